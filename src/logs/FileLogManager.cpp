@@ -1,0 +1,181 @@
+#include "logs/FileLogManager.h"
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <syslog.h>
+
+#include <fmt/format.h>
+
+#include "backend/MemoryMonitor.h"
+#include "support/AppPaths.h"
+#include "support/DateTime.h"
+
+namespace kelvora {
+
+namespace {
+constexpr const char* kTimestampPattern = "yyyy-MM-dd HH:mm:ss.SSS";
+constexpr const char* kSite = "https://kelvora.app";
+} // namespace
+
+FileLogManager& FileLogManager::shared() {
+    static FileLogManager* instance = [] {
+        Options o;
+        o.logsDirectory = defaultLogsDirectory();
+        o.startMemoryMonitor = true;
+        return new FileLogManager(std::move(o)); // lives for the whole process
+    }();
+    return *instance;
+}
+
+std::filesystem::path FileLogManager::defaultLogsDirectory() {
+    return AppPaths::applicationSupport() / (AppPaths::runningUnitTests() ? "Logs-tests" : "Logs");
+}
+
+const std::string& FileLogManager::applicationVersion() {
+    static const std::string version = std::string(KELVORA_VERSION) + " (" + KELVORA_BUILD_NUMBER + ")";
+    return version;
+}
+
+std::string FileLogManager::fileName(int slot) { return fmt::format("app_{:02d}.log", slot); }
+
+FileLogManager::FileLogManager(Options options)
+    : logsDirectory_(std::move(options.logsDirectory)),
+      clock_(options.clock ? *options.clock : Clock::system()),
+      timeZoneId_(std::move(options.timeZoneId)),
+      echo_(options.echoToSystemLog) {
+    std::error_code ec;
+    std::filesystem::create_directories(logsDirectory_, ec);
+    {
+        std::lock_guard guard(lock_);
+        currentIndex_ = latestLogIndex();
+        openCurrentLogFile();
+    }
+    if (options.startMemoryMonitor) MemoryMonitor::shared().start();
+}
+
+FileLogManager::~FileLogManager() {
+    std::lock_guard guard(lock_);
+    closeHandle();
+}
+
+std::filesystem::path FileLogManager::slotPath(int slot) const { return logsDirectory_ / fileName(slot); }
+
+std::string FileLogManager::timestamp() const { return formatDate(clock_.now(), kTimestampPattern, timeZoneId_); }
+
+int FileLogManager::latestLogIndex() const {
+    int result = 0;
+    std::optional<std::filesystem::file_time_type> latest;
+    for (int slot = 0; slot < maxFileCount; ++slot) {
+        std::error_code ec;
+        const auto t = std::filesystem::last_write_time(slotPath(slot), ec);
+        if (ec) continue;
+        if (!latest || t > *latest) {
+            latest = t;
+            result = slot;
+        }
+    }
+    return result;
+}
+
+void FileLogManager::closeHandle() {
+    if (currentFileHandle_) {
+        std::fclose(currentFileHandle_);
+        currentFileHandle_ = nullptr;
+    }
+}
+
+void FileLogManager::openCurrentLogFile() {
+    const auto path = slotPath(currentIndex_);
+    closeHandle();
+    currentFileHandle_ = std::fopen(path.c_str(), "ab");
+    if (currentFileHandle_) {
+        std::fseek(currentFileHandle_, 0, SEEK_END);
+        const long end = std::ftell(currentFileHandle_);
+        currentFileSize_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+        if (currentFileSize_ != 0) {
+            int lines = 0;
+            std::ifstream in(path, std::ios::binary);
+            std::string line;
+            while (std::getline(in, line))
+                if (!line.empty() && line[0] == '[') ++lines;
+            currentLineCount_ = lines;
+            return;
+        }
+    } else {
+        currentFileSize_ = 0;
+    }
+    currentLineCount_ = 0;
+    writeFileHeader();
+}
+
+void FileLogManager::rotateLogFile() {
+    currentIndex_ = (currentIndex_ + 1) % maxFileCount;
+    closeHandle();
+    currentFileHandle_ = std::fopen(slotPath(currentIndex_).c_str(), "wb"); // replaces the oldest slot
+    currentFileSize_ = 0;
+    currentLineCount_ = 0;
+    writeFileHeader();
+}
+
+std::string FileLogManager::fileHeader() const {
+    const std::string rule(60, '=');
+    return rule + "\n" + " App:      Kelvora\n" + " About:    AI-driven UI test automation for Android & iOS\n" +
+           " Site:     " + kSite + "\n" + " Version:  " + applicationVersion() + "\n" + " Created:  " + timestamp() +
+           "\n" + rule + "\n\n";
+}
+
+void FileLogManager::writeFileHeader() {
+    const std::string header = fileHeader();
+    if (currentFileHandle_) {
+        std::fwrite(header.data(), 1, header.size(), currentFileHandle_);
+        std::fflush(currentFileHandle_);
+    }
+    currentFileSize_ += header.size();
+}
+
+void FileLogManager::write(std::string_view message, std::string_view level, std::string_view category) {
+    if (echo_) {
+        const std::string echo = fmt::format("[{}] [{}] {}", level, category, message);
+        ::syslog(LOG_USER | LOG_INFO, "%s", echo.c_str());
+    }
+    std::lock_guard guard(lock_);
+    const std::string line = fmt::format("[{}] [{}] [{}] {}\n", timestamp(), level, category, message);
+    if (currentFileSize_ + line.size() > maxFileSize || currentLineCount_ >= maxLinesPerFile) rotateLogFile();
+    if (currentFileHandle_) {
+        // A failed write (full disk) is dropped; the counters still move so a later rotation retries.
+        std::fwrite(line.data(), 1, line.size(), currentFileHandle_);
+        std::fflush(currentFileHandle_);
+    }
+    currentFileSize_ += line.size();
+    currentLineCount_ += 1;
+}
+
+int FileLogManager::currentIndex() const {
+    std::lock_guard guard(lock_);
+    return currentIndex_;
+}
+
+std::uint64_t FileLogManager::currentFileSize() const {
+    std::lock_guard guard(lock_);
+    return currentFileSize_;
+}
+
+int FileLogManager::currentLineCount() const {
+    std::lock_guard guard(lock_);
+    return currentLineCount_;
+}
+
+void FileLogManager::withCurrentFileClosed(const std::function<void()>& body) {
+    std::lock_guard guard(lock_);
+    closeHandle();
+    try {
+        body();
+    } catch (...) {
+        openCurrentLogFile();
+        throw;
+    }
+    openCurrentLogFile();
+}
+
+} // namespace kelvora

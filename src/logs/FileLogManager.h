@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "support/Clock.h"
+
+namespace kelvora {
+
+// The process-wide application log: 40 file slots "app_00.log" .. "app_39.log" used as a
+// ring, each at most 1 MiB and 10,000 lines, each starting with a header block.
+class FileLogManager {
+public:
+    static constexpr std::uint64_t maxFileSize = 1'048'576;
+    static constexpr int maxFileCount = 40;
+    static constexpr int maxLinesPerFile = 10'000;
+
+    struct Options {
+        std::filesystem::path logsDirectory;
+        Clock* clock = nullptr;                 // the system clock when null
+        std::string timeZoneId;                 // the machine's zone when empty
+        bool echoToSystemLog = true;
+        bool startMemoryMonitor = false;
+    };
+
+    // The single instance; its logs folder is Kelvora/Logs (Logs-tests in the test executables)
+    // under the application-support folder. Starts the memory monitor.
+    static FileLogManager& shared();
+    static std::filesystem::path defaultLogsDirectory();
+    // "x.y.z (build)" of this build.
+    static const std::string& applicationVersion();
+    static std::string fileName(int slot);
+
+    explicit FileLogManager(Options options);
+    ~FileLogManager();
+    FileLogManager(const FileLogManager&) = delete;
+    FileLogManager& operator=(const FileLogManager&) = delete;
+
+    void write(std::string_view message, std::string_view level, std::string_view category);
+
+    const std::filesystem::path& logsDirectoryURL() const { return logsDirectory_; }
+    int currentIndex() const;
+    std::uint64_t currentFileSize() const;
+    int currentLineCount() const;
+
+    // For the merged export: runs `body` under the log's lock, with the current file
+    // closed, then reopens it (learning its size and line count again).
+    void withCurrentFileClosed(const std::function<void()>& body);
+
+    // Header block written at the top of each new file.
+    std::string fileHeader() const;
+
+private:
+    std::string timestamp() const;
+    int latestLogIndex() const;
+    void openCurrentLogFile();   // lock held
+    void rotateLogFile();        // lock held
+    void writeFileHeader();      // lock held
+    void closeHandle();          // lock held
+    std::filesystem::path slotPath(int slot) const;
+
+    std::filesystem::path logsDirectory_;
+    Clock& clock_;
+    std::string timeZoneId_;
+    bool echo_;
+    mutable std::mutex lock_;
+    int currentIndex_ = 0;
+    std::FILE* currentFileHandle_ = nullptr;
+    std::uint64_t currentFileSize_ = 0;
+    int currentLineCount_ = 0;
+};
+
+} // namespace kelvora

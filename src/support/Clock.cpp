@@ -1,0 +1,53 @@
+#include "support/Clock.h"
+
+#include "support/KelvoraError.h"
+
+namespace kelvora {
+
+Clock& Clock::system() {
+    static SystemClock clock;
+    return clock;
+}
+
+void SystemClock::sleepFor(Duration d, std::stop_token stop) {
+    if (stop.stop_requested()) throw CancellationError();
+    if (d <= Duration::zero()) return;
+    std::mutex m;
+    std::condition_variable_any cv;
+    std::unique_lock lock(m);
+    const auto deadline = std::chrono::steady_clock::now() + d;
+    if (cv.wait_until(lock, stop, deadline, [] { return false; }); stop.stop_requested())
+        throw CancellationError();
+}
+
+ManualClock::ManualClock(TimePoint start) : now_(start) {}
+
+TimePoint ManualClock::now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+void ManualClock::sleepFor(Duration d, std::stop_token stop) {
+    if (stop.stop_requested()) throw CancellationError();
+    if (d <= Duration::zero()) return;
+    std::lock_guard lock(mutex_);
+    now_ += std::chrono::duration_cast<TimePoint::duration>(d);
+    slept_ += d;
+}
+
+void ManualClock::advance(Duration d) {
+    std::lock_guard lock(mutex_);
+    now_ += std::chrono::duration_cast<TimePoint::duration>(d);
+}
+
+void ManualClock::set(TimePoint t) {
+    std::lock_guard lock(mutex_);
+    now_ = t;
+}
+
+Duration ManualClock::slept() const {
+    std::lock_guard lock(mutex_);
+    return slept_;
+}
+
+} // namespace kelvora

@@ -1,0 +1,175 @@
+#include "support/Text.h"
+
+#include <memory>
+#include <mutex>
+
+#include <unicode/brkiter.h>
+#include <unicode/coll.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace kelvora::text {
+
+namespace {
+
+icu::UnicodeString toU(std::string_view s) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::string fromU(const icu::UnicodeString& u) {
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+icu::UnicodeString normalize(const icu::UnicodeString& u, bool compose) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* n = compose ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status)) return u;
+    icu::UnicodeString out = n->normalize(u, status);
+    return U_FAILURE(status) ? u : out;
+}
+
+icu::UnicodeString stripMarks(const icu::UnicodeString& u) {
+    const icu::UnicodeString d = normalize(u, false);
+    icu::UnicodeString out;
+    for (int32_t i = 0; i < d.length();) {
+        const UChar32 c = d.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) out.append(c);
+        i += U16_LENGTH(c);
+    }
+    return normalize(out, true);
+}
+
+bool isWhitespace(UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; }
+bool isNewline(UChar32 c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+template <class Pred>
+std::string trim(std::string_view s, Pred drop) {
+    const icu::UnicodeString u = toU(s);
+    int32_t start = 0, end = u.length();
+    while (start < end) {
+        const UChar32 c = u.char32At(start);
+        if (!drop(c)) break;
+        start += U16_LENGTH(c);
+    }
+    while (end > start) {
+        const UChar32 c = u.char32At(end - 1);
+        if (!drop(c)) break;
+        end -= U16_LENGTH(c);
+    }
+    return fromU(u.tempSubStringBetween(start, end));
+}
+
+} // namespace
+
+std::string nfc(std::string_view s) { return fromU(normalize(toU(s), true)); }
+
+std::string lowercased(std::string_view s) {
+    icu::UnicodeString u = toU(s);
+    u.toLower(icu::Locale::getRoot());
+    return fromU(u);
+}
+
+std::string uppercased(std::string_view s) {
+    icu::UnicodeString u = toU(s);
+    u.toUpper(icu::Locale::getRoot());
+    return fromU(u);
+}
+
+std::string foldCase(std::string_view s) {
+    icu::UnicodeString u = toU(s);
+    u.foldCase();
+    return fromU(u);
+}
+
+std::string foldDiacritics(std::string_view s) { return fromU(stripMarks(toU(s))); }
+
+std::string foldForSearch(std::string_view s) {
+    icu::UnicodeString u = stripMarks(toU(s));
+    u.foldCase();
+    return fromU(normalize(u, true));
+}
+
+bool containsInsensitive(std::string_view haystack, std::string_view needle) {
+    if (needle.empty()) return true;
+    return foldForSearch(haystack).find(foldForSearch(needle)) != std::string::npos;
+}
+
+bool equalsInsensitive(std::string_view a, std::string_view b) { return foldForSearch(a) == foldForSearch(b); }
+
+std::string trimWhitespace(std::string_view s) { return trim(s, isWhitespace); }
+
+std::string trimWhitespaceAndNewlines(std::string_view s) {
+    return trim(s, [](UChar32 c) { return isWhitespace(c) || isNewline(c); });
+}
+
+std::size_t graphemeCount(std::string_view s) {
+    const icu::UnicodeString u = toU(s);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) return static_cast<std::size_t>(u.countChar32());
+    it->setText(u);
+    std::size_t count = 0;
+    it->first();
+    while (it->next() != icu::BreakIterator::DONE) ++count;
+    return count;
+}
+
+std::string graphemePrefix(std::string_view s, std::size_t n) {
+    const icu::UnicodeString u = toU(s);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) return std::string(s);
+    it->setText(u);
+    int32_t end = it->first();
+    for (std::size_t i = 0; i < n; ++i) {
+        const int32_t next = it->next();
+        if (next == icu::BreakIterator::DONE) break;
+        end = next;
+    }
+    return fromU(u.tempSubStringBetween(0, end));
+}
+
+bool isValidUtf8(std::string_view s) {
+    int32_t i = 0;
+    const auto len = static_cast<int32_t>(s.size());
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    while (i < len) {
+        UChar32 c;
+        U8_NEXT(p, i, len, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::string sanitizeUtf8(std::string_view s) {
+    if (isValidUtf8(s)) return std::string(s);
+    return fromU(toU(s));
+}
+
+int localizedStandardCompare(std::string_view a, std::string_view b) {
+    static std::once_flag once;
+    static std::unique_ptr<icu::Collator> collator;
+    static std::mutex mutex;
+    std::call_once(once, [] {
+        UErrorCode status = U_ZERO_ERROR;
+        collator.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+        if (U_FAILURE(status)) {
+            collator.reset();
+            return;
+        }
+        collator->setStrength(icu::Collator::SECONDARY);
+        collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    });
+    if (!collator) return a.compare(b);
+    UErrorCode status = U_ZERO_ERROR;
+    std::lock_guard lock(mutex);
+    const auto r = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                         icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+} // namespace kelvora::text

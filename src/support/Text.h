@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kelvora::text {
+
+// All functions take and return UTF-8. Invalid sequences read as U+FFFD.
+
+std::string nfc(std::string_view s);
+std::string lowercased(std::string_view s);
+std::string uppercased(std::string_view s);
+// Full Unicode case folding.
+std::string foldCase(std::string_view s);
+// Removes combining marks after canonical decomposition ("Café" -> "Cafe").
+std::string foldDiacritics(std::string_view s);
+// Case and diacritic folding together, the form used for insensitive matching.
+std::string foldForSearch(std::string_view s);
+bool containsInsensitive(std::string_view haystack, std::string_view needle);
+bool equalsInsensitive(std::string_view a, std::string_view b);
+
+// Trims characters of the platform's "whitespaces" set (spaces, tab, Zs).
+std::string trimWhitespace(std::string_view s);
+// Trims "whitespaces and newlines" (also LF, VT, FF, CR, NEL, U+2028, U+2029).
+std::string trimWhitespaceAndNewlines(std::string_view s);
+
+// User-perceived characters.
+std::size_t graphemeCount(std::string_view s);
+// The first `n` user-perceived characters.
+std::string graphemePrefix(std::string_view s, std::size_t n);
+
+bool isValidUtf8(std::string_view s);
+// Replaces every invalid sequence by U+FFFD.
+std::string sanitizeUtf8(std::string_view s);
+
+// Case-insensitive, digit-aware comparison in the current locale, like a file browser orders
+// names: returns <0, 0 or >0.
+int localizedStandardCompare(std::string_view a, std::string_view b);
+
+} // namespace kelvora::text
