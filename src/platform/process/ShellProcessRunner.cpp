@@ -105,6 +105,9 @@ public:
 std::variant<Child, SpawnFailure> spawn(const std::string& executable, const std::vector<std::string>& arguments,
                                         const std::optional<ShellProcessRunner::Environment>& environment,
                                         const ShellProcessRunner::StandardInput& input, int stdoutFd, int stderrFd) {
+    // A bare name would be looked up in the working folder: only paths are run.
+    if (executable.find('/') == std::string::npos) return SpawnFailure{errorText(ENOENT)};
+
     UniqueFd stdinFd;
     if (input.file()) {
         stdinFd = UniqueFd(::open(input.file()->c_str(), O_RDONLY | O_CLOEXEC));

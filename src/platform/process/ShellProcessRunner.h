@@ -14,8 +14,8 @@
 namespace kelvora {
 
 // Runs external programs. Every tool that runs to completion goes through here: the
-// executable is a path (no shell, no search of PATH) and the arguments a vector, so no text
-// from outside can change what is run.
+// executable is a path (no shell, no search of PATH; a name without "/" is not started, as
+// if missing) and the arguments a vector, so no text from outside can change what is run.
 //
 // Each child leads its own process group. A time-out or a cancellation sends SIGTERM to the
 // whole group (a grandchild holding the pipes open dies with it) and, once per run, SIGKILL

@@ -10,13 +10,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "logs/FileLogManager.h"
 #include "platform/process/ProcessReaper.h"
 #include "platform/process/ShellProcessRunner.h"
 #include "platform/process/ShellTimeoutError.h"
 #include "support/FileUtil.h"
 #include "support/KelvoraError.h"
-#include "testing/TestHelpers.h"
+#include "platform/process/ToolTestSupport.h"
 
 namespace kelvora {
 namespace {
@@ -27,16 +26,7 @@ using ::testing::Not;
 using Runner = ShellProcessRunner;
 using SteadyClock = std::chrono::steady_clock;
 
-std::string appLog() {
-    auto& log = FileLogManager::shared();
-    return readFile(log.logsDirectoryURL() / FileLogManager::fileName(log.currentIndex())).value_or("");
-}
-
-std::size_t countOf(const std::string& haystack, const std::string& needle) {
-    std::size_t n = 0;
-    for (auto pos = haystack.find(needle); pos != std::string::npos; pos = haystack.find(needle, pos + 1)) ++n;
-    return n;
-}
+using testing::appLogText;
 
 // The state letter of /proc/<pid>/stat ('R', 'S', 'Z', ...), or 0 when there is no such process.
 char processState(pid_t pid) {
@@ -73,12 +63,7 @@ pid_t readPid(const std::filesystem::path& file) {
 
 class ShellProcessRunnerTest : public ::testing::Test {
 protected:
-    std::string script(const std::string& name, const std::string& body) {
-        const auto path = dir_ / name;
-        testing::writeTextFile(path, "#!/bin/sh\n" + body + "\n");
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-        return path.string();
-    }
+    std::string script(const std::string& name, const std::string& body) { return testing::writeScript(dir_ / name, body); }
     std::filesystem::path file(const std::string& name) const { return dir_ / name; }
 
     TempDir dir_{"runner-test"};
@@ -88,7 +73,7 @@ TEST_F(ShellProcessRunnerTest, NonZeroExitIsDataWithBothStreams) {
     const auto exe = script("fails", "echo out; echo 'err line' >&2; exit 3");
     const auto r = Runner::run(exe, {}, std::nullopt, 10s);
     EXPECT_EQ(r, (Runner::ProcessResult{"out\n", "err line\n", 3}));
-    EXPECT_THAT(appLog(), Not(HasSubstr("ShellProcessRunner")));
+    EXPECT_THAT(appLogText(), Not(HasSubstr("ShellProcessRunner")));
 }
 
 TEST_F(ShellProcessRunnerTest, PassesArgumentsUnchangedAndReportsSignals) {
@@ -116,7 +101,7 @@ TEST_F(ShellProcessRunnerTest, ProgramThatCannotStartGivesMinusOne) {
         const auto r = Runner::run(c.path, {"x"}, std::nullopt, 10s);
         EXPECT_EQ(r, (Runner::ProcessResult{"", c.reason, -1}));
         EXPECT_EQ(Runner::run(c.path, {}, std::nullopt).exitCode, -1);
-        EXPECT_THAT(appLog(), HasSubstr("[ERROR] [ShellProcessRunner] Failed to start " + c.path + ": " + c.reason));
+        EXPECT_THAT(appLogText(), HasSubstr("[ERROR] [ShellProcessRunner] Failed to start " + c.path + ": " + c.reason));
     }
 }
 
@@ -183,7 +168,7 @@ TEST_F(ShellProcessRunnerTest, TimeOutThrowsAtOnceAndTerminatesTheChild) {
     // It ended on SIGTERM: no SIGKILL line once the reaper is done with it, and no zombie.
     ASSERT_TRUE(ProcessReaper::shared().waitUntilIdle(10s));
     EXPECT_EQ(processState(pid), 0);
-    EXPECT_THAT(appLog(), Not(HasSubstr("ignored SIGTERM")));
+    EXPECT_THAT(appLogText(), Not(HasSubstr("ignored SIGTERM")));
 }
 
 TEST_F(ShellProcessRunnerTest, ChildIgnoringSigtermGetsExactlyOneSigkillTwoSecondsLater) {
@@ -201,7 +186,7 @@ TEST_F(ShellProcessRunnerTest, ChildIgnoringSigtermGetsExactlyOneSigkillTwoSecon
     ASSERT_TRUE(ProcessReaper::shared().waitUntilIdle(10s));
     EXPECT_EQ(processState(pid), 0);
     const auto line = "[WARN] [ShellProcessRunner] pid " + std::to_string(pid) + " ignored SIGTERM after 2 s — sending SIGKILL";
-    EXPECT_EQ(countOf(appLog(), line), 1u);
+    EXPECT_EQ(testing::occurrences(appLogText(), line), 1u);
 }
 
 TEST_F(ShellProcessRunnerTest, GrandchildHoldingThePipeCannotKeepTheCallWaiting) {
@@ -255,12 +240,12 @@ TEST_F(ShellProcessRunnerTest, DetachedLaunchReturnsPidAndLeavesNoZombie) {
     const auto pid = Runner::launch(exe, {"--flag"}, std::nullopt);
     ASSERT_TRUE(pid.has_value());
     EXPECT_EQ(readPid(file("pid")), *pid);
-    EXPECT_THAT(appLog(), HasSubstr("[INFO] [ShellProcessRunner] Launched " + exe + " pid=" + std::to_string(*pid)));
+    EXPECT_THAT(appLogText(), HasSubstr("[INFO] [ShellProcessRunner] Launched " + exe + " pid=" + std::to_string(*pid)));
     // Reaped once it ends: the pid does not linger as a zombie.
     EXPECT_TRUE(eventually([&] { return processState(*pid) == 0; }));
 
     EXPECT_EQ(Runner::launch(file("missing").string(), {}, std::nullopt), std::nullopt);
-    EXPECT_THAT(appLog(), HasSubstr("[ERROR] [ShellProcessRunner] Failed to launch " + file("missing").string() +
+    EXPECT_THAT(appLogText(), HasSubstr("[ERROR] [ShellProcessRunner] Failed to launch " + file("missing").string() +
                                     ": No such file or directory"));
 }
 
