@@ -66,9 +66,11 @@ public:
     // Name order of build-tools version folders: runs of digits compare by their value.
     static int compareNumeric(std::string_view a, std::string_view b);
 
+    // The environment the lookups read (the process's, unless given).
+    Environment environment() const;
+
 private:
     const UserDefaults& defaults() const;
-    Environment environment() const;
     std::string home() const;
     std::vector<std::string> systemSdkRoots() const;
 
