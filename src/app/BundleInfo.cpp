@@ -8,10 +8,9 @@ extern const std::string_view embeddedConfigJson; // generated from the build's 
 
 BundleInfo::BundleInfo() : dictionary_(std::make_shared<const nlohmann::json>(nlohmann::json::object())) {}
 
-BundleInfo::BundleInfo(std::string_view json) {
-    auto parsed = nlohmann::json::parse(json, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) parsed = nlohmann::json::object();
-    dictionary_ = std::make_shared<const nlohmann::json>(std::move(parsed));
+BundleInfo BundleInfo::parse(std::string_view json) {
+    const auto parsed = nlohmann::json::parse(json, nullptr, false);
+    return parsed.is_discarded() ? BundleInfo() : BundleInfo(parsed);
 }
 
 BundleInfo::BundleInfo(const nlohmann::json& dictionary)
@@ -19,7 +18,7 @@ BundleInfo::BundleInfo(const nlohmann::json& dictionary)
                                                                                  : nlohmann::json::object())) {}
 
 const BundleInfo& BundleInfo::main() {
-    static const BundleInfo info(embeddedConfigJson);
+    static const BundleInfo info = parse(embeddedConfigJson);
     return info;
 }
 

@@ -16,9 +16,10 @@ class BundleInfo {
 public:
     // An empty dictionary.
     BundleInfo();
-    // From JSON text; text that is not a JSON object gives an empty dictionary.
-    explicit BundleInfo(std::string_view json);
+    // A dictionary that is not a JSON object counts as empty.
     explicit BundleInfo(const nlohmann::json& dictionary);
+    // From JSON text; text that is not a JSON object gives an empty dictionary.
+    static BundleInfo parse(std::string_view json);
 
     // The embedded configuration of this build.
     static const BundleInfo& main();
