@@ -1,12 +1,14 @@
 #pragma once
 
-// Reports for the preflight tests.
+// Reports and snapshots for the preflight tests.
 
 #include <ostream>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
 #include "preflight/PreflightReport.h"
+#include "preflight/ToolchainSnapshot.h"
 #include "support/DateTime.h"
 
 namespace kelvora {
@@ -38,6 +40,13 @@ inline PreflightReport passingReport() {
     r.avds = PreflightCheck<std::int64_t>::ok(1);
     r.generatedAt = *parseIso8601("2024-05-06T07:08:09Z");
     return r;
+}
+
+// The snapshot's row of a kind.
+inline const ToolchainRow& rowOf(const ToolchainSnapshot& s, ToolchainCheckKind kind) {
+    for (const auto& r : s.rows)
+        if (r.kind == kind) return r;
+    throw std::logic_error("no row");
 }
 
 } // namespace testing

@@ -7,6 +7,7 @@
 
 #include "app/AppSettings.h"
 #include "platform/process/ToolTestSupport.h"
+#include "preflight/PreflightTestReports.h"
 #include "preflight/PreflightToolchainAvailability.h"
 #include "support/DateTime.h"
 #include "support/UserDefaults.h"
@@ -18,14 +19,8 @@ using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using Kind = ToolchainCheckKind;
-using Text = PreflightCheck<std::string>;
+using testing::rowOf;
 using Result = ShellProcessRunner::ProcessResult;
-
-const ToolchainRow& rowOf(const ToolchainSnapshot& s, Kind kind) {
-    for (const auto& r : s.rows)
-        if (r.kind == kind) return r;
-    throw std::logic_error("no row");
-}
 
 // The service over a scripted runner: every pass asks "adb version" once, which is counted,
 // and can be held until the test lets it go.

@@ -15,6 +15,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using Kind = ToolchainCheckKind;
+using testing::rowOf;
 using Text = PreflightCheck<std::string>;
 using Count = PreflightCheck<std::int64_t>;
 using testing::passingReport;
@@ -23,12 +24,6 @@ std::vector<Kind> kindsOf(const std::vector<ToolchainRow>& rows) {
     std::vector<Kind> kinds;
     for (const auto& r : rows) kinds.push_back(r.kind);
     return kinds;
-}
-
-const ToolchainRow& rowOf(const ToolchainSnapshot& s, Kind kind) {
-    for (const auto& r : s.rows)
-        if (r.kind == kind) return r;
-    throw std::logic_error("no row");
 }
 
 // An SDK with adb in a folder, the settings in memory.
