@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <limits>
-#include <type_traits>
 
+#include "domain/script/FieldHash.h"
+#include "domain/script/PresetStep.h"
 #include "support/DateTime.h"
 #include "support/Text.h"
 
@@ -49,6 +49,49 @@ std::optional<std::int64_t> parseDecimalInteger(std::string_view s) {
 ScriptStep::ScriptStep(BrickType type, std::int64_t index, const Clock& clock)
     : id(Uuid::generate()), brickType(type), orderIndex(index) {
     applyTypeDefaults(clock);
+}
+
+ScriptStep::ScriptStep(const PresetStep& p, std::int64_t index) : ScriptStep(p.brickType, index) {
+    // Copied as they are: an unset value replaces the brick's default.
+    failurePolicy = p.failurePolicy;
+    timeout = p.timeout;
+    retryCount = p.retryCount;
+    retryDelay = p.retryDelay;
+    targetText = p.targetText;
+    partialMatch = p.partialMatch;
+    secondTargetText = p.secondTargetText;
+    pairTargetIndex = p.pairTargetIndex;
+    inputText = p.inputText;
+    duration = p.duration;
+    swipeDirection = p.swipeDirection;
+    distancePercent = p.distancePercent;
+    startPercent = p.startPercent;
+    endPercent = p.endPercent;
+    pinchDirection = p.pinchDirection;
+    pinchAngle = p.pinchAngle;
+    pinchDistance = p.pinchDistance;
+    permissionAction = p.permissionAction;
+    matchIndexV2 = p.effectiveMatchIndex();
+    legacyMatchIndex.reset();
+    // Copied only when set: otherwise the brick's default stays.
+    auto keep = [](auto& field, const auto& value) {
+        if (value) field = value;
+    };
+    keep(targetLanguage, p.targetLanguage);
+    keep(verifyFirstChar, p.verifyFirstChar);
+    keep(maxSwipes, p.maxSwipes);
+    keep(minChange, p.minChange);
+    keep(minPixelPercent, p.minPixelPercent);
+    keep(stablePolls, p.stablePolls);
+    keep(controlSide, p.controlSide);
+    keep(permissionAutoMode, p.permissionAutoMode);
+    keep(timeZoneId, p.timeZoneId);
+    keep(dateString, p.dateString);
+    keep(timeString, p.timeString);
+    keep(minutesOffset, p.minutesOffset);
+    keep(densityDpi, p.densityDpi);
+    keep(screenWidth, p.screenWidth);
+    keep(screenHeight, p.screenHeight);
 }
 
 void ScriptStep::applyTypeDefaults(const Clock& clock) {
@@ -136,20 +179,5 @@ std::string formatSecondsShort(double seconds) {
 } // namespace kelvora
 
 std::size_t std::hash<kelvora::ScriptStep>::operator()(const kelvora::ScriptStep& step) const noexcept {
-    std::size_t seed = 0;
-    auto mix = [&seed](std::size_t h) { seed ^= h + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2); };
-    auto one = [&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_enum_v<T>) mix(std::hash<std::underlying_type_t<T>>{}(static_cast<std::underlying_type_t<T>>(v)));
-        else mix(std::hash<T>{}(v));
-    };
-    kelvora::ScriptStep::forEachField(step, [&](const char*, const auto& field) {
-        if constexpr (requires { field.has_value(); }) {
-            mix(field.has_value());
-            if (field) one(*field);
-        } else {
-            one(field);
-        }
-    });
-    return seed;
+    return kelvora::FieldHash::of(step);
 }
