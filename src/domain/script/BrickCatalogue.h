@@ -11,7 +11,6 @@ namespace kelvora {
 // One row of the brick catalogue: everything fixed about a brick, in one place.
 struct BrickCatalogueEntry {
     BrickType type;
-    std::string_view rawName;
     std::string_view title;            // English; the key in the brick strings
     std::string_view parameterSummary; // empty: "No parameters" (localized)
     BrickDescriptor descriptor;

@@ -2,41 +2,22 @@
 
 #include <array>
 
+#include "domain/RawEnumJson.h"
 #include "domain/script/BrickType.h"
 #include "domain/script/ScriptStrings.h"
 
 namespace kelvora {
 
 namespace {
-struct CategoryRow {
-    BrickCategory category;
-    std::string_view rawName;
-    std::string_view title;
-};
-constexpr std::array<CategoryRow, 7> kCategories{{
-    {BrickCategory::emulatorControl, "emulatorControl", "Emulator Control"},
-    {BrickCategory::appLifecycle, "appLifecycle", "App Lifecycle"},
-    {BrickCategory::timing, "timing", "Timing"},
-    {BrickCategory::capture, "capture", "Capture"},
-    {BrickCategory::elementSearch, "elementSearch", "Element Search"},
-    {BrickCategory::interaction, "interaction", "Interaction"},
-    {BrickCategory::gesture, "gesture", "Gesture"},
-}};
-constexpr std::array<BrickCategory, 7> kAll = [] {
-    std::array<BrickCategory, 7> all{};
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = kCategories[i].category;
-    return all;
-}();
+// English titles, in case order.
+constexpr std::array<std::string_view, 7> kTitles{"Emulator Control", "App Lifecycle", "Timing",     "Capture",
+                                                  "Element Search",   "Interaction",   "Gesture"};
 } // namespace
 
-std::span<const BrickCategory> ScriptEnumTraits<BrickCategory>::allCases() { return kAll; }
-
-std::string_view ScriptEnumTraits<BrickCategory>::rawName(BrickCategory category) {
-    return kCategories[static_cast<std::size_t>(category)].rawName;
-}
+KELVORA_DEFINE_RAW_ENUM_JSON(BrickCategory)
 
 std::string displayName(BrickCategory category) {
-    return ScriptStrings::lookup(StringTable::brickStrings, kCategories[static_cast<std::size_t>(category)].title);
+    return ScriptStrings::lookup(StringTable::brickStrings, kTitles[static_cast<std::size_t>(category)]);
 }
 
 std::vector<BrickType> bricks(BrickCategory category) {

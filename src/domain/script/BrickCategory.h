@@ -1,11 +1,10 @@
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "domain/script/ScriptEnum.h"
+#include "domain/RawEnum.h"
 
 namespace kelvora {
 
@@ -15,10 +14,18 @@ enum class BrickType;
 enum class BrickCategory { emulatorControl, appLifecycle, timing, capture, elementSearch, interaction, gesture };
 
 template <>
-struct ScriptEnumTraits<BrickCategory> {
-    static std::span<const BrickCategory> allCases();
-    static std::string_view rawName(BrickCategory category);
+struct RawEnumTraits<BrickCategory> {
+    static constexpr std::array<std::pair<BrickCategory, std::string_view>, 7> values{{
+        {BrickCategory::emulatorControl, "emulatorControl"},
+        {BrickCategory::appLifecycle, "appLifecycle"},
+        {BrickCategory::timing, "timing"},
+        {BrickCategory::capture, "capture"},
+        {BrickCategory::elementSearch, "elementSearch"},
+        {BrickCategory::interaction, "interaction"},
+        {BrickCategory::gesture, "gesture"},
+    }};
 };
+KELVORA_DECLARE_RAW_ENUM_JSON(BrickCategory)
 
 // The localized title ("Emulator Control", …).
 std::string displayName(BrickCategory category);

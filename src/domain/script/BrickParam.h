@@ -2,11 +2,10 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <span>
 #include <string_view>
 #include <vector>
 
-#include "domain/script/ScriptEnum.h"
+#include "domain/RawEnum.h"
 
 namespace kelvora {
 
@@ -49,10 +48,44 @@ enum class BrickParam {
 };
 
 template <>
-struct ScriptEnumTraits<BrickParam> {
-    static std::span<const BrickParam> allCases();
-    static std::string_view rawName(BrickParam param);
+struct RawEnumTraits<BrickParam> {
+    static constexpr std::array<std::pair<BrickParam, std::string_view>, 33> values{{
+        {BrickParam::targetText, "targetText"},
+        {BrickParam::secondTargetText, "secondTargetText"},
+        {BrickParam::pairTargetIndex, "pairTargetIndex"},
+        {BrickParam::inputText, "inputText"},
+        {BrickParam::duration, "duration"},
+        {BrickParam::partialMatch, "partialMatch"},
+        {BrickParam::matchIndex, "matchIndex"},
+        {BrickParam::verifyFirstChar, "verifyFirstChar"},
+        {BrickParam::targetLanguage, "targetLanguage"},
+        {BrickParam::controlSide, "controlSide"},
+        {BrickParam::swipeDirection, "swipeDirection"},
+        {BrickParam::distancePercent, "distancePercent"},
+        {BrickParam::startPercent, "startPercent"},
+        {BrickParam::endPercent, "endPercent"},
+        {BrickParam::maxSwipes, "maxSwipes"},
+        {BrickParam::minChange, "minChange"},
+        {BrickParam::minPixelPercent, "minPixelPercent"},
+        {BrickParam::stablePolls, "stablePolls"},
+        {BrickParam::pinchDirection, "pinchDirection"},
+        {BrickParam::pinchAngle, "pinchAngle"},
+        {BrickParam::pinchDistance, "pinchDistance"},
+        {BrickParam::permissionAction, "permissionAction"},
+        {BrickParam::permissionAutoMode, "permissionAutoMode"},
+        {BrickParam::timeZoneId, "timeZoneId"},
+        {BrickParam::dateString, "dateString"},
+        {BrickParam::timeString, "timeString"},
+        {BrickParam::minutesOffset, "minutesOffset"},
+        {BrickParam::densityDpi, "densityDpi"},
+        {BrickParam::screenWidth, "width"},
+        {BrickParam::screenHeight, "height"},
+        {BrickParam::timeout, "timeout"},
+        {BrickParam::retryCount, "retryCount"},
+        {BrickParam::retryDelay, "retryDelay"},
+    }};
 };
+KELVORA_DECLARE_RAW_ENUM_JSON(BrickParam)
 
 // An unordered set of parameters, held as a bit mask.
 class BrickParamSet {

@@ -1,5 +1,8 @@
 #include "domain/script/BrickTraceEntry.h"
 
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "domain/script/StepJsonCodec.h"
@@ -15,6 +18,22 @@ void readFlag(const nlohmann::json& j, const char* key, bool& out) {
     Codec::readField(j, key, value);
     out = value.value_or(false);
 }
+// Run texts nest only a few levels; a deeper value is refused before it is written back
+// to text, which recurses once per level.
+constexpr std::size_t kMaxResultDepth = 32;
+
+bool nestsDeeperThan(const nlohmann::json& root, std::size_t limit) {
+    std::vector<std::pair<const nlohmann::json*, std::size_t>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth > limit) return true;
+        for (const auto& child : *value) pending.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
+
 } // namespace
 
 void to_json(nlohmann::json& j, const BrickTraceEntry& e) {
@@ -39,7 +58,7 @@ void to_json(nlohmann::json& j, const BrickTraceEntry& e) {
 }
 
 void from_json(const nlohmann::json& j, BrickTraceEntry& entry) {
-    if (!j.is_object()) throw StepDecodeError("a trace entry is not a JSON object");
+    if (!j.is_object()) throw DecodingError("a trace entry is not a JSON object");
     BrickTraceEntry e;
     Codec::readField(j, "stepIndex", e.stepIndex);
     Codec::readField(j, "brickType", e.brickType);
@@ -56,6 +75,7 @@ void from_json(const nlohmann::json& j, BrickTraceEntry& entry) {
     readFlag(j, "deviceLost", e.deviceLost);
     if (auto it = j.find("result"); it != j.end() && !it->is_null()) {
         if (!it->is_object()) StepJsonCodec::wrongType("result", "a run text object");
+        if (nestsDeeperThan(*it, kMaxResultDepth)) throw DecodingError("\"result\" is nested too deeply");
         e.result = it->dump();
     }
     entry = std::move(e);

@@ -35,7 +35,7 @@ struct BrickTraceEntry {
     friend bool operator==(const BrickTraceEntry&, const BrickTraceEntry&) = default;
 };
 
-// Dates are written as ISO-8601 text. from_json throws StepDecodeError when a required key
+// Dates are written as ISO-8601 text. from_json throws DecodingError when a required key
 // is missing or a value has the wrong type; missing flags read as false.
 void to_json(nlohmann::json& j, const BrickTraceEntry& entry);
 void from_json(const nlohmann::json& j, BrickTraceEntry& entry);

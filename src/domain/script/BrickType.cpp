@@ -1,23 +1,12 @@
 #include "domain/script/BrickType.h"
 
-#include <array>
-
+#include "domain/RawEnumJson.h"
 #include "domain/script/BrickCatalogue.h"
 #include "domain/script/ScriptStrings.h"
 
 namespace kelvora {
 
-namespace {
-constexpr std::array<BrickType, 38> kAllBrickTypes = [] {
-    std::array<BrickType, 38> all{};
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<BrickType>(i);
-    return all;
-}();
-} // namespace
-
-std::span<const BrickType> ScriptEnumTraits<BrickType>::allCases() { return kAllBrickTypes; }
-
-std::string_view ScriptEnumTraits<BrickType>::rawName(BrickType type) { return BrickCatalogue::entry(type).rawName; }
+KELVORA_DEFINE_RAW_ENUM_JSON(BrickType)
 
 const BrickDescriptor& descriptor(BrickType type) { return BrickCatalogue::entry(type).descriptor; }
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "domain/script/BrickDescriptor.h"
 #include "domain/script/BrickParam.h"
-#include "domain/script/ScriptEnum.h"
+#include "domain/RawEnum.h"
 
 namespace kelvora {
 
@@ -54,10 +53,49 @@ enum class BrickType {
 };
 
 template <>
-struct ScriptEnumTraits<BrickType> {
-    static std::span<const BrickType> allCases();
-    static std::string_view rawName(BrickType type);
+struct RawEnumTraits<BrickType> {
+    static constexpr std::array<std::pair<BrickType, std::string_view>, 38> values{{
+        {BrickType::preflight, "preflight"},
+        {BrickType::wipeEmulator, "wipeEmulator"},
+        {BrickType::stopEmulator, "stopEmulator"},
+        {BrickType::launchEmulator, "launchEmulator"},
+        {BrickType::setTimezone, "setTimezone"},
+        {BrickType::setDate, "setDate"},
+        {BrickType::setTime, "setTime"},
+        {BrickType::timeTravel, "timeTravel"},
+        {BrickType::setDensity, "setDensity"},
+        {BrickType::setScreenSize, "setScreenSize"},
+        {BrickType::resetDeviceOverrides, "resetDeviceOverrides"},
+        {BrickType::installApp, "installApp"},
+        {BrickType::launchApp, "launchApp"},
+        {BrickType::wait, "wait"},
+        {BrickType::takeScreenshot, "takeScreenshot"},
+        {BrickType::findLabel, "findLabel"},
+        {BrickType::findButtonPair, "findButtonPair"},
+        {BrickType::tapAtPoint, "tapAtPoint"},
+        {BrickType::backPress, "backPress"},
+        {BrickType::swipeElement, "swipeElement"},
+        {BrickType::swipeScreen, "swipeScreen"},
+        {BrickType::pinchElement, "pinchElement"},
+        {BrickType::pinchScreen, "pinchScreen"},
+        {BrickType::tapButton, "tapButton"},
+        {BrickType::fillField, "fillField"},
+        {BrickType::handlePopup, "handlePopup"},
+        {BrickType::cleanLaunch, "cleanLaunch"},
+        {BrickType::handlePermission, "handlePermission"},
+        {BrickType::setPermissionAutoHandle, "setPermissionAutoHandle"},
+        {BrickType::tapPinpadDigit, "tapPinpadDigit"},
+        {BrickType::tapAndPickFromPopup, "tapAndPickFromPopup"},
+        {BrickType::pickFromList, "pickFromList"},
+        {BrickType::filterAndTap, "filterAndTap"},
+        {BrickType::toggleRowControl, "toggleRowControl"},
+        {BrickType::waitForLabelToDisappear, "waitForLabelToDisappear"},
+        {BrickType::waitForScreenChange, "waitForScreenChange"},
+        {BrickType::assertLabelAbsent, "assertLabelAbsent"},
+        {BrickType::assertLogcat, "assertLogcat"},
+    }};
 };
+KELVORA_DECLARE_RAW_ENUM_JSON(BrickType)
 
 const BrickDescriptor& descriptor(BrickType type);
 // The localized title ("Find Label").

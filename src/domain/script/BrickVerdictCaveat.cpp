@@ -1,23 +1,12 @@
 #include "domain/script/BrickVerdictCaveat.h"
 
-#include <array>
-
+#include "domain/RawEnumJson.h"
 #include "domain/script/BrickType.h"
 #include "domain/script/ScriptStrings.h"
 
 namespace kelvora {
 
-namespace {
-constexpr std::array<BrickVerdictCaveat, 3> kAll{BrickVerdictCaveat::falsePositive, BrickVerdictCaveat::falseNegative,
-                                                 BrickVerdictCaveat::both};
-constexpr std::array<std::string_view, 3> kRawNames{"falsePositive", "falseNegative", "both"};
-} // namespace
-
-std::span<const BrickVerdictCaveat> ScriptEnumTraits<BrickVerdictCaveat>::allCases() { return kAll; }
-
-std::string_view ScriptEnumTraits<BrickVerdictCaveat>::rawName(BrickVerdictCaveat caveat) {
-    return kRawNames[static_cast<std::size_t>(caveat)];
-}
+KELVORA_DEFINE_RAW_ENUM_JSON(BrickVerdictCaveat)
 
 std::string caveatExplanation(BrickType type) {
     const auto& d = descriptor(type);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "domain/script/ScriptEnum.h"
+#include "domain/RawEnum.h"
 
 namespace kelvora {
 
@@ -14,10 +13,14 @@ enum class BrickType;
 enum class BrickVerdictCaveat { falsePositive, falseNegative, both };
 
 template <>
-struct ScriptEnumTraits<BrickVerdictCaveat> {
-    static std::span<const BrickVerdictCaveat> allCases();
-    static std::string_view rawName(BrickVerdictCaveat caveat);
+struct RawEnumTraits<BrickVerdictCaveat> {
+    static constexpr std::array<std::pair<BrickVerdictCaveat, std::string_view>, 3> values{{
+        {BrickVerdictCaveat::falsePositive, "falsePositive"},
+        {BrickVerdictCaveat::falseNegative, "falseNegative"},
+        {BrickVerdictCaveat::both, "both"},
+    }};
 };
+KELVORA_DECLARE_RAW_ENUM_JSON(BrickVerdictCaveat)
 
 // The localized explanation of a brick's caveat: decided by the caveat first, then by the
 // experimental flag; empty for a brick with neither.

@@ -26,8 +26,8 @@ std::optional<std::string> PresetStep::encodeArray(const std::vector<PresetStep>
 
 std::vector<PresetStep> PresetStep::decodeArray(std::string_view text) {
     const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) throw StepDecodeError("the steps are not valid JSON");
-    if (!json.is_array()) throw StepDecodeError("the steps are not a JSON array");
+    if (json.is_discarded()) throw DecodingError("the steps are not valid JSON");
+    if (!json.is_array()) throw DecodingError("the steps are not a JSON array");
     std::vector<PresetStep> steps;
     steps.reserve(json.size());
     for (const auto& element : json) steps.push_back(element.get<PresetStep>());

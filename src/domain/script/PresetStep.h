@@ -10,7 +10,7 @@
 
 #include "domain/script/BrickParameters.h"
 #include "domain/script/BrickType.h"
-#include "domain/script/StepDecodeError.h"
+#include "domain/DecodingError.h"
 #include "support/Uuid.h"
 
 namespace kelvora {
@@ -30,7 +30,7 @@ struct PresetStep : BrickParameters {
     // The steps text of a preset: a compact JSON array of step objects. None when a decimal
     // is not finite.
     static std::optional<std::string> encodeArray(const std::vector<PresetStep>& steps);
-    // Reads a steps text, all or nothing; throws StepDecodeError.
+    // Reads a steps text, all or nothing; throws DecodingError.
     static std::vector<PresetStep> decodeArray(std::string_view text);
 
     template <class Self, class Visitor>
@@ -43,7 +43,7 @@ struct PresetStep : BrickParameters {
     friend bool operator==(const PresetStep&, const PresetStep&) = default;
 };
 
-// One preset-step object; from_json throws StepDecodeError.
+// One preset-step object; from_json throws DecodingError.
 void to_json(nlohmann::json& j, const PresetStep& step);
 void from_json(const nlohmann::json& j, PresetStep& step);
 

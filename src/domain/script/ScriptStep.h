@@ -12,7 +12,7 @@
 #include "domain/script/BrickParameters.h"
 #include "domain/script/BrickType.h"
 #include "domain/script/DeviceOverrideValue.h"
-#include "domain/script/StepDecodeError.h"
+#include "domain/DecodingError.h"
 #include "domain/script/StepTypeDefaults.h"
 #include "support/Clock.h"
 #include "support/Uuid.h"
@@ -98,7 +98,7 @@ struct ScriptDecodeResult {
 };
 
 // One step object of the test script text (written only with the fields that are set).
-// from_json throws StepDecodeError.
+// from_json throws DecodingError.
 void to_json(nlohmann::json& j, const ScriptStep& step);
 void from_json(const nlohmann::json& j, ScriptStep& step);
 

@@ -23,8 +23,8 @@ ScriptDecodeResult decodeStepArray(const nlohmann::json& array) {
             ScriptStep step;
             StepJsonCodec::read(array[i], step);
             steps.push_back(std::move(step));
-        } catch (const StepDecodeError& e) {
-            return ScriptDecodeResult::undecodable("step " + std::to_string(i + 1) + ": " + e.description());
+        } catch (const DecodingError& e) {
+            return ScriptDecodeResult::undecodable("step " + std::to_string(i + 1) + ": " + e.detail());
         }
     }
     std::stable_sort(steps.begin(), steps.end(),

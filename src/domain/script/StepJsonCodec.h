@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "domain/script/ScriptEnum.h"
-#include "domain/script/StepDecodeError.h"
+#include "domain/RawEnum.h"
+#include "domain/DecodingError.h"
 #include "support/DateTime.h"
 #include "support/Text.h"
 #include "support/Uuid.h"
@@ -32,10 +32,10 @@ public:
 
     // Reads a record from a step object. Required (non-optional) fields must be present
     // with the right JSON type; optional ones may be missing or null; other keys are
-    // ignored. Throws StepDecodeError.
+    // ignored. Throws DecodingError.
     template <class Record>
     static void read(const nlohmann::json& object, Record& record) {
-        if (!object.is_object()) throw StepDecodeError("a step is not a JSON object");
+        if (!object.is_object()) throw DecodingError("a step is not a JSON object");
         Record::forEachField(record, [&](const char* key, auto& field) { readField(object, key, field); });
     }
 
@@ -56,7 +56,7 @@ public:
     static void writeValue(nlohmann::json& j, const Uuid& v) { j = v.toString(); }
     // Dates as ISO-8601 text in UTC, without fractional seconds.
     static void writeValue(nlohmann::json& j, TimePoint v) { j = formatIso8601(v); }
-    template <ScriptEnum E>
+    template <RawEnum E>
     static void writeValue(nlohmann::json& j, E v) {
         j = std::string(toRaw(v));
     }
@@ -84,7 +84,7 @@ private:
 
 public:
     [[noreturn]] static void wrongType(const char* key, const char* expected) {
-        throw StepDecodeError(std::string("\"") + key + "\" must be " + expected);
+        throw DecodingError(std::string("\"") + key + "\" must be " + expected);
     }
 
     static void readValue(const nlohmann::json& j, const char* key, std::int64_t& out) {
@@ -119,23 +119,23 @@ public:
     static void readValue(const nlohmann::json& j, const char* key, Uuid& out) {
         if (!j.is_string()) wrongType(key, "an identifier string");
         auto parsed = Uuid::parse(j.get_ref<const std::string&>());
-        if (!parsed) throw StepDecodeError(std::string("\"") + key + "\" is not a valid identifier");
+        if (!parsed) throw DecodingError(std::string("\"") + key + "\" is not a valid identifier");
         out = *parsed;
     }
     static void readValue(const nlohmann::json& j, const char* key, TimePoint& out) {
         if (!j.is_string()) wrongType(key, "an ISO-8601 date string");
         auto parsed = parseIso8601(j.get_ref<const std::string&>());
-        if (!parsed) throw StepDecodeError(std::string("\"") + key + "\" is not an ISO-8601 date");
+        if (!parsed) throw DecodingError(std::string("\"") + key + "\" is not an ISO-8601 date");
         out = *parsed;
     }
-    template <ScriptEnum E>
+    template <RawEnum E>
     static void readValue(const nlohmann::json& j, const char* key, E& out) {
         if (!j.is_string()) wrongType(key, "a string");
         const auto& raw = j.get_ref<const std::string&>();
         auto parsed = fromRaw<E>(raw);
         if (!parsed) {
             const bool longText = text::graphemeCount(raw) > 40;
-            throw StepDecodeError(std::string("\"") + key + "\" has the unknown value \"" + text::graphemePrefix(raw, 40) +
+            throw DecodingError(std::string("\"") + key + "\" has the unknown value \"" + text::graphemePrefix(raw, 40) +
                                   (longText ? "…" : "") + "\"");
         }
         out = *parsed;
@@ -144,7 +144,7 @@ public:
     template <class T>
     static void readField(const nlohmann::json& object, const char* key, T& out) {
         auto it = object.find(key);
-        if (it == object.end() || it->is_null()) throw StepDecodeError(std::string("\"") + key + "\" is missing");
+        if (it == object.end() || it->is_null()) throw DecodingError(std::string("\"") + key + "\" is missing");
         readValue(*it, key, out);
     }
     template <class T>

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "domain/script/ScriptEnum.h"
+#include "domain/RawEnum.h"
 
 namespace kelvora {
 
@@ -20,30 +19,49 @@ enum class PinchDirection { in, out };
 enum class SwipeDirection { left, right, up, down };
 
 template <>
-struct ScriptEnumTraits<FailurePolicy> {
-    static std::span<const FailurePolicy> allCases();
-    static std::string_view rawName(FailurePolicy value);
+struct RawEnumTraits<FailurePolicy> {
+    static constexpr std::array<std::pair<FailurePolicy, std::string_view>, 3> values{{
+        {FailurePolicy::finishSession, "finishSession"},
+        {FailurePolicy::pauseSession, "pauseSession"},
+        {FailurePolicy::ignore, "ignore"},
+    }};
 };
+KELVORA_DECLARE_RAW_ENUM_JSON(FailurePolicy)
 template <>
-struct ScriptEnumTraits<PermissionAction> {
-    static std::span<const PermissionAction> allCases();
-    static std::string_view rawName(PermissionAction value);
+struct RawEnumTraits<PermissionAction> {
+    static constexpr std::array<std::pair<PermissionAction, std::string_view>, 2> values{{
+        {PermissionAction::allow, "allow"},
+        {PermissionAction::deny, "deny"},
+    }};
 };
+KELVORA_DECLARE_RAW_ENUM_JSON(PermissionAction)
 template <>
-struct ScriptEnumTraits<PermissionAutoMode> {
-    static std::span<const PermissionAutoMode> allCases();
-    static std::string_view rawName(PermissionAutoMode value);
+struct RawEnumTraits<PermissionAutoMode> {
+    static constexpr std::array<std::pair<PermissionAutoMode, std::string_view>, 3> values{{
+        {PermissionAutoMode::allow, "allow"},
+        {PermissionAutoMode::deny, "deny"},
+        {PermissionAutoMode::off, "off"},
+    }};
 };
+KELVORA_DECLARE_RAW_ENUM_JSON(PermissionAutoMode)
 template <>
-struct ScriptEnumTraits<PinchDirection> {
-    static std::span<const PinchDirection> allCases();
-    static std::string_view rawName(PinchDirection value);
+struct RawEnumTraits<PinchDirection> {
+    static constexpr std::array<std::pair<PinchDirection, std::string_view>, 2> values{{
+        {PinchDirection::in, "in"},
+        {PinchDirection::out, "out"},
+    }};
 };
+KELVORA_DECLARE_RAW_ENUM_JSON(PinchDirection)
 template <>
-struct ScriptEnumTraits<SwipeDirection> {
-    static std::span<const SwipeDirection> allCases();
-    static std::string_view rawName(SwipeDirection value);
+struct RawEnumTraits<SwipeDirection> {
+    static constexpr std::array<std::pair<SwipeDirection, std::string_view>, 4> values{{
+        {SwipeDirection::left, "left"},
+        {SwipeDirection::right, "right"},
+        {SwipeDirection::up, "up"},
+        {SwipeDirection::down, "down"},
+    }};
 };
+KELVORA_DECLARE_RAW_ENUM_JSON(SwipeDirection)
 
 // Localized titles, looked up at each call.
 std::string displayName(FailurePolicy value);

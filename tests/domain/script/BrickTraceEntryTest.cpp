@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "domain/DecodingError.h"
 #include "domain/script/BrickTraceEntry.h"
-#include "domain/script/StepDecodeError.h"
 #include "support/DateTime.h"
 
 namespace kelvora {
@@ -61,7 +61,16 @@ TEST(BrickTraceEntryTest, DecodingDefaultsAndFailures) {
                             R"({"stepIndex":0,"brickType":"wait","success":true,"stopped":"yes"})",
                             R"({"stepIndex":0,"brickType":"wait","success":true,"startedAt":"yesterday"})",
                             R"({"stepIndex":0,"brickType":"wait","success":true,"result":"text"})"})
-        EXPECT_THROW(nlohmann::json::parse(bad).get<BrickTraceEntry>(), StepDecodeError) << bad;
+        EXPECT_THROW(nlohmann::json::parse(bad).get<BrickTraceEntry>(), DecodingError) << bad;
+
+    // A result nested absurdly deep is refused, not written back recursively.
+    const std::string deep = std::string(R"({"stepIndex":0,"brickType":"wait","success":true,"result":)") +
+                             std::string(100000, '[') + std::string(100000, ']') + "}";
+    auto deepJson = nlohmann::json::parse(R"({"stepIndex":0,"brickType":"wait","success":true})");
+    deepJson["result"] = nlohmann::json::object();
+    deepJson["result"]["args"] = nlohmann::json::parse(std::string(100000, '[') + std::string(100000, ']'));
+    EXPECT_THROW(deepJson.get<BrickTraceEntry>(), DecodingError);
+    EXPECT_THROW(nlohmann::json::parse(deep).get<BrickTraceEntry>(), DecodingError);
 
     BrickTraceEntry a = expected, b = expected;
     b.pausedSeconds = 0.0;

@@ -108,7 +108,7 @@ TEST(PresetStepTest, JsonForm) {
          {R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","brickType":"wait","failurePolicy":"ignore","retryCount":0}])",
           R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","brickType":"nope","failurePolicy":"ignore","retryCount":0,"partialMatch":true}])",
           "{}", "", "not json"})
-        EXPECT_THROW(PresetStep::decodeArray(bad), StepDecodeError) << bad;
+        EXPECT_THROW(PresetStep::decodeArray(bad), DecodingError) << bad;
     EXPECT_TRUE(PresetStep::decodeArray("[]").empty());
 }
 

@@ -218,7 +218,7 @@ TEST(ScriptStepJsonTest, SingleStepJsonConversions) {
     EXPECT_EQ(j.at("swipeDirection"), "up");
     EXPECT_FALSE(j.contains("targetText"));
     EXPECT_EQ(j.get<ScriptStep>(), step);
-    EXPECT_THROW(nlohmann::json::parse(R"({"id":"x"})").get<ScriptStep>(), StepDecodeError);
+    EXPECT_THROW(nlohmann::json::parse(R"({"id":"x"})").get<ScriptStep>(), DecodingError);
 }
 
 } // namespace
