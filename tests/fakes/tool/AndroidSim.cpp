@@ -1006,16 +1006,14 @@ int runControl(const ToolCall& call) {
 }
 
 std::string packageForFile(const json& scenario, const std::string& path) {
-    if (!scenario.contains("packages")) {
-        if (std::filesystem::path(path).filename() == "KLVRGestureAgent.apk") return kGestureAgent;
-        return "";
-    }
     std::string name = std::filesystem::path(path).filename().string();
     if (name.empty()) name = std::filesystem::path(path).parent_path().filename().string();
-    for (auto it = scenario["packages"].begin(); it != scenario["packages"].end(); ++it) {
+    const json& packages = scenario.value("packages", json::object());
+    // The gesture agent ships with the application; only an entry of its own name overrides it.
+    if (name == "KLVRGestureAgent.apk" && !packages.contains(name)) return kGestureAgent;
+    for (auto it = packages.begin(); it != packages.end(); ++it) {
         if (globMatch(it.key(), path) || globMatch(it.key(), name)) return it->get<std::string>();
     }
-    if (name == "KLVRGestureAgent.apk") return kGestureAgent;
     return "";
 }
 
