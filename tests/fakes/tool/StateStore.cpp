@@ -13,6 +13,8 @@ namespace kelvora::fakes {
 using nlohmann::json;
 
 StateStore::StateStore(const ToolCall& call) : dir_(call.stateDir) {
+    // A long-running fake outliving its test must not bring the removed folder back.
+    if (!std::filesystem::exists(call.scenarioDir)) throw ScenarioError("the scenario folder " + call.scenarioDir.string() + " is gone");
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     std::filesystem::path lockPath = dir_ / "state.lock";
