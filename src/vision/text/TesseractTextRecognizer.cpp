@@ -13,7 +13,6 @@
 #include <cmath>
 #include <list>
 
-#include "logs/AppLogger.h"
 #include "support/FileUtil.h"
 #include "support/Text.h"
 #include "vision/text/LabelSplitter.h"
@@ -25,11 +24,6 @@
 
 namespace kelvora {
 namespace {
-
-const AppLogger& logger() {
-    static const AppLogger log("TesseractTextRecognizer");
-    return log;
-}
 
 struct PixDeleter {
     void operator()(Pix* p) const { pixDestroy(&p); }
@@ -276,12 +270,15 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region) {
     Crop crop;
     crop.placement.originX = rect.x;
     crop.placement.originY = rect.y;
-    // Small text reads better larger; the engine's own line height is about 36 px.
-    if (h < 26) {
-        crop.placement.scale = std::min(3.0, 34.0 / h);
-        PixPtr scaled(pixScaleGrayLI(out.get(), static_cast<l_float32>(crop.placement.scale),
-                                     static_cast<l_float32>(crop.placement.scale)));
-        if (scaled) out = std::move(scaled);
+    // The line model reads glyphs about 30 to 40 px tall best: small text is enlarged, and
+    // large digits, which it misreads at full size, are reduced.
+    if (h < 26) crop.placement.scale = std::min(3.0, 34.0 / h);
+    else if (h > 48) crop.placement.scale = 36.0 / h;
+    if (crop.placement.scale != 1.0) {
+        PixPtr scaled(pixScale(out.get(), static_cast<l_float32>(crop.placement.scale),
+                               static_cast<l_float32>(crop.placement.scale)));
+        if (!scaled) return std::nullopt;
+        out = std::move(scaled);
     }
     crop.placement.border = std::max(10, static_cast<int>(h * crop.placement.scale * 0.5));
     crop.pix.reset(pixAddBorder(out.get(), crop.placement.border, 255));
@@ -406,9 +403,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         if (!crop) continue;
         std::vector<Word> words;
         if (crop->singleGlyph) {
-            // Single-character mode first; the line model, which sometimes reads a lone glyph
-            // better, second.
-            for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_LINE}) {
+            // Single-character mode first; the word and line modes, which read some lone
+            // glyphs better, after it.
+            for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_SINGLE_LINE}) {
                 if (!pass.recognize(crop->pix.get(), mode)) continue;
                 if (auto glyph = singleGlyph(readWords(pass.api, crop->placement), region.box)) {
                     words.push_back(*glyph);
