@@ -6,6 +6,7 @@
 
 #include "support/FileUtil.h"
 #include "support/KelvoraError.h"
+#include "vision/text/PixPtr.h"
 
 namespace kelvora {
 namespace {
@@ -46,6 +47,8 @@ ScreenImage::ContentKey hashPixels(Pix* pix) {
 }
 
 } // namespace
+
+void PixDeleter::operator()(Pix* pix) const { pixDestroy(&pix); }
 
 ScreenImage::ScreenImage(std::shared_ptr<Pix> pix) : pix_(std::move(pix)), key_(hashPixels(pix_.get())) {}
 

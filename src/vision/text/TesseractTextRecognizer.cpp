@@ -16,6 +16,7 @@
 #include "support/FileUtil.h"
 #include "support/Text.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/PixPtr.h"
 #include "vision/text/OcrWorker.h"
 #include "vision/text/ScreenImage.h"
 #include "vision/text/ScriptPreference.h"
@@ -24,11 +25,6 @@
 
 namespace kelvora {
 namespace {
-
-struct PixDeleter {
-    void operator()(Pix* p) const { pixDestroy(&p); }
-};
-using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
 // ---------------------------------------------------------------------------------------------
 // Words read by the engine, in screenshot pixels.

@@ -9,14 +9,10 @@
 #include <numeric>
 
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/PixPtr.h"
 
 namespace kelvora {
 namespace {
-
-struct PixDeleter {
-    void operator()(Pix* p) const { pixDestroy(&p); }
-};
-using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
 struct Mark {
     PixelRect box;
