@@ -5,8 +5,9 @@
 namespace kelvora {
 
 Clock& Clock::system() {
-    static SystemClock clock;
-    return clock;
+    // Never destroyed: threads still running while the process exits may ask for the time.
+    static SystemClock* clock = new SystemClock();
+    return *clock;
 }
 
 void SystemClock::sleepFor(Duration d, std::stop_token stop) {
