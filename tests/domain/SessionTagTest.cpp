@@ -31,6 +31,7 @@ TEST(SessionTagTest, ColourNeedsSixHexDigits) {
     EXPECT_EQ(SessionTag::rgb("#FF880011"), std::nullopt);
     EXPECT_EQ(SessionTag::rgb("zzzzzz"), std::nullopt);
     EXPECT_EQ(SessionTag::rgb("12zzzz"), (Rgb{0x00, 0x00, 0x12})); // the scan stops at the first non-digit
+    EXPECT_EQ(SessionTag::rgb("\t12345\u00E9"), (Rgb{0x01, 0x23, 0x45})); // six characters, seven bytes
 }
 
 TEST(ScreenshotAnalysisTest, PlaceholderMessageNamesTheImageAndTheCaptureTime) {
