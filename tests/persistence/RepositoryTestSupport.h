@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <SQLiteCpp/Database.h>
@@ -31,6 +32,14 @@ protected:
 // Whole seconds after a fixed day, exact in the store's millisecond dates.
 inline TimePoint at(int seconds) {
     return TimePoint{} + std::chrono::hours(24 * 365 * 56) + std::chrono::seconds(seconds);
+}
+
+// One member of every row, in order.
+template <class T, class M>
+std::vector<M> project(const std::vector<T>& rows, M T::*member) {
+    std::vector<M> out;
+    for (const auto& row : rows) out.push_back(row.*member);
+    return out;
 }
 
 // Runs `f` and checks that it throws AppError.database with `message`.

@@ -25,11 +25,6 @@ protected:
         return m;
     }
 
-    static std::vector<Uuid> ids(const std::vector<TeamOutboxMutation>& rows) {
-        std::vector<Uuid> out;
-        for (const auto& r : rows) out.push_back(r.id);
-        return out;
-    }
 };
 
 TEST_F(TeamOutboxRepositoryTest, DueRowsComeOldestFirstWhateverTheirRetryTime) {
@@ -40,8 +35,8 @@ TEST_F(TeamOutboxRepositoryTest, DueRowsComeOldestFirstWhateverTheirRetryTime) {
     const auto parked = queue(TeamOutboxMutation::distantFuture(), 5);
     const auto earlier = queue(at(50));
 
-    EXPECT_EQ(ids(repo.fetchDue(now)), (std::vector<Uuid>{retryNow.id, noRetry.id, earlier.id}));
-    EXPECT_EQ(ids(repo.fetchDue(now + std::chrono::seconds(1))),
+    EXPECT_EQ(testing::project(repo.fetchDue(now), &TeamOutboxMutation::id), (std::vector<Uuid>{retryNow.id, noRetry.id, earlier.id}));
+    EXPECT_EQ(testing::project(repo.fetchDue(now + std::chrono::seconds(1)), &TeamOutboxMutation::id),
               (std::vector<Uuid>{retryNow.id, noRetry.id, later.id, earlier.id}));
     // A parked row is not due at any real date.
     EXPECT_EQ(repo.fetchDue(at(0) + std::chrono::hours(24 * 365 * 200)).size(), 4u);
@@ -57,7 +52,7 @@ TEST_F(TeamOutboxRepositoryTest, ResetMakesParkedRowsDueAgain) {
     const auto second = queue(TeamOutboxMutation::distantFuture(), 7);
 
     const auto reset = repo.resetParkedMutations();
-    EXPECT_EQ(ids(reset), (std::vector<Uuid>{first.id, second.id}));
+    EXPECT_EQ(testing::project(reset, &TeamOutboxMutation::id), (std::vector<Uuid>{first.id, second.id}));
     for (const auto& row : reset) {
         EXPECT_EQ(row.attempts, 0);
         EXPECT_FALSE(row.nextRetryAt);

@@ -19,11 +19,6 @@ protected:
         return c;
     }
 
-    static std::vector<std::string> titles(const std::vector<TestCase>& cases) {
-        std::vector<std::string> out;
-        for (const auto& c : cases) out.push_back(c.title);
-        return out;
-    }
 };
 
 TEST_F(TestCaseRepositoryTest, ListsNewestFirstAndArchivedOnlyWhenAsked) {
@@ -31,8 +26,8 @@ TEST_F(TestCaseRepositoryTest, ListsNewestFirstAndArchivedOnlyWhenAsked) {
     add("old", 1);
     add("archived", 2, true);
     add("new", 3);
-    EXPECT_EQ(titles(repo.fetchAll(false)), (std::vector<std::string>{"new", "old"}));
-    EXPECT_EQ(titles(repo.fetchAll(true)), (std::vector<std::string>{"new", "archived", "old"}));
+    EXPECT_EQ(testing::project(repo.fetchAll(false), &TestCase::title), (std::vector<std::string>{"new", "old"}));
+    EXPECT_EQ(testing::project(repo.fetchAll(true), &TestCase::title), (std::vector<std::string>{"new", "archived", "old"}));
 }
 
 TEST_F(TestCaseRepositoryTest, ArchivingMirrorsVisibility) {

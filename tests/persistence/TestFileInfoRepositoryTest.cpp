@@ -28,11 +28,6 @@ protected:
         return info;
     }
 
-    static std::vector<std::string> names(const std::vector<TestFileInfo>& rows) {
-        std::vector<std::string> out;
-        for (const auto& r : rows) out.push_back(r.fileName);
-        return out;
-    }
 };
 
 TEST_F(TestFileInfoRepositoryTest, ListsNewestFirstAndArchivedOnlyWhenAsked) {
@@ -40,8 +35,8 @@ TEST_F(TestFileInfoRepositoryTest, ListsNewestFirstAndArchivedOnlyWhenAsked) {
     add("old.apk", 1, app, "a");
     add("archived.apk", 2, app, "b", true);
     add("new.apk", 3, app, "c");
-    EXPECT_EQ(names(repo.fetchAll(false)), (std::vector<std::string>{"new.apk", "old.apk"}));
-    EXPECT_EQ(names(repo.fetchAll(true)), (std::vector<std::string>{"new.apk", "archived.apk", "old.apk"}));
+    EXPECT_EQ(testing::project(repo.fetchAll(false), &TestFileInfo::fileName), (std::vector<std::string>{"new.apk", "old.apk"}));
+    EXPECT_EQ(testing::project(repo.fetchAll(true), &TestFileInfo::fileName), (std::vector<std::string>{"new.apk", "archived.apk", "old.apk"}));
 }
 
 TEST_F(TestFileInfoRepositoryTest, ChecksumLookupIsExactPerApplicationAndSkipsArchived) {

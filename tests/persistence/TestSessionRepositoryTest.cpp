@@ -22,11 +22,6 @@ protected:
         return s;
     }
 
-    static std::vector<Uuid> ids(const std::vector<TestSession>& rows) {
-        std::vector<Uuid> out;
-        for (const auto& r : rows) out.push_back(r.id);
-        return out;
-    }
 };
 
 TEST_F(TestSessionRepositoryTest, ListsNewestFirstHidingHiddenButNotArchived) {
@@ -34,8 +29,8 @@ TEST_F(TestSessionRepositoryTest, ListsNewestFirstHidingHiddenButNotArchived) {
     const auto old = add(1);
     const auto hidden = add(2, true);
     const auto archived = add(3, false, true);
-    EXPECT_EQ(ids(repo.fetchAll(false)), (std::vector<Uuid>{archived.id, old.id}));
-    EXPECT_EQ(ids(repo.fetchAll(true)), (std::vector<Uuid>{archived.id, hidden.id, old.id}));
+    EXPECT_EQ(testing::project(repo.fetchAll(false), &TestSession::id), (std::vector<Uuid>{archived.id, old.id}));
+    EXPECT_EQ(testing::project(repo.fetchAll(true), &TestSession::id), (std::vector<Uuid>{archived.id, hidden.id, old.id}));
 }
 
 TEST_F(TestSessionRepositoryTest, RunningRestampsTheStartAndTheEndIsStampedOnce) {

@@ -21,11 +21,6 @@ protected:
         return a;
     }
 
-    static std::vector<std::string> names(const std::vector<TestedApplication>& apps) {
-        std::vector<std::string> out;
-        for (const auto& a : apps) out.push_back(a.appName);
-        return out;
-    }
 };
 
 TEST_F(TestedApplicationRepositoryTest, OneFlagGovernsHiddenAndArchived) {
@@ -34,8 +29,8 @@ TEST_F(TestedApplicationRepositoryTest, OneFlagGovernsHiddenAndArchived) {
     add("hidden", "h", 2, true);
     add("archived", "a", 3, false, true);
     add("new", "n", 4);
-    EXPECT_EQ(names(repo.fetchAll(false)), (std::vector<std::string>{"new", "old"}));
-    EXPECT_EQ(names(repo.fetchAll(true)), (std::vector<std::string>{"new", "archived", "hidden", "old"}));
+    EXPECT_EQ(testing::project(repo.fetchAll(false), &TestedApplication::appName), (std::vector<std::string>{"new", "old"}));
+    EXPECT_EQ(testing::project(repo.fetchAll(true), &TestedApplication::appName), (std::vector<std::string>{"new", "archived", "hidden", "old"}));
 }
 
 TEST_F(TestedApplicationRepositoryTest, SearchMatchesNameOrTagIgnoringCaseAndDiacritics) {
@@ -63,7 +58,7 @@ TEST_F(TestedApplicationRepositoryTest, SearchMatchesNameOrTagIgnoringCaseAndDia
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
-        EXPECT_EQ(names(repo.search(c.query, c.includeHidden)), c.names);
+        EXPECT_EQ(testing::project(repo.search(c.query, c.includeHidden), &TestedApplication::appName), c.names);
     }
 }
 
