@@ -27,13 +27,16 @@ void TestPlanRepository::insert(const TestPlan& plan) {
 }
 
 void TestPlanRepository::update(const TestPlan& plan) {
-    repository::updateOrInsert<TestPlanEntity>(store_, log_, plan, [&](const TestPlan& value) { return newEntity(value, clock_); });
+    repository::updateOrInsert<TestPlanEntity>(store_, log_, plan,
+                                          [&](const TestPlan& value) { return newEntity(value, clock_); });
 }
 
 void TestPlanRepository::updateSyncState(const Uuid& id, EntitySyncState state) {
     repository::updateSyncState<TestPlanEntity>(store_, id, state, notFoundWords);
 }
 
-void TestPlanRepository::remove(const TestPlanEntity& entity) { repository::deleteById<TestPlanEntity>(store_, entity.id); }
+void TestPlanRepository::remove(const TestPlanEntity& entity) {
+    repository::deleteById<TestPlanEntity>(store_, entity.id);
+}
 
 } // namespace kelvora

@@ -8,8 +8,8 @@ namespace {
 constexpr std::string_view notFoundWords = "Test suite not found for id: ";
 
 TestSuiteEntity newEntity(const TestSuite& suite, const Clock& clock) {
-    return TestSuiteEntity(suite.id, suite.name, suite.suiteDescription, suite.status, suite.ownerID, suite.applicationId,
-                           suite.caseIds, suite.isArchived, suite.archivedAt, suite.archivedBy,
+    return TestSuiteEntity(suite.id, suite.name, suite.suiteDescription, suite.status, suite.ownerID,
+                           suite.applicationId, suite.caseIds, suite.isArchived, suite.archivedAt, suite.archivedBy,
                            suite.createdAt.value_or(clock.now()), suite.updatedAt);
 }
 } // namespace
@@ -27,13 +27,16 @@ void TestSuiteRepository::insert(const TestSuite& suite) {
 }
 
 void TestSuiteRepository::update(const TestSuite& suite) {
-    repository::updateOrInsert<TestSuiteEntity>(store_, log_, suite, [&](const TestSuite& value) { return newEntity(value, clock_); });
+    repository::updateOrInsert<TestSuiteEntity>(store_, log_, suite,
+                                          [&](const TestSuite& value) { return newEntity(value, clock_); });
 }
 
 void TestSuiteRepository::updateSyncState(const Uuid& id, EntitySyncState state) {
     repository::updateSyncState<TestSuiteEntity>(store_, id, state, notFoundWords);
 }
 
-void TestSuiteRepository::remove(const TestSuiteEntity& entity) { repository::deleteById<TestSuiteEntity>(store_, entity.id); }
+void TestSuiteRepository::remove(const TestSuiteEntity& entity) {
+    repository::deleteById<TestSuiteEntity>(store_, entity.id);
+}
 
 } // namespace kelvora

@@ -35,7 +35,8 @@ TEST_F(TeamOutboxRepositoryTest, DueRowsComeOldestFirstWhateverTheirRetryTime) {
     const auto parked = queue(TeamOutboxMutation::distantFuture(), 5);
     const auto earlier = queue(at(50));
 
-    EXPECT_EQ(testing::project(repo.fetchDue(now), &TeamOutboxMutation::id), (std::vector<Uuid>{retryNow.id, noRetry.id, earlier.id}));
+    EXPECT_EQ(testing::project(repo.fetchDue(now), &TeamOutboxMutation::id),
+              (std::vector<Uuid>{retryNow.id, noRetry.id, earlier.id}));
     EXPECT_EQ(testing::project(repo.fetchDue(now + std::chrono::seconds(1)), &TeamOutboxMutation::id),
               (std::vector<Uuid>{retryNow.id, noRetry.id, later.id, earlier.id}));
     // A parked row is not due at any real date.

@@ -27,7 +27,8 @@ TEST_F(TestCaseRepositoryTest, ListsNewestFirstAndArchivedOnlyWhenAsked) {
     add("archived", 2, true);
     add("new", 3);
     EXPECT_EQ(testing::project(repo.fetchAll(false), &TestCase::title), (std::vector<std::string>{"new", "old"}));
-    EXPECT_EQ(testing::project(repo.fetchAll(true), &TestCase::title), (std::vector<std::string>{"new", "archived", "old"}));
+    EXPECT_EQ(testing::project(repo.fetchAll(true), &TestCase::title),
+              (std::vector<std::string>{"new", "archived", "old"}));
 }
 
 TEST_F(TestCaseRepositoryTest, ArchivingMirrorsVisibility) {

@@ -35,8 +35,10 @@ TEST_F(TestFileInfoRepositoryTest, ListsNewestFirstAndArchivedOnlyWhenAsked) {
     add("old.apk", 1, app, "a");
     add("archived.apk", 2, app, "b", true);
     add("new.apk", 3, app, "c");
-    EXPECT_EQ(testing::project(repo.fetchAll(false), &TestFileInfo::fileName), (std::vector<std::string>{"new.apk", "old.apk"}));
-    EXPECT_EQ(testing::project(repo.fetchAll(true), &TestFileInfo::fileName), (std::vector<std::string>{"new.apk", "archived.apk", "old.apk"}));
+    EXPECT_EQ(testing::project(repo.fetchAll(false), &TestFileInfo::fileName),
+              (std::vector<std::string>{"new.apk", "old.apk"}));
+    EXPECT_EQ(testing::project(repo.fetchAll(true), &TestFileInfo::fileName),
+              (std::vector<std::string>{"new.apk", "archived.apk", "old.apk"}));
 }
 
 TEST_F(TestFileInfoRepositoryTest, ChecksumLookupIsExactPerApplicationAndSkipsArchived) {

@@ -30,7 +30,8 @@ TEST_F(TestSessionRepositoryTest, ListsNewestFirstHidingHiddenButNotArchived) {
     const auto hidden = add(2, true);
     const auto archived = add(3, false, true);
     EXPECT_EQ(testing::project(repo.fetchAll(false), &TestSession::id), (std::vector<Uuid>{archived.id, old.id}));
-    EXPECT_EQ(testing::project(repo.fetchAll(true), &TestSession::id), (std::vector<Uuid>{archived.id, hidden.id, old.id}));
+    EXPECT_EQ(testing::project(repo.fetchAll(true), &TestSession::id),
+              (std::vector<Uuid>{archived.id, hidden.id, old.id}));
 }
 
 TEST_F(TestSessionRepositoryTest, RunningRestampsTheStartAndTheEndIsStampedOnce) {

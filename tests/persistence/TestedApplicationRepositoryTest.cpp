@@ -29,8 +29,10 @@ TEST_F(TestedApplicationRepositoryTest, OneFlagGovernsHiddenAndArchived) {
     add("hidden", "h", 2, true);
     add("archived", "a", 3, false, true);
     add("new", "n", 4);
-    EXPECT_EQ(testing::project(repo.fetchAll(false), &TestedApplication::appName), (std::vector<std::string>{"new", "old"}));
-    EXPECT_EQ(testing::project(repo.fetchAll(true), &TestedApplication::appName), (std::vector<std::string>{"new", "archived", "hidden", "old"}));
+    EXPECT_EQ(testing::project(repo.fetchAll(false), &TestedApplication::appName),
+              (std::vector<std::string>{"new", "old"}));
+    EXPECT_EQ(testing::project(repo.fetchAll(true), &TestedApplication::appName),
+              (std::vector<std::string>{"new", "archived", "hidden", "old"}));
 }
 
 TEST_F(TestedApplicationRepositoryTest, SearchMatchesNameOrTagIgnoringCaseAndDiacritics) {
