@@ -31,19 +31,32 @@ TimePoint ManualClock::now() const {
 void ManualClock::sleepFor(Duration d, std::stop_token stop) {
     if (stop.stop_requested()) throw CancellationError();
     if (d <= Duration::zero()) return;
-    std::lock_guard lock(mutex_);
-    now_ += std::chrono::duration_cast<TimePoint::duration>(d);
-    slept_ += d;
+    TimePoint now;
+    {
+        std::lock_guard lock(mutex_);
+        now_ += std::chrono::duration_cast<TimePoint::duration>(d);
+        slept_ += d;
+        now = now_;
+    }
+    moved.emit(now);
 }
 
 void ManualClock::advance(Duration d) {
-    std::lock_guard lock(mutex_);
-    now_ += std::chrono::duration_cast<TimePoint::duration>(d);
+    TimePoint now;
+    {
+        std::lock_guard lock(mutex_);
+        now_ += std::chrono::duration_cast<TimePoint::duration>(d);
+        now = now_;
+    }
+    moved.emit(now);
 }
 
 void ManualClock::set(TimePoint t) {
-    std::lock_guard lock(mutex_);
-    now_ = t;
+    {
+        std::lock_guard lock(mutex_);
+        now_ = t;
+    }
+    moved.emit(t);
 }
 
 Duration ManualClock::slept() const {

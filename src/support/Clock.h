@@ -5,6 +5,8 @@
 #include <mutex>
 #include <stop_token>
 
+#include "support/Signal.h"
+
 namespace kelvora {
 
 using TimePoint = std::chrono::system_clock::time_point;
@@ -30,7 +32,9 @@ public:
     void sleepFor(Duration d, std::stop_token stop = {}) override;
 };
 
-// Virtual time: sleepFor returns at once and moves the time on.
+// Virtual time: sleepFor returns at once and moves the time on. Every move of the time
+// (advance, set, sleepFor) is announced through `moved`, outside the clock's lock; a
+// Scheduler on this clock runs what became due from there.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(TimePoint start = TimePoint{} + std::chrono::hours(24 * 365 * 56));
@@ -40,6 +44,8 @@ public:
     void set(TimePoint t);
     // Total virtual time spent in sleepFor since creation.
     Duration slept() const;
+
+    Signal<TimePoint> moved;
 
 private:
     mutable std::mutex mutex_;

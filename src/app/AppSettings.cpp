@@ -1,0 +1,56 @@
+#include "app/AppSettings.h"
+
+namespace kelvora {
+
+AppSettings& AppSettings::shared() {
+    static AppSettings* instance = new AppSettings(UserDefaults::standard()); // lives for the whole process
+    return *instance;
+}
+
+AppSettings::AppSettings(UserDefaults& defaults) : defaults_(defaults) {
+    // A language that is no longer offered does not survive start-up; an unknown code
+    // already read as system and stays stored as it is.
+    if (!isSelectable(appLanguage.get())) appLanguage.set(SupportedLanguage::system);
+}
+
+void AppSettings::resetToDefaults(bool includeLanguageAndEmulators) {
+    defaultSessionTimeout.reset();
+    finalizationCountdown.reset();
+    emulatorStopWait.reset();
+    bootTimeout.reset();
+    screenshotWindowMaxScreenPercent.reset();
+    screenshotMinMagnification.reset();
+    screenshotMaxMagnification.reset();
+    goToLineDebounceMs.reset();
+    filterDebounceMs.reset();
+    memoryRefreshInterval.reset();
+    memoryThresholdMB.reset();
+    lockPrefilledRunWizardFields.reset();
+    lastAuthProvider.set(std::nullopt);
+    if (includeLanguageAndEmulators) {
+        appLanguage.set(SupportedLanguage::system);
+        applyLanguage(SupportedLanguage::system);
+        allowMultipleEmulators.set(false);
+        stopEmulatorOnDriverWindowClose.set(false);
+    }
+}
+
+void AppSettings::applyLanguage(SupportedLanguage language) {
+    if (language == SupportedLanguage::system) defaults_.remove(appleLanguagesKey);
+    else defaults_.setStringArray(appleLanguagesKey, {std::string(toRaw(language))});
+    defaults_.synchronize();
+}
+
+std::vector<std::string_view> AppSettings::keys() const {
+    return {
+        defaultSessionTimeout.key(), finalizationCountdown.key(), emulatorStopWait.key(), bootTimeout.key(),
+        screenshotWindowMaxScreenPercent.key(), screenshotMinMagnification.key(), screenshotMaxMagnification.key(),
+        goToLineDebounceMs.key(), filterDebounceMs.key(), memoryRefreshInterval.key(), memoryThresholdMB.key(),
+        allowMultipleEmulators.key(), stopEmulatorOnDriverWindowClose.key(), lockPrefilledRunWizardFields.key(),
+        autoUploadArtifacts.key(), usageStatisticsEnabled.key(), artifactDownloadCacheMaxBytes.key(),
+        lastAuthProvider.key(), appLanguage.key(), androidSdkPath.key(), androidAdbPath.key(),
+        androidEmulatorPath.key(), androidBuildToolsPath.key(), androidAvdHome.key(), xcodeDeveloperDir.key(),
+    };
+}
+
+} // namespace kelvora

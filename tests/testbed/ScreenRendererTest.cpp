@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <leptonica/allheaders.h>
+
+#include "fakes/renderer/ScreenRenderer.h"
+
+namespace kelvora::fakes {
+namespace {
+
+const TextPlacement* findText(const RenderedScreen& screen, const std::string& text) {
+    for (const TextPlacement& t : screen.texts) {
+        if (t.text == text) return &t;
+    }
+    return nullptr;
+}
+
+// Counts the pixels of `box` that differ clearly from `background`: ink of the text.
+int inkPixels(const RenderedScreen& screen, const Rect& box, Color background) {
+    int count = 0;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            Color c = screen.pixel(x, y);
+            if (std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 200) ++count;
+        }
+    }
+    return count;
+}
+
+TEST(ScreenRendererTest, DrawsTextWhereTheDescriptionPlacesIt) {
+    ScreenDescription screen = parseScreenDescription(R"({
+        "width": 1080, "height": 2400, "statusBar": "12:30",
+        "elements": [
+          {"type": "label", "id": "title", "text": "Sign in", "x": 80, "y": 300, "fontSize": 72, "bold": true},
+          {"type": "textField", "id": "email", "hint": "Email", "x": 80, "y": 600, "width": 920, "height": 150},
+          {"type": "button", "id": "login", "text": "Log in", "x": 80, "y": 900, "width": 920, "height": 150}
+        ]})");
+    RenderedScreen r = renderScreen(screen);
+    ASSERT_EQ(r.width, 1080);
+    ASSERT_EQ(r.rgb.size(), 1080u * 2400u * 3u);
+
+    const TextPlacement* title = findText(r, "Sign in");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->box.x, 80);
+    EXPECT_TRUE(Rect({80, 300, 600, 100}).contains(title->box.centerX(), title->box.centerY()));
+    EXPECT_GT(inkPixels(r, title->box, {255, 255, 255, 255}), 500);
+    EXPECT_EQ(r.pixel(1000, 200), (Color{255, 255, 255, 255}));
+
+    const TextPlacement* hint = findText(r, "Email");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->source, "email");
+    EXPECT_EQ(hint->color, (Color{0x9E, 0x9E, 0x9E, 255}));
+
+    const TextPlacement* button = findText(r, "Log in");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->color, (Color{255, 255, 255, 255}));
+    EXPECT_EQ(button->background, (Color{0x62, 0x00, 0xEE, 255}));
+    EXPECT_NEAR(button->box.centerX(), 540, 3);
+    EXPECT_NE(findText(r, "12:30"), nullptr);
+}
+
+TEST(ScreenRendererTest, DarkModeDialogAndKeyboard) {
+    ScreenDescription screen = parseScreenDescription(R"({
+        "darkMode": true, "keyboard": true,
+        "elements": [{"type": "label", "text": "Behind", "x": 80, "y": 300, "fontSize": 60}],
+        "dialog": {"title": "Error", "message": "Wrong password", "buttons": ["Cancel", {"id": "ok", "text": "OK"}]}
+      })");
+    RenderedScreen r = renderScreen(screen);
+    // The scrim dims the dark background further.
+    Color corner = r.pixel(5, 5);
+    EXPECT_LT(corner.r, 0x12);
+    const TextPlacement* behind = findText(r, "Behind");
+    ASSERT_NE(behind, nullptr);
+    EXPECT_LT(behind->color.r, 200) << "text under the scrim is dimmed";
+    ASSERT_NE(findText(r, "Wrong password"), nullptr);
+    const TextPlacement* ok = findText(r, "OK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->source, "dialog.button.ok");
+    EXPECT_GT(ok->box.x, findText(r, "Cancel")->box.x);
+
+    std::vector<HitRegion> hits = layoutScreen(screen);
+    ASSERT_GE(hits.size(), 4u);
+    EXPECT_EQ(hits[0].kind, HitKind::dialogButton);
+    EXPECT_EQ(hits[1].itemIndex, 1);
+    EXPECT_TRUE(hits[1].frame.contains(ok->box.centerX(), ok->box.centerY()));
+}
+
+TEST(ScreenRendererTest, PngDecodesToTheSamePixels) {
+    ScreenDescription screen;
+    screen.width = 360;
+    screen.height = 640;
+    ScreenElement list;
+    list.type = ElementType::list;
+    list.id = "fruits";
+    list.frame = {0, 100, 360, 300};
+    list.fontSize = 32;
+    list.rowHeight = 100;
+    list.scrollOffset = 150;
+    for (const char* name : {"Apple", "Banana", "Cherry", "Damson", "Elder"}) list.items.push_back({name, name});
+    screen.elements.push_back(list);
+
+    RenderedScreen r = renderScreen(screen);
+    EXPECT_EQ(findText(r, "Apple"), nullptr) << "scrolled out of the list";
+    ASSERT_NE(findText(r, "Cherry"), nullptr);
+    EXPECT_EQ(findText(r, "Cherry")->source, "fruits.Cherry");
+
+    std::vector<std::uint8_t> png = encodePng(r);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+    PIX* pix = pixReadMem(png.data(), png.size());
+    ASSERT_NE(pix, nullptr);
+    EXPECT_EQ(pixGetWidth(pix), 360);
+    EXPECT_EQ(pixGetHeight(pix), 640);
+    for (auto [x, y] : {std::pair{10, 10}, std::pair{200, 250}, std::pair{50, 330}}) {
+        l_int32 red, green, blue;
+        pixGetRGBPixel(pix, x, y, &red, &green, &blue);
+        EXPECT_EQ((Color{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                         static_cast<std::uint8_t>(blue), 255}),
+                  r.pixel(x, y));
+    }
+    pixDestroy(&pix);
+    EXPECT_EQ(renderScreenPng(screen), png) << "rendering is deterministic";
+}
+
+TEST(ScreenRendererTest, BadDescriptionsNameTheKey) {
+    struct Case { const char* json; const char* message; };
+    for (const Case& c : {
+             Case{R"({"elements": [{"type": "slider"}]})", "unknown \"type\" \"slider\""},
+             Case{R"({"elements": [{"id": "a", "x": "left"}]})", "element \"a\": \"x\" must be a number"},
+             Case{R"({"background": "#GG0000"})", "\"background\" must be a colour"},
+             Case{R"({"width": 5})", "\"width\" and \"height\""},
+             Case{R"({"elements": )", "not valid JSON"},
+         }) {
+        try {
+            parseScreenDescription(c.json);
+            ADD_FAILURE() << c.json;
+        } catch (const ScreenDescriptionError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ScreenRendererTest, JsonRoundTrip) {
+    ScreenDescription screen = parseScreenDescription(R"({
+        "darkMode": true, "background": "#102030",
+        "elements": [{"type": "switch", "id": "s", "text": "Wi-Fi", "on": true, "x": 10, "y": 20,
+                      "color": "#FF000080", "align": "right"},
+                     {"type": "list", "id": "l", "items": ["a", {"id": "b", "text": "B"}]}],
+        "dialog": {"title": "T", "buttons": ["OK"]}})");
+    ScreenDescription again = screenDescriptionFromJson(screenDescriptionToJson(screen));
+    EXPECT_EQ(screenDescriptionToJson(again), screenDescriptionToJson(screen));
+    EXPECT_EQ(again.elements[0].color, (Color{255, 0, 0, 128}));
+    EXPECT_EQ(again.elements[1].items[1].id, "b");
+    EXPECT_EQ(again.elements[1].items[0].id, "0");
+}
+
+} // namespace
+} // namespace kelvora::fakes
