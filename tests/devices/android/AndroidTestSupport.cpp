@@ -1,6 +1,12 @@
 #include "devices/android/AndroidTestSupport.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <thread>
+
+#include <unistd.h>
+
+#include "devices/android/emulator/EmulatorProcessTable.h"
 #include <sstream>
 
 #include "logs/FileLogManager.h"
@@ -161,6 +167,61 @@ std::vector<std::string> FakeAdb::calls() const {
     std::ifstream in(dir_ / "calls.txt");
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
+}
+
+FakeAndroidSdk::FakeAndroidSdk()
+    : root_(std::filesystem::canonical(dir_.path())), adb_(root_ / "sdk" / "platform-tools") {
+    std::filesystem::create_directories(avdHome());
+    writeTool(sdk() / "emulator", "emulator", R"SH(case "$1" in
+  -list-avds) cat "$(dirname "$0")/avds.txt" 2>/dev/null; exit 0 ;;
+esac
+while :; do sleep 0.1; done)SH");
+    if (const char* old = std::getenv("ANDROID_AVD_HOME")) savedAvdHome_ = old;
+    ::setenv("ANDROID_AVD_HOME", avdHome().c_str(), 1);
+}
+
+FakeAndroidSdk::~FakeAndroidSdk() {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto pid = static_cast<pid_t>(std::stol(name));
+        const auto args = EmulatorProcessTable::commandLine(pid);
+        for (const auto& a : args)
+            if (a == emulatorPath()) EmulatorProcessTable::terminate(pid);
+    }
+    if (savedAvdHome_) ::setenv("ANDROID_AVD_HOME", savedAvdHome_->c_str(), 1);
+    else ::unsetenv("ANDROID_AVD_HOME");
+}
+
+AndroidSDKLocator FakeAndroidSdk::locator() const {
+    AndroidSDKLocator::Sources sources;
+    sources.environment = AndroidSDKLocator::Environment{
+        {"ANDROID_SDK_ROOT", sdk().string()}, {"ANDROID_AVD_HOME", avdHome().string()}, {"PATH", "/usr/bin:/bin"}};
+    sources.homeDirectory = root_.string();
+    sources.systemSdkRoots = std::vector<std::string>{};
+    return AndroidSDKLocator(std::move(sources));
+}
+
+std::filesystem::path FakeAndroidSdk::addAvd(const std::string& name, const std::string& config,
+                                             const std::optional<std::filesystem::path>& folder) {
+    const auto avdFolder = folder.value_or(avdHome() / (name + ".avd"));
+    writeTextFile(avdHome() / (name + ".ini"), "avd.ini.encoding=UTF-8\npath=" + avdFolder.string() +
+                                                   "\npath.rel=avd/" + name + ".avd\ntarget=android-34\n");
+    writeTextFile(avdFolder / "config.ini", config);
+    return avdFolder;
+}
+
+void FakeAndroidSdk::setListedAvds(const std::string& lines) { writeTextFile(sdk() / "emulator" / "avds.txt", lines); }
+
+std::string FakeAndroidSdk::uniqueName(const std::string& base) { return base + "_" + std::to_string(::getpid()); }
+
+bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return pred();
 }
 
 ShellProcessRunner::ProcessResult ok(std::string out, std::string err) {

@@ -5,13 +5,16 @@
 #include <functional>
 #include <iosfwd>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "devices/android/AndroidSDKLocator.h"
 #include "devices/android/AndroidToolRunner.h"
 #include "devices/android/emulator/EmulatorRuntimeModel.h"
 #include "domain/DeviceLifecycleEvent.h"
 #include "domain/DeviceRuntimeState.h"
+#include "support/FileUtil.h"
 
 namespace kelvora {
 // Readable values in test failure messages.
@@ -92,6 +95,38 @@ private:
     std::filesystem::path dir_;
     std::string path_;
 };
+
+// A temporary Android SDK and AVD home: sdk/emulator/emulator is a fake emulator (it lists the
+// names in its avds.txt for -list-avds, otherwise runs until terminated) and
+// sdk/platform-tools/adb a FakeAdb. ANDROID_AVD_HOME is set to the AVD home for the test.
+class FakeAndroidSdk {
+public:
+    FakeAndroidSdk();
+    ~FakeAndroidSdk();  // terminates the fake emulators still running, restores the environment
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path sdk() const { return root_ / "sdk"; }
+    std::filesystem::path avdHome() const { return root_ / "avd"; }
+    std::string emulatorPath() const { return (sdk() / "emulator" / "emulator").string(); }
+    FakeAdb& adb() { return adb_; }
+    // A locator that finds this SDK and nothing of the machine's.
+    AndroidSDKLocator locator() const;
+    // Creates <home>/<name>.ini (pointing at `folder` when given) and the folder with a config.ini.
+    std::filesystem::path addAvd(const std::string& name, const std::string& config = "target=android-34\n",
+                                 const std::optional<std::filesystem::path>& folder = std::nullopt);
+    void setListedAvds(const std::string& lines);
+    // An AVD name unique to this test process, so tests running side by side never meet.
+    static std::string uniqueName(const std::string& base);
+
+private:
+    TempDir dir_;
+    std::filesystem::path root_;
+    FakeAdb adb_;
+    std::optional<std::string> savedAvdHome_;
+};
+
+// Waits (really) until `pred` holds, at most `limit`; for outcomes of real processes.
+bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 ShellProcessRunner::ProcessResult ok(std::string out, std::string err = {});
 ShellProcessRunner::ProcessResult exitWith(std::int32_t code, std::string out = {}, std::string err = {});

@@ -49,6 +49,30 @@ std::optional<std::string> EmulatorSerialDiscovery::discoverFirst(const std::str
     return serials.front();
 }
 
+std::optional<std::string> EmulatorSerialDiscovery::findSerial(const std::string& adbPath, const std::string& avdName,
+                                                               std::vector<std::string>& serials,
+                                                               std::stop_token stop) const {
+    serials = runAdbCommand(adbPath, true, stop);
+    for (const auto& serial : serials) {
+        std::string reported;
+        try {
+            const auto result =
+                runner_.run(adbPath, {"-s", serial, "emu", "avd", "name"}, std::nullopt, kNameTimeout, stop);
+            reported = text::trimWhitespaceAndNewlines(ToolOutput::firstLine(result.stdout));
+        } catch (const std::exception&) {
+        }
+        if (reported == avdName) return serial;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> EmulatorSerialDiscovery::findSerialForAvd(const std::string& adbPath,
+                                                                     const std::string& avdName,
+                                                                     std::stop_token stop) const {
+    std::vector<std::string> serials;
+    return findSerial(adbPath, avdName, serials, stop);
+}
+
 std::optional<std::string> EmulatorSerialDiscovery::discoverForAvd(const std::string& adbPath,
                                                                    const std::string& avdName, double timeoutSeconds,
                                                                    std::stop_token stop) const {
@@ -68,20 +92,11 @@ std::optional<std::string> EmulatorSerialDiscovery::discoverForAvd(const std::st
             return std::nullopt;
         }
         ++attempts;
-        const auto serials = runAdbCommand(adbPath, true, stop);
-        for (const auto& serial : serials) {
-            std::string reported;
-            try {
-                const auto result =
-                    runner_.run(adbPath, {"-s", serial, "emu", "avd", "name"}, std::nullopt, kNameTimeout, stop);
-                reported = text::trimWhitespaceAndNewlines(ToolOutput::firstLine(result.stdout));
-            } catch (const std::exception&) {
-            }
-            if (reported == avdName) {
-                log().info("discoverForAvd() -- matched avd=" + avdName + " -> serial=" + serial + " (attempt " +
-                           std::to_string(attempts) + ")");
-                return serial;
-            }
+        std::vector<std::string> serials;
+        if (const auto serial = findSerial(adbPath, avdName, serials, stop)) {
+            log().info("discoverForAvd() -- matched avd=" + avdName + " -> serial=" + *serial + " (attempt " +
+                       std::to_string(attempts) + ")");
+            return serial;
         }
         if (attempts % 5 == 0)
             log().debug("discoverForAvd() -- avd=" + avdName + " not found yet, serials=" +
