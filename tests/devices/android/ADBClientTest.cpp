@@ -29,7 +29,7 @@ TEST_F(ADBClientTest, EmptyPathAnswersEmptyWithoutRunning) {
     EXPECT_FALSE(client.avdName("emulator-5554"));
     EXPECT_FALSE(client.isBootCompleted("emulator-5554"));
     EXPECT_TRUE(runner.calls().empty());
-    EXPECT_TRUE(log_.lines().empty());
+    EXPECT_EQ(log_.lines(), std::vector<std::string>{});
 }
 
 TEST_F(ADBClientTest, DevicesParsesRowsOfTheRealTool) {

@@ -79,7 +79,7 @@ TEST_F(AdbTransportWaitTest, SuccessReturnsAtOnceQuietly) {
     };
     EXPECT_TRUE(AdbTransport::waitForTransport("emulator-5554", 20s, runner, {}, clock_));
     EXPECT_EQ(timeouts_, std::vector<Duration>{20s});
-    EXPECT_TRUE(log_.lines().empty());
+    EXPECT_EQ(log_.lines(), std::vector<std::string>{});
 }
 
 TEST_F(AdbTransportWaitTest, SeveredConnectionReArmsWithRemainingBudget) {
@@ -114,7 +114,7 @@ TEST_F(AdbTransportWaitTest, OtherFailuresEndTheWait) {
     EXPECT_FALSE(AdbTransport::waitForTransport(
         "emulator-5554", 5s, [](const auto&, Duration) { return exitWith(1, "", "error: something else"); }, {},
         clock_));
-    EXPECT_TRUE(log_.lines().empty());
+    EXPECT_EQ(log_.lines(), std::vector<std::string>{});
 
     EXPECT_FALSE(AdbTransport::waitForTransport(
         "emulator-5554", 5s,

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <unistd.h>
+#include <zip.h>
 
 #include "devices/android/emulator/EmulatorProcessTable.h"
 #include <sstream>
@@ -51,6 +52,8 @@ std::vector<std::string> LogCapture::lines() const {
         if (levelEnd == std::string::npos) continue;
         const auto catEnd = line.find("] ", levelEnd + 3);
         if (catEnd == std::string::npos) continue;
+        // The memory monitor writes on its own schedule; no test here is about it.
+        if (line.compare(levelEnd + 3, 7, "Memory]") == 0) continue;
         out.push_back(line.substr(first + 3, levelEnd - first - 3) + " [" +
                       line.substr(levelEnd + 3, catEnd - levelEnd - 3) + "] " + line.substr(catEnd + 2));
     }
@@ -69,6 +72,12 @@ bool LogCapture::contains(const std::string& level, const std::string& category,
     for (const auto& m : messages(level, category))
         if (m == message) return true;
     return false;
+}
+
+std::string LogCapture::dump() const {
+    std::string out;
+    for (const auto& l : lines()) out += l + "\n";
+    return out;
 }
 
 bool LogCapture::mentions(const std::string& category, const std::string& part) const {
@@ -214,6 +223,19 @@ std::filesystem::path FakeAndroidSdk::addAvd(const std::string& name, const std:
 void FakeAndroidSdk::setListedAvds(const std::string& lines) { writeTextFile(sdk() / "emulator" / "avds.txt", lines); }
 
 std::string FakeAndroidSdk::uniqueName(const std::string& base) { return base + "_" + std::to_string(::getpid()); }
+
+void writeZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries,
+              bool store) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) throw std::runtime_error("cannot create " + path.string());
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        const auto index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (store) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    }
+    if (zip_close(archive) != 0) throw std::runtime_error("cannot write " + path.string());
+}
 
 bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;

@@ -34,6 +34,8 @@ public:
     // Lines of this level and category, message only.
     std::vector<std::string> messages(const std::string& level, const std::string& category) const;
     bool contains(const std::string& level, const std::string& category, const std::string& message) const;
+    // Every line, one per row, for failure messages.
+    std::string dump() const;
     // True when some message of the category contains `part`.
     bool mentions(const std::string& category, const std::string& part) const;
 
@@ -124,6 +126,10 @@ private:
     FakeAdb adb_;
     std::optional<std::string> savedAvdHome_;
 };
+
+// Writes a ZIP archive holding these entries in this order (stored uncompressed when `store`).
+void writeZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries,
+              bool store = false);
 
 // Waits (really) until `pred` holds, at most `limit`; for outcomes of real processes.
 bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10));

@@ -113,7 +113,7 @@ TEST_F(EmulatorControllerTest, WaitForBootPollsUntilBootCompleted) {
 
 TEST_F(EmulatorControllerTest, WaitForBootEndings) {
     EXPECT_FALSE(scripted().waitForBoot("", "emulator-5554", std::nullopt, 60));
-    EXPECT_TRUE(log_.lines().empty());
+    EXPECT_EQ(log_.lines(), std::vector<std::string>{});
 
     EXPECT_FALSE(scripted().waitForBoot("/adb", "emulator-5554", std::nullopt, 0));
     EXPECT_TRUE(log_.contains("WARN", "EmulatorController", "sys.boot_completed timeout after 0s"));

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "devices/android/AndroidTestSupport.h"
 #include "devices/android/adb/ADBClient.h"
@@ -37,7 +38,8 @@ public:
         record("name " + serial);
         if (throwName.contains(serial)) throw KelvoraError("console refused");
         if (hangName.contains(serial)) waitForStop(stop);
-        return names[serial];
+        const auto it = names.find(serial);  // read-only: the questions run concurrently
+        return it == names.end() ? std::nullopt : it->second;
     }
     bool isBootCompleted(const std::string& serial, std::stop_token stop) override {
         record("boot " + serial);
@@ -45,7 +47,8 @@ public:
             waitForStop(stop);
             return true;  // too late: the timer already won
         }
-        return booted[serial];
+        const auto it = booted.find(serial);
+        return it != booted.end() && it->second;
     }
 
 private:

@@ -116,7 +116,7 @@ TEST_F(EmulatorResolverTest, MapsOnlineEmulatorsByAvdNameLaterWins) {
 
 TEST_F(EmulatorResolverTest, FailuresGiveAnEmptyMap) {
     EXPECT_TRUE(EmulatorResolver().runningEmulatorsByAvdName("").empty());
-    EXPECT_TRUE(log_.lines().empty());
+    EXPECT_EQ(log_.lines(), std::vector<std::string>{});
 
     testing::ScriptedToolRunner runner([](const auto&) { return testing::exitWith(1); });
     EXPECT_TRUE(EmulatorResolver(runner).runningEmulatorsByAvdName("/adb").empty());

@@ -213,7 +213,7 @@ void EmulatorController::killAllEmulators() const {
     launched_.forgetExited();
 }
 
-void EmulatorController::wipeData(const std::string& avdPath, const std::string& avdName) const {
+bool EmulatorController::wipeData(const std::string& avdPath, const std::string& avdName) const {
     // Only the folder the AVD home assigns to this AVD, holding its config.ini, is wiped.
     const auto home = AvdConfigLoader(locator_).avdHome();
     const auto folder = canonicalFolder(avdPath);
@@ -222,7 +222,7 @@ void EmulatorController::wipeData(const std::string& avdPath, const std::string&
     std::error_code ec;
     if (!folder || !expected || *folder != *expected || !fs::is_regular_file(*folder / "config.ini", ec)) {
         log().error("  [Wipe] Refused: " + avdPath + " is not the folder of AVD " + avdName + " in " + home);
-        return;
+        return false;
     }
     for (const auto& item : wipedItems()) {
         const auto path = *folder / item;
@@ -237,6 +237,7 @@ void EmulatorController::wipeData(const std::string& avdPath, const std::string&
         else log().info("  [Wipe] Deleted " + shown + " for " + avdName);
     }
     log().info("🧹 [Wipe] Finished wiping data for " + avdName);
+    return true;
 }
 
 } // namespace kelvora

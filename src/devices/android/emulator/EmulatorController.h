@@ -47,7 +47,8 @@ public:
     // SIGTERM to every emulator this application started. Blocks only briefly.
     void killAllEmulators() const;
     // Deletes the user data and snapshots of the AVD, only inside that AVD's own folder.
-    void wipeData(const std::string& avdPath, const std::string& avdName) const;
+    // False when refused (not that AVD's folder); true when the wipe ran.
+    bool wipeData(const std::string& avdPath, const std::string& avdName) const;
 
     // The files and folder a wipe removes, in order.
     static const std::vector<std::string>& wipedItems();

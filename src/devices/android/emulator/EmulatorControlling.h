@@ -15,7 +15,8 @@ public:
 
     virtual std::optional<std::string> discoverFirstSerial(std::stop_token stop = {}) = 0;
     virtual void killEmulator(const std::string& serial, std::stop_token stop = {}) = 0;
-    virtual void wipeData(const std::string& avdPath, const std::string& avdName) = 0;
+    // False when refused because the folder is not that AVD's own; true when the wipe ran.
+    virtual bool wipeData(const std::string& avdPath, const std::string& avdName) = 0;
     virtual bool waitUntilSerialGone(const std::string& serial, double timeoutSeconds, std::stop_token stop = {}) = 0;
     virtual std::optional<std::int32_t> launchEmulator(const std::string& avdName) = 0;
     virtual std::optional<std::string> discoverSerial(const std::string& avdName, double timeoutSeconds,

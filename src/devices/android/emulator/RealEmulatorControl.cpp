@@ -14,8 +14,8 @@ void RealEmulatorControl::killEmulator(const std::string& serial, std::stop_toke
     controller_.killEmulator(adbPath_, serial, stop);
 }
 
-void RealEmulatorControl::wipeData(const std::string& avdPath, const std::string& avdName) {
-    controller_.wipeData(avdPath, avdName);
+bool RealEmulatorControl::wipeData(const std::string& avdPath, const std::string& avdName) {
+    return controller_.wipeData(avdPath, avdName);
 }
 
 bool RealEmulatorControl::waitUntilSerialGone(const std::string& serial, double timeoutSeconds, std::stop_token stop) {

@@ -16,7 +16,7 @@ public:
 
     std::optional<std::string> discoverFirstSerial(std::stop_token stop = {}) override;
     void killEmulator(const std::string& serial, std::stop_token stop = {}) override;
-    void wipeData(const std::string& avdPath, const std::string& avdName) override;
+    bool wipeData(const std::string& avdPath, const std::string& avdName) override;
     bool waitUntilSerialGone(const std::string& serial, double timeoutSeconds, std::stop_token stop = {}) override;
     std::optional<std::int32_t> launchEmulator(const std::string& avdName) override;
     std::optional<std::string> discoverSerial(const std::string& avdName, double timeoutSeconds,
