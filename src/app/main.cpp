@@ -1,11 +1,21 @@
+// Process entry: waits for a previous instance when relaunched, runs the start-up sequence,
+// then hands control to the Qt event loop.
+#include <chrono>
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/AppRelauncher.h"
+#include "app/gui/KelvoraApp.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Kelvora");
-    window.resize(1361, 760);
-    window.show();
-    return app.exec();
+    using namespace kelvora;
+    const auto process = ProcessInfo::current();
+    if (const auto previous = AppRelauncher::waitArgument(process.arguments))
+        AppRelauncher::waitForProcessExit(*previous, std::chrono::seconds(30));
+
+    KelvoraApp kelvora(process);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Kelvora");
+    kelvora.start(application);
+    return QApplication::exec();
 }

@@ -9,7 +9,7 @@
 
 #include "backend/MemoryMonitor.h"
 #include "support/AppPaths.h"
-#include "support/DateTime.h"
+#include "support/Text.h"
 
 namespace kelvora {
 
@@ -42,8 +42,8 @@ std::string FileLogManager::fileName(int slot) { return fmt::format("app_{:02d}.
 FileLogManager::FileLogManager(Options options)
     : logsDirectory_(std::move(options.logsDirectory)),
       clock_(options.clock ? *options.clock : Clock::system()),
-      timeZoneId_(std::move(options.timeZoneId)),
-      echo_(options.echoToSystemLog) {
+      echo_(options.echoToSystemLog),
+      dateFormatter_(kTimestampPattern, options.timeZoneId) {
     std::error_code ec;
     std::filesystem::create_directories(logsDirectory_, ec);
     {
@@ -61,7 +61,7 @@ FileLogManager::~FileLogManager() {
 
 std::filesystem::path FileLogManager::slotPath(int slot) const { return logsDirectory_ / fileName(slot); }
 
-std::string FileLogManager::timestamp() const { return formatDate(clock_.now(), kTimestampPattern, timeZoneId_); }
+std::string FileLogManager::timestamp() const { return dateFormatter_.format(clock_.now()); }
 
 int FileLogManager::latestLogIndex() const {
     int result = 0;
@@ -88,7 +88,7 @@ void FileLogManager::closeHandle() {
 void FileLogManager::openCurrentLogFile() {
     const auto path = slotPath(currentIndex_);
     closeHandle();
-    currentFileHandle_ = std::fopen(path.c_str(), "ab");
+    currentFileHandle_ = std::fopen(path.c_str(), "abe");
     if (currentFileHandle_) {
         std::fseek(currentFileHandle_, 0, SEEK_END);
         const long end = std::ftell(currentFileHandle_);
@@ -112,13 +112,18 @@ void FileLogManager::openCurrentLogFile() {
 void FileLogManager::rotateLogFile() {
     currentIndex_ = (currentIndex_ + 1) % maxFileCount;
     closeHandle();
-    currentFileHandle_ = std::fopen(slotPath(currentIndex_).c_str(), "wb"); // replaces the oldest slot
+    currentFileHandle_ = std::fopen(slotPath(currentIndex_).c_str(), "wbe"); // replaces the oldest slot
     currentFileSize_ = 0;
     currentLineCount_ = 0;
     writeFileHeader();
 }
 
 std::string FileLogManager::fileHeader() const {
+    std::lock_guard guard(lock_);
+    return headerText();
+}
+
+std::string FileLogManager::headerText() const {
     const std::string rule(60, '=');
     return rule + "\n" + " App:      Kelvora\n" + " About:    AI-driven UI test automation for Android & iOS\n" +
            " Site:     " + kSite + "\n" + " Version:  " + applicationVersion() + "\n" + " Created:  " + timestamp() +
@@ -126,7 +131,7 @@ std::string FileLogManager::fileHeader() const {
 }
 
 void FileLogManager::writeFileHeader() {
-    const std::string header = fileHeader();
+    const std::string header = headerText();
     if (currentFileHandle_) {
         std::fwrite(header.data(), 1, header.size(), currentFileHandle_);
         std::fflush(currentFileHandle_);
@@ -135,6 +140,13 @@ void FileLogManager::writeFileHeader() {
 }
 
 void FileLogManager::write(std::string_view message, std::string_view level, std::string_view category) {
+    // Invalid UTF-8 (a tool's raw output) is written with U+FFFD in its place, so the file
+    // stays readable as text for the restart count and the export.
+    std::string repaired;
+    if (!text::isValidUtf8(message)) {
+        repaired = text::sanitizeUtf8(message);
+        message = repaired;
+    }
     if (echo_) {
         const std::string echo = fmt::format("[{}] [{}] {}", level, category, message);
         ::syslog(LOG_USER | LOG_INFO, "%s", echo.c_str());

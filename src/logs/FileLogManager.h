@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "support/Clock.h"
+#include "support/DateFormatter.h"
 
 namespace kelvora {
 
@@ -56,7 +57,8 @@ public:
     std::string fileHeader() const;
 
 private:
-    std::string timestamp() const;
+    std::string timestamp() const;      // lock held
+    std::string headerText() const;     // lock held
     int latestLogIndex() const;
     void openCurrentLogFile();   // lock held
     void rotateLogFile();        // lock held
@@ -66,9 +68,9 @@ private:
 
     std::filesystem::path logsDirectory_;
     Clock& clock_;
-    std::string timeZoneId_;
     bool echo_;
     mutable std::mutex lock_;
+    DateFormatter dateFormatter_; // guarded by lock_
     int currentIndex_ = 0;
     std::FILE* currentFileHandle_ = nullptr;
     std::uint64_t currentFileSize_ = 0;

@@ -4,9 +4,10 @@
 #include <memory>
 
 #include <fmt/format.h>
-#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+
+#include "support/DateFormatter.h"
 
 namespace kelvora {
 
@@ -32,22 +33,6 @@ bool digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
     }
     out = v;
     return true;
-}
-
-std::unique_ptr<icu::TimeZone> zoneFor(std::string_view id) {
-    if (id.empty()) return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
-    return std::unique_ptr<icu::TimeZone>(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(), static_cast<int32_t>(id.size())))));
-}
-
-std::unique_ptr<icu::SimpleDateFormat> formatterFor(std::string_view pattern, std::string_view tz, std::string_view locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    auto f = std::make_unique<icu::SimpleDateFormat>(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
-        icu::Locale(std::string(locale).c_str()), status);
-    if (U_FAILURE(status)) return nullptr;
-    f->adoptTimeZone(zoneFor(tz).release());
-    return f;
 }
 
 } // namespace
@@ -140,25 +125,12 @@ std::optional<TimePoint> parseIso8601(std::string_view s) {
 }
 
 std::string formatDate(TimePoint t, std::string_view pattern, std::string_view timeZoneId, std::string_view locale) {
-    auto f = formatterFor(pattern, timeZoneId, locale);
-    if (!f) return {};
-    icu::UnicodeString out;
-    f->format(static_cast<UDate>(toUnixMillis(t)), out);
-    std::string utf8;
-    out.toUTF8String(utf8);
-    return utf8;
+    return DateFormatter(pattern, timeZoneId, locale).format(t);
 }
 
 std::optional<TimePoint> parseDate(std::string_view text, std::string_view pattern, std::string_view timeZoneId,
                                    std::string_view locale) {
-    auto f = formatterFor(pattern, timeZoneId, locale);
-    if (!f) return std::nullopt;
-    f->setLenient(false);
-    const auto input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    icu::ParsePosition pos(0);
-    const UDate d = f->parse(input, pos);
-    if (pos.getErrorIndex() >= 0 || pos.getIndex() != input.length()) return std::nullopt;
-    return fromUnixMillis(static_cast<std::int64_t>(std::llround(d)));
+    return DateFormatter(pattern, timeZoneId, locale).parse(text);
 }
 
 std::string currentTimeZoneId() {

@@ -1,0 +1,49 @@
+#include "app/gui/KelvoraApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include "app/AppModeResolver.h"
+#include "app/AppSettings.h"
+#include "app/AppSignals.h"
+
+namespace kelvora {
+
+KelvoraApp::KelvoraApp(const ProcessInfo& process) {
+    auto& settings = AppSettings::shared();
+    settings.applyLanguage(settings.appLanguage());
+
+    try {
+        runtime_ = AppModeResolver::resolve(process, BundleInfo::main());
+    } catch (const AppModeResolverError& e) {
+        const std::string message = std::string("Failed to resolve app mode: ") + e.what();
+        logger_.error(message);
+        std::fprintf(stderr, "Fatal error: %s\n", message.c_str());
+        std::exit(EXIT_FAILURE);
+    }
+
+    environment_ = AppEnvironment::load(BundleInfo::main(), process);
+
+    logger_.info("KelvoraApp initialized — env=" + std::string(toRaw(environment_.environment)) +
+                 " bundle=" + environment_.bundleID + " mode=" + capitalized(runtime_.mode) + " via " +
+                 std::string(label(runtime_.source)) + " using " + runtime_.configuration.displayText());
+}
+
+KelvoraApp::~KelvoraApp() = default;
+
+void KelvoraApp::start(QApplication& application) {
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) AppSignals::shared().didBecomeActive.emit();
+    });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { AppSignals::shared().willTerminate.emit(); });
+
+    mainWindow_ = std::make_unique<QMainWindow>();
+    mainWindow_->setWindowTitle(QString::fromStdString(environment_.displayName));
+    mainWindow_->resize(1361, 760);
+    mainWindow_->show();
+}
+
+} // namespace kelvora

@@ -1,0 +1,100 @@
+#pragma once
+
+// Reading and writing the fields of a coded record; include only from .cpp files.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "domain/DecodingError.h"
+#include "support/Clock.h"
+#include "support/DateTime.h"
+#include "support/Uuid.h"
+
+namespace kelvora::jsonfields {
+
+template <class T>
+struct Reader;
+
+template <>
+struct Reader<std::string> {
+    static std::optional<std::string> read(const nlohmann::json& v) {
+        if (!v.is_string()) return std::nullopt;
+        return v.get<std::string>();
+    }
+};
+template <>
+struct Reader<bool> {
+    static std::optional<bool> read(const nlohmann::json& v) {
+        if (!v.is_boolean()) return std::nullopt;
+        return v.get<bool>();
+    }
+};
+template <>
+struct Reader<Uuid> {
+    static std::optional<Uuid> read(const nlohmann::json& v) {
+        if (!v.is_string()) return std::nullopt;
+        return Uuid::parse(v.get_ref<const std::string&>());
+    }
+};
+template <>
+struct Reader<TimePoint> {
+    static std::optional<TimePoint> read(const nlohmann::json& v) {
+        if (!v.is_string()) return std::nullopt;
+        return parseIso8601(v.get_ref<const std::string&>());
+    }
+};
+template <class T>
+struct Reader<std::vector<T>> {
+    static std::optional<std::vector<T>> read(const nlohmann::json& v) {
+        if (!v.is_array()) return std::nullopt;
+        std::vector<T> out;
+        for (const auto& e : v) {
+            auto item = Reader<T>::read(e);
+            if (!item) return std::nullopt;
+            out.push_back(std::move(*item));
+        }
+        return out;
+    }
+};
+
+// A required key: missing or mistyped fails the whole decode.
+template <class T>
+T requiredKey(const nlohmann::json& j, const char* key) {
+    if (!j.is_object()) throw DecodingError("expected an object");
+    const auto it = j.find(key);
+    if (it == j.end()) throw DecodingError(std::string("missing key \"") + key + "\"");
+    auto v = Reader<T>::read(*it);
+    if (!v) throw DecodingError(std::string("wrong type for key \"") + key + "\"");
+    return std::move(*v);
+}
+
+// An optional key: missing or null gives no value; a present value of the wrong type fails.
+template <class T>
+std::optional<T> optionalKey(const nlohmann::json& j, const char* key) {
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return std::nullopt;
+    auto v = Reader<T>::read(*it);
+    if (!v) throw DecodingError(std::string("wrong type for key \"") + key + "\"");
+    return v;
+}
+
+inline nlohmann::json write(const std::string& v) { return v; }
+inline nlohmann::json write(bool v) { return v; }
+inline nlohmann::json write(const Uuid& v) { return v.toString(); }
+inline nlohmann::json write(TimePoint v) { return formatIso8601(v, true); }
+template <class T>
+nlohmann::json write(const std::vector<T>& v) {
+    auto out = nlohmann::json::array();
+    for (const auto& e : v) out.push_back(write(e));
+    return out;
+}
+
+// Writes the key only when the value is present.
+template <class T>
+void putOptional(nlohmann::json& j, const char* key, const std::optional<T>& v) {
+    if (v) j[key] = write(*v);
+}
+
+} // namespace kelvora::jsonfields

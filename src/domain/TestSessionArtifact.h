@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "support/Clock.h"
+#include "support/Uuid.h"
+
+namespace kelvora {
+
+// An artifact of a session kept in cloud storage. The raw fields are read by the artifact
+// subsystems.
+struct TestSessionArtifact {
+    Uuid id;
+    Uuid sessionId;
+    std::string kindRaw;
+    std::string originalContentType;
+    std::int64_t sizeBytes = 0;
+    std::string sha256;
+    TimePoint createdAt{};
+    std::optional<std::string> localFilePath;
+    std::optional<TimePoint> downloadedAt;
+    std::string syncStatusRaw;
+    bool isUnavailable = false;
+
+    friend bool operator==(const TestSessionArtifact&, const TestSessionArtifact&) = default;
+};
+
+} // namespace kelvora

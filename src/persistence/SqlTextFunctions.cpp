@@ -1,0 +1,86 @@
+#include "persistence/SqlTextFunctions.h"
+
+#include <string>
+#include <string_view>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+#include "support/Text.h"
+
+namespace kelvora {
+
+namespace {
+std::string_view textOf(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view{};
+}
+
+void deleteString(void* p) { delete static_cast<std::string*>(p); }
+
+void localizedContains(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    try {
+        // The needle is usually one bound value for the whole query: fold it once.
+        std::string local;
+        const auto* needle = static_cast<const std::string*>(sqlite3_get_auxdata(ctx, 1));
+        if (!needle) {
+            local = text::foldForSearch(textOf(argv[1]));
+            sqlite3_set_auxdata(ctx, 1, new std::string(local), deleteString);
+            needle = &local;
+        }
+        if (needle->empty()) {
+            sqlite3_result_int(ctx, 1);
+            return;
+        }
+        const std::string haystack = text::foldForSearch(textOf(argv[0]));
+        sqlite3_result_int(ctx, haystack.find(*needle) != std::string::npos ? 1 : 0);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void searchFold(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    try {
+        const std::string folded = text::foldForSearch(textOf(argv[0]));
+        sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+int localizedCollation(void*, int n1, const void* s1, int n2, const void* s2) {
+    try {
+        return text::localizedStandardCompare(std::string_view(static_cast<const char*>(s1), static_cast<std::size_t>(n1)),
+                                              std::string_view(static_cast<const char*>(s2), static_cast<std::size_t>(n2)));
+    } catch (...) {
+        // A collation cannot fail; fall back to the byte order.
+        const std::string_view a(static_cast<const char*>(s1), static_cast<std::size_t>(n1));
+        const std::string_view b(static_cast<const char*>(s2), static_cast<std::size_t>(n2));
+        return a.compare(b);
+    }
+}
+
+void check(sqlite3* db, int rc) {
+    if (rc != SQLITE_OK) throw SQLite::Exception(db, rc);
+}
+} // namespace
+
+void SqlTextFunctions::registerOn(SQLite::Database& database) {
+    sqlite3* db = database.getHandle();
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    check(db, sqlite3_create_function_v2(db, "localized_contains", 2, flags, nullptr, localizedContains, nullptr,
+                                         nullptr, nullptr));
+    check(db, sqlite3_create_function_v2(db, "search_fold", 1, flags, nullptr, searchFold, nullptr, nullptr, nullptr));
+    check(db, sqlite3_create_collation_v2(db, "LOCALIZED", SQLITE_UTF8, nullptr, localizedCollation, nullptr));
+}
+
+} // namespace kelvora

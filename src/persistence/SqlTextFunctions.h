@@ -1,0 +1,20 @@
+#pragma once
+
+namespace SQLite {
+class Database;
+}
+
+namespace kelvora {
+
+// ICU-backed text matching and ordering for SQL, registered on every connection of the store:
+//   localized_contains(text, needle)  1 when `text` contains `needle` ignoring case and
+//                                     diacritics (an empty needle matches), NULL when either is NULL
+//   search_fold(text)                 the case- and diacritic-folded form of `text`
+//   COLLATE LOCALIZED                 the localized standard order (case-insensitive, digit-aware)
+// Queries pass user text as bound values to these; it is never spliced into a pattern.
+class SqlTextFunctions {
+public:
+    static void registerOn(SQLite::Database& db);
+};
+
+} // namespace kelvora
