@@ -5,8 +5,9 @@
 namespace kelvora {
 
 Clock& Clock::system() {
-    static SystemClock clock;
-    return clock;
+    // Never destroyed: threads still logging while the process exits read it.
+    static SystemClock* clock = new SystemClock;
+    return *clock;
 }
 
 void SystemClock::sleepFor(Duration d, std::stop_token stop) {

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "support/Clock.h"
+
+namespace kelvora {
+
+// Runs external programs. Every tool that runs to completion goes through here: the
+// executable is a path (no shell, no search of PATH; a name without "/" is not started, as
+// if missing) and the arguments a vector, so no text from outside can change what is run.
+//
+// Each child leads its own process group. A time-out or a cancellation sends SIGTERM to the
+// whole group (a grandchild holding the pipes open dies with it) and, once per run, SIGKILL
+// to the group 2 s later if the child still runs. The call reports the time-out or the
+// cancellation at once; the kill and the reaping of the child happen in the background.
+class ShellProcessRunner {
+public:
+    // A complete environment for the child (it replaces the inherited one).
+    using Environment = std::map<std::string, std::string>;
+
+    struct ProcessResult {
+        std::string stdout;  // UTF-8; empty when the bytes are not valid UTF-8
+        std::string stderr;  // same; the launch error's description when the child failed to start
+        std::int32_t exitCode = 0;  // exit status, the signal number when killed, -1 when not started
+
+        bool operator==(const ProcessResult&) const = default;
+    };
+
+    // What the child reads on its standard input: the application's own (the default), a
+    // file opened read-only, or the given bytes.
+    class StandardInput {
+    public:
+        StandardInput() = default;
+        static StandardInput inherit() { return {}; }
+        static StandardInput fromFile(std::filesystem::path file);
+        static StandardInput fromBytes(std::string bytes);
+
+        const std::optional<std::filesystem::path>& file() const { return file_; }
+        const std::optional<std::string>& bytes() const { return bytes_; }
+
+    private:
+        std::optional<std::filesystem::path> file_;
+        std::optional<std::string> bytes_;
+    };
+
+    // Time between the SIGTERM of a time-out or a cancellation and the SIGKILL.
+    static constexpr std::chrono::seconds killGracePeriod{2};
+
+    ShellProcessRunner() = delete;
+
+    // Runs the program to completion and returns its output and exit status. Blocks until
+    // the child has exited and both pipes are read to their end. A non-zero exit status is
+    // data; a program that cannot be started gives exitCode -1 with the reason in stderr.
+    // Throws ShellTimeoutError when `timeout` elapses first, CancellationError when `stop`
+    // is requested (before the start included: the program is then not started).
+    static ProcessResult run(const std::string& executable, const std::vector<std::string>& arguments,
+                             const std::optional<Environment>& environment, Duration timeout,
+                             std::stop_token stop = {}, const StandardInput& input = {});
+
+    // The same run with no time-out and no cancellation: it returns only when the child has
+    // exited and closed its output, so a child that hangs, or leaves a process behind that
+    // holds its output open, blocks the caller for ever. Use the timed form for every device
+    // call; this one exists only for programs known to end.
+    static ProcessResult run(const std::string& executable, const std::vector<std::string>& arguments,
+                             const std::optional<Environment>& environment);
+
+    // Starts the program detached, its output discarded, and returns its process id at once,
+    // or nullopt when it cannot be started. The child is not watched; when it ends it is
+    // reaped in the background, so it never lingers as a zombie.
+    static std::optional<std::int32_t> launch(const std::string& executable, const std::vector<std::string>& arguments,
+                                              const std::optional<Environment>& environment);
+
+    // A copy of this process's environment, the base of an environment with one more variable.
+    static Environment processEnvironment();
+};
+
+} // namespace kelvora

@@ -1,0 +1,302 @@
+#include "preflight/PreflightService.h"
+
+#include <filesystem>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "devices/ios/HostToolPaths.h"
+#include "devices/ios/IosHostToolingLocator.h"
+#include "logs/AppLogger.h"
+#include "platform/process/ToolPaths.h"
+#include "support/KelvoraError.h"
+#include "support/Text.h"
+#include "support/UserDefaults.h"
+
+namespace kelvora {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Environment = ShellProcessRunner::Environment;
+using TextCheck = PreflightCheck<std::string>;
+using FlagCheck = PreflightCheck<bool>;
+using CountCheck = PreflightCheck<std::int64_t>;
+
+const AppLogger& log() {
+    static const AppLogger logger("PreflightService");
+    return logger;
+}
+
+const std::string kEmulatorNotRunnable =
+    "The chosen emulator is not a runnable file. Pick another in Settings → Environment.";
+const std::string kNoSimulators = "No iOS simulators found. Create one in Xcode → Window → Devices and Simulators.";
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+std::string trimmed(const std::string& s) { return text::trimWhitespaceAndNewlines(s); }
+
+std::optional<nlohmann::json> parseObject(const std::string& output) {
+    auto doc = nlohmann::json::parse(output, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    return doc;
+}
+
+bool runtimesShapeIsRight(const std::string& output) {
+    const auto doc = parseObject(output);
+    if (!doc) return false;
+    const auto runtimes = doc->find("runtimes");
+    if (runtimes == doc->end() || !runtimes->is_array()) return false;
+    for (const auto& r : *runtimes)
+        if (!r.is_object()) return false;
+    return true;
+}
+
+// The available iOS simulators of a "simctl list devices -j" listing whose "devices" is an
+// object. A listing whose entries do not decode counts none, with the catalogue's ERROR line.
+std::int64_t countAvailableSimulators(const nlohmann::json& devices) {
+    auto requireString = [](const nlohmann::json& d, const char* key) {
+        const auto it = d.find(key);
+        if (it == d.end() || !it->is_string()) throw KelvoraError(std::string("The key \"") + key + "\" is missing or not a string.");
+    };
+    auto optionalString = [](const nlohmann::json& d, const char* key) {
+        const auto it = d.find(key);
+        if (it != d.end() && !it->is_string() && !it->is_null())
+            throw KelvoraError(std::string("The value of \"") + key + "\" is not a string.");
+    };
+    try {
+        std::int64_t available = 0;
+        for (const auto& [runtime, list] : devices.items()) {
+            if (!list.is_array()) throw KelvoraError("The devices of " + runtime + " are not an array.");
+            const bool ios = runtime.find(".iOS-") != std::string::npos || runtime.find(".iOS.") != std::string::npos;
+            for (const auto& d : list) {
+                if (!d.is_object()) throw KelvoraError("A device entry is not an object.");
+                requireString(d, "udid");
+                requireString(d, "name");
+                requireString(d, "state");
+                optionalString(d, "deviceTypeIdentifier");
+                optionalString(d, "dataPath");
+                optionalString(d, "availabilityError");
+                const auto flag = d.find("isAvailable");
+                if (flag == d.end() || !flag->is_boolean()) throw KelvoraError("The key \"isAvailable\" is missing or not a Boolean.");
+                if (ios && flag->get<bool>()) ++available;
+            }
+        }
+        return available;
+    } catch (const std::exception& e) {
+        AppLogger("SimulatorCatalog").error(std::string("Failed to parse devices JSON: ") + e.what());
+        return 0;
+    }
+}
+
+// The probes of one pass. Each returns its check and never throws.
+class Probes {
+public:
+    Probes(const PreflightService::RunProcess& run, const AndroidSDKLocator& android)
+        : run_(run), android_(android), tools_(ToolPaths::current()), xcodeEnvironment_(simctlEnvironment()) {}
+
+    TextCheck xcodeSelect() {
+        if (const auto dir = resolveXcodeDeveloperDir()) {
+            if (exists(dir->path)) return TextCheck::ok(dir->path);
+            return TextCheck::failed("Selected Xcode developer dir not found at " + dir->path +
+                                     ". Pick another in Settings → Environment.");
+        }
+        return guarded<std::string>([&] {
+            const auto out = trimmed(run_(tools_.xcodeSelect, {"-p"}, std::nullopt, 5s).stdout);
+            if (!out.empty() && exists(out)) return TextCheck::ok(out);
+            return TextCheck::failed("xcode-select returned invalid path");
+        });
+    }
+
+    TextCheck xcrun() {
+        return guarded<std::string>([&] {
+            const auto out = trimmed(run_(tools_.xcrun, {"--version"}, xcodeEnvironment_, 5s).stdout);
+            return out.empty() ? TextCheck::failed("xcrun returned no output") : TextCheck::ok(out);
+        });
+    }
+
+    FlagCheck simctl() {
+        return guarded<bool>([&] {
+            const auto r = run_(tools_.xcrun, {"simctl", "help"}, xcodeEnvironment_, 15s);
+            if (r.exitCode == 0) return FlagCheck::ok(true);
+            return FlagCheck::failed("xcrun simctl is not available (exit " + std::to_string(r.exitCode) +
+                                     "). Install or select an Xcode in Settings → Environment.");
+        });
+    }
+
+    FlagCheck xcodebuild() {
+        return guarded<bool>([&] {
+            const auto r = run_(tools_.xcrun, {"xcodebuild", "-version"}, xcodeEnvironment_, 15s);
+            if (r.exitCode == 0) return FlagCheck::ok(true);
+            return FlagCheck::failed("xcodebuild is not available (exit " + std::to_string(r.exitCode) + ").");
+        });
+    }
+
+    CountCheck simulatorRuntimes() {
+        return guarded<std::int64_t>([&] {
+            const auto out = run_(tools_.xcrun, {"simctl", "list", "runtimes", "-j"}, xcodeEnvironment_, 10s).stdout;
+            if (!runtimesShapeIsRight(out)) return CountCheck::failed("Unable to parse xcrun simctl runtimes output");
+            return CountCheck::ok(static_cast<std::int64_t>(IosHostToolingLocator::parseRuntimes(out).size()));
+        });
+    }
+
+    CountCheck simulators() {
+        return guarded<std::int64_t>([&] {
+            const auto out = run_(tools_.xcrun, {"simctl", "list", "devices", "-j"}, xcodeEnvironment_, 15s).stdout;
+            const auto doc = parseObject(out);
+            if (!doc || !doc->contains("devices") || !doc->at("devices").is_object())
+                return CountCheck::failed("Unable to parse xcrun simctl devices output");
+            const auto count = countAvailableSimulators(doc->at("devices"));
+            return count > 0 ? CountCheck::ok(count) : CountCheck::failed(kNoSimulators);
+        });
+    }
+
+    TextCheck androidHome() {
+        const auto root = android_.locateSdkRoot().path;
+        if (exists(root)) return TextCheck::ok(root);
+        return TextCheck::failed("Android SDK not found at " + root + ". Set a custom path in Settings → Environment.");
+    }
+
+    TextCheck adb() {
+        const auto adb = android_.locateAdb().path;
+        if (adb.empty()) return TextCheck::failed("adb not found. Set a custom Android SDK path in Settings → Environment.");
+        return guarded<std::string>([&] {
+            const auto out = trimmed(run_(adb, {"version"}, std::nullopt, 5s).stdout);
+            return out.empty() ? TextCheck::failed("adb returned no output") : TextCheck::ok(out);
+        });
+    }
+
+    TextCheck emulator() {
+        const auto emulator = android_.locateEmulator().path;
+        if (emulator.empty()) return TextCheck::failed(kEmulatorNotRunnable);
+        return guarded<std::string>([&] {
+            const auto out = trimmed(run_(emulator, {"-version"}, std::nullopt, 10s).stdout);
+            return out.empty() ? TextCheck::failed("emulator returned no output") : TextCheck::ok(text::graphemePrefix(out, 100));
+        });
+    }
+
+    TextCheck buildTools() {
+        if (auto tool = android_.locateBuildTool("aapt2")) return TextCheck::ok(*tool);
+        if (auto tool = android_.locateBuildTool("aapt")) return TextCheck::ok(*tool);
+        return TextCheck::failed("No aapt2 in " + android_.locateSdkRoot().path +
+                                 "/build-tools. Install any Build-Tools version in Android Studio → SDK Manager, or "
+                                 "point at another folder in Settings → Environment.");
+    }
+
+    TextCheck avdFolder() {
+        const auto folder = android_.locateAvdHome(android_.environment()).path;
+        if (exists(folder)) return TextCheck::ok(folder);
+        return TextCheck::failed("No AVD folder at " + folder +
+                                 ". Create a device in Android Studio, or point at another folder in Settings → Environment.");
+    }
+
+    CountCheck avds() {
+        const auto emulator = android_.locateEmulator().path;
+        if (emulator.empty()) return CountCheck::failed(kEmulatorNotRunnable);
+        return guarded<std::int64_t>([&] {
+            const auto out = run_(emulator, {"-list-avds"}, std::nullopt, 10s).stdout;
+            std::int64_t count = 0;
+            std::size_t start = 0;
+            while (start <= out.size()) {
+                auto end = out.find_first_of("\r\n", start);
+                if (end == std::string::npos) end = out.size();
+                if (!trimmed(out.substr(start, end - start)).empty()) ++count;
+                start = end + 1;
+            }
+            if (count == 0) return CountCheck::failed("No AVDs found. Create one in Android Studio → Device Manager → Create Device.");
+            return CountCheck::ok(count);
+        });
+    }
+
+private:
+    // A tool run that throws (time-out, cancellation, anything else) fails the check with
+    // the error's description.
+    template <class V, class F>
+    static PreflightCheck<V> guarded(F&& probe) {
+        try {
+            return probe();
+        } catch (const std::exception& e) {
+            return PreflightCheck<V>::failed(e.what());
+        } catch (...) {
+            return PreflightCheck<V>::failed("The tool could not be run.");
+        }
+    }
+
+    const PreflightService::RunProcess& run_;
+    const AndroidSDKLocator& android_;
+    const ToolPaths tools_;
+    const std::optional<Environment> xcodeEnvironment_;
+};
+
+} // namespace
+
+PreflightService::PreflightService(RunProcess runProcess, UserDefaults& userDefaults, Clock& clock,
+                                   AndroidSDKLocator androidLocator)
+    : runProcess_(std::move(runProcess)),
+      userDefaults_(userDefaults),
+      clock_(clock),
+      android_(std::move(androidLocator)) {
+    loadCachedReport();
+}
+
+PreflightService::RunProcess PreflightService::shellRunner() {
+    return [](const std::string& executable, const std::vector<std::string>& arguments,
+              const std::optional<ShellProcessRunner::Environment>& environment, Duration timeout) {
+        return ShellProcessRunner::run(executable, arguments, environment, timeout);
+    };
+}
+
+void PreflightService::loadCachedReport() {
+    const auto stored = userDefaults_.value(cacheKey);
+    if (!stored) return;
+    try {
+        report_.set(stored->is_string() ? PreflightReport::decode(stored->get<std::string>()) : stored->get<PreflightReport>());
+    } catch (const std::exception& e) {
+        log().warning(std::string("Discarding cached PreflightReport — it no longer decodes (") + e.what() +
+                      "). The next check will write a fresh one.");
+        userDefaults_.remove(cacheKey);
+    }
+}
+
+void PreflightService::storeReport(const PreflightReport& report) {
+    std::string encoded;
+    try {
+        encoded = report.encode();
+    } catch (const std::exception& e) {
+        log().warning(std::string("Failed to encode PreflightReport: ") + e.what());
+        return;
+    }
+    // The JSON document's text; the defaults file has no byte-string type.
+    userDefaults_.setString(cacheKey, encoded);
+}
+
+PreflightReport PreflightService::runAll() {
+    Probes probes(runProcess_, android_);
+    PreflightReport r;
+    {
+        // The probes that run a tool wait side by side; the rest are quick file checks.
+        std::vector<std::jthread> running;
+        running.emplace_back([&] { r.xcodeSelect = probes.xcodeSelect(); });
+        running.emplace_back([&] { r.xcrun = probes.xcrun(); });
+        running.emplace_back([&] { r.simctl = probes.simctl(); });
+        running.emplace_back([&] { r.xcodebuild = probes.xcodebuild(); });
+        running.emplace_back([&] { r.simulatorRuntimes = probes.simulatorRuntimes(); });
+        running.emplace_back([&] { r.simulators = probes.simulators(); });
+        running.emplace_back([&] { r.adb = probes.adb(); });
+        running.emplace_back([&] { r.emulator = probes.emulator(); });
+        running.emplace_back([&] { r.avds = probes.avds(); });
+        r.androidHome = probes.androidHome();
+        r.buildTools = probes.buildTools();
+        r.avdFolder = probes.avdFolder();
+    }
+    r.generatedAt = clock_.now();
+    report_.set(r);
+    storeReport(r);
+    log().info(std::string("Preflight runAll completed: allOk=") + (r.allOk() ? "true" : "false"));
+    return r;
+}
+
+} // namespace kelvora

@@ -1,0 +1,350 @@
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/AppSettings.h"
+#include "platform/process/ToolTestSupport.h"
+#include "preflight/PreflightTestReports.h"
+#include "preflight/PreflightToolchainAvailability.h"
+#include "preflight/ToolchainPlatform.h"
+#include "support/UserDefaults.h"
+
+namespace kelvora {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using Kind = ToolchainCheckKind;
+using Text = PreflightCheck<std::string>;
+using Count = PreflightCheck<std::int64_t>;
+using Result = ShellProcessRunner::ProcessResult;
+using testing::passingReport;
+
+std::vector<Kind> kindsOf(const std::vector<ToolchainRow>& rows) {
+    std::vector<Kind> kinds;
+    for (const auto& r : rows) kinds.push_back(r.kind);
+    return kinds;
+}
+
+const ToolchainRow& rowOf(const ToolchainSnapshot& s, Kind kind) {
+    for (const auto& r : s.rows)
+        if (r.kind == kind) return r;
+    throw std::logic_error("no row");
+}
+
+// The service over a scripted runner: every pass asks "adb version" once, which is counted,
+// and can be held until the test lets it go.
+class PreflightToolchainAvailabilityTest : public ::testing::Test {
+protected:
+    PreflightToolchainAvailabilityTest() {
+        testing::writeScript(dir_ / "sdk/platform-tools/adb", "exit 0");
+        testing::writeScript(dir_ / "other-adb", "exit 0");
+        AndroidSDKLocator::Sources sources;
+        sources.homeDirectory = path("home");
+        sources.systemSdkRoots = std::vector<std::string>{};
+        service_ = std::make_unique<PreflightService>(runner(), cache_, clock_, AndroidSDKLocator(sources));
+        availability_ = std::make_unique<PreflightToolchainAvailability>(*service_, settings_, clock_);
+    }
+    ~PreflightToolchainAvailabilityTest() override {
+        for (const auto& key : settings_.keys()) UserDefaults::standard().remove(key);
+    }
+
+    PreflightService::RunProcess runner() {
+        return [this](const std::string& exe, const std::vector<std::string>& args,
+                      const std::optional<ShellProcessRunner::Environment>&, Duration) -> Result {
+            if (args == std::vector<std::string>{"version"}) {
+                std::unique_lock lock(mutex_);
+                ++passes_;
+                held_ = hold_;
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return !hold_; });
+                held_ = false;
+                return {"adb at " + exe, "", 0};
+            }
+            return {"", "No such file or directory", -1};
+        };
+    }
+    int passes() {
+        std::lock_guard lock(mutex_);
+        return passes_;
+    }
+    void holdPasses() {
+        std::lock_guard lock(mutex_);
+        hold_ = true;
+    }
+    void waitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return held_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        hold_ = false;
+        changed_.notify_all();
+    }
+    std::string path(const std::string& relative) const { return (dir_ / relative).string(); }
+
+    TempDir dir_{"availability"};
+    testing::ScopedEnv path_{"PATH", (dir_ / "bin").string()};  // no tool of this machine
+    testing::ScopedEnv sdkRoot_{"ANDROID_SDK_ROOT", (dir_ / "sdk").string()};
+    testing::ScopedEnv developerDir_{"DEVELOPER_DIR", std::nullopt};
+    testing::ScopedEnv avdHome_{"ANDROID_AVD_HOME", std::nullopt};
+    UserDefaults cache_;
+    AppSettings settings_{UserDefaults::standard()};
+    ManualClock clock_{*parseIso8601("2024-05-06T07:08:09Z")};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int passes_ = 0;
+    bool hold_ = false;
+    bool held_ = false;
+    std::unique_ptr<PreflightService> service_;
+    std::unique_ptr<PreflightToolchainAvailability> availability_;
+};
+
+TEST_F(PreflightToolchainAvailabilityTest, OnlySixKindsCanBlockARun) {
+    using Damage = std::function<void(PreflightReport&)>;
+    struct Case {
+        const char* what;
+        Damage damage;
+        std::vector<Kind> iOS, android;
+    };
+    const Case cases[] = {
+        {"nothing", [](auto&) {}, {}, {}},
+        {"non-blocking checks",
+         [](auto& r) {
+             r.xcrun = Text::failed("x");
+             r.androidHome = Text::failed("x");
+             r.buildTools = Text::failed("x");
+             r.avdFolder = Text::failed("x");
+         },
+         {},
+         {}},
+        {"xcodeSelect", [](auto& r) { r.xcodeSelect = Text::failed("x"); }, {Kind::xcode}, {}},
+        {"runtimes and simulators",
+         [](auto& r) {
+             r.simulators = Count::failed("x");
+             r.simulatorRuntimes = Count::failed("x");
+         },
+         {Kind::simulatorRuntimes, Kind::simulators},
+         {}},
+        {"adb, emulator, avds",
+         [](auto& r) {
+             r.avds = Count::failed("x");
+             r.adb = Text::failed("x");
+             r.emulator = Text::failed("x");
+         },
+         {},
+         {Kind::adb, Kind::emulator, Kind::avds}},
+    };
+    for (const auto& c : cases) {
+        auto report = passingReport();
+        c.damage(report);
+        const auto s = availability_->makeSnapshot(report);
+        EXPECT_EQ(kindsOf(s.failingRows(kPlatformIOS)), c.iOS) << c.what;
+        EXPECT_EQ(kindsOf(s.failingRows(kPlatformAndroid)), c.android) << c.what;
+    }
+}
+
+TEST_F(PreflightToolchainAvailabilityTest, RowsInKindOrderPerPlatform) {
+    const auto s = availability_->makeSnapshot(passingReport());
+    EXPECT_EQ(s.rows.size(), 10u);
+    EXPECT_THAT(kindsOf(s.rowsFor(kPlatformIOS)),
+                ElementsAre(Kind::xcode, Kind::commandLineTools, Kind::simulatorRuntimes, Kind::simulators));
+    EXPECT_THAT(kindsOf(s.rowsFor(kPlatformAndroid)),
+                ElementsAre(Kind::androidSdk, Kind::adb, Kind::emulator, Kind::buildTools, Kind::avdFolder, Kind::avds));
+    EXPECT_EQ(s.generatedAt, passingReport().generatedAt);
+    EXPECT_EQ(s.overrides.size(), 6u);
+    EXPECT_EQ(s.overrides.at(Kind::adb), ToolchainOverrideState::notSet());
+    EXPECT_EQ(rowOf(s, Kind::avds).detail, "1");
+    EXPECT_EQ(rowOf(s, Kind::avds).remediation, PreflightRemediation::openApp("com.google.android.studio"));
+    EXPECT_EQ(rowOf(s, Kind::commandLineTools).remediation, PreflightRemediation::copyCommand("xcode-select --install"));
+    EXPECT_EQ(rowOf(s, Kind::commandLineTools).pathSource, ToolchainPathSource::systemProvided());
+    EXPECT_EQ(rowOf(s, Kind::simulators).resolvedPath, std::nullopt);
+}
+
+TEST_F(PreflightToolchainAvailabilityTest, XcodeRowPathComesFromTheResolverOrXcodeSelect) {
+    auto report = passingReport();
+    auto xcode = rowOf(availability_->makeSnapshot(report), Kind::xcode);
+    EXPECT_EQ(xcode.resolvedPath, "/Applications/Xcode.app/Contents/Developer");
+    EXPECT_EQ(xcode.pathSource, ToolchainPathSource::defaultLocation());
+    EXPECT_EQ(xcode.remediation, PreflightRemediation::pickXcode());
+
+    report.xcodeSelect = Text::failed("xcode-select returned invalid path");
+    xcode = rowOf(availability_->makeSnapshot(report), Kind::xcode);
+    EXPECT_FALSE(xcode.isOk);
+    EXPECT_EQ(xcode.detail, "xcode-select returned invalid path");
+    EXPECT_EQ(xcode.resolvedPath, std::nullopt);
+
+    std::filesystem::create_directories(dir_ / "Beta.app/Contents/Developer");
+    settings_.xcodeDeveloperDir.set(path("Beta.app/Contents/Developer"));
+    xcode = rowOf(availability_->makeSnapshot(report), Kind::xcode);
+    EXPECT_EQ(xcode.resolvedPath, path("Beta.app/Contents/Developer"));
+    EXPECT_EQ(xcode.pathSource, ToolchainPathSource::manualOverride());
+}
+
+TEST_F(PreflightToolchainAvailabilityTest, AndroidRowsShowThePathsInUse) {
+    auto report = passingReport();
+    report.buildTools = Text::failed("No aapt2");
+    auto s = availability_->makeSnapshot(report);
+    EXPECT_EQ(rowOf(s, Kind::buildTools).resolvedPath, path("sdk") + "/build-tools");
+    EXPECT_EQ(rowOf(s, Kind::buildTools).pathSource, ToolchainPathSource::derivedFromRoot());
+    EXPECT_EQ(rowOf(s, Kind::androidSdk).pathSource, ToolchainPathSource::environmentVariable("ANDROID_SDK_ROOT"));
+    EXPECT_EQ(rowOf(s, Kind::adb).resolvedPath, path("sdk/platform-tools/adb"));
+    EXPECT_EQ(rowOf(s, Kind::emulator).resolvedPath, path("sdk/emulator/emulator"));
+    EXPECT_EQ(rowOf(s, Kind::avdFolder).resolvedPath, path("home") + "/.android/avd");
+
+    // A stored build-tools override counts even when its folder has gone; a missing adb
+    // override shows the SDK's place.
+    settings_.androidBuildToolsPath.set(path("gone"));
+    settings_.androidAdbPath.set(path("no-adb"));
+    std::filesystem::remove(dir_ / "sdk/platform-tools/adb");
+    s = availability_->makeSnapshot(passingReport());
+    EXPECT_EQ(rowOf(s, Kind::buildTools).resolvedPath, "/home/u/Android/Sdk/build-tools/34.0.0/aapt2");
+    EXPECT_EQ(rowOf(s, Kind::buildTools).pathSource, ToolchainPathSource::manualOverride());
+    EXPECT_EQ(rowOf(s, Kind::adb).resolvedPath, path("sdk") + "/platform-tools/adb");
+    EXPECT_EQ(s.overrides.at(Kind::adb), ToolchainOverrideState::invalid(path("no-adb")));
+    EXPECT_EQ(s.overrides.at(Kind::buildTools), ToolchainOverrideState::invalid(path("gone")));
+}
+
+TEST(ToolchainRowTest, DisplayDetailPicksTheVersionNumber) {
+    struct Case {
+        Kind kind;
+        bool ok;
+        std::string detail, shown;
+    };
+    const Case cases[] = {
+        {Kind::adb, true, "Android Debug Bridge version 1.0.41\nVersion 35.0.1-11580240", "1.0.41"},
+        {Kind::commandLineTools, true, "xcrun version 70.", "70"},
+        {Kind::emulator, true, "Android emulator version 34.2.15.0 (build_id 11906825)", "34.2.15.0"},
+        {Kind::adb, true, "adb without numbers", "adb without numbers"},
+        {Kind::adb, true, "v.1 build 42", "v.1 build 42"},  // ".1" starts with a point
+        {Kind::adb, true, "version \u0661.\u0662", "\u0661.\u0662"},  // other digits are numbers too
+        {Kind::adb, false, "adb returned no output", "adb returned no output"},
+        {Kind::androidSdk, true, "/opt/sdk-1.2", "/opt/sdk-1.2"},
+        {Kind::simulators, true, "3", "3"},
+    };
+    for (const auto& c : cases) {
+        ToolchainRow row{c.kind, c.ok, c.detail, std::nullopt, PreflightRemediation::none(), std::nullopt};
+        EXPECT_EQ(row.displayDetail(), c.shown) << c.detail;
+    }
+}
+
+TEST_F(PreflightToolchainAvailabilityTest, RefreshIfStaleHonoursTheOneDayBoundary) {
+    availability_->refreshIfStale();  // no report yet
+    EXPECT_EQ(passes(), 1);
+    const auto made = service_->report()->generatedAt;
+
+    clock_.set(made + 86399s);
+    availability_->refreshIfStale();
+    EXPECT_EQ(passes(), 1);
+    EXPECT_THAT(testing::appLogText(), HasSubstr("[INFO] [ToolchainAvailability] Toolchain snapshot is fresh — skipping re-check"));
+    clock_.set(made - 1h);  // a report from the future is fresh
+    availability_->refreshIfStale();
+    EXPECT_EQ(passes(), 1);
+
+    clock_.set(made + 86400s);
+    availability_->refreshIfStale();
+    EXPECT_EQ(passes(), 2);
+    EXPECT_THAT(testing::appLogText(), HasSubstr("[INFO] [ToolchainAvailability] Toolchain re-checked — allOk=false"));
+}
+
+TEST_F(PreflightToolchainAvailabilityTest, RefreshDuringARecheckIsRunOnceAfterIt) {
+    EXPECT_EQ(availability_->snapshot(), std::nullopt);
+    std::vector<bool> refreshing;
+    int snapshots = 0;
+    auto c1 = availability_->observeRefreshing([&](bool v) { refreshing.push_back(v); });
+    auto c2 = availability_->observeSnapshot([&] { ++snapshots; });
+
+    holdPasses();
+    std::jthread first([&] { availability_->refresh(); });
+    waitUntilHeld();
+    EXPECT_TRUE(availability_->isRefreshing());
+    availability_->refresh();  // returns at once
+    availability_->refresh();
+    EXPECT_EQ(passes(), 1);
+    release();
+    first.join();
+    EXPECT_EQ(passes(), 2);  // the two asks coalesce into one more pass
+    EXPECT_FALSE(availability_->isRefreshing());
+    EXPECT_EQ(refreshing, (std::vector<bool>{true, false}));
+    EXPECT_EQ(snapshots, 1);  // the second pass made the same report
+    EXPECT_TRUE(availability_->snapshot().has_value());
+}
+
+TEST_F(PreflightToolchainAvailabilityTest, OverrideAppliedDuringARecheckGetsVerdictsOfItsOwn) {
+    holdPasses();
+    std::jthread first([&] { availability_->refresh(); });
+    waitUntilHeld();
+    EXPECT_EQ(availability_->applyOverride(Kind::adb, path("other-adb")), std::nullopt);
+    EXPECT_EQ(UserDefaults::standard().string("settings.androidAdbPath"), path("other-adb"));
+    release();
+    first.join();
+    EXPECT_EQ(passes(), 2);
+    const auto adb = rowOf(*availability_->snapshot(), Kind::adb);
+    EXPECT_EQ(adb.resolvedPath, path("other-adb"));
+    EXPECT_EQ(adb.detail, "adb at " + path("other-adb"));
+}
+
+TEST_F(PreflightToolchainAvailabilityTest, ApplyOverrideChecksThePathFirst) {
+    testing::writeTextFile(dir_ / "Xcode.app/Contents/Developer/usr/bin/simctl", "");
+    testing::writeTextFile(dir_ / "plain", "");
+    std::filesystem::create_directories(dir_ / "folder");
+    struct Case {
+        Kind kind;
+        std::string path;
+        std::optional<ToolchainOverrideRejection> rejection;
+        std::string key, stored, logLine;
+    };
+    const Case cases[] = {
+        {Kind::xcode, path("Plain.app"), ToolchainOverrideRejection::notAnXcode, "settings.xcodeDeveloperDir", "",
+         "[WARN] [ToolchainAvailability] Rejected Xcode override at " + path("Plain.app") + " — no Contents/Developer/usr/bin/simctl"},
+        {Kind::androidSdk, path("folder"), ToolchainOverrideRejection::notAnSdkRoot, "settings.androidSdkPath", "",
+         "Rejected Android SDK override at " + path("folder") + " — not an SDK root"},
+        {Kind::adb, path("plain"), ToolchainOverrideRejection::notRunnable, "settings.androidAdbPath", "",
+         "Rejected adb override at " + path("plain") + " — not a runnable file"},
+        {Kind::emulator, path("folder"), ToolchainOverrideRejection::notRunnable, "settings.androidEmulatorPath", "",
+         "Rejected emulator override at " + path("folder") + " — not a runnable file"},
+        {Kind::buildTools, path("plain"), ToolchainOverrideRejection::notAFolder, "settings.androidBuildToolsPath", "",
+         "Rejected buildTools override at " + path("plain") + " — not a folder"},
+        {Kind::xcode, path("Xcode.app"), std::nullopt, "settings.xcodeDeveloperDir", path("Xcode.app/Contents/Developer"),
+         "[INFO] [ToolchainAvailability] xcode override set to " + path("Xcode.app")},
+        {Kind::androidSdk, path("sdk"), std::nullopt, "settings.androidSdkPath", path("sdk"), "androidSdk override set to " + path("sdk")},
+        {Kind::avdFolder, path("folder"), std::nullopt, "settings.androidAvdHome", path("folder"),
+         "avdFolder override set to " + path("folder")},
+    };
+    int expectedPasses = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logLine);
+        EXPECT_EQ(availability_->applyOverride(c.kind, c.path), c.rejection);
+        EXPECT_EQ(UserDefaults::standard().string(c.key).value_or(""), c.stored);
+        if (!c.rejection) ++expectedPasses;
+        EXPECT_EQ(passes(), expectedPasses);
+        EXPECT_THAT(testing::appLogText(), HasSubstr(c.logLine));
+    }
+
+    EXPECT_EQ(availability_->applyOverride(Kind::avds, path("folder")), std::nullopt);
+    EXPECT_EQ(passes(), expectedPasses);
+    EXPECT_THAT(testing::appLogText(),
+                HasSubstr("[ERROR] [ToolchainAvailability] applyOverride called for avds, which has no override key"));
+}
+
+TEST_F(PreflightToolchainAvailabilityTest, ClearOverrideRemovesTheKeyAndRechecks) {
+    settings_.androidAdbPath.set(path("other-adb"));
+    availability_->clearOverride(Kind::simulators);
+    EXPECT_EQ(passes(), 0);
+    EXPECT_THAT(testing::appLogText(), Not(HasSubstr("override cleared")));
+
+    availability_->clearOverride(Kind::adb);
+    EXPECT_EQ(passes(), 1);
+    EXPECT_FALSE(UserDefaults::standard().contains("settings.androidAdbPath"));
+    EXPECT_EQ(settings_.androidAdbPath.get(), std::nullopt);
+    EXPECT_THAT(testing::appLogText(), HasSubstr("[INFO] [ToolchainAvailability] adb override cleared — back to auto-detection"));
+}
+
+} // namespace
+} // namespace kelvora
