@@ -16,6 +16,7 @@
 #include "logs/AppLogger.h"
 #include "platform/process/ShellTimeoutError.h"
 #include "platform/process/ToolPaths.h"
+#include "support/FileUtil.h"
 #include "support/KelvoraError.h"
 #include "support/Text.h"
 #include "support/Uuid.h"
@@ -35,6 +36,9 @@ const AppLogger& log() {
 // --- device operations ------------------------------------------------------------------
 
 struct SimctlStep {
+    SimctlStep(std::vector<std::string> args, std::string failure, std::string exit)
+        : arguments(std::move(args)), failurePrefix(std::move(failure)), exitPrefix(std::move(exit)) {}
+
     std::vector<std::string> arguments;
     std::string failurePrefix;  // ERROR, followed by the thrown error
     std::string exitPrefix;     // WARN, followed by the exit status

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -35,7 +36,7 @@ public:
     static constexpr Duration manualOverrideGracePeriod = std::chrono::seconds(10);
     static constexpr int stoppedPruneCycles = 10;
 
-    using States = std::unordered_map<SimulatorIdentity, DeviceRuntimeState>;
+    using States = std::map<SimulatorIdentity, DeviceRuntimeState>;  // in UDID order
 
     SimulatorRuntimeSupervisor(std::shared_ptr<SimulatorProbing> probe, Duration pollInterval,
                                Clock& clock = Clock::system(),
