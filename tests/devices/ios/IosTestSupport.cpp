@@ -1,5 +1,7 @@
 #include "devices/ios/IosTestSupport.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <zip.h>
@@ -71,6 +73,17 @@ std::vector<std::string> LogLines::category(const std::string& category) const {
         if (at != std::string::npos) out.push_back(l.substr(0, at) + " " + l.substr(at + tag.size()));
     }
     return out;
+}
+
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) old_ = old;
+    if (value) setenv(name_.c_str(), value->c_str(), 1);
+    else unsetenv(name_.c_str());
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (old_) setenv(name_.c_str(), old_->c_str(), 1);
+    else unsetenv(name_.c_str());
 }
 
 std::string thinMachO(const MachOSlice& slice) {
