@@ -4,6 +4,8 @@
 
 #include "devices/ios/IosSimulatorCatalogProvider.h"
 #include "devices/ios/IosTestSupport.h"
+#include "devices/ios/SimulatorDiscoveryError.h"
+#include "testing/FakeToolBed.h"
 
 namespace kelvora {
 namespace {
@@ -111,6 +113,74 @@ TEST(IosSimulatorCatalogProviderTest, AListingThatDoesNotDecodeGivesNothing) {
                   json{{"devices", {{"com.apple.CoreSimulator.SimRuntime.iOS-17-2", {nullPath}}}}}.dump(), {})
                   .size(),
               1u);
+}
+
+} // namespace
+} // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+using iostest::LogLines;
+using testing::FakeToolBed;
+
+TEST(IosSimulatorCatalogProviderTest, DiscoversTheHostsSimulators) {
+    FakeToolBed bed(R"({"ios": {
+        "runtimes": [{"identifier": "com.apple.CoreSimulator.SimRuntime.iOS-17-2", "version": "17.2.1",
+                      "name": "iOS 17.2", "isAvailable": true},
+                     {"identifier": "com.apple.CoreSimulator.SimRuntime.watchOS-10-2", "version": "10.2",
+                      "name": "watchOS 10.2", "isAvailable": true}],
+        "simulators": [{"udid": "B", "name": "iPhone 15", "state": "Booted"},
+                       {"udid": "A", "name": "iPad mini", "state": "Shutdown"},
+                       {"udid": "W", "name": "Watch", "runtime": "com.apple.CoreSimulator.SimRuntime.watchOS-10-2"}]}})");
+    LogLines log;
+    const auto status = IosSimulatorCatalogProvider::status();
+    ASSERT_EQ(status.kind(), IosSimulatorCatalogProvider::SimulatorStatus::Kind::found);
+    ASSERT_EQ(status.simulators().size(), 2u);
+    EXPECT_EQ(status.simulators()[0].udid, "A");
+    EXPECT_EQ(status.simulators()[1].udid, "B");
+    EXPECT_EQ(status.simulators()[1].runtimeVersion, "17.2.1");
+    EXPECT_EQ(status.simulators()[1].dataPath, "/Users/tester/Library/Developer/CoreSimulator/Devices/B/data");
+    EXPECT_EQ(log.messages("INFO", "SimulatorCatalog"),
+              (std::vector<std::string>{"Starting iOS simulator discovery...", "Discovered 2 iOS simulator(s)"}));
+    std::vector<std::vector<std::string>> args;
+    for (const auto& c : bed.callsTo("xcrun")) args.push_back(c.args);
+    EXPECT_EQ(args, (std::vector<std::vector<std::string>>{{"simctl", "list", "runtimes", "-j"},
+                                                           {"simctl", "list", "devices", "-j"}}));
+}
+
+TEST(IosSimulatorCatalogProviderTest, FailedRuntimeListingFallsBackToTheKeys) {
+    FakeToolBed bed(R"({"rules": [{"tool": "xcrun", "argsGlob": ["simctl", "list", "runtimes", "**"], "exitCode": 72}],
+                        "ios": {"simulators": [{"udid": "B", "name": "iPhone 15"}]}})");
+    const auto list = IosSimulatorCatalogProvider::discover();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].runtimeVersion, "17.2");
+}
+
+TEST(IosSimulatorCatalogProviderTest, StatusIsNotFoundWhenListingFailsOrListsNothing) {
+    {
+        FakeToolBed bed(R"({"rules": [{"tool": "xcrun", "argsGlob": ["simctl", "list", "devices", "**"],
+                                       "exitCode": 1, "stderr": "service unavailable"}]})");
+        LogLines log;
+        try {
+            IosSimulatorCatalogProvider::discover();
+            FAIL() << "no error";
+        } catch (const SimulatorDiscoveryError& e) {
+            EXPECT_EQ(e.exitCode(), 1);
+            EXPECT_STREQ(e.what(), "simctl exited with code 1: service unavailable");
+        }
+        EXPECT_EQ(IosSimulatorCatalogProvider::status(), IosSimulatorCatalogProvider::SimulatorStatus::notFound());
+        EXPECT_EQ(log.messages("ERROR", "SimulatorCatalog"),
+                  (std::vector<std::string>{"simctl list devices exited with 1: service unavailable",
+                                            "simctl list devices exited with 1: service unavailable",
+                                            "Simulator discovery failed: simctl exited with code 1: service unavailable"}));
+    }
+    FakeToolBed bed(R"({"ios": {"simulators": []}})");
+    LogLines log;
+    EXPECT_EQ(IosSimulatorCatalogProvider::status(), IosSimulatorCatalogProvider::SimulatorStatus::notFound());
+    EXPECT_TRUE(log.messages("ERROR", "SimulatorCatalog").empty());
+    EXPECT_NE(IosSimulatorCatalogProvider::SimulatorStatus::unknown(),
+              IosSimulatorCatalogProvider::SimulatorStatus::notFound());
 }
 
 } // namespace

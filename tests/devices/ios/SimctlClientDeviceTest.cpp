@@ -22,7 +22,7 @@ const std::string kCategory = "SimctlClient";
 
 // One simulator, SIM-1, in `state`; `rules` answer chosen command lines first.
 std::string scenario(const std::string& state, const std::string& rules = "[]") {
-    return R"({"rules": )" + rules + R"(, "ios": {"simulators": [{"udid": "SIM-1", "name": "iPhone 15", "state": ")" +
+    return R"({"rules": )" + rules + R"(, "packages": {"Demo.app": "com.example.demo"}, "ios": {"simulators": [{"udid": "SIM-1", "name": "iPhone 15", "state": ")" +
            state + R"("}]}})";
 }
 

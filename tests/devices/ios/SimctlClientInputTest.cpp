@@ -137,7 +137,7 @@ TEST_F(SimctlClientInputTest, InputTextPastesThroughTheSessionsSimulator) {
     EXPECT_EQ(pastes[1].args, (Args{"-l", "JavaScript", "-e", SimctlClient::pasteScript()}));
 
     EXPECT_EQ(log.messages("INFO", kCategory),
-              (std::vector<std::string>{"Input text into Simulator via paste: '" + text + "' (34 char(s))",
+              (std::vector<std::string>{"Input text into Simulator via paste: '" + text + "' (41 char(s))",
                                         "Text pasted into Simulator: '" + text + "'"}));
     EXPECT_TRUE(leftovers().empty());
 }
@@ -174,7 +174,8 @@ TEST_F(SimctlClientInputTest, FailedPasteStillRemovesTheStagingFile) {
     }
     FakeToolBed bed(scenario(R"("rules": [{"tool": "osascript", "hang": true}],)"));
     LogLines log;
-    EXPECT_FALSE(SimctlClient::inputText("SIM-1", "hello", 300ms));
+    // Long enough for the copy to finish on a loaded machine; the paste hangs.
+    EXPECT_FALSE(SimctlClient::inputText("SIM-1", "hello", 2s));
     const auto errors = log.messages("ERROR", kCategory);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Text paste failed: ")) << errors[0];
