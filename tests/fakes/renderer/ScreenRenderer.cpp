@@ -630,7 +630,7 @@ std::vector<std::uint8_t> encodePng(const RenderedScreen& screen) {
             src += 3;
         }
     }
-    pixSetZlibCompression(pix.get(), 3);
+    pixSetZlibCompression(pix.get(), 1);
     l_uint8* bytes = nullptr;
     size_t size = 0;
     if (pixWriteMemPng(&bytes, &size, pix.get(), 0.0f) != 0 || !bytes) {

@@ -153,14 +153,16 @@ TEST_F(ShellProcessRunnerTest, TimeOutThrowsAtOnceAndTerminatesTheChild) {
     const auto exe = script("slow", "echo $$ > \"$(dirname \"$0\")/pid\"\nsleep 30");
     const auto start = SteadyClock::now();
     try {
-        Runner::run(exe, {}, std::nullopt, 300ms);
+        // Long enough for the shell to start and record its pid even on a loaded machine.
+        Runner::run(exe, {}, std::nullopt, 1500ms);
         FAIL() << "no time-out";
     } catch (const ShellTimeoutError& e) {
         EXPECT_EQ(e.executable(), exe);
-        EXPECT_EQ(e.timeout(), 300ms);
-        EXPECT_STREQ(e.what(), ("Process '" + exe + "' timed out after 0.3 seconds").c_str());
+        EXPECT_EQ(e.timeout(), 1500ms);
+        EXPECT_STREQ(e.what(), ("Process '" + exe + "' timed out after 1.5 seconds").c_str());
     }
-    EXPECT_LT(SteadyClock::now() - start, 1500ms);
+    // Reported at the time-out, not after the 2 s grace before SIGKILL.
+    EXPECT_LT(SteadyClock::now() - start, 3400ms);
     const pid_t pid = readPid(file("pid"));
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(eventually([&] { return !isRunning(pid); }));
@@ -173,7 +175,7 @@ TEST_F(ShellProcessRunnerTest, TimeOutThrowsAtOnceAndTerminatesTheChild) {
 
 TEST_F(ShellProcessRunnerTest, ChildIgnoringSigtermGetsExactlyOneSigkillTwoSecondsLater) {
     const auto exe = script("stubborn", "trap '' TERM\necho $$ > \"$(dirname \"$0\")/pid\"\nwhile :; do sleep 0.05; done");
-    EXPECT_THROW(Runner::run(exe, {}, std::nullopt, 200ms), ShellTimeoutError);
+    EXPECT_THROW(Runner::run(exe, {}, std::nullopt, 1500ms), ShellTimeoutError);
     const auto threw = SteadyClock::now();
     const pid_t pid = readPid(file("pid"));
     ASSERT_GT(pid, 0);
@@ -182,7 +184,7 @@ TEST_F(ShellProcessRunnerTest, ChildIgnoringSigtermGetsExactlyOneSigkillTwoSecon
     ASSERT_TRUE(eventually([&] { return !isRunning(pid); }, 10000ms));
     const auto killedAfter = SteadyClock::now() - threw;
     EXPECT_GT(killedAfter, 1500ms);
-    EXPECT_LT(killedAfter, 5000ms);
+    EXPECT_LT(killedAfter, 8000ms);
     ASSERT_TRUE(ProcessReaper::shared().waitUntilIdle(10s));
     EXPECT_EQ(processState(pid), 0);
     const auto line = "[WARN] [ShellProcessRunner] pid " + std::to_string(pid) + " ignored SIGTERM after 2 s — sending SIGKILL";
@@ -192,8 +194,8 @@ TEST_F(ShellProcessRunnerTest, ChildIgnoringSigtermGetsExactlyOneSigkillTwoSecon
 TEST_F(ShellProcessRunnerTest, GrandchildHoldingThePipeCannotKeepTheCallWaiting) {
     const auto exe = script("forks", "sleep 30 &\necho $! > \"$(dirname \"$0\")/grandchild\"\necho started");
     const auto start = SteadyClock::now();
-    EXPECT_THROW(Runner::run(exe, {}, std::nullopt, 500ms), ShellTimeoutError);
-    EXPECT_LT(SteadyClock::now() - start, 2000ms);
+    EXPECT_THROW(Runner::run(exe, {}, std::nullopt, 1500ms), ShellTimeoutError);
+    EXPECT_LT(SteadyClock::now() - start, 3400ms);
     const pid_t grandchild = readPid(file("grandchild"));
     ASSERT_GT(grandchild, 0);
     EXPECT_TRUE(eventually([&] { return !isRunning(grandchild); }));

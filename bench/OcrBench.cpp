@@ -1,0 +1,294 @@
+// Screen text recognition on the rendered phone screenshots of tests/vision/fixtures:
+// label recall, labels read as a block of their own, and time per screenshot, side by side
+// with one plain Tesseract pass (sparse text, English) in the same run; plus a cache hit.
+//
+//   bench_OcrBench                 quality report, then the timings
+//   bench_OcrBench --report-only   the quality report alone, with every missed label
+#include <benchmark/benchmark.h>
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <dlfcn.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/FileUtil.h"
+#include "support/Text.h"
+#include "vision/text/PixelRect.h"
+#include "vision/text/ScreenImage.h"
+#include "vision/text/TesseractTextRecognizer.h"
+
+namespace {
+
+using namespace kelvora;
+
+struct Label {
+    std::string text;
+    PixelRect box;
+    std::string kind;
+};
+
+struct Fixture {
+    std::string file;
+    std::vector<std::string> languages;
+    std::vector<Label> labels;
+    std::optional<ScreenImage> image;
+};
+
+struct Block {
+    std::string text;
+    PixelRect box;
+};
+
+std::filesystem::path fixtureDir() {
+    if (const char* env = std::getenv("KELVORA_OCR_FIXTURES")) return env;
+    return std::filesystem::path(KELVORA_TESTS_SOURCE_DIR) / "vision" / "fixtures";
+}
+
+std::vector<Fixture>& fixtures() {
+    static std::vector<Fixture> all = [] {
+        std::vector<Fixture> list;
+        const auto dir = fixtureDir();
+        const auto json = nlohmann::json::parse(readFile(dir / "screens.json").value_or("{}"));
+        for (const auto& s : json.value("screens", nlohmann::json::array())) {
+            Fixture f;
+            f.file = s.at("file").get<std::string>();
+            f.languages = s.at("languages").get<std::vector<std::string>>();
+            for (const auto& l : s.at("labels")) {
+                const auto b = l.at("box");
+                f.labels.push_back({l.at("text").get<std::string>(), {b[0], b[1], b[2], b[3]}, l.at("kind").get<std::string>()});
+            }
+            f.image = ScreenImage::load(dir / f.file);
+            if (!f.image) std::fprintf(stderr, "cannot load %s\n", f.file.c_str());
+            list.push_back(std::move(f));
+        }
+        return list;
+    }();
+    return all;
+}
+
+std::string comparable(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        // Typographic apostrophe as ASCII: the screens use both.
+        if (s.compare(i, 3, "\u2019") == 0) {
+            out += '\'';
+            i += 2;
+            continue;
+        }
+        out += s[i];
+    }
+    return text::nfc(out);
+}
+
+double coveredShare(const PixelRect& label, const PixelRect& block) {
+    return label.area() > 0 ? static_cast<double>(label.intersected(block).area()) / static_cast<double>(label.area()) : 0;
+}
+
+bool holds(const Block& b, const Label& l) {
+    return comparable(b.text).find(comparable(l.text)) != std::string::npos && coveredShare(l.box, b.box) >= 0.5;
+}
+
+bool ownBlock(const Block& b, const Label& l) {
+    return comparable(b.text) == comparable(l.text) && coveredShare(l.box, b.box) >= 0.5 &&
+           coveredShare(b.box, l.box) >= 0.5;
+}
+
+std::vector<Block> blocksOf(const std::vector<TextObservation>& observations, int W, int H) {
+    std::vector<Block> blocks;
+    for (const auto& o : observations) {
+        if (o.candidates.empty()) continue;
+        const auto& r = o.boundingBox;
+        blocks.push_back({o.candidates.front().string(),
+                          {static_cast<int>(r.x * W), static_cast<int>((1 - r.y - r.height) * H),
+                           static_cast<int>(r.width * W), static_cast<int>(r.height * H)}});
+    }
+    return blocks;
+}
+
+// One plain Tesseract pass: the whole screenshot, sparse text, English, its words grouped
+// into the engine's own lines.
+class PlainTesseract {
+public:
+    PlainTesseract() {
+        api_.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY);
+        api_.SetVariable("debug_file", "/dev/null");
+        api_.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+    }
+    std::vector<Block> read(const ScreenImage& image) {
+        api_.SetImage(image.pix());
+        api_.SetSourceResolution(300);
+        api_.Recognize(nullptr);
+        std::vector<Block> blocks;
+        std::unique_ptr<tesseract::ResultIterator> it(api_.GetIterator());
+        if (it) {
+            it->Begin();
+            do {
+                if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
+                char* raw = it->GetUTF8Text(tesseract::RIL_TEXTLINE);
+                std::string t = raw ? text::trimWhitespaceAndNewlines(raw) : "";
+                delete[] raw;
+                int l = 0, tp = 0, r = 0, b = 0;
+                it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &tp, &r, &b);
+                if (!t.empty()) blocks.push_back({t, {l, tp, r - l, b - tp}});
+            } while (it->Next(tesseract::RIL_TEXTLINE));
+        }
+        api_.Clear();
+        return blocks;
+    }
+
+private:
+    tesseract::TessBaseAPI api_;
+};
+
+struct Tally {
+    int labels = 0, found = 0, own = 0, junk = 0, blocks = 0;
+    std::map<std::string, std::pair<int, int>> byKind;  // kind -> found, total
+    double seconds = 0;
+};
+
+void score(Tally& t, const Fixture& f, const std::vector<Block>& blocks, bool verbose) {
+    t.blocks += static_cast<int>(blocks.size());
+    for (const auto& l : f.labels) {
+        ++t.labels;
+        auto& kind = t.byKind[l.kind];
+        ++kind.second;
+        const bool found = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return holds(b, l); });
+        const bool own = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return ownBlock(b, l); });
+        t.found += found;
+        kind.first += found;
+        t.own += own;
+        if (verbose && !own) {
+            std::string near;
+            for (const auto& b : blocks)
+                if (coveredShare(l.box, b.box) > 0) near += " '" + b.text + "'";
+            std::printf("  %-22s %-7s %-6s '%s' read as:%s\n", f.file.c_str(), found ? "merged" : "MISSED", l.kind.c_str(),
+                        l.text.c_str(), near.empty() ? " nothing" : near.c_str());
+        }
+    }
+    for (const auto& b : blocks) {
+        const bool onLabel = std::any_of(f.labels.begin(), f.labels.end(), [&](const Label& l) {
+            return l.box.overlapOfSmaller(b.box) > 0.3;
+        });
+        if (!onLabel) {
+            ++t.junk;
+            if (verbose) std::printf("  %-22s junk          '%s' at (%d,%d %dx%d)\n", f.file.c_str(), b.text.c_str(), b.box.x, b.box.y, b.box.width, b.box.height);
+        }
+    }
+}
+
+void printTally(const char* name, const Tally& t, int screens) {
+    std::printf("%-26s recall %5.1f%% (%d/%d)  own block %5.1f%%  junk blocks %d  %.0f ms/screenshot\n", name,
+                100.0 * t.found / t.labels, t.found, t.labels, 100.0 * t.own / t.labels, t.junk,
+                1000.0 * t.seconds / screens);
+    for (const auto& [kind, counts] : t.byKind)
+        std::printf("    %-8s %d/%d\n", kind.c_str(), counts.first, counts.second);
+}
+
+void qualityReport(bool verbose) {
+    auto recognizer = std::make_shared<TesseractTextRecognizer>();
+    PlainTesseract plain;
+    Tally ours, base;
+    int screens = 0;
+    for (const auto& f : fixtures()) {
+        if (!f.image) continue;
+        ++screens;
+        TextRecognitionRequest request;
+        request.recognitionLanguages = f.languages;
+        recognizer->recognize(*f.image, request);  // warm the engine of these languages
+        recognizer->cache().clear();
+        auto t0 = std::chrono::steady_clock::now();
+        const auto observations = recognizer->recognize(*f.image, request);
+        auto t1 = std::chrono::steady_clock::now();
+        const auto blocks = plain.read(*f.image);
+        auto t2 = std::chrono::steady_clock::now();
+        ours.seconds += std::chrono::duration<double>(t1 - t0).count();
+        base.seconds += std::chrono::duration<double>(t2 - t1).count();
+        if (verbose) std::printf("%s\n", f.file.c_str());
+        score(ours, f, blocksOf(observations, f.image->width(), f.image->height()), verbose);
+        score(base, f, blocks, false);
+    }
+    std::printf("\nOver %d screenshots:\n", screens);
+    printTally("TextRecognizer (accurate)", ours, screens);
+    printTally("plain Tesseract pass", base, screens);
+    std::printf("time ratio %.2f\n\n", ours.seconds / base.seconds);
+}
+
+const Fixture& benchFixture() {
+    for (const auto& f : fixtures())
+        if (f.image && f.file == "settings_list.png") return f;
+    return fixtures().front();
+}
+
+void BM_AccurateRecognition(benchmark::State& state) {
+    TesseractTextRecognizer recognizer;
+    const auto& f = benchFixture();
+    TextRecognitionRequest request;
+    request.recognitionLanguages = {"en-US"};
+    recognizer.recognize(*f.image, request);
+    for (auto _ : state) {
+        recognizer.cache().clear();
+        benchmark::DoNotOptimize(recognizer.recognize(*f.image, request));
+    }
+}
+BENCHMARK(BM_AccurateRecognition)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainTesseractPass(benchmark::State& state) {
+    PlainTesseract plain;
+    const auto& f = benchFixture();
+    plain.read(*f.image);
+    for (auto _ : state) benchmark::DoNotOptimize(plain.read(*f.image));
+}
+BENCHMARK(BM_PlainTesseractPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CacheHit(benchmark::State& state) {
+    TesseractTextRecognizer recognizer;
+    const auto& f = benchFixture();
+    TextRecognitionRequest request;
+    request.recognitionLanguages = {"en-US"};
+    recognizer.recognize(*f.image, request);
+    for (auto _ : state) benchmark::DoNotOptimize(recognizer.recognize(*f.image, request));
+}
+BENCHMARK(BM_CacheHit)->Unit(benchmark::kMicrosecond);
+
+// A repeated recognition of a screenshot file: decoding included, then answered from the cache.
+void BM_CacheHitFromFile(benchmark::State& state) {
+    TesseractTextRecognizer recognizer;
+    const auto path = fixtureDir() / benchFixture().file;
+    TextRecognitionRequest request;
+    request.recognitionLanguages = {"en-US"};
+    recognizer.recognize(*ScreenImage::load(path), request);
+    for (auto _ : state) benchmark::DoNotOptimize(recognizer.recognize(*ScreenImage::load(path), request));
+}
+BENCHMARK(BM_CacheHitFromFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The plain pass runs on this thread: keep Tesseract's OpenMP off it too, as the
+    // recognizer's worker does, so both are measured alike.
+    using SetInt = void (*)(int);
+    if (auto set = reinterpret_cast<SetInt>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
+    bool reportOnly = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--report-only") == 0) reportOnly = true;
+        else args.push_back(argv[i]);
+    }
+    qualityReport(reportOnly);
+    if (reportOnly) return 0;
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

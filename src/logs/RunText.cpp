@@ -1,0 +1,354 @@
+#include "logs/RunText.h"
+
+#include <array>
+#include <limits>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <unicode/locid.h>
+
+#include "logs/RunTextBundle.h"
+#include "logs/RunTextBundleCache.h"
+#include "support/KelvoraError.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr std::string_view kEnglish = "en";
+// Nested texts read from a file deeper than this are refused rather than recursed into.
+constexpr int kMaxNesting = 32;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isConversionCharacter(char c) {
+    static constexpr std::string_view kConversions = "@diouxXeEfgGaAcsSnp";
+    return kConversions.find(c) != std::string_view::npos;
+}
+
+// Reads the whole digit run as a decimal integer; nullopt on overflow.
+std::optional<std::int64_t> readInteger(std::string_view digits) {
+    std::int64_t v = 0;
+    for (const char c : digits) {
+        const int d = c - '0';
+        if (v > (std::numeric_limits<std::int64_t>::max() - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+[[noreturn]] void malformed(const std::string& what) { throw KelvoraError("The run text could not be read: " + what); }
+
+std::string optionalString(const nlohmann::json& j, const char* name) {
+    const auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return {};
+    if (!it->is_string()) malformed(std::string("\"") + name + "\" is not a string");
+    return it->get<std::string>();
+}
+
+RunText decodeText(const nlohmann::json& j, int depth);
+
+RunTextArg decodeArg(const nlohmann::json& j, int depth) {
+    if (!j.is_object()) malformed("an argument is not an object");
+    const auto k = j.find("k");
+    const auto v = j.find("v");
+    if (k == j.end() || v == j.end()) malformed("an argument lacks \"k\" or \"v\"");
+    if (!k->is_string()) malformed("an argument kind is not a string");
+    const auto kind = runTextArgKindFromRaw(k->get_ref<const std::string&>());
+    if (!kind) malformed("unknown argument kind");
+    switch (*kind) {
+    case RunTextArg::Kind::int_:
+        if (!v->is_number_integer()) break;
+        if (v->is_number_unsigned() &&
+            v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            break;
+        return RunTextArg(v->get<std::int64_t>());
+    case RunTextArg::Kind::double_:
+        if (!v->is_number()) break;
+        return RunTextArg(v->get<double>());
+    case RunTextArg::Kind::string:
+        if (!v->is_string()) break;
+        return RunTextArg(v->get<std::string>());
+    case RunTextArg::Kind::text:
+        if (depth >= kMaxNesting) malformed("texts nested too deeply");
+        return RunTextArg(decodeText(*v, depth + 1));
+    }
+    malformed("an argument's value does not fit its kind");
+}
+
+RunText decodeText(const nlohmann::json& j, int depth) {
+    if (!j.is_object()) malformed("not an object");
+    std::vector<RunTextArg> args;
+    if (const auto it = j.find("args"); it != j.end() && !it->is_null()) {
+        if (!it->is_array()) malformed("\"args\" is not a list");
+        args.reserve(it->size());
+        for (const auto& a : *it) args.push_back(decodeArg(a, depth));
+    }
+    return RunText::fromFields(optionalString(j, "table"), optionalString(j, "key"), std::move(args),
+                               optionalString(j, "en"));
+}
+
+template <class Json>
+void encodeArg(Json& j, const RunTextArg& arg) {
+    j = Json::object();
+    j["k"] = std::string(toRaw(arg.kind()));
+    switch (arg.kind()) {
+    case RunTextArg::Kind::int_: j["v"] = arg.intValue(); break;
+    case RunTextArg::Kind::double_: j["v"] = arg.doubleValue(); break;
+    case RunTextArg::Kind::string: j["v"] = arg.stringValue(); break;
+    case RunTextArg::Kind::text: {
+        Json nested;
+        to_json(nested, arg.textValue());
+        j["v"] = std::move(nested);
+        break;
+    }
+    }
+}
+
+template <class Json>
+void encodeText(Json& j, const RunText& text) {
+    j = Json::object();
+    j["table"] = text.table();
+    j["key"] = text.key();
+    if (!text.args().empty()) {
+        Json args = Json::array();
+        for (const auto& a : text.args()) {
+            Json encoded;
+            encodeArg(encoded, a);
+            args.push_back(std::move(encoded));
+        }
+        j["args"] = std::move(args);
+    }
+    j["en"] = text.en();
+}
+
+} // namespace
+
+RunTextArg::RunTextArg(RunText value) : value_(std::make_shared<const RunText>(std::move(value))) {}
+
+bool operator==(const RunTextArg& a, const RunTextArg& b) {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+    case RunTextArg::Kind::int_: return a.intValue() == b.intValue();
+    case RunTextArg::Kind::double_: return a.doubleValue() == b.doubleValue();
+    case RunTextArg::Kind::string: return a.stringValue() == b.stringValue();
+    case RunTextArg::Kind::text: return a.textValue() == b.textValue();
+    }
+    return false;
+}
+
+std::string_view toRaw(RunTextArg::Kind kind) {
+    switch (kind) {
+    case RunTextArg::Kind::int_: return "i";
+    case RunTextArg::Kind::double_: return "d";
+    case RunTextArg::Kind::string: return "s";
+    case RunTextArg::Kind::text: return "t";
+    }
+    return "s";
+}
+
+std::optional<RunTextArg::Kind> runTextArgKindFromRaw(std::string_view raw) {
+    if (raw == "i") return RunTextArg::Kind::int_;
+    if (raw == "d") return RunTextArg::Kind::double_;
+    if (raw == "s") return RunTextArg::Kind::string;
+    if (raw == "t") return RunTextArg::Kind::text;
+    return std::nullopt;
+}
+
+RunText::RunText(std::string key, std::string table, std::vector<Arg> args)
+    : RunText(std::move(key), std::move(table), std::move(args), RunTextBundleCache::shared()) {}
+
+RunText::RunText(std::string key, std::string table, std::vector<Arg> args, const RunTextBundleCache& bundles)
+    : table_(std::move(table)), key_(std::move(key)), args_(std::move(args)) {
+    if (key_.empty()) return;
+    std::string format = key_;
+    if (!table_.empty()) {
+        if (auto english = localizedFormat(key_, table_, kEnglish, bundles)) format = std::move(*english);
+    }
+    auto formatted = formatArguments(format, args_, kEnglish, bundles);
+    en_ = formatted ? std::move(*formatted) : key_;
+}
+
+RunText RunText::verbatim(std::string en) { return fromFields({}, {}, {}, std::move(en)); }
+
+RunText RunText::fromFields(std::string table, std::string key, std::vector<Arg> args, std::string en) {
+    RunText t;
+    t.table_ = std::move(table);
+    t.key_ = std::move(key);
+    t.args_ = std::move(args);
+    t.en_ = std::move(en);
+    return t;
+}
+
+RunText RunText::appendingNote(const RunText& message, const std::optional<RunText>& note) {
+    if (!note) return message;
+    return RunText("%@ %@", "", {Arg(message), Arg(*note)});
+}
+
+std::string RunText::resolved(std::string_view locale) const { return resolved(locale, RunTextBundleCache::shared()); }
+
+std::string RunText::resolved(std::string_view locale, const RunTextBundleCache& bundles) const {
+    if (key_.empty()) return en_;
+    if (table_.empty()) return formatArguments(key_, args_, locale, bundles).value_or(en_);
+    const auto format = localizedFormat(key_, table_, locale, bundles);
+    if (!format) return en_;
+    return formatArguments(*format, args_, locale, bundles).value_or(en_);
+}
+
+std::optional<std::string> RunText::localizedFormat(std::string_view key, std::string_view table,
+                                                    std::string_view locale, const RunTextBundleCache& bundles) {
+    const auto bundle = bundles.bundle(locale);
+    if (!bundle) return std::nullopt;
+    auto answer = bundle->localizedString(key, table, missSentinel);
+    if (answer == missSentinel) return std::nullopt;
+    return answer;
+}
+
+int RunText::placeholderCount(std::string_view format) {
+    std::int64_t count = 0;
+    std::int64_t largestIndex = 0;
+    std::size_t i = 0;
+    const std::size_t n = format.size();
+    while (i < n) {
+        if (format[i] != '%') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n) break;
+        if (format[i + 1] == '%') {
+            i += 2;
+            continue;
+        }
+        std::size_t digitsEnd = i + 1;
+        while (digitsEnd < n && isDigit(format[digitsEnd])) ++digitsEnd;
+        std::size_t search = i + 1;
+        if (digitsEnd < n && format[digitsEnd] == '$') {
+            if (const auto index = readInteger(format.substr(i + 1, digitsEnd - i - 1));
+                index && digitsEnd > i + 1) {
+                largestIndex = std::max(largestIndex, *index);
+                search = digitsEnd + 1;
+            }
+        }
+        while (search < n && !isConversionCharacter(format[search])) ++search;
+        if (search >= n) break;
+        ++count;
+        i = search + 1;
+    }
+    const std::int64_t result = largestIndex >= 1 ? largestIndex : count;
+    return static_cast<int>(std::min<std::int64_t>(result, std::numeric_limits<int>::max()));
+}
+
+std::optional<std::string> RunText::formatArguments(std::string_view format, const std::vector<Arg>& args,
+                                                    std::string_view locale, const RunTextBundleCache& bundles) {
+    const int count = placeholderCount(format);
+    if (args.empty()) {
+        if (count == 0) return std::string(format);
+        return std::nullopt;
+    }
+    if (count != static_cast<int>(args.size())) return std::nullopt;
+
+    enum class Conversion { object, integer, floating };
+    std::string out;
+    out.reserve(format.size() + 16 * args.size());
+    std::size_t nextSequential = 0;
+    bool usedPositional = false;
+    bool usedSequential = false;
+    const std::size_t n = format.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = format[i];
+        if (c != '%') {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n) { // a lone percent sign at the end stays as written
+            out.push_back('%');
+            break;
+        }
+        if (format[i + 1] == '%') {
+            out.push_back('%');
+            i += 2;
+            continue;
+        }
+        std::size_t j = i + 1;
+        std::optional<std::size_t> position;
+        std::size_t digitsEnd = j;
+        while (digitsEnd < n && isDigit(format[digitsEnd])) ++digitsEnd;
+        if (digitsEnd > j && digitsEnd < n && format[digitsEnd] == '$') {
+            const auto index = readInteger(format.substr(j, digitsEnd - j));
+            if (!index || *index < 1 || *index > static_cast<std::int64_t>(args.size())) return std::nullopt;
+            position = static_cast<std::size_t>(*index - 1);
+            j = digitsEnd + 1;
+        }
+        std::optional<int> precision;
+        if (j < n && format[j] == '.') {
+            std::size_t k = j + 1;
+            while (k < n && isDigit(format[k])) ++k;
+            if (k - (j + 1) > 2) return std::nullopt;
+            precision = k == j + 1 ? 0 : static_cast<int>(*readInteger(format.substr(j + 1, k - j - 1)));
+            j = k;
+        }
+        Conversion conversion;
+        if (format.substr(j, 1) == "@") {
+            conversion = Conversion::object;
+            j += 1;
+        } else if (format.substr(j, 1) == "d") {
+            conversion = Conversion::integer;
+            j += 1;
+        } else if (format.substr(j, 3) == "lld") {
+            conversion = Conversion::integer;
+            j += 3;
+        } else if (format.substr(j, 1) == "f") {
+            conversion = Conversion::floating;
+            j += 1;
+        } else {
+            return std::nullopt; // a conversion we do not format
+        }
+        if (precision && conversion != Conversion::floating) return std::nullopt;
+
+        std::size_t argIndex;
+        if (position) {
+            if (usedSequential) return std::nullopt;
+            usedPositional = true;
+            argIndex = *position;
+        } else {
+            if (usedPositional) return std::nullopt;
+            usedSequential = true;
+            argIndex = nextSequential++;
+        }
+        if (argIndex >= args.size()) return std::nullopt;
+        const Arg& arg = args[argIndex];
+        switch (conversion) {
+        case Conversion::object:
+            if (arg.kind() == Arg::Kind::string) out += arg.stringValue();
+            else if (arg.kind() == Arg::Kind::text) out += arg.textValue().resolved(locale, bundles);
+            else return std::nullopt;
+            break;
+        case Conversion::integer:
+            if (arg.kind() != Arg::Kind::int_) return std::nullopt;
+            out += fmt::format("{}", arg.intValue());
+            break;
+        case Conversion::floating:
+            if (arg.kind() != Arg::Kind::double_) return std::nullopt;
+            out += fmt::format("{:.{}f}", arg.doubleValue(), precision.value_or(6));
+            break;
+        }
+        i = j;
+    }
+    return out;
+}
+
+std::string RunText::currentLocale() { return icu::Locale::getDefault().getName(); }
+
+bool operator==(const RunText& a, const RunText& b) {
+    return a.table_ == b.table_ && a.key_ == b.key_ && a.args_ == b.args_ && a.en_ == b.en_;
+}
+
+void to_json(nlohmann::json& j, const RunText& text) { encodeText(j, text); }
+void to_json(nlohmann::ordered_json& j, const RunText& text) { encodeText(j, text); }
+void from_json(const nlohmann::json& j, RunText& text) { text = decodeText(j, 0); }
+void to_json(nlohmann::json& j, const RunTextArg& arg) { encodeArg(j, arg); }
+void to_json(nlohmann::ordered_json& j, const RunTextArg& arg) { encodeArg(j, arg); }
+
+} // namespace kelvora

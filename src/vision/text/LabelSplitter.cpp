@@ -1,0 +1,38 @@
+#include "vision/text/LabelSplitter.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace kelvora {
+
+double LabelSplitter::medianHeight(const std::vector<PixelRect>& boxes) {
+    if (boxes.empty()) return 0;
+    std::vector<int> h;
+    h.reserve(boxes.size());
+    for (const auto& b : boxes) h.push_back(b.height);
+    std::sort(h.begin(), h.end());
+    const std::size_t n = h.size();
+    return n % 2 ? h[n / 2] : (h[n / 2 - 1] + h[n / 2]) / 2.0;
+}
+
+std::vector<std::vector<std::size_t>> LabelSplitter::split(const std::vector<PixelRect>& boxes, double factor,
+                                                            double referenceHeight) {
+    std::vector<std::vector<std::size_t>> groups;
+    if (boxes.empty()) return groups;
+    std::vector<std::size_t> order(boxes.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].x < boxes[b].x; });
+    const double reference = referenceHeight > 0 ? referenceHeight : medianHeight(boxes);
+    const double limit = factor * reference;
+    int reach = boxes[order[0]].right();
+    groups.push_back({order[0]});
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const PixelRect& box = boxes[order[k]];
+        if (box.x - reach > limit) groups.emplace_back();
+        groups.back().push_back(order[k]);
+        reach = std::max(reach, box.right());
+    }
+    return groups;
+}
+
+} // namespace kelvora

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+
+namespace kelvora {
+
+// Cuts one line of text into labels. Text engines read a row of separate labels ("Cancel"
+// and "OK", a keypad row, a tab bar) as one line; words of one label are a space apart, while
+// separate labels stand much further apart than the text is tall.
+class LabelSplitter {
+public:
+    // `boxes`: the words (or glyphs) of one line. Returns groups of indices into `boxes`, left
+    // to right, each group left to right; a new group starts where the horizontal gap to the
+    // previous box exceeds `factor` times `referenceHeight`, or the median box height when
+    // `referenceHeight` is 0.
+    static std::vector<std::vector<std::size_t>> split(const std::vector<PixelRect>& boxes, double factor,
+                                                       double referenceHeight = 0);
+
+    // The median of the heights (0 for none).
+    static double medianHeight(const std::vector<PixelRect>& boxes);
+};
+
+} // namespace kelvora

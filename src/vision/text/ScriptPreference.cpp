@@ -1,0 +1,161 @@
+#include "vision/text/ScriptPreference.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/ustring.h>
+#include <unicode/unistr.h>
+
+namespace kelvora {
+namespace {
+
+using Script = ScriptPreference::Script;
+
+struct Pair {
+    char32_t latin;
+    char32_t other;
+};
+
+// Letters drawn alike in Latin and Cyrillic.
+constexpr Pair cyrillicPairs[] = {
+    {U'A', U'\u0410'}, {U'B', U'\u0412'}, {U'E', U'\u0415'}, {U'K', U'\u041A'}, {U'M', U'\u041C'},
+    {U'H', U'\u041D'}, {U'O', U'\u041E'}, {U'P', U'\u0420'}, {U'C', U'\u0421'}, {U'T', U'\u0422'},
+    {U'Y', U'\u0423'}, {U'X', U'\u0425'}, {U'I', U'\u0406'}, {U'J', U'\u0408'}, {U'S', U'\u0405'},
+    {U'a', U'\u0430'}, {U'e', U'\u0435'}, {U'o', U'\u043E'}, {U'p', U'\u0440'}, {U'c', U'\u0441'},
+    {U'y', U'\u0443'}, {U'x', U'\u0445'}, {U'i', U'\u0456'}, {U'j', U'\u0458'}, {U's', U'\u0455'},
+};
+// Letters drawn alike in Latin and Greek.
+constexpr Pair greekPairs[] = {
+    {U'A', U'\u0391'}, {U'B', U'\u0392'}, {U'E', U'\u0395'}, {U'Z', U'\u0396'}, {U'H', U'\u0397'},
+    {U'I', U'\u0399'}, {U'K', U'\u039A'}, {U'M', U'\u039C'}, {U'N', U'\u039D'}, {U'O', U'\u039F'},
+    {U'P', U'\u03A1'}, {U'T', U'\u03A4'}, {U'Y', U'\u03A5'}, {U'X', U'\u03A7'}, {U'o', U'\u03BF'},
+};
+
+std::optional<Script> scriptOf(char32_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    switch (uscript_getScript(static_cast<UChar32>(c), &status)) {
+    case USCRIPT_LATIN: return Script::latin;
+    case USCRIPT_CYRILLIC: return Script::cyrillic;
+    case USCRIPT_GREEK: return Script::greek;
+    default: return std::nullopt;
+    }
+}
+
+// The look-alike of `c` in `target`, `c` itself when it already is of that script.
+std::optional<char32_t> lookAlike(char32_t c, Script target) {
+    const auto own = scriptOf(c);
+    if (own == target) return c;
+    if (!own) return std::nullopt;
+    auto search = [&](const auto& pairs, Script other) -> std::optional<char32_t> {
+        for (const auto& p : pairs) {
+            if (*own == Script::latin && target == other && p.latin == c) return p.other;
+            if (*own == other && target == Script::latin && p.other == c) return p.latin;
+        }
+        return std::nullopt;
+    };
+    if (auto r = search(cyrillicPairs, Script::cyrillic)) return r;
+    if (auto r = search(greekPairs, Script::greek)) return r;
+    return std::nullopt;
+}
+
+std::u32string decode(const std::string& s) {
+    std::u32string out;
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    for (int32_t i = 0; i < u.length();) {
+        const UChar32 c = u.char32At(i);
+        out.push_back(static_cast<char32_t>(c));
+        i += U16_LENGTH(c);
+    }
+    return out;
+}
+
+std::string encode(const std::u32string& s) {
+    icu::UnicodeString u;
+    for (char32_t c : s) u.append(static_cast<UChar32>(c));
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+bool isLetter(char32_t c) { return u_isalpha(static_cast<UChar32>(c)); }
+
+// A word whose every letter has a look-alike in some other script it could also be read in.
+bool isAmbiguous(const std::u32string& word) {
+    bool anyLetter = false;
+    for (Script s : {Script::latin, Script::cyrillic, Script::greek}) {
+        bool all = true;
+        bool foreign = false;
+        for (char32_t c : word) {
+            if (!isLetter(c)) continue;
+            anyLetter = true;
+            const auto own = scriptOf(c);
+            if (own == s) continue;
+            foreign = true;
+            if (!lookAlike(c, s)) all = false;
+        }
+        if (anyLetter && all && foreign) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ScriptPreference::Evidence ScriptPreference::evidence(const std::vector<std::string>& words) {
+    Evidence e;
+    for (const auto& w : words) {
+        const auto chars = decode(w);
+        if (isAmbiguous(chars)) continue;
+        for (char32_t c : chars)
+            if (isLetter(c))
+                if (auto s = scriptOf(c)) ++e[*s];
+    }
+    return e;
+}
+
+std::optional<ScriptPreference::Script> ScriptPreference::preferred(const Evidence& evidence) {
+    std::optional<Script> best;
+    int count = 0;
+    for (const auto& [script, n] : evidence)
+        if (n > count) best = script, count = n;
+    return best;
+}
+
+std::optional<ScriptPreference::Script> ScriptPreference::scriptOfLanguage(std::string_view name) {
+    if (name == "rus" || name == "ukr") return Script::cyrillic;
+    if (name == "ell") return Script::greek;
+    if (name == "eng" || name == "fra" || name == "deu" || name == "spa" || name == "ita" || name == "por")
+        return Script::latin;
+    return std::nullopt;
+}
+
+std::string ScriptPreference::convertWord(const std::string& word, Script script) {
+    std::u32string chars = decode(word);
+    std::u32string out;
+    for (char32_t c : chars) {
+        if (!isLetter(c)) {
+            out.push_back(c);
+            continue;
+        }
+        const auto mapped = lookAlike(c, script);
+        if (!mapped) return word;
+        out.push_back(*mapped);
+    }
+    return encode(out);
+}
+
+std::vector<std::string> ScriptPreference::harmonize(const std::vector<std::string>& words,
+                                                     std::optional<Script> fallback) {
+    std::vector<std::string> out = words;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto chars = decode(words[i]);
+        if (!isAmbiguous(chars)) continue;
+        std::vector<std::string> rest;
+        for (std::size_t j = 0; j < words.size(); ++j)
+            if (j != i) rest.push_back(words[j]);
+        auto target = preferred(evidence(rest));
+        if (!target) target = fallback;
+        if (target) out[i] = convertWord(words[i], *target);
+    }
+    return out;
+}
+
+} // namespace kelvora

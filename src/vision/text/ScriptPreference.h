@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvora {
+
+// Engines that read several scripts at once turn some words into look-alikes of another script
+// ("Copy" read as Cyrillic "Сору"). A word written only with letters that have look-alikes is
+// ambiguous; this puts it into the script its surroundings use.
+class ScriptPreference {
+public:
+    enum class Script { latin, cyrillic, greek };
+
+    // Letters of unambiguous words per script: the evidence a block or a screen gives.
+    using Evidence = std::map<Script, int>;
+
+    static Evidence evidence(const std::vector<std::string>& words);
+    // The script with the most evidence, none for no evidence (a tie goes to Latin).
+    static std::optional<Script> preferred(const Evidence& evidence);
+    // The script of a Tesseract language ("rus" -> Cyrillic), none for the others.
+    static std::optional<Script> scriptOfLanguage(std::string_view tesseractName);
+
+    // Rewrites the ambiguous words into `script` where all their letters have a look-alike
+    // there. Words with any other letter stay as read.
+    static std::string convertWord(const std::string& word, Script script);
+
+    // The block's words, each ambiguous word put into the script the block's other words use;
+    // when they give no evidence, `fallback` (the screen's or the first language's script).
+    static std::vector<std::string> harmonize(const std::vector<std::string>& words, std::optional<Script> fallback);
+};
+
+} // namespace kelvora

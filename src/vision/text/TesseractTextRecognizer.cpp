@@ -1,0 +1,537 @@
+#include "vision/text/TesseractTextRecognizer.h"
+
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <cmath>
+#include <list>
+
+#include "support/FileUtil.h"
+#include "support/Text.h"
+#include "vision/text/LabelSplitter.h"
+#include "vision/text/PixPtr.h"
+#include "vision/text/OcrWorker.h"
+#include "vision/text/ScreenImage.h"
+#include "vision/text/ScriptPreference.h"
+#include "vision/text/TesseractLanguageCodes.h"
+#include "vision/text/TextRegionDetector.h"
+
+namespace kelvora {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Words read by the engine, in screenshot pixels.
+
+struct Symbol {
+    std::string text;
+    PixelRect box;
+    float confidence = 0;
+};
+
+struct Word {
+    std::string text;
+    PixelRect box;
+    float confidence = 0;  // 0..1
+    int line = 0;
+    std::vector<Symbol> symbols;
+};
+
+bool hasLetterOrDigit(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    for (int32_t i = 0; i < u.length();) {
+        const UChar32 c = u.char32At(i);
+        if (u_isalnum(c)) return true;
+        i += U16_LENGTH(c);
+    }
+    return false;
+}
+
+std::string takeText(char* raw) {
+    if (!raw) return {};
+    std::string s(raw);
+    delete[] raw;
+    return s;
+}
+
+// Maps a point of the prepared crop back to the screenshot.
+struct Placement {
+    int originX = 0;
+    int originY = 0;
+    int border = 0;
+    double scale = 1;
+
+    PixelRect toScreen(int l, int t, int r, int b) const {
+        auto conv = [&](int v, int origin) { return origin + static_cast<int>(std::lround((v - border) / scale)); };
+        const int x0 = conv(l, originX), y0 = conv(t, originY), x1 = conv(r, originX), y1 = conv(b, originY);
+        return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    }
+};
+
+std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placement) {
+    std::vector<Word> words;
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it) return words;
+    int line = -1;
+    it->Begin();
+    do {
+        if (it->Empty(tesseract::RIL_WORD)) continue;
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) ++line;
+        Word w;
+        w.line = std::max(line, 0);
+        w.confidence = std::clamp(it->Confidence(tesseract::RIL_WORD) / 100.0f, 0.0f, 1.0f);
+        int l = 0, t = 0, r = 0, b = 0;
+        it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b);
+        w.box = placement.toScreen(l, t, r, b);
+        do {
+            Symbol s;
+            s.text = takeText(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+            it->BoundingBox(tesseract::RIL_SYMBOL, &l, &t, &r, &b);
+            s.box = placement.toScreen(l, t, r, b);
+            s.confidence = std::clamp(it->Confidence(tesseract::RIL_SYMBOL) / 100.0f, 0.0f, 1.0f);
+            w.text += s.text;
+            if (!s.text.empty()) w.symbols.push_back(std::move(s));
+        } while (!it->IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) && it->Next(tesseract::RIL_SYMBOL));
+        w.text = text::trimWhitespaceAndNewlines(w.text);
+        if (!w.text.empty()) words.push_back(std::move(w));
+    } while (it->Next(tesseract::RIL_WORD));
+    return words;
+}
+
+// Keeps the words that read as text: junk from icons and outlines has no letter or digit or a
+// low confidence. Punctuation between two kept words ("Network & internet") stays.
+std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
+    std::vector<bool> good(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i)
+        good[i] = words[i].confidence >= minConfidence && hasLetterOrDigit(words[i].text);
+    std::vector<Word> kept;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        bool keep = good[i];
+        if (!keep && words[i].confidence >= minConfidence * 0.6f && i > 0 && i + 1 < words.size()) {
+            const bool before = std::any_of(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(i), [](bool g) { return g; });
+            const bool after = std::any_of(good.begin() + static_cast<std::ptrdiff_t>(i) + 1, good.end(), [](bool g) { return g; });
+            keep = before && after && words[i].text.size() <= 4;
+        }
+        if (keep) kept.push_back(std::move(words[i]));
+    }
+    return kept;
+}
+
+// A lone glyph on a screen is a key, a counter or an initial: a digit or a capital (or a letter
+// of a script without case). Icons read as lower-case letters or symbols and are dropped. The
+// engine sometimes spells one glyph as two characters; its surest character is kept.
+std::optional<Word> singleGlyph(const std::vector<Word>& words, const PixelRect& region) {
+    const Symbol* best = nullptr;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (!best || s.confidence > best->confidence) best = &s;
+    if (!best || best->confidence < 0.4f || text::graphemeCount(best->text) != 1) return std::nullopt;
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(best->text);
+    const UChar32 c = u.char32At(0);
+    if (!(u_isdigit(c) || u_isupper(c) || (u_isalpha(c) && !u_islower(c) && u_toupper(c) == c))) return std::nullopt;
+    Word w;
+    w.text = best->text;
+    w.box = region;
+    w.confidence = best->confidence;
+    w.symbols.push_back({best->text, region, best->confidence});
+    return w;
+}
+
+NormalizedRect normalized(const PixelRect& r, int W, int H) {
+    return {static_cast<double>(r.x) / W, 1.0 - static_cast<double>(r.bottom()) / H, static_cast<double>(r.width) / W,
+            static_cast<double>(r.height) / H};
+}
+
+// One observation from the words of one label, `readings` being their final strings.
+TextObservation observationOf(const std::vector<Word>& words, const std::vector<std::string>& readings, int W, int H) {
+    TextObservation o;
+    PixelRect box;
+    std::string best, raw;
+    std::vector<std::optional<NormalizedRect>> chars;
+    float confidence = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const Word& w = words[i];
+        box = box.united(w.box);
+        confidence += w.confidence;
+        if (i > 0) {
+            best += ' ';
+            raw += ' ';
+            chars.emplace_back();
+        }
+        best += readings[i];
+        raw += w.text;
+        // Symbol boxes per grapheme of the symbol; a reading changed only by look-alike letters
+        // keeps its grapheme count, so the boxes still line up.
+        std::size_t placed = 0;
+        for (const auto& s : w.symbols) {
+            const std::size_t n = text::graphemeCount(s.text);
+            for (std::size_t k = 0; k < n; ++k) chars.emplace_back(normalized(s.box, W, H));
+            placed += n;
+        }
+        const std::size_t expected = text::graphemeCount(readings[i]);
+        while (placed < expected) chars.emplace_back(normalized(w.box, W, H)), ++placed;
+        while (placed > expected) chars.pop_back(), --placed;
+    }
+    confidence /= static_cast<float>(std::max<std::size_t>(1, words.size()));
+    o.boundingBox = normalized(box, W, H);
+    o.candidates.emplace_back(best, confidence, chars);
+    if (raw != best) o.candidates.emplace_back(raw, confidence * 0.9f, chars);
+    return o;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preparing one region for the engine.
+
+struct Crop {
+    PixPtr pix;
+    Placement placement;
+    bool singleGlyph = false;
+};
+
+std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region) {
+    const int W = pixGetWidth(gray), H = pixGetHeight(gray);
+    const int h = std::max(region.glyphHeight, 1);
+    const int pad = std::max(4, h / 3);
+    const PixelRect rect = PixelRect{region.box.x - pad, region.box.y - pad, region.box.width + 2 * pad,
+                                     region.box.height + 2 * pad}
+                               .intersected({0, 0, W, H});
+    if (rect.empty()) return std::nullopt;
+
+    // Ink lies inside the glyph boxes; everything else of the crop is background.
+    std::vector<std::uint8_t> inside(static_cast<std::size_t>(rect.area()), 0);
+    for (const auto& g : region.glyphs) {
+        const PixelRect grown = PixelRect{g.x - 2, g.y - 2, g.width + 4, g.height + 4}.intersected(rect);
+        for (int y = grown.y; y < grown.bottom(); ++y)
+            for (int x = grown.x; x < grown.right(); ++x)
+                inside[static_cast<std::size_t>((y - rect.y) * rect.width + (x - rect.x))] = 1;
+    }
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(rect.area()));
+    const l_uint32* data = pixGetData(gray);
+    const int wpl = pixGetWpl(gray);
+    std::array<long, 256> outHist{}, inHist{};
+    for (int y = 0; y < rect.height; ++y) {
+        const l_uint32* line = data + static_cast<std::ptrdiff_t>(rect.y + y) * wpl;
+        for (int x = 0; x < rect.width; ++x) {
+            const auto v = static_cast<std::uint8_t>(GET_DATA_BYTE(line, rect.x + x));
+            const std::size_t k = static_cast<std::size_t>(y * rect.width + x);
+            px[k] = v;
+            ++(inside[k] ? inHist : outHist)[v];
+        }
+    }
+    auto percentile = [](const std::array<long, 256>& hist, double q) {
+        long total = 0;
+        for (long c : hist) total += c;
+        if (total == 0) return -1;
+        const long target = static_cast<long>(q * static_cast<double>(total - 1));
+        long seen = 0;
+        for (int v = 0; v < 256; ++v) {
+            seen += hist[static_cast<std::size_t>(v)];
+            if (seen > target) return v;
+        }
+        return 255;
+    };
+    int bg = percentile(outHist, 0.5);
+    if (bg < 0) bg = percentile(inHist, 0.5);
+    long darker = 0, lighter = 0;
+    for (int v = 0; v < 256; ++v) {
+        if (v < bg - 24) darker += inHist[static_cast<std::size_t>(v)];
+        if (v > bg + 24) lighter += inHist[static_cast<std::size_t>(v)];
+    }
+    const bool darkText = darker >= lighter;
+    const int fg = percentile(inHist, darkText ? 0.02 : 0.98);
+    if (fg < 0 || std::abs(bg - fg) < 16) return std::nullopt;
+
+    // Stretch between ink (black) and background (white); outside the glyphs plain white.
+    PixPtr out(pixCreate(rect.width, rect.height, 8));
+    if (!out) return std::nullopt;
+    l_uint32* outData = pixGetData(out.get());
+    const int outWpl = pixGetWpl(out.get());
+    const double span = static_cast<double>(bg - fg);
+    for (int y = 0; y < rect.height; ++y) {
+        l_uint32* line = outData + static_cast<std::ptrdiff_t>(y) * outWpl;
+        for (int x = 0; x < rect.width; ++x) {
+            const std::size_t k = static_cast<std::size_t>(y * rect.width + x);
+            int v = 255;
+            if (inside[k]) v = static_cast<int>(std::lround(255.0 * (px[k] - fg) / span));
+            SET_DATA_BYTE(line, x, std::clamp(v, 0, 255));
+        }
+    }
+
+    Crop crop;
+    crop.placement.originX = rect.x;
+    crop.placement.originY = rect.y;
+    // The line model reads glyphs about 30 to 40 px tall best: small text is enlarged, and
+    // large digits, which it misreads at full size, are reduced.
+    if (h < 26) crop.placement.scale = std::min(3.0, 34.0 / h);
+    else if (h > 48) crop.placement.scale = 36.0 / h;
+    if (crop.placement.scale != 1.0) {
+        PixPtr scaled(pixScale(out.get(), static_cast<l_float32>(crop.placement.scale),
+                               static_cast<l_float32>(crop.placement.scale)));
+        if (!scaled) return std::nullopt;
+        out = std::move(scaled);
+    }
+    crop.placement.border = std::max(10, static_cast<int>(h * crop.placement.scale * 0.5));
+    crop.pix.reset(pixAddBorder(out.get(), crop.placement.border, 255));
+    if (!crop.pix) return std::nullopt;
+    std::size_t full = 0;
+    for (const auto& g : region.glyphs)
+        if (g.height >= 0.5 * h) ++full;
+    // One mark no wider than a "W": letters that touch ("TUV" in small bold type) are one mark
+    // too, but wide.
+    crop.singleGlyph = full == 1 && region.box.width <= 1.4 * region.box.height;
+    return crop;
+}
+
+bool cancelRequested(void* token, int) { return static_cast<std::stop_token*>(token)->stop_requested(); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The engines, owned by the worker thread.
+
+struct TesseractTextRecognizer::Engines {
+    struct Engine {
+        std::string key;
+        std::unique_ptr<tesseract::TessBaseAPI> api;
+    };
+
+    std::filesystem::path dataPath;
+    std::size_t capacity = 4;
+    std::list<Engine> engines;  // most recently used first
+    std::optional<TempDir> wordsDir;
+
+    tesseract::TessBaseAPI& get(const std::string& languages, bool correction, const std::vector<std::string>& words) {
+        std::string key = languages + (correction ? "|c" : "|n");
+        for (const auto& w : words) key += "|" + w;
+        const auto it = std::find_if(engines.begin(), engines.end(), [&](const Engine& e) { return e.key == key; });
+        if (it != engines.end()) {
+            engines.splice(engines.begin(), engines, it);
+            return *engines.front().api;
+        }
+        std::vector<std::string> names, values;
+        if (!correction) {
+            names = {"load_system_dawg", "load_freq_dawg", "load_punc_dawg", "load_number_dawg"};
+            values = {"0", "0", "0", "0"};
+        }
+        if (!words.empty()) {
+            if (!wordsDir) wordsDir.emplace("kelvora-ocr-words");
+            const auto file = *wordsDir / ("words-" + std::to_string(engines.size()) + "-" +
+                                           std::to_string(std::hash<std::string>{}(key)) + ".txt");
+            std::string list;
+            for (const auto& w : words) list += w + "\n";
+            writeFileAtomically(file, list);
+            names.emplace_back("user_words_file");
+            values.push_back(file.string());
+        }
+        auto api = std::make_unique<tesseract::TessBaseAPI>();
+        const std::string path = dataPath.string();
+        if (api->Init(path.empty() ? nullptr : path.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
+                      &names, &values, false) != 0)
+            throw TextRecognitionError(TextRecognitionError::Case::engineUnavailable,
+                                       "The text recognition engine could not load the languages " + languages + ".");
+        api->SetVariable("debug_file", "/dev/null");
+        api->SetVariable("user_defined_dpi", "300");
+        engines.push_front({key, std::move(api)});
+        while (engines.size() > capacity) engines.pop_back();
+        return *engines.front().api;
+    }
+};
+
+namespace {
+
+struct Pass {
+    tesseract::TessBaseAPI& api;
+    std::stop_token stop;
+    int W = 0;
+    int H = 0;
+
+    bool recognize(Pix* pix, tesseract::PageSegMode mode) {
+        if (stop.stop_requested()) throw CancellationError();
+        api.SetPageSegMode(mode);
+        api.SetImage(pix);
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel = &cancelRequested;
+        monitor.cancel_this = &stop;
+        const int rc = api.Recognize(&monitor);
+        if (stop.stop_requested()) throw CancellationError();
+        return rc == 0;
+    }
+};
+
+std::optional<ScriptPreference::Script> fallbackScript(const std::vector<std::vector<Word>>& labels,
+                                                       const std::string& languages) {
+    std::vector<std::string> all;
+    for (const auto& label : labels)
+        for (const auto& w : label) all.push_back(w.text);
+    if (auto s = ScriptPreference::preferred(ScriptPreference::evidence(all))) return s;
+    return ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
+}
+
+std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> labels, const std::string& languages, int W,
+                                            int H) {
+    const auto fallback = fallbackScript(labels, languages);
+    std::vector<TextObservation> out;
+    for (const auto& words : labels) {
+        if (words.empty()) continue;
+        std::vector<std::string> texts;
+        for (const auto& w : words) texts.push_back(w.text);
+        out.push_back(observationOf(words, ScriptPreference::harmonize(texts, fallback), W, H));
+    }
+    // Reading order: top to bottom, a row left to right.
+    std::stable_sort(out.begin(), out.end(), [](const TextObservation& a, const TextObservation& b) {
+        const double ay = a.boundingBox.y + a.boundingBox.height / 2, by = b.boundingBox.y + b.boundingBox.height / 2;
+        if (std::abs(ay - by) > 0.004) return ay > by;
+        return a.boundingBox.x < b.boundingBox.x;
+    });
+    return out;
+}
+
+std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
+    std::vector<std::vector<Word>> labels;
+    for (const auto& region : TextRegionDetector().detect(gray)) {
+        auto crop = prepareRegion(gray, region);
+        if (!crop) continue;
+        std::vector<Word> words;
+        if (crop->singleGlyph) {
+            // Single-character mode first; the word and line modes, which read some lone
+            // glyphs better, after it.
+            for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_SINGLE_LINE}) {
+                if (!pass.recognize(crop->pix.get(), mode)) continue;
+                if (auto glyph = singleGlyph(readWords(pass.api, crop->placement), region.box)) {
+                    words.push_back(*glyph);
+                    break;
+                }
+            }
+        } else if (pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) {
+            words = dropJunk(readWords(pass.api, crop->placement), 0.5f);
+        }
+        if (words.empty()) continue;
+        // The region finder keeps labels apart; the engine's words are cut again in case a
+        // region still holds two.
+        std::vector<PixelRect> boxes;
+        for (const auto& w : words) boxes.push_back(w.box);
+        for (const auto& group : LabelSplitter::split(boxes, 1.2)) {
+            std::vector<Word> label;
+            for (std::size_t k : group) label.push_back(words[k]);
+            labels.push_back(std::move(label));
+        }
+    }
+    return toObservations(std::move(labels), languages, pass.W, pass.H);
+}
+
+// The whole page in sparse-text mode, as it is and inverted; each line cut at wide gaps.
+std::vector<TextObservation> recognizePage(Pass& pass, Pix* gray, const std::string& languages) {
+    std::vector<std::vector<Word>> labels;
+    PixPtr inverted(pixInvert(nullptr, gray));
+    for (Pix* page : {gray, inverted.get()}) {
+        if (!page || !pass.recognize(page, tesseract::PSM_SPARSE_TEXT)) continue;
+        auto words = dropJunk(readWords(pass.api, Placement{}), 0.4f);
+        std::map<int, std::vector<Word>> lines;
+        for (auto& w : words) lines[w.line].push_back(std::move(w));
+        for (auto& [line, lineWords] : lines) {
+            std::vector<PixelRect> boxes;
+            for (const auto& w : lineWords) boxes.push_back(w.box);
+            for (const auto& group : LabelSplitter::split(boxes, 1.2)) {
+                std::vector<Word> label;
+                PixelRect box;
+                for (std::size_t k : group) label.push_back(lineWords[k]), box = box.united(lineWords[k].box);
+                // The inverted page repeats what the plain page already read.
+                const bool repeated = std::any_of(labels.begin(), labels.end(), [&](const std::vector<Word>& other) {
+                    PixelRect o;
+                    for (const auto& w : other) o = o.united(w.box);
+                    return o.overlapOfSmaller(box) > 0.5;
+                });
+                if (!repeated) labels.push_back(std::move(label));
+            }
+        }
+    }
+    return toObservations(std::move(labels), languages, pass.W, pass.H);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TesseractTextRecognizer::TesseractTextRecognizer() : TesseractTextRecognizer(Options{}) {}
+
+TesseractTextRecognizer::TesseractTextRecognizer(Options options)
+    : options_(std::move(options)), cache_(options_.cacheCapacity), engines_(std::make_unique<Engines>()),
+      worker_(std::make_unique<OcrWorker>()) {
+    engines_->dataPath = options_.dataPath;
+    engines_->capacity = std::max<std::size_t>(1, options_.engineCapacity);
+}
+
+TesseractTextRecognizer::~TesseractTextRecognizer() {
+    worker_.reset();  // the engines are used on the worker: stop it first
+}
+
+std::shared_ptr<TesseractTextRecognizer> TesseractTextRecognizer::shared() {
+    static const auto instance = std::make_shared<TesseractTextRecognizer>();
+    return instance;
+}
+
+const std::vector<std::string>& TesseractTextRecognizer::installedLanguages() {
+    std::lock_guard guard(installedLock_);
+    if (!installed_) {
+        std::vector<std::string> names;
+        worker_->run([&](std::stop_token) {
+            auto& api = engines_->get("eng", true, {});
+            api.GetAvailableLanguagesAsVector(&names);
+        });
+        installed_ = std::move(names);
+    }
+    return *installed_;
+}
+
+std::vector<std::string> TesseractTextRecognizer::supportedRecognitionLanguages(RecognitionLevel) {
+    const auto& installed = installedLanguages();
+    std::vector<std::string> codes;
+    for (const auto& e : TesseractLanguageCodes::table())
+        if (std::find(installed.begin(), installed.end(), e.tesseract) != installed.end()) codes.emplace_back(e.code);
+    return codes;
+}
+
+std::map<std::string, std::vector<ComputeDevice>> TesseractTextRecognizer::supportedComputeStageDevices() {
+    return {{"main", {ComputeDevice::cpu}}};
+}
+
+std::string TesseractTextRecognizer::languageString(const std::vector<std::string>& codes) {
+    return TesseractLanguageCodes::languageString(codes, installedLanguages());
+}
+
+std::vector<TextObservation> TesseractTextRecognizer::recognize(const ScreenImage& image,
+                                                                const TextRecognitionRequest& request,
+                                                                std::stop_token stop) {
+    RecognitionCacheKey key{image.contentKey(), request.level, languageString(request.recognitionLanguages),
+                            request.usesLanguageCorrection, request.customWords};
+    if (auto hit = cache_.find(key)) return std::move(*hit);
+
+    std::vector<TextObservation> result;
+    worker_->run(
+        [&](std::stop_token jobStop) {
+            if (auto hit = cache_.find(key)) {  // a request queued before ours may have read it
+                result = std::move(*hit);
+                return;
+            }
+            auto& api = engines_->get(key.languages, key.languageCorrection, key.customWords);
+            PixPtr gray(pixConvertRGBToLuminance(image.pix()));
+            if (!gray)
+                throw TextRecognitionError(TextRecognitionError::Case::invalidImage, "The image could not be read.");
+            Pass pass{api, jobStop, image.width(), image.height()};
+            result = request.level == RecognitionLevel::accurate ? recognizeRegions(pass, gray.get(), key.languages)
+                                                                 : recognizePage(pass, gray.get(), key.languages);
+            api.Clear();
+            ++recognitions_;
+            cache_.store(key, result);
+        },
+        stop);
+    return result;
+}
+
+} // namespace kelvora

@@ -1,0 +1,251 @@
+#include "vision/text/TextRegionDetector.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+
+#include "vision/text/LabelSplitter.h"
+#include "vision/text/PixPtr.h"
+
+namespace kelvora {
+namespace {
+
+struct Mark {
+    PixelRect box;
+    long ink = 0;
+};
+
+class UnionFind {
+public:
+    explicit UnionFind(std::size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), std::size_t{0}); }
+    std::size_t find(std::size_t i) {
+        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+        return i;
+    }
+    void join(std::size_t a, std::size_t b) { parent_[find(a)] = find(b); }
+
+private:
+    std::vector<std::size_t> parent_;
+};
+
+// 1 where the 3x3 neighbourhood's range (max - min) reaches the threshold: the edges of
+// every mark, whatever its polarity.
+PixPtr contrastMask(Pix* gray, int threshold) {
+    const int w = pixGetWidth(gray), h = pixGetHeight(gray);
+    PixPtr mask(pixCreate(w, h, 1));
+    if (!mask || w < 3 || h < 3) return mask;
+    const l_uint32* src = pixGetData(gray);
+    const int wplSrc = pixGetWpl(gray);
+    l_uint32* dst = pixGetData(mask.get());
+    const int wplDst = pixGetWpl(mask.get());
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * 3);
+    std::vector<std::uint8_t> hiRow(static_cast<std::size_t>(w) * 3), loRow(static_cast<std::size_t>(w) * 3);
+    auto horizontal = [&](int y) {
+        const std::size_t slot = static_cast<std::size_t>(y % 3) * static_cast<std::size_t>(w);
+        const l_uint32* line = src + static_cast<std::ptrdiff_t>(y) * wplSrc;
+        std::uint8_t* px = rows.data() + slot;
+        for (int x = 0; x < w; ++x) px[x] = static_cast<std::uint8_t>(GET_DATA_BYTE(line, x));
+        std::uint8_t* hi = hiRow.data() + slot;
+        std::uint8_t* lo = loRow.data() + slot;
+        for (int x = 0; x < w; ++x) {
+            const int l = x > 0 ? x - 1 : x, r = x + 1 < w ? x + 1 : x;
+            hi[x] = std::max({px[l], px[x], px[r]});
+            lo[x] = std::min({px[l], px[x], px[r]});
+        }
+    };
+    horizontal(0);
+    horizontal(1);
+    for (int y = 0; y < h; ++y) {
+        if (y + 1 < h) horizontal(y + 1);
+        const int ya = y > 0 ? y - 1 : y, yb = y + 1 < h ? y + 1 : y;
+        const std::uint8_t* h0 = hiRow.data() + static_cast<std::size_t>(ya % 3) * static_cast<std::size_t>(w);
+        const std::uint8_t* h1 = hiRow.data() + static_cast<std::size_t>(y % 3) * static_cast<std::size_t>(w);
+        const std::uint8_t* h2 = hiRow.data() + static_cast<std::size_t>(yb % 3) * static_cast<std::size_t>(w);
+        const std::uint8_t* l0 = loRow.data() + static_cast<std::size_t>(ya % 3) * static_cast<std::size_t>(w);
+        const std::uint8_t* l1 = loRow.data() + static_cast<std::size_t>(y % 3) * static_cast<std::size_t>(w);
+        const std::uint8_t* l2 = loRow.data() + static_cast<std::size_t>(yb % 3) * static_cast<std::size_t>(w);
+        l_uint32* out = dst + static_cast<std::ptrdiff_t>(y) * wplDst;
+        for (int x = 0; x < w; ++x) {
+            const int range = std::max({h0[x], h1[x], h2[x]}) - std::min({l0[x], l1[x], l2[x]});
+            if (range >= threshold) SET_DATA_BIT(out, x);
+        }
+    }
+    return mask;
+}
+
+std::vector<Mark> findMarks(Pix* gray, int threshold) {
+    PixPtr mask = contrastMask(gray, threshold);
+    if (!mask) return {};
+
+    Pixa* pixa = nullptr;
+    Boxa* boxa = pixConnComp(mask.get(), &pixa, 8);
+    std::vector<Mark> marks;
+    if (boxa && pixa) {
+        const int n = boxaGetCount(boxa);
+        marks.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            Mark m;
+            boxaGetBoxGeometry(boxa, i, &m.box.x, &m.box.y, &m.box.width, &m.box.height);
+            Pix* component = pixaGetPix(pixa, i, L_CLONE);
+            l_int32 count = 0;
+            pixCountPixels(component, &count, nullptr);
+            pixDestroy(&component);
+            m.ink = count;
+            marks.push_back(m);
+        }
+    }
+    boxaDestroy(&boxa);
+    pixaDestroy(&pixa);
+    return marks;
+}
+
+bool isFrameOrLine(const Mark& m, int maxGlyphHeight) {
+    const PixelRect& b = m.box;
+    if (b.area() < 6) return true;
+    if (b.height > maxGlyphHeight || b.width > 3 * maxGlyphHeight) return true;
+    if (b.height <= 8 && b.width > 60) return true;  // divider
+    if (b.width <= 8 && b.height > 90) return true;  // vertical divider
+    return false;
+}
+
+bool strictlyInside(const PixelRect& inner, const PixelRect& outer) {
+    return inner.x > outer.x && inner.y > outer.y && inner.right() < outer.right() && inner.bottom() < outer.bottom();
+}
+
+// Glyph counters ("0", "8", "e") fold into their glyph; hollow marks that frame other marks (outlines of
+// chips, buttons and fields) are dropped.
+std::vector<Mark> foldCountersAndFrames(std::vector<Mark> marks) {
+    std::vector<bool> gone(marks.size(), false);
+    std::vector<std::size_t> order(marks.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return marks[a].box.area() > marks[b].box.area(); });
+    for (std::size_t i : order) {
+        if (gone[i]) continue;
+        const PixelRect& outer = marks[i].box;
+        if (outer.width < 8 || outer.height < 8) continue;
+        std::vector<std::size_t> inside;
+        for (std::size_t j = 0; j < marks.size(); ++j)
+            if (j != i && !gone[j] && strictlyInside(marks[j].box, outer)) inside.push_back(j);
+        if (inside.empty()) continue;
+        // A glyph has at most two counters, each more than a third of its height; a frame holds a
+        // line of text much lower than itself.
+        int tallest = 0;
+        for (std::size_t j : inside) tallest = std::max(tallest, marks[j].box.height);
+        const double fill = static_cast<double>(marks[i].ink) / static_cast<double>(outer.area());
+        const bool frame = fill < 0.25 && (inside.size() >= 3 || outer.height >= 3.0 * tallest);
+        if (frame) {
+            gone[i] = true;
+        } else {
+            for (std::size_t j : inside) gone[j] = true;
+        }
+    }
+    std::vector<Mark> kept;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        if (!gone[i]) kept.push_back(marks[i]);
+    return kept;
+}
+
+// Solid shapes (filled icons, bullets, switch knobs, battery levels) are no glyphs: the middle
+// of a glyph's box always shows some background. Narrow bars ("l", "I", "1") are glyphs.
+bool isSolidShape(Pix* gray, const PixelRect& b, int threshold) {
+    if (b.height < 14 || b.width < 10 || b.width < 0.35 * b.height) return false;
+    const int W = pixGetWidth(gray), H = pixGetHeight(gray);
+    const l_uint32* data = pixGetData(gray);
+    const int wpl = pixGetWpl(gray);
+    auto at = [&](int x, int y) {
+        return static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(y) * wpl, x));
+    };
+    std::vector<int> ring;
+    for (int x = b.x - 2; x <= b.right() + 1; ++x)
+        for (int y : {b.y - 2, b.bottom() + 1})
+            if (x >= 0 && x < W && y >= 0 && y < H) ring.push_back(at(x, y));
+    for (int y = b.y - 2; y <= b.bottom() + 1; ++y)
+        for (int x : {b.x - 2, b.right() + 1})
+            if (x >= 0 && x < W && y >= 0 && y < H) ring.push_back(at(x, y));
+    if (ring.empty()) return false;
+    std::nth_element(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(ring.size() / 2), ring.end());
+    const int background = ring[ring.size() / 2];
+    const int x0 = b.x + static_cast<int>(0.3 * b.width), x1 = b.x + static_cast<int>(std::ceil(0.7 * b.width));
+    const int y0 = b.y + static_cast<int>(0.3 * b.height), y1 = b.y + static_cast<int>(std::ceil(0.7 * b.height));
+    long ink = 0, total = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++total)
+            if (std::abs(at(x, y) - background) > threshold) ++ink;
+    return total > 0 && ink >= 0.97 * static_cast<double>(total);
+}
+
+// Marks of one line: similar heights side by side, or a small mark (dot, comma, quote, dash,
+// accent) beside or within a glyph.
+bool sameLine(const PixelRect& a, const PixelRect& b, double gapFactor) {
+    const int lo = std::min(a.height, b.height), hi = std::max(a.height, b.height);
+    const int gap = std::max(b.x - a.right(), a.x - b.right());
+    if (gap > gapFactor * hi) return false;
+    if (hi > 2.5 * lo) {
+        const PixelRect& big = a.height >= b.height ? a : b;
+        const PixelRect& small = a.height >= b.height ? b : a;
+        const double middle = small.centerY();
+        return gap <= 0.6 * big.height && middle >= big.y - 0.35 * big.height && middle <= big.bottom() + 0.25 * big.height;
+    }
+    const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
+    return overlap >= 0.5 * lo;
+}
+
+// The height of a line's full-size glyphs: the median of those at least half as tall as the
+// tallest, so dots and dashes do not count.
+double glyphHeightOf(const std::vector<PixelRect>& boxes) {
+    int tallest = 0;
+    for (const auto& b : boxes) tallest = std::max(tallest, b.height);
+    std::vector<PixelRect> full;
+    for (const auto& b : boxes)
+        if (b.height * 2 >= tallest) full.push_back(b);
+    return LabelSplitter::medianHeight(full);
+}
+
+} // namespace
+
+std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
+    std::vector<Mark> marks;
+    for (const auto& m : findMarks(gray, options_.contrastThreshold))
+        if (!isFrameOrLine(m, options_.maxGlyphHeight)) marks.push_back(m);
+    marks = foldCountersAndFrames(std::move(marks));
+    std::erase_if(marks, [&](const Mark& m) { return isSolidShape(gray, m.box, options_.contrastThreshold); });
+    std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
+
+    // Chain marks into lines, generously; labels are cut apart below.
+    const std::size_t n = marks.size();
+    UnionFind lines(n);
+    const double chainGap = 2.5;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PixelRect& a = marks[i].box;
+        const int reach = a.right() + static_cast<int>(chainGap * options_.maxGlyphHeight);
+        for (std::size_t j = i + 1; j < n && marks[j].box.x <= reach; ++j)
+            if (sameLine(a, marks[j].box, chainGap)) lines.join(i, j);
+    }
+    std::vector<std::vector<std::size_t>> members(n);
+    for (std::size_t i = 0; i < n; ++i) members[lines.find(i)].push_back(i);
+
+    std::vector<TextRegion> result;
+    for (const auto& group : members) {
+        if (group.empty()) continue;
+        std::vector<PixelRect> boxes;
+        for (std::size_t i : group) boxes.push_back(marks[i].box);
+        const double height = glyphHeightOf(boxes);
+        for (const auto& label : LabelSplitter::split(boxes, options_.joinGap, height)) {
+            TextRegion r;
+            for (std::size_t k : label) r.glyphs.push_back(boxes[k]), r.box = r.box.united(boxes[k]);
+            r.glyphHeight = static_cast<int>(glyphHeightOf(r.glyphs));
+            if (r.box.height < 9 || r.box.width < 3) continue;
+            result.push_back(std::move(r));
+        }
+    }
+    std::sort(result.begin(), result.end(), [](const TextRegion& a, const TextRegion& b) {
+        return a.box.y != b.box.y ? a.box.y < b.box.y : a.box.x < b.box.x;
+    });
+    return result;
+}
+
+} // namespace kelvora

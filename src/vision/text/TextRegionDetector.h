@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// A run of glyph-like marks on one line that stands for one on-screen label.
+struct TextRegion {
+    PixelRect box;                  // union of the glyph boxes
+    std::vector<PixelRect> glyphs;  // left to right
+    int glyphHeight = 0;            // median height of the full-size glyphs
+};
+
+// Finds text on a screenshot without assuming its polarity: marks are the connected parts of
+// the image's local contrast (morphological gradient), so dark text on light, light text on
+// dark or coloured backgrounds and text under a scrim all show. Outlines, frames and dividers
+// are dropped; the remaining marks are chained into lines, and a line is cut where the gap is
+// wide compared with its glyphs, which keeps labels that share a row apart.
+class TextRegionDetector {
+public:
+    struct Options {
+        int contrastThreshold = 36;   // gradient (0..255) that makes a pixel part of a mark
+        double joinGap = 0.8;         // largest gap inside a label, in glyph heights
+        int maxGlyphHeight = 200;     // taller marks are pictures or frames
+    };
+
+    TextRegionDetector() = default;
+    explicit TextRegionDetector(Options options) : options_(options) {}
+
+    // `gray`: 8 bits per pixel.
+    std::vector<TextRegion> detect(Pix* gray) const;
+
+private:
+    Options options_;
+};
+
+} // namespace kelvora

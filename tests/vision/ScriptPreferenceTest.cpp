@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "vision/text/ScriptPreference.h"
+
+namespace kelvora {
+namespace {
+
+using Script = ScriptPreference::Script;
+
+TEST(ScriptPreferenceTest, AmbiguousWordsTakeTheScriptOfTheirBlock) {
+    // "Сору" in Cyrillic letters next to English words becomes the Latin "Copy".
+    EXPECT_EQ(ScriptPreference::harmonize({"\u0421\u043E\u0440\u0443", "link"}, std::nullopt),
+              (std::vector<std::string>{"Copy", "link"}));
+    // The Latin look-alike "Cop" beside a Russian word becomes Cyrillic.
+    EXPECT_EQ(ScriptPreference::harmonize({"Cop", "\u043B\u0438\u043D\u0438\u044F"}, std::nullopt)[0],
+              "\u0421\u043E\u0440");
+}
+
+TEST(ScriptPreferenceTest, WithoutEvidenceTheFallbackDecides) {
+    const std::vector<std::string> block{"\u0421\u043E\u0440\u0443"};
+    EXPECT_EQ(ScriptPreference::harmonize(block, Script::latin)[0], "Copy");
+    EXPECT_EQ(ScriptPreference::harmonize(block, Script::cyrillic)[0], block[0]);
+    EXPECT_EQ(ScriptPreference::harmonize(block, std::nullopt)[0], block[0]);
+}
+
+TEST(ScriptPreferenceTest, WordsWithLettersOfOneScriptOnlyStay) {
+    // "Привет" has letters without Latin look-alikes; "Settings" has "g", "n", "t"... no Cyrillic twin for "g".
+    EXPECT_EQ(ScriptPreference::harmonize({"\u041F\u0440\u0438\u0432\u0435\u0442", "OK"}, Script::latin)[0],
+              "\u041F\u0440\u0438\u0432\u0435\u0442");
+    EXPECT_EQ(ScriptPreference::harmonize({"Settings", "\u043C\u0438\u0440"}, Script::cyrillic)[0], "Settings");
+    EXPECT_EQ(ScriptPreference::convertWord("12:30", Script::cyrillic), "12:30");
+}
+
+TEST(ScriptPreferenceTest, EvidenceCountsUnambiguousLettersOnly) {
+    const auto e = ScriptPreference::evidence({"Copy", "Shopping", "\u043C\u0438\u0440"});
+    EXPECT_EQ(e.count(Script::latin) ? e.at(Script::latin) : 0, 8);
+    EXPECT_EQ(e.at(Script::cyrillic), 3);
+    EXPECT_EQ(ScriptPreference::preferred(e), Script::latin);
+    EXPECT_EQ(ScriptPreference::preferred({}), std::nullopt);
+    EXPECT_EQ(ScriptPreference::scriptOfLanguage("rus"), Script::cyrillic);
+    EXPECT_EQ(ScriptPreference::scriptOfLanguage("chi_sim"), std::nullopt);
+}
+
+} // namespace
+} // namespace kelvora

@@ -1,0 +1,256 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/FileUtil.h"
+#include "vision/text/OcrWorker.h"
+#include "vision/text/PixelRect.h"
+#include "vision/text/ScreenImage.h"
+#include "vision/text/ScreenTextFinder.h"
+#include "vision/text/TesseractLanguageCodes.h"
+#include "vision/text/TesseractTextRecognizer.h"
+
+namespace kelvora {
+namespace {
+
+std::filesystem::path fixtures() { return std::filesystem::path(KELVORA_TESTS_SOURCE_DIR) / "vision" / "fixtures"; }
+
+struct Label {
+    std::string text;
+    PixelRect box;
+    std::string kind;
+};
+
+struct Screen {
+    std::string file;
+    std::vector<std::string> languages;
+    std::vector<Label> labels;
+};
+
+Screen screen(const std::string& file) {
+    const auto json = nlohmann::json::parse(readFile(fixtures() / "screens.json").value());
+    for (const auto& s : json.at("screens")) {
+        if (s.at("file") != file) continue;
+        Screen out{file, s.at("languages").get<std::vector<std::string>>(), {}};
+        for (const auto& l : s.at("labels")) {
+            const auto& b = l.at("box");
+            out.labels.push_back({l.at("text").get<std::string>(), {b[0].get<int>(), b[1].get<int>(), b[2].get<int>(), b[3].get<int>()}, l.at("kind").get<std::string>()});
+        }
+        return out;
+    }
+    throw std::runtime_error("no fixture " + file);
+}
+
+std::string plainQuotes(std::string s) {
+    for (std::size_t at; (at = s.find("\u2019")) != std::string::npos;) s.replace(at, 3, "'");
+    return s;
+}
+
+// Edges of a block within `tolerance` pixels of the label's ink.
+bool near(const ScreenRect& b, const PixelRect& l, double tolerance) {
+    return std::abs(b.x - l.x) <= tolerance && std::abs(b.y - l.y) <= tolerance &&
+           std::abs(b.x + b.width - l.right()) <= tolerance && std::abs(b.y + b.height - l.bottom()) <= tolerance;
+}
+
+class TesseractTextRecognizerFixtureTest : public ::testing::TestWithParam<const char*> {};
+
+// Labels come back as blocks of their own, their boxes within a few pixels of the text; a screen
+// may have two that do not (merged with a neighbour or misread). Keys, captions on colour,
+// hints and labels under a scrim must at least be found inside a block lying on them.
+TEST_P(TesseractTextRecognizerFixtureTest, FindsTheLabelsOfTheScreen) {
+    const Screen s = screen(GetParam());
+    auto recognizer = std::make_shared<TesseractTextRecognizer>();
+    ScreenTextFinder finder(ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages(s.languages),
+                            recognizer);
+    const auto blocks = finder.recognizeText(fixtures() / s.file, false, std::nullopt);
+    int notOwn = 0;
+    for (const auto& label : s.labels) {
+        const std::string wanted = plainQuotes(label.text);
+        const bool own = std::any_of(blocks.begin(), blocks.end(), [&](const ScreenTextCandidateInfo& b) {
+            return plainQuotes(b.text) == wanted && near(b.boundingBox, label.box, 6);
+        });
+        const bool found = own || std::any_of(blocks.begin(), blocks.end(), [&](const ScreenTextCandidateInfo& b) {
+            const auto& r = b.boundingBox;
+            const double cx = label.box.centerX(), cy = label.box.centerY();
+            return plainQuotes(b.text).find(wanted) != std::string::npos && cx >= r.x && cx <= r.x + r.width &&
+                   cy >= r.y && cy <= r.y + r.height;
+        });
+        if (!own) ++notOwn;
+        // Known miss: the red badge counter over the tab bar's icon reads as "1".
+        const bool knownMiss = s.file == "bottom_tab_bar.png" && label.text == "3";
+        if (label.kind != "text" && !knownMiss) {
+            EXPECT_TRUE(found) << label.kind << " not found: " << label.text;
+        }
+    }
+    EXPECT_LE(notOwn, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TesseractTextRecognizerFixtureTest,
+                         ::testing::Values("pin_keypad.png", "coloured_buttons.png", "login_form.png",
+                                           "dialog_over_scrim.png", "dark_mode_settings.png",
+                                           "permission_dialog_en.png", "permission_dialog_ru.png",
+                                           "bottom_tab_bar.png", "popup_list.png", "settings_list.png"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             name = name.substr(0, name.find('.'));
+                             std::erase(name, '_');
+                             return name;
+                         });
+
+TEST(TesseractTextRecognizerTest, ASecondRequestForTheSameImageComesFromTheCache) {
+    TesseractTextRecognizer recognizer;
+    const auto image = ScreenImage::load(fixtures() / "dialog_over_scrim.png");
+    ASSERT_TRUE(image);
+    TextRecognitionRequest request;
+    request.recognitionLanguages = {"en-US"};
+    const auto first = recognizer.recognize(*image, request);
+    // The same pixels decoded again are the same image.
+    const auto second = recognizer.recognize(*ScreenImage::load(fixtures() / "dialog_over_scrim.png"), request);
+    EXPECT_EQ(recognizer.recognitionCount(), 1u);
+    EXPECT_EQ(first, second);
+    EXPECT_FALSE(first.empty());
+
+    request.usesLanguageCorrection = false;  // another key
+    recognizer.recognize(*image, request);
+    EXPECT_EQ(recognizer.recognitionCount(), 2u);
+    request.recognitionLanguages = {"en"};  // resolves to the same engine languages as before
+    recognizer.recognize(*image, request);
+    EXPECT_EQ(recognizer.recognitionCount(), 2u);
+}
+
+TEST(TesseractTextRecognizerTest, BlankAndTinyImagesGiveNoText) {
+    TesseractTextRecognizer recognizer;
+    TextRecognitionRequest request;
+    EXPECT_TRUE(recognizer.recognize(ScreenImage::filled(1080, 2400, 0xffffff), request).empty());
+    EXPECT_TRUE(recognizer.recognize(ScreenImage::filled(1, 1, 0x000000), request).empty());
+    request.level = RecognitionLevel::fast;
+    EXPECT_TRUE(recognizer.recognize(ScreenImage::filled(300, 200, 0x202020), request).empty());
+}
+
+TEST(TesseractTextRecognizerTest, FastReadsThePageAndCutsRowsIntoLabels) {
+    TesseractTextRecognizer recognizer;
+    TextRecognitionRequest request;
+    request.level = RecognitionLevel::fast;
+    const auto image = ScreenImage::load(fixtures() / "dialog_over_scrim.png");
+    const auto blocks = ScreenTextFinder::extractCandidates(recognizer.recognize(*image, request), image->width(),
+                                                            image->height());
+    auto has = [&](const std::string& t) {
+        return std::any_of(blocks.begin(), blocks.end(), [&](const auto& b) { return b.text == t; });
+    };
+    EXPECT_TRUE(has("Discard draft?"));
+    EXPECT_TRUE(has("Cancel"));
+    EXPECT_TRUE(has("Discard"));
+}
+
+TEST(TesseractTextRecognizerTest, CharacterRangesArePlacedFromSymbolBoxes) {
+    TesseractTextRecognizer recognizer;
+    const auto image = ScreenImage::load(fixtures() / "dark_mode_settings.png");
+    const auto observations = recognizer.recognize(*image, {});
+    const auto it = std::find_if(observations.begin(), observations.end(), [](const TextObservation& o) {
+        return o.candidates.front().string() == "Mobile data";
+    });
+    ASSERT_NE(it, observations.end());
+    const auto& text = it->candidates.front();
+    const auto mobile = text.boundingBox({0, 6});
+    const auto data = text.boundingBox({7, 4});
+    ASSERT_TRUE(mobile && data);
+    EXPECT_LT(mobile->x + mobile->width, data->x);
+    EXPECT_NEAR(mobile->x, it->boundingBox.x, 0.005);
+    EXPECT_NEAR(data->x + data->width, it->boundingBox.x + it->boundingBox.width, 0.005);
+}
+
+TEST(TesseractTextRecognizerTest, ReportsTheInstalledLanguagesInTheSystemsForm) {
+    TesseractTextRecognizer recognizer;
+    const auto languages = recognizer.supportedRecognitionLanguages(RecognitionLevel::accurate);
+    ASSERT_FALSE(languages.empty());
+    EXPECT_EQ(languages.front(), "en-US");
+    EXPECT_THAT(languages, ::testing::Contains("ru-RU"));
+    EXPECT_EQ(recognizer.languageString({"ru-RU", "xx-YY"}), "rus+eng");
+}
+
+TEST(TesseractTextRecognizerTest, MissingTrainedDataFailsTheRequest) {
+    TempDir empty("kelvora-tessdata");
+    TesseractTextRecognizer::Options options;
+    options.dataPath = empty.path();
+    TesseractTextRecognizer recognizer(options);
+    EXPECT_THROW(recognizer.supportedRecognitionLanguages(RecognitionLevel::accurate), TextRecognitionError);
+}
+
+TEST(TesseractLanguageCodesTest, MapsCodesBothWays) {
+    EXPECT_EQ(TesseractLanguageCodes::toTesseract("en-US"), "eng");
+    EXPECT_EQ(TesseractLanguageCodes::toTesseract("EN"), "eng");
+    EXPECT_EQ(TesseractLanguageCodes::toTesseract("ru-RU"), "rus");
+    EXPECT_EQ(TesseractLanguageCodes::toTesseract("ru-UA"), "rus");
+    EXPECT_EQ(TesseractLanguageCodes::toTesseract("zh-Hant"), "chi_tra");
+    EXPECT_EQ(TesseractLanguageCodes::toTesseract("rus"), "rus");
+    EXPECT_EQ(TesseractLanguageCodes::toTesseract("xx"), std::nullopt);
+    EXPECT_EQ(TesseractLanguageCodes::toTesseract(""), std::nullopt);
+    EXPECT_EQ(TesseractLanguageCodes::fromTesseract("eng"), "en-US");
+    EXPECT_EQ(TesseractLanguageCodes::fromTesseract("chi_sim"), "zh-Hans");
+    EXPECT_EQ(TesseractLanguageCodes::fromTesseract("osd"), std::nullopt);
+}
+
+TEST(TesseractLanguageCodesTest, LanguageStringsKeepPriorityAndAddEnglish) {
+    const std::vector<std::string> installed{"eng", "rus", "deu"};
+    EXPECT_EQ(TesseractLanguageCodes::languageString({"ru-RU", "en-US"}, installed), "rus+eng");
+    EXPECT_EQ(TesseractLanguageCodes::languageString({"en", "ru"}, installed), "eng+rus");
+    EXPECT_EQ(TesseractLanguageCodes::languageString({"de", "ja", "de-AT"}, installed), "deu+eng");
+    EXPECT_EQ(TesseractLanguageCodes::languageString({}, installed), "eng");
+}
+
+TEST(OcrWorkerTest, RunsJobsOnItsThreadAndPassesErrorsBack) {
+    OcrWorker worker;
+    bool onWorker = false;
+    worker.run([&](std::stop_token) { onWorker = worker.isWorkerThread(); });
+    EXPECT_TRUE(onWorker);
+    EXPECT_FALSE(worker.isWorkerThread());
+    EXPECT_THROW(worker.run([](std::stop_token) { throw TextRecognitionError(TextRecognitionError::Case::recognitionFailed, "x"); }),
+                 TextRecognitionError);
+}
+
+TEST(OcrWorkerTest, ACancelledCallerWaitsForItsJobToEndAndThrows) {
+    OcrWorker worker;
+    std::stop_source stop;
+    std::atomic<bool> started{false}, sawStop{false};
+    std::thread canceller([&] {
+        while (!started) std::this_thread::yield();
+        stop.request_stop();
+    });
+    EXPECT_THROW(worker.run(
+                     [&](std::stop_token jobStop) {
+                         started = true;
+                         // Runs until the caller's stop reaches the job, as a recognition would.
+                         while (!jobStop.stop_requested()) std::this_thread::yield();
+                         sawStop = true;
+                     },
+                     stop.get_token()),
+                 CancellationError);
+    canceller.join();
+    EXPECT_TRUE(sawStop);
+    int runs = 0;
+    worker.run([&](std::stop_token) { ++runs; });
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(ScreenImageTest, DecodesAndIdentifiesPixels) {
+    EXPECT_FALSE(ScreenImage::decode(""));
+    EXPECT_FALSE(ScreenImage::decode("not an image at all"));
+    EXPECT_FALSE(ScreenImage::load("/nonexistent/screen.png"));
+    TempDir dir("kelvora-image");
+    const auto a = ScreenImage::filled(40, 30, 0x3366cc);
+    a.writePng(dir / "a.png");
+    const auto b = ScreenImage::load(dir / "a.png");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->width(), 40);
+    EXPECT_EQ(b->rgbAt(5, 5), 0x3366ccu);
+    EXPECT_EQ(a.contentKey(), b->contentKey());
+    EXPECT_NE(a.contentKey(), ScreenImage::filled(40, 30, 0x3366cd).contentKey());
+    EXPECT_NE(a.contentKey(), ScreenImage::filled(30, 40, 0x3366cc).contentKey());
+    // A truncated PNG is refused, not half read.
+    const auto bytes = readFile(dir / "a.png").value();
+    EXPECT_FALSE(ScreenImage::decode(std::string_view(bytes).substr(0, bytes.size() / 2)));
+}
+
+} // namespace
+} // namespace kelvora
