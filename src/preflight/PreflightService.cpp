@@ -7,9 +7,9 @@
 
 #include "devices/ios/HostToolPaths.h"
 #include "devices/ios/IosHostToolingLocator.h"
+#include "devices/ios/IosSimulatorCatalogProvider.h"
 #include "logs/AppLogger.h"
 #include "platform/process/ToolPaths.h"
-#include "support/KelvoraError.h"
 #include "support/Text.h"
 #include "support/UserDefaults.h"
 
@@ -53,43 +53,6 @@ bool runtimesShapeIsRight(const std::string& output) {
     for (const auto& r : *runtimes)
         if (!r.is_object()) return false;
     return true;
-}
-
-// The available iOS simulators of a "simctl list devices -j" listing whose "devices" is an
-// object. A listing whose entries do not decode counts none, with the catalogue's ERROR line.
-std::int64_t countAvailableSimulators(const nlohmann::json& devices) {
-    auto requireString = [](const nlohmann::json& d, const char* key) {
-        const auto it = d.find(key);
-        if (it == d.end() || !it->is_string()) throw KelvoraError(std::string("The key \"") + key + "\" is missing or not a string.");
-    };
-    auto optionalString = [](const nlohmann::json& d, const char* key) {
-        const auto it = d.find(key);
-        if (it != d.end() && !it->is_string() && !it->is_null())
-            throw KelvoraError(std::string("The value of \"") + key + "\" is not a string.");
-    };
-    try {
-        std::int64_t available = 0;
-        for (const auto& [runtime, list] : devices.items()) {
-            if (!list.is_array()) throw KelvoraError("The devices of " + runtime + " are not an array.");
-            const bool ios = runtime.find(".iOS-") != std::string::npos || runtime.find(".iOS.") != std::string::npos;
-            for (const auto& d : list) {
-                if (!d.is_object()) throw KelvoraError("A device entry is not an object.");
-                requireString(d, "udid");
-                requireString(d, "name");
-                requireString(d, "state");
-                optionalString(d, "deviceTypeIdentifier");
-                optionalString(d, "dataPath");
-                optionalString(d, "availabilityError");
-                const auto flag = d.find("isAvailable");
-                if (flag == d.end() || !flag->is_boolean()) throw KelvoraError("The key \"isAvailable\" is missing or not a Boolean.");
-                if (ios && flag->get<bool>()) ++available;
-            }
-        }
-        return available;
-    } catch (const std::exception& e) {
-        AppLogger("SimulatorCatalog").error(std::string("Failed to parse devices JSON: ") + e.what());
-        return 0;
-    }
 }
 
 // The probes of one pass. Each returns its check and never throws.
@@ -149,7 +112,10 @@ public:
             const auto doc = parseObject(out);
             if (!doc || !doc->contains("devices") || !doc->at("devices").is_object())
                 return CountCheck::failed("Unable to parse xcrun simctl devices output");
-            const auto count = countAvailableSimulators(doc->at("devices"));
+            // Entries that do not decode count none (the catalogue logs why).
+            std::int64_t count = 0;
+            for (const auto& simulator : IosSimulatorCatalogProvider::parseSimulators(out, {}))
+                if (simulator.isAvailable) ++count;
             return count > 0 ? CountCheck::ok(count) : CountCheck::failed(kNoSimulators);
         });
     }
