@@ -291,7 +291,10 @@ TEST_F(AvdLifecycleManagerProcessTest, LockOfAnEmulatorThatWillNotStopIsKept) {
     const auto folder = sdk_.addAvd(name);
     const auto lock = folder / "hardware-qemu.ini.lock";
     kelvora::testing::writeTextFile(lock, "");
-    testing::writeTool(sdk_.sdk() / "emulator", "emulator", "trap '' TERM\nwhile :; do sleep 0.1; done");
+    // The marker tells the test the trap is in place: a SIGTERM sent before it would end the script.
+    const auto trapped = folder / "trap-installed";
+    testing::writeTool(sdk_.sdk() / "emulator", "emulator",
+                       "trap '' TERM\n: > '" + trapped.string() + "'\nwhile :; do sleep 0.1; done");
     ManualClock clock;  // the wait for the process runs on virtual time
     Scheduler scheduler(clock);
     AvdLifecycleManager manager(supervisor_, sdk_.locator(), AndroidToolRunner::shell(), scheduler,
@@ -299,6 +302,7 @@ TEST_F(AvdLifecycleManagerProcessTest, LockOfAnEmulatorThatWillNotStopIsKept) {
     const auto pid = EmulatorController(sdk_.locator()).launchEmulator(name);
     ASSERT_TRUE(pid);
     ASSERT_TRUE(testing::eventually([&] { return EmulatorProcessTable::matchesAvd(*pid, name); }));
+    ASSERT_TRUE(testing::eventually([&] { return fs::exists(trapped); }));
 
     manager.cancelLaunch(AvdInfo::fromConfig(name, {}, true, false, std::nullopt, folder.string()));
     EXPECT_TRUE(fs::exists(lock));
