@@ -1,0 +1,26 @@
+#include "devices/ios/DecimalText.h"
+
+#include <charconv>
+#include <string>
+
+namespace kelvora {
+
+std::optional<std::int64_t> parseWholeDecimal(std::string_view text) {
+    std::string_view digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty()) return std::nullopt;
+    for (char c : digits)
+        if (c < '0' || c > '9') return std::nullopt;
+    // Parsed with its sign, so that the most negative value still fits.
+    const std::string signedText = negative ? "-" + std::string(digits) : std::string(digits);
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(signedText.data(), signedText.data() + signedText.size(), value);
+    if (ec != std::errc() || end != signedText.data() + signedText.size()) return std::nullopt;
+    return value;
+}
+
+} // namespace kelvora

@@ -1,0 +1,107 @@
+#include "devices/ios/SimPipelineError.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace kelvora {
+
+namespace {
+
+// Whole seconds with the fraction dropped: 120.0 gives "120", 2.9 gives "2".
+std::string wholeSeconds(double seconds) {
+    const double truncated = std::trunc(seconds);
+    if (!std::isfinite(truncated) || std::fabs(truncated) > 9.0e18) return std::to_string(truncated);
+    return std::to_string(static_cast<long long>(truncated));
+}
+
+} // namespace
+
+SimPipelineError::SimPipelineError(Case c, std::string description) : KelvoraError(std::move(description)), case_(c) {}
+
+SimPipelineError SimPipelineError::toolingUnavailable(std::string detail) {
+    SimPipelineError e(Case::toolingUnavailable, "iOS tooling unavailable: " + detail);
+    e.detail_ = std::move(detail);
+    return e;
+}
+
+SimPipelineError SimPipelineError::simulatorNotFound(std::string udid) {
+    SimPipelineError e(Case::simulatorNotFound, "Simulator not found: " + udid);
+    e.udid_ = std::move(udid);
+    return e;
+}
+
+SimPipelineError SimPipelineError::runtimeMissing(std::string identifier) {
+    SimPipelineError e(Case::runtimeMissing, "iOS runtime missing: " + identifier);
+    e.identifier_ = std::move(identifier);
+    return e;
+}
+
+SimPipelineError SimPipelineError::bootTimeout(std::string udid, double timeoutSeconds) {
+    SimPipelineError e(Case::bootTimeout,
+                       "Simulator " + udid + " did not boot within " + wholeSeconds(timeoutSeconds) + "s");
+    e.udid_ = std::move(udid);
+    e.timeout_ = timeoutSeconds;
+    return e;
+}
+
+SimPipelineError SimPipelineError::readinessTimeout(std::string udid, double timeoutSeconds) {
+    SimPipelineError e(Case::readinessTimeout,
+                       "Simulator " + udid + " readiness check timed out after " + wholeSeconds(timeoutSeconds) + "s");
+    e.udid_ = std::move(udid);
+    e.timeout_ = timeoutSeconds;
+    return e;
+}
+
+SimPipelineError SimPipelineError::architectureMismatch(std::string appPath, std::string archs, std::string expected) {
+    const auto bundleName = std::filesystem::path(appPath).filename().string();
+    SimPipelineError e(Case::architectureMismatch, "App '" + bundleName + "' has architecture [" + archs +
+                                                       "] — simulator requires [" + expected + "]");
+    e.appPath_ = std::move(appPath);
+    e.archs_ = std::move(archs);
+    e.expected_ = std::move(expected);
+    return e;
+}
+
+SimPipelineError SimPipelineError::installationFailed(std::string udid, std::string appPath, std::string detail) {
+    SimPipelineError e(Case::installationFailed, "App installation failed (" + appPath + "): " + detail);
+    e.udid_ = std::move(udid);
+    e.appPath_ = std::move(appPath);
+    e.detail_ = std::move(detail);
+    return e;
+}
+
+SimPipelineError SimPipelineError::launchFailed(std::string udid, std::string bundleId, std::string detail) {
+    SimPipelineError e(Case::launchFailed, "App launch failed (" + bundleId + "): " + detail);
+    e.udid_ = std::move(udid);
+    e.bundleId_ = std::move(bundleId);
+    e.detail_ = std::move(detail);
+    return e;
+}
+
+SimPipelineError SimPipelineError::runtimeLost(std::string udid) {
+    SimPipelineError e(Case::runtimeLost, "Simulator " + udid + " disappeared during preparation");
+    e.udid_ = std::move(udid);
+    return e;
+}
+
+SimPipelineError SimPipelineError::cleanupFailed(std::string detail) {
+    SimPipelineError e(Case::cleanupFailed, "Cleanup failed: " + detail);
+    e.detail_ = std::move(detail);
+    return e;
+}
+
+SimPipelineError SimPipelineError::accessibilityNotGranted() {
+    return {Case::accessibilityNotGranted,
+            "macOS Accessibility permission not granted — enable Kelvora in System Settings → Privacy & Security → "
+            "Accessibility, then re-run"};
+}
+
+SimPipelineError SimPipelineError::cancelled() { return {Case::cancelled, "Preparation cancelled"}; }
+
+bool operator==(const SimPipelineError& a, const SimPipelineError& b) {
+    return a.case_ == b.case_ && a.udid_ == b.udid_ && a.detail_ == b.detail_ && a.appPath_ == b.appPath_ &&
+           a.bundleId_ == b.bundleId_ && a.identifier_ == b.identifier_ && a.archs_ == b.archs_ &&
+           a.expected_ == b.expected_ && a.timeout_ == b.timeout_;
+}
+
+} // namespace kelvora

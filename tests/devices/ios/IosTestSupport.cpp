@@ -1,0 +1,188 @@
+#include "devices/ios/IosTestSupport.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <zip.h>
+
+#include "logs/FileLogManager.h"
+
+namespace kelvora::iostest {
+
+namespace {
+
+std::filesystem::path currentLogFile() {
+    auto& manager = FileLogManager::shared();
+    return manager.logsDirectoryURL() / FileLogManager::fileName(manager.currentIndex());
+}
+
+void put32(std::string& out, std::uint32_t v, bool big) {
+    for (int i = 0; i < 4; ++i) {
+        const int shift = big ? 24 - 8 * i : 8 * i;
+        out.push_back(static_cast<char>((v >> shift) & 0xff));
+    }
+}
+
+void put64be(std::string& out, std::uint64_t v) {
+    put32(out, static_cast<std::uint32_t>(v >> 32), true);
+    put32(out, static_cast<std::uint32_t>(v), true);
+}
+
+} // namespace
+
+LogLines::LogLines() : file_(currentLogFile()) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file_, ec);
+    offset_ = ec ? 0 : size;
+}
+
+std::vector<std::string> LogLines::all() const {
+    std::ifstream in(file_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset_));
+    std::vector<std::string> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        // "[timestamp] [LEVEL] [Category] message"; a message's own line breaks continue it.
+        const auto first = line.find("] [");
+        const auto levelEnd = first == std::string::npos ? first : line.find("] [", first + 3);
+        const auto catEnd = levelEnd == std::string::npos ? levelEnd : line.find("] ", levelEnd + 3);
+        if (line.starts_with("[") && catEnd != std::string::npos) {
+            out.push_back(line.substr(first + 3, levelEnd - first - 3) + " [" +
+                          line.substr(levelEnd + 3, catEnd - levelEnd - 3) + "] " + line.substr(catEnd + 2));
+        } else if (!out.empty()) {
+            out.back() += "\n" + line;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> LogLines::messages(const std::string& level, const std::string& category) const {
+    const std::string prefix = level + " [" + category + "] ";
+    std::vector<std::string> out;
+    for (const auto& l : all())
+        if (l.starts_with(prefix)) out.push_back(l.substr(prefix.size()));
+    return out;
+}
+
+std::vector<std::string> LogLines::category(const std::string& category) const {
+    const std::string tag = " [" + category + "] ";
+    std::vector<std::string> out;
+    for (const auto& l : all()) {
+        const auto at = l.find(tag);
+        if (at != std::string::npos) out.push_back(l.substr(0, at) + " " + l.substr(at + tag.size()));
+    }
+    return out;
+}
+
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) old_ = old;
+    if (value) setenv(name_.c_str(), value->c_str(), 1);
+    else unsetenv(name_.c_str());
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (old_) setenv(name_.c_str(), old_->c_str(), 1);
+    else unsetenv(name_.c_str());
+}
+
+std::string thinMachO(const MachOSlice& slice) {
+    const bool big = slice.bigEndian;
+    std::string commands;
+    // A segment-like command first, so the build version is not the only one.
+    put32(commands, 0x19, big);
+    put32(commands, 72, big);
+    commands.append(64, '\0');
+    for (auto platform : slice.platforms) {
+        put32(commands, 0x32, big);  // LC_BUILD_VERSION
+        put32(commands, 24, big);
+        put32(commands, platform, big);
+        put32(commands, 0x00100000, big);  // minos
+        put32(commands, 0x00110000, big);  // sdk
+        put32(commands, 0, big);           // ntools
+    }
+    std::string out;
+    put32(out, slice.is64 ? 0xfeedfacf : 0xfeedface, big);
+    put32(out, static_cast<std::uint32_t>(slice.cpuType), big);
+    put32(out, static_cast<std::uint32_t>(slice.cpuSubtype), big);
+    put32(out, 2, big);  // MH_EXECUTE
+    put32(out, static_cast<std::uint32_t>(1 + slice.platforms.size()), big);
+    put32(out, static_cast<std::uint32_t>(commands.size()), big);
+    put32(out, 0, big);  // flags
+    if (slice.is64) put32(out, 0, big);
+    out += commands;
+    out.append(64, '\x90');  // some "code"
+    return out;
+}
+
+std::string fatMachO(const std::vector<MachOSlice>& slices, bool wide) {
+    std::vector<std::string> images;
+    for (const auto& s : slices) images.push_back(thinMachO(s));
+    std::string header;
+    put32(header, wide ? 0xcafebabf : 0xcafebabe, true);
+    put32(header, static_cast<std::uint32_t>(slices.size()), true);
+    std::uint64_t offset = 4096;
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        put32(header, static_cast<std::uint32_t>(slices[i].cpuType), true);
+        put32(header, static_cast<std::uint32_t>(slices[i].cpuSubtype), true);
+        if (wide) {
+            put64be(header, offset);
+            put64be(header, images[i].size());
+            put32(header, 12, true);
+            put32(header, 0, true);
+        } else {
+            put32(header, static_cast<std::uint32_t>(offset), true);
+            put32(header, static_cast<std::uint32_t>(images[i].size()), true);
+            put32(header, 12, true);
+        }
+        offset += (images[i].size() + 4095) / 4096 * 4096;
+    }
+    std::string out = header;
+    for (const auto& image : images) {
+        out.resize((out.size() + 4095) / 4096 * 4096, '\0');
+        out += image;
+    }
+    return out;
+}
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void writeZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) throw std::runtime_error("cannot create " + path.string());
+    for (const auto& [name, data] : entries) {
+        if (name.ends_with('/')) {
+            zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
+            continue;
+        }
+        auto* copy = static_cast<char*>(std::malloc(data.size() + 1));
+        std::memcpy(copy, data.data(), data.size());
+        zip_source_t* source = zip_source_buffer(archive, copy, data.size(), 1);
+        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            if (source) zip_source_free(source);
+            zip_discard(archive);
+            throw std::runtime_error("cannot add " + name);
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+std::string infoPlist(const std::string& executable) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>CFBundleIdentifier</key>\n\t<string>com.example.demo</string>\n"
+           "\t<key>CFBundleExecutable</key>\n\t<string>" + executable + "</string>\n"
+           "</dict>\n</plist>\n";
+}
+
+} // namespace kelvora::iostest

@@ -1,0 +1,75 @@
+#pragma once
+
+// Helpers of the iOS device layer's tests: the application log lines a test wrote, crafted
+// Mach-O files and ZIP archives, and readable failure messages for the shared state types.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "domain/DeviceLifecycleEvent.h"
+#include "domain/DeviceRuntimeState.h"
+
+namespace kelvora {
+// Internal linkage: the readable forms stay private to each test file.
+[[maybe_unused]] static void PrintTo(const DeviceRuntimeState& s, std::ostream* os) { *os << s.description(); }
+[[maybe_unused]] static void PrintTo(const DeviceLifecycleEvent& e, std::ostream* os) { *os << e.description(); }
+} // namespace kelvora
+
+namespace kelvora::iostest {
+
+// The application log lines written after construction, as "LEVEL [Category] message".
+class LogLines {
+public:
+    LogLines();
+    std::vector<std::string> all() const;
+    // The messages of one level and category, in order.
+    std::vector<std::string> messages(const std::string& level, const std::string& category) const;
+    // Every message of the category, as "LEVEL message".
+    std::vector<std::string> category(const std::string& category) const;
+
+private:
+    std::filesystem::path file_;
+    std::uintmax_t offset_ = 0;
+};
+
+// Sets an environment variable for its lifetime (unset when `value` is none), then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, const std::optional<std::string>& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// Crafted Mach-O images.
+struct MachOSlice {
+    std::int32_t cpuType = 0x0100000C;  // arm64
+    std::int32_t cpuSubtype = 0;
+    std::vector<std::uint32_t> platforms;  // one LC_BUILD_VERSION per entry
+    bool is64 = true;
+    bool bigEndian = false;
+};
+std::string thinMachO(const MachOSlice& slice);
+// A universal archive of the slices, each aligned to 4096 bytes.
+std::string fatMachO(const std::vector<MachOSlice>& slices, bool wide = false);
+
+constexpr std::int32_t kCpuX86_64 = 0x01000007;
+constexpr std::int32_t kCpuArm64 = 0x0100000C;
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes);
+// A ZIP archive with these entries (a name ending in "/" is a folder), in this order.
+void writeZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries);
+// An XML property list with one string key.
+std::string infoPlist(const std::string& executable);
+
+} // namespace kelvora::iostest
