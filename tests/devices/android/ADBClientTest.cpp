@@ -101,6 +101,12 @@ esac)");
     });
     EXPECT_FALSE(scripted.isBootCompleted("emulator-5556"));
     EXPECT_FALSE(scripted.getProperty("emulator-5556", "ro.build.type"));
+
+    // Only a plain property name reaches the device's shell.
+    const auto before = runner.calls().size();
+    EXPECT_FALSE(scripted.getProperty("emulator-5556", "ro.x; reboot"));
+    EXPECT_FALSE(scripted.getProperty("emulator-5556", "$(id)"));
+    EXPECT_EQ(runner.calls().size(), before);
 }
 
 TEST_F(ADBClientTest, AvdNameTakesTheFirstLine) {

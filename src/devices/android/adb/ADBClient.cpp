@@ -13,6 +13,18 @@ const AppLogger& log() {
     return logger;
 }
 
+// adb joins the words after "shell" into one command line for the device's sh: a property
+// name goes there only when it is a plain name.
+bool isPropertyName(const std::string& name) {
+    if (name.empty()) return false;
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '_' || c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ADBClient::ADBClient(std::function<std::string()> adbPathProvider, AndroidToolRunner& runner)
@@ -56,7 +68,7 @@ std::string ADBClient::query(const std::string& adb, const std::vector<std::stri
 std::optional<std::string> ADBClient::getProperty(const std::string& serial, const std::string& name,
                                                   std::stop_token stop) {
     const auto adb = adbPathProvider_();
-    if (adb.empty()) return std::nullopt;
+    if (adb.empty() || !isPropertyName(name)) return std::nullopt;
     auto value = text::trimWhitespaceAndNewlines(query(adb, {"-s", serial, "shell", "getprop", name}, stop));
     if (value.empty()) return std::nullopt;
     return value;
