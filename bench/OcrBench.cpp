@@ -51,7 +51,7 @@ struct Block {
 
 std::filesystem::path fixtureDir() {
     if (const char* env = std::getenv("KELVORA_OCR_FIXTURES")) return env;
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "vision" / "fixtures";
+    return std::filesystem::path(KELVORA_TESTS_SOURCE_DIR) / "vision" / "fixtures";
 }
 
 std::vector<Fixture>& fixtures() {

@@ -1,6 +1,5 @@
 #include "backend/MemoryMonitor.h"
 
-#include <condition_variable>
 #include <fstream>
 #include <string>
 
@@ -11,9 +10,11 @@
 namespace kelvora {
 
 MemoryMonitor& MemoryMonitor::shared() {
-    static MemoryMonitor* instance = new MemoryMonitor(); // lives for the whole process
+    static MemoryMonitor* instance = new MemoryMonitor(Scheduler::shared()); // lives for the whole process
     return *instance;
 }
+
+MemoryMonitor::MemoryMonitor(Scheduler& scheduler, Reader reader) : scheduler_(scheduler), reader_(std::move(reader)) {}
 
 MemoryMonitor::~MemoryMonitor() { stop(); }
 
@@ -31,31 +32,33 @@ std::optional<std::uint64_t> MemoryMonitor::physicalFootprint() {
     return std::nullopt;
 }
 
+std::optional<double> MemoryMonitor::currentFootprintMB() {
+    const auto bytes = physicalFootprint();
+    if (!bytes) return std::nullopt;
+    return static_cast<double>(*bytes) / 1048576.0;
+}
+
+void MemoryMonitor::sample() const {
+    const AppLogger log("Memory");
+    if (const auto bytes = reader_ ? reader_() : std::nullopt)
+        log.info(fmt::format("phys_footprint: {:.1f} MB", static_cast<double>(*bytes) / 1048576.0));
+    else
+        log.warning("Failed to read memory usage");
+}
+
 void MemoryMonitor::start() {
     std::lock_guard lock(mutex_);
-    if (timer_.joinable()) return;
-    timer_ = std::jthread([](std::stop_token stop) {
-        const AppLogger log("Memory");
-        std::mutex m;
-        std::condition_variable_any cv;
-        while (!stop.stop_requested()) {
-            if (auto bytes = physicalFootprint())
-                log.info(fmt::format("phys_footprint: {:.1f} MB", static_cast<double>(*bytes) / (1024.0 * 1024.0)));
-            else
-                log.warning("Failed to read memory usage");
-            std::unique_lock lk(m);
-            cv.wait_for(lk, stop, interval, [] { return false; });
-        }
-    });
+    if (timer_) return;
+    timer_ = scheduler_.every(interval, [this] { sample(); }, Duration::zero());
 }
 
 void MemoryMonitor::stop() {
-    std::jthread t;
+    std::optional<ScheduledWork> timer;
     {
         std::lock_guard lock(mutex_);
-        t = std::move(timer_);
+        timer = std::exchange(timer_, std::nullopt);
     }
-    // jthread joins here, outside the lock
+    if (timer) timer->cancel(); // waits for a running sample, outside our lock
 }
 
 } // namespace kelvora

@@ -10,7 +10,7 @@ namespace kelvora {
 
 // The notes settings of one application; unique by application.
 struct AuthoringNotesAppSettingsEntity {
-    Uuid appId;
+    Uuid appId{};
     std::string language = "en";
     std::int64_t maxBytesPerTopic = 32768;
     std::int64_t maxTopics = 500;

@@ -9,9 +9,9 @@ namespace kelvora {
 
 // The record of a deleted notes topic; unique by application and topic.
 struct AuthoringNotesTombstoneEntity {
-    Uuid appId;
-    std::string topic;
-    Uuid lastServerId;
+    Uuid appId{};
+    std::string topic{};
+    Uuid lastServerId{};
     TimePoint deletedAt{};
 
     // The declared defaults: new random identifiers and the clock's now.

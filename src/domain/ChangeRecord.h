@@ -12,14 +12,14 @@ namespace kelvora {
 
 // A stored copy of one change-history entry of a team entity. Unique by id.
 struct ChangeRecord {
-    Uuid id;
-    std::optional<Uuid> orgId;
-    std::string entityType; // the backend's kind name, e.g. "TEST_FILE_INFO"
-    Uuid entityId;
-    std::optional<std::string> authorId;
-    std::optional<std::string> authorName;
-    std::string changeTypeRaw;
-    std::optional<std::string> snapshot; // JSON text of the entity after the change
+    Uuid id{};
+    std::optional<Uuid> orgId{};
+    std::string entityType{}; // the backend's kind name, e.g. "TEST_FILE_INFO"
+    Uuid entityId{};
+    std::optional<std::string> authorId{};
+    std::optional<std::string> authorName{};
+    std::string changeTypeRaw{};
+    std::optional<std::string> snapshot{}; // JSON text of the entity after the change
     TimePoint createdAt{};
 
     ChangeRecord() = default;

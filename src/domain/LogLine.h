@@ -10,9 +10,9 @@ namespace kelvora {
 
 // One stored line of a session log; unique by session and line number.
 struct LogLine {
-    Uuid sessionId;
+    Uuid sessionId{};
     std::int64_t lineNumber = 0;
-    std::string text;
+    std::string text{};
     TimePoint importedAt{};
 
     friend bool operator==(const LogLine&, const LogLine&) = default;

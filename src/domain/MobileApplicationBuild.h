@@ -10,11 +10,11 @@ namespace kelvora {
 // Kept in the schema; nothing reads or writes it, and the local data wipe leaves it alone.
 struct MobileApplicationBuild {
     std::int64_t rowId = 0; // the store's identity of the record; 0 until stored
-    std::string localFilePath;
+    std::string localFilePath{};
     TimePoint createdAt{};
-    std::string title;
-    std::string buildDescription;
-    std::string buildHash; // unique
+    std::string title{};
+    std::string buildDescription{};
+    std::string buildHash{}; // unique
 
     friend bool operator==(const MobileApplicationBuild&, const MobileApplicationBuild&) = default;
 };

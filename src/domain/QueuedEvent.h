@@ -13,11 +13,11 @@ namespace kelvora {
 // two records apart.
 struct QueuedEvent {
     std::int64_t rowId = 0; // 0 until stored
-    Uuid eventUid;
-    std::string eventType;
+    Uuid eventUid{};
+    std::string eventType{};
     std::string payloadJSON = "{}";
     TimePoint occurredAt{};
-    std::optional<Uuid> sessionUid;
+    std::optional<Uuid> sessionUid{};
     std::int64_t attempts = 0;
     TimePoint createdAt{};
 

@@ -12,16 +12,16 @@ namespace kelvora {
 // One screenshot taken during a session. No analysis is performed: creators store the
 // placeholder message. Unique by id.
 struct ScreenshotAnalysis {
-    Uuid id;
-    Uuid sessionId;
-    std::string imagePath;
-    std::string imageName;
-    std::optional<std::string> analysisPrompt;
-    std::optional<std::string> analysisResultJSON;
-    std::string analysisResultMessage;
+    Uuid id{};
+    Uuid sessionId{};
+    std::string imagePath{};
+    std::string imageName{};
+    std::optional<std::string> analysisPrompt{};
+    std::optional<std::string> analysisResultJSON{};
+    std::string analysisResultMessage{};
     TimePoint screenshotTakenAt{};
-    std::optional<TimePoint> analysisDoneAt;
-    std::optional<std::string> analysisError;
+    std::optional<TimePoint> analysisDoneAt{};
+    std::optional<std::string> analysisError{};
     bool analysisSuccess = false;
 
     ScreenshotAnalysis() = default;

@@ -23,11 +23,11 @@ struct SessionListFilters {
         friend bool operator==(const DateChoice&, const DateChoice&) = default;
     };
 
-    std::set<Uuid> applicationIds;
+    std::set<Uuid> applicationIds{};
     PlatformChoice platform = PlatformChoice::all;
-    DateChoice date;
+    DateChoice date{};
     OutcomeChoice outcome = OutcomeChoice::all;
-    std::string searchText;
+    std::string searchText{};
 
     friend bool operator==(const SessionListFilters&, const SessionListFilters&) = default;
 };

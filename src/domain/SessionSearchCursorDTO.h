@@ -9,8 +9,8 @@ namespace kelvora {
 // Where the backend's next page of the session search starts: the creation time text and the
 // id of the last session delivered.
 struct SessionSearchCursorDTO {
-    std::string createdAt;
-    Uuid id;
+    std::string createdAt{};
+    Uuid id{};
 
     friend bool operator==(const SessionSearchCursorDTO&, const SessionSearchCursorDTO&) = default;
 };

@@ -7,7 +7,7 @@ namespace kelvora {
 
 // A session found by the search, with its creation time.
 struct SessionSearchHit {
-    Uuid id;
+    Uuid id{};
     TimePoint createdAt{};
 
     friend bool operator==(const SessionSearchHit&, const SessionSearchHit&) = default;

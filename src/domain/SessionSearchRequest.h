@@ -12,12 +12,12 @@ namespace kelvora {
 
 // The search of the sessions list, built from its filters.
 struct SessionSearchRequest {
-    std::string query;                      // as typed, not trimmed
-    std::optional<Uuid> applicationId;      // only when exactly one application is chosen
-    std::optional<std::string> platform;    // "iOS" or "android"
-    std::optional<std::string> outcome;     // "succeeded" or "failed"
-    std::optional<std::string> createdFromISO;
-    std::optional<std::string> createdToISO; // for a custom range: the start of the day after its last day
+    std::string query{};                      // as typed, not trimmed
+    std::optional<Uuid> applicationId{};      // only when exactly one application is chosen
+    std::optional<std::string> platform{};    // "iOS" or "android"
+    std::optional<std::string> outcome{};     // "succeeded" or "failed"
+    std::optional<std::string> createdFromISO{};
+    std::optional<std::string> createdToISO{}; // for a custom range: the start of the day after its last day
 
     SessionSearchRequest() = default;
     // Days are those of the given time zone (the machine's when empty); bounds are written in

@@ -19,13 +19,13 @@ struct SessionSearchState {
 
     std::int64_t epoch = 0;
     Mode mode = Mode::serverHybrid;
-    std::optional<std::string> searchStartedAt;
-    std::optional<SessionSearchCursorDTO> serverCursor;
+    std::optional<std::string> searchStartedAt{};
+    std::optional<SessionSearchCursorDTO> serverCursor{};
     bool serverExhausted = false;
     bool serverOffline = false;
     bool localLoaded = false;
-    std::unordered_map<Uuid, SessionSearchHit> hitsById;
-    std::vector<Uuid> orderedIds;
+    std::unordered_map<Uuid, SessionSearchHit> hitsById{};
+    std::vector<Uuid> orderedIds{};
 
     SessionSearchState() = default;
     // A fresh state for a new search.

@@ -41,10 +41,10 @@ std::string SessionTag::normalize(const std::optional<std::string_view>& input) 
 }
 
 std::optional<std::array<std::uint8_t, 3>> SessionTag::rgb(std::string_view color) {
-    auto trimmable = [](char c) { return c == '#' || c == ' '; };
+    auto trimmable = [](char c) { return c == '#' || c == ' ' || c == '\t'; };
     while (!color.empty() && trimmable(color.front())) color.remove_prefix(1);
     while (!color.empty() && trimmable(color.back())) color.remove_suffix(1);
-    if (color.size() != 6) return std::nullopt;
+    if (text::graphemeCount(color) != 6) return std::nullopt;
     std::string_view digits = color;
     if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.remove_prefix(2);
     std::uint32_t value = 0;

@@ -13,11 +13,11 @@ namespace kelvora {
 
 // An organization's label for sessions. Unique by id; names may repeat.
 struct SessionTag {
-    Uuid id;
-    Uuid orgId;
-    std::string name;
-    std::string color; // six hexadecimal digits, as a rule after "#"
-    std::optional<std::string> createdBy;
+    Uuid id{};
+    Uuid orgId{};
+    std::string name{};
+    std::string color{}; // six hexadecimal digits, as a rule after "#"
+    std::optional<std::string> createdBy{};
     TimePoint createdAt{};
     TimePoint updatedAt{};
 

@@ -13,14 +13,14 @@ namespace kelvora {
 
 // One change to a team entity that still has to reach the backend. Unique by id.
 struct TeamOutboxMutation {
-    Uuid id;
-    std::string entityTypeRaw;
-    Uuid entityId;
-    std::string operationRaw;
-    std::string payloadJSON; // the empty text for operations that send no body
+    Uuid id{};
+    std::string entityTypeRaw{};
+    Uuid entityId{};
+    std::string operationRaw{};
+    std::string payloadJSON{}; // the empty text for operations that send no body
     std::int64_t attempts = 0;
-    std::optional<std::string> lastError;
-    std::optional<TimePoint> nextRetryAt; // absent: due at once; distantFuture(): parked
+    std::optional<std::string> lastError{};
+    std::optional<TimePoint> nextRetryAt{}; // absent: due at once; distantFuture(): parked
     TimePoint queuedAt{};
 
     // The retry time of a parked record: after every real time, and still representable.

@@ -13,27 +13,27 @@ namespace kelvora {
 
 // The catalogue record of one test case; its script is kept as JSON text, unchanged. Unique by id.
 struct TestCase {
-    Uuid id;
-    std::string title;
-    std::string testDescription;
-    std::optional<std::string> testScript;
+    Uuid id{};
+    std::string title{};
+    std::string testDescription{};
+    std::optional<std::string> testScript{};
     TimePoint createdAt{};
-    std::optional<Uuid> applicationId;
-    std::string applicationName;
+    std::optional<Uuid> applicationId{};
+    std::string applicationName{};
     bool isHidden = false;
-    std::optional<TimePoint> hiddenAt;
-    std::optional<std::string> ownerID;
-    std::optional<std::string> createdVia;
+    std::optional<TimePoint> hiddenAt{};
+    std::optional<std::string> ownerID{};
+    std::optional<std::string> createdVia{};
     std::string sharingScopeRaw = "local";
     std::string statusRaw = "draft";
     std::int64_t version = 1;
     bool isArchived = false;
-    std::optional<TimePoint> archivedAt;
-    std::optional<std::string> archivedBy;
-    std::optional<TimePoint> updatedAt;
+    std::optional<TimePoint> archivedAt{};
+    std::optional<std::string> archivedBy{};
+    std::optional<TimePoint> updatedAt{};
     std::string syncStateRaw = "synced";
-    std::optional<Uuid> testSuiteId;
-    std::optional<std::int64_t> suiteOrd;
+    std::optional<Uuid> testSuiteId{};
+    std::optional<std::int64_t> suiteOrd{};
 
     TestCase() = default;
     TestCase(Uuid id, std::string title, std::string testDescription, std::optional<std::string> testScript,

@@ -15,17 +15,17 @@ namespace kelvora {
 
 // A named, ordered list of test suites. Equality covers every field, the sync state included.
 struct TestPlan {
-    Uuid id;
-    std::string name;
-    std::string planDescription;
+    Uuid id{};
+    std::string name{};
+    std::string planDescription{};
     TestEntityStatus status = TestEntityStatus::draft;
-    std::optional<std::string> ownerID;
-    std::vector<Uuid> suiteIds;
+    std::optional<std::string> ownerID{};
+    std::vector<Uuid> suiteIds{};
     bool isArchived = false;
-    std::optional<TimePoint> archivedAt;
-    std::optional<std::string> archivedBy;
-    std::optional<TimePoint> createdAt;
-    std::optional<TimePoint> updatedAt;
+    std::optional<TimePoint> archivedAt{};
+    std::optional<std::string> archivedBy{};
+    std::optional<TimePoint> createdAt{};
+    std::optional<TimePoint> updatedAt{};
     EntitySyncState syncState = EntitySyncState::synced;
 
     friend bool operator==(const TestPlan&, const TestPlan&) = default;

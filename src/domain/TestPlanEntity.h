@@ -14,17 +14,17 @@ namespace kelvora {
 
 // The stored form of a TestPlan; the suite ids are a JSON array in suiteIdsRaw. Unique by id.
 struct TestPlanEntity {
-    Uuid id;
-    std::string name;
-    std::string planDescription;
+    Uuid id{};
+    std::string name{};
+    std::string planDescription{};
     std::string statusRaw = "draft";
-    std::optional<std::string> ownerID;
+    std::optional<std::string> ownerID{};
     std::string suiteIdsRaw = "[]";
     bool isArchived = false;
-    std::optional<TimePoint> archivedAt;
-    std::optional<std::string> archivedBy;
+    std::optional<TimePoint> archivedAt{};
+    std::optional<std::string> archivedBy{};
     TimePoint createdAt{};
-    std::optional<TimePoint> updatedAt;
+    std::optional<TimePoint> updatedAt{};
     std::string syncStateRaw = "synced";
 
     TestPlanEntity() = default;

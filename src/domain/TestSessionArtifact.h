@@ -12,16 +12,16 @@ namespace kelvora {
 // An artifact of a session kept in cloud storage. The raw fields are read by the artifact
 // subsystems.
 struct TestSessionArtifact {
-    Uuid id;
-    Uuid sessionId;
-    std::string kindRaw;
-    std::string originalContentType;
+    Uuid id{};
+    Uuid sessionId{};
+    std::string kindRaw{};
+    std::string originalContentType{};
     std::int64_t sizeBytes = 0;
-    std::string sha256;
+    std::string sha256{};
     TimePoint createdAt{};
-    std::optional<std::string> localFilePath;
-    std::optional<TimePoint> downloadedAt;
-    std::string syncStatusRaw;
+    std::optional<std::string> localFilePath{};
+    std::optional<TimePoint> downloadedAt{};
+    std::string syncStatusRaw{};
     bool isUnavailable = false;
 
     friend bool operator==(const TestSessionArtifact&, const TestSessionArtifact&) = default;

@@ -16,18 +16,18 @@ namespace kelvora {
 // A named, ordered list of test cases, as every layer above the store works with it.
 // Equality covers every field, the sync state included.
 struct TestSuite {
-    Uuid id;
-    std::string name;
-    std::string suiteDescription;
+    Uuid id{};
+    std::string name{};
+    std::string suiteDescription{};
     TestEntityStatus status = TestEntityStatus::draft;
-    std::optional<std::string> ownerID;
-    std::optional<Uuid> applicationId;
-    std::vector<Uuid> caseIds;
+    std::optional<std::string> ownerID{};
+    std::optional<Uuid> applicationId{};
+    std::vector<Uuid> caseIds{};
     bool isArchived = false;
-    std::optional<TimePoint> archivedAt;
-    std::optional<std::string> archivedBy;
-    std::optional<TimePoint> createdAt;
-    std::optional<TimePoint> updatedAt;
+    std::optional<TimePoint> archivedAt{};
+    std::optional<std::string> archivedBy{};
+    std::optional<TimePoint> createdAt{};
+    std::optional<TimePoint> updatedAt{};
     EntitySyncState syncState = EntitySyncState::synced;
 
     friend bool operator==(const TestSuite&, const TestSuite&) = default;

@@ -14,18 +14,18 @@ namespace kelvora {
 
 // The stored form of a TestSuite; the case ids are a JSON array in caseIdsRaw. Unique by id.
 struct TestSuiteEntity {
-    Uuid id;
-    std::string name;
-    std::string suiteDescription;
+    Uuid id{};
+    std::string name{};
+    std::string suiteDescription{};
     std::string statusRaw = "draft";
-    std::optional<std::string> ownerID;
-    std::optional<Uuid> applicationId;
+    std::optional<std::string> ownerID{};
+    std::optional<Uuid> applicationId{};
     std::string caseIdsRaw = "[]";
     bool isArchived = false;
-    std::optional<TimePoint> archivedAt;
-    std::optional<std::string> archivedBy;
+    std::optional<TimePoint> archivedAt{};
+    std::optional<std::string> archivedBy{};
     TimePoint createdAt{};
-    std::optional<TimePoint> updatedAt;
+    std::optional<TimePoint> updatedAt{};
     std::string syncStateRaw = "synced";
 
     TestSuiteEntity() = default;

@@ -12,20 +12,20 @@ namespace kelvora {
 
 // The catalogue record of one application under test; unique by id.
 struct TestedApplication {
-    Uuid id;
-    std::string appName;
-    std::string tag;
-    std::string appDescription;
+    Uuid id{};
+    std::string appName{};
+    std::string tag{};
+    std::string appDescription{};
     TimePoint registrationDate{};
     bool isHidden = false;
-    std::optional<TimePoint> updatedAt;
-    std::optional<TimePoint> hiddenAt;
-    std::optional<std::string> ownerID;
+    std::optional<TimePoint> updatedAt{};
+    std::optional<TimePoint> hiddenAt{};
+    std::optional<std::string> ownerID{};
     std::string sharingScopeRaw = "team";
     std::int64_t version = 1;
     bool isArchived = false;
-    std::optional<TimePoint> archivedAt;
-    std::optional<std::string> archivedBy;
+    std::optional<TimePoint> archivedAt{};
+    std::optional<std::string> archivedBy{};
     std::string syncStateRaw = "synced";
 
     TestedApplication() = default;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/AppSettings.h"
+#include "devices/android/AndroidSDKLocator.h"
 #include "devices/ios/HostToolPaths.h"
 #include "logs/AppLogger.h"
 #include "platform/process/ToolPaths.h"
@@ -14,20 +15,6 @@ namespace {
 const AppLogger& log() {
     static const AppLogger logger("ToolchainAvailability");
     return logger;
-}
-
-template <class V>
-std::string detailOf(const PreflightCheck<V>& check) {
-    if (!check.isOk()) return check.reason();
-    if constexpr (std::is_same_v<V, std::string>) return *check.value();
-    else if constexpr (std::is_same_v<V, bool>) return *check.value() ? "true" : "false";
-    else return std::to_string(*check.value());
-}
-
-template <class V>
-ToolchainRow row(ToolchainCheckKind kind, const PreflightCheck<V>& check, std::optional<std::string> path,
-                 PreflightRemediation remediation, std::optional<ToolchainPathSource> source) {
-    return {kind, check.isOk(), detailOf(check), std::move(path), std::move(remediation), std::move(source)};
 }
 
 Setting<std::optional<std::string>>* overrideSetting(AppSettings& settings, ToolchainCheckKind kind) {
@@ -47,54 +34,14 @@ bool isDirectory(const std::string& path) {
     return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 
-const auto kXcodeApp = PreflightRemediation::openApp("com.apple.dt.Xcode");
-const auto kAndroidStudio = PreflightRemediation::openApp("com.google.android.studio");
-
 } // namespace
 
 PreflightToolchainAvailability::PreflightToolchainAvailability(PreflightService& service, AppSettings& appSettings,
                                                                Clock& clock)
     : service_(service), appSettings_(appSettings), clock_(clock) {}
 
-ToolchainSnapshot PreflightToolchainAvailability::makeSnapshot(const PreflightReport& r) const {
-    const auto& android = service_.androidLocator();
-    const auto& defaults = appSettings_.defaults();
-
-    const auto xcodeDir = resolveXcodeDeveloperDir();
-    std::optional<std::string> xcodePath;
-    if (xcodeDir) xcodePath = xcodeDir->path;
-    else if (r.xcodeSelect.isOk()) xcodePath = *r.xcodeSelect.value();
-    const auto xcodeSource = xcodeDir ? xcodeDir->source : ToolchainPathSource::defaultLocation();
-
-    const auto root = android.locateSdkRoot();
-    const auto adb = android.locateAdb();
-    const auto emulator = android.locateEmulator();
-    const auto avdHome = android.locateAvdHome(android.environment());
-    const auto buildToolsPath = r.buildTools.isOk() ? *r.buildTools.value() : root.path + "/build-tools";
-    const auto buildToolsSource = defaults.contains(ToolchainOverrideState::androidBuildToolsPathKey)
-                                      ? ToolchainPathSource::manualOverride()
-                                      : ToolchainPathSource::derivedFromRoot();
-
-    ToolchainSnapshot s;
-    s.rows = {
-        row(ToolchainCheckKind::xcode, r.xcodeSelect, xcodePath, PreflightRemediation::pickXcode(), xcodeSource),
-        row(ToolchainCheckKind::commandLineTools, r.xcrun, ToolPaths::current().xcrun,
-            PreflightRemediation::copyCommand("xcode-select --install"), ToolchainPathSource::systemProvided()),
-        row(ToolchainCheckKind::simulatorRuntimes, r.simulatorRuntimes, std::nullopt, kXcodeApp, std::nullopt),
-        row(ToolchainCheckKind::androidSdk, r.androidHome, root.path, PreflightRemediation::pickAndroidSdk(), root.source),
-        row(ToolchainCheckKind::adb, r.adb, adb.path.empty() ? root.path + "/platform-tools/adb" : adb.path,
-            PreflightRemediation::pickAndroidSdk(), adb.source),
-        row(ToolchainCheckKind::emulator, r.emulator, emulator.path.empty() ? root.path + "/emulator/emulator" : emulator.path,
-            PreflightRemediation::pickAndroidSdk(), emulator.source),
-        row(ToolchainCheckKind::buildTools, r.buildTools, buildToolsPath, kAndroidStudio, buildToolsSource),
-        row(ToolchainCheckKind::avdFolder, r.avdFolder, avdHome.path, kAndroidStudio, avdHome.source),
-        row(ToolchainCheckKind::avds, r.avds, std::nullopt, kAndroidStudio, std::nullopt),
-        row(ToolchainCheckKind::simulators, r.simulators, std::nullopt, kXcodeApp, std::nullopt),
-    };
-    for (const auto kind : enumCases<ToolchainCheckKind>())
-        if (const auto key = overrideKey(kind)) s.overrides.emplace(kind, ToolchainOverrideState::read(*key, defaults));
-    s.generatedAt = r.generatedAt;
-    return s;
+ToolchainSnapshot PreflightToolchainAvailability::makeSnapshot(const PreflightReport& report) const {
+    return ToolchainSnapshot::make(report, service_.androidLocator(), appSettings_.defaults());
 }
 
 std::optional<ToolchainSnapshot> PreflightToolchainAvailability::snapshot() const {

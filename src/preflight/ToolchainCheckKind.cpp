@@ -1,6 +1,6 @@
 #include "preflight/ToolchainCheckKind.h"
 
-#include "preflight/ToolchainPlatform.h"
+#include "domain/Platform.h"
 #include "preflight/ToolchainOverrideState.h"
 
 namespace kelvora {
@@ -11,28 +11,28 @@ using Keys = ToolchainOverrideState;
 
 // In the order of the cases.
 const ToolchainCheckKindInfo kInfo[] = {
-    {true, "Xcode", "Apple's development environment. simctl and the simulator runtimes come from here.",
+    {"xcode", true, "Xcode", "Apple's development environment. simctl and the simulator runtimes come from here.",
      Keys::xcodeDeveloperDirKey, "https://developer.apple.com/xcode/"},
-    {true, "Xcode Command Line Tools",
+    {"commandLineTools", true, "Xcode Command Line Tools",
      "How the app drives a simulator: boot, install, tap. The path is always the system one — which Xcode it uses is "
      "set by the row above.",
      std::nullopt, std::nullopt},
-    {true, "iOS Simulator runtimes", "The iOS versions you can simulate. Installed separately from Xcode itself.",
+    {"simulatorRuntimes", true, "iOS Simulator runtimes", "The iOS versions you can simulate. Installed separately from Xcode itself.",
      std::nullopt, "https://developer.apple.com/documentation/xcode/installing-additional-simulator-runtimes"},
-    {false, "Android SDK", "Google's Android tooling. adb, the emulator and build-tools are all derived from this folder.",
+    {"androidSdk", false, "Android SDK", "Google's Android tooling. adb, the emulator and build-tools are all derived from this folder.",
      Keys::androidSdkPathKey, "https://developer.android.com/studio"},
-    {false, "adb", "The channel to the device: install the app, tap the screen, read the logs. A run is impossible without it.",
+    {"adb", false, "adb", "The channel to the device: install the app, tap the screen, read the logs. A run is impossible without it.",
      Keys::androidAdbPathKey, std::nullopt},
-    {false, "emulator", "Boots a virtual device — turns an AVD configuration into a running Android on your Mac.",
+    {"emulator", false, "emulator", "Boots a virtual device — turns an AVD configuration into a running Android on your Mac.",
      Keys::androidEmulatorPathKey, std::nullopt},
-    {false, "Build Tools",
+    {"buildTools", false, "Build Tools",
      "Where aapt2 comes from — it reads the package name out of an APK. Without it the app cannot be installed or launched.",
      Keys::androidBuildToolsPathKey, std::nullopt},
-    {false, "AVD folder", "Where virtual device configurations are kept. Android Studio creates them; KLVR only reads them.",
+    {"avdFolder", false, "AVD folder", "Where virtual device configurations are kept. Android Studio creates them; KLVR only reads them.",
      Keys::androidAvdHomeKey, std::nullopt},
-    {false, "Android Virtual Devices (AVD)", "Device profiles: model, Android version, system image. A run happens on one of them.",
+    {"avds", false, "Android Virtual Devices (AVD)", "Device profiles: model, Android version, system image. A run happens on one of them.",
      std::nullopt, "https://developer.android.com/studio/run/managing-avds"},
-    {true, "Simulators", "Virtual iPhones and iPads. A run happens on one of them.", std::nullopt,
+    {"simulators", true, "Simulators", "Virtual iPhones and iPads. A run happens on one of them.", std::nullopt,
      "https://developer.apple.com/documentation/xcode/running-your-app-in-simulator-or-on-a-device"},
 };
 
@@ -40,6 +40,14 @@ const ToolchainCheckKindInfo kInfo[] = {
 
 const ToolchainCheckKindInfo& info(ToolchainCheckKind kind) { return kInfo[static_cast<std::size_t>(kind)]; }
 
-Platform platformOf(ToolchainCheckKind kind) { return info(kind).iOS ? kPlatformIOS : kPlatformAndroid; }
+std::string_view toRaw(ToolchainCheckKind kind) { return info(kind).rawValue; }
+
+std::optional<ToolchainCheckKind> toolchainCheckKindFromRaw(std::string_view raw) {
+    for (const auto kind : allToolchainCheckKinds)
+        if (toRaw(kind) == raw) return kind;
+    return std::nullopt;
+}
+
+Platform platformOf(ToolchainCheckKind kind) { return info(kind).iOS ? Platform::iOS : Platform::android; }
 
 } // namespace kelvora

@@ -3,15 +3,13 @@
 #include <array>
 #include <optional>
 #include <string_view>
-#include <utility>
-
-#include "support/RawEnum.h"
 
 namespace kelvora {
 
-enum class Platform;
+enum class Platform;  // domain/Platform.h
 
-// The ten probed tools, one row each in the Environment window, in this order.
+// The ten probed tools, one row each in the Environment window, in this order. Stored and
+// logged by raw value, the case name.
 enum class ToolchainCheckKind {
     xcode,
     commandLineTools,
@@ -25,29 +23,27 @@ enum class ToolchainCheckKind {
     simulators,
 };
 
-template <>
-struct RawEnum<ToolchainCheckKind> {
-    static constexpr std::array cases{
-        std::pair{ToolchainCheckKind::xcode, std::string_view("xcode")},
-        std::pair{ToolchainCheckKind::commandLineTools, std::string_view("commandLineTools")},
-        std::pair{ToolchainCheckKind::simulatorRuntimes, std::string_view("simulatorRuntimes")},
-        std::pair{ToolchainCheckKind::androidSdk, std::string_view("androidSdk")},
-        std::pair{ToolchainCheckKind::adb, std::string_view("adb")},
-        std::pair{ToolchainCheckKind::emulator, std::string_view("emulator")},
-        std::pair{ToolchainCheckKind::buildTools, std::string_view("buildTools")},
-        std::pair{ToolchainCheckKind::avdFolder, std::string_view("avdFolder")},
-        std::pair{ToolchainCheckKind::avds, std::string_view("avds")},
-        std::pair{ToolchainCheckKind::simulators, std::string_view("simulators")},
-    };
+inline constexpr std::array allToolchainCheckKinds{
+    ToolchainCheckKind::xcode,      ToolchainCheckKind::commandLineTools, ToolchainCheckKind::simulatorRuntimes,
+    ToolchainCheckKind::androidSdk, ToolchainCheckKind::adb,              ToolchainCheckKind::emulator,
+    ToolchainCheckKind::buildTools, ToolchainCheckKind::avdFolder,        ToolchainCheckKind::avds,
+    ToolchainCheckKind::simulators,
 };
+
+// Plain functions rather than a raw-enum table: this header is included beside both the
+// settings and the domain model.
+std::string_view toRaw(ToolchainCheckKind kind);
+// Nothing for a text that is not one of the ten names.
+std::optional<ToolchainCheckKind> toolchainCheckKindFromRaw(std::string_view raw);
 
 // What the Environment window shows of a kind. Display names and explanations are the
 // English texts, which are also their localization keys.
 struct ToolchainCheckKindInfo {
-    bool iOS;                                       // else Android
+    std::string_view rawValue;
+    bool iOS;  // else Android
     std::string_view displayName;
     std::string_view explanation;
-    std::optional<std::string_view> overrideKey;    // the settings key of its path override
+    std::optional<std::string_view> overrideKey;  // the settings key of its path override
     std::optional<std::string_view> documentationURL;
 };
 

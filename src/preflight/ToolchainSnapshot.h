@@ -9,13 +9,22 @@
 
 namespace kelvora {
 
-enum class Platform;
+enum class Platform;  // domain/Platform.h
+class AndroidSDKLocator;
+struct PreflightReport;
+class UserDefaults;
 
 // The ten toolchain rows of one report, with the six override states read when it was built.
 struct ToolchainSnapshot {
     std::vector<ToolchainRow> rows;  // one per kind, in kind order
     std::map<ToolchainCheckKind, ToolchainOverrideState> overrides;  // the kinds with an override key
     TimePoint generatedAt{};
+
+    // The rows of `report`, with the paths, path sources and override states of now: the
+    // Xcode directory as resolveXcodeDeveloperDir gives it, the Android paths from
+    // `android`, the overrides as stored in `settings`.
+    static ToolchainSnapshot make(const PreflightReport& report, const AndroidSDKLocator& android,
+                                  const UserDefaults& settings);
 
     // The rows of the platform, in snapshot order.
     std::vector<ToolchainRow> rowsFor(Platform platform) const;

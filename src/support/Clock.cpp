@@ -5,8 +5,8 @@
 namespace kelvora {
 
 Clock& Clock::system() {
-    // Never destroyed: threads still logging while the process exits read it.
-    static SystemClock* clock = new SystemClock;
+    // Never destroyed: threads still running while the process exits may ask for the time.
+    static SystemClock* clock = new SystemClock();
     return *clock;
 }
 

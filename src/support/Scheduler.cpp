@@ -79,8 +79,9 @@ Scheduler::~Scheduler() {
 }
 
 Scheduler& Scheduler::shared() {
-    static Scheduler* instance = new Scheduler(Clock::system()); // lives for the whole process
-    return *instance;
+    // Destroyed at exit, which stops and joins its thread before the statics its works use go.
+    static Scheduler instance(Clock::system());
+    return instance;
 }
 
 ScheduledWork Scheduler::after(Duration delay, Work work) { return add(delay, Duration::zero(), std::move(work)); }

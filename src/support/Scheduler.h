@@ -53,7 +53,7 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // The process-wide scheduler on the system clock.
+    // The process-wide scheduler on the system clock; stopped and joined at exit.
     static Scheduler& shared();
 
     // Runs `work` once, `delay` from now (at once when the delay is not positive).

@@ -156,7 +156,11 @@ int localizedStandardCompare(std::string_view a, std::string_view b) {
     static std::mutex mutex;
     std::call_once(once, [] {
         UErrorCode status = U_ZERO_ERROR;
-        collator.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+        // The POSIX locale's tailoring orders all capitals before small letters; the
+        // localized order ignores case, so fall back to the root order there.
+        icu::Locale locale = icu::Locale::getDefault();
+        if (std::string_view(locale.getName()) == "en_US_POSIX") locale = icu::Locale::getRoot();
+        collator.reset(icu::Collator::createInstance(locale, status));
         if (U_FAILURE(status)) {
             collator.reset();
             return;

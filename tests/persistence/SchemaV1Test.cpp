@@ -178,6 +178,19 @@ TEST_F(SchemaV1Test, ModelsWithoutAKeyKeepDuplicates) {
     EXPECT_EQ(events[1].eventUid, event.eventUid);
 }
 
+TEST_F(SchemaV1Test, DeletingARecordLeavesTheIdsThatPointToIt) {
+    const TestedApplication app(Uuid::generate(), "Shop", "", "", at(1));
+    upsert(app);
+    upsert(TestCase(Uuid::generate(), "Login", "", std::nullopt, app.id, "Shop", at(2)));
+    store.write([&](SQLite::Database& db) {
+        SQLite::Statement remove(db, "DELETE FROM \"TestedApplication\" WHERE id = ?");
+        sql::bindAll(remove, app.id);
+        EXPECT_EQ(remove.exec(), 1);
+    });
+    ASSERT_EQ(all<TestCase>().size(), 1u);
+    EXPECT_EQ(all<TestCase>()[0].applicationId, app.id);
+}
+
 TEST_F(SchemaV1Test, EveryFieldSurvivesTheRoundTrip) {
     TestSession session(Uuid::generate(), Platform::android, "Shop", "shop.apk", Uuid::generate(), Uuid::generate(),
                         TestSessionStatus::running, at(100));

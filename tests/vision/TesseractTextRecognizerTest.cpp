@@ -14,7 +14,7 @@
 namespace kelvora {
 namespace {
 
-std::filesystem::path fixtures() { return std::filesystem::path(__FILE__).parent_path() / "fixtures"; }
+std::filesystem::path fixtures() { return std::filesystem::path(KELVORA_TESTS_SOURCE_DIR) / "vision" / "fixtures"; }
 
 struct Label {
     std::string text;

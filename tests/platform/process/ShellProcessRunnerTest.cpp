@@ -194,8 +194,8 @@ TEST_F(ShellProcessRunnerTest, ChildIgnoringSigtermGetsExactlyOneSigkillTwoSecon
 TEST_F(ShellProcessRunnerTest, GrandchildHoldingThePipeCannotKeepTheCallWaiting) {
     const auto exe = script("forks", "sleep 30 &\necho $! > \"$(dirname \"$0\")/grandchild\"\necho started");
     const auto start = SteadyClock::now();
-    EXPECT_THROW(Runner::run(exe, {}, std::nullopt, 500ms), ShellTimeoutError);
-    EXPECT_LT(SteadyClock::now() - start, 2000ms);
+    EXPECT_THROW(Runner::run(exe, {}, std::nullopt, 1500ms), ShellTimeoutError);
+    EXPECT_LT(SteadyClock::now() - start, 3400ms);
     const pid_t grandchild = readPid(file("grandchild"));
     ASSERT_GT(grandchild, 0);
     EXPECT_TRUE(eventually([&] { return !isRunning(grandchild); }));

@@ -1,0 +1,52 @@
+#include "devices/android/avd/EmulatorCliStrategy.h"
+
+#include "devices/android/ToolOutput.h"
+#include "logs/AppLogger.h"
+#include "platform/process/ShellTimeoutError.h"
+#include "support/Text.h"
+
+namespace kelvora {
+
+namespace {
+
+const AppLogger& log() {
+    static const AppLogger logger("AVD-EmulatorCli");
+    return logger;
+}
+
+std::string trimSpacesAndTabs(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return std::string(s.substr(first, s.find_last_not_of(" \t") - first + 1));
+}
+
+} // namespace
+
+EmulatorCliStrategy::EmulatorCliStrategy(AndroidSDKLocator locator, AndroidToolRunner& runner)
+    : locator_(std::move(locator)), runner_(runner) {}
+
+std::vector<std::string> EmulatorCliStrategy::listAvds(std::stop_token stop) const {
+    const auto emulator = locator_.existingEmulatorPath();
+    if (!emulator) {
+        log().warning("  emulator binary not found");
+        return {};
+    }
+    log().info("  Running: " + *emulator + " -list-avds");
+    ShellProcessRunner::ProcessResult result;
+    try {
+        result = runner_.run(*emulator, {"-list-avds"}, locator_.toolEnvironment(), timeout, stop);
+    } catch (const std::exception& e) {
+        log().warning("  emulator -list-avds gave no answer: " + std::string(e.what()));
+        return {};
+    }
+    log().info("  exit=" + std::to_string(result.exitCode) + ", stdout=" +
+               std::to_string(text::graphemeCount(result.stdout)) + "b, stderr=" +
+               ToolOutput::prefixChars(result.stderr, 200));
+    if (result.exitCode != 0) return {};
+    std::vector<std::string> names;
+    for (const auto line : ToolOutput::splitLines(result.stdout))
+        if (auto name = trimSpacesAndTabs(line); !name.empty()) names.push_back(std::move(name));
+    return names;
+}
+
+} // namespace kelvora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "devices/android/packages/AppMetadataExtractorProtocol.h"
+#include "logs/AppLogger.h"
+
+namespace kelvora {
+
+// Routes a build file by its extension (any case): "app" and "ipa" to the IPA extractor,
+// "apk" to the APK extractor; anything else gives empty iOS metadata.
+class AppMetadataExtractor final : public AppMetadataExtractorProtocol {
+public:
+    AppMetadataExtractor(std::shared_ptr<AppMetadataExtractorProtocol> ipaExtractor,
+                         std::shared_ptr<AppMetadataExtractorProtocol> apkExtractor);
+    static std::shared_ptr<AppMetadataExtractor> makeDefault();
+
+    ExtractedAppMetadata extract(const std::filesystem::path& file) override;
+
+    // "apk" for Game.APK; empty without extension. A trailing "/" of a bundle path is ignored.
+    static std::string lowercasedExtension(const std::filesystem::path& file);
+
+private:
+    std::shared_ptr<AppMetadataExtractorProtocol> ipaExtractor_;
+    std::shared_ptr<AppMetadataExtractorProtocol> apkExtractor_;
+    AppLogger logger_;
+};
+
+} // namespace kelvora

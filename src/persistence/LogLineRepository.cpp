@@ -1,0 +1,86 @@
+#include "persistence/LogLineRepository.h"
+
+#include <algorithm>
+
+#include "persistence/RepositorySupport.h"
+
+namespace kelvora {
+
+namespace {
+
+// The filters in force: none, the first, or both.
+std::vector<std::string> activeFilters(const std::optional<std::string>& filter,
+                                       const std::optional<std::string>& secondFilter) {
+    std::vector<std::string> out;
+    if (!filter || filter->empty()) return out;
+    out.push_back(*filter);
+    if (secondFilter && !secondFilter->empty()) out.push_back(*secondFilter);
+    return out;
+}
+
+// WHERE clause over the session and the filters; the filter texts are bound, never spliced.
+std::string whereClause(std::size_t filterCount) {
+    std::string sql = "WHERE sessionId = ?";
+    for (std::size_t i = 0; i < filterCount; ++i) sql += " AND localized_contains(text, ?)";
+    return sql;
+}
+
+void bindFilters(SQLite::Statement& statement, const Uuid& sessionId, const std::vector<std::string>& filters) {
+    sql::bindValue(statement, 1, sessionId);
+    int index = 2;
+    for (const auto& f : filters) sql::bindValue(statement, index++, f);
+}
+
+} // namespace
+
+void LogLineRepository::insertLines(const std::vector<LogLine>& lines) {
+    store_.write([&](SQLite::Database& db) { modelMapping<LogLine>().upsertAll(db, lines); });
+}
+
+std::int64_t LogLineRepository::countLines(const Uuid& sessionId, const std::optional<std::string>& filter,
+                                           const std::optional<std::string>& secondFilter) const {
+    const auto filters = activeFilters(filter, secondFilter);
+    return store_.read([&](SQLite::Database& db) {
+        SQLite::Statement query(db, "SELECT count(*) FROM \"LogLine\" " + whereClause(filters.size()));
+        bindFilters(query, sessionId, filters);
+        query.executeStep();
+        return query.getColumn(0).getInt64();
+    });
+}
+
+std::vector<LogLine> LogLineRepository::fetchLines(const Uuid& sessionId, std::int64_t offset, std::int64_t pageSize,
+                                                   const std::optional<std::string>& filter,
+                                                   const std::optional<std::string>& secondFilter) const {
+    const auto filters = activeFilters(filter, secondFilter);
+    return store_.read([&](SQLite::Database& db) {
+        const auto& mapping = modelMapping<LogLine>();
+        SQLite::Statement query(
+            db, mapping.selectSql(whereClause(filters.size()) + " ORDER BY lineNumber ASC LIMIT ? OFFSET ?"));
+        bindFilters(query, sessionId, filters);
+        const int next = static_cast<int>(filters.size()) + 2;
+        // A negative limit means "no limit" to SQLite; a negative page is an empty one here.
+        sql::bindValue(query, next, std::max<std::int64_t>(pageSize, 0));
+        sql::bindValue(query, next + 1, std::max<std::int64_t>(offset, 0));
+        std::vector<LogLine> out;
+        while (query.executeStep()) out.push_back(mapping.readRow(query));
+        return out;
+    });
+}
+
+bool LogLineRepository::hasLines(const Uuid& sessionId) const {
+    return store_.read([&](SQLite::Database& db) {
+        SQLite::Statement query(db, "SELECT 1 FROM \"LogLine\" WHERE sessionId = ? LIMIT 1");
+        sql::bindAll(query, sessionId);
+        return query.executeStep();
+    });
+}
+
+void LogLineRepository::deleteLines(const Uuid& sessionId) {
+    store_.write([&](SQLite::Database& db) {
+        SQLite::Statement statement(db, "DELETE FROM \"LogLine\" WHERE sessionId = ?");
+        sql::bindAll(statement, sessionId);
+        statement.exec();
+    });
+}
+
+} // namespace kelvora

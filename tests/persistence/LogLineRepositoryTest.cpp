@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "persistence/LogLineRepository.h"
+#include "RepositoryTestSupport.h"
+
+namespace kelvora {
+namespace {
+
+using testing::at;
+
+class LogLineRepositoryTest : public testing::RepositoryTestBase {
+protected:
+    LogLineRepository repo{store};
+    Uuid session = Uuid::generate();
+    Uuid other = Uuid::generate();
+
+    void insertTexts(const Uuid& id, const std::vector<std::string>& texts) {
+        std::vector<LogLine> lines;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            lines.push_back(LogLine{id, static_cast<std::int64_t>(i + 1), texts[i], at(0)});
+        repo.insertLines(lines);
+    }
+};
+
+TEST_F(LogLineRepositoryTest, PagesFollowTheLineNumbers) {
+    std::vector<LogLine> lines;
+    // Inserted last line first, so the store's own order is not the line order.
+    for (std::int64_t n = 2500; n >= 1; --n) lines.push_back(LogLine{session, n, "line " + std::to_string(n), at(0)});
+    lines.push_back(LogLine{other, 1500, "other session", at(0)});
+    repo.insertLines(lines);
+
+    const auto page = repo.fetchLines(session, 1000, 1000, std::nullopt, std::nullopt);
+    ASSERT_EQ(page.size(), 1000u);
+    EXPECT_EQ(page.front().lineNumber, 1001);
+    EXPECT_EQ(page.back().lineNumber, 2000);
+    for (std::size_t i = 1; i < page.size(); ++i) EXPECT_EQ(page[i].lineNumber, page[i - 1].lineNumber + 1);
+
+    const auto last = repo.fetchLines(session, 2000, 1000, std::nullopt, std::nullopt);
+    ASSERT_EQ(last.size(), 500u);
+    EXPECT_EQ(last.back().lineNumber, 2500);
+    EXPECT_TRUE(repo.fetchLines(session, 3000, 1000, std::nullopt, std::nullopt).empty());
+    EXPECT_TRUE(repo.fetchLines(session, 0, -1, std::nullopt, std::nullopt).empty());
+    EXPECT_EQ(repo.countLines(session, std::nullopt, std::nullopt), 2500);
+}
+
+TEST_F(LogLineRepositoryTest, FiltersMatchIgnoringCaseAndDiacritics) {
+    insertTexts(session, {"Error: TIMEOUT after 5s", "error while waiting, timeout", "ERROR only", "timeout only",
+                          "Érrör and tïmeout", "nothing"});
+    insertTexts(other, {"error timeout"});
+
+    struct Case {
+        std::optional<std::string> first, second;
+        std::int64_t count;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, std::nullopt, 6},
+        {"", "TIMEOUT", 6}, // the second filter counts only with a first one
+        {std::nullopt, "TIMEOUT", 6},
+        {"Error", std::nullopt, 4},
+        {"Error", "", 4},
+        {"Error", "TIMEOUT", 3},
+        {"missing", "TIMEOUT", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.value_or("<none>") + " / " + c.second.value_or("<none>"));
+        EXPECT_EQ(repo.countLines(session, c.first, c.second), c.count);
+        EXPECT_EQ(static_cast<std::int64_t>(repo.fetchLines(session, 0, 1000, c.first, c.second).size()), c.count);
+    }
+    const auto both = repo.fetchLines(session, 0, 1000, "Error", "TIMEOUT");
+    ASSERT_EQ(both.size(), 3u);
+    EXPECT_EQ(both[0].lineNumber, 1);
+    EXPECT_EQ(both[1].lineNumber, 2);
+    EXPECT_EQ(both[2].lineNumber, 5);
+}
+
+TEST_F(LogLineRepositoryTest, PatternCharactersMatchThemselves) {
+    insertTexts(session, {"progress 100% done", "progress 1000 done", "a_b", "axb", "quote ' and \" here"});
+    EXPECT_EQ(repo.countLines(session, "0%", std::nullopt), 1);
+    EXPECT_EQ(repo.countLines(session, "%", std::nullopt), 1);
+    EXPECT_EQ(repo.countLines(session, "a_b", std::nullopt), 1);
+    EXPECT_EQ(repo.countLines(session, "_", std::nullopt), 1);
+    EXPECT_EQ(repo.countLines(session, "' and \"", std::nullopt), 1);
+}
+
+TEST_F(LogLineRepositoryTest, SameSessionAndLineNumberReplacesTheLine) {
+    repo.insertLines({LogLine{session, 7, "first", at(0)}});
+    repo.insertLines({LogLine{session, 7, "second", at(1)}, LogLine{other, 7, "other", at(1)}});
+    const auto lines = repo.fetchLines(session, 0, 10, std::nullopt, std::nullopt);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "second");
+    EXPECT_EQ(lines[0].importedAt, at(1));
+    repo.insertLines({});
+    EXPECT_EQ(rowCount("LogLine"), 2);
+}
+
+TEST_F(LogLineRepositoryTest, DeleteLinesRemovesOnlyThatSession) {
+    EXPECT_FALSE(repo.hasLines(session));
+    repo.deleteLines(session); // nothing to delete is fine
+    insertTexts(session, {"a", "b"});
+    insertTexts(other, {"c"});
+    EXPECT_TRUE(repo.hasLines(session));
+    repo.deleteLines(session);
+    EXPECT_FALSE(repo.hasLines(session));
+    EXPECT_EQ(repo.countLines(session, std::nullopt, std::nullopt), 0);
+    EXPECT_TRUE(repo.hasLines(other));
+}
+
+} // namespace
+} // namespace kelvora
