@@ -41,10 +41,8 @@ public:
     Case errorCase() const { return case_; }
     const std::string& errorDescription() const { return description(); }
 
-    // Payloads; empty where the case has none. `udid` of bootTimeout, readinessTimeout,
-    // installationFailed, launchFailed, runtimeLost and simulatorNotFound.
+    // The payloads; empty (0 for the time-out) where the case has none.
     const std::string& udid() const { return udid_; }
-    // detail, identifier, appPath, bundleId: the case's main text.
     const std::string& detail() const { return detail_; }
     const std::string& appPath() const { return appPath_; }
     const std::string& bundleId() const { return bundleId_; }

@@ -157,6 +157,30 @@ TEST(MachOReaderTest, ADamagedSliceDoesNotHideTheOthers) {
     EXPECT_EQ(s.slices[1].platforms, std::vector<std::uint32_t>{2});
 }
 
+TEST(MachOReaderTest, SurvivesAnyDamagedHeaderByte) {
+    // Every byte of the universal header and of each slice's header and load commands, set
+    // to values that make sizes and offsets extreme: the reader answers or throws, nothing else.
+    const auto good = fatMachO({{kCpuX86_64, 3, {MachOReader::iOSSimulator}}, {kCpuArm64, 0, {MachOReader::iOS}}}, true);
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < 80; ++i) positions.push_back(i);
+    for (std::size_t slice : {4096u, 8192u})
+        for (std::size_t i = 0; i < 32 + 72 + 24; ++i) positions.push_back(slice + i);
+    int answered = 0;
+    for (auto at : positions) {
+        for (char value : {'\x00', '\x01', '\x7f', '\x80', '\xff'}) {
+            auto bytes = good;
+            bytes[at] = value;
+            try {
+                const auto summary = read(bytes);
+                EXPECT_LE(summary.slices.size(), MachOReader::maxFatArchitectures);
+                ++answered;
+            } catch (const MachOFormatError&) {
+            }
+        }
+    }
+    EXPECT_GT(answered, 0);
+}
+
 TEST(MachOReaderTest, FileSourceReadsAndRejectsFolders) {
     TempDir dir;
     iostest::writeBytes(dir / "Demo", thinMachO({kCpuArm64, 0, {MachOReader::iOSSimulator}}));
