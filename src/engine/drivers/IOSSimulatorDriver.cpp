@@ -1,0 +1,145 @@
+#include "engine/drivers/IOSSimulatorDriver.h"
+
+#include <charconv>
+#include <exception>
+
+#include "devices/ios/SimctlClient.h"
+#include "logs/AppLogger.h"
+#include "platform/process/ShellProcessRunner.h"
+#include "platform/process/ToolPaths.h"
+
+namespace kelvora {
+
+namespace {
+
+const AppLogger& log() {
+    static const AppLogger logger("SimctlClient");
+    return logger;
+}
+
+std::string head(int width, int height) {
+    const auto W = std::to_string(width), H = std::to_string(height);
+    return "ObjC.import('CoreGraphics');\n"
+           "var simApp = Application('Simulator');\n"
+           "simApp.activate();\n"
+           "delay(0.15);\n"
+           "var se = Application('System Events');\n"
+           "var proc = se.processes.byName('Simulator');\n"
+           "var win = proc.windows[0];\n"
+           "var pos = win.position();\n"
+           "var sz  = win.size();\n"
+           "var winX = pos[0];\n"
+           "var winY = pos[1];\n"
+           "var contentW = sz[0];\n"
+           "var contentH = sz[0] * (" + H + " / " + W + ");\n"
+           "var titleBar = sz[1] - contentH;\n"
+           "var scaleX = contentW / " + W + ";\n"
+           "var scaleY = contentH / " + H + ";\n";
+}
+
+} // namespace
+
+IOSSimulatorDriver::IOSSimulatorDriver(std::string udid, std::string osascriptPath)
+    : udid_(std::move(udid)), osascriptPath_(osascriptPath.empty() ? defaultOsascriptPath() : std::move(osascriptPath)) {}
+
+std::string IOSSimulatorDriver::defaultOsascriptPath() {
+    auto found = ToolPaths::current().osascript;
+    // Not on PATH: the system's place, which simply fails to start where there is none.
+    return found.find('/') != std::string::npos ? found : "/usr/bin/osascript";
+}
+
+bool IOSSimulatorDriver::captureScreenshot(const std::filesystem::path& destination) {
+    return SimctlClient::screenshot(udid_, destination, toolTimeout);
+}
+
+std::optional<DeviceDriver::PixelSize> IOSSimulatorDriver::screenPixelSize(const std::filesystem::path& screenshot) {
+    const auto size = SimctlClient::screenshotPixelSize(screenshot);
+    if (!size) return std::nullopt;
+    return PixelSize{size->width, size->height};
+}
+
+bool IOSSimulatorDriver::tap(int x, int y, std::optional<int> screenshotWidth, std::optional<int> screenshotHeight) {
+    if (!screenshotWidth || !screenshotHeight) return false;
+    return SimctlClient::tap(udid_, x, y, *screenshotWidth, *screenshotHeight, toolTimeout);
+}
+
+bool IOSSimulatorDriver::longPress(int x, int y, std::optional<int> screenshotWidth,
+                                   std::optional<int> screenshotHeight, int durationMs) {
+    if (!screenshotWidth || !screenshotHeight) return false;
+    log().info("Long-press on simulator " + udid_ + " at pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+               ") for " + std::to_string(durationMs) + "ms");
+    const double hold = static_cast<double>(durationMs) / 1000.0;
+    return runScript(longPressScript(x, y, *screenshotWidth, *screenshotHeight, hold), "Long-press failed: ");
+}
+
+bool IOSSimulatorDriver::swipe(int fromX, int fromY, int toX, int toY, std::optional<int> screenshotWidth,
+                               std::optional<int> screenshotHeight, int durationMs) {
+    if (!screenshotWidth || !screenshotHeight) return false;
+    log().info("Swipe on simulator " + udid_ + " from (" + std::to_string(fromX) + "," + std::to_string(fromY) +
+               ") to (" + std::to_string(toX) + "," + std::to_string(toY) + ")");
+    const double seconds = static_cast<double>(durationMs) / 1000.0;
+    return runScript(swipeScript(fromX, fromY, toX, toY, *screenshotWidth, *screenshotHeight, swipeSteps(durationMs),
+                                 seconds),
+                     "Swipe failed: ");
+}
+
+bool IOSSimulatorDriver::runScript(const std::string& script, const std::string& failurePrefix) const {
+    ShellProcessRunner::ProcessResult result;
+    try {
+        result = ShellProcessRunner::run(osascriptPath_, {"-l", "JavaScript", "-e", script}, std::nullopt, toolTimeout);
+    } catch (const std::exception& e) {
+        log().error(failurePrefix + e.what());
+        return false;
+    }
+    return result.exitCode == 0;
+}
+
+int IOSSimulatorDriver::swipeSteps(int durationMs) { return durationMs < 160 ? 10 : durationMs / 16; }
+
+std::string IOSSimulatorDriver::secondsLiteral(double seconds) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
+    std::string text = ec == std::errc() ? std::string(buffer, end) : std::to_string(seconds);
+    if (text.find('.') == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string IOSSimulatorDriver::longPressScript(int x, int y, int width, int height, double holdSeconds) {
+    return head(width, height) +
+           "var screenX = winX + " + std::to_string(x) + " * scaleX;\n"
+           "var screenY = winY + titleBar + " + std::to_string(y) + " * scaleY;\n"
+           "var pt = $.CGPointMake(screenX, screenY);\n"
+           "var down = $.CGEventCreateMouseEvent(null, $.kCGEventLeftMouseDown, pt, $.kCGMouseButtonLeft);\n"
+           "var up = $.CGEventCreateMouseEvent(null, $.kCGEventLeftMouseUp, pt, $.kCGMouseButtonLeft);\n"
+           "$.CGEventPost($.kCGHIDEventTap, down);\n"
+           "delay(" + secondsLiteral(holdSeconds) + ");\n"
+           "$.CGEventPost($.kCGHIDEventTap, up);\n"
+           "'OK';";
+}
+
+std::string IOSSimulatorDriver::swipeScript(int fromX, int fromY, int toX, int toY, int width, int height, int steps,
+                                            double gestureSeconds) {
+    return head(width, height) +
+           "var startX = winX + " + std::to_string(fromX) + " * scaleX;\n"
+           "var startY = winY + titleBar + " + std::to_string(fromY) + " * scaleY;\n"
+           "var endX   = winX + " + std::to_string(toX) + " * scaleX;\n"
+           "var endY   = winY + titleBar + " + std::to_string(toY) + " * scaleY;\n"
+           "var steps = " + std::to_string(steps) + ";\n"
+           "var stepDelay = " + secondsLiteral(gestureSeconds) + " / steps;\n"
+           "var down = $.CGEventCreateMouseEvent(null, $.kCGEventLeftMouseDown, $.CGPointMake(startX, startY), "
+           "$.kCGMouseButtonLeft);\n"
+           "$.CGEventPost($.kCGHIDEventTap, down);\n"
+           "for (var i = 1; i <= steps; i++) {\n"
+           "  var t = i / steps;\n"
+           "  var p = $.CGPointMake(startX + (endX - startX) * t, startY + (endY - startY) * t);\n"
+           "  var drag = $.CGEventCreateMouseEvent(null, $.kCGEventLeftMouseDragged, p, $.kCGMouseButtonLeft);\n"
+           "  $.CGEventPost($.kCGHIDEventTap, drag);\n"
+           "  delay(stepDelay);\n"
+           "}\n"
+           "var up = $.CGEventCreateMouseEvent(null, $.kCGEventLeftMouseUp, $.CGPointMake(endX, endY), "
+           "$.kCGMouseButtonLeft);\n"
+           "$.CGEventPost($.kCGHIDEventTap, up);\n"
+           "'OK';";
+}
+
+} // namespace kelvora
