@@ -180,18 +180,29 @@ std::int32_t exitCodeOf(int status) {
 
 std::string decodeUtf8(std::string bytes) { return text::isValidUtf8(bytes) ? std::move(bytes) : std::string(); }
 
-// The worker of both runs: drains both pipes and waits for the exit, on the calling thread.
-ShellProcessRunner::ProcessResult collect(const std::string& executable, const std::vector<std::string>& arguments,
-                                          const std::optional<ShellProcessRunner::Environment>& environment,
-                                          std::optional<Duration> timeout, const std::stop_token& stop,
-                                          const ShellProcessRunner::StandardInput& input) {
+// What a run keeps of the output: text runs keep both streams, binary runs a capped stdout.
+struct OutputPolicy {
+    bool keepStderr = true;
+    std::optional<std::size_t> stdoutLimit;
+};
+
+struct RawResult {
+    std::array<std::string, 2> buffers;
+    std::int32_t exitCode = 0;
+};
+
+// The worker of every run: drains both pipes and waits for the exit, on the calling thread.
+RawResult collect(const std::string& executable, const std::vector<std::string>& arguments,
+                  const std::optional<ShellProcessRunner::Environment>& environment, std::optional<Duration> timeout,
+                  const std::stop_token& stop, const ShellProcessRunner::StandardInput& input,
+                  const OutputPolicy& policy = {}) {
     using Clock = std::chrono::steady_clock;
     if (stop.stop_requested()) throw CancellationError();
     const auto started = Clock::now();
 
     auto failed = [&](std::string description) {
         log().error("Failed to start " + executable + ": " + description);
-        return ShellProcessRunner::ProcessResult{"", std::move(description), -1};
+        return RawResult{{std::string(), std::move(description)}, -1};
     };
 
     auto outPipe = makePipe();
@@ -272,7 +283,12 @@ ShellProcessRunner::ProcessResult collect(const std::string& executable, const s
                 if (!*streams[i] || streams[i]->get() != p.fd) continue;
                 const auto n = ::read(p.fd, chunk.data(), chunk.size());
                 if (n > 0) {
+                    if (i == 1 && !policy.keepStderr) continue;
                     buffers[i].append(chunk.data(), static_cast<std::size_t>(n));
+                    if (i == 0 && policy.stdoutLimit && buffers[0].size() > *policy.stdoutLimit) {
+                        abandon();
+                        throw ShellProcessRunner::OutputLimitError(executable, *policy.stdoutLimit);
+                    }
                 } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                     streams[i]->reset();
                 }
@@ -283,7 +299,11 @@ ShellProcessRunner::ProcessResult collect(const std::string& executable, const s
     int status = 0;
     while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return {decodeUtf8(std::move(buffers[0])), decodeUtf8(std::move(buffers[1])), exitCodeOf(status)};
+    return {std::move(buffers), exitCodeOf(status)};
+}
+
+ShellProcessRunner::ProcessResult decoded(RawResult raw) {
+    return {decodeUtf8(std::move(raw.buffers[0])), decodeUtf8(std::move(raw.buffers[1])), raw.exitCode};
 }
 
 } // namespace
@@ -305,13 +325,26 @@ ShellProcessRunner::ProcessResult ShellProcessRunner::run(const std::string& exe
                                                           const std::optional<Environment>& environment,
                                                           Duration timeout, std::stop_token stop,
                                                           const StandardInput& input) {
-    return collect(executable, arguments, environment, timeout, stop, input);
+    return decoded(collect(executable, arguments, environment, timeout, stop, input));
 }
 
 ShellProcessRunner::ProcessResult ShellProcessRunner::run(const std::string& executable,
                                                           const std::vector<std::string>& arguments,
                                                           const std::optional<Environment>& environment) {
-    return collect(executable, arguments, environment, std::nullopt, std::stop_token{}, StandardInput{});
+    return decoded(collect(executable, arguments, environment, std::nullopt, std::stop_token{}, StandardInput{}));
+}
+
+ShellProcessRunner::OutputLimitError::OutputLimitError(std::string executable, std::size_t limit)
+    : KelvoraError("Process '" + executable + "' wrote more than " + std::to_string(limit) + " bytes"), limit_(limit) {}
+
+ShellProcessRunner::BinaryResult ShellProcessRunner::runBinary(const std::string& executable,
+                                                               const std::vector<std::string>& arguments,
+                                                               const std::optional<Environment>& environment,
+                                                               Duration timeout, std::size_t maxStdoutBytes,
+                                                               std::stop_token stop) {
+    auto raw = collect(executable, arguments, environment, timeout, stop, StandardInput{},
+                       OutputPolicy{.keepStderr = false, .stdoutLimit = maxStdoutBytes});
+    return {std::move(raw.buffers[0]), raw.exitCode};
 }
 
 std::optional<std::int32_t> ShellProcessRunner::launch(const std::string& executable,

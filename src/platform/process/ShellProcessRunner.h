@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/Clock.h"
+#include "support/KelvoraError.h"
 
 namespace kelvora {
 
@@ -77,6 +79,30 @@ public:
     // reaped in the background, so it never lingers as a zombie.
     static std::optional<std::int32_t> launch(const std::string& executable, const std::vector<std::string>& arguments,
                                               const std::optional<Environment>& environment);
+
+    // The binary output of a program run with runBinary.
+    struct BinaryResult {
+        std::string stdoutBytes;  // exactly as written, not decoded
+        std::int32_t exitCode = 0;
+    };
+
+    // Thrown by runBinary when the program writes more than the allowed bytes; the program is
+    // stopped as on a time-out.
+    class OutputLimitError : public KelvoraError {
+    public:
+        OutputLimitError(std::string executable, std::size_t limit);
+        std::size_t limit() const { return limit_; }
+
+    private:
+        std::size_t limit_;
+    };
+
+    // Runs a program whose standard output is binary (an image, an archive): the bytes come back
+    // undecoded, at most `maxStdoutBytes` of them (OutputLimitError beyond), and standard error is
+    // drained and dropped. Time-out, cancellation and a failed start behave as in run().
+    static BinaryResult runBinary(const std::string& executable, const std::vector<std::string>& arguments,
+                                  const std::optional<Environment>& environment, Duration timeout,
+                                  std::size_t maxStdoutBytes, std::stop_token stop = {});
 
     // A copy of this process's environment, the base of an environment with one more variable.
     static Environment processEnvironment();

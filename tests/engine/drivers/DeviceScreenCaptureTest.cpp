@@ -123,10 +123,9 @@ TEST_F(DeviceScreenCaptureTest, RefusesWhatIsNotAPngOrNotASuccess) {
 TEST_F(DeviceScreenCaptureTest, AProgramThatCannotStartFails) {
     LogCapture log;
     EXPECT_FALSE(DeviceScreenCapture::captureOnce((tmp_ / "no-adb").string(), shot(), kSerial));
-    const auto errors = log.messages("ERROR", kCategory);
-    ASSERT_EQ(errors.size(), 2u) << log.dump();
-    EXPECT_EQ(errors[0], "Failed to start " + (tmp_ / "no-adb").string() + ": No such file or directory");
-    EXPECT_EQ(errors[1], " capture() — timed out or failed");
+    EXPECT_EQ(log.messages("ERROR", "ShellProcessRunner"),
+              (Args{"Failed to start " + (tmp_ / "no-adb").string() + ": No such file or directory"}));
+    EXPECT_EQ(log.messages("ERROR", kCategory), (Args{" capture() — timed out or failed"}));
 }
 
 TEST_F(DeviceScreenCaptureTest, AHangingDeviceIsTerminatedAtTheTimeBound) {

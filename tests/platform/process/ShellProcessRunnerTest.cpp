@@ -125,6 +125,20 @@ TEST_F(ShellProcessRunnerTest, InvalidUtf8GivesEmptyTextForThatStreamOnly) {
     EXPECT_EQ(r.exitCode, 0);
 }
 
+TEST_F(ShellProcessRunnerTest, BinaryRunKeepsBytesUndecodedUpToItsLimit) {
+    const auto exe = script("png", "printf '\\211PNG\\377\\000'; echo noise >&2; exit 4");
+    const auto result = Runner::runBinary(exe, {}, std::nullopt, 10s, 6);
+    EXPECT_EQ(result.stdoutBytes, std::string("\x89PNG\xff\0", 6));  // exactly at the limit
+    EXPECT_EQ(result.exitCode, 4);
+    try {
+        Runner::runBinary(exe, {}, std::nullopt, 10s, 5);
+        ADD_FAILURE() << "no OutputLimitError";
+    } catch (const Runner::OutputLimitError& e) {
+        EXPECT_EQ(e.limit(), 5u);
+    }
+    EXPECT_EQ(Runner::runBinary((dir_ / "missing").string(), {}, std::nullopt, 10s, 5).exitCode, -1);
+}
+
 TEST_F(ShellProcessRunnerTest, GivenEnvironmentReplacesTheInheritedOne) {
     setenv("KELVORA_RUNNER_PROBE", "inherited", 1);
     const std::string env = "/usr/bin/env";  // directly: a shell would add PWD
