@@ -170,6 +170,17 @@ ToolOutput simctl(const ToolCall& call, StateStore& store, const std::vector<std
     }
     json* sim = findSim(store, id);
     if (!sim) return invalidDevice(id);
+    if (sub == "delete") {
+        // The simulator vanishes from every later listing, whatever its state.
+        auto& list = sims(store);
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (&*it == sim) {
+                list.erase(it);
+                break;
+            }
+        }
+        return ToolOutput::ok();
+    }
     json& s = *sim;
     std::string state = s["state"];
     bool isBooted = state == "Booted";
