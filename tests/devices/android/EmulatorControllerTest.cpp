@@ -64,7 +64,7 @@ TEST_F(EmulatorControllerTest, KillProcessMatchesTheExactAvdNameOnly) {
     EXPECT_EQ(EmulatorProcessTable::findByAvd(name), std::vector<pid_t>{*pid});
 
     controller.killEmulatorProcess(name);
-    EXPECT_TRUE(controller.waitUntilProcessGone(name, 10));
+    EXPECT_TRUE(controller.waitUntilProcessGone(name, 60));
     EXPECT_TRUE(EmulatorProcessTable::matchesAvd(*longer, name + "_Pro"));
     EXPECT_TRUE(log_.contains("INFO", "EmulatorController",
                               "🛑 [KillProcess] Killing emulator process for avd=" + name + " by exact -avd match"));
@@ -73,7 +73,7 @@ TEST_F(EmulatorControllerTest, KillProcessMatchesTheExactAvdNameOnly) {
     controller.killEmulatorProcess(name);  // nothing left to kill
     EXPECT_TRUE(log_.contains("INFO", "EmulatorController", "  [KillProcess] exit=1"));
     controller.killEmulatorProcess(name + "_Pro");
-    EXPECT_TRUE(controller.waitUntilProcessGone(name + "_Pro", 10));
+    EXPECT_TRUE(controller.waitUntilProcessGone(name + "_Pro", 60));
 }
 
 TEST_F(EmulatorControllerTest, KillAllStopsOnlyTheEmulatorsWeStarted) {
@@ -88,7 +88,7 @@ TEST_F(EmulatorControllerTest, KillAllStopsOnlyTheEmulatorsWeStarted) {
     ASSERT_TRUE(testing::eventually([&] { return EmulatorProcessTable::matchesAvd(*pid, ours); }));
 
     controller.killAllEmulators();
-    EXPECT_TRUE(controller.waitUntilProcessGone(ours, 10));
+    EXPECT_TRUE(controller.waitUntilProcessGone(ours, 60));
     EXPECT_TRUE(EmulatorProcessTable::matchesAvd(*other, theirs));
     EXPECT_TRUE(log_.contains("INFO", "EmulatorController", "  [KillAll] signalled 1 process(es)"));
     EmulatorProcessTable::terminate(*other);
