@@ -35,6 +35,24 @@ bool isEmulatorExecutable(const std::string& arg) {
     return base.rfind("emulator", 0) == 0 || base.find("qemu") != std::string::npos;
 }
 
+// Numeric field `n` (counted from 1, as proc(5) does; n > 2) of /proc/<pid>/stat; 0 when unknown.
+std::uint64_t statField(pid_t pid, int n) {
+    std::ifstream in(procPath(pid, "stat"));
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "pid (comm) state ppid ..."; comm may hold spaces and parentheses.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= n; ++i)
+        if (!(rest >> field)) return 0;
+    try {
+        return std::stoull(field);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 } // namespace
 
 std::vector<std::string> EmulatorProcessTable::commandLine(pid_t pid) {
@@ -76,35 +94,9 @@ bool EmulatorProcessTable::isAlive(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-pid_t EmulatorProcessTable::parentOf(pid_t pid) {
-    std::ifstream in(procPath(pid, "stat"));
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // "pid (comm) state ppid ..."; comm may hold spaces and parentheses.
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(stat.substr(close + 1));
-    std::string state;
-    long ppid = 0;
-    rest >> state >> ppid;
-    return static_cast<pid_t>(ppid);
-}
+pid_t EmulatorProcessTable::parentOf(pid_t pid) { return static_cast<pid_t>(statField(pid, 4)); }
 
-std::uint64_t EmulatorProcessTable::startTime(pid_t pid) {
-    std::ifstream in(procPath(pid, "stat"));
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
-    // After "(comm)": state is field 3, starttime field 22.
-    std::istringstream rest(stat.substr(close + 1));
-    std::string field;
-    for (int i = 3; i <= 22; ++i)
-        if (!(rest >> field)) return 0;
-    try {
-        return std::stoull(field);
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
+std::uint64_t EmulatorProcessTable::startTime(pid_t pid) { return statField(pid, 22); }
 
 bool EmulatorProcessTable::terminate(pid_t pid) { return pid > 0 && ::kill(pid, SIGTERM) == 0; }
 
