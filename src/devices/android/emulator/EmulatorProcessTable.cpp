@@ -106,7 +106,11 @@ LaunchedEmulators::LaunchedEmulators(std::filesystem::path registryFile) : regis
     forgetExitedLocked();
 }
 
-std::filesystem::path LaunchedEmulators::defaultRegistryFile() { return AppPaths::runtime() / "launched-emulators.json"; }
+std::filesystem::path LaunchedEmulators::defaultRegistryFile() {
+    // The test executables have private data folders but share the user's runtime folder.
+    const auto folder = AppPaths::runningUnitTests() ? AppPaths::applicationSupport() : AppPaths::runtime();
+    return folder / "launched-emulators.json";
+}
 
 LaunchedEmulators& LaunchedEmulators::shared() {
     static LaunchedEmulators* registry = new LaunchedEmulators(defaultRegistryFile());  // used until the process exits
