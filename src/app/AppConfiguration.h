@@ -13,8 +13,8 @@ namespace kelvora {
 enum class SharedConfigurationSource { local, staging, production };
 
 template <>
-struct RawEnum<SharedConfigurationSource> {
-    static constexpr std::array cases{
+struct RawEnumTraits<SharedConfigurationSource> {
+    static constexpr std::array values{
         std::pair{SharedConfigurationSource::local, std::string_view("local")},
         std::pair{SharedConfigurationSource::staging, std::string_view("staging")},
         std::pair{SharedConfigurationSource::production, std::string_view("production")},

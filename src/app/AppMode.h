@@ -13,8 +13,8 @@ namespace kelvora {
 enum class AppMode { local, staging, production };
 
 template <>
-struct RawEnum<AppMode> {
-    static constexpr std::array cases{
+struct RawEnumTraits<AppMode> {
+    static constexpr std::array values{
         std::pair{AppMode::local, std::string_view("local")},
         std::pair{AppMode::staging, std::string_view("staging")},
         std::pair{AppMode::production, std::string_view("production")},

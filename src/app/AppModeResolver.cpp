@@ -54,7 +54,7 @@ AppRuntime AppModeResolver::resolve(const ProcessInfo& process, const std::optio
     std::vector<AppMode> requested = fromArguments;
     if (fromEnvironment) requested.push_back(*fromEnvironment);
     std::vector<AppMode> distinct;
-    for (const auto mode : enumCases<AppMode>())
+    for (const auto mode : allCases<AppMode>())
         if (std::find(requested.begin(), requested.end(), mode) != requested.end()) distinct.push_back(mode);
     if (distinct.size() > 1) throw AppModeResolverError::conflictingModes(distinct);
 

@@ -12,8 +12,8 @@ namespace kelvora {
 enum class AuthProviderKind { google, apple };
 
 template <>
-struct RawEnum<AuthProviderKind> {
-    static constexpr std::array cases{
+struct RawEnumTraits<AuthProviderKind> {
+    static constexpr std::array values{
         std::pair{AuthProviderKind::google, std::string_view("google")},
         std::pair{AuthProviderKind::apple, std::string_view("apple")},
     };

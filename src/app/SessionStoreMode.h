@@ -12,8 +12,8 @@ namespace kelvora {
 enum class SessionStoreMode { memory, keychain };
 
 template <>
-struct RawEnum<SessionStoreMode> {
-    static constexpr std::array cases{
+struct RawEnumTraits<SessionStoreMode> {
+    static constexpr std::array values{
         std::pair{SessionStoreMode::memory, std::string_view("memory")},
         std::pair{SessionStoreMode::keychain, std::string_view("keychain")},
     };

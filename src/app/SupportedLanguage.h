@@ -16,8 +16,8 @@ enum class SupportedLanguage {
 };
 
 template <>
-struct RawEnum<SupportedLanguage> {
-    static constexpr std::array cases{
+struct RawEnumTraits<SupportedLanguage> {
+    static constexpr std::array values{
         std::pair{SupportedLanguage::system, std::string_view("system")},
         std::pair{SupportedLanguage::english, std::string_view("en")},
         std::pair{SupportedLanguage::spanish, std::string_view("es")},

@@ -22,7 +22,7 @@ FileLogManager& FileLogManager::shared() {
     static FileLogManager* instance = [] {
         Options o;
         o.logsDirectory = defaultLogsDirectory();
-        o.startMemoryMonitor = true;
+        o.startMemoryMonitor = !AppPaths::runningUnitTests();  // its samples would land in tests' logs
         return new FileLogManager(std::move(o)); // lives for the whole process
     }();
     return *instance;

@@ -16,7 +16,10 @@ namespace kelvora {
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view data) {
     const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";  // appended, not concatenated: GCC 12 at -O3 warns falsely on "." + string
+    name += path.filename().string();
+    name += ".XXXXXX";
+    const std::string tmpl = (dir / name).string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     const int fd = mkstemp(buf.data());

@@ -1,44 +1,46 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 namespace kelvora {
 
-// Enumerations with raw strings. An enumeration specialises RawEnum with its cases in
-// declaration order and their raw texts:
-//
-//   template <> struct RawEnum<AppMode> {
-//       static constexpr std::array cases{std::pair{AppMode::local, std::string_view("local")}, …};
-//   };
-//
-// and is then named by toRaw(), parsed by fromRaw<E>() (exact match; unmatched text gives
-// nothing, the caller applies its documented fallback) and listed by enumCases<E>().
+// Enumerations stored and coded by raw strings. An enumeration opts in by specialising
+// RawEnumTraits with a constexpr table `values` of {case, raw string} pairs in declaration
+// order; toRaw, fromRaw and allCases then work on it. Matching is exact and case-sensitive.
 template <class E>
-struct RawEnum;
+struct RawEnumTraits;
 
 template <class E>
-concept RawEnumType = requires { RawEnum<E>::cases; };
+concept RawEnum = requires { RawEnumTraits<E>::values; };
 
-template <RawEnumType E>
+template <RawEnum E>
 constexpr std::string_view toRaw(E value) {
-    for (const auto& [e, raw] : RawEnum<E>::cases)
-        if (e == value) return raw;
+    for (const auto& [v, raw] : RawEnumTraits<E>::values)
+        if (v == value) return raw;
     return {};
 }
 
-template <RawEnumType E>
+// The case whose raw string equals `raw` exactly, or nullopt.
+template <RawEnum E>
 constexpr std::optional<E> fromRaw(std::string_view raw) {
-    for (const auto& [e, text] : RawEnum<E>::cases)
-        if (text == raw) return e;
+    for (const auto& [v, r] : RawEnumTraits<E>::values)
+        if (r == raw) return v;
     return std::nullopt;
 }
 
-template <RawEnumType E>
-constexpr auto enumCases() {
-    constexpr auto& table = RawEnum<E>::cases;
+// Reads a stored raw field: unmatched or absent text gives `fallback`.
+template <RawEnum E>
+constexpr E fromRaw(std::string_view raw, E fallback) {
+    return fromRaw<E>(raw).value_or(fallback);
+}
+
+template <RawEnum E>
+constexpr auto allCases() {
+    constexpr auto& table = RawEnumTraits<E>::values;
     std::array<E, table.size()> out{};
     for (std::size_t i = 0; i < table.size(); ++i) out[i] = table[i].first;
     return out;

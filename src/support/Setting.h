@@ -51,7 +51,7 @@ struct SettingCodec<std::optional<std::string>> {
     static void write(UserDefaults& d, std::string_view key, const std::optional<std::string>& v);
 };
 // An enumeration with raw strings is stored as its raw text; an unknown text reads as nothing.
-template <RawEnumType E>
+template <RawEnum E>
 struct SettingCodec<E> {
     static std::optional<E> read(const UserDefaults& d, std::string_view key) {
         const auto raw = d.string(key);
@@ -60,7 +60,7 @@ struct SettingCodec<E> {
     static void write(UserDefaults& d, std::string_view key, E v) { d.setString(key, toRaw(v)); }
 };
 // An optional enumeration: an unknown text reads as none; none removes the key.
-template <RawEnumType E>
+template <RawEnum E>
 struct SettingCodec<std::optional<E>> {
     static std::optional<std::optional<E>> read(const UserDefaults& d, std::string_view key) {
         const auto raw = d.string(key);

@@ -176,7 +176,7 @@ TEST_F(AppSettingsTest, ApplyLanguageSetsOrRemovesAppleLanguages) {
 }
 
 TEST(SupportedLanguageTest, CodesNamesAndPickerOrder) {
-    EXPECT_EQ(enumCases<SupportedLanguage>().size(), 21u);
+    EXPECT_EQ(allCases<SupportedLanguage>().size(), 21u);
     EXPECT_EQ(toRaw(SupportedLanguage::portuguese), "pt-BR");
     EXPECT_EQ(fromRaw<SupportedLanguage>("cs"), SupportedLanguage::czech);
     EXPECT_EQ(fromRaw<SupportedLanguage>("pt"), std::nullopt);

@@ -73,7 +73,6 @@ TEST(FakeAndroidDeviceTest, LogcatStreamsNewLinesUntilTheDeviceGoes) {
     ASSERT_TRUE(eventually([&] {
         return bed.run("adb", {"logcat", "-d"}).out.find("fresh line") != std::string::npos;
     }));
-    std::this_thread::sleep_for(200ms);  // the stream polls every 50 ms
     bed.run("adb", {"emu", "kill"});
     streaming.join();
     EXPECT_FALSE(logcat.timedOut);

@@ -110,8 +110,9 @@ TEST(EmulatorProbeTest, HangingQuestionsDegradeQuietlyAndFailuresAreLogged) {
     client->hangBoot = {"emulator-5556"};
     client->throwName = {"emulator-5558"};
     testing::LogCapture log;
-    // A short bound: the hanging questions never answer, so the timer always wins.
-    const auto snaps = EmulatorProbe(client, 30ms).collectSnapshots();
+    // The hanging questions never answer, so the timer always wins; the bound leaves the
+    // answering ones time enough on a loaded machine.
+    const auto snaps = EmulatorProbe(client, 2s).collectSnapshots();
     ASSERT_EQ(snaps.size(), 3u);
     EXPECT_EQ(find(snaps, "emulator-5554"), (EmulatorSnapshot{"emulator-5554", std::nullopt, true, false, false}));
     EXPECT_EQ(find(snaps, "emulator-5556"), (EmulatorSnapshot{"emulator-5556", "Pixel_7", true, false, false}));

@@ -744,11 +744,16 @@ int adbLogcat(const ToolCall& call, const AdbArgs& a) {
             if (!std::filesystem::exists(call.scenarioDir)) return 0;
             StateStore store(call);
             json* d = findBySerial(store, serial);
-            if (!d || !(*d)["running"].get<bool>() || (*d)["adbdGeneration"].get<int>() != generation) return 0;
+            if (!d) return 0;
+            // Lines logged before the device went were streamed while it ran: send them first.
             for (const json& e : (*d)["logcat"]) {
                 if (e["seq"].get<int>() <= seen) continue;
                 if (!pid || e["pid"].get<int>() == *pid) out += formatLogcat(e);
                 seen = e["seq"];
+            }
+            if (!(*d)["running"].get<bool>() || (*d)["adbdGeneration"].get<int>() != generation) {
+                writeAll(1, out);
+                return 0;
             }
         }
         writeAll(1, out);
