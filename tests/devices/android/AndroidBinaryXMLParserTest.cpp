@@ -292,5 +292,38 @@ TEST(AndroidBinaryXMLParserTest, ShortElementChunkFailsInsteadOfReadingPastIt) {
     EXPECT_EQ(parseError(doc2).kind(), Err::Kind::truncatedChunk);
 }
 
+TEST(AndroidBinaryXMLParserTest, OverlappingAttributeRecordsReadAsTheRecordsTheyAre) {
+    // Attribute size 0: all 65535 records are the first one, read once.
+    B b;
+    b.start("manifest", {B::str("package", "same.record"), B::str("versionName", "ignored")})
+        .start("uses-sdk", {B::typed("minSdkVersion", 0x10, 24)});
+    auto doc = b.build();
+    const auto manifestAt = 8 + b.stringPoolChunk().size();
+    testing::putU16(doc, manifestAt + 26, 0);
+    testing::putU16(doc, manifestAt + 28, 0xFFFF);
+    const auto manifest = AndroidBinaryXMLParser::parse(doc);
+    EXPECT_EQ(manifest.packageName, "same.record");
+    EXPECT_EQ(manifest.versionName, std::nullopt);
+    EXPECT_EQ(manifest.minSdkVersion, "24");
+
+    // Attribute size 4: record 1 starts inside record 0; the records must still end in the chunk.
+    testing::putU16(doc, manifestAt + 26, 4);
+    testing::putU16(doc, manifestAt + 28, 2);
+    EXPECT_EQ(AndroidBinaryXMLParser::parse(doc).packageName, "same.record");
+    testing::putU16(doc, manifestAt + 28, 10);
+    EXPECT_EQ(parseError(doc), Err::truncatedChunk(static_cast<std::int64_t>(manifestAt), 76));
+}
+
+TEST(AndroidBinaryXMLParserTest, NamesAreMatchedWholeInBothEncodings) {
+    for (const bool utf8 : {true, false}) {
+        B b(utf8);
+        b.start("manifestx", {B::str("package", "not.this")})
+            .end("manifestx")
+            .start("manifest", {B::str("packag", "no"), B::str("package\u00e9", "no"), B::str("package", "a.b")})
+            .end("manifest");
+        EXPECT_EQ(AndroidBinaryXMLParser::parse(b.build()).packageName, "a.b") << utf8;
+    }
+}
+
 } // namespace
 } // namespace kelvora

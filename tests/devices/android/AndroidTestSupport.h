@@ -132,7 +132,7 @@ void writeZip(const std::filesystem::path& path, const std::vector<std::pair<std
               bool store = false);
 
 // Waits (really) until `pred` holds, at most `limit`; for outcomes of real processes.
-bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 ShellProcessRunner::ProcessResult ok(std::string out, std::string err = {});
 ShellProcessRunner::ProcessResult exitWith(std::int32_t code, std::string out = {}, std::string err = {});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 
 #include "devices/android/AndroidTestSupport.h"
@@ -233,28 +234,48 @@ TEST_F(AvdRuntimeSupervisorTest, ChangeMadeFromASlotIsDeliveredAfterTheCurrentEv
     EXPECT_EQ(seen, (std::vector<E>{E::running(pixel_, "emulator-5554"), E::stopping(pixel_, "emulator-5554")}));
 }
 
+// Sleeps until stopped, so a polling loop on it makes exactly one poll and then waits.
+class StillClock final : public Clock {
+public:
+    TimePoint now() const override { return TimePoint{}; }
+    void sleepFor(Duration d, std::stop_token stop) override {
+        std::unique_lock lock(mutex_);
+        sleeps_.push_back(d);
+        changed_.notify_all();
+        changed_.wait(lock, stop, [] { return false; });
+        throw CancellationError();
+    }
+    void waitForSleeps(std::size_t n) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return sleeps_.size() >= n; });
+    }
+    std::vector<Duration> sleeps() const {
+        std::lock_guard lock(mutex_);
+        return sleeps_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::vector<Duration> sleeps_;
+};
+
 TEST(AvdRuntimeSupervisorPollingTest, StartPollingTwiceStartsOneLoop) {
     testing::LogCapture log;
     auto probe = std::make_shared<ScriptedProbe>();
     probe->set({snap("emulator-5554", "Pixel_7", true)});
+    StillClock clock;
     {
-        // The real clock: the loop polls at once, then sleeps its interval until destroyed.
-        AvdRuntimeSupervisor supervisor(probe, 3s);
+        AvdRuntimeSupervisor supervisor(probe, 3s, clock);
         EXPECT_FALSE(supervisor.isPolling());
-        std::mutex m;
-        std::condition_variable cv;
-        bool seen = false;
-        auto c = supervisor.lifecycleEvents([&](const E&) {
-            std::lock_guard lock(m);
-            seen = true;
-            cv.notify_all();
-        });
         supervisor.startPolling();
         supervisor.startPolling();
         EXPECT_TRUE(supervisor.isPolling());
-        std::unique_lock lock(m);
-        EXPECT_TRUE(cv.wait_for(lock, 10s, [&] { return seen; }));
+        // The first poll happens at once; then the loop sleeps its interval until destroyed.
+        clock.waitForSleeps(1);
+        EXPECT_EQ(supervisor.runtimeState(EmulatorIdentity{"Pixel_7"}), S::running("emulator-5554"));
     }
+    EXPECT_EQ(clock.sleeps(), std::vector<Duration>{Duration(3s)});
     EXPECT_EQ(probe->calls, 1);
     EXPECT_EQ(log.messages("INFO", "AvdRuntimeSupervisor").front(), "AvdRuntimeSupervisor polling started (interval: 3.0s)");
     int started = 0;

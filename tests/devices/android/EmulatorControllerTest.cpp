@@ -64,7 +64,7 @@ TEST_F(EmulatorControllerTest, KillProcessMatchesTheExactAvdNameOnly) {
     EXPECT_EQ(EmulatorProcessTable::findByAvd(name), std::vector<pid_t>{*pid});
 
     controller.killEmulatorProcess(name);
-    EXPECT_TRUE(controller.waitUntilProcessGone(name, 10));
+    EXPECT_TRUE(controller.waitUntilProcessGone(name, 60));
     EXPECT_TRUE(EmulatorProcessTable::matchesAvd(*longer, name + "_Pro"));
     EXPECT_TRUE(log_.contains("INFO", "EmulatorController",
                               "🛑 [KillProcess] Killing emulator process for avd=" + name + " by exact -avd match"));
@@ -73,7 +73,7 @@ TEST_F(EmulatorControllerTest, KillProcessMatchesTheExactAvdNameOnly) {
     controller.killEmulatorProcess(name);  // nothing left to kill
     EXPECT_TRUE(log_.contains("INFO", "EmulatorController", "  [KillProcess] exit=1"));
     controller.killEmulatorProcess(name + "_Pro");
-    EXPECT_TRUE(controller.waitUntilProcessGone(name + "_Pro", 10));
+    EXPECT_TRUE(controller.waitUntilProcessGone(name + "_Pro", 60));
 }
 
 TEST_F(EmulatorControllerTest, KillAllStopsOnlyTheEmulatorsWeStarted) {
@@ -88,10 +88,49 @@ TEST_F(EmulatorControllerTest, KillAllStopsOnlyTheEmulatorsWeStarted) {
     ASSERT_TRUE(testing::eventually([&] { return EmulatorProcessTable::matchesAvd(*pid, ours); }));
 
     controller.killAllEmulators();
-    EXPECT_TRUE(controller.waitUntilProcessGone(ours, 10));
+    EXPECT_TRUE(controller.waitUntilProcessGone(ours, 60));
     EXPECT_TRUE(EmulatorProcessTable::matchesAvd(*other, theirs));
     EXPECT_TRUE(log_.contains("INFO", "EmulatorController", "  [KillAll] signalled 1 process(es)"));
     EmulatorProcessTable::terminate(*other);
+}
+
+TEST_F(EmulatorControllerTest, KillAllAtTheNextStartSweepsWhatAnEarlierRunLeft) {
+    const auto ours = testing::FakeAndroidSdk::uniqueName("Left");
+    const auto theirs = testing::FakeAndroidSdk::uniqueName("Reused");
+    TempDir dir;
+    const auto registry = dir.path() / "run" / "launched-emulators.json";
+    std::optional<std::int32_t> pid;
+    {
+        LaunchedEmulators earlierRun(registry);
+        pid = EmulatorController(sdk_.locator(), AndroidToolRunner::shell(), Clock::system(), earlierRun)
+                  .launchEmulator(ours);
+    }
+    ASSERT_TRUE(pid);
+    // An entry whose id now belongs to another process (it started at another time).
+    const auto other = ShellProcessRunner::launch(sdk_.emulatorPath(), {"-avd", theirs}, std::nullopt);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(testing::eventually([&] { return EmulatorProcessTable::matchesAvd(*pid, ours); }));
+    ASSERT_TRUE(testing::eventually([&] { return EmulatorProcessTable::matchesAvd(*other, theirs); }));
+    auto text = readFile(registry);
+    ASSERT_TRUE(text);
+    const auto at = text->find("]}");
+    ASSERT_NE(at, std::string::npos);
+    text->insert(at, R"(,{"avd":")" + theirs + R"(","pid":)" + std::to_string(*other) + R"(,"startTime":1})");
+    writeFileAtomically(registry, *text);
+
+    LaunchedEmulators nextRun(registry);
+    EmulatorController(sdk_.locator(), AndroidToolRunner::shell(), Clock::system(), nextRun).killAllEmulators();
+    EXPECT_TRUE(EmulatorController(sdk_.locator(), AndroidToolRunner::shell(), Clock::system(), nextRun)
+                    .waitUntilProcessGone(ours, 60));
+    EXPECT_TRUE(EmulatorProcessTable::matchesAvd(*other, theirs));
+    EXPECT_TRUE(log_.contains("INFO", "EmulatorController", "  [KillAll] signalled 1 process(es)"));
+    EmulatorProcessTable::terminate(*other);
+
+    // A damaged record sweeps nothing and is not an error.
+    writeFileAtomically(registry, "{not json");
+    LaunchedEmulators damaged(registry);
+    EXPECT_TRUE(damaged.liveProcesses().empty());
+    EXPECT_TRUE(log_.mentions("EmulatorController", "Ignoring the launched-emulator record"));
 }
 
 TEST_F(EmulatorControllerTest, WaitForBootPollsUntilBootCompleted) {

@@ -44,7 +44,8 @@ public:
     void killEmulatorProcess(const std::string& avdName) const;
     // True once no process runs this AVD.
     bool waitUntilProcessGone(const std::string& avdName, double timeoutSeconds, std::stop_token stop = {}) const;
-    // SIGTERM to every emulator this application started. Blocks only briefly.
+    // SIGTERM to every emulator this application started, in this run or an earlier one that
+    // left it running. Blocks only briefly.
     void killAllEmulators() const;
     // Deletes the user data and snapshots of the AVD, only inside that AVD's own folder.
     // False when refused (not that AVD's folder); true when the wipe ran.

@@ -8,6 +8,12 @@
 #include <set>
 #include <sstream>
 
+#include "logs/AppLogger.h"
+#include "support/AppPaths.h"
+#include "support/FileUtil.h"
+
+#include <nlohmann/json.hpp>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +33,24 @@ bool isEmulatorExecutable(const std::string& arg) {
     const auto slash = arg.rfind('/');
     const auto base = slash == std::string::npos ? arg : arg.substr(slash + 1);
     return base.rfind("emulator", 0) == 0 || base.find("qemu") != std::string::npos;
+}
+
+// Numeric field `n` (counted from 1, as proc(5) does; n > 2) of /proc/<pid>/stat; 0 when unknown.
+std::uint64_t statField(pid_t pid, int n) {
+    std::ifstream in(procPath(pid, "stat"));
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "pid (comm) state ppid ..."; comm may hold spaces and parentheses.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= n; ++i)
+        if (!(rest >> field)) return 0;
+    try {
+        return std::stoull(field);
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 } // namespace
@@ -70,36 +94,78 @@ bool EmulatorProcessTable::isAlive(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-pid_t EmulatorProcessTable::parentOf(pid_t pid) {
-    std::ifstream in(procPath(pid, "stat"));
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // "pid (comm) state ppid ..."; comm may hold spaces and parentheses.
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(stat.substr(close + 1));
-    std::string state;
-    long ppid = 0;
-    rest >> state >> ppid;
-    return static_cast<pid_t>(ppid);
-}
+pid_t EmulatorProcessTable::parentOf(pid_t pid) { return static_cast<pid_t>(statField(pid, 4)); }
+
+std::uint64_t EmulatorProcessTable::startTime(pid_t pid) { return statField(pid, 22); }
 
 bool EmulatorProcessTable::terminate(pid_t pid) { return pid > 0 && ::kill(pid, SIGTERM) == 0; }
 
+LaunchedEmulators::LaunchedEmulators(std::filesystem::path registryFile) : registryFile_(std::move(registryFile)) {
+    std::lock_guard lock(mutex_);
+    loadLocked();
+    forgetExitedLocked();
+}
+
+std::filesystem::path LaunchedEmulators::defaultRegistryFile() {
+    // The test executables have private data folders but share the user's runtime folder.
+    const auto folder = AppPaths::runningUnitTests() ? AppPaths::applicationSupport() : AppPaths::runtime();
+    return folder / "launched-emulators.json";
+}
+
 LaunchedEmulators& LaunchedEmulators::shared() {
-    static LaunchedEmulators* registry = new LaunchedEmulators;  // used until the process exits
+    static LaunchedEmulators* registry = new LaunchedEmulators(defaultRegistryFile());  // used until the process exits
     return *registry;
+}
+
+void LaunchedEmulators::loadLocked() {
+    const auto text = readFile(*registryFile_);
+    if (!text) return;
+    try {
+        const auto doc = nlohmann::json::parse(*text);
+        for (const auto& entry : doc.at("launched")) {
+            const auto name = entry.at("avd").get<std::string>();
+            const Launch launch{entry.at("pid").get<pid_t>(), entry.at("startTime").get<std::uint64_t>()};
+            if (!name.empty() && launch.pid > 0) launched_[name].push_back(launch);
+        }
+    } catch (const std::exception& e) {
+        // A damaged record only means fewer emulators to sweep; never one that is not ours.
+        AppLogger("EmulatorController").warning("Ignoring the launched-emulator record " + registryFile_->string() + ": " + e.what());
+        launched_.clear();
+    }
+}
+
+void LaunchedEmulators::saveLocked() const {
+    if (!registryFile_) return;
+    auto list = nlohmann::json::array();
+    for (const auto& [name, launches] : launched_)
+        for (const auto& launch : launches) list.push_back({{"avd", name}, {"pid", launch.pid}, {"startTime", launch.startTime}});
+    try {
+        std::filesystem::create_directories(registryFile_->parent_path());
+        writeFileAtomically(*registryFile_, nlohmann::json{{"launched", list}}.dump());
+    } catch (const std::exception& e) {
+        AppLogger("EmulatorController").warning("Could not keep the launched-emulator record: " + std::string(e.what()));
+    }
 }
 
 void LaunchedEmulators::record(const std::string& avdName, std::int32_t pid) {
     std::lock_guard lock(mutex_);
-    launched_[avdName].push_back(static_cast<pid_t>(pid));
+    const auto p = static_cast<pid_t>(pid);
+    launched_[avdName].push_back({p, EmulatorProcessTable::startTime(p)});
+    saveLocked();
 }
 
-std::vector<pid_t> LaunchedEmulators::liveLocked(const std::string& avdName, const std::vector<pid_t>& recorded) const {
-    // A recorded id counts only while it still runs this AVD (the id may have been reused).
+bool LaunchedEmulators::stillOurs(const std::string& avdName, const Launch& launch) {
+    // The id may have been reused since: the process must still run this AVD, and have started
+    // when ours did.
+    if (!EmulatorProcessTable::isAlive(launch.pid) || !EmulatorProcessTable::matchesAvd(launch.pid, avdName))
+        return false;
+    return launch.startTime == 0 || EmulatorProcessTable::startTime(launch.pid) == launch.startTime;
+}
+
+std::vector<pid_t> LaunchedEmulators::liveLocked(const std::string& avdName, const std::vector<Launch>& recorded) const {
     std::set<pid_t> verified;
-    for (const auto pid : recorded)
-        if (EmulatorProcessTable::isAlive(pid) && EmulatorProcessTable::matchesAvd(pid, avdName)) verified.insert(pid);
+    for (const auto& launch : recorded)
+        if (stillOurs(avdName, launch)) verified.insert(launch.pid);
     std::set<pid_t> ours = verified;
     if (verified.empty()) return {};
     // A process of this AVD started by one of ours (a launcher running qemu as its child).
@@ -132,8 +198,17 @@ std::vector<std::pair<std::string, pid_t>> LaunchedEmulators::liveProcesses() {
 
 void LaunchedEmulators::forgetExited() {
     std::lock_guard lock(mutex_);
+    forgetExitedLocked();
+    saveLocked();
+}
+
+void LaunchedEmulators::forgetExitedLocked() {
     for (auto it = launched_.begin(); it != launched_.end();) {
-        std::erase_if(it->second, [&](pid_t pid) { return !EmulatorProcessTable::isAlive(pid); });
+        // Gone, or its id now belongs to a later process.
+        std::erase_if(it->second, [](const Launch& launch) {
+            return !EmulatorProcessTable::isAlive(launch.pid) ||
+                   (launch.startTime != 0 && EmulatorProcessTable::startTime(launch.pid) != launch.startTime);
+        });
         it = it->second.empty() ? launched_.erase(it) : std::next(it);
     }
 }

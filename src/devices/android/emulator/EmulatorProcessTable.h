@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,15 +24,25 @@ public:
     // Whether a process with this id exists (signal 0).
     static bool isAlive(pid_t pid);
     static pid_t parentOf(pid_t pid);  // 0 when unknown
+    // When the process started, in clock ticks since boot; 0 when unknown. Tells a process
+    // from a later one that got the same id.
+    static std::uint64_t startTime(pid_t pid);
     // SIGTERM; true when delivered.
     static bool terminate(pid_t pid);
 };
 
-// The emulators this application started, by AVD name and process id, so that "kill all"
-// at start-up and quit stops only those, never an emulator the user started elsewhere.
+// The emulators this application started, by AVD name, process id and start time, so that
+// "kill all" at start-up and quit stops only those, never an emulator the user started
+// elsewhere. With a registry file the record outlives the process: the next start of the
+// application still knows (and can sweep) the emulators an earlier run left behind.
 class LaunchedEmulators {
 public:
+    LaunchedEmulators() = default;  // in memory only
+    explicit LaunchedEmulators(std::filesystem::path registryFile);
+
+    // Kept in the runtime folder, which the system empties at reboot.
     static LaunchedEmulators& shared();
+    static std::filesystem::path defaultRegistryFile();
 
     void record(const std::string& avdName, std::int32_t pid);
     // Our live processes of that AVD: recorded ids that still run it, and their descendants
@@ -40,10 +52,19 @@ public:
     void forgetExited();
 
 private:
-    std::vector<pid_t> liveLocked(const std::string& avdName, const std::vector<pid_t>& recorded) const;
+    struct Launch {
+        pid_t pid = 0;
+        std::uint64_t startTime = 0;  // 0: not known
+    };
+    static bool stillOurs(const std::string& avdName, const Launch& launch);
+    std::vector<pid_t> liveLocked(const std::string& avdName, const std::vector<Launch>& recorded) const;
+    void loadLocked();
+    void forgetExitedLocked();
+    void saveLocked() const;
 
     std::mutex mutex_;
-    std::map<std::string, std::vector<pid_t>> launched_;
+    std::optional<std::filesystem::path> registryFile_;
+    std::map<std::string, std::vector<Launch>> launched_;
 };
 
 } // namespace kelvora

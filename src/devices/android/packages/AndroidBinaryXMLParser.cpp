@@ -1,6 +1,7 @@
 #include "devices/android/packages/AndroidBinaryXMLParser.h"
 
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 namespace kelvora {
@@ -178,29 +179,65 @@ std::optional<std::string> decodeUtf16At(const Bytes& b, std::uint64_t p) {
 class StringPool {
 public:
     StringPool(const Bytes& bytes, std::uint64_t stringsBase, bool utf8, std::vector<std::uint32_t> offsets)
-        : bytes_(&bytes), base_(stringsBase), utf8_(utf8), offsets_(std::move(offsets)),
-          decoded_(offsets_.size()) {}
+        : bytes_(&bytes), base_(stringsBase), utf8_(utf8), offsets_(std::move(offsets)) {}
 
     std::size_t count() const { return offsets_.size(); }
 
     // Absent when the index is out of range or the entry does not decode.
-    std::optional<std::string> lookup(std::uint32_t index) {
-        if (index >= offsets_.size()) return std::nullopt;
-        auto& slot = decoded_[index];
-        if (!slot) {
-            const std::uint64_t p = base_ + offsets_[index];
-            if (p >= bytes_->size()) slot.emplace(std::nullopt);
-            else slot.emplace(utf8_ ? decodeUtf8At(*bytes_, p) : decodeUtf16At(*bytes_, p));
+    const std::optional<std::string>& lookup(std::uint32_t index) {
+        static const std::optional<std::string> none;
+        if (index >= offsets_.size()) return none;
+        const auto [slot, isNew] = decoded_.try_emplace(index);
+        if (isNew) {
+            const std::uint64_t p = position(index);
+            if (p < bytes_->size()) slot->second = utf8_ ? decodeUtf8At(*bytes_, p) : decodeUtf16At(*bytes_, p);
         }
-        return *slot;
+        return slot->second;
+    }
+
+    // Whether the entry reads as `ascii`. The declared length is compared first, so a long
+    // entry is never decoded just to be compared with a short name.
+    bool equals(std::uint32_t index, std::string_view ascii) {
+        if (index >= offsets_.size()) return false;
+        if (const auto length = declaredLength(position(index)); !length || *length != ascii.size()) return false;
+        const auto& text = lookup(index);
+        return text && *text == ascii;
     }
 
 private:
+    std::uint64_t position(std::uint32_t index) const { return base_ + offsets_[index]; }
+
+    // The byte length of a UTF-8 entry, or the unit count of a UTF-16 one; none when the
+    // header lies outside the data.
+    std::optional<std::uint64_t> declaredLength(std::uint64_t p) const {
+        const Bytes& b = *bytes_;
+        if (utf8_) {
+            for (int k = 0; k < 2; ++k) {
+                if (!b.has(p, 1)) return std::nullopt;
+                const auto b0 = b.u8(p);
+                if (!(b0 & 0x80)) {
+                    if (k == 1) return b0;
+                    p += 1;
+                    continue;
+                }
+                if (!b.has(p, 2)) return std::nullopt;
+                if (k == 1) return (static_cast<std::uint64_t>(b0 & 0x7F) << 8) | b.u8(p + 1);
+                p += 2;
+            }
+            return std::nullopt;
+        }
+        if (!b.has(p, 2)) return std::nullopt;
+        const std::uint16_t w0 = b.u16(p);
+        if (!(w0 & 0x8000)) return w0;
+        if (!b.has(p, 4)) return std::nullopt;
+        return (static_cast<std::uint64_t>(w0 & 0x7FFF) << 16) | b.u16(p + 2);
+    }
+
     const Bytes* bytes_;
     std::uint64_t base_;
     bool utf8_;
     std::vector<std::uint32_t> offsets_;
-    std::vector<std::optional<std::optional<std::string>>> decoded_;
+    std::unordered_map<std::uint32_t, std::optional<std::string>> decoded_;  // only what was looked up
 };
 
 std::optional<ChunkHeader> readHeader(const Bytes& b, std::uint64_t at) {
@@ -225,11 +262,6 @@ StringPool readStringPool(const Bytes& b, std::uint64_t pos, std::uint32_t size)
     return StringPool(b, pos + stringsStart, utf8, std::move(offsets));
 }
 
-struct Attribute {
-    std::string name;
-    std::optional<std::string> value;
-};
-
 std::optional<std::string> typedValue(StringPool& pool, std::uint8_t type, std::uint32_t data) {
     switch (type) {
     case 0x03: return pool.lookup(data);
@@ -244,26 +276,43 @@ std::optional<std::string> typedValue(StringPool& pool, std::uint8_t type, std::
     }
 }
 
-// The element chunk is known to lie inside the data and to hold its fixed fields.
-std::vector<Attribute> readAttributes(const Bytes& b, std::uint64_t pos, std::uint32_t size, StringPool& pool) {
-    const std::uint16_t start = b.u16(pos + 24);
-    const std::uint16_t stride = b.u16(pos + 26);
-    const std::uint16_t count = b.u16(pos + 28);
-    const std::uint64_t first = pos + 16 + start;
-    const std::uint64_t chunkEnd = pos + size;
-    std::vector<Attribute> attributes;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const std::uint64_t rec = first + i * stride;
-        if (rec + 20 > chunkEnd) throw AndroidBinaryXMLParseError::truncatedChunk(static_cast<std::int64_t>(pos), size);
-        Attribute a;
-        a.name = pool.lookup(b.u32(rec + 4)).value_or(std::string());
-        const std::uint32_t raw = b.u32(rec + 8);
-        if (raw != kNoIndex) a.value = pool.lookup(raw);
-        if (!a.value) a.value = typedValue(pool, b.u8(rec + 15), b.u32(rec + 16));
-        attributes.push_back(std::move(a));
+// The attribute records of an element start chunk. The chunk is known to lie inside the data
+// and to hold its fixed fields; a record reaching past the chunk fails the parse.
+class AttributeRecords {
+public:
+    AttributeRecords(const Bytes& b, std::uint64_t pos, std::uint32_t size) : b_(b) {
+        first_ = pos + 16 + b.u16(pos + 24);
+        stride_ = b.u16(pos + 26);
+        count_ = b.u16(pos + 28);
+        // Records with no distance between them are all the same record: one read tells all.
+        if (stride_ == 0 && count_ > 1) count_ = 1;
+        // The records only move forward: the last one tells whether all lie inside the chunk.
+        if (count_ > 0 && first_ + (count_ - 1) * stride_ + 20 > pos + size)
+            throw AndroidBinaryXMLParseError::truncatedChunk(static_cast<std::int64_t>(pos), size);
     }
-    return attributes;
-}
+
+    std::uint64_t count() const { return count_; }
+
+    std::uint64_t at(std::uint64_t i) const { return first_ + i * stride_; }
+
+    bool named(std::uint64_t rec, StringPool& pool, std::string_view name) const {
+        return pool.equals(b_.u32(rec + 4), name);
+    }
+
+    // The raw value's text when it has one, else the typed data's.
+    std::optional<std::string> value(std::uint64_t rec, StringPool& pool) const {
+        if (const std::uint32_t raw = b_.u32(rec + 8); raw != kNoIndex) {
+            if (const auto& text = pool.lookup(raw)) return text;
+        }
+        return typedValue(pool, b_.u8(rec + 15), b_.u32(rec + 16));
+    }
+
+private:
+    const Bytes& b_;
+    std::uint64_t first_ = 0;
+    std::uint64_t stride_ = 0;
+    std::uint64_t count_ = 0;
+};
 
 } // namespace
 
@@ -299,20 +348,28 @@ ParsedAndroidManifest AndroidBinaryXMLParser::parse(std::string_view data) {
             // Fixed fields run up to the attribute count at offset 28.
             if (header->size < 30)
                 throw AndroidBinaryXMLParseError::truncatedChunk(static_cast<std::int64_t>(pos), header->size);
-            const auto name = pool->lookup(b.u32(pos + 20));
-            if (!name) break;
-            if (*name == "manifest" && !manifestDepth) {
+            const std::uint32_t nameIndex = b.u32(pos + 20);
+            if (!manifestDepth && pool->equals(nameIndex, "manifest")) {
                 manifestDepth = depth;
-                for (auto& a : readAttributes(b, pos, header->size, *pool)) {
-                    if (a.name == "package") result.packageName = std::move(a.value);
-                    else if (a.name == "versionName") result.versionName = std::move(a.value);
-                    else if (a.name == "versionCode") result.versionCode = std::move(a.value);
+                // Of attributes with the same name the last one counts; only those are read.
+                const AttributeRecords records(b, pos, header->size);
+                std::optional<std::uint64_t> package, versionName, versionCode;
+                for (std::uint64_t i = 0; i < records.count(); ++i) {
+                    const auto rec = records.at(i);
+                    if (records.named(rec, *pool, "package")) package = rec;
+                    else if (records.named(rec, *pool, "versionName")) versionName = rec;
+                    else if (records.named(rec, *pool, "versionCode")) versionCode = rec;
                 }
-            } else if (*name == "uses-sdk" && manifestDepth && depth == *manifestDepth + 1 &&
-                       !result.minSdkVersion) {
-                for (auto& a : readAttributes(b, pos, header->size, *pool)) {
-                    if (a.name == "minSdkVersion") {
-                        result.minSdkVersion = std::move(a.value);
+                if (package) result.packageName = records.value(*package, *pool);
+                if (versionName) result.versionName = records.value(*versionName, *pool);
+                if (versionCode) result.versionCode = records.value(*versionCode, *pool);
+            } else if (manifestDepth && depth == *manifestDepth + 1 && !result.minSdkVersion &&
+                       pool->equals(nameIndex, "uses-sdk")) {
+                const AttributeRecords records(b, pos, header->size);
+                for (std::uint64_t i = 0; i < records.count(); ++i) {
+                    const auto rec = records.at(i);
+                    if (records.named(rec, *pool, "minSdkVersion")) {
+                        result.minSdkVersion = records.value(rec, *pool);
                         break;
                     }
                 }
