@@ -3,6 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <thread>
+
 #include "support/FileUtil.h"
 #include "vision/text/OcrWorker.h"
 #include "vision/text/PixelRect.h"
@@ -77,9 +80,7 @@ TEST_P(TesseractTextRecognizerFixtureTest, FindsTheLabelsOfTheScreen) {
                    cy >= r.y && cy <= r.y + r.height;
         });
         if (!own) ++notOwn;
-        // Known miss: the red badge counter over the tab bar's icon reads as "1".
-        const bool knownMiss = s.file == "bottom_tab_bar.png" && label.text == "3";
-        if (label.kind != "text" && !knownMiss) {
+        if (label.kind != "text") {
             EXPECT_TRUE(found) << label.kind << " not found: " << label.text;
         }
     }
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, TesseractTextRecognizerFixtureTest,
                          ::testing::Values("pin_keypad.png", "coloured_buttons.png", "login_form.png",
                                            "dialog_over_scrim.png", "dark_mode_settings.png",
                                            "permission_dialog_en.png", "permission_dialog_ru.png",
-                                           "bottom_tab_bar.png", "popup_list.png", "settings_list.png"),
+                                           "bottom_tab_bar.png", "popup_list.png", "settings_list.png",
+                                           "outlined_chips.png", "status_bar_battery.png"),
                          [](const auto& info) {
                              std::string name = info.param;
                              name = name.substr(0, name.find('.'));
@@ -244,12 +246,40 @@ TEST(ScreenImageTest, DecodesAndIdentifiesPixels) {
     ASSERT_TRUE(b);
     EXPECT_EQ(b->width(), 40);
     EXPECT_EQ(b->rgbAt(5, 5), 0x3366ccu);
-    EXPECT_EQ(a.contentKey(), b->contentKey());
+    EXPECT_EQ(a.contentKey(), ScreenImage::filled(40, 30, 0x3366cc).contentKey());
     EXPECT_NE(a.contentKey(), ScreenImage::filled(40, 30, 0x3366cd).contentKey());
     EXPECT_NE(a.contentKey(), ScreenImage::filled(30, 40, 0x3366cc).contentKey());
     // A truncated PNG is refused, not half read.
     const auto bytes = readFile(dir / "a.png").value();
-    EXPECT_FALSE(ScreenImage::decode(std::string_view(bytes).substr(0, bytes.size() / 2)));
+    EXPECT_FALSE(ScreenImage::decode(bytes.substr(0, bytes.size() / 2)));
+}
+
+// Bytes decoded once are known good: a repeat is identified by its bytes without decoding, and
+// its pixels are decoded when asked for.
+TEST(ScreenImageTest, ARepeatedFileIsTheSameImageAndDecodesOnDemand) {
+    TempDir dir("kelvora-image");
+    auto pix = ScreenImage::filled(64, 48, 0xffffff);
+    pix.writePng(dir / "first.png");
+    const auto bytes = readFile(dir / "first.png").value();
+    writeFileAtomically(dir / "copy.png", bytes);
+    const auto first = ScreenImage::load(dir / "first.png");
+    const auto again = ScreenImage::load(dir / "copy.png");
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first->contentKey(), again->contentKey());
+    EXPECT_EQ(again->width(), 64);
+    EXPECT_EQ(again->height(), 48);
+    EXPECT_EQ(again->rgbAt(63, 47), 0xffffffu);
+    // One byte more is other content.
+    const auto longer = ScreenImage::decode(bytes + std::string(1, '\0'));
+    ASSERT_TRUE(longer);
+    EXPECT_NE(longer->contentKey(), first->contentKey());
+    // Copies share the decoded pixels, from any thread.
+    std::vector<std::jthread> readers;
+    std::atomic<int> white{0};
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&, copy = *ScreenImage::load(dir / "copy.png")] { white += copy.rgbAt(1, 1) == 0xffffffu; });
+    readers.clear();
+    EXPECT_EQ(white.load(), 4);
 }
 
 } // namespace
