@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <leptonica/allheaders.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -45,6 +46,17 @@ Screen screen(const std::string& file) {
     throw std::runtime_error("no fixture " + file);
 }
 
+// A part of a fixture screenshot: the tests that need one dialog or one row read only that.
+ScreenImage cropOf(const std::string& file, const PixelRect& r) {
+    const auto image = ScreenImage::load(fixtures() / file);
+    if (!image) throw std::runtime_error("no fixture " + file);
+    Box* box = boxCreate(r.x, r.y, r.width, r.height);
+    auto crop = ScreenImage::adopt(pixClipRectangle(image->pix(), box, nullptr));
+    boxDestroy(&box);
+    if (!crop) throw std::runtime_error("cannot crop " + file);
+    return *crop;
+}
+
 std::string plainQuotes(std::string s) {
     for (std::size_t at; (at = s.find("\u2019")) != std::string::npos;) s.replace(at, 3, "'");
     return s;
@@ -63,9 +75,8 @@ class TesseractTextRecognizerFixtureTest : public ::testing::TestWithParam<const
 // hints and labels under a scrim must at least be found inside a block lying on them.
 TEST_P(TesseractTextRecognizerFixtureTest, FindsTheLabelsOfTheScreen) {
     const Screen s = screen(GetParam());
-    auto recognizer = std::make_shared<TesseractTextRecognizer>();
-    ScreenTextFinder finder(ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages(s.languages),
-                            recognizer);
+    // The process-wide recognizer: its English engine is already warm from the language list.
+    ScreenTextFinder finder(ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages(s.languages));
     const auto blocks = finder.recognizeText(fixtures() / s.file, false, std::nullopt);
     int notOwn = 0;
     for (const auto& label : s.labels) {
@@ -102,23 +113,34 @@ INSTANTIATE_TEST_SUITE_P(Screens, TesseractTextRecognizerFixtureTest,
 
 TEST(TesseractTextRecognizerTest, ASecondRequestForTheSameImageComesFromTheCache) {
     TesseractTextRecognizer recognizer;
-    const auto image = ScreenImage::load(fixtures() / "dialog_over_scrim.png");
-    ASSERT_TRUE(image);
+    const PixelRect dialog{90, 1500, 900, 480};
+    const auto image = cropOf("dialog_over_scrim.png", dialog);
     TextRecognitionRequest request;
     request.recognitionLanguages = {"en-US"};
-    const auto first = recognizer.recognize(*image, request);
-    // The same pixels decoded again are the same image.
-    const auto second = recognizer.recognize(*ScreenImage::load(fixtures() / "dialog_over_scrim.png"), request);
+    const auto first = recognizer.recognize(image, request);
+    // The same pixels made again are the same image.
+    const auto second = recognizer.recognize(cropOf("dialog_over_scrim.png", dialog), request);
     EXPECT_EQ(recognizer.recognitionCount(), 1u);
     EXPECT_EQ(first, second);
     EXPECT_FALSE(first.empty());
 
     request.usesLanguageCorrection = false;  // another key
-    recognizer.recognize(*image, request);
+    recognizer.recognize(image, request);
     EXPECT_EQ(recognizer.recognitionCount(), 2u);
     request.recognitionLanguages = {"en"};  // resolves to the same engine languages as before
-    recognizer.recognize(*image, request);
+    recognizer.recognize(image, request);
     EXPECT_EQ(recognizer.recognitionCount(), 2u);
+
+    // A screenshot file read twice is recognized once, the repeat known by its bytes.
+    TempDir dir("kelvora-cache");
+    image.writePng(dir / "screen.png");
+    std::filesystem::copy_file(dir / "screen.png", dir / "again.png");
+    request.usesLanguageCorrection = true;
+    const auto fromFile = recognizer.recognize(*ScreenImage::load(dir / "screen.png"), request);
+    EXPECT_EQ(recognizer.recognitionCount(), 3u);
+    EXPECT_EQ(recognizer.recognize(*ScreenImage::load(dir / "again.png"), request), fromFile);
+    EXPECT_EQ(recognizer.recognitionCount(), 3u);
+    EXPECT_EQ(fromFile, first);
 }
 
 TEST(TesseractTextRecognizerTest, BlankAndTinyImagesGiveNoText) {
@@ -134,9 +156,9 @@ TEST(TesseractTextRecognizerTest, FastReadsThePageAndCutsRowsIntoLabels) {
     TesseractTextRecognizer recognizer;
     TextRecognitionRequest request;
     request.level = RecognitionLevel::fast;
-    const auto image = ScreenImage::load(fixtures() / "dialog_over_scrim.png");
-    const auto blocks = ScreenTextFinder::extractCandidates(recognizer.recognize(*image, request), image->width(),
-                                                            image->height());
+    const auto image = cropOf("dialog_over_scrim.png", {90, 1500, 900, 480});
+    const auto blocks = ScreenTextFinder::extractCandidates(recognizer.recognize(image, request), image.width(),
+                                                            image.height());
     auto has = [&](const std::string& t) {
         return std::any_of(blocks.begin(), blocks.end(), [&](const auto& b) { return b.text == t; });
     };
@@ -147,8 +169,7 @@ TEST(TesseractTextRecognizerTest, FastReadsThePageAndCutsRowsIntoLabels) {
 
 TEST(TesseractTextRecognizerTest, CharacterRangesArePlacedFromSymbolBoxes) {
     TesseractTextRecognizer recognizer;
-    const auto image = ScreenImage::load(fixtures() / "dark_mode_settings.png");
-    const auto observations = recognizer.recognize(*image, {});
+    const auto observations = recognizer.recognize(cropOf("dark_mode_settings.png", {0, 800, 1080, 180}), {});
     const auto it = std::find_if(observations.begin(), observations.end(), [](const TextObservation& o) {
         return o.candidates.front().string() == "Mobile data";
     });
