@@ -191,28 +191,14 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
 // of a glyph's box always shows some background. Narrow bars ("l", "I", "1") are glyphs.
 bool isSolidShape(Pix* gray, const PixelRect& b, int threshold) {
     if (b.height < 14 || b.width < 10 || b.width < 0.35 * b.height) return false;
-    const int W = pixGetWidth(gray), H = pixGetHeight(gray);
-    const l_uint32* data = pixGetData(gray);
-    const int wpl = pixGetWpl(gray);
-    auto at = [&](int x, int y) {
-        return static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(y) * wpl, x));
-    };
-    std::vector<int> ring;
-    for (int x = b.x - 2; x <= b.right() + 1; ++x)
-        for (int y : {b.y - 2, b.bottom() + 1})
-            if (x >= 0 && x < W && y >= 0 && y < H) ring.push_back(at(x, y));
-    for (int y = b.y - 2; y <= b.bottom() + 1; ++y)
-        for (int x : {b.x - 2, b.right() + 1})
-            if (x >= 0 && x < W && y >= 0 && y < H) ring.push_back(at(x, y));
-    if (ring.empty()) return false;
-    std::nth_element(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(ring.size() / 2), ring.end());
-    const int background = ring[ring.size() / 2];
+    const auto background = surroundingGray(gray, b);
+    if (!background) return false;
     const int x0 = b.x + static_cast<int>(0.3 * b.width), x1 = b.x + static_cast<int>(std::ceil(0.7 * b.width));
     const int y0 = b.y + static_cast<int>(0.3 * b.height), y1 = b.y + static_cast<int>(std::ceil(0.7 * b.height));
     long ink = 0, total = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x, ++total)
-            if (std::abs(at(x, y) - background) > threshold) ++ink;
+            if (std::abs(grayAt(gray, x, y) - *background) > threshold) ++ink;
     return total > 0 && ink >= 0.97 * static_cast<double>(total);
 }
 
