@@ -25,6 +25,7 @@
 #include "support/Text.h"
 #include "vision/text/PixelRect.h"
 #include "vision/text/ScreenImage.h"
+#include "vision/text/ScreenTextFinder.h"
 #include "vision/text/TesseractTextRecognizer.h"
 
 namespace {
@@ -269,11 +270,26 @@ void BM_CacheHitFromFile(benchmark::State& state) {
     recognizer.recognize(*ScreenImage::load(path), request);
     for (auto _ : state) benchmark::DoNotOptimize(recognizer.recognize(*ScreenImage::load(path), request));
 }
-BENCHMARK(BM_CacheHitFromFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheHitFromFile)->Unit(benchmark::kMicrosecond);
+
+// The same through the finder the bricks call: file read, cache lookup, blocks and log lines.
+void BM_FinderRepeatFromFile(benchmark::State& state) {
+    auto recognizer = std::make_shared<TesseractTextRecognizer>();
+    ScreenTextFinder finder(ScreenTextFinder::Accuracy::accurate, {"en-US"}, recognizer);
+    const auto path = fixtureDir() / benchFixture().file;
+    finder.recognizeText(path, false, std::nullopt);
+    for (auto _ : state) benchmark::DoNotOptimize(finder.recognizeText(path, false, std::nullopt));
+    state.counters["recognitions"] = static_cast<double>(recognizer->recognitionCount());
+}
+BENCHMARK(BM_FinderRepeatFromFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The finder's log lines go to a private folder, not the user's.
+    TempDir home("kelvora-ocr-bench");
+    setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home.path() / "cache").c_str(), 1);
     // The plain pass runs on this thread: keep Tesseract's OpenMP off it too, as the
     // recognizer's worker does, so both are measured alike.
     using SetInt = void (*)(int);

@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <leptonica/allheaders.h>
 #include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <thread>
 
 #include "support/FileUtil.h"
 #include "vision/text/OcrWorker.h"
@@ -42,6 +46,17 @@ Screen screen(const std::string& file) {
     throw std::runtime_error("no fixture " + file);
 }
 
+// A part of a fixture screenshot: the tests that need one dialog or one row read only that.
+ScreenImage cropOf(const std::string& file, const PixelRect& r) {
+    const auto image = ScreenImage::load(fixtures() / file);
+    if (!image) throw std::runtime_error("no fixture " + file);
+    Box* box = boxCreate(r.x, r.y, r.width, r.height);
+    auto crop = ScreenImage::adopt(pixClipRectangle(image->pix(), box, nullptr));
+    boxDestroy(&box);
+    if (!crop) throw std::runtime_error("cannot crop " + file);
+    return *crop;
+}
+
 std::string plainQuotes(std::string s) {
     for (std::size_t at; (at = s.find("\u2019")) != std::string::npos;) s.replace(at, 3, "'");
     return s;
@@ -60,9 +75,8 @@ class TesseractTextRecognizerFixtureTest : public ::testing::TestWithParam<const
 // hints and labels under a scrim must at least be found inside a block lying on them.
 TEST_P(TesseractTextRecognizerFixtureTest, FindsTheLabelsOfTheScreen) {
     const Screen s = screen(GetParam());
-    auto recognizer = std::make_shared<TesseractTextRecognizer>();
-    ScreenTextFinder finder(ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages(s.languages),
-                            recognizer);
+    // The process-wide recognizer: its English engine is already warm from the language list.
+    ScreenTextFinder finder(ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages(s.languages));
     const auto blocks = finder.recognizeText(fixtures() / s.file, false, std::nullopt);
     int notOwn = 0;
     for (const auto& label : s.labels) {
@@ -77,9 +91,7 @@ TEST_P(TesseractTextRecognizerFixtureTest, FindsTheLabelsOfTheScreen) {
                    cy >= r.y && cy <= r.y + r.height;
         });
         if (!own) ++notOwn;
-        // Known miss: the red badge counter over the tab bar's icon reads as "1".
-        const bool knownMiss = s.file == "bottom_tab_bar.png" && label.text == "3";
-        if (label.kind != "text" && !knownMiss) {
+        if (label.kind != "text") {
             EXPECT_TRUE(found) << label.kind << " not found: " << label.text;
         }
     }
@@ -90,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, TesseractTextRecognizerFixtureTest,
                          ::testing::Values("pin_keypad.png", "coloured_buttons.png", "login_form.png",
                                            "dialog_over_scrim.png", "dark_mode_settings.png",
                                            "permission_dialog_en.png", "permission_dialog_ru.png",
-                                           "bottom_tab_bar.png", "popup_list.png", "settings_list.png"),
+                                           "bottom_tab_bar.png", "popup_list.png", "settings_list.png",
+                                           "outlined_chips.png", "status_bar_battery.png"),
                          [](const auto& info) {
                              std::string name = info.param;
                              name = name.substr(0, name.find('.'));
@@ -100,23 +113,34 @@ INSTANTIATE_TEST_SUITE_P(Screens, TesseractTextRecognizerFixtureTest,
 
 TEST(TesseractTextRecognizerTest, ASecondRequestForTheSameImageComesFromTheCache) {
     TesseractTextRecognizer recognizer;
-    const auto image = ScreenImage::load(fixtures() / "dialog_over_scrim.png");
-    ASSERT_TRUE(image);
+    const PixelRect dialog{90, 1500, 900, 480};
+    const auto image = cropOf("dialog_over_scrim.png", dialog);
     TextRecognitionRequest request;
     request.recognitionLanguages = {"en-US"};
-    const auto first = recognizer.recognize(*image, request);
-    // The same pixels decoded again are the same image.
-    const auto second = recognizer.recognize(*ScreenImage::load(fixtures() / "dialog_over_scrim.png"), request);
+    const auto first = recognizer.recognize(image, request);
+    // The same pixels made again are the same image.
+    const auto second = recognizer.recognize(cropOf("dialog_over_scrim.png", dialog), request);
     EXPECT_EQ(recognizer.recognitionCount(), 1u);
     EXPECT_EQ(first, second);
     EXPECT_FALSE(first.empty());
 
     request.usesLanguageCorrection = false;  // another key
-    recognizer.recognize(*image, request);
+    recognizer.recognize(image, request);
     EXPECT_EQ(recognizer.recognitionCount(), 2u);
     request.recognitionLanguages = {"en"};  // resolves to the same engine languages as before
-    recognizer.recognize(*image, request);
+    recognizer.recognize(image, request);
     EXPECT_EQ(recognizer.recognitionCount(), 2u);
+
+    // A screenshot file read twice is recognized once, the repeat known by its bytes.
+    TempDir dir("kelvora-cache");
+    image.writePng(dir / "screen.png");
+    std::filesystem::copy_file(dir / "screen.png", dir / "again.png");
+    request.usesLanguageCorrection = true;
+    const auto fromFile = recognizer.recognize(*ScreenImage::load(dir / "screen.png"), request);
+    EXPECT_EQ(recognizer.recognitionCount(), 3u);
+    EXPECT_EQ(recognizer.recognize(*ScreenImage::load(dir / "again.png"), request), fromFile);
+    EXPECT_EQ(recognizer.recognitionCount(), 3u);
+    EXPECT_EQ(fromFile, first);
 }
 
 TEST(TesseractTextRecognizerTest, BlankAndTinyImagesGiveNoText) {
@@ -132,9 +156,9 @@ TEST(TesseractTextRecognizerTest, FastReadsThePageAndCutsRowsIntoLabels) {
     TesseractTextRecognizer recognizer;
     TextRecognitionRequest request;
     request.level = RecognitionLevel::fast;
-    const auto image = ScreenImage::load(fixtures() / "dialog_over_scrim.png");
-    const auto blocks = ScreenTextFinder::extractCandidates(recognizer.recognize(*image, request), image->width(),
-                                                            image->height());
+    const auto image = cropOf("dialog_over_scrim.png", {90, 1500, 900, 480});
+    const auto blocks = ScreenTextFinder::extractCandidates(recognizer.recognize(image, request), image.width(),
+                                                            image.height());
     auto has = [&](const std::string& t) {
         return std::any_of(blocks.begin(), blocks.end(), [&](const auto& b) { return b.text == t; });
     };
@@ -145,8 +169,7 @@ TEST(TesseractTextRecognizerTest, FastReadsThePageAndCutsRowsIntoLabels) {
 
 TEST(TesseractTextRecognizerTest, CharacterRangesArePlacedFromSymbolBoxes) {
     TesseractTextRecognizer recognizer;
-    const auto image = ScreenImage::load(fixtures() / "dark_mode_settings.png");
-    const auto observations = recognizer.recognize(*image, {});
+    const auto observations = recognizer.recognize(cropOf("dark_mode_settings.png", {0, 800, 1080, 180}), {});
     const auto it = std::find_if(observations.begin(), observations.end(), [](const TextObservation& o) {
         return o.candidates.front().string() == "Mobile data";
     });
@@ -244,12 +267,40 @@ TEST(ScreenImageTest, DecodesAndIdentifiesPixels) {
     ASSERT_TRUE(b);
     EXPECT_EQ(b->width(), 40);
     EXPECT_EQ(b->rgbAt(5, 5), 0x3366ccu);
-    EXPECT_EQ(a.contentKey(), b->contentKey());
+    EXPECT_EQ(a.contentKey(), ScreenImage::filled(40, 30, 0x3366cc).contentKey());
     EXPECT_NE(a.contentKey(), ScreenImage::filled(40, 30, 0x3366cd).contentKey());
     EXPECT_NE(a.contentKey(), ScreenImage::filled(30, 40, 0x3366cc).contentKey());
     // A truncated PNG is refused, not half read.
     const auto bytes = readFile(dir / "a.png").value();
-    EXPECT_FALSE(ScreenImage::decode(std::string_view(bytes).substr(0, bytes.size() / 2)));
+    EXPECT_FALSE(ScreenImage::decode(bytes.substr(0, bytes.size() / 2)));
+}
+
+// Bytes decoded once are known good: a repeat is identified by its bytes without decoding, and
+// its pixels are decoded when asked for.
+TEST(ScreenImageTest, ARepeatedFileIsTheSameImageAndDecodesOnDemand) {
+    TempDir dir("kelvora-image");
+    auto pix = ScreenImage::filled(64, 48, 0xffffff);
+    pix.writePng(dir / "first.png");
+    const auto bytes = readFile(dir / "first.png").value();
+    writeFileAtomically(dir / "copy.png", bytes);
+    const auto first = ScreenImage::load(dir / "first.png");
+    const auto again = ScreenImage::load(dir / "copy.png");
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first->contentKey(), again->contentKey());
+    EXPECT_EQ(again->width(), 64);
+    EXPECT_EQ(again->height(), 48);
+    EXPECT_EQ(again->rgbAt(63, 47), 0xffffffu);
+    // One byte more is other content.
+    const auto longer = ScreenImage::decode(bytes + std::string(1, '\0'));
+    ASSERT_TRUE(longer);
+    EXPECT_NE(longer->contentKey(), first->contentKey());
+    // Copies share the decoded pixels, from any thread.
+    std::vector<std::jthread> readers;
+    std::atomic<int> white{0};
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&, copy = *ScreenImage::load(dir / "copy.png")] { white += copy.rgbAt(1, 1) == 0xffffffu; });
+    readers.clear();
+    EXPECT_EQ(white.load(), 4);
 }
 
 } // namespace

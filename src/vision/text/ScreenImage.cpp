@@ -2,6 +2,9 @@
 
 #include <leptonica/allheaders.h>
 
+#include <algorithm>
+#include <cstring>
+#include <list>
 #include <mutex>
 
 #include "support/FileUtil.h"
@@ -16,6 +19,9 @@ void quietLeptonica() {
     std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
 }
 
+constexpr std::uint64_t kPrime1 = 0x9e3779b185ebca87ULL;
+constexpr std::uint64_t kPrime2 = 0xc2b2ae3d27d4eb4fULL;
+
 std::uint64_t mix(std::uint64_t h) {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
@@ -25,59 +31,145 @@ std::uint64_t mix(std::uint64_t h) {
     return h;
 }
 
-// Two independent 64-bit lanes over the pixel words; fast enough to run on every decode.
+std::uint64_t rotl(std::uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+
+std::uint64_t step(std::uint64_t acc, std::uint64_t v) { return rotl(acc + v * kPrime2, 31) * kPrime1; }
+
+// Four independent lanes over 64-bit words, folded into two 64-bit results: fast enough for
+// every screenshot a run reads (several GB/s), wide enough that distinct screens never meet.
+ScreenImage::ContentKey hashWords(const unsigned char* data, std::size_t size, std::uint64_t seed,
+                                  std::uint64_t (*word)(const unsigned char*)) {
+    std::array<std::uint64_t, 4> lane = {seed + kPrime1 + kPrime2, seed + kPrime2, seed, seed - kPrime1};
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32)
+        for (std::size_t k = 0; k < 4; ++k) lane[k] = step(lane[k], word(data + i + 8 * k));
+    for (std::size_t k = 0; i < size; i += 8, k = (k + 1) % 4) {
+        unsigned char last[8] = {};
+        std::memcpy(last, data + i, std::min<std::size_t>(8, size - i));
+        lane[k] = step(lane[k], word(last));
+    }
+    const std::uint64_t a = mix(lane[0] ^ rotl(lane[1], 17) ^ size);
+    const std::uint64_t b = mix(lane[2] + rotl(lane[3], 29) + a);
+    return {a, b};
+}
+
+std::uint64_t plainWord(const unsigned char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// RGB only: the spare byte of each 32-bit pixel is not part of the content.
+std::uint64_t rgbWord(const unsigned char* p) { return plainWord(p) & 0xffffff00ffffff00ULL; }
+
+ScreenImage::ContentKey hashBytes(std::string_view bytes) {
+    return hashWords(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0x656e636f646564ULL, plainWord);
+}
+
 ScreenImage::ContentKey hashPixels(Pix* pix) {
     const auto w = static_cast<std::uint64_t>(pixGetWidth(pix));
     const auto h = static_cast<std::uint64_t>(pixGetHeight(pix));
-    const l_uint32* data = pixGetData(pix);
-    const std::size_t words = static_cast<std::size_t>(pixGetWpl(pix)) * h;
-    std::uint64_t a = 0x9e3779b97f4a7c15ULL ^ (w << 32 | h);
-    std::uint64_t b = 0x632be59bd9b4e019ULL + (h << 32 | w);
-    std::size_t i = 0;
-    for (; i + 1 < words; i += 2) {
-        // RGB only: the spare byte of each 32-bit pixel is not part of the content.
-        const std::uint64_t v = (static_cast<std::uint64_t>(data[i] & 0xffffff00u) << 32) | (data[i + 1] & 0xffffff00u);
-        a = (a ^ v) * 0x100000001b3ULL;
-        a = (a << 23) | (a >> 41);
-        b = (b + v) * 0xc2b2ae3d27d4eb4fULL;
-        b ^= b >> 29;
+    const std::size_t size = static_cast<std::size_t>(pixGetWpl(pix)) * h * 4;
+    return hashWords(reinterpret_cast<const unsigned char*>(pixGetData(pix)), size, (w << 32) | h, rgbWord);
+}
+
+PixPtr decodePix(std::string_view encoded) {
+    quietLeptonica();
+    if (encoded.empty()) return nullptr;
+    PixPtr pix(pixReadMem(reinterpret_cast<const l_uint8*>(encoded.data()), encoded.size()));
+    if (!pix || pixGetWidth(pix.get()) <= 0 || pixGetHeight(pix.get()) <= 0) return nullptr;
+    if (pixGetDepth(pix.get()) != 32 || pixGetColormap(pix.get())) pix.reset(pixConvertTo32(pix.get()));
+    return pix;
+}
+
+// The encodings this process has decoded, with their sizes: their bytes are known to decode.
+class KnownEncodings {
+public:
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+
+    std::optional<Size> find(const ScreenImage::ContentKey& key) {
+        std::lock_guard guard(lock_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->first == key) {
+                entries_.splice(entries_.begin(), entries_, it);
+                return it->second;
+            }
+        return std::nullopt;
     }
-    if (i < words) a = mix(a ^ (data[i] & 0xffffff00u));
-    return {mix(a ^ words), mix(b + a)};
+    void add(const ScreenImage::ContentKey& key, Size size) {
+        std::lock_guard guard(lock_);
+        std::erase_if(entries_, [&](const auto& e) { return e.first == key; });
+        entries_.emplace_front(key, size);
+        if (entries_.size() > 256) entries_.pop_back();
+    }
+
+private:
+    std::mutex lock_;
+    std::list<std::pair<ScreenImage::ContentKey, Size>> entries_;  // most recently used first
+};
+
+KnownEncodings& knownEncodings() {
+    static KnownEncodings known;
+    return known;
 }
 
 } // namespace
 
 void PixDeleter::operator()(Pix* pix) const { pixDestroy(&pix); }
 
-ScreenImage::ScreenImage(std::shared_ptr<Pix> pix) : pix_(std::move(pix)), key_(hashPixels(pix_.get())) {}
+struct ScreenImage::State {
+    int width = 0;
+    int height = 0;
+    ContentKey key{};
+    std::string encoded;  // until decoded
+    std::once_flag decodeOnce;
+    PixPtr pix;
+};
 
-std::optional<ScreenImage> ScreenImage::adopt(Pix* pix) {
+ScreenImage::ScreenImage(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+std::optional<ScreenImage> ScreenImage::adopt(Pix* raw) {
     quietLeptonica();
-    if (!pix) return std::nullopt;
-    if (pixGetWidth(pix) <= 0 || pixGetHeight(pix) <= 0) {
-        pixDestroy(&pix);
-        return std::nullopt;
+    PixPtr pix(raw);
+    if (!pix || pixGetWidth(pix.get()) <= 0 || pixGetHeight(pix.get()) <= 0) return std::nullopt;
+    if (pixGetDepth(pix.get()) != 32 || pixGetColormap(pix.get())) {
+        pix.reset(pixConvertTo32(pix.get()));
+        if (!pix) return std::nullopt;
     }
-    Pix* rgb = pix;
-    if (pixGetDepth(pix) != 32 || pixGetColormap(pix)) {
-        rgb = pixConvertTo32(pix);
-        pixDestroy(&pix);
-        if (!rgb) return std::nullopt;
-    }
-    return ScreenImage(std::shared_ptr<Pix>(rgb, [](Pix* p) { pixDestroy(&p); }));
+    auto state = std::make_shared<State>();
+    state->width = pixGetWidth(pix.get());
+    state->height = pixGetHeight(pix.get());
+    state->key = hashPixels(pix.get());
+    std::call_once(state->decodeOnce, [&] { state->pix = std::move(pix); });
+    return ScreenImage(std::move(state));
 }
 
 std::optional<ScreenImage> ScreenImage::load(const std::filesystem::path& path) {
-    const auto bytes = readFile(path);
+    auto bytes = readFile(path);
     if (!bytes) return std::nullopt;
-    return decode(*bytes);
+    return decode(std::move(*bytes));
 }
 
-std::optional<ScreenImage> ScreenImage::decode(std::string_view encoded) {
-    quietLeptonica();
+std::optional<ScreenImage> ScreenImage::decode(std::string encoded) {
     if (encoded.empty()) return std::nullopt;
-    return adopt(pixReadMem(reinterpret_cast<const l_uint8*>(encoded.data()), encoded.size()));
+    auto state = std::make_shared<State>();
+    state->key = hashBytes(encoded);
+    if (const auto known = knownEncodings().find(state->key)) {
+        state->width = known->width;
+        state->height = known->height;
+        state->encoded = std::move(encoded);
+        return ScreenImage(std::move(state));
+    }
+    PixPtr pix = decodePix(encoded);
+    if (!pix) return std::nullopt;
+    state->width = pixGetWidth(pix.get());
+    state->height = pixGetHeight(pix.get());
+    knownEncodings().add(state->key, {state->width, state->height});
+    std::call_once(state->decodeOnce, [&] { state->pix = std::move(pix); });
+    return ScreenImage(std::move(state));
 }
 
 ScreenImage ScreenImage::filled(int width, int height, std::uint32_t rgb) {
@@ -88,19 +180,31 @@ ScreenImage ScreenImage::filled(int width, int height, std::uint32_t rgb) {
     return *adopt(pix);
 }
 
-int ScreenImage::width() const { return pixGetWidth(pix_.get()); }
-int ScreenImage::height() const { return pixGetHeight(pix_.get()); }
+int ScreenImage::width() const { return state_->width; }
+int ScreenImage::height() const { return state_->height; }
+const ScreenImage::ContentKey& ScreenImage::contentKey() const { return state_->key; }
+
+Pix* ScreenImage::pix() const {
+    std::call_once(state_->decodeOnce, [&] {
+        PixPtr pix = decodePix(state_->encoded);
+        if (!pix) throw KelvoraError("The image could not be decoded.");
+        state_->pix = std::move(pix);
+        state_->encoded = {};
+        state_->encoded.shrink_to_fit();
+    });
+    return state_->pix.get();
+}
 
 std::uint32_t ScreenImage::rgbAt(int x, int y) const {
     l_uint32 value = 0;
-    pixGetPixel(pix_.get(), x, y, &value);
+    pixGetPixel(pix(), x, y, &value);
     return value >> 8;
 }
 
 void ScreenImage::writePng(const std::filesystem::path& path) const {
     l_uint8* data = nullptr;
     size_t size = 0;
-    if (pixWriteMemPng(&data, &size, pix_.get(), 0.0f) != 0 || !data)
+    if (pixWriteMemPng(&data, &size, pix(), 0.0f) != 0 || !data)
         throw KelvoraError("The image could not be encoded.");
     std::string bytes(reinterpret_cast<const char*>(data), size);
     lept_free(data);

@@ -5,21 +5,27 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 struct Pix;
 
 namespace kelvora {
 
-// A decoded screenshot: immutable RGB pixels (Leptonica, 32 bits per pixel), cheap to copy.
+// A screenshot: immutable RGB pixels (Leptonica, 32 bits per pixel), cheap to copy.
+//
+// An image read from encoded bytes is identified by those bytes. Bytes this process has
+// decoded before are not decoded again until their pixels are needed: a repeated recognition
+// of the same screenshot file is answered from the recognizer's cache without decoding.
 class ScreenImage {
 public:
-    // Identifies the pixels (size and content), whatever file they came from.
+    // Identifies the content: the encoded bytes of an image read from a file or from memory,
+    // the pixels (size and values) of any other image.
     using ContentKey = std::array<std::uint64_t, 2>;
 
     // Nullopt when the file is missing or not an image Leptonica decodes (PNG, JPEG, ...).
     static std::optional<ScreenImage> load(const std::filesystem::path& path);
-    static std::optional<ScreenImage> decode(std::string_view encoded);
+    static std::optional<ScreenImage> decode(std::string encoded);
     // A plain image of one colour (0xRRGGBB).
     static ScreenImage filled(int width, int height, std::uint32_t rgb);
     // Takes ownership of `pix` (any depth; converted to 32 bits). Nullopt for a null or empty pix.
@@ -27,9 +33,10 @@ public:
 
     int width() const;
     int height() const;
-    const ContentKey& contentKey() const { return key_; }
-    // The pixels, for the image code of this folder; never modified.
-    Pix* pix() const { return pix_.get(); }
+    const ContentKey& contentKey() const;
+    // The pixels, for the image code of this folder; never modified. Decodes them on first use;
+    // throws KelvoraError if bytes that decoded before no longer do (memory exhausted).
+    Pix* pix() const;
     // 0xRRGGBB of one pixel; the coordinates must lie inside the image.
     std::uint32_t rgbAt(int x, int y) const;
 
@@ -37,10 +44,10 @@ public:
     void writePng(const std::filesystem::path& path) const;
 
 private:
-    explicit ScreenImage(std::shared_ptr<Pix> pix);
+    struct State;
+    explicit ScreenImage(std::shared_ptr<State> state);
 
-    std::shared_ptr<Pix> pix_;
-    ContentKey key_{};
+    std::shared_ptr<State> state_;
 };
 
 } // namespace kelvora

@@ -472,7 +472,17 @@ TesseractTextRecognizer::~TesseractTextRecognizer() {
 }
 
 std::shared_ptr<TesseractTextRecognizer> TesseractTextRecognizer::shared() {
-    static const auto instance = std::make_shared<TesseractTextRecognizer>();
+    // The first engine loads inside the initializer: Tesseract's own process-wide caches are
+    // then older than this instance and still there when its engines are destroyed at exit.
+    static const auto instance = [] {
+        auto recognizer = std::make_shared<TesseractTextRecognizer>();
+        try {
+            recognizer->installedLanguages();
+        } catch (const std::exception&) {
+            // No trained data: every request reports it.
+        }
+        return recognizer;
+    }();
     return instance;
 }
 

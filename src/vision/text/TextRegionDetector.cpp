@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/PixPtr.h"
@@ -116,9 +117,42 @@ bool strictlyInside(const PixelRect& inner, const PixelRect& outer) {
     return inner.x > outer.x && inner.y > outer.y && inner.right() < outer.right() && inner.bottom() < outer.bottom();
 }
 
+int medianOf(std::vector<int> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+int grayAt(Pix* gray, int x, int y) {
+    return static_cast<int>(GET_DATA_BYTE(pixGetData(gray) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(gray), x));
+}
+
+// The median grey of the ring of pixels just outside `b`.
+std::optional<int> surroundingGray(Pix* gray, const PixelRect& b) {
+    const int W = pixGetWidth(gray), H = pixGetHeight(gray);
+    std::vector<int> ring;
+    for (int x = b.x - 2; x <= b.right() + 1; ++x)
+        for (int y : {b.y - 2, b.bottom() + 1})
+            if (x >= 0 && x < W && y >= 0 && y < H) ring.push_back(grayAt(gray, x, y));
+    for (int y = b.y - 2; y <= b.bottom() + 1; ++y)
+        for (int x : {b.x - 2, b.right() + 1})
+            if (x >= 0 && x < W && y >= 0 && y < H) ring.push_back(grayAt(gray, x, y));
+    if (ring.empty()) return std::nullopt;
+    return medianOf(std::move(ring));
+}
+
+// The median grey of the middle of `b` (half its width and height).
+int middleGray(Pix* gray, const PixelRect& b) {
+    std::vector<int> values;
+    for (int y = b.y + b.height / 4; y < b.y + b.height - b.height / 4; ++y)
+        for (int x = b.x + b.width / 4; x < b.x + b.width - b.width / 4; ++x) values.push_back(grayAt(gray, x, y));
+    return values.empty() ? grayAt(gray, b.x, b.y) : medianOf(std::move(values));
+}
+
 // Glyph counters ("0", "8", "e") fold into their glyph; hollow marks that frame other marks (outlines of
-// chips, buttons and fields) are dropped.
-std::vector<Mark> foldCountersAndFrames(std::vector<Mark> marks) {
+// chips, buttons and fields) are dropped, and so are filled shapes that carry a glyph (a badge's disc
+// around its counter): a counter shows the background around its glyph, a glyph on a badge does not.
+std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int threshold) {
     std::vector<bool> gone(marks.size(), false);
     std::vector<std::size_t> order(marks.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -131,12 +165,16 @@ std::vector<Mark> foldCountersAndFrames(std::vector<Mark> marks) {
         for (std::size_t j = 0; j < marks.size(); ++j)
             if (j != i && !gone[j] && strictlyInside(marks[j].box, outer)) inside.push_back(j);
         if (inside.empty()) continue;
-        // A glyph has at most two counters, each more than a third of its height; a frame holds a
-        // line of text much lower than itself.
-        int tallest = 0;
-        for (std::size_t j : inside) tallest = std::max(tallest, marks[j].box.height);
+        // A glyph has at most two counters, which together span much of its height ("B", "8"); a
+        // frame holds a line of text much lower than itself.
+        PixelRect held;
+        for (std::size_t j : inside) held = held.united(marks[j].box);
         const double fill = static_cast<double>(marks[i].ink) / static_cast<double>(outer.area());
-        const bool frame = fill < 0.25 && (inside.size() >= 3 || outer.height >= 3.0 * tallest);
+        bool frame = fill < 0.25 && (inside.size() >= 3 || outer.height >= 3.0 * held.height);
+        if (!frame && inside.size() == 1 && marks[inside.front()].box.height >= 12) {
+            const auto around = surroundingGray(gray, outer);
+            frame = around && std::abs(middleGray(gray, marks[inside.front()].box) - *around) > threshold;
+        }
         if (frame) {
             gone[i] = true;
         } else {
@@ -153,28 +191,14 @@ std::vector<Mark> foldCountersAndFrames(std::vector<Mark> marks) {
 // of a glyph's box always shows some background. Narrow bars ("l", "I", "1") are glyphs.
 bool isSolidShape(Pix* gray, const PixelRect& b, int threshold) {
     if (b.height < 14 || b.width < 10 || b.width < 0.35 * b.height) return false;
-    const int W = pixGetWidth(gray), H = pixGetHeight(gray);
-    const l_uint32* data = pixGetData(gray);
-    const int wpl = pixGetWpl(gray);
-    auto at = [&](int x, int y) {
-        return static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(y) * wpl, x));
-    };
-    std::vector<int> ring;
-    for (int x = b.x - 2; x <= b.right() + 1; ++x)
-        for (int y : {b.y - 2, b.bottom() + 1})
-            if (x >= 0 && x < W && y >= 0 && y < H) ring.push_back(at(x, y));
-    for (int y = b.y - 2; y <= b.bottom() + 1; ++y)
-        for (int x : {b.x - 2, b.right() + 1})
-            if (x >= 0 && x < W && y >= 0 && y < H) ring.push_back(at(x, y));
-    if (ring.empty()) return false;
-    std::nth_element(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(ring.size() / 2), ring.end());
-    const int background = ring[ring.size() / 2];
+    const auto background = surroundingGray(gray, b);
+    if (!background) return false;
     const int x0 = b.x + static_cast<int>(0.3 * b.width), x1 = b.x + static_cast<int>(std::ceil(0.7 * b.width));
     const int y0 = b.y + static_cast<int>(0.3 * b.height), y1 = b.y + static_cast<int>(std::ceil(0.7 * b.height));
     long ink = 0, total = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x, ++total)
-            if (std::abs(at(x, y) - background) > threshold) ++ink;
+            if (std::abs(grayAt(gray, x, y) - *background) > threshold) ++ink;
     return total > 0 && ink >= 0.97 * static_cast<double>(total);
 }
 
@@ -205,13 +229,42 @@ double glyphHeightOf(const std::vector<PixelRect>& boxes) {
     return LabelSplitter::medianHeight(full);
 }
 
+// Status-bar and list icons stand beside text at about its height: a mark at either end of a
+// label, set apart, wide, reaching both above the text's top line and below its baseline is an
+// icon, not a glyph. Brackets, "$", "Q" or "@" reach one way only, or are narrow, or touch.
+void peelIcons(std::vector<PixelRect>& glyphs) {
+    auto isIcon = [&](std::size_t at, std::size_t neighbour) {
+        std::vector<PixelRect> rest;
+        for (std::size_t k = 0; k < glyphs.size(); ++k)
+            if (k != at) rest.push_back(glyphs[k]);
+        const double h = glyphHeightOf(rest);
+        if (h <= 0) return false;
+        std::vector<int> tops, bottoms;
+        for (const auto& g : rest) {
+            if (g.height >= 0.75 * h) tops.push_back(g.y);
+            if (g.height >= 0.5 * h) bottoms.push_back(g.bottom());
+        }
+        if (tops.empty() || bottoms.empty()) return false;
+        const PixelRect& m = glyphs[at];
+        const PixelRect& n = glyphs[neighbour];
+        const int gap = std::max(n.x - m.right(), m.x - n.right());
+        return gap >= 0.4 * h && m.width >= 0.6 * h && medianOf(tops) - m.y >= 0.05 * h &&
+               m.bottom() - medianOf(bottoms) >= 0.08 * h;
+    };
+    while (glyphs.size() >= 2) {
+        if (isIcon(0, 1)) glyphs.erase(glyphs.begin());
+        else if (isIcon(glyphs.size() - 1, glyphs.size() - 2)) glyphs.pop_back();
+        else break;
+    }
+}
+
 } // namespace
 
 std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
     std::vector<Mark> marks;
     for (const auto& m : findMarks(gray, options_.contrastThreshold))
         if (!isFrameOrLine(m, options_.maxGlyphHeight)) marks.push_back(m);
-    marks = foldCountersAndFrames(std::move(marks));
+    marks = foldCountersAndFrames(gray, std::move(marks), options_.contrastThreshold);
     std::erase_if(marks, [&](const Mark& m) { return isSolidShape(gray, m.box, options_.contrastThreshold); });
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
 
@@ -236,7 +289,10 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
         const double height = glyphHeightOf(boxes);
         for (const auto& label : LabelSplitter::split(boxes, options_.joinGap, height)) {
             TextRegion r;
-            for (std::size_t k : label) r.glyphs.push_back(boxes[k]), r.box = r.box.united(boxes[k]);
+            for (std::size_t k : label) r.glyphs.push_back(boxes[k]);
+            std::sort(r.glyphs.begin(), r.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+            peelIcons(r.glyphs);
+            for (const auto& g : r.glyphs) r.box = r.box.united(g);
             r.glyphHeight = static_cast<int>(glyphHeightOf(r.glyphs));
             if (r.box.height < 9 || r.box.width < 3) continue;
             result.push_back(std::move(r));
