@@ -257,18 +257,7 @@ ScriptExecutionEngine::Gate ScriptExecutionEngine::stepBoundaryGate(RunState& ru
     appendRunLog(Level::warn, n, std::nullopt, logText("PAUSE — operator requested pause"));
     run.paused(index);
     if (waitWhilePaused() == WaitEnd::stopped) {
-        const bool abortWasSet = controlBridge->abortRequested.get();
-        controlBridge->isExecuting.set(false);
-        controlBridge->isPaused.set(false);
-        appendRunLog(Level::warn, n, std::nullopt, stopReasonLogText());
-        run.outcomes.push_back(stopOutcome(step, index, 0));
-        run.report(index, StepExecutionState::stopped());
-        ScriptExecutionResult result(std::move(run.outcomes), true, run.startedAt, clock_);
-        if (abortWasSet) {
-            clearAbortRequest();
-            result = finishRun(std::move(result), index);
-        }
-        run.result = std::move(result);
+        endStoppedWhilePaused(run, step, index, std::nullopt);
         return Gate::ended;
     }
     controlBridge->resumeRequested.set(false);
@@ -287,21 +276,7 @@ bool ScriptExecutionEngine::policyPause(RunState& run, const ScriptStep& step, i
     const auto end = waitWhilePaused();
     const double pausedSeconds = secondsBetween(pauseStart, clock_.now()) + manualPauseSeconds;
     if (end == WaitEnd::stopped) {
-        const bool abortWasSet = controlBridge && controlBridge->abortRequested.get();
-        if (controlBridge) {
-            controlBridge->isPaused.set(false);
-            controlBridge->isExecuting.set(false);
-        }
-        appendRunLog(Level::warn, n, std::nullopt, stopReasonLogText());
-        run.outcomes.back().pausedSeconds = pausedSeconds;
-        run.outcomes.push_back(stopOutcome(step, index, 0));
-        run.report(index, StepExecutionState::stopped());
-        ScriptExecutionResult result(std::move(run.outcomes), true, run.startedAt, clock_);
-        if (abortWasSet) {
-            clearAbortRequest();
-            result = finishRun(std::move(result), index);
-        }
-        run.result = std::move(result);
+        endStoppedWhilePaused(run, step, index, pausedSeconds);
         return false;
     }
     if (controlBridge) {
@@ -311,6 +286,26 @@ bool ScriptExecutionEngine::policyPause(RunState& run, const ScriptStep& step, i
     run.outcomes.back().pausedSeconds = pausedSeconds;
     appendRunLog(Level::ok, n, std::nullopt, logText("RESUMED — after pause"));
     return true;
+}
+
+void ScriptExecutionEngine::endStoppedWhilePaused(RunState& run, const ScriptStep& step, int index,
+                                                  std::optional<double> failedStepPausedSeconds) {
+    // Only a stop request, not a cancellation, is followed by the screenshot at the stop.
+    const bool abortWasSet = controlBridge && controlBridge->abortRequested.get();
+    if (controlBridge) {
+        controlBridge->isExecuting.set(false);
+        controlBridge->isPaused.set(false);
+    }
+    appendRunLog(Level::warn, index + 1, std::nullopt, stopReasonLogText());
+    if (failedStepPausedSeconds) run.outcomes.back().pausedSeconds = *failedStepPausedSeconds;
+    run.outcomes.push_back(stopOutcome(step, index, 0));
+    run.report(index, StepExecutionState::stopped());
+    ScriptExecutionResult result(std::move(run.outcomes), true, run.startedAt, clock_);
+    if (abortWasSet) {
+        clearAbortRequest();
+        result = finishRun(std::move(result), index);
+    }
+    run.result = std::move(result);
 }
 
 ScriptExecutionEngine::WaitEnd ScriptExecutionEngine::waitWhilePaused() {

@@ -101,6 +101,10 @@ private:
     Gate stepBoundaryGate(RunState& run, const ScriptStep& step, int index, double& manualPauseSeconds);
     // After a `pause` action: true when the run resumes, else the run's result is in `run`.
     bool policyPause(RunState& run, const ScriptStep& step, int index, double manualPauseSeconds);
+    // Ends the run stopped while paused at step `index`; a policy pause also gives the paused
+    // seconds of the failed step.
+    void endStoppedWhilePaused(RunState& run, const ScriptStep& step, int index,
+                               std::optional<double> failedStepPausedSeconds);
     enum class WaitEnd { resumed, stopped };
     WaitEnd waitWhilePaused();
     StepExecutionOutcome stopOutcome(const ScriptStep& step, int index, int attempts) const;
