@@ -1,0 +1,44 @@
+#include "engine/BrickWatchdogBudget.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "domain/script/ScriptStep.h"
+
+namespace kelvora {
+
+Duration BrickWatchdogBudget::base(BrickType type) {
+    using std::chrono::seconds;
+    switch (type) {
+    case BrickType::preflight:
+    case BrickType::stopEmulator:
+    case BrickType::assertLogcat: return seconds(120);
+    case BrickType::wipeEmulator:
+    case BrickType::launchEmulator:
+    case BrickType::timeTravel: return seconds(180);
+    case BrickType::installApp: return seconds(300);
+    case BrickType::cleanLaunch: return seconds(900);
+    default: return seconds(60);
+    }
+}
+
+Duration BrickWatchdogBudget::budget(const ScriptStep& step, std::optional<Duration> override) {
+    if (override) return *override;
+    // A timeout that is not a finite number counts as empty; a huge one is capped so the
+    // duration stays representable.
+    const double timeout = step.timeout && std::isfinite(*step.timeout) ? std::min(*step.timeout, 1e7) : 30.0;
+    const double baseSeconds = std::chrono::duration<double>(base(step.brickType)).count();
+    const double seconds = std::max(timeout, baseSeconds) + 20.0 + 5.0;
+    return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds));
+}
+
+std::string BrickWatchdogBudget::format(Duration duration) {
+    const double x = std::chrono::duration<double>(duration).count();
+    if (x >= 1 && x == std::floor(x)) return fmt::format("{:.0f}", x);
+    return fmt::format("{:.1f}", x);
+}
+
+} // namespace kelvora

@@ -1,0 +1,45 @@
+#include "sessions/SessionControlRegistry.h"
+
+#include "sessions/SessionControlBridge.h"
+
+namespace kelvora {
+
+SessionControlRegistry& SessionControlRegistry::shared() {
+    static SessionControlRegistry instance;
+    return instance;
+}
+
+void SessionControlRegistry::registerBridge(const Uuid& sessionId, std::shared_ptr<SessionControlBridge> bridge) {
+    std::lock_guard lock(mutex_);
+    bridges_[sessionId] = std::move(bridge);
+}
+
+std::shared_ptr<SessionControlBridge> SessionControlRegistry::bridge(const Uuid& sessionId) const {
+    std::lock_guard lock(mutex_);
+    const auto it = bridges_.find(sessionId);
+    return it == bridges_.end() ? nullptr : it->second;
+}
+
+void SessionControlRegistry::unregister(const Uuid& sessionId) {
+    std::shared_ptr<SessionControlBridge> removed;
+    ControlEnded ended;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = bridges_.find(sessionId);
+        if (it == bridges_.end()) return;
+        removed = std::move(it->second);
+        bridges_.erase(it);
+        ended = onControlEnded_;
+    }
+    if (removed && removed->forceTask.get()) {
+        if (auto cancel = removed->forceTask.take()) cancel();
+    }
+    if (ended) ended(sessionId);
+}
+
+void SessionControlRegistry::setOnControlEnded(ControlEnded callback) {
+    std::lock_guard lock(mutex_);
+    onControlEnded_ = std::move(callback);
+}
+
+} // namespace kelvora

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "logs/FileLogManager.h"
+#include "logs/RunLogEvent.h"
+#include "logs/SerialWorkQueue.h"
+#include "logs/SessionLogService.h"
+#include "support/FileUtil.h"
+#include "testing/TestHelpers.h"
+
+namespace kelvora::testing {
+
+// A session log file and its event sidecar in a fresh folder, read back as events.
+class RunLogCapture {
+public:
+    RunLogCapture() {
+        logFile = dir.path() / "session.log";
+        writeTextFile(logFile, "");
+        writeTextFile(RunLogEvent::sidecarURL(logFile), "");
+    }
+
+    std::vector<RunLogEvent> events() const {
+        SessionLogService::writeQueue().sync();
+        std::vector<RunLogEvent> out;
+        std::istringstream in(readFile(RunLogEvent::sidecarURL(logFile)).value_or(""));
+        for (std::string line; std::getline(in, line);)
+            if (auto event = RunLogEvent::decode(line)) out.push_back(*event);
+        return out;
+    }
+    // The English texts with their line prefixes, as the log file shows them.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const auto& e : events()) out.push_back(e.linePrefix() + e.text.en());
+        return out;
+    }
+    std::string logText() const {
+        SessionLogService::writeQueue().sync();
+        return readFile(logFile).value_or("");
+    }
+
+    TempDir dir;
+    std::filesystem::path logFile;
+};
+
+// The text of the application log's current file.
+inline std::string currentAppLog() {
+    auto& log = FileLogManager::shared();
+    return readFile(log.logsDirectoryURL() / FileLogManager::fileName(log.currentIndex())).value_or("");
+}
+
+} // namespace kelvora::testing
