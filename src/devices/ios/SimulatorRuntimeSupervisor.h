@@ -14,6 +14,7 @@
 #include "devices/ios/SimulatorProbing.h"
 #include "devices/ios/SimulatorStateReducing.h"
 #include "domain/DeviceLifecycleEvent.h"
+#include "domain/DeviceSupervisorProtocol.h"
 #include "domain/DeviceRuntimeState.h"
 #include "domain/Platform.h"
 #include "support/Clock.h"
@@ -31,7 +32,7 @@ namespace kelvora {
 // Thread-safe: the state sits behind one mutex, never held while probing or delivering
 // events. Events reach subscribers in the order of the changes, on the thread that made the
 // change; a slot must return quickly.
-class SimulatorRuntimeSupervisor {
+class SimulatorRuntimeSupervisor final : public DeviceSupervisorProtocol {
 public:
     static constexpr Duration manualOverrideGracePeriod = std::chrono::seconds(10);
     static constexpr int stoppedPruneCycles = 10;
@@ -45,7 +46,7 @@ public:
     SimulatorRuntimeSupervisor(const SimulatorRuntimeSupervisor&) = delete;
     SimulatorRuntimeSupervisor& operator=(const SimulatorRuntimeSupervisor&) = delete;
 
-    Platform platform() const { return Platform::iOS; }
+    Platform platform() const override { return Platform::iOS; }
     Duration pollInterval() const { return pollInterval_; }
 
     // Starts the polling thread unless it runs; the first poll happens at once.
@@ -63,10 +64,10 @@ public:
     States states() const;
     // The state of the simulator with that UDID; unknown when it is not tracked (reading
     // does not start tracking).
-    DeviceRuntimeState runtimeState(const std::string& deviceId) const;
+    DeviceRuntimeState runtimeState(const std::string& deviceId) const override;
 
     // The events emitted after the call, until the connection ends.
-    [[nodiscard]] Connection deviceLifecycleEvents(std::function<void(const DeviceLifecycleEvent&)> slot);
+    [[nodiscard]] Connection deviceLifecycleEvents(std::function<void(const DeviceLifecycleEvent&)> slot) override;
 
 private:
     void queueTransition(const SimulatorIdentity& identity, const DeviceRuntimeState& from,

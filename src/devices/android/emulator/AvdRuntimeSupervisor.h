@@ -15,6 +15,7 @@
 #include "devices/android/emulator/EmulatorRuntimeModel.h"
 #include "devices/android/emulator/EmulatorStateMachine.h"
 #include "domain/DeviceLifecycleEvent.h"
+#include "domain/DeviceSupervisorProtocol.h"
 #include "domain/DeviceRuntimeState.h"
 #include "domain/Platform.h"
 #include "support/Clock.h"
@@ -31,7 +32,7 @@ namespace kelvora {
 // Thread-safe: the state sits behind one mutex, never held while probing or delivering
 // events. Events reach subscribers in the order of the changes, on the thread that made the
 // change; a slot must return quickly.
-class AvdRuntimeSupervisor {
+class AvdRuntimeSupervisor final : public DeviceSupervisorProtocol {
 public:
     static constexpr Duration manualOverrideGracePeriod = std::chrono::seconds(10);
     static constexpr int stoppedPruneCycles = 10;
@@ -44,7 +45,7 @@ public:
     AvdRuntimeSupervisor(const AvdRuntimeSupervisor&) = delete;
     AvdRuntimeSupervisor& operator=(const AvdRuntimeSupervisor&) = delete;
 
-    Platform platform() const { return Platform::android; }
+    Platform platform() const override { return Platform::android; }
     Duration pollInterval() const { return pollInterval_; }
 
     // Starts the polling thread unless it runs; the first poll happens at once.
@@ -59,11 +60,11 @@ public:
 
     States states() const;
     EmulatorRuntimeState runtimeState(const EmulatorIdentity& identity) const;  // unknown when untracked
-    DeviceRuntimeState runtimeState(const std::string& deviceId) const;          // deviceId: the AVD name
+    DeviceRuntimeState runtimeState(const std::string& deviceId) const override;          // deviceId: the AVD name
 
     // Subscriptions receive the events emitted after the call, until the connection ends.
     [[nodiscard]] Connection lifecycleEvents(std::function<void(const EmulatorLifecycleEvent&)> slot);
-    [[nodiscard]] Connection deviceLifecycleEvents(std::function<void(const DeviceLifecycleEvent&)> slot);
+    [[nodiscard]] Connection deviceLifecycleEvents(std::function<void(const DeviceLifecycleEvent&)> slot) override;
 
 private:
     void queueTransition(const EmulatorIdentity& identity, const EmulatorRuntimeState& from,
