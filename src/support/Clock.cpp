@@ -64,4 +64,16 @@ Duration ManualClock::slept() const {
     return slept_;
 }
 
+void runPollingLoop(Clock& clock, Duration interval, std::stop_token stop,
+                    const std::function<void(std::stop_token)>& pollOnce) {
+    while (!stop.stop_requested()) {
+        pollOnce(stop);
+        try {
+            clock.sleepFor(interval, stop);
+        } catch (const CancellationError&) {
+            return;
+        }
+    }
+}
+
 } // namespace kelvora

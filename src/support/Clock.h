@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stop_token>
 
@@ -52,5 +53,9 @@ private:
     TimePoint now_;
     Duration slept_{0};
 };
+
+// Calls `pollOnce`, then sleeps `interval` on the clock, until `stop` is requested.
+void runPollingLoop(Clock& clock, Duration interval, std::stop_token stop,
+                    const std::function<void(std::stop_token)>& pollOnce);
 
 } // namespace kelvora

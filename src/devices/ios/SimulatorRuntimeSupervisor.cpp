@@ -62,14 +62,7 @@ bool SimulatorRuntimeSupervisor::isPolling() const {
 }
 
 void SimulatorRuntimeSupervisor::pollingLoop(std::stop_token stop) {
-    while (!stop.stop_requested()) {
-        pollNow(stop);
-        try {
-            clock_.sleepFor(pollInterval_, stop);
-        } catch (const CancellationError&) {
-            return;
-        }
-    }
+    runPollingLoop(clock_, pollInterval_, stop, [this](std::stop_token s) { pollNow(s); });
 }
 
 void SimulatorRuntimeSupervisor::pollNow(std::stop_token stop) {
@@ -169,31 +162,18 @@ Connection SimulatorRuntimeSupervisor::deviceLifecycleEvents(std::function<void(
 
 void SimulatorRuntimeSupervisor::queueTransition(const SimulatorIdentity& identity, const DeviceRuntimeState& from,
                                                  const DeviceRuntimeState& to) {
-    if (auto event = SimulatorStateMachine::lifecycleEvent(identity, from, to)) pending_.push_back(std::move(*event));
+    if (auto event = SimulatorStateMachine::lifecycleEvent(identity, from, to)) pending_.push(std::move(*event));
 }
 
 void SimulatorRuntimeSupervisor::deliverQueued() {
-    // One thread delivers at a time, in queue order; a change made from inside a slot is
-    // queued and delivered by the loop already running on this thread.
-    if (deliveringThread_.load() == std::this_thread::get_id()) return;
-    std::lock_guard delivery(deliveryMutex_);
-    deliveringThread_.store(std::this_thread::get_id());
-    for (;;) {
-        std::optional<DeviceLifecycleEvent> event;
-        {
-            std::lock_guard lock(mutex_);
-            if (pending_.empty()) break;
-            event = std::move(pending_.front());
-            pending_.pop_front();
-        }
-        log().info("Event: " + event->description());
+    pending_.drain([this](const DeviceLifecycleEvent& event) {
+        log().info("Event: " + event.description());
         try {
-            deviceEvents_.emit(*event);
+            deviceEvents_.emit(event);
         } catch (const std::exception& e) {
             log().error("Event subscriber failed: " + std::string(e.what()));
         }
-    }
-    deliveringThread_.store(std::thread::id{});
+    });
 }
 
 } // namespace kelvora

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +16,7 @@
 #include "domain/DeviceRuntimeState.h"
 #include "domain/Platform.h"
 #include "support/Clock.h"
+#include "support/OrderedDelivery.h"
 #include "support/Signal.h"
 
 namespace kelvora {
@@ -84,11 +83,9 @@ private:
     States states_;
     std::unordered_map<SimulatorIdentity, TimePoint> manualOverrides_;
     std::unordered_map<SimulatorIdentity, int> stoppedCycleCounts_;
-    std::deque<DeviceLifecycleEvent> pending_;
+    OrderedDelivery<DeviceLifecycleEvent> pending_;
     bool pollingStarted_ = false;
 
-    std::mutex deliveryMutex_;
-    std::atomic<std::thread::id> deliveringThread_{};
     Signal<const DeviceLifecycleEvent&> deviceEvents_;
 
     std::jthread pollingThread_;  // last: stopped and joined before the members above go away

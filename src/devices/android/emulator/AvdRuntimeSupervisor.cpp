@@ -60,18 +60,13 @@ bool AvdRuntimeSupervisor::isPolling() const {
 }
 
 void AvdRuntimeSupervisor::pollingLoop(std::stop_token stop) {
-    while (!stop.stop_requested()) {
+    runPollingLoop(clock_, pollInterval_, stop, [this](std::stop_token s) {
         try {
-            pollNow(stop);
+            pollNow(s);
         } catch (const std::exception& e) {
             log().error("Probe failed: " + std::string(e.what()));
         }
-        try {
-            clock_.sleepFor(pollInterval_, stop);
-        } catch (const CancellationError&) {
-            return;
-        }
-    }
+    });
 }
 
 void AvdRuntimeSupervisor::pollNow(std::stop_token stop) {
@@ -194,31 +189,18 @@ void AvdRuntimeSupervisor::queueTransition(const EmulatorIdentity& identity, con
     if (auto event = transitionEvent(identity, from, to)) queue(std::move(*event));
 }
 
-void AvdRuntimeSupervisor::queue(EmulatorLifecycleEvent event) { pending_.push_back(std::move(event)); }
+void AvdRuntimeSupervisor::queue(EmulatorLifecycleEvent event) { pending_.push(std::move(event)); }
 
 void AvdRuntimeSupervisor::deliverQueued() {
-    // One thread delivers at a time, in queue order; a change made from inside a slot is
-    // queued and delivered by the loop already running on this thread.
-    if (deliveringThread_.load() == std::this_thread::get_id()) return;
-    std::lock_guard delivery(deliveryMutex_);
-    deliveringThread_.store(std::this_thread::get_id());
-    for (;;) {
-        std::optional<EmulatorLifecycleEvent> event;
-        {
-            std::lock_guard lock(mutex_);
-            if (pending_.empty()) break;
-            event = std::move(pending_.front());
-            pending_.pop_front();
-        }
-        log().info("Event: " + event->toString());
+    pending_.drain([this](const EmulatorLifecycleEvent& event) {
+        log().info("Event: " + event.toString());
         try {
-            events_.emit(*event);
-            deviceEvents_.emit(toDeviceLifecycleEvent(*event));
+            events_.emit(event);
+            deviceEvents_.emit(toDeviceLifecycleEvent(event));
         } catch (const std::exception& e) {
             log().error("Event subscriber failed: " + std::string(e.what()));
         }
-    }
-    deliveringThread_.store(std::thread::id{});
+    });
 }
 
 } // namespace kelvora

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +17,7 @@
 #include "domain/DeviceRuntimeState.h"
 #include "domain/Platform.h"
 #include "support/Clock.h"
+#include "support/OrderedDelivery.h"
 #include "support/Signal.h"
 
 namespace kelvora {
@@ -82,11 +81,9 @@ private:
     States states_;
     std::unordered_map<EmulatorIdentity, TimePoint> manualOverrides_;
     std::unordered_map<EmulatorIdentity, int> stoppedCycleCounts_;
-    std::deque<EmulatorLifecycleEvent> pending_;
+    OrderedDelivery<EmulatorLifecycleEvent> pending_;
     bool pollingStarted_ = false;
 
-    std::mutex deliveryMutex_;
-    std::atomic<std::thread::id> deliveringThread_{};
     Signal<const EmulatorLifecycleEvent&> events_;
     Signal<const DeviceLifecycleEvent&> deviceEvents_;
 
