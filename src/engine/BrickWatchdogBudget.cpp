@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "domain/script/ScriptStep.h"
+#include "support/NumberText.h"
 
 namespace kelvora {
 
@@ -37,8 +38,7 @@ Duration BrickWatchdogBudget::budget(const ScriptStep& step, std::optional<Durat
 
 std::string BrickWatchdogBudget::format(Duration duration) {
     const double x = std::chrono::duration<double>(duration).count();
-    if (x >= 1 && x == std::floor(x)) return fmt::format("{:.0f}", x);
-    return fmt::format("{:.1f}", x);
+    return x >= 1 ? wholeOrOneDecimal(x) : fmt::format("{:.1f}", x);
 }
 
 } // namespace kelvora
