@@ -6,25 +6,13 @@
 
 #include <fmt/format.h>
 
+#include "domain/script/BrickCatalogue.h"
 #include "domain/script/ScriptStep.h"
 #include "support/NumberText.h"
 
 namespace kelvora {
 
-Duration BrickWatchdogBudget::base(BrickType type) {
-    using std::chrono::seconds;
-    switch (type) {
-    case BrickType::preflight:
-    case BrickType::stopEmulator:
-    case BrickType::assertLogcat: return seconds(120);
-    case BrickType::wipeEmulator:
-    case BrickType::launchEmulator:
-    case BrickType::timeTravel: return seconds(180);
-    case BrickType::installApp: return seconds(300);
-    case BrickType::cleanLaunch: return seconds(900);
-    default: return seconds(60);
-    }
-}
+Duration BrickWatchdogBudget::base(BrickType type) { return BrickCatalogue::entry(type).descriptor.watchdogBase; }
 
 Duration BrickWatchdogBudget::budget(const ScriptStep& step, std::optional<Duration> override) {
     if (override) return *override;

@@ -10,6 +10,7 @@
 
 #include "devices/android/adb/ADBClient.h"
 #include "domain/ScreenshotAnalysis.h"
+#include "domain/script/BrickCatalogue.h"
 #include "engine/BrickWatchdogBudget.h"
 #include "engine/DeviceDriver.h"
 #include "engine/ScreenshotAttemptBox.h"
@@ -80,12 +81,6 @@ ScriptExecutionEngine::ScriptExecutionEngine(BrickExecutionContext ctx, BrickExe
 
 ScriptExecutionEngine::~ScriptExecutionEngine() = default;
 
-const std::set<BrickType>& ScriptExecutionEngine::pipelineCompletedBrickTypes() {
-    static const std::set<BrickType> types{BrickType::stopEmulator, BrickType::wipeEmulator, BrickType::launchEmulator,
-                                           BrickType::installApp, BrickType::launchApp};
-    return types;
-}
-
 // MARK: - Run and step loop
 
 ScriptExecutionResult ScriptExecutionEngine::run(const std::vector<ScriptStep>& steps, const StatusCallback& onStatus,
@@ -113,7 +108,7 @@ ScriptExecutionResult ScriptExecutionEngine::run(const std::vector<ScriptStep>& 
     std::size_t leadingPipelineCount = 0;
     if (skipPipelineCompletedBricks) {
         while (leadingPipelineCount < steps.size() &&
-               pipelineCompletedBrickTypes().contains(steps[leadingPipelineCount].brickType))
+               BrickCatalogue::entry(steps[leadingPipelineCount].brickType).descriptor.completedByPreparationPipeline)
             ++leadingPipelineCount;
     }
     std::map<BrickType, int> footnotes;
