@@ -281,25 +281,31 @@ std::optional<SimctlClient::PixelSize> SimctlClient::screenshotPixelSize(const s
     return PixelSize{width, height};
 }
 
-std::string SimctlClient::tapScript(int x, int y, int width, int height) {
-    const auto X = std::to_string(x), Y = std::to_string(y), W = std::to_string(width), H = std::to_string(height);
+std::string SimctlClient::windowScriptPrelude(int width, int height) {
+    const auto W = std::to_string(width), H = std::to_string(height);
     // The device screen fills the window's width (no bezels); the title bar is what is left
     // of the window's height above it.
     return "ObjC.import('CoreGraphics');\n"
-           "var sim = Application('Simulator');\n"
-           "sim.activate();\n"
+           "var simApp = Application('Simulator');\n"
+           "simApp.activate();\n"
            "delay(0.15);\n"
            "var se = Application('System Events');\n"
-           "var win = se.processes.byName('Simulator').windows[0];\n"
+           "var proc = se.processes.byName('Simulator');\n"
+           "var win = proc.windows[0];\n"
            "var pos = win.position();\n"
-           "var sz = win.size();\n"
+           "var sz  = win.size();\n"
            "var winX = pos[0];\n"
            "var winY = pos[1];\n"
            "var contentW = sz[0];\n"
            "var contentH = sz[0] * (" + H + " / " + W + ");\n"
            "var titleBar = sz[1] - contentH;\n"
            "var scaleX = contentW / " + W + ";\n"
-           "var scaleY = contentH / " + H + ";\n"
+           "var scaleY = contentH / " + H + ";\n";
+}
+
+std::string SimctlClient::tapScript(int x, int y, int width, int height) {
+    const auto X = std::to_string(x), Y = std::to_string(y);
+    return windowScriptPrelude(width, height) +
            "var px = winX + " + X + " * scaleX;\n"
            "var py = winY + titleBar + " + Y + " * scaleY;\n"
            "var pt = {x: px, y: py};\n"
