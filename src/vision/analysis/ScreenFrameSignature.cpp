@@ -92,10 +92,12 @@ std::optional<ScreenFrameSignature> ScreenFrameSignature::fromImage(const Screen
     const auto [tw, th] = thumbnailSize(image.width(), image.height());
     PixPtr thumbnail;
     if (tw != image.width() || th != image.height()) {
-        // Area averaging: every source pixel counts, as a thumbnail made from the full image.
-        thumbnail.reset(pixScaleAreaMap(full, static_cast<l_float32>(tw) / static_cast<l_float32>(image.width()),
-                                        static_cast<l_float32>(th) / static_cast<l_float32>(image.height())));
-        if (!thumbnail) return std::nullopt;
+        // Averaging filters, no sharpening: each cell is the mean of the pixels it stands for. The
+        // box filter is the faster of the two and serves every screenshot (scales well below 0.7).
+        const l_float32 sx = static_cast<l_float32>(tw) / static_cast<l_float32>(image.width());
+        const l_float32 sy = static_cast<l_float32>(th) / static_cast<l_float32>(image.height());
+        thumbnail.reset(sx < 0.7f && sy < 0.7f ? pixScaleSmooth(full, sx, sy) : pixScaleAreaMap(full, sx, sy));
+        if (!thumbnail || pixGetWidth(thumbnail.get()) != tw || pixGetHeight(thumbnail.get()) != th) return std::nullopt;
     }
     const auto rgba = rgbaOf(thumbnail ? thumbnail.get() : full);
     if (!rgba) return std::nullopt;

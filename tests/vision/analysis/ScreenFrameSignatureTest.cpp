@@ -127,6 +127,13 @@ TEST(ScreenFrameSignatureTest, ScreenshotsBecomeThumbnailsOfAtMost256Pixels) {
     EXPECT_EQ(black->height, 115);
     EXPECT_EQ(black->cells, std::vector<std::uint8_t>(115 * 256, 0));
 
+    // Just over the limit: the other filter, the same rounding of the shorter side.
+    const auto near = ScreenFrameSignature::fromImage(ScreenImage::filled(300, 200, 0xffffff), 0);
+    ASSERT_TRUE(near);
+    EXPECT_EQ(near->width, 256);
+    EXPECT_EQ(near->height, 170);
+    EXPECT_EQ(near->cells, std::vector<std::uint8_t>(256 * 170, 255));
+
     // A small image is not enlarged.
     const auto small = ScreenFrameSignature::fromImage(ScreenImage::filled(100, 50, 0xff0000), 0);
     ASSERT_TRUE(small);
