@@ -24,11 +24,10 @@ Blocks operator+(Blocks a, const Blocks& b) {
     return a;
 }
 
-const PinpadMatch& match(const Outcome& outcome) {
+PinpadMatch match(const Outcome& outcome) {
     if (const auto* m = std::get_if<PinpadMatch>(&outcome)) return *m;
-    static const PinpadMatch none;
     ADD_FAILURE() << "rejected: " << std::get<Rejection>(outcome).description();
-    return none;
+    return {};
 }
 
 std::string rejection(const Outcome& outcome) {
