@@ -194,7 +194,9 @@ TEST_F(ArtifactGzipperTest, FileErrors) {
     } catch (const ArtifactGzipper::GzipError& e) {
         EXPECT_EQ(e.kind(), Case::writeFailed);
     }
+    EXPECT_THROW(ArtifactGzipper::gzipFileHashing(source, dir / "missing" / "out.gz"), ArtifactGzipper::GzipError);
     EXPECT_THROW(ArtifactGzipper::gzipFile(dir / "absent", dir / "x.gz"), fs::filesystem_error);
+    EXPECT_THROW(ArtifactGzipper::gzipFileHashing(dir / "absent", dir / "x.gz"), fs::filesystem_error);
     EXPECT_THROW(ArtifactGzipper::gunzipFile(dir / "absent", dir / "x"), fs::filesystem_error);
     EXPECT_FALSE(fs::exists(dir / "x.gz"));
     EXPECT_THROW(fileSHA256(dir / "absent"), KelvoraError);

@@ -2,8 +2,13 @@
 
 #include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -136,8 +141,78 @@ private:
     std::vector<char> out_;
 };
 
-// Compresses the source into the destination, updating `hash` when given.
-ArtifactGzipper::SourceDigest gzipFileImpl(const fs::path& source, const fs::path& destination, Sha256* hash) {
+// Hashes chunks on its own thread, so that hashing overlaps compression instead of adding
+// to it. Chunks go through a small pool of buffers: the reader takes a free one, fills it,
+// and hands it over once the compressor has consumed it.
+class BackgroundHasher {
+public:
+    BackgroundHasher() : buffers_(kBuffers, std::vector<char>(kChunk)) {
+        for (std::size_t i = 0; i < kBuffers; ++i) free_.push_back(i);
+        thread_ = std::jthread([this] { run(); });
+    }
+    ~BackgroundHasher() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+    }
+    BackgroundHasher(const BackgroundHasher&) = delete;
+    BackgroundHasher& operator=(const BackgroundHasher&) = delete;
+
+    // A free buffer, waiting while every buffer is still being hashed.
+    std::size_t acquire() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !free_.empty(); });
+        const auto index = free_.front();
+        free_.pop_front();
+        return index;
+    }
+    char* data(std::size_t index) { return buffers_[index].data(); }
+    void submit(std::size_t index, std::size_t size) {
+        {
+            std::lock_guard lock(mutex_);
+            queued_.emplace_back(index, size);
+        }
+        changed_.notify_all();
+    }
+    // Waits for the queued chunks and returns the digest of everything submitted.
+    std::string finish() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return queued_.empty() && free_.size() == kBuffers; });
+        return Sha256::toHex(hash_.finish());
+    }
+
+private:
+    static constexpr std::size_t kBuffers = 4;
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stopping_ || !queued_.empty(); });
+            if (stopping_) return;
+            const auto [index, size] = queued_.front();
+            queued_.pop_front();
+            lock.unlock();
+            hash_.update(buffers_[index].data(), size); // the buffer is ours until it is freed
+            lock.lock();
+            free_.push_back(index);
+            changed_.notify_all();
+        }
+    }
+
+    std::vector<std::vector<char>> buffers_;
+    Sha256 hash_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::size_t> free_;
+    std::deque<std::pair<std::size_t, std::size_t>> queued_;
+    bool stopping_ = false;
+    std::jthread thread_; // last: joined before the state it uses goes away
+};
+
+// Compresses the source into the destination, hashing it on the side when `hasher` is given.
+std::uint64_t gzipFileImpl(const fs::path& source, const fs::path& destination, BackgroundHasher* hasher) {
     const Fd in(openForReading(source));
     const Fd out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (out.get() < 0) throw GzipError(GzipError::Case::writeFailed);
@@ -145,17 +220,23 @@ ArtifactGzipper::SourceDigest gzipFileImpl(const fs::path& source, const fs::pat
     Deflater deflater([&](const char* p, std::size_t n) { writeAll(out.get(), p, n, destination); });
     Crc32 crc;
     std::uint64_t length = 0;
-    std::vector<char> buffer(kChunk);
-    while (const auto n = readSome(in.get(), buffer.data(), buffer.size(), source)) {
-        crc.update(buffer.data(), n);
-        if (hash) hash->update(buffer.data(), n);
-        deflater.feed(buffer.data(), n);
-        length += n;
+    std::vector<char> local(hasher ? 0 : kChunk);
+    for (;;) {
+        const std::size_t index = hasher ? hasher->acquire() : 0;
+        char* buffer = hasher ? hasher->data(index) : local.data();
+        const auto n = readSome(in.get(), buffer, kChunk, source);
+        if (n > 0) {
+            crc.update(buffer, n);
+            deflater.feed(buffer, n);
+            length += n;
+        }
+        if (hasher) hasher->submit(index, n);
+        if (n == 0) break;
     }
     deflater.finish();
     const auto tail = trailer(crc.value(), static_cast<std::uint32_t>(length));
     writeAll(out.get(), tail.data(), tail.size(), destination);
-    return {hash ? Sha256::toHex(hash->finish()) : std::string(), length};
+    return length;
 }
 
 // A temporary file beside the destination, removed unless committed.
@@ -213,8 +294,9 @@ void ArtifactGzipper::gzipFile(const fs::path& source, const fs::path& destinati
 }
 
 ArtifactGzipper::SourceDigest ArtifactGzipper::gzipFileHashing(const fs::path& source, const fs::path& destination) {
-    Sha256 hash;
-    return gzipFileImpl(source, destination, &hash);
+    BackgroundHasher hasher;
+    const auto length = gzipFileImpl(source, destination, &hasher);
+    return {hasher.finish(), length};
 }
 
 std::string ArtifactGzipper::gzipData(std::string_view bytes) {
