@@ -1,6 +1,7 @@
 #pragma once
 
 // Reading and writing the fields of a coded record; include only from .cpp files.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,19 @@ struct Reader<std::string> {
     static std::optional<std::string> read(const nlohmann::json& v) {
         if (!v.is_string()) return std::nullopt;
         return v.get<std::string>();
+    }
+};
+template <>
+struct Reader<std::int64_t> {
+    // Integers only: a fraction, a text or a value beyond 64 signed bits does not read.
+    static std::optional<std::int64_t> read(const nlohmann::json& v) {
+        if (v.is_number_unsigned()) {
+            const auto u = v.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+            return static_cast<std::int64_t>(u);
+        }
+        if (!v.is_number_integer()) return std::nullopt;
+        return v.get<std::int64_t>();
     }
 };
 template <>
