@@ -153,9 +153,15 @@ ApiReply BackendServer::Impl::dispatch(ApiRequest& request, bool& faulted) {
         return ApiReply::error(503, "DB_UNAVAILABLE", "The database is asleep.");
 
     std::lock_guard lock(dataMutex);
+    // A key names one request of one caller: another caller's key never replays this answer.
     const std::string key = request.header("idempotency-key");
-    const std::string replyKey =
-        isWrite(request.method) && !key.empty() ? "idem|" + request.method + " " + request.path + "|" + key : "";
+    std::string replyKey;
+    if (isWrite(request.method) && !key.empty()) {
+        auto who = auth->authenticate(request);
+        const auto* caller = std::get_if<Caller>(&who);
+        replyKey = "idem|" + (caller ? caller->userId : std::string("-")) + "|" + request.method + " " + request.path +
+                   "|" + key;
+    }
     if (!replyKey.empty())
         if (auto stored = store->storedReply(replyKey)) return ApiReply::json(stored->status, stored->body);
     try {

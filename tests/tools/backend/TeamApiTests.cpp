@@ -210,10 +210,17 @@ TEST_F(TeamApiTest, RepeatedCreatesAndIdempotencyKeysHaveOneEffect) {
     EXPECT_EQ(replayed.body, applied.body);
     EXPECT_EQ(applied.json()["version"], 2);
 
+    // The same key from a colleague is another request.
+    const auto seeded = backend.server().seed(
+        json{{"organization", {{"id", member.orgId}}}, {"users", {{{"email", "colleague@kelvora.local"}}}}}.dump());
+    update.headers["Authorization"] = "Bearer " + backend.signIn(seeded.userIds.front(), member.orgId).accessToken;
+    update.body = json{{"appName", "Twice?"}, {"version", 2}}.dump();
+    EXPECT_EQ(backend.call(update).json()["version"], 3);
+
     const json page = pull();
     ASSERT_EQ(page["applications"].size(), 1u);
-    EXPECT_EQ(page["applications"][0]["version"], 2);
-    EXPECT_EQ(page["changeRecords"].size(), 2u);
+    EXPECT_EQ(page["applications"][0]["version"], 3);
+    EXPECT_EQ(page["changeRecords"].size(), 3u);
 }
 
 TEST_F(TeamApiTest, TestSessionsRoundTrip) {
