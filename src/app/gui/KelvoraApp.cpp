@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QLocale>
 #include <QMainWindow>
 
 #include "app/AppModeResolver.h"
@@ -14,6 +15,9 @@ namespace kelvora {
 
 KelvoraApp::KelvoraApp(const ProcessInfo& process) {
     auto& settings = AppSettings::shared();
+    // The language chosen before this launch holds for the whole of it.
+    if (const auto locale = settings.activateLaunchLanguage())
+        QLocale::setDefault(QLocale(QString::fromStdString(*locale)));
     settings.applyLanguage(settings.appLanguage());
 
     try {
