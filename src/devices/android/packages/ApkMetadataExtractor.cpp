@@ -19,8 +19,10 @@ std::string trimSpacesAndTabs(const std::string& s) {
 
 ExtractedAppMetadata ApkMetadataExtractor::extract(const std::filesystem::path& file) {
     const auto empty = ExtractedAppMetadata::empty(Platform::android);
-    if (AppMetadataExtractor::lowercasedExtension(file) != "apk")
+    if (AppMetadataExtractor::lowercasedExtension(file) != "apk") {
         logger_.warning("ApkMetadataExtractor: extract called with non-APK URL " + file.filename().string());
+        return empty;
+    }
 
     std::string error;
     const auto archive = ZipArchiveReader::open(file, &error);
