@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "devices/android/packages/AppMetadataExtractorProtocol.h"
+#include "domain/AppMetadataExtractorProtocol.h"
 #include "logs/AppLogger.h"
 
 namespace kelvora {

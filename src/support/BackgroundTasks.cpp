@@ -1,6 +1,4 @@
-#include "devices/android/avd/BackgroundTasks.h"
-
-#include "logs/AppLogger.h"
+#include "support/BackgroundTasks.h"
 
 namespace kelvora {
 
@@ -29,11 +27,11 @@ void ThreadBackgroundTasks::post(Task task) {
     std::lock_guard lock(mutex_);
     reapFinished();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    running_.push_back({std::jthread([task = std::move(task), done](std::stop_token stop) {
+    running_.push_back({std::jthread([task = std::move(task), done, onFailure = onFailure_](std::stop_token stop) {
                             try {
                                 task(stop);
                             } catch (const std::exception& e) {
-                                AppLogger("BackgroundTasks").error(std::string("Task failed: ") + e.what());
+                                if (onFailure) onFailure(e.what());
                             }
                             done->store(true);
                         }),

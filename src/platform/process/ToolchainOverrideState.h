@@ -14,7 +14,7 @@ class ToolchainOverrideState {
 public:
     enum class Kind { active, invalid, notSet };
 
-    // The user-defaults keys of the six overrides (written by AppSettings).
+    // The user-defaults keys of the six overrides (AppSettings' settings of the same names).
     static constexpr std::string_view xcodeDeveloperDirKey = "settings.xcodeDeveloperDir";
     static constexpr std::string_view androidSdkPathKey = "settings.androidSdkPath";
     static constexpr std::string_view androidAdbPathKey = "settings.androidAdbPath";

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "domain/DecodingError.h"
 #include "support/Clock.h"
+#include "support/DecodingError.h"
 #include "support/DateTime.h"
 #include "support/Uuid.h"
 
@@ -17,8 +17,10 @@ namespace kelvora::jsonfields {
 template <class T>
 struct Reader;
 
+// Each reader names what it expects, for the error's detail.
 template <>
 struct Reader<std::string> {
+    static constexpr const char* expected = "a string";
     static std::optional<std::string> read(const nlohmann::json& v) {
         if (!v.is_string()) return std::nullopt;
         return v.get<std::string>();
@@ -26,6 +28,7 @@ struct Reader<std::string> {
 };
 template <>
 struct Reader<bool> {
+    static constexpr const char* expected = "a Boolean";
     static std::optional<bool> read(const nlohmann::json& v) {
         if (!v.is_boolean()) return std::nullopt;
         return v.get<bool>();
@@ -33,6 +36,7 @@ struct Reader<bool> {
 };
 template <>
 struct Reader<Uuid> {
+    static constexpr const char* expected = "an identifier";
     static std::optional<Uuid> read(const nlohmann::json& v) {
         if (!v.is_string()) return std::nullopt;
         return Uuid::parse(v.get_ref<const std::string&>());
@@ -40,6 +44,7 @@ struct Reader<Uuid> {
 };
 template <>
 struct Reader<TimePoint> {
+    static constexpr const char* expected = "an ISO-8601 date";
     static std::optional<TimePoint> read(const nlohmann::json& v) {
         if (!v.is_string()) return std::nullopt;
         return parseIso8601(v.get_ref<const std::string&>());
@@ -47,6 +52,7 @@ struct Reader<TimePoint> {
 };
 template <class T>
 struct Reader<std::vector<T>> {
+    static constexpr const char* expected = "an array";
     static std::optional<std::vector<T>> read(const nlohmann::json& v) {
         if (!v.is_array()) return std::nullopt;
         std::vector<T> out;
@@ -59,14 +65,22 @@ struct Reader<std::vector<T>> {
     }
 };
 
+[[noreturn]] inline void missingKey(const char* key) {
+    throw DecodingError(std::string("The key \"") + key + "\" is missing.");
+}
+template <class T>
+[[noreturn]] void wrongType(const char* key) {
+    throw DecodingError(std::string("The value of \"") + key + "\" is not " + Reader<T>::expected + ".");
+}
+
 // A required key: missing or mistyped fails the whole decode.
 template <class T>
 T requiredKey(const nlohmann::json& j, const char* key) {
-    if (!j.is_object()) throw DecodingError("expected an object");
+    if (!j.is_object()) throw DecodingError("Expected an object.");
     const auto it = j.find(key);
-    if (it == j.end()) throw DecodingError(std::string("missing key \"") + key + "\"");
+    if (it == j.end()) missingKey(key);
     auto v = Reader<T>::read(*it);
-    if (!v) throw DecodingError(std::string("wrong type for key \"") + key + "\"");
+    if (!v) wrongType<T>(key);
     return std::move(*v);
 }
 
@@ -76,7 +90,7 @@ std::optional<T> optionalKey(const nlohmann::json& j, const char* key) {
     const auto it = j.find(key);
     if (it == j.end() || it->is_null()) return std::nullopt;
     auto v = Reader<T>::read(*it);
-    if (!v) throw DecodingError(std::string("wrong type for key \"") + key + "\"");
+    if (!v) wrongType<T>(key);
     return v;
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "devices/android/packages/AppMetadataExtractorProtocol.h"
+#include "domain/AppMetadataExtractorProtocol.h"
 #include "logs/AppLogger.h"
 
 namespace kelvora {
@@ -17,9 +17,6 @@ public:
     static std::shared_ptr<AppMetadataExtractor> makeDefault();
 
     ExtractedAppMetadata extract(const std::filesystem::path& file) override;
-
-    // "apk" for Game.APK; empty without extension. A trailing "/" of a bundle path is ignored.
-    static std::string lowercasedExtension(const std::filesystem::path& file);
 
 private:
     std::shared_ptr<AppMetadataExtractorProtocol> ipaExtractor_;

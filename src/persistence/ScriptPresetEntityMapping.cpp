@@ -1,4 +1,4 @@
-#include "domain/script/ScriptPresetEntityMapping.h"
+#include "persistence/ScriptPresetEntityMapping.h"
 
 #include "persistence/SchemaV1.h"
 

@@ -1,4 +1,4 @@
-#include "preflight/ToolchainOverrideState.h"
+#include "platform/process/ToolchainOverrideState.h"
 
 #include <filesystem>
 

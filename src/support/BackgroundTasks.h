@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <thread>
 
 namespace kelvora {
@@ -20,10 +21,12 @@ public:
 };
 
 // Each task on a thread of its own. The destructor asks the running tasks to stop and joins
-// them; a task must not outlive what it uses, so its owner destroys this first.
+// them; a task must not outlive what it uses, so its owner destroys this first. An exception
+// that ends a task goes to `onFailure` (its what()), never out of the thread.
 class ThreadBackgroundTasks final : public BackgroundTasks {
 public:
-    ThreadBackgroundTasks() = default;
+    using FailureHandler = std::function<void(const std::string&)>;
+    explicit ThreadBackgroundTasks(FailureHandler onFailure = {}) : onFailure_(std::move(onFailure)) {}
     ~ThreadBackgroundTasks() override;
     ThreadBackgroundTasks(const ThreadBackgroundTasks&) = delete;
     ThreadBackgroundTasks& operator=(const ThreadBackgroundTasks&) = delete;
@@ -37,6 +40,7 @@ private:
     };
     void reapFinished();  // mutex held
 
+    FailureHandler onFailure_;
     std::mutex mutex_;
     std::list<Running> running_;
 };

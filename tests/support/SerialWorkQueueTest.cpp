@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "logs/SerialWorkQueue.h"
+#include "support/SerialWorkQueue.h"
 
 namespace kelvora {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process/ToolTestSupport.h"
-#include "preflight/ToolchainOverrideState.h"
+#include "platform/process/ToolchainOverrideState.h"
 #include "support/UserDefaults.h"
 
 namespace kelvora {

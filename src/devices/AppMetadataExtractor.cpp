@@ -1,8 +1,8 @@
-#include "devices/android/packages/AppMetadataExtractor.h"
+#include "devices/AppMetadataExtractor.h"
 
 #include "devices/android/packages/ApkMetadataExtractor.h"
-#include "devices/android/packages/IpaInfoPlistExtractor.h"
-#include "support/Text.h"
+#include "devices/ios/IpaInfoPlistExtractor.h"
+#include "support/FileUtil.h"
 
 namespace kelvora {
 
@@ -13,13 +13,6 @@ AppMetadataExtractor::AppMetadataExtractor(std::shared_ptr<AppMetadataExtractorP
 std::shared_ptr<AppMetadataExtractor> AppMetadataExtractor::makeDefault() {
     return std::make_shared<AppMetadataExtractor>(std::make_shared<IpaInfoPlistExtractor>(),
                                                   std::make_shared<ApkMetadataExtractor>());
-}
-
-std::string AppMetadataExtractor::lowercasedExtension(const std::filesystem::path& file) {
-    const auto name = file.has_filename() ? file : file.parent_path();
-    auto ext = name.extension().string();
-    if (!ext.empty()) ext.erase(0, 1);
-    return text::lowercased(ext);
 }
 
 ExtractedAppMetadata AppMetadataExtractor::extract(const std::filesystem::path& file) {

@@ -1,7 +1,9 @@
-#include "devices/ios/DecimalText.h"
+#include "support/NumberText.h"
 
 #include <charconv>
-#include <string>
+#include <cmath>
+
+#include <fmt/format.h>
 
 namespace kelvora {
 
@@ -21,6 +23,21 @@ std::optional<std::int64_t> parseWholeDecimal(std::string_view text) {
     const auto [end, ec] = std::from_chars(signedText.data(), signedText.data() + signedText.size(), value);
     if (ec != std::errc() || end != signedText.data() + signedText.size()) return std::nullopt;
     return value;
+}
+
+std::string wholeOrOneDecimal(double value) {
+    const bool whole = std::isfinite(value) && value == std::trunc(value);
+    return whole ? fmt::format("{:.0f}", value) : fmt::format("{:.1f}", value);
+}
+
+std::string shortestWithDecimal(double value) {
+    auto text = fmt::format("{}", value);
+    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string megabytesOneDecimal(std::uint64_t bytes) {
+    return fmt::format("{:.1f}", static_cast<double>(bytes) / 1048576.0);
 }
 
 } // namespace kelvora

@@ -1,4 +1,4 @@
-#include "logs/SerialWorkQueue.h"
+#include "support/SerialWorkQueue.h"
 
 #include <pthread.h>
 #include <string_view>
