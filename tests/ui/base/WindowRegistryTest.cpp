@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/UiTestSupport.h"
+#include "ui/base/SheetPresenter.h"
 #include "ui/base/WindowRegistry.h"
 
 namespace kelvora::ui {
@@ -66,6 +67,38 @@ TEST(WindowRegistryTest, SheetsAreWindowModalAndEscapeClosesUnlessTold) {
     ASSERT_FALSE(sticky.isNull());
     EXPECT_TRUE(sticky->isVisible());
     sticky->close();
+}
+
+TEST(WindowRegistryTest, SheetFollowsItsOptionalItem) {
+    QWidget window;
+    window.show();
+    std::optional<int> item;
+    int built = 0;
+    SheetPresenter<int> presenter(
+        &window,
+        [&](const int& value) {
+            ++built;
+            auto* dialog = new QDialog;
+            dialog->setObjectName(QString::number(value));
+            return dialog;
+        },
+        [&] { item.reset(); });
+    item = 7;
+    presenter.update(item);
+    presenter.update(item); // the same sheet stays
+    ASSERT_TRUE(presenter.sheet());
+    EXPECT_EQ(presenter.sheet()->objectName(), "7");
+    EXPECT_EQ(built, 1);
+    presenter.sheet()->reject(); // the user closes it: the item is cleared
+    EXPECT_FALSE(item.has_value());
+    EXPECT_EQ(presenter.sheet(), nullptr);
+
+    item = 8;
+    presenter.update(item);
+    QPointer<QDialog> open = presenter.sheet();
+    presenter.update(std::nullopt); // the model clears the item: the sheet closes
+    ASSERT_TRUE(testing::waitFor([&] { return open.isNull(); }));
+    EXPECT_EQ(built, 2);
 }
 
 TEST(WindowRegistryTest, AlertsOpenWithoutANestedLoop) {
