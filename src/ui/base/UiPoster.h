@@ -19,6 +19,7 @@ namespace kelvora::ui {
 // fields go away.
 class UiPoster {
     struct State;
+    friend class UiPosterRelay;
 
 public:
     // A copyable reference that worker code may keep: posting through it after the poster
