@@ -144,13 +144,58 @@ TEST(ScreenRendererTest, JsonRoundTrip) {
         "darkMode": true, "background": "#102030",
         "elements": [{"type": "switch", "id": "s", "text": "Wi-Fi", "on": true, "x": 10, "y": 20,
                       "color": "#FF000080", "align": "right"},
-                     {"type": "list", "id": "l", "items": ["a", {"id": "b", "text": "B"}]}],
-        "dialog": {"title": "T", "buttons": ["OK"]}})");
+                     {"type": "list", "id": "l", "items": ["a", {"id": "b", "text": "B"}]},
+                     {"type": "keypad", "id": "k", "leftAction": "Delete", "rightAction": "OK"}],
+        "dialog": {"title": "T", "buttons": ["OK"], "stackedButtons": true}})");
     ScreenDescription again = screenDescriptionFromJson(screenDescriptionToJson(screen));
     EXPECT_EQ(screenDescriptionToJson(again), screenDescriptionToJson(screen));
     EXPECT_EQ(again.elements[0].color, (Color{255, 0, 0, 128}));
     EXPECT_EQ(again.elements[1].items[1].id, "b");
     EXPECT_EQ(again.elements[1].items[0].id, "0");
+    EXPECT_EQ(again.elements[2].type, ElementType::keypad);
+    EXPECT_EQ(again.elements[2].rightAction, "OK");
+    EXPECT_TRUE(again.dialog->stackedButtons);
+}
+
+TEST(ScreenRendererTest, PermissionRequestsStackTheirButtonsAtFullWidth) {
+    ScreenDescription screen = parseScreenDescription(R"({
+        "dialog": {"title": "Allow Maps to access this device's location?", "stackedButtons": true,
+                   "buttons": ["Lors de l'utilisation de l'application", "Only this time", "Don't allow"]}})");
+    RenderedScreen r = renderScreen(screen);
+    std::vector<HitRegion> hits = layoutScreen(screen);
+    ASSERT_GE(hits.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(hits[i].kind, HitKind::dialogButton);
+        EXPECT_EQ(hits[i].frame.width, hits[3].frame.width - 2 * (1080 * 6 / 100));
+        if (i > 0) {
+            EXPECT_EQ(hits[i].frame.y, hits[i - 1].frame.y + hits[i - 1].frame.height);
+        }
+    }
+    // The long caption is set smaller so that it fits its button.
+    const TextPlacement* longest = findText(r, "Lors de l'utilisation de l'application");
+    ASSERT_NE(longest, nullptr);
+    EXPECT_GE(longest->box.x, hits[0].frame.x);
+    EXPECT_LE(longest->box.x + longest->box.width, hits[0].frame.x + hits[0].frame.width);
+    EXPECT_LT(longest->box.height, findText(r, "Only this time")->box.height);
+    EXPECT_TRUE(hits[2].frame.contains(findText(r, "Don't allow")->box.centerX(), findText(r, "Don't allow")->box.centerY()));
+}
+
+TEST(ScreenRendererTest, KeypadsDrawRoundKeysWithTheirDigitsCentred) {
+    ScreenDescription screen = parseScreenDescription(R"({"elements": [
+        {"type": "keypad", "id": "pin", "x": 90, "y": 1000, "width": 900, "height": 1000, "fontSize": 72,
+         "leftAction": "Delete", "rightAction": "OK"}]})");
+    RenderedScreen r = renderScreen(screen);
+    ASSERT_EQ(r.texts.size(), 12u);
+    const TextPlacement* five = findText(r, "5");
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(five->source, "pin.key5");
+    EXPECT_NEAR(five->box.centerX(), 540, 3);
+    EXPECT_NEAR(five->box.centerY(), 1375, 3);
+    EXPECT_EQ(five->background, (Color{0xF0, 0xF0, 0xF0, 255})) << "drawn on its key";
+    EXPECT_EQ(r.pixel(540, 1280), (Color{0xF0, 0xF0, 0xF0, 255}));
+    EXPECT_EQ(r.pixel(442, 1277), (Color{255, 255, 255, 255})) << "keys are round";
+    EXPECT_EQ(findText(r, "Delete")->source, "pin.leftAction");
+    EXPECT_NEAR(findText(r, "OK")->box.centerX(), 840, 3);
 }
 
 } // namespace

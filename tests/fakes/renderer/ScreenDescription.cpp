@@ -110,13 +110,15 @@ std::string toRaw(ElementType type) {
         case ElementType::switchToggle: return "switch";
         case ElementType::list: return "list";
         case ElementType::box: return "box";
+        case ElementType::keypad: return "keypad";
     }
     return "label";
 }
 
 std::optional<ElementType> elementTypeFromRaw(std::string_view raw) {
     for (ElementType t : {ElementType::label, ElementType::button, ElementType::textField,
-                          ElementType::switchToggle, ElementType::list, ElementType::box}) {
+                          ElementType::switchToggle, ElementType::list, ElementType::box,
+                          ElementType::keypad}) {
         if (toRaw(t) == raw) return t;
     }
     return std::nullopt;
@@ -133,7 +135,7 @@ ScreenElement screenElementFromJson(const json& v) {
     auto parsed = elementTypeFromRaw(type);
     if (!parsed) {
         fail(where, "unknown \"type\" \"" + type +
-                        "\" (label, button, textField, switch, list or box)");
+                        "\" (label, button, textField, switch, list, box or keypad)");
     }
     e.type = *parsed;
     if (e.type == ElementType::button || e.type == ElementType::textField) e.fontSize = 48;
@@ -163,6 +165,8 @@ ScreenElement screenElementFromJson(const json& v) {
     readInt(v, "rowHeight", e.rowHeight, where);
     if (e.rowHeight < 1) fail(where, "\"rowHeight\" must be positive");
     readInt(v, "scrollOffset", e.scrollOffset, where);
+    readString(v, "leftAction", e.leftAction, where);
+    readString(v, "rightAction", e.rightAction, where);
     if (const json* items = member(v, "items")) {
         if (!items->is_array()) fail(where, "\"items\" must be an array");
         for (size_t i = 0; i < items->size(); ++i) {
@@ -203,6 +207,7 @@ ScreenDescription screenDescriptionFromJson(const json& v) {
                     (*buttons)[i], i, "dialog button " + std::to_string(i)));
             }
         }
+        readBool(*dialog, "stackedButtons", dd.stackedButtons, "dialog");
         d.dialog = dd;
     }
     return d;
@@ -253,6 +258,8 @@ json screenDescriptionToJson(const ScreenDescription& d) {
         if (e.secure) j["secure"] = true;
         if (e.type == ElementType::switchToggle) j["on"] = e.on;
         if (e.cornerRadius >= 0) j["cornerRadius"] = e.cornerRadius;
+        if (!e.leftAction.empty()) j["leftAction"] = e.leftAction;
+        if (!e.rightAction.empty()) j["rightAction"] = e.rightAction;
         if (e.type == ElementType::list) {
             json items = json::array();
             for (const ListItem& item : e.items) items.push_back({{"id", item.id}, {"text", item.text}});
@@ -268,6 +275,7 @@ json screenDescriptionToJson(const ScreenDescription& d) {
         for (const DialogButton& b : d.dialog->buttons) buttons.push_back({{"id", b.id}, {"text", b.text}});
         out["dialog"] = {{"title", d.dialog->title}, {"message", d.dialog->message},
                          {"buttons", buttons}};
+        if (d.dialog->stackedButtons) out["dialog"]["stackedButtons"] = true;
     }
     return out;
 }

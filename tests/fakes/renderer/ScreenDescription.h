@@ -24,11 +24,14 @@
 //       {"type": "switch", "text": "Notifications", "on": true},
 //       {"type": "list", "items": ["One", {"id": "two", "text": "Two"}],
 //        "rowHeight": 160, "scrollOffset": 0},
-//       {"type": "box", "background": "#6200EE", "cornerRadius": 24}
+//       {"type": "box", "background": "#6200EE", "cornerRadius": 24},
+//       {"type": "keypad", "x": 140, "y": 1000, "width": 800, "height": 1000,   // 1-2-3 / ... / L-0-R,
+//        "fontSize": 72, "leftAction": "Delete", "rightAction": "OK"}           // round keys
 //     ],
 //     "dialog": {"title": "Error", "message": "Wrong password",
-//                "buttons": ["Cancel", {"id": "ok", "text": "OK"}]}
-//   }
+//                "buttons": ["Cancel", {"id": "ok", "text": "OK"}],
+//                "stackedButtons": false}      // true: full-width buttons one below the
+//   }                                          // other, as on a permission request
 //
 // Keys the renderer does not know are ignored, so the fake devices can keep their own
 // (tap transitions) beside the drawing; a known key with a value of the wrong type, or an
@@ -77,7 +80,7 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-enum class ElementType { label, button, textField, switchToggle, list, box };
+enum class ElementType { label, button, textField, switchToggle, list, box, keypad };
 enum class TextAlign { left, center, right };
 
 struct ListItem {
@@ -104,6 +107,8 @@ struct ScreenElement {
     std::vector<ListItem> items;             // list
     int rowHeight = 160;                     // list
     int scrollOffset = 0;                    // list: pixels scrolled down
+    std::string leftAction;                  // keypad: the labels beside "0"
+    std::string rightAction;
 };
 
 struct DialogButton {
@@ -115,6 +120,7 @@ struct DialogDescription {
     std::string title;
     std::string message;
     std::vector<DialogButton> buttons;
+    bool stackedButtons = false;
 };
 
 struct ScreenDescription {

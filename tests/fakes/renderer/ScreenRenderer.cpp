@@ -307,6 +307,7 @@ struct DialogGeometry {
     std::vector<std::string> titleLines, messageLines;
     int titleTop = 0, messageTop = 0;
     std::vector<Rect> buttons;
+    std::vector<int> buttonSizes;
 };
 
 DialogGeometry dialogGeometry(const ScreenDescription& d) {
@@ -333,11 +334,25 @@ DialogGeometry dialogGeometry(const ScreenDescription& d) {
     }
     int buttonHeight = g.buttonSize * 26 / 10;
     int buttonsTop = y;
-    if (!dialog.buttons.empty()) y += buttonHeight + g.padding / 2;
-    else y += g.padding / 2;
+    int rows = dialog.buttons.empty() ? 0 : dialog.stackedButtons ? static_cast<int>(dialog.buttons.size()) : 1;
+    y += rows * buttonHeight + g.padding / 2;
     g.card = {(d.width - cardWidth) / 2, (d.height - y) / 2, cardWidth, y};
     g.titleTop += g.card.y;
     g.messageTop += g.card.y;
+    for (const DialogButton& b : dialog.buttons) {
+        // A caption wider than a stacked button is set smaller, as the platform shrinks it.
+        int size = g.buttonSize;
+        while (dialog.stackedButtons && size > 8 && fonts().measure(b.text, size, true) + g.padding > inner) --size;
+        g.buttonSizes.push_back(size);
+    }
+    if (dialog.stackedButtons) {
+        // Full-width buttons one below the other, as a permission request shows them.
+        for (size_t i = 0; i < dialog.buttons.size(); ++i) {
+            g.buttons.push_back({g.card.x + g.padding, g.card.y + buttonsTop + static_cast<int>(i) * buttonHeight,
+                                 inner, buttonHeight});
+        }
+        return g;
+    }
     // Buttons sit on the right, in order, like the platform's text buttons.
     int right = g.card.x + g.card.width - g.padding / 2;
     std::vector<Rect> reversed;
@@ -384,6 +399,7 @@ Rect elementFrame(const ScreenElement& e) {
             break;
         }
         case ElementType::box: w = h = 0; break;
+        case ElementType::keypad: w = e.fontSize * 10; h = e.fontSize * 13; break;
     }
     if (r.width <= 0) r.width = w;
     if (r.height <= 0) r.height = h;
@@ -507,6 +523,7 @@ private:
                 line(e.text, textArea, e.fontSize, e.bold, text, e.align.value_or(TextAlign::left), 0, textArea, e.id);
                 break;
             }
+            case ElementType::keypad: drawKeypad(e, f); break;
             case ElementType::list: {
                 if (e.background) canvas_.fillRect(f, *e.background, all);
                 Rect clip = intersect(f, all);
@@ -520,6 +537,28 @@ private:
                 }
                 break;
             }
+        }
+    }
+
+    // 1-2-3 / 4-5-6 / 7-8-9 / left-0-right in a 3 x 4 grid of cells: round keys with their
+    // digit at the cell's centre, the action labels plain in the cells beside "0".
+    void drawKeypad(const ScreenElement& e, const Rect& f) {
+        static const char* const kDigits[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", nullptr, "0", nullptr};
+        int cellWidth = f.width / 3, cellHeight = f.height / 4;
+        int diameter = std::min(cellWidth, cellHeight) * 4 / 5;
+        Rect all = canvas_.bounds();
+        Color text = e.color.value_or(theme_.text);
+        for (int i = 0; i < 12; ++i) {
+            Rect cell{f.x + (i % 3) * cellWidth, f.y + (i / 3) * cellHeight, cellWidth, cellHeight};
+            if (!kDigits[i]) {
+                const std::string& action = i == 9 ? e.leftAction : e.rightAction;
+                line(action, cell, std::max(8, e.fontSize / 2), false, text, TextAlign::center, 0, cell,
+                     e.id + (i == 9 ? ".leftAction" : ".rightAction"));
+                continue;
+            }
+            Rect key{cell.x + (cellWidth - diameter) / 2, cell.y + (cellHeight - diameter) / 2, diameter, diameter};
+            canvas_.fillRoundedRect(key, diameter / 2, e.background.value_or(theme_.fieldBackground), all);
+            line(kDigits[i], key, e.fontSize, e.bold, text, TextAlign::center, 0, key, e.id + ".key" + kDigits[i]);
         }
     }
 
@@ -584,7 +623,7 @@ private:
         }
         for (size_t i = 0; i < g.buttons.size(); ++i) {
             const DialogButton& b = d_.dialog->buttons[i];
-            line(b.text, g.buttons[i], g.buttonSize, true, theme_.accent, TextAlign::center, 0, g.card,
+            line(b.text, g.buttons[i], g.buttonSizes[i], true, theme_.accent, TextAlign::center, 0, g.card,
                  "dialog.button." + b.id);
         }
     }
