@@ -1,7 +1,6 @@
 #include "app/AppEnvironment.h"
 
-#include <curl/curl.h>
-
+#include "platform/http/UrlBuilder.h"
 #include "support/Text.h"
 
 namespace kelvora {
@@ -9,14 +8,7 @@ namespace kelvora {
 namespace {
 
 // An absolute URL with a scheme and a host, as libcurl's parser reads it.
-bool parsesAsURL(const std::string& text) {
-    if (text.empty() || text.find('\0') != std::string::npos) return false;
-    CURLU* url = curl_url();
-    if (!url) return false;
-    const bool ok = curl_url_set(url, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
-    curl_url_cleanup(url);
-    return ok;
-}
+bool parsesAsURL(const std::string& text) { return parseAbsoluteURL(text).has_value(); }
 
 // The information file first (a text there wins, even empty), then the environment.
 std::optional<std::string> lookup(const BundleInfo& bundle, const ProcessInfo& process, std::string_view key,

@@ -17,6 +17,7 @@
 #include "support/FileUtil.h"
 #include "testing/Eventually.h"
 #include "testing/ZipWriter.h"
+#include "testing/LogCapture.h"
 
 namespace kelvora {
 // Readable values in test failure messages.
@@ -27,24 +28,6 @@ void PrintTo(const DeviceRuntimeState& state, std::ostream* os);
 } // namespace kelvora
 
 namespace kelvora::testing {
-
-// The application log lines written after construction, as "LEVEL [Category] message".
-class LogCapture {
-public:
-    LogCapture();
-    std::vector<std::string> lines() const;
-    // Lines of this level and category, message only.
-    std::vector<std::string> messages(const std::string& level, const std::string& category) const;
-    bool contains(const std::string& level, const std::string& category, const std::string& message) const;
-    // Every line, one per row, for failure messages.
-    std::string dump() const;
-    // True when some message of the category contains `part`.
-    bool mentions(const std::string& category, const std::string& part) const;
-
-private:
-    std::filesystem::path file_;
-    std::uintmax_t offset_ = 0;
-};
 
 // Writes an executable /bin/sh script `name` into `dir` and returns its path.
 std::filesystem::path writeTool(const std::filesystem::path& dir, const std::string& name, const std::string& body);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kelvora::testing {
+
+// The application log lines written after construction, as "LEVEL [Category] message".
+class LogCapture {
+public:
+    LogCapture();
+    std::vector<std::string> lines() const;
+    // Lines of this level and category, message only.
+    std::vector<std::string> messages(const std::string& level, const std::string& category) const;
+    bool contains(const std::string& level, const std::string& category, const std::string& message) const;
+    // Every line, one per row, for failure messages.
+    std::string dump() const;
+    // True when some message of the category contains `part`.
+    bool mentions(const std::string& category, const std::string& part) const;
+
+private:
+    std::filesystem::path file_;
+    std::uintmax_t offset_ = 0;
+};
+
+} // namespace kelvora::testing
