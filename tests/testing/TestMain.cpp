@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/process/ShellProcessRunner.h"
 #include "support/FileUtil.h"
 
 int main(int argc, char** argv) {
+    kelvora::ShellProcessRunner::resetChildSignalHandling();
     kelvora::TempDir home("kelvora-test-home");
     setenv("KELVORA_UNIT_TEST", "1", 1);
     setenv("HOME", home.path().c_str(), 1);
