@@ -8,7 +8,7 @@ namespace {
 
 kelvora::FileLogManager& benchLog() {
     static kelvora::TempDir dir("kelvora-bench-log");
-    static kelvora::FileLogManager log({dir.path(), nullptr, "UTC", false, false});
+    static kelvora::FileLogManager log({dir.path(), nullptr, "UTC", false});
     return log;
 }
 

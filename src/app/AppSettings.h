@@ -8,6 +8,7 @@
 
 #include "app/AuthProviderKind.h"
 #include "app/SupportedLanguage.h"
+#include "platform/process/ToolchainOverrideState.h"
 #include "support/Setting.h"
 #include "support/UserDefaults.h"
 
@@ -53,12 +54,12 @@ public:
     // A stored code of a language the pickers do not offer loads as system (written back).
     Setting<SupportedLanguage> appLanguage{defaults_, {"settings.appLanguage", SupportedLanguage::system}};
     // Tool location overrides: none or an empty text removes the key.
-    Setting<std::optional<std::string>> androidSdkPath{defaults_, {"settings.androidSdkPath", std::nullopt}};
-    Setting<std::optional<std::string>> androidAdbPath{defaults_, {"settings.androidAdbPath", std::nullopt}};
-    Setting<std::optional<std::string>> androidEmulatorPath{defaults_, {"settings.androidEmulatorPath", std::nullopt}};
-    Setting<std::optional<std::string>> androidBuildToolsPath{defaults_, {"settings.androidBuildToolsPath", std::nullopt}};
-    Setting<std::optional<std::string>> androidAvdHome{defaults_, {"settings.androidAvdHome", std::nullopt}};
-    Setting<std::optional<std::string>> xcodeDeveloperDir{defaults_, {"settings.xcodeDeveloperDir", std::nullopt}};
+    Setting<std::optional<std::string>> androidSdkPath{defaults_, {ToolchainOverrideState::androidSdkPathKey, std::nullopt}};
+    Setting<std::optional<std::string>> androidAdbPath{defaults_, {ToolchainOverrideState::androidAdbPathKey, std::nullopt}};
+    Setting<std::optional<std::string>> androidEmulatorPath{defaults_, {ToolchainOverrideState::androidEmulatorPathKey, std::nullopt}};
+    Setting<std::optional<std::string>> androidBuildToolsPath{defaults_, {ToolchainOverrideState::androidBuildToolsPathKey, std::nullopt}};
+    Setting<std::optional<std::string>> androidAvdHome{defaults_, {ToolchainOverrideState::androidAvdHomeKey, std::nullopt}};
+    Setting<std::optional<std::string>> xcodeDeveloperDir{defaults_, {ToolchainOverrideState::xcodeDeveloperDirKey, std::nullopt}};
 
     // The user-defaults key that carries the preferred language of the next launch.
     static constexpr std::string_view appleLanguagesKey = "AppleLanguages";

@@ -3,9 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "logs/AppLogger.h"
+#include "support/NumberText.h"
 
 namespace kelvora {
 
@@ -41,7 +40,7 @@ std::optional<double> MemoryMonitor::currentFootprintMB() {
 void MemoryMonitor::sample() const {
     const AppLogger log("Memory");
     if (const auto bytes = reader_ ? reader_() : std::nullopt)
-        log.info(fmt::format("phys_footprint: {:.1f} MB", static_cast<double>(*bytes) / 1048576.0));
+        log.info("phys_footprint: " + megabytesOneDecimal(*bytes) + " MB");
     else
         log.warning("Failed to read memory usage");
 }

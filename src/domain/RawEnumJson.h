@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "domain/DecodingError.h"
+#include "support/DecodingError.h"
 #include "domain/RawEnum.h"
 
 namespace kelvora {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "domain/ArtifactSyncStatus.h"
 #include "support/Clock.h"
 #include "support/Uuid.h"
 
@@ -14,6 +15,10 @@ struct SessionUploadState {
     std::string statusRaw{};
     std::optional<std::string> reason{};
     TimePoint updatedAt{};
+
+    // An unknown stored text reads as pending.
+    ArtifactSyncStatus status() const { return fromRaw(statusRaw, ArtifactSyncStatus::pending); }
+    void setStatus(ArtifactSyncStatus s) { statusRaw = std::string(toRaw(s)); }
 
     friend bool operator==(const SessionUploadState&, const SessionUploadState&) = default;
 };

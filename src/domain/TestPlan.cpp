@@ -1,6 +1,6 @@
 #include "domain/TestPlan.h"
 
-#include "domain/JsonFields.h"
+#include "support/JsonFields.h"
 
 namespace kelvora {
 

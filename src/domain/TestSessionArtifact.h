@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "domain/ArtifactKind.h"
 #include "support/Clock.h"
 #include "support/Uuid.h"
 
@@ -23,6 +24,11 @@ struct TestSessionArtifact {
     std::optional<TimePoint> downloadedAt{};
     std::string syncStatusRaw{};
     bool isUnavailable = false;
+
+    // An unknown stored text reads as log.
+    ArtifactKind kind() const { return artifactKindOrLog(kindRaw); }
+    // A row counts as downloaded while it has a local path.
+    bool isDownloaded() const { return localFilePath.has_value(); }
 
     friend bool operator==(const TestSessionArtifact&, const TestSessionArtifact&) = default;
 };

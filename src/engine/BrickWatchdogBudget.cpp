@@ -6,24 +6,13 @@
 
 #include <fmt/format.h>
 
+#include "domain/script/BrickCatalogue.h"
 #include "domain/script/ScriptStep.h"
+#include "support/NumberText.h"
 
 namespace kelvora {
 
-Duration BrickWatchdogBudget::base(BrickType type) {
-    using std::chrono::seconds;
-    switch (type) {
-    case BrickType::preflight:
-    case BrickType::stopEmulator:
-    case BrickType::assertLogcat: return seconds(120);
-    case BrickType::wipeEmulator:
-    case BrickType::launchEmulator:
-    case BrickType::timeTravel: return seconds(180);
-    case BrickType::installApp: return seconds(300);
-    case BrickType::cleanLaunch: return seconds(900);
-    default: return seconds(60);
-    }
-}
+Duration BrickWatchdogBudget::base(BrickType type) { return BrickCatalogue::entry(type).descriptor.watchdogBase; }
 
 Duration BrickWatchdogBudget::budget(const ScriptStep& step, std::optional<Duration> override) {
     if (override) return *override;
@@ -37,8 +26,7 @@ Duration BrickWatchdogBudget::budget(const ScriptStep& step, std::optional<Durat
 
 std::string BrickWatchdogBudget::format(Duration duration) {
     const double x = std::chrono::duration<double>(duration).count();
-    if (x >= 1 && x == std::floor(x)) return fmt::format("{:.0f}", x);
-    return fmt::format("{:.1f}", x);
+    return x >= 1 ? wholeOrOneDecimal(x) : fmt::format("{:.1f}", x);
 }
 
 } // namespace kelvora

@@ -8,7 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "devices/android/adb/ADBClient.h"
 #include "domain/ScreenshotAnalysis.h"
+#include "domain/script/BrickCatalogue.h"
 #include "engine/BrickWatchdogBudget.h"
 #include "engine/DeviceDriver.h"
 #include "engine/ScreenshotAttemptBox.h"
@@ -19,6 +21,7 @@
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
 #include "sessions/SessionControlBridge.h"
 #include "support/KelvoraError.h"
+#include "support/NumberText.h"
 
 namespace kelvora {
 
@@ -43,17 +46,6 @@ RunText composite(std::string format, std::vector<RunText::Arg> args) {
 double secondsBetween(TimePoint from, TimePoint to) { return duration<double>(to - from).count(); }
 
 Duration seconds(double s) { return duration_cast<Duration>(duration<double>(s)); }
-
-// "1.0", "2.5": the shortest form, with at least one decimal.
-std::string shortestWithDecimal(double value) {
-    auto text = fmt::format("{}", value);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-    return text;
-}
-
-std::string wholeOrOneDecimal(double value) {
-    return value == std::floor(value) ? fmt::format("{:.0f}", value) : fmt::format("{:.1f}", value);
-}
 
 StepExecutionOutcome outcomeOf(const ScriptStep& step, int index, bool success, RunText message, int attempts,
                                PostStepAction action) {
@@ -89,12 +81,6 @@ ScriptExecutionEngine::ScriptExecutionEngine(BrickExecutionContext ctx, BrickExe
 
 ScriptExecutionEngine::~ScriptExecutionEngine() = default;
 
-const std::set<BrickType>& ScriptExecutionEngine::pipelineCompletedBrickTypes() {
-    static const std::set<BrickType> types{BrickType::stopEmulator, BrickType::wipeEmulator, BrickType::launchEmulator,
-                                           BrickType::installApp, BrickType::launchApp};
-    return types;
-}
-
 // MARK: - Run and step loop
 
 ScriptExecutionResult ScriptExecutionEngine::run(const std::vector<ScriptStep>& steps, const StatusCallback& onStatus,
@@ -122,7 +108,7 @@ ScriptExecutionResult ScriptExecutionEngine::run(const std::vector<ScriptStep>& 
     std::size_t leadingPipelineCount = 0;
     if (skipPipelineCompletedBricks) {
         while (leadingPipelineCount < steps.size() &&
-               pipelineCompletedBrickTypes().contains(steps[leadingPipelineCount].brickType))
+               BrickCatalogue::entry(steps[leadingPipelineCount].brickType).descriptor.completedByPreparationPipeline)
             ++leadingPipelineCount;
     }
     std::map<BrickType, int> footnotes;
@@ -493,17 +479,7 @@ bool ScriptExecutionEngine::isDeviceGoneFromAdb() {
     }
     if (result.exitCode != 0) return false;
     if (context.serial && !context.serial->empty()) return result.stdout.find(*context.serial) == std::string::npos;
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= result.stdout.size()) {
-        const auto end = result.stdout.find('\n', start);
-        const auto piece = result.stdout.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!piece.empty()) lines.push_back(piece);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return std::none_of(lines.begin() + std::min<std::size_t>(1, lines.size()), lines.end(),
-                        [](const std::string& line) { return line.find("\tdevice") != std::string::npos; });
+    return !ADBClient::listsOnlineDevice(result.stdout);
 }
 
 void ScriptExecutionEngine::permissionPreStep(const ScriptStep& step) {
@@ -532,7 +508,7 @@ PostStepAction ScriptExecutionEngine::applyFailurePolicy(FailurePolicy policy, i
 void ScriptExecutionEngine::logMemoryFootprint(const std::string& label) {
     const auto bytes = footprintReader ? footprintReader() : std::nullopt;
     if (!bytes) return;
-    log_.info(fmt::format("[MEMORY] Script {} — footprint: {:.1f} MB", label, static_cast<double>(*bytes) / 1048576.0));
+    log_.info(fmt::format("[MEMORY] Script {} — footprint: {} MB", label, megabytesOneDecimal(*bytes)));
 }
 
 void ScriptExecutionEngine::appendRunLog(SessionLogService::LogLevel level, std::optional<int> stepNumber,

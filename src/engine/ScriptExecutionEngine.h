@@ -49,9 +49,6 @@ public:
     ScriptExecutionEngine(const ScriptExecutionEngine&) = delete;
     ScriptExecutionEngine& operator=(const ScriptExecutionEngine&) = delete;
 
-    // The bricks that the preparation pipelines perform before the script runs.
-    static const std::set<BrickType>& pipelineCompletedBrickTypes();
-
     // Runs the script and returns its result; never throws. A stop request on `stop` (the
     // forced stop) is noticed at step boundaries, while paused and at once during an attempt.
     ScriptExecutionResult run(const std::vector<ScriptStep>& steps, const StatusCallback& onStatus = {},

@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "backend/MemoryMonitor.h"
 #include "support/AppPaths.h"
 #include "support/Text.h"
 
@@ -22,14 +21,13 @@ FileLogManager& FileLogManager::shared() {
     static FileLogManager* instance = [] {
         Options o;
         o.logsDirectory = defaultLogsDirectory();
-        o.startMemoryMonitor = !AppPaths::runningUnitTests();  // its samples would land in tests' logs
         return new FileLogManager(std::move(o)); // lives for the whole process
     }();
     return *instance;
 }
 
 std::filesystem::path FileLogManager::defaultLogsDirectory() {
-    return AppPaths::applicationSupport() / (AppPaths::runningUnitTests() ? "Logs-tests" : "Logs");
+    return AppPaths::applicationSupport() / "Logs";
 }
 
 const std::string& FileLogManager::applicationVersion() {
@@ -51,7 +49,6 @@ FileLogManager::FileLogManager(Options options)
         currentIndex_ = latestLogIndex();
         openCurrentLogFile();
     }
-    if (options.startMemoryMonitor) MemoryMonitor::shared().start();
 }
 
 FileLogManager::~FileLogManager() {

@@ -26,11 +26,10 @@ public:
         Clock* clock = nullptr;                 // the system clock when null
         std::string timeZoneId;                 // the machine's zone when empty
         bool echoToSystemLog = true;
-        bool startMemoryMonitor = false;
     };
 
-    // The single instance; its logs folder is Kelvora/Logs (Logs-tests in the test executables)
-    // under the application-support folder. Starts the memory monitor.
+    // The single instance; its logs folder is Kelvora/Logs under the application-support
+    // folder.
     static FileLogManager& shared();
     static std::filesystem::path defaultLogsDirectory();
     // "x.y.z (build)" of this build.

@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "support/Clock.h"
+#include "support/DateFormatter.h"
 
 namespace kelvora {
 
-// A date formatter with a fixed ICU pattern, built once and reused: the session log formats a
-// timestamp per line and its readers one per event, too often to build a formatter per call.
-// The time zone is fixed when the formatter is made (the machine's zone when none is given).
-// Thread-safe.
+// The shared DateFormatter behind a lock, for the logs: the session log formats a timestamp per
+// line and its readers one per event, from several threads. The time zone is fixed when the
+// formatter is made (the machine's zone when none is given).
 class LogDateFormatter {
 public:
     explicit LogDateFormatter(std::string_view pattern, std::string_view timeZoneId = {},
@@ -24,9 +24,11 @@ public:
     std::string format(TimePoint t) const;
 
 private:
-    struct Impl;
+    std::string pattern_;
+    std::string timeZoneId_;
+    std::string locale_;
     mutable std::mutex mutex_;
-    std::unique_ptr<Impl> impl_;
+    DateFormatter formatter_;
 };
 
 } // namespace kelvora

@@ -11,6 +11,7 @@
 #include "support/JsonWriter.h"
 #include "support/KelvoraError.h"
 #include "support/Text.h"
+#include "support/DecodingError.h"
 
 namespace kelvora {
 
@@ -50,7 +51,9 @@ void encodeEvent(Json& j, const RunLogEvent& e) {
     j["text"] = std::move(text);
 }
 
-[[noreturn]] void malformed(const std::string& what) { throw KelvoraError("The run-log event could not be read: " + what); }
+[[noreturn]] void malformed(const std::string& what) {
+    throw DecodingError("The run-log event could not be read: " + what, what);
+}
 
 bool fixedDigits(std::string_view s, std::size_t pos, std::size_t count) {
     if (pos + count > s.size()) return false;

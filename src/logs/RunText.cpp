@@ -10,6 +10,7 @@
 #include "logs/RunTextBundle.h"
 #include "logs/RunTextBundleCache.h"
 #include "support/KelvoraError.h"
+#include "support/DecodingError.h"
 
 namespace kelvora {
 
@@ -77,7 +78,9 @@ std::optional<std::int64_t> readInteger(std::string_view digits) {
     return v;
 }
 
-[[noreturn]] void malformed(const std::string& what) { throw KelvoraError("The run text could not be read: " + what); }
+[[noreturn]] void malformed(const std::string& what) {
+    throw DecodingError("The run text could not be read: " + what, what);
+}
 
 std::string optionalString(const nlohmann::json& j, const char* name) {
     const auto it = j.find(name);

@@ -11,7 +11,7 @@
 #include "logs/FileLogManager.h"
 #include "logs/LogDateFormatter.h"
 #include "logs/RunLogEvent.h"
-#include "logs/SerialWorkQueue.h"
+#include "support/SerialWorkQueue.h"
 #include "support/AppPaths.h"
 #include "support/FileUtil.h"
 #include "support/Text.h"

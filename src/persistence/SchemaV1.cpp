@@ -221,8 +221,10 @@ const std::vector<IndexSpec>& SchemaV1::indexes() {
         {"TestSession_createdAt", "TestSession", {"createdAt"}},
         {"ScreenshotAnalysis_sessionId", "ScreenshotAnalysis", {"sessionId", "screenshotTakenAt"}},
         {"TeamOutboxMutation_queuedAt", "TeamOutboxMutation", {"queuedAt"}},
-        {"UploadQueueItem_sessionId", "UploadQueueItem", {"sessionId"}},
-        {"TestSessionArtifact_sessionId", "TestSessionArtifact", {"sessionId"}},
+        {"UploadQueueItem_sessionId", "UploadQueueItem", {"sessionId", "queuedAt"}},
+        {"UploadQueueItem_queuedAt", "UploadQueueItem", {"queuedAt"}},
+        {"TestSessionArtifact_sessionId", "TestSessionArtifact", {"sessionId", "createdAt"}},
+        {"TestSessionArtifact_downloadedAt", "TestSessionArtifact", {"downloadedAt"}},
     };
     return indexes;
 }

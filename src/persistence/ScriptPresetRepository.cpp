@@ -1,6 +1,6 @@
 #include "persistence/ScriptPresetRepository.h"
 
-#include "domain/script/ScriptPresetEntityMapping.h"
+#include "persistence/ScriptPresetEntityMapping.h"
 #include "persistence/RepositorySupport.h"
 
 namespace kelvora {

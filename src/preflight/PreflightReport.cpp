@@ -4,7 +4,7 @@
 
 #include "support/DateTime.h"
 #include "support/JsonWriter.h"
-#include "support/KelvoraError.h"
+#include "support/DecodingError.h"
 
 namespace kelvora {
 
@@ -23,7 +23,9 @@ bool holds(const nlohmann::json& v) {
     else return v.is_number_integer();
 }
 
-[[noreturn]] void fail(const std::string& what) { throw KelvoraError("The preflight report cannot be read: " + what); }
+[[noreturn]] void fail(const std::string& what) {
+    throw DecodingError("The preflight report cannot be read: " + what, what);
+}
 
 template <class V>
 PreflightCheck<V> checkFrom(const nlohmann::json& doc, const char* key) {

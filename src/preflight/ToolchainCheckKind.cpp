@@ -1,7 +1,7 @@
 #include "preflight/ToolchainCheckKind.h"
 
 #include "domain/Platform.h"
-#include "preflight/ToolchainOverrideState.h"
+#include "platform/process/ToolchainOverrideState.h"
 
 namespace kelvora {
 

@@ -5,7 +5,7 @@
 
 #include "preflight/PreflightRemediation.h"
 #include "preflight/ToolchainCheckKind.h"
-#include "preflight/ToolchainPathSource.h"
+#include "platform/process/ToolchainPathSource.h"
 
 namespace kelvora {
 

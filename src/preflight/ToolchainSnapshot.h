@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "preflight/ToolchainOverrideState.h"
+#include "platform/process/ToolchainOverrideState.h"
 #include "preflight/ToolchainRow.h"
 #include "support/Clock.h"
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "logs/SessionLogService.h"
-#include "sessions/AtomicObservable.h"
-#include "sessions/NotifyingValue.h"
+#include "support/AtomicObservable.h"
+#include "support/NotifyingValue.h"
 #include "sessions/StopInitiator.h"
 #include "support/Clock.h"
 #include "support/Signal.h"

@@ -39,9 +39,4 @@ std::filesystem::path AppPaths::runtime() {
 
 std::filesystem::path AppPaths::temporary() { return std::filesystem::temp_directory_path(); }
 
-bool AppPaths::runningUnitTests() {
-    static const bool value = std::getenv("KELVORA_UNIT_TEST") != nullptr;
-    return value;
-}
-
 } // namespace kelvora

@@ -15,8 +15,6 @@ public:
     static std::filesystem::path runtime();
     static std::filesystem::path temporary();
     static std::filesystem::path home();
-    // True inside the test executables (they set KELVORA_UNIT_TEST).
-    static bool runningUnitTests();
 };
 
 } // namespace kelvora

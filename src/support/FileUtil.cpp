@@ -10,11 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "support/KelvoraError.h"
+#include "support/FileError.h"
+#include "support/Text.h"
 
 namespace kelvora {
 
-void writeFileAtomically(const std::filesystem::path& path, std::string_view data) {
+void writeFileAtomically(const std::filesystem::path& path, std::string_view data, unsigned mode) {
     const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string name = ".";  // appended, not concatenated: GCC 12 at -O3 warns falsely on "." + string
     name += path.filename().string();
@@ -23,7 +24,7 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view dat
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     const int fd = mkstemp(buf.data());
-    if (fd < 0) throw KelvoraError("Cannot write file " + path.string() + ": " + std::strerror(errno));
+    if (fd < 0) throw FileError::of("Cannot write file", path, errno);
     const std::string tmp(buf.data());
     std::size_t written = 0;
     while (written < data.size()) {
@@ -33,19 +34,19 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view dat
             const int err = errno;
             ::close(fd);
             ::unlink(tmp.c_str());
-            throw KelvoraError("Cannot write file " + path.string() + ": " + std::strerror(err));
+            throw FileError::of("Cannot write file", path, err);
         }
         written += static_cast<std::size_t>(n);
     }
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, static_cast<mode_t>(mode));
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         ::unlink(tmp.c_str());
-        throw KelvoraError("Cannot write file " + path.string());
+        throw FileError::of("Cannot write file", path);
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        throw KelvoraError("Cannot write file " + path.string() + ": " + std::strerror(err));
+        throw FileError::of("Cannot write file", path, err);
     }
 }
 
@@ -58,11 +59,21 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return std::move(ss).str();
 }
 
+std::string lowercasedExtension(const std::filesystem::path& file) {
+    const auto name = file.has_filename() ? file : file.parent_path();
+    auto ext = name.extension().string();
+    if (!ext.empty()) ext.erase(0, 1);
+    return text::lowercased(ext);
+}
+
 TempDir::TempDir(std::string_view prefix) {
     std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
-    if (!mkdtemp(buf.data())) throw KelvoraError(std::string("Cannot create a temporary folder: ") + std::strerror(errno));
+    if (!mkdtemp(buf.data())) {
+        const std::string reason = std::strerror(errno);
+        throw FileError("Cannot create a temporary folder: " + reason, tmpl, reason);
+    }
     path_ = buf.data();
 }
 

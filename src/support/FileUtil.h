@@ -8,13 +8,19 @@
 namespace kelvora {
 
 // Writes `data` to a temporary file beside `path` and renames it into place, so
-// readers see the old or the new content, never a partial one. Throws KelvoraError.
-void writeFileAtomically(const std::filesystem::path& path, std::string_view data);
+// readers see the old or the new content, never a partial one; the file gets `mode`.
+// Throws FileError.
+void writeFileAtomically(const std::filesystem::path& path, std::string_view data, unsigned mode = 0644);
 
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
+// The extension without its dot, lower-cased: "apk" for Game.APK; empty without one. A
+// trailing "/" of a bundle path is ignored.
+std::string lowercasedExtension(const std::filesystem::path& file);
+
 // A private temporary folder (mkdtemp, mode 0700), removed with its content on destruction.
+// The constructor throws FileError.
 class TempDir {
 public:
     explicit TempDir(std::string_view prefix = "kelvora");

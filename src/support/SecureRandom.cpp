@@ -3,14 +3,14 @@
 #include <limits>
 #include <openssl/rand.h>
 
-#include "support/KelvoraError.h"
+#include "support/CryptoError.h"
 
 namespace kelvora {
 
 void SecureRandom::fill(std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         const int chunk = static_cast<int>(std::min<std::size_t>(size, 1 << 20));
-        if (RAND_bytes(data, chunk) != 1) throw KelvoraError("Secure random generator failed.");
+        if (RAND_bytes(data, chunk) != 1) throw CryptoError("Secure random generator failed.");
         data += chunk;
         size -= static_cast<std::size_t>(chunk);
     }

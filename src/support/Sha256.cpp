@@ -4,7 +4,8 @@
 #include <openssl/evp.h>
 #include <vector>
 
-#include "support/KelvoraError.h"
+#include "support/CryptoError.h"
+#include "support/FileError.h"
 
 namespace kelvora {
 
@@ -15,7 +16,7 @@ struct Sha256::Impl {
 Sha256::Sha256() : impl_(std::make_unique<Impl>()) {
     impl_->ctx = EVP_MD_CTX_new();
     if (!impl_->ctx || EVP_DigestInit_ex(impl_->ctx, EVP_sha256(), nullptr) != 1)
-        throw KelvoraError("SHA-256 is not available.");
+        throw CryptoError("SHA-256 is not available.");
 }
 
 Sha256::~Sha256() { EVP_MD_CTX_free(impl_->ctx); }
@@ -53,14 +54,14 @@ std::string Sha256::hex(std::string_view data) { return toHex(digest(data)); }
 
 std::string Sha256::hexOfFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw KelvoraError("Cannot read file: " + path.string());
+    if (!in) throw FileError("Cannot read file: " + path.string(), path, {});
     Sha256 h;
     std::vector<char> buf(1 << 16);
     while (in) {
         in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
         h.update(buf.data(), static_cast<std::size_t>(in.gcount()));
     }
-    if (in.bad()) throw KelvoraError("Cannot read file: " + path.string());
+    if (in.bad()) throw FileError("Cannot read file: " + path.string(), path, {});
     return toHex(h.finish());
 }
 

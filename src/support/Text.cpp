@@ -1,5 +1,6 @@
 #include "support/Text.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -174,6 +175,63 @@ int localizedStandardCompare(std::string_view a, std::string_view b) {
     const auto r = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
                                          icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+namespace {
+
+// Length in bytes of the line break starting at `i`, or 0.
+std::size_t lineBreakAt(std::string_view t, std::size_t i) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c >= 0x0A && c <= 0x0D) return 1;
+    if (c == 0xC2 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) == 0x85) return 2;
+    if (c == 0xE2 && i + 2 < t.size() && static_cast<unsigned char>(t[i + 1]) == 0x80) {
+        const auto c2 = static_cast<unsigned char>(t[i + 2]);
+        if (c2 == 0xA8 || c2 == 0xA9) return 3;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string_view trimSpacesAndTabs(std::string_view s) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> splitLines(std::string_view s) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        if (const auto n = lineBreakAt(s, i)) {
+            lines.push_back(s.substr(start, i - start));
+            i += n;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    lines.push_back(s.substr(start));
+    return lines;
+}
+
+std::string_view firstLine(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (lineBreakAt(s, i)) return s.substr(0, i);
+    return s;
+}
+
+std::vector<std::string_view> split(std::string_view s, char separator, bool omitEmpty) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = std::min(s.find(separator, start), s.size());
+        if (end > start || !omitEmpty) pieces.push_back(s.substr(start, end - start));
+        if (end == s.size()) break;
+        start = end + 1;
+    }
+    return pieces;
 }
 
 } // namespace kelvora::text

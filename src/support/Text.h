@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvora::text {
 
@@ -24,6 +25,17 @@ bool equalsInsensitive(std::string_view a, std::string_view b);
 std::string trimWhitespace(std::string_view s);
 // Trims "whitespaces and newlines" (also LF, VT, FF, CR, NEL, U+2028, U+2029).
 std::string trimWhitespaceAndNewlines(std::string_view s);
+
+// Pieces between line-break characters (LF, VT, FF, CR, NEL, U+2028, U+2029). A CR LF pair
+// gives an empty piece between the two; a text ending in a line break ends with an empty piece.
+std::vector<std::string_view> splitLines(std::string_view s);
+// The first piece of splitLines (possibly empty).
+std::string_view firstLine(std::string_view s);
+// Pieces between `separator`s; with `omitEmpty`, empty pieces are dropped.
+std::vector<std::string_view> split(std::string_view s, char separator, bool omitEmpty);
+
+// Trims ASCII spaces and tabs only.
+std::string_view trimSpacesAndTabs(std::string_view s);
 
 // User-perceived characters.
 std::size_t graphemeCount(std::string_view s);

@@ -1,6 +1,6 @@
 #include "support/Uuid.h"
 
-#include "support/KelvoraError.h"
+#include "support/DecodingError.h"
 #include "support/SecureRandom.h"
 
 namespace kelvora {
@@ -54,7 +54,7 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
 
 Uuid Uuid::fromString(std::string_view text) {
     if (auto u = parse(text)) return *u;
-    throw KelvoraError("Invalid identifier: " + std::string(text));
+    throw DecodingError("Invalid identifier: " + std::string(text), "not an identifier: " + std::string(text));
 }
 
 std::string Uuid::toString() const { return format(bytes_, "0123456789ABCDEF"); }

@@ -10,14 +10,12 @@
 #include "logs/FileLogManager.h"
 #include "support/FileUtil.h"
 #include "testing/TestHelpers.h"
+#include "testing/AppLog.h"
 
 namespace kelvora {
 namespace {
 
-std::string lastLogLines() {
-    const auto dir = FileLogManager::shared().logsDirectoryURL();
-    return readFile(dir / FileLogManager::fileName(FileLogManager::shared().currentIndex())).value_or("");
-}
+std::string lastLogLines() { return testing::appLogText(); }
 
 TEST(AppRelauncherTest, AwaitsTheRefreshSeamWhenOneIsRegistered) {
     AppRelauncher::setRefreshSeam({});

@@ -3,13 +3,13 @@
 #include "backend/MemoryMonitor.h"
 #include "logs/FileLogManager.h"
 #include "support/FileUtil.h"
+#include "testing/AppLog.h"
 
 namespace kelvora {
 namespace {
 
 std::size_t occurrences(const std::string& needle) {
-    auto& log = FileLogManager::shared();
-    const auto text = readFile(log.logsDirectoryURL() / FileLogManager::fileName(log.currentIndex())).value_or("");
+    const auto text = testing::appLogText();
     std::size_t count = 0;
     for (auto pos = text.find(needle); pos != std::string::npos; pos = text.find(needle, pos + 1)) ++count;
     return count;

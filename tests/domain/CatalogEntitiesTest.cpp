@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "domain/ChangeRecord.h"
-#include "domain/DecodingError.h"
+#include "support/DecodingError.h"
 #include "domain/ExtractedAppMetadata.h"
 #include "domain/TeamOutboxMutation.h"
 #include "domain/TestCase.h"

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "domain/ChangeRecord.h"
-#include "domain/DecodingError.h"
+#include "support/DecodingError.h"
 #include "domain/Platform.h"
 #include "domain/TeamOutboxMutation.h"
 #include "domain/TeamPresetEditPolicy.h"

@@ -7,10 +7,11 @@
 
 #include "logs/FileLogManager.h"
 #include "logs/RunLogEvent.h"
-#include "logs/SerialWorkQueue.h"
+#include "support/SerialWorkQueue.h"
 #include "logs/SessionLogService.h"
 #include "support/FileUtil.h"
 #include "testing/TestHelpers.h"
+#include "testing/AppLog.h"
 
 namespace kelvora::testing {
 
@@ -47,9 +48,6 @@ public:
 };
 
 // The text of the application log's current file.
-inline std::string currentAppLog() {
-    auto& log = FileLogManager::shared();
-    return readFile(log.logsDirectoryURL() / FileLogManager::fileName(log.currentIndex())).value_or("");
-}
+inline std::string currentAppLog() { return appLogText(); }
 
 } // namespace kelvora::testing

@@ -14,7 +14,7 @@ protected:
     ManualClock clock{*parseIso8601("2024-03-05T07:08:09.123Z")};
 
     std::unique_ptr<FileLogManager> open() {
-        return std::make_unique<FileLogManager>(FileLogManager::Options{dir.path(), &clock, "UTC", false, false});
+        return std::make_unique<FileLogManager>(FileLogManager::Options{dir.path(), &clock, "UTC", false});
     }
     std::filesystem::path slot(int n) const { return dir / FileLogManager::fileName(n); }
     std::string content(int n) const { return readFile(slot(n)).value_or("<missing>"); }
@@ -77,7 +77,7 @@ TEST_F(FileLogManagerTest, ByteLimitBoundary) {
     for (int extra : {0, 1}) {
         SCOPED_TRACE(extra);
         TempDir fresh("applog-size");
-        FileLogManager log({fresh.path(), &clock, "UTC", false, false});
+        FileLogManager log({fresh.path(), &clock, "UTC", false});
         const std::size_t prefix = std::string("[2024-03-05 07:08:09.123] [INFO] [T] \n").size();
         const std::size_t room = FileLogManager::maxFileSize - log.currentFileSize() - prefix;
         log.write(std::string(room + static_cast<std::size_t>(extra), 'x'), "INFO", "T");
@@ -125,7 +125,7 @@ TEST_F(FileLogManagerTest, RingWrapsFromTheLastSlotAndNeverHoldsMoreThanFortyFil
 
 TEST_F(FileLogManagerTest, AnUnwritableFolderDropsLinesButKeepsCounting) {
     testing::writeTextFile(dir / "blocked", "a file where the folder should be");
-    FileLogManager log({dir / "blocked" / "Logs", &clock, "UTC", false, false});
+    FileLogManager log({dir / "blocked" / "Logs", &clock, "UTC", false});
     for (int i = 0; i < FileLogManager::maxLinesPerFile + 5; ++i) log.write("dropped", "INFO", "T");
     EXPECT_EQ(log.currentIndex(), 1);
     EXPECT_EQ(log.currentLineCount(), 5);

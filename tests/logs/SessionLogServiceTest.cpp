@@ -8,11 +8,12 @@
 #include "logs/FileLogManager.h"
 #include "logs/LogDateFormatter.h"
 #include "logs/RunLogEvent.h"
-#include "logs/SerialWorkQueue.h"
+#include "support/SerialWorkQueue.h"
 #include "logs/SessionLogService.h"
 #include "support/DateTime.h"
 #include "support/FileUtil.h"
 #include "testing/TestHelpers.h"
+#include "testing/AppLog.h"
 
 namespace kelvora {
 namespace {
@@ -31,10 +32,7 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-std::string appLog() {
-    auto& log = FileLogManager::shared();
-    return readFile(log.logsDirectoryURL() / FileLogManager::fileName(log.currentIndex())).value_or("");
-}
+std::string appLog() { return testing::appLogText(); }
 
 SessionLogService::SessionDetails fullRecord() {
     SessionLogService::SessionDetails s;

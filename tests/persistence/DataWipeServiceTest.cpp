@@ -9,14 +9,12 @@
 #include "persistence/SchemaV1.h"
 #include "support/DateTime.h"
 #include "support/FileUtil.h"
+#include "testing/AppLog.h"
 
 namespace kelvora {
 namespace {
 
-std::string currentLogText() {
-    const auto& log = FileLogManager::shared();
-    return readFile(log.logsDirectoryURL() / FileLogManager::fileName(log.currentIndex())).value_or("");
-}
+std::string currentLogText() { return testing::appLogText(); }
 
 class DataWipeServiceTest : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "persistence/ModelStore.h"
 #include "support/Clock.h"
 #include "support/FileUtil.h"
+#include "testing/AppLog.h"
 
 namespace kelvora::testing {
 
@@ -55,10 +56,5 @@ void expectDatabaseError(F&& f, const std::string& message) {
     }
 }
 
-// The current file of this test process's application log.
-inline std::string appLogText() {
-    auto& log = FileLogManager::shared();
-    return readFile(log.logsDirectoryURL() / FileLogManager::fileName(log.currentIndex())).value_or("");
-}
 
 } // namespace kelvora::testing

@@ -8,7 +8,7 @@
 #include "platform/process/ToolPaths.h"
 #include "preflight/PreflightService.h"
 #include "preflight/PreflightTestReports.h"
-#include "preflight/ToolchainOverrideState.h"
+#include "platform/process/ToolchainOverrideState.h"
 #include "support/UserDefaults.h"
 
 namespace kelvora {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fakes/renderer/ScreenRenderer.h"
+#include "testing/Eventually.h"
 #include "testing/FakeToolBed.h"
 
 namespace kelvora::testing {
@@ -13,15 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 using Args = std::vector<std::string>;
 
-// Polls until `done` holds; the fakes run as separate processes.
-template <typename F>
-bool eventually(F done) {
-    for (int i = 0; i < 400; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(25ms);
-    }
-    return false;
-}
 
 TEST(FakeAndroidDeviceTest, BootsAfterPollsSurvivesOfflineTransportAndDisappearsAfterKill) {
     FakeToolBed bed(R"({"android": {"devices": [

@@ -9,10 +9,12 @@
 #include "app/AppModeResolver.h"
 #include "app/AppSettings.h"
 #include "app/AppSignals.h"
+#include "backend/MemoryMonitor.h"
 
 namespace kelvora {
 
 KelvoraApp::KelvoraApp(const ProcessInfo& process) {
+    MemoryMonitor::shared().start();
     auto& settings = AppSettings::shared();
     settings.applyLanguage(settings.appLanguage());
 

@@ -9,7 +9,7 @@
 
 #include "logs/AppLogger.h"
 #include "platform/process/ToolPaths.h"
-#include "preflight/ToolchainOverrideState.h"
+#include "platform/process/ToolchainOverrideState.h"
 #include "support/UserDefaults.h"
 
 namespace kelvora {

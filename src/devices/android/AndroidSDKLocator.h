@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/process/ShellProcessRunner.h"
-#include "preflight/ToolchainPathSource.h"
+#include "platform/process/ToolchainPathSource.h"
 
 namespace kelvora {
 

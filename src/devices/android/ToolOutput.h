@@ -6,14 +6,9 @@
 
 namespace kelvora {
 
-// Splitting the text output of the SDK tools and of the AVD files.
+// Splitting the text output of the SDK tools and of the AVD files (lines: text::splitLines).
 class ToolOutput {
 public:
-    // Pieces between line-break characters (LF, VT, FF, CR, NEL, U+2028, U+2029). A CR LF pair
-    // gives an empty piece between the two; a text ending in a line break ends with an empty piece.
-    static std::vector<std::string_view> splitLines(std::string_view text);
-    // The first piece of splitLines (possibly empty).
-    static std::string_view firstLine(std::string_view text);
     // Pieces between TAB characters, empty pieces dropped.
     static std::vector<std::string_view> splitTabs(std::string_view line);
     // The list notation of log lines: ["a", "b"], or [] for none.

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "preflight/ToolchainOverrideState.h"
+#include "platform/process/ToolchainOverrideState.h"
 #include "support/UserDefaults.h"
 
 namespace kelvora {

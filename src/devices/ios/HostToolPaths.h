@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/process/ShellProcessRunner.h"
-#include "preflight/ToolchainPathSource.h"
+#include "platform/process/ToolchainPathSource.h"
 
 namespace kelvora {
 

@@ -6,6 +6,7 @@
 #include "logs/AppLogger.h"
 #include "platform/process/ShellProcessRunner.h"
 #include "platform/process/ToolPaths.h"
+#include "support/JsonFields.h"
 #include "support/KelvoraError.h"
 #include "support/Text.h"
 
@@ -16,20 +17,6 @@ namespace {
 const AppLogger& log() {
     static const AppLogger logger("IosToolingLocator");
     return logger;
-}
-
-const std::string& requiredString(const nlohmann::json& entry, const char* key) {
-    const auto it = entry.find(key);
-    if (it == entry.end()) throw KelvoraError(std::string("The key \"") + key + "\" is missing.");
-    if (!it->is_string()) throw KelvoraError(std::string("The value of \"") + key + "\" is not a string.");
-    return it->get_ref<const std::string&>();
-}
-
-bool requiredBool(const nlohmann::json& entry, const char* key) {
-    const auto it = entry.find(key);
-    if (it == entry.end()) throw KelvoraError(std::string("The key \"") + key + "\" is missing.");
-    if (!it->is_boolean()) throw KelvoraError(std::string("The value of \"") + key + "\" is not a Boolean.");
-    return it->get<bool>();
 }
 
 } // namespace
@@ -75,24 +62,25 @@ AccessibilityProbeResult IosHostToolingLocator::probeAccessibility(int attempts,
 
 std::vector<IosRuntime> IosHostToolingLocator::parseRuntimes(std::string_view listing) {
     try {
-        if (!text::isValidUtf8(listing)) throw KelvoraError("The data is not valid UTF-8.");
+        if (!text::isValidUtf8(listing)) throw DecodingError("The data is not valid UTF-8.");
         const auto doc = nlohmann::json::parse(listing);
-        if (!doc.is_object()) throw KelvoraError("Expected an object at the top level.");
+        if (!doc.is_object()) throw DecodingError("Expected an object at the top level.");
         const auto runtimes = doc.find("runtimes");
-        if (runtimes == doc.end()) throw KelvoraError("The key \"runtimes\" is missing.");
-        if (!runtimes->is_array()) throw KelvoraError("The value of \"runtimes\" is not an array.");
+        if (runtimes == doc.end()) jsonfields::missingKey("runtimes");
+        if (!runtimes->is_array()) throw DecodingError("The value of \"runtimes\" is not an array.");
         std::vector<IosRuntime> all;
         for (const auto& entry : *runtimes) {
-            if (!entry.is_object()) throw KelvoraError("A runtime entry is not an object.");
-            all.push_back({requiredString(entry, "identifier"), requiredString(entry, "version"),
-                           requiredString(entry, "name"), requiredBool(entry, "isAvailable")});
+            if (!entry.is_object()) throw DecodingError("A runtime entry is not an object.");
+            using jsonfields::requiredKey;
+            all.push_back({requiredKey<std::string>(entry, "identifier"), requiredKey<std::string>(entry, "version"),
+                           requiredKey<std::string>(entry, "name"), requiredKey<bool>(entry, "isAvailable")});
         }
         std::vector<IosRuntime> ios;
         for (auto& r : all)
             if (r.name.starts_with("iOS")) ios.push_back(std::move(r));
         return ios;
     } catch (const std::exception& e) {
-        log().error(std::string("Failed to parse runtimes JSON: ") + e.what());
+        log().error("Failed to parse runtimes JSON: " + reasonOf(e));
         return {};
     }
 }

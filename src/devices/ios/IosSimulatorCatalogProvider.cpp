@@ -7,6 +7,7 @@
 #include "devices/ios/SimctlDeviceListing.h"
 #include "devices/ios/SimulatorDiscoveryError.h"
 #include "logs/AppLogger.h"
+#include "support/DecodingError.h"
 
 namespace kelvora {
 
@@ -48,7 +49,7 @@ std::vector<SimulatorInfo> IosSimulatorCatalogProvider::parseSimulators(std::str
     try {
         decoded = SimctlDeviceListing::parse(listing, true);
     } catch (const std::exception& e) {
-        log().error(std::string("Failed to parse devices JSON: ") + e.what());
+        log().error("Failed to parse devices JSON: " + reasonOf(e));
         return {};
     }
 

@@ -168,8 +168,9 @@ MachOReader::Summary MachOReader::read(Source& source) {
             auto slice = readThin(source, e.offset, e.size);
             summary.slices[e.index].platforms = std::move(slice.platforms);
             summary.slices[e.index].readable = true;
-        } catch (const MachOFormatError&) {
-            // The slice stays unreadable; the others still count.
+        } catch (const KelvoraError&) {
+            // Not a Mach-O slice, or its bytes could not be read: it stays unreadable; the
+            // others still count.
         }
     }
     return summary;

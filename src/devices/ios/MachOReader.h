@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/KelvoraError.h"
+#include "support/RandomAccessSource.h"
 
 namespace kelvora {
 
@@ -22,14 +23,8 @@ public:
 // bounded: the fat header, then per slice its header and load commands.
 class MachOReader {
 public:
-    // Random access to the file's bytes.
-    class Source {
-    public:
-        virtual ~Source() = default;
-        virtual std::uint64_t size() const = 0;
-        // The `length` bytes at `offset`; throws MachOFormatError when they cannot be read.
-        virtual std::string readAt(std::uint64_t offset, std::size_t length) = 0;
-    };
+    // Random access to the file's bytes (a file, an archive entry).
+    using Source = RandomAccessSource;
 
     // A file on disk, read with pread.
     class FileSource final : public Source {

@@ -5,15 +5,15 @@
 #include <fcntl.h>
 #include <functional>
 #include <leptonica/allheaders.h>
-#include <plist/plist.h>
 #include <unistd.h>
 
-#include "devices/ios/DecimalText.h"
+#include "support/NumberText.h"
 #include "devices/ios/HostToolPaths.h"
 #include "devices/ios/IosHostToolingLocator.h"
-#include "devices/ios/IpaArchive.h"
 #include "devices/ios/MachOReader.h"
 #include "logs/AppLogger.h"
+#include "platform/archive/ZipArchive.h"
+#include "platform/plist/PropertyList.h"
 #include "platform/process/ShellTimeoutError.h"
 #include "platform/process/ToolPaths.h"
 #include "support/FileUtil.h"
@@ -73,15 +73,9 @@ bool runSimpleStep(const SimctlStep& step, Duration timeout, std::stop_token sto
 // The process id in simctl launch's answer ("com.example.app: 4242").
 std::optional<std::int64_t> launchedPid(const std::string& out) {
     const auto trimmed = text::trimWhitespaceAndNewlines(out);
-    std::string last;
-    std::size_t start = 0;
-    while (start <= trimmed.size()) {
-        auto end = trimmed.find(':', start);
-        if (end == std::string::npos) end = trimmed.size();
-        if (end > start) last = trimmed.substr(start, end - start);
-        start = end + 1;
-    }
-    if (last.empty()) return std::nullopt;
+    const auto pieces = text::split(trimmed, ':', true);
+    if (pieces.empty()) return std::nullopt;
+    const auto last = pieces.back();
     return parseWholeDecimal(text::trimWhitespace(last));
 }
 
@@ -100,31 +94,8 @@ const std::string kAccessibilityHint =
 // Writes the paste text to a new file of this user only (it may be a password) and moves it
 // into place under its final name, so simctl never reads a partial file.
 std::filesystem::path stagePasteText(const std::string& text) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto path = dir / ("klvr_paste_" + Uuid::generate().toString() + ".txt");
-    std::string tmpl = path.string() + ".XXXXXX";
-    std::vector<char> buffer(tmpl.begin(), tmpl.end());
-    buffer.push_back('\0');
-    const int fd = ::mkstemp(buffer.data());
-    if (fd < 0) throw KelvoraError("Cannot create " + path.string() + ": " + std::strerror(errno));
-    const std::string tmp(buffer.data());
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const auto n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            throw KelvoraError("Cannot write " + path.string() + ": " + std::strerror(err));
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        throw KelvoraError("Cannot write " + path.string() + ": " + std::strerror(err));
-    }
+    const auto path = std::filesystem::temp_directory_path() / ("klvr_paste_" + Uuid::generate().toString() + ".txt");
+    writeFileAtomically(path, text, 0600);
     return path;
 }
 
@@ -132,7 +103,7 @@ std::filesystem::path stagePasteText(const std::string& text) {
 
 const std::string kDeviceOnlyMessage =
     "Binary built for physical device, not simulator. Rebuild with destination 'iphonesimulator'.";
-constexpr std::size_t kMaxInfoPlistBytes = 8u << 20;
+constexpr PropertyListLimits kInfoPlistLimits{};
 
 ArchitectureCheckResult judgeExecutable(MachOReader::Source* source) {
     std::string archs = "unknown";
@@ -168,24 +139,11 @@ ArchitectureCheckResult judgeExecutable(MachOReader::Source* source) {
 
 // The name under CFBundleExecutable of an Info.plist (XML or binary), if it has one.
 std::optional<std::string> bundleExecutableName(const std::string& plistBytes) {
-    if (plistBytes.empty() || plistBytes.size() > kMaxInfoPlistBytes) return std::nullopt;
-    plist_t root = nullptr;
-    plist_from_memory(plistBytes.data(), static_cast<uint32_t>(plistBytes.size()), &root);
-    if (!root) return std::nullopt;
-    std::optional<std::string> name;
-    if (plist_get_node_type(root) == PLIST_DICT) {
-        plist_t item = plist_dict_get_item(root, "CFBundleExecutable");
-        if (item && plist_get_node_type(item) == PLIST_STRING) {
-            char* value = nullptr;
-            plist_get_string_val(item, &value);
-            if (value) {
-                name = value;
-                std::free(value);
-            }
-        }
+    try {
+        return PropertyList::parse(plistBytes, kInfoPlistLimits).dictionaryString("CFBundleExecutable");
+    } catch (const PropertyListError&) {
+        return std::nullopt;
     }
-    plist_free(root);
-    return name;
 }
 
 // An .app bundle on disk or inside an archive.
@@ -323,25 +281,31 @@ std::optional<SimctlClient::PixelSize> SimctlClient::screenshotPixelSize(const s
     return PixelSize{width, height};
 }
 
-std::string SimctlClient::tapScript(int x, int y, int width, int height) {
-    const auto X = std::to_string(x), Y = std::to_string(y), W = std::to_string(width), H = std::to_string(height);
+std::string SimctlClient::windowScriptPrelude(int width, int height) {
+    const auto W = std::to_string(width), H = std::to_string(height);
     // The device screen fills the window's width (no bezels); the title bar is what is left
     // of the window's height above it.
     return "ObjC.import('CoreGraphics');\n"
-           "var sim = Application('Simulator');\n"
-           "sim.activate();\n"
+           "var simApp = Application('Simulator');\n"
+           "simApp.activate();\n"
            "delay(0.15);\n"
            "var se = Application('System Events');\n"
-           "var win = se.processes.byName('Simulator').windows[0];\n"
+           "var proc = se.processes.byName('Simulator');\n"
+           "var win = proc.windows[0];\n"
            "var pos = win.position();\n"
-           "var sz = win.size();\n"
+           "var sz  = win.size();\n"
            "var winX = pos[0];\n"
            "var winY = pos[1];\n"
            "var contentW = sz[0];\n"
            "var contentH = sz[0] * (" + H + " / " + W + ");\n"
            "var titleBar = sz[1] - contentH;\n"
            "var scaleX = contentW / " + W + ";\n"
-           "var scaleY = contentH / " + H + ";\n"
+           "var scaleY = contentH / " + H + ";\n";
+}
+
+std::string SimctlClient::tapScript(int x, int y, int width, int height) {
+    const auto X = std::to_string(x), Y = std::to_string(y);
+    return windowScriptPrelude(width, height) +
            "var px = winX + " + X + " * scaleX;\n"
            "var py = winY + titleBar + " + Y + " * scaleY;\n"
            "var pt = {x: px, y: py};\n"
@@ -458,7 +422,7 @@ ArchitectureCheckResult SimctlClient::checkArchitecture(const std::filesystem::p
     view.readInfoPlist = [&root]() -> std::optional<std::string> {
         std::error_code ec;
         const auto size = std::filesystem::file_size(root / "Info.plist", ec);
-        if (ec || size > kMaxInfoPlistBytes) return std::nullopt;
+        if (ec || size > kInfoPlistLimits.maxBytes) return std::nullopt;
         return readFile(root / "Info.plist");
     };
     view.checkExecutable = [&root](const std::string& name) { return checkBinaryArchitecture(root / name); };
@@ -468,10 +432,10 @@ ArchitectureCheckResult SimctlClient::checkArchitecture(const std::filesystem::p
 ArchitectureCheckResult SimctlClient::checkIPAArchitecture(const std::filesystem::path& ipa) {
     log().info("Checking IPA architecture for " + ipa.string());
     try {
-        std::unique_ptr<IpaArchive> archive;
+        std::optional<ZipArchive> archive;
         try {
-            archive = std::make_unique<IpaArchive>(ipa);
-        } catch (const IpaArchiveError& e) {
+            archive.emplace(ZipArchive::open(ipa));
+        } catch (const ArchiveError& e) {
             log().warning(std::string("Failed to unzip IPA: ") + e.what());
             return {true, "unknown", "Could not unzip IPA — skipping check"};
         }
@@ -510,9 +474,15 @@ ArchitectureCheckResult SimctlClient::checkIPAArchitecture(const std::filesystem
         view.displayPath = (ipa / "Payload" / *app).string();
         view.bundleName = *app;
         view.exists = [&archive, &prefix](const std::string& name) { return archive->containsFile(prefix + name); };
-        view.readInfoPlist = [&archive, &prefix] { return archive->readFile(prefix + "Info.plist", kMaxInfoPlistBytes); };
+        view.readInfoPlist = [&archive, &prefix]() -> std::optional<std::string> {
+            try {
+                return archive->readFile(prefix + "Info.plist", kInfoPlistLimits.maxBytes);
+            } catch (const ArchiveError&) {
+                return std::nullopt;
+            }
+        };
         view.checkExecutable = [&archive, &prefix](const std::string& name) {
-            std::unique_ptr<MachOReader::Source> source;
+            std::unique_ptr<RandomAccessSource> source;
             try {
                 source = archive->openSource(prefix + name);
             } catch (const std::exception&) {

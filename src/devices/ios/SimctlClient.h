@@ -67,7 +67,10 @@ public:
     // text on standard input) and posting Command-V. An empty text succeeds at once.
     static bool inputText(const std::string& udid, const std::string& text, Duration timeout,
                           std::stop_token stop = {});
-    // The JavaScript for Automation programs that osascript runs.
+    // The JavaScript for Automation programs that osascript runs. Each gesture script starts
+    // with the prelude, which finds the Simulator window and the scale from screenshot pixels
+    // (`width` x `height`) to screen points: winX, winY, titleBar, scaleX, scaleY.
+    static std::string windowScriptPrelude(int width, int height);
     static std::string tapScript(int x, int y, int width, int height);
     static const std::string& pasteScript();
 

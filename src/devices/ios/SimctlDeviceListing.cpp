@@ -2,68 +2,42 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/KelvoraError.h"
+#include "support/JsonFields.h"
 
 namespace kelvora {
 
-namespace {
-
 using nlohmann::json;
-
-const json& required(const json& entry, const char* key) {
-    const auto it = entry.find(key);
-    if (it == entry.end()) throw KelvoraError(std::string("The key \"") + key + "\" is missing.");
-    return *it;
-}
-
-std::string requiredString(const json& entry, const char* key) {
-    const auto& v = required(entry, key);
-    if (!v.is_string()) throw KelvoraError(std::string("The value of \"") + key + "\" is not a string.");
-    return v.get<std::string>();
-}
-
-bool requiredBool(const json& entry, const char* key) {
-    const auto& v = required(entry, key);
-    if (!v.is_boolean()) throw KelvoraError(std::string("The value of \"") + key + "\" is not a Boolean.");
-    return v.get<bool>();
-}
-
-// Absent and null both mean absent.
-std::optional<std::string> optionalString(const json& entry, const char* key) {
-    const auto it = entry.find(key);
-    if (it == entry.end() || it->is_null()) return std::nullopt;
-    if (!it->is_string()) throw KelvoraError(std::string("The value of \"") + key + "\" is not a string.");
-    return it->get<std::string>();
-}
-
-} // namespace
+using jsonfields::optionalKey;
+using jsonfields::requiredKey;
 
 SimctlDeviceListing SimctlDeviceListing::parse(std::string_view text, bool withDetails) {
     json doc;
     try {
         doc = json::parse(text);
     } catch (const json::exception& e) {
-        throw KelvoraError(std::string("The data is not valid JSON: ") + e.what());
+        throw DecodingError(std::string("The data is not valid JSON: ") + e.what());
     }
-    if (!doc.is_object()) throw KelvoraError("Expected an object at the top level.");
-    const auto& devices = required(doc, "devices");
-    if (!devices.is_object()) throw KelvoraError("The value of \"devices\" is not an object.");
+    if (!doc.is_object()) throw DecodingError("Expected an object at the top level.");
+    const auto found = doc.find("devices");
+    if (found == doc.end()) jsonfields::missingKey("devices");
+    const auto& devices = *found;
+    if (!devices.is_object()) throw DecodingError("The value of \"devices\" is not an object.");
 
     SimctlDeviceListing listing;
     for (const auto& [key, entries] : devices.items()) {
-        if (!entries.is_array()) throw KelvoraError("The devices of \"" + key + "\" are not an array.");
+        if (!entries.is_array()) throw DecodingError("The devices of \"" + key + "\" are not an array.");
         Runtime runtime{key, {}};
         for (const auto& entry : entries) {
-            if (!entry.is_object()) throw KelvoraError("A device entry of \"" + key + "\" is not an object.");
+            if (!entry.is_object()) throw DecodingError("A device entry of \"" + key + "\" is not an object.");
             Device d;
-            d.udid = requiredString(entry, "udid");
-            d.name = requiredString(entry, "name");
-            d.state = requiredString(entry, "state");
-            d.isAvailable = requiredBool(entry, "isAvailable");
+            d.udid = requiredKey<std::string>(entry, "udid");
+            d.name = requiredKey<std::string>(entry, "name");
+            d.state = requiredKey<std::string>(entry, "state");
+            d.isAvailable = requiredKey<bool>(entry, "isAvailable");
             if (withDetails) {
-                d.deviceTypeIdentifier = optionalString(entry, "deviceTypeIdentifier");
-                d.dataPath = optionalString(entry, "dataPath");
-                d.availabilityError = optionalString(entry, "availabilityError");
+                d.deviceTypeIdentifier = optionalKey<std::string>(entry, "deviceTypeIdentifier");
+                d.dataPath = optionalKey<std::string>(entry, "dataPath");
+                d.availabilityError = optionalKey<std::string>(entry, "availabilityError");
             }
             runtime.devices.push_back(std::move(d));
         }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "devices/ios/DecimalText.h"
+#include "support/NumberText.h"
 
 namespace kelvora {
 

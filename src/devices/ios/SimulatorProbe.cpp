@@ -7,6 +7,7 @@
 #include "devices/ios/SimctlDeviceListing.h"
 #include "devices/ios/SimulatorProbeError.h"
 #include "logs/AppLogger.h"
+#include "support/DecodingError.h"
 
 namespace kelvora {
 
@@ -39,8 +40,8 @@ SimulatorProbing::Result SimulatorProbe::probe(const std::set<SimulatorIdentity>
         for (auto& runtime : SimctlDeviceListing::parse(r.stdout, false).runtimes)
             for (auto& device : runtime.devices) table.insert_or_assign(device.udid, std::move(device));
     } catch (const std::exception& e) {
-        log().error(std::string("Failed to parse devices JSON: ") + e.what());
-        throw SimulatorProbeError::listingUndecodable(e.what());
+        log().error("Failed to parse devices JSON: " + reasonOf(e));
+        throw SimulatorProbeError::listingUndecodable(reasonOf(e));
     }
     log().debug("Probe parsed " + std::to_string(table.size()) + " iOS device(s), tracking " +
                 std::to_string(identities.size()));

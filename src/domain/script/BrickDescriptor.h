@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -9,7 +10,7 @@
 
 namespace kelvora {
 
-// The catalogue entry of a brick.
+// The catalogue entry of a brick: the facts every layer reads about it, one column each.
 struct BrickDescriptor {
     BrickCategory category = BrickCategory::emulatorControl;
     // A symbol name of the platform's symbol set, looked up in the app's own icon set.
@@ -24,6 +25,14 @@ struct BrickDescriptor {
     std::optional<BrickVerdictCaveat> verdictCaveat;
     // English note for authors about the caveat; empty without one. Not localized.
     std::string_view caveatNote;
+    // What an attempt's watchdog allows at least, before the step's own timeout counts.
+    std::chrono::seconds watchdogBase{60};
+    // A leading step of this brick is skipped by the engine when the preparation pipeline has
+    // already done its work.
+    bool completedByPreparationPipeline = false;
+    // The brick polls or probes on its own until its timeout, so an engine retry repeats
+    // side effects instead of waiting longer.
+    bool pollsInternally = false;
 };
 
 } // namespace kelvora

@@ -10,7 +10,7 @@
 
 #include "domain/script/BrickParameters.h"
 #include "domain/script/BrickType.h"
-#include "domain/DecodingError.h"
+#include "support/DecodingError.h"
 #include "support/Uuid.h"
 
 namespace kelvora {

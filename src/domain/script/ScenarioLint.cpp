@@ -24,7 +24,6 @@ bool isOneOf(BrickType t, std::initializer_list<BrickType> set) { return std::fi
 
 bool isLaunchBrick(BrickType t) { return isOneOf(t, {BT::cleanLaunch, BT::launchApp, BT::installApp}); }
 bool isNeutralBrick(BrickType t) { return isOneOf(t, {BT::preflight, BT::wait, BT::takeScreenshot, BT::setPermissionAutoHandle}); }
-bool isPollingBrick(BrickType t) { return isOneOf(t, {BT::filterAndTap, BT::assertLogcat, BT::toggleRowControl}); }
 bool isAction(BrickType t) {
     const auto c = descriptor(t).category;
     return c == BrickCategory::interaction || c == BrickCategory::gesture;
@@ -133,49 +132,65 @@ std::string experimentalMessage(BrickType t) {
     return fill(text, {{"{brick}", brickName(t)}}) + ". " + std::string(d.caveatNote);
 }
 
-void lintStep(const ScriptStep& s, std::int64_t index, Warnings& out) {
-    auto warn = [&](const char* rule, std::string message) { out.push_back({index, rule, std::move(message)}); };
-    const BrickType t = s.brickType;
-    const BrickDescriptor& d = descriptor(t);
+// What a step rule looks at.
+struct StepView {
+    const ScriptStep& s;
+    BrickType t;
+    const BrickDescriptor& d;
+};
 
-    // 1. retry-budget
+// The rules over one step, each a small function: its warning's message, or none.
+std::optional<std::string> retryBudget(const StepView& step) {
+    const auto& [s, t, d] = step;
     if (s.retryCount >= 1 && s.timeout && *s.timeout > 0) {
         const double delay = s.retryDelay.value_or(1.0);
         const double rc = static_cast<double>(s.retryCount);
         const double budget = (rc + 1) * *s.timeout + rc * delay;
         if (budget > 300)
-            warn("retry-budget",
-                 fill("Worst-case step budget is {B}s: timeout applies PER ATTEMPT, so (retryCount+1)×timeout + "
-                      "retryCount×retryDelay = {attempts}×{timeout}s + {retryCount}×{D}s. For adaptive sync use a SMALL "
-                      "per-attempt timeout with quick retries (e.g. the findLabel default: timeout 3, retryCount 20, "
-                      "retryDelay 0.25).",
-                      {{"{B}", number(budget)},
-                       {"{attempts}", std::to_string(s.retryCount + 1)},
-                       {"{timeout}", number(*s.timeout)},
-                       {"{retryCount}", std::to_string(s.retryCount)},
-                       {"{D}", number(delay)}}));
+            return fill(
+                "Worst-case step budget is {B}s: timeout applies PER ATTEMPT, so (retryCount+1)×timeout + "
+                "retryCount×retryDelay = {attempts}×{timeout}s + {retryCount}×{D}s. For adaptive sync use a SMALL "
+                "per-attempt timeout with quick retries (e.g. the findLabel default: timeout 3, retryCount 20, "
+                "retryDelay 0.25).",
+                {{"{B}", number(budget)},
+                 {"{attempts}", std::to_string(s.retryCount + 1)},
+                 {"{timeout}", number(*s.timeout)},
+                 {"{retryCount}", std::to_string(s.retryCount)},
+                 {"{D}", number(delay)}});
     }
+    return std::nullopt;
+}
 
-    // 2. blind-wait
+std::optional<std::string> blindWait(const StepView& step) {
+    const auto& [s, t, d] = step;
     if (t == BT::wait && s.duration && *s.duration > 1)
-        warn("blind-wait", fill("Fixed wait of {duration}s — a blind sleep is flaky when short and slow when long. Prefer "
-                                "adaptive sync: retryCount on the next find, waitForLabelToDisappear, or "
-                                "waitForScreenChange (guide rule 14). Keep it only for genuinely time-based behaviour.",
-                                {{"{duration}", number(*s.duration)}}));
+        return fill(
+            "Fixed wait of {duration}s — a blind sleep is flaky when short and slow when long. Prefer "
+            "adaptive sync: retryCount on the next find, waitForLabelToDisappear, or "
+            "waitForScreenChange (guide rule 14). Keep it only for genuinely time-based behaviour.",
+            {{"{duration}", number(*s.duration)}});
+    return std::nullopt;
+}
 
-    // 3. nonlatin-no-language
+std::optional<std::string> nonlatinNoLanguage(const StepView& step) {
+    const auto& [s, t, d] = step;
     if (d.params.contains(BrickParam::targetLanguage) && trimmed(s.targetLanguage.value_or("")).empty()) {
         const std::optional<std::string>* qualifying = nullptr;
-        if (s.targetText && isNonLatin(*s.targetText)) qualifying = &s.targetText;
-        else if (s.secondTargetText && isNonLatin(*s.secondTargetText)) qualifying = &s.secondTargetText;
+        if (s.targetText && isNonLatin(*s.targetText))
+            qualifying = &s.targetText;
+        else if (s.secondTargetText && isNonLatin(*s.secondTargetText))
+            qualifying = &s.secondTargetText;
         if (qualifying)
-            warn("nonlatin-no-language",
-                 fill("Non-Latin target '{text}' without targetLanguage — the Auto OCR model is Latin-led and may not "
-                      "recognize it at all. Set targetLanguage (e.g. \"zh-Hans\", \"ru\") on this step.",
-                      {{"{text}", quote(**qualifying)}}));
+            return fill(
+                "Non-Latin target '{text}' without targetLanguage — the Auto OCR model is Latin-led and may not "
+                "recognize it at all. Set targetLanguage (e.g. \"zh-Hans\", \"ru\") on this step.",
+                {{"{text}", quote(**qualifying)}});
     }
+    return std::nullopt;
+}
 
-    // 4. long-target
+std::optional<std::string> longTarget(const StepView& step) {
+    const auto& [s, t, d] = step;
     if (t != BT::assertLogcat) {
         for (auto [param, value] : {std::pair{BrickParam::targetText, &s.targetText},
                                     std::pair{BrickParam::secondTargetText, &s.secondTargetText}}) {
@@ -183,41 +198,45 @@ void lintStep(const ScriptStep& s, std::int64_t index, Warnings& out) {
             const std::string text = trimmed(**value);
             const std::size_t chars = length(text);
             if (chars <= 24) continue;
-            warn("long-target", fill("Target '{text}' is {length} chars — long labels wrap or get clipped by OCR. Anchor on "
-                                     "a short unique prefix of the label instead (guide §5).",
-                                     {{"{text}", quote(text)}, {"{length}", std::to_string(chars)}}));
-            break;
+            return fill(
+                "Target '{text}' is {length} chars — long labels wrap or get clipped by OCR. Anchor on "
+                "a short unique prefix of the label instead (guide §5).",
+                {{"{text}", quote(text)}, {"{length}", std::to_string(chars)}});
         }
     }
+    return std::nullopt;
+}
 
-    // 5. exact-long-phrase
+std::optional<std::string> exactLongPhrase(const StepView& step) {
+    const auto& [s, t, d] = step;
     if (d.params.contains(BrickParam::partialMatch) && !s.partialMatch && s.targetText) {
         const std::string text = trimmed(*s.targetText);
         if (!text.empty() && (length(text) > 20 || wordCount(text) >= 3))
-            warn("exact-long-phrase",
-                 fill("partialMatch:false on the phrase '{text}' — exact matching is case-sensitive and fails on any OCR "
-                      "misread. Use exact match for short disambiguation labels; use partial match (or a short prefix) "
-                      "for phrases (recipe 6.22).",
-                      {{"{text}", quote(text)}}));
+            return fill(
+                "partialMatch:false on the phrase '{text}' — exact matching is case-sensitive and fails on any OCR "
+                "misread. Use exact match for short disambiguation labels; use partial match (or a short prefix) "
+                "for phrases (recipe 6.22).",
+                {{"{text}", quote(text)}});
     }
+    return std::nullopt;
+}
 
-    // 6. retry-on-polling-brick
-    if (s.retryCount > 0 && isPollingBrick(t)) {
-        if (t == BT::filterAndTap)
-            warn("retry-on-polling-brick",
-                 "filterAndTap polls internally — an engine retry re-types the query into the filter and corrupts it. "
-                 "Keep retryCount at 0 (the brick's own polling covers slow lists).");
-        else if (t == BT::assertLogcat)
-            warn("retry-on-polling-brick",
-                 "assertLogcat polls internally until its timeout — an engine retry restarts the search from a NEW "
-                 "end-of-file offset and can skip the very line you wait for. Keep retryCount at 0 and raise timeout "
-                 "instead.");
-        else
-            warn("retry-on-polling-brick", "toggleRowControl runs its own bounded probe search — an engine retry "
-                                           "re-clicks and toggles the control back. Keep retryCount at 0.");
-    }
+std::optional<std::string> retryOnPollingBrick(const StepView& step) {
+    const auto& [s, t, d] = step;
+    if (s.retryCount <= 0 || !d.pollsInternally) return std::nullopt;
+    if (t == BT::filterAndTap)
+        return "filterAndTap polls internally — an engine retry re-types the query into the filter and corrupts it. "
+               "Keep retryCount at 0 (the brick's own polling covers slow lists).";
+    if (t == BT::assertLogcat)
+        return "assertLogcat polls internally until its timeout — an engine retry restarts the search from a NEW "
+               "end-of-file offset and can skip the very line you wait for. Keep retryCount at 0 and raise timeout "
+               "instead.";
+    return "toggleRowControl runs its own bounded probe search — an engine retry re-clicks and toggles the control "
+           "back. Keep retryCount at 0.";
+}
 
-    // 7. pause-policy-unattended
+std::optional<std::string> pausePolicyUnattended(const StepView& step) {
+    const auto& [s, t, d] = step;
     if (s.failurePolicy == FailurePolicy::pauseSession) {
         const char* ending =
             t == BT::takeScreenshot
@@ -226,47 +245,86 @@ void lintStep(const ScriptStep& s, std::int64_t index, Warnings& out) {
                   "for. Use \"ignore\" here."
                 : " Use \"finishSession\" so the run ends with a verdict you can read, or \"ignore\" if the step is "
                   "genuinely optional.";
-        warn("pause-policy-unattended",
-             fill("failurePolicy \"pauseSession\" on {brick} — the run halts until a person resumes it in the Test "
-                  "Driver. A run started over the connector has no operator watching, so this does not fail the run, it "
-                  "strands it.",
-                  {{"{brick}", brickName(t)}}) +
-                 ending);
+        return fill(
+                   "failurePolicy \"pauseSession\" on {brick} — the run halts until a person resumes it in the Test "
+                   "Driver. A run started over the connector has no operator watching, so this does not fail the run, "
+                   "it strands it.",
+                   {{"{brick}", brickName(t)}}) +
+               ending;
     }
+    return std::nullopt;
+}
 
-    // 8. case-sensitive-negative-assert
+std::optional<std::string> caseSensitiveNegativeAssert(const StepView& step) {
+    const auto& [s, t, d] = step;
     if ((t == BT::assertLabelAbsent || t == BT::waitForLabelToDisappear) && s.targetText) {
         const std::string text = trimmed(*s.targetText);
         if (!text.empty() && isSmartCaseSensitive(text))
-            warn("case-sensitive-negative-assert",
-                 fill("{brick} on '{text}' is a case-SENSITIVE check: a query of 3+ characters containing an uppercase "
-                      "letter is matched exactly (smart-case — `partialMatch` does not control this). The step therefore "
-                      "PASSES if the same text is on screen in another case, and a negative assertion that passes for "
-                      "the wrong reason never goes red to tell you. Lowercase the query to match any case, or keep the "
-                      "capitals if the exact rendering is what you mean to assert.",
-                      {{"{brick}", brickName(t)}, {"{text}", text}}));
+            return fill(
+                "{brick} on '{text}' is a case-SENSITIVE check: a query of 3+ characters containing an uppercase "
+                "letter is matched exactly (smart-case — `partialMatch` does not control this). The step therefore "
+                "PASSES if the same text is on screen in another case, and a negative assertion that passes for "
+                "the wrong reason never goes red to tell you. Lowercase the query to match any case, or keep the "
+                "capitals if the exact rendering is what you mean to assert.",
+                {{"{brick}", brickName(t)}, {"{text}", text}});
     }
+    return std::nullopt;
+}
 
-    // 9. inert-parameter
+std::optional<std::string> inertParameter(const StepView& step) {
+    const auto& [s, t, d] = step;
     if (!d.params.contains(BrickParam::timeout) && s.timeout && *s.timeout > 0 &&
         !(t == BT::takeScreenshot && *s.timeout == 5)) {
         const char* reason = t == BT::wait             ? "`duration` is what this brick sleeps for"
                              : t == BT::takeScreenshot ? "the capture runs against a fixed 15s ceiling in the engine"
                                                        : "this brick has no timeout of its own";
-        warn("inert-parameter", fill("timeout={timeout}s has no effect on {brick} — {reason}. Remove it, or you will read "
-                                     "the run's timing as something you set.",
-                                     {{"{timeout}", number(*s.timeout)}, {"{brick}", brickName(t)}, {"{reason}", reason}}));
+        return fill(
+            "timeout={timeout}s has no effect on {brick} — {reason}. Remove it, or you will read "
+            "the run's timing as something you set.",
+            {{"{timeout}", number(*s.timeout)}, {"{brick}", brickName(t)}, {"{reason}", reason}});
     }
+    return std::nullopt;
+}
 
-    // 10. experimental-brick
-    if (hasVerdictCaveat(t)) warn("experimental-brick", experimentalMessage(t));
+std::optional<std::string> experimentalBrick(const StepView& step) {
+    const auto& [s, t, d] = step;
+    if (hasVerdictCaveat(t)) return experimentalMessage(t);
+    return std::nullopt;
+}
 
-    // 11. explicit-first-match-index
+std::optional<std::string> explicitFirstMatchIndex(const StepView& step) {
+    const auto& [s, t, d] = step;
     if (s.matchIndexV2 == 0)
-        warn("explicit-first-match-index",
-             "`matchIndex: 0` now explicitly selects the FIRST match — on an ambiguous screen this step will act instead "
-             "of refusing. Exports made before protocol 1.28 stamped 0 on every step without anyone choosing it; delete "
-             "the parameter unless the first match is what you mean.");
+        return "`matchIndex: 0` now explicitly selects the FIRST match — on an ambiguous screen this step will act "
+               "instead of refusing. Exports made before protocol 1.28 stamped 0 on every step without anyone choosing "
+               "it; delete the parameter unless the first match is what you mean.";
+    return std::nullopt;
+}
+
+struct StepRule {
+    const char* id;
+    std::optional<std::string> (*check)(const StepView&);
+};
+
+// In the order their warnings are listed.
+constexpr StepRule kStepRules[] = {
+    {"retry-budget", retryBudget},
+    {"blind-wait", blindWait},
+    {"nonlatin-no-language", nonlatinNoLanguage},
+    {"long-target", longTarget},
+    {"exact-long-phrase", exactLongPhrase},
+    {"retry-on-polling-brick", retryOnPollingBrick},
+    {"pause-policy-unattended", pausePolicyUnattended},
+    {"case-sensitive-negative-assert", caseSensitiveNegativeAssert},
+    {"inert-parameter", inertParameter},
+    {"experimental-brick", experimentalBrick},
+    {"explicit-first-match-index", explicitFirstMatchIndex},
+};
+
+void lintStep(const ScriptStep& s, std::int64_t index, Warnings& out) {
+    const StepView step{s, s.brickType, descriptor(s.brickType)};
+    for (const auto& rule : kStepRules)
+        if (auto message = rule.check(step)) out.push_back({index, rule.id, std::move(*message)});
 }
 
 void changeWaitAtLaunch(const std::vector<ScriptStep>& steps, Warnings& out) {

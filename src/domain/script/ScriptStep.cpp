@@ -7,6 +7,7 @@
 #include "domain/script/FieldHash.h"
 #include "domain/script/PresetStep.h"
 #include "support/DateTime.h"
+#include "support/NumberText.h"
 #include "support/Text.h"
 
 namespace kelvora {
@@ -169,12 +170,7 @@ ScriptDecodeResult ScriptDecodeResult::decoded(std::vector<ScriptStep> steps) {
     return {Status::decoded, std::move(steps), {}};
 }
 
-std::string formatSecondsShort(double seconds) {
-    const bool whole = std::isfinite(seconds) && seconds == std::trunc(seconds);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, whole ? "%.0f s" : "%.1f s", seconds);
-    return buffer;
-}
+std::string formatSecondsShort(double seconds) { return wholeOrOneDecimal(seconds) + " s"; }
 
 } // namespace kelvora
 

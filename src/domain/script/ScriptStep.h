@@ -12,7 +12,7 @@
 #include "domain/script/BrickParameters.h"
 #include "domain/script/BrickType.h"
 #include "domain/script/DeviceOverrideValue.h"
-#include "domain/DecodingError.h"
+#include "support/DecodingError.h"
 #include "domain/script/StepTypeDefaults.h"
 #include "support/Clock.h"
 #include "support/Uuid.h"

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "domain/RawEnum.h"
-#include "domain/DecodingError.h"
+#include "support/DecodingError.h"
 #include "support/DateTime.h"
 #include "support/Text.h"
 #include "support/Uuid.h"

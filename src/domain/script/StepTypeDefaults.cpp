@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdlib>
 
+// The tables name only the fields a row sets; g++ 12 warns about every member a designated
+// initializer leaves at its default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace kelvora {
 
 namespace {
@@ -17,46 +21,47 @@ struct Row {
     StepTypeDefaults defaults;
 };
 
-// The defaults of every brick, in declaration order of BrickType.
+// The defaults of every brick, in declaration order of BrickType; a field left out keeps
+// the default of StepTypeDefaults.
 constexpr std::array<Row, 38> kDefaults{{
-    {BrickType::preflight, {30.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::wipeEmulator, {10.0, 0, {}, F::ignore, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::stopEmulator, {30.0, 0, {}, F::ignore, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::launchEmulator, {90.0, 1, 5.0, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::setTimezone, {15.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::setDate, {15.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::setTime, {15.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::timeTravel, {15.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::setDensity, {15.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::setScreenSize, {15.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::resetDeviceOverrides, {20.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::installApp, {30.0, 1, 3.0, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::launchApp, {15.0, 1, 3.0, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::wait, {{}, 0, {}, F::finishSession, 1.0, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::takeScreenshot, {{}, 0, {}, F::ignore, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::findLabel, {3.0, 20, 0.25, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::findButtonPair, {3.0, 20, 0.25, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::tapAtPoint, {5.0, 0, {}, F::finishSession, 0.5, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::backPress, {5.0, 0, {}, F::finishSession, {}, false, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::swipeElement, {5.0, 0, {}, F::finishSession, {}, true, {}, S::up, 50, {}, {}, {}, {}, {}, {}}},
-    {BrickType::swipeScreen, {5.0, 0, {}, F::finishSession, {}, true, {}, S::up, {}, 80, 20, {}, {}, {}, {}}},
-    {BrickType::pinchElement, {5.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, PD::out, 45.0, 200, {}}},
-    {BrickType::pinchScreen, {5.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, PD::out, 45.0, 200, {}}},
-    {BrickType::tapButton, {3.0, 20, 0.25, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::fillField, {3.0, 20, 0.25, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::handlePopup, {3.0, 20, 0.25, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::cleanLaunch, {180.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::handlePermission, {3.0, 20, 0.25, F::ignore, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, PA::allow}},
-    {BrickType::setPermissionAutoHandle, {5.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::tapPinpadDigit, {3.0, 20, 0.25, F::finishSession, {}, false, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::tapAndPickFromPopup, {5.0, 20, 0.25, F::finishSession, 0.5, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::pickFromList, {5.0, 20, 0.25, F::finishSession, 0.5, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::filterAndTap, {5.0, 0, 0.25, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::toggleRowControl, {15.0, 0, 0.25, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::waitForLabelToDisappear, {10.0, 0, 0.5, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::waitForScreenChange, {10.0, 0, 0.5, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::assertLabelAbsent, {3.0, 0, {}, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
-    {BrickType::assertLogcat, {10.0, 0, 0.5, F::finishSession, {}, true, {}, {}, {}, {}, {}, {}, {}, {}, {}}},
+    {BrickType::preflight, {.timeout = 30.0}},
+    {BrickType::wipeEmulator, {.timeout = 10.0, .failurePolicy = F::ignore}},
+    {BrickType::stopEmulator, {.timeout = 30.0, .failurePolicy = F::ignore}},
+    {BrickType::launchEmulator, {.timeout = 90.0, .retryCount = 1, .retryDelay = 5.0}},
+    {BrickType::setTimezone, {.timeout = 15.0}},
+    {BrickType::setDate, {.timeout = 15.0}},
+    {BrickType::setTime, {.timeout = 15.0}},
+    {BrickType::timeTravel, {.timeout = 15.0}},
+    {BrickType::setDensity, {.timeout = 15.0}},
+    {BrickType::setScreenSize, {.timeout = 15.0}},
+    {BrickType::resetDeviceOverrides, {.timeout = 20.0}},
+    {BrickType::installApp, {.timeout = 30.0, .retryCount = 1, .retryDelay = 3.0}},
+    {BrickType::launchApp, {.timeout = 15.0, .retryCount = 1, .retryDelay = 3.0}},
+    {BrickType::wait, {.duration = 1.0}},
+    {BrickType::takeScreenshot, {.failurePolicy = F::ignore}},
+    {BrickType::findLabel, {.timeout = 3.0, .retryCount = 20, .retryDelay = 0.25}},
+    {BrickType::findButtonPair, {.timeout = 3.0, .retryCount = 20, .retryDelay = 0.25}},
+    {BrickType::tapAtPoint, {.timeout = 5.0, .duration = 0.5}},
+    {BrickType::backPress, {.timeout = 5.0, .partialMatch = false}},
+    {BrickType::swipeElement, {.timeout = 5.0, .swipeDirection = S::up, .distancePercent = 50}},
+    {BrickType::swipeScreen, {.timeout = 5.0, .swipeDirection = S::up, .startPercent = 80, .endPercent = 20}},
+    {BrickType::pinchElement, {.timeout = 5.0, .pinchDirection = PD::out, .pinchAngle = 45.0, .pinchDistance = 200}},
+    {BrickType::pinchScreen, {.timeout = 5.0, .pinchDirection = PD::out, .pinchAngle = 45.0, .pinchDistance = 200}},
+    {BrickType::tapButton, {.timeout = 3.0, .retryCount = 20, .retryDelay = 0.25}},
+    {BrickType::fillField, {.timeout = 3.0, .retryCount = 20, .retryDelay = 0.25}},
+    {BrickType::handlePopup, {.timeout = 3.0, .retryCount = 20, .retryDelay = 0.25}},
+    {BrickType::cleanLaunch, {.timeout = 180.0}},
+    {BrickType::handlePermission, {.timeout = 3.0, .retryCount = 20, .retryDelay = 0.25, .failurePolicy = F::ignore, .permissionAction = PA::allow}},
+    {BrickType::setPermissionAutoHandle, {.timeout = 5.0}},
+    {BrickType::tapPinpadDigit, {.timeout = 3.0, .retryCount = 20, .retryDelay = 0.25, .partialMatch = false}},
+    {BrickType::tapAndPickFromPopup, {.timeout = 5.0, .retryCount = 20, .retryDelay = 0.25, .duration = 0.5}},
+    {BrickType::pickFromList, {.timeout = 5.0, .retryCount = 20, .retryDelay = 0.25, .duration = 0.5}},
+    {BrickType::filterAndTap, {.timeout = 5.0, .retryDelay = 0.25}},
+    {BrickType::toggleRowControl, {.timeout = 15.0, .retryDelay = 0.25}},
+    {BrickType::waitForLabelToDisappear, {.timeout = 10.0, .retryDelay = 0.5}},
+    {BrickType::waitForScreenChange, {.timeout = 10.0, .retryDelay = 0.5}},
+    {BrickType::assertLabelAbsent, {.timeout = 3.0}},
+    {BrickType::assertLogcat, {.timeout = 10.0, .retryDelay = 0.5}},
 }};
 
 constexpr bool rowsInDeclarationOrder() {

@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::string_view kResultPrefix = "INSTRUMENTATION_RESULT:";
 
-std::string_view trimSpacesAndTabs(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 int roundHalfAway(double value) { return static_cast<int>(std::lround(value)); }
 
 } // namespace
@@ -93,11 +87,8 @@ GestureAgent::PinchResult GestureAgent::runPinch(BrickExecuting& executor, Brick
 
 std::map<std::string, std::string> GestureAgent::parseInstrumentationResult(std::string_view text) {
     std::map<std::string, std::string> pairs;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const auto end = std::min(text.find('\n', start), text.size());
-        const auto line = trimSpacesAndTabs(text.substr(start, end - start));
-        start = end + 1;
+    for (const auto piece : text::split(text, '\n', false)) {
+        const auto line = text::trimSpacesAndTabs(piece);
         if (!line.starts_with(kResultPrefix)) continue;
         const auto rest = text::trimWhitespaceAndNewlines(line.substr(kResultPrefix.size()));
         const auto eq = rest.find('=');

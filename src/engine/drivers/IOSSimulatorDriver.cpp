@@ -17,36 +17,11 @@ const AppLogger& log() {
     return logger;
 }
 
-std::string head(int width, int height) {
-    const auto W = std::to_string(width), H = std::to_string(height);
-    return "ObjC.import('CoreGraphics');\n"
-           "var simApp = Application('Simulator');\n"
-           "simApp.activate();\n"
-           "delay(0.15);\n"
-           "var se = Application('System Events');\n"
-           "var proc = se.processes.byName('Simulator');\n"
-           "var win = proc.windows[0];\n"
-           "var pos = win.position();\n"
-           "var sz  = win.size();\n"
-           "var winX = pos[0];\n"
-           "var winY = pos[1];\n"
-           "var contentW = sz[0];\n"
-           "var contentH = sz[0] * (" + H + " / " + W + ");\n"
-           "var titleBar = sz[1] - contentH;\n"
-           "var scaleX = contentW / " + W + ";\n"
-           "var scaleY = contentH / " + H + ";\n";
-}
-
 } // namespace
 
 IOSSimulatorDriver::IOSSimulatorDriver(std::string udid, std::string osascriptPath)
-    : udid_(std::move(udid)), osascriptPath_(osascriptPath.empty() ? defaultOsascriptPath() : std::move(osascriptPath)) {}
-
-std::string IOSSimulatorDriver::defaultOsascriptPath() {
-    auto found = ToolPaths::current().osascript;
-    // Not on PATH: the system's place, which simply fails to start where there is none.
-    return found.find('/') != std::string::npos ? found : "/usr/bin/osascript";
-}
+    : udid_(std::move(udid)),
+      osascriptPath_(osascriptPath.empty() ? ToolPaths::current().osascript : std::move(osascriptPath)) {}
 
 bool IOSSimulatorDriver::captureScreenshot(const std::filesystem::path& destination) {
     return SimctlClient::screenshot(udid_, destination, toolTimeout);
@@ -105,7 +80,7 @@ std::string IOSSimulatorDriver::secondsLiteral(double seconds) {
 }
 
 std::string IOSSimulatorDriver::longPressScript(int x, int y, int width, int height, double holdSeconds) {
-    return head(width, height) +
+    return SimctlClient::windowScriptPrelude(width, height) +
            "var screenX = winX + " + std::to_string(x) + " * scaleX;\n"
            "var screenY = winY + titleBar + " + std::to_string(y) + " * scaleY;\n"
            "var pt = $.CGPointMake(screenX, screenY);\n"
@@ -119,7 +94,7 @@ std::string IOSSimulatorDriver::longPressScript(int x, int y, int width, int hei
 
 std::string IOSSimulatorDriver::swipeScript(int fromX, int fromY, int toX, int toY, int width, int height, int steps,
                                             double gestureSeconds) {
-    return head(width, height) +
+    return SimctlClient::windowScriptPrelude(width, height) +
            "var startX = winX + " + std::to_string(fromX) + " * scaleX;\n"
            "var startY = winY + titleBar + " + std::to_string(fromY) + " * scaleY;\n"
            "var endX   = winX + " + std::to_string(toX) + " * scaleX;\n"

@@ -16,10 +16,10 @@ class IOSSimulatorDriver final : public DeviceDriver {
 public:
     static constexpr std::chrono::seconds toolTimeout{10};
 
-    // `osascriptPath` empty: osascript found on PATH, else the system's "/usr/bin/osascript".
+    // `osascriptPath` empty: osascript as ToolPaths finds it (its bare name when it is missing,
+    // so the run fails as "not found").
     explicit IOSSimulatorDriver(std::string udid, std::string osascriptPath = {});
 
-    static std::string defaultOsascriptPath();
 
     bool captureScreenshot(const std::filesystem::path& destination) override;
     std::optional<PixelSize> screenPixelSize(const std::filesystem::path& screenshot) override;

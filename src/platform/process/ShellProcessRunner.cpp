@@ -22,6 +22,7 @@
 #include "platform/process/ShellTimeoutError.h"
 #include "support/KelvoraError.h"
 #include "support/Text.h"
+#include "platform/process/ProcessError.h"
 
 extern char** environ;
 
@@ -302,7 +303,7 @@ RawResult collect(const std::string& executable, const std::vector<std::string>&
         if (::poll(fds.data(), fds.size(), waitMs) < 0) {
             if (errno == EINTR) continue;
             abandon();
-            throw KelvoraError("Waiting for " + executable + " failed: " + errorText(errno));
+            throw ProcessError("Waiting for " + executable + " failed: " + errorText(errno), executable);
         }
         for (const auto& p : fds) {
             if (p.revents == 0) continue;

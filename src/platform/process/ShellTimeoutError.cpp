@@ -1,6 +1,6 @@
 #include "platform/process/ShellTimeoutError.h"
 
-#include <fmt/format.h>
+#include "support/NumberText.h"
 
 namespace kelvora {
 
@@ -10,11 +10,7 @@ ShellTimeoutError::ShellTimeoutError(std::string executable, Duration timeout)
       timeout_(timeout) {}
 
 std::string ShellTimeoutError::describeSeconds(Duration d) {
-    const double seconds = std::chrono::duration<double>(d).count();
-    // Shortest form that reads back, always with a fraction: 15.0, 0.25, 1e-09 stays as is.
-    std::string text = fmt::format("{}", seconds);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-    return text + " seconds";
+    return shortestWithDecimal(std::chrono::duration<double>(d).count()) + " seconds";
 }
 
 } // namespace kelvora

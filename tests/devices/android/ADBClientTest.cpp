@@ -6,6 +6,7 @@
 #include "devices/android/adb/AdbStatus.h"
 #include "platform/process/ShellTimeoutError.h"
 #include "support/FileUtil.h"
+#include "support/Text.h"
 
 namespace kelvora {
 namespace {
@@ -48,6 +49,18 @@ TEST_F(ADBClientTest, ParseDevicesSplitsAtEveryLineBreak) {
     const std::vector<ADBDevice> expected = {{"a", "device"}, {"b", "offline"}, {"c", "device"}, {"d", "device"}};
     EXPECT_EQ(ADBClient::parseDevices("List\r\na\tdevice\r\n\tb\t\toffline\t\u2028c\tdevice\u0085d\tdevice"), expected);
     EXPECT_TRUE(ADBClient::parseDevices("").empty());
+}
+
+TEST_F(ADBClientTest, ListsOnlineDeviceBelowTheHeaderOnly) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"List of devices attached\nemulator-5554\tdevice\n\n", true},
+        {"List of devices attached\r\nemulator-5554\tdevice\r\n", true},
+        {"List of devices attached\nemulator-5554\toffline\nR58M\tunauthorized\n", false},
+        {"List of devices attached\n\n", false},
+        {"emulator-5554\tdevice\n", false},  // the first line is the header, whatever it says
+        {"", false},
+    };
+    for (const auto& [output, online] : cases) EXPECT_EQ(ADBClient::listsOnlineDevice(output), online) << output;
 }
 
 TEST_F(ADBClientTest, DevicesFailuresLogAndAnswerEmpty) {
@@ -135,11 +148,11 @@ TEST_F(ADBClientTest, AdbStatusFromLocatedPath) {
 }
 
 TEST(ToolOutputTest, LinesTabsAndLists) {
-    const auto lines = ToolOutput::splitLines("a\r\nb\u2029c\x0b" "d");
+    const auto lines = text::splitLines("a\r\nb\u2029c\x0b" "d");
     const std::vector<std::string_view> expected = {"a", "", "b", "c", "d"};
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(ToolOutput::firstLine("\nabc"), "");
-    EXPECT_EQ(ToolOutput::firstLine("abc"), "abc");
+    EXPECT_EQ(text::firstLine("\nabc"), "");
+    EXPECT_EQ(text::firstLine("abc"), "abc");
     EXPECT_EQ(ToolOutput::splitTabs("\t\ta\t\tb\t").size(), 2u);
     EXPECT_EQ(ToolOutput::quotedList({}), "[]");
     EXPECT_EQ(ToolOutput::quotedList({"emulator-5554", "emulator-5556"}), "[\"emulator-5554\", \"emulator-5556\"]");

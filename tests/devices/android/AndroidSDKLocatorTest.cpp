@@ -3,7 +3,7 @@
 
 #include "devices/android/AndroidSDKLocator.h"
 #include "platform/process/ToolTestSupport.h"
-#include "preflight/ToolchainOverrideState.h"
+#include "platform/process/ToolchainOverrideState.h"
 #include "support/UserDefaults.h"
 
 namespace kelvora {

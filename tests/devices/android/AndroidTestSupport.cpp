@@ -5,13 +5,13 @@
 #include <thread>
 
 #include <unistd.h>
-#include <zip.h>
 
 #include "devices/android/emulator/EmulatorProcessTable.h"
 #include <sstream>
 
 #include "logs/FileLogManager.h"
 #include "testing/TestHelpers.h"
+#include "testing/AppLog.h"
 
 namespace kelvora {
 
@@ -26,14 +26,10 @@ namespace kelvora::testing {
 
 namespace {
 
-std::filesystem::path currentLogFile() {
-    auto& manager = FileLogManager::shared();
-    return manager.logsDirectoryURL() / FileLogManager::fileName(manager.currentIndex());
-}
 
 } // namespace
 
-LogCapture::LogCapture() : file_(currentLogFile()) {
+LogCapture::LogCapture() : file_(currentAppLogFile()) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file_, ec);
     offset_ = ec ? 0 : size;
@@ -224,27 +220,6 @@ void FakeAndroidSdk::setListedAvds(const std::string& lines) { writeTextFile(sdk
 
 std::string FakeAndroidSdk::uniqueName(const std::string& base) { return base + "_" + std::to_string(::getpid()); }
 
-void writeZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries,
-              bool store) {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) throw std::runtime_error("cannot create " + path.string());
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        const auto index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (store) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-    }
-    if (zip_close(archive) != 0) throw std::runtime_error("cannot write " + path.string());
-}
-
-bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return pred();
-}
 
 ShellProcessRunner::ProcessResult ok(std::string out, std::string err) {
     return {std::move(out), std::move(err), 0};

@@ -15,6 +15,8 @@
 #include "domain/DeviceLifecycleEvent.h"
 #include "domain/DeviceRuntimeState.h"
 #include "support/FileUtil.h"
+#include "testing/Eventually.h"
+#include "testing/ZipWriter.h"
 
 namespace kelvora {
 // Readable values in test failure messages.
@@ -127,12 +129,6 @@ private:
     std::optional<std::string> savedAvdHome_;
 };
 
-// Writes a ZIP archive holding these entries in this order (stored uncompressed when `store`).
-void writeZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries,
-              bool store = false);
-
-// Waits (really) until `pred` holds, at most `limit`; for outcomes of real processes.
-bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 ShellProcessRunner::ProcessResult ok(std::string out, std::string err = {});
 ShellProcessRunner::ProcessResult exitWith(std::int32_t code, std::string out = {}, std::string err = {});

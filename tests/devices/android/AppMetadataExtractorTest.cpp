@@ -8,8 +8,8 @@
 #include "devices/android/AndroidTestSupport.h"
 #include "devices/android/BinaryManifestBuilder.h"
 #include "devices/android/packages/ApkMetadataExtractor.h"
-#include "devices/android/packages/AppMetadataExtractor.h"
-#include "devices/android/packages/IpaInfoPlistExtractor.h"
+#include "devices/AppMetadataExtractor.h"
+#include "devices/ios/IpaInfoPlistExtractor.h"
 #include "testing/TestHelpers.h"
 
 namespace kelvora {

@@ -313,30 +313,3 @@ TEST_F(AvdLifecycleManagerProcessTest, LockOfAnEmulatorThatWillNotStopIsKept) {
 
 } // namespace
 } // namespace kelvora
-
-namespace kelvora {
-namespace {
-
-TEST(ThreadBackgroundTasksTest, RunsTasksAndStopsThemWhenDestroyed) {
-    std::atomic<int> done{0};
-    std::atomic<bool> stoppedEarly{false};
-    testing::LogCapture log;
-    {
-        ThreadBackgroundTasks tasks;
-        for (int i = 0; i < 3; ++i) tasks.post([&](std::stop_token) { ++done; });
-        tasks.post([](std::stop_token) { throw std::runtime_error("boom"); });
-        ASSERT_TRUE(testing::eventually([&] { return done == 3; }));
-        tasks.post([&](std::stop_token stop) {
-            std::mutex m;
-            std::condition_variable_any cv;
-            std::unique_lock lock(m);
-            cv.wait(lock, stop, [] { return false; });
-            stoppedEarly = stop.stop_requested();
-        });
-    }
-    EXPECT_TRUE(stoppedEarly);
-    EXPECT_TRUE(log.contains("ERROR", "BackgroundTasks", "Task failed: boom"));
-}
-
-} // namespace
-} // namespace kelvora

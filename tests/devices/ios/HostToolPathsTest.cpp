@@ -5,7 +5,7 @@
 #include "devices/ios/SimctlClient.h"
 #include "platform/process/ShellTimeoutError.h"
 #include "platform/process/ToolTestSupport.h"
-#include "preflight/ToolchainOverrideState.h"
+#include "platform/process/ToolchainOverrideState.h"
 #include "support/UserDefaults.h"
 
 namespace kelvora {

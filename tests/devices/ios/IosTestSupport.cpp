@@ -4,18 +4,14 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
-#include <zip.h>
 
 #include "logs/FileLogManager.h"
+#include "testing/AppLog.h"
 
 namespace kelvora::iostest {
 
 namespace {
 
-std::filesystem::path currentLogFile() {
-    auto& manager = FileLogManager::shared();
-    return manager.logsDirectoryURL() / FileLogManager::fileName(manager.currentIndex());
-}
 
 void put32(std::string& out, std::uint32_t v, bool big) {
     for (int i = 0; i < 4; ++i) {
@@ -31,7 +27,7 @@ void put64be(std::string& out, std::uint64_t v) {
 
 } // namespace
 
-LogLines::LogLines() : file_(currentLogFile()) {
+LogLines::LogLines() : file_(testing::currentAppLogFile()) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file_, ec);
     offset_ = ec ? 0 : size;
@@ -73,17 +69,6 @@ std::vector<std::string> LogLines::category(const std::string& category) const {
         if (at != std::string::npos) out.push_back(l.substr(0, at) + " " + l.substr(at + tag.size()));
     }
     return out;
-}
-
-ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) old_ = old;
-    if (value) setenv(name_.c_str(), value->c_str(), 1);
-    else unsetenv(name_.c_str());
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-    else unsetenv(name_.c_str());
 }
 
 std::string thinMachO(const MachOSlice& slice) {
@@ -150,30 +135,6 @@ void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-void writeZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) throw std::runtime_error("cannot create " + path.string());
-    for (const auto& [name, data] : entries) {
-        if (name.ends_with('/')) {
-            zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
-            continue;
-        }
-        auto* copy = static_cast<char*>(std::malloc(data.size() + 1));
-        std::memcpy(copy, data.data(), data.size());
-        zip_source_t* source = zip_source_buffer(archive, copy, data.size(), 1);
-        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            if (source) zip_source_free(source);
-            zip_discard(archive);
-            throw std::runtime_error("cannot add " + name);
-        }
-    }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        throw std::runtime_error("cannot write " + path.string());
-    }
 }
 
 std::string infoPlist(const std::string& executable) {

@@ -14,6 +14,8 @@
 
 #include "domain/DeviceLifecycleEvent.h"
 #include "domain/DeviceRuntimeState.h"
+#include "testing/ScopedEnv.h"
+#include "testing/ZipWriter.h"
 
 namespace kelvora {
 // Internal linkage: the readable forms stay private to each test file.
@@ -38,18 +40,7 @@ private:
     std::uintmax_t offset_ = 0;
 };
 
-// Sets an environment variable for its lifetime (unset when `value` is none), then restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(std::string name, const std::optional<std::string>& value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 // Crafted Mach-O images.
 struct MachOSlice {
@@ -67,8 +58,7 @@ constexpr std::int32_t kCpuX86_64 = 0x01000007;
 constexpr std::int32_t kCpuArm64 = 0x0100000C;
 
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
-// A ZIP archive with these entries (a name ending in "/" is a folder), in this order.
-void writeZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries);
+using testing::writeZip;
 // An XML property list with one string key.
 std::string infoPlist(const std::string& executable);
 

@@ -65,6 +65,26 @@ TEST_F(SimctlClientInputTest, PixelSizeOfAnImage) {
     EXPECT_EQ(SimctlClient::screenshotPixelSize(tmp_ / "missing.png"), std::nullopt);
 }
 
+TEST_F(SimctlClientInputTest, WindowScriptPreludeText) {
+    EXPECT_EQ(SimctlClient::windowScriptPrelude(1000, 2000),
+              "ObjC.import('CoreGraphics');\n"
+              "var simApp = Application('Simulator');\n"
+              "simApp.activate();\n"
+              "delay(0.15);\n"
+              "var se = Application('System Events');\n"
+              "var proc = se.processes.byName('Simulator');\n"
+              "var win = proc.windows[0];\n"
+              "var pos = win.position();\n"
+              "var sz  = win.size();\n"
+              "var winX = pos[0];\n"
+              "var winY = pos[1];\n"
+              "var contentW = sz[0];\n"
+              "var contentH = sz[0] * (2000 / 1000);\n"
+              "var titleBar = sz[1] - contentH;\n"
+              "var scaleX = contentW / 1000;\n"
+              "var scaleY = contentH / 2000;\n");
+}
+
 TEST_F(SimctlClientInputTest, TapScriptMapsScreenshotPixelsOntoTheWindow) {
     const auto script = SimctlClient::tapScript(300, 237, 590, 1278);
     // The screen fills the window's width; the title bar is the rest of its height; pixel

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "domain/DecodingError.h"
+#include "support/DecodingError.h"
 #include "domain/script/BrickTraceEntry.h"
 #include "support/DateTime.h"
 

@@ -2,7 +2,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include "domain/script/ScriptPresetEntity.h"
-#include "domain/script/ScriptPresetEntityMapping.h"
+#include "persistence/ScriptPresetEntityMapping.h"
 #include "domain/script/ScriptStep.h"
 #include "persistence/ModelStore.h"
 #include "support/DateTime.h"

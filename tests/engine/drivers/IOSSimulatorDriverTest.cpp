@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/android/AndroidTestSupport.h"
+#include "devices/ios/SimctlClient.h"
 #include "engine/bricks/BrickExecutionContext.h"
 #include "engine/drivers/AndroidDeviceDriver.h"
 #include "engine/drivers/IOSSimulatorDriver.h"
@@ -16,23 +17,8 @@ using Args = std::vector<std::string>;
 
 const std::string kCategory = "SimctlClient";
 
-const std::string kHead =
-    "ObjC.import('CoreGraphics');\n"
-    "var simApp = Application('Simulator');\n"
-    "simApp.activate();\n"
-    "delay(0.15);\n"
-    "var se = Application('System Events');\n"
-    "var proc = se.processes.byName('Simulator');\n"
-    "var win = proc.windows[0];\n"
-    "var pos = win.position();\n"
-    "var sz  = win.size();\n"
-    "var winX = pos[0];\n"
-    "var winY = pos[1];\n"
-    "var contentW = sz[0];\n"
-    "var contentH = sz[0] * (2000 / 1000);\n"
-    "var titleBar = sz[1] - contentH;\n"
-    "var scaleX = contentW / 1000;\n"
-    "var scaleY = contentH / 2000;\n";
+// The shared window prelude is checked with SimctlClient; these tests check what follows it.
+const std::string kHead = SimctlClient::windowScriptPrelude(1000, 2000);
 
 // A booted simulator showing a button that opens a second screen, and a list to swipe.
 std::string scenario(const std::string& rules = "") {

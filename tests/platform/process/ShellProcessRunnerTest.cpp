@@ -16,6 +16,7 @@
 #include "support/FileUtil.h"
 #include "support/KelvoraError.h"
 #include "platform/process/ToolTestSupport.h"
+#include "testing/Eventually.h"
 
 namespace kelvora {
 namespace {
@@ -41,15 +42,7 @@ bool isRunning(pid_t pid) {
     return s != 0 && s != 'Z';
 }
 
-template <class Predicate>
-bool eventually(Predicate p, std::chrono::milliseconds limit = 5000ms) {
-    const auto end = SteadyClock::now() + limit;
-    while (!p()) {
-        if (SteadyClock::now() > end) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
+using testing::eventually;
 
 pid_t readPid(const std::filesystem::path& file) {
     std::string text;

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "logs/FileLogManager.h"
-#include "preflight/ToolchainPathSource.h"
+#include "platform/process/ToolchainPathSource.h"
 #include "support/FileUtil.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TestHelpers.h"
+#include "testing/AppLog.h"
 
 namespace kelvora {
 
@@ -31,38 +33,12 @@ inline std::string writeScript(const std::filesystem::path& path, const std::str
     return path.string();
 }
 
-// The text of the application log's current file.
-inline std::string appLogText() {
-    auto& log = FileLogManager::shared();
-    return readFile(log.logsDirectoryURL() / FileLogManager::fileName(log.currentIndex())).value_or("");
-}
 
 inline std::size_t occurrences(const std::string& haystack, const std::string& needle) {
     std::size_t n = 0;
     for (auto pos = haystack.find(needle); pos != std::string::npos; pos = haystack.find(needle, pos + 1)) ++n;
     return n;
 }
-
-// Sets an environment variable for the life of the object (a test process is alone in its
-// environment: CTest runs each test in its own process).
-class ScopedEnv {
-public:
-    ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
-        if (const char* old = std::getenv(name_.c_str())) old_ = old;
-        if (value) ::setenv(name_.c_str(), value->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 // Puts `folder` first on PATH.
 inline std::string pathWith(const std::filesystem::path& folder) {

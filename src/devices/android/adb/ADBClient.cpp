@@ -1,5 +1,7 @@
 #include "devices/android/adb/ADBClient.h"
 
+#include <algorithm>
+
 #include "devices/android/ToolOutput.h"
 #include "logs/AppLogger.h"
 #include "support/Text.h"
@@ -32,12 +34,18 @@ ADBClient::ADBClient(std::function<std::string()> adbPathProvider, AndroidToolRu
 
 std::vector<ADBDevice> ADBClient::parseDevices(std::string_view output) {
     std::vector<ADBDevice> devices;
-    for (const auto line : ToolOutput::splitLines(output)) {
+    for (const auto line : text::splitLines(output)) {
         const auto pieces = ToolOutput::splitTabs(line);
         if (pieces.size() < 2) continue;
         devices.push_back({std::string(pieces[0]), std::string(pieces[1])});
     }
     return devices;
+}
+
+bool ADBClient::listsOnlineDevice(std::string_view output) {
+    const auto lines = text::split(output, '\n', true);
+    return std::any_of(lines.begin() + std::min<std::size_t>(1, lines.size()), lines.end(),
+                       [](std::string_view line) { return line.find("\tdevice") != std::string_view::npos; });
 }
 
 std::vector<ADBDevice> ADBClient::devices(std::stop_token stop) {
@@ -78,7 +86,7 @@ std::optional<std::string> ADBClient::avdName(const std::string& serial, std::st
     const auto adb = adbPathProvider_();
     if (adb.empty()) return std::nullopt;
     const auto output = query(adb, {"-s", serial, "emu", "avd", "name"}, stop);
-    auto name = text::trimWhitespace(ToolOutput::firstLine(output));
+    auto name = text::trimWhitespace(text::firstLine(output));
     if (name.empty()) return std::nullopt;
     return name;
 }

@@ -28,6 +28,8 @@ public:
 
     // The rows of `adb devices` output: lines split at tabs, rows of fewer than two pieces skipped.
     static std::vector<ADBDevice> parseDevices(std::string_view output);
+    // Whether `adb devices` output lists a device in state "device" below its header line.
+    static bool listsOnlineDevice(std::string_view output);
 
 private:
     // Standard output of a run, empty when the run failed.

@@ -35,7 +35,7 @@ std::map<std::string, std::string> EmulatorResolver::runningEmulatorsByAvdName(c
         return {};
     }
     std::vector<std::string> serials;
-    for (const auto line : ToolOutput::splitLines(result.stdout)) {
+    for (const auto line : text::splitLines(result.stdout)) {
         const auto pieces = ToolOutput::splitTabs(line);
         if (pieces.size() >= 2 && pieces[0].starts_with("emulator-") && pieces[1] == "device")
             serials.emplace_back(pieces[0]);
@@ -56,7 +56,7 @@ std::optional<std::string> EmulatorResolver::avdName(const std::string& serial, 
     try {
         const auto result =
             runner_.run(adbPath, {"-s", serial, "emu", "avd", "name"}, std::nullopt, std::chrono::seconds(10), stop);
-        auto name = text::trimWhitespace(ToolOutput::firstLine(result.stdout));
+        auto name = text::trimWhitespace(text::firstLine(result.stdout));
         if (name.empty()) return std::nullopt;
         return name;
     } catch (const std::exception&) {

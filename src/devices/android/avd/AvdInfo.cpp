@@ -1,10 +1,11 @@
 #include "devices/android/avd/AvdInfo.h"
 
 #include <cctype>
-#include <charconv>
 #include <functional>
 
 #include "devices/android/ToolOutput.h"
+#include "support/NumberText.h"
+#include "support/Text.h"
 
 namespace kelvora {
 
@@ -12,40 +13,10 @@ namespace {
 
 const std::string kDash = "\u2014";
 
-std::string_view trimSpacesAndTabs(std::string_view s) {
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// An optional sign and ASCII digits only, within the 64-bit signed range.
-std::optional<std::int64_t> parseWholeNumber(std::string_view s) {
-    if (s.empty()) return std::nullopt;
-    bool negative = false;
-    if (s.front() == '+' || s.front() == '-') {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return std::nullopt;
-    for (char c : s)
-        if (c < '0' || c > '9') return std::nullopt;
-    std::uint64_t magnitude = 0;
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude);
-    if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-    constexpr std::uint64_t maxPositive = static_cast<std::uint64_t>(INT64_MAX);
-    if (negative) {
-        if (magnitude > maxPositive + 1) return std::nullopt;
-        return magnitude == maxPositive + 1 ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
-    }
-    if (magnitude > maxPositive) return std::nullopt;
-    return static_cast<std::int64_t>(magnitude);
-}
-
 std::optional<std::int64_t> number(const AvdInfo::Config& config, const std::string& key) {
     const auto it = config.find(key);
     if (it == config.end()) return std::nullopt;
-    return parseWholeNumber(it->second);
+    return parseWholeDecimal(it->second);
 }
 
 std::string lowercasedAscii(std::string s) {
@@ -57,12 +28,12 @@ std::string lowercasedAscii(std::string s) {
 
 AvdInfo::Config AvdInfo::parseIni(std::string_view text) {
     Config config;
-    for (const auto& piece : ToolOutput::splitLines(text)) {
-        const auto line = trimSpacesAndTabs(piece);
+    for (const auto& piece : text::splitLines(text)) {
+        const auto line = text::trimSpacesAndTabs(piece);
         if (line.empty() || line.front() == '#') continue;
         const auto eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        config[std::string(trimSpacesAndTabs(line.substr(0, eq)))] = std::string(trimSpacesAndTabs(line.substr(eq + 1)));
+        config[std::string(text::trimSpacesAndTabs(line.substr(0, eq)))] = std::string(text::trimSpacesAndTabs(line.substr(eq + 1)));
     }
     return config;
 }
@@ -114,7 +85,7 @@ std::string AvdInfo::androidVersionText(std::string_view target) {
         }
     }
     const auto head = std::string_view(stripped).substr(0, stripped.find('.'));
-    const auto level = parseWholeNumber(head);
+    const auto level = parseWholeDecimal(head);
     if (head.empty() || !level) return std::string(target);
     const auto& table = apiVersionNames();
     if (const auto it = table.find(*level); it != table.end())

@@ -26,7 +26,9 @@ AvdLifecycleManager::AvdLifecycleManager(AvdRuntimeSupervisor& supervisor, Andro
       discovery_(locator, runner),
       scheduler_(scheduler),
       clock_(scheduler.clock()),
-      tasks_(tasks ? std::move(tasks) : std::make_shared<ThreadBackgroundTasks>()) {}
+      tasks_(tasks ? std::move(tasks) : std::make_shared<ThreadBackgroundTasks>([](const std::string& what) {
+          AppLogger("BackgroundTasks").error("Task failed: " + what);
+      })) {}
 
 AvdLifecycleManager::~AvdLifecycleManager() {
     {

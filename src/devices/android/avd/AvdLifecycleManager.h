@@ -10,7 +10,7 @@
 #include "devices/android/AndroidToolRunner.h"
 #include "devices/android/avd/AvdDiscovery.h"
 #include "devices/android/avd/AvdStatus.h"
-#include "devices/android/avd/BackgroundTasks.h"
+#include "support/BackgroundTasks.h"
 #include "devices/android/emulator/AvdRuntimeSupervisor.h"
 #include "devices/android/emulator/EmulatorController.h"
 #include "support/Scheduler.h"

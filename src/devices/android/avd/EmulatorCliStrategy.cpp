@@ -14,12 +14,6 @@ const AppLogger& log() {
     return logger;
 }
 
-std::string trimSpacesAndTabs(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(" \t") - first + 1));
-}
-
 } // namespace
 
 EmulatorCliStrategy::EmulatorCliStrategy(AndroidSDKLocator locator, AndroidToolRunner& runner)
@@ -44,8 +38,8 @@ std::vector<std::string> EmulatorCliStrategy::listAvds(std::stop_token stop) con
                ToolOutput::prefixChars(result.stderr, 200));
     if (result.exitCode != 0) return {};
     std::vector<std::string> names;
-    for (const auto line : ToolOutput::splitLines(result.stdout))
-        if (auto name = trimSpacesAndTabs(line); !name.empty()) names.push_back(std::move(name));
+    for (const auto line : text::splitLines(result.stdout))
+        if (const auto name = text::trimSpacesAndTabs(line); !name.empty()) names.emplace_back(name);
     return names;
 }
 

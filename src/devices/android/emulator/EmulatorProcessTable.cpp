@@ -107,9 +107,7 @@ LaunchedEmulators::LaunchedEmulators(std::filesystem::path registryFile) : regis
 }
 
 std::filesystem::path LaunchedEmulators::defaultRegistryFile() {
-    // The test executables have private data folders but share the user's runtime folder.
-    const auto folder = AppPaths::runningUnitTests() ? AppPaths::applicationSupport() : AppPaths::runtime();
-    return folder / "launched-emulators.json";
+    return AppPaths::runtime() / "launched-emulators.json";
 }
 
 LaunchedEmulators& LaunchedEmulators::shared() {

@@ -32,7 +32,7 @@ std::vector<std::string> EmulatorSerialDiscovery::runAdbCommand(const std::strin
     } catch (const std::exception&) {
     }
     std::vector<std::string> serials;
-    for (const auto line : ToolOutput::splitLines(output)) {
+    for (const auto line : text::splitLines(output)) {
         const auto pieces = ToolOutput::splitTabs(line);
         if (pieces.size() < 2 || !pieces[0].starts_with("emulator-")) continue;
         if (pieces[1] == "device" || (includeOffline && pieces[1] == "offline")) serials.emplace_back(pieces[0]);
@@ -58,7 +58,7 @@ std::optional<std::string> EmulatorSerialDiscovery::findSerial(const std::string
         try {
             const auto result =
                 runner_.run(adbPath, {"-s", serial, "emu", "avd", "name"}, std::nullopt, kNameTimeout, stop);
-            reported = text::trimWhitespaceAndNewlines(ToolOutput::firstLine(result.stdout));
+            reported = text::trimWhitespaceAndNewlines(text::firstLine(result.stdout));
         } catch (const std::exception&) {
         }
         if (reported == avdName) return serial;

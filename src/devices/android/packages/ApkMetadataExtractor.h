@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/android/packages/AppMetadataExtractorProtocol.h"
+#include "domain/AppMetadataExtractorProtocol.h"
 #include "logs/AppLogger.h"
 
 namespace kelvora {

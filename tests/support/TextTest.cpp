@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/NumberText.h"
+#include "support/Text.h"
+
+namespace kelvora {
+namespace {
+
+using Pieces = std::vector<std::string_view>;
+
+TEST(TextFoldingTest, InsensitiveMatchingIgnoresCaseAndDiacritics) {
+    EXPECT_EQ(text::foldDiacritics("Crème Brûlée"), "Creme Brulee");
+    EXPECT_EQ(text::foldForSearch("CAFÉ"), text::foldForSearch("cafe"));
+    EXPECT_TRUE(text::equalsInsensitive("Straße", "STRASSE")) << "full case folding";
+    EXPECT_TRUE(text::containsInsensitive("Réglages du Compte", "reglages du"));
+    EXPECT_FALSE(text::containsInsensitive("Settings", "setup"));
+    EXPECT_EQ(text::nfc("e\u0301"), "\u00e9");
+    EXPECT_TRUE(text::equalsInsensitive("e\u0301", "\u00c9")) << "composed and decomposed forms";
+}
+
+TEST(TextCollationTest, OrdersLikeAFileBrowser) {
+    std::vector<std::string> names = {"file10", "File2", "file1", "apple", "Banana", "éclair"};
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return text::localizedStandardCompare(a, b) < 0; });
+    EXPECT_EQ(names, (std::vector<std::string>{"apple", "Banana", "éclair", "file1", "File2", "file10"}));
+    EXPECT_EQ(text::localizedStandardCompare("Same", "Same"), 0);
+}
+
+TEST(TextSplitTest, SplitsLinesAndFields) {
+    EXPECT_EQ(text::splitLines("a\r\nb\u2029c\n"), (Pieces{"a", "", "b", "c", ""}));
+    EXPECT_EQ(text::firstLine("one\ntwo"), "one");
+    EXPECT_EQ(text::split("/Payload//Demo.app/", '/', true), (Pieces{"Payload", "Demo.app"}));
+    EXPECT_EQ(text::split("a\n\nb", '\n', false), (Pieces{"a", "", "b"}));
+    EXPECT_EQ(text::split("", ':', false), (Pieces{""}));
+    EXPECT_TRUE(text::split("", ':', true).empty());
+    EXPECT_EQ(text::trimSpacesAndTabs(" \t x y \t"), "x y");
+}
+
+TEST(NumberTextTest, ParsesWholeDecimalsAndFormatsSeconds) {
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> numbers = {
+        {"42", 42}, {"+7", 7}, {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt},
+        {" 1", std::nullopt}, {"1.0", std::nullopt}, {"-", std::nullopt}, {"", std::nullopt}};
+    for (const auto& [textValue, value] : numbers) EXPECT_EQ(parseWholeDecimal(textValue), value) << textValue;
+
+    const std::vector<std::tuple<double, std::string, std::string>> seconds = {
+        {3.0, "3", "3.0"}, {2.5, "2.5", "2.5"}, {0.25, "0.2", "0.25"}, {85.0, "85", "85.0"}};
+    for (const auto& [value, oneDecimal, shortest] : seconds) {
+        EXPECT_EQ(wholeOrOneDecimal(value), oneDecimal) << value;
+        EXPECT_EQ(shortestWithDecimal(value), shortest) << value;
+    }
+    EXPECT_EQ(megabytesOneDecimal(157286400), "150.0");
+}
+
+} // namespace
+} // namespace kelvora

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BackendOptions.h"
+#include "FaultPlan.h"
+
+namespace kelvora::backend {
+
+// One request as the journal keeps it (never a body, token or code).
+struct JournalEntry {
+    std::string method;
+    std::string path;
+    int status = 0;
+    std::string idempotencyKey;
+    bool faulted = false; // answered by a fault, the route did not run
+};
+
+// The local backend: serves the REST API on 127.0.0.1 over the data folder, and offers the
+// controls that tests use to shape what it does.
+class BackendServer {
+public:
+    explicit BackendServer(BackendOptions options);
+    ~BackendServer();
+    BackendServer(const BackendServer&) = delete;
+    BackendServer& operator=(const BackendServer&) = delete;
+
+    // Opens the data folder and binds the port; the server answers once this returns.
+    void start();
+    void stop();
+    std::uint16_t port() const;
+    std::string url() const; // "http://127.0.0.1:<port>"
+
+    // --- Test control ---
+    struct SeedResult {
+        std::string orgId;
+        std::vector<std::string> userIds;
+    };
+    // Stores a fixture (JSON text: "organization", "users", the record lists of the sync page,
+    // "invitations"); the records go into the fixture's organization, which is made when absent.
+    SeedResult seed(std::string_view fixtureJson);
+    // A signed-in session for a user, as the exchange answers it (JSON text).
+    std::string signIn(const std::string& userId, const std::string& deviceName = "Test Device");
+    FaultPlan& faults();
+    void expireAccessTokens();
+    void expireRefreshTokens();
+    int revokeSessions(const std::string& userId);
+    bool removeMembership(const std::string& orgId, const std::string& userId);
+    void setDatabaseAsleep(bool asleep);
+    void setDevIdentity(const std::string& subject, const std::string& email, const std::string& name);
+    std::vector<JournalEntry> journal() const;
+    void clearJournal();
+
+    static std::string signingKeyFileName() { return "signing.key"; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace kelvora::backend
