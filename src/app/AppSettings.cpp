@@ -1,5 +1,7 @@
 #include "app/AppSettings.h"
 
+#include <unicode/locid.h>
+
 namespace kelvora {
 
 AppSettings& AppSettings::shared() {
@@ -39,6 +41,24 @@ void AppSettings::applyLanguage(SupportedLanguage language) {
     if (language == SupportedLanguage::system) defaults_.remove(appleLanguagesKey);
     else defaults_.setStringArray(appleLanguagesKey, {std::string(toRaw(language))});
     defaults_.synchronize();
+}
+
+std::optional<std::string> AppSettings::launchLanguage() const {
+    const auto codes = defaults_.stringArray(appleLanguagesKey);
+    if (!codes || codes->empty() || codes->front().empty()) return std::nullopt;
+    return codes->front();
+}
+
+std::optional<std::string> AppSettings::activateLaunchLanguage() const {
+    const auto code = launchLanguage();
+    if (!code) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const auto locale = icu::Locale::forLanguageTag(*code, status);
+    if (U_FAILURE(status) || locale.isBogus() || *locale.getLanguage() == '\0') return std::nullopt;
+    // Before any other thread starts: ICU's default locale is process-wide.
+    icu::Locale::setDefault(locale, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return std::string(locale.getName());
 }
 
 std::vector<std::string_view> AppSettings::keys() const {

@@ -74,6 +74,14 @@ public:
     // keeps its language.
     void applyLanguage(SupportedLanguage language);
 
+    // The language of this launch: the first code the previous launch left in
+    // "AppleLanguages" ("pt-BR"), or none when the system's language holds.
+    std::optional<std::string> launchLanguage() const;
+    // At start-up, before applyLanguage: makes the launch language the process's locale, which
+    // run texts and the user interface follow. Returns that locale ("pt_BR"), or none when the
+    // system's language holds.
+    std::optional<std::string> activateLaunchLanguage() const;
+
     // Every key of the table, in declaration order.
     std::vector<std::string_view> keys() const;
 };

@@ -44,21 +44,16 @@ std::optional<std::array<std::uint8_t, 3>> SessionTag::rgb(std::string_view colo
     auto trimmable = [](char c) { return c == '#' || c == ' ' || c == '\t'; };
     while (!color.empty() && trimmable(color.front())) color.remove_prefix(1);
     while (!color.empty() && trimmable(color.back())) color.remove_suffix(1);
-    if (text::graphemeCount(color) != 6) return std::nullopt;
-    std::string_view digits = color;
-    if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.remove_prefix(2);
+    if (color.size() != 6) return std::nullopt;
     std::uint32_t value = 0;
-    std::size_t read = 0;
-    for (const char c : digits) {
+    for (const char c : color) {
         int v;
         if (c >= '0' && c <= '9') v = c - '0';
         else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
         else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else break;
+        else return std::nullopt;
         value = value << 4 | static_cast<std::uint32_t>(v);
-        ++read;
     }
-    if (read == 0) return std::nullopt;
     return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(value >> 16 & 0xFF),
                                        static_cast<std::uint8_t>(value >> 8 & 0xFF),
                                        static_cast<std::uint8_t>(value & 0xFF)};

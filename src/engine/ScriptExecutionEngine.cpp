@@ -43,7 +43,7 @@ RunText composite(std::string format, std::vector<RunText::Arg> args) {
     return RunText(std::move(format), std::string(), std::move(args));
 }
 
-double secondsBetween(TimePoint from, TimePoint to) { return duration<double>(to - from).count(); }
+double secondsBetween(SteadyTime from, SteadyTime to) { return duration<double>(to - from).count(); }
 
 Duration seconds(double s) { return duration_cast<Duration>(duration<double>(s)); }
 
@@ -62,7 +62,7 @@ StepExecutionOutcome outcomeOf(const ScriptStep& step, int index, bool success, 
 } // namespace
 
 struct ScriptExecutionEngine::RunState {
-    TimePoint startedAt;
+    SteadyTime startedAt;
     std::vector<StepExecutionOutcome> outcomes;
     const StepStateCallback* onStepState = nullptr;
     const PauseCallback* onPause = nullptr;
@@ -88,7 +88,7 @@ ScriptExecutionResult ScriptExecutionEngine::run(const std::vector<ScriptStep>& 
                                                  std::stop_token stop) {
     stop_ = std::move(stop);
     RunState run;
-    run.startedAt = clock_.now();
+    run.startedAt = clock_.steadyNow();
     run.onStepState = &onStepState;
     run.onPause = &onPause;
     logMemoryFootprint("start");
@@ -239,7 +239,7 @@ ScriptExecutionEngine::Gate ScriptExecutionEngine::stepBoundaryGate(RunState& ru
 
     controlBridge->pauseRequested.set(false);
     controlBridge->isPaused.set(true);
-    const auto pauseStart = clock_.now();
+    const auto pauseStart = clock_.steadyNow();
     appendRunLog(Level::warn, n, std::nullopt, logText("PAUSE — operator requested pause"));
     run.paused(index);
     if (waitWhilePaused() == WaitEnd::stopped) {
@@ -248,7 +248,7 @@ ScriptExecutionEngine::Gate ScriptExecutionEngine::stepBoundaryGate(RunState& ru
     }
     controlBridge->resumeRequested.set(false);
     controlBridge->isPaused.set(false);
-    manualPauseSeconds = secondsBetween(pauseStart, clock_.now());
+    manualPauseSeconds = secondsBetween(pauseStart, clock_.steadyNow());
     appendRunLog(Level::ok, n, std::nullopt, logText("RESUMED — after manual pause"));
     return Gate::proceed;
 }
@@ -256,11 +256,11 @@ ScriptExecutionEngine::Gate ScriptExecutionEngine::stepBoundaryGate(RunState& ru
 bool ScriptExecutionEngine::policyPause(RunState& run, const ScriptStep& step, int index, double manualPauseSeconds) {
     const int n = index + 1;
     appendRunLog(Level::warn, n, std::nullopt, logText("PAUSE — waiting for operator"));
-    const auto pauseStart = clock_.now();
+    const auto pauseStart = clock_.steadyNow();
     if (controlBridge) controlBridge->isPaused.set(true);
     run.paused(index);
     const auto end = waitWhilePaused();
-    const double pausedSeconds = secondsBetween(pauseStart, clock_.now()) + manualPauseSeconds;
+    const double pausedSeconds = secondsBetween(pauseStart, clock_.steadyNow()) + manualPauseSeconds;
     if (end == WaitEnd::stopped) {
         endStoppedWhilePaused(run, step, index, pausedSeconds);
         return false;
@@ -352,7 +352,7 @@ StepExecutionOutcome ScriptExecutionEngine::executeStep(const ScriptStep& step, 
     };
 
     permissionPreStep(step);
-    auto lastPreStep = clock_.now();
+    auto lastPreStep = clock_.steadyNow();
 
     const auto deviceLost = [&](int attempts) {
         const auto text = logText("DEVICE LOST — the device stopped answering and is gone from adb; ending the run");
@@ -372,9 +372,9 @@ StepExecutionOutcome ScriptExecutionEngine::executeStep(const ScriptStep& step, 
         }
         if (a > 1) {
             status(fmt::format("Step {}/{}: {} — attempt {}/{}", n, total, name, a, m));
-            if (clock_.now() - lastPreStep >= prestepInterval) {
+            if (clock_.elapsedSince(lastPreStep) >= prestepInterval) {
                 permissionPreStep(step);
-                lastPreStep = clock_.now();
+                lastPreStep = clock_.steadyNow();
             }
         }
 

@@ -6,7 +6,7 @@
 namespace kelvora {
 
 ScriptExecutionResult::ScriptExecutionResult(std::vector<StepExecutionOutcome> outcomes, bool forceStopped,
-                                             TimePoint startedAt, const Clock& clock)
+                                             SteadyTime startedAt, const Clock& clock)
     : stepOutcomes(std::move(outcomes)) {
     // Stopped steps, ignored failures and passed steps do not fail a run.
     success = std::none_of(stepOutcomes.begin(), stepOutcomes.end(), [](const StepExecutionOutcome& o) {
@@ -20,7 +20,7 @@ ScriptExecutionResult::ScriptExecutionResult(std::vector<StepExecutionOutcome> o
     }
     stopped = forceStopped || std::any_of(stepOutcomes.begin(), stepOutcomes.end(),
                                           [](const StepExecutionOutcome& o) { return o.stopped; });
-    durationSeconds = std::chrono::duration<double>(clock.now() - startedAt).count();
+    durationSeconds = std::chrono::duration<double>(clock.elapsedSince(startedAt)).count();
 }
 
 } // namespace kelvora

@@ -20,7 +20,7 @@ struct ScriptExecutionResult {
 
     ScriptExecutionResult() = default;
     // `stopped` forces the result's stopped flag; any stopped outcome sets it too.
-    ScriptExecutionResult(std::vector<StepExecutionOutcome> outcomes, bool stopped, TimePoint startedAt,
+    ScriptExecutionResult(std::vector<StepExecutionOutcome> outcomes, bool stopped, SteadyTime startedAt,
                           const Clock& clock = Clock::system());
 };
 

@@ -23,6 +23,13 @@ bool holds(const nlohmann::json& v) {
     else return v.is_number_integer();
 }
 
+// Exactly the stored form "2024-05-06T07:08:09Z": no fraction, no offset, a real calendar date.
+std::optional<TimePoint> parseStoredDate(const std::string& text) {
+    const auto time = parseIso8601(text);
+    if (!time || formatIso8601(*time) != text) return std::nullopt;
+    return time;
+}
+
 [[noreturn]] void fail(const std::string& what) {
     throw DecodingError("The preflight report cannot be read: " + what, what);
 }
@@ -95,7 +102,7 @@ void from_json(const nlohmann::json& j, PreflightReport& r) {
     out.avds = checkFrom<std::int64_t>(j, "avds");
     const auto at = j.find("generatedAt");
     if (at == j.end()) fail("the key \"generatedAt\" is missing.");
-    const auto time = at->is_string() ? parseIso8601(at->get<std::string>()) : std::nullopt;
+    const auto time = at->is_string() ? parseStoredDate(at->get<std::string>()) : std::nullopt;
     if (!time) fail("\"generatedAt\" is not an ISO-8601 date.");
     out.generatedAt = *time;
     r = std::move(out);

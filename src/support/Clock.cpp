@@ -1,8 +1,17 @@
 #include "support/Clock.h"
 
+#include <ctime>
+
 #include "support/KelvoraError.h"
 
 namespace kelvora {
+
+MonotonicClock::time_point MonotonicClock::now() noexcept {
+    timespec ts{};
+    // CLOCK_BOOTTIME goes on through a suspend, where CLOCK_MONOTONIC stops.
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0) clock_gettime(CLOCK_MONOTONIC, &ts);
+    return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+}
 
 Clock& Clock::system() {
     // Never destroyed: threads still running while the process exits may ask for the time.
@@ -28,24 +37,27 @@ TimePoint ManualClock::now() const {
     return now_;
 }
 
+SteadyTime ManualClock::steadyNow() const {
+    std::lock_guard lock(mutex_);
+    return steady_;
+}
+
 void ManualClock::sleepFor(Duration d, std::stop_token stop) {
     if (stop.stop_requested()) throw CancellationError();
     if (d <= Duration::zero()) return;
-    TimePoint now;
-    {
-        std::lock_guard lock(mutex_);
-        now_ += std::chrono::duration_cast<TimePoint::duration>(d);
-        slept_ += d;
-        now = now_;
-    }
-    moved.emit(now);
+    move(d, true);
 }
 
-void ManualClock::advance(Duration d) {
+void ManualClock::advance(Duration d) { move(d, false); }
+
+void ManualClock::move(Duration d, bool sleeping) {
     TimePoint now;
     {
         std::lock_guard lock(mutex_);
         now_ += std::chrono::duration_cast<TimePoint::duration>(d);
+        // Monotonic time never runs backwards.
+        if (d > Duration::zero()) steady_ += d;
+        if (sleeping) slept_ += d;
         now = now_;
     }
     moved.emit(now);

@@ -29,6 +29,7 @@ struct Reader<std::string> {
 };
 template <>
 struct Reader<std::int64_t> {
+    static constexpr const char* expected = "a whole number";
     // Integers only: a fraction, a text or a value beyond 64 signed bits does not read.
     static std::optional<std::int64_t> read(const nlohmann::json& v) {
         if (v.is_number_unsigned()) {

@@ -9,7 +9,7 @@ namespace kelvora {
 struct ScheduledWork::Entry {
     Scheduler::Work work;
     Duration interval{0}; // zero: runs once
-    std::pair<TimePoint, std::uint64_t> key;
+    std::pair<SteadyTime, std::uint64_t> key;
     bool queued = false;
     bool cancelled = false;
     bool running = false;
@@ -20,7 +20,7 @@ struct ScheduledWork::State {
     std::mutex mutex;
     std::condition_variable_any wake; // the timer thread: the queue changed
     std::condition_variable_any idle; // a run ended
-    std::map<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Entry>> queue;
+    std::map<std::pair<SteadyTime, std::uint64_t>, std::shared_ptr<Entry>> queue;
     std::uint64_t nextSeq = 0;
     std::uint64_t generation = 0;
     bool dispatching = false;
@@ -94,8 +94,7 @@ ScheduledWork Scheduler::add(Duration delay, Duration interval, Work work) {
     auto entry = std::make_shared<ScheduledWork::Entry>();
     entry->work = std::move(work);
     entry->interval = interval;
-    const TimePoint due =
-        clock_.now() + std::chrono::duration_cast<TimePoint::duration>(std::max(delay, Duration::zero()));
+    const SteadyTime due = clock_.deadlineAfter(std::max(delay, Duration::zero()));
     std::lock_guard lock(state_->mutex);
     if (state_->closed) {
         entry->cancelled = true;
@@ -119,7 +118,7 @@ void Scheduler::runDue() {
     state_->dispatching = true;
     while (!state_->queue.empty()) {
         auto it = state_->queue.begin();
-        if (it->first.first > clock_.now()) break;
+        if (it->first.first > clock_.steadyNow()) break;
         auto entry = it->second;
         state_->queue.erase(it);
         entry->queued = false;
@@ -135,10 +134,9 @@ void Scheduler::runDue() {
         lock.lock();
         entry->running = false;
         if (entry->interval > Duration::zero() && !entry->cancelled && !failed && !state_->closed) {
-            const auto step = std::chrono::duration_cast<TimePoint::duration>(entry->interval);
-            TimePoint next = entry->key.first + step;
+            SteadyTime next = entry->key.first + entry->interval;
             // Virtual time fires once per interval passed; real time does not burst after a stall.
-            if (!manual_) next = std::max(next, clock_.now());
+            if (!manual_) next = std::max(next, clock_.steadyNow());
             entry->key = {next, state_->nextSeq++};
             entry->queued = true;
             state_->queue.emplace(entry->key, entry);
@@ -164,8 +162,8 @@ void Scheduler::timerLoop(std::stop_token stop) {
             state_->wake.wait(lock, stop, [&] { return state_->generation != seen; });
             continue;
         }
-        const TimePoint due = state_->queue.begin()->first.first;
-        const TimePoint now = clock_.now();
+        const SteadyTime due = state_->queue.begin()->first.first;
+        const SteadyTime now = clock_.steadyNow();
         if (due <= now) {
             lock.unlock();
             runDue();

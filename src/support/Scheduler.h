@@ -37,11 +37,12 @@ private:
     std::weak_ptr<State> state_;
 };
 
-// Cancellable delayed and repeating work, run one at a time.
+// Cancellable delayed and repeating work, run one at a time. Due times are on the clock's
+// monotonic reading: setting the wall clock neither holds work back nor runs it early.
 //
 // On a real clock the work runs on the scheduler's own timer thread (started on first use,
 // joined on destruction). On a ManualClock there is no thread: whatever became due runs on
-// the thread that moved the clock (ManualClock::advance, set, sleepFor), in order of due
+// the thread that moved the clock (ManualClock::advance, sleepFor), in order of due
 // time, a repeating work once per interval passed. A work that throws is ended; the
 // exception does not escape the scheduler.
 class Scheduler {

@@ -11,27 +11,15 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "support/IcuText.h"
+
 namespace kelvora::text {
 
 namespace {
 
-icu::UnicodeString toU(std::string_view s) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-}
-
-std::string fromU(const icu::UnicodeString& u) {
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
-
-icu::UnicodeString normalize(const icu::UnicodeString& u, bool compose) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* n = compose ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
-    if (U_FAILURE(status)) return u;
-    icu::UnicodeString out = n->normalize(u, status);
-    return U_FAILURE(status) ? u : out;
-}
+using icu_text::fromU;
+using icu_text::normalize;
+using icu_text::toU;
 
 icu::UnicodeString stripMarks(const icu::UnicodeString& u) {
     const icu::UnicodeString d = normalize(u, false);

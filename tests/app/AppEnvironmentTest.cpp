@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -161,6 +163,28 @@ TEST(AppEnvironmentTest, TheEmbeddedConfigurationIsAnObjectWithTheBuildsIdentity
     EXPECT_TRUE(info.bundleIdentifier().has_value());
     const auto e = AppEnvironment::load(info, ProcessInfo{});
     EXPECT_FALSE(e.displayName.empty());
+}
+
+TEST(AppEnvironmentTest, TheShippedConfigurationLetsTheEnvironmentSpeak) {
+    std::ifstream file(std::filesystem::path(KELVORA_TESTS_SOURCE_DIR) / "../src/app/config/default.json");
+    const auto shipped = nlohmann::json::parse(file);
+    for (const auto& [key, value] : shipped.items())
+        EXPECT_FALSE(value.is_string() && value.get<std::string>().empty()) << key << " is empty";
+
+    const auto plain = load(shipped);
+    EXPECT_EQ(plain.environment, AppMode::production);
+    EXPECT_EQ(plain.bundleID, "com.kelvora.mac");
+
+    const auto e = load(shipped, {{"KELVORA_APP_MODE", "local"},
+                                  {"KELVORA_GOOGLE_CLIENT_ID", "123-abc.apps.example"},
+                                  {"API_BASE_URL", "http://127.0.0.1:8080"},
+                                  {"WEB_BASE_URL", "http://127.0.0.1:8081"}});
+    EXPECT_EQ(e.environment, AppMode::local);
+    EXPECT_EQ(e.googleClientID, "123-abc.apps.example");
+    EXPECT_EQ(e.apiBaseURL, "http://127.0.0.1:8080");
+    EXPECT_EQ(e.authAPIBaseURL, "http://127.0.0.1:8080/auth");
+    EXPECT_EQ(e.webBaseURL, "http://127.0.0.1:8081");
+    EXPECT_NE(e.authConfiguration().validationWarning(), "Google client ID is empty");
 }
 
 } // namespace

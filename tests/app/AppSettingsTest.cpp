@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unicode/locid.h>
+
 #include "app/AppSettings.h"
+#include "logs/RunText.h"
+#include "logs/RunTextBundleCache.h"
+#include "support/FileUtil.h"
+#include "testing/TestHelpers.h"
 
 namespace kelvora {
 namespace {
@@ -173,6 +179,37 @@ TEST_F(AppSettingsTest, ApplyLanguageSetsOrRemovesAppleLanguages) {
     EXPECT_EQ(defaults.stringArray("AppleLanguages"), std::vector<std::string>{"pt-BR"});
     s.applyLanguage(SupportedLanguage::system);
     EXPECT_FALSE(defaults.contains("AppleLanguages"));
+}
+
+class LaunchLanguageTest : public AppSettingsTest {
+protected:
+    ~LaunchLanguageTest() override {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(saved_, status);
+    }
+    const icu::Locale saved_ = icu::Locale::getDefault();
+};
+
+TEST_F(LaunchLanguageTest, TheLanguageChosenBeforeALaunchIsTheLanguageOfItsRunTexts) {
+    TempDir resources;
+    testing::writeTextFile(resources / "pt-BR.lproj" / "LogStrings.json", R"({"PAUSE %@": "PAUSA %@"})");
+    const RunTextBundleCache bundles(resources.path());
+
+    {
+        AppSettings first(defaults);
+        EXPECT_EQ(first.activateLaunchLanguage(), std::nullopt);  // the system's language holds
+        EXPECT_EQ(RunText::currentLocale(), saved_.getName());
+        first.appLanguage.set(SupportedLanguage::portuguese);
+        first.applyLanguage(first.appLanguage());
+        EXPECT_EQ(RunText::currentLocale(), saved_.getName());  // not before the next launch
+    }
+
+    AppSettings next(defaults);
+    EXPECT_EQ(next.launchLanguage(), "pt-BR");
+    EXPECT_EQ(next.activateLaunchLanguage(), "pt_BR");
+    EXPECT_EQ(RunText::currentLocale(), "pt_BR");
+    EXPECT_EQ(RunText("PAUSE %@", std::string(RunText::logStrings), {"3"}, bundles).resolved(RunText::currentLocale(), bundles),
+              "PAUSA 3");
 }
 
 TEST(SupportedLanguageTest, CodesNamesAndPickerOrder) {

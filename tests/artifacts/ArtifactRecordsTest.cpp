@@ -6,7 +6,7 @@
 #include "artifacts/model/SessionArtifactBundle.h"
 #include "domain/ArtifactKind.h"
 #include "domain/ArtifactSyncStatus.h"
-#include "domain/DecodingError.h"
+#include "support/DecodingError.h"
 #include "domain/SessionUploadState.h"
 #include "support/DateTime.h"
 

@@ -8,7 +8,7 @@
 #include "artifacts/api/PresignArtifactRequestDTO.h"
 #include "artifacts/api/PresignArtifactResponseDTO.h"
 #include "artifacts/api/RegisterArtifactRequestDTO.h"
-#include "domain/DecodingError.h"
+#include "support/DecodingError.h"
 #include "support/DateTime.h"
 
 namespace kelvora {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "artifacts/upload/ExecutionMetadataBuilder.h"
-#include "domain/DecodingError.h"
+#include "support/DecodingError.h"
 #include "logs/RunText.h"
 #include "support/DateTime.h"
 #include "support/FileUtil.h"

@@ -29,9 +29,9 @@ TEST(SessionTagTest, ColourNeedsSixHexDigits) {
     EXPECT_EQ(SessionTag::rgb(" ##00AAFF "), (Rgb{0x00, 0xAA, 0xFF}));
     EXPECT_EQ(SessionTag::rgb("#FF880"), std::nullopt);
     EXPECT_EQ(SessionTag::rgb("#FF880011"), std::nullopt);
-    EXPECT_EQ(SessionTag::rgb("zzzzzz"), std::nullopt);
-    EXPECT_EQ(SessionTag::rgb("12zzzz"), (Rgb{0x00, 0x00, 0x12})); // the scan stops at the first non-digit
-    EXPECT_EQ(SessionTag::rgb("\t12345\u00E9"), (Rgb{0x01, 0x23, 0x45})); // six characters, seven bytes
+    // Anything but six hexadecimal digits shows grey.
+    for (const char* grey : {"zzzzzz", "12zzzz", "12345z", "0x1234", "12 345", "\t12345\u00E9", "", "#"})
+        EXPECT_EQ(SessionTag::rgb(grey), std::nullopt) << grey;
 }
 
 TEST(ScreenshotAnalysisTest, PlaceholderMessageNamesTheImageAndTheCaptureTime) {

@@ -11,6 +11,7 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using std::chrono::hours;
 
 StepExecutionOutcome outcome(int index, bool success, PostStepAction action, bool stopped = false) {
     StepExecutionOutcome o;
@@ -48,8 +49,9 @@ TEST(ScriptExecutionResultTest, SuccessStoppedAndPausedStepFollowTheOutcomes) {
     ManualClock clock;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto start = clock.now();
+        const auto start = clock.steadyNow();
         clock.advance(milliseconds(2500));
+        clock.set(clock.now() - hours(1));  // a wall-clock change does not shorten the run
         const ScriptExecutionResult result(c.outcomes, c.force, start, clock);
         EXPECT_EQ(result.success, c.success);
         EXPECT_EQ(result.stopped, c.stopped);
@@ -61,7 +63,7 @@ TEST(ScriptExecutionResultTest, SuccessStoppedAndPausedStepFollowTheOutcomes) {
 
 TEST(ScriptExecutionResultTest, LostDeviceStopsTheRunWithoutInitiator) {
     auto lost = outcome(3, false, PostStepAction::finish, true);
-    const ScriptExecutionResult result({outcome(0, true, PostStepAction::continue_), lost}, false, TimePoint{});
+    const ScriptExecutionResult result({outcome(0, true, PostStepAction::continue_), lost}, false, SteadyTime{});
     EXPECT_TRUE(result.stopped);
     EXPECT_FALSE(result.stepOutcomes.back().stoppedBy.has_value());
 }

@@ -48,6 +48,11 @@ TEST(PreflightReportTest, DocumentsThatNoLongerFitFailWhole) {
     const std::pair<const char*, std::function<void(nlohmann::json&)>> damages[] = {
         {"generatedAt as a number", [](auto& d) { d["generatedAt"] = 736671689; }},
         {"generatedAt not a date", [](auto& d) { d["generatedAt"] = "yesterday"; }},
+        {"generatedAt with a fraction", [](auto& d) { d["generatedAt"] = "2024-05-06T07:08:09.5Z"; }},
+        {"generatedAt with an offset", [](auto& d) { d["generatedAt"] = "2024-05-06T09:08:09+02:00"; }},
+        {"generatedAt on Feb 31", [](auto& d) { d["generatedAt"] = "2024-02-31T07:08:09Z"; }},
+        {"generatedAt at second 60", [](auto& d) { d["generatedAt"] = "2024-05-06T07:08:60Z"; }},
+        {"generatedAt in lower case", [](auto& d) { d["generatedAt"] = "2024-05-06t07:08:09z"; }},
         {"ok without value", [](auto& d) { d["adb"] = {{"type", "ok"}}; }},
         {"unknown type", [](auto& d) { d["adb"] = {{"type", "skipped"}, {"value", "x"}}; }},
         {"failed without reason", [](auto& d) { d["adb"] = {{"type", "failed"}, {"value", "x"}}; }},

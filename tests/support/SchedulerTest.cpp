@@ -67,6 +67,18 @@ TEST_F(SchedulerTest, WorkMayScheduleAndCancelFromInside) {
     EXPECT_EQ(runs, (std::vector<std::string>{"repeat", "follow-up"}));
 }
 
+TEST_F(SchedulerTest, WallClockChangesDoNotMoveDueTimes) {
+    scheduler.after(10s, [&] { runs.push_back("once"); });
+    scheduler.every(4s, [&] { runs.push_back("tick"); });
+    clock.set(clock.now() + 5h);  // forward: nothing becomes due
+    EXPECT_TRUE(runs.empty());
+    clock.advance(4s);
+    EXPECT_EQ(runs, (std::vector<std::string>{"tick"}));
+    clock.set(clock.now() - 10h);  // backward: nothing is held back
+    clock.advance(6s);
+    EXPECT_EQ(runs, (std::vector<std::string>{"tick", "tick", "once"}));
+}
+
 TEST(SchedulerRealClockTest, RunsOnItsTimerThreadAndCancelWaitsForARunningWork) {
     Scheduler scheduler;
     std::promise<std::thread::id> ran;

@@ -1,26 +1,12 @@
 // Entry of the test executables: every test process gets its own application folders in a
 // fresh temporary folder, so no test touches the user's files.
-#include <cstdlib>
-#include <filesystem>
-
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/process/ShellProcessRunner.h"
-#include "support/FileUtil.h"
+#include "testing/TestProcess.h"
 
 int main(int argc, char** argv) {
-    kelvora::ShellProcessRunner::resetChildSignalHandling();
-    kelvora::TempDir home("kelvora-test-home");
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home.path() / "cache").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
-    // The record of launched emulators lives in the runtime folder, shared by the user's
-    // processes: the tests keep their own.
-    const auto runtime = home.path() / "runtime";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const auto home = kelvora::testing::prepareTestProcess();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "vision/text/FakeTextRecognizer.h"
+#include "testing/FakeTextRecognizer.h"
 #include "vision/text/RecognitionCache.h"
 
 namespace kelvora {

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "logs/FileLogManager.h"
 #include "support/FileUtil.h"
-#include "vision/text/FakeTextRecognizer.h"
+#include "testing/AppLogMark.h"
+#include "testing/FakeTextRecognizer.h"
 #include "vision/text/ScreenImage.h"
 #include "vision/text/ScreenTextFinder.h"
 
@@ -12,11 +12,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string appLog() {
-    auto& log = FileLogManager::shared();
-    return readFile(log.logsDirectoryURL() / FileLogManager::fileName(log.currentIndex())).value_or("");
-}
 
 int occurrences(const std::string& haystack, const std::string& needle) {
     int n = 0;
@@ -33,6 +28,7 @@ protected:
     }
 
     TempDir dir_{"kelvora-finder"};
+    testing::AppLogMark mark_;
     std::shared_ptr<FakeTextRecognizer> fake_ = std::make_shared<FakeTextRecognizer>();
     ScreenTextFinder finder_{ScreenTextFinder::Accuracy::accurate, {"en-US"}, fake_};
 };
@@ -70,7 +66,7 @@ TEST_F(ScreenTextFinderTest, RecognizesWithAccurateAndKeepsTheRecognizersOrder) 
     EXPECT_EQ(requests[0].level, RecognitionLevel::accurate);
     EXPECT_TRUE(requests[0].usesLanguageCorrection);
     EXPECT_EQ(requests[0].recognitionLanguages, std::vector<std::string>{"en-US"});
-    const auto log = appLog();
+    const auto log = mark_.since();
     EXPECT_THAT(log, HasSubstr("recognizeText — image 1000×2000, level=accurate, langs=[\"en-US\"], correction=true, customWords=0"));
     EXPECT_THAT(log, HasSubstr("Vision OCR completed — 2 observations"));
 }
@@ -83,7 +79,7 @@ TEST_F(ScreenTextFinderTest, ABlankScreenRetriesWithFastOnce) {
     EXPECT_EQ(requests[1].level, RecognitionLevel::fast);
     EXPECT_FALSE(requests[0].usesLanguageCorrection);
     EXPECT_FALSE(requests[1].usesLanguageCorrection);
-    const auto log = appLog();
+    const auto log = mark_.since();
     EXPECT_THAT(log, HasSubstr("level=accurate, langs=[\"ru-RU\", \"en-US\"], correction=false, customWords=0"));
     EXPECT_THAT(log, HasSubstr("level=fast, langs=[\"ru-RU\", \"en-US\"], correction=false, customWords=0"));
 }
@@ -94,7 +90,7 @@ TEST_F(ScreenTextFinderTest, AMissingOrCorruptScreenshotGivesNothingAndOneErrorL
     EXPECT_TRUE(finder_.recognizeText(dir_ / "corrupt.png", false, std::nullopt).empty());
     writeFileAtomically(dir_ / "empty.png", "");
     EXPECT_TRUE(finder_.recognizeText(dir_ / "empty.png", false, std::nullopt).empty());
-    const auto log = appLog();
+    const auto log = mark_.since();
     EXPECT_THAT(log, HasSubstr("[ERROR] [ScreenTextFinder] Failed to load image from " + (dir_ / "missing.png").string()));
     EXPECT_THAT(log, HasSubstr("Failed to load image from " + (dir_ / "corrupt.png").string()));
     EXPECT_THAT(log, HasSubstr("Failed to load image from " + (dir_ / "empty.png").string()));
@@ -107,7 +103,7 @@ TEST_F(ScreenTextFinderTest, ARecognitionFailureIsLoggedAndCountsAsNoText) {
     fake_->setObservations({FakeTextRecognizer::observation("Later", {0, 0, 100, 40}, 1000, 2000)});
     const auto blocks = finder_.recognizeText(screenshot(), false, std::nullopt);
     ASSERT_EQ(blocks.size(), 1u);  // the fast pass read it
-    EXPECT_THAT(appLog(), HasSubstr("Vision handler error: engine exploded"));
+    EXPECT_THAT(mark_.since(), HasSubstr("Vision handler error: engine exploded"));
 }
 
 TEST_F(ScreenTextFinderTest, ComputeDevicesArePinnedAndLoggedOnTheFirstRequestOnly) {
@@ -117,7 +113,7 @@ TEST_F(ScreenTextFinderTest, ComputeDevicesArePinnedAndLoggedOnTheFirstRequestOn
     ScreenTextFinder::resetComputeDeviceLog();
     finder_.recognizeText(screenshot(), false, std::nullopt);
     finder_.recognizeText(screenshot(), false, std::nullopt);
-    const auto log = appLog();
+    const auto log = mark_.since();
     EXPECT_EQ(occurrences(log, "compute-device inventory — main: [ANE, CPU, GPU]; post: [ANE]"), 1);
     EXPECT_EQ(occurrences(log, "compute-device pinned — stage main → GPU"), 1);
     EXPECT_EQ(occurrences(log, "compute-device pinning SKIPPED for stage post — neither GPU nor CPU offered"), 1);

@@ -1,13 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <leptonica/allheaders.h>
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <thread>
 
 #include "support/FileUtil.h"
+#include "testing/VisionFixtures.h"
 #include "vision/text/OcrWorker.h"
 #include "vision/text/PixelRect.h"
 #include "vision/text/ScreenImage.h"
@@ -18,44 +16,9 @@
 namespace kelvora {
 namespace {
 
-std::filesystem::path fixtures() { return std::filesystem::path(KELVORA_TESTS_SOURCE_DIR) / "vision" / "fixtures"; }
-
-struct Label {
-    std::string text;
-    PixelRect box;
-    std::string kind;
-};
-
-struct Screen {
-    std::string file;
-    std::vector<std::string> languages;
-    std::vector<Label> labels;
-};
-
-Screen screen(const std::string& file) {
-    const auto json = nlohmann::json::parse(readFile(fixtures() / "screens.json").value());
-    for (const auto& s : json.at("screens")) {
-        if (s.at("file") != file) continue;
-        Screen out{file, s.at("languages").get<std::vector<std::string>>(), {}};
-        for (const auto& l : s.at("labels")) {
-            const auto& b = l.at("box");
-            out.labels.push_back({l.at("text").get<std::string>(), {b[0].get<int>(), b[1].get<int>(), b[2].get<int>(), b[3].get<int>()}, l.at("kind").get<std::string>()});
-        }
-        return out;
-    }
-    throw std::runtime_error("no fixture " + file);
-}
-
-// A part of a fixture screenshot: the tests that need one dialog or one row read only that.
-ScreenImage cropOf(const std::string& file, const PixelRect& r) {
-    const auto image = ScreenImage::load(fixtures() / file);
-    if (!image) throw std::runtime_error("no fixture " + file);
-    Box* box = boxCreate(r.x, r.y, r.width, r.height);
-    auto crop = ScreenImage::adopt(pixClipRectangle(image->pix(), box, nullptr));
-    boxDestroy(&box);
-    if (!crop) throw std::runtime_error("cannot crop " + file);
-    return *crop;
-}
+using testing::fixtureCrop;
+using testing::fixtureScreen;
+using testing::visionFixtures;
 
 std::string plainQuotes(std::string s) {
     for (std::size_t at; (at = s.find("\u2019")) != std::string::npos;) s.replace(at, 3, "'");
@@ -74,10 +37,10 @@ class TesseractTextRecognizerFixtureTest : public ::testing::TestWithParam<const
 // may have two that do not (merged with a neighbour or misread). Keys, captions on colour,
 // hints and labels under a scrim must at least be found inside a block lying on them.
 TEST_P(TesseractTextRecognizerFixtureTest, FindsTheLabelsOfTheScreen) {
-    const Screen s = screen(GetParam());
+    const auto s = fixtureScreen(GetParam());
     // The process-wide recognizer: its English engine is already warm from the language list.
     ScreenTextFinder finder(ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages(s.languages));
-    const auto blocks = finder.recognizeText(fixtures() / s.file, false, std::nullopt);
+    const auto blocks = finder.recognizeText(visionFixtures() / s.file, false, std::nullopt);
     int notOwn = 0;
     for (const auto& label : s.labels) {
         const std::string wanted = plainQuotes(label.text);
@@ -114,12 +77,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, TesseractTextRecognizerFixtureTest,
 TEST(TesseractTextRecognizerTest, ASecondRequestForTheSameImageComesFromTheCache) {
     TesseractTextRecognizer recognizer;
     const PixelRect dialog{90, 1500, 900, 480};
-    const auto image = cropOf("dialog_over_scrim.png", dialog);
+    const auto image = fixtureCrop("dialog_over_scrim.png", dialog);
     TextRecognitionRequest request;
     request.recognitionLanguages = {"en-US"};
     const auto first = recognizer.recognize(image, request);
     // The same pixels made again are the same image.
-    const auto second = recognizer.recognize(cropOf("dialog_over_scrim.png", dialog), request);
+    const auto second = recognizer.recognize(fixtureCrop("dialog_over_scrim.png", dialog), request);
     EXPECT_EQ(recognizer.recognitionCount(), 1u);
     EXPECT_EQ(first, second);
     EXPECT_FALSE(first.empty());
@@ -156,7 +119,7 @@ TEST(TesseractTextRecognizerTest, FastReadsThePageAndCutsRowsIntoLabels) {
     TesseractTextRecognizer recognizer;
     TextRecognitionRequest request;
     request.level = RecognitionLevel::fast;
-    const auto image = cropOf("dialog_over_scrim.png", {90, 1500, 900, 480});
+    const auto image = fixtureCrop("dialog_over_scrim.png", {90, 1500, 900, 480});
     const auto blocks = ScreenTextFinder::extractCandidates(recognizer.recognize(image, request), image.width(),
                                                             image.height());
     auto has = [&](const std::string& t) {
@@ -169,7 +132,7 @@ TEST(TesseractTextRecognizerTest, FastReadsThePageAndCutsRowsIntoLabels) {
 
 TEST(TesseractTextRecognizerTest, CharacterRangesArePlacedFromSymbolBoxes) {
     TesseractTextRecognizer recognizer;
-    const auto observations = recognizer.recognize(cropOf("dark_mode_settings.png", {0, 800, 1080, 180}), {});
+    const auto observations = recognizer.recognize(fixtureCrop("dark_mode_settings.png", {0, 800, 1080, 180}), {});
     const auto it = std::find_if(observations.begin(), observations.end(), [](const TextObservation& o) {
         return o.candidates.front().string() == "Mobile data";
     });

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QLocale>
 #include <QMainWindow>
 
 #include "app/AppModeResolver.h"
@@ -16,6 +17,9 @@ namespace kelvora {
 KelvoraApp::KelvoraApp(const ProcessInfo& process) {
     MemoryMonitor::shared().start();
     auto& settings = AppSettings::shared();
+    // The language chosen before this launch holds for the whole of it.
+    if (const auto locale = settings.activateLaunchLanguage())
+        QLocale::setDefault(QLocale(QString::fromStdString(*locale)));
     settings.applyLanguage(settings.appLanguage());
 
     try {

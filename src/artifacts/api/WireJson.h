@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "domain/JsonFields.h"
+#include "support/JsonFields.h"
 #include "support/JsonWriter.h"
 
 namespace kelvora::wire {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "domain/JsonFields.h"
+#include "support/JsonFields.h"
 
 namespace kelvora {
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "domain/JsonFields.h"
+#include "support/JsonFields.h"
 #include "logs/AppLogger.h"
 #include "support/FileUtil.h"
 #include "support/JsonWriter.h"

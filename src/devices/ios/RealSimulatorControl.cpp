@@ -1,17 +1,31 @@
 #include "devices/ios/RealSimulatorControl.h"
 
 #include "devices/ios/SimctlClient.h"
+#include "logs/AppLogger.h"
 
 namespace kelvora {
+
+namespace {
+
+// Without the preparation pipeline the pipeline steps answer as a missing toolchain would.
+bool pipelineMissing(int stepIndex) {
+    static const AppLogger log("RealSimulatorControl");
+    log.warning("[" + std::to_string(stepIndex) + "] iOS toolchain unavailable: no simulator preparation pipeline");
+    return false;
+}
+
+} // namespace
 
 RealSimulatorControl::RealSimulatorControl(std::shared_ptr<SimPipelineStepRunning> pipelineSteps)
     : pipelineSteps_(std::move(pipelineSteps)) {}
 
 bool RealSimulatorControl::preflightCheck(const std::string& udid, int stepIndex, std::stop_token stop) {
+    if (!pipelineSteps_) return pipelineMissing(stepIndex);
     return pipelineSteps_->preflightCheck(udid, std::nullopt, stepIndex, std::move(stop)).has_value();
 }
 
 bool RealSimulatorControl::checkToolchain(int stepIndex, std::stop_token stop) {
+    if (!pipelineSteps_) return pipelineMissing(stepIndex);
     return pipelineSteps_->checkToolchain(std::nullopt, stepIndex, std::move(stop));
 }
 
@@ -33,6 +47,7 @@ bool RealSimulatorControl::openSimulatorApp(std::stop_token stop) {
 
 bool RealSimulatorControl::waitUntilReady(const std::string& udid, const std::filesystem::path& sessionLogFile,
                                           int stepIndex, Duration timeout, std::stop_token stop) {
+    if (!pipelineSteps_) return pipelineMissing(stepIndex);
     return pipelineSteps_->waitUntilReady(udid, sessionLogFile, stepIndex, timeout, std::move(stop));
 }
 

@@ -10,10 +10,12 @@ namespace kelvora {
 // The production SimulatorControlling: each operation forwards to one SimctlClient operation
 // with a fixed time-out (shutdown, erase, boot 30 s; opening the Simulator 10 s; install 60 s;
 // launch 15 s), or to one step of the preparation pipeline. Nothing is retried, cached or
-// logged here. Stateless apart from the pipeline steps it is given; cheap to build.
+// logged here, except that without pipeline steps the three pipeline operations answer false
+// with a warning, as for a missing toolchain. Stateless apart from the pipeline steps it is
+// given; cheap to build.
 class RealSimulatorControl final : public SimulatorControlling {
 public:
-    explicit RealSimulatorControl(std::shared_ptr<SimPipelineStepRunning> pipelineSteps);
+    explicit RealSimulatorControl(std::shared_ptr<SimPipelineStepRunning> pipelineSteps = nullptr);
 
     bool preflightCheck(const std::string& udid, int stepIndex, std::stop_token stop = {}) override;
     bool checkToolchain(int stepIndex, std::stop_token stop = {}) override;

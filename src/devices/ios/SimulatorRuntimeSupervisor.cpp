@@ -84,7 +84,7 @@ void SimulatorRuntimeSupervisor::pollNow(std::stop_token stop) {
     std::vector<std::string> skipped, pruned;
     {
         std::lock_guard lock(mutex_);
-        const auto now = clock_.now();
+        const auto now = clock_.steadyNow();
         std::erase_if(manualOverrides_,
                       [now](const auto& entry) { return now - entry.second >= manualOverrideGracePeriod; });
 
@@ -139,7 +139,7 @@ void SimulatorRuntimeSupervisor::overrideState(const DeviceRuntimeState& state, 
         const auto it = states_.find(identity);
         const auto previous = it == states_.end() ? DeviceRuntimeState::unknown() : it->second;
         states_.insert_or_assign(identity, state);
-        if (holdsOffPolls(state)) manualOverrides_.insert_or_assign(identity, clock_.now());
+        if (holdsOffPolls(state)) manualOverrides_.insert_or_assign(identity, clock_.steadyNow());
         if (previous != state) queueTransition(identity, previous, state);
     }
     deliverQueued();

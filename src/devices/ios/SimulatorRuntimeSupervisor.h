@@ -81,7 +81,7 @@ private:
 
     mutable std::mutex mutex_;
     States states_;
-    std::unordered_map<SimulatorIdentity, TimePoint> manualOverrides_;
+    std::unordered_map<SimulatorIdentity, SteadyTime> manualOverrides_;
     std::unordered_map<SimulatorIdentity, int> stoppedCycleCounts_;
     OrderedDelivery<DeviceLifecycleEvent> pending_;
     bool pollingStarted_ = false;

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "support/FileUtil.h"
-#include "support/KelvoraError.h"
+#include "vision/text/ImageError.h"
 #include "vision/text/PixPtr.h"
 
 namespace kelvora {
@@ -175,7 +175,7 @@ std::optional<ScreenImage> ScreenImage::decode(std::string encoded) {
 ScreenImage ScreenImage::filled(int width, int height, std::uint32_t rgb) {
     quietLeptonica();
     Pix* pix = pixCreate(width, height, 32);
-    if (!pix) throw KelvoraError("The image could not be created.");
+    if (!pix) throw ImageError(ImageError::Case::creationFailed);
     pixSetAllArbitrary(pix, rgb << 8);
     return *adopt(pix);
 }
@@ -187,7 +187,7 @@ const ScreenImage::ContentKey& ScreenImage::contentKey() const { return state_->
 Pix* ScreenImage::pix() const {
     std::call_once(state_->decodeOnce, [&] {
         PixPtr pix = decodePix(state_->encoded);
-        if (!pix) throw KelvoraError("The image could not be decoded.");
+        if (!pix) throw ImageError(ImageError::Case::decodingFailed);
         state_->pix = std::move(pix);
         state_->encoded = {};
         state_->encoded.shrink_to_fit();
@@ -205,7 +205,7 @@ void ScreenImage::writePng(const std::filesystem::path& path) const {
     l_uint8* data = nullptr;
     size_t size = 0;
     if (pixWriteMemPng(&data, &size, pix(), 0.0f) != 0 || !data)
-        throw KelvoraError("The image could not be encoded.");
+        throw ImageError(ImageError::Case::encodingFailed);
     std::string bytes(reinterpret_cast<const char*>(data), size);
     lept_free(data);
     writeFileAtomically(path, bytes);

@@ -26,7 +26,7 @@ public:
     // Nullopt when the file is missing or not an image Leptonica decodes (PNG, JPEG, ...).
     static std::optional<ScreenImage> load(const std::filesystem::path& path);
     static std::optional<ScreenImage> decode(std::string encoded);
-    // A plain image of one colour (0xRRGGBB).
+    // A plain image of one colour (0xRRGGBB). Throws ImageError for a size Leptonica refuses.
     static ScreenImage filled(int width, int height, std::uint32_t rgb);
     // Takes ownership of `pix` (any depth; converted to 32 bits). Nullopt for a null or empty pix.
     static std::optional<ScreenImage> adopt(Pix* pix);
@@ -35,12 +35,13 @@ public:
     int height() const;
     const ContentKey& contentKey() const;
     // The pixels, for the image code of this folder; never modified. Decodes them on first use;
-    // throws KelvoraError if bytes that decoded before no longer do (memory exhausted).
+    // throws ImageError if bytes that decoded before no longer do (memory exhausted).
     Pix* pix() const;
     // 0xRRGGBB of one pixel; the coordinates must lie inside the image.
     std::uint32_t rgbAt(int x, int y) const;
 
-    // Throws KelvoraError when the file cannot be written.
+    // Throws ImageError when the pixels cannot be encoded, KelvoraError when the file cannot be
+    // written.
     void writePng(const std::filesystem::path& path) const;
 
 private:

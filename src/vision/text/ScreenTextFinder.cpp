@@ -80,22 +80,41 @@ bool inRanges(char32_t c, std::initializer_list<Range> ranges) {
 
 } // namespace
 
+// The observations of one recognition, and whether the recognition behind them failed.
+struct ScreenTextFinder::Reading {
+    std::vector<TextObservation> observations;
+    bool failed = false;
+};
+
 ScreenTextFinder::ScreenTextFinder(Accuracy accuracy, std::vector<std::string> languages,
                                    std::shared_ptr<TextRecognizer> recognizer)
-    : accuracy(accuracy), languages(std::move(languages)), recognizer_(std::move(recognizer)) {}
+    : accuracy(accuracy),
+      languages(std::move(languages)),
+      recognizer_(recognizer ? std::move(recognizer) : TesseractTextRecognizer::shared()) {}
 
 std::vector<ScreenTextFinder::CandidateInfo> ScreenTextFinder::recognizeText(
+    const std::filesystem::path& imageURL, bool correctionOff,
+    const std::optional<std::vector<std::string>>& languagesOverride, std::stop_token stop) {
+    return recognizeTextIfReadable(imageURL, correctionOff, languagesOverride, stop).value_or(std::vector<CandidateInfo>{});
+}
+
+std::optional<std::vector<ScreenTextFinder::CandidateInfo>> ScreenTextFinder::recognizeTextIfReadable(
     const std::filesystem::path& imageURL, bool correctionOff,
     const std::optional<std::vector<std::string>>& languagesOverride, std::stop_token stop) {
     const auto image = ScreenImage::load(imageURL);
     if (!image) {
         logger().error("Failed to load image from " + imageURL.string());
-        return {};
+        return std::nullopt;
     }
-    auto observations = recognizeText(*image, RecognitionLevel::accurate, !correctionOff, languagesOverride, {}, stop);
-    if (observations.empty())
-        observations = recognizeText(*image, RecognitionLevel::fast, !correctionOff, languagesOverride, {}, stop);
-    return extractCandidates(observations, image->width(), image->height());
+    return recognizeTextIfReadable(*image, correctionOff, languagesOverride, stop);
+}
+
+std::optional<std::vector<ScreenTextFinder::CandidateInfo>> ScreenTextFinder::recognizeTextIfReadable(
+    const ScreenImage& image, bool correctionOff, const std::optional<std::vector<std::string>>& languagesOverride,
+    std::stop_token stop) {
+    const auto reading = readWithFastRetry(image, !correctionOff, languagesOverride.value_or(languages), stop, false);
+    if (reading.failed) return std::nullopt;
+    return extractCandidates(reading.observations, image.width(), image.height());
 }
 
 std::vector<TextObservation> ScreenTextFinder::recognizeText(const ScreenImage& image, RecognitionLevel level,
@@ -103,28 +122,82 @@ std::vector<TextObservation> ScreenTextFinder::recognizeText(const ScreenImage& 
                                                              const std::optional<std::vector<std::string>>& languagesOverride,
                                                              const std::vector<std::string>& customWords,
                                                              std::stop_token stop) {
-    const std::vector<std::string>& langs = languagesOverride ? *languagesOverride : languages;
+    return read(image, level, languageCorrection, languagesOverride.value_or(languages), customWords, stop).observations;
+}
+
+ScreenTextFinder::Reading ScreenTextFinder::read(const ScreenImage& image, RecognitionLevel level,
+                                                 bool languageCorrection, const std::vector<std::string>& langs,
+                                                 const std::vector<std::string>& customWords, std::stop_token stop) {
     logger().info("recognizeText — image " + std::to_string(image.width()) + "\u00D7" + std::to_string(image.height()) +
                   ", level=" + toRaw(level) + ", langs=" + languageList(langs) +
                   ", correction=" + (languageCorrection ? "true" : "false") +
                   ", customWords=" + std::to_string(customWords.size()));
-    if (!recognizer_) recognizer_ = TesseractTextRecognizer::shared();
     TextRecognitionRequest request;
     request.level = level;
     request.recognitionLanguages = langs;
     request.usesLanguageCorrection = languageCorrection;
     request.customWords = customWords;
+    Reading reading;
     try {
         pinComputeDevices(*recognizer_, request);
-        auto observations = recognizer_->recognize(image, request, stop);
-        logger().info("Vision OCR completed — " + std::to_string(observations.size()) + " observations");
-        return observations;
+        reading.observations = recognizer_->recognize(image, request, stop);
+        logger().info("Vision OCR completed — " + std::to_string(reading.observations.size()) + " observations");
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& e) {
         logger().error(std::string("Vision handler error: ") + e.what());
-        return {};
+        reading.failed = true;
     }
+    return reading;
+}
+
+// Accurate, and fast when accurate saw no text at all. What a failure leaves unreadable is the
+// pass whose observations are used.
+ScreenTextFinder::Reading ScreenTextFinder::readWithFastRetry(const ScreenImage& image, bool languageCorrection,
+                                                              const std::vector<std::string>& langs,
+                                                              std::stop_token stop, bool announceRetry) {
+    Reading reading = read(image, RecognitionLevel::accurate, languageCorrection, langs, {}, stop);
+    if (!reading.observations.empty()) return reading;
+    if (announceRetry) logger().info("accurate found 0, retrying with fast");
+    return read(image, RecognitionLevel::fast, languageCorrection, langs, {}, stop);
+}
+
+ScreenTextFinder::FindResult ScreenTextFinder::findAndAnalyze(
+    std::string_view query, const std::filesystem::path& imageURL, bool partialMatch, std::int64_t matchIndex,
+    const std::optional<ScreenRect>& region, const std::optional<std::vector<std::string>>& languagesOverride,
+    std::stop_token stop) {
+    const auto image = ScreenImage::load(imageURL);
+    if (!image) {
+        logger().error("Failed to load image from " + imageURL.string());
+        FindResult unreadable;
+        unreadable.unreadable = true;
+        return unreadable;
+    }
+    return findAndAnalyze(query, *image, partialMatch, matchIndex, region, languagesOverride, stop);
+}
+
+ScreenTextFinder::FindResult ScreenTextFinder::findAndAnalyze(
+    std::string_view query, const ScreenImage& image, bool partialMatch, std::int64_t matchIndex,
+    const std::optional<ScreenRect>& region, const std::optional<std::vector<std::string>>& languagesOverride,
+    std::stop_token stop) {
+    const std::vector<std::string> langs = languagesOverride.value_or(languages);
+    const Reading primaryReading = readWithFastRetry(image, true, langs, stop, true);
+    FindResult primary =
+        ScreenTextMatcher::matchWithRetry(primaryReading.observations, image, query, partialMatch, matchIndex, region);
+    primary.unreadable = primaryReading.failed;
+    if (primary.match) return primary;
+
+    // The dictionaries may have "corrected" the wanted text into a word: read it literally.
+    const Reading literalReading = read(image, RecognitionLevel::accurate, false, langs, {}, stop);
+    if (!literalReading.observations.empty()) {
+        FindResult literal = ScreenTextMatcher::matchWithRetry(literalReading.observations, image, query, partialMatch,
+                                                               matchIndex, region);
+        if (literal.match) {
+            logger().info("findAndAnalyze — literal fallback (correction off) matched '" + std::string(query) + "'");
+            return literal;
+        }
+    }
+    return primary;
 }
 
 void ScreenTextFinder::pinComputeDevices(TextRecognizer& recognizer, TextRecognitionRequest& request) {
@@ -170,13 +243,8 @@ std::vector<ScreenTextFinder::CandidateInfo> ScreenTextFinder::extractCandidates
     for (const auto& o : observations) {
         const auto top = o.topCandidates(1);
         if (top.empty()) continue;
-        const auto& b = o.boundingBox;
-        const double x = b.x * W;
-        const double y = (1 - b.y - b.height) * H;
-        const double width = std::abs(b.width * W);
-        const double height = std::abs(b.height * H);
-        out.push_back({top.front().string(), top.front().confidence(), static_cast<std::int64_t>(x + width / 2),
-                       static_cast<std::int64_t>(y + height / 2), {x, y, width, height}});
+        const ScreenRect box = ScreenRect::fromNormalized(o.boundingBox, W, H);
+        out.push_back({top.front().string(), top.front().confidence(), box.centerX(), box.centerY(), box});
     }
     return out;
 }

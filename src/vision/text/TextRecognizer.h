@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GraphemeText.h"
 #include "support/KelvoraError.h"
 
 namespace kelvora {
@@ -32,10 +33,7 @@ struct NormalizedRect {
 };
 
 // A range of user-perceived characters (grapheme clusters) of a reading.
-struct CharacterRange {
-    std::size_t location = 0;
-    std::size_t length = 0;
-};
+using CharacterRange = text::GraphemeRange;
 
 // One candidate reading of an observation.
 class RecognizedText {

@@ -99,6 +99,22 @@ TEST_F(AdbTransportWaitTest, SeveredConnectionReArmsWithRemainingBudget) {
                               "wait-for-device was severed (error: Connection Refused) — re-arming with 17.7 seconds left"));
 }
 
+TEST_F(AdbTransportWaitTest, WallClockJumpsLeaveTheBudgetAlone) {
+    for (const Duration jump : {Duration(5h), Duration(-5h)}) {
+        timeouts_.clear();
+        int attempt = 0;
+        const auto runner = [&](const std::vector<std::string>&, Duration t) -> Result {
+            timeouts_.push_back(t);
+            clock_.advance(2s);
+            clock_.set(clock_.now() + jump);  // the user or time synchronisation sets the clock
+            if (++attempt < 3) return exitWith(1, "", "connection refused");
+            return ok("");
+        };
+        EXPECT_TRUE(AdbTransport::waitForTransport("emulator-5554", 20s, runner, {}, clock_));
+        EXPECT_EQ(timeouts_, (std::vector<Duration>{20s, 17700ms, 15400ms}));
+    }
+}
+
 TEST_F(AdbTransportWaitTest, BudgetUsedUpAcrossReArms) {
     const auto runner = [&](const std::vector<std::string>&, Duration t) -> Result {
         timeouts_.push_back(t);

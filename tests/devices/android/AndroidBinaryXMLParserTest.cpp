@@ -106,13 +106,28 @@ TEST(AndroidBinaryXMLParserTest, TruncatedStringPoolOffsets) {
 
 TEST(AndroidBinaryXMLParserTest, EveryTruncationOfAValidManifestFailsCleanlyOrStops) {
     const auto full = testing::sampleManifest();
+    const auto whole = AndroidBinaryXMLParser::parse(full);
+    ASSERT_EQ(whole.packageName, "com.example.app");
+    const auto foundOrAbsent = [](const std::optional<std::string>& part, const std::optional<std::string>& all) {
+        return !part || part == all;
+    };
+    std::size_t stops = 0;
     for (std::size_t n = 0; n < full.size(); ++n) {
         try {
-            (void)AndroidBinaryXMLParser::parse(std::string_view(full).substr(0, n));
-        } catch (const Err&) {
+            // A stop comes only at a chunk boundary: whatever it found, the whole manifest says too.
+            const auto part = AndroidBinaryXMLParser::parse(std::string_view(full).substr(0, n));
+            EXPECT_GE(n, 8u);
+            EXPECT_TRUE(foundOrAbsent(part.packageName, whole.packageName)) << n;
+            EXPECT_TRUE(foundOrAbsent(part.versionName, whole.versionName)) << n;
+            EXPECT_TRUE(foundOrAbsent(part.versionCode, whole.versionCode)) << n;
+            EXPECT_TRUE(foundOrAbsent(part.minSdkVersion, whole.minSdkVersion)) << n;
+            ++stops;
+        } catch (const Err& e) {
+            EXPECT_EQ(e.kind(), Err::Kind::truncatedChunk) << n;
         }
     }
-    SUCCEED();
+    EXPECT_GT(stops, 0u);
+    EXPECT_EQ(parseError(full.substr(0, 7)), Err::truncatedChunk(0, 0));
 }
 
 struct TypedCase {

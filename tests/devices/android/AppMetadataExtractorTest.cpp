@@ -99,9 +99,9 @@ TEST_F(AppMetadataExtractorTest, ApkFailuresGiveEmptyAndroidMetadata) {
     EXPECT_TRUE(log_.contains("WARN", "ApkMetadataExtractor",
                               "extractViaArchiveReader: AndroidBinaryXMLParser failed: invalidMagic"));
 
-    // A non-apk name is warned about but still read.
+    // A package under another name is not read, even with a readable manifest.
     testing::writeZip(file("renamed.zip"), {{"AndroidManifest.xml", testing::sampleManifest("z.z")}});
-    EXPECT_EQ(apk_.extract(file("renamed.zip")).bundleIdentifier, "z.z");
+    EXPECT_EQ(apk_.extract(file("renamed.zip")), empty);
     EXPECT_TRUE(log_.contains("WARN", "ApkMetadataExtractor",
                               "ApkMetadataExtractor: extract called with non-APK URL renamed.zip"));
 }

@@ -132,11 +132,16 @@ TEST_F(AvdRuntimeSupervisorTest, OverrideGraceEndsAtTenSeconds) {
     clock_.advance(1ms);
     supervisor_.pollNow();
     EXPECT_EQ(supervisor_.runtimeState(pixel_), S::stopped());
-    // An override stamped in the future counts as active.
-    supervisor_.overrideState(S::starting(), EmulatorIdentity{"Future"});
-    clock_.set(clock_.now() - 1h);
+    // The grace is measured on monotonic time: setting the wall clock neither ends nor extends it.
+    const EmulatorIdentity other{"Other"};
+    supervisor_.overrideState(S::stopping("emulator-5556"), other);
+    clock_.set(clock_.now() + 1h);
     supervisor_.pollNow();
-    EXPECT_EQ(supervisor_.runtimeState(EmulatorIdentity{"Future"}), S::starting());
+    EXPECT_EQ(supervisor_.runtimeState(other), S::stopping("emulator-5556"));
+    clock_.set(clock_.now() - 2h);
+    clock_.advance(10s);
+    supervisor_.pollNow();
+    EXPECT_EQ(supervisor_.runtimeState(other), S::stopped());
 }
 
 TEST_F(AvdRuntimeSupervisorTest, LaunchOverrideIsSilentThenAppears) {
@@ -282,6 +287,26 @@ TEST(AvdRuntimeSupervisorPollingTest, StartPollingTwiceStartsOneLoop) {
     for (const auto& m : log.messages("INFO", "AvdRuntimeSupervisor"))
         if (m.starts_with("AvdRuntimeSupervisor polling started")) ++started;
     EXPECT_EQ(started, 1);
+}
+
+class ThrowingReducer final : public EmulatorStateReducing {
+public:
+    EmulatorRuntimeState reduce(const EmulatorRuntimeState&, const std::optional<EmulatorSnapshot>&) const override {
+        throw std::runtime_error("reducer broke");
+    }
+};
+
+TEST(AvdRuntimeSupervisorPollingTest, AFailureOutsideTheProbeIsNotReportedAsAProbeFailure) {
+    testing::LogCapture log;
+    auto probe = std::make_shared<ScriptedProbe>();
+    StillClock clock;
+    {
+        AvdRuntimeSupervisor supervisor(probe, 3s, clock, std::make_shared<ThrowingReducer>());
+        supervisor.markStartingIfUntracked(EmulatorIdentity{"Pixel_7"});
+        supervisor.startPolling();
+        clock.waitForSleeps(1);  // the loop survived the failed poll
+    }
+    EXPECT_EQ(log.messages("ERROR", "AvdRuntimeSupervisor"), std::vector<std::string>{"Poll failed: reducer broke"});
 }
 
 } // namespace

@@ -64,16 +64,21 @@ TEST_F(EmulatorSerialDiscoveryTest, DiscoverForAvdMatchesSecondEmulatorEvenOffli
 }
 
 TEST_F(EmulatorSerialDiscoveryTest, DiscoverForAvdTimesOutOnTheClock) {
-    testing::ScriptedToolRunner runner([](const auto& c) -> Result {
-        if (c.arguments == std::vector<std::string>{"devices"}) return ok("List\nemulator-5554\tdevice\n");
+    int listings = 0;
+    testing::ScriptedToolRunner runner([&](const auto& c) -> Result {
+        if (c.arguments == std::vector<std::string>{"devices"}) {
+            // The wall clock is set back and forth meanwhile; the time-out does not notice.
+            clock_.set(clock_.now() + (++listings % 2 ? -3h : 3h));
+            return ok("List\nemulator-5554\tdevice\n");
+        }
         throw ShellTimeoutError(c.executable, c.timeout);  // the name question hangs
     });
     const EmulatorSerialDiscovery discovery(runner, clock_);
-    const auto start = clock_.now();
+    const auto start = clock_.steadyNow();
     EXPECT_FALSE(discovery.discoverForAvd("/adb", "Pixel_7", 10.9));
     // Attempts at 0, 2, 4, 6, 8 and 10 seconds; the deadline is checked between attempts.
     EXPECT_EQ(runner.count({"devices"}), 6u);
-    EXPECT_EQ(clock_.now() - start, 12s);
+    EXPECT_EQ(clock_.elapsedSince(start), 12s);
     EXPECT_TRUE(log_.contains("INFO", "EmulatorSerialDiscovery", "discoverForAvd() -- looking for avd=Pixel_7, timeout=10s"));
     EXPECT_TRUE(log_.contains("WARN", "EmulatorSerialDiscovery",
                               "discoverForAvd() -- timeout, avd=Pixel_7 not found after 6 attempt(s)"));

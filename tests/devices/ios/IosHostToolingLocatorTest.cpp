@@ -111,5 +111,17 @@ TEST(IosHostToolingDiscoveryTest, NonZeroExitOfTheListingGivesNothing) {
     EXPECT_EQ(IosHostToolingLocator::discoverRuntimes().size(), 1u);
 }
 
+TEST(IosHostToolingDiscoveryTest, AListingThatCannotRunGivesNothingAndOneErrorLine) {
+    TempDir dir("xcrun");
+    testing::writeScript(dir / "xcrun", "echo '{\"runtimes\":[]}'");
+    testing::ScopedEnv path("PATH", testing::pathWith(dir.path()));
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_TRUE(IosHostToolingLocator::discoverRuntimes(stop.get_token()).empty());
+    EXPECT_EQ(testing::occurrences(testing::appLogText(),
+                                   "[ERROR] [IosToolingLocator] Failed to discover runtimes: The operation was cancelled."),
+              1u);
+}
+
 } // namespace
 } // namespace kelvora

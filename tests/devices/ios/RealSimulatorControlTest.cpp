@@ -53,6 +53,18 @@ TEST(RealSimulatorControlTest, PipelineStepsAreForwarded) {
                                                       "ready SIM-1 session.log 4 30"}));
 }
 
+TEST(RealSimulatorControlTest, WithoutAPipelineItsStepsAnswerAsAMissingToolchain) {
+    iostest::LogLines log;
+    RealSimulatorControl control;
+    EXPECT_FALSE(control.preflightCheck("SIM-1", 1));
+    EXPECT_FALSE(control.checkToolchain(2));
+    EXPECT_FALSE(control.waitUntilReady("SIM-1", "/sessions/S/session.log", 3, 30s));
+    EXPECT_EQ(log.messages("WARN", "RealSimulatorControl"),
+              (std::vector<std::string>{"[1] iOS toolchain unavailable: no simulator preparation pipeline",
+                                        "[2] iOS toolchain unavailable: no simulator preparation pipeline",
+                                        "[3] iOS toolchain unavailable: no simulator preparation pipeline"}));
+}
+
 TEST(RealSimulatorControlTest, DeviceOperationsRunSimctl) {
     FakeToolBed bed(R"({"packages": {"Demo.app": "com.example.demo"},
                         "ios": {"simulators": [{"udid": "SIM-1", "name": "iPhone 15"}]}})");

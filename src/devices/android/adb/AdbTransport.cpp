@@ -78,10 +78,10 @@ bool AdbTransport::waitForTransport(const std::string& adbPath, const std::optio
 
 bool AdbTransport::waitForTransport(const std::optional<std::string>& serial, Duration budget,
                                     const TransportCommandRunner& runner, std::stop_token stop, Clock& clock) {
-    const auto start = clock.now();
+    const auto start = clock.steadyNow();
     const auto arguments = waitForDeviceArguments(serial);
     for (;;) {
-        const Duration remaining = budget - std::chrono::duration_cast<Duration>(clock.now() - start);
+        const Duration remaining = budget - clock.elapsedSince(start);
         if (remaining <= Duration::zero()) {
             log().warning("wait-for-device budget " + ShellTimeoutError::describeSeconds(budget) +
                           " exhausted across re-arms");

@@ -61,10 +61,11 @@ bool AvdRuntimeSupervisor::isPolling() const {
 
 void AvdRuntimeSupervisor::pollingLoop(std::stop_token stop) {
     runPollingLoop(clock_, pollInterval_, stop, [this](std::stop_token s) {
+        // Probe failures are logged by pollNow itself; anything else must not end the loop.
         try {
             pollNow(s);
         } catch (const std::exception& e) {
-            log().error("Probe failed: " + std::string(e.what()));
+            log().error("Poll failed: " + std::string(e.what()));
         }
     });
 }
@@ -85,7 +86,7 @@ void AvdRuntimeSupervisor::pollNow(std::stop_token stop) {
     std::vector<std::string> skipped, pruned;
     {
         std::lock_guard lock(mutex_);
-        const auto now = clock_.now();
+        const auto now = clock_.steadyNow();
         std::erase_if(manualOverrides_, [now](const auto& entry) { return now - entry.second >= manualOverrideGracePeriod; });
 
         for (auto& [identity, current] : states_) {
@@ -145,7 +146,7 @@ void AvdRuntimeSupervisor::overrideState(const EmulatorRuntimeState& state, cons
         const auto it = states_.find(identity);
         const auto old = it == states_.end() ? EmulatorRuntimeState::unknown() : it->second;
         states_.insert_or_assign(identity, state);
-        if (holdsOffPolls(state)) manualOverrides_.insert_or_assign(identity, clock_.now());
+        if (holdsOffPolls(state)) manualOverrides_.insert_or_assign(identity, clock_.steadyNow());
         if (old != state) queueTransition(identity, old, state);
     }
     deliverQueued();

@@ -79,7 +79,7 @@ private:
 
     mutable std::mutex mutex_;
     States states_;
-    std::unordered_map<EmulatorIdentity, TimePoint> manualOverrides_;
+    std::unordered_map<EmulatorIdentity, SteadyTime> manualOverrides_;
     std::unordered_map<EmulatorIdentity, int> stoppedCycleCounts_;
     OrderedDelivery<EmulatorLifecycleEvent> pending_;
     bool pollingStarted_ = false;

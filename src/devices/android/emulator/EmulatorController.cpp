@@ -28,8 +28,8 @@ constexpr auto kPause = std::chrono::seconds(2);
 constexpr auto kPropertyTimeout = std::chrono::seconds(10);
 constexpr auto kKillTimeout = std::chrono::seconds(30);
 
-TimePoint deadlineAfter(const Clock& clock, double seconds) {
-    return clock.now() + std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds));
+SteadyTime deadlineAfter(const Clock& clock, double seconds) {
+    return clock.deadlineAfter(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds)));
 }
 
 std::string wholeSeconds(double seconds) { return std::to_string(static_cast<long long>(seconds)); }
@@ -151,7 +151,7 @@ bool EmulatorController::waitForBoot(const std::string& adbPath, const std::opti
     const EmulatorSerialDiscovery discovery(runner_, clock_);
     int polls = 0;
     for (;;) {
-        if (clock_.now() >= deadline) {
+        if (clock_.steadyNow() >= deadline) {
             log().warning("sys.boot_completed timeout after " + wholeSeconds(timeoutSeconds) + "s");
             return false;
         }
@@ -208,7 +208,7 @@ bool EmulatorController::waitUntilSerialGone(const std::string& adbPath, const s
     const auto deadline = deadlineAfter(clock_, timeoutSeconds);
     const EmulatorSerialDiscovery discovery(runner_, clock_);
     for (;;) {
-        if (clock_.now() >= deadline || stop.stop_requested()) return false;
+        if (clock_.steadyNow() >= deadline || stop.stop_requested()) return false;
         const auto serials = discovery.runAdbCommand(adbPath, true, stop);
         if (std::find(serials.begin(), serials.end(), serial) == serials.end()) return true;
         pause(clock_, kPause, stop);
@@ -232,7 +232,7 @@ bool EmulatorController::waitUntilProcessGone(const std::string& avdName, double
     const auto deadline = deadlineAfter(clock_, timeoutSeconds);
     for (;;) {
         if (launched_.liveProcesses(avdName).empty() && EmulatorProcessTable::findByAvd(avdName).empty()) return true;
-        if (clock_.now() >= deadline || stop.stop_requested()) return false;
+        if (clock_.steadyNow() >= deadline || stop.stop_requested()) return false;
         pause(clock_, std::chrono::milliseconds(500), stop);
     }
 }

@@ -79,10 +79,10 @@ std::optional<std::string> EmulatorSerialDiscovery::discoverForAvd(const std::st
     log().info("discoverForAvd() -- looking for avd=" + avdName +
                ", timeout=" + std::to_string(static_cast<long long>(timeoutSeconds)) + "s");
     const auto deadline =
-        clock_.now() + std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(timeoutSeconds));
+        clock_.deadlineAfter(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(timeoutSeconds)));
     int attempts = 0;
     for (;;) {
-        if (clock_.now() >= deadline) {
+        if (clock_.steadyNow() >= deadline) {
             log().warning("discoverForAvd() -- timeout, avd=" + avdName + " not found after " +
                           std::to_string(attempts) + " attempt(s)");
             return std::nullopt;

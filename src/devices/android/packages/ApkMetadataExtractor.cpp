@@ -9,8 +9,10 @@ namespace kelvora {
 
 ExtractedAppMetadata ApkMetadataExtractor::extract(const std::filesystem::path& file) {
     const auto empty = ExtractedAppMetadata::empty(Platform::android);
-    if (lowercasedExtension(file) != "apk")
+    if (lowercasedExtension(file) != "apk") {
         logger_.warning("ApkMetadataExtractor: extract called with non-APK URL " + file.filename().string());
+        return empty;
+    }
 
     std::optional<ZipArchive> archive;
     try {

@@ -1,4 +1,4 @@
-#include "vision/text/FakeTextRecognizer.h"
+#include "testing/FakeTextRecognizer.h"
 
 #include "support/Text.h"
 
@@ -39,6 +39,11 @@ void FakeTextRecognizer::failNext(std::string message) {
     failure_ = std::move(message);
 }
 
+void FakeTextRecognizer::failAll(std::optional<std::string> message) {
+    std::lock_guard guard(lock_);
+    standingFailure_ = std::move(message);
+}
+
 void FakeTextRecognizer::setSupportedLanguages(std::optional<std::vector<std::string>> languages) {
     std::lock_guard guard(lock_);
     languages_ = std::move(languages);
@@ -77,6 +82,7 @@ std::vector<TextObservation> FakeTextRecognizer::recognize(const ScreenImage&, c
         failure_.reset();
         throw TextRecognitionError(TextRecognitionError::Case::recognitionFailed, message);
     }
+    if (standingFailure_) throw TextRecognitionError(TextRecognitionError::Case::recognitionFailed, *standingFailure_);
     if (!queued_.empty()) {
         auto reply = std::move(queued_.front());
         queued_.pop_front();

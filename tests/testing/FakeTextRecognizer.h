@@ -25,6 +25,8 @@ public:
     void enqueue(std::vector<TextObservation> observations);
     // The next request fails with TextRecognitionError.
     void failNext(std::string message);
+    // Every request fails with TextRecognitionError until cleared with none.
+    void failAll(std::optional<std::string> message);
     void setSupportedLanguages(std::optional<std::vector<std::string>> languages);  // none: the query fails
     void setComputeDevices(std::optional<std::map<std::string, std::vector<ComputeDevice>>> devices);
 
@@ -40,6 +42,7 @@ private:
     std::vector<TextObservation> standing_;
     std::deque<std::vector<TextObservation>> queued_;
     std::optional<std::string> failure_;
+    std::optional<std::string> standingFailure_;
     std::optional<std::vector<std::string>> languages_ = std::vector<std::string>{"en-US", "ru-RU"};
     std::optional<std::map<std::string, std::vector<ComputeDevice>>> devices_ =
         std::map<std::string, std::vector<ComputeDevice>>{{"main", {ComputeDevice::cpu}}};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include <QDialog>
+#include <QPointer>
+
+#include "ui/base/WindowRegistry.h"
+
+namespace kelvora::ui {
+
+// A sheet driven by an optional item, as a screen's model holds it: an item shows the sheet
+// built for it, no item closes it, and a sheet the user closes clears the item through
+// `onDismiss`. One sheet at a time per presenter. UI thread only.
+template <class Item>
+class SheetPresenter {
+public:
+    using Factory = std::function<QDialog*(const Item&)>;
+
+    SheetPresenter(QWidget* parent, Factory factory, std::function<void()> onDismiss, bool escapeCloses = true)
+        : parent_(parent), factory_(std::move(factory)), onDismiss_(std::move(onDismiss)), escapeCloses_(escapeCloses) {}
+    ~SheetPresenter() {
+        if (sheet_) {
+            QObject::disconnect(connection_);
+            sheet_->close();
+        }
+    }
+    SheetPresenter(const SheetPresenter&) = delete;
+    SheetPresenter& operator=(const SheetPresenter&) = delete;
+
+    void update(const std::optional<Item>& item) {
+        if (!item) {
+            if (sheet_) {
+                QObject::disconnect(connection_);
+                sheet_->close();
+                sheet_.clear();
+            }
+            return;
+        }
+        if (sheet_) return;
+        QDialog* sheet = factory_(*item);
+        if (!sheet) return;
+        sheet_ = sheet;
+        connection_ = QObject::connect(sheet, &QDialog::finished, sheet, [this] {
+            sheet_.clear();
+            if (onDismiss_) onDismiss_();
+        });
+        presentSheet(sheet, parent_, escapeCloses_);
+    }
+
+    QDialog* sheet() const { return sheet_.data(); }
+
+private:
+    QWidget* parent_;
+    Factory factory_;
+    std::function<void()> onDismiss_;
+    bool escapeCloses_;
+    QPointer<QDialog> sheet_;
+    QMetaObject::Connection connection_;
+};
+
+} // namespace kelvora::ui

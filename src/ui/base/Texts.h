@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+#include "logs/RunText.h"
+
+namespace kelvora {
+class RunTextBundleCache;
+}
+
+namespace kelvora::ui {
+
+// The screens' texts: one lookup per catalogue table in the interface language chosen at
+// start, then English, then the key itself; "%@" and "%lld" filled in order. The catalogues
+// and their lookup are the run texts' own ("<lang>.lproj/<Table>.json").
+class Texts {
+public:
+    static constexpr std::string_view localizable = "Localizable";
+    static constexpr std::string_view setupStrings = "SetupStrings";
+
+    explicit Texts(std::string language, const RunTextBundleCache& bundles);
+
+    // The instance the screens use; English over the shared catalogues until configured.
+    static const Texts& shared();
+    // Chooses the interface language for the rest of the process (called once at start).
+    static void configureShared(std::string language);
+
+    std::string lookup(std::string_view key, std::string_view table = localizable,
+                       const std::vector<RunTextArg>& args = {}) const;
+    QString text(std::string_view key, std::string_view table = localizable,
+                 const std::vector<RunTextArg>& args = {}) const;
+
+    const std::string& language() const { return language_; }
+
+private:
+    std::string language_;
+    const RunTextBundleCache& bundles_;
+};
+
+// Shorthand of the screens: the shared lookup in "Localizable", whose keys are English texts.
+QString localized(std::string_view key, const std::vector<RunTextArg>& args = {});
+QString localized(std::string_view key, std::string_view table, const std::vector<RunTextArg>& args = {});
+
+} // namespace kelvora::ui

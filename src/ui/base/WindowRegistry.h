@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
+#include <QPointer>
+#include <QWidget>
+
+class QDialog;
+class QMessageBox;
+
+namespace kelvora::ui {
+
+// One window per record and kind ("testSuite", "testCase", ...): a repeated request raises
+// and activates the open one; closing a window destroys it and drops its entry. UI thread only.
+class WindowRegistry {
+public:
+    using Factory = std::function<QWidget*()>;
+
+    // Shows the window of (kind, id), building it with `factory` when none is open.
+    QWidget* open(const std::string& kind, const std::string& id, const Factory& factory);
+    QWidget* find(const std::string& kind, const std::string& id) const;
+    int count(const std::string& kind) const;
+    int count() const;
+    // Closes every window of the kind (all kinds when empty), as sign-out does.
+    void closeAll(const std::string& kind = {});
+
+private:
+    std::map<std::pair<std::string, std::string>, QPointer<QWidget>> windows_;
+};
+
+// A sheet: a window-modal dialog over `parent`, opened without a nested event loop. Escape
+// closes it unless `escapeCloses` is false. The dialog deletes itself when closed.
+void presentSheet(QDialog* sheet, QWidget* parent, bool escapeCloses = true);
+
+// An alert opened with QMessageBox::open (never exec); `onFinished` gets the clicked button.
+QMessageBox* presentAlert(QWidget* parent, const QString& title, const QString& text,
+                          std::function<void(int standardButton)> onFinished = {});
+
+} // namespace kelvora::ui

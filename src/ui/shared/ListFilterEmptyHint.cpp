@@ -1,0 +1,60 @@
+#include "ui/shared/ListFilterEmptyHint.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/base/Icons.h"
+#include "ui/base/Theme.h"
+
+namespace kelvora::ui {
+
+ListFilterEmptyHint::ListFilterEmptyHint(const QString& title, const std::optional<QString>& message,
+                                         const std::string& icon, const QString& resetTitle,
+                                         std::function<void()> onReset, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("listFilterEmptyHint"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 48, 0, 48);
+    column->setSpacing(12);
+    column->addStretch(1);
+
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("listFilterEmptyHint.icon"));
+    image->setPixmap(Icons::pixmap(icon, Theme::style(Hierarchy::secondary), 36, devicePixelRatioF()));
+    column->addWidget(image, 0, Qt::AlignHCenter);
+
+    auto* heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("listFilterEmptyHint.title"));
+    heading->setFont(Theme::font(TextStyle::title3, QFont::DemiBold));
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
+    column->addWidget(heading, 0, Qt::AlignHCenter);
+
+    if (message) {
+        auto* body = new QLabel(*message, this);
+        body->setObjectName(QStringLiteral("listFilterEmptyHint.message"));
+        body->setFont(Theme::font(TextStyle::body));
+        body->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::style(Hierarchy::secondary).name(QColor::HexArgb)));
+        body->setAlignment(Qt::AlignCenter);
+        body->setWordWrap(true);
+        body->setMaximumWidth(420);
+        column->addWidget(body, 0, Qt::AlignHCenter);
+    }
+
+    // The button sits 4 points lower than the stack's spacing alone would put it.
+    auto* holder = new QWidget(this);
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 4, 0, 0);
+    auto* reset = new QPushButton(resetTitle, holder);
+    holderLayout->addWidget(reset);
+    reset->setObjectName(QStringLiteral("listFilterEmptyHint.reset"));
+    connect(reset, &QPushButton::clicked, this, [onReset = std::move(onReset)] {
+        if (onReset) onReset();
+    });
+    column->addWidget(holder, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+} // namespace kelvora::ui

@@ -1,0 +1,20 @@
+// Entry of the UI tests: the test folders, then an offscreen QApplication with our theme.
+#include <QApplication>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "testing/TestProcess.h"
+#include "ui/base/Icons.h"
+#include "ui/base/Theme.h"
+
+int main(int argc, char** argv) {
+    const auto home = kelvora::testing::prepareTestProcess();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("KELVORA_THEME")) qputenv("KELVORA_THEME", "light");
+    QApplication application(argc, argv);
+    kelvora::ui::Theme::apply(application);
+    kelvora::ui::Icons::install();
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}

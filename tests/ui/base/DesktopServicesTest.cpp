@@ -1,0 +1,76 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "support/Clock.h"
+#include "support/FileUtil.h"
+#include "support/Scheduler.h"
+#include "ui/FakeDesktopServices.h"
+#include "ui/UiTestSupport.h"
+#include "ui/base/Toast.h"
+
+namespace kelvora::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(DesktopServicesTest, ClipboardHoldsTheCopiedText) {
+    QtClipboardService clipboard;
+    clipboard.copyText("report.html");
+    EXPECT_EQ(QApplication::clipboard()->text(), "report.html");
+}
+
+TEST(DesktopServicesTest, RevealWithoutAFileManagerOpensTheFolder) {
+    // The test process has no file manager on its bus (or no bus at all).
+    TempDir dir("kelvora-reveal");
+    testing::FakeUrlOpener opener;
+    FreedesktopFileRevealer revealer(opener);
+    revealer.reveal({dir.path() / "report.html"});
+    ASSERT_EQ(opener.opened.size(), 1U);
+    EXPECT_EQ(opener.opened.front(), "file://" + dir.path().string());
+    revealer.reveal({});
+    EXPECT_EQ(opener.opened.size(), 1U);
+}
+
+TEST(ToastTest, SmokeShownOverItsWindowAndHiddenAfterTheDelay) {
+    ManualClock clock;
+    Scheduler scheduler(clock);
+    QWidget window;
+    window.setMinimumSize(480, 320);
+    auto* toast = new Toast(&window, scheduler);
+    testing::showAtDefaultSize(window);
+    toast->showMessage("Copied", 2500ms);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_TRUE(testing::layoutProblems(window).empty());
+    clock.advance(2499ms);
+    EXPECT_TRUE(toast->isVisible());
+    toast->showMessage("Copied again", 2500ms); // a new message starts its own delay
+    clock.advance(2s);
+    EXPECT_TRUE(toast->isVisible());
+    clock.advance(500ms);
+    EXPECT_FALSE(toast->isVisible());
+}
+
+TEST(UiTestSupportTest, LayoutProblemsNameCutButtonsAndStrayChildren) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* cut = new QPushButton("A rather long button title", &window);
+    cut->setObjectName("cut");
+    cut->setGeometry(0, 0, 40, 30);
+    auto* stray = new QLabel("x", &window);
+    stray->setObjectName("stray");
+    stray->setGeometry(190, 90, 30, 30);
+    window.show();
+    testing::processEvents();
+    const auto problems = testing::layoutProblems(window);
+    ASSERT_EQ(problems.size(), 2U);
+    EXPECT_NE(problems[0].find("'cut' cuts its text"), std::string::npos);
+    EXPECT_NE(problems[1].find("'stray' lies outside its window"), std::string::npos);
+}
+
+} // namespace
+} // namespace kelvora::ui

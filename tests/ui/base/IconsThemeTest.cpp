@@ -1,0 +1,133 @@
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include "logs/FileLogManager.h"
+#include "support/FileUtil.h"
+#include "ui/base/Icons.h"
+#include "ui/base/Theme.h"
+
+namespace kelvora::ui {
+namespace {
+
+std::vector<std::string> symbolNamesUsedByTheScreens() {
+    std::ifstream in(std::string(KELVORA_TESTS_SOURCE_DIR) + "/ui/data/symbol-names.txt");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) names.push_back(line);
+    return names;
+}
+
+// The most opaque pixel is drawn in `color` (premultiplied edges round a little); the glyph's
+// own colour is gone after tinting.
+bool hasInk(const QPixmap& pixmap, const QColor& color) {
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor strongest(0, 0, 0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > strongest.alpha()) strongest = c;
+    return strongest.alpha() > 60 && std::abs(strongest.red() - color.red()) <= 3 &&
+           std::abs(strongest.green() - color.green()) <= 3 && std::abs(strongest.blue() - color.blue()) <= 3;
+}
+
+class ThemeVariantGuard {
+public:
+    ~ThemeVariantGuard() { Theme::setVariant(Theme::Variant::light); }
+};
+
+TEST(IconsTest, EverySymbolTheScreensUseResolvesInBothPalettes) {
+    const auto names = symbolNamesUsedByTheScreens();
+    ASSERT_FALSE(names.empty());
+    ThemeVariantGuard guard;
+    for (const auto variant : {Theme::Variant::light, Theme::Variant::dark}) {
+        Theme::setVariant(variant);
+        const QColor ink = Theme::style(Hierarchy::primary);
+        const QColor opaqueInk(ink.red(), ink.green(), ink.blue());
+        for (const auto& name : names) {
+            SCOPED_TRACE(name + (variant == Theme::Variant::dark ? " (dark)" : " (light)"));
+            EXPECT_TRUE(Icons::resolves(name)) << "source " << Icons::source(name);
+            EXPECT_TRUE(hasInk(Icons::pixmap(name, opaqueInk, 24), opaqueInk));
+        }
+    }
+}
+
+TEST(IconsTest, OwnGlyphsAreDrawnAndMakerLogosAreNeutral) {
+    for (const char* name : {"AndroidLogo", "circle", "xmark.circle.fill", "bolt.slash.fill"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Icons::source(name).rfind(":/kelvora/symbols/", 0), 0U);
+        EXPECT_TRUE(Icons::resolves(name));
+    }
+    EXPECT_EQ(Icons::source("apple.logo"), "phone-symbolic");
+}
+
+TEST(IconsTest, UnknownNameGivesABlankIconAndADebugLine) {
+    EXPECT_FALSE(Icons::resolves("no.such.symbol.zz"));
+    EXPECT_TRUE(Icons::glyph("no.such.symbol.zz").isNull());
+    const QPixmap blank = Icons::pixmap("no.such.symbol.zz", Qt::black, 12);
+    EXPECT_EQ(blank.size(), QSize(12, 12));
+    EXPECT_FALSE(hasInk(blank, Qt::black));
+    const auto& log = FileLogManager::shared();
+    const auto text = readFile(log.logsDirectoryURL() / FileLogManager::fileName(log.currentIndex())).value_or("");
+    EXPECT_NE(text.find("No icon for the symbol no.such.symbol.zz"), std::string::npos);
+    EXPECT_NE(text.find("DEBUG"), std::string::npos);
+}
+
+TEST(IconsTest, IconsAreSizedAfterTheirTextStyle) {
+    EXPECT_GT(Icons::pixelSize(TextStyle::largeTitle), Icons::pixelSize(TextStyle::body));
+    EXPECT_GT(Icons::pixelSize(TextStyle::body), Icons::pixelSize(TextStyle::caption2));
+    const QIcon icon = Icons::icon("info.circle", Qt::red, TextStyle::callout);
+    EXPECT_FALSE(icon.isNull());
+}
+
+TEST(ThemeTest, VariantFollowsTheEnvironmentThenTheDesktop) {
+    QPalette darkDesktop;
+    darkDesktop.setColor(QPalette::Window, QColor(30, 30, 30));
+    QPalette lightDesktop;
+    lightDesktop.setColor(QPalette::Window, QColor(240, 240, 240));
+    const QByteArray saved = qgetenv("KELVORA_THEME");
+    qunsetenv("KELVORA_THEME");
+    EXPECT_EQ(Theme::preferredVariant(darkDesktop), Theme::Variant::dark);
+    EXPECT_EQ(Theme::preferredVariant(lightDesktop), Theme::Variant::light);
+    qputenv("KELVORA_THEME", "dark");
+    EXPECT_EQ(Theme::preferredVariant(lightDesktop), Theme::Variant::dark);
+    qputenv("KELVORA_THEME", "light");
+    EXPECT_EQ(Theme::preferredVariant(darkDesktop), Theme::Variant::light);
+    qputenv("KELVORA_THEME", saved);
+}
+
+TEST(ThemeTest, FusionStyleAndPalettesDiffer) {
+    ThemeVariantGuard guard;
+    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+    Theme::setVariant(Theme::Variant::dark);
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 128);
+    EXPECT_NE(Theme::color(NamedColor::indigo), QColor());
+    Theme::setVariant(Theme::Variant::light);
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 128);
+    EXPECT_LT(Theme::style(Hierarchy::secondary).alphaF(), Theme::style(Hierarchy::primary).alphaF());
+}
+
+TEST(ThemeTest, TextStylesKeepTheirRatioToTheApplicationFont) {
+    const QFont saved = QApplication::font();
+    QFont base = saved;
+    base.setPixelSize(13);
+    QApplication::setFont(base);
+    EXPECT_EQ(Theme::font(TextStyle::body).pixelSize(), 13);
+    EXPECT_EQ(Theme::font(TextStyle::largeTitle).pixelSize(), 26);
+    EXPECT_EQ(Theme::font(TextStyle::caption).pixelSize(), 10);
+    base.setPixelSize(26);
+    QApplication::setFont(base);
+    EXPECT_EQ(Theme::font(TextStyle::callout).pixelSize(), 24);
+    EXPECT_EQ(Theme::font(TextStyle::headline).weight(), QFont::DemiBold);
+    QApplication::setFont(saved);
+}
+
+} // namespace
+} // namespace kelvora::ui
