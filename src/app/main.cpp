@@ -6,9 +6,11 @@
 
 #include "app/AppRelauncher.h"
 #include "app/gui/KelvoraApp.h"
+#include "platform/process/ShellProcessRunner.h"
 
 int main(int argc, char** argv) {
     using namespace kelvora;
+    ShellProcessRunner::resetChildSignalHandling();
     const auto process = ProcessInfo::current();
     if (const auto previous = AppRelauncher::waitArgument(process.arguments))
         AppRelauncher::waitForProcessExit(*previous, std::chrono::seconds(30));

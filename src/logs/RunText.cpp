@@ -19,6 +19,46 @@ namespace {
 constexpr std::string_view kEnglish = "en";
 // Nested texts read from a file deeper than this are refused rather than recursed into.
 constexpr int kMaxNesting = 32;
+// A text may use one nested argument several times (%1$@%1$@), so resolution can grow
+// exponentially with the nesting: it stops at this many bytes, counted through every level.
+constexpr std::size_t kMaxResolvedLength = 64 * 1024;
+
+// What is left of the resolution's length; each substitution costs at least one unit, so an
+// expansion into empty texts is bounded too.
+struct Budget {
+    std::size_t left = kMaxResolvedLength;
+    bool exhausted = false;
+    bool spend(std::size_t n) {
+        if (exhausted || n > left) {
+            exhausted = true;
+            return false;
+        }
+        left -= n;
+        return true;
+    }
+};
+
+std::optional<std::string> formatWithin(std::string_view format, const std::vector<RunTextArg>& args,
+                                        std::string_view locale, const RunTextBundleCache& bundles, Budget& budget);
+
+// The text resolved in `locale`, its own English text where it misses; nullopt only once the
+// budget is spent.
+std::optional<std::string> resolveWithin(const RunText& text, std::string_view locale,
+                                         const RunTextBundleCache& bundles, Budget& budget) {
+    const auto english = [&]() -> std::optional<std::string> {
+        if (!budget.spend(text.en().size())) return std::nullopt;
+        return text.en();
+    };
+    if (text.key().empty()) return english();
+    std::optional<std::string> format;
+    if (text.table().empty()) format = text.key();
+    else format = RunText::localizedFormat(text.key(), text.table(), locale, bundles);
+    if (!format) return english();
+    auto formatted = formatWithin(*format, text.args(), locale, bundles, budget);
+    if (formatted) return formatted;
+    if (budget.exhausted) return std::nullopt;
+    return english();
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -191,11 +231,8 @@ RunText RunText::appendingNote(const RunText& message, const std::optional<RunTe
 std::string RunText::resolved(std::string_view locale) const { return resolved(locale, RunTextBundleCache::shared()); }
 
 std::string RunText::resolved(std::string_view locale, const RunTextBundleCache& bundles) const {
-    if (key_.empty()) return en_;
-    if (table_.empty()) return formatArguments(key_, args_, locale, bundles).value_or(en_);
-    const auto format = localizedFormat(key_, table_, locale, bundles);
-    if (!format) return en_;
-    return formatArguments(*format, args_, locale, bundles).value_or(en_);
+    Budget budget;
+    return resolveWithin(*this, locale, bundles, budget).value_or(en_);
 }
 
 std::optional<std::string> RunText::localizedFormat(std::string_view key, std::string_view table,
@@ -243,9 +280,18 @@ int RunText::placeholderCount(std::string_view format) {
 
 std::optional<std::string> RunText::formatArguments(std::string_view format, const std::vector<Arg>& args,
                                                     std::string_view locale, const RunTextBundleCache& bundles) {
-    const int count = placeholderCount(format);
+    Budget budget;
+    return formatWithin(format, args, locale, bundles, budget);
+}
+
+namespace {
+
+std::optional<std::string> formatWithin(std::string_view format, const std::vector<RunTextArg>& args,
+                                        std::string_view locale, const RunTextBundleCache& bundles, Budget& budget) {
+    using Arg = RunTextArg;
+    const int count = RunText::placeholderCount(format);
     if (args.empty()) {
-        if (count == 0) return std::string(format);
+        if (count == 0 && budget.spend(format.size())) return std::string(format);
         return std::nullopt;
     }
     if (count != static_cast<int>(args.size())) return std::nullopt;
@@ -260,6 +306,7 @@ std::optional<std::string> RunText::formatArguments(std::string_view format, con
     std::size_t i = 0;
     while (i < n) {
         const char c = format[i];
+        if (!budget.spend(1)) return std::nullopt;  // the character or the conversion
         if (c != '%') {
             out.push_back(c);
             ++i;
@@ -324,23 +371,35 @@ std::optional<std::string> RunText::formatArguments(std::string_view format, con
         const Arg& arg = args[argIndex];
         switch (conversion) {
         case Conversion::object:
-            if (arg.kind() == Arg::Kind::string) out += arg.stringValue();
-            else if (arg.kind() == Arg::Kind::text) out += arg.textValue().resolved(locale, bundles);
-            else return std::nullopt;
+            if (arg.kind() == Arg::Kind::string) {
+                if (!budget.spend(arg.stringValue().size())) return std::nullopt;
+                out += arg.stringValue();
+            } else if (arg.kind() == Arg::Kind::text) {
+                const auto nested = resolveWithin(arg.textValue(), locale, bundles, budget);
+                if (!nested) return std::nullopt;
+                out += *nested;
+            } else {
+                return std::nullopt;
+            }
             break;
         case Conversion::integer:
             if (arg.kind() != Arg::Kind::int_) return std::nullopt;
             out += fmt::format("{}", arg.intValue());
             break;
-        case Conversion::floating:
+        case Conversion::floating: {
             if (arg.kind() != Arg::Kind::double_) return std::nullopt;
-            out += fmt::format("{:.{}f}", arg.doubleValue(), precision.value_or(6));
+            const auto digits = fmt::format("{:.{}f}", arg.doubleValue(), precision.value_or(6));
+            if (!budget.spend(digits.size())) return std::nullopt;  // 1e308 has 309 digits
+            out += digits;
             break;
+        }
         }
         i = j;
     }
     return out;
 }
+
+} // namespace
 
 std::string RunText::currentLocale() { return icu::Locale::getDefault().getName(); }
 

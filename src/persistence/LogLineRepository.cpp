@@ -61,9 +61,7 @@ std::vector<LogLine> LogLineRepository::fetchLines(const Uuid& sessionId, std::i
         // A negative limit means "no limit" to SQLite; a negative page is an empty one here.
         sql::bindValue(query, next, std::max<std::int64_t>(pageSize, 0));
         sql::bindValue(query, next + 1, std::max<std::int64_t>(offset, 0));
-        std::vector<LogLine> out;
-        while (query.executeStep()) out.push_back(mapping.readRow(query));
-        return out;
+        return mapping.readRows(query);
     });
 }
 

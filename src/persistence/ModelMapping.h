@@ -16,6 +16,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "persistence/ModelSpec.h"
+#include "persistence/ModelStoreError.h"
 #include "persistence/SqlValue.h"
 
 namespace kelvora {
@@ -128,13 +129,27 @@ public:
         return value;
     }
 
+    // Every remaining row of a statement that selected selectList(). A row holding a value
+    // that cannot be read (an id that is not a UUID) is logged and skipped, so one damaged row
+    // does not hide the others; reads of a single row keep the error.
+    std::vector<T> readRows(SQLite::Statement& query) const {
+        std::vector<T> out;
+        while (query.executeStep()) {
+            try {
+                out.push_back(readRow(query));
+            } catch (const ModelStoreError& e) {
+                if (e.kind() != ModelStoreError::Kind::corruptValue) throw;
+                sql::logSkippedRow(model_.name, e.what());
+            }
+        }
+        return out;
+    }
+
     template <class... Args>
     std::vector<T> fetch(SQLite::Database& db, std::string_view tail = {}, const Args&... args) const {
         SQLite::Statement query(db, selectSql(tail));
         sql::bindAll(query, args...);
-        std::vector<T> out;
-        while (query.executeStep()) out.push_back(readRow(query));
-        return out;
+        return readRows(query);
     }
 
     template <class... Args>

@@ -38,8 +38,7 @@ std::unique_ptr<SQLite::Database> openConnection(const std::filesystem::path& fi
     auto db = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE |
                                                                     SQLite::OPEN_NOMUTEX, busyTimeoutMs);
     if (writer) {
-        db->exec("PRAGMA journal_mode = WAL");
-        db->exec("PRAGMA synchronous = NORMAL");
+        db->exec("PRAGMA synchronous = NORMAL");  // WAL follows once the file is accepted
     } else {
         db->exec("PRAGMA query_only = 1");
     }
@@ -135,7 +134,9 @@ ModelStore::ModelStore(std::filesystem::path file, const MigrationPlan& plan) : 
     }
     translated([&] {
         impl_->writer = openConnection(impl_->file, true);
+        // Switching to WAL rewrites the header: a file refused by the migration stays as it was.
         migrate(*impl_->writer, plan, impl_->file);
+        impl_->writer->exec("PRAGMA journal_mode = WAL");
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "logs/AppLogger.h"
 #include "persistence/ModelStoreError.h"
 #include "support/DateTime.h"
 
@@ -38,6 +39,11 @@ TimePoint timeFromStoredMillis(std::int64_t ms) {
 
 TimePoint ColumnReader<TimePoint>::read(const SQLite::Statement& s, int index) {
     return timeFromStoredMillis(s.getColumn(index).getInt64());
+}
+
+void logSkippedRow(std::string_view table, const std::string& reason) {
+    static const AppLogger logger("ModelStore");
+    logger.error("Skipped a damaged row of " + std::string(table) + ": " + reason);
 }
 
 Uuid ColumnReader<Uuid>::read(const SQLite::Statement& s, int index) {

@@ -38,6 +38,9 @@ void bindValue(SQLite::Statement& s, int index, const std::optional<T>& value) {
     else s.bind(index);
 }
 
+// Logs a row of `table` that a list read leaves out because a value cannot be read.
+void logSkippedRow(std::string_view table, const std::string& reason);
+
 // Binds the arguments to the parameters 1, 2, … in order.
 template <class... Args>
 void bindAll(SQLite::Statement& s, const Args&... args) {

@@ -123,6 +123,27 @@ TEST(RunTextTest, CompositionsAndNotes) {
     EXPECT_EQ(RunText("OK%@ — %@%@", "", {suffix, "done", RunText::verbatim("!")}).en(), "OK, a, b — done!");
 }
 
+// Texts as a file may hold them: each level uses its one nested argument twice.
+RunText doublingChain(int depth, const RunText& leaf) {
+    RunText text = leaf;
+    for (int i = 0; i < depth; ++i) text = RunText::fromFields("", "%1$@%1$@", {Arg(text)}, "level " + std::to_string(i));
+    return text;
+}
+
+TEST(RunTextTest, ExponentialExpansionFallsBackToTheEnglishText) {
+    const auto x = RunText::verbatim("x");
+    EXPECT_EQ(doublingChain(10, x).resolved("en"), std::string(1024, 'x'));
+    EXPECT_EQ(doublingChain(32, x).resolved("en"), "level 31");
+    // Nothing but empty texts: the substitutions themselves are counted.
+    EXPECT_EQ(doublingChain(32, RunText::verbatim("")).resolved("en"), "level 31");
+    EXPECT_EQ(RunText::formatArguments("%1$@%1$@", {Arg(doublingChain(31, x))}, "en", RunTextBundleCache::shared()),
+              std::nullopt);
+    // A single long argument is within the bound; twice over the bound it is not.
+    const std::string half(40 * 1024, 'h');
+    EXPECT_EQ(RunText::fromFields("", "%@", {half}, "short").resolved("en"), half);
+    EXPECT_EQ(RunText::fromFields("", "%1$@%1$@", {half}, "short").resolved("en"), "short");
+}
+
 TEST(RunTextTest, Equality) {
     EXPECT_EQ(RunText("%@", "", {0.0}), RunText("%@", "", {-0.0}));
     EXPECT_NE(Arg(1), Arg(1.0));

@@ -226,16 +226,19 @@ TEST_F(SessionLogAppendTest, LinesCarryTimestampAndMarkers) {
     }
 }
 
-TEST_F(SessionLogAppendTest, LineFeedMakesAContinuationLineButOneRecord) {
+TEST_F(SessionLogAppendTest, LineBreaksInsideALineAreEscapedSoNoLineIsForged) {
     const TimePoint t = at("2024-03-05T07:08:09.123Z");
     append({t, Origin::script, Level::error, 4, std::nullopt, RunText("first\nsecond %@", LS, {"x"})});
+    append({t, Origin::script, Level::info, std::nullopt, std::nullopt,
+            RunText::verbatim("a\r{OK} b\u2028{OK} c\u2029{OK} d")});
     append({t, Origin::script, Level::info, std::nullopt, std::nullopt, RunText::verbatim("after")});
     SessionLogService::writeQueue().sync();
     const std::string stamp = "[" + SessionLogService::lineTimestampFormatter().format(t) + "] ";
-    EXPECT_EQ(runLines(), (std::vector<std::string>{stamp + "{ERR} [4] first", "second x", stamp + "after"}));
+    EXPECT_EQ(runLines(), (std::vector<std::string>{stamp + "{ERR} [4] first\\nsecond x",
+                                                    stamp + "a\\r{OK} b\\u2028{OK} c\\u2029{OK} d", stamp + "after"}));
     const auto records = sidecarLines();
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(RunLogEvent::decode(records[0])->text.en(), "first\nsecond x");
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(RunLogEvent::decode(records[0])->text.en(), "first\nsecond x");  // the record keeps the text
 }
 
 TEST_F(SessionLogAppendTest, UnencodableRecordOrMissingSidecarKeepsTheTextLine) {

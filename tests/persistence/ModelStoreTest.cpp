@@ -13,6 +13,7 @@
 #include "persistence/ModelStore.h"
 #include "persistence/ModelStoreError.h"
 #include "persistence/SchemaV1.h"
+#include "platform/process/ToolTestSupport.h"
 #include "support/FileUtil.h"
 
 namespace kelvora {
@@ -74,30 +75,56 @@ TEST_F(ModelStoreTest, ReopeningKeepsTheRecords) {
     EXPECT_EQ(count(again, "LogLine"), 1);
 }
 
+TEST_F(ModelStoreTest, ListReadsSkipARowThatCannotBeReadWhileSingleReadsReportIt) {
+    const auto session = Uuid::generate();
+    ModelStore store(file);
+    const auto& mapping = modelMapping<LogLine>();
+    store.write([&](SQLite::Database& db) {
+        mapping.upsert(db, line(session, 1, "one"));
+        mapping.upsert(db, line(session, 2, "two"));
+        db.exec("UPDATE \"LogLine\" SET sessionId = 'not-a-uuid' WHERE lineNumber = 1");
+    });
+    store.read([&](SQLite::Database& db) {
+        EXPECT_EQ(mapping.fetch(db, "ORDER BY lineNumber"), (std::vector<LogLine>{line(session, 2, "two")}));
+        try {
+            mapping.fetchOne(db, "WHERE lineNumber = 1");
+            ADD_FAILURE() << "read a damaged row";
+        } catch (const ModelStoreError& e) {
+            EXPECT_EQ(e.kind(), ModelStoreError::Kind::corruptValue);
+        }
+    });
+    EXPECT_NE(testing::appLogText().find("Skipped a damaged row of LogLine"), std::string::npos);
+}
+
 TEST_F(ModelStoreTest, RefusesNewerForeignAndDamagedFiles) {
     std::filesystem::create_directories(file.parent_path());
     {
         SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("PRAGMA user_version = 7");
     }
+    // A refused file keeps every byte: not even its journal mode is switched.
+    const auto newer = readFile(file);
     try {
         ModelStore store(file);
         FAIL() << "opened a store of a newer version";
     } catch (const ModelStoreError& e) {
         EXPECT_EQ(e.kind(), ModelStoreError::Kind::newerSchema);
     }
+    EXPECT_EQ(readFile(file), newer);
 
     const auto foreign = dir / "foreign.db";
     {
         SQLite::Database db(foreign.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("CREATE TABLE notes (x)");
     }
+    const auto foreignBytes = readFile(foreign);
     try {
         ModelStore store(foreign);
         FAIL() << "opened a file of another application";
     } catch (const ModelStoreError& e) {
         EXPECT_EQ(e.kind(), ModelStoreError::Kind::unknownFile);
     }
+    EXPECT_EQ(readFile(foreign), foreignBytes);
 
     const auto damaged = dir / "damaged.store";
     writeFileAtomically(damaged, std::string(8192, 'x'));

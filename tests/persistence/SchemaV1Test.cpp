@@ -231,8 +231,10 @@ TEST_F(SchemaV1Test, BadStoredValuesReadWithoutCrashing) {
                 "nextRetryAt, queuedAt) VALUES ('E621E1F8-C36C-495A-93FC-0C247A3E6E5F', 'TEST_CASE', "
                 "'not-a-uuid', 'update', 0, 64092211200000, -99999999999999999)");
     });
+    // A list leaves the row out; a read of that row alone reports it.
+    EXPECT_TRUE(all<TeamOutboxMutation>().empty());
     try {
-        all<TeamOutboxMutation>();
+        store.read([](SQLite::Database& db) { return modelMapping<TeamOutboxMutation>().fetchOne(db); });
         FAIL() << "a required identifier that is not one was read";
     } catch (const ModelStoreError& e) {
         EXPECT_EQ(e.kind(), ModelStoreError::Kind::corruptValue);

@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/process/ShellProcessRunner.h"
+
 namespace kelvora::testing {
 
 std::unique_ptr<TempDir> prepareTestProcess() {
+    ShellProcessRunner::resetChildSignalHandling();
     auto home = std::make_unique<TempDir>("kelvora-test-home");
     setenv("HOME", home->path().c_str(), 1);
     setenv("XDG_DATA_HOME", (home->path() / "data").c_str(), 1);

@@ -101,6 +101,23 @@ public:
     posix_spawnattr_t attr_;
 };
 
+// The reason a command cannot be passed to exec unchanged: a NUL would cut a C string, and a
+// "=" in a name would move the rest into the value.
+std::optional<std::string> refusedText(const std::string& executable, const std::vector<std::string>& arguments,
+                                       const std::optional<ShellProcessRunner::Environment>& environment) {
+    const auto hasNul = [](const std::string& s) { return s.find('\0') != std::string::npos; };
+    if (hasNul(executable)) return "The executable path holds a NUL character";
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        if (hasNul(arguments[i])) return "Argument " + std::to_string(i + 1) + " holds a NUL character";
+    if (environment) {
+        for (const auto& [name, value] : *environment) {
+            if (hasNul(name) || hasNul(value)) return "An environment entry holds a NUL character";
+            if (name.find('=') != std::string::npos) return "The environment name '" + name + "' holds '='";
+        }
+    }
+    return std::nullopt;
+}
+
 // Starts the child in its own process group, with default signal handling, an empty signal
 // mask and no descriptor of ours beyond 0..2. `outputs` are the fds for its stdout and stderr.
 std::variant<Child, SpawnFailure> spawn(const std::string& executable, const std::vector<std::string>& arguments,
@@ -108,11 +125,16 @@ std::variant<Child, SpawnFailure> spawn(const std::string& executable, const std
                                         const ShellProcessRunner::StandardInput& input, int stdoutFd, int stderrFd) {
     // A bare name would be looked up in the working folder: only paths are run.
     if (executable.find('/') == std::string::npos) return SpawnFailure{errorText(ENOENT)};
+    if (auto refused = refusedText(executable, arguments, environment)) return SpawnFailure{std::move(*refused)};
 
     UniqueFd stdinFd;
     if (input.file()) {
-        stdinFd = UniqueFd(::open(input.file()->c_str(), O_RDONLY | O_CLOEXEC));
+        // Without O_NONBLOCK opening a FIFO waits for a writer, past any time-out; the child
+        // then reads with blocking as usual.
+        stdinFd = UniqueFd(::open(input.file()->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (!stdinFd) return SpawnFailure{"Cannot open " + input.file()->string() + " for standard input: " + errorText(errno)};
+        if (const int flags = ::fcntl(stdinFd.get(), F_GETFL); flags >= 0)
+            ::fcntl(stdinFd.get(), F_SETFL, flags & ~O_NONBLOCK);
     } else if (input.bytes()) {
         // An anonymous file rather than a pipe: no writer thread, and no SIGPIPE when the
         // child does not read it all.
@@ -184,7 +206,8 @@ std::string decodeUtf8(std::string bytes) { return text::isValidUtf8(bytes) ? st
 // What a run keeps of the output: text runs keep both streams, binary runs a capped stdout.
 struct OutputPolicy {
     bool keepStderr = true;
-    std::optional<std::size_t> stdoutLimit;
+    std::size_t stdoutLimit = ShellProcessRunner::maxTextOutputBytes;
+    std::size_t stderrLimit = ShellProcessRunner::maxTextOutputBytes;
 };
 
 struct RawResult {
@@ -218,7 +241,17 @@ RawResult collect(const std::string& executable, const std::vector<std::string>&
     child.out = std::move(outPipe->read);
     child.err = std::move(errPipe->read);
 
+    // With SIGCHLD ignored the kernel reaps a child itself: its status is lost (ECHILD), and a
+    // child that ended at once cannot even be watched (ESRCH).
+    auto unknownStatus = [&](int err, std::string output) {
+        const auto reason = "The exit status of " + executable + " is unknown: " + errorText(err);
+        log().error(reason);
+        if (!output.empty() && output.back() != '\n') output.push_back('\n');
+        return output + reason;
+    };
+
     if (!child.pidfd) {
+        if (child.pidfdError == ESRCH) return RawResult{{std::string(), unknownStatus(ESRCH, {})}, -1};
         // Without a pidfd the exit cannot be watched under a time-out: give up on this child.
         ::kill(-child.pid, SIGKILL);
         ::waitpid(child.pid, nullptr, 0);
@@ -258,7 +291,9 @@ RawResult collect(const std::string& executable, const std::vector<std::string>&
 
         int waitMs = -1;
         if (timeout) {
-            const auto left = started + *timeout - Clock::now();
+            // Elapsed time is subtracted from the time-out, never added to a time point, so
+            // Duration::max() cannot overflow.
+            const auto left = *timeout <= Duration::zero() ? Duration::zero() : *timeout - (Clock::now() - started);
             if (left <= Clock::duration::zero()) {
                 abandon();
                 throw ShellTimeoutError(executable, *timeout);
@@ -286,9 +321,10 @@ RawResult collect(const std::string& executable, const std::vector<std::string>&
                 if (n > 0) {
                     if (i == 1 && !policy.keepStderr) continue;
                     buffers[i].append(chunk.data(), static_cast<std::size_t>(n));
-                    if (i == 0 && policy.stdoutLimit && buffers[0].size() > *policy.stdoutLimit) {
+                    const auto limit = i == 0 ? policy.stdoutLimit : policy.stderrLimit;
+                    if (buffers[i].size() > limit) {
                         abandon();
-                        throw ShellProcessRunner::OutputLimitError(executable, *policy.stdoutLimit);
+                        throw ShellProcessRunner::OutputLimitError(executable, limit);
                     }
                 } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                     streams[i]->reset();
@@ -298,7 +334,12 @@ RawResult collect(const std::string& executable, const std::vector<std::string>&
     }
 
     int status = 0;
-    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    int waited;
+    while ((waited = ::waitpid(child.pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited < 0) {
+        buffers[1] = unknownStatus(errno, std::move(buffers[1]));
+        return {std::move(buffers), -1};
     }
     return {std::move(buffers), exitCodeOf(status)};
 }
@@ -308,6 +349,8 @@ ShellProcessRunner::ProcessResult decoded(RawResult raw) {
 }
 
 } // namespace
+
+void ShellProcessRunner::resetChildSignalHandling() { std::signal(SIGCHLD, SIG_DFL); }
 
 ShellProcessRunner::StandardInput ShellProcessRunner::StandardInput::fromFile(std::filesystem::path file) {
     StandardInput in;

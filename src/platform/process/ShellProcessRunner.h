@@ -23,6 +23,10 @@ namespace kelvora {
 // whole group (a grandchild holding the pipes open dies with it) and, once per run, SIGKILL
 // to the group 2 s later if the child still runs. The call reports the time-out or the
 // cancellation at once; the kill and the reaping of the child happen in the background.
+//
+// Limits: a descendant that leaves the group (setsid, setpgid) is not reached by these
+// signals and may outlive the run. Exit statuses need SIGCHLD at its default: call
+// resetChildSignalHandling() at start-up; a status that cannot be collected reads -1.
 class ShellProcessRunner {
 public:
     // A complete environment for the child (it replaces the inherited one).
@@ -31,7 +35,9 @@ public:
     struct ProcessResult {
         std::string stdout;  // UTF-8; empty when the bytes are not valid UTF-8
         std::string stderr;  // same; the launch error's description when the child failed to start
-        std::int32_t exitCode = 0;  // exit status, the signal number when killed, -1 when not started
+        // Exit status, the signal number when killed, -1 when not started (the reason in
+        // stderr) or when the status could not be collected (the reason appended to stderr).
+        std::int32_t exitCode = 0;
 
         bool operator==(const ProcessResult&) const = default;
     };
@@ -53,14 +59,25 @@ public:
         std::optional<std::string> bytes_;
     };
 
+    // Most bytes kept of each text stream; beyond it the run stops with OutputLimitError.
+    static constexpr std::size_t maxTextOutputBytes = 64u << 20;
+
     // Time between the SIGTERM of a time-out or a cancellation and the SIGKILL.
     static constexpr std::chrono::seconds killGracePeriod{2};
 
     ShellProcessRunner() = delete;
 
+    // Puts SIGCHLD back to its default handling, which an ignoring parent may have left us:
+    // with it ignored the kernel reaps children itself and no exit status can be read.
+    static void resetChildSignalHandling();
+
     // Runs the program to completion and returns its output and exit status. Blocks until
     // the child has exited and both pipes are read to their end. A non-zero exit status is
-    // data; a program that cannot be started gives exitCode -1 with the reason in stderr.
+    // data; a program that cannot be started gives exitCode -1 with the reason in stderr, as
+    // does an executable, argument or environment entry holding NUL or an environment name
+    // holding "=". A standard input file is opened without waiting for a writer (a FIFO).
+    // Each stream keeps at most maxTextOutputBytes (OutputLimitError beyond). Any time-out,
+    // Duration::max() included, is safe.
     // Throws ShellTimeoutError when `timeout` elapses first, CancellationError when `stop`
     // is requested (before the start included: the program is then not started).
     static ProcessResult run(const std::string& executable, const std::vector<std::string>& arguments,

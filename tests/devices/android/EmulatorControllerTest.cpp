@@ -295,7 +295,7 @@ TEST_F(EmulatorControllerWipeTest, DeletesUserDataAndSnapshotsOnly) {
 
 TEST_F(EmulatorControllerWipeTest, FollowsThePointerFileToTheAvdFolder) {
     const auto elsewhere = sdk_.root() / "disk2" / "Tablet.avd";
-    sdk_.addAvd("Tablet", "target=android-33\n", elsewhere);
+    sdk_.addAvd("Tablet", "target=android-33\nimage.sysdir.1=system-images/android-33/default/x86_64/\n", elsewhere);
     fill(elsewhere);
     scripted().wipeData((sdk_.root() / "disk2" / "." / "Tablet.avd").string(), "Tablet");
     EXPECT_FALSE(fs::exists(elsewhere / "userdata-qemu.img"));
@@ -317,6 +317,32 @@ TEST_F(EmulatorControllerWipeTest, RefusesFoldersThatAreNotTheAvdsOwn) {
     scripted().wipeData((sdk_.avdHome() / "Missing.avd").string(), "Missing");
     for (const auto& folder : {pixel, other, stray}) EXPECT_TRUE(fs::exists(folder / "userdata-qemu.img")) << folder;
     EXPECT_EQ(log_.messages("ERROR", "EmulatorController").size(), 4u);
+    EXPECT_TRUE(log_.messages("INFO", "EmulatorController").empty());
+}
+
+TEST_F(EmulatorControllerWipeTest, RefusesFoldersReachedThroughLinksAndPointersToNoAvd) {
+    const std::string avdConfig = "image.sysdir.1=system-images/android-34/default/x86_64/\n";
+    const auto victim = sdk_.root() / "victim";
+    fill(victim);
+    kelvora::testing::writeTextFile(victim / "config.ini", avdConfig);
+    // <name>.avd itself a link to a folder outside the home.
+    const auto linked = sdk_.addAvd("Linked");
+    fs::remove_all(linked);
+    fs::create_directory_symlink(victim, linked);
+    // A pointer into the home through a linked folder.
+    fs::create_directory(sdk_.root() / "elsewhere");
+    fs::create_directory_symlink(sdk_.root() / "elsewhere", sdk_.avdHome() / "sub");
+    const auto deep = sdk_.addAvd("Deep", avdConfig, sdk_.avdHome() / "sub" / "Deep.avd");
+    fill(deep);
+    // A pointer to a folder with a config.ini that is not an AVD's.
+    const auto stray = sdk_.addAvd("Stray", "x=y\n", sdk_.root() / "stray");
+    fill(stray);
+
+    scripted().wipeData(linked.string(), "Linked");
+    scripted().wipeData(deep.string(), "Deep");
+    scripted().wipeData(stray.string(), "Stray");
+    for (const auto& folder : {victim, deep, stray}) EXPECT_TRUE(fs::exists(folder / "userdata-qemu.img")) << folder;
+    EXPECT_EQ(log_.messages("ERROR", "EmulatorController").size(), 3u);
     EXPECT_TRUE(log_.messages("INFO", "EmulatorController").empty());
 }
 

@@ -156,6 +156,69 @@ TEST_F(ShellProcessRunnerTest, StandardInputFromFileOrBytes) {
     EXPECT_THAT(r.stderr, HasSubstr("No such file or directory"));
 }
 
+TEST_F(ShellProcessRunnerTest, FifoAsStandardInputDoesNotWaitForAWriter) {
+    const auto cat = script("cat", "exec cat");
+    ASSERT_EQ(::mkfifo(file("fifo").c_str(), 0600), 0);
+    const auto r = Runner::run(cat, {}, std::nullopt, 10s, {}, Runner::StandardInput::fromFile(file("fifo")));
+    EXPECT_EQ(r, (Runner::ProcessResult{"", "", 0}));
+}
+
+TEST_F(ShellProcessRunnerTest, RefusesNulInTheCommandAndEqualsSignInAnEnvironmentName) {
+    const auto marker = file("ran");
+    const auto exe = script("touch", "touch '" + marker.string() + "'");
+    const std::string nul("a\0b", 3);
+    const struct {
+        std::string executable;
+        std::vector<std::string> arguments;
+        std::optional<Runner::Environment> environment;
+        std::string reason;
+    } cases[] = {
+        {exe + nul, {}, std::nullopt, "executable path holds a NUL"},
+        {exe, {"ok", nul}, std::nullopt, "Argument 2 holds a NUL"},
+        {exe, {}, Runner::Environment{{"NAME", nul}}, "environment entry holds a NUL"},
+        {exe, {}, Runner::Environment{{nul, "value"}}, "environment entry holds a NUL"},
+        {exe, {}, Runner::Environment{{"A=B", "value"}}, "'A=B' holds '='"},
+    };
+    for (const auto& c : cases) {
+        const auto r = Runner::run(c.executable, c.arguments, c.environment, 10s);
+        EXPECT_EQ(r.exitCode, -1) << c.reason;
+        EXPECT_THAT(r.stderr, HasSubstr(c.reason));
+        EXPECT_FALSE(Runner::launch(c.executable, c.arguments, c.environment).has_value()) << c.reason;
+    }
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST_F(ShellProcessRunnerTest, EachTextStreamIsCapped) {
+    const auto bytes = std::to_string(Runner::maxTextOutputBytes + 1);
+    for (const std::string redirect : {"", " >&2"}) {
+        const auto exe = script("flood", "head -c " + bytes + " /dev/zero" + redirect);
+        try {
+            Runner::run(exe, {}, std::nullopt, 60s);
+            ADD_FAILURE() << "no OutputLimitError" << redirect;
+        } catch (const Runner::OutputLimitError& e) {
+            EXPECT_EQ(e.limit(), Runner::maxTextOutputBytes);
+        }
+    }
+}
+
+TEST_F(ShellProcessRunnerTest, ExtremeTimeOutsNeitherOverflowNorWait) {
+    const auto exe = script("quick", "exit 5");
+    EXPECT_EQ(Runner::run(exe, {}, std::nullopt, Duration::max()).exitCode, 5);
+    EXPECT_THROW(Runner::run(exe, {}, std::nullopt, Duration::min()), ShellTimeoutError);
+}
+
+TEST_F(ShellProcessRunnerTest, IgnoredChildSignalGivesUnknownStatusUntilReset) {
+    const auto exe = script("fails", "echo partial >&2; exit 3");
+    std::signal(SIGCHLD, SIG_IGN);  // as inherited from a launcher that ignores it
+    const auto lost = Runner::run(exe, {}, std::nullopt, 10s);
+    EXPECT_EQ(lost.exitCode, -1);
+    // The kernel reaps the child itself: its status is lost, whether it ended before it could
+    // be watched or after.
+    EXPECT_THAT(lost.stderr, HasSubstr("The exit status of " + exe + " is unknown: "));
+    Runner::resetChildSignalHandling();
+    EXPECT_EQ(Runner::run(exe, {}, std::nullopt, 10s).exitCode, 3);
+}
+
 TEST_F(ShellProcessRunnerTest, TimeOutThrowsAtOnceAndTerminatesTheChild) {
     const auto exe = script("slow", "echo $$ > \"$(dirname \"$0\")/pid\"\nsleep 30");
     const auto start = SteadyClock::now();

@@ -9,6 +9,7 @@
 #include "devices/android/emulator/EmulatorSerialDiscovery.h"
 #include "logs/AppLogger.h"
 #include "platform/process/ShellTimeoutError.h"
+#include "support/FileUtil.h"
 #include "support/KelvoraError.h"
 #include "support/Text.h"
 
@@ -52,6 +53,38 @@ std::optional<fs::path> canonicalFolder(const std::string& path) {
     auto canonical = fs::canonical(path, ec);
     if (ec || !fs::is_directory(canonical, ec)) return std::nullopt;
     return canonical;
+}
+
+bool isLink(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path, ec));
+}
+
+// Whether the folder, or a part of its path below the AVD home, is a symbolic link: the check
+// of the resolved path alone would let <name>.avd point anywhere. Of a folder outside the
+// home only the folder itself is looked at.
+bool reachedThroughLink(const fs::path& home, fs::path folder) {
+    folder = folder.lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();  // "x/" would follow the link
+    const auto relative = folder.lexically_relative(home.lexically_normal());
+    if (relative.empty() || *relative.begin() == "..") return isLink(folder);
+    fs::path walked = home;
+    for (const auto& part : relative) {
+        if (part.empty() || part == ".") continue;
+        walked /= part;
+        if (isLink(walked)) return true;
+    }
+    return false;
+}
+
+// A pointer file may name any folder: it is trusted only when the folder holds an AVD, whose
+// config.ini names the system image it boots.
+bool holdsAvdFiles(const fs::path& folder) {
+    const auto config = folder / "config.ini";
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(config, ec))) return false;
+    const auto text = readFile(config);
+    return text && AvdInfo::parseIni(*text).contains("image.sysdir.1");
 }
 
 } // namespace
@@ -217,8 +250,13 @@ bool EmulatorController::wipeData(const std::string& avdPath, const std::string&
     // Only the folder the AVD home assigns to this AVD, holding its config.ini, is wiped.
     const auto home = AvdConfigLoader(locator_).avdHome();
     const auto folder = canonicalFolder(avdPath);
-    const auto expected = isPlainAvdName(avdName) ? canonicalFolder(AvdConfigLoader::avdFolder(avdName, home))
-                                                  : std::nullopt;
+    std::optional<fs::path> expected;
+    if (isPlainAvdName(avdName)) {
+        const fs::path assigned = AvdConfigLoader::avdFolder(avdName, home);
+        const bool fromPointer = assigned != fs::path(home) / (avdName + ".avd");
+        if (!reachedThroughLink(home, assigned) && (!fromPointer || holdsAvdFiles(assigned)))
+            expected = canonicalFolder(assigned);
+    }
     std::error_code ec;
     if (!folder || !expected || *folder != *expected || !fs::is_regular_file(*folder / "config.ini", ec)) {
         log().error("  [Wipe] Refused: " + avdPath + " is not the folder of AVD " + avdName + " in " + home);
