@@ -23,7 +23,7 @@ struct CertificateSpec {
     bool isAuthority = false;
 };
 
-// A self-signed certificate (an authority when the spec says so).
+// A self-signed certificate (an authority when `isAuthority` is set).
 TestCertificate makeSelfSignedCertificate(const std::filesystem::path& dir, const std::string& name,
                                           const CertificateSpec& spec = {});
 // A certificate signed by `issuer`.
