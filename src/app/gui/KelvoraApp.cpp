@@ -11,6 +11,9 @@
 #include "app/AppSettings.h"
 #include "app/AppSignals.h"
 #include "backend/MemoryMonitor.h"
+#include "ui/base/Icons.h"
+#include "ui/base/Texts.h"
+#include "ui/base/Theme.h"
 
 namespace kelvora {
 
@@ -18,8 +21,10 @@ KelvoraApp::KelvoraApp(const ProcessInfo& process) {
     MemoryMonitor::shared().start();
     auto& settings = AppSettings::shared();
     // The language chosen before this launch holds for the whole of it.
-    if (const auto locale = settings.activateLaunchLanguage())
+    if (const auto locale = settings.activateLaunchLanguage()) {
         QLocale::setDefault(QLocale(QString::fromStdString(*locale)));
+        launchLanguage_ = *locale;
+    }
     settings.applyLanguage(settings.appLanguage());
 
     try {
@@ -45,6 +50,10 @@ void KelvoraApp::start(QApplication& application) {
         if (state == Qt::ApplicationActive) AppSignals::shared().didBecomeActive.emit();
     });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { AppSignals::shared().willTerminate.emit(); });
+
+    ui::Theme::apply(application);
+    ui::Icons::install();
+    ui::Texts::configureShared(launchLanguage_);
 
     mainWindow_ = std::make_unique<QMainWindow>();
     mainWindow_->setWindowTitle(QString::fromStdString(environment_.displayName));

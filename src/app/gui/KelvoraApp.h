@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/AppEnvironment.h"
 #include "app/AppRuntime.h"
@@ -31,6 +32,7 @@ private:
     AppLogger logger_{"AppLifecycle"};
     AppRuntime runtime_;
     AppEnvironment environment_;
+    std::string launchLanguage_ = "en";
     std::unique_ptr<QMainWindow> mainWindow_;
 };
 
