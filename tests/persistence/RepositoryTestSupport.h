@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include "app/AppError.h"
 #include "logs/FileLogManager.h"
@@ -31,6 +32,16 @@ protected:
 };
 
 // Whole seconds after a fixed day, exact in the store's millisecond dates.
+// SQLite's plan for a query, one detail a line: shows which index the query uses.
+inline std::string queryPlan(ModelStore& store, const std::string& sql) {
+    return store.read([&](SQLite::Database& db) {
+        SQLite::Statement explain(db, "EXPLAIN QUERY PLAN " + sql);
+        std::string details;
+        while (explain.executeStep()) details += explain.getColumn(3).getString() + "\n";
+        return details;
+    });
+}
+
 inline TimePoint at(int seconds) {
     return TimePoint{} + std::chrono::hours(24 * 365 * 56) + std::chrono::seconds(seconds);
 }

@@ -2,6 +2,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "RepositoryTestSupport.h"
 #include "persistence/EntityMappings.h"
 #include "persistence/ModelStore.h"
 #include "persistence/ModelStoreError.h"
@@ -253,14 +254,7 @@ TEST_F(SchemaV1Test, BadStoredValuesReadWithoutCrashing) {
 }
 
 TEST_F(SchemaV1Test, QueriesForLogLinesAndSessionsUseIndexes) {
-    const auto plan = [&](const std::string& sql) {
-        return store.read([&](SQLite::Database& db) {
-            SQLite::Statement explain(db, "EXPLAIN QUERY PLAN " + sql);
-            std::string details;
-            while (explain.executeStep()) details += explain.getColumn(3).getString() + "\n";
-            return details;
-        });
-    };
+    const auto plan = [&](const std::string& sql) { return testing::queryPlan(store, sql); };
     const auto lines = plan("SELECT text FROM \"LogLine\" WHERE sessionId = 'x' ORDER BY lineNumber LIMIT 10 OFFSET 5");
     EXPECT_NE(lines.find("USING INDEX LogLine_unique"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("TEMP B-TREE"), std::string::npos) << lines;

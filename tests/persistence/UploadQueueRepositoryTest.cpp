@@ -100,14 +100,7 @@ TEST_F(UploadQueueRepositoryTest, CollapseKeepsTheFewestAttemptsThenTheOldestPer
 }
 
 TEST_F(UploadQueueRepositoryTest, SessionQueriesUseIndexes) {
-    const auto plan = [&](const std::string& sql) {
-        return store.read([&](SQLite::Database& db) {
-            SQLite::Statement explain(db, "EXPLAIN QUERY PLAN " + sql);
-            std::string details;
-            while (explain.executeStep()) details += explain.getColumn(3).getString() + "\n";
-            return details;
-        });
-    };
+    const auto plan = [&](const std::string& sql) { return testing::queryPlan(store, sql); };
     for (const auto& [sql, index] : std::vector<std::pair<std::string, std::string>>{
              {"SELECT id FROM \"UploadQueueItem\" WHERE sessionId = 'x' ORDER BY queuedAt ASC, rowid ASC",
               "UploadQueueItem_sessionId"},
