@@ -10,6 +10,7 @@
 #include "report/HTMLReport.h"
 #include "report/LogTimestamps.h"
 #include "report/ReportLogcatExcerpt.h"
+#include "report/SessionReportRenderer.h"
 #include "support/DateTime.h"
 #include "support/FileUtil.h"
 
@@ -60,8 +61,13 @@ struct LongRun {
     TestSession session;
 };
 
-void BM_GenerateLongRun(benchmark::State& state) {
+LongRun& longRun() {
     static LongRun run;
+    return run;
+}
+
+void BM_GenerateLongRun(benchmark::State& state) {
+    LongRun& run = longRun();
     HTMLReport::Options options;
     options.environment.timeZoneId = "UTC";
     options.environment.locale = "en";
@@ -72,6 +78,20 @@ void BM_GenerateLongRun(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GenerateLongRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same without writing the file: reading the folder, the model and the document.
+void BM_RenderLongRun(benchmark::State& state) {
+    LongRun& run = longRun();
+    HTMLReport::Options options;
+    options.environment.timeZoneId = "UTC";
+    options.environment.locale = "en";
+    for (auto _ : state) {
+        const auto context = HTMLReport::buildContext(run.session, run.dir.path(), run.log, {}, run.trace, options);
+        auto html = renderSessionReportHTML(context, options.environment);
+        benchmark::DoNotOptimize(html);
+    }
+}
+BENCHMARK(BM_RenderLongRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 long statusKiB(const char* field) {
     std::ifstream in("/proc/self/status");

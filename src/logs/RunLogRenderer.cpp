@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <system_error>
 
 #include "logs/LogDateFormatter.h"
@@ -188,13 +189,25 @@ std::optional<RenderedLogLine> RunLogRenderer::parseTextLine(std::string_view li
                            parsed->origin};
 }
 
+void RunLogRenderer::forEachEvent(std::string_view text, const std::function<void(RunLogEvent&&)>& visit) {
+    for (const auto piece : text::split(text, '\n', /*omitEmpty=*/true)) {
+        // Sidecar lines are compact JSON: trim (and copy) only a line that needs it.
+        const auto isPlain = [](char c) { return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80; };
+        std::optional<RunLogEvent> event;
+        if (isPlain(piece.front()) && isPlain(piece.back())) {
+            event = RunLogEvent::decode(piece);
+        } else {
+            const std::string trimmed = text::trimWhitespaceAndNewlines(piece);
+            if (trimmed.empty()) continue;
+            event = RunLogEvent::decode(trimmed);
+        }
+        if (event) visit(std::move(*event));
+    }
+}
+
 std::vector<RunLogEvent> RunLogRenderer::decodeEvents(std::string_view text) {
     std::vector<RunLogEvent> events;
-    for (const auto piece : text::split(text, '\n', /*omitEmpty=*/true)) {
-        const std::string trimmed = text::trimWhitespaceAndNewlines(piece);
-        if (trimmed.empty()) continue;
-        if (auto event = RunLogEvent::decode(trimmed)) events.push_back(std::move(*event));
-    }
+    forEachEvent(text, [&](RunLogEvent&& event) { events.push_back(std::move(event)); });
     return events;
 }
 

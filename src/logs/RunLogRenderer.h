@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,8 @@ public:
 
     // The events of sidecar text: one per line, blank and undecodable lines skipped.
     static std::vector<RunLogEvent> decodeEvents(std::string_view text);
+    // The same, handing each event over as it is read.
+    static void forEachEvent(std::string_view text, const std::function<void(RunLogEvent&&)>& visit);
 
     // The event's display text: its line prefix and its text resolved in `locale`.
     static std::string eventMessage(const RunLogEvent& event, std::string_view locale);

@@ -5,15 +5,22 @@
 namespace kelvora {
 
 void appendHtmlEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+    // Copies the runs between special characters whole: reports escape megabytes of log text.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view entity;
+        switch (text[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
         }
+        out.append(text, start, i - start);
+        out += entity;
+        start = i + 1;
     }
+    out.append(text, start, std::string_view::npos);
 }
 
 std::string htmlEscape(std::string_view text) {

@@ -41,11 +41,11 @@ std::vector<ReportLogParser::LogEntry> ReportLogParser::parseEntries(const std::
     if (!bytes || !text::isValidUtf8(*bytes)) return parseLines(logFile);
 
     std::vector<LogEntry> entries;
-    for (auto& event : RunLogRenderer::decodeEvents(*bytes)) {
+    RunLogRenderer::forEachEvent(*bytes, [&](RunLogEvent&& event) {
         entries.push_back({timestamps ? timestamps->format(event.ts)
                                       : SessionLogService::lineTimestampFormatter().format(event.ts),
                            RunLogRenderer::eventMessage(event, locale), event.origin, entryLevel(event.level)});
-    }
+    });
     return entries;
 }
 
@@ -62,8 +62,18 @@ std::vector<ReportLogParser::LogEntry> ReportLogParser::parseLines(const std::fi
 }
 
 bool ReportLogParser::hasImageExtension(std::string_view name) {
-    const std::string ext = text::lowercased(pathExtension(name));
-    return ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "webp";
+    // No character outside ASCII lower-cases to a letter of these names, so an ASCII
+    // comparison ignoring case decides as a full lower-casing would.
+    const std::string_view ext = pathExtension(name);
+    const auto is = [&](std::string_view wanted) {
+        if (ext.size() != wanted.size()) return false;
+        for (std::size_t i = 0; i < ext.size(); ++i) {
+            const char c = ext[i] >= 'A' && ext[i] <= 'Z' ? static_cast<char>(ext[i] - 'A' + 'a') : ext[i];
+            if (c != wanted[i]) return false;
+        }
+        return true;
+    };
+    return is("png") || is("jpg") || is("jpeg") || is("gif") || is("webp");
 }
 
 std::optional<std::string> ReportLogParser::imageFileName(std::string_view message) {

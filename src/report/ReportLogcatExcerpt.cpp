@@ -75,12 +75,43 @@ bool isBlank(std::string_view line) {
     return ascii || text::trimWhitespaceAndNewlines(line).empty();
 }
 
+int digitsAt(std::string_view s, std::size_t pos, std::size_t width) {
+    int value = 0;
+    for (std::size_t i = pos; i < pos + width; ++i) {
+        if (s[i] < '0' || s[i] > '9') return -1;
+        value = value * 10 + (s[i] - '0');
+    }
+    return value;
+}
+
+// The stamp of a line read in the anchor's local year (asked of the zone once per capture).
+std::optional<TimePoint> stampInYear(std::string_view line, TimePoint anchor, int year, const LogTimestamps& timestamps) {
+    // 012345678901234567
+    // MM-dd HH:mm:ss.SSS
+    if (line.size() < 18) return std::nullopt;
+    const std::string_view s = line.substr(0, 18);
+    if (s[2] != '-' || s[5] != ' ' || s[8] != ':' || s[11] != ':' || s[14] != '.') return std::nullopt;
+    const int month = digitsAt(s, 0, 2), day = digitsAt(s, 3, 2), hour = digitsAt(s, 6, 2);
+    const int minute = digitsAt(s, 9, 2), second = digitsAt(s, 12, 2), ms = digitsAt(s, 15, 3);
+    if (month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || ms < 0) return std::nullopt;
+    const auto date = timestamps.fromFields(year, month, day, hour, minute, second, ms);
+    if (!date || *date - anchor <= kRolloverLimit) return date;
+    // Calendar arithmetic keeps the clock time and moves 29 February to the 28th.
+    const bool leapDay = month == 2 && day == 29;
+    const int previous = year - 1;
+    const bool previousIsLeap = (previous % 4 == 0 && previous % 100 != 0) || previous % 400 == 0;
+    if (auto earlier = timestamps.fromFields(previous, month, leapDay && !previousIsLeap ? 28 : day, hour, minute,
+                                             second, ms))
+        return earlier;
+    return date;
+}
+
 // Keeps what an excerpt may show while the capture streams past: the last lines before the
 // anchor, then the window after it.
 class Collector {
 public:
     Collector(TimePoint anchor, std::size_t context, std::size_t tail, const LogTimestamps& timestamps)
-        : anchor_(anchor), context_(context), tail_(tail), timestamps_(timestamps),
+        : anchor_(anchor), year_(timestamps.yearOf(anchor)), context_(context), tail_(tail), timestamps_(timestamps),
           ring_(std::max(context, tail)) {}
 
     void add(std::string_view line) {
@@ -92,7 +123,7 @@ public:
             }
             return;
         }
-        const auto date = logcatLineTimestamp(line, anchor_, timestamps_);
+        const auto date = stampInYear(line, anchor_, year_, timestamps_);
         if (date) lastDated_ = date;
         if (date && *date >= anchor_) {
             found_ = true;
@@ -135,6 +166,7 @@ private:
     }
 
     TimePoint anchor_;
+    int year_;
     std::size_t context_;
     std::size_t tail_;
     const LogTimestamps& timestamps_;
@@ -157,37 +189,11 @@ void addLine(Collector& collector, std::string_view line) {
     if (!isBlank(line)) collector.add(line);
 }
 
-int digitsAt(std::string_view s, std::size_t pos, std::size_t width) {
-    int value = 0;
-    for (std::size_t i = pos; i < pos + width; ++i) {
-        if (s[i] < '0' || s[i] > '9') return -1;
-        value = value * 10 + (s[i] - '0');
-    }
-    return value;
-}
-
 } // namespace
 
 std::optional<TimePoint> logcatLineTimestamp(std::string_view line, TimePoint anchor, const LogTimestamps& timestamps) {
-    // 012345678901234567
-    // MM-dd HH:mm:ss.SSS
     if (line.size() < 18) return std::nullopt;
-    const std::string_view s = line.substr(0, 18);
-    if (s[2] != '-' || s[5] != ' ' || s[8] != ':' || s[11] != ':' || s[14] != '.') return std::nullopt;
-    const int month = digitsAt(s, 0, 2), day = digitsAt(s, 3, 2), hour = digitsAt(s, 6, 2);
-    const int minute = digitsAt(s, 9, 2), second = digitsAt(s, 12, 2), ms = digitsAt(s, 15, 3);
-    if (month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || ms < 0) return std::nullopt;
-    const int year = timestamps.yearOf(anchor);
-    const auto date = timestamps.fromFields(year, month, day, hour, minute, second, ms);
-    if (!date || *date - anchor <= kRolloverLimit) return date;
-    // Calendar arithmetic keeps the clock time and moves 29 February to the 28th.
-    const bool leapDay = month == 2 && day == 29;
-    const int previous = year - 1;
-    const bool previousIsLeap = (previous % 4 == 0 && previous % 100 != 0) || previous % 400 == 0;
-    if (auto earlier = timestamps.fromFields(previous, month, leapDay && !previousIsLeap ? 28 : day, hour, minute,
-                                             second, ms))
-        return earlier;
-    return date;
+    return stampInYear(line, anchor, timestamps.yearOf(anchor), timestamps);
 }
 
 std::optional<ReportLogcatExcerpt> ReportLogcatExcerpt::build(const std::filesystem::path& folder,

@@ -191,8 +191,9 @@ ReportRunModel ReportRunModel::build(const std::vector<ReportLogParser::LogEntry
                                      const std::vector<BrickTraceEntry>& trace, const std::vector<ScriptStep>& script,
                                      const std::vector<std::string>& imageFileNames, std::optional<TimePoint> startedAt,
                                      std::string_view locale, const LogTimestamps* timestamps) {
-    const LogTimestamps machineZone;
-    const auto log = logSteps(entries, timestamps ? *timestamps : machineZone);
+    std::optional<LogTimestamps> machineZone;
+    if (!timestamps) machineZone.emplace();
+    const auto log = logSteps(entries, timestamps ? *timestamps : *machineZone);
     const auto byIndex = traceByIndex(trace);
     const std::int64_t logMax = log.empty() ? 0 : log.rbegin()->first;
     const std::int64_t traceMax = byIndex.empty() ? 0 : byIndex.rbegin()->first + 1;
