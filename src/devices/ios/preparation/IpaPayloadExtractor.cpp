@@ -140,8 +140,10 @@ std::filesystem::path IpaPayloadExtractor::extract(const std::filesystem::path& 
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!names[i].starts_with(*prefix)) continue;
         zip_stat_t stat;
-        if (zip_stat_index(archive.get(), i, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) declared += stat.size;
-        if (declared > limits.maxTotalBytes) fail(Kind::refused, "the bundle is larger than the extraction limit");
+        if (zip_stat_index(archive.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) continue;
+        if (stat.size > limits.maxTotalBytes - declared)
+            fail(Kind::refused, "the bundle is larger than the extraction limit");
+        declared += stat.size;
     }
 
     const auto bundle = destination / prefix->substr(0, prefix->size() - 1);
