@@ -66,11 +66,16 @@ LongRun& longRun() {
     return run;
 }
 
-void BM_GenerateLongRun(benchmark::State& state) {
-    LongRun& run = longRun();
+HTMLReport::Options pinnedOptions() {
     HTMLReport::Options options;
     options.environment.timeZoneId = "UTC";
     options.environment.locale = "en";
+    return options;
+}
+
+void BM_GenerateLongRun(benchmark::State& state) {
+    LongRun& run = longRun();
+    const auto options = pinnedOptions();
     for (auto _ : state) {
         auto written = HTMLReport::generate(run.session, run.dir.path(), run.log, std::vector<AnalysisSnapshot>{},
                                             run.trace, options);
@@ -82,9 +87,7 @@ BENCHMARK(BM_GenerateLongRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same without writing the file: reading the folder, the model and the document.
 void BM_RenderLongRun(benchmark::State& state) {
     LongRun& run = longRun();
-    HTMLReport::Options options;
-    options.environment.timeZoneId = "UTC";
-    options.environment.locale = "en";
+    const auto options = pinnedOptions();
     for (auto _ : state) {
         const auto context = HTMLReport::buildContext(run.session, run.dir.path(), run.log, {}, run.trace, options);
         auto html = renderSessionReportHTML(context, options.environment);
