@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace SQLite {
 class Database;
 }
@@ -15,6 +18,8 @@ namespace kelvora {
 class SqlTextFunctions {
 public:
     static void registerOn(SQLite::Database& db);
+    // The folding of search_fold and localized_contains (text::foldForSearch, quicker on ASCII).
+    static std::string fold(std::string_view s);
 };
 
 } // namespace kelvora
