@@ -21,9 +21,12 @@ std::vector<std::string> activeFilters(const std::optional<std::string>& filter,
 
 // WHERE clause over the session and the filters; the folded filter texts are bound, never
 // spliced, and found in the stored folded copy of each line.
+// The index is named: the folded one carries the copy the filters read, the unique one is the
+// narrowest walk in line order without them.
 std::string whereClause(std::size_t filterCount, std::string_view extra = {}) {
-    std::string sql = "WHERE sessionId = ?";
-    for (std::size_t i = 0; i < filterCount; ++i) sql += " AND instr(textFolded, ?) > 0";
+    std::string sql = filterCount ? "INDEXED BY \"LogLine_folded\" " : "INDEXED BY \"LogLine_unique\" ";
+    sql += "WHERE sessionId = ?";
+    for (std::size_t i = 0; i < filterCount; ++i) sql += " AND folded_contains(textFolded, ?)";
     if (!extra.empty()) sql += " AND " + std::string(extra);
     return sql;
 }

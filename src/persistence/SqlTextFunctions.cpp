@@ -1,5 +1,6 @@
 #include "persistence/SqlTextFunctions.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,20 @@ void localizedContains(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
+// folded_contains(folded, needle): a plain byte search of an already folded needle in an
+// already folded text; memmem is many times faster than instr's byte-by-byte compare.
+void foldedContains(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::string_view haystack = textOf(argv[0]);
+    const std::string_view needle = textOf(argv[1]);
+    const bool found =
+        needle.empty() || ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
+    sqlite3_result_int(ctx, found ? 1 : 0);
+}
+
 void searchFold(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -97,6 +112,8 @@ void SqlTextFunctions::registerOn(SQLite::Database& database) {
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     check(db, sqlite3_create_function_v2(db, "localized_contains", 2, flags, nullptr, localizedContains, nullptr,
                                          nullptr, nullptr));
+    check(db, sqlite3_create_function_v2(db, "folded_contains", 2, flags, nullptr, foldedContains, nullptr, nullptr,
+                                         nullptr));
     check(db, sqlite3_create_function_v2(db, "search_fold", 1, flags, nullptr, searchFold, nullptr, nullptr, nullptr));
     check(db, sqlite3_create_collation_v2(db, "LOCALIZED", SQLITE_UTF8, nullptr, localizedCollation, nullptr));
 }

@@ -13,6 +13,8 @@ namespace kelvora {
 //   localized_contains(text, needle)  1 when `text` contains `needle` ignoring case and
 //                                     diacritics (an empty needle matches), NULL when either is NULL
 //   search_fold(text)                 the case- and diacritic-folded form of `text`
+//   folded_contains(folded, needle)   1 when the folded `needle` is a part of the folded text
+//                                     (bytes compared; an empty needle matches)
 //   COLLATE LOCALIZED                 the localized standard order (case-insensitive, digit-aware)
 // Queries pass user text as bound values to these; it is never spliced into a pattern.
 class SqlTextFunctions {

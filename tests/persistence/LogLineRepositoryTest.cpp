@@ -151,8 +151,8 @@ TEST_F(LogLineRepositoryTest, PagesByKeyEqualTheOffsetPages) {
 
 TEST_F(LogLineRepositoryTest, FilteredQueriesReadTheIndexAndTheFoldedCopy) {
     const auto plan = testing::queryPlan(
-        store, "SELECT count(*) FROM \"LogLine\" WHERE sessionId = 'x' AND lineNumber > 5 AND instr(textFolded, 'a') > 0");
-    EXPECT_NE(plan.find("LogLine_unique"), std::string::npos) << plan;
+        store, "SELECT count(*) FROM \"LogLine\" WHERE sessionId = 'x' AND lineNumber > 5 AND folded_contains(textFolded, 'a')");
+    EXPECT_NE(plan.find("USING INDEX LogLine_folded"), std::string::npos) << plan;
 }
 
 } // namespace

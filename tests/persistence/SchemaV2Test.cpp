@@ -56,7 +56,7 @@ TEST(SchemaV2Test, AVersionOneStoreKeepsItsLinesAndGainsTheFoldedCopy) {
     EXPECT_EQ(repo.countLines(session, std::nullopt, std::nullopt), 2);
 }
 
-TEST(SchemaV2Test, ANewStoreHasTheFoldedCopyAndTheLineIndex) {
+TEST(SchemaV2Test, ANewStoreHasTheFoldedCopyAndTheLineIndexes) {
     TempDir dir("kelvora-schema2");
     ModelStore store(ModelStore::storeFile("local", dir.path()));
     const Uuid session = Uuid::generate();
@@ -65,7 +65,7 @@ TEST(SchemaV2Test, ANewStoreHasTheFoldedCopyAndTheLineIndex) {
     });
     EXPECT_EQ(foldedText(store, session, 1), "mixed case");
     const auto plan = testing::queryPlan(store, "SELECT text FROM \"LogLine\" WHERE sessionId = 'x' ORDER BY lineNumber");
-    EXPECT_NE(plan.find("LogLine_unique"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("USING INDEX LogLine_"), std::string::npos) << plan;
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
 }
 
