@@ -126,7 +126,15 @@ std::optional<std::string> readWhole(const fs::path& file, std::string& error) {
         error = "Cannot read " + file.string() + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string data;
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (!ec) data.reserve(static_cast<std::size_t>(size));
+    std::string chunk(1 << 20, '\0');
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        data.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         error = "Cannot read " + file.string();
         return std::nullopt;
