@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <sys/stat.h>
 #include <syslog.h>
@@ -119,27 +119,74 @@ bool writeAll(std::FILE* out, std::string_view bytes) {
     return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
 
+// A file's bytes, read whole with one allocation and no zero fill.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
 // The whole file, or the reason it could not be read.
-std::optional<std::string> readWhole(const fs::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+std::optional<FileBytes> readWhole(const fs::path& file, std::string& error) {
+    Fd fd{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat st{};
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0) {
         error = "Cannot read " + file.string() + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    std::string data;
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (!ec) data.reserve(static_cast<std::size_t>(size));
-    std::string chunk(1 << 20, '\0');
-    while (in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        data.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    // The file may still grow (a bridge log being written): read what is there, in blocks.
+    std::size_t capacity = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1;
+    FileBytes bytes{std::unique_ptr<char[]>(new char[capacity]), 0};
+    while (true) {
+        if (bytes.size == capacity) {
+            std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+            std::memcpy(bigger.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(bigger);
+            capacity *= 2;
+        }
+        const ssize_t n = ::read(fd.fd, bytes.data.get() + bytes.size, capacity - bytes.size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "Cannot read " + file.string() + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) return bytes;
+        bytes.size += static_cast<std::size_t>(n);
     }
-    if (in.bad()) {
-        error = "Cannot read " + file.string();
-        return std::nullopt;
+}
+
+// UTF-8 validity with a quick pass over the ASCII text that makes up most logs.
+bool isValidUtf8Quick(std::string_view s) {
+    std::size_t i = 0;
+    while (i + 8 <= s.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & 0x8080808080808080ULL) break;
+        i += 8;
     }
-    return data;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i == s.size() || text::isValidUtf8(s.substr(i));
+}
+
+// Where the text after a leading header block starts (see strippingFileHeader); npos when the
+// text has no header block.
+std::size_t headerBlockEnd(std::string_view text) {
+    if (text.compare(0, rule.size(), rule) != 0) return std::string_view::npos;
+    std::size_t pos = text.find('\n');
+    while (pos != std::string_view::npos) {
+        const std::size_t start = pos + 1;
+        const std::size_t lf = text.find('\n', start);
+        const std::string_view line =
+            text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+        if (line == rule) {
+            if (lf == std::string_view::npos) return text.size();
+            std::size_t body = lf + 1;
+            while (body < text.size() && text[body] == '\n') ++body;
+            return body;
+        }
+        pos = lf;
+    }
+    return text.size();
 }
 } // namespace
 
@@ -258,21 +305,8 @@ std::optional<std::string> MergedLogExporter::readRuntimeVersion(const fs::path&
 }
 
 std::string MergedLogExporter::strippingFileHeader(std::string_view text) {
-    if (text.compare(0, rule.size(), rule) != 0) return std::string(text);
-    std::size_t pos = text.find('\n');
-    while (pos != std::string_view::npos) {
-        const std::size_t start = pos + 1;
-        const std::size_t lf = text.find('\n', start);
-        const std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
-        if (line == rule) {
-            if (lf == std::string_view::npos) return {};
-            std::size_t body = lf + 1;
-            while (body < text.size() && text[body] == '\n') ++body;
-            return std::string(text.substr(body));
-        }
-        pos = lf;
-    }
-    return {};
+    const std::size_t end = headerBlockEnd(text);
+    return std::string(end == std::string_view::npos ? text : text.substr(end));
 }
 
 std::string MergedLogExporter::headerBlock(const std::vector<ExportSource>& sources) const {
@@ -353,7 +387,13 @@ MergedLogExport MergedLogExporter::mergeLogFiles(const std::vector<fs::path>& so
         if (!ok) error = std::string("Could not write the merged file: ") + std::strerror(errno);
         if (ok) {
             if (const auto data = readWhole(c.file, error)) {
-                ok = text::isValidUtf8(*data) ? writeAll(out.get(), strippingFileHeader(*data)) : writeAll(out.get(), *data);
+                std::string_view body = data->view();
+                // Text loses its own header block; bytes that are not UTF-8 are copied as they are.
+                if (isValidUtf8Quick(body)) {
+                    const std::size_t end = headerBlockEnd(body);
+                    if (end != std::string_view::npos) body.remove_prefix(end);
+                }
+                ok = writeAll(out.get(), body);
                 if (!ok) error = std::string("Could not write the merged file: ") + std::strerror(errno);
             } else {
                 ok = false;
