@@ -16,7 +16,7 @@ namespace kelvora {
 // then hands to the dispatcher. Runs on the server thread.
 class ConnectorRouter {
 public:
-    inline static const std::string_view protocolVersion = "1";
+    static constexpr std::string_view protocolVersion = "1";
 
     ConnectorRouter(ConnectorSession& session, ConnectorProtocol::ScopeSet grantedScopes, ConnectorAppInfo appInfo,
                     std::function<JSONValue()> capabilities, std::function<JSONValue()> bricks);
