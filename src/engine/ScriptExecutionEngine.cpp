@@ -473,7 +473,7 @@ bool ScriptExecutionEngine::isDeviceGoneFromAdb() {
     if (context.platform == Platform::iOS || context.adbPath.empty()) return false;
     ShellProcessRunner::ProcessResult result;
     try {
-        result = context.runProcess(context.adbPath, {"devices"}, std::nullopt, probeTimeout);
+        result = context.runProcess(context.adbPath, {"devices"}, std::nullopt, probeTimeout, stop_);
     } catch (...) {
         return false;
     }
