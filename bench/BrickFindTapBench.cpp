@@ -1,9 +1,11 @@
 // A find-and-tap step on the simulated Android device (the fake adb, a rendered login screen):
 //   BM_CaptureAndRecognize  one capture through the device driver and one recognition of it,
 //                           the recognizer's cache emptied before each run: the floor;
-//   BM_FindAndTap           capture, findElement (recognition, matching, colours), the frame stamp
-//                           and the tap, the same cold cache (target: under BM_CaptureAndRecognize
-//                           + 10 %).
+//   BM_FindAndTap           capture, findElement (one recognition, matching, colours), the frame
+//                           stamp and the tap, the same cold cache. Target: under
+//                           BM_CaptureAndRecognize + BM_Tap + 10 % (the tap is a device command
+//                           of its own that no search can save);
+//   BM_Capture, BM_Tap, BM_FrameStamp  the parts.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +16,8 @@
 #include "engine/DeviceDriver.h"
 #include "engine/bricks/core/BrickExecutor.h"
 #include "support/FileUtil.h"
+#include "vision/analysis/ScreenFrameSignature.h"
+#include "vision/text/ScreenImage.h"
 #include "vision/text/ScreenTextFinder.h"
 #include "vision/text/TesseractTextRecognizer.h"
 
@@ -85,6 +89,7 @@ void BM_CaptureAndRecognize(benchmark::State& state) {
 void BM_FindAndTap(benchmark::State& state) {
     if (fakesMissing(state)) return;
     auto& b = bench();
+    const std::size_t before = b.recognizer->recognitionCount();
     for (auto _ : state) {
         state.PauseTiming();
         b.recognizer->cache().clear();
@@ -99,8 +104,38 @@ void BM_FindAndTap(benchmark::State& state) {
                                    size ? std::optional(size->first) : std::nullopt,
                                    size ? std::optional(size->second) : std::nullopt);
     }
+    state.counters["recognitions"] = benchmark::Counter(static_cast<double>(b.recognizer->recognitionCount() - before),
+                                                        benchmark::Counter::kAvgIterations);
 }
 
+// The parts: one capture, one tap (each an adb process on the simulated device).
+void BM_Capture(benchmark::State& state) {
+    if (fakesMissing(state)) return;
+    auto& b = bench();
+    const auto file = b.dir / "0_capture.png";
+    for (auto _ : state) benchmark::DoNotOptimize(deviceDriver(b.context)->captureScreenshot(file));
+}
+
+void BM_Tap(benchmark::State& state) {
+    if (fakesMissing(state)) return;
+    auto& b = bench();
+    for (auto _ : state) benchmark::DoNotOptimize(deviceDriver(b.context)->tap(360, 1200, 720, 1280));
+}
+
+// The frame stamp of a found element, from the screenshot the search decoded.
+void BM_FrameStamp(benchmark::State& state) {
+    if (fakesMissing(state)) return;
+    auto& b = bench();
+    const auto file = b.dir / "0_capture.png";
+    if (!deviceDriver(b.context)->captureScreenshot(file)) return state.SkipWithError("capture failed");
+    const auto image = ScreenImage::load(file);
+    image->pix();
+    for (auto _ : state) benchmark::DoNotOptimize(ScreenFrameSignature::fromImage(*image, 0));
+}
+
+BENCHMARK(BM_FrameStamp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Capture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureAndRecognize)->Unit(benchmark::kMillisecond)->MinTime(5);
 BENCHMARK(BM_FindAndTap)->Unit(benchmark::kMillisecond)->MinTime(5);
 

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -110,6 +112,32 @@ TEST_F(ElementSearchTest, TheFrameStampComesFromTheSearchedScreenshot) {
     BrickExecutor::stampFoundFrame(context, context.logFolderURL / "2_find.png");
     EXPECT_FALSE(context.foundElementFrame);
     EXPECT_THAT(brickLines(), Contains("[3] [FIND] frame stamp unavailable (could not decode 2_find.png)"));
+}
+
+TEST_F(ElementSearchTest, SearchesOnTwoDevicesAtOnceKeepTheirOwnSizes) {
+    screenReads({{"Sign in", {100, 300, 120, 30}}});
+    auto second = std::make_shared<testing::ScriptedDriver>();
+    second->setStanding(testing::pngBytes(W, H, 0xffffff));
+    second->setMeasuredSize(DeviceDriver::PixelSize{1179, 2556});
+    driver->setMeasuredSize(DeviceDriver::PixelSize{1080, 2400});
+    auto ios = context;
+    ios.platform = Platform::iOS;
+    ios.simulatorUDID = "UDID-A";
+    ios.deviceDriverOverride = second;
+    ios.logFolderURL = context.logFolderURL / "ios";
+    std::filesystem::create_directories(ios.logFolderURL);
+
+    std::vector<BrickExecutor::ElementFindOutcome::Kind> kinds(2);
+    {
+        std::jthread a([&] { kinds[0] = find("Sign in").kind; });
+        std::jthread b([&] {
+            kinds[1] = executor->findElement(ios, "Sign in", false, std::nullopt, std::nullopt, std::nullopt).kind;
+        });
+    }
+    EXPECT_EQ(kinds[0], Kind::found);
+    EXPECT_EQ(kinds[1], Kind::found);
+    EXPECT_EQ(executor->rememberedScreenPixelSize(context), (DeviceDriver::PixelSize{1080, 2400}));
+    EXPECT_EQ(executor->rememberedScreenPixelSize(ios), (DeviceDriver::PixelSize{1179, 2556}));
 }
 
 TEST(NotFoundDiagnosisTest, NamesWhatTheScreenShows) {
