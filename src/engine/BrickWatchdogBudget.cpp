@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include <fmt/format.h>
 
 #include "domain/script/BrickCatalogue.h"
 #include "domain/script/ScriptStep.h"
+#include "engine/bricks/core/StepValues.h"
 #include "support/NumberText.h"
 
 namespace kelvora {
@@ -16,9 +16,7 @@ Duration BrickWatchdogBudget::base(BrickType type) { return BrickCatalogue::entr
 
 Duration BrickWatchdogBudget::budget(const ScriptStep& step, std::optional<Duration> override) {
     if (override) return *override;
-    // A timeout that is not a finite number counts as empty; a huge one is capped so the
-    // duration stays representable.
-    const double timeout = step.timeout && std::isfinite(*step.timeout) ? std::min(*step.timeout, 1e7) : 30.0;
+    const double timeout = StepValues::timeout(step).value_or(30.0);
     const double baseSeconds = std::chrono::duration<double>(base(step.brickType)).count();
     const double seconds = std::max(timeout, baseSeconds) + 20.0 + 5.0;
     return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds));

@@ -16,6 +16,7 @@
 #include "engine/ScreenshotAttemptBox.h"
 #include "engine/StepAttemptBox.h"
 #include "engine/bricks/BrickExecuting.h"
+#include "engine/bricks/core/StepValues.h"
 #include "logs/RunLogEvent.h"
 #include "logs/RunText.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
@@ -343,9 +344,7 @@ StepExecutionOutcome ScriptExecutionEngine::executeStep(const ScriptStep& step, 
                                                         const StatusCallback& onStatus) {
     const int n = index + 1;
     const int m = step.retryCount < 1 ? 1 : static_cast<int>(std::min<std::int64_t>(step.retryCount, INT_MAX - 1) + 1);
-    // A delay that is not a finite number counts as empty; a negative one as no wait.
-    double delay = step.retryDelay && std::isfinite(*step.retryDelay) ? std::max(0.0, *step.retryDelay) : 1.0;
-    delay = std::min(delay, 1e7);
+    const double delay = StepValues::retryDelay(step).value_or(1.0);
     const auto name = displayName(step.brickType);
     const auto status = [&](const std::string& text) {
         if (onStatus) onStatus(text);
@@ -473,7 +472,7 @@ bool ScriptExecutionEngine::isDeviceGoneFromAdb() {
     if (context.platform == Platform::iOS || context.adbPath.empty()) return false;
     ShellProcessRunner::ProcessResult result;
     try {
-        result = context.runProcess(context.adbPath, {"devices"}, std::nullopt, probeTimeout);
+        result = context.runProcess(context.adbPath, {"devices"}, std::nullopt, probeTimeout, stop_);
     } catch (...) {
         return false;
     }

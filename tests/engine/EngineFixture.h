@@ -33,7 +33,7 @@ protected:
         context.deviceDriverOverride = driver;
         context.screenshotAnalysisRepository = repository;
         context.runProcess = [this](const std::string& executable, const std::vector<std::string>& arguments,
-                                    const std::optional<ShellProcessRunner::Environment>&, Duration) {
+                                    const std::optional<ShellProcessRunner::Environment>&, Duration, std::stop_token) {
             std::lock_guard lock(probeMutex);
             probes.push_back(executable + " " + (arguments.empty() ? "" : arguments[0]));
             return devicesAnswer;

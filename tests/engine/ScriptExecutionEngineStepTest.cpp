@@ -194,7 +194,9 @@ TEST_F(ScriptExecutionEngineStepTest, DeviceProbeReadsTheAdbListing) {
     engine->context.platform = Platform::android;
     engine->context.runProcess = [](const std::string&, const std::vector<std::string>&,
                                     const std::optional<ShellProcessRunner::Environment>&,
-                                    Duration) -> ShellProcessRunner::ProcessResult { throw CancellationError(); };
+                                    Duration, std::stop_token) -> ShellProcessRunner::ProcessResult {
+        throw CancellationError();
+    };
     EXPECT_FALSE(engine->isDeviceGoneFromAdb());
 }
 

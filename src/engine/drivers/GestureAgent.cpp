@@ -42,7 +42,7 @@ std::optional<std::string> GestureAgent::ensureInstalled(BrickExecutionContext& 
 
     std::optional<ShellProcessRunner::ProcessResult> result;
     try {
-        result = context.runProcess(context.adbPath, arguments, std::nullopt, installTimeout);
+        result = context.run(context.adbPath, arguments, std::nullopt, installTimeout);
     } catch (const std::exception&) {
         result.reset();
     }

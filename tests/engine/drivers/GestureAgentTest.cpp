@@ -123,7 +123,7 @@ protected:
         context_.adbPath = "/sdk/adb";
         context_.runProcess = [this](const std::string& executable, const Args& arguments,
                                      const std::optional<ShellProcessRunner::Environment>& environment,
-                                     Duration timeout) -> Result {
+                                     Duration timeout, std::stop_token) -> Result {
             runs_.push_back(arguments);
             EXPECT_EQ(executable, "/sdk/adb");
             EXPECT_FALSE(environment);

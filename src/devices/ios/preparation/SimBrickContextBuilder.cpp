@@ -18,7 +18,7 @@ BrickExecutionContext SimBrickContextBuilder::build(
     brick.screenshotAnalysisRepository = std::move(screenshotAnalysisRepository);
     brick.stepIndex = 0;
     brick.lastStepSucceeded = true;
-    brick.permissionAutoHandle = false;  // off
+    brick.permissionAutoHandle.reset();  // off
     brick.rootCompatible.reset();
     brick.gestureAgentInstalled = false;
     brick.deviceDriverOverride.reset();

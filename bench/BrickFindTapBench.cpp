@@ -1,0 +1,144 @@
+// A find-and-tap step on the simulated Android device (the fake adb, a rendered login screen):
+//   BM_CaptureAndRecognize  one capture through the device driver and one recognition of it,
+//                           the recognizer's cache emptied before each run: the floor;
+//   BM_FindAndTap           capture, findElement (one recognition, matching, colours), the frame
+//                           stamp and the tap, the same cold cache. Target: under
+//                           BM_CaptureAndRecognize + BM_Tap + 10 % (the tap is a device command
+//                           of its own that no search can save);
+//   BM_Capture, BM_Tap, BM_FrameStamp  the parts.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/DeviceDriver.h"
+#include "engine/bricks/core/BrickExecutor.h"
+#include "support/FileUtil.h"
+#include "vision/analysis/ScreenFrameSignature.h"
+#include "vision/text/ScreenImage.h"
+#include "vision/text/ScreenTextFinder.h"
+#include "vision/text/TesseractTextRecognizer.h"
+
+// Built without the tests, the fake tools are missing and both benchmarks skip.
+#ifndef KELVORA_FAKES_BIN_DIR
+#define KELVORA_FAKES_BIN_DIR ""
+#endif
+
+namespace {
+
+using namespace kelvora;
+
+bool fakesMissing(benchmark::State& state) {
+    if (!std::string(KELVORA_FAKES_BIN_DIR).empty()) return false;
+    state.SkipWithError("the fake device tools were not built");
+    return true;
+}
+
+constexpr const char* scenario = R"({
+  "android": {"devices": [{"serial": "emulator-5554", "screen": [720, 1280], "statusBar": "",
+                           "installed": ["com.example.app"], "foreground": "com.example.app"}]},
+  "apps": {"com.example.app": {"label": "Example", "start": "login", "screens": {"login": {"elements": [
+    {"type": "label", "text": "Welcome back", "x": 60, "y": 120, "fontSize": 48},
+    {"type": "textField", "id": "email", "hint": "Email", "text": "", "x": 60, "y": 320, "width": 600,
+     "height": 110, "fontSize": 44},
+    {"type": "button", "text": "Sign in", "x": 60, "y": 600, "width": 600, "height": 120, "fontSize": 48}
+  ]}}}}
+})";
+
+struct Bench {
+    Bench() {
+        writeFileAtomically(dir / "scenario.json", scenario);
+        setenv("KELVORA_FAKE_SCENARIO", (dir / "scenario.json").c_str(), 1);
+        context.adbPath = (std::filesystem::path(KELVORA_FAKES_BIN_DIR) / "adb").string();
+        context.serial = "emulator-5554";
+        context.logFolderURL = dir.path();
+        context.logFileURL = dir / "session.log";
+        BrickExecutor::Services services;
+        services.textFinder = finder;
+        executor = std::make_unique<BrickExecutor>(services);
+    }
+
+    TempDir dir{"kelvora-bench"};
+    std::shared_ptr<TesseractTextRecognizer> recognizer = std::make_shared<TesseractTextRecognizer>();
+    std::shared_ptr<ScreenTextFinder> finder = std::make_shared<ScreenTextFinder>(
+        ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages({"en"}), recognizer);
+    BrickExecutionContext context;
+    std::unique_ptr<BrickExecutor> executor;
+};
+
+Bench& bench() {
+    static Bench b;
+    return b;
+}
+
+void BM_CaptureAndRecognize(benchmark::State& state) {
+    if (fakesMissing(state)) return;
+    auto& b = bench();
+    const auto file = b.dir / "0_capture.png";
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.recognizer->cache().clear();
+        state.ResumeTiming();
+        if (!deviceDriver(b.context)->captureScreenshot(file)) return state.SkipWithError("capture failed");
+        benchmark::DoNotOptimize(b.finder->recognizeText(file, false, std::nullopt));
+    }
+}
+
+void BM_FindAndTap(benchmark::State& state) {
+    if (fakesMissing(state)) return;
+    auto& b = bench();
+    const std::size_t before = b.recognizer->recognitionCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.recognizer->cache().clear();
+        state.ResumeTiming();
+        auto context = b.context;
+        const auto outcome = b.executor->findElement(context, "Sign in", false, std::nullopt, std::nullopt,
+                                                     std::nullopt);
+        if (!outcome.isFound()) return state.SkipWithError("Sign in was not found");
+        BrickExecutor::stampFoundFrame(context, outcome);
+        const auto size = outcome.screenSize;
+        deviceDriver(context)->tap(static_cast<int>(outcome.match->centerX), static_cast<int>(outcome.match->centerY),
+                                   size ? std::optional(size->first) : std::nullopt,
+                                   size ? std::optional(size->second) : std::nullopt);
+    }
+    state.counters["recognitions"] = benchmark::Counter(static_cast<double>(b.recognizer->recognitionCount() - before),
+                                                        benchmark::Counter::kAvgIterations);
+}
+
+// The parts: one capture, one tap (each an adb process on the simulated device).
+void BM_Capture(benchmark::State& state) {
+    if (fakesMissing(state)) return;
+    auto& b = bench();
+    const auto file = b.dir / "0_capture.png";
+    for (auto _ : state) benchmark::DoNotOptimize(deviceDriver(b.context)->captureScreenshot(file));
+}
+
+void BM_Tap(benchmark::State& state) {
+    if (fakesMissing(state)) return;
+    auto& b = bench();
+    for (auto _ : state) benchmark::DoNotOptimize(deviceDriver(b.context)->tap(360, 1200, 720, 1280));
+}
+
+// The frame stamp of a found element, from the screenshot the search decoded.
+void BM_FrameStamp(benchmark::State& state) {
+    if (fakesMissing(state)) return;
+    auto& b = bench();
+    const auto file = b.dir / "0_capture.png";
+    if (!deviceDriver(b.context)->captureScreenshot(file)) return state.SkipWithError("capture failed");
+    const auto image = ScreenImage::load(file);
+    image->pix();
+    for (auto _ : state) benchmark::DoNotOptimize(ScreenFrameSignature::fromImage(*image, 0));
+}
+
+BENCHMARK(BM_FrameStamp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Capture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureAndRecognize)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_FindAndTap)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

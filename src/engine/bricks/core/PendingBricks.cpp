@@ -1,0 +1,157 @@
+// The bricks not built yet: each answers a plain failure. A brick that lands moves its
+// definition out of this file into its own.
+#include "engine/bricks/core/BrickExecutor.h"
+
+namespace kelvora {
+
+void BrickExecutor::autoHandlePermissionPreStep(const ScriptStep&, BrickExecutionContext&) {}
+
+BrickExecutionResult BrickExecutor::preflight(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::wipeEmulator(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::stopEmulator(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::launchEmulator(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::setTimezone(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::setDate(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::setTime(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::timeTravel(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::setDensity(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::setScreenSize(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::resetDeviceOverrides(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::installApp(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::launchApp(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::wait(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::findLabel(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::findButtonPair(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::tapAtPoint(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::backPress(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::swipeElement(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::swipeScreen(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::pinchElement(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::pinchScreen(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::tapButton(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::fillField(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::handlePopup(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::cleanLaunch(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::handlePermission(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::setPermissionAutoHandle(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::tapPinpadDigit(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::tapAndPickFromPopup(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::pickFromList(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::filterAndTap(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::toggleRowControl(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::waitForLabelToDisappear(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::waitForScreenChange(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::assertLabelAbsent(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+BrickExecutionResult BrickExecutor::assertLogcat(const ScriptStep& step, BrickExecutionContext&) {
+    return notAvailable(step.brickType);
+}
+
+} // namespace kelvora
