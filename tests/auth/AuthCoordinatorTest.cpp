@@ -344,6 +344,23 @@ TEST_F(CoordinatorTest, RefreshLandingAfterSignOutIsDiscarded) {
                              "Silent refresh: state changed mid-flight, discarding refreshed session"));
 }
 
+TEST_F(CoordinatorTest, RefreshSessionLandingAfterSignOutIsNeitherStoredNorShown) {
+    auto c = signedIn();
+    const int arrivedBefore = api.refreshGate.arrived();
+    api.refreshGate.close();
+    std::jthread refresh([&] { c->refreshSession(); });
+    testing::OpenAtExit opener{api.refreshGate};
+    ASSERT_TRUE(testing::eventually([&] { return api.refreshGate.arrived() > arrivedBefore; }));
+    EXPECT_EQ(c->state(), AuthState::refreshingSession());
+    c->signOut();
+    testing::LogCapture log;
+    api.refreshGate.open();
+    refresh.join();
+    EXPECT_EQ(c->state(), AuthState::signedOut());
+    EXPECT_EQ(store.load(), std::nullopt);
+    EXPECT_TRUE(log.contains("INFO", "AuthCoordinator", "Refresh finished after the session changed, discarding its result"));
+}
+
 TEST_F(CoordinatorTest, StartupRefreshAfterAnotherUserSignedInIsDiscarded) {
     store.save(testSession("u1", "a", clock.now()));
     api.refreshGate.close();

@@ -145,6 +145,10 @@ TEST_F(AuthE2ETest, SignInRestoreRefreshRotationAndLogout) {
     const auto log = testing::appLogText().substr(logMark);
     EXPECT_NE(log.find("REQUEST POST " + proxy.url() + "/api/v1/auth/refresh"), std::string::npos);
     EXPECT_NE(log.find("\"refreshToken\":\"***\""), std::string::npos);
+    // Personal values are masked as well.
+    EXPECT_NE(log.find("\"email\":\"***\""), std::string::npos);
+    ASSERT_TRUE(session.user.email.has_value());
+    EXPECT_EQ(log.find(*session.user.email), std::string::npos);
     for (const auto& token : issued) {
         ASSERT_FALSE(token.empty());
         EXPECT_EQ(log.find(token), std::string::npos) << "a token reached the log";
