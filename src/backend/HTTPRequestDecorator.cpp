@@ -28,15 +28,20 @@ bool isSensitiveHeader(std::string_view name) {
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-// The length of the sensitive key name starting at `p` and closed by a quote, or 0.
-std::size_t sensitiveNameAt(std::string_view body, std::size_t p) {
-    for (const auto key : HTTPRequestDecorator::sensitiveBodyKeys) {
+// The length of the key name of `keys` starting at `p` and closed by a quote, or 0.
+std::size_t keyNameAt(std::string_view body, std::size_t p, std::span<const std::string_view> keys) {
+    for (const auto key : keys) {
         if (p + key.size() >= body.size() || body[p + key.size()] != '"') continue;
         bool same = true;
         for (std::size_t i = 0; i < key.size() && same; ++i) same = lower(body[p + i]) == lower(key[i]);
         if (same) return key.size();
     }
     return 0;
+}
+
+std::size_t sensitiveNameAt(std::string_view body, std::size_t p, std::span<const std::string_view> extraKeys) {
+    if (const auto n = keyNameAt(body, p, HTTPRequestDecorator::sensitiveBodyKeys)) return n;
+    return keyNameAt(body, p, extraKeys);
 }
 
 const AppLogger& gateLog() {
@@ -146,13 +151,15 @@ HttpHeaders HTTPRequestDecorator::redactHeaders(const HttpHeaders& headers) {
     return out;
 }
 
-std::string HTTPRequestDecorator::redactBody(std::string_view body) {
+std::string HTTPRequestDecorator::redactBody(std::string_view body) { return redactBody(body, {}); }
+
+std::string HTTPRequestDecorator::redactBody(std::string_view body, std::span<const std::string_view> extraKeys) {
     std::string out;
     out.reserve(body.size());
     std::size_t copied = 0; // body[0, copied) is in `out`
     std::size_t p = 0;
     while ((p = body.find('"', p)) != std::string_view::npos) {
-        const std::size_t nameLength = sensitiveNameAt(body, p + 1);
+        const std::size_t nameLength = sensitiveNameAt(body, p + 1, extraKeys);
         if (nameLength == 0) {
             ++p;
             continue;

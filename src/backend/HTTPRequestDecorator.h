@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,8 @@ public:
     // whitespace around the colon, escapes included) becomes "***"; names, spacing and other
     // values stay as written. A linear scan: bodies of any size are safe.
     static std::string redactBody(std::string_view body);
+    // The same, with the values under `extraKeys` (letter case ignored) masked as well.
+    static std::string redactBody(std::string_view body, std::span<const std::string_view> extraKeys);
 
     static constexpr std::array<std::string_view, 10> sensitiveBodyKeys{
         "accessToken", "refreshToken", "idToken",           "id_token",      "access_token",
