@@ -118,7 +118,7 @@ TEST_F(RealAppInstallerTest, InstallThroughTheFakeAdb) {
     const auto result = installer().install(apk_.string(), "emulator-5554");
     // The fake adb answers nothing to install: a failure with exit 0 and no "Success".
     EXPECT_FALSE(result.succeeded());
-    EXPECT_EQ(sdk_.adb().calls().back(), "emulator-5554 install -r " + apk_.string());
+    EXPECT_EQ(sdk_.adb().calls().back(), (std::vector<std::string>{"-s", "emulator-5554", "install", "-r", apk_.string()}));
 }
 
 TEST_F(RealAppInstallerTest, LaunchApp) {
