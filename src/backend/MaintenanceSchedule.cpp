@@ -39,10 +39,7 @@ bool windowHas(const MaintenanceSchedule::Window& w, int gregorianDay) {
 }
 
 int integerKey(const nlohmann::json& j, const char* key) {
-    const auto it = j.find(key);
-    if (it == j.end()) throw DecodingError(std::string("missing key \"") + key + "\"");
-    if (!it->is_number_integer()) throw DecodingError(std::string("wrong type for key \"") + key + "\"");
-    const auto v = it->get<std::int64_t>();
+    const auto v = jsonfields::requiredKey<std::int64_t>(j, key);
     if (v < INT32_MIN || v > INT32_MAX) throw DecodingError(std::string("out of range: \"") + key + "\"");
     return static_cast<int>(v);
 }

@@ -1,7 +1,6 @@
 #include "logs/RunLogEvent.h"
 
 #include <cmath>
-#include <limits>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +10,7 @@
 #include "support/JsonWriter.h"
 #include "support/KelvoraError.h"
 #include "support/Text.h"
-#include "support/DecodingError.h"
+#include "support/JsonFields.h"
 
 namespace kelvora {
 
@@ -51,9 +50,11 @@ void encodeEvent(Json& j, const RunLogEvent& e) {
     j["text"] = std::move(text);
 }
 
-[[noreturn]] void malformed(const std::string& what) {
-    throw DecodingError("The run-log event could not be read: " + what, what);
+std::string eventDetail(jsonfields::Fault fault, const char* key, jsonfields::Kind kind) {
+    if (fault == jsonfields::Fault::missing) return std::string("no \"") + key + "\"";
+    return std::string("\"") + key + "\" is not " + (kind == jsonfields::Kind::integer ? "an integer" : jsonfields::expectedText(kind));
 }
+constexpr jsonfields::Wording kWording{"The run-log event could not be read: ", eventDetail};
 
 bool fixedDigits(std::string_view s, std::size_t pos, std::size_t count) {
     if (pos + count > s.size()) return false;
@@ -129,35 +130,25 @@ void to_json(nlohmann::json& j, const RunLogEvent& event) { encodeEvent(j, event
 void to_json(nlohmann::ordered_json& j, const RunLogEvent& event) { encodeEvent(j, event); }
 
 void from_json(const nlohmann::json& j, RunLogEvent& event) {
-    if (!j.is_object()) malformed("not an object");
-    const auto ts = j.find("ts");
-    if (ts == j.end() || !ts->is_string()) malformed("no \"ts\"");
-    const auto instant = RunLogEvent::parseTimestamp(ts->get_ref<const std::string&>());
-    if (!instant) malformed("\"ts\" is not a timestamp");
+    using jsonfields::optionalKey;
+    using jsonfields::readKey;
+    if (!j.is_object()) jsonfields::fail(kWording, "not an object");
+    const auto instant = RunLogEvent::parseTimestamp(jsonfields::requiredKey<std::string>(j, "ts", kWording));
+    if (!instant) jsonfields::fail(kWording, "\"ts\" is not a timestamp");
 
     RunLogEvent e;
     e.ts = *instant;
-    if (const auto it = j.find("origin"); it != j.end() && it->is_string() && it->get_ref<const std::string&>() == "mcp")
-        e.origin = SessionLogService::LogOrigin::mcp;
-    if (const auto it = j.find("level"); it != j.end() && it->is_string()) {
-        const auto& v = it->get_ref<const std::string&>();
-        if (v == "ok") e.level = SessionLogService::LogLevel::ok;
-        else if (v == "error") e.level = SessionLogService::LogLevel::error;
-        else if (v == "warn") e.level = SessionLogService::LogLevel::warn;
+    // Origin and level are read leniently: anything unknown is the default.
+    if (readKey<std::string>(j, "origin").value == "mcp") e.origin = SessionLogService::LogOrigin::mcp;
+    if (const auto level = readKey<std::string>(j, "level").value) {
+        if (*level == "ok") e.level = SessionLogService::LogLevel::ok;
+        else if (*level == "error") e.level = SessionLogService::LogLevel::error;
+        else if (*level == "warn") e.level = SessionLogService::LogLevel::warn;
     }
-    if (const auto it = j.find("step"); it != j.end() && !it->is_null()) {
-        if (!it->is_number_integer() ||
-            (it->is_number_unsigned() &&
-             it->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))
-            malformed("\"step\" is not an integer");
-        e.step = it->get<std::int64_t>();
-    }
-    if (const auto it = j.find("prefix"); it != j.end() && !it->is_null()) {
-        if (!it->is_string()) malformed("\"prefix\" is not a string");
-        e.prefix = it->get<std::string>();
-    }
+    e.step = optionalKey<std::int64_t>(j, "step", kWording);
+    e.prefix = optionalKey<std::string>(j, "prefix", kWording);
     const auto text = j.find("text");
-    if (text == j.end()) malformed("no \"text\"");
+    if (text == j.end()) jsonfields::missingKey("text", kWording);
     e.text = text->get<RunText>();
     event = std::move(e);
 }

@@ -10,7 +10,7 @@
 #include "logs/RunTextBundle.h"
 #include "logs/RunTextBundleCache.h"
 #include "support/KelvoraError.h"
-#include "support/DecodingError.h"
+#include "support/JsonFields.h"
 
 namespace kelvora {
 
@@ -78,15 +78,20 @@ std::optional<std::int64_t> readInteger(std::string_view digits) {
     return v;
 }
 
-[[noreturn]] void malformed(const std::string& what) {
-    throw DecodingError("The run text could not be read: " + what, what);
+std::string runTextDetail(jsonfields::Fault fault, const char* key, jsonfields::Kind kind) {
+    if (fault == jsonfields::Fault::missing) return std::string("no \"") + key + "\"";
+    return std::string("\"") + key + "\" is not " + jsonfields::expectedText(kind);
 }
+constexpr jsonfields::Wording kWording{"The run text could not be read: ", runTextDetail};
 
-std::string optionalString(const nlohmann::json& j, const char* name) {
-    const auto it = j.find(name);
-    if (it == j.end() || it->is_null()) return {};
-    if (!it->is_string()) malformed(std::string("\"") + name + "\" is not a string");
-    return it->get<std::string>();
+[[noreturn]] void malformed(const std::string& what) { jsonfields::fail(kWording, what); }
+
+// The value of an argument of the given kind, or nothing when it does not fit the kind.
+template <class T>
+std::optional<RunTextArg> argOf(const nlohmann::json& v) {
+    auto read = jsonfields::Reader<T>::read(v);
+    if (!read.value) return std::nullopt;
+    return RunTextArg(std::move(*read.value));
 }
 
 RunText decodeText(const nlohmann::json& j, int depth);
@@ -96,27 +101,19 @@ RunTextArg decodeArg(const nlohmann::json& j, int depth) {
     const auto k = j.find("k");
     const auto v = j.find("v");
     if (k == j.end() || v == j.end()) malformed("an argument lacks \"k\" or \"v\"");
-    if (!k->is_string()) malformed("an argument kind is not a string");
-    const auto kind = runTextArgKindFromRaw(k->get_ref<const std::string&>());
+    const auto kind = runTextArgKindFromRaw(jsonfields::requiredKey<std::string>(j, "k", kWording));
     if (!kind) malformed("unknown argument kind");
+    std::optional<RunTextArg> arg;
     switch (*kind) {
-    case RunTextArg::Kind::int_:
-        if (!v->is_number_integer()) break;
-        if (v->is_number_unsigned() &&
-            v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            break;
-        return RunTextArg(v->get<std::int64_t>());
-    case RunTextArg::Kind::double_:
-        if (!v->is_number()) break;
-        return RunTextArg(v->get<double>());
-    case RunTextArg::Kind::string:
-        if (!v->is_string()) break;
-        return RunTextArg(v->get<std::string>());
+    case RunTextArg::Kind::int_: arg = argOf<std::int64_t>(*v); break;
+    case RunTextArg::Kind::double_: arg = argOf<double>(*v); break;
+    case RunTextArg::Kind::string: arg = argOf<std::string>(*v); break;
     case RunTextArg::Kind::text:
         if (depth >= kMaxNesting) malformed("texts nested too deeply");
         return RunTextArg(decodeText(*v, depth + 1));
     }
-    malformed("an argument's value does not fit its kind");
+    if (!arg) malformed("an argument's value does not fit its kind");
+    return std::move(*arg);
 }
 
 RunText decodeText(const nlohmann::json& j, int depth) {
@@ -127,8 +124,10 @@ RunText decodeText(const nlohmann::json& j, int depth) {
         args.reserve(it->size());
         for (const auto& a : *it) args.push_back(decodeArg(a, depth));
     }
-    return RunText::fromFields(optionalString(j, "table"), optionalString(j, "key"), std::move(args),
-                               optionalString(j, "en"));
+    const auto text = [&](const char* key) {
+        return jsonfields::optionalKey<std::string>(j, key, kWording).value_or(std::string());
+    };
+    return RunText::fromFields(text("table"), text("key"), std::move(args), text("en"));
 }
 
 template <class Json>

@@ -4,7 +4,7 @@
 
 #include "support/DateTime.h"
 #include "support/JsonWriter.h"
-#include "support/DecodingError.h"
+#include "support/JsonFields.h"
 
 namespace kelvora {
 
@@ -16,13 +16,6 @@ nlohmann::json checkJson(const PreflightCheck<V>& c) {
     return {{"type", "failed"}, {"reason", c.reason()}};
 }
 
-template <class V>
-bool holds(const nlohmann::json& v) {
-    if constexpr (std::is_same_v<V, std::string>) return v.is_string();
-    else if constexpr (std::is_same_v<V, bool>) return v.is_boolean();
-    else return v.is_number_integer();
-}
-
 // Exactly the stored form "2024-05-06T07:08:09Z": no fraction, no offset, a real calendar date.
 std::optional<TimePoint> parseStoredDate(const std::string& text) {
     const auto time = parseIso8601(text);
@@ -30,28 +23,32 @@ std::optional<TimePoint> parseStoredDate(const std::string& text) {
     return time;
 }
 
-[[noreturn]] void fail(const std::string& what) {
-    throw DecodingError("The preflight report cannot be read: " + what, what);
+std::string reportDetail(jsonfields::Fault fault, const char* key, jsonfields::Kind kind) {
+    if (fault == jsonfields::Fault::missing) return std::string("the key \"") + key + "\" is missing.";
+    return std::string("\"") + key + "\" is not " + jsonfields::expectedText(kind) + ".";
+}
+constexpr jsonfields::Wording kWording{"The preflight report cannot be read: ", reportDetail};
+
+[[noreturn]] void fail(const std::string& what) { jsonfields::fail(kWording, what); }
+
+template <class V>
+PreflightCheck<V> readCheck(const nlohmann::json& check) {
+    using jsonfields::requiredKey;
+    const auto type = requiredKey<std::string>(check, "type", kWording);
+    if (type == "ok") return PreflightCheck<V>::ok(requiredKey<V>(check, "value", kWording));
+    if (type == "failed") return PreflightCheck<V>::failed(requiredKey<std::string>(check, "reason", kWording));
+    fail("the type \"" + type + "\" is unknown.");
 }
 
 template <class V>
 PreflightCheck<V> checkFrom(const nlohmann::json& doc, const char* key) {
-    const auto it = doc.find(key);
-    if (it == doc.end()) fail(std::string("the key \"") + key + "\" is missing.");
-    if (!it->is_object()) fail(std::string("\"") + key + "\" is not an object.");
-    const auto type = it->find("type");
-    if (type == it->end() || !type->is_string()) fail(std::string("\"") + key + "\" has no type.");
-    if (*type == "ok") {
-        const auto value = it->find("value");
-        if (value == it->end() || !holds<V>(*value)) fail(std::string("\"") + key + "\" has no value of its type.");
-        return PreflightCheck<V>::ok(value->get<V>());
+    const auto& check = jsonfields::requiredObject(doc, key, kWording);
+    try {
+        return readCheck<V>(check);
+    } catch (const DecodingError& e) {
+        // Name the check whose field did not read.
+        fail(std::string("\"") + key + "\": " + e.detail());
     }
-    if (*type == "failed") {
-        const auto reason = it->find("reason");
-        if (reason == it->end() || !reason->is_string()) fail(std::string("\"") + key + "\" has no reason.");
-        return PreflightCheck<V>::failed(reason->get<std::string>());
-    }
-    fail(std::string("\"") + key + "\" has the unknown type \"" + type->dump() + "\".");
 }
 
 template <class V>
@@ -100,9 +97,7 @@ void from_json(const nlohmann::json& j, PreflightReport& r) {
     out.buildTools = checkFrom<std::string>(j, "buildTools");
     out.avdFolder = checkFrom<std::string>(j, "avdFolder");
     out.avds = checkFrom<std::int64_t>(j, "avds");
-    const auto at = j.find("generatedAt");
-    if (at == j.end()) fail("the key \"generatedAt\" is missing.");
-    const auto time = at->is_string() ? parseStoredDate(at->get<std::string>()) : std::nullopt;
+    const auto time = parseStoredDate(jsonfields::requiredKey<std::string>(j, "generatedAt", kWording));
     if (!time) fail("\"generatedAt\" is not an ISO-8601 date.");
     out.generatedAt = *time;
     r = std::move(out);

@@ -17,16 +17,19 @@ std::vector<std::string> LogCapture::lines() const {
     in.seekg(static_cast<std::streamoff>(offset_));
     std::vector<std::string> out;
     std::string line;
+    bool skipping = false;
     while (std::getline(in, line)) {
-        // "[timestamp] [LEVEL] [Category] message"
+        // "[timestamp] [LEVEL] [Category] message"; a message's own line breaks continue it.
         const auto first = line.find("] [");
-        if (first == std::string::npos) continue;
-        const auto levelEnd = line.find("] [", first + 3);
-        if (levelEnd == std::string::npos) continue;
-        const auto catEnd = line.find("] ", levelEnd + 3);
-        if (catEnd == std::string::npos) continue;
+        const auto levelEnd = first == std::string::npos ? first : line.find("] [", first + 3);
+        const auto catEnd = levelEnd == std::string::npos ? levelEnd : line.find("] ", levelEnd + 3);
+        if (!line.starts_with("[") || catEnd == std::string::npos) {
+            if (!out.empty() && !skipping) out.back() += "\n" + line;
+            continue;
+        }
         // The memory monitor writes on its own schedule; no test here is about it.
-        if (line.compare(levelEnd + 3, 7, "Memory]") == 0) continue;
+        skipping = line.compare(levelEnd + 3, 7, "Memory]") == 0;
+        if (skipping) continue;
         out.push_back(line.substr(first + 3, levelEnd - first - 3) + " [" +
                       line.substr(levelEnd + 3, catEnd - levelEnd - 3) + "] " + line.substr(catEnd + 2));
     }
@@ -58,6 +61,16 @@ bool LogCapture::mentions(const std::string& category, const std::string& part) 
     for (const auto& l : lines())
         if (l.find(tag) != std::string::npos && l.find(part) != std::string::npos) return true;
     return false;
+}
+
+std::vector<std::string> LogCapture::category(const std::string& category) const {
+    const std::string tag = " [" + category + "] ";
+    std::vector<std::string> out;
+    for (const auto& l : lines()) {
+        const auto at = l.find(tag);
+        if (at != std::string::npos) out.push_back(l.substr(0, at) + " " + l.substr(at + tag.size()));
+    }
+    return out;
 }
 
 } // namespace kelvora::testing

@@ -7,13 +7,16 @@
 
 namespace kelvora::testing {
 
-// The application log lines written after construction, as "LEVEL [Category] message".
+// The application log lines written after construction, as "LEVEL [Category] message"; a
+// message's own line breaks stay in it.
 class LogCapture {
 public:
     LogCapture();
     std::vector<std::string> lines() const;
     // Lines of this level and category, message only.
     std::vector<std::string> messages(const std::string& level, const std::string& category) const;
+    // Every message of the category, as "LEVEL message".
+    std::vector<std::string> category(const std::string& category) const;
     bool contains(const std::string& level, const std::string& category, const std::string& message) const;
     // Every line, one per row, for failure messages.
     std::string dump() const;

@@ -5,15 +5,16 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
 #include "domain/RawEnum.h"
 #include "support/DecodingError.h"
 #include "support/DateTime.h"
+#include "support/JsonFields.h"
 #include "support/Text.h"
 #include "support/Uuid.h"
 
@@ -35,7 +36,7 @@ public:
     // ignored. Throws DecodingError.
     template <class Record>
     static void read(const nlohmann::json& object, Record& record) {
-        if (!object.is_object()) throw DecodingError("a step is not a JSON object");
+        if (!object.is_object()) jsonfields::fail(kWording, "a step is not a JSON object");
         Record::forEachField(record, [&](const char* key, auto& field) { readField(object, key, field); });
     }
 
@@ -83,80 +84,66 @@ private:
     }
 
 public:
+    // Step texts' own wording of the shared field rules ("\"timeout\" must be a number").
+    static std::string detail(jsonfields::Fault fault, const char* key, jsonfields::Kind kind) {
+        using jsonfields::Fault;
+        using jsonfields::Kind;
+        const std::string quoted = std::string("\"") + key + "\"";
+        if (fault == Fault::missing || fault == Fault::null) return quoted + " is missing";
+        if (fault == Fault::badValue) {
+            if (kind == Kind::identifier) return quoted + " is not a valid identifier";
+            if (kind == Kind::date) return quoted + " is not an ISO-8601 date";
+        }
+        switch (kind) {
+        case Kind::integer: return quoted + " must be an integer";
+        case Kind::number: return quoted + " must be a number";
+        case Kind::boolean: return quoted + " must be true or false";
+        case Kind::identifier: return quoted + " must be an identifier string";
+        case Kind::date: return quoted + " must be an ISO-8601 date string";
+        default: return quoted + " must be " + jsonfields::expectedText(kind);
+        }
+    }
+    static constexpr jsonfields::Wording kWording{{}, detail};
+
+    // For fields read by hand, in the same wording.
     [[noreturn]] static void wrongType(const char* key, const char* expected) {
-        throw DecodingError(std::string("\"") + key + "\" must be " + expected);
+        jsonfields::fail(kWording, std::string("\"") + key + "\" must be " + expected);
     }
 
-    static void readValue(const nlohmann::json& j, const char* key, std::int64_t& out) {
-        if (j.is_number_integer() && !j.is_number_unsigned()) {
-            out = j.get<std::int64_t>();
-        } else if (j.is_number_unsigned()) {
-            const auto u = j.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) wrongType(key, "an integer");
-            out = static_cast<std::int64_t>(u);
-        } else if (j.is_number_float()) {
-            // A whole number written with a fraction ("3.0") still reads as an integer.
-            const double d = j.get<double>();
-            if (!std::isfinite(d) || d != std::trunc(d) || d < -9.2233720368547758e18 || d >= 9.2233720368547758e18)
-                wrongType(key, "an integer");
-            out = static_cast<std::int64_t>(d);
-        } else {
-            wrongType(key, "an integer");
-        }
-    }
-    static void readValue(const nlohmann::json& j, const char* key, double& out) {
-        if (!j.is_number()) wrongType(key, "a number");
-        out = j.get<double>();
-    }
-    static void readValue(const nlohmann::json& j, const char* key, bool& out) {
-        if (!j.is_boolean()) wrongType(key, "true or false");
-        out = j.get<bool>();
-    }
-    static void readValue(const nlohmann::json& j, const char* key, std::string& out) {
-        if (!j.is_string()) wrongType(key, "a string");
-        out = j.get<std::string>();
-    }
-    static void readValue(const nlohmann::json& j, const char* key, Uuid& out) {
-        if (!j.is_string()) wrongType(key, "an identifier string");
-        auto parsed = Uuid::parse(j.get_ref<const std::string&>());
-        if (!parsed) throw DecodingError(std::string("\"") + key + "\" is not a valid identifier");
-        out = *parsed;
-    }
-    static void readValue(const nlohmann::json& j, const char* key, TimePoint& out) {
-        if (!j.is_string()) wrongType(key, "an ISO-8601 date string");
-        auto parsed = parseIso8601(j.get_ref<const std::string&>());
-        if (!parsed) throw DecodingError(std::string("\"") + key + "\" is not an ISO-8601 date");
-        out = *parsed;
-    }
-    template <RawEnum E>
-    static void readValue(const nlohmann::json& j, const char* key, E& out) {
-        if (!j.is_string()) wrongType(key, "a string");
-        const auto& raw = j.get_ref<const std::string&>();
-        auto parsed = fromRaw<E>(raw);
-        if (!parsed) {
-            const bool longText = text::graphemeCount(raw) > 40;
-            throw DecodingError(std::string("\"") + key + "\" has the unknown value \"" + text::graphemePrefix(raw, 40) +
-                                  (longText ? "…" : "") + "\"");
-        }
-        out = *parsed;
-    }
-
+    // Required fields: missing or null is an error; optional ones may be missing or null.
     template <class T>
     static void readField(const nlohmann::json& object, const char* key, T& out) {
-        auto it = object.find(key);
-        if (it == object.end() || it->is_null()) throw DecodingError(std::string("\"") + key + "\" is missing");
-        readValue(*it, key, out);
+        out = fromText<T>(jsonfields::requiredKey<Stored<T>>(object, key, kWording), key);
     }
     template <class T>
     static void readField(const nlohmann::json& object, const char* key, std::optional<T>& out) {
-        auto it = object.find(key);
-        if (it == object.end() || it->is_null()) {
+        auto stored = jsonfields::optionalKey<Stored<T>>(object, key, kWording);
+        if (!stored) {
             out.reset();
             return;
         }
-        T value{};
-        readValue(*it, key, value);
-        out = std::move(value);
+        out = fromText<T>(std::move(*stored), key);
+    }
+
+private:
+    // Raw-value enumerations are stored as their raw text.
+    template <class T>
+    using Stored = std::conditional_t<RawEnum<T>, std::string, T>;
+
+    template <class T>
+    static T fromText(Stored<T> stored, const char* key) {
+        if constexpr (RawEnum<T>) {
+            auto parsed = fromRaw<T>(stored);
+            if (!parsed) {
+                const bool longText = text::graphemeCount(stored) > 40;
+                throw DecodingError(std::string("\"") + key + "\" has the unknown value \"" +
+                                    text::graphemePrefix(stored, 40) + (longText ? "…" : "") + "\"");
+            }
+            return *parsed;
+        } else {
+            (void)key;
+            return stored;
+        }
     }
 };
 

@@ -1,13 +1,13 @@
 #include "devices/android/AndroidTestSupport.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 #include <unistd.h>
 
 #include "devices/android/emulator/EmulatorProcessTable.h"
-#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "logs/FileLogManager.h"
 #include "testing/TestHelpers.h"
@@ -78,46 +78,58 @@ std::size_t ScriptedToolRunner::count(const std::vector<std::string>& arguments)
     return n;
 }
 
-FakeAdb::FakeAdb(const std::filesystem::path& dir) : dir_(dir) {
-    std::filesystem::create_directories(dir_);
-    path_ = writeTool(dir_, "adb", R"SH(D="$(dirname "$0")"
-S=-
-if [ "$1" = "-s" ]; then S="$2"; shift 2; fi
-echo "$S $*" >> "$D/calls.txt"
-case "$1" in
-  devices) printf 'List of devices attached\n'; cat "$D/devices.txt" 2>/dev/null ;;
-  emu)
-    if [ "$2" = avd ] && [ "$3" = name ]; then
-      cat "$D/avdname-$S.txt" 2>/dev/null || { echo 'error: could not connect to TCP port' >&2; exit 1; }
-      printf '\r\nOK\r\n'
-    elif [ "$2" = kill ]; then printf 'OK: killing emulator, bye bye\r\n'; fi ;;
-  shell) if [ "$2" = getprop ]; then cat "$D/prop-$S-$3.txt" 2>/dev/null; fi ;;
-  wait-for-device) ;;
-esac
-exit 0)SH")
-                .string();
+ScenarioAdb::ScenarioAdb() : bed_(std::make_unique<FakeToolBed>("{}", false)) { writeScenario(); }
+
+ScenarioAdb::~ScenarioAdb() = default;
+
+std::string ScenarioAdb::path() const { return FakeToolBed::toolPath("adb").string(); }
+
+std::filesystem::path ScenarioAdb::scenarioPath() const { return bed_->scenarioPath(); }
+
+void ScenarioAdb::setDevices(const std::string& rows) {
+    devices_ = rows;
+    writeScenario();
 }
 
-void FakeAdb::setDevices(const std::string& rows) { writeTextFile(dir_ / "devices.txt", rows); }
-
-void FakeAdb::setAvdName(const std::string& serial, const std::string& name) {
-    writeTextFile(dir_ / ("avdname-" + serial + ".txt"), name);
+void ScenarioAdb::setAvdName(const std::string& serial, const std::string& name) {
+    avdNames_.emplace_back(serial, name);
+    writeScenario();
 }
 
-void FakeAdb::setProperty(const std::string& serial, const std::string& name, const std::string& value) {
-    writeTextFile(dir_ / ("prop-" + serial + "-" + name + ".txt"), value + "\n");
+void ScenarioAdb::setProperty(const std::string& serial, const std::string& name, const std::string& value) {
+    properties_.push_back({{"-s", serial, "shell", "getprop", name}, value + "\n"});
+    writeScenario();
 }
 
-std::vector<std::string> FakeAdb::calls() const {
-    std::vector<std::string> out;
-    std::ifstream in(dir_ / "calls.txt");
-    for (std::string line; std::getline(in, line);) out.push_back(line);
+std::vector<std::vector<std::string>> ScenarioAdb::calls() const {
+    std::vector<std::vector<std::string>> out;
+    for (auto& call : bed_->callsTo("adb")) out.push_back(std::move(call.args));
     return out;
 }
 
-FakeAndroidSdk::FakeAndroidSdk()
-    : root_(std::filesystem::canonical(dir_.path())), adb_(root_ / "sdk" / "platform-tools") {
+void ScenarioAdb::writeScenario() const {
+    // The first matching rule answers, so the latest answer for a question goes first.
+    auto rules = nlohmann::json::array();
+    const auto answer = [&](const std::vector<std::string>& args, const std::string& out) {
+        rules.push_back({{"tool", "adb"}, {"args", args}, {"stdout", out}});
+    };
+    answer({"devices"}, "List of devices attached\n" + devices_);
+    for (auto it = avdNames_.rbegin(); it != avdNames_.rend(); ++it)
+        answer({"-s", it->first, "emu", "avd", "name"}, it->second + "\r\nOK\r\n");
+    for (auto it = properties_.rbegin(); it != properties_.rend(); ++it) answer(it->first, it->second);
+    rules.push_back({{"tool", "adb"},
+                     {"argsGlob", {"-s", "*", "emu", "avd", "name"}},
+                     {"stderr", "error: could not connect to TCP port\n"},
+                     {"exitCode", 1}});
+    rules.push_back({{"tool", "adb"}, {"argsGlob", {"-s", "*", "emu", "kill"}}, {"stdout", "OK: killing emulator, bye bye\r\n"}});
+    rules.push_back({{"tool", "adb"}, {"argsGlob", {"**"}}, {"stdout", ""}});
+    bed_->writeFile("scenario.json", nlohmann::json{{"rules", std::move(rules)}}.dump());
+}
+
+FakeAndroidSdk::FakeAndroidSdk() : root_(std::filesystem::canonical(dir_.path())) {
     std::filesystem::create_directories(avdHome());
+    std::filesystem::create_directories(sdk() / "platform-tools");
+    std::filesystem::create_symlink(adb_.path(), sdk() / "platform-tools" / "adb");
     writeTool(sdk() / "emulator", "emulator", R"SH(case "$1" in
   -list-avds) cat "$(dirname "$0")/avds.txt" 2>/dev/null; exit 0 ;;
 esac
@@ -142,7 +154,8 @@ FakeAndroidSdk::~FakeAndroidSdk() {
 AndroidSDKLocator FakeAndroidSdk::locator() const {
     AndroidSDKLocator::Sources sources;
     sources.environment = AndroidSDKLocator::Environment{
-        {"ANDROID_SDK_ROOT", sdk().string()}, {"ANDROID_AVD_HOME", avdHome().string()}, {"PATH", "/usr/bin:/bin"}};
+        {"ANDROID_SDK_ROOT", sdk().string()}, {"ANDROID_AVD_HOME", avdHome().string()}, {"PATH", "/usr/bin:/bin"},
+        {"KELVORA_FAKE_SCENARIO", adb_.scenarioPath().string()}};
     sources.homeDirectory = root_.string();
     sources.systemSdkRoots = std::vector<std::string>{};
     return AndroidSDKLocator(std::move(sources));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "domain/DeviceRuntimeState.h"
 #include "support/FileUtil.h"
 #include "testing/Eventually.h"
+#include "testing/FakeToolBed.h"
 #include "testing/ZipWriter.h"
 #include "testing/LogCapture.h"
 
@@ -66,26 +68,38 @@ private:
     std::vector<Call> calls_;
 };
 
-// A fake adb in a folder of its own that answers from files the test writes:
-// devices.txt for `adb devices`, the AVD name and properties per serial. Every call is
-// appended to calls.txt as "<serial or -> <arguments>".
-class FakeAdb {
+// The test bed's fake adb with answers a test sets: the rows of `adb devices`, the AVD name and
+// the properties per serial, written as rules of its scenario. A name question without an answer
+// fails as an unreachable console does; any other call succeeds with no output. One at a time
+// per process (it owns a FakeToolBed).
+class ScenarioAdb {
 public:
-    explicit FakeAdb(const std::filesystem::path& dir);
-    const std::string& path() const { return path_; }
+    ScenarioAdb();
+    ~ScenarioAdb();
+    ScenarioAdb(const ScenarioAdb&) = delete;
+    ScenarioAdb& operator=(const ScenarioAdb&) = delete;
+
+    std::string path() const;
+    std::filesystem::path scenarioPath() const;
     void setDevices(const std::string& rows);  // lines after the heading, e.g. "emulator-5554\tdevice\n"
     void setAvdName(const std::string& serial, const std::string& name);
     void setProperty(const std::string& serial, const std::string& name, const std::string& value);
-    std::vector<std::string> calls() const;
+    // The argument vectors of the calls so far, in order.
+    std::vector<std::vector<std::string>> calls() const;
 
 private:
-    std::filesystem::path dir_;
-    std::string path_;
+    void writeScenario() const;
+
+    std::unique_ptr<FakeToolBed> bed_;
+    std::string devices_;
+    std::vector<std::pair<std::string, std::string>> avdNames_;
+    std::vector<std::pair<std::vector<std::string>, std::string>> properties_;
 };
 
 // A temporary Android SDK and AVD home: sdk/emulator/emulator is a fake emulator (it lists the
 // names in its avds.txt for -list-avds, otherwise runs until terminated) and
-// sdk/platform-tools/adb a FakeAdb. ANDROID_AVD_HOME is set to the AVD home for the test.
+// sdk/platform-tools/adb the test bed's fake adb of a ScenarioAdb. ANDROID_AVD_HOME is set to the
+// AVD home for the test.
 class FakeAndroidSdk {
 public:
     FakeAndroidSdk();
@@ -95,7 +109,7 @@ public:
     std::filesystem::path sdk() const { return root_ / "sdk"; }
     std::filesystem::path avdHome() const { return root_ / "avd"; }
     std::string emulatorPath() const { return (sdk() / "emulator" / "emulator").string(); }
-    FakeAdb& adb() { return adb_; }
+    ScenarioAdb& adb() { return adb_; }
     // A locator that finds this SDK and nothing of the machine's.
     AndroidSDKLocator locator() const;
     // Creates <home>/<name>.ini (pointing at `folder` when given) and the folder with a config.ini.
@@ -108,7 +122,7 @@ public:
 private:
     TempDir dir_;
     std::filesystem::path root_;
-    FakeAdb adb_;
+    ScenarioAdb adb_;
     std::optional<std::string> savedAvdHome_;
 };
 

@@ -66,7 +66,7 @@ TEST_F(AndroidToolBedTest, LaunchThenBootWaitAsksOnlyTheNewEmulator) {
     EXPECT_TRUE(log_.contains("INFO", "EmulatorController", "waitForBoot: avd=New_AVD is serial=emulator-5556"));
 
     controller.killEmulator(adb_, "emulator-5556");
-    EXPECT_TRUE(log_.contains("INFO", "EmulatorController", "  [Kill] exit=0, output=OK: killing emulator, bye bye\r"));
+    EXPECT_TRUE(log_.contains("INFO", "EmulatorController", "  [Kill] exit=0, output=OK: killing emulator, bye bye\r\nOK\r\n"));
     EXPECT_TRUE(controller.waitUntilSerialGone(adb_, "emulator-5556", 30));
 }
 

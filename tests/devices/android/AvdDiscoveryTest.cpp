@@ -82,7 +82,7 @@ TEST_F(AvdDiscoveryTest, FailingEmulatorAndHiddenPointerReachTheThirdMethod) {
     writeTextFile(sdk_.avdHome() / ".Hidden.ini", "path=/nowhere\n");
     const auto status = discovery().discoverAvds("");
     EXPECT_EQ(names(status), std::vector<std::string>{".Hidden"});
-    EXPECT_TRUE(log_.contains("INFO", "AVD-EmulatorCli", "  exit=1, stdout=0b, stderr=PANIC: broken"));
+    EXPECT_TRUE(log_.contains("INFO", "AVD-EmulatorCli", "  exit=1, stdout=0b, stderr=PANIC: broken\n"));
     EXPECT_TRUE(log_.contains("INFO", "AVD-FileManager", "  Found 1 items in directory"));
     EXPECT_TRUE(log_.contains("WARN", "AvdDiscovery", "[AVD] /bin/ls <AVD home> returned no results"));
 }

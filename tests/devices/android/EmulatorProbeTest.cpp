@@ -128,8 +128,7 @@ TEST(EmulatorProbeTest, ListingFailurePropagates) {
 }
 
 TEST(EmulatorProbeTest, WorksOverTheRealClientAndFakeAdb) {
-    TempDir dir;
-    testing::FakeAdb adb(dir.path());
+    testing::ScenarioAdb adb;
     adb.setDevices("emulator-5554\tdevice\nemulator-5556\toffline\n");
     adb.setAvdName("emulator-5554", "Pixel_7");
     adb.setProperty("emulator-5554", "sys.boot_completed", "1");

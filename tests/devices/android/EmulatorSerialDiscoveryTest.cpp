@@ -26,8 +26,7 @@ const std::string kRows =
 
 class EmulatorSerialDiscoveryTest : public ::testing::Test {
 protected:
-    TempDir dir_;
-    testing::FakeAdb adb_{dir_.path()};
+    testing::ScenarioAdb adb_;
     ManualClock clock_;
     testing::LogCapture log_;
 };
@@ -59,7 +58,8 @@ TEST_F(EmulatorSerialDiscoveryTest, DiscoverForAvdMatchesSecondEmulatorEvenOffli
     EXPECT_TRUE(log_.contains("INFO", "EmulatorSerialDiscovery", "discoverForAvd() -- looking for avd=Pixel_7, timeout=30s"));
     EXPECT_TRUE(log_.contains("INFO", "EmulatorSerialDiscovery",
                               "discoverForAvd() -- matched avd=Pixel_7 -> serial=emulator-5556 (attempt 1)"));
-    const std::vector<std::string> expected = {"- devices", "emulator-5554 emu avd name", "emulator-5556 emu avd name"};
+    const std::vector<std::vector<std::string>> expected = {
+        {"devices"}, {"-s", "emulator-5554", "emu", "avd", "name"}, {"-s", "emulator-5556", "emu", "avd", "name"}};
     EXPECT_EQ(adb_.calls(), expected);
 }
 

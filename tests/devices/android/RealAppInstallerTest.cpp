@@ -50,7 +50,7 @@ TEST_F(RealAppInstallerTest, FallsBackToAaptWhenAapt2AnswersNonsense) {
     aapt("printf \"package: name='org.fallback' versionCode='3' versionName='1.0'\\nsdkVersion:'24'\\n\"");
     EXPECT_EQ(installer().extractPackageName(apk_.string()), "org.fallback");
     EXPECT_TRUE(log_.contains("WARN", "AppInstaller",
-                              "aapt2 returned unexpected output: ERROR: dump failed because no AndroidManifest.xml found"));
+                              "aapt2 returned unexpected output: ERROR: dump failed because no AndroidManifest.xml found\n"));
     EXPECT_TRUE(log_.contains("INFO", "AppInstaller", "Extracted package name (aapt fallback): org.fallback"));
 }
 
@@ -106,7 +106,7 @@ TEST_F(RealAppInstallerTest, InstallOutcomes) {
               (std::vector<std::string>{"-s", "emulator-5554", "install", "-r", apk_.string()}));
     EXPECT_TRUE(log_.contains("INFO", "AppInstaller", "Installing app: My App.apk via adb install -r"));
     EXPECT_TRUE(log_.contains("INFO", "AppInstaller", "App installed successfully"));
-    EXPECT_TRUE(log_.contains("ERROR", "AppInstaller", "adb install failed (exit 1): Success"));  // first line
+    EXPECT_TRUE(log_.contains("ERROR", "AppInstaller", "adb install failed (exit 1): Success\nadb: failed to install"));
 
     runner_.setHandler([](const auto& c) -> Result { throw ShellTimeoutError(c.executable, c.timeout); });
     EXPECT_EQ(scripted().install(apk_.string(), std::nullopt), AppInstallResult::failure("timeout"));
@@ -118,7 +118,7 @@ TEST_F(RealAppInstallerTest, InstallThroughTheFakeAdb) {
     const auto result = installer().install(apk_.string(), "emulator-5554");
     // The fake adb answers nothing to install: a failure with exit 0 and no "Success".
     EXPECT_FALSE(result.succeeded());
-    EXPECT_EQ(sdk_.adb().calls().back(), "emulator-5554 install -r " + apk_.string());
+    EXPECT_EQ(sdk_.adb().calls().back(), (std::vector<std::string>{"-s", "emulator-5554", "install", "-r", apk_.string()}));
 }
 
 TEST_F(RealAppInstallerTest, LaunchApp) {

@@ -4,13 +4,13 @@
 
 #include "devices/ios/IosSimulatorCatalogProvider.h"
 #include "devices/ios/IosTestSupport.h"
+#include "testing/LogCapture.h"
 #include "devices/ios/SimulatorDiscoveryError.h"
 #include "testing/FakeToolBed.h"
 
 namespace kelvora {
 namespace {
 
-using iostest::LogLines;
 using nlohmann::json;
 
 json device(const std::string& udid, const std::string& name, bool available = true,
@@ -100,7 +100,7 @@ TEST(IosSimulatorCatalogProviderTest, AListingThatDoesNotDecodeGivesNothing) {
         "{\"devices\": {\"com.apple.CoreSimulator.SimRuntime.iOS-17-2\": [{\"udid\": \"\xff\"}]}}",
     };
     for (const auto& text : bad) {
-        LogLines log;
+        testing::LogCapture log;
         EXPECT_TRUE(IosSimulatorCatalogProvider::parseSimulators(text, {}).empty()) << text;
         const auto errors = log.messages("ERROR", "SimulatorCatalog");
         ASSERT_EQ(errors.size(), 1u) << text;
@@ -121,7 +121,6 @@ TEST(IosSimulatorCatalogProviderTest, AListingThatDoesNotDecodeGivesNothing) {
 namespace kelvora {
 namespace {
 
-using iostest::LogLines;
 using testing::FakeToolBed;
 
 TEST(IosSimulatorCatalogProviderTest, DiscoversTheHostsSimulators) {
@@ -133,7 +132,7 @@ TEST(IosSimulatorCatalogProviderTest, DiscoversTheHostsSimulators) {
         "simulators": [{"udid": "B", "name": "iPhone 15", "state": "Booted"},
                        {"udid": "A", "name": "iPad mini", "state": "Shutdown"},
                        {"udid": "W", "name": "Watch", "runtime": "com.apple.CoreSimulator.SimRuntime.watchOS-10-2"}]}})");
-    LogLines log;
+    testing::LogCapture log;
     const auto status = IosSimulatorCatalogProvider::status();
     ASSERT_EQ(status.kind(), IosSimulatorCatalogProvider::SimulatorStatus::Kind::found);
     ASSERT_EQ(status.simulators().size(), 2u);
@@ -161,7 +160,7 @@ TEST(IosSimulatorCatalogProviderTest, StatusIsNotFoundWhenListingFailsOrListsNot
     {
         FakeToolBed bed(R"({"rules": [{"tool": "xcrun", "argsGlob": ["simctl", "list", "devices", "**"],
                                        "exitCode": 1, "stderr": "service unavailable"}]})");
-        LogLines log;
+        testing::LogCapture log;
         try {
             IosSimulatorCatalogProvider::discover();
             FAIL() << "no error";
@@ -176,7 +175,7 @@ TEST(IosSimulatorCatalogProviderTest, StatusIsNotFoundWhenListingFailsOrListsNot
                                             "Simulator discovery failed: simctl exited with code 1: service unavailable"}));
     }
     FakeToolBed bed(R"({"ios": {"simulators": []}})");
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_EQ(IosSimulatorCatalogProvider::status(), IosSimulatorCatalogProvider::SimulatorStatus::notFound());
     EXPECT_TRUE(log.messages("ERROR", "SimulatorCatalog").empty());
     EXPECT_NE(IosSimulatorCatalogProvider::SimulatorStatus::unknown(),

@@ -2,13 +2,13 @@
 
 #include "devices/ios/IosSimulatorReadinessChecker.h"
 #include "devices/ios/IosTestSupport.h"
+#include "testing/LogCapture.h"
 #include "testing/FakeToolBed.h"
 
 namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
-using iostest::LogLines;
 using testing::FakeToolBed;
 using Args = std::vector<std::string>;
 
@@ -20,7 +20,7 @@ TEST(IosSimulatorReadinessCheckerTest, ABootedSimulatorBeforeAndAfterSpringBoard
     ASSERT_EQ(bed.run("xcrun", {"simctl", "shutdown", "SIM-1"}).exitCode, 0);
     ASSERT_EQ(bed.run("xcrun", {"simctl", "boot", "SIM-1"}).exitCode, 0);
     const IosSimulatorReadinessChecker checker(10s);
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_TRUE(checker.isReachable("SIM-1"));
     EXPECT_FALSE(checker.isSpringBoardRunning("SIM-1"));
     EXPECT_TRUE(checker.isSpringBoardRunning("SIM-1"));
@@ -36,7 +36,7 @@ TEST(IosSimulatorReadinessCheckerTest, ABootedSimulatorBeforeAndAfterSpringBoard
 TEST(IosSimulatorReadinessCheckerTest, AShutDownSimulatorAnswersNo) {
     FakeToolBed bed(R"({"ios": {"simulators": [{"udid": "SIM-1", "state": "Shutdown"}]}})");
     const IosSimulatorReadinessChecker checker(10s);
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_FALSE(checker.isReachable("SIM-1"));
     EXPECT_FALSE(checker.isSpringBoardRunning("SIM-1"));
     EXPECT_EQ(log.messages("DEBUG", kCategory),
@@ -47,7 +47,7 @@ TEST(IosSimulatorReadinessCheckerTest, ACheckThatRunsPastItsTimeOutAnswersNo) {
     FakeToolBed bed(R"({"rules": [{"tool": "xcrun", "argsGlob": ["simctl", "spawn", "**"], "hang": true}],
                         "ios": {"simulators": [{"udid": "SIM-1", "state": "Booted"}]}})");
     const IosSimulatorReadinessChecker checker(300ms);
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_FALSE(checker.isReachable("SIM-1"));
     const auto lines = log.messages("DEBUG", kCategory);
     ASSERT_EQ(lines.size(), 1u);

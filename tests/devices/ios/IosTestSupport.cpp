@@ -5,13 +5,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "logs/FileLogManager.h"
-#include "testing/AppLog.h"
-
 namespace kelvora::iostest {
 
 namespace {
-
 
 void put32(std::string& out, std::uint32_t v, bool big) {
     for (int i = 0; i < 4; ++i) {
@@ -26,50 +22,6 @@ void put64be(std::string& out, std::uint64_t v) {
 }
 
 } // namespace
-
-LogLines::LogLines() : file_(testing::currentAppLogFile()) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file_, ec);
-    offset_ = ec ? 0 : size;
-}
-
-std::vector<std::string> LogLines::all() const {
-    std::ifstream in(file_, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(offset_));
-    std::vector<std::string> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        // "[timestamp] [LEVEL] [Category] message"; a message's own line breaks continue it.
-        const auto first = line.find("] [");
-        const auto levelEnd = first == std::string::npos ? first : line.find("] [", first + 3);
-        const auto catEnd = levelEnd == std::string::npos ? levelEnd : line.find("] ", levelEnd + 3);
-        if (line.starts_with("[") && catEnd != std::string::npos) {
-            out.push_back(line.substr(first + 3, levelEnd - first - 3) + " [" +
-                          line.substr(levelEnd + 3, catEnd - levelEnd - 3) + "] " + line.substr(catEnd + 2));
-        } else if (!out.empty()) {
-            out.back() += "\n" + line;
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> LogLines::messages(const std::string& level, const std::string& category) const {
-    const std::string prefix = level + " [" + category + "] ";
-    std::vector<std::string> out;
-    for (const auto& l : all())
-        if (l.starts_with(prefix)) out.push_back(l.substr(prefix.size()));
-    return out;
-}
-
-std::vector<std::string> LogLines::category(const std::string& category) const {
-    const std::string tag = " [" + category + "] ";
-    std::vector<std::string> out;
-    for (const auto& l : all()) {
-        const auto at = l.find(tag);
-        if (at != std::string::npos) out.push_back(l.substr(0, at) + " " + l.substr(at + tag.size()));
-    }
-    return out;
-}
 
 std::string thinMachO(const MachOSlice& slice) {
     const bool big = slice.bigEndian;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the iOS device layer's tests: the application log lines a test wrote, crafted
-// Mach-O files and ZIP archives, and readable failure messages for the shared state types.
+// Helpers of the iOS device layer's tests: crafted Mach-O files and ZIP archives, and readable
+// failure messages for the shared state types.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,21 +24,6 @@ namespace kelvora {
 } // namespace kelvora
 
 namespace kelvora::iostest {
-
-// The application log lines written after construction, as "LEVEL [Category] message".
-class LogLines {
-public:
-    LogLines();
-    std::vector<std::string> all() const;
-    // The messages of one level and category, in order.
-    std::vector<std::string> messages(const std::string& level, const std::string& category) const;
-    // Every message of the category, as "LEVEL message".
-    std::vector<std::string> category(const std::string& category) const;
-
-private:
-    std::filesystem::path file_;
-    std::uintmax_t offset_ = 0;
-};
 
 using testing::ScopedEnv;
 

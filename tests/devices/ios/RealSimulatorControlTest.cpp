@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/ios/IosTestSupport.h"
+#include "testing/LogCapture.h"
 #include "devices/ios/RealSimulatorControl.h"
 #include "support/FileUtil.h"
 #include "testing/FakeToolBed.h"
@@ -54,7 +55,7 @@ TEST(RealSimulatorControlTest, PipelineStepsAreForwarded) {
 }
 
 TEST(RealSimulatorControlTest, WithoutAPipelineItsStepsAnswerAsAMissingToolchain) {
-    iostest::LogLines log;
+    testing::LogCapture log;
     RealSimulatorControl control;
     EXPECT_FALSE(control.preflightCheck("SIM-1", 1));
     EXPECT_FALSE(control.checkToolchain(2));

@@ -3,6 +3,7 @@
 #include <plist/plist.h>
 
 #include "devices/ios/IosTestSupport.h"
+#include "testing/LogCapture.h"
 #include "devices/ios/MachOReader.h"
 #include "devices/ios/SimctlClient.h"
 #include "support/FileUtil.h"
@@ -14,7 +15,6 @@ using iostest::fatMachO;
 using iostest::infoPlist;
 using iostest::kCpuArm64;
 using iostest::kCpuX86_64;
-using iostest::LogLines;
 using iostest::thinMachO;
 using iostest::writeBytes;
 using iostest::writeZip;
@@ -65,7 +65,7 @@ TEST_F(SimctlClientArchitectureTest, JudgesAnExecutableByItsBuildPlatform) {
          "INFO Architecture check inconclusive, allowing install: archs=unknown"},
     };
     for (const auto& c : cases) {
-        LogLines log;
+        testing::LogCapture log;
         EXPECT_EQ(SimctlClient::checkBinaryArchitecture(file(c.name, c.bytes)), c.expected) << c.name;
         EXPECT_EQ(log.category("SimctlClient"), std::vector<std::string>{c.logLine}) << c.name;
     }
@@ -84,7 +84,7 @@ TEST_F(SimctlClientArchitectureTest, FindsTheBundleExecutable) {
     // Named in the Info.plist, XML or binary.
     file("Other.app/Runner", simulator);
     file("Other.app/Info.plist", infoPlist("Runner"));
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_EQ(SimctlClient::checkArchitecture(dir_ / "Other.app"), (ArchitectureCheckResult{true, "arm64", "OK"}));
     EXPECT_EQ(log.messages("INFO", "SimctlClient").front(), "Checking architecture for " + (dir_ / "Other.app").string());
 
@@ -102,7 +102,7 @@ TEST_F(SimctlClientArchitectureTest, FindsTheBundleExecutable) {
 
 TEST_F(SimctlClientArchitectureTest, ABundleWithoutAnExecutableIsAllowed) {
     file("Missing.app/Info.plist", infoPlist("Gone"));
-    LogLines quiet;
+    testing::LogCapture quiet;
     EXPECT_EQ(SimctlClient::checkArchitecture(dir_ / "Missing.app"),
               (ArchitectureCheckResult{true, "unknown", "Executable Gone not found — skipping check"}));
     EXPECT_TRUE(quiet.messages("WARN", "SimctlClient").empty());
@@ -117,7 +117,7 @@ TEST_F(SimctlClientArchitectureTest, ABundleWithoutAnExecutableIsAllowed) {
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key><integer>3</integer>"
          "</dict></plist>");
     for (const char* name : {"Empty.app", "Garbage.app", "Array.app", "NoKey.app", "Number.app", "Nowhere.app"}) {
-        LogLines log;
+        testing::LogCapture log;
         EXPECT_EQ(SimctlClient::checkArchitecture(dir_ / name), unlocated) << name;
         EXPECT_EQ(log.messages("WARN", "SimctlClient"),
                   std::vector<std::string>{"Cannot find executable in " + (dir_ / name).string()});
@@ -129,7 +129,7 @@ TEST_F(SimctlClientArchitectureTest, ChecksTheBundleInsideAnIpa) {
     const auto device = fatMachO({{kCpuArm64, 0, {MachOReader::iOS}}, {kCpuArm64, 2, {MachOReader::iOS}}});
 
     writeZip(dir_ / "Sim.ipa", {{"Payload/", ""}, {"Payload/Demo.app/", ""}, {"Payload/Demo.app/Demo", simulator}});
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_EQ(SimctlClient::checkIPAArchitecture(dir_ / "Sim.ipa"), (ArchitectureCheckResult{true, "arm64", "OK"}));
     const auto info = log.messages("INFO", "SimctlClient");
     ASSERT_GE(info.size(), 2u);
@@ -166,7 +166,7 @@ TEST_F(SimctlClientArchitectureTest, AnIpaThatCannotBeCheckedIsAllowed) {
         {"PayloadFile.ipa", {true, "unknown", "Check failed — skipping"}, "IPA architecture check failed: "},
     };
     for (const auto& c : cases) {
-        LogLines log;
+        testing::LogCapture log;
         EXPECT_EQ(SimctlClient::checkIPAArchitecture(dir_ / c.name), c.expected) << c.name;
         const auto warnings = log.messages("WARN", "SimctlClient");
         ASSERT_EQ(warnings.size(), 1u) << c.name;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devices/ios/IosTestSupport.h"
+#include "testing/LogCapture.h"
 #include "devices/ios/SimctlClient.h"
 #include "support/FileUtil.h"
 #include "testing/FakeToolBed.h"
@@ -14,7 +15,6 @@ namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
-using iostest::LogLines;
 using testing::FakeToolBed;
 using Args = std::vector<std::string>;
 
@@ -99,7 +99,7 @@ TEST(SimctlClientDeviceTest, AcceptedFailuresOfShutdownAndBoot) {
     };
     for (const auto& c : cases) {
         FakeToolBed bed(scenario(c.state, c.rules));
-        LogLines log;
+        testing::LogCapture log;
         EXPECT_EQ(c.run(), c.expected) << c.name;
         const auto lines = log.category(kCategory);
         ASSERT_FALSE(lines.empty()) << c.name;
@@ -110,7 +110,7 @@ TEST(SimctlClientDeviceTest, AcceptedFailuresOfShutdownAndBoot) {
 TEST(SimctlClientDeviceTest, InstallAndBootstatusFailures) {
     FakeToolBed bed(scenario("Shutdown", R"([
         {"tool": "xcrun", "argsGlob": ["simctl", "bootstatus", "**"], "exitCode": 2, "stderr": "no such device"}])"));
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::install("SIM-1", "/nowhere/Demo.app", 60s));  // not booted
     EXPECT_FALSE(SimctlClient::waitForBootStatus("SIM-1", 90s));
     EXPECT_EQ(log.category(kCategory),
@@ -142,13 +142,13 @@ TEST(SimctlClientDeviceTest, LaunchReadsTheProcessId) {
         nlohmann::json rules = nlohmann::json::array(
             {{{"tool", "xcrun"}, {"args", {"simctl", "launch", "SIM-1", "com.example.demo"}}, {"stdout", c.out}}});
         FakeToolBed bed(scenario("Booted", rules.dump()));
-        LogLines log;
+        testing::LogCapture log;
         EXPECT_EQ(SimctlClient::launch("SIM-1", "com.example.demo", 15s), c.pid) << c.out;
         EXPECT_EQ(log.messages("INFO", kCategory),
                   (std::vector<std::string>{"Launching com.example.demo on SIM-1", c.line}));
     }
     FakeToolBed bed(scenario("Booted"));
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_EQ(SimctlClient::launch("SIM-1", "com.example.missing", 15s), std::nullopt);
     EXPECT_EQ(log.messages("WARN", kCategory).size(), 1u);
 }
@@ -156,7 +156,7 @@ TEST(SimctlClientDeviceTest, LaunchReadsTheProcessId) {
 TEST(SimctlClientDeviceTest, AScreenshotThatSimctlReportsDoneCountsAsTaken) {
     FakeToolBed bed(scenario("Booted", R"([{"tool": "xcrun", "argsGlob": ["simctl", "io", "**"]}])"));
     TempDir dir;
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_TRUE(SimctlClient::screenshot("SIM-1", dir / "nothing.png", 10s));
     EXPECT_FALSE(std::filesystem::exists(dir / "nothing.png"));
     EXPECT_EQ(log.messages("INFO", kCategory),
@@ -165,7 +165,7 @@ TEST(SimctlClientDeviceTest, AScreenshotThatSimctlReportsDoneCountsAsTaken) {
 
 TEST(SimctlClientDeviceTest, ATimedOutCommandIsAFailureNotAnError) {
     FakeToolBed bed(scenario("Shutdown", R"([{"tool": "xcrun", "argsGlob": ["simctl", "boot", "*"], "hang": true}])"));
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::boot("SIM-1", 300ms));
     const auto errors = log.messages("ERROR", kCategory);
     ASSERT_EQ(errors.size(), 1u);
@@ -181,7 +181,7 @@ TEST(SimctlClientDeviceTest, ATimedOutCommandIsAFailureNotAnError) {
 TEST(SimctlClientDeviceTest, MissingXcrunIsReportedAsAFailedCommand) {
     TempDir empty;
     iostest::ScopedEnv path("PATH", empty.path().string());
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::boot("SIM-1", 30s));
     const auto warnings = log.messages("WARN", kCategory);
     ASSERT_EQ(warnings.size(), 1u);
@@ -191,7 +191,7 @@ TEST(SimctlClientDeviceTest, MissingXcrunIsReportedAsAFailedCommand) {
 TEST(SimctlClientDeviceTest, OpeningTheSimulatorApp) {
     {
         FakeToolBed bed(R"({"rules": [{"tool": "defaults", "exitCode": 1, "stderr": "read-only"}]})");
-        LogLines log;
+        testing::LogCapture log;
         EXPECT_TRUE(SimctlClient::openSimulatorApp(10s));
         const auto defaults = bed.callsTo("defaults");
         ASSERT_EQ(defaults.size(), 1u);
@@ -204,7 +204,7 @@ TEST(SimctlClientDeviceTest, OpeningTheSimulatorApp) {
         EXPECT_TRUE(log.messages("WARN", kCategory).empty());
     }
     FakeToolBed bed(R"({"rules": [{"tool": "open", "exitCode": 1, "stderr": "Unable to find application"}]})");
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::openSimulatorApp(10s));
     EXPECT_EQ(log.messages("WARN", kCategory),
               std::vector<std::string>{"open -a Simulator exited with 1: Unable to find application"});

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "devices/ios/IosTestSupport.h"
+#include "testing/LogCapture.h"
 #include "devices/ios/SimctlClient.h"
 #include "support/FileUtil.h"
 #include "testing/FakeToolBed.h"
@@ -12,7 +13,6 @@ namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
-using iostest::LogLines;
 using iostest::ScopedEnv;
 using testing::FakeToolBed;
 using Args = std::vector<std::string>;
@@ -100,7 +100,7 @@ TEST_F(SimctlClientInputTest, TapScriptMapsScreenshotPixelsOntoTheWindow) {
 
 TEST_F(SimctlClientInputTest, TapReachesTheDeviceAtTheMappedPoint) {
     FakeToolBed bed(scenario());
-    LogLines log;
+    testing::LogCapture log;
     // (300, 237) of a half-size screenshot is (600, 474) on the device: the text field.
     EXPECT_TRUE(SimctlClient::tap("SIM-1", 300, 237, 590, 1278, 10s));
     EXPECT_EQ(appState(bed)["focused"], "name");
@@ -114,7 +114,7 @@ TEST_F(SimctlClientInputTest, TapReachesTheDeviceAtTheMappedPoint) {
 
 TEST_F(SimctlClientInputTest, TapWithoutAccessibilityLogsHowToGrantIt) {
     FakeToolBed denied(R"({"ios": {"accessibility": "denied", "simulators": [{"udid": "SIM-1", "state": "Booted"}]}})");
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::tap("SIM-1", 1, 2, 590, 1278, 10s));
     EXPECT_EQ(log.messages("WARN", kCategory),
               (std::vector<std::string>{
@@ -127,12 +127,12 @@ TEST_F(SimctlClientInputTest, TapFailures) {
     {
         // No Simulator window: a failure, but not a permission problem.
         FakeToolBed bed(R"({"ios": {"simulators": [{"udid": "SIM-1", "state": "Shutdown"}]}})");
-        LogLines log;
+        testing::LogCapture log;
         EXPECT_FALSE(SimctlClient::tap("SIM-1", 1, 2, 590, 1278, 10s));
         EXPECT_EQ(log.messages("WARN", kCategory).size(), 1u);
     }
     FakeToolBed bed(scenario(R"("rules": [{"tool": "osascript", "hang": true}],)"));
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::tap("SIM-1", 1, 2, 590, 1278, 300ms));
     const auto errors = log.messages("ERROR", kCategory);
     ASSERT_EQ(errors.size(), 1u);
@@ -143,7 +143,7 @@ TEST_F(SimctlClientInputTest, InputTextPastesThroughTheSessionsSimulator) {
     FakeToolBed bed(scenario());
     ASSERT_TRUE(SimctlClient::tap("SIM-1", 300, 237, 590, 1278, 10s));
     const std::string text = "it's \"quoted\"\nZoë 👍🏽 $(rm -rf ~) `x` ; ' \\";
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_TRUE(SimctlClient::inputText("SIM-1", text, 10s));
     EXPECT_EQ(appState(bed)["screens"]["main"]["fields"]["name"], text);
 
@@ -164,7 +164,7 @@ TEST_F(SimctlClientInputTest, InputTextPastesThroughTheSessionsSimulator) {
 
 TEST_F(SimctlClientInputTest, EmptyTextRunsNothing) {
     FakeToolBed bed(scenario());
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_TRUE(SimctlClient::inputText("SIM-1", "", 10s));
     EXPECT_TRUE(bed.calls().empty());
     EXPECT_EQ(log.category(kCategory), std::vector<std::string>{"INFO Input text into Simulator via paste: '' (0 char(s))"});
@@ -174,7 +174,7 @@ TEST_F(SimctlClientInputTest, EmptyTextRunsNothing) {
 TEST_F(SimctlClientInputTest, FailedPasteStillRemovesTheStagingFile) {
     {
         FakeToolBed bed(R"({"ios": {"simulators": [{"udid": "SIM-1", "state": "Shutdown"}]}})");
-        LogLines log;
+        testing::LogCapture log;
         EXPECT_FALSE(SimctlClient::inputText("SIM-1", "hello", 10s));
         const auto warnings = log.messages("WARN", kCategory);
         ASSERT_EQ(warnings.size(), 1u);
@@ -184,7 +184,7 @@ TEST_F(SimctlClientInputTest, FailedPasteStillRemovesTheStagingFile) {
     }
     {
         FakeToolBed bed(R"({"ios": {"accessibility": "denied", "simulators": [{"udid": "SIM-1", "state": "Booted"}]}})");
-        LogLines log;
+        testing::LogCapture log;
         EXPECT_FALSE(SimctlClient::inputText("SIM-1", "hello", 10s));
         const auto warnings = log.messages("WARN", kCategory);
         ASSERT_EQ(warnings.size(), 2u);
@@ -193,7 +193,7 @@ TEST_F(SimctlClientInputTest, FailedPasteStillRemovesTheStagingFile) {
         EXPECT_TRUE(leftovers().empty());
     }
     FakeToolBed bed(scenario(R"("rules": [{"tool": "osascript", "hang": true}],)"));
-    LogLines log;
+    testing::LogCapture log;
     // Long enough for the copy to finish on a loaded machine; the paste hangs.
     EXPECT_FALSE(SimctlClient::inputText("SIM-1", "hello", 2s));
     const auto errors = log.messages("ERROR", kCategory);
@@ -205,7 +205,7 @@ TEST_F(SimctlClientInputTest, FailedPasteStillRemovesTheStagingFile) {
 TEST_F(SimctlClientInputTest, AStagingFileThatCannotBeWrittenFailsTheInput) {
     FakeToolBed bed(scenario());
     ScopedEnv missing("TMPDIR", (tmp_ / "missing").string());
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::inputText("SIM-1", "hello", 10s));
     const auto errors = log.messages("ERROR", kCategory);
     ASSERT_EQ(errors.size(), 1u);

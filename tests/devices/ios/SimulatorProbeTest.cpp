@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "devices/ios/IosTestSupport.h"
+#include "testing/LogCapture.h"
 #include "devices/ios/SimulatorProbe.h"
 #include "devices/ios/SimulatorProbeError.h"
 #include "platform/process/ShellTimeoutError.h"
@@ -13,7 +14,6 @@ namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
-using iostest::LogLines;
 using testing::FakeToolBed;
 
 const std::string kCategory = "SimulatorProbe";
@@ -60,10 +60,10 @@ protected:
 
 TEST_F(SimulatorProbeTest, NothingRequestedRunsNothing) {
     FakeToolBed bed(R"({})");
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_TRUE(probe({}).empty());
     EXPECT_TRUE(bed.calls().empty());
-    EXPECT_TRUE(log.all().empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(SimulatorProbeTest, SnapshotsOfListedSimulatorsWithChecksForBootedOnes) {
@@ -74,7 +74,7 @@ TEST_F(SimulatorProbeTest, SnapshotsOfListedSimulatorsWithChecksForBootedOnes) {
         {"udid": "STARTING", "state": "Booting"},
         {"udid": "WATCH", "state": "Shutdown", "runtime": "com.apple.CoreSimulator.SimRuntime.watchOS-10-2"}]}})");
     readiness_->answers = {{"READY", {true, true}}, {"UNREACHABLE", {false, true}}, {"NO-SB", {true, false}}};
-    LogLines log;
+    testing::LogCapture log;
     const auto result = probe({{"READY"}, {"UNREACHABLE"}, {"NO-SB"}, {"DOWN"}, {"GOING"}, {"NEW"}, {"STARTING"},
                                {"WATCH"}, {"MISSING"}});
 
@@ -123,7 +123,7 @@ TEST_F(SimulatorProbeTest, SnapshotsOfListedSimulatorsWithChecksForBootedOnes) {
 
 TEST_F(SimulatorProbeTest, AFailedListingFailsTheProbe) {
     FakeToolBed bed(R"({"rules": [{"tool": "xcrun", "exitCode": 1, "stderr": "CoreSimulatorService unavailable"}]})");
-    LogLines log;
+    testing::LogCapture log;
     try {
         probe({{"U"}});
         FAIL() << "no error";
@@ -140,7 +140,7 @@ TEST_F(SimulatorProbeTest, AListingThatDoesNotDecodeFailsTheProbe) {
     // One entry lacks "isAvailable".
     FakeToolBed bed(R"({"rules": [{"tool": "xcrun", "stdout":
         "{\"devices\": {\"com.apple.CoreSimulator.SimRuntime.iOS-17-2\": [{\"udid\": \"U\", \"name\": \"A\", \"state\": \"Booted\"}]}}"}]})");
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_THROW(probe({{"U"}}), SimulatorProbeError);
     const auto errors = log.messages("ERROR", kCategory);
     ASSERT_EQ(errors.size(), 1u);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "devices/ios/IosTestSupport.h"
+#include "testing/LogCapture.h"
 #include "devices/ios/SimulatorProbeError.h"
 #include "devices/ios/SimulatorRuntimeSupervisor.h"
 #include "support/KelvoraError.h"
@@ -12,7 +13,6 @@ namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
-using iostest::LogLines;
 using S = DeviceRuntimeState;
 using E = DeviceLifecycleEvent;
 
@@ -130,7 +130,7 @@ protected:
 };
 
 TEST_F(SimulatorRuntimeSupervisorTest, NothingTrackedMeansNoProbeAndNoLog) {
-    LogLines log;
+    testing::LogCapture log;
     supervisor_->pollNow();
     supervisor_->pollNow();
     EXPECT_EQ(probe_->callCount(), 0u);
@@ -152,7 +152,7 @@ TEST_F(SimulatorRuntimeSupervisorTest, TrackingAndReadingStates) {
 }
 
 TEST_F(SimulatorRuntimeSupervisorTest, PreparationSequenceOfOverrides) {
-    LogLines log;
+    testing::LogCapture log;
     const SimulatorIdentity u{"U"};
     for (const auto& s : {S::stopping("U"), S::stopped(), S::starting(), S::booting("U"), S::running("U")})
         supervisor_->overrideState(s, u);
@@ -237,7 +237,7 @@ TEST_F(SimulatorRuntimeSupervisorTest, AFailedProbeChangesNothing) {
     supervisor_->overrideState(S::running("U"), {"U"});
     takeEvents();
     probe_->fail("CoreSimulatorService connection became invalid");
-    LogLines log;
+    testing::LogCapture log;
     supervisor_->pollNow();
     EXPECT_EQ(log.messages("ERROR", kCategory),
               std::vector<std::string>{
@@ -251,7 +251,7 @@ TEST_F(SimulatorRuntimeSupervisorTest, AStoppedSimulatorIsForgottenAfterTenPolls
     supervisor_->track({"KEEP"}, S::running("KEEP"));
     probe_->list("U", "Shutdown");
     probe_->list("KEEP", "Booted", true);
-    LogLines log;
+    testing::LogCapture log;
     for (int i = 0; i < 9; ++i) supervisor_->pollNow();
     // A failed probe neither counts nor resets the count.
     probe_->fail("boom");
@@ -295,7 +295,7 @@ TEST_F(SimulatorRuntimeSupervisorTest, SubscribersSeeLaterEventsInOrder) {
 }
 
 TEST_F(SimulatorRuntimeSupervisorTest, PollingThreadPollsAnIntervalAfterThePreviousPollEnded) {
-    LogLines log;
+    testing::LogCapture log;
     supervisor_->track({"U"});
     probe_->takes(1s);
     probe_->blockFrom(4);

@@ -4,6 +4,7 @@
 
 #include "devices/ios/IosSimulatorReadinessChecker.h"
 #include "devices/ios/IosTestSupport.h"
+#include "testing/LogCapture.h"
 #include "devices/ios/SimctlClient.h"
 #include "devices/ios/SimulatorProbe.h"
 #include "devices/ios/SimulatorRuntimeSupervisor.h"
@@ -16,7 +17,6 @@ namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
-using iostest::LogLines;
 using testing::FakeToolBed;
 using S = DeviceRuntimeState;
 using E = DeviceLifecycleEvent;
@@ -52,7 +52,7 @@ TEST_F(SimulatorSupervisionTest, BootReadinessAndAVanishedSimulator) {
     FakeToolBed bed(R"({"ios": {"simulators": [
         {"udid": "SIM-A", "name": "iPhone 15", "state": "Shutdown", "springBoardChecks": 2},
         {"udid": "SIM-B", "name": "iPad Air", "state": "Booted"}]}})");
-    LogLines log;
+    testing::LogCapture log;
     supervisor_.track({"SIM-A"});
     supervisor_.track({"SIM-B"});
     supervisor_.track({"GHOST"});  // no such simulator
@@ -98,7 +98,7 @@ TEST_F(SimulatorSupervisionTest, AListingThatFailsOrDoesNotDecodeChangesNothing)
              "stderr": "CoreSimulatorService connection became invalid"},
             {"tool": "xcrun", "args": ["simctl", "list", "devices", "-j"], "call": 3, "stdout": "{\"devices\": "}],
         "ios": {"simulators": [{"udid": "SIM-A", "state": "Booted"}, {"udid": "SIM-C", "state": "Shutdown"}]}})");
-    LogLines log;
+    testing::LogCapture log;
     supervisor_.track({"SIM-A"});
     supervisor_.track({"SIM-C"});
     supervisor_.pollNow();

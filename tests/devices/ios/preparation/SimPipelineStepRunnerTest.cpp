@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "devices/ios/IosTestSupport.h"
+#include "testing/LogCapture.h"
 #include "devices/ios/preparation/SimPipelineStepRunner.h"
 #include "logs/RunLogEvent.h"
 #include "support/FileUtil.h"
@@ -15,7 +16,6 @@ namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
-using iostest::LogLines;
 using iostest::ScopedEnv;
 using testing::FakeToolBed;
 using Args = std::vector<std::string>;
@@ -110,7 +110,7 @@ TEST_F(SimPipelineStepRunnerTest, TheDeviceCheckFindsOnlyTheExactUdidOfASuccessf
         SCOPED_TRACE(c.name);
         FakeToolBed bed(scenario("Shutdown", 0, c.rules));
         SetUp();
-        LogLines app;
+        testing::LogCapture app;
         const auto found = runner_.checkDevice(c.udid, log_, 1);
         ASSERT_EQ(found.has_value(), c.found);
         if (found) {
@@ -156,7 +156,7 @@ TEST_F(SimPipelineStepRunnerTest, TheToolchainCheckNamesTheDeveloperDirectory) {
         FakeToolBed bed(scenario("Shutdown", 0, c.rules));
         ScopedEnv developerDir("DEVELOPER_DIR", c.developerDir);
         SetUp();
-        LogLines app;
+        testing::LogCapture app;
         EXPECT_EQ(runner_.checkToolchain(log_, 2), c.line.starts_with("{OK}"));
         EXPECT_EQ(xcrunArgs(bed), (std::vector<Args>{{"simctl", "help"}}));
         EXPECT_EQ(lines(), (std::vector<std::string>{c.line}));
@@ -175,7 +175,7 @@ TEST_F(SimPipelineStepRunnerTest, TheToolchainCheckNamesTheDeveloperDirectory) {
 TEST_F(SimPipelineStepRunnerTest, AMissingXcrunIsAWarningAndAnUnusableToolchain) {
     TempDir empty;
     ScopedEnv path("PATH", empty.path().string());
-    LogLines app;
+    testing::LogCapture app;
     EXPECT_FALSE(runner_.checkToolchain(log_, 4));
     const auto warnings = app.messages("WARN", kCategory);
     ASSERT_EQ(warnings.size(), 1u);
@@ -192,7 +192,7 @@ const Args kSpringBoard{"simctl", "spawn", kUdid, "launchctl", "print", "system/
 
 TEST_F(SimPipelineStepRunnerTest, ReadinessAfterTheBootStatusProbesEveryTwoSeconds) {
     FakeToolBed bed(scenario("Shutdown", 2));
-    LogLines app;
+    testing::LogCapture app;
     EXPECT_TRUE(runner_.waitUntilReady(kUdid, log_, 5, 120s, {}));
     EXPECT_EQ(xcrunArgs(bed), (std::vector<Args>{{"simctl", "bootstatus", kUdid, "-b"}, kReachability, kSpringBoard,
                                                  kReachability, kSpringBoard, kReachability, kSpringBoard}));
@@ -208,7 +208,7 @@ TEST_F(SimPipelineStepRunnerTest, ReadinessAfterTheBootStatusProbesEveryTwoSecon
 TEST_F(SimPipelineStepRunnerTest, AFailedBootStatusEndsTheWaitWithoutProbes) {
     FakeToolBed bed(scenario("Shutdown", 0,
                              R"([{"tool": "xcrun", "argsGlob": ["simctl", "bootstatus", "**"], "exitCode": 1}])"));
-    LogLines app;
+    testing::LogCapture app;
     EXPECT_FALSE(runner_.waitForReadiness(kUdid, 29.9, log_, 5));
     EXPECT_EQ(xcrunArgs(bed), (std::vector<Args>{{"simctl", "bootstatus", kUdid, "-b"}}));
     EXPECT_EQ(clock_.slept(), 0s);
@@ -251,7 +251,7 @@ TEST_F(SimPipelineStepRunnerTest, DeviceCommandsWriteTheirOutcome) {
     std::filesystem::create_directories(dir_ / "Demo.app");
     const auto app = (dir_ / "Demo.app").string();
     const auto missing = (dir_ / "Gone.app").string();
-    LogLines appLog;
+    testing::LogCapture appLog;
     EXPECT_TRUE(runner_.shutdownSimulator(kUdid, log_, 1));
     EXPECT_TRUE(runner_.eraseSimulator(kUdid, log_, 2));
     EXPECT_FALSE(runner_.eraseSimulator("UNKNOWN", log_, 2));

@@ -7,6 +7,7 @@
 #include <plist/plist.h>
 
 #include "devices/ios/IosTestSupport.h"
+#include "testing/LogCapture.h"
 #include "devices/ios/preparation/SimPreparationContextFactory.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
 #include "support/FileUtil.h"
@@ -14,7 +15,6 @@
 namespace kelvora {
 namespace {
 
-using iostest::LogLines;
 using iostest::ScopedEnv;
 using testing::ZipEntry;
 
@@ -101,7 +101,7 @@ TEST_F(SimPreparationContextFactoryTest, AnIpaIsUnpackedIntoAFreshPrivateFolder)
                                        {"Payload/Demo.app/Demo", std::string(200'000, 'x'), 0100755},
                                        {"Payload/Demo.app/Base.lproj/Main.nib", "nib", 0100644},
                                        {"Payload/Second.app/Info.plist", xmlPlist("com.example.second")}});
-    LogLines log;
+    testing::LogCapture log;
     const auto context = prepared(file);
 
     const auto folders = extractionFolders();
@@ -144,7 +144,7 @@ TEST_F(SimPreparationContextFactoryTest, WithoutAnAppBundleTheIpaItselfIsKept) {
     for (const auto& [name, entries] : cases) {
         SCOPED_TRACE(name);
         const auto file = ipa("Demo.ipa", entries);
-        LogLines log;
+        testing::LogCapture log;
         const auto context = prepared(file);
         EXPECT_EQ(context.appPath, file.string());
         EXPECT_EQ(context.bundleId, std::nullopt);
@@ -181,7 +181,7 @@ TEST_F(SimPreparationContextFactoryTest, HostileArchivesAreRefusedAndLeaveNothin
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = ipa("Demo.ipa", c.entries);
-        LogLines log;
+        testing::LogCapture log;
         const auto context = prepared(file, c.limits);
         EXPECT_EQ(context.appPath, file.string());
         EXPECT_EQ(context.bundleId, std::nullopt);
@@ -192,7 +192,7 @@ TEST_F(SimPreparationContextFactoryTest, HostileArchivesAreRefusedAndLeaveNothin
     }
 
     std::ofstream(files_ / "Broken.ipa") << "not a zip archive";
-    LogLines log;
+    testing::LogCapture log;
     EXPECT_EQ(prepared(files_ / "Broken.ipa").appPath, (files_ / "Broken.ipa").string());
     const auto errors = log.messages("ERROR", kCategory);
     ASSERT_EQ(errors.size(), 2u);
@@ -216,7 +216,7 @@ TEST_F(SimPreparationContextFactoryTest, AnAppBundleIsTakenAsItIs) {
     std::ofstream(files_ / "Demo.app" / "Info.plist") << xmlPlist("com.example.demo");
     std::filesystem::create_directories(files_ / "Bare.app");
     std::ofstream(files_ / "Bare.app" / "Info.plist") << xmlPlist(std::nullopt);
-    LogLines log;
+    testing::LogCapture log;
     auto context = prepared(files_ / "Demo.app");
     EXPECT_EQ(context.appPath, (files_ / "Demo.app").string());
     EXPECT_EQ(context.bundleId, "com.example.demo");
@@ -233,7 +233,7 @@ TEST_F(SimPreparationContextFactoryTest, BuildFetchesTheSessionAndCreatesItsLogF
                                     TestSessionStatus::running, TimePoint{} + std::chrono::hours(480000));
     std::vector<std::optional<Uuid>> resolvedFor;
     int changes = 0;
-    LogLines log;
+    testing::LogCapture log;
     const auto context = SimPreparationContextFactory::build(
         kSessionId, "SIM-1", "iPhone 15", true, repository,
         [&](const std::optional<TestSession>& s) -> std::optional<std::string> {
@@ -271,7 +271,7 @@ TEST_F(SimPreparationContextFactoryTest, BuildWithoutASessionRecordOrWritableSto
         repository.fetchThrows = fetchThrows;
         repository.updateThrows = true;
         int changes = 0;
-        LogLines log;
+        testing::LogCapture log;
         auto context = SimPreparationContextFactory::build(
             kSessionId, "SIM-1", "iPhone 15", false, repository,
             [](const std::optional<TestSession>& s) -> std::optional<std::string> {
