@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,5 +13,17 @@ namespace kelvora::testing {
 // folder; files are stored uncompressed when `store`.
 void writeZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries,
               bool store = false);
+
+// An entry with the Unix mode a ZIP tool records (file type bits included, so 0120777 is a
+// symbolic link whose target is `data`).
+struct ZipEntry {
+    ZipEntry(std::string name, std::string data, std::optional<std::uint32_t> unixMode = std::nullopt)
+        : name(std::move(name)), data(std::move(data)), unixMode(unixMode) {}
+
+    std::string name;
+    std::string data;
+    std::optional<std::uint32_t> unixMode;
+};
+void writeZipEntries(const std::filesystem::path& path, const std::vector<ZipEntry>& entries, bool store = false);
 
 } // namespace kelvora::testing

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include <fmt/format.h>
+
+#include "support/NumberText.h"
+
 namespace kelvora {
 
 namespace {
@@ -12,6 +16,47 @@ std::string wholeSeconds(double seconds) {
     const double truncated = std::trunc(seconds);
     if (!std::isfinite(truncated) || std::fabs(truncated) > 9.0e18) return std::to_string(truncated);
     return std::to_string(static_cast<long long>(truncated));
+}
+
+// A text payload as a quoted literal: quotes, backslashes and control characters escaped.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '\0': out += "\\0"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '"': out += "\\\""; break;
+        case '\'': out += "\\'"; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
+            else
+                out += c;
+        }
+    }
+    return out + "\"";
+}
+
+const char* caseName(SimPipelineError::Case c) {
+    using C = SimPipelineError::Case;
+    switch (c) {
+    case C::toolingUnavailable: return "toolingUnavailable";
+    case C::simulatorNotFound: return "simulatorNotFound";
+    case C::runtimeMissing: return "runtimeMissing";
+    case C::bootTimeout: return "bootTimeout";
+    case C::readinessTimeout: return "readinessTimeout";
+    case C::architectureMismatch: return "architectureMismatch";
+    case C::installationFailed: return "installationFailed";
+    case C::launchFailed: return "launchFailed";
+    case C::runtimeLost: return "runtimeLost";
+    case C::cleanupFailed: return "cleanupFailed";
+    case C::accessibilityNotGranted: return "accessibilityNotGranted";
+    case C::cancelled: return "cancelled";
+    }
+    return "unknown";
 }
 
 } // namespace
@@ -97,6 +142,34 @@ SimPipelineError SimPipelineError::accessibilityNotGranted() {
 }
 
 SimPipelineError SimPipelineError::cancelled() { return {Case::cancelled, "Preparation cancelled"}; }
+
+std::string SimPipelineError::textualForm() const {
+    std::string payload;
+    switch (case_) {
+    case Case::toolingUnavailable:
+    case Case::cleanupFailed: payload = "detail: " + quoted(detail_); break;
+    case Case::simulatorNotFound:
+    case Case::runtimeLost: payload = "udid: " + quoted(udid_); break;
+    case Case::runtimeMissing: payload = "identifier: " + quoted(identifier_); break;
+    case Case::bootTimeout:
+    case Case::readinessTimeout:
+        payload = "udid: " + quoted(udid_) + ", timeout: " + shortestWithDecimal(timeout_);
+        break;
+    case Case::architectureMismatch:
+        payload = "appPath: " + quoted(appPath_) + ", archs: " + quoted(archs_) + ", expected: " + quoted(expected_);
+        break;
+    case Case::installationFailed:
+        payload = "udid: " + quoted(udid_) + ", appPath: " + quoted(appPath_) + ", detail: " + quoted(detail_);
+        break;
+    case Case::launchFailed:
+        payload = "udid: " + quoted(udid_) + ", bundleId: " + quoted(bundleId_) + ", detail: " + quoted(detail_);
+        break;
+    case Case::accessibilityNotGranted:
+    case Case::cancelled: break;
+    }
+    const std::string name = caseName(case_);
+    return payload.empty() ? name : name + "(" + payload + ")";
+}
 
 bool operator==(const SimPipelineError& a, const SimPipelineError& b) {
     return a.case_ == b.case_ && a.udid_ == b.udid_ && a.detail_ == b.detail_ && a.appPath_ == b.appPath_ &&

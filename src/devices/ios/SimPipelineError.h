@@ -40,6 +40,9 @@ public:
 
     Case errorCase() const { return case_; }
     const std::string& errorDescription() const { return description(); }
+    // The case name with its labelled payloads, texts quoted and escaped, for log lines:
+    // bootTimeout(udid: "A1B2", timeout: 120.0); a case without payload is its bare name.
+    std::string textualForm() const;
 
     // The payloads; empty (0 for the time-out) where the case has none.
     const std::string& udid() const { return udid_; }

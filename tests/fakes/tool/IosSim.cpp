@@ -2,6 +2,8 @@
 // osascript (the tap, swipe, long-press and paste scripts), sips, open, defaults, xcode-select,
 // lipo, otool and vtool.
 //
+// "simctl help" answers with the usage text.
+//
 // Scenario sections:
 //   "ios": {
 //     "developerDir": "/Applications/Xcode.app/Contents/Developer",  // "" : xcode-select fails
@@ -142,6 +144,13 @@ void boot(json& sim, StateStore& store) {
 ToolOutput simctl(const ToolCall& call, StateStore& store, const std::vector<std::string>& a) {
     if (a.size() < 2) return ToolOutput::fail("usage: simctl [--set <path>] [--profiles <path>] <subcommand> ...\n", 64);
     const std::string& sub = a[1];
+    if (sub == "help") {
+        return ToolOutput::ok("usage: simctl [--set <path>] [--profiles <path>] <subcommand> ...\n"
+                              "Command line utility to control the Simulator\n\nSubcommands:\n"
+                              "\tboot           Boot a device or device pair.\n"
+                              "\tbootstatus     Checks the boot status of a device.\n"
+                              "\tlist           List available devices, device types, runtimes, or device pairs.\n");
+    }
     bool asJson = std::find(a.begin(), a.end(), "-j") != a.end() || std::find(a.begin(), a.end(), "--json") != a.end();
     if (sub == "list") {
         std::string what = a.size() > 2 && a[2][0] != '-' ? a[2] : "";

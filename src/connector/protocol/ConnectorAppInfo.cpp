@@ -1,0 +1,14 @@
+#include "connector/protocol/ConnectorAppInfo.h"
+
+#include "app/BundleInfo.h"
+
+namespace kelvora {
+
+ConnectorAppInfo ConnectorAppInfo::from(const BundleInfo& info) {
+    return ConnectorAppInfo{info.string("CFBundleShortVersionString").value_or("0"),
+                            info.string("CFBundleVersion").value_or("0")};
+}
+
+ConnectorAppInfo ConnectorAppInfo::current() { return from(BundleInfo::main()); }
+
+} // namespace kelvora

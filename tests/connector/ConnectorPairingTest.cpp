@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+#include "connector/InMemoryConnectorKeychain.h"
+#include "connector/protocol/RPCErrorBody.h"
+#include "connector/server/ConnectorPairing.h"
+#include "support/FileUtil.h"
+
+namespace kelvora {
+namespace {
+
+using testing::InMemoryConnectorKeychain;
+
+unsigned modeOf(const std::filesystem::path& p) {
+    struct stat st{};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+}
+
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t m) : old_(::umask(m)) {}
+    ~ScopedUmask() { ::umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+class ConnectorPairingTest : public ::testing::Test {
+protected:
+    std::optional<std::string> storedToken() const {
+        return keychain.item(std::string(connectorKeychainService), std::string(connectorKeychainAccount));
+    }
+    std::string keychainFailure(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const RPCErrorBody& e) {
+            EXPECT_EQ(e.code(), -32603);
+            return e.message();
+        }
+        return "no error";
+    }
+
+    TempDir dir;
+    InMemoryConnectorKeychain keychain;
+    std::filesystem::path folder = dir / "data" / "Kelvora";
+    std::filesystem::path socket = dir / "run" / "connector.sock";
+};
+
+TEST_F(ConnectorPairingTest, FirstStartCreatesAPrivateFolderTokenAndDiscoveryFile) {
+    ScopedUmask umask(022);
+    const std::string token = prepareConnectorPairing(keychain, folder, socket);
+    EXPECT_EQ(token.size(), 44u);
+    EXPECT_EQ(token.back(), '=');
+    EXPECT_EQ(token.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+              std::string::npos);
+    EXPECT_EQ(storedToken(), token);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(dir / "data"), 0700u);
+    const auto file = folder / "connector.json";
+    EXPECT_EQ(modeOf(file), 0600u);
+    auto escaped = [](std::string text) { // the writer escapes every slash, the token's too
+        for (std::size_t at = 0; (at = text.find('/', at)) != std::string::npos; at += 2) text.insert(at, "\\");
+        return text;
+    };
+    EXPECT_EQ(*readFile(file), "{\n  \"protocol\" : \"1\",\n  \"socket\" : \"" + escaped(socket.string()) +
+                                   "\",\n  \"token\" : \"" + escaped(token) + "\"\n}");
+
+    // The second start reads the same token and writes the same file.
+    const auto before = *readFile(file);
+    EXPECT_EQ(prepareConnectorPairing(keychain, folder, socket), token);
+    EXPECT_EQ(*readFile(file), before);
+    EXPECT_EQ(keychain.adds(), 1);
+}
+
+TEST_F(ConnectorPairingTest, AnExistingFolderKeepsItsMode) {
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0755);
+    prepareConnectorPairing(keychain, folder, socket);
+    EXPECT_EQ(modeOf(folder), 0755u);
+    EXPECT_EQ(modeOf(folder / "connector.json"), 0600u);
+}
+
+TEST_F(ConnectorPairingTest, KeychainFailuresStopBeforeAnythingIsWritten) {
+    keychain.setItem(std::string(connectorKeychainService), std::string(connectorKeychainAccount), "old");
+    keychain.readStatus = -25293;
+    EXPECT_EQ(keychainFailure([&] { prepareConnectorPairing(keychain, folder, socket); }),
+              "keychain read failed (-25293)");
+    EXPECT_FALSE(std::filesystem::exists(folder / "connector.json"));
+    EXPECT_EQ(storedToken(), "old");
+    EXPECT_EQ(keychain.adds(), 0);
+
+    keychain.readStatus.reset();
+    keychain.readWithoutData = true;
+    EXPECT_EQ(keychainFailure([&] { readPairingToken(keychain); }), "keychain read failed (0)");
+
+    InMemoryConnectorKeychain empty;
+    empty.addStatus = -34018;
+    EXPECT_EQ(keychainFailure([&] { prepareConnectorPairing(empty, folder, socket); }), "keychain add failed (-34018)");
+    EXPECT_FALSE(std::filesystem::exists(folder / "connector.json"));
+}
+
+TEST_F(ConnectorPairingTest, ARemovedItemGivesANewToken) {
+    const auto first = prepareConnectorPairing(keychain, folder, socket);
+    keychain.remove(connectorKeychainService, connectorKeychainAccount);
+    const auto second = prepareConnectorPairing(keychain, folder, socket);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(nlohmann::json::parse(*readFile(folder / "connector.json"))["token"], second);
+    EXPECT_FALSE(verifyPairingToken(keychain, first));
+}
+
+TEST_F(ConnectorPairingTest, VerifyComparesWithTheStoredTokenOnEveryCall) {
+    EXPECT_FALSE(verifyPairingToken(keychain, "anything"));
+    EXPECT_FALSE(verifyPairingToken(keychain, ""));
+    EXPECT_FALSE(storedToken()); // verifying never creates one
+
+    const auto token = loadOrCreatePairingToken(keychain);
+    std::string changedFirst = token, changedLast = token;
+    changedFirst[0] = changedFirst[0] == 'A' ? 'B' : 'A';
+    changedLast[42] = changedLast[42] == 'A' ? 'B' : 'A';
+    struct Case {
+        std::string presented;
+        bool ok;
+    };
+    for (const Case& c : {Case{token, true}, Case{token + "x", false}, Case{"", false}, Case{changedFirst, false},
+                          Case{changedLast, false}, Case{" " + token.substr(1), false}})
+        EXPECT_EQ(verifyPairingToken(keychain, c.presented), c.ok) << c.presented;
+
+    keychain.readStatus = -25308;
+    EXPECT_FALSE(verifyPairingToken(keychain, token));
+}
+
+TEST(ConstantTimeEqualsTest, ComparesLengthThenEveryByte) {
+    EXPECT_TRUE(constantTimeEquals("", ""));
+    EXPECT_TRUE(constantTimeEquals("abc", "abc"));
+    EXPECT_FALSE(constantTimeEquals("abc", "abd"));
+    EXPECT_FALSE(constantTimeEquals("abc", "ab"));
+    EXPECT_FALSE(constantTimeEquals(std::string_view("a\0b", 3), std::string_view("a\0c", 3)));
+}
+
+} // namespace
+} // namespace kelvora

@@ -1,0 +1,382 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <limits>
+#include <map>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "connector/InMemoryConnectorKeychain.h"
+#include "connector/PythonConnectorClient.h"
+#include "connector/methods/ConnectorBackend.h"
+#include "connector/protocol/FrameDecoder.h"
+#include "connector/protocol/RPCErrorBody.h"
+#include "connector/server/ConnectorPairing.h"
+#include "connector/server/ConnectorServer.h"
+#include "support/FileUtil.h"
+#include "testing/AppLog.h"
+#include "testing/Eventually.h"
+#include "testing/LogCapture.h"
+
+namespace kelvora {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testing::PythonConnectorClient;
+
+// A latch the handlers wait on, released by the test.
+class Gate {
+public:
+    void open() {
+        std::lock_guard lock(m_);
+        open_ = true;
+        cv_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool open_ = false;
+};
+
+// Handlers given by each test; unknown methods answer as the dispatcher does.
+class ScriptedBackend final : public ConnectorBackend {
+public:
+    using Handler = std::function<JSONValue(const std::optional<JSONValue>&, std::stop_token)>;
+
+    JSONValue handle(const std::string& method, const std::optional<JSONValue>& params,
+                     const ConnectorProtocol::ScopeSet&, std::stop_token stop) override {
+        Handler h;
+        {
+            std::lock_guard lock(mutex);
+            if (auto it = handlers.find(method); it != handlers.end()) h = it->second;
+        }
+        if (!h) throw RPCErrorBody(-32601, "method " + method + " not available");
+        return h(params, stop);
+    }
+    void on(const std::string& method, Handler h) {
+        std::lock_guard lock(mutex);
+        handlers[method] = std::move(h);
+    }
+
+private:
+    std::mutex mutex;
+    std::map<std::string, Handler> handlers;
+};
+
+class ConnectorServerTest : public ::testing::Test {
+protected:
+    ConnectorServerTest() {
+        token = loadOrCreatePairingToken(keychain);
+        backend->on("ping", [](const auto&, auto) { return JSONValue::object({{"pong", true}}); });
+    }
+
+    std::unique_ptr<ConnectorServer> makeServer(const std::filesystem::path& socket) {
+        ConnectorServerOptions o;
+        o.socketPath = socket;
+        o.org = ConnectorOrg{"org-1", "Acme"};
+        o.grantedScopes = ConnectorProtocol::allScopes();
+        o.backend = backend;
+        o.clock = &clock;
+        o.tokenVerifier = [this](std::string_view t) { return verifyPairingToken(keychain, t); };
+        o.appInfo = [] { return ConnectorAppInfo{"1.0", "1"}; };
+        o.onActivity = [this](const std::string& m) {
+            std::lock_guard lock(mutex);
+            activity.push_back(m);
+        };
+        o.onClientHello = [this](const std::string& v) {
+            std::lock_guard lock(mutex);
+            helloVersions.push_back(v);
+        };
+        auto s = std::make_unique<ConnectorServer>(std::move(o));
+        s->start();
+        writeConnectorDiscoveryFile(token, dir.path(), socket);
+        return s;
+    }
+
+    void startServer() { server = makeServer(dir / "run" / "connector.sock"); }
+
+    std::unique_ptr<PythonConnectorClient> client() {
+        auto c = std::make_unique<PythonConnectorClient>(dir / "connector.json");
+        EXPECT_EQ(c->connect(), json({{"connected", true}}));
+        return c;
+    }
+
+    std::unique_ptr<PythonConnectorClient> authenticatedClient() {
+        auto c = client();
+        c->hello(0);
+        EXPECT_TRUE(c->recv().contains("result"));
+        return c;
+    }
+
+    static json error(const json& reply) { return reply.value("error", json()); }
+
+    TempDir dir;
+    ManualClock clock;
+    testing::InMemoryConnectorKeychain keychain;
+    std::string token;
+    std::shared_ptr<ScriptedBackend> backend = std::make_shared<ScriptedBackend>();
+    std::mutex mutex;
+    std::vector<std::string> activity;
+    std::vector<std::string> helloVersions;
+    std::unique_ptr<ConnectorServer> server;
+};
+
+TEST_F(ConnectorServerTest, AConnectionThatClosesAtOnceIsLoggedOpenedAndClosed) {
+    testing::LogCapture log;
+    startServer();
+    auto c = client();
+    c->close();
+    ASSERT_TRUE(testing::eventually([&] { return server->connectionCount() == 0 && !log.messages("INFO", "ConnectorConnection").empty(); }));
+    ASSERT_TRUE(testing::eventually([&] { return log.messages("INFO", "ConnectorConnection").size() >= 2; }));
+    const auto lines = log.messages("INFO", "ConnectorConnection");
+    ASSERT_EQ(lines.size(), 2u) << log.dump();
+    ASSERT_TRUE(lines[0].starts_with("connection opened — fd=")) << lines[0];
+    const std::string fd = lines[0].substr(std::string("connection opened — fd=").size());
+    EXPECT_EQ(lines[1], "connection closed — fd=" + fd + ", read=0 (peer EOF)");
+}
+
+TEST_F(ConnectorServerTest, HelloThenRouterMethodsAndRepliesOnlyForRequestsWithAnId) {
+    startServer();
+    auto c = client();
+    EXPECT_EQ(error(c->call("connector.status", 1)),
+              json({{"code", -32001}, {"message", "send connector.hello first"}}));
+    EXPECT_EQ(error(c->call("ping", "p")), json({{"code", -32001}, {"message", "send connector.hello first"}}));
+    c->send({{"jsonrpc", "2.0"}, {"method", "connector.status"}}); // no id: no reply
+    // A hello with a null id authenticates without a reply.
+    c->command({{"op", "hello"}, {"id", nullptr}});
+    const auto status = c->call("connector.status", 2);
+    EXPECT_EQ(status, json({{"jsonrpc", "2.0"}, {"id", 2}, {"result", {{"ok", true}, {"org", "org-1"}}}}));
+    EXPECT_EQ(c->call("ping", "abc")["id"], "abc");
+    ASSERT_TRUE(testing::eventually([&] {
+        std::lock_guard lock(mutex);
+        return activity.size() == 6 && helloVersions.size() == 1;
+    }));
+    std::lock_guard lock(mutex);
+    // Every decoded request, refused ones included; the workers may report them in any order.
+    EXPECT_THAT(activity, ::testing::UnorderedElementsAre("connector.status", "ping", "connector.status",
+                                                          "connector.hello", "connector.status", "ping"));
+    EXPECT_EQ(helloVersions, std::vector<std::string>{"1.0"});
+}
+
+TEST_F(ConnectorServerTest, WithoutABackendOtherMethodsAreNotAvailableYet) {
+    backend.reset();
+    startServer();
+    auto c = authenticatedClient();
+    EXPECT_EQ(error(c->call("devices.list", 3)),
+              json({{"code", -32601}, {"message", "method devices.list not available yet"}}));
+}
+
+TEST_F(ConnectorServerTest, RouterRepliesGoOutBeforeDispatchedOnesOfTheSameRead) {
+    auto release = std::make_shared<Gate>();
+    backend->on("slow", [release](const auto&, auto) {
+        release->wait();
+        return JSONValue::object({{"done", true}});
+    });
+    startServer();
+    auto c = authenticatedClient();
+    c->raw(encodeFrame(R"({"id":1,"method":"slow"})") + encodeFrame(R"({"id":2,"method":"connector.status"})"));
+    EXPECT_EQ(c->recv()["id"], 2);
+    release->open();
+    EXPECT_EQ(c->recv(), json({{"jsonrpc", "2.0"}, {"id", 1}, {"result", {{"done", true}}}}));
+}
+
+TEST_F(ConnectorServerTest, AnUndecodableBodyIsAnsweredThenTheConnectionCloses) {
+    testing::LogCapture log;
+    startServer();
+    auto c = authenticatedClient();
+    c->raw(encodeFrame(R"({"id":1,"method":"connector.status"})") + encodeFrame(R"({"id":2})") +
+           encodeFrame(R"({"id":3,"method":"connector.status"})"));
+    EXPECT_EQ(c->recv()["id"], 1);
+    EXPECT_EQ(c->recv(), json({{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32700}, {"message", "parse error"}}}}));
+    EXPECT_EQ(c->recv(), json({{"eof", true}}));
+    EXPECT_TRUE(testing::eventually([&] {
+        return log.mentions("ConnectorConnection", "connection dropped — undecodable request body (8 bytes), fd=");
+    }));
+}
+
+TEST_F(ConnectorServerTest, ABadFrameAfterAGoodOneDropsTheConnectionWithoutReply) {
+    testing::LogCapture log;
+    startServer();
+    auto c = authenticatedClient();
+    c->raw(encodeFrame(R"({"id":1,"method":"connector.status"})") + "Content-Length: 12abc\r\n\r\n{}");
+    EXPECT_EQ(c->recv()["id"], 1);
+    EXPECT_EQ(c->recv(), json({{"eof", true}}));
+    EXPECT_TRUE(testing::eventually(
+        [&] { return log.mentions("ConnectorConnection", "connection dropped — malformed/desynced frame, fd="); }));
+}
+
+TEST_F(ConnectorServerTest, ATimedOutMethodIsAnsweredOnceAndItsLateResultIsDropped) {
+    testing::LogCapture log;
+    auto started = std::make_shared<Gate>();
+    auto release = std::make_shared<Gate>();
+    auto finished = std::make_shared<Gate>();
+    std::atomic<bool> sawStop{false};
+    backend->on("slow", [&, started, release, finished](const auto&, std::stop_token stop) {
+        started->open();
+        release->wait();
+        sawStop = stop.stop_requested();
+        finished->open();
+        return JSONValue::object({{"late", true}});
+    });
+    startServer();
+    auto c = authenticatedClient();
+    c->send({{"id", 7}, {"method", "slow"}});
+    started->wait();
+    clock.advance(29s);
+    EXPECT_EQ(c->call("connector.status", 8)["id"], 8); // nothing yet
+    clock.advance(1s);
+    EXPECT_EQ(c->recv(), json({{"jsonrpc", "2.0"},
+                               {"id", 7},
+                               {"error", {{"code", -32021}, {"message", "method slow timed out after 30s"}}}}));
+    release->open();
+    finished->wait();
+    EXPECT_TRUE(sawStop);
+    // Had the late result been sent, it would come before this reply.
+    EXPECT_EQ(c->call("ping", 9), json({{"jsonrpc", "2.0"}, {"id", 9}, {"result", {{"pong", true}}}}));
+    EXPECT_TRUE(testing::eventually([&] {
+        return log.contains("WARN", "ConnectorConnection",
+                            "backend method slow exceeded 30s — replied timeout; connection kept alive, fd=" +
+                                log.messages("INFO", "ConnectorConnection")[0].substr(std::string("connection opened — fd=").size()));
+    })) << log.dump();
+}
+
+TEST_F(ConnectorServerTest, HandlerFailuresBecomeErrorReplies) {
+    backend->on("boom", [](const auto&, auto) -> JSONValue { throw std::runtime_error("disk on fire"); });
+    backend->on("rpc", [](const auto&, auto) -> JSONValue { throw RPCErrorBody(-32020, "run X not found", JSONValue("d")); });
+    backend->on("nan", [](const auto&, auto) {
+        return JSONValue::object({{"v", std::numeric_limits<double>::quiet_NaN()}});
+    });
+    startServer();
+    auto c = authenticatedClient();
+    EXPECT_EQ(error(c->call("boom", 1)), json({{"code", -32603}, {"message", "disk on fire"}}));
+    EXPECT_EQ(error(c->call("rpc", 2)), json({{"code", -32020}, {"message", "run X not found"}, {"data", "d"}}));
+    EXPECT_EQ(error(c->call("nan", 3)), json({{"code", -32603}, {"message", "result could not be encoded"}}));
+    EXPECT_EQ(error(c->call("nope", 4)), json({{"code", -32601}, {"message", "method nope not available"}}));
+}
+
+TEST_F(ConnectorServerTest, ADispatchedNotificationRunsWithoutReply) {
+    auto ran = std::make_shared<Gate>();
+    backend->on("note", [ran](const auto&, auto) {
+        ran->open();
+        return JSONValue(true);
+    });
+    startServer();
+    auto c = authenticatedClient();
+    c->send({{"method", "note"}});
+    ran->wait();
+    EXPECT_EQ(c->call("ping", 5)["id"], 5);
+}
+
+TEST_F(ConnectorServerTest, AReplyForAClosedConnectionNeverReachesItsSuccessor) {
+    auto started = std::make_shared<Gate>();
+    auto release = std::make_shared<Gate>();
+    auto finished = std::make_shared<Gate>();
+    backend->on("slow", [started, release, finished](const auto&, auto) {
+        started->open();
+        release->wait();
+        finished->open();
+        return JSONValue::object({{"for", "the first connection"}});
+    });
+    startServer();
+    auto first = authenticatedClient();
+    first->send({{"id", 1}, {"method", "slow"}});
+    started->wait();
+    first->close();
+    ASSERT_TRUE(testing::eventually([&] { return server->connectionCount() == 0; }));
+    auto second = authenticatedClient(); // most likely the same descriptor number
+    release->open();
+    finished->wait();
+    EXPECT_EQ(second->call("ping", 2), json({{"jsonrpc", "2.0"}, {"id", 2}, {"result", {{"pong", true}}}}));
+}
+
+TEST_F(ConnectorServerTest, StopRefusesNewClientsAndKeepsServingOpenOnes) {
+    startServer();
+    auto open = authenticatedClient();
+    server->stop();
+    EXPECT_FALSE(server->isListening());
+    PythonConnectorClient late(dir / "connector.json");
+    EXPECT_TRUE(late.connect().contains("error"));
+    EXPECT_EQ(open->call("connector.status", 3)["result"]["ok"], true);
+    EXPECT_EQ(open->call("ping", 4)["result"]["pong"], true);
+    EXPECT_FALSE(server->isIdle());
+    open->close();
+    EXPECT_TRUE(testing::eventually([&] { return server->isIdle(); }));
+    EXPECT_TRUE(std::filesystem::exists(server->socketPath()));
+}
+
+TEST_F(ConnectorServerTest, SocketPathsUpTo103BytesBind) {
+    const std::string base = (dir / "s").string() + "/";
+    auto pathOf = [&](std::size_t total) {
+        const std::string name = "connector.sock";
+        const std::size_t pad = total - base.size() - name.size() - 1;
+        return std::filesystem::path(base + std::string(pad, 'd') + "/" + name);
+    };
+    ASSERT_LT(base.size() + 20, 103u);
+    const auto fits = pathOf(103);
+    ASSERT_EQ(fits.string().size(), 103u);
+    auto s = makeServer(fits);
+    EXPECT_TRUE(s->isListening());
+    auto c = authenticatedClient();
+    EXPECT_EQ(c->call("connector.status", 1)["result"]["ok"], true);
+
+    const auto tooLong = pathOf(104);
+    try {
+        makeServer(tooLong);
+        FAIL();
+    } catch (const ConnectorError& e) {
+        EXPECT_EQ(std::string(e.what()), "socket path too long");
+    }
+}
+
+TEST_F(ConnectorServerTest, TheSocketIsPrivateInAPrivateFolder) {
+    const mode_t old = ::umask(022);
+    startServer();
+    ::umask(old);
+    struct stat st{};
+    ASSERT_EQ(::stat((dir / "run").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat((dir / "run" / "connector.sock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+}
+
+TEST_F(ConnectorServerTest, AStaleSocketFileIsReplacedAndBindFailuresAreReported) {
+    const auto socket = dir / "run" / "connector.sock";
+    std::filesystem::create_directories(socket.parent_path());
+    writeFileAtomically(socket, "stale");
+    auto s = makeServer(socket);
+    EXPECT_TRUE(s->isListening());
+
+    // A folder in the way cannot be removed as a file: bind fails.
+    const auto blocked = dir / "blocked" / "connector.sock";
+    std::filesystem::create_directories(blocked / "inside");
+    try {
+        makeServer(blocked);
+        FAIL();
+    } catch (const ConnectorError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("bind failed: ")) << e.what();
+    }
+}
+
+TEST_F(ConnectorServerTest, TheAppLogNeverHoldsThePairingToken) {
+    startServer();
+    auto c = authenticatedClient();
+    c->call("connector.status", 1);
+    c->close();
+    ASSERT_TRUE(testing::eventually([&] { return server->connectionCount() == 0; }));
+    server.reset();
+    EXPECT_NE(testing::appLogText().find("connection opened"), std::string::npos);
+    EXPECT_EQ(testing::appLogText().find(token), std::string::npos);
+}
+
+} // namespace
+} // namespace kelvora
