@@ -6,6 +6,21 @@
 
 namespace kelvora {
 
+namespace {
+
+// `t + d`, held at the time point's largest or smallest value instead of overflowing, so that
+// Duration::max() is a wait without end.
+template <class TimePointType>
+TimePointType addSaturating(TimePointType t, Duration d) {
+    using D = typename TimePointType::duration;
+    const auto delta = std::chrono::duration_cast<D>(d);
+    if (delta > D::zero() && t > TimePointType::max() - delta) return TimePointType::max();
+    if (delta < D::zero() && t < TimePointType::min() - delta) return TimePointType::min();
+    return t + delta;
+}
+
+} // namespace
+
 MonotonicClock::time_point MonotonicClock::now() noexcept {
     timespec ts{};
     // CLOCK_BOOTTIME goes on through a suspend, where CLOCK_MONOTONIC stops.
@@ -25,7 +40,7 @@ void SystemClock::sleepFor(Duration d, std::stop_token stop) {
     std::mutex m;
     std::condition_variable_any cv;
     std::unique_lock lock(m);
-    const auto deadline = std::chrono::steady_clock::now() + d;
+    const auto deadline = addSaturating(std::chrono::steady_clock::now(), d);
     if (cv.wait_until(lock, stop, deadline, [] { return false; }); stop.stop_requested())
         throw CancellationError();
 }
@@ -54,10 +69,10 @@ void ManualClock::move(Duration d, bool sleeping) {
     TimePoint now;
     {
         std::lock_guard lock(mutex_);
-        now_ += std::chrono::duration_cast<TimePoint::duration>(d);
+        now_ = addSaturating(now_, d);
         // Monotonic time never runs backwards.
-        if (d > Duration::zero()) steady_ += d;
-        if (sleeping) slept_ += d;
+        if (d > Duration::zero()) steady_ = addSaturating(steady_, d);
+        if (sleeping) slept_ = d > Duration::max() - slept_ ? Duration::max() : slept_ + d;
         now = now_;
     }
     moved.emit(now);

@@ -120,6 +120,10 @@ std::optional<TimePoint> parseIso8601(std::string_view s) {
     if (pos != s.size()) return std::nullopt;
     const std::int64_t secs = daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 +
                               h * 3600 + mi * 60 + se - offsetSeconds;
+    // A time point counts nanoseconds: dates before 1678 or after 2262 do not fit.
+    constexpr std::int64_t kLimit =
+        std::chrono::duration_cast<std::chrono::seconds>(TimePoint::duration::max()).count() - 1;
+    if (secs > kLimit || secs < -kLimit) return std::nullopt;
     return TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::seconds(secs) +
                                                                      std::chrono::nanoseconds(nanos)));
 }

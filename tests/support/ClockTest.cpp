@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "support/Clock.h"
 #include "support/KelvoraError.h"
 
@@ -59,6 +62,34 @@ TEST(ClockTest, ReadingsOfTheRealAndDerivedClocks) {
     const auto first = system.steadyNow();
     EXPECT_GE(system.steadyNow(), first);
     EXPECT_GE(system.elapsedSince(first), Duration::zero());
+}
+
+TEST(ClockTest, TheLongestDurationMeansNoTimeOutInsteadOfOverflowing) {
+    const auto forever = Duration::max();
+    ManualClock manual;
+    manual.sleepFor(1s);
+    manual.sleepFor(forever);
+    EXPECT_EQ(manual.steadyNow(), SteadyTime::max());
+    EXPECT_EQ(manual.now(), TimePoint::max());
+    EXPECT_EQ(manual.slept(), forever);
+    manual.advance(-forever);
+    EXPECT_EQ(manual.now(), TimePoint::max() - forever);
+
+    // The real clock waits "for ever" until asked to stop.
+    std::atomic<bool> cancelled = false;
+    std::atomic<bool> sleeping = false;
+    std::jthread sleeper([&](std::stop_token stop) {
+        sleeping = true;
+        try {
+            Clock::system().sleepFor(forever, stop);
+        } catch (const CancellationError&) {
+            cancelled = true;
+        }
+    });
+    while (!sleeping) std::this_thread::yield();
+    sleeper.request_stop();
+    sleeper.join();
+    EXPECT_TRUE(cancelled);
 }
 
 } // namespace

@@ -36,7 +36,8 @@ TEST(DateTimeTest, ParsesOffsetsAndFractionForms) {
         EXPECT_EQ(toUnixMillis(*t) - toUnixMillis(*base), r.millisFromBase);
     }
     for (const char* bad : {"2024-03-05 garbage", "2024-03-05T07:08:09", "2024-03-05T07:08:09.Z", "2024-13-05T07:08:09Z",
-                            "2024-03-05T24:00:00Z", "2024-03-05T07:08:09Zjunk", "", "2024-03-05T07:08:09+2"}) {
+                            "2024-03-05T24:00:00Z", "2024-03-05T07:08:09Zjunk", "", "2024-03-05T07:08:09+2",
+                            "4048-03-05T07:08:09.123+01:00", "1500-01-01T00:00:00Z"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(parseIso8601(bad).has_value());
     }

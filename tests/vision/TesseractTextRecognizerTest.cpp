@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <leptonica/allheaders.h>
 #include <thread>
 
 #include "support/FileUtil.h"
+#include "testing/LogCapture.h"
 #include "testing/VisionFixtures.h"
 #include "vision/text/OcrWorker.h"
 #include "vision/text/PixelRect.h"
@@ -236,6 +238,29 @@ TEST(ScreenImageTest, DecodesAndIdentifiesPixels) {
     // A truncated PNG is refused, not half read.
     const auto bytes = readFile(dir / "a.png").value();
     EXPECT_FALSE(ScreenImage::decode(bytes.substr(0, bytes.size() / 2)));
+}
+
+// Encoded bytes stating more pixels than the budget are refused before their pixels are
+// decoded (a PNG of 20000 x 20000 is under 100 KB and would cost gigabytes).
+TEST(ScreenImageTest, RefusesImagesOverThePixelBudgetFromTheirHeader) {
+    Pix* bitmap = pixCreate(8000, 8000, 1);  // 64 megapixels, one bit each
+    ASSERT_TRUE(bitmap);
+    l_uint8* data = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(pixWriteMemPng(&data, &size, bitmap, 0.0f), 0);
+    pixDestroy(&bitmap);
+    const std::string png(reinterpret_cast<const char*>(data), size);
+    lept_free(data);
+
+    testing::LogCapture log;
+    EXPECT_FALSE(ScreenImage::decode(png));
+    EXPECT_TRUE(log.contains("WARN", "ScreenImage", "Refused an image of 8000\u00D78000 pixels: more than 50000000 pixels"))
+        << log.dump();
+    // A GIF's stated screen is read here (Leptonica decodes a GIF to learn its size).
+    EXPECT_FALSE(ScreenImage::decode(std::string("GIF89a\xFF\xFF\xFF\xFF\x00\x00\x00", 13)));
+    EXPECT_TRUE(log.mentions("ScreenImage", "65535\u00D765535"));
+    EXPECT_FALSE(ScreenImage::decode("GIF89a"));
+    EXPECT_FALSE(ScreenImage::decode("\x89PNG"));
 }
 
 // Bytes decoded once are known good: a repeat is identified by its bytes without decoding, and

@@ -1,9 +1,9 @@
 #include "devices/ios/IpaInfoPlistExtractor.h"
 
+#include "devices/ios/IpaPayload.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/plist/PropertyList.h"
 #include "support/FileUtil.h"
-#include "support/Text.h"
 
 namespace kelvora {
 
@@ -44,15 +44,7 @@ ExtractedAppMetadata IpaInfoPlistExtractor::extractFromIpa(const std::filesystem
         logger_.warning("extractFromIpa: failed to open archive at " + file.string());
         return empty;
     }
-    const auto& names = archive->entryNames();
-    std::optional<std::size_t> index;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto pieces = text::split(names[i], '/', true);
-        if (pieces.size() == 3 && pieces[0] == "Payload" && pieces[1].ends_with(".app") && pieces[2] == "Info.plist") {
-            index = i;
-            break;
-        }
-    }
+    const auto index = IpaPayload::findInfoPlist(archive->entryNames());
     if (!index) {
         logger_.warning("extractFromIpa: no Payload/*.app/Info.plist entry found in " + file.filename().string());
         return empty;

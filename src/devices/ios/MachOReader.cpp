@@ -87,7 +87,8 @@ MachOReader::Slice readThin(MachOReader::Source& source, std::uint64_t offset, s
 } // namespace
 
 MachOReader::FileSource::FileSource(const std::filesystem::path& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; the check below then refuses it.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) throw MachOFormatError("Cannot open " + path.string() + ": " + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {

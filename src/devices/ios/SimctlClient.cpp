@@ -10,6 +10,7 @@
 #include "support/NumberText.h"
 #include "devices/ios/HostToolPaths.h"
 #include "devices/ios/IosHostToolingLocator.h"
+#include "devices/ios/IpaPayload.h"
 #include "devices/ios/MachOReader.h"
 #include "logs/AppLogger.h"
 #include "platform/archive/ZipArchive.h"
@@ -146,11 +147,17 @@ std::optional<std::string> bundleExecutableName(const std::string& plistBytes) {
     }
 }
 
+// A file name directly inside the bundle. The Info.plist comes from outside: a name holding
+// "/" or ".." would reach files elsewhere.
+bool isNameInBundle(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
 // An .app bundle on disk or inside an archive.
 struct BundleView {
     std::string displayPath;
     std::string bundleName;  // "Demo.app"
-    std::function<bool(const std::string&)> exists;                 // a name inside the bundle
+    std::function<bool(const std::string&)> exists;                 // a regular file of that name inside the bundle
     std::function<std::optional<std::string>()> readInfoPlist;
     std::function<ArchitectureCheckResult(const std::string&)> checkExecutable;
 };
@@ -158,10 +165,10 @@ struct BundleView {
 ArchitectureCheckResult checkBundle(const BundleView& bundle) {
     log().info("Checking architecture for " + bundle.displayPath);
     const auto stem = std::filesystem::path(bundle.bundleName).stem().string();
-    if (!stem.empty() && bundle.exists(stem)) return bundle.checkExecutable(stem);
+    if (isNameInBundle(stem) && bundle.exists(stem)) return bundle.checkExecutable(stem);
 
     if (const auto plist = bundle.readInfoPlist()) {
-        if (const auto name = bundleExecutableName(*plist)) {
+        if (const auto name = bundleExecutableName(*plist); name && (name->empty() || isNameInBundle(*name))) {
             if (!name->empty() && bundle.exists(*name)) return bundle.checkExecutable(*name);
             return {true, "unknown", "Executable " + *name + " not found — skipping check"};
         }
@@ -416,8 +423,9 @@ ArchitectureCheckResult SimctlClient::checkArchitecture(const std::filesystem::p
     view.displayPath = bundle.string();
     view.bundleName = root.filename().string();
     view.exists = [&root](const std::string& name) {
+        // Only a regular file: opening a FIFO would wait for a writer.
         std::error_code ec;
-        return std::filesystem::exists(root / name, ec);
+        return std::filesystem::is_regular_file(root / name, ec);
     };
     view.readInfoPlist = [&root]() -> std::optional<std::string> {
         std::error_code ec;
@@ -440,39 +448,25 @@ ArchitectureCheckResult SimctlClient::checkIPAArchitecture(const std::filesystem
             return {true, "unknown", "Could not unzip IPA — skipping check"};
         }
 
-        // The children of Payload/ in archive order, whether or not the archive lists the
-        // folders themselves.
-        bool hasPayloadFolder = false;
-        bool hasPayloadFile = false;
-        std::vector<std::string> children;
-        for (const auto& name : archive->entryNames()) {
-            if (name == "Payload") hasPayloadFile = true;
-            if (!name.starts_with("Payload/")) continue;
-            hasPayloadFolder = true;
-            const auto rest = std::string_view(name).substr(8);
-            const auto child = std::string(rest.substr(0, rest.find('/')));
-            if (!child.empty() && std::find(children.begin(), children.end(), child) == children.end())
-                children.push_back(child);
-        }
-        if (!hasPayloadFolder && hasPayloadFile) {
+        const auto payload = IpaPayload::list(archive->entryNames());
+        if (!payload.hasFolder && payload.hasFile) {
             log().warning("IPA architecture check failed: Payload is not a folder");
             return {true, "unknown", "Check failed — skipping"};
         }
-        if (!hasPayloadFolder) {
+        if (!payload.hasFolder) {
             log().warning("No Payload directory found in IPA");
             return {true, "unknown", "No Payload directory in IPA — skipping check"};
         }
-        const auto app = std::find_if(children.begin(), children.end(),
-                                      [](const std::string& c) { return c.ends_with(".app"); });
-        if (app == children.end()) {
+        if (!payload.firstApp) {
             log().warning("No .app bundle found in Payload/");
             return {true, "unknown", "No .app bundle in Payload — skipping check"};
         }
 
-        const std::string prefix = "Payload/" + *app + "/";
+        const auto& app = *payload.firstApp;
+        const std::string prefix = "Payload/" + app + "/";
         BundleView view;
-        view.displayPath = (ipa / "Payload" / *app).string();
-        view.bundleName = *app;
+        view.displayPath = (ipa / "Payload" / app).string();
+        view.bundleName = app;
         view.exists = [&archive, &prefix](const std::string& name) { return archive->containsFile(prefix + name); };
         view.readInfoPlist = [&archive, &prefix]() -> std::optional<std::string> {
             try {

@@ -87,9 +87,14 @@ void ZipArchive::Closer::operator()(zip* archive) const {
     if (archive) zip_discard(archive);
 }
 
-ZipArchive::ZipArchive(zip* archive, std::unique_ptr<std::string> bytes)
+ZipArchive::ZipArchive(zip* archive, std::unique_ptr<std::string> bytes, std::uint64_t maxEntries)
     : bytes_(std::move(bytes)), archive_(archive) {
     const auto count = zip_get_num_entries(archive, 0);
+    if (count > 0 && static_cast<std::uint64_t>(count) > maxEntries)
+        throw ArchiveError(ArchiveError::Kind::unreadable, "The archive lists " + std::to_string(count) +
+                                                               " entries, more than the limit of " +
+                                                               std::to_string(maxEntries) + ".");
+    names_.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
         names_.emplace_back(name ? name : "");
@@ -102,14 +107,14 @@ ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
 ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 ZipArchive::~ZipArchive() = default;
 
-ZipArchive ZipArchive::open(const std::filesystem::path& path) {
+ZipArchive ZipArchive::open(const std::filesystem::path& path, std::uint64_t maxEntries) {
     int code = 0;
     zip* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) throw ArchiveError(ArchiveError::Kind::unreadable, reasonOf(code));
-    return ZipArchive(archive, nullptr);
+    return ZipArchive(archive, nullptr, maxEntries);
 }
 
-ZipArchive ZipArchive::fromBytes(std::string bytes) {
+ZipArchive ZipArchive::fromBytes(std::string bytes, std::uint64_t maxEntries) {
     auto owned = std::make_unique<std::string>(std::move(bytes));
     zip_error_t error;
     zip_error_init(&error);
@@ -122,7 +127,7 @@ ZipArchive ZipArchive::fromBytes(std::string bytes) {
         throw ArchiveError(ArchiveError::Kind::unreadable, std::move(reason));
     }
     zip_error_fini(&error);
-    return ZipArchive(archive, std::move(owned));
+    return ZipArchive(archive, std::move(owned), maxEntries);
 }
 
 std::optional<std::size_t> ZipArchive::findFile(std::string_view name) const {

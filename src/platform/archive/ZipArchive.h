@@ -29,9 +29,13 @@ public:
     // How much of one entry a random-access source inflates at most.
     static constexpr std::uint64_t maxSourceBytes = std::uint64_t(1) << 30;
 
-    // Throw ArchiveError (unreadable) with libzip's reason.
-    static ZipArchive open(const std::filesystem::path& path);
-    static ZipArchive fromBytes(std::string bytes);
+    // Archives listing more entries are refused when opened: every entry is held in memory
+    // and looked at by the searches of entry names.
+    static constexpr std::uint64_t defaultMaxEntries = 1'000'000;
+
+    // Throw ArchiveError (unreadable) with libzip's reason, or for more than `maxEntries` entries.
+    static ZipArchive open(const std::filesystem::path& path, std::uint64_t maxEntries = defaultMaxEntries);
+    static ZipArchive fromBytes(std::string bytes, std::uint64_t maxEntries = defaultMaxEntries);
 
     ZipArchive(ZipArchive&&) noexcept;
     ZipArchive& operator=(ZipArchive&&) noexcept;
@@ -58,7 +62,7 @@ private:
     };
     class EntrySource;
 
-    ZipArchive(zip* archive, std::unique_ptr<std::string> bytes);
+    ZipArchive(zip* archive, std::unique_ptr<std::string> bytes, std::uint64_t maxEntries);
     std::uint64_t entrySize(std::size_t index) const;
 
     std::unique_ptr<std::string> bytes_;  // backs an archive opened from memory

@@ -13,6 +13,12 @@ namespace kelvora {
 // What a property list from outside may be before it is parsed.
 struct PropertyListLimits {
     std::size_t maxBytes = 8u << 20;
+    // Dictionaries and arrays inside one another: the parser and every later walk of the tree
+    // recurse once per level.
+    std::size_t maxDepth = 64;
+    // Values of the parsed tree. A binary list can refer to one object from many places, and
+    // the parser copies it into each: a few hundred bytes could otherwise expand to billions.
+    std::size_t maxValues = 1u << 20;
 };
 
 // A parsed property list, XML or binary (an Info.plist of a build). Property lists come

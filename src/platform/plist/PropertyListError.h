@@ -11,7 +11,8 @@ class PropertyListError : public KelvoraError {
 public:
     enum class Kind {
         empty,
-        tooLarge,   // over the caller's cap; refused before parsing
+        tooLarge,   // over the caller's cap (bytes, or values once shared ones are copied); refused before parsing
+        tooDeep,    // containers nested deeper than the caller's cap; refused before parsing
         malformed,  // neither an XML nor a binary property list
     };
 

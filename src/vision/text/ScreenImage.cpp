@@ -7,6 +7,7 @@
 #include <list>
 #include <mutex>
 
+#include "logs/AppLogger.h"
 #include "support/FileUtil.h"
 #include "vision/text/ImageError.h"
 #include "vision/text/PixPtr.h"
@@ -73,11 +74,36 @@ ScreenImage::ContentKey hashPixels(Pix* pix) {
     return hashWords(reinterpret_cast<const unsigned char*>(pixGetData(pix)), size, (w << 32) | h, rgbWord);
 }
 
+bool withinBudget(std::int64_t width, std::int64_t height) {
+    if (width <= ScreenImage::maxPixels / std::max<std::int64_t>(height, 1)) return true;
+    static const AppLogger log("ScreenImage");
+    log.warning("Refused an image of " + std::to_string(width) + "\u00D7" + std::to_string(height) +
+                " pixels: more than " + std::to_string(ScreenImage::maxPixels) + " pixels");
+    return false;
+}
+
+// The size an encoding states, read without decoding its pixels; false when it is no image or
+// states more than the budget.
+bool headerWithinBudget(std::string_view encoded) {
+    const auto* data = reinterpret_cast<const l_uint8*>(encoded.data());
+    // Leptonica reads a GIF's header by decoding it whole: its logical screen is read here.
+    if (encoded.starts_with("GIF87a") || encoded.starts_with("GIF89a")) {
+        if (encoded.size() < 10) return false;
+        return withinBudget(data[6] | (data[7] << 8), data[8] | (data[9] << 8));
+    }
+    l_int32 format = 0, width = 0, height = 0, bits = 0, samples = 0, colormap = 0;
+    if (pixReadHeaderMem(data, encoded.size(), &format, &width, &height, &bits, &samples, &colormap) != 0)
+        return false;
+    return withinBudget(width, height);
+}
+
 PixPtr decodePix(std::string_view encoded) {
     quietLeptonica();
-    if (encoded.empty()) return nullptr;
+    if (encoded.empty() || !headerWithinBudget(encoded)) return nullptr;
     PixPtr pix(pixReadMem(reinterpret_cast<const l_uint8*>(encoded.data()), encoded.size()));
     if (!pix || pixGetWidth(pix.get()) <= 0 || pixGetHeight(pix.get()) <= 0) return nullptr;
+    // A frame may be larger than the size its header states.
+    if (!withinBudget(pixGetWidth(pix.get()), pixGetHeight(pix.get()))) return nullptr;
     if (pixGetDepth(pix.get()) != 32 || pixGetColormap(pix.get())) pix.reset(pixConvertTo32(pix.get()));
     return pix;
 }

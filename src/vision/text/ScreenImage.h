@@ -23,7 +23,13 @@ public:
     // the pixels (size and values) of any other image.
     using ContentKey = std::array<std::uint64_t, 2>;
 
-    // Nullopt when the file is missing or not an image Leptonica decodes (PNG, JPEG, ...).
+    // Images of more pixels are refused from their header, before any pixel is decoded: each
+    // costs four bytes decoded and more in recognition (the largest device screens have about
+    // six million).
+    static constexpr std::int64_t maxPixels = 50'000'000;
+
+    // Nullopt when the file is missing, not an image Leptonica decodes (PNG, JPEG, ...), or larger
+    // than maxPixels (logged as a warning).
     static std::optional<ScreenImage> load(const std::filesystem::path& path);
     static std::optional<ScreenImage> decode(std::string encoded);
     // A plain image of one colour (0xRRGGBB). Throws ImageError for a size Leptonica refuses.

@@ -159,6 +159,19 @@ TEST_F(AppMetadataExtractorTest, IpaFailures) {
     EXPECT_TRUE(log_.contains("WARN", "IpaInfoPlistExtractor",
                               "parsePlist: Info.plist data did not deserialize to a [String: Any] dictionary"));
 
+    // Nested far deeper than any Info.plist (the 443 KB archive that overflowed the parser's stack).
+    std::string deep = "<plist>";
+    for (int i = 0; i < 100'000; ++i) deep += "<dict><key>k</key>";
+    testing::writeZip(file("deep.ipa"), {{"Payload/App.app/Info.plist", deep}});
+    kelvora::testing::writeTextFile(file("Deep.app") / "Info.plist", deep);
+    for (const char* name : {"deep.ipa", "Deep.app"}) {
+        testing::LogCapture log;
+        EXPECT_EQ(ipa_.extract(file(name)), empty) << name;
+        EXPECT_TRUE(log.contains("WARN", "IpaInfoPlistExtractor",
+                                 "parsePlist: Info.plist data did not deserialize to a [String: Any] dictionary"))
+            << name;
+    }
+
     EXPECT_EQ(ipa_.extract(file("x.zip")), empty);
     EXPECT_TRUE(log_.contains("WARN", "IpaInfoPlistExtractor", "extract(from:) called with unsupported extension '.zip' for URL x.zip"));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <plist/plist.h>
+#include <sys/stat.h>
 
 #include "devices/ios/IosTestSupport.h"
 #include "testing/LogCapture.h"
@@ -116,12 +117,48 @@ TEST_F(SimctlClientArchitectureTest, ABundleWithoutAnExecutableIsAllowed) {
     file("Number.app/Info.plist",
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key><integer>3</integer>"
          "</dict></plist>");
-    for (const char* name : {"Empty.app", "Garbage.app", "Array.app", "NoKey.app", "Number.app", "Nowhere.app"}) {
+    // Nested far deeper than any Info.plist: refused before parsing (the parser would overflow
+    // the stack).
+    std::string deep;
+    for (int i = 0; i < 100'000; ++i) deep += "<array>";
+    file("Deep.app/Info.plist", "<plist>" + deep + "</plist>");
+    for (const char* name :
+         {"Empty.app", "Garbage.app", "Array.app", "NoKey.app", "Number.app", "Nowhere.app", "Deep.app"}) {
         testing::LogCapture log;
         EXPECT_EQ(SimctlClient::checkArchitecture(dir_ / name), unlocated) << name;
         EXPECT_EQ(log.messages("WARN", "SimctlClient"),
                   std::vector<std::string>{"Cannot find executable in " + (dir_ / name).string()});
     }
+}
+
+// The executable must be a regular file directly inside the bundle: a FIFO would block the
+// check, and a name from the Info.plist holding "/" or ".." would read files elsewhere.
+TEST_F(SimctlClientArchitectureTest, RefusesExecutablesOutsideTheBundleOrNotRegularFiles) {
+    const auto device = thinMachO({kCpuArm64, 0, {MachOReader::iOS}});
+    const ArchitectureCheckResult unlocated{true, "unknown", "Could not locate executable — skipping check"};
+    file("Outside/Tool", device);
+    file("Escape.app/Sub/Tool", device);
+    for (const auto& name : std::vector<std::string>{"../Outside/Tool", "..", "Sub/Tool", (dir_ / "Outside/Tool").string()}) {
+        file("Escape.app/Info.plist", infoPlist(name));
+        testing::LogCapture log;
+        EXPECT_EQ(SimctlClient::checkArchitecture(dir_ / "Escape.app"), unlocated) << name;
+        EXPECT_EQ(log.messages("WARN", "SimctlClient"),
+                  std::vector<std::string>{"Cannot find executable in " + (dir_ / "Escape.app").string()});
+    }
+
+    std::filesystem::create_directories(dir_ / "Fifo.app");
+    ASSERT_EQ(::mkfifo((dir_ / "Fifo.app/Fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir_ / "Fifo.app/Runner").c_str(), 0600), 0);
+    EXPECT_EQ(SimctlClient::checkArchitecture(dir_ / "Fifo.app"), unlocated);
+    file("Fifo.app/Info.plist", infoPlist("Runner"));
+    EXPECT_EQ(SimctlClient::checkArchitecture(dir_ / "Fifo.app"),
+              (ArchitectureCheckResult{true, "unknown", "Executable Runner not found — skipping check"}));
+    EXPECT_EQ(SimctlClient::checkBinaryArchitecture(dir_ / "Fifo.app/Fifo"),
+              (ArchitectureCheckResult{true, "unknown", kInconclusive}));
+
+    writeZip(dir_ / "Escape.ipa", {{"Payload/Demo.app/Info.plist", infoPlist("../Other.app/Other")},
+                                   {"Payload/Other.app/Other", device}});
+    EXPECT_EQ(SimctlClient::checkIPAArchitecture(dir_ / "Escape.ipa"), unlocated);
 }
 
 TEST_F(SimctlClientArchitectureTest, ChecksTheBundleInsideAnIpa) {
@@ -141,6 +178,13 @@ TEST_F(SimctlClientArchitectureTest, ChecksTheBundleInsideAnIpa) {
                                    {"Payload/Second.app/Second", simulator}});
     EXPECT_EQ(SimctlClient::checkIPAArchitecture(dir_ / "Device.ipa"),
               (ArchitectureCheckResult{false, "arm64 arm64e", kDeviceOnly}));
+
+    // Many other children before the bundle: listed in one pass.
+    std::vector<std::pair<std::string, std::string>> crowded;
+    for (int i = 0; i < 5000; ++i) crowded.emplace_back("Payload/file" + std::to_string(i) + "/x", "");
+    crowded.emplace_back("Payload/Late.app/Late", simulator);
+    writeZip(dir_ / "Crowded.ipa", crowded, true);
+    EXPECT_EQ(SimctlClient::checkIPAArchitecture(dir_ / "Crowded.ipa"), (ArchitectureCheckResult{true, "arm64", "OK"}));
 
     writeZip(dir_ / "Gone.ipa", {{"Payload/Demo.app/Info.plist", infoPlist("Demo2")}});
     EXPECT_EQ(SimctlClient::checkIPAArchitecture(dir_ / "Gone.ipa"),

@@ -60,6 +60,12 @@ TEST_F(ZipArchiveTest, TellsTheFailuresApart) {
     EXPECT_EQ(kindOf([&] { archive.readFile("a.txt", 63); }), Kind::entryTooLarge);
     EXPECT_EQ(archive.readFile("a.txt", 64).size(), 64u) << "the cap is inclusive";
     EXPECT_EQ(kindOf([&] { archive.openSource("b.txt"); }), Kind::missingEntry);
+
+    // Too many entries are refused before their names are held.
+    const auto three = write({{"a", ""}, {"b", ""}, {"c", ""}});
+    EXPECT_EQ(kindOf([&] { ZipArchive::open(three, 2); }), Kind::unreadable);
+    EXPECT_EQ(kindOf([&] { ZipArchive::fromBytes(*readFile(three), 2); }), Kind::unreadable);
+    EXPECT_EQ(ZipArchive::open(three, 3).entryNames().size(), 3u);
 }
 
 TEST_F(ZipArchiveTest, ChecksTheChecksumOfAnEntryReadToItsEnd) {
