@@ -1,13 +1,19 @@
 #include "persistence/KelvoraMigrationPlan.h"
 
 #include "persistence/SchemaV1.h"
+#include "persistence/SchemaV2.h"
 
 namespace kelvora {
 
 const MigrationPlan& KelvoraMigrationPlan::plan() {
     static const MigrationPlan plan{
-        {VersionedSchema{SchemaV1::version, std::string(SchemaV1::versionIdentifier), &SchemaV1::create}},
-        {},
+        {
+            VersionedSchema{SchemaV1::version, std::string(SchemaV1::versionIdentifier), &SchemaV1::create},
+            VersionedSchema{SchemaV2::version, std::string(SchemaV2::versionIdentifier), &SchemaV2::create},
+        },
+        {
+            MigrationStage{SchemaV1::version, SchemaV2::version, &SchemaV2::migrateFromV1},
+        },
     };
     return plan;
 }

@@ -4,7 +4,7 @@
 
 namespace kelvora {
 
-// The store's migration plan: SchemaV1 alone, no stages.
+// The store's migration plan: SchemaV1, then SchemaV2 (the folded copy of log lines).
 class KelvoraMigrationPlan {
 public:
     static const MigrationPlan& plan();

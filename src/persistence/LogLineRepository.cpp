@@ -3,25 +3,31 @@
 #include <algorithm>
 
 #include "persistence/RepositorySupport.h"
+#include "persistence/SqlTextFunctions.h"
 
 namespace kelvora {
 
 namespace {
 
-// The filters in force: none, the first, or both.
+// The filters in force, folded: none, the first, or both.
 std::vector<std::string> activeFilters(const std::optional<std::string>& filter,
                                        const std::optional<std::string>& secondFilter) {
     std::vector<std::string> out;
     if (!filter || filter->empty()) return out;
-    out.push_back(*filter);
-    if (secondFilter && !secondFilter->empty()) out.push_back(*secondFilter);
+    out.push_back(SqlTextFunctions::fold(*filter));
+    if (secondFilter && !secondFilter->empty()) out.push_back(SqlTextFunctions::fold(*secondFilter));
     return out;
 }
 
-// WHERE clause over the session and the filters; the filter texts are bound, never spliced.
-std::string whereClause(std::size_t filterCount) {
-    std::string sql = "WHERE sessionId = ?";
-    for (std::size_t i = 0; i < filterCount; ++i) sql += " AND localized_contains(text, ?)";
+// WHERE clause over the session and the filters; the folded filter texts are bound, never
+// spliced, and found in the stored folded copy of each line.
+// The index is named: the folded one carries the copy the filters read, the unique one is the
+// narrowest walk in line order without them.
+std::string whereClause(std::size_t filterCount, std::string_view extra = {}) {
+    std::string sql = filterCount ? "INDEXED BY \"LogLine_folded\" " : "INDEXED BY \"LogLine_unique\" ";
+    sql += "WHERE sessionId = ?";
+    for (std::size_t i = 0; i < filterCount; ++i) sql += " AND folded_contains(textFolded, ?)";
+    if (!extra.empty()) sql += " AND " + std::string(extra);
     return sql;
 }
 
@@ -61,6 +67,22 @@ std::vector<LogLine> LogLineRepository::fetchLines(const Uuid& sessionId, std::i
         // A negative limit means "no limit" to SQLite; a negative page is an empty one here.
         sql::bindValue(query, next, std::max<std::int64_t>(pageSize, 0));
         sql::bindValue(query, next + 1, std::max<std::int64_t>(offset, 0));
+        return mapping.readRows(query);
+    });
+}
+
+std::vector<LogLine> LogLineRepository::fetchLinesAfter(const Uuid& sessionId, std::int64_t afterLineNumber,
+                                                        std::int64_t pageSize, const std::optional<std::string>& filter,
+                                                        const std::optional<std::string>& secondFilter) const {
+    const auto filters = activeFilters(filter, secondFilter);
+    return store_.read([&](SQLite::Database& db) {
+        const auto& mapping = modelMapping<LogLine>();
+        SQLite::Statement query(
+            db, mapping.selectSql(whereClause(filters.size(), "lineNumber > ?") + " ORDER BY lineNumber ASC LIMIT ?"));
+        bindFilters(query, sessionId, filters);
+        const int next = static_cast<int>(filters.size()) + 2;
+        sql::bindValue(query, next, afterLineNumber);
+        sql::bindValue(query, next + 1, std::max<std::int64_t>(pageSize, 0));
         return mapping.readRows(query);
     });
 }

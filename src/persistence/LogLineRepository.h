@@ -15,6 +15,9 @@ public:
     std::vector<LogLine> fetchLines(const Uuid& sessionId, std::int64_t offset, std::int64_t pageSize,
                                     const std::optional<std::string>& filter,
                                     const std::optional<std::string>& secondFilter) const override;
+    std::vector<LogLine> fetchLinesAfter(const Uuid& sessionId, std::int64_t afterLineNumber, std::int64_t pageSize,
+                                         const std::optional<std::string>& filter,
+                                         const std::optional<std::string>& secondFilter) const override;
     bool hasLines(const Uuid& sessionId) const override;
     void deleteLines(const Uuid& sessionId) override;
 

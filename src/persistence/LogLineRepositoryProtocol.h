@@ -22,6 +22,11 @@ public:
     virtual std::vector<LogLine> fetchLines(const Uuid& sessionId, std::int64_t offset, std::int64_t pageSize,
                                             const std::optional<std::string>& filter,
                                             const std::optional<std::string>& secondFilter) const = 0;
+    // The page of lines numbered above `afterLineNumber` (0 for the first page), in line-number
+    // order: paging by key costs the same at any depth, where an offset walks every line before it.
+    virtual std::vector<LogLine> fetchLinesAfter(const Uuid& sessionId, std::int64_t afterLineNumber,
+                                                 std::int64_t pageSize, const std::optional<std::string>& filter,
+                                                 const std::optional<std::string>& secondFilter) const = 0;
     virtual bool hasLines(const Uuid& sessionId) const = 0;
     virtual void deleteLines(const Uuid& sessionId) = 0;
 };

@@ -1,5 +1,6 @@
 #include "persistence/SqlTextFunctions.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ std::string_view textOf(sqlite3_value* v) {
     return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view{};
 }
 
+bool isAscii(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 void deleteString(void* p) { delete static_cast<std::string*>(p); }
 
 void localizedContains(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -29,7 +36,7 @@ void localizedContains(sqlite3_context* ctx, int, sqlite3_value** argv) {
         std::string local;
         const auto* needle = static_cast<const std::string*>(sqlite3_get_auxdata(ctx, 1));
         if (!needle) {
-            local = text::foldForSearch(textOf(argv[1]));
+            local = SqlTextFunctions::fold(textOf(argv[1]));
             sqlite3_set_auxdata(ctx, 1, new std::string(local), deleteString);
             needle = &local;
         }
@@ -37,11 +44,25 @@ void localizedContains(sqlite3_context* ctx, int, sqlite3_value** argv) {
             sqlite3_result_int(ctx, 1);
             return;
         }
-        const std::string haystack = text::foldForSearch(textOf(argv[0]));
+        const std::string haystack = SqlTextFunctions::fold(textOf(argv[0]));
         sqlite3_result_int(ctx, haystack.find(*needle) != std::string::npos ? 1 : 0);
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
+}
+
+// folded_contains(folded, needle): a plain byte search of an already folded needle in an
+// already folded text; memmem is many times faster than instr's byte-by-byte compare.
+void foldedContains(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::string_view haystack = textOf(argv[0]);
+    const std::string_view needle = textOf(argv[1]);
+    const bool found =
+        needle.empty() || ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
+    sqlite3_result_int(ctx, found ? 1 : 0);
 }
 
 void searchFold(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -50,7 +71,7 @@ void searchFold(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     try {
-        const std::string folded = text::foldForSearch(textOf(argv[0]));
+        const std::string folded = SqlTextFunctions::fold(textOf(argv[0]));
         sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
@@ -74,11 +95,25 @@ void check(sqlite3* db, int rc) {
 }
 } // namespace
 
+std::string SqlTextFunctions::fold(std::string_view s) {
+    // ASCII folds to its lower case (nothing to decompose, no marks): most log text takes
+    // this path, which is many times faster than the ICU round trip.
+    if (isAscii(s)) {
+        std::string out(s);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    return text::foldForSearch(s);
+}
+
 void SqlTextFunctions::registerOn(SQLite::Database& database) {
     sqlite3* db = database.getHandle();
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     check(db, sqlite3_create_function_v2(db, "localized_contains", 2, flags, nullptr, localizedContains, nullptr,
                                          nullptr, nullptr));
+    check(db, sqlite3_create_function_v2(db, "folded_contains", 2, flags, nullptr, foldedContains, nullptr, nullptr,
+                                         nullptr));
     check(db, sqlite3_create_function_v2(db, "search_fold", 1, flags, nullptr, searchFold, nullptr, nullptr, nullptr));
     check(db, sqlite3_create_collation_v2(db, "LOCALIZED", SQLITE_UTF8, nullptr, localizedCollation, nullptr));
 }

@@ -14,6 +14,12 @@ public:
     // $XDG_RUNTIME_DIR/Kelvora when set, else applicationSupport().
     static std::filesystem::path runtime();
     static std::filesystem::path temporary();
+    // $XDG_STATE_HOME/Kelvora, default ~/.local/state/Kelvora: the user's log folder, with
+    // "runs" (the screenshot mirror) and "bridge" (the connector bridge's own logs).
+    static std::filesystem::path logs();
+    // XDG_DOWNLOAD_DIR of $XDG_CONFIG_HOME/user-dirs.dirs when it names an absolute or
+    // "$HOME/…" folder, else ~/Downloads.
+    static std::filesystem::path downloads();
     static std::filesystem::path home();
 };
 

@@ -105,5 +105,55 @@ TEST_F(LogLineRepositoryTest, DeleteLinesRemovesOnlyThatSession) {
     EXPECT_TRUE(repo.hasLines(other));
 }
 
+TEST_F(LogLineRepositoryTest, PagesByKeyEqualTheOffsetPages) {
+    std::vector<std::string> texts;
+    const std::vector<std::string> words{"Tap OK", "tap ok", "TÄP ök", "wait", "Straße", "STRASSE", "İstanbul", "ﬁle"};
+    for (int i = 0; i < 230; ++i) texts.push_back(std::to_string(i) + " " + words[static_cast<std::size_t>(i) % words.size()]);
+    insertTexts(session, texts);
+    insertTexts(other, texts);
+
+    const std::vector<std::optional<std::string>> filters{std::nullopt, "tap", "TAP OK", "strasse", "fi", "1", "x"};
+    for (const auto& filter : filters) {
+        for (const auto& second : {std::optional<std::string>{}, std::optional<std::string>{"ok"}}) {
+            SCOPED_TRACE(filter.value_or("<none>") + " / " + second.value_or("<none>"));
+            const auto all = repo.fetchLines(session, 0, 1000, filter, second);
+            EXPECT_EQ(static_cast<std::int64_t>(all.size()), repo.countLines(session, filter, second));
+            // The folded copy finds what the ICU comparison of each row finds.
+            const auto expected = store.read([&](SQLite::Database& db) {
+                std::string sql = "SELECT lineNumber FROM \"LogLine\" WHERE sessionId = ?";
+                if (filter) sql += " AND localized_contains(text, ?)";
+                if (filter && second) sql += " AND localized_contains(text, ?)";
+                SQLite::Statement query(db, sql + " ORDER BY lineNumber");
+                query.bind(1, session.toString());
+                if (filter) query.bind(2, *filter);
+                if (filter && second) query.bind(3, *second);
+                std::vector<std::int64_t> numbers;
+                while (query.executeStep()) numbers.push_back(query.getColumn(0).getInt64());
+                return numbers;
+            });
+            EXPECT_EQ(testing::project(all, &LogLine::lineNumber), expected);
+
+            std::vector<LogLine> byKey;
+            std::int64_t after = 0;
+            for (int guard = 0; guard < 100; ++guard) {
+                const auto page = repo.fetchLinesAfter(session, after, 7, filter, second);
+                if (page.empty()) break;
+                EXPECT_EQ(page, repo.fetchLines(session, static_cast<std::int64_t>(byKey.size()), 7, filter, second));
+                byKey.insert(byKey.end(), page.begin(), page.end());
+                after = page.back().lineNumber;
+            }
+            EXPECT_EQ(byKey, all);
+        }
+    }
+    EXPECT_TRUE(repo.fetchLinesAfter(session, 0, 0, std::nullopt, std::nullopt).empty());
+    EXPECT_EQ(repo.fetchLinesAfter(session, 228, 10, std::nullopt, std::nullopt).size(), 2u);
+}
+
+TEST_F(LogLineRepositoryTest, FilteredQueriesReadTheIndexAndTheFoldedCopy) {
+    const auto plan = testing::queryPlan(
+        store, "SELECT count(*) FROM \"LogLine\" WHERE sessionId = 'x' AND lineNumber > 5 AND folded_contains(textFolded, 'a')");
+    EXPECT_NE(plan.find("USING INDEX LogLine_folded"), std::string::npos) << plan;
+}
+
 } // namespace
 } // namespace kelvora

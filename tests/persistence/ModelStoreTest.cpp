@@ -43,7 +43,7 @@ TEST_F(ModelStoreTest, StoreFileLivesUnderTheModeFolder) {
 TEST_F(ModelStoreTest, NewStoreHasTheSchemaInWalMode) {
     ModelStore store(file);
     EXPECT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(store.schemaVersion(), SchemaV1::version);
+    EXPECT_EQ(store.schemaVersion(), KelvoraMigrationPlan::plan().latest().version);
     store.read([](SQLite::Database& db) {
         EXPECT_EQ(db.execAndGet("PRAGMA journal_mode").getString(), "wal");
         for (const auto& model : SchemaV1::models()) {
@@ -71,7 +71,7 @@ TEST_F(ModelStoreTest, ReopeningKeepsTheRecords) {
         store.write([&](SQLite::Database& db) { modelMapping<LogLine>().upsert(db, line(session, 1, "one")); });
     }
     ModelStore again(file);
-    EXPECT_EQ(again.schemaVersion(), 1);
+    EXPECT_EQ(again.schemaVersion(), KelvoraMigrationPlan::plan().latest().version);
     EXPECT_EQ(count(again, "LogLine"), 1);
 }
 
@@ -136,9 +136,17 @@ TEST_F(ModelStoreTest, RefusesNewerForeignAndDamagedFiles) {
     }
 }
 
+// The first schema alone.
+MigrationPlan planV1() {
+    MigrationPlan plan = KelvoraMigrationPlan::plan();
+    plan.schemas.resize(1);
+    plan.stages.clear();
+    return plan;
+}
+
 // A plan with a second schema that adds a column, to run the stages.
 MigrationPlan planWithV2(bool failingStage) {
-    MigrationPlan plan = KelvoraMigrationPlan::plan();
+    MigrationPlan plan = planV1();
     plan.schemas.push_back(VersionedSchema{2, "2.0.0", [](SQLite::Database& db) {
                                                SchemaV1::create(db);
                                                db.exec("ALTER TABLE \"LogLine\" ADD COLUMN level TEXT");
@@ -154,12 +162,12 @@ MigrationPlan planWithV2(bool failingStage) {
 TEST_F(ModelStoreTest, MigrationStagesRunInOrderAndAFailedStageChangesNothing) {
     const auto session = Uuid::generate();
     {
-        ModelStore store(file);
+        ModelStore store(file, planV1());
         store.write([&](SQLite::Database& db) { modelMapping<LogLine>().upsert(db, line(session, 1, "kept")); });
     }
     EXPECT_THROW({ ModelStore failing(file, planWithV2(true)); }, ModelStoreError);
     {
-        ModelStore store(file);
+        ModelStore store(file, planV1());
         EXPECT_EQ(store.schemaVersion(), 1);
         EXPECT_EQ(count(store, "LogLine"), 1);
     }

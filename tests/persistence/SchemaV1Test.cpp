@@ -256,7 +256,7 @@ TEST_F(SchemaV1Test, BadStoredValuesReadWithoutCrashing) {
 TEST_F(SchemaV1Test, QueriesForLogLinesAndSessionsUseIndexes) {
     const auto plan = [&](const std::string& sql) { return testing::queryPlan(store, sql); };
     const auto lines = plan("SELECT text FROM \"LogLine\" WHERE sessionId = 'x' ORDER BY lineNumber LIMIT 10 OFFSET 5");
-    EXPECT_NE(lines.find("USING INDEX LogLine_unique"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("USING INDEX LogLine_"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("TEMP B-TREE"), std::string::npos) << lines;
     const auto sessions = plan("SELECT id FROM \"TestSession\" ORDER BY createdAt DESC");
     EXPECT_NE(sessions.find("TestSession_createdAt"), std::string::npos) << sessions;
