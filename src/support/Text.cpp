@@ -91,34 +91,6 @@ bool equalsInsensitive(std::string_view a, std::string_view b) { return foldForS
 
 std::string trimWhitespace(std::string_view s) { return trim(s, isWhitespace); }
 
-std::string debugQuoted(std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '\0': out += "\\0"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '\'': out += "\\'"; break;
-        case '\\': out += "\\\\"; break;
-        default: {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7F) {
-                out += "\\u{";
-                if (byte >= 0x10) out += hex[byte >> 4];
-                out += hex[byte & 0xF];
-                out += '}';
-            } else {
-                out += c;
-            }
-        }
-        }
-    }
-    return out + "\"";
-}
-
 std::string trimWhitespaceAndNewlines(std::string_view s) {
     return trim(s, [](UChar32 c) { return isWhitespace(c) || isNewline(c); });
 }

@@ -26,10 +26,6 @@ std::string trimWhitespace(std::string_view s);
 // Trims "whitespaces and newlines" (also LF, VT, FF, CR, NEL, U+2028, U+2029).
 std::string trimWhitespaceAndNewlines(std::string_view s);
 
-// The text as a quoted literal for debug forms of values: quotes, backslashes and control
-// characters escaped ("\n", "\u{1b}").
-std::string debugQuoted(std::string_view s);
-
 // Pieces between line-break characters (LF, VT, FF, CR, NEL, U+2028, U+2029). A CR LF pair
 // gives an empty piece between the two; a text ending in a line break ends with an empty piece.
 std::vector<std::string_view> splitLines(std::string_view s);

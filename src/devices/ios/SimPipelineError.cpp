@@ -3,8 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "support/DebugText.h"
 #include "support/NumberText.h"
-#include "support/Text.h"
 
 namespace kelvora {
 

@@ -1,6 +1,6 @@
 #include "devices/android/preparation/PipelineError.h"
 
-#include "support/Text.h"
+#include "support/DebugText.h"
 
 namespace kelvora {
 

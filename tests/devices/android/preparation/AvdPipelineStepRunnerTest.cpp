@@ -11,6 +11,7 @@
 #include "testing/Eventually.h"
 #include "testing/FakeToolBed.h"
 #include "testing/LogCapture.h"
+#include "testing/ScopedEnv.h"
 #include "testing/SessionLogFile.h"
 
 namespace kelvora {
@@ -102,7 +103,7 @@ TEST_F(AvdPipelineStepRunnerTest, StopStillListedAfterThirtySecondsIsNotReported
     EXPECT_EQ(clock_.slept(), 30s + 3s);
     EXPECT_TRUE(appLog_.contains("WARN", kCategory,
                                  " [2] emulator emulator-5554 still visible after timeout — proceeding anyway"))
-        << appLog_.dump();
+       ;
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"{WARN} [2] STOP SIGNAL — serial=emulator-5554",
                                                      "{WARN} [2] EMULATOR STOP NOT CONFIRMED — serial=emulator-5554"}));
 }
@@ -123,6 +124,8 @@ TEST_F(AvdPipelineStepRunnerTest, CancelledStopEndsWithoutWaitingOrClaimingTheEm
 TEST_F(AvdPipelineStepRunnerTest, WipeReportsDoneOnlyWhenTheAvdFolderWasWiped) {
     FakeToolBed bed(scenario());
     const auto locator = bed.androidLocator();
+    // The wipe finds the AVD home in the process environment.
+    testing::ScopedEnv avdHome("ANDROID_AVD_HOME", bed.avdHome().string());
     const auto folder = bed.avdHome() / "Pixel_7.avd";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "config.ini") << "image.sysdir.1=system-images/android-34/google_apis/x86_64/\n";

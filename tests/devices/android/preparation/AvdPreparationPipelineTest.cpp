@@ -257,7 +257,7 @@ TEST_F(AvdPipelineBedTest, InstallHandsTheResolvedBuildFileToAdb) {
 
 TEST_F(AvdPipelineBedTest, InstallFailuresAreLoggedTwiceAndGiveNoPath) {
     FakeToolBed bed(scenario(R"([{"tool": "adb", "argsGlob": ["**", "install", "**"],
-                                  "stdout": "Performing Streamed Install\n", "stderr": "adb: failed to install\n",
+                                  "stderr": "adb: failed to install\n",
                                   "exitCode": 1}])"));
     const auto apk = bed.writeFile("app-debug.apk", "PK").string();
     const InstallFileResolver resolve = [&](const std::optional<TestSession>& s) -> std::optional<std::string> {
