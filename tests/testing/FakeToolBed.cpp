@@ -71,6 +71,33 @@ std::filesystem::path FakeToolBed::writeFile(const std::filesystem::path& relati
     return path;
 }
 
+AndroidSDKLocator FakeToolBed::androidLocator() const {
+    const auto sdk = androidSdkRoot();
+    const std::vector<std::pair<std::string, std::filesystem::path>> links = {
+        {"adb", sdk / "platform-tools"},
+        {"emulator", sdk / "emulator"},
+        {"aapt2", sdk / "build-tools" / "34.0.0"},
+        {"aapt", sdk / "build-tools" / "34.0.0"},
+    };
+    for (const auto& [tool, folder] : links) {
+        std::filesystem::create_directories(folder);
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(folder / tool, ec)) std::filesystem::create_symlink(toolPath(tool), folder / tool);
+    }
+    std::filesystem::create_directories(avdHome());
+    AndroidSDKLocator::Sources sources;
+    // The tools started through the locator find the scenario in this environment.
+    auto environment = ShellProcessRunner::processEnvironment();
+    environment.erase("ANDROID_HOME");
+    environment.erase("ANDROID_USER_HOME");
+    environment["ANDROID_SDK_ROOT"] = sdk.string();
+    environment["ANDROID_AVD_HOME"] = avdHome().string();
+    sources.environment = std::move(environment);
+    sources.homeDirectory = dir_.path().string();
+    sources.systemSdkRoots = std::vector<std::string>{};
+    return AndroidSDKLocator(std::move(sources));
+}
+
 std::vector<FakeToolCall> FakeToolBed::calls() const {
     std::vector<FakeToolCall> out;
     std::ifstream in(dir_.path() / "calls.jsonl");

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/android/AndroidSDKLocator.h"
 #include "support/FileUtil.h"
 
 namespace kelvora::testing {
@@ -53,6 +54,13 @@ public:
     std::filesystem::path scenarioPath() const { return dir_.path() / "scenario.json"; }
     // Writes a fixture (an APK stand-in, a file for "stdoutFile") into the scenario folder.
     std::filesystem::path writeFile(const std::filesystem::path& relative, std::string_view content) const;
+
+    // A fake Android SDK in the scenario folder ("sdk": platform-tools/adb, emulator/emulator and
+    // build-tools/34.0.0/aapt2 and aapt, linked to the fakes), made on first use, and a locator
+    // that finds it and nothing of the machine's. The AVD home is "avd" in the scenario folder.
+    AndroidSDKLocator androidLocator() const;
+    std::filesystem::path androidSdkRoot() const { return dir_.path() / "sdk"; }
+    std::filesystem::path avdHome() const { return dir_.path() / "avd"; }
 
     std::vector<FakeToolCall> calls() const;
     std::vector<FakeToolCall> callsTo(std::string_view tool) const;

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include <fmt/format.h>
-
+#include "support/DebugText.h"
 #include "support/NumberText.h"
 
 namespace kelvora {
@@ -16,28 +15,6 @@ std::string wholeSeconds(double seconds) {
     const double truncated = std::trunc(seconds);
     if (!std::isfinite(truncated) || std::fabs(truncated) > 9.0e18) return std::to_string(truncated);
     return std::to_string(static_cast<long long>(truncated));
-}
-
-// A text payload as a quoted literal: quotes, backslashes and control characters escaped.
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '\0': out += "\\0"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '\'': out += "\\'"; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
-            else
-                out += c;
-        }
-    }
-    return out + "\"";
 }
 
 const char* caseName(SimPipelineError::Case c) {
@@ -147,22 +124,22 @@ std::string SimPipelineError::textualForm() const {
     std::string payload;
     switch (case_) {
     case Case::toolingUnavailable:
-    case Case::cleanupFailed: payload = "detail: " + quoted(detail_); break;
+    case Case::cleanupFailed: payload = "detail: " + text::debugQuoted(detail_); break;
     case Case::simulatorNotFound:
-    case Case::runtimeLost: payload = "udid: " + quoted(udid_); break;
-    case Case::runtimeMissing: payload = "identifier: " + quoted(identifier_); break;
+    case Case::runtimeLost: payload = "udid: " + text::debugQuoted(udid_); break;
+    case Case::runtimeMissing: payload = "identifier: " + text::debugQuoted(identifier_); break;
     case Case::bootTimeout:
     case Case::readinessTimeout:
-        payload = "udid: " + quoted(udid_) + ", timeout: " + shortestWithDecimal(timeout_);
+        payload = "udid: " + text::debugQuoted(udid_) + ", timeout: " + shortestWithDecimal(timeout_);
         break;
     case Case::architectureMismatch:
-        payload = "appPath: " + quoted(appPath_) + ", archs: " + quoted(archs_) + ", expected: " + quoted(expected_);
+        payload = "appPath: " + text::debugQuoted(appPath_) + ", archs: " + text::debugQuoted(archs_) + ", expected: " + text::debugQuoted(expected_);
         break;
     case Case::installationFailed:
-        payload = "udid: " + quoted(udid_) + ", appPath: " + quoted(appPath_) + ", detail: " + quoted(detail_);
+        payload = "udid: " + text::debugQuoted(udid_) + ", appPath: " + text::debugQuoted(appPath_) + ", detail: " + text::debugQuoted(detail_);
         break;
     case Case::launchFailed:
-        payload = "udid: " + quoted(udid_) + ", bundleId: " + quoted(bundleId_) + ", detail: " + quoted(detail_);
+        payload = "udid: " + text::debugQuoted(udid_) + ", bundleId: " + text::debugQuoted(bundleId_) + ", detail: " + text::debugQuoted(detail_);
         break;
     case Case::accessibilityNotGranted:
     case Case::cancelled: break;

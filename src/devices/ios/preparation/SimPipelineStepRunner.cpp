@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "devices/PreparationSteps.h"
 #include "devices/ios/HostToolPaths.h"
 #include "devices/ios/IosSimulatorCatalogProvider.h"
 #include "devices/ios/IosSimulatorReadinessChecker.h"
@@ -29,13 +30,7 @@ std::string SimPipelineStepRunner::stepMarker(int step) const { return "[" + std
 
 void SimPipelineStepRunner::writeRunLog(const std::filesystem::path& logFileURL, int step, LogLevel level,
                                         std::string key, std::vector<RunTextArg> args) const {
-    RunLogEvent event;
-    event.ts = clock_.now();
-    event.origin = SessionLogService::LogOrigin::script;
-    event.level = level;
-    event.step = step;
-    event.text = RunText(std::move(key), std::string(RunText::logStrings), std::move(args));
-    SessionLogService::appendToLog(event, event.linePrefix() + event.text.en(), logFileURL);
+    appendPreparationEvent(clock_, logFileURL, step, level, std::move(key), std::move(args));
 }
 
 void SimPipelineStepRunner::appendRunLog(const LogFile& logFileURL, const std::string& text, LogLevel level) const {

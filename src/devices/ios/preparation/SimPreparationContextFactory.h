@@ -9,6 +9,7 @@
 
 #include "devices/ios/preparation/IpaPayloadExtractor.h"
 #include "devices/ios/preparation/SimPreparationContext.h"
+#include "domain/InstallFileResolver.h"
 #include "support/Clock.h"
 
 namespace kelvora {
@@ -23,8 +24,7 @@ class TestSessionRepositoryProtocol;
 // preparation thread, before anything is installed.
 class SimPreparationContextFactory {
 public:
-    // The local path of the session's build file, or none (also without a session).
-    using InstallFileResolver = std::function<std::optional<std::string>(const std::optional<TestSession>&)>;
+    using InstallFileResolver = kelvora::InstallFileResolver;
 
     // An unpacked bundle and the folder that holds it.
     struct ExtractedApp {

@@ -1,11 +1,11 @@
 #include "devices/ios/preparation/SimPreparationService.h"
 
-#include "sessions/SessionControlBridge.h"
+#include "devices/PreparationSteps.h"
 
 namespace kelvora {
 
 bool SimPreparationService::isAborted(std::stop_token stop, const SessionControlBridge* bridge) {
-    return stop.stop_requested() || (bridge && bridge->abortRequested.get());
+    return isPreparationAborted(std::move(stop), bridge);
 }
 
 SimPipelineResult SimPreparationService::failureResult(const SimPipelineError& error, std::stop_token stop,

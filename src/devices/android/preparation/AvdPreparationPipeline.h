@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "devices/android/preparation/AvdPipelineTools.h"
+#include "devices/android/preparation/AvdScriptStepMap.h"
+#include "devices/android/preparation/PipelineResult.h"
+#include "domain/InstallFileResolver.h"
+#include "domain/TestSession.h"
+#include "domain/script/StepExecutionState.h"
+#include "support/Uuid.h"
+
+namespace kelvora {
+
+class ScreenshotAnalysisRepositoryProtocol;
+class SessionControlBridge;
+class StepProgressTracker;
+class TestCaseRepositoryProtocol;
+
+// The operations every step of the emulator preparation pipeline shares, and the install, the
+// script decision and the launch screenshot. Nothing here throws; failures are logged (the
+// application log and the session's run log) and come back as absent results.
+class AvdPreparationPipeline {
+public:
+    // Forwards a step state to the run's step tracker: script index, state, label.
+    using StepStateCallback =
+        std::function<void(int stepIndex, const StepExecutionState& state, const std::optional<std::string>& label)>;
+    using StepLabelCallback = std::function<void(const std::string& label)>;
+    // Resident memory of the process in bytes, or none.
+    using FootprintReader = std::function<std::optional<std::uint64_t>()>;
+
+    struct ScriptDecision {
+        bool hasScript = false;
+        bool appInstalled = false;
+        friend bool operator==(const ScriptDecision&, const ScriptDecision&) = default;
+    };
+
+    static constexpr Duration launchScreenshotDelay = std::chrono::seconds(3);
+    static constexpr const char* launchScreenshotName = "0_app_launch_screenshot.png";
+
+    AvdPreparationPipeline() = delete;
+
+    // toolingUnavailable when nothing executable is at `adbPath`, or when a system image path
+    // is given and nothing exists there; else none.
+    static std::optional<PipelineError> checkTooling(const std::string& adbPath,
+                                                     const std::optional<std::string>& systemImagePath);
+
+    // "[MEMORY] <label> — footprint: <MB> MB" (category "AvdPreparationPipeline"); nothing when
+    // the footprint cannot be read.
+    static void logMemoryFootprint(const std::string& label, const FootprintReader& reader = {});
+
+    static bool isCancellationRequested(std::stop_token stop, const SessionControlBridge* bridge);
+    // A failed result with the steps so far; its error is `cancelled` when a cancellation is
+    // requested at this moment, whatever failed.
+    static PipelineResult failureResult(const PipelineError& error, std::stop_token stop,
+                                        const SessionControlBridge* bridge,
+                                        std::map<std::string, PipelineStepOutcome> steps);
+
+    // The script position of the type, else the next running number.
+    static int stepNumber(AvdScriptStepMap& map, BrickType type);
+    // Forwards the state to the script step the type maps to. A cleanLaunch member that stands
+    // at the cleanLaunch position forwards only `running`: the one step carries the group's
+    // outcome.
+    static void markScriptStep(const AvdScriptStepMap& map, BrickType type, const StepExecutionState& state,
+                               const std::optional<std::string>& label, const StepStateCallback& onStepState);
+    // The step-state callback over the run's tracker.
+    static StepStateCallback trackerForwarding(StepProgressTracker& tracker);
+    // "[Script] Paused at step <n> — operator decision required" and the label
+    // "Paused at step <n> — waiting for operator" (n = index + 1).
+    static void announceOperatorPause(int stepIndex, const StepLabelCallback& onStepLabel);
+
+    // Installs the session's build file; the installed APK path, or none.
+    static std::optional<std::string> installAppUnderTest(const std::string& adbPath,
+                                                          const std::optional<TestSession>& session,
+                                                          const std::optional<std::string>& serial,
+                                                          const InstallFileResolver& resolveInstallFile,
+                                                          const std::filesystem::path& logFileURL, int step,
+                                                          std::stop_token stop = {}, const AvdPipelineTools& tools = {});
+    // Whether the session's test case has a script (its trimmed text is not empty) and whether
+    // an app was installed. Repository errors count as no script.
+    static ScriptDecision decideScriptRun(const std::optional<TestSession>& session,
+                                          const std::optional<std::string>& installedApkPath,
+                                          const TestCaseRepositoryProtocol& testCases);
+    // Waits 3 s, captures "0_app_launch_screenshot.png" into the session folder (one retry after
+    // a transport drop, inside the capture) and records it with the session's screenshots.
+    static void takeLaunchScreenshot(const Uuid& sessionId, const std::string& adbPath,
+                                     const std::optional<std::string>& serial,
+                                     const std::filesystem::path& sessionFolderURL,
+                                     const std::filesystem::path& logFileURL,
+                                     ScreenshotAnalysisRepositoryProtocol& screenshotAnalyses, int step,
+                                     std::stop_token stop = {}, Clock& clock = Clock::system());
+};
+
+} // namespace kelvora
