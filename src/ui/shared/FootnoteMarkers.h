@@ -1,27 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
+#include "report/FootnoteMarkers.h"
 
 namespace kelvora::ui {
 
-// A verdict-caveat footnote entry: "[^N] " at the very start of a log message.
-struct LeadingFootnote {
-    std::int64_t number = 0; // 0 when the digits do not form a number (overflow)
-    std::string rest;        // everything after the marker, unchanged
-    friend bool operator==(const LeadingFootnote&, const LeadingFootnote&) = default;
-};
-
-// A footnote reference: one blank and "[^N]" at the very end of a log message.
-struct TrailingFootnote {
-    std::string text; // everything before the blank, unchanged
-    std::int64_t number = 0;
-    friend bool operator==(const TrailingFootnote&, const TrailingFootnote&) = default;
-};
-
-std::optional<LeadingFootnote> leadingFootnoteMarker(std::string_view text);
-std::optional<TrailingFootnote> trailingFootnoteMarker(std::string_view text);
+// The views read the same footnote markers as the session report.
+using kelvora::LeadingFootnote;
+using kelvora::leadingFootnoteMarker;
+using kelvora::TrailingFootnote;
+using kelvora::trailingFootnoteMarker;
 
 } // namespace kelvora::ui
