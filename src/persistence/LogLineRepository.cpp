@@ -87,6 +87,37 @@ std::vector<LogLine> LogLineRepository::fetchLinesAfter(const Uuid& sessionId, s
     });
 }
 
+std::vector<LogLine> LogLineRepository::fetchLinesBefore(const Uuid& sessionId, std::int64_t beforeLineNumber,
+                                                         std::int64_t pageSize, const std::optional<std::string>& filter,
+                                                         const std::optional<std::string>& secondFilter) const {
+    const auto filters = activeFilters(filter, secondFilter);
+    auto lines = store_.read([&](SQLite::Database& db) {
+        const auto& mapping = modelMapping<LogLine>();
+        SQLite::Statement query(
+            db, mapping.selectSql(whereClause(filters.size(), "lineNumber < ?") + " ORDER BY lineNumber DESC LIMIT ?"));
+        bindFilters(query, sessionId, filters);
+        const int next = static_cast<int>(filters.size()) + 2;
+        sql::bindValue(query, next, beforeLineNumber);
+        sql::bindValue(query, next + 1, std::max<std::int64_t>(pageSize, 0));
+        return mapping.readRows(query);
+    });
+    std::reverse(lines.begin(), lines.end());
+    return lines;
+}
+
+std::int64_t LogLineRepository::countLinesBefore(const Uuid& sessionId, std::int64_t lineNumber,
+                                                 const std::optional<std::string>& filter,
+                                                 const std::optional<std::string>& secondFilter) const {
+    const auto filters = activeFilters(filter, secondFilter);
+    return store_.read([&](SQLite::Database& db) {
+        SQLite::Statement query(db, "SELECT count(*) FROM \"LogLine\" " + whereClause(filters.size(), "lineNumber < ?"));
+        bindFilters(query, sessionId, filters);
+        sql::bindValue(query, static_cast<int>(filters.size()) + 2, lineNumber);
+        query.executeStep();
+        return query.getColumn(0).getInt64();
+    });
+}
+
 bool LogLineRepository::hasLines(const Uuid& sessionId) const {
     return store_.read([&](SQLite::Database& db) {
         SQLite::Statement query(db, "SELECT 1 FROM \"LogLine\" WHERE sessionId = ? LIMIT 1");

@@ -18,6 +18,11 @@ public:
     std::vector<LogLine> fetchLinesAfter(const Uuid& sessionId, std::int64_t afterLineNumber, std::int64_t pageSize,
                                          const std::optional<std::string>& filter,
                                          const std::optional<std::string>& secondFilter) const override;
+    std::vector<LogLine> fetchLinesBefore(const Uuid& sessionId, std::int64_t beforeLineNumber, std::int64_t pageSize,
+                                          const std::optional<std::string>& filter,
+                                          const std::optional<std::string>& secondFilter) const override;
+    std::int64_t countLinesBefore(const Uuid& sessionId, std::int64_t lineNumber, const std::optional<std::string>& filter,
+                                  const std::optional<std::string>& secondFilter) const override;
     bool hasLines(const Uuid& sessionId) const override;
     void deleteLines(const Uuid& sessionId) override;
 

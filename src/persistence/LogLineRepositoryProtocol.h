@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,31 @@ public:
     virtual std::vector<LogLine> fetchLinesAfter(const Uuid& sessionId, std::int64_t afterLineNumber,
                                                  std::int64_t pageSize, const std::optional<std::string>& filter,
                                                  const std::optional<std::string>& secondFilter) const = 0;
+    // The last `pageSize` lines numbered below `beforeLineNumber`, in line-number order: the last
+    // page, or the line a hidden target falls back to, read by key at any depth.
+    virtual std::vector<LogLine> fetchLinesBefore(const Uuid& sessionId, std::int64_t beforeLineNumber,
+                                                  std::int64_t pageSize, const std::optional<std::string>& filter,
+                                                  const std::optional<std::string>& secondFilter) const {
+        std::vector<LogLine> all;
+        for (std::int64_t after = 0;;) {
+            auto page = fetchLinesAfter(sessionId, after, 1000, filter, secondFilter);
+            if (page.empty()) break;
+            after = page.back().lineNumber;
+            for (auto& line : page)
+                if (line.lineNumber < beforeLineNumber) all.push_back(std::move(line));
+            if (after >= beforeLineNumber) break;
+        }
+        const auto keep = static_cast<std::size_t>(pageSize > 0 ? pageSize : 0);
+        if (all.size() > keep) all.erase(all.begin(), all.end() - static_cast<std::ptrdiff_t>(keep));
+        return all;
+    }
+    // How many matching lines are numbered below `lineNumber`: the position of a line among them.
+    virtual std::int64_t countLinesBefore(const Uuid& sessionId, std::int64_t lineNumber,
+                                          const std::optional<std::string>& filter,
+                                          const std::optional<std::string>& secondFilter) const {
+        return static_cast<std::int64_t>(
+            fetchLinesBefore(sessionId, lineNumber, std::numeric_limits<std::int64_t>::max(), filter, secondFilter).size());
+    }
     virtual bool hasLines(const Uuid& sessionId) const = 0;
     virtual void deleteLines(const Uuid& sessionId) = 0;
 };

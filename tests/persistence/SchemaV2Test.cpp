@@ -42,7 +42,7 @@ TEST(SchemaV2Test, AVersionOneStoreKeepsItsLinesAndGainsTheFoldedCopy) {
         EXPECT_EQ(store.schemaVersion(), 1);
     }
     ModelStore store(file);
-    EXPECT_EQ(store.schemaVersion(), SchemaV2::version);
+    EXPECT_EQ(store.schemaVersion(), KelvoraMigrationPlan::plan().latest().version);
     LogLineRepository repo(store);
     EXPECT_EQ(repo.fetchLines(session, 0, 10, std::nullopt, std::nullopt),
               (std::vector<LogLine>{LogLine{session, 1, "plain", testing::at(1)},
