@@ -1,0 +1,150 @@
+#include "sessions/SessionTerminationHandler.h"
+
+#include <exception>
+
+#include "domain/TestSession.h"
+#include "domain/script/StepProgressRegistry.h"
+#include "domain/script/StepProgressTracker.h"
+#include "logs/AppLogger.h"
+#include "logs/RunLogEvent.h"
+#include "logs/RunText.h"
+#include "logs/SessionLogService.h"
+#include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
+#include "persistence/TestSessionRepositoryProtocol.h"
+#include "report/HTMLReport.h"
+#include "sessions/SessionCompletionService.h"
+#include "sessions/SessionControlBridge.h"
+#include "sessions/SessionControlRegistry.h"
+
+namespace kelvora {
+
+namespace {
+
+const AppLogger& log() {
+    static const AppLogger logger("SessionTerminationHandler");
+    return logger;
+}
+
+} // namespace
+
+SessionTerminationHandler::SessionTerminationHandler(Dependencies deps) : deps_(deps) {}
+
+std::string SessionTerminationHandler::closingLine(TerminationCause cause, bool stopRequested) {
+    switch (cause) {
+    case TerminationCause::deviceLost:
+        return stopRequested ? "SESSION STOPPED — device lost while stopping"
+                             : "SESSION TERMINATED — device lost, session marked interrupted";
+    case TerminationCause::finalized:
+        return stopRequested ? "SESSION STOPPED — session finalized while stopping"
+                             : "SESSION TERMINATED — session finalized, session marked interrupted";
+    case TerminationCause::driverWindowClosed: break;
+    }
+    return stopRequested ? "SESSION STOPPED — driver window closed while stopping"
+                         : "SESSION TERMINATED — driver window closed, session marked interrupted";
+}
+
+std::vector<BrickTraceEntry> SessionTerminationHandler::collectBrickTrace(const Uuid& sessionId,
+                                                                          TerminationCause cause) const {
+    std::vector<BrickTraceEntry> trace;
+    const auto tracker = deps_.steps.tracker(sessionId);
+    if (!tracker) return trace;
+    const auto states = tracker->stepStates();
+    const auto types = tracker->brickTypes();
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        using Kind = StepExecutionState::Kind;
+        if (states[i].kind() == Kind::pending) continue;
+        BrickTraceEntry entry;
+        entry.stepIndex = static_cast<std::int64_t>(i);
+        entry.brickType = i < types.size() ? types[i] : std::string();
+        switch (states[i].kind()) {
+        case Kind::failed: entry.resultMessage = states[i].message(); break;
+        case Kind::succeeded: entry.success = true; break;
+        case Kind::skipped: entry.skipped = true; break;
+        case Kind::stopped: entry.stopped = true; break;
+        case Kind::running:
+        case Kind::pending: break;
+        }
+        trace.push_back(std::move(entry));
+    }
+    if (cause == TerminationCause::deviceLost && !trace.empty()) trace.back().deviceLost = true;
+    return trace;
+}
+
+bool SessionTerminationHandler::terminate(const Uuid& sessionId, TerminationCause cause) {
+    const auto id = sessionId.toString();
+    log().info("terminate() -- session=" + id);
+    if (onCancelFinalizationTimers) onCancelFinalizationTimers(sessionId);
+
+    const auto fail = [this](const std::exception& e) {
+        log().error(std::string("terminate() failed: ") + e.what());
+        if (onError) onError(std::string("Failed to terminate session: ") + e.what());
+        return false;
+    };
+
+    std::optional<TestSession> session;
+    try {
+        session = deps_.repository.fetch(sessionId);
+    } catch (const std::exception& e) {
+        return fail(e);
+    }
+    if (!session || session->status() != TestSessionStatus::running) {
+        const std::string status = session ? std::string(toRaw(session->status())) : "nil";
+        log().warning("terminate() -- skipped, session " + id + " status is " + status + " (expected running)");
+        return false;
+    }
+
+    deps_.logcat.stopLogcat(sessionId);
+    const auto bridge = deps_.bridges.bridge(sessionId);
+    const bool stopRequested = bridge && bridge->stopRequested.get();
+    const auto status = stopRequested ? TestSessionStatus::stopped : TestSessionStatus::interrupted;
+
+    if (session->logFilePath) {
+        RunLogEvent event;
+        event.ts = deps_.clock.now();
+        event.level = SessionLogService::LogLevel::warn;
+        event.text = RunText(closingLine(cause, stopRequested), std::string(RunText::logStrings));
+        SessionLogService::appendToLog(event, event.linePrefix() + event.text.en(), *session->logFilePath);
+    }
+
+    const auto trace = collectBrickTrace(sessionId, cause);
+    try {
+        deps_.repository.updateStatus(sessionId, status);
+    } catch (const std::exception& e) {
+        return fail(e);
+    }
+    log().info("terminate() -- session " + id + " status set to " + std::string(toRaw(status)) +
+               " (stopRequested=" + (stopRequested ? "true" : "false") + ")");
+
+    std::vector<AnalysisSnapshot> analyses;
+    try {
+        for (const auto& a : deps_.screenshotAnalyses.fetchForSession(sessionId))
+            analyses.push_back(AnalysisSnapshot::from(a));
+    } catch (const std::exception&) {
+        analyses.clear(); // an unreadable list counts as none
+    }
+    if (session->logFolderPath)
+        SessionCompletionService::writeExecutionMetadata(sessionId, *session->logFolderPath, analyses, trace,
+                                                         deps_.clock);
+
+    deps_.bridges.unregister(sessionId);
+    if (onSessionsChanged) onSessionsChanged();
+    if (onSessionCompleted) onSessionCompleted(sessionId, trace);
+
+    if (session->logFolderPath && session->logFilePath) {
+        auto ended = *session;
+        ended.statusRaw = std::string(toRaw(status));
+        HTMLReport::Options options;
+        options.finishedAt = deps_.clock.now();
+        if (const auto report = HTMLReport::generate(ended, *session->logFolderPath, *session->logFilePath, analyses,
+                                                     trace, options)) {
+            try {
+                deps_.repository.updateReportPath(sessionId, report->string());
+            } catch (const std::exception& e) {
+                log().warning("terminate() -- report path update failed for session " + id + ": " + e.what());
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace kelvora
