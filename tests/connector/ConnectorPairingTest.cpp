@@ -6,7 +6,9 @@
 
 #include "connector/InMemoryConnectorKeychain.h"
 #include "connector/protocol/RPCErrorBody.h"
+#include "connector/server/ConnectorKeychain.h"
 #include "connector/server/ConnectorPairing.h"
+#include "platform/keychain/KeychainStore.h"
 #include "support/FileUtil.h"
 
 namespace kelvora {
@@ -139,6 +141,48 @@ TEST(ConstantTimeEqualsTest, ComparesLengthThenEveryByte) {
     EXPECT_FALSE(constantTimeEquals("abc", "abd"));
     EXPECT_FALSE(constantTimeEquals("abc", "ab"));
     EXPECT_FALSE(constantTimeEquals(std::string_view("a\0b", 3), std::string_view("a\0c", 3)));
+}
+
+} // namespace
+} // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+// The pairing token through the application's secret store: in memory with injected failures,
+// and over the real Secret Service where the test bed runs a private one.
+TEST(ConnectorKeychainOverSecretStoreTest, PairsThroughTheStoreAndMapsItsFailures) {
+    const auto service = connectorKeychainService;
+    const auto account = connectorKeychainAccount;
+    InMemoryKeychainStore memory;
+    KeychainStoreConnectorKeychain keychain(memory);
+    EXPECT_EQ(keychain.read(service, account).status, ConnectorKeychain::itemNotFound);
+    EXPECT_EQ(keychain.remove(service, account), ConnectorKeychain::itemNotFound);
+    EXPECT_EQ(keychain.add(service, account, "secret"), ConnectorKeychain::success);
+    const auto read = keychain.read(service, account);
+    EXPECT_EQ(read.status, ConnectorKeychain::success);
+    EXPECT_EQ(read.data, std::optional<std::string>("secret"));
+
+    for (const int code : {0, 5}) {
+        memory.setFailure(KeychainError(code, "locked"));
+        const int expected = code == 0 ? -1 : code;
+        EXPECT_EQ(keychain.read(service, account).status, expected);
+        EXPECT_EQ(keychain.add(service, account, "x"), expected);
+        EXPECT_EQ(keychain.remove(service, account), expected);
+        EXPECT_FALSE(verifyPairingToken(keychain, "secret"));
+    }
+    memory.setFailure(std::nullopt);
+    EXPECT_TRUE(verifyPairingToken(keychain, "secret"));
+
+    if (!std::getenv("KELVORA_TEST_KEYRING")) GTEST_SKIP() << "no private Secret Service (run through scripts/test)";
+    SecretServiceKeychainStore secretService;
+    KeychainStoreConnectorKeychain real(secretService);
+    const TempDir folder("connector-pairing");
+    const auto token = prepareConnectorPairing(real, folder.path(), folder.path() / "connector.sock");
+    EXPECT_TRUE(verifyPairingToken(real, token));
+    EXPECT_FALSE(verifyPairingToken(real, token + "x"));
+    EXPECT_EQ(prepareConnectorPairing(real, folder.path(), folder.path() / "connector.sock"), token);
+    real.remove(connectorKeychainService, connectorKeychainAccount);
 }
 
 } // namespace
