@@ -1,5 +1,6 @@
 #include "app/AppEnvironment.h"
 
+#include "platform/http/HttpClient.h"
 #include "platform/http/UrlBuilder.h"
 #include "support/Text.h"
 
@@ -25,22 +26,16 @@ std::optional<bool> parseFlag(const std::optional<std::string>& value) {
     return std::nullopt;
 }
 
-std::string redirectScheme(const std::string& clientID) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= clientID.size()) {
-        const auto dot = clientID.find('.', start);
-        const auto end = dot == std::string::npos ? clientID.size() : dot;
-        if (end > start) parts.push_back(clientID.substr(start, end - start));
-        if (dot == std::string::npos) break;
-        start = dot + 1;
+// An https address, or http to a loopback host; anything else falls back to `fallback`.
+std::string endpoint(const std::optional<std::string>& value, std::string_view fallback) {
+    if (value) {
+        const auto trimmed = text::trimWhitespaceAndNewlines(*value);
+        if (const auto parts = parseAbsoluteURL(trimmed)) {
+            if (parts->scheme == "https" || (parts->scheme == "http" && HttpClient::isLoopbackHost(parts->host)))
+                return trimmed;
+        }
     }
-    std::string scheme;
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-        if (!scheme.empty()) scheme += '.';
-        scheme += *it;
-    }
-    return scheme;
+    return std::string(fallback);
 }
 
 } // namespace
@@ -61,8 +56,11 @@ AppEnvironment AppEnvironment::load(const BundleInfo& bundle, const ProcessInfo&
     e.channel = channel && !channel->empty() ? *channel : "unknown";
 
     e.googleClientID = lookup(bundle, process, "KELVORA_GOOGLE_CLIENT_ID", "KELVORA_GOOGLE_CLIENT_ID").value_or("");
-    e.googleRedirectScheme = redirectScheme(e.googleClientID);
-    e.googleRedirectURI = e.googleRedirectScheme + ":/oauthredirect";
+    e.googleAuthorizationEndpoint =
+        endpoint(lookup(bundle, process, googleAuthorizationEndpointKey, googleAuthorizationEndpointKey),
+                 defaultGoogleAuthorizationEndpoint);
+    e.googleTokenEndpoint =
+        endpoint(lookup(bundle, process, googleTokenEndpointKey, googleTokenEndpointKey), defaultGoogleTokenEndpoint);
 
     const auto api = lookup(bundle, process, "API_BASE_URL", "API_BASE_URL");
     e.apiBaseURL = api && parsesAsURL(*api) ? *api : std::string(defaultAPIBaseURL);
@@ -95,8 +93,7 @@ AppEnvironment AppEnvironment::load(const BundleInfo& bundle, const ProcessInfo&
 }
 
 AuthConfiguration AppEnvironment::authConfiguration() const {
-    return AuthConfiguration{googleClientID,        googleRedirectScheme, googleRedirectURI, enableRealBackendAuth,
-                             authAPIBaseURL,        allowsAuthTestHarness, environment};
+    return AuthConfiguration{googleClientID, enableRealBackendAuth, authAPIBaseURL, allowsAuthTestHarness, environment};
 }
 
 SessionConfiguration AppEnvironment::sessionConfiguration() const {

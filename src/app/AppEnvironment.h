@@ -25,8 +25,10 @@ struct AppEnvironment {
     std::string authAPIBaseURL;
     std::string webBaseURL;
     std::string googleClientID;
-    std::string googleRedirectScheme;
-    std::string googleRedirectURI;
+    // Google's OAuth 2.0 endpoints: the information file, then the environment, then Google's
+    // published ones. Only https, or http to a loopback host (a local identity provider).
+    std::string googleAuthorizationEndpoint;
+    std::string googleTokenEndpoint;
     bool isProduction = true;
     bool allowsAuthTestHarness = false;
     bool enableRealBackendAuth = true;
@@ -46,6 +48,10 @@ struct AppEnvironment {
     static constexpr std::string_view defaultDisplayName = "Kelvora";
     // The information-file key of the crash reporter's address.
     static constexpr std::string_view crashReporterKey = "CRASH_REPORTER_DSN";
+    static constexpr std::string_view googleAuthorizationEndpointKey = "KELVORA_GOOGLE_AUTHORIZATION_ENDPOINT";
+    static constexpr std::string_view googleTokenEndpointKey = "KELVORA_GOOGLE_TOKEN_ENDPOINT";
+    static constexpr std::string_view defaultGoogleAuthorizationEndpoint = "https://accounts.google.com/o/oauth2/v2/auth";
+    static constexpr std::string_view defaultGoogleTokenEndpoint = "https://oauth2.googleapis.com/token";
 
     friend bool operator==(const AppEnvironment&, const AppEnvironment&) = default;
 };

@@ -10,14 +10,12 @@ namespace kelvora {
 // What the sign-in components need of the environment.
 struct AuthConfiguration {
     std::string googleClientID;
-    std::string googleRedirectScheme;
-    std::string googleRedirectURI;
     bool enableRealBackendAuth = false;
     std::string authAPIBaseURL;
     bool allowsAuthTestHarness = false;
     AppMode environment = AppMode::production;
 
-    // Nothing when the Google settings look right, else one warning text.
+    // "Google client ID is empty" when it is, else nothing.
     std::optional<std::string> validationWarning() const;
 
     friend bool operator==(const AuthConfiguration&, const AuthConfiguration&) = default;

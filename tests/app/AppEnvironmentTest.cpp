@@ -26,8 +26,8 @@ TEST(AppEnvironmentTest, EmptyDictionaryAndEnvironmentGiveTheFallbacks) {
     EXPECT_EQ(e.authAPIBaseURL, "https://api.kelvora.app/auth");
     EXPECT_EQ(e.webBaseURL, "https://kelvora.app");
     EXPECT_EQ(e.googleClientID, "");
-    EXPECT_EQ(e.googleRedirectScheme, "");
-    EXPECT_EQ(e.googleRedirectURI, ":/oauthredirect");
+    EXPECT_EQ(e.googleAuthorizationEndpoint, "https://accounts.google.com/o/oauth2/v2/auth");
+    EXPECT_EQ(e.googleTokenEndpoint, "https://oauth2.googleapis.com/token");
     EXPECT_FALSE(e.allowsAuthTestHarness);
     EXPECT_TRUE(e.enableRealBackendAuth);
     EXPECT_EQ(e.sessionStoreMode, SessionStoreMode::memory);
@@ -134,28 +134,45 @@ TEST(AppEnvironmentTest, IdentityChannelAndCrashReporter) {
     EXPECT_EQ(e.crashReporterDSN, "https://key@crash.example/1");
 }
 
-TEST(AppEnvironmentTest, GoogleClientIdRedirectAndWarnings) {
-    struct Row {
-        std::string clientID;
-        std::string scheme;
-        std::optional<std::string> warning;
-    };
-    const Row rows[] = {
-        {"123-abc.apps.googleusercontent.com", "com.googleusercontent.apps.123-abc", std::nullopt},
-        {"x.y.z", "z.y.x", "Google client ID does not match expected iOS client format"},
-        {".apps.googleusercontent.com", "com.googleusercontent.apps",
-         "Google redirect scheme does not match expected reversed client ID format"},
-        {"a..b.", "b.a", "Google client ID does not match expected iOS client format"},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.clientID);
-        const auto e = load({{"KELVORA_GOOGLE_CLIENT_ID", r.clientID}});
-        EXPECT_EQ(e.googleRedirectScheme, r.scheme);
-        EXPECT_EQ(e.googleRedirectURI, r.scheme + ":/oauthredirect");
-        EXPECT_EQ(e.authConfiguration().validationWarning(), r.warning);
+TEST(AppEnvironmentTest, GoogleClientIdAndWarning) {
+    // Any client id will do for a desktop client: only an empty one is worth a warning.
+    for (const std::string id : {"123-abc.apps.googleusercontent.com", "x.y.z", "kelvora-local"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(load({{"KELVORA_GOOGLE_CLIENT_ID", id}}).authConfiguration().validationWarning(), std::nullopt);
     }
     EXPECT_EQ(load({}, {{"KELVORA_GOOGLE_CLIENT_ID", "env.id"}}).googleClientID, "env.id");
     EXPECT_EQ(SessionConfiguration::keychainServiceNameFor(AppMode::local), "com.kelvora.auth.local");
+}
+
+TEST(AppEnvironmentTest, GoogleEndpointsAreHttpsOrLoopback) {
+    const std::string authDefault = "https://accounts.google.com/o/oauth2/v2/auth";
+    const std::string tokenDefault = "https://oauth2.googleapis.com/token";
+    struct Row {
+        const char* name;
+        nlohmann::json info;
+        std::map<std::string, std::string, std::less<>> env;
+        std::string authorization;
+        std::string token;
+    };
+    const Row rows[] = {
+        {"loopback identity provider from the environment", {},
+         {{"KELVORA_GOOGLE_AUTHORIZATION_ENDPOINT", "http://127.0.0.1:8080/dev/oauth/authorize"},
+          {"KELVORA_GOOGLE_TOKEN_ENDPOINT", " http://localhost:8080/dev/oauth/token\n"}},
+         "http://127.0.0.1:8080/dev/oauth/authorize", "http://localhost:8080/dev/oauth/token"},
+        {"information file wins", {{"KELVORA_GOOGLE_TOKEN_ENDPOINT", "https://idp.example/token"}},
+         {{"KELVORA_GOOGLE_TOKEN_ENDPOINT", "https://other.example/token"}}, authDefault, "https://idp.example/token"},
+        {"plain http elsewhere is refused", {},
+         {{"KELVORA_GOOGLE_AUTHORIZATION_ENDPOINT", "http://idp.example/auth"},
+          {"KELVORA_GOOGLE_TOKEN_ENDPOINT", "http://10.0.0.1/token"}},
+         authDefault, tokenDefault},
+        {"not a URL", {}, {{"KELVORA_GOOGLE_AUTHORIZATION_ENDPOINT", "accounts"}}, authDefault, tokenDefault},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto e = load(r.info, r.env);
+        EXPECT_EQ(e.googleAuthorizationEndpoint, r.authorization);
+        EXPECT_EQ(e.googleTokenEndpoint, r.token);
+    }
 }
 
 TEST(AppEnvironmentTest, TheEmbeddedConfigurationIsAnObjectWithTheBuildsIdentity) {
