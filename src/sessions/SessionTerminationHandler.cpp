@@ -15,6 +15,8 @@
 #include "sessions/SessionCompletionService.h"
 #include "sessions/SessionControlBridge.h"
 #include "sessions/SessionControlRegistry.h"
+#include "sessions/SessionDeviceRelease.h"
+#include "support/BackgroundTasks.h"
 
 namespace kelvora {
 
@@ -25,9 +27,106 @@ const AppLogger& log() {
     return logger;
 }
 
+std::optional<TestSession> fetchQuietly(TestSessionRepositoryProtocol& repository, const Uuid& id) {
+    try {
+        return repository.fetch(id);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 SessionTerminationHandler::SessionTerminationHandler(Dependencies deps) : deps_(deps) {}
+
+void SessionTerminationHandler::setDeviceRelease(std::shared_ptr<SessionDeviceRelease> release,
+                                                 BackgroundTasks& tasks) {
+    release_ = std::move(release);
+    tasks_ = &tasks;
+}
+
+void SessionTerminationHandler::stopDeviceAndTerminate(const Uuid& sessionId, TerminationCause cause) {
+    const auto session = fetchQuietly(deps_.repository, sessionId);
+    if (!session) {
+        log().warning("stopDeviceAndTerminate() -- session " + sessionId.toString() + " not found");
+        return;
+    }
+    if (session->platform() == Platform::iOS)
+        stopSimulatorAndTerminate(sessionId, cause);
+    else
+        stopAvdAndTerminate(sessionId, cause);
+}
+
+std::optional<TestSession> SessionTerminationHandler::runningSession(const std::string& operation,
+                                                                   const Uuid& sessionId) const {
+    const auto id = sessionId.toString();
+    log().info(operation + "() -- session=" + id);
+    auto session = fetchQuietly(deps_.repository, sessionId);
+    if (!session || session->status() != TestSessionStatus::running) {
+        log().warning(operation + "() -- skipped, session " + id + " is not running");
+        return std::nullopt;
+    }
+    return session;
+}
+
+bool SessionTerminationHandler::stopAvdAndTerminate(const Uuid& sessionId, TerminationCause cause) {
+    const auto session = runningSession("stopAvdAndTerminate", sessionId);
+    if (!session) return false;
+    const auto adb = release_ ? release_->adbPath() : std::string();
+    const auto avdName = session->avdName;
+    const bool ended = terminate(sessionId, cause);
+    // The device goes also when the status could not be saved: the session is over for its user.
+    if (tasks_ && (release_ || stopEmulatorOverride)) {
+        tasks_->post([release = release_, replacement = stopEmulatorOverride, adb, avdName](std::stop_token stop) {
+            if (replacement)
+                replacement(adb, avdName, stop);
+            else
+                release->stopEmulator(adb, avdName, stop);
+        });
+    }
+    return ended;
+}
+
+bool SessionTerminationHandler::stopSimulatorAndTerminate(const Uuid& sessionId, TerminationCause cause) {
+    const auto session = runningSession("stopSimulatorAndTerminate", sessionId);
+    if (!session) return false;
+    const auto udid = session->simulatorUdid;
+    const bool keepAlive = session->keepAlive;
+    std::optional<std::filesystem::path> logFile;
+    if (session->logFilePath) logFile = *session->logFilePath;
+    const bool ended = terminate(sessionId, cause);
+    if (udid && release_ && tasks_) {
+        tasks_->post([release = release_, udid = *udid, keepAlive, logFile](std::stop_token stop) {
+            release->applySimCleanup(udid, keepAlive, logFile, stop);
+        });
+    }
+    return ended;
+}
+
+void SessionTerminationHandler::stopDeviceAfterRun(const Uuid& sessionId, std::stop_token stop) {
+    const auto session = fetchQuietly(deps_.repository, sessionId);
+    if (!session) return;
+    deps_.logcat.stopLogcat(sessionId);
+    if (session->platform() == Platform::iOS) {
+        if (session->simulatorUdid && release_) {
+            std::optional<std::filesystem::path> logFile;
+            if (session->logFilePath) logFile = *session->logFilePath;
+            release_->applySimCleanup(*session->simulatorUdid, session->keepAlive, logFile, stop);
+        }
+    } else {
+        stopEmulator(release_ ? release_->adbPath() : std::string(), session->avdName, stop);
+    }
+    deps_.bridges.unregister(sessionId);
+    if (onSessionsChanged) onSessionsChanged();
+}
+
+void SessionTerminationHandler::stopEmulator(const std::string& adbPath, const std::optional<std::string>& avdName,
+                                             std::stop_token stop) const {
+    if (stopEmulatorOverride)
+        stopEmulatorOverride(adbPath, avdName, std::move(stop));
+    else if (release_)
+        release_->stopEmulator(adbPath, avdName, std::move(stop));
+}
 
 std::string SessionTerminationHandler::closingLine(TerminationCause cause, bool stopRequested) {
     switch (cause) {

@@ -19,17 +19,11 @@
 #include "support/FileUtil.h"
 #include "support/SerialWorkQueue.h"
 #include "testing/LogCapture.h"
+#include "testing/SessionEndFakes.h"
 #include "testing/TestHelpers.h"
 
 namespace kelvora {
 namespace {
-
-class FakeLogcat final : public LogcatStopping {
-public:
-    void stopLogcat(const Uuid& id) override { stopped.push_back(id); }
-    void terminateAll() override {}
-    std::vector<Uuid> stopped;
-};
 
 class TerminationTest : public ::testing::Test {
 protected:
@@ -38,7 +32,7 @@ protected:
     ModelStore store{dir.path() / "default.store"};
     TestSessionRepository sessions{store, clock};
     ScreenshotAnalysisRepository analyses{store};
-    FakeLogcat logcat;
+    testing::FakeLogcat logcat;
     SessionControlRegistry bridges;
     StepProgressRegistry steps;
     SessionTerminationHandler handler{{sessions, analyses, logcat, clock, bridges, steps}};

@@ -1,0 +1,81 @@
+#include "sessions/AdhocScreenshot.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "devices/ios/SimctlClient.h"
+#include "domain/ScreenshotAnalysis.h"
+#include "engine/drivers/DeviceScreenCapture.h"
+#include "logs/RunLogEvent.h"
+#include "logs/RunText.h"
+#include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
+#include "sessions/SessionControlBridge.h"
+#include "support/DateTime.h"
+
+namespace kelvora {
+
+namespace {
+
+void appendRunLog(const SessionControlBridge& bridge, SessionLogService::LogOrigin origin,
+                  SessionLogService::LogLevel level, const RunText& text, const Clock& clock) {
+    const auto file = bridge.logFileURL.get();
+    if (!file) return;
+    RunLogEvent event;
+    event.ts = clock.now();
+    event.origin = origin;
+    event.level = level;
+    event.text = text;
+    SessionLogService::appendToLog(event, event.linePrefix() + event.text.en(), *file);
+}
+
+} // namespace
+
+std::filesystem::path AdhocScreenshot::destination(const std::filesystem::path& folder, TimePoint at) {
+    auto stamp = formatIso8601(std::chrono::time_point_cast<std::chrono::seconds>(at));
+    std::replace(stamp.begin(), stamp.end(), ':', '-');
+    const std::string stem = "adhoc_" + stamp;
+    auto path = folder / (stem + ".png");
+    for (int n = 2; std::filesystem::exists(path); ++n) path = folder / (stem + "-" + std::to_string(n) + ".png");
+    return path;
+}
+
+std::optional<std::filesystem::path> AdhocScreenshot::capture(SessionControlBridge& bridge,
+                                                              SessionLogService::LogOrigin origin,
+                                                              const Clock& clock) {
+    const auto folder = bridge.logFolderURL.get();
+    if (!folder) return std::nullopt;
+    const auto udid = bridge.simulatorUDID.get();
+    const auto serial = bridge.serial.get();
+    const auto adb = bridge.adbPath.get();
+    if (!udid && !(serial && adb)) return std::nullopt;
+
+    const auto path = destination(*folder, clock.now());
+    bool captured = false;
+    if (udid) {
+        captured = SimctlClient::screenshot(*udid, path, std::chrono::seconds(10));
+    } else if (!serial->empty()) {
+        captured = DeviceScreenCapture::capture(path, *adb, *serial);
+    }
+
+    if (!captured) {
+        appendRunLog(bridge, origin, SessionLogService::LogLevel::error,
+                     RunText("Screenshot failed", std::string(RunText::logStrings)), clock);
+        return std::nullopt;
+    }
+    const auto name = path.filename().string();
+    if (const auto sessionId = bridge.sessionId.get()) {
+        const auto record = ScreenshotAnalysis::captured(*sessionId, path.string(), name, clock);
+        if (const auto repository = bridge.screenshotAnalysisRepository.get()) {
+            try {
+                repository->insert(record);
+            } catch (const std::exception&) {
+                // The file and the run-log line stay; only the record is missing.
+            }
+        }
+    }
+    appendRunLog(bridge, origin, SessionLogService::LogLevel::ok,
+                 RunText("Screenshot saved: %@", std::string(RunText::logStrings), {RunTextArg(name)}), clock);
+    return path;
+}
+
+} // namespace kelvora
