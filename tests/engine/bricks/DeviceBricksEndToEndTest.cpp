@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppSettings.h"
+#include "devices/android/avd/AvdConfigLoader.h"
 #include "devices/android/emulator/RealEmulatorControl.h"
 #include "devices/android/packages/RealAppInstaller.h"
 #include "devices/ios/RealSimulatorControl.h"
@@ -43,9 +44,12 @@ public:
                                        const std::optional<Environment>& environment) override {
         const auto pid = AndroidToolRunner::shell().launch(executable, arguments, environment);
         if (pid) {
+            // The emulator may run under a process of its own: its AVD shows it running.
+            const auto& avd = arguments.back();
             testing::eventually([&] {
-                for (const auto& device : json::parse(bed_.stateJson())["android"]["devices"])
-                    if (device.value("emulatorPid", 0) == *pid) return true;
+                const auto state = json::parse(bed_.stateJson());
+                for (const auto& device : state["android"]["devices"])
+                    if (device["avd"] == avd && device.value("emulatorPid", 0) != 0) return true;
                 return false;
             });
         }
@@ -75,6 +79,7 @@ protected:
         }
         bed = std::make_unique<FakeToolBed>(scenario.dump());
         const auto locator = bed->androidLocator();
+        avdHome = AvdConfigLoader(locator).avdHome();
         launcher = std::make_unique<SettlingLauncher>(*bed);
         context.adbPath = FakeToolBed::toolPath("adb").string();
         context.emulatorControlOverride = std::make_shared<RealEmulatorControl>(
@@ -90,15 +95,16 @@ protected:
     }
     // An AVD folder in the test bed's AVD home, with user data and a snapshot.
     fs::path addAvdFolder(const std::string& avd) {
-        const auto folder = bed->avdHome() / (avd + ".avd");
+        const auto folder = avdHome / (avd + ".avd");
         testing::writeTextFile(folder / "config.ini", "target=android-34\n");
-        testing::writeTextFile(bed->avdHome() / (avd + ".ini"), "path=" + folder.string() + "\n");
+        testing::writeTextFile(avdHome / (avd + ".ini"), "path=" + folder.string() + "\n");
         testing::writeTextFile(folder / "userdata-qemu.img.qcow2", "data");
         testing::writeTextFile(folder / "snapshots" / "default_boot" / "ram.bin", "ram");
         return folder;
     }
     json device(const std::string& serial) const {
-        for (const auto& d : json::parse(bed->stateJson())["android"]["devices"])
+        const auto state = json::parse(bed->stateJson());
+        for (const auto& d : state["android"]["devices"])
             if (d["serial"] == serial) return d;
         return {};
     }
@@ -133,6 +139,7 @@ protected:
     testing::LogCapture appLog;
     std::unique_ptr<FakeToolBed> bed;
     std::unique_ptr<SettlingLauncher> launcher;
+    fs::path avdHome;  // where the emulator layer looks for AVDs
     LaunchedEmulators launched;
     TestSession session;
     std::shared_ptr<testing::FakeTestFileRepository> files = std::make_shared<testing::FakeTestFileRepository>();
@@ -282,7 +289,7 @@ protected:
     }
     std::string deviceShell(const std::vector<std::string>& words) const {
         std::vector<std::string> args{"-s", "emulator-5554", "shell"};
-        args.insert(args.end(), words.begin(), words.end());
+        for (const auto& word : words) args.push_back(BrickExecutor::quoteForDeviceShell(word));
         return bed->run("adb", args).out;
     }
 };
@@ -390,7 +397,7 @@ TEST_F(DeviceBricksEndToEndTest, TheSameBricksDriveTheSimulatedSimulator) {
     EXPECT_TRUE(run(ScriptStep(BrickType::preflight, 0)).success) << appLog.dump();
     const auto result = run(ScriptStep(BrickType::cleanLaunch, 1));
     ASSERT_TRUE(result.success) << result.message.en() << "\n" << appLog.dump();
-    const auto state = json::parse(bed->stateJson())["ios"]["simulators"][0];
+    const auto state = json::parse(bed->stateJson()).at("ios").at("simulators").at(0);
     EXPECT_EQ(state["state"], "Booted");
     EXPECT_EQ(state["foreground"], "com.example.demo");
     EXPECT_THAT(flagChanges, ElementsAre(true, false));

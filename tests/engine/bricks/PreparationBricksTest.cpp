@@ -175,7 +175,8 @@ TEST_F(PreparationBricksTest, WipeDeletesOnlyTheDataOfAStoppedAvd) {
         EXPECT_EQ(brickLines().back(), c.log);
     }
     // The running emulator's data was never touched.
-    EXPECT_EQ(std::count(emulator->calls().begin(), emulator->calls().end(), "wipe /avd/Pixel_7.avd Pixel_7"), 2);
+    const auto calls = emulator->calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "wipe /avd/Pixel_7.avd Pixel_7"), 2);
 
     context.session.reset();
     result = run(BrickType::wipeEmulator);
