@@ -4,6 +4,7 @@
 #include "devices/android/logcat/LogcatHandover.h"
 #include "engine/bricks/BrickTestSupport.h"
 #include "platform/process/ShellTimeoutError.h"
+#include "testing/RecordingLogcat.h"
 
 namespace kelvora {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using testing::BrickFixture;
+using testing::RecordingLogcat;
 using testing::ScriptedRunner;
 using Result = ShellProcessRunner::ProcessResult;
 using Args = std::vector<std::string>;
@@ -18,43 +20,6 @@ using Args = std::vector<std::string>;
 bool endsWith(const Args& args, const Args& tail) {
     return args.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), args.rbegin());
 }
-
-// A logcat manager that records the hand-over calls; its stream ends after `livePolls` looks.
-class RecordingLogcat final : public LogcatHandover {
-public:
-    bool hasCapture(const Uuid&) const override { return capture; }
-    bool isStreamLive(const Uuid&) const override {
-        std::lock_guard lock(mutex_);
-        calls.push_back("live?");
-        return livePolls-- > 0;
-    }
-    void expectStreamEnd(const Uuid&) override { note("expect"); }
-    void forgetExpectedStreamEnd(const Uuid&) override { note("forget"); }
-    void restartCapture(const Uuid&, const std::optional<std::string>& serial,
-                        const std::optional<std::string>& package, const RunText& reason) override {
-        note("restart " + serial.value_or("-") + " " + package.value_or("-") + " " + reason.en());
-    }
-    void pauseAppScopedCapture(const Uuid&, const RunText&) override { note("pause"); }
-
-    std::vector<std::string> handOvers() const {
-        std::lock_guard lock(mutex_);
-        std::vector<std::string> out;
-        for (const auto& c : calls)
-            if (c != "live?") out.push_back(c);
-        return out;
-    }
-
-    bool capture = true;
-    mutable int livePolls = 0;
-    mutable std::vector<std::string> calls;
-
-private:
-    void note(std::string call) {
-        std::lock_guard lock(mutex_);
-        calls.push_back(std::move(call));
-    }
-    mutable std::mutex mutex_;
-};
 
 class AdbCommandRunnerTest : public BrickFixture {};
 

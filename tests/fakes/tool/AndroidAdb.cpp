@@ -237,6 +237,7 @@ ToolOutput adbInstall(const ToolCall& call, json& d, const std::vector<std::stri
 ToolOutput adbRoot(json& d) {
     std::string mode = d["config"].value("root", "restarting");
     if (mode == "denied") return ToolOutput::fail("adbd cannot run as root in production builds\n", 1);
+    if (mode == "error") return ToolOutput::fail("adb: unable to connect for root: closed\n", 1);
     if (d["isRoot"].get<bool>() || mode == "already") {
         d["isRoot"] = true;
         return ToolOutput::ok("adbd is already running as root\n");

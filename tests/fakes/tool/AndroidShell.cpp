@@ -341,6 +341,8 @@ private:
             }
             if (w[2] == "reset") {
                 d_.erase("wmDensity");
+                // An image whose window manager keeps an override through a reset.
+                if (d_["config"].contains("densityAfterReset")) d_["wmDensity"] = d_["config"]["densityAfterReset"];
                 return ToolOutput::ok();
             }
             auto v = number(w[2]);

@@ -10,11 +10,12 @@
 //        "offlineCalls": 0,          // the first N calls to the device fail "device offline"
 //        "killLingerCalls": 0,       // after a kill, listed as offline for N `adb devices`
 //        "crashOnLaunch": false,     // `emulator -avd` fails at once
-//        "root": "restarting",       // `adb root`: "restarting", "already" or "denied"
+//        "root": "restarting",       // `adb root`: "restarting", "already", "denied" or "error"
 //        "properties": {"ro.build.type": "userdebug"},
 //        "screen": [1080, 2400], "density": 420, "darkMode": false, "statusBar": "12:30",
 //        "installed": ["com.example.app"], "foreground": "com.example.app",
 //        "localeService": true,      // false: `cmd locale` says the service is missing
+//        "densityAfterReset": 480,   // `wm density reset` leaves this override in place
 //        "home": {<screen>},         // the launcher screen (default: a list of installed apps)
 //        "logcat": ["line", {"tag": "T", "level": "W", "message": "m", "pid": 1234}]
 //     }]

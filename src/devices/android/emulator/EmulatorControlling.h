@@ -25,6 +25,11 @@ public:
                              double timeoutSeconds, const std::optional<std::string>& avdName,
                              std::stop_token stop = {}) = 0;
     virtual void killEmulatorProcess(const std::string& avdName) = 0;
+    // One look: the serial of the listed emulator (online or offline) that runs the AVD.
+    virtual std::optional<std::string> findSerialForAvd(const std::string& avdName, std::stop_token stop = {}) = 0;
+    // Whether the AVD's emulator runs: a process started with exactly "-avd <name>", an online
+    // serial reporting the name, or the emulator's lock file in the AVD folder.
+    virtual bool isAvdRunning(const std::string& avdName, const std::string& avdPath, std::stop_token stop = {}) = 0;
 };
 
 } // namespace kelvora

@@ -1,10 +1,13 @@
 #include "devices/android/emulator/RealEmulatorControl.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace kelvora {
 
 RealEmulatorControl::RealEmulatorControl(std::string adbPath, EmulatorController controller,
-                                         EmulatorSerialDiscovery discovery)
-    : adbPath_(std::move(adbPath)), controller_(std::move(controller)), discovery_(discovery) {}
+                                         EmulatorSerialDiscovery discovery, EmulatorResolver resolver)
+    : adbPath_(std::move(adbPath)), controller_(std::move(controller)), discovery_(discovery), resolver_(resolver) {}
 
 std::optional<std::string> RealEmulatorControl::discoverFirstSerial(std::stop_token stop) {
     return discovery_.discoverFirst(adbPath_, stop);
@@ -39,6 +42,19 @@ bool RealEmulatorControl::waitForBoot(const std::optional<std::string>& serial, 
 
 void RealEmulatorControl::killEmulatorProcess(const std::string& avdName) {
     controller_.killEmulatorProcess(avdName);
+}
+
+std::optional<std::string> RealEmulatorControl::findSerialForAvd(const std::string& avdName, std::stop_token stop) {
+    if (avdName.empty()) return std::nullopt;
+    return discovery_.findSerialForAvd(adbPath_, avdName, stop);
+}
+
+bool RealEmulatorControl::isAvdRunning(const std::string& avdName, const std::string& avdPath, std::stop_token stop) {
+    if (!avdName.empty() && !EmulatorProcessTable::findByAvd(avdName).empty()) return true;
+    std::error_code error;
+    if (!avdPath.empty() && std::filesystem::exists(std::filesystem::path(avdPath) / "hardware-qemu.ini.lock", error))
+        return true;
+    return !avdName.empty() && resolver_.runningEmulatorsByAvdName(adbPath_, stop).contains(avdName);
 }
 
 } // namespace kelvora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/android/adb/EmulatorResolver.h"
 #include "devices/android/emulator/EmulatorControlling.h"
 #include "devices/android/emulator/EmulatorController.h"
 #include "devices/android/emulator/EmulatorSerialDiscovery.h"
@@ -10,7 +11,8 @@ namespace kelvora {
 class RealEmulatorControl final : public EmulatorControlling {
 public:
     explicit RealEmulatorControl(std::string adbPath, EmulatorController controller = EmulatorController(),
-                                 EmulatorSerialDiscovery discovery = EmulatorSerialDiscovery());
+                                 EmulatorSerialDiscovery discovery = EmulatorSerialDiscovery(),
+                                 EmulatorResolver resolver = EmulatorResolver());
 
     const std::string& adbPath() const { return adbPath_; }
 
@@ -24,11 +26,14 @@ public:
     bool waitForBoot(const std::optional<std::string>& serial, std::optional<std::int32_t> pid, double timeoutSeconds,
                      const std::optional<std::string>& avdName, std::stop_token stop = {}) override;
     void killEmulatorProcess(const std::string& avdName) override;
+    std::optional<std::string> findSerialForAvd(const std::string& avdName, std::stop_token stop = {}) override;
+    bool isAvdRunning(const std::string& avdName, const std::string& avdPath, std::stop_token stop = {}) override;
 
 private:
     std::string adbPath_;
     EmulatorController controller_;
     EmulatorSerialDiscovery discovery_;
+    EmulatorResolver resolver_;
 };
 
 } // namespace kelvora

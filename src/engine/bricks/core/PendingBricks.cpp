@@ -6,58 +6,6 @@ namespace kelvora {
 
 void BrickExecutor::autoHandlePermissionPreStep(const ScriptStep&, BrickExecutionContext&) {}
 
-BrickExecutionResult BrickExecutor::preflight(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::wipeEmulator(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::stopEmulator(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::launchEmulator(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::setTimezone(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::setDate(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::setTime(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::timeTravel(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::setDensity(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::setScreenSize(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::resetDeviceOverrides(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::installApp(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::launchApp(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
 BrickExecutionResult BrickExecutor::wait(const ScriptStep& step, BrickExecutionContext&) {
     return notAvailable(step.brickType);
 }
@@ -106,10 +54,6 @@ BrickExecutionResult BrickExecutor::handlePopup(const ScriptStep& step, BrickExe
     return notAvailable(step.brickType);
 }
 
-BrickExecutionResult BrickExecutor::cleanLaunch(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
 BrickExecutionResult BrickExecutor::handlePermission(const ScriptStep& step, BrickExecutionContext&) {
     return notAvailable(step.brickType);
 }
@@ -147,10 +91,6 @@ BrickExecutionResult BrickExecutor::waitForScreenChange(const ScriptStep& step, 
 }
 
 BrickExecutionResult BrickExecutor::assertLabelAbsent(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::assertLogcat(const ScriptStep& step, BrickExecutionContext&) {
     return notAvailable(step.brickType);
 }
 
