@@ -12,6 +12,7 @@
 namespace kelvora {
 
 class TestSessionRepositoryProtocol;
+struct TestSession;
 class ScreenshotAnalysisRepositoryProtocol;
 class SessionControlRegistry;
 class StepProgressRegistry;
@@ -22,6 +23,11 @@ public:
     virtual ~LogcatStopping() = default;
     virtual void stopLogcat(const Uuid& sessionId) = 0;
     virtual void terminateAll() = 0;
+    // stopLogcat that first appends the "SESSION TERMINATED" footer to the session's log.
+    virtual void stopLogcatWithFooter(const Uuid& sessionId, const TestSession& session) {
+        (void)session;
+        stopLogcat(sessionId);
+    }
 };
 
 // Why a session ends outside the normal completion of its run.
