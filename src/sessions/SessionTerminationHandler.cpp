@@ -192,7 +192,7 @@ bool SessionTerminationHandler::terminate(const Uuid& sessionId, TerminationCaus
         return false;
     }
 
-    deps_.logcat.stopLogcat(sessionId);
+    deps_.logcat.stopLogcatWithFooter(sessionId, *session);
     const auto bridge = deps_.bridges.bridge(sessionId);
     const bool stopRequested = bridge && bridge->stopRequested.get();
     const auto status = stopRequested ? TestSessionStatus::stopped : TestSessionStatus::interrupted;

@@ -27,6 +27,11 @@ public:
     virtual ~LogcatStopping() = default;
     virtual void stopLogcat(const Uuid& sessionId) = 0;
     virtual void terminateAll() = 0;
+    // stopLogcat that first appends the "SESSION TERMINATED" footer to the session's log.
+    virtual void stopLogcatWithFooter(const Uuid& sessionId, const TestSession& session) {
+        (void)session;
+        stopLogcat(sessionId);
+    }
 };
 
 // Why a session ends outside the normal completion of its run.

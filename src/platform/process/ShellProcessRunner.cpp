@@ -20,6 +20,7 @@
 #include "logs/AppLogger.h"
 #include "platform/process/ProcessReaper.h"
 #include "platform/process/ShellTimeoutError.h"
+#include "platform/process/StreamingProcess.h"
 #include "support/KelvoraError.h"
 #include "support/Text.h"
 #include "platform/process/ProcessError.h"
@@ -408,6 +409,34 @@ std::optional<std::int32_t> ShellProcessRunner::launch(const std::string& execut
     log().info("Launched " + executable + " pid=" + std::to_string(child.pid));
     ProcessReaper::shared().adopt(child.pid, child.pidfd.release());
     return static_cast<std::int32_t>(child.pid);
+}
+
+std::shared_ptr<StreamingProcess> StreamingProcess::start(const std::string& executable,
+                                                         const std::vector<std::string>& arguments,
+                                                         const std::optional<ShellProcessRunner::Environment>& environment,
+                                                         std::string& error) {
+    auto output = makePipe();
+    if (!output) {
+        error = errorText(errno);
+        return nullptr;
+    }
+    // A log stream reads nothing: its standard input is empty rather than the application's.
+    const auto input = ShellProcessRunner::StandardInput::fromFile("/dev/null");
+    auto spawned = spawn(executable, arguments, environment, input, output->write.get(), output->write.get());
+    if (auto* f = std::get_if<SpawnFailure>(&spawned)) {
+        error = f->description;
+        return nullptr;
+    }
+    auto& child = std::get<Child>(spawned);
+    output->write.reset();
+    if (!child.pidfd) {
+        // Without a pidfd its exit cannot be watched: give up on this child.
+        error = errorText(child.pidfdError);
+        ::kill(-child.pid, SIGKILL);
+        ::waitpid(child.pid, nullptr, 0);
+        return nullptr;
+    }
+    return std::make_shared<StreamingProcess>(child.pid, child.pidfd.release(), output->read.release());
 }
 
 ShellProcessRunner::Environment ShellProcessRunner::processEnvironment() {

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <regex>
@@ -170,7 +171,8 @@ int runControl(const ToolCall& call) {
         StateStore store(call);
         for (json& d : devices(store)) {
             if (d["serial"] == args[1]) {
-                appendLogcatEntry(d, args[2], 1000, args.size() > 3 ? args[3] : "Test");
+                const int pid = args.size() > 4 ? std::atoi(args[4].c_str()) : 1000;
+                appendLogcatEntry(d, args[2], pid, args.size() > 3 ? args[3] : "Test");
                 store.save();
                 return 0;
             }
@@ -184,7 +186,7 @@ int runControl(const ToolCall& call) {
         writeAll(1, store.state().dump(2));
         return 0;
     }
-    return emit(ToolOutput::fail("usage: kelvora-fake-tool control append-logcat <serial> <line> [tag] | state\n", 2));
+    return emit(ToolOutput::fail("usage: kelvora-fake-tool control append-logcat <serial> <line> [tag [pid]] | state\n", 2));
 }
 
 std::string packageForFile(const json& scenario, const std::string& path) {

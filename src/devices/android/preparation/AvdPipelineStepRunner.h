@@ -10,10 +10,12 @@
 #include "logs/AppLogger.h"
 #include "logs/RunText.h"
 #include "logs/SessionLogService.h"
+#include "support/Uuid.h"
 
 namespace kelvora {
 
 class EmulatorController;
+class LogcatManager;
 
 // The device actions of an emulator preparation: stop, wipe, launch, serial discovery, boot
 // wait, process id lookup and app launch. Each writes application-log lines (category
@@ -68,6 +70,14 @@ public:
     void launchInstalledApp(const std::optional<std::string>& apkPath, const std::string& adbPath,
                             const std::optional<std::string>& serial, const std::filesystem::path& logFileURL,
                             int step, std::stop_token stop = {}) const;
+
+    // Writes LOGCAT STARTED (no step number), creates the capture file when it is missing and
+    // asks the manager to capture into it, its run-log events going to `sessionLogURL`, else
+    // to `logFileURL`. The manager's answer is not consulted.
+    void startLogcatCapture(const Uuid& sessionId, const std::string& adbPath, const std::optional<std::string>& serial,
+                            const std::filesystem::path& captureFileURL, const std::filesystem::path& logFileURL,
+                            LogcatManager& manager, int step, const std::optional<std::string>& pid = std::nullopt,
+                            const std::optional<std::filesystem::path>& sessionLogURL = std::nullopt) const;
 
     // " [<step>" in front of every application-log line of a step.
     static std::string stepMarker(int step) { return " [" + std::to_string(step); }
