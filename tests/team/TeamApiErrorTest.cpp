@@ -38,7 +38,9 @@ TEST(TeamApiErrorTest, StatusMappingFollowsCodeWordsInOrder) {
     for (const auto& c : cases) {
         const auto error = TeamApiClient::mapFailedStatus(c.status, c.body);
         EXPECT_EQ(error.kind(), c.expected) << c.status << " " << c.body << " gave " << caseName(error.kind());
-        if (c.expected == C::serverError) EXPECT_EQ(error.status(), c.status);
+        if (c.expected == C::serverError) {
+            EXPECT_EQ(error.status(), c.status);
+        }
     }
 }
 

@@ -251,7 +251,7 @@ TEST(TeamRecordDecodingTest, SyncPageNeedsItsSixListsAndFailsWholeOnOneBadElemen
 
     page["hasMore"] = false;
     EXPECT_EQ(SyncResponseDTO::decode(page.dump()).hasMore, false);
-    for (const json bad : {json("true"), json(1)}) {
+    for (const json& bad : {json("true"), json(1)}) {
         page["hasMore"] = bad;
         EXPECT_THROW(SyncResponseDTO::decode(page.dump()), DecodingError) << bad.dump();
     }

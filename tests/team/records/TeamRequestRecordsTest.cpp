@@ -112,7 +112,10 @@ TEST(TeamRequestRecordsTest, StoredPayloadsAreReadStrictlyButToleratePlainDiffer
 }
 
 TEST(TeamRequestRecordsTest, ATextThatIsNotUtf8CannotBeEncoded) {
-    EXPECT_THROW(CreateApplicationRequestDTO{std::string("Sh\xff", 3), {}, {}, {}}.encode(), RecordEncodingError);
+    const CreateApplicationRequestDTO invalid{std::string("Sh\xff", 3), std::nullopt, std::nullopt, std::nullopt};
+    EXPECT_THROW(invalid.encode(), RecordEncodingError);
+    const UpdateAuthoringNotesRequestDTO notes{std::string("\xc3", 1), std::nullopt, std::nullopt, Uuid()};
+    EXPECT_THROW(notes.encode(), RecordEncodingError);
 }
 
 TimePoint at(const char* iso) { return *parseIso8601(iso); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 
 #include "BackendHarness.h"
 #include "auth/AuthApiClient.h"
@@ -446,6 +447,37 @@ TEST_F(TeamApiClientBackendTest, DroppedConnectionsReportTheLabelAndDescription)
     EXPECT_EQ(events, std::vector<BackendHealthEvent>{BackendHealthEvent::unreachable("sync: " + description)});
     EXPECT_TRUE(log.mentions("TeamApiClient", "NETWORK ERROR GET " + proxy.url() + "/api/v1/sync?limit=10 (sync)"))
         << log.dump();
+}
+
+TEST_F(TeamApiClientBackendTest, CopiesOnSeveralThreadsShareOneRefresh) {
+    const auto client = makeClient();
+    store.save(sessionExpiringIn(10s));
+    std::atomic<int> succeeded{0};
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([copy = client, &succeeded]() mutable {
+                try {
+                    copy.fetchSyncPage(std::nullopt, 5);
+                    ++succeeded;
+                } catch (const std::exception&) {
+                    // counted as a failure below
+                }
+            });
+    }
+    EXPECT_EQ(succeeded, 4);
+    int refreshes = 0;
+    for (const auto& e : backend.server().journal()) refreshes += e.path == "api/v1/auth/refresh";
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(teamRequests().size(), 4u);
+}
+
+TEST_F(TeamApiClientBackendTest, AStopRequestEndsTheCallWithoutAnOutageReport) {
+    auto client = makeClient();
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(client.fetchSyncPage(std::nullopt, 10, stop.get_token()), CancellationError);
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(TeamApiClientBackendTest, LogLinesKeepTheirFormatsAndNoSecrets) {
