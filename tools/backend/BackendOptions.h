@@ -31,6 +31,7 @@ struct BackendOptions {
     std::int64_t maxNotesBytesPerTopic = 16384;
     std::int64_t maxNotesTopics = 20;
     bool quiet = false; // no request log lines
+    bool journalContent = false; // the journal keeps each request's query and body (tests)
     Clock* clock = nullptr; // the system clock when null
 };
 

@@ -117,7 +117,8 @@ struct BackendServer::Impl {
     void openObjectStorage();
     void handle(const httplib::Request& req, httplib::Response& res);
     ApiReply dispatch(ApiRequest& request, bool& faulted);
-    void record(const ApiRequest& request, int status, bool faulted, std::chrono::steady_clock::time_point start);
+    void record(const ApiRequest& request, int status, bool faulted, std::chrono::steady_clock::time_point start,
+                const std::string& target);
 };
 
 void BackendServer::Impl::open() {
@@ -204,10 +205,15 @@ ApiReply BackendServer::Impl::dispatch(ApiRequest& request, bool& faulted) {
 }
 
 void BackendServer::Impl::record(const ApiRequest& request, int status, bool faulted,
-                                 std::chrono::steady_clock::time_point start) {
+                                 std::chrono::steady_clock::time_point start, const std::string& target) {
     {
+        JournalEntry entry{request.method, request.path, status, request.header("idempotency-key"), faulted, {}, {}};
+        if (options.journalContent) {
+            if (const auto mark = target.find('?'); mark != std::string::npos) entry.query = target.substr(mark + 1);
+            entry.body = request.body;
+        }
         std::lock_guard lock(journalMutex);
-        journal.push_back(JournalEntry{request.method, request.path, status, request.header("idempotency-key"), faulted});
+        journal.push_back(std::move(entry));
     }
     if (options.quiet) return;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
@@ -230,7 +236,7 @@ void BackendServer::Impl::handle(const httplib::Request& req, httplib::Response&
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
     if (!reply.contentType.empty()) res.set_content(reply.body, reply.contentType.c_str());
-    record(request, reply.status, faulted, start);
+    record(request, reply.status, faulted, start, req.target);
 }
 
 BackendServer::BackendServer(BackendOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}

@@ -13,13 +13,16 @@ namespace kelvora::backend {
 
 class ObjectStore;
 
-// One request as the journal keeps it (never a body, token or code).
+// One request as the journal keeps it (never a token or code; query and body only when the
+// options ask for them).
 struct JournalEntry {
     std::string method;
     std::string path;
     int status = 0;
     std::string idempotencyKey;
     bool faulted = false; // answered by a fault, the route did not run
+    std::string query;    // the query text as sent, with journalContent
+    std::string body;     // the request body as sent, with journalContent
 };
 
 // The local backend: serves the REST API on 127.0.0.1 over the data folder, and offers the
