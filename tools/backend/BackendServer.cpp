@@ -118,7 +118,7 @@ struct BackendServer::Impl {
     void handle(const httplib::Request& req, httplib::Response& res);
     ApiReply dispatch(ApiRequest& request, bool& faulted);
     void record(const ApiRequest& request, int status, bool faulted, std::chrono::steady_clock::time_point start,
-                const std::string& target);
+                const std::string& target = {});
 };
 
 void BackendServer::Impl::open() {
