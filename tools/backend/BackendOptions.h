@@ -31,6 +31,8 @@ struct BackendOptions {
     std::int64_t maxNotesBytesPerTopic = 16384;
     std::int64_t maxNotesTopics = 20;
     bool quiet = false; // no request log lines
+    int feedbackPerDay = 20; // feedback reports accepted per user and day
+    std::optional<std::filesystem::path> updateFeedFile; // served at api/v1/public/update-feed
     Clock* clock = nullptr; // the system clock when null
 };
 

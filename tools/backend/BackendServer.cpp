@@ -16,6 +16,7 @@
 
 #include "AccountDirectory.h"
 #include "AuthService.h"
+#include "FeedbackService.h"
 #include "BackendStore.h"
 #include "Jwt.h"
 #include "NotesService.h"
@@ -99,6 +100,7 @@ struct BackendServer::Impl {
     std::unique_ptr<NotesService> notes;
     std::unique_ptr<OrganizationService> organizations;
     std::unique_ptr<PublicService> publicApi;
+    std::unique_ptr<FeedbackService> feedback;
     Router router;
 
     httplib::Server http;
@@ -132,6 +134,8 @@ void BackendServer::Impl::open() {
     team->registerRoutes(router);
     notes->registerRoutes(router);
     organizations->registerRoutes(router);
+    feedback = std::make_unique<FeedbackService>(*store, *auth, options);
+    feedback->registerRoutes(router);
 }
 
 ApiReply BackendServer::Impl::dispatch(ApiRequest& request, bool& faulted) {
