@@ -130,7 +130,8 @@ TEST_F(FeedbackApiClientTest, OutcomesOfEveryAnswer) {
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].path, "/api/feedback");
     EXPECT_EQ(requests[0].header("authorization"), "Bearer access-t");
-    EXPECT_EQ(requests[0].header("accept"), std::nullopt);
+    EXPECT_NE(requests[0].header("accept"), "application/json");
+    EXPECT_EQ(requests[0].header("content-type"), "application/json");
     EXPECT_EQ(authApi.refreshCalls, 0);
 }
 

@@ -116,8 +116,9 @@ TEST_F(OrganizationApiClientTest, EveryOperationSendsItsMethodPathHeadersAndBody
         SCOPED_TRACE(op.name);
         EXPECT_EQ(r.method, op.method);
         EXPECT_EQ(r.path, op.path);
-        EXPECT_EQ(r.header("content-type").has_value(), op.contentType);
-        EXPECT_EQ(r.header("accept"), op.accept ? std::optional<std::string>("application/json") : std::nullopt);
+        // The transport's own defaults (Accept */*) may stand where the operation sets nothing.
+        EXPECT_EQ(r.header("content-type") == "application/json", op.contentType);
+        EXPECT_EQ(r.header("accept") == "application/json", op.accept);
         EXPECT_EQ(r.header("authorization"),
                   op.authorized ? std::optional<std::string>("Bearer access-t") : std::nullopt);
         EXPECT_EQ(r.header("x-app-channel"), "beta");
