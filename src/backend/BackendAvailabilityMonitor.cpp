@@ -11,6 +11,7 @@
 #include "platform/http/UrlBuilder.h"
 #include "platform/http/UrlError.h"
 #include "support/KelvoraError.h"
+#include "support/OutageError.h"
 #include "support/UserDefaults.h"
 
 namespace kelvora {
@@ -353,6 +354,7 @@ std::optional<std::string> BackendAvailabilityMonitor::maintenanceMessage(std::o
 
 bool BackendAvailabilityMonitor::isOutageError(const std::exception& error) {
     if (const auto* url = dynamic_cast<const UrlError*>(&error)) return isTransientTransportCode(url->codeValue());
+    if (const auto* classified = dynamic_cast<const OutageClassifiable*>(&error)) return classified->isOutage();
     return false;
 }
 

@@ -19,7 +19,27 @@ TimePointType addSaturating(TimePointType t, Duration d) {
     return t + delta;
 }
 
+// `a - b`, held at Duration's largest or smallest value instead of overflowing.
+template <class TimePointType>
+Duration differenceSaturating(TimePointType a, TimePointType b) {
+    const auto x = std::chrono::duration_cast<Duration>(a.time_since_epoch()).count();
+    const auto y = std::chrono::duration_cast<Duration>(b.time_since_epoch()).count();
+    Duration::rep out = 0;
+    if (__builtin_sub_overflow(x, y, &out)) return y < 0 ? Duration::max() : Duration::min();
+    return Duration(out);
+}
+
 } // namespace
+
+void Clock::sleepUntil(TimePoint t, std::stop_token stop) { sleepFor(differenceSaturating(t, now()), std::move(stop)); }
+
+void Clock::sleepUntil(SteadyTime t, std::stop_token stop) {
+    sleepFor(differenceSaturating(t, steadyNow()), std::move(stop));
+}
+
+Duration Clock::elapsedSince(SteadyTime start) const { return differenceSaturating(steadyNow(), start); }
+
+SteadyTime Clock::deadlineAfter(Duration d) const { return addSaturating(steadyNow(), d); }
 
 MonotonicClock::time_point MonotonicClock::now() noexcept {
     timespec ts{};

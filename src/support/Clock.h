@@ -40,12 +40,14 @@ public:
     // Sleeps for `d`; ends early and throws CancellationError when `stop` is requested
     // (also when it was requested before the call).
     virtual void sleepFor(Duration d, std::stop_token stop = {}) = 0;
-    void sleepUntil(TimePoint t, std::stop_token stop = {}) { sleepFor(t - now(), std::move(stop)); }
-    void sleepUntil(SteadyTime t, std::stop_token stop = {}) { sleepFor(t - steadyNow(), std::move(stop)); }
+    // The waits and readings below saturate: Duration::max() is a deadline that never comes,
+    // and no extreme argument overflows.
+    void sleepUntil(TimePoint t, std::stop_token stop = {});
+    void sleepUntil(SteadyTime t, std::stop_token stop = {});
     // Monotonic time passed since `start`, a reading of steadyNow.
-    Duration elapsedSince(SteadyTime start) const { return steadyNow() - start; }
+    Duration elapsedSince(SteadyTime start) const;
     // The monotonic reading `d` from now.
-    SteadyTime deadlineAfter(Duration d) const { return steadyNow() + d; }
+    SteadyTime deadlineAfter(Duration d) const;
 
     // The process-wide real clock.
     static Clock& system();

@@ -12,6 +12,7 @@
 #include "support/FileUtil.h"
 #include "testing/TestHelpers.h"
 #include "testing/AppLog.h"
+#include "testing/AppLogMark.h"
 
 namespace kelvora::testing {
 
@@ -43,11 +44,12 @@ public:
         return readFile(logFile).value_or("");
     }
 
+    // What the application log received since this capture was made: the test's own lines.
+    std::string appLog() const { return appLogMark.since(); }
+
     TempDir dir;
     std::filesystem::path logFile;
+    AppLogMark appLogMark;
 };
-
-// The text of the application log's current file.
-inline std::string currentAppLog() { return appLogText(); }
 
 } // namespace kelvora::testing

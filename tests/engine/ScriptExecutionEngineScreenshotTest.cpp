@@ -53,7 +53,7 @@ TEST_F(ScriptExecutionEngineScreenshotTest, RefusedPictureGivesTheFailedLinesOnl
                                                  "SCREEN AT STOP FAILED — device may be offline"}));
     for (const auto& e : log.events()) EXPECT_EQ(e.level, Level::warn);
     EXPECT_TRUE(repository->stored.empty());
-    EXPECT_EQ(testing::currentAppLog().find("giving up on the frame"), std::string::npos);
+    EXPECT_EQ(log.appLog().find("giving up on the frame"), std::string::npos);
 }
 
 TEST_F(ScriptExecutionEngineScreenshotTest, FailingRecordSaveStillWritesTheLine) {
@@ -84,7 +84,7 @@ TEST_F(ScriptExecutionEngineScreenshotTest, DriverThatNeverAnswersIsGivenUpAtThe
         clock.advance(milliseconds(1));
         capture.join();
         EXPECT_FALSE(captured);
-        EXPECT_NE(testing::currentAppLog().find("[Script] the run's last screenshot did not return within " +
+        EXPECT_NE(log.appLog().find("[Script] the run's last screenshot did not return within " +
                                                 c.written + "s — giving up on the frame"),
                   std::string::npos);
     }

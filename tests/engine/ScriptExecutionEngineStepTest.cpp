@@ -36,8 +36,8 @@ TEST_F(ScriptExecutionEngineStepTest, SingleAttemptFailureHasNoAttemptsNote) {
     }
     EXPECT_EQ(lines(), (std::vector<std::string>{"[3] ERROR — no button", "[3] ERROR — no button"}));
     EXPECT_EQ(log.events()[0].level, Level::error);
-    EXPECT_EQ(testing::currentAppLog().find("retrying in"), std::string::npos);
-    EXPECT_NE(testing::currentAppLog().find("[Script] Step 3 failed, policy=finishSession — stopping execution"),
+    EXPECT_EQ(log.appLog().find("retrying in"), std::string::npos);
+    EXPECT_NE(log.appLog().find("[Script] Step 3 failed, policy=finishSession — stopping execution"),
               std::string::npos);
 }
 
@@ -56,7 +56,7 @@ TEST_F(ScriptExecutionEngineStepTest, RetriesUntilSuccessWithStatusesAndTheRetry
     EXPECT_EQ(outcome.attempts, 3);
     EXPECT_TRUE(outcome.success);
     EXPECT_EQ(clock.slept(), seconds(4));
-    const auto appLog = testing::currentAppLog();
+    const auto appLog = log.appLog();
     EXPECT_NE(appLog.find("[Script] Step 3 failed, retrying in 2.0s (attempt 1/3)"), std::string::npos);
     EXPECT_NE(appLog.find("[Script] Step 3 failed, retrying in 2.0s (attempt 2/3)"), std::string::npos);
     // The permission pre-step ran before the first attempt and again after each 2 s wait.
@@ -93,7 +93,7 @@ TEST_F(ScriptExecutionEngineStepTest, IgnoredFailureIsLoggedAsOptional) {
     EXPECT_TRUE(outcome.skipped);
     EXPECT_FALSE(outcome.success);
     EXPECT_EQ(outcome.action, PostStepAction::continue_);
-    EXPECT_NE(testing::currentAppLog().find("[Script] Step 3 failed, policy=ignore — continuing"), std::string::npos);
+    EXPECT_NE(log.appLog().find("[Script] Step 3 failed, policy=ignore — continuing"), std::string::npos);
 }
 
 TEST_F(ScriptExecutionEngineStepTest, LateResultAfterTheBudgetIsDiscarded) {
@@ -113,7 +113,7 @@ TEST_F(ScriptExecutionEngineStepTest, LateResultAfterTheBudgetIsDiscarded) {
     EXPECT_TRUE(probes.empty()); // a single abandoned attempt never probes
     EXPECT_EQ(lines(), (std::vector<std::string>{"[3] step hung for 85 s — device unreachable?",
                                                  "[3] ERROR — step hung for 85 s — device unreachable?"}));
-    EXPECT_NE(testing::currentAppLog().find(
+    EXPECT_NE(log.appLog().find(
                   "[Script] Step 3 did not return within its 85s budget — attempt abandoned (trip 1)"),
               std::string::npos);
 }
@@ -213,7 +213,7 @@ TEST_F(ScriptExecutionEngineStepTest, StopAlreadyRequestedSkipsTheRetryWait) {
     EXPECT_EQ(outcome.message.en(), "Run stopped — the account was signing out");
     EXPECT_EQ(clock.slept(), Duration::zero());
     EXPECT_TRUE(statuses.empty());
-    EXPECT_EQ(testing::currentAppLog().find("retrying in"), std::string::npos);
+    EXPECT_EQ(log.appLog().find("retrying in"), std::string::npos);
     EXPECT_EQ(lines().back(), "[3] STOPPED — ACCOUNT SIGNING OUT");
 }
 
@@ -230,13 +230,14 @@ TEST_F(ScriptExecutionEngineStepTest, IosNeverEndsWithDeviceLost) {
 }
 
 TEST(ScriptExecutionEngineMemoryTest, FootprintLineIsInMegabytesWithOneDecimal) {
+    const testing::AppLogMark mark;
     testing::ScriptedExecutor executor;
     ScriptExecutionEngine engine(BrickExecutionContext{}, executor);
     engine.footprintReader = [] { return std::optional<std::uint64_t>(157286400); };
     engine.logMemoryFootprint("before step 7 (tapButton)");
     engine.footprintReader = [] { return std::optional<std::uint64_t>(); };
     engine.logMemoryFootprint("unreadable");
-    const auto appLog = testing::currentAppLog();
+    const auto appLog = mark.since();
     EXPECT_NE(appLog.find("[MEMORY] Script before step 7 (tapButton) — footprint: 150.0 MB"), std::string::npos);
     EXPECT_EQ(appLog.find("unreadable"), std::string::npos);
 }

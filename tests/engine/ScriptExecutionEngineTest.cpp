@@ -32,7 +32,7 @@ TEST_F(ScriptExecutionEngineTest, EmptyScriptTakesTheFinalScreenshotOnly) {
     EXPECT_EQ(lines(), std::vector<std::string>{"FINAL SCREENSHOT — file=0_final.png"});
     EXPECT_EQ(log.events()[0].level, Level::ok);
     EXPECT_FALSE(bridge->isExecuting.get());
-    EXPECT_NE(testing::currentAppLog().find("[MEMORY] Script start — footprint: 150.0 MB"), std::string::npos);
+    EXPECT_NE(log.appLog().find("[MEMORY] Script start — footprint: 150.0 MB"), std::string::npos);
 }
 
 TEST_F(ScriptExecutionEngineTest, LeadingPipelineBricksAreSkippedOnce) {
@@ -59,7 +59,7 @@ TEST_F(ScriptExecutionEngineTest, LeadingPipelineBricksAreSkippedOnce) {
                         displayName(BrickType::stopEmulator) + ")"));
     EXPECT_TRUE(hasLine("[3] SKIPPED — already executed by the preparation pipeline (" +
                         displayName(BrickType::installApp) + ")"));
-    const auto appLog = testing::currentAppLog();
+    const auto appLog = log.appLog();
     EXPECT_NE(appLog.find("[Script] Step 2 (launchEmulator) skipped — pipeline already ran it"), std::string::npos);
     EXPECT_EQ(statuses.front(), "Step 4/5: " + displayName(BrickType::tapButton));
 }

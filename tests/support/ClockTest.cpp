@@ -75,6 +75,16 @@ TEST(ClockTest, TheLongestDurationMeansNoTimeOutInsteadOfOverflowing) {
     manual.advance(-forever);
     EXPECT_EQ(manual.now(), TimePoint::max() - forever);
 
+    // Deadlines and differences from extreme arguments hold at the ends of their range.
+    ManualClock fresh;
+    EXPECT_EQ(fresh.deadlineAfter(forever), SteadyTime::max());
+    EXPECT_EQ(fresh.elapsedSince(SteadyTime::min()), forever);
+    fresh.sleepUntil(SteadyTime::min());  // long past: no wait
+    fresh.sleepUntil(TimePoint::min());
+    EXPECT_EQ(fresh.slept(), Duration::zero());
+    fresh.sleepUntil(fresh.deadlineAfter(forever));
+    EXPECT_EQ(fresh.steadyNow(), SteadyTime::max());
+
     // The real clock waits "for ever" until asked to stop.
     std::atomic<bool> cancelled = false;
     std::atomic<bool> sleeping = false;

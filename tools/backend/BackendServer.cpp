@@ -15,11 +15,13 @@
 #include <nlohmann/json.hpp>
 
 #include "AccountDirectory.h"
+#include "ArtifactService.h"
 #include "AuthService.h"
 #include "FeedbackService.h"
 #include "BackendStore.h"
 #include "Jwt.h"
 #include "NotesService.h"
+#include "ObjectStore.h"
 #include "OrganizationService.h"
 #include "PublicService.h"
 #include "Router.h"
@@ -101,6 +103,9 @@ struct BackendServer::Impl {
     std::unique_ptr<OrganizationService> organizations;
     std::unique_ptr<PublicService> publicApi;
     std::unique_ptr<FeedbackService> feedback;
+    // Object storage and the artifact API over it.
+    std::unique_ptr<ObjectStore> objects;
+    std::unique_ptr<ArtifactService> artifacts;
     Router router;
 
     httplib::Server http;
@@ -111,6 +116,7 @@ struct BackendServer::Impl {
     std::vector<JournalEntry> journal;
 
     void open();
+    void openObjectStorage();
     void handle(const httplib::Request& req, httplib::Response& res);
     ApiReply dispatch(ApiRequest& request, bool& faulted);
     void record(const ApiRequest& request, int status, bool faulted, std::chrono::steady_clock::time_point start);
@@ -136,6 +142,25 @@ void BackendServer::Impl::open() {
     organizations->registerRoutes(router);
     feedback = std::make_unique<FeedbackService>(*store, *auth, options);
     feedback->registerRoutes(router);
+    openObjectStorage();
+}
+
+void BackendServer::Impl::openObjectStorage() {
+    // Object URLs are signed with a key derived from the signing key, which stays in the data folder (0600).
+    const std::string objectKey = Jwt::hmacSha256(readFile(options.dataFolder / signingKeyFileName()).value_or(""),
+                                                  "kelvora-object-urls");
+    objects = std::make_unique<ObjectStore>(
+        options.dataFolder / "objects", objectKey, clock, faults,
+        [this](const std::string& method, const std::string& path, int status, bool faulted) {
+            ApiRequest request;
+            request.method = method;
+            request.path = path;
+            record(request, status, faulted, std::chrono::steady_clock::now());
+        });
+    artifacts = std::make_unique<ArtifactService>(*store, *team, *objects, [this] {
+        return "http://127.0.0.1:" + std::to_string(port);
+    });
+    artifacts->registerRoutes(router);
 }
 
 ApiReply BackendServer::Impl::dispatch(ApiRequest& request, bool& faulted) {
@@ -219,6 +244,12 @@ BackendServer::~BackendServer() { stop(); }
 void BackendServer::start() {
     impl_->open();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
+    impl_->http.Put("/objects/.*", [this](const httplib::Request& req, httplib::Response& res,
+                                          const httplib::ContentReader& reader) {
+        impl_->objects->handlePut(req, res, reader);
+    });
+    impl_->http.Get("/objects/.*",
+                    [this](const httplib::Request& req, httplib::Response& res) { impl_->objects->handleGet(req, res); });
     impl_->http.Get(".*", handler);
     impl_->http.Post(".*", handler);
     impl_->http.Put(".*", handler);
@@ -302,6 +333,8 @@ std::string BackendServer::signIn(const std::string& userId, const std::string& 
 }
 
 FaultPlan& BackendServer::faults() { return impl_->faults; }
+
+ObjectStore& BackendServer::objects() { return *impl_->objects; }
 
 void BackendServer::expireAccessTokens() {
     std::lock_guard lock(impl_->dataMutex);

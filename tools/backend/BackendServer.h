@@ -11,6 +11,8 @@
 
 namespace kelvora::backend {
 
+class ObjectStore;
+
 // One request as the journal keeps it (never a body, token or code).
 struct JournalEntry {
     std::string method;
@@ -46,6 +48,8 @@ public:
     // A signed-in session for a user, as the exchange answers it (JSON text).
     std::string signIn(const std::string& userId, const std::string& deviceName = "Test Device");
     FaultPlan& faults();
+    // The object storage behind the presigned URLs (valid after start).
+    ObjectStore& objects();
     void expireAccessTokens();
     void expireRefreshTokens();
     int revokeSessions(const std::string& userId);

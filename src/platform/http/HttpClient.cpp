@@ -1,5 +1,8 @@
 #include "platform/http/HttpClient.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -171,7 +174,10 @@ HttpResponse HttpClient::send(const HttpRequest& request, std::stop_token stop) 
     Handle<std::FILE> downloadFile{nullptr, [](std::FILE* f) { std::fclose(f); }};
     if (request.downloadTo) {
         partial = request.downloadTo->string() + ".part";
-        downloadFile.ptr = std::fopen(partial.c_str(), "wb");
+        // Owner-only from the start: a downloaded body may be private.
+        const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) downloadFile.ptr = ::fdopen(fd, "wb");
+        if (fd >= 0 && !downloadFile.ptr) ::close(fd);
         if (!downloadFile.ptr) fail(UrlErrorCode::cannotCreateFile);
         t.download = downloadFile.ptr;
     }

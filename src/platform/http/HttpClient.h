@@ -29,7 +29,7 @@ struct HttpRequest {
     std::string body;
     // Upload the body from this file instead.
     std::optional<std::filesystem::path> bodyFile;
-    // Write the answer's body to this file (through "<file>.part", renamed when complete).
+    // Write the answer's body to this file (through "<file>.part", mode 0600, renamed when complete).
     std::optional<std::filesystem::path> downloadTo;
     // A request needs at least one limit: the whole exchange, or no byte moved for this long.
     std::optional<Duration> timeout;

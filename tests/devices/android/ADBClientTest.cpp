@@ -8,6 +8,8 @@
 #include "support/FileUtil.h"
 #include "support/Text.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kelvora {
 namespace {
 
@@ -16,8 +18,13 @@ using testing::ok;
 
 class ADBClientTest : public ::testing::Test {
 protected:
-    // A fake adb that prints what the test put in files named after its first arguments.
-    std::string fakeAdb(const std::string& body) { return testing::writeTool(dir_.path(), "adb", body).string(); }
+    // The test bed's fake adb answering with the given scenario rules.
+    std::string fakeAdb(nlohmann::json rules) {
+        for (auto& rule : rules) rule["tool"] = "adb";
+        bed_.emplace(nlohmann::json{{"rules", std::move(rules)}}.dump(), false);
+        return testing::FakeToolBed::toolPath("adb").string();
+    }
+    std::optional<testing::FakeToolBed> bed_;
     TempDir dir_;
     testing::LogCapture log_;
 };
@@ -34,10 +41,10 @@ TEST_F(ADBClientTest, EmptyPathAnswersEmptyWithoutRunning) {
 }
 
 TEST_F(ADBClientTest, DevicesParsesRowsOfTheRealTool) {
-    const auto adb = fakeAdb(R"(
-if [ "$1" = devices ]; then
-  printf '* daemon not running; starting now at tcp:5037\nList of devices attached\nemulator-5554\tdevice\n\nemulator-5556\toffline\textra\nR58M\tunauthorized\nspaced device\n'
-fi)");
+    const auto adb = fakeAdb({{{"args", {"devices"}},
+                               {"stdout", "* daemon not running; starting now at tcp:5037\nList of devices attached\n"
+                                          "emulator-5554\tdevice\n\nemulator-5556\toffline\textra\nR58M\tunauthorized\n"
+                                          "spaced device\n"}}});
     ADBClient client([adb] { return adb; });
     const auto devices = client.devices();
     const std::vector<ADBDevice> expected = {
@@ -91,12 +98,12 @@ TEST_F(ADBClientTest, MissingExecutableCountsAsExitMinusOne) {
 }
 
 TEST_F(ADBClientTest, PropertyAndBootAnswers) {
-    const auto adb = fakeAdb(R"(
-case "$5" in
-  sys.boot_completed) printf '1\r\n' ;;
-  ro.debuggable) printf '  1 \n'; exit 3 ;;
-  ro.blank) printf ' \t\n' ;;
-esac)");
+    const auto property = [](const std::string& name) {
+        return nlohmann::json{"-s", "*", "shell", "getprop", name};
+    };
+    const auto adb = fakeAdb({{{"argsGlob", property("sys.boot_completed")}, {"stdout", "1\r\n"}},
+                              {{"argsGlob", property("ro.debuggable")}, {"stdout", "  1 \n"}, {"exitCode", 3}},
+                              {{"argsGlob", property("ro.blank")}, {"stdout", " \t\n"}}});
     ADBClient client([adb] { return adb; });
     EXPECT_TRUE(client.isBootCompleted("emulator-5554"));
     EXPECT_EQ(client.getProperty("emulator-5554", "ro.debuggable"), "1");  // exit status not consulted

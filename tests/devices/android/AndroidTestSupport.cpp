@@ -24,14 +24,6 @@ void PrintTo(const DeviceRuntimeState& s, std::ostream* os) { *os << s.descripti
 
 namespace kelvora::testing {
 
-std::filesystem::path writeTool(const std::filesystem::path& dir, const std::string& name, const std::string& body) {
-    const auto path = dir / name;
-    writeTextFile(path, "#!/bin/sh\n" + body + "\n");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                           std::filesystem::perms::group_exec);
-    return path;
-}
-
 void ScriptedToolRunner::setHandler(Handler handler) {
     std::lock_guard lock(mutex_);
     handler_ = std::move(handler);
@@ -101,15 +93,21 @@ void ScenarioAdb::setProperty(const std::string& serial, const std::string& name
     writeScenario();
 }
 
-std::vector<std::vector<std::string>> ScenarioAdb::calls() const {
+void ScenarioAdb::addRule(const std::string& ruleJson) {
+    rules_.push_back(ruleJson);
+    writeScenario();
+}
+
+std::vector<std::vector<std::string>> ScenarioAdb::calls(std::string_view tool) const {
     std::vector<std::vector<std::string>> out;
-    for (auto& call : bed_->callsTo("adb")) out.push_back(std::move(call.args));
+    for (auto& call : bed_->callsTo(tool)) out.push_back(std::move(call.args));
     return out;
 }
 
 void ScenarioAdb::writeScenario() const {
     // The first matching rule answers, so the latest answer for a question goes first.
     auto rules = nlohmann::json::array();
+    for (auto it = rules_.rbegin(); it != rules_.rend(); ++it) rules.push_back(nlohmann::json::parse(*it));
     const auto answer = [&](const std::vector<std::string>& args, const std::string& out) {
         rules.push_back({{"tool", "adb"}, {"args", args}, {"stdout", out}});
     };
@@ -123,17 +121,17 @@ void ScenarioAdb::writeScenario() const {
                      {"exitCode", 1}});
     rules.push_back({{"tool", "adb"}, {"argsGlob", {"-s", "*", "emu", "kill"}}, {"stdout", "OK: killing emulator, bye bye\r\n"}});
     rules.push_back({{"tool", "adb"}, {"argsGlob", {"**"}}, {"stdout", ""}});
+    rules.push_back({{"tool", "emulator"}, {"args", {"-list-avds"}}, {"stdout", ""}});
+    rules.push_back({{"tool", "emulator"}, {"argsGlob", {"**"}}, {"hang", true}});
     bed_->writeFile("scenario.json", nlohmann::json{{"rules", std::move(rules)}}.dump());
 }
 
 FakeAndroidSdk::FakeAndroidSdk() : root_(std::filesystem::canonical(dir_.path())) {
     std::filesystem::create_directories(avdHome());
     std::filesystem::create_directories(sdk() / "platform-tools");
+    std::filesystem::create_directories(sdk() / "emulator");
     std::filesystem::create_symlink(adb_.path(), sdk() / "platform-tools" / "adb");
-    writeTool(sdk() / "emulator", "emulator", R"SH(case "$1" in
-  -list-avds) cat "$(dirname "$0")/avds.txt" 2>/dev/null; exit 0 ;;
-esac
-while :; do sleep 0.1; done)SH");
+    std::filesystem::create_symlink(FakeToolBed::toolPath("emulator"), emulatorPath());
     if (const char* old = std::getenv("ANDROID_AVD_HOME")) savedAvdHome_ = old;
     ::setenv("ANDROID_AVD_HOME", avdHome().c_str(), 1);
 }
@@ -170,7 +168,9 @@ std::filesystem::path FakeAndroidSdk::addAvd(const std::string& name, const std:
     return avdFolder;
 }
 
-void FakeAndroidSdk::setListedAvds(const std::string& lines) { writeTextFile(sdk() / "emulator" / "avds.txt", lines); }
+void FakeAndroidSdk::setListedAvds(const std::string& lines) {
+    adb_.addRule(nlohmann::json{{"tool", "emulator"}, {"args", {"-list-avds"}}, {"stdout", lines}}.dump());
+}
 
 std::string FakeAndroidSdk::uniqueName(const std::string& base) { return base + "_" + std::to_string(::getpid()); }
 

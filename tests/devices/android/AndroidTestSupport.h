@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devices/android/AndroidSDKLocator.h"
@@ -30,9 +31,6 @@ void PrintTo(const DeviceRuntimeState& state, std::ostream* os);
 } // namespace kelvora
 
 namespace kelvora::testing {
-
-// Writes an executable /bin/sh script `name` into `dir` and returns its path.
-std::filesystem::path writeTool(const std::filesystem::path& dir, const std::string& name, const std::string& body);
 
 // A tool runner whose answers a test scripts; records every call.
 class ScriptedToolRunner final : public AndroidToolRunner {
@@ -70,7 +68,8 @@ private:
 
 // The test bed's fake adb with answers a test sets: the rows of `adb devices`, the AVD name and
 // the properties per serial, written as rules of its scenario. A name question without an answer
-// fails as an unreachable console does; any other call succeeds with no output. One at a time
+// fails as an unreachable console does; any other call succeeds with no output. The fake
+// emulator of the same scenario lists no AVD and otherwise runs until terminated. One at a time
 // per process (it owns a FakeToolBed).
 class ScenarioAdb {
 public:
@@ -84,8 +83,11 @@ public:
     void setDevices(const std::string& rows);  // lines after the heading, e.g. "emulator-5554\tdevice\n"
     void setAvdName(const std::string& serial, const std::string& name);
     void setProperty(const std::string& serial, const std::string& name, const std::string& value);
-    // The argument vectors of the calls so far, in order.
-    std::vector<std::vector<std::string>> calls() const;
+    // A scenario rule (JSON text) for any fake tool, checked before the answers above; the rule
+    // added last is checked first.
+    void addRule(const std::string& ruleJson);
+    // The argument vectors of the tool's calls so far, in order.
+    std::vector<std::vector<std::string>> calls(std::string_view tool = "adb") const;
 
 private:
     void writeScenario() const;
@@ -94,11 +96,12 @@ private:
     std::string devices_;
     std::vector<std::pair<std::string, std::string>> avdNames_;
     std::vector<std::pair<std::vector<std::string>, std::string>> properties_;
+    std::vector<std::string> rules_;
 };
 
-// A temporary Android SDK and AVD home: sdk/emulator/emulator is a fake emulator (it lists the
-// names in its avds.txt for -list-avds, otherwise runs until terminated) and
-// sdk/platform-tools/adb the test bed's fake adb of a ScenarioAdb. ANDROID_AVD_HOME is set to the
+// A temporary Android SDK and AVD home: sdk/emulator/emulator and sdk/platform-tools/adb are the
+// test bed's fakes answering from the scenario of a ScenarioAdb (the emulator lists the names of
+// setListedAvds for -list-avds, otherwise runs until terminated). ANDROID_AVD_HOME is set to the
 // AVD home for the test.
 class FakeAndroidSdk {
 public:
@@ -115,6 +118,7 @@ public:
     // Creates <home>/<name>.ini (pointing at `folder` when given) and the folder with a config.ini.
     std::filesystem::path addAvd(const std::string& name, const std::string& config = "target=android-34\n",
                                  const std::optional<std::filesystem::path>& folder = std::nullopt);
+    // The standard output of `emulator -list-avds`.
     void setListedAvds(const std::string& lines);
     // An AVD name unique to this test process, so tests running side by side never meet.
     static std::string uniqueName(const std::string& base);

@@ -78,7 +78,7 @@ TEST_F(AvdDiscoveryTest, HangingEmulatorListingTimesOutAndFallsBack) {
 }
 
 TEST_F(AvdDiscoveryTest, FailingEmulatorAndHiddenPointerReachTheThirdMethod) {
-    testing::writeTool(sdk_.sdk() / "emulator", "emulator", "echo 'PANIC: broken' >&2; exit 1");
+    sdk_.adb().addRule(R"({"tool": "emulator", "stderr": "PANIC: broken\n", "exitCode": 1})");
     writeTextFile(sdk_.avdHome() / ".Hidden.ini", "path=/nowhere\n");
     const auto status = discovery().discoverAvds("");
     EXPECT_EQ(names(status), std::vector<std::string>{".Hidden"});

@@ -291,10 +291,8 @@ TEST_F(AvdLifecycleManagerProcessTest, LockOfAnEmulatorThatWillNotStopIsKept) {
     const auto folder = sdk_.addAvd(name);
     const auto lock = folder / "hardware-qemu.ini.lock";
     kelvora::testing::writeTextFile(lock, "");
-    // The marker tells the test the trap is in place: a SIGTERM sent before it would end the script.
-    const auto trapped = folder / "trap-installed";
-    testing::writeTool(sdk_.sdk() / "emulator", "emulator",
-                       "trap '' TERM\n: > '" + trapped.string() + "'\nwhile :; do sleep 0.1; done");
+    // The fake ignores SIGTERM from before its call is logged.
+    sdk_.adb().addRule(R"({"tool": "emulator", "argsGlob": ["-avd", "**"], "hang": true, "ignoreTerm": true})");
     ManualClock clock;  // the wait for the process runs on virtual time
     Scheduler scheduler(clock);
     AvdLifecycleManager manager(supervisor_, sdk_.locator(), AndroidToolRunner::shell(), scheduler,
@@ -302,7 +300,7 @@ TEST_F(AvdLifecycleManagerProcessTest, LockOfAnEmulatorThatWillNotStopIsKept) {
     const auto pid = EmulatorController(sdk_.locator()).launchEmulator(name);
     ASSERT_TRUE(pid);
     ASSERT_TRUE(testing::eventually([&] { return EmulatorProcessTable::matchesAvd(*pid, name); }));
-    ASSERT_TRUE(testing::eventually([&] { return fs::exists(trapped); }));
+    ASSERT_TRUE(testing::eventually([&] { return !sdk_.adb().calls("emulator").empty(); }));
 
     manager.cancelLaunch(AvdInfo::fromConfig(name, {}, true, false, std::nullopt, folder.string()));
     EXPECT_TRUE(fs::exists(lock));

@@ -5,6 +5,8 @@
 #include "platform/process/ShellTimeoutError.h"
 #include "testing/TestHelpers.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kelvora {
 namespace {
 
@@ -19,8 +21,16 @@ protected:
     RealAppInstallerTest() { kelvora::testing::writeTextFile(apk_, "PK"); }
 
     fs::path buildTools() const { return sdk_.sdk() / "build-tools" / "34.0.0"; }
-    void aapt2(const std::string& body) { testing::writeTool(buildTools(), "aapt2", body); }
-    void aapt(const std::string& body) { testing::writeTool(buildTools(), "aapt", body); }
+    // Puts the test bed's fake tool `name` into build-tools, printing `out` from now on.
+    void buildTool(const std::string& name, const std::string& out) {
+        if (!fs::exists(buildTools() / name)) {
+            fs::create_directories(buildTools());
+            fs::create_symlink(testing::FakeToolBed::toolPath(name), buildTools() / name);
+        }
+        sdk_.adb().addRule(nlohmann::json{{"tool", name}, {"stdout", out}}.dump());
+    }
+    void aapt2(const std::string& out) { buildTool("aapt2", out); }
+    void aapt(const std::string& out) { buildTool("aapt", out); }
     RealAppInstaller installer() { return RealAppInstaller(sdk_.adb().path(), sdk_.locator()); }
     RealAppInstaller scripted(const std::string& adb = "/sdk/adb") { return RealAppInstaller(adb, sdk_.locator(), runner_); }
 
@@ -39,15 +49,15 @@ TEST_F(RealAppInstallerTest, PackageNamePattern) {
 }
 
 TEST_F(RealAppInstallerTest, Aapt2GivesThePackageName) {
-    aapt2("echo \"$1 $2 $3\" > \"$(dirname \"$0\")/args.txt\"; printf 'com.example.app\\n'");
+    aapt2("com.example.app\n");
     EXPECT_EQ(installer().extractPackageName(apk_.string()), "com.example.app");
-    EXPECT_EQ(*readFile(buildTools() / "args.txt"), "dump packagename " + apk_.string() + "\n");
+    EXPECT_EQ(sdk_.adb().calls("aapt2"), (std::vector<std::vector<std::string>>{{"dump", "packagename", apk_.string()}}));
     EXPECT_TRUE(log_.contains("INFO", "AppInstaller", "Extracted package name: com.example.app"));
 }
 
 TEST_F(RealAppInstallerTest, FallsBackToAaptWhenAapt2AnswersNonsense) {
-    aapt2("echo 'ERROR: dump failed because no AndroidManifest.xml found'");
-    aapt("printf \"package: name='org.fallback' versionCode='3' versionName='1.0'\\nsdkVersion:'24'\\n\"");
+    aapt2("ERROR: dump failed because no AndroidManifest.xml found\n");
+    aapt("package: name='org.fallback' versionCode='3' versionName='1.0'\nsdkVersion:'24'\n");
     EXPECT_EQ(installer().extractPackageName(apk_.string()), "org.fallback");
     EXPECT_TRUE(log_.contains("WARN", "AppInstaller",
                               "aapt2 returned unexpected output: ERROR: dump failed because no AndroidManifest.xml found\n"));
@@ -58,12 +68,12 @@ TEST_F(RealAppInstallerTest, NoUsableToolOrNameGivesNone) {
     EXPECT_FALSE(installer().extractPackageName(apk_.string()));  // no build tools at all
     EXPECT_TRUE(log_.contains("ERROR", "AppInstaller", "Could not find aapt2 or aapt in SDK build-tools"));
 
-    aapt("echo 'no package line here'");
+    aapt("no package line here\n");
     EXPECT_FALSE(installer().extractPackageName(apk_.string()));
 
     // A name that would be dangerous in the device shell is never handed on.
-    aapt2("printf 'com.x;reboot\\n'");
-    aapt("printf \"package: name='com.x;reboot'\\n\"");
+    aapt2("com.x;reboot\n");
+    aapt("package: name='com.x;reboot'\n");
     EXPECT_FALSE(installer().extractPackageName(apk_.string()));
     EXPECT_EQ(log_.messages("ERROR", "AppInstaller").size(), 3u);
 }

@@ -26,6 +26,35 @@ sockaddr_in loopback(std::uint16_t port) {
     return addr;
 }
 
+// Finds where, in a stream of one HTTP message, the body's Nth byte passes.
+class BodyCut {
+public:
+    explicit BodyCut(std::uint64_t bodyBytes) : limit_(bodyBytes) {}
+    // How many bytes of this chunk may pass before the cut, or -1 when all of them may.
+    ssize_t allowance(const char* data, ssize_t n) {
+        ssize_t i = 0;
+        if (!inBody_) {
+            for (; i < n && !inBody_; ++i) {
+                tail_ = (tail_ << 8) | static_cast<unsigned char>(data[i]);
+                inBody_ = (tail_ & 0xFFFFFFFFu) == 0x0D0A0D0Au;
+            }
+            if (!inBody_) return -1;
+        }
+        const auto available = static_cast<std::uint64_t>(n - i);
+        if (body_ + available < limit_) {
+            body_ += available;
+            return -1;
+        }
+        return i + static_cast<ssize_t>(limit_ - body_);
+    }
+
+private:
+    std::uint64_t limit_;
+    std::uint64_t body_ = 0;
+    std::uint32_t tail_ = 0;
+    bool inBody_ = false;
+};
+
 // Waits until `fd` is readable or the proxy stops; false when stopping.
 bool waitReadable(int fd, int wake) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
@@ -69,6 +98,14 @@ void TcpFaultProxy::closeListener() {
         ::shutdown(fd, SHUT_RDWR); // wakes the accept loop's poll
         ::close(fd);
     }
+}
+
+void TcpFaultProxy::setBodyReset(Mode mode, std::uint64_t bodyBytes, int count) {
+    {
+        std::lock_guard lock(mutex_);
+        bodyBytes_ = bodyBytes;
+    }
+    setMode(mode, count);
 }
 
 void TcpFaultProxy::setMode(Mode mode, int count) {
@@ -117,12 +154,12 @@ void TcpFaultProxy::acceptLoop() {
                 ++faulted_;
             }
             ++connections_;
-            workers_.emplace_back([this, client, mode] { serve(client, mode); });
+            workers_.emplace_back([this, client, mode, bytes = bodyBytes_] { serve(client, mode, bytes); });
         }
     }
 }
 
-void TcpFaultProxy::serve(int client, Mode mode) {
+void TcpFaultProxy::serve(int client, Mode mode, std::uint64_t bodyBytes) {
     if (mode == Mode::resetBeforeRequest) {
         waitReadable(client, wake_);
         resetAndClose(client);
@@ -137,6 +174,15 @@ void TcpFaultProxy::serve(int client, Mode mode) {
         return;
     }
     char buffer[16384];
+    BodyCut requestCut(bodyBytes);
+    BodyCut responseCut(bodyBytes);
+    // Passes the bytes before the cut, then resets the client (and the server when asked).
+    auto cutAt = [&](int to, ssize_t keep, bool resetServer) {
+        if (keep > 0) ::send(to, buffer, static_cast<size_t>(keep), MSG_NOSIGNAL);
+        resetAndClose(client);
+        if (resetServer) resetAndClose(server);
+        else ::close(server);
+    };
     while (true) {
         pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {wake_, POLLIN, 0}};
         if (::poll(fds, 3, -1) < 0) continue;
@@ -144,6 +190,8 @@ void TcpFaultProxy::serve(int client, Mode mode) {
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
             if (n <= 0) break;
+            if (mode == Mode::resetInRequestBody)
+                if (const ssize_t keep = requestCut.allowance(buffer, n); keep >= 0) return cutAt(server, keep, true);
             if (::send(server, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n) break;
         }
         if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -155,6 +203,8 @@ void TcpFaultProxy::serve(int client, Mode mode) {
                 ::close(server);
                 return;
             }
+            if (mode == Mode::resetInResponseBody)
+                if (const ssize_t keep = responseCut.allowance(buffer, n); keep >= 0) return cutAt(client, keep, false);
             if (mode == Mode::replyAfterTimeout) {
                 // Held until the client gives up; then it is too late to deliver.
                 waitReadable(client, wake_);

@@ -21,6 +21,8 @@ public:
         resetBeforeRequest, // the request reaches no server; the client sees a reset
         resetAfterCommit,   // the server answers; the client sees a reset instead of the answer
         replyAfterTimeout,  // the answer is held until the client closes the connection
+        resetInRequestBody,  // after N bytes of the request's body both sides see a reset
+        resetInResponseBody, // after N bytes of the answer's body the client sees a reset
     };
 
     TcpFaultProxy(std::string targetHost, std::uint16_t targetPort);
@@ -33,6 +35,8 @@ public:
 
     // The next `count` connections get `mode`, later ones pass. `refuse` lasts until the next call.
     void setMode(Mode mode, int count = 1);
+    // resetInRequestBody or resetInResponseBody after `bodyBytes` bytes of the first body.
+    void setBodyReset(Mode mode, std::uint64_t bodyBytes, int count = 1);
     // Connections accepted so far, and how many of them were given a fault.
     int connections() const { return connections_; }
     int faulted() const { return faulted_; }
@@ -42,7 +46,7 @@ private:
     void openListener();
     void closeListener();
     void acceptLoop();
-    void serve(int client, Mode mode);
+    void serve(int client, Mode mode, std::uint64_t bodyBytes);
 
     std::string targetHost_;
     std::uint16_t targetPort_;
@@ -56,6 +60,7 @@ private:
     std::mutex mutex_;
     Mode mode_ = Mode::pass;
     int remaining_ = 0;
+    std::uint64_t bodyBytes_ = 0;
     std::vector<std::thread> workers_;
     std::thread acceptor_;
 };

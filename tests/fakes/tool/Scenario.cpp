@@ -37,7 +37,7 @@ void checkRule(const json& rule, size_t index, const std::filesystem::path& dir)
     if (!rule.is_object()) fail(where + ": must be an object");
     static const std::set<std::string> known = {"tool", "args", "argsGlob", "call", "fromCall",
                                                 "untilCall", "stdout", "stdoutFile", "stderr",
-                                                "exitCode", "delayMs", "hang", "simulate", "note"};
+                                                "exitCode", "delayMs", "hang", "ignoreTerm", "simulate", "note"};
     for (auto it = rule.begin(); it != rule.end(); ++it) {
         if (!known.count(it.key())) fail(where + ": unknown key \"" + it.key() + "\"");
     }
@@ -61,6 +61,7 @@ void checkRule(const json& rule, size_t index, const std::filesystem::path& dir)
     expectType(rule, "delayMs", rule.contains("delayMs") && rule["delayMs"].is_number_integer() && rule["delayMs"].get<long>() >= 0,
                where, "a whole number of milliseconds");
     expectType(rule, "hang", rule.contains("hang") && rule["hang"].is_boolean(), where, "true or false");
+    expectType(rule, "ignoreTerm", rule.contains("ignoreTerm") && rule["ignoreTerm"].is_boolean(), where, "true or false");
     expectType(rule, "simulate", rule.contains("simulate") && rule["simulate"].is_boolean(), where, "true or false");
     if (rule.contains("stdout") && rule.contains("stdoutFile")) fail(where + ": use \"stdout\" or \"stdoutFile\", not both");
     if (rule.contains("stdoutFile")) {

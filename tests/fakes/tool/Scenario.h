@@ -23,7 +23,8 @@
 // call of the tool. "call" limits it to the n-th matching call (1-based), "fromCall" and
 // "untilCall" to a range. The first matching rule answers: "stdout" (text) or "stdoutFile"
 // (the file's bytes), "stderr", "exitCode" (0), after "delayMs"; "hang" writes the output and
-// then waits until killed; "simulate" lets the simulated device answer after the delay.
+// then waits until killed; "ignoreTerm" ignores SIGTERM from before the call is logged, so a
+// test that sees the call knows only SIGKILL ends it; "simulate" lets the simulated device answer after the delay.
 // Calls that no rule answers go to the simulated devices; a call nothing can answer exits 1 with
 // "fake <tool>: no rule or simulation answers: <args>" on standard error.
 

@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
             rule = pickRule(call.scenario, tool, args, store.state()["ruleCounts"]);
             store.save();
         }
+        if (rule && call.scenario["rules"][*rule].value("ignoreTerm", false)) signal(SIGTERM, SIG_IGN);
         appendCallLog(call, rule ? "rule " + std::to_string(*rule + 1) : "simulation");
         if (rule) {
             int code = answerWithRule(call, call.scenario["rules"][*rule]);

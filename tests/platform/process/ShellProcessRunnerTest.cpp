@@ -16,6 +16,7 @@
 #include "support/FileUtil.h"
 #include "support/KelvoraError.h"
 #include "platform/process/ToolTestSupport.h"
+#include "testing/AppLogMark.h"
 #include "testing/Eventually.h"
 
 namespace kelvora {
@@ -58,8 +59,11 @@ class ShellProcessRunnerTest : public ::testing::Test {
 protected:
     std::string script(const std::string& name, const std::string& body) { return testing::writeScript(dir_ / name, body); }
     std::filesystem::path file(const std::string& name) const { return dir_ / name; }
+    // The application log since the test began: earlier tests' lines stay out of its checks.
+    std::string appLogText() const { return appLogMark_.since(); }
 
     TempDir dir_{"runner-test"};
+    testing::AppLogMark appLogMark_;
 };
 
 TEST_F(ShellProcessRunnerTest, NonZeroExitIsDataWithBothStreams) {
