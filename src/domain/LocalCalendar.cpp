@@ -50,4 +50,13 @@ std::optional<TimePoint> LocalCalendar::addingDays(TimePoint t, int days) const 
     return timeOf(*cal);
 }
 
+std::optional<int> LocalCalendar::wholeDaysBetween(TimePoint from, TimePoint to) const {
+    auto cal = calendarAt(timeZoneId_, from);
+    if (!cal) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const int days = cal->fieldDifference(static_cast<UDate>(toUnixMillis(to)), UCAL_DATE, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return days;
+}
+
 } // namespace kelvora

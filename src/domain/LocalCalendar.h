@@ -17,6 +17,8 @@ public:
     std::optional<TimePoint> startOfDay(TimePoint t) const;
     // `t` moved by whole calendar days, keeping the local clock time across daylight-saving changes.
     std::optional<TimePoint> addingDays(TimePoint t, int days) const;
+    // Whole calendar days from `from` to `to` (a partial day dropped; negative when `to` is earlier).
+    std::optional<int> wholeDaysBetween(TimePoint from, TimePoint to) const;
 
 private:
     std::string timeZoneId_;

@@ -32,6 +32,8 @@ struct BackendOptions {
     std::int64_t maxNotesTopics = 20;
     bool quiet = false; // no request log lines
     bool journalContent = false; // the journal keeps each request's query and body (tests)
+    int feedbackPerDay = 20; // feedback reports accepted per user and day
+    std::optional<std::filesystem::path> updateFeedFile; // served at api/v1/public/update-feed
     Clock* clock = nullptr; // the system clock when null
 };
 

@@ -17,6 +17,7 @@
 #include "AccountDirectory.h"
 #include "ArtifactService.h"
 #include "AuthService.h"
+#include "FeedbackService.h"
 #include "BackendStore.h"
 #include "Jwt.h"
 #include "NotesService.h"
@@ -101,6 +102,7 @@ struct BackendServer::Impl {
     std::unique_ptr<NotesService> notes;
     std::unique_ptr<OrganizationService> organizations;
     std::unique_ptr<PublicService> publicApi;
+    std::unique_ptr<FeedbackService> feedback;
     // Object storage and the artifact API over it.
     std::unique_ptr<ObjectStore> objects;
     std::unique_ptr<ArtifactService> artifacts;
@@ -139,6 +141,8 @@ void BackendServer::Impl::open() {
     team->registerRoutes(router);
     notes->registerRoutes(router);
     organizations->registerRoutes(router);
+    feedback = std::make_unique<FeedbackService>(*store, *auth, options);
+    feedback->registerRoutes(router);
     openObjectStorage();
 }
 

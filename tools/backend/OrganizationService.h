@@ -25,6 +25,15 @@ private:
     ApiReply updateSettings(ApiRequest& request);
     ApiReply myInvitations(ApiRequest& request);
 
+    // Renaming, invitations and membership changes.
+    ApiReply rename(ApiRequest& request);
+    ApiReply invite(ApiRequest& request);
+    ApiReply resendInvitation(ApiRequest& request);
+    ApiReply cancelInvitation(ApiRequest& request);
+    ApiReply removeMember(ApiRequest& request);
+    ApiReply publicInvitation(ApiRequest& request);
+    ApiReply acceptInvitation(ApiRequest& request);
+
     BackendStore& store_;
     AccountDirectory& accounts_;
     AuthService& auth_;

@@ -24,6 +24,8 @@ const char* kUsage =
     "  --maintenance <file>         serve this maintenance schedule\n"
     "  --public-config <file>       serve this public configuration\n"
     "  --events-per-minute <n>      usage events accepted per minute (default 600)\n"
+    "  --feedback-per-day <n>       feedback reports accepted per user and day (default 20)\n"
+    "  --update-feed <file>         serve this update feed\n"
     "  --access-token-lifetime <s>  seconds (default 3600)\n"
     "  --refresh-token-lifetime <s> seconds (default 2592000)\n"
     "  --seed <file>                store this JSON fixture at start\n"
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
         else if (arg == "--maintenance") options.maintenanceFile = value();
         else if (arg == "--public-config") options.publicConfigFile = value();
         else if (arg == "--events-per-minute") options.eventsPerMinute = static_cast<int>(number(arg, value()));
+        else if (arg == "--feedback-per-day") options.feedbackPerDay = static_cast<int>(number(arg, value()));
+        else if (arg == "--update-feed") options.updateFeedFile = value();
         else if (arg == "--access-token-lifetime") options.accessTokenLifetime = std::chrono::seconds(number(arg, value()));
         else if (arg == "--refresh-token-lifetime") options.refreshTokenLifetime = std::chrono::seconds(number(arg, value()));
         else if (arg == "--seed") seedFile = value();
