@@ -141,7 +141,8 @@ TEST_F(ConnectorControllerTest, StopKeepsCountersFilesAndOpenConnections) {
     auto bridge = client();
     bridge->hello(1);
     bridge->recv();
-    ASSERT_TRUE(testing::eventually([&] { return c->connectedBridgeVersion().has_value(); }));
+    // The version and the activity are noted apart: wait for both.
+    ASSERT_TRUE(testing::eventually([&] { return c->connectedBridgeVersion().has_value() && c->handshakeToken() == 1; }));
     c->stop();
     EXPECT_EQ(c->status(), ConnectorStatus::off());
     EXPECT_FALSE(c->connectedBridgeVersion());

@@ -368,16 +368,24 @@ void LogcatManager::endStream(const Uuid& sessionId, std::uint64_t total, bool c
     bool expected = false;
     {
         std::lock_guard lock(mutex_);
-        setLive(sessionId, false);
         if (auto it = streamsInFlight_.find(sessionId); it != streamsInFlight_.end() && --it->second <= 0)
             streamsInFlight_.erase(it);
-        if (destroying_) return;
-        activeStreamSessions_.erase(sessionId);
+        if (destroying_) {
+            setLive(sessionId, false);
+            return;
+        }
         capturedBytesBySession_[sessionId] = total;
         expected = expectedStops_.erase(sessionId) > 0;
         if (const auto it = sessionLogURLs_.find(sessionId); it != sessionLogURLs_.end()) logURL = it->second;
-        wakeWaiters();
     }
+    // The stream counts as ended only once its closing event is queued, so whoever waited for the
+    // end (a stop, a restart) writes its own lines after it.
+    const auto ended = [&] {
+        std::lock_guard lock(mutex_);
+        setLive(sessionId, false);
+        activeStreamSessions_.erase(sessionId);
+        wakeWaiters();
+    };
     if (capped) {
         writeEvent(logURL, LogLevel::warn,
                    "LOGCAT CAPTURE STOPPED AT THE SIZE CAP — %@ bytes captured. Nothing after this point is "
@@ -391,6 +399,7 @@ void LogcatManager::endStream(const Uuid& sessionId, std::uint64_t total, bool c
     } else {
         writeEvent(logURL, LogLevel::info, "LOGCAT CAPTURE CLOSED — %@ bytes captured", {std::to_string(streamBytes)});
     }
+    ended();
 }
 
 void LogcatManager::processExited(const Uuid& sessionId, const std::shared_ptr<StreamingProcess>& process) {
