@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -68,6 +70,15 @@ TEST_F(BrickExecutorDispatchTest, EveryBrickTypeReachesItsOwnOperation) {
         if (entry.type == BrickType::takeScreenshot) {
             EXPECT_TRUE(result.success);
             EXPECT_EQ(result.message.en(), "Screenshot saved: 4_screenshot.png");
+            continue;
+        }
+        // The screen bricks answer for themselves.
+        const std::set<BrickType> screenBricks{BrickType::findLabel,   BrickType::tapAtPoint,   BrickType::backPress,
+                                               BrickType::swipeElement, BrickType::swipeScreen, BrickType::pinchElement,
+                                               BrickType::pinchScreen, BrickType::tapButton,    BrickType::fillField,
+                                               BrickType::assertLabelAbsent};
+        if (screenBricks.contains(entry.type)) {
+            EXPECT_NE(result.message.key(), BrickExecutor::notAvailable(entry.type).message.key());
             continue;
         }
         // Not built yet: a plain failure naming the brick that was reached.
