@@ -108,7 +108,9 @@ TEST(FakeAndroidDeviceTest, ShellCommandsAnswerAsTheDeviceDoes) {
              {{"shell", "echo", "it\\'s", "a%sb"}, "it's a%sb\n", 0},
              {{"install", "-r", apk}, "Performing Streamed Install\nSuccess\n", 0},
              {{"shell", "am", "instrument", "-w", "-e", "op", "pinch", "com.kelvora.gestureagent/.GestureAgent"},
-              "INSTRUMENTATION_RESULT: ok=true\nINSTRUMENTATION_CODE: -1\n", 0},
+              "INSTRUMENTATION_RESULT: ok=true\nINSTRUMENTATION_RESULT: fingerA=0,0->0,0\n"
+              "INSTRUMENTATION_RESULT: fingerB=0,0->0,0\nINSTRUMENTATION_RESULT: clamped=false\n"
+              "INSTRUMENTATION_CODE: -1\n", 0},
              {{"shell", "nosuchtool"}, "", 127},
          }) {
         ToolRunResult r = bed.run("adb", c.args);

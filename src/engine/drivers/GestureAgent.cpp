@@ -80,7 +80,18 @@ GestureAgent::PinchResult GestureAgent::runPinch(BrickExecuting& executor, Brick
         return {false, "the gesture agent returned no result — is it installed? Raw: " +
                            text::graphemePrefix(text::trimWhitespaceAndNewlines(combined), 200)};
     }
-    if (const auto ok = answer.find("ok"); ok != answer.end() && ok->second == "true") return {true, {}};
+    if (const auto ok = answer.find("ok"); ok != answer.end() && ok->second == "true") {
+        PinchResult delivered(true, {});
+        const auto value = [&](const char* key) -> std::optional<std::string> {
+            const auto it = answer.find(key);
+            if (it == answer.end()) return std::nullopt;
+            return it->second;
+        };
+        delivered.fingerA = value("fingerA");
+        delivered.fingerB = value("fingerB");
+        delivered.clamped = value("clamped") == "true";
+        return delivered;
+    }
     if (const auto error = answer.find("error"); error != answer.end()) return {false, error->second};
     return {false, "the gesture agent refused the gesture"};
 }

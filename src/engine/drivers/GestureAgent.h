@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kelvora {
@@ -29,6 +30,14 @@ public:
     struct PinchResult {
         bool delivered = false;
         std::string reason;  // why not, when not delivered
+        // What a delivering agent reported of the gesture, shown as received: the fingers'
+        // positions ("fingerA", "fingerB") and whether it had to keep them on the screen.
+        std::optional<std::string> fingerA;
+        std::optional<std::string> fingerB;
+        bool clamped = false;
+
+        PinchResult() = default;
+        PinchResult(bool delivered, std::string reason) : delivered(delivered), reason(std::move(reason)) {}
         bool operator==(const PinchResult&) const = default;
     };
     struct BandSizes {

@@ -69,19 +69,54 @@ public:
         std::lock_guard lock(mutex_);
         return measured_;
     }
-    bool tap(int x, int y, std::optional<int>, std::optional<int>) override {
+    bool tap(int x, int y, std::optional<int> width, std::optional<int> height) override {
+        recordDetail({"tap", x, y, x, y, width, height, 0});
         return record("tap " + std::to_string(x) + "," + std::to_string(y));
     }
-    bool longPress(int x, int y, std::optional<int>, std::optional<int>, int) override {
+    bool longPress(int x, int y, std::optional<int> width, std::optional<int> height, int durationMs) override {
+        recordDetail({"longPress", x, y, x, y, width, height, durationMs});
         return record("longPress " + std::to_string(x) + "," + std::to_string(y));
     }
-    bool swipe(int, int, int, int, std::optional<int>, std::optional<int>, int) override { return record("swipe"); }
+    bool swipe(int x, int y, int toX, int toY, std::optional<int> width, std::optional<int> height,
+               int durationMs) override {
+        recordDetail({"swipe", x, y, toX, toY, width, height, durationMs});
+        return record("swipe");
+    }
+
+    // Every gesture with all its arguments (a tap's end point is its start).
+    struct Gesture {
+        std::string kind;
+        int x = 0;
+        int y = 0;
+        int toX = 0;
+        int toY = 0;
+        std::optional<int> width;
+        std::optional<int> height;
+        int durationMs = 0;
+        bool operator==(const Gesture&) const = default;
+    };
+    std::vector<Gesture> gestureDetails() const {
+        std::lock_guard lock(mutex_);
+        return details_;
+    }
+    // Whether gestures report that they were delivered (they are recorded either way).
+    void setGesturesDelivered(bool delivered) {
+        std::lock_guard lock(mutex_);
+        delivered_ = delivered;
+    }
 
 private:
+    void recordDetail(Gesture gesture) {
+        std::lock_guard lock(mutex_);
+        details_.push_back(std::move(gesture));
+    }
+    std::vector<Gesture> details_;
+    bool delivered_ = true;
+
     bool record(std::string gesture) {
         std::lock_guard lock(mutex_);
         gestures_.push_back(std::move(gesture));
-        return true;
+        return delivered_;
     }
     mutable std::mutex mutex_;
     std::deque<std::optional<std::string>> queued_;

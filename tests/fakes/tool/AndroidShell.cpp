@@ -212,7 +212,38 @@ private:
             if (w[i] == "-e" && w[i + 1] == "op") op = w[i + 2];
         }
         if (op != "pinch") return ToolOutput::ok("INSTRUMENTATION_RESULT: ok=false\nINSTRUMENTATION_RESULT: error=unknown op " + op + "\nINSTRUMENTATION_CODE: -1\n");
-        return ToolOutput::ok("INSTRUMENTATION_RESULT: ok=true\nINSTRUMENTATION_CODE: -1\n");
+        return ToolOutput::ok(pinchReport(w));
+    }
+
+    // The agent's report of a pinch: each finger's path "x,y->x,y" from the start span to the
+    // end span, and "clamped" when an end point had to be kept on the screen.
+    std::string pinchReport(const ShellWords& w) {
+        auto extra = [&](const std::string& key) {
+            for (size_t i = 2; i + 2 < w.size(); ++i) {
+                if (w[i] == "-e" && w[i + 1] == key) return number(w[i + 2]).value_or(0);
+            }
+            return 0.0;
+        };
+        const double cx = extra("cx"), cy = extra("cy"), angle = extra("angle") * M_PI / 180.0;
+        const long width = d_.value("screenWidth", 1080), height = d_.value("screenHeight", 2340);
+        bool clamped = false;
+        auto at = [&](double span, int sign, bool keepOnScreen) {
+            long x = std::lround(cx + sign * std::cos(angle) * span / 2);
+            long y = std::lround(cy + sign * std::sin(angle) * span / 2);
+            if (keepOnScreen) {
+                const long keptX = std::clamp(x, 0L, width - 1), keptY = std::clamp(y, 0L, height - 1);
+                clamped = clamped || keptX != x || keptY != y;
+                x = keptX;
+                y = keptY;
+            }
+            return std::to_string(x) + "," + std::to_string(y);
+        };
+        const double start = extra("startSpan"), end = extra("endSpan");
+        const std::string a = at(start, -1, false) + "->" + at(end, -1, true);
+        const std::string b = at(start, 1, false) + "->" + at(end, 1, true);
+        return "INSTRUMENTATION_RESULT: ok=true\nINSTRUMENTATION_RESULT: fingerA=" + a +
+               "\nINSTRUMENTATION_RESULT: fingerB=" + b + "\nINSTRUMENTATION_RESULT: clamped=" +
+               (clamped ? "true" : "false") + "\nINSTRUMENTATION_CODE: -1\n";
     }
 
     ToolOutput pm(const ShellWords& w) {

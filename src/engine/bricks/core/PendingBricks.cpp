@@ -10,43 +10,7 @@ BrickExecutionResult BrickExecutor::wait(const ScriptStep& step, BrickExecutionC
     return notAvailable(step.brickType);
 }
 
-BrickExecutionResult BrickExecutor::findLabel(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
 BrickExecutionResult BrickExecutor::findButtonPair(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::tapAtPoint(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::backPress(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::swipeElement(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::swipeScreen(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::pinchElement(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::pinchScreen(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::tapButton(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::fillField(const ScriptStep& step, BrickExecutionContext&) {
     return notAvailable(step.brickType);
 }
 
@@ -87,10 +51,6 @@ BrickExecutionResult BrickExecutor::waitForLabelToDisappear(const ScriptStep& st
 }
 
 BrickExecutionResult BrickExecutor::waitForScreenChange(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::assertLabelAbsent(const ScriptStep& step, BrickExecutionContext&) {
     return notAvailable(step.brickType);
 }
 
