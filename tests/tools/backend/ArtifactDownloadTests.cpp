@@ -193,6 +193,8 @@ TEST_F(ArtifactDownloadTest, EnsureStartsNothingNewAfterTheFirstFailure) {
     run.join();
     ASSERT_TRUE(error);
     EXPECT_THROW(std::rethrow_exception(error), S3DirectDownloaderError);
+    // The server notes a request once it has answered it, maybe after the client gave up.
+    EXPECT_TRUE(kelvora::testing::eventually([&] { return objectRequests().size() >= 3; }));
     EXPECT_EQ(objectRequests().size(), 3u);
     for (const auto& a : stored) EXPECT_FALSE(repository.fetch(a.id)->localFilePath);
 }
