@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +22,27 @@ namespace kelvora {
 namespace {
 
 std::string procPath(pid_t pid, const char* leaf) { return "/proc/" + std::to_string(pid) + "/" + leaf; }
+
+// The bytes of /proc/<pid>/<leaf>; empty when the process is gone, even mid-read (a stream
+// would throw there).
+std::string readProcFile(pid_t pid, const char* leaf) {
+    const int fd = ::open(procPath(pid, leaf).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string data;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            data.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) data.clear();
+        break;
+    }
+    ::close(fd);
+    return data;
+}
 
 bool ownedByUs(pid_t pid) {
     struct stat st {};
@@ -37,8 +58,7 @@ bool isEmulatorExecutable(const std::string& arg) {
 
 // Numeric field `n` (counted from 1, as proc(5) does; n > 2) of /proc/<pid>/stat; 0 when unknown.
 std::uint64_t statField(pid_t pid, int n) {
-    std::ifstream in(procPath(pid, "stat"));
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string stat = readProcFile(pid, "stat");
     // "pid (comm) state ppid ..."; comm may hold spaces and parentheses.
     const auto close = stat.rfind(')');
     if (close == std::string::npos) return 0;
@@ -56,7 +76,7 @@ std::uint64_t statField(pid_t pid, int n) {
 } // namespace
 
 std::vector<std::string> EmulatorProcessTable::commandLine(pid_t pid) {
-    std::ifstream in(procPath(pid, "cmdline"), std::ios::binary);
+    std::istringstream in(readProcFile(pid, "cmdline"));
     std::vector<std::string> args;
     std::string arg;
     while (std::getline(in, arg, '\0')) args.push_back(arg);
