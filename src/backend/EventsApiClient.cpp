@@ -1,5 +1,7 @@
 #include "backend/EventsApiClient.h"
 
+#include "backend/BackendRequestAuthorizer.h"
+
 #include <nlohmann/json.hpp>
 
 #include "auth/AuthenticatedRequestInterceptor.h"
@@ -75,9 +77,9 @@ AuthSession storedSession(SessionStore& store) {
 void EventsApiClient::requireSession() { storedSession(sessionStore_); }
 
 std::string EventsApiClient::authorize() {
-    const auto session = storedSession(sessionStore_);
-    if (session.remainingLifetime(clock_.now()) > 60) return session.accessToken;
-    return interceptor_.refreshAfterUnauthorized(session).accessToken;
+    auto token = BackendRequestAuthorizer(interceptor_, sessionStore_, clock_).accessToken();
+    if (!token) throw EventsApiError::notAuthenticated();
+    return std::move(*token);
 }
 
 EventsIngestResponse EventsApiClient::ingest(const std::vector<EventDTO>& events, std::stop_token stop) {
