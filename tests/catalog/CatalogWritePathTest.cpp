@@ -28,6 +28,9 @@ struct LocalWrite {
     std::function<Uuid(testing::CatalogTest&)> run;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const LocalWrite& write, std::ostream* os) { *os << write.name; }
+
 class CatalogWritePathTest : public testing::CatalogTest, public ::testing::WithParamInterface<LocalWrite> {
 protected:
     // The pending state of the entity the write touched, from the store.
