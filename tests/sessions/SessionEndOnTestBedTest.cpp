@@ -1,6 +1,5 @@
 // Sessions ended on the test bed: the lifecycle queue, the finalization and termination
 // handlers and the device monitors over the simulated emulators of the fake adb and emulator.
-#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -13,13 +12,10 @@
 #include "devices/android/AndroidToolRunner.h"
 #include "devices/android/adb/ADBClient.h"
 #include "devices/android/emulator/AvdRuntimeSupervisor.h"
-#include "devices/android/emulator/EmulatorController.h"
 #include "devices/android/emulator/EmulatorProbe.h"
-#include "devices/android/emulator/EmulatorProcessTable.h"
 #include "domain/TestSession.h"
 #include "domain/script/StepProgressRegistry.h"
 #include "domain/script/StepProgressTracker.h"
-#include "logs/RunLogEvent.h"
 #include "logs/SessionLogService.h"
 #include "persistence/ModelStore.h"
 #include "persistence/ScreenshotAnalysisRepository.h"
@@ -37,10 +33,11 @@
 #include "support/Scheduler.h"
 #include "support/SerialWorkQueue.h"
 #include "support/UserDefaults.h"
-#include "testing/Eventually.h"
 #include "testing/FakeToolBed.h"
 #include "testing/LogCapture.h"
 #include "testing/SessionEndFakes.h"
+#include "testing/SessionLogFile.h"
+#include "testing/SimulatedEmulators.h"
 
 namespace kelvora {
 namespace {
@@ -48,7 +45,7 @@ namespace {
 using namespace std::chrono_literals;
 using Args = std::vector<std::string>;
 
-std::string avd(const std::string& base) { return base + "_" + std::to_string(::getpid()); }
+std::string avd(const std::string& base) { return testing::SimulatedEmulators::uniqueAvd(base); }
 
 class SessionEndOnTestBedTest : public ::testing::Test {
 protected:
@@ -67,18 +64,6 @@ protected:
     }
     ~SessionEndOnTestBedTest() override {
         queue.sync();
-        for (const auto& name : {avd("A"), avd("B")})
-            for (const auto pid : EmulatorProcessTable::findByAvd(name)) EmulatorProcessTable::terminate(pid);
-    }
-
-    void launch(const std::string& name) {
-        const EmulatorController controller(bed.androidLocator(), AndroidToolRunner::shell(), toolClock, launched);
-        ASSERT_TRUE(controller.launchEmulator(name));
-    }
-    bool listed(const std::string& serial) const {
-        for (const auto& d : ADBClient([this] { return adb; }).devices())
-            if (d.serial == serial) return true;
-        return false;
     }
 
     // A kept-alive running session with its log folder and control bridge.
@@ -110,19 +95,7 @@ protected:
         return readFile(*sessions.fetch(id)->logFilePath).value_or("");
     }
     std::vector<std::string> sidecarTexts(const Uuid& id) const {
-        SessionLogService::writeQueue().sync();
-        std::vector<std::string> out;
-        const auto text = readFile(RunLogEvent::sidecarURL(*sessions.fetch(id)->logFilePath)).value_or("");
-        std::size_t start = 0;
-        for (auto end = text.find('\n'); end != std::string::npos; start = end + 1, end = text.find('\n', start))
-            if (const auto e = RunLogEvent::decode(text.substr(start, end - start))) out.push_back(e->text.en());
-        return out;
-    }
-    std::vector<Args> emuKills() const {
-        std::vector<Args> out;
-        for (const auto& c : bed.callsTo("adb"))
-            if (c.args.size() == 4 && c.args[2] == "emu" && c.args[3] == "kill") out.push_back(c.args);
-        return out;
+        return testing::SessionLogFile::eventTextsOf(*sessions.fetch(id)->logFilePath);
     }
     void advance(Duration d) {
         clock.advance(d);
@@ -140,6 +113,7 @@ protected:
     UserDefaults defaults{dir.path() / "defaults.json"};
     AppSettings settings{defaults};
     LaunchedEmulators launched{dir.path() / "launched.json"};
+    testing::SimulatedEmulators emulators{bed, launched, {avd("A"), avd("B")}};
     ModelStore store{dir.path() / "default.store"};
     TestSessionRepository sessions{store, clock};
     ScreenshotAnalysisRepository analyses{store};
@@ -156,9 +130,8 @@ protected:
 };
 
 TEST_F(SessionEndOnTestBedTest, AnIdleKeptAliveSessionIsFinalizedAndOnlyItsEmulatorStopped) {
-    launch(avd("A"));
-    launch(avd("B"));
-    ASSERT_TRUE(testing::eventually([&] { return listed("emulator-5554") && listed("emulator-5556"); }));
+    ASSERT_TRUE(emulators.launch(avd("A"), "emulator-5554"));
+    ASSERT_TRUE(emulators.launch(avd("B"), "emulator-5556"));
     const auto a = addSession(avd("A"), 60);
     const auto b = addSession(avd("B"), 120);
     queue.async([&] {
@@ -190,9 +163,9 @@ TEST_F(SessionEndOnTestBedTest, AnIdleKeptAliveSessionIsFinalizedAndOnlyItsEmula
     EXPECT_EQ(report->find("device lost"), std::string::npos);
     EXPECT_EQ(stored->reportPath, (folder / "report.html").string());
 
-    EXPECT_EQ(emuKills(), (std::vector<Args>{{"-s", "emulator-5554", "emu", "kill"}}));
-    EXPECT_FALSE(listed("emulator-5554"));
-    EXPECT_TRUE(listed("emulator-5556"));
+    EXPECT_EQ(emulators.emuKills(), (std::vector<Args>{{"-s", "emulator-5554", "emu", "kill"}}));
+    EXPECT_FALSE(emulators.listed("emulator-5554"));
+    EXPECT_TRUE(emulators.listed("emulator-5556"));
     EXPECT_EQ(sessions.fetch(b)->status(), TestSessionStatus::running);
     EXPECT_TRUE(bridges.bridge(b));
 
@@ -202,8 +175,7 @@ TEST_F(SessionEndOnTestBedTest, AnIdleKeptAliveSessionIsFinalizedAndOnlyItsEmula
 }
 
 TEST_F(SessionEndOnTestBedTest, ALostEmulatorHeardByBothMonitorsEndsItsSessionOnce) {
-    launch(avd("A"));
-    ASSERT_TRUE(testing::eventually([&] { return listed("emulator-5554"); }));
+    ASSERT_TRUE(emulators.launch(avd("A"), "emulator-5554"));
     const auto id = addSession(avd("A"), 600);
     auto tracker = std::make_shared<StepProgressTracker>();
     tracker->setBrickTypes({"launch", "tap", "wait"});
@@ -233,8 +205,7 @@ TEST_F(SessionEndOnTestBedTest, ALostEmulatorHeardByBothMonitorsEndsItsSessionOn
     // A device lost for a moment and back within the wait is kept.
     ASSERT_EQ(bed.run("adb", {"-s", "emulator-5554", "emu", "kill"}).exitCode, 0);
     supervisor->pollNow();
-    launch(avd("A"));
-    ASSERT_TRUE(testing::eventually([&] { return listed("emulator-5554"); }));
+    ASSERT_TRUE(emulators.launch(avd("A"), "emulator-5554"));
     supervisor->pollNow();
     queue.sync();
     advance(4s);

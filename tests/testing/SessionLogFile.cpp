@@ -23,10 +23,18 @@ std::vector<std::string> SessionLogFile::lines() const {
     return out;
 }
 
-std::vector<RunLogEvent> SessionLogFile::events() const {
+std::vector<RunLogEvent> SessionLogFile::events() const { return eventsOf(path_); }
+
+std::vector<std::string> SessionLogFile::eventTextsOf(const std::filesystem::path& logFile) {
+    std::vector<std::string> out;
+    for (const auto& event : eventsOf(logFile)) out.push_back(event.text.en());
+    return out;
+}
+
+std::vector<RunLogEvent> SessionLogFile::eventsOf(const std::filesystem::path& logFile) {
     SessionLogService::writeQueue().sync();
     std::vector<RunLogEvent> out;
-    std::ifstream in(RunLogEvent::sidecarURL(path_));
+    std::ifstream in(RunLogEvent::sidecarURL(logFile));
     for (std::string line; std::getline(in, line);)
         if (auto event = RunLogEvent::decode(line)) out.push_back(std::move(*event));
     return out;

@@ -21,6 +21,10 @@ public:
     std::vector<std::string> lines() const;
     std::vector<RunLogEvent> events() const;
 
+    // The events of any session log's sidecar, and their English texts.
+    static std::vector<RunLogEvent> eventsOf(const std::filesystem::path& logFile);
+    static std::vector<std::string> eventTextsOf(const std::filesystem::path& logFile);
+
 private:
     TempDir dir_;
     std::filesystem::path path_;
