@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "devices/android/preparation/AvdPreparationPipeline.h"
+#include "devices/android/preparation/AvdRunBed.h"
 #include "domain/script/StepProgressTracker.h"
 #include "engine/EngineTestSupport.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
@@ -148,23 +149,7 @@ TEST(AvdPreparationPipelineTest, OperatorPauseAndMemoryLines) {
 
 // ---- script decision ----
 
-class FakeTestCases final : public TestCaseRepositoryProtocol {
-public:
-    std::vector<TestCase> fetchAll(bool) const override { return {}; }
-    std::optional<TestCase> fetch(const Uuid& id) const override {
-        if (failing) throw KelvoraError("The store is closed.");
-        for (const auto& c : cases)
-            if (c.id == id) return c;
-        return std::nullopt;
-    }
-    void insert(const TestCase& c) override { cases.push_back(c); }
-    void save(const TestCase&) override {}
-    void setArchived(const Uuid&, bool, std::optional<TimePoint>, std::optional<std::string>) override {}
-    void remove(const Uuid&) override {}
-
-    std::vector<TestCase> cases;
-    bool failing = false;
-};
+using testing::FakeTestCases;
 
 TEST(AvdPreparationPipelineTest, ScriptDecisionLooksOnlyAtTheTrimmedScriptText) {
     testing::LogCapture log;
