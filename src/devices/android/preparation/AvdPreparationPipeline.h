@@ -16,10 +16,8 @@
 #include "devices/android/preparation/PipelineResult.h"
 #include "domain/InstallFileResolver.h"
 #include "domain/TestSession.h"
-#include "domain/TestSessionStatus.h"
 #include "domain/script/ScriptStep.h"
 #include "domain/script/StepExecutionState.h"
-#include "logs/RunText.h"
 #include "support/Uuid.h"
 
 namespace kelvora {
@@ -82,15 +80,6 @@ public:
         InstallFileResolver resolveInstallFile;
         SessionControlRegistry* controls = nullptr;  // the process-wide registry when null
         FootprintReader footprint;
-        // Completes the session after its script: session, id, log folder, log file, sessions,
-        // screenshot analyses, reason, scriptSucceeded, status, step outcomes, steps, level,
-        // deviceStopsAfterStop.
-        std::function<void(const std::optional<TestSession>&, const Uuid&, const std::filesystem::path&,
-                           const std::filesystem::path&, TestSessionRepositoryProtocol&,
-                           ScreenshotAnalysisRepositoryProtocol&, const RunText&, std::optional<bool>,
-                           TestSessionStatus, const std::vector<StepExecutionOutcome>&, const std::vector<ScriptStep>&,
-                           SessionLogService::LogLevel, bool)>
-            completeSession;
     };
 
     static constexpr Duration launchScreenshotDelay = std::chrono::seconds(3);

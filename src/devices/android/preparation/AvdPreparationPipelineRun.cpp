@@ -429,11 +429,11 @@ PipelineResult AvdPreparationPipeline::run(const RunInputs& in, std::stop_token 
     pipelineLog().info(fmt::format("[Script] Execution finished — outcome={}, steps={}, duration={:.1f}s",
                                    toRaw(outcome.status), r.stepOutcomes.size(), r.durationSeconds));
     label("Script finished");
-    if (services.completeSession)
-        services.completeSession(currentSession(*in.sessions, context), context.sessionId, folder, sessionLog,
-                                 *in.sessions, *in.screenshotAnalyses, outcome.reason, outcome.scriptSucceeded,
-                                 outcome.status, r.stepOutcomes, script.steps, outcome.level,
-                                 bridge ? bridge->deviceStopsAfterStop.get() : false);
+    SessionCompletionService::completeSessionOnly(currentSession(*in.sessions, context), context.sessionId, folder,
+                                                  sessionLog, *in.sessions, *in.screenshotAnalyses, outcome.reason,
+                                                  outcome.scriptSucceeded, outcome.status, r.stepOutcomes,
+                                                  script.steps, outcome.level,
+                                                  bridge ? bridge->deviceStopsAfterStop.get() : false, clock);
     if (bridge) bridge->isRunInFlight.set(false);
     if (in.onSessionsChanged) in.onSessionsChanged();
 

@@ -5,8 +5,6 @@
 #include <shared_mutex>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "devices/PreparationSteps.h"
 #include "devices/android/preparation/AvdScriptSource.h"
 #include "devices/ios/preparation/SimPreparationContextFactory.h"
@@ -15,6 +13,7 @@
 #include "logs/AppLogger.h"
 #include "logs/RunArtifactMirror.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
+#include "sessions/SessionCompletionService.h"
 #include "sessions/SessionControlBridge.h"
 #include "sessions/SessionControlRegistry.h"
 
@@ -363,7 +362,7 @@ void AvdPreparationService::runPreparation(std::stop_token stop, const AvdPrepar
     }
     publish(changes);
 
-    const auto trace = result.scriptResult ? brickTrace(result.scriptResult->stepOutcomes)
+    const auto trace = result.scriptResult ? SessionCompletionService::brickTrace(result.scriptResult->stepOutcomes)
                                            : std::vector<BrickTraceEntry>{};
     if (const auto completed = onSessionCompleted.get()) completed(context.sessionId, trace);
 }
@@ -410,29 +409,6 @@ void AvdPreparationService::settleSession(const AvdPreparationContext& context, 
     } catch (const std::exception&) {
     }
     if (const auto changed = onSessionsChanged.get()) changed();
-}
-
-std::vector<BrickTraceEntry> AvdPreparationService::brickTrace(const std::vector<StepExecutionOutcome>& outcomes) {
-    std::vector<BrickTraceEntry> trace;
-    trace.reserve(outcomes.size());
-    for (const auto& outcome : outcomes) {
-        BrickTraceEntry entry;
-        entry.stepIndex = outcome.stepIndex;
-        entry.brickType = std::string(toRaw(outcome.brickType));
-        entry.success = outcome.success;
-        entry.attempts = outcome.attempts;
-        entry.resultMessage = outcome.message.en();
-        nlohmann::ordered_json message;
-        to_json(message, outcome.message);
-        entry.result = message.dump();
-        entry.stopped = outcome.stopped;
-        entry.pausedSeconds = outcome.pausedSeconds;
-        entry.skipped = outcome.skipped;
-        if (outcome.stoppedBy) entry.stoppedBy = std::string(toRaw(*outcome.stoppedBy));
-        entry.deviceLost = false;
-        trace.push_back(std::move(entry));
-    }
-    return trace;
 }
 
 } // namespace kelvora

@@ -11,7 +11,6 @@
 #include "devices/android/avd/AvdInfo.h"
 #include "devices/android/preparation/AvdPreparationPipeline.h"
 #include "domain/script/BrickTraceEntry.h"
-#include "engine/StepExecutionOutcome.h"
 #include "sessions/PreparationSlot.h"
 #include "support/NotifyingValue.h"
 #include "support/Signal.h"
@@ -77,9 +76,6 @@ public:
     NotifyingValue<SessionsChanged> onSessionsChanged;
     NotifyingValue<ScheduleFinalization> onScheduleFinalization;
     NotifyingValue<SessionCompleted> onSessionCompleted;
-
-    // One trace entry per accounted step of a script run.
-    static std::vector<BrickTraceEntry> brickTrace(const std::vector<StepExecutionOutcome>& outcomes);
 
 private:
     struct Worker;

@@ -109,9 +109,7 @@ TEST(AvdPreparationRunTest, ACleanLaunchShowsAsItsOneStepAndTheEngineRunsTheRest
     EXPECT_TRUE(result.success);
     EXPECT_EQ(result.error, std::nullopt);
     ASSERT_TRUE(result.scriptResult);
-    // The engine skips only leading steps the pipeline completes by their kind, which the
-    // preflight and the clean launch are not.
-    EXPECT_EQ(run.executor->executed(), (std::vector<BrickType>{B::preflight, B::cleanLaunch, B::takeScreenshot}));
+    EXPECT_EQ(run.executor->executed(), std::vector<BrickType>{B::takeScreenshot});
     auto cleanLaunchLabels = labelsOf(run.states, 1);
     cleanLaunchLabels.resize(std::min<std::size_t>(cleanLaunchLabels.size(), 7));
     EXPECT_EQ(cleanLaunchLabels,
@@ -135,6 +133,44 @@ TEST(AvdPreparationRunTest, ACleanLaunchShowsAsItsOneStepAndTheEngineRunsTheRest
     EXPECT_EQ(bridge->logFileURL.get(), run.logSetup.logFileURL);
     EXPECT_EQ(result.steps.at("Step 8: Finalize"), O::succeeded());
     EXPECT_TRUE(inOrder(run.labels, {"Running test script…", "Script finished"}));
+    EXPECT_EQ(run.stored()->status(), TestSessionStatus::completed);
+}
+
+TEST(AvdPreparationRunTest, AScriptedRunLeavesACompletedSessionWithItsWholeFolder) {
+    AvdRunBed run(R"({"serial": "emulator-5554", "running": false,
+                      "logcat": [{"tag": "Noise", "message": "another app", "pid": 999}]})");
+    run.addSession({scriptOf({B::preflight, B::stopEmulator, B::launchEmulator, B::installApp, B::wait,
+                              B::takeScreenshot})});
+    auto bridge = std::make_shared<SessionControlBridge>(run.clock);
+    const auto result = run.run(bridge);
+    run.logcat->stopAndAwaitLogcat(run.session.id, 10);
+
+    EXPECT_TRUE(result.success);
+    ASSERT_TRUE(result.scriptResult);
+    EXPECT_EQ(result.scriptResult->stepOutcomes.size(), 6u);
+    // The leading steps are the pipeline's; the engine runs from the first other one.
+    EXPECT_EQ(run.executor->executed(), (std::vector<BrickType>{B::wait, B::takeScreenshot}));
+    EXPECT_FALSE(bridge->isRunInFlight.get());
+
+    const auto stored = run.stored();
+    EXPECT_EQ(stored->status(), TestSessionStatus::completed);
+    EXPECT_EQ(stored->scriptSucceeded, true);
+    EXPECT_EQ(stored->logFolderPath, run.logSetup.folderURL.string());
+    EXPECT_EQ(stored->reportPath, (run.logSetup.folderURL / "report.html").string());
+    const auto& folder = run.logSetup.folderURL;
+    for (const auto& file : {run.logSetup.logFileURL, RunLogEvent::sidecarURL(run.logSetup.logFileURL),
+                             folder / "avd_logcat.log", folder / "execution_metadata.json", folder / "report.html"})
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    const auto logcat = readFile(folder / "avd_logcat.log").value_or("");
+    EXPECT_NE(logcat.find("Shop started"), std::string::npos) << logcat;
+    EXPECT_EQ(logcat.find("another app"), std::string::npos) << logcat;
+
+    const auto lines = run.lines();
+    EXPECT_TRUE(inOrder(lines, {"[1] PREFLIGHT OK", "[2] STOP WAIT SKIPPED — not running",
+                                "[1] WIPE SKIPPED — wipe=false", "[3] EMULATOR LAUNCHED — avd=" + run.avd,
+                                "[4] APP INSTALLED — apk=" + run.apk, "[2] APP LAUNCHED — package=com.example.app"}));
+    EXPECT_TRUE(contains(lines, "SESSION COMPLETED — "));
+    EXPECT_FALSE(contains(lines, "EARLY COMPLETION"));
 }
 
 TEST(AvdPreparationRunTest, AFailedDiscoveryFailsTheCleanLaunchStep) {

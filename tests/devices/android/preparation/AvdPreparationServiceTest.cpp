@@ -6,6 +6,7 @@
 #include "devices/android/preparation/AvdRunBed.h"
 #include "domain/script/StepProgressRegistry.h"
 #include "domain/script/StepProgressTracker.h"
+#include "sessions/SessionCompletionService.h"
 #include "sessions/SessionControlBridge.h"
 #include "testing/LogCapture.h"
 
@@ -186,7 +187,7 @@ TEST_F(AvdPreparationServiceTest, ASecondLaunchTakesTheSlotAndTheFirstRunCanStil
     std::filesystem::remove_all(firstLog.folderURL);
 }
 
-TEST(AvdPreparationServiceTraceTest, EachOutcomeBecomesOneTraceEntry) {
+TEST(AvdPreparationServiceTraceTest, EachOutcomeOfTheScriptBecomesOneTraceEntry) {
     StepExecutionOutcome passed;
     passed.stepIndex = 2;
     passed.brickType = BrickType::tapButton;
@@ -200,7 +201,7 @@ TEST(AvdPreparationServiceTraceTest, EachOutcomeBecomesOneTraceEntry) {
     stopped.pausedSeconds = 4.5;
     stopped.stoppedBy = StopInitiator::connector;
 
-    const auto trace = AvdPreparationService::brickTrace({passed, stopped});
+    const auto trace = SessionCompletionService::brickTrace({passed, stopped});
     ASSERT_EQ(trace.size(), 2u);
     EXPECT_EQ(trace[0].stepIndex, 2);
     EXPECT_EQ(trace[0].brickType, "tapButton");
