@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppSettings.h"
-#include "devices/android/AndroidToolRunner.h"
+#include "devices/android/AndroidTestSupport.h"
 #include "persistence/ModelStore.h"
 #include "persistence/ScreenshotAnalysisRepository.h"
 #include "persistence/TestSessionRepository.h"
@@ -19,23 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Args = std::vector<std::string>;
-
-// Records every tool call; `emu kill` runs into its time-out when asked to.
-class RecordingToolRunner final : public AndroidToolRunner {
-public:
-    ProcessResult run(const std::string& executable, const std::vector<std::string>& arguments,
-                      const std::optional<Environment>&, Duration timeout, std::stop_token) override {
-        calls.push_back(arguments);
-        if (killTimesOut) throw ShellTimeoutError(executable, timeout);
-        return {};
-    }
-    std::optional<std::int32_t> launch(const std::string&, const std::vector<std::string>&,
-                                       const std::optional<Environment>&) override {
-        return std::nullopt;
-    }
-    std::vector<Args> calls;
-    bool killTimesOut = false;
-};
 
 class SessionEarlyFinalizationTest : public ::testing::Test {
 protected:
@@ -72,7 +55,16 @@ protected:
     TestSessionRepository sessions{store, clock};
     ScreenshotAnalysisRepository analyses{store};
     SessionControlRegistry controls;
-    RecordingToolRunner runner;
+    bool killTimesOut = false;
+    testing::ScriptedToolRunner runner{[this](const testing::ScriptedToolRunner::Call& call) {
+        if (killTimesOut) throw ShellTimeoutError(call.executable, call.timeout);
+        return AndroidToolRunner::ProcessResult{};
+    }};
+    std::vector<Args> calls() const {
+        std::vector<Args> out;
+        for (const auto& c : runner.calls()) out.push_back(c.arguments);
+        return out;
+    }
     testing::SessionLogFile log;
     testing::LogCapture appLog;
 };
@@ -87,8 +79,8 @@ TEST_F(SessionEarlyFinalizationTest, ARunningSessionIsStoppedCompletedAndReporte
     for (const auto& c : {Case{"kill answered", false, 5, 5s}, Case{"kill timed out", true, 3, 3s},
                           Case{"no pause", false, 0, 0s}}) {
         SCOPED_TRACE(c.name);
-        runner.calls.clear();
-        runner.killTimesOut = c.killTimesOut;
+        killTimesOut = c.killTimesOut;
+        const auto callsBefore = runner.calls().size();
         settings.emulatorStopWait.set(c.stopWait);
         const auto id = addSession(TestSessionStatus::running);
         controls.registerBridge(id, std::make_shared<SessionControlBridge>(clock));
@@ -98,7 +90,8 @@ TEST_F(SessionEarlyFinalizationTest, ARunningSessionIsStoppedCompletedAndReporte
 
         finalize(id, sessions.fetch(id));
 
-        EXPECT_EQ(runner.calls, (std::vector<Args>{{"-s", "emulator-5554", "emu", "kill"}}));
+        ASSERT_EQ(calls().size(), callsBefore + 1);
+        EXPECT_EQ(calls().back(), (Args{"-s", "emulator-5554", "emu", "kill"}));
         EXPECT_EQ(clock.slept() - before, c.slept);
         EXPECT_EQ(controls.bridge(id), nullptr);
         EXPECT_EQ(ended, std::vector<Uuid>{id});
@@ -129,7 +122,7 @@ TEST_F(SessionEarlyFinalizationTest, AnAbsentOrNoLongerRunningSessionIsLeftAsItI
     controls.registerBridge(stopped, std::make_shared<SessionControlBridge>(clock));
     finalize(stopped, sessions.fetch(stopped));
 
-    EXPECT_TRUE(runner.calls.empty());
+    EXPECT_TRUE(calls().empty());
     EXPECT_EQ(clock.slept(), 0s);
     EXPECT_NE(controls.bridge(stopped), nullptr);
     EXPECT_EQ(sessions.fetch(stopped)->status(), TestSessionStatus::stopped);

@@ -110,7 +110,9 @@ void AvdPreparationService::waitForPreparations() {
 }
 
 void AvdPreparationService::reapFinishedWorkers() {
-    std::lock_guard joining(joinMutex_);
+    // Someone waiting for every run (the teardown) joins these as well.
+    std::unique_lock joining(joinMutex_, std::try_to_lock);
+    if (!joining.owns_lock()) return;
     std::vector<std::unique_ptr<Worker>> finished;
     {
         std::lock_guard lock(mutex_);

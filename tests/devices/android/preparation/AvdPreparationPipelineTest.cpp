@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "devices/android/preparation/AvdBrickContextBuilder.h"
 #include "devices/android/preparation/AvdPreparationPipeline.h"
 #include "devices/android/preparation/AvdRunBed.h"
 #include "domain/script/StepProgressTracker.h"
@@ -131,6 +132,38 @@ TEST(AvdPreparationPipelineTest, FailureResultIsCancelledWhileAStopIsRequested) 
     stop.request_stop();
     EXPECT_EQ(P::failureResult(error, stop.get_token(), nullptr, steps).error, PipelineError::cancelled());
     EXPECT_FALSE(P::isCancellationRequested({}, nullptr));
+}
+
+TEST(AvdPreparationPipelineTest, TheBrickContextCarriesTheRunsDeviceAndStartsEveryRunStateAfresh) {
+    AvdPreparationContext context;
+    context.sessionId = Uuid::generate();
+    context.avdName = "Pixel_7";
+    context.adbPath = "/sdk/platform-tools/adb";
+    context.session = TestSession{};
+    context.logSetup.folderURL = "/logs/session";
+    context.logSetup.logFileURL = "/logs/session/session.log";
+    auto analyses = std::make_shared<testing::FakeScreenshotRepository>();
+
+    const auto brick = AvdBrickContextBuilder::build(context, "emulator-5554", "/apks/app.apk", std::nullopt,
+                                                     {nullptr, nullptr, analyses});
+    EXPECT_EQ(brick.sessionId, context.sessionId);
+    EXPECT_EQ(brick.adbPath, "/sdk/platform-tools/adb");
+    EXPECT_EQ(brick.avdName, "Pixel_7");
+    EXPECT_EQ(brick.logFileURL, context.logSetup.logFileURL);
+    EXPECT_EQ(brick.logFolderURL, context.logSetup.folderURL);
+    EXPECT_EQ(brick.platform, Platform::android);
+    EXPECT_EQ(brick.serial, "emulator-5554");
+    EXPECT_FALSE(brick.simulatorUDID || brick.installedBundleId || brick.installedPackageName);
+    EXPECT_EQ(brick.installedApkPath, "/apks/app.apk");
+    EXPECT_EQ(brick.screenshotAnalysisRepository, analyses);
+    EXPECT_TRUE(brick.session);
+    EXPECT_FALSE(brick.foundElementX || brick.lastScreenshotWidth || brick.foundTextColor || brick.rootCompatible ||
+                 brick.permissionAutoHandle || brick.deviceDriverOverride || brick.emulatorControlOverride);
+    EXPECT_EQ(brick.stepIndex, 0);
+    EXPECT_TRUE(brick.lastStepSucceeded);
+    EXPECT_EQ(brick.logcatWindowStart, 0u);
+    EXPECT_FALSE(brick.logcatAnchorSeeded || brick.rootAcquired || brick.gestureAgentInstalled);
+    EXPECT_TRUE(brick.runProcess);
 }
 
 TEST(AvdPreparationPipelineTest, OperatorPauseAndMemoryLines) {

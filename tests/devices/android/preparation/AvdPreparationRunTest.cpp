@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/android/preparation/AvdRunBed.h"
+#include "devices/android/emulator/AvdRuntimeSupervisor.h"
 #include "sessions/SessionControlBridge.h"
 #include "testing/LogCapture.h"
 
@@ -56,7 +57,10 @@ std::optional<State> lastStateOf(const std::vector<AvdRunBed::Step>& states, int
 TEST(AvdPreparationRunTest, WithoutTestCaseTheStepsAreNumberedFromOneAndTheSessionEndsAfterOneScreenshot) {
     AvdRunBed run;
     run.addSession({});
-    const auto result = run.run();
+    testing::LogCapture appLog;
+    auto inputs = run.inputs();
+    inputs.supervisor = std::make_shared<AvdRuntimeSupervisor>(nullptr, 1s, run.clock);
+    const auto result = AvdPreparationPipeline::run(inputs, {}, run.services());
 
     EXPECT_TRUE(result.success);
     EXPECT_EQ(result.error, std::nullopt);
@@ -96,6 +100,10 @@ TEST(AvdPreparationRunTest, WithoutTestCaseTheStepsAreNumberedFromOneAndTheSessi
     EXPECT_EQ(stored->reportPath, (run.logSetup.folderURL / "report.html").string());
     EXPECT_TRUE(std::filesystem::exists(run.logSetup.folderURL / "0_app_launch_screenshot.png"));
     EXPECT_EQ(run.sessionsChanged, 1);
+    // The supervisor hears of the stop, launch and boot as they happen; no one polls it here.
+    EXPECT_EQ(inputs.supervisor->runtimeState(EmulatorIdentity{run.avd}),
+              EmulatorRuntimeState::running("emulator-5554"));
+    EXPECT_TRUE(appLog.contains("INFO", "AvdPreparationPipeline", "supervisor polling: false"));
 }
 
 TEST(AvdPreparationRunTest, ACleanLaunchShowsAsItsOneStepAndTheEngineRunsTheRest) {
