@@ -108,8 +108,11 @@ ScriptExecutionResult ScriptExecutionEngine::run(const std::vector<ScriptStep>& 
 
     std::size_t leadingPipelineCount = 0;
     if (skipPipelineCompletedBricks) {
+        // A step the caller says its pipeline performed counts too: the preflight step that
+        // heads every script must not hide the device steps behind it.
         while (leadingPipelineCount < steps.size() &&
-               BrickCatalogue::entry(steps[leadingPipelineCount].brickType).descriptor.completedByPreparationPipeline)
+               (BrickCatalogue::entry(steps[leadingPipelineCount].brickType).descriptor.completedByPreparationPipeline ||
+                pipelineLoggedIndices.contains(static_cast<int>(leadingPipelineCount))))
             ++leadingPipelineCount;
     }
     std::map<BrickType, int> footnotes;

@@ -20,6 +20,7 @@
 #include "testing/Eventually.h"
 #include "testing/FakeToolBed.h"
 #include "testing/LogCapture.h"
+#include "testing/SettlingLauncher.h"
 #include "testing/TestHelpers.h"
 
 namespace kelvora {
@@ -31,34 +32,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using testing::FakeToolBed;
 
-// The shell runner, except that a launch returns once the simulated emulator it started has
-// taken over its device: the emulator's start is a real process no clock controls.
-class SettlingLauncher final : public AndroidToolRunner {
-public:
-    explicit SettlingLauncher(const FakeToolBed& bed) : bed_(bed) {}
-    ProcessResult run(const std::string& executable, const std::vector<std::string>& arguments,
-                      const std::optional<Environment>& environment, Duration timeout, std::stop_token stop) override {
-        return AndroidToolRunner::shell().run(executable, arguments, environment, timeout, std::move(stop));
-    }
-    std::optional<std::int32_t> launch(const std::string& executable, const std::vector<std::string>& arguments,
-                                       const std::optional<Environment>& environment) override {
-        const auto pid = AndroidToolRunner::shell().launch(executable, arguments, environment);
-        if (pid) {
-            // The emulator may run under a process of its own: its AVD shows it running.
-            const auto& avd = arguments.back();
-            testing::eventually([&] {
-                const auto state = json::parse(bed_.stateJson());
-                for (const auto& device : state["android"]["devices"])
-                    if (device["avd"] == avd && device.value("emulatorPid", 0) != 0) return true;
-                return false;
-            });
-        }
-        return pid;
-    }
-
-private:
-    const FakeToolBed& bed_;
-};
+using testing::SettlingLauncher;
 
 std::string uniqueAvd(const std::string& base) { return base + "_" + Uuid::generate().toString().substr(0, 8); }
 

@@ -30,9 +30,9 @@ EmulatorController AvdPipelineStepRunner::controller() const {
     return EmulatorController(tools_.locator, *tools_.runner, *tools_.clock, *tools_.launched);
 }
 
-void AvdPipelineStepRunner::event(const std::filesystem::path& logFileURL, std::optional<int> step, LogLevel level,
+void AvdPipelineStepRunner::event(const RunLogTarget& logFileURL, std::optional<int> step, LogLevel level,
                                   std::string key, std::vector<RunTextArg> args) const {
-    appendPreparationEvent(*tools_.clock, logFileURL, step, level, std::move(key), std::move(args));
+    if (logFileURL) appendPreparationEvent(*tools_.clock, *logFileURL, step, level, std::move(key), std::move(args));
 }
 
 void AvdPipelineStepRunner::pause(Duration duration, std::stop_token stop) const {
@@ -79,8 +79,8 @@ std::optional<std::string> AvdPipelineStepRunner::pidOfWithRetries(const std::st
     return std::nullopt;
 }
 
-void AvdPipelineStepRunner::stopEmulator(const std::string& adbPath, const std::string& serial,
-                                         const std::filesystem::path& logFileURL, int step,
+bool AvdPipelineStepRunner::stopEmulator(const std::string& adbPath, const std::string& serial,
+                                         const RunLogTarget& logFileURL, int step,
                                          std::stop_token stop) const {
     log_.info(stepMarker(step) + "] Stopping emulator serial=" + serial);
     controller().killEmulator(adbPath, serial, stop);
@@ -109,15 +109,16 @@ void AvdPipelineStepRunner::stopEmulator(const std::string& adbPath, const std::
         event(logFileURL, step, Level::ok, "EMULATOR STOPPED — serial=%@", {serial});
     else
         event(logFileURL, step, Level::warn, "EMULATOR STOP NOT CONFIRMED — serial=%@", {serial});
+    return gone;
 }
 
-void AvdPipelineStepRunner::logStopSkipped(const std::filesystem::path& logFileURL, int step) const {
+void AvdPipelineStepRunner::logStopSkipped(const RunLogTarget& logFileURL, int step) const {
     log_.debug(stepMarker(step) + "] skipped — emulator not running");
     event(logFileURL, step, Level::warn, "STOP SKIPPED — not running");
 }
 
 void AvdPipelineStepRunner::wipeAvdData(const std::string& avdPath, const std::string& avdName,
-                                        const std::filesystem::path& logFileURL, int step) const {
+                                        const RunLogTarget& logFileURL, int step) const {
     log_.info(stepMarker(step) + "] Wiping data at " + avdPath);
     if (controller().wipeData(avdPath, avdName))
         event(logFileURL, step, Level::ok, "DATA WIPED — avd=%@", {avdName});
@@ -126,12 +127,12 @@ void AvdPipelineStepRunner::wipeAvdData(const std::string& avdPath, const std::s
 }
 
 void AvdPipelineStepRunner::logWipeSkipped(bool wipe, const std::optional<std::string>& avdPath,
-                                           const std::filesystem::path& logFileURL, int step) const {
+                                           const RunLogTarget& logFileURL, int step) const {
     log_.debug(stepMarker(step) + "] skipped — wipe=" + flag(wipe) + ", avdPath=" + avdPath.value_or("nil"));
     event(logFileURL, step, Level::warn, "WIPE SKIPPED — wipe=%@", {flag(wipe)});
 }
 
-void AvdPipelineStepRunner::launchEmulator(const std::string& avdName, const std::filesystem::path& logFileURL,
+void AvdPipelineStepRunner::launchEmulator(const std::string& avdName, const RunLogTarget& logFileURL,
                                            int step) const {
     log_.info(stepMarker(step) + "] Launching emulator " + avdName);
     if (controller().launchEmulator(avdName)) event(logFileURL, step, Level::ok, "EMULATOR LAUNCHED — avd=%@", {avdName});
@@ -139,7 +140,7 @@ void AvdPipelineStepRunner::launchEmulator(const std::string& avdName, const std
 
 std::optional<std::string> AvdPipelineStepRunner::discoverSerial(const std::string& adbPath,
                                                                  const std::string& avdName,
-                                                                 const std::filesystem::path& logFileURL, int step,
+                                                                 const RunLogTarget& logFileURL, int step,
                                                                  std::stop_token stop) const {
     log_.info(stepMarker(step) + "] Discovering serial for avd=" + avdName + "…");
     const EmulatorSerialDiscovery discovery(*tools_.runner, *tools_.clock);
@@ -155,7 +156,7 @@ std::optional<std::string> AvdPipelineStepRunner::discoverSerial(const std::stri
 }
 
 void AvdPipelineStepRunner::waitForDeviceAndBoot(const std::string& adbPath, const std::optional<std::string>& serial,
-                                                 const std::filesystem::path& logFileURL, int step,
+                                                 const RunLogTarget& logFileURL, int step,
                                                  std::stop_token stop,
                                                  const std::optional<std::string>& avdName) const {
     log_.info(stepMarker(step) + "] Waiting for device…");
@@ -166,24 +167,26 @@ void AvdPipelineStepRunner::waitForDeviceAndBoot(const std::string& adbPath, con
         event(logFileURL, step, Level::ok, "DEVICE READY — boot completed (serial=%@)", {serial.value_or("any")});
 }
 
-void AvdPipelineStepRunner::launchInstalledApp(const std::optional<std::string>& apkPath, const std::string& adbPath,
+bool AvdPipelineStepRunner::launchInstalledApp(const std::optional<std::string>& apkPath, const std::string& adbPath,
                                                const std::optional<std::string>& serial,
-                                               const std::filesystem::path& logFileURL, int step,
+                                               const RunLogTarget& logFileURL, int step,
                                                std::stop_token stop) const {
     if (!apkPath) {
         event(logFileURL, step, Level::warn, "LAUNCH SKIPPED — app not installed");
-        return;
+        return false;
     }
     RealAppInstaller installer(adbPath, tools_.locator, *tools_.runner);
     const auto package = installer.extractPackageName(*apkPath, stop);
     if (!package) {
         event(logFileURL, step, Level::warn, "LAUNCH SKIPPED — could not determine package name");
-        return;
+        return false;
     }
-    if (installer.launchApp(*package, serial, std::move(stop)))
+    if (installer.launchApp(*package, serial, std::move(stop))) {
         event(logFileURL, step, Level::ok, "APP LAUNCHED — package=%@", {*package});
-    else
-        event(logFileURL, step, Level::error, "LAUNCH FAILED — package=%@", {*package});
+        return true;
+    }
+    event(logFileURL, step, Level::error, "LAUNCH FAILED — package=%@", {*package});
+    return false;
 }
 
 } // namespace kelvora

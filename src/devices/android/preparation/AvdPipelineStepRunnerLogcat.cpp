@@ -9,7 +9,7 @@ namespace kelvora {
 void AvdPipelineStepRunner::startLogcatCapture(const Uuid& sessionId, const std::string& adbPath,
                                                const std::optional<std::string>& serial,
                                                const std::filesystem::path& captureFileURL,
-                                               const std::filesystem::path& logFileURL, LogcatManager& manager,
+                                               const RunLogTarget& logFileURL, LogcatManager& manager,
                                                int step, const std::optional<std::string>& pid,
                                                const std::optional<std::filesystem::path>& sessionLogURL) const {
     const std::string pidSuffix = pid ? ", pid=" + *pid : std::string();

@@ -120,7 +120,7 @@ void AvdPreparationPipeline::announceOperatorPause(int stepIndex, const StepLabe
 
 std::optional<std::string> AvdPreparationPipeline::installAppUnderTest(
     const std::string& adbPath, const std::optional<TestSession>& session, const std::optional<std::string>& serial,
-    const InstallFileResolver& resolveInstallFile, const std::filesystem::path& logFileURL, int step,
+    const InstallFileResolver& resolveInstallFile, const RunLogTarget& logFileURL, int step,
     std::stop_token stop, const AvdPipelineTools& tools) {
     const auto marker = AvdPipelineStepRunner::stepMarker(step);
     stepLog().info(marker + "] Installing app (fileId=" + (session ? session->fileId.toString() : std::string("nil")) +
@@ -138,11 +138,14 @@ std::optional<std::string> AvdPreparationPipeline::installAppUnderTest(
     const auto result = installer.install(localFile, serial, std::move(stop));
     if (!result.succeeded()) {
         stepLog().error(marker + "] app install failed: " + result.message());
-        appendPreparationEvent(*tools.clock, logFileURL, step, Level::error, "INSTALL FAILED — %@", {result.message()});
+        if (logFileURL)
+            appendPreparationEvent(*tools.clock, *logFileURL, step, Level::error, "INSTALL FAILED — %@",
+                                   {result.message()});
         return std::nullopt;
     }
     stepLog().info(marker + "] app installed successfully");
-    appendPreparationEvent(*tools.clock, logFileURL, step, Level::ok, "APP INSTALLED — apk=%@", {result.apkPath()});
+    if (logFileURL)
+        appendPreparationEvent(*tools.clock, *logFileURL, step, Level::ok, "APP INSTALLED — apk=%@", {result.apkPath()});
     return result.apkPath();
 }
 
@@ -168,7 +171,7 @@ AvdPreparationPipeline::ScriptDecision AvdPreparationPipeline::decideScriptRun(
     return decision;
 }
 
-void AvdPreparationPipeline::takeLaunchScreenshot(const Uuid& sessionId, const std::string& adbPath,
+bool AvdPreparationPipeline::takeLaunchScreenshot(const Uuid& sessionId, const std::string& adbPath,
                                                   const std::optional<std::string>& serial,
                                                   const std::filesystem::path& sessionFolderURL,
                                                   const std::filesystem::path& logFileURL,
@@ -184,7 +187,7 @@ void AvdPreparationPipeline::takeLaunchScreenshot(const Uuid& sessionId, const s
     // The capture itself waits for a dropped transport and retries once.
     if (!DeviceScreenCapture::capture(file, adbPath, serial)) {
         appendPreparationEvent(clock, logFileURL, step, Level::error, "SCREENSHOT FAILED");
-        return;
+        return false;
     }
     const auto name = file.filename().string();
     appendPreparationEvent(clock, logFileURL, step, Level::ok, "SCREENSHOT TAKEN — file=%@", {name});
@@ -193,6 +196,7 @@ void AvdPreparationPipeline::takeLaunchScreenshot(const Uuid& sessionId, const s
     } catch (const std::exception& e) {
         stepLog().error(std::string(" Failed to persist ScreenshotAnalysis: ") + e.what());
     }
+    return true;
 }
 
 } // namespace kelvora

@@ -4,24 +4,35 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
 
+#include "devices/android/preparation/AvdPipelineStepRunner.h"
 #include "devices/android/preparation/AvdPipelineTools.h"
+#include "devices/android/preparation/AvdPreparationContext.h"
 #include "devices/android/preparation/AvdScriptStepMap.h"
 #include "devices/android/preparation/PipelineResult.h"
 #include "domain/InstallFileResolver.h"
 #include "domain/TestSession.h"
+#include "domain/script/ScriptStep.h"
 #include "domain/script/StepExecutionState.h"
 #include "support/Uuid.h"
 
 namespace kelvora {
 
+class AvdRuntimeSupervisor;
+class BrickExecuting;
+class FileStorageServiceProtocol;
+class LogcatManager;
 class ScreenshotAnalysisRepositoryProtocol;
 class SessionControlBridge;
+class SessionControlRegistry;
 class StepProgressTracker;
 class TestCaseRepositoryProtocol;
+class TestFileInfoRepositoryProtocol;
+class TestSessionRepositoryProtocol;
 
 // The operations every step of the emulator preparation pipeline shares, and the install, the
 // script decision and the launch screenshot. Nothing here throws; failures are logged (the
@@ -41,10 +52,47 @@ public:
         friend bool operator==(const ScriptDecision&, const ScriptDecision&) = default;
     };
 
+    // What one run works on. The repositories and the logcat manager are required; the
+    // supervisor and the bridge may be absent.
+    struct RunInputs {
+        AvdPreparationContext context;
+        std::shared_ptr<TestFileInfoRepositoryProtocol> testFiles;
+        std::shared_ptr<FileStorageServiceProtocol> fileStorage;
+        std::shared_ptr<TestCaseRepositoryProtocol> testCases;
+        std::shared_ptr<ScreenshotAnalysisRepositoryProtocol> screenshotAnalyses;
+        std::shared_ptr<TestSessionRepositoryProtocol> sessions;
+        std::shared_ptr<LogcatManager> logcat;
+        std::shared_ptr<AvdRuntimeSupervisor> supervisor;
+        std::shared_ptr<SessionControlBridge> bridge;
+        StepLabelCallback onStepLabel;
+        StepStateCallback onStepState;
+        std::function<void()> onSessionsChanged;
+        std::function<void(const Uuid&)> onScheduleFinalization;
+    };
+
+    // How a run does its work; the defaults are the production ones.
+    struct RunServices {
+        AvdPipelineTools tools{};
+        // Runs the script's bricks; the real executor when absent.
+        std::shared_ptr<BrickExecuting> executor;
+        // The session's build file; resolved from the run's test files and file storage when
+        // absent.
+        InstallFileResolver resolveInstallFile;
+        SessionControlRegistry* controls = nullptr;  // the process-wide registry when null
+        FootprintReader footprint;
+    };
+
     static constexpr Duration launchScreenshotDelay = std::chrono::seconds(3);
     static constexpr const char* launchScreenshotName = "0_app_launch_screenshot.png";
 
     AvdPreparationPipeline() = delete;
+
+    // Prepares the emulator of the context's session and runs its script there, or finishes the
+    // session early. Blocking and sequential; `stop` (and the bridge's abort request) is
+    // honoured at the run's cancellation checks, and reaches the tools, the step runner's waits
+    // and the script engine. Never throws.
+    static PipelineResult run(const RunInputs& inputs, std::stop_token stop, const RunServices& services);
+    static PipelineResult run(const RunInputs& inputs, std::stop_token stop = {});
 
     // toolingUnavailable when nothing executable is at `adbPath`, or when a system image path
     // is given and nothing exists there; else none.
@@ -80,7 +128,7 @@ public:
                                                           const std::optional<TestSession>& session,
                                                           const std::optional<std::string>& serial,
                                                           const InstallFileResolver& resolveInstallFile,
-                                                          const std::filesystem::path& logFileURL, int step,
+                                                          const RunLogTarget& logFileURL, int step,
                                                           std::stop_token stop = {}, const AvdPipelineTools& tools = {});
     // Whether the session's test case has a script (its trimmed text is not empty) and whether
     // an app was installed. Repository errors count as no script.
@@ -88,8 +136,9 @@ public:
                                           const std::optional<std::string>& installedApkPath,
                                           const TestCaseRepositoryProtocol& testCases);
     // Waits 3 s, captures "0_app_launch_screenshot.png" into the session folder (one retry after
-    // a transport drop, inside the capture) and records it with the session's screenshots.
-    static void takeLaunchScreenshot(const Uuid& sessionId, const std::string& adbPath,
+    // a transport drop, inside the capture) and records it with the session's screenshots. True
+    // when the screen was captured.
+    static bool takeLaunchScreenshot(const Uuid& sessionId, const std::string& adbPath,
                                      const std::optional<std::string>& serial,
                                      const std::filesystem::path& sessionFolderURL,
                                      const std::filesystem::path& logFileURL,

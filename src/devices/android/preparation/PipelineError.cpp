@@ -16,6 +16,10 @@ PipelineError PipelineError::bootTimeout(std::optional<std::string> serial) { re
 
 PipelineError PipelineError::appInstallFailed(std::string reason) { return {Case::appInstallFailed, std::move(reason)}; }
 
+PipelineError PipelineError::scriptUnavailable(std::string reason) {
+    return {Case::scriptUnavailable, std::move(reason)};
+}
+
 PipelineError PipelineError::cancelled() { return {Case::cancelled, std::nullopt}; }
 
 std::string PipelineError::debugDescription() const {
@@ -25,6 +29,7 @@ std::string PipelineError::debugDescription() const {
     case Case::serialDiscoveryFailed: return "serialDiscoveryFailed(avdName: " + value() + ")";
     case Case::bootTimeout: return "bootTimeout(serial: " + value() + ")";
     case Case::appInstallFailed: return "appInstallFailed(reason: " + value() + ")";
+    case Case::scriptUnavailable: return "scriptUnavailable(reason: " + value() + ")";
     case Case::cancelled: return "cancelled";
     }
     return "cancelled";

@@ -9,12 +9,14 @@ namespace kelvora {
 // thrown and never shown to the tester: log lines use its debug form.
 class PipelineError {
 public:
-    enum class Case { toolingUnavailable, serialDiscoveryFailed, bootTimeout, appInstallFailed, cancelled };
+    enum class Case { toolingUnavailable, serialDiscoveryFailed, bootTimeout, appInstallFailed, scriptUnavailable, cancelled };
 
     static PipelineError toolingUnavailable(std::string detail);
     static PipelineError serialDiscoveryFailed(std::string avdName);
     static PipelineError bootTimeout(std::optional<std::string> serial);
     static PipelineError appInstallFailed(std::string reason);
+    // The session's script could not be loaded or read when it was to run.
+    static PipelineError scriptUnavailable(std::string reason);
     static PipelineError cancelled();
 
     Case errorCase() const { return case_; }

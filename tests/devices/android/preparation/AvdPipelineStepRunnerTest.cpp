@@ -72,7 +72,7 @@ TEST_F(AvdPipelineStepRunnerTest, StopSeenGoneAtTheFirstListingSettlesForTheLong
         testing::SessionLogFile log;
         settings_.emulatorStopWait.set(wait);
         const auto before = clock_.slept();
-        runner(bed).stopEmulator(adb(), "emulator-5554", log.path(), 2);
+        EXPECT_TRUE(runner(bed).stopEmulator(adb(), "emulator-5554", log.path(), 2));
 
         EXPECT_EQ(clock_.slept() - before, std::chrono::seconds(settle));
         EXPECT_EQ(adbCalls(bed).front(), (Args{"-s", "emulator-5554", "emu", "kill"}));
@@ -97,7 +97,7 @@ TEST_F(AvdPipelineStepRunnerTest, StopStillListedAfterThirtySecondsIsNotReported
     FakeToolBed bed(scenario("", R"([{"tool": "adb", "argsGlob": ["**", "devices"],
                                      "stdout": "List of devices attached\nemulator-5554\tdevice\n\n"}])"));
     testing::SessionLogFile log;
-    runner(bed).stopEmulator(adb(), "emulator-5554", log.path(), 2);
+    EXPECT_FALSE(runner(bed).stopEmulator(adb(), "emulator-5554", log.path(), 2));
 
     EXPECT_EQ(listings(bed), 15u);  // at 0, 2, …, 28 s
     EXPECT_EQ(clock_.slept(), 30s + 3s);
@@ -113,7 +113,7 @@ TEST_F(AvdPipelineStepRunnerTest, CancelledStopEndsWithoutWaitingOrClaimingTheEm
     testing::SessionLogFile log;
     std::stop_source stop;
     stop.request_stop();
-    runner(bed).stopEmulator(adb(), "emulator-5554", log.path(), 2, stop.get_token());
+    EXPECT_FALSE(runner(bed).stopEmulator(adb(), "emulator-5554", log.path(), 2, stop.get_token()));
 
     EXPECT_EQ(clock_.slept(), 0s);
     EXPECT_EQ(listings(bed), 0u);
@@ -298,10 +298,10 @@ TEST_F(AvdPipelineStepRunnerTest, LaunchInstalledAppReportsEachOutcome) {
     const auto apk = bed.writeFile("app-debug.apk", "PK").string();
     const auto unknown = bed.writeFile("other.apk", "PK").string();
 
-    r.launchInstalledApp(std::nullopt, adb(), "emulator-5554", log.path(), 7);
+    EXPECT_FALSE(r.launchInstalledApp(std::nullopt, adb(), "emulator-5554", log.path(), 7));
     EXPECT_TRUE(bed.calls().empty());
-    r.launchInstalledApp(unknown, adb(), "emulator-5554", log.path(), 7);
-    r.launchInstalledApp(apk, adb(), "emulator-5554", log.path(), 7);
+    EXPECT_FALSE(r.launchInstalledApp(unknown, adb(), "emulator-5554", log.path(), 7));
+    EXPECT_TRUE(r.launchInstalledApp(apk, adb(), "emulator-5554", log.path(), 7));
     const auto calls = adbCalls(bed);
     EXPECT_NE(std::find(calls.begin(), calls.end(),
                         Args{"-s", "emulator-5554", "shell", "monkey", "-p", "com.example.app", "-c",
@@ -317,7 +317,8 @@ TEST_F(AvdPipelineStepRunnerTest, AMonkeyThatInjectsNothingIsALaunchFailure) {
     FakeToolBed bed(scenario("", R"([{"tool": "adb", "argsGlob": ["**", "monkey", "**"],
                                      "stdout": "** No activities found to run, monkey aborted.\n", "exitCode": 251}])"));
     testing::SessionLogFile log;
-    runner(bed).launchInstalledApp(bed.writeFile("app-debug.apk", "PK").string(), adb(), "emulator-5554", log.path(), 7);
+    EXPECT_FALSE(runner(bed).launchInstalledApp(bed.writeFile("app-debug.apk", "PK").string(), adb(), "emulator-5554",
+                                                log.path(), 7));
     EXPECT_EQ(log.lines(), std::vector<std::string>{"{ERR} [7] LAUNCH FAILED — package=com.example.app"});
 }
 

@@ -4,7 +4,9 @@
 
 #include <fstream>
 
+#include "devices/android/preparation/AvdBrickContextBuilder.h"
 #include "devices/android/preparation/AvdPreparationPipeline.h"
+#include "devices/android/preparation/AvdRunBed.h"
 #include "domain/script/StepProgressTracker.h"
 #include "engine/EngineTestSupport.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
@@ -132,6 +134,38 @@ TEST(AvdPreparationPipelineTest, FailureResultIsCancelledWhileAStopIsRequested) 
     EXPECT_FALSE(P::isCancellationRequested({}, nullptr));
 }
 
+TEST(AvdPreparationPipelineTest, TheBrickContextCarriesTheRunsDeviceAndStartsEveryRunStateAfresh) {
+    AvdPreparationContext context;
+    context.sessionId = Uuid::generate();
+    context.avdName = "Pixel_7";
+    context.adbPath = "/sdk/platform-tools/adb";
+    context.session = TestSession{};
+    context.logSetup.folderURL = "/logs/session";
+    context.logSetup.logFileURL = "/logs/session/session.log";
+    auto analyses = std::make_shared<testing::FakeScreenshotRepository>();
+
+    const auto brick = AvdBrickContextBuilder::build(context, "emulator-5554", "/apks/app.apk", std::nullopt,
+                                                     {nullptr, nullptr, analyses});
+    EXPECT_EQ(brick.sessionId, context.sessionId);
+    EXPECT_EQ(brick.adbPath, "/sdk/platform-tools/adb");
+    EXPECT_EQ(brick.avdName, "Pixel_7");
+    EXPECT_EQ(brick.logFileURL, context.logSetup.logFileURL);
+    EXPECT_EQ(brick.logFolderURL, context.logSetup.folderURL);
+    EXPECT_EQ(brick.platform, Platform::android);
+    EXPECT_EQ(brick.serial, "emulator-5554");
+    EXPECT_FALSE(brick.simulatorUDID || brick.installedBundleId || brick.installedPackageName);
+    EXPECT_EQ(brick.installedApkPath, "/apks/app.apk");
+    EXPECT_EQ(brick.screenshotAnalysisRepository, analyses);
+    EXPECT_TRUE(brick.session);
+    EXPECT_FALSE(brick.foundElementX || brick.lastScreenshotWidth || brick.foundTextColor || brick.rootCompatible ||
+                 brick.permissionAutoHandle || brick.deviceDriverOverride || brick.emulatorControlOverride);
+    EXPECT_EQ(brick.stepIndex, 0);
+    EXPECT_TRUE(brick.lastStepSucceeded);
+    EXPECT_EQ(brick.logcatWindowStart, 0u);
+    EXPECT_FALSE(brick.logcatAnchorSeeded || brick.rootAcquired || brick.gestureAgentInstalled);
+    EXPECT_TRUE(brick.runProcess);
+}
+
 TEST(AvdPreparationPipelineTest, OperatorPauseAndMemoryLines) {
     testing::LogCapture log;
     std::string label;
@@ -148,23 +182,7 @@ TEST(AvdPreparationPipelineTest, OperatorPauseAndMemoryLines) {
 
 // ---- script decision ----
 
-class FakeTestCases final : public TestCaseRepositoryProtocol {
-public:
-    std::vector<TestCase> fetchAll(bool) const override { return {}; }
-    std::optional<TestCase> fetch(const Uuid& id) const override {
-        if (failing) throw KelvoraError("The store is closed.");
-        for (const auto& c : cases)
-            if (c.id == id) return c;
-        return std::nullopt;
-    }
-    void insert(const TestCase& c) override { cases.push_back(c); }
-    void save(const TestCase&) override {}
-    void setArchived(const Uuid&, bool, std::optional<TimePoint>, std::optional<std::string>) override {}
-    void remove(const Uuid&) override {}
-
-    std::vector<TestCase> cases;
-    bool failing = false;
-};
+using testing::FakeTestCases;
 
 TEST(AvdPreparationPipelineTest, ScriptDecisionLooksOnlyAtTheTrimmedScriptText) {
     testing::LogCapture log;
