@@ -1,0 +1,194 @@
+// Session export throughput on a large session: 2,000 screenshots of about 300 KB and a
+// 50 MB logcat. The ZIP export (manifest included) and the folder export (manifest included)
+// are set against a baseline measured in the same run on the same bytes: one SHA-256 pass
+// plus one sequential copy. The "vs_baseline" counter is export time / baseline time (the
+// goal: at most 1.25 for the archive, 1.1 for the folder).
+//
+// KELVORA_BENCH_SCREENSHOTS sets the number of screenshots (default 2000).
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "artifacts/export/ExportSessionFolderUseCase.h"
+#include "artifacts/export/ExportSessionUseCase.h"
+#include "artifacts/export/HashingServiceProtocol.h"
+#include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
+#include "persistence/TestCaseRepositoryProtocol.h"
+#include "persistence/TestFileInfoRepositoryProtocol.h"
+#include "persistence/TestedApplicationRepositoryProtocol.h"
+#include "platform/archive/ZipArchiveWriter.h"
+#include "support/FileUtil.h"
+#include "support/Sha256.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kelvora;
+using Clock = std::chrono::steady_clock;
+
+// Empty catalogue: the manifest then costs what its checksums cost.
+struct NoRecords final : ScreenshotAnalysisRepositoryProtocol, TestCaseRepositoryProtocol {
+    std::vector<ScreenshotAnalysis> fetchForSession(const Uuid&) const override { return {}; }
+    void insert(const ScreenshotAnalysis&) override {}
+    std::vector<TestCase> fetchAll(bool) const override { return {}; }
+    std::optional<TestCase> fetch(const Uuid&) const override { return std::nullopt; }
+    void insert(const TestCase&) override {}
+    void save(const TestCase&) override {}
+    void setArchived(const Uuid&, bool, std::optional<TimePoint>, std::optional<std::string>) override {}
+    void remove(const Uuid&) override {}
+};
+
+struct NoApplications final : TestedApplicationRepositoryProtocol {
+    std::vector<TestedApplication> fetchAll(bool) const override { return {}; }
+    std::optional<TestedApplication> fetch(const Uuid&) const override { return std::nullopt; }
+    std::vector<TestedApplication> search(const std::string&, bool) const override { return {}; }
+    void insert(const TestedApplication&) override {}
+    void save(const TestedApplication&) override {}
+    void remove(const Uuid&) override {}
+};
+
+struct NoFiles final : TestFileInfoRepositoryProtocol {
+    std::vector<TestFileInfo> fetchAll(bool) const override { return {}; }
+    std::optional<TestFileInfo> fetch(const Uuid&) const override { return std::nullopt; }
+    std::optional<TestFileInfo> findByChecksum(const Uuid&, const std::string&) const override { return std::nullopt; }
+    void insert(const TestFileInfo&) override {}
+    void save(const TestFileInfo&) override {}
+    void attachLocalFile(const Uuid&, std::optional<std::string>, std::optional<TimePoint>) override {}
+    void remove(const Uuid&) override {}
+};
+
+std::string logcatText(std::size_t size) {
+    std::mt19937 random(7);
+    std::string out;
+    out.reserve(size + 256);
+    char line[256];
+    long ms = 0;
+    while (out.size() < size) {
+        ms += random() % 40;
+        std::snprintf(line, sizeof line, "12-17 %02ld:%02ld:%02ld.%03ld %5d %5d %c %s: event %u value=%u\n",
+                      ms / 3'600'000 % 24, ms / 60'000 % 60, ms / 1000 % 60, ms % 1000, 1000 + int(random() % 4000),
+                      1000 + int(random() % 4000), "VDIWE"[random() % 5],
+                      random() % 2 ? "ActivityManager" : "OpenGLRenderer", unsigned(random()), unsigned(random() % 9999));
+        out += line;
+    }
+    out.resize(size);
+    return out;
+}
+
+struct Session {
+    TempDir dir{"session-export-bench"};
+    fs::path folder = dir / "Session_1";
+    std::uint64_t bytes = 0;
+    std::vector<fs::path> files;
+
+    Session() {
+        const char* count = std::getenv("KELVORA_BENCH_SCREENSHOTS");
+        const int screenshots = count ? std::atoi(count) : 2000;
+        fs::create_directories(folder);
+        std::mt19937_64 random(42);
+        std::string image(300 * 1024, '\0');
+        for (int i = 0; i < screenshots; ++i) {
+            for (std::size_t k = 0; k + 8 <= image.size(); k += 8) {
+                const auto v = random();
+                std::memcpy(image.data() + k, &v, 8);
+            }
+            add(folder / ("screenshot_" + std::to_string(i) + ".jpg"), image);
+        }
+        add(folder / "avd_logcat.log", logcatText(50 << 20));
+        add(folder / "Test_Session_1.log", logcatText(1 << 20));
+    }
+
+    void add(const fs::path& path, const std::string& content) {
+        std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+        bytes += content.size();
+        files.push_back(path);
+    }
+};
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+// One SHA-256 pass and one sequential copy of the same bytes, in seconds.
+double baselineSeconds() {
+    static const double seconds = [] {
+        auto& s = session();
+        const fs::path copy = s.dir / "baseline-copy";
+        double best = 1e9;
+        for (int run = 0; run < 2; ++run) {
+            fs::remove_all(copy);
+            fs::create_directories(copy);
+            const auto start = Clock::now();
+            for (const auto& f : s.files) benchmark::DoNotOptimize(Sha256::hexOfFile(f));
+            for (const auto& f : s.files) fs::copy_file(f, copy / f.filename());
+            best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        fs::remove_all(copy);
+        return best;
+    }();
+    return seconds;
+}
+
+TestSession benchSession() {
+    TestSession t;
+    t.id = Uuid::generate();
+    t.createdAt = std::chrono::system_clock::now();
+    return t;
+}
+
+template <class Export>
+void measure(benchmark::State& state, Export&& exportOnce) {
+    NoRecords records;
+    NoApplications applications;
+    NoFiles files;
+    Sha256HashingService hashing;
+    ExportSessionUseCase manifest({records, records, applications, files, hashing});
+    const TestSession t = benchSession();
+    auto& s = session();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        manifest.execute(t, s.folder, std::vector<ScreenshotAnalysis>{});
+        exportOnce();
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+        state.PauseTiming();
+        fs::remove_all(s.dir / "out");
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
+    state.counters["vs_baseline"] = total / static_cast<double>(state.iterations()) / baselineSeconds();
+}
+
+void BM_Baseline(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(baselineSeconds());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * session().bytes));
+}
+
+void BM_ZipExport(benchmark::State& state) {
+    auto& s = session();
+    measure(state, [&] {
+        fs::create_directories(s.dir / "out");
+        ZipArchiveWriter::writeFolder(s.folder, s.dir / "out" / "session.zip", "TestSession_Bench");
+    });
+}
+
+void BM_FolderExport(benchmark::State& state) {
+    auto& s = session();
+    measure(state, [&] { ExportSessionFolderUseCase::copyContents(s.folder, s.dir / "out" / "klvr-session"); });
+}
+
+} // namespace
+
+BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_ZipExport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FolderExport)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+BENCHMARK_MAIN();

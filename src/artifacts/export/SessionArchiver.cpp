@@ -1,0 +1,19 @@
+#include "artifacts/export/SessionArchiver.h"
+
+#include "platform/archive/ZipArchiveWriter.h"
+
+namespace kelvora {
+
+ArchiverResult zipSessionFolder(const std::filesystem::path& source, const std::filesystem::path& destination,
+                                std::string_view topLevelName) {
+    try {
+        ZipArchiveWriter::writeFolder(source, destination, topLevelName);
+        return {};
+    } catch (const ArchiveWriteError& e) {
+        return {e.code(), e.what()};
+    } catch (const std::exception& e) {
+        return {-1, e.what()};
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "support/KelvoraError.h"
+
+namespace kelvora {
+
+// libzip refused to write an archive. what() is libzip's reason; code() its error number
+// (never 0).
+class ArchiveWriteError : public KelvoraError {
+public:
+    ArchiveWriteError(int code, std::string reason) : KelvoraError(std::move(reason)), code_(code == 0 ? 1 : code) {}
+    int code() const noexcept { return code_; }
+
+private:
+    int code_;
+};
+
+// Packs a folder into a ZIP archive under one top-level folder. File contents are streamed
+// from disk when the archive is closed, never held whole; images and already compressed
+// files are stored, everything else deflated. Symbolic links and special files are left out
+// and never followed. The archive is written under a temporary name beside the destination
+// and renamed into place only once complete, so a failure leaves no partial archive.
+class ZipArchiveWriter {
+public:
+    ZipArchiveWriter() = delete;
+
+    // Throws ArchiveWriteError (libzip's failures) and FileError (the source cannot be listed).
+    static void writeFolder(const std::filesystem::path& source, const std::filesystem::path& destination,
+                            std::string_view topLevelName);
+
+    // Whether a file of this name is stored rather than deflated.
+    static bool isStoredUncompressed(const std::filesystem::path& file);
+};
+
+} // namespace kelvora

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <zip.h>
+
+#include "artifacts/export/ImportSessionUseCase.h"
+#include "artifacts/export/ExportTestSupport.h"
+#include "artifacts/export/SessionArchiver.h"
+#include "platform/archive/ZipArchive.h"
+#include "platform/archive/ZipArchiveWriter.h"
+#include "testing/ZipWriter.h"
+
+namespace kelvora {
+namespace {
+
+namespace fs = std::filesystem;
+using Case = ImportSessionUseCase::ImportError::Case;
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// Replaces every occurrence of `from` by `to` (same length) in the file: a way to make
+// archives that no well-behaved writer makes.
+void patchBytes(const fs::path& file, const std::string& from, const std::string& to) {
+    ASSERT_EQ(from.size(), to.size());
+    std::string bytes = readFile(file).value();
+    for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1)) bytes.replace(at, from.size(), to);
+    writeFileAtomically(file, bytes);
+}
+
+struct Stat {
+    std::string name;
+    zip_uint16_t method;
+    zip_uint32_t mode;
+};
+
+std::vector<Stat> statsOf(const fs::path& archive) {
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    EXPECT_NE(z, nullptr);
+    std::vector<Stat> out;
+    if (!z) return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st);
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(z, static_cast<zip_uint64_t>(i), 0, &system, &attributes);
+        out.push_back({st.name, st.comp_method, attributes >> 16});
+    }
+    zip_discard(z);
+    return out;
+}
+
+TEST(ZipArchiveWriterTest, PacksTheFolderUnderOneTopLevelNameStoringImagesAndSkippingLinks) {
+    TempDir dir;
+    const fs::path source = dir / "session-folder";
+    testing::writeTextFile(source / "run.log", std::string(5000, 'l'));
+    testing::writeTextFile(source / "shot.PNG", "png-bytes");
+    testing::writeTextFile(source / "sub" / "inner.txt", "inner");
+    fs::create_symlink("/etc/passwd", source / "outside");
+    fs::create_directories(dir / "out");
+
+    ZipArchiveWriter::writeFolder(source, dir / "out" / "export.zip", "TestSession_X");
+
+    EXPECT_EQ(namesIn(dir / "out"), std::set<std::string>{"export.zip"}); // no temporary left
+    std::map<std::string, zip_uint16_t> methods;
+    for (const auto& s : statsOf(dir / "out" / "export.zip")) methods[s.name] = s.method;
+    const std::map<std::string, zip_uint16_t> expected{
+        {"TestSession_X/", ZIP_CM_STORE},          {"TestSession_X/run.log", ZIP_CM_DEFLATE},
+        {"TestSession_X/shot.PNG", ZIP_CM_STORE},  {"TestSession_X/sub/", ZIP_CM_STORE},
+        {"TestSession_X/sub/inner.txt", ZIP_CM_DEFLATE}};
+    EXPECT_EQ(methods, expected);
+    const auto archive = ZipArchive::open(dir / "out" / "export.zip");
+    EXPECT_EQ(archive.readFile("TestSession_X/run.log"), std::string(5000, 'l'));
+    EXPECT_EQ(archive.readFile("TestSession_X/shot.PNG"), "png-bytes");
+    EXPECT_EQ(archive.readFile("TestSession_X/sub/inner.txt"), "inner");
+}
+
+TEST(ZipArchiveWriterTest, FailuresReportANonzeroStatusAndLeaveNothing) {
+    TempDir dir;
+    testing::writeTextFile(dir / "src" / "a.log", "a");
+
+    // libzip cannot create its file in a folder that does not exist.
+    const auto missingFolder = zipSessionFolder(dir / "src", dir / "none" / "x.zip", "src");
+    EXPECT_GT(missingFolder.status, 0);
+    EXPECT_FALSE(missingFolder.message.empty());
+    // A source that is not a folder never starts an archive.
+    fs::create_directories(dir / "out");
+    EXPECT_EQ(zipSessionFolder(dir / "src" / "a.log", dir / "out" / "x.zip", "src").status, -1);
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+class ImportSessionTest : public ::testing::Test {
+protected:
+    ImportSessionTest() {
+        session = exporttest::sessionWithFolder(source);
+        fs::create_directories(logs);
+        fs::create_directories(work);
+    }
+
+    // The session folder with its manifest, archived as the export does.
+    fs::path exported(const std::string& name = "TestSession_Shop") {
+        db.exportUseCase.execute(session, source, std::vector<ScreenshotAnalysis>{});
+        const fs::path archive = work / (name + ".zip");
+        ZipArchiveWriter::writeFolder(source, archive, name);
+        return archive;
+    }
+
+    ImportSessionUseCase importer(ImportSessionUseCase::Limits limits = {}) {
+        return ImportSessionUseCase({db.hashing, logs, nullptr, nullptr, nullptr, limits});
+    }
+
+    exporttest::ExportStore db;
+    fs::path source = db.dir / "Session_1";
+    fs::path logs = db.dir / "SessionLogs";
+    fs::path work = db.dir / "work";
+    TestSession session;
+};
+
+TEST_F(ImportSessionTest, AnExportedArchiveComesBackAsAFolderWithItsManifest) {
+    const auto archive = exported();
+    auto use = importer();
+
+    const auto first = use.importArchive(archive);
+    const auto second = use.importArchive(archive);
+
+    EXPECT_EQ(first.folder, logs / "TestSession_Shop");
+    EXPECT_EQ(second.folder, logs / "TestSession_Shop (2)");
+    EXPECT_EQ(namesIn(logs), (std::set<std::string>{"TestSession_Shop", "TestSession_Shop (2)"}));
+    EXPECT_EQ(first.manifest.sessionId, session.id.toString());
+    EXPECT_EQ(namesIn(first.folder), namesIn(source));
+    for (const auto& name : namesIn(source))
+        EXPECT_EQ(readFile(first.folder / name), readFile(source / name)) << name;
+}
+
+TEST_F(ImportSessionTest, RefusesUnsafeArchivesWholeAndLeavesNothing) {
+    const std::string big(2 << 20, '\0'); // 2 MiB of zeros deflate to a few kilobytes
+    struct Refusal {
+        const char* what;
+        std::function<fs::path()> make;
+        ImportSessionUseCase::Limits limits;
+        Case expected;
+    };
+    const auto zipOf = [this](const char* file, std::vector<testing::ZipEntry> entries) {
+        const fs::path path = work / file;
+        testing::writeZipEntries(path, entries);
+        return path;
+    };
+    const std::vector<Refusal> refusals{
+        {"traversal", [&] { return zipOf("t.zip", {{"S/", ""}, {"S/../evil", "x"}}); }, {}, Case::unsafeEntryName},
+        {"absolute", [&] { return zipOf("a.zip", {{"/S/evil", "x"}}); }, {}, Case::unsafeEntryName},
+        {"backslash", [&] { return zipOf("b.zip", {{"S/..\\evil", "x"}}); }, {}, Case::unsafeEntryName},
+        {"nul",
+         [&] {
+             const auto path = zipOf("n.zip", {{"S/nameXtail", "x"}});
+             patchBytes(path, "nameXtail", std::string("name\0tail", 9));
+             return path;
+         },
+         {},
+         Case::unsafeEntryName},
+        {"link", [&] { return zipOf("l.zip", {{"S/", ""}, {"S/link", "/etc/passwd", 0120777}}); }, {}, Case::linkEntry},
+        {"two roots", [&] { return zipOf("r.zip", {{"S/a", "a"}, {"T/b", "b"}}); }, {}, Case::multipleRoots},
+        {"top-level file", [&] { return zipOf("f.zip", {{"S/a", "a"}, {"loose", "b"}}); }, {}, Case::multipleRoots},
+        {"duplicate",
+         [&] {
+             const auto path = zipOf("d.zip", {{"S/dup1", "a"}, {"S/dup2", "b"}});
+             patchBytes(path, "S/dup2", "S/dup1");
+             return path;
+         },
+         {},
+         Case::duplicateEntry},
+        {"file over folder", [&] { return zipOf("o.zip", {{"S/x", "a"}, {"S/x/y", "b"}}); }, {}, Case::duplicateEntry},
+        {"ratio", [&] { return zipOf("z.zip", {{"S/zeros.log", big}}); }, {}, Case::compressionRatio},
+        {"count", [&] { return exported(); }, {.maxEntries = 3}, Case::tooManyEntries},
+        {"entry size", [&] { return exported(); }, {.maxEntryBytes = 16}, Case::entryTooLarge},
+        {"total size", [&] { return exported(); }, {.maxTotalBytes = 64}, Case::archiveTooLarge},
+        {"no manifest", [&] { return zipOf("m.zip", {{"S/a", "a"}}); }, {}, Case::missingManifest},
+        {"checksum",
+         [&] {
+             db.exportUseCase.execute(session, source, std::vector<ScreenshotAnalysis>{});
+             testing::writeTextFile(source / "avd_logcat.log", "altered after the manifest\n");
+             ZipArchiveWriter::writeFolder(source, work / "c.zip", "S");
+             return work / "c.zip";
+         },
+         {},
+         Case::checksumMismatch},
+        {"unlisted file",
+         [&] {
+             db.exportUseCase.execute(session, source, std::vector<ScreenshotAnalysis>{});
+             testing::writeTextFile(source / "extra.txt", "not in the manifest");
+             ZipArchiveWriter::writeFolder(source, work / "u.zip", "S");
+             fs::remove(source / "extra.txt");
+             return work / "u.zip";
+         },
+         {},
+         Case::checksumMismatch},
+        {"not an archive",
+         [&] {
+             testing::writeTextFile(work / "x.zip", "plain text");
+             return work / "x.zip";
+         },
+         {},
+         Case::unreadable},
+    };
+    for (const auto& r : refusals) {
+        const fs::path archive = r.make();
+        try {
+            importer(r.limits).importArchive(archive);
+            ADD_FAILURE() << r.what << " was imported";
+        } catch (const ImportSessionUseCase::ImportError& e) {
+            EXPECT_EQ(e.kind(), r.expected) << r.what << ": " << e.what();
+        }
+        EXPECT_TRUE(fs::is_empty(logs)) << r.what;
+    }
+}
+
+TEST_F(ImportSessionTest, ADamagedEntryIsRefusedByItsCrc) {
+    const auto archive = work / "crc.zip";
+    testing::writeZipEntries(archive, {{"S/session_manifest.json", "{}"}, {"S/data.log", "ORIGINAL-CONTENT"}}, true);
+    patchBytes(archive, "ORIGINAL-CONTENT", "ALTERED!-CONTENT");
+    try {
+        importer().importArchive(archive);
+        ADD_FAILURE() << "imported";
+    } catch (const ImportSessionUseCase::ImportError& e) {
+        EXPECT_EQ(e.kind(), Case::damagedEntry) << e.what();
+    }
+    EXPECT_TRUE(fs::is_empty(logs));
+}
+
+} // namespace
+} // namespace kelvora
