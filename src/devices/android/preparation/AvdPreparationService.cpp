@@ -44,6 +44,7 @@ std::string withoutTrailingSlashes(std::string path) {
 
 struct AvdPreparationService::Worker {
     Uuid sessionId;
+    std::uint64_t task = 0;
     std::stop_source stop;
     std::promise<void> published;
     std::atomic<bool> done{false};
@@ -311,6 +312,7 @@ void AvdPreparationService::launchAvdPreparation(const Uuid& sessionId, const st
         if (preparationStepLabel_ != label) changes.label = label;
         preparationStepLabel_ = label;
         changes.task = preparationTask_ = task;
+        running->task = task;
         // The run waits until the launch is published, so that its own writes come after it.
         running->thread = std::thread(
             [this, running, go = running->published.get_future(), inputs = std::move(inputs), tracker]() mutable {
@@ -334,6 +336,24 @@ void AvdPreparationService::cancelPreparation(const Uuid& sessionId) {
             preparationTask_.reset();
             changes.task = preparationTask_;
         }
+    }
+    publish(changes);
+}
+
+bool AvdPreparationService::hasPreparationTask() const {
+    std::lock_guard lock(mutex_);
+    return preparationTask_.has_value();
+}
+
+void AvdPreparationService::cancelPreparationTask() {
+    Changes changes;
+    {
+        std::lock_guard lock(mutex_);
+        if (!preparationTask_) return;
+        for (auto& worker : workers_)
+            if (worker->task == *preparationTask_) worker->stop.request_stop();
+        preparationTask_.reset();
+        changes.task = preparationTask_;
     }
     publish(changes);
 }

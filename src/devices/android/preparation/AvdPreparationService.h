@@ -11,6 +11,7 @@
 #include "devices/android/avd/AvdInfo.h"
 #include "devices/android/preparation/AvdPreparationPipeline.h"
 #include "domain/script/BrickTraceEntry.h"
+#include "sessions/PreparationServiceProtocols.h"
 #include "sessions/PreparationSlot.h"
 #include "support/NotifyingValue.h"
 #include "support/Signal.h"
@@ -21,12 +22,9 @@ namespace kelvora {
 // Prepares the emulator of a session and runs its script there. A launch returns at once; the
 // run goes on a worker thread of its own, which the service owns and joins. Its state sits
 // behind one mutex; observers are told of changes outside it, on the thread that made them.
-class AvdPreparationService {
+class AvdPreparationService final : public AvdPreparationServiceProtocol {
 public:
-    using AvdsProvider = std::function<std::vector<AvdInfo>()>;
-    using SessionsChanged = std::function<void()>;
-    using ScheduleFinalization = std::function<void(const Uuid&)>;
-    using SessionCompleted = std::function<void(const Uuid&, const std::vector<BrickTraceEntry>&)>;
+    using AvdsProvider = AvailableAvdsProvider;
 
     struct Dependencies {
         std::shared_ptr<TestSessionRepositoryProtocol> repository;
@@ -49,20 +47,32 @@ public:
     // happens. A launch is never refused: the slot and the published run objects go to the
     // newest session, and an earlier run goes on until it returns.
     void launchAvdPreparation(const Uuid& sessionId, const std::optional<std::string>& avdName, bool wipeData,
-                              const std::optional<std::string>& avdPath);
+                              const std::optional<std::string>& avdPath) override;
     // Asks the session's run to stop at its next cancellation check. The published task is
     // forgotten only when the slot holds the session.
-    void cancelPreparation(const Uuid& sessionId);
+    void cancelPreparation(const Uuid& sessionId) override;
     // Waits until the runs started so far have ended and been handled.
     void waitForPreparations();
 
     bool isPreparingAvd() const;
-    PreparationSlot slot() const;
+    PreparationSlot slot() const override;
     std::optional<std::string> preparationStepLabel() const;
     std::shared_ptr<StepProgressTracker> stepProgressTracker() const;
     std::shared_ptr<SessionControlBridge> controlBridge() const;
     // The number of the running preparation the service publishes (1, 2, … per launch).
     std::optional<std::uint64_t> preparationTask() const;
+    bool hasPreparationTask() const override;
+    // Stops the published run, whatever session it serves, and forgets it.
+    void cancelPreparationTask() override;
+
+    void setOnSessionsChanged(SessionsChanged callback) override { onSessionsChanged.set(std::move(callback)); }
+    void setOnScheduleFinalization(ScheduleFinalization callback) override {
+        onScheduleFinalization.set(std::move(callback));
+    }
+    void setOnSessionCompleted(SessionCompleted callback) override { onSessionCompleted.set(std::move(callback)); }
+    void setAvailableAvdsProvider(AvailableAvdsProvider provider) override {
+        availableAvdsProvider.set(std::move(provider));
+    }
 
     Signal<bool> isPreparingAvdChanged;
     Signal<const PreparationSlot&> slotChanged;
