@@ -32,6 +32,7 @@ const char* caseName(SimPipelineError::Case c) {
     case C::cleanupFailed: return "cleanupFailed";
     case C::accessibilityNotGranted: return "accessibilityNotGranted";
     case C::cancelled: return "cancelled";
+    case C::scriptUnreadable: return "scriptUnreadable";
     }
     return "unknown";
 }
@@ -120,10 +121,17 @@ SimPipelineError SimPipelineError::accessibilityNotGranted() {
 
 SimPipelineError SimPipelineError::cancelled() { return {Case::cancelled, "Preparation cancelled"}; }
 
+SimPipelineError SimPipelineError::scriptUnreadable(std::string detail) {
+    SimPipelineError e(Case::scriptUnreadable, "Test script could not be read: " + detail);
+    e.detail_ = std::move(detail);
+    return e;
+}
+
 std::string SimPipelineError::textualForm() const {
     std::string payload;
     switch (case_) {
     case Case::toolingUnavailable:
+    case Case::scriptUnreadable:
     case Case::cleanupFailed: payload = "detail: " + text::debugQuoted(detail_); break;
     case Case::simulatorNotFound:
     case Case::runtimeLost: payload = "udid: " + text::debugQuoted(udid_); break;

@@ -23,6 +23,8 @@ public:
         cleanupFailed,
         accessibilityNotGranted,
         cancelled,
+        // The session's test case or its script could not be read; no script step may run.
+        scriptUnreadable,
     };
 
     static SimPipelineError toolingUnavailable(std::string detail);
@@ -37,6 +39,7 @@ public:
     static SimPipelineError cleanupFailed(std::string detail);
     static SimPipelineError accessibilityNotGranted();
     static SimPipelineError cancelled();
+    static SimPipelineError scriptUnreadable(std::string detail);
 
     Case errorCase() const { return case_; }
     const std::string& errorDescription() const { return description(); }
