@@ -17,6 +17,10 @@
 namespace kelvora {
 
 class DeviceLivenessRegistry;
+class ScreenshotAnalysisRepositoryProtocol;
+class TestSessionRepositoryProtocol;
+struct ScriptStep;
+struct StepExecutionOutcome;
 
 // The decisions taken when a session's run ends. Holds no state.
 class SessionCompletionService {
@@ -47,6 +51,23 @@ public:
 
     // The two lines that close an Android preparation sequence.
     static void logPreparationCompleted(const Uuid& sessionId, const std::filesystem::path& logcatFile);
+
+    // Ends a running session whose script has run: closing run event, outcome on the session,
+    // execution_metadata.json with the brick trace, report.html. The device and the control
+    // bridge are left as they are. A session that is absent or not running only gets a warning.
+    // Never throws.
+    static void completeSessionOnly(const std::optional<TestSession>& session, const Uuid& sessionId,
+                                    const std::filesystem::path& logFolder, const std::filesystem::path& logFile,
+                                    TestSessionRepositoryProtocol& sessions,
+                                    const ScreenshotAnalysisRepositoryProtocol& analyses, const RunText& reason,
+                                    std::optional<bool> scriptSucceeded, TestSessionStatus status,
+                                    const std::vector<StepExecutionOutcome>& stepOutcomes,
+                                    const std::vector<ScriptStep>& steps, SessionLogService::LogLevel level,
+                                    bool deviceStopsAfterStop, const Clock& clock = Clock::system());
+    // One trace entry per step outcome, in order.
+    static std::vector<BrickTraceEntry> brickTrace(const std::vector<StepExecutionOutcome>& stepOutcomes);
+    // The closing run event's key for an outcome status.
+    static const char* closingKey(TestSessionStatus status, bool deviceAlive, bool deviceStopsAfterStop);
 };
 
 } // namespace kelvora
