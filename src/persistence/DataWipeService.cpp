@@ -37,6 +37,8 @@ DataWipeResult DataWipeService::wipeAllData() {
                 logger_.debug("  deleted " + std::to_string(deleted) + " " + model + " record(s)");
                 result.emplace_back(model, deleted);
             }
+            // The team pull's cursor describes the rows just deleted: it goes with them.
+            db.exec("DELETE FROM \"TeamSyncCursor\"");
         });
     } catch (const std::exception& e) {
         logger_.error(std::string("❌ wipeAllData() failed: ") + e.what());

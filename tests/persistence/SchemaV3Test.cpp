@@ -24,7 +24,7 @@ TEST(SchemaV3Test, AVersionTwoStoreKeepsItsLinesAndGainsImportRows) {
         EXPECT_EQ(store.schemaVersion(), 2);
     }
     ModelStore store(file);
-    EXPECT_EQ(store.schemaVersion(), SchemaV3::version);
+    EXPECT_EQ(store.schemaVersion(), KelvoraMigrationPlan::plan().latest().version);
     EXPECT_EQ(LogLineRepository(store).countLines(session, std::nullopt, std::nullopt), 1);
     LogImportRepository imports(store);
     EXPECT_FALSE(imports.record(session)) << "lines from before have no completion row";

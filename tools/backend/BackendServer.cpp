@@ -322,7 +322,7 @@ BackendServer::SeedResult BackendServer::seed(std::string_view fixtureJson) {
     static const std::pair<const char*, const char*> kLists[] = {
         {"applications", "application"}, {"testCases", "testCase"},   {"testFileInfos", "testFileInfo"},
         {"presets", "preset"},           {"testSuites", "testSuite"}, {"testPlans", "testPlan"},
-        {"testSessions", "testSession"}, {"sessionTags", "sessionTag"}};
+        {"testSessions", "testSession"}, {"sessionTags", "sessionTag"},   {"changeRecords", "changeRecord"}};
     for (const auto& [key, kind] : kLists)
         for (const auto& doc : fixture.value(key, json::array()))
             impl_->team->seedRecord(kind, doc, org->id, result.userIds.front());

@@ -806,11 +806,16 @@ void TeamService::seedRecord(const std::string& kind, json doc, const std::strin
     if (!doc.contains("id")) doc["id"] = Uuid::generate().toString();
     doc["id"] = normalizedId(doc["id"]).value_or(doc["id"].get<std::string>());
     doc["orgId"] = orgId;
-    if (!doc.contains("ownerId") && kind != "sessionTag" && kind != "notesRevision") doc["ownerId"] = ownerId;
+    const bool changeRecord = kind == "changeRecord";
+    if (!doc.contains("ownerId") && kind != "sessionTag" && kind != "notesRevision" && !changeRecord)
+        doc["ownerId"] = ownerId;
     if (kind == "sessionTag") {
         if (!doc.contains("createdBy")) doc["createdBy"] = ownerId;
         if (!doc.contains("color")) doc["color"] = "#3366FF";
         if (!doc.contains("name")) doc["name"] = "Tag";
+    } else if (changeRecord) {
+        if (!doc.contains("changeType")) doc["changeType"] = "created";
+        if (doc.contains("entityId")) doc["entityId"] = normalizedId(doc["entityId"]).value_or(doc["entityId"].get<std::string>());
     } else if (kind != "notesRevision") {
         if (!doc.contains("isArchived")) doc["isArchived"] = false;
     }
@@ -830,6 +835,10 @@ void TeamService::seedRecord(const std::string& kind, json doc, const std::strin
     record.stamp = store_.nextStamp();
     record.version = version;
     record.ownerId = doc.value("ownerId", ownerId);
+    if (changeRecord) {
+        record.refType = doc.value("entityType", "");
+        record.refId = doc.value("entityId", "");
+    }
     record.doc = doc.dump();
     store_.put(record);
 }
