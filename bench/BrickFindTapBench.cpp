@@ -8,33 +8,15 @@
 //   BM_Capture, BM_Tap, BM_FrameStamp  the parts.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
+#include "FakeDeviceBench.h"
 #include "engine/DeviceDriver.h"
-#include "engine/bricks/core/BrickExecutor.h"
-#include "support/FileUtil.h"
 #include "vision/analysis/ScreenFrameSignature.h"
 #include "vision/text/ScreenImage.h"
-#include "vision/text/ScreenTextFinder.h"
-#include "vision/text/TesseractTextRecognizer.h"
-
-// Built without the tests, the fake tools are missing and both benchmarks skip.
-#ifndef KELVORA_FAKES_BIN_DIR
-#define KELVORA_FAKES_BIN_DIR ""
-#endif
 
 namespace {
 
 using namespace kelvora;
-
-bool fakesMissing(benchmark::State& state) {
-    if (!std::string(KELVORA_FAKES_BIN_DIR).empty()) return false;
-    state.SkipWithError("the fake device tools were not built");
-    return true;
-}
+using bench::fakesMissing;
 
 constexpr const char* scenario = R"({
   "android": {"devices": [{"serial": "emulator-5554", "screen": [720, 1280], "statusBar": "",
@@ -47,29 +29,8 @@ constexpr const char* scenario = R"({
   ]}}}}
 })";
 
-struct Bench {
-    Bench() {
-        writeFileAtomically(dir / "scenario.json", scenario);
-        setenv("KELVORA_FAKE_SCENARIO", (dir / "scenario.json").c_str(), 1);
-        context.adbPath = (std::filesystem::path(KELVORA_FAKES_BIN_DIR) / "adb").string();
-        context.serial = "emulator-5554";
-        context.logFolderURL = dir.path();
-        context.logFileURL = dir / "session.log";
-        BrickExecutor::Services services;
-        services.textFinder = finder;
-        executor = std::make_unique<BrickExecutor>(services);
-    }
-
-    TempDir dir{"kelvora-bench"};
-    std::shared_ptr<TesseractTextRecognizer> recognizer = std::make_shared<TesseractTextRecognizer>();
-    std::shared_ptr<ScreenTextFinder> finder = std::make_shared<ScreenTextFinder>(
-        ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages({"en"}), recognizer);
-    BrickExecutionContext context;
-    std::unique_ptr<BrickExecutor> executor;
-};
-
-Bench& bench() {
-    static Bench b;
+bench::FakeDeviceBench& bench() {
+    static bench::FakeDeviceBench b(scenario);
     return b;
 }
 

@@ -322,11 +322,13 @@ private:
                 "  mImeWindowVis=" + std::string(ui.keyboardShown() ? "3" : "0") + "\n");
         }
         if (w.size() >= 2 && w[1] == "window") {
-            std::string package = ui.foregroundPackage();
+            std::string package = ui.focusedPackage();
             std::string activity;
             if (package.empty()) {
                 package = kLauncherPackage;
                 activity = std::string(kLauncherPackage) + ".NexusLauncherActivity";
+            } else if (package != ui.foregroundPackage()) {
+                activity = package + ".DialogActivity";
             } else {
                 activity = call_.scenario.value("apps", json::object()).value(package, json::object()).value("activity", package + ".MainActivity");
             }

@@ -51,6 +51,15 @@ const json& DeviceUi::appDefinition(const std::string& package) const {
 
 std::string DeviceUi::foregroundPackage() const { return device_.value("foreground", ""); }
 
+std::string DeviceUi::focusedPackage() const {
+    const json* a = app();
+    if (a && a->contains("dialog") && (*a)["dialog"].is_object()) {
+        const std::string owner = (*a)["dialog"].value("owner", "");
+        if (!owner.empty()) return owner;
+    }
+    return foregroundPackage();
+}
+
 json* DeviceUi::app() {
     std::string package = foregroundPackage();
     if (package.empty() || !device_["apps"].contains(package)) return nullptr;
@@ -231,6 +240,8 @@ void DeviceUi::tap(int x, int y, UiEffects& effects) {
                     json& switches = ensureObject(screenState(), "switches");
                     bool on = switches.contains(key) ? switches[key].get<bool>() : e.value("on", false);
                     switches[key] = !on;
+                } else if (type == "keypad") {
+                    keypadTap(e, hit.frame, x, y, effects);
                 } else if (!e.contains("tap") && type != "button") {
                     continue;  // a plain label or box lets the tap through to what lies below
                 }
@@ -260,6 +271,19 @@ void DeviceUi::longPress(int x, int y, UiEffects& effects) {
         }
         return;
     }
+}
+
+void DeviceUi::keypadTap(const json& keypad, const Rect& frame, int x, int y, UiEffects& effects) {
+    static const char* const kKeys[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", nullptr, "0", nullptr};
+    if (!keypad.contains("keyLogcat") || frame.width < 3 || frame.height < 4) return;
+    const int col = std::min(2, (x - frame.x) / (frame.width / 3));
+    const int row = std::min(3, (y - frame.y) / (frame.height / 4));
+    const int cell = row * 3 + col;
+    std::string key = kKeys[cell] ? kKeys[cell] : keypad.value(cell == 9 ? "leftAction" : "rightAction", "");
+    if (key.empty()) return;
+    std::string line = keypad["keyLogcat"].get<std::string>();
+    if (const auto at = line.find("{key}"); at != std::string::npos) line.replace(at, 5, key);
+    effects.logcat.push_back(line);
 }
 
 void DeviceUi::swipe(int x1, int y1, int x2, int y2, UiEffects& effects) {

@@ -17,6 +17,9 @@
 //   "dismissDialog": true, "focus": "<field id>", "keyboard": true|false,
 //   "logcat": "line" | ["line", ...], "goTo": "<screen>", "clearStack": true,
 //   "dialog": "<dialog name>" | {<inline dialog>}, "back": true, "quit": true,
+// A dialog may name the package that owns it ("owner": "com.android.permissioncontroller"):
+// while it shows, that package holds the focus. A keypad element may carry "keyLogcat":
+// "PIN key {key}", the line each key's tap writes.
 //   "launch": "<package>"
 // Built-in reactions: a tap on a text field focuses it and shows the keyboard, a tap on a switch
 // toggles it, a dialog button dismisses its dialog before its own action, a tap on the dimmed
@@ -47,6 +50,9 @@ public:
 
     ScreenDescription currentScreen() const;
     std::string foregroundPackage() const;
+    // The owner of the dialog on screen when it names one (a system dialog over the app), else
+    // the foreground app.
+    std::string focusedPackage() const;
     std::string currentScreenName() const;
     bool keyboardShown() const;
     std::string focusedField() const;
@@ -73,6 +79,8 @@ private:
     void back(UiEffects& effects);
     void showScreen(const std::string& name, bool clearStack);
     nlohmann::json dialogDefinition(const nlohmann::json& ref) const;
+    // A key of a keypad writes its "keyLogcat" line, "{key}" replaced by the key's label.
+    void keypadTap(const nlohmann::json& keypad, const Rect& frame, int x, int y, UiEffects& effects);
 
     const nlohmann::json& scenario_;
     nlohmann::json& device_;

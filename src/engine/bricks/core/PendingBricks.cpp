@@ -10,30 +10,6 @@ BrickExecutionResult BrickExecutor::wait(const ScriptStep& step, BrickExecutionC
     return notAvailable(step.brickType);
 }
 
-BrickExecutionResult BrickExecutor::findButtonPair(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::handlePopup(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::handlePermission(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::setPermissionAutoHandle(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::tapPinpadDigit(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::tapAndPickFromPopup(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
 BrickExecutionResult BrickExecutor::pickFromList(const ScriptStep& step, BrickExecutionContext&) {
     return notAvailable(step.brickType);
 }
