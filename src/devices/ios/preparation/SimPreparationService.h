@@ -17,6 +17,7 @@
 #include "domain/script/BrickTraceEntry.h"
 #include "domain/script/ScriptStep.h"
 #include "domain/script/StepExecutionState.h"
+#include "sessions/PreparationServiceProtocols.h"
 #include "sessions/PreparationSlot.h"
 #include "support/Clock.h"
 #include "support/Signal.h"
@@ -42,11 +43,8 @@ class TestSessionRepositoryProtocol;
 // signal after the lock is released, on the thread that made it (the caller's for a launch, the
 // run's worker thread afterwards). Each session id has at most one worker thread; destruction
 // asks every run to stop and waits for it.
-class SimPreparationService {
+class SimPreparationService final : public SimPreparationServiceProtocol {
 public:
-    using SessionsChanged = std::function<void()>;
-    using ScheduleFinalization = std::function<void(const Uuid& sessionId)>;
-    using SessionCompleted = std::function<void(const Uuid& sessionId, const std::vector<BrickTraceEntry>& trace)>;
     using StepLabelCallback = std::function<void(const std::string& label)>;
     using StepStateCallback =
         std::function<void(int stepIndex, const StepExecutionState& state, const std::optional<std::string>& label)>;
@@ -96,24 +94,24 @@ public:
     // The log folder and its paths on the session are made before it returns. A session without
     // simulator UDID or name is only logged.
     void launchSimulatorPreparation(const Uuid& sessionId, const std::optional<std::string>& simulatorUDID,
-                                    const std::optional<std::string>& simulatorName, bool eraseBeforeRun);
+                                    const std::optional<std::string>& simulatorName, bool eraseBeforeRun) override;
     // Asks the session's run to stop, also after another launch took the slot; the published
     // state stays until the run has settled.
-    void cancelPreparation(const Uuid& sessionId);
+    void cancelPreparation(const Uuid& sessionId) override;
     // Asks the run of the current preparation task to stop, whatever session it serves.
-    void cancelPreparationTask();
+    void cancelPreparationTask() override;
 
     bool isPreparingSimulator() const;
-    PreparationSlot slot() const;
+    PreparationSlot slot() const override;
     std::optional<std::string> preparationStepLabel() const;
     std::shared_ptr<StepProgressTracker> stepProgressTracker() const;
     std::shared_ptr<SessionControlBridge> controlBridge() const;
     // True while a preparation task is current (it has not settled, nor been cancelled).
-    bool hasPreparationTask() const;
+    bool hasPreparationTask() const override;
 
-    void setOnSessionsChanged(SessionsChanged callback);
-    void setOnScheduleFinalization(ScheduleFinalization callback);
-    void setOnSessionCompleted(SessionCompleted callback);
+    void setOnSessionsChanged(SessionsChanged callback) override;
+    void setOnScheduleFinalization(ScheduleFinalization callback) override;
+    void setOnSessionCompleted(SessionCompleted callback) override;
 
     Signal<bool> isPreparingSimulatorChanged;
     Signal<const PreparationSlot&> slotChanged;
