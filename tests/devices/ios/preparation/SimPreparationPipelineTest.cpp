@@ -376,7 +376,7 @@ TEST_F(SimPreparationPipelineTest, EachScriptEndingCompletesTheSession) {
     };
     struct Case {
         std::string name;
-        std::deque<Reply> replies; // preflight first, then tapButton and its retries
+        std::deque<Reply> replies; // tapButton and its retries (the pipeline has done the preflight)
         bool deviceLostMark;
         TestSessionStatus status;
         std::optional<bool> succeeded;
@@ -384,12 +384,12 @@ TEST_F(SimPreparationPipelineTest, EachScriptEndingCompletesTheSession) {
         SessionLogService::LogLevel level;
     };
     const std::vector<Case> cases{
-        {"passes", {Reply::ok(), Reply::ok()}, false, TestSessionStatus::completed, true,
+        {"passes", {Reply::ok()}, false, TestSessionStatus::completed, true,
          "{OK} SESSION COMPLETED — script completed (emulator kept running)", SessionLogService::LogLevel::ok},
-        {"fails", std::deque<Reply>(12, Reply::fail("no button")), false, TestSessionStatus::completed, false,
+        {"fails", std::deque<Reply>(64, Reply::fail("no button")), false, TestSessionStatus::completed, false,
          "{ERR} SESSION COMPLETED — script finished with errors (emulator kept running)",
          SessionLogService::LogLevel::error},
-        // The stop comes during the first step; the run ends at the next step boundary.
+        // The stop comes during the first tap; the run ends at the next step boundary.
         {"stopped", {Reply::ok().then(stop)}, false, TestSessionStatus::stopped, std::nullopt,
          "{WARN} SESSION STOPPED — stopped by operator (device kept running)", SessionLogService::LogLevel::warn},
         {"device lost", {Reply::ok().then(lose)}, true, TestSessionStatus::interrupted, std::nullopt,
@@ -400,7 +400,7 @@ TEST_F(SimPreparationPipelineTest, EachScriptEndingCompletesTheSession) {
         bridge = std::make_shared<SessionControlBridge>(bed.clock);
         const auto simulator = Uuid::generate().toString();
         bed.useTools({{simulator, "Shutdown"}});
-        const auto session = bed.addSession(simulator, testing::scriptJson({BrickType::preflight, BrickType::tapButton}));
+        const auto session = bed.addSession(simulator, testing::scriptJson({BrickType::preflight, BrickType::tapButton, BrickType::tapButton}));
         if (c.deviceLostMark)
             DeviceLivenessRegistry::shared().record(DeviceLifecycleEvent::lost(simulator, simulator, Platform::iOS));
         bed.executor.replies = c.replies;
