@@ -34,18 +34,7 @@ bench::FakeDeviceBench& bench() {
     return b;
 }
 
-void BM_CaptureAndRecognize(benchmark::State& state) {
-    if (fakesMissing(state)) return;
-    auto& b = bench();
-    const auto file = b.dir / "0_capture.png";
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.recognizer->cache().clear();
-        state.ResumeTiming();
-        if (!deviceDriver(b.context)->captureScreenshot(file)) return state.SkipWithError("capture failed");
-        benchmark::DoNotOptimize(b.finder->recognizeText(file, false, std::nullopt));
-    }
-}
+void BM_CaptureAndRecognize(benchmark::State& state) { bench::captureAndRecognize(state, bench(), false); }
 
 void BM_FindAndTap(benchmark::State& state) {
     if (fakesMissing(state)) return;

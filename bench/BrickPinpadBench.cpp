@@ -40,18 +40,7 @@ ScriptStep digitStep() {
     return step;
 }
 
-void BM_CaptureAndRecognize(benchmark::State& state) {
-    if (fakesMissing(state)) return;
-    auto& b = bench();
-    const auto file = b.dir / "0_capture.png";
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.recognizer->cache().clear();
-        state.ResumeTiming();
-        if (!deviceDriver(b.context)->captureScreenshot(file)) return state.SkipWithError("capture failed");
-        benchmark::DoNotOptimize(b.finder->recognizeText(file, true, std::nullopt));
-    }
-}
+void BM_CaptureAndRecognize(benchmark::State& state) { bench::captureAndRecognize(state, bench(), true); }
 
 void BM_PinpadDigit(benchmark::State& state) {
     if (fakesMissing(state)) return;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/DeviceDriver.h"
 #include "engine/bricks/core/BrickExecutor.h"
 #include "support/FileUtil.h"
 #include "vision/text/ScreenTextFinder.h"
@@ -48,5 +49,19 @@ struct FakeDeviceBench {
     BrickExecutionContext context;
     std::unique_ptr<BrickExecutor> executor;
 };
+
+// One capture through the device driver and one recognition of it, the recognizer's cache
+// emptied before each round.
+inline void captureAndRecognize(benchmark::State& state, FakeDeviceBench& b, bool correction) {
+    if (fakesMissing(state)) return;
+    const auto file = b.dir / "0_capture.png";
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.recognizer->cache().clear();
+        state.ResumeTiming();
+        if (!deviceDriver(b.context)->captureScreenshot(file)) return state.SkipWithError("capture failed");
+        benchmark::DoNotOptimize(b.finder->recognizeText(file, correction, std::nullopt));
+    }
+}
 
 } // namespace kelvora::bench
