@@ -4,13 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/RunLogCapture.h"
-#include "engine/ScriptExecutionEngine.h"
-#include "engine/bricks/core/BrickExecutor.h"
+#include "engine/bricks/screen/DeviceBrickRun.h"
 #include "fakes/apps/DialogApps.h"
-#include "testing/FakeToolBed.h"
-#include "testing/LogCapture.h"
-#include "vision/text/ScreenTextFinder.h"
 
 namespace kelvora {
 namespace {
@@ -28,30 +23,19 @@ std::string scenario(const fakes::apps::PermissionWording& wording) {
            fakes::apps::dialogAppJson(wording) + "}}";
 }
 
-class DialogBricksDeviceTest : public ::testing::Test {
+class DialogBricksDeviceTest : public testing::DeviceBrickRun {
 protected:
     DialogBricksDeviceTest() {
-        context.sessionId = Uuid::generate();
-        context.logFileURL = runLog.logFile;
-        context.logFolderURL = runLog.dir.path();
-        context.adbPath = FakeToolBed::toolPath("adb").string();
-        context.serial = "emulator-5554";
+        useEmulator();
         context.installedPackageName = fakes::apps::dialogPackage;
-        context.session = TestSession{};
-        context.session->avdScreenWidth = 720;
-        context.session->avdScreenHeight = 1280;
     }
     ScriptStep step(BrickType type, std::optional<std::string> target = std::nullopt) {
-        ScriptStep s(type, static_cast<std::int64_t>(steps.size()), clock);
-        s.targetText = std::move(target);
-        s.retryCount = 0;
+        auto s = DeviceBrickRun::step(type, std::move(target));
         s.failurePolicy = FailurePolicy::ignore;  // every outcome is checked below
         return s;
     }
-    void add(ScriptStep s) { steps.push_back(std::move(s)); }
     std::vector<StepExecutionOutcome> run() {
-        ScriptExecutionEngine engine(context, executor, clock);
-        return engine.run(steps).stepOutcomes;
+        return runScript().stepOutcomes;
     }
     // The app's logcat lines so far.
     static std::vector<std::string> appLogcat(const FakeToolBed& bed) {
@@ -64,20 +48,6 @@ protected:
         const auto state = json::parse(bed.stateJson());
         return state["android"]["devices"][0]["apps"][fakes::apps::dialogPackage];
     }
-
-    ManualClock clock;
-    testing::LogCapture appLog;
-    testing::RunLogCapture runLog;
-    BrickExecutionContext context;
-    std::shared_ptr<ScreenTextFinder> finder = std::make_shared<ScreenTextFinder>(
-        ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages({"en"}));
-    BrickExecutor executor{[this] {
-        BrickExecutor::Services s;
-        s.clock = &clock;
-        s.textFinder = finder;
-        return s;
-    }()};
-    std::vector<ScriptStep> steps;
 };
 
 TEST_F(DialogBricksDeviceTest, PermissionDialogsAreAnsweredOnlyWhenTheSystemShowsThem) {

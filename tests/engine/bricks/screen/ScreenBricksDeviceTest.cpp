@@ -3,13 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/RunLogCapture.h"
-#include "engine/ScriptExecutionEngine.h"
-#include "engine/bricks/core/BrickExecutor.h"
+#include "engine/bricks/screen/DeviceBrickRun.h"
 #include "fakes/apps/SampleApps.h"
-#include "testing/FakeToolBed.h"
-#include "testing/LogCapture.h"
-#include "vision/text/ScreenTextFinder.h"
 
 namespace kelvora {
 namespace {
@@ -32,51 +27,14 @@ std::string iosScenario() {
            fakes::apps::loginAppJson(2556) + "}}";
 }
 
-class ScreenBricksDeviceTest : public ::testing::Test {
+class ScreenBricksDeviceTest : public testing::DeviceBrickRun {
 protected:
-    ScreenBricksDeviceTest() {
-        context.sessionId = Uuid::generate();
-        context.logFileURL = runLog.logFile;
-        context.logFolderURL = runLog.dir.path();
-    }
-    // The fake emulator of `bed`, 720 x 1280 as the session recorded it.
-    void useEmulator() {
-        context.adbPath = FakeToolBed::toolPath("adb").string();
-        context.serial = "emulator-5554";
-        context.session = TestSession{};
-        context.session->avdScreenWidth = 720;
-        context.session->avdScreenHeight = 1280;
-    }
-    ScriptStep step(BrickType type, std::optional<std::string> target = std::nullopt) {
-        ScriptStep s(type, static_cast<std::int64_t>(steps.size()), clock);
-        s.targetText = std::move(target);
-        s.retryCount = 0;
-        return s;
-    }
-    void add(ScriptStep s) { steps.push_back(std::move(s)); }
     // A step whose failure the run goes past.
     void addExpectedFailure(ScriptStep s) {
         s.failurePolicy = FailurePolicy::ignore;
         add(std::move(s));
     }
-    ScriptExecutionResult run() {
-        ScriptExecutionEngine engine(context, executor, clock);
-        return engine.run(steps);
-    }
-
-    ManualClock clock;
-    testing::LogCapture appLog;
-    testing::RunLogCapture runLog;
-    BrickExecutionContext context;
-    std::shared_ptr<ScreenTextFinder> finder = std::make_shared<ScreenTextFinder>(
-        ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages({"en"}));
-    BrickExecutor executor{[this] {
-        BrickExecutor::Services s;
-        s.clock = &clock;
-        s.textFinder = finder;
-        return s;
-    }()};
-    std::vector<ScriptStep> steps;
+    ScriptExecutionResult run() { return runScript(); }
 };
 
 TEST_F(ScreenBricksDeviceTest, ALoginAndAListOnTheEmulator) {
