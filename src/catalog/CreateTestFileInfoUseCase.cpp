@@ -1,10 +1,10 @@
 #include "catalog/CreateTestFileInfoUseCase.h"
 
-#include "catalog/CatalogRecordMapping.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
 #include "support/Text.h"
 #include "team/TeamApiClientProtocol.h"
 #include "team/TeamApiError.h"
+#include "team/sync/TeamRecordMapping.h"
 
 namespace kelvora {
 
@@ -102,7 +102,7 @@ TestFileInfo CreateTestFileInfoUseCase::createOnServer(const Input& input, Creat
                             (e.existingId() ? e.existingId()->toString() : std::string("nil")));
         throw;
     }
-    auto record = catalogrecords::makeTestFileInfo(created);
+    auto record = makeTestFileInfo(created);
     repository_.insert(record);
     logger_.info("Test file info created: " + created.id.toString());
     return record;

@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "catalog/CatalogRecordMapping.h"
 #include "catalog/CatalogWritePath.h"
 #include "persistence/TeamOutboxRepositoryProtocol.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
 #include "team/TeamApiClientProtocol.h"
+#include "team/sync/TeamRecordMapping.h"
 
 namespace kelvora {
 
@@ -73,7 +73,7 @@ std::int64_t RegisterLocalOnlyTestCasesUseCase::run(std::stop_token stop) {
         const std::string id = testCase.id.toString();
         try {
             const auto record = apiClient_.createTestCase(requestFor(testCase), stop);
-            catalogrecords::applyTestCase(testCase, record);
+            updateTestCase(testCase, record);
             repository_.save(testCase);
         } catch (const std::exception& e) {
             logger_.error("could not register local-only case " + id + ": " + e.what());

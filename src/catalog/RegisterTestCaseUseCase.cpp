@@ -1,10 +1,10 @@
 #include "catalog/RegisterTestCaseUseCase.h"
 
 #include "app/AppError.h"
-#include "catalog/CatalogRecordMapping.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
 #include "support/Text.h"
 #include "team/TeamApiClientProtocol.h"
+#include "team/sync/TeamRecordMapping.h"
 
 namespace kelvora {
 
@@ -38,7 +38,7 @@ TestCase RegisterTestCaseUseCase::execute(const std::optional<Uuid>& clientId, c
             logger_.error(std::string("createTestCase network call failed: ") + e.what());
             throw;
         }
-        auto stored = catalogrecords::makeTestCase(created);
+        auto stored = makeTestCase(created);
         try {
             repository_.insert(stored);
         } catch (const std::exception& e) {
