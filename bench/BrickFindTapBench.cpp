@@ -66,11 +66,7 @@ void BM_Capture(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(deviceDriver(b.context)->captureScreenshot(file));
 }
 
-void BM_Tap(benchmark::State& state) {
-    if (fakesMissing(state)) return;
-    auto& b = bench();
-    for (auto _ : state) benchmark::DoNotOptimize(deviceDriver(b.context)->tap(360, 1200, 720, 1280));
-}
+void BM_Tap(benchmark::State& state) { bench::tapOnce(state, bench()); }
 
 // The frame stamp of a found element, from the screenshot the search decoded.
 void BM_FrameStamp(benchmark::State& state) {

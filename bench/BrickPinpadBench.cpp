@@ -54,11 +54,7 @@ void BM_PinpadDigit(benchmark::State& state) {
     }
 }
 
-void BM_Tap(benchmark::State& state) {
-    if (fakesMissing(state)) return;
-    auto& b = bench();
-    for (auto _ : state) benchmark::DoNotOptimize(deviceDriver(b.context)->tap(360, 1200, 720, 1280));
-}
+void BM_Tap(benchmark::State& state) { bench::tapOnce(state, bench()); }
 
 // Keypad detection alone, on the blocks of one recognition.
 void BM_Detect(benchmark::State& state) {

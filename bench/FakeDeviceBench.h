@@ -64,4 +64,10 @@ inline void captureAndRecognize(benchmark::State& state, FakeDeviceBench& b, boo
     }
 }
 
+// One tap on the simulated device, an adb process each.
+inline void tapOnce(benchmark::State& state, FakeDeviceBench& b) {
+    if (fakesMissing(state)) return;
+    for (auto _ : state) benchmark::DoNotOptimize(deviceDriver(b.context)->tap(360, 1200, 720, 1280));
+}
+
 } // namespace kelvora::bench
