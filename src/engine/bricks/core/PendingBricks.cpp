@@ -4,8 +4,6 @@
 
 namespace kelvora {
 
-void BrickExecutor::autoHandlePermissionPreStep(const ScriptStep&, BrickExecutionContext&) {}
-
 BrickExecutionResult BrickExecutor::wait(const ScriptStep& step, BrickExecutionContext&) {
     return notAvailable(step.brickType);
 }
