@@ -4,10 +4,6 @@
 
 namespace kelvora {
 
-BrickExecutionResult BrickExecutor::wait(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
 BrickExecutionResult BrickExecutor::pickFromList(const ScriptStep& step, BrickExecutionContext&) {
     return notAvailable(step.brickType);
 }
@@ -17,14 +13,6 @@ BrickExecutionResult BrickExecutor::filterAndTap(const ScriptStep& step, BrickEx
 }
 
 BrickExecutionResult BrickExecutor::toggleRowControl(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::waitForLabelToDisappear(const ScriptStep& step, BrickExecutionContext&) {
-    return notAvailable(step.brickType);
-}
-
-BrickExecutionResult BrickExecutor::waitForScreenChange(const ScriptStep& step, BrickExecutionContext&) {
     return notAvailable(step.brickType);
 }
 
