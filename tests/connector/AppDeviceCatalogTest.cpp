@@ -70,6 +70,7 @@ TEST(AppDeviceCatalogTest, ListsAvdsThenSimulatorsThenAdbDevicesOnTheTestBed) {
 
 TEST(AppDeviceCatalogTest, NoSdkAndNoSimulatorsGiveNothing) {
     TempDir home("kelvora-nosdk");
+    testing::ScopedEnv avdHome("ANDROID_AVD_HOME", (home / "avd").string());
     AndroidSDKLocator::Sources sources;
     sources.environment = AndroidSDKLocator::Environment{{"PATH", (home / "bin").string()}};
     sources.homeDirectory = home.path().string();
