@@ -139,9 +139,9 @@ TEST_F(SessionManifestTest, ChecksumsCoverEveryEntryButTheManifestItself) {
     EXPECT_FALSE(sums.contains("link"));
     EXPECT_EQ(sums[".hidden"], Sha256::hex("h"));
     EXPECT_EQ(sums["avd_logcat.log"], Sha256::hex("I/Tag: line\n"));
-    // A subfolder is one digest over its files: relative path, then contents.
-    EXPECT_EQ(sums["shots"], Sha256::hex("a.pnga"));
-    EXPECT_TRUE(log.contains("WARN", "ExportSessionUseCase", "Could not hash link: Cannot open file for hashing: " +
+    // A subfolder is one digest over its files: relative path from "/", then contents.
+    EXPECT_EQ(sums["shots"], Sha256::hex("/a.pnga"));
+    EXPECT_TRUE(log.contains("WARN", "ExportSessionUseCase", "Could not hash link: Hashing Error: Cannot open file for hashing: " +
                                                                    (folder / "link").string()))
         << log.dump();
     EXPECT_TRUE(log.contains("INFO", "ExportSessionUseCase", "Computed checksums for 5 files"));
