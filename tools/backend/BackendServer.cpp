@@ -30,6 +30,7 @@
 #include "support/FileUtil.h"
 #include "support/KelvoraError.h"
 #include "support/SecureRandom.h"
+#include "support/Uuid.h"
 
 namespace kelvora::backend {
 
