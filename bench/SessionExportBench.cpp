@@ -18,7 +18,7 @@
 
 #include "artifacts/export/ExportSessionFolderUseCase.h"
 #include "artifacts/export/ExportSessionUseCase.h"
-#include "artifacts/export/HashingServiceProtocol.h"
+#include "platform/files/SHA256HashingService.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
@@ -149,7 +149,7 @@ void measure(benchmark::State& state, Export&& exportOnce) {
     NoRecords records;
     NoApplications applications;
     NoFiles files;
-    Sha256HashingService hashing;
+    SHA256HashingService hashing;
     ExportSessionUseCase manifest({records, records, applications, files, hashing});
     const TestSession t = benchSession();
     auto& s = session();
