@@ -92,8 +92,8 @@ public:
 
 // The direct PUT: fails for the files named in `failing`, records the order of starts and how
 // many PUTs had finished when each started. With `rendezvous` set, a PUT waits (a bounded
-// wait) until that many PUTs are in flight or every expected PUT has started, so PUTs that
-// really run together are seen together.
+// wait) until the other PUTs of its group of that many (of `expected` in all) have started,
+// so PUTs that really run together are seen together.
 class FakePut {
 public:
     UploadSessionArtifactsUseCase::PutFile function() {
@@ -107,10 +107,12 @@ public:
         finishedAtStart_.push_back(finished_);
         urls_.push_back(url);
         changed_.notify_all();
-        if (rendezvous > 0)
-            changed_.wait_for(lock, std::chrono::seconds(10), [this] {
-                return inFlight_ >= rendezvous || static_cast<int>(urls_.size()) >= expected;
-            });
+        if (rendezvous > 0) {
+            // Until every PUT of this one's group of `rendezvous` has started.
+            const auto group = (urls_.size() - 1) / static_cast<std::size_t>(rendezvous) + 1;
+            const auto until = std::min(static_cast<std::size_t>(expected), group * static_cast<std::size_t>(rendezvous));
+            changed_.wait_for(lock, std::chrono::seconds(10), [this, until] { return urls_.size() >= until; });
+        }
         --inFlight_;
         ++finished_;
         changed_.notify_all();

@@ -103,7 +103,7 @@ public:
         AuthSession session;
         session.accessToken = member.accessToken;
         session.refreshToken = member.refreshToken;
-        session.expiresIn = 3600 * 24 * 30;
+        session.expiresIn = 3600;
         session.issuedAt = sessionInstant(backend.clock().now());
         session.user.id = member.userId;
         sessionStore.save(session);
