@@ -123,13 +123,13 @@ public:
         s.logFolderPath = folder.string();
         s.logFilePath = (folder / "session.log").string();
         s.finishedAt = backend.clock().now();
+        fs::create_directories(folder / "screenshots");
         std::string log;
         for (int i = 0; i < 400; ++i) log += "[10:00:0" + std::to_string(i % 10) + "] step " + std::to_string(i) + "\n";
         writeFileAtomically(folder / "session.log", log + std::to_string(n));
         std::string logcat;
         for (int i = 0; i < 600; ++i) logcat += "03-14 09:26:00.000 I Tag: line " + std::to_string(i * n) + "\n";
         writeFileAtomically(folder / "avd_logcat.log", logcat);
-        fs::create_directories(folder / "screenshots");
         ScreenImage::filled(64, 48, 0x100000u * static_cast<std::uint32_t>(n + 1)).writePng(folder / "screenshots" / "a.png");
         ScreenImage::filled(64, 48, 0x000100u * static_cast<std::uint32_t>(n + 7)).writePng(folder / "screenshots" / "b.png");
         sessions.insert(s);
