@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <set>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -31,10 +32,27 @@ struct RunPlan {
     // The plan of a suite with its resolved cases; none when the suite has no application.
     static std::optional<RunPlan> fromSuite(const TestSuite& suite, std::vector<TestCase> cases,
                                             const std::vector<TestFileInfo>& testFiles);
+    // The plan of an expanded test plan; its platforms are those of the application's test
+    // files that are not archived.
+    static RunPlan fromTestPlan(const TestPlan& testPlan, std::vector<TestCase> cases, const Uuid& applicationId,
+                                const std::vector<TestFileInfo>& applicationTestFiles);
     // The platforms recorded on the files; texts other than "android" and "iOS" are skipped.
     static std::set<Platform> platformsOf(const std::vector<TestFileInfo>& testFiles);
 
     bool isAdhocCase() const { return std::holds_alternative<TestCase>(kind); }
+    const TestSuite* suite() const { return std::get_if<TestSuite>(&kind); }
+    const TestPlan* testPlan() const { return std::get_if<TestPlan>(&kind); }
+
+    // The plan's title in lists, sheets and log lines: the suite's or test plan's name, or the
+    // localized "runPlan.adhoc.displayName" with the test case's title.
+    std::string displayName() const;
 };
+
+// What the new test session wizard is opened with: one test case or a suite.
+using RunTarget = std::variant<TestCase, TestSuite>;
+// The test case's or the suite's application.
+std::optional<Uuid> applicationIdOf(const RunTarget& target);
+// The test case's title or the suite's name.
+std::string titleOf(const RunTarget& target);
 
 } // namespace kelvora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -32,3 +34,13 @@ private:
 };
 
 } // namespace kelvora
+
+// The case (0 android, 1 ios), then the payload's own hash.
+template <>
+struct std::hash<kelvora::RunQueueDevice> {
+    std::size_t operator()(const kelvora::RunQueueDevice& d) const noexcept {
+        const std::size_t payload = d.isAndroid() ? std::hash<kelvora::AvdInfo>{}(*d.avd())
+                                                  : std::hash<kelvora::SimulatorInfo>{}(*d.simulator());
+        return (d.isAndroid() ? 0u : 1u) ^ (payload + 0x9e3779b97f4a7c15ull + (payload << 6) + (payload >> 2));
+    }
+};

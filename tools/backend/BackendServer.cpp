@@ -30,6 +30,7 @@
 #include "support/FileUtil.h"
 #include "support/KelvoraError.h"
 #include "support/SecureRandom.h"
+#include "support/Uuid.h"
 
 namespace kelvora::backend {
 
@@ -377,6 +378,44 @@ std::vector<JournalEntry> BackendServer::journal() const {
 void BackendServer::clearJournal() {
     std::lock_guard lock(impl_->journalMutex);
     impl_->journal.clear();
+}
+
+// --- Notes test control ---
+
+namespace {
+// Runs one notes route as `userId`, past the fault plan and the journal.
+std::string notesRouteAs(std::mutex& dataMutex, AuthService& auth, BackendStore& store, const Router& router,
+                         const std::string& userId, ApiRequest request) {
+    const std::string session = [&] {
+        std::lock_guard lock(dataMutex);
+        return auth.signIn(userId, "Teammate Device");
+    }();
+    request.headers["authorization"] = "Bearer " + json::parse(session).at("accessToken").get<std::string>();
+    const auto match = router.match(request);
+    if (!match.handler) throw KelvoraError("No notes route for " + request.method + " " + request.path);
+    std::lock_guard lock(dataMutex);
+    SQLite::Transaction tx(store.db());
+    const ApiReply reply = (*match.handler)(request);
+    tx.commit();
+    return reply.body;
+}
+} // namespace
+
+std::string BackendServer::writeNotesTopicAs(const std::string& userId, const std::string& appId,
+                                             const std::string& topic, const std::string& notes) {
+    ApiRequest request;
+    request.method = "PUT";
+    request.path = "api/v1/applications/" + appId + "/authoring-notes/topics/" + topic;
+    request.body = json{{"notes", notes}, {"id", Uuid::generate().toString()}}.dump();
+    return notesRouteAs(impl_->dataMutex, *impl_->auth, *impl_->store, impl_->router, userId, std::move(request));
+}
+
+std::string BackendServer::deleteNotesTopicAs(const std::string& userId, const std::string& appId,
+                                              const std::string& topic) {
+    ApiRequest request;
+    request.method = "DELETE";
+    request.path = "api/v1/applications/" + appId + "/authoring-notes/topics/" + topic;
+    return notesRouteAs(impl_->dataMutex, *impl_->auth, *impl_->store, impl_->router, userId, std::move(request));
 }
 
 } // namespace kelvora::backend

@@ -62,6 +62,12 @@ public:
     std::vector<JournalEntry> journal() const;
     void clearJournal();
 
+    // --- Notes test control: a teammate's change, made as `userId` through the notes routes ---
+    // The route's reply (JSON text); a written topic's new version is its "id".
+    std::string writeNotesTopicAs(const std::string& userId, const std::string& appId, const std::string& topic,
+                                  const std::string& notes);
+    std::string deleteNotesTopicAs(const std::string& userId, const std::string& appId, const std::string& topic);
+
     static std::string signingKeyFileName() { return "signing.key"; }
 
 private:

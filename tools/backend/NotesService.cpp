@@ -19,6 +19,7 @@ namespace {
 const RecordSchema kUpdateNotes{{"notes", T::text, true}, {"kind", T::text, false}, {"description", T::text, false},
                                 {"id", T::uuid, true}};
 const RecordSchema kUpdateLanguage{{"language", T::text, true}};
+constexpr std::size_t kMaxIndexApps = 100;
 
 struct Topic {
     std::string topic, id, kind, description, notes, updatedAt, updatedBy;
@@ -125,8 +126,14 @@ ApiReply NotesService::putTopic(ApiRequest& request) {
                                    std::to_string(options_.maxNotesBytesPerTopic) + " bytes.");
     const std::string name = request.param("topic");
     const auto existing = topicsOf(store_, appId, name);
+    // A push retried with the version id it already landed as is answered with that version,
+    // without a new revision.
+    if (!existing.empty() && Uuid::parse(existing[0].id) == Uuid::parse(body["id"].get<std::string>()))
+        return ApiReply::json(200, topicJson(existing[0], appId, appNotes(store_, appId).language,
+                                             options_.maxNotesBytesPerTopic)
+                                       .dump());
     if (existing.empty() && static_cast<std::int64_t>(topicsOf(store_, appId).size()) >= options_.maxNotesTopics)
-        return ApiReply::error(413, "PAYLOAD_TOO_LARGE",
+        return ApiReply::error(409, "TOO_MANY_TOPICS",
                                "An application may have at most " + std::to_string(options_.maxNotesTopics) +
                                    " topics.");
     Topic t;
@@ -233,14 +240,21 @@ ApiReply NotesService::indexes(ApiRequest& request) {
     const auto& ctx = std::get<TeamContext>(c);
     json list = json::array();
     const std::string ids = request.queryValue("appIds");
+    std::vector<std::string> wanted;
     std::size_t i = 0;
     while (i < ids.size()) {
         std::size_t j = ids.find(',', i);
         if (j == std::string::npos) j = ids.size();
-        auto app = team_.load(ctx, "application", ids.substr(i, j - i));
+        wanted.push_back(ids.substr(i, j - i));
+        i = j + 1;
+    }
+    if (wanted.size() > kMaxIndexApps)
+        return ApiReply::error(400, "VALIDATION_ERROR",
+                               "appIds may name at most " + std::to_string(kMaxIndexApps) + " applications.");
+    for (const auto& id : wanted) {
+        auto app = team_.load(ctx, "application", id);
         // Applications the caller cannot see are left out.
         if (auto* record = std::get_if<StoredRecord>(&app)) list.push_back(indexJson(store_, record->id, options_));
-        i = j + 1;
     }
     return ApiReply::json(200, json{{"indexes", list}}.dump());
 }

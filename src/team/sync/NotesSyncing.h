@@ -49,15 +49,4 @@ public:
                                                std::stop_token stop) = 0;
 };
 
-// Stands in until the notes engine exists: pushes nothing and finds nothing behind.
-class NoNotesSync final : public NotesSyncing {
-public:
-    int pushTombstones(std::stop_token) override { return 0; }
-    int pushEdits(std::stop_token) override { return 0; }
-    std::vector<Uuid> checkNotes(const RevisionSignals&) override { return {}; }
-    NotesReconcileCounts reconcileApps(const std::vector<Uuid>&, const RevisionSignals&, std::stop_token) override {
-        return {};
-    }
-};
-
 } // namespace kelvora

@@ -9,6 +9,7 @@
 
 #include "app/AppSignals.h"
 #include "backend/BackendAvailabilityMonitor.h"
+#include "notes/NotesSyncEngine.h"
 #include "persistence/ModelStore.h"
 #include "support/DateTime.h"
 #include "support/KelvoraError.h"
@@ -104,7 +105,7 @@ struct TeamSyncService::PullOutcome {
 
 TeamSyncService::TeamSyncService(Dependencies dependencies)
     : deps_(std::move(dependencies)),
-      ownNotes_(deps_.notesEngine ? nullptr : std::make_unique<NoNotesSync>()),
+      ownNotes_(deps_.notesEngine ? nullptr : NotesSyncEngine::overStore(deps_.apiClient, deps_.store, deps_.clock)),
       notes_(deps_.notesEngine ? *deps_.notesEngine : *ownNotes_),
       signals_(deps_.signals ? *deps_.signals : AppSignals::shared()), logger_(deps_.logger) {
     auto& defaults = deps_.defaults;

@@ -53,7 +53,7 @@ public:
         Clock& clock;
         BackendAvailabilityMonitor* availabilityMonitor = nullptr;
         TeamOutboxDraining* outboxDrain = nullptr;
-        NotesSyncing* notesEngine = nullptr; // none: a stand-in that pushes and finds nothing
+        NotesSyncing* notesEngine = nullptr; // none: a notes engine of its own over `store`
         TrackEvent trackFeatureUsed;         // records the "feature_used" event
         AppSignals* signals = nullptr;       // AppSignals::shared() when none
         AppLogger logger{"TeamSyncService"};

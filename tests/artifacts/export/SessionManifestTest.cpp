@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "artifacts/export/ExportSessionUseCase.h"
+#include "artifacts/export/SessionFileNames.h"
 #include "artifacts/export/SessionManifest.h"
 #include "artifacts/export/ExportTestSupport.h"
 #include "support/DecodingError.h"
@@ -138,9 +139,9 @@ TEST_F(SessionManifestTest, ChecksumsCoverEveryEntryButTheManifestItself) {
     EXPECT_FALSE(sums.contains("link"));
     EXPECT_EQ(sums[".hidden"], Sha256::hex("h"));
     EXPECT_EQ(sums["avd_logcat.log"], Sha256::hex("I/Tag: line\n"));
-    // A subfolder is one digest over its files: relative path, then contents.
-    EXPECT_EQ(sums["shots"], Sha256::hex("a.pnga"));
-    EXPECT_TRUE(log.contains("WARN", "ExportSessionUseCase", "Could not hash link: Cannot open file for hashing: " +
+    // A subfolder is one digest over its files: relative path from "/", then contents.
+    EXPECT_EQ(sums["shots"], Sha256::hex("/a.pnga"));
+    EXPECT_TRUE(log.contains("WARN", "ExportSessionUseCase", "Could not hash link: Hashing Error: Cannot open file for hashing: " +
                                                                    (folder / "link").string()))
         << log.dump();
     EXPECT_TRUE(log.contains("INFO", "ExportSessionUseCase", "Computed checksums for 5 files"));
@@ -177,14 +178,14 @@ TEST_F(SessionManifestTest, DecodingNeedsTheRequiredKeysOnly) {
     EXPECT_THROW(SessionManifest::decode("not json"), DecodingError);
 }
 
-TEST(Sha256HashingServiceTest, RefusesLinksAndMissingItems) {
+TEST(SessionEntryHashTest, RefusesLinksAndMissingItems) {
     TempDir dir;
-    Sha256HashingService hashing;
+    SHA256HashingService hashing;
     testing::writeTextFile(dir / "f", "abc");
     fs::create_symlink(dir / "f", dir / "l");
-    EXPECT_EQ(hashing.hashFile(dir / "f"), Sha256::hex("abc"));
-    EXPECT_THROW(hashing.hashFile(dir / "l"), KelvoraError);
-    EXPECT_THROW(hashing.hashFile(dir / "none"), KelvoraError);
+    EXPECT_EQ(hashSessionEntry(hashing, dir / "f"), Sha256::hex("abc"));
+    EXPECT_THROW(hashSessionEntry(hashing, dir / "l"), KelvoraError);
+    EXPECT_THROW(hashSessionEntry(hashing, dir / "none"), KelvoraError);
 }
 
 } // namespace

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "runqueue/SuiteDriverPipeline.h"
+#include "testing/RunQueueFakes.h"
+
+namespace kelvora {
+namespace {
+
+using S = RunPlanCaseStatus;
+using testing::queueExecution;
+
+TimePoint at(int seconds) { return TimePoint{} + std::chrono::hours(24 * 365 * 56) + std::chrono::seconds(seconds); }
+
+std::vector<S> statuses(const RunPlanExecution& e) {
+    std::vector<S> out;
+    for (const auto& i : e.queueItems) out.push_back(i.status);
+    return out;
+}
+
+TEST(SuiteDriverPipelineTest, ExecutionsRunOneAfterAnotherInTheOrderOfEnqueue) {
+    SuiteDriverPipeline p;
+    const auto first = queueExecution({S::done, S::pending});
+    const auto second = queueExecution({S::pending});
+    const auto third = queueExecution({S::pending});
+    p.enqueue(first, at(1));
+    ASSERT_TRUE(p.current);
+    EXPECT_EQ(p.current->phase, ExecutionPhase::running(1));  // its first pending item
+    EXPECT_EQ(p.current->startedAt, at(1));
+    p.enqueue(second, at(2));
+    p.enqueue(third, at(3));
+    ASSERT_EQ(p.pending.size(), 2u);
+    EXPECT_EQ(p.pending[0].phase, ExecutionPhase::scheduled());
+    EXPECT_FALSE(p.pending[0].startedAt);
+
+    p.markCurrentCaseDone(at(4));  // the last open case finishes the execution at once
+    ASSERT_EQ(p.history.size(), 1u);
+    EXPECT_EQ(p.history[0].id, first.id);
+    EXPECT_EQ(p.history[0].phase, ExecutionPhase::finished(FinishOutcome::allPassed));
+    EXPECT_EQ(p.history[0].finishedAt, at(4));
+    ASSERT_TRUE(p.current);
+    EXPECT_EQ(p.current->id, second.id);
+    EXPECT_EQ(p.current->phase, ExecutionPhase::running(0));
+    EXPECT_EQ(p.current->startedAt, at(4));
+
+    p.markCurrentCaseFailed(at(5));
+    EXPECT_EQ(p.history.back().phase, ExecutionPhase::finished(FinishOutcome::someFailed));
+    EXPECT_EQ(p.current->id, third.id);
+    p.markCurrentCaseStopped(at(6));
+    EXPECT_EQ(p.history.back().phase, ExecutionPhase::finished(FinishOutcome::interrupted));
+    EXPECT_TRUE(p.isEmpty());
+}
+
+TEST(SuiteDriverPipelineTest, MarksSkipTerminalItemsAndKeepTheLastIndexPastTheEnd) {
+    SuiteDriverPipeline p;
+    p.enqueue(queueExecution({S::pending, S::done, S::pending}), at(0));
+    p.markCurrentCaseDone(at(1));
+    EXPECT_EQ(p.current->phase, ExecutionPhase::running(2));
+
+    // A mark on an item already terminal overwrites it and may leave no open case ahead.
+    SuiteDriverPipeline q;
+    q.enqueue(queueExecution({S::pending, S::pending}), at(0));
+    q.current->phase = ExecutionPhase::running(1);
+    q.markCurrentCaseFailed(at(1));
+    EXPECT_EQ(q.current->phase, ExecutionPhase::running(2));
+    EXPECT_EQ(statuses(*q.current), (std::vector<S>{S::pending, S::failed}));
+    q.markCurrentCaseDone(at(2));  // past the last item: nothing is marked
+    EXPECT_EQ(statuses(*q.current), (std::vector<S>{S::pending, S::failed}));
+    ASSERT_TRUE(q.current);
+
+    SuiteDriverPipeline empty;
+    empty.markCurrentCaseDone(at(1));
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_TRUE(empty.history.empty());
+}
+
+TEST(SuiteDriverPipelineTest, AnExecutionWithoutItemsIsOnlyEndedByStopAll) {
+    SuiteDriverPipeline p;
+    p.enqueue(queueExecution({}), at(0));
+    EXPECT_EQ(p.current->phase, ExecutionPhase::running(0));
+    p.markCurrentCaseDone(at(1));
+    p.markCurrentCaseStopped(at(2));
+    ASSERT_TRUE(p.current);
+    EXPECT_TRUE(p.history.empty());
+    p.stopAll(at(3));
+    ASSERT_EQ(p.history.size(), 1u);
+    EXPECT_EQ(p.history[0].phase, ExecutionPhase::finished(FinishOutcome::interrupted));
+}
+
+TEST(SuiteDriverPipelineTest, StopAllFilesTheCurrentExecutionAndDropsThePendingOnes) {
+    SuiteDriverPipeline p;
+    p.stopAll(at(0));
+    EXPECT_TRUE(p.isEmpty());
+    EXPECT_TRUE(p.history.empty());
+
+    p.enqueue(queueExecution({S::running, S::pending}), at(0));
+    p.enqueue(queueExecution({S::pending}), at(1));
+    p.enqueue(queueExecution({S::pending}), at(2));
+    p.stopAll(at(3));
+    EXPECT_TRUE(p.isEmpty());
+    ASSERT_EQ(p.history.size(), 1u);
+    EXPECT_EQ(p.history[0].phase, ExecutionPhase::finished(FinishOutcome::interrupted));
+    EXPECT_EQ(p.history[0].finishedAt, at(3));
+    EXPECT_EQ(statuses(p.history[0]), (std::vector<S>{S::running, S::pending}));
+}
+
+TEST(SuiteDriverPipelineTest, TheHistoryKeepsTheNewestTwoHundredAndCountsTheRest) {
+    SuiteDriverPipeline p;
+    std::vector<Uuid> ids;
+    for (int i = 0; i < 202; ++i) {
+        auto e = queueExecution({});
+        ids.push_back(e.id);
+        p.appendToHistory(std::move(e));
+        if (i == 199) {
+            EXPECT_EQ(p.evictedFromHistory, 0);
+        }
+        if (i == 200) {
+            EXPECT_EQ(p.history.size(), 200u);
+            EXPECT_EQ(p.evictedFromHistory, 1);
+            EXPECT_EQ(p.history.front().id, ids[1]);
+        }
+    }
+    EXPECT_EQ(p.history.size(), SuiteDriverPipeline::historyLimit);
+    EXPECT_EQ(p.evictedFromHistory, 2);
+    EXPECT_EQ(p.history.front().id, ids[2]);
+    EXPECT_EQ(p.history.back().id, ids[201]);
+}
+
+} // namespace
+} // namespace kelvora
