@@ -11,6 +11,7 @@
 #include "devices/android/packages/AppInstalling.h"
 #include "devices/ios/SimulatorControlling.h"
 #include "persistence/FileStorageServiceProtocol.h"
+#include "platform/files/FileStorageService.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
 #include "platform/process/ShellProcessRunner.h"
 
@@ -187,13 +188,9 @@ public:
     bool failing = false;
 };
 
-class FakeFileStorage final : public FileStorageServiceProtocol {
+class FakeFileStorage final : public FileStorageService {
 public:
-    explicit FakeFileStorage(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    std::filesystem::path filesDirectoryURL() const override { return folder_; }
-
-private:
-    std::filesystem::path folder_;
+    explicit FakeFileStorage(const std::filesystem::path& folder) : FileStorageService(folder, folder / "Logs") {}
 };
 
 } // namespace kelvora::testing

@@ -42,7 +42,7 @@ protected:
     void startAndroid(const std::vector<std::pair<std::string, std::string>>& devices) {
         json scenario = json::parse(R"({
           "android": {"devices": []},
-          "packages": {"app-debug.apk": "com.example.app"},
+          "packages": {"5C0FFEE0-0000-4000-8000-000000000001.apk": "com.example.app"},
           "apps": {"com.example.app": {"label": "Example", "start": "home", "screens": {"home": {"elements": [
             {"type": "label", "text": "Welcome", "x": 60, "y": 200, "fontSize": 44}]}}}}
         })");
@@ -60,10 +60,10 @@ protected:
             context.adbPath, EmulatorController(locator, *launcher, clock, launched),
             EmulatorSerialDiscovery(*launcher, clock), EmulatorResolver(*launcher));
         context.appInstallerOverride = std::make_shared<RealAppInstaller>(context.adbPath, locator);
-        bed->writeFile("app-debug.apk", "APK");
+        bed->writeFile("5C0FFEE0-0000-4000-8000-000000000001.apk", "APK");
         TestFileInfo record;
         record.id = session.fileId;
-        record.localFilePath = "app-debug.apk";
+        record.localFilePath = "5C0FFEE0-0000-4000-8000-000000000001.apk";
         files->insert(record);
         context.fileStorageService = std::make_shared<testing::FakeFileStorage>(bed->dir());
     }
@@ -152,7 +152,7 @@ TEST_F(DeviceBricksEndToEndTest, ACleanLaunchCyclesTheEmulatorAndStartsTheApp) {
     EXPECT_FALSE(fs::exists(folder / "snapshots"));
     EXPECT_TRUE(fs::exists(folder / "config.ini"));
     EXPECT_EQ(engine.context.serial, "emulator-5554");
-    EXPECT_EQ(engine.context.installedApkPath, (bed->dir() / "app-debug.apk").string());
+    EXPECT_EQ(engine.context.installedApkPath, (bed->dir() / "5C0FFEE0-0000-4000-8000-000000000001.apk").string());
     EXPECT_EQ(engine.context.installedPackageName, "com.example.app");
     const auto emulator = device("emulator-5554");
     EXPECT_TRUE(emulator["running"].get<bool>());

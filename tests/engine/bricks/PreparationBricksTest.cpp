@@ -267,15 +267,15 @@ TEST_F(PreparationBricksTest, AnIosContextWithoutASimulatorNeverReachesForAdb) {
 // MARK: - Clean launch
 
 TEST_F(PreparationBricksTest, ACleanLaunchRunsItsFiveSubStepsInOrder) {
-    attach("app.apk");
+    attach("5C0FFEE0-0000-4000-8000-000000000001.apk");
     const auto result = run(BrickType::cleanLaunch);
     ASSERT_TRUE(result.success) << result.message.en();
     EXPECT_EQ(result.message.en(), "Clean launch completed — device ready");
     EXPECT_EQ(context.serial, "emulator-5556");
-    EXPECT_EQ(context.installedApkPath, "/data/Files/app.apk");
+    EXPECT_EQ(context.installedApkPath, "/data/Files/5C0FFEE0-0000-4000-8000-000000000001.apk");
     EXPECT_EQ(context.installedPackageName, "com.example.app");
-    EXPECT_THAT(installer->calls(), ElementsAre("install /data/Files/app.apk emulator-5556",
-                                                "package /data/Files/app.apk", "launch com.example.app emulator-5556"));
+    EXPECT_THAT(installer->calls(), ElementsAre("install /data/Files/5C0FFEE0-0000-4000-8000-000000000001.apk emulator-5556",
+                                                "package /data/Files/5C0FFEE0-0000-4000-8000-000000000001.apk", "launch com.example.app emulator-5556"));
     const auto lines = brickLines();
     EXPECT_EQ(lines.front(), "[3] CLEAN LAUNCH — starting 5-step sequence");
     for (const char* sub : {"[3] CLEAN LAUNCH [1/5] — stopEmulator", "[3] CLEAN LAUNCH [2/5] — wipeEmulator",
@@ -318,16 +318,20 @@ TEST_F(PreparationBricksTest, TheBuildFileIsFoundInTheFilesFolderOrAtItsAbsolute
         std::optional<std::string> localPath;
         std::string installed;
     } cases[] = {
-        {"builds/app.apk", "install /data/Files/builds/app.apk emulator-5554"},
+        {"5C0FFEE0-0000-4000-8000-000000000001.apk", "install /data/Files/5C0FFEE0-0000-4000-8000-000000000001.apk emulator-5554"},
         {"/elsewhere/app.apk", "install /elsewhere/app.apk emulator-5554"},
         {std::nullopt, "install - emulator-5554"},
         {"", "install - emulator-5554"},
+        // Synced paths are honoured only as stored names inside Files.
+        {"builds/app.apk", "install - emulator-5554"},
+        {"../Stores/local/default.store", "install - emulator-5554"},
     };
     for (const auto& c : cases) {
         attach(c.localPath);
         run(BrickType::installApp);
-        EXPECT_EQ(installer->calls().at(installer->calls().size() - (c.localPath && !c.localPath->empty() ? 2 : 1)),
-                  c.installed);
+        EXPECT_EQ(installer->calls().at(installer->calls().size() - (c.installed == "install - emulator-5554" ? 1 : 2)),
+                  c.installed)
+            << c.localPath.value_or("none");
     }
     // No session, or a repository that fails: no file either.
     files->failing = true;

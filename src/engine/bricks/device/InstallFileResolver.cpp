@@ -6,6 +6,7 @@
 #include "domain/TestSession.h"
 #include "persistence/FileStorageServiceProtocol.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
+#include "platform/files/FileStorageService.h"
 
 namespace kelvora {
 
@@ -15,7 +16,10 @@ std::optional<std::string> InstallFileResolver::resolveLocalTestFilePath(const F
     const auto& path = *record.localFilePath;
     if (path.front() == '/') return path;
     if (!storage) return std::nullopt;
-    return (storage->filesDirectoryURL() / path).string();
+    // Synced records name the copy: only a stored name inside Files is honoured.
+    const auto located = FileStorageService::locateStoredFile(storage->filesDirectoryURL(), path);
+    if (!located) return std::nullopt;
+    return located->string();
 }
 
 std::optional<std::string> InstallFileResolver::resolveInstallFile(const std::optional<TestSession>& session,

@@ -15,9 +15,10 @@ class InstallFileResolver {
 public:
     InstallFileResolver() = delete;
 
-    // The record's `localFilePath` made absolute: a path beginning with "/" as it is, any other
-    // inside the Files folder. None when the record has no local file, or the path is relative
-    // and there is no file storage. Whether the file exists is not tested.
+    // The record's `localFilePath` made absolute: a path beginning with "/" as it is, a stored
+    // name inside the Files folder. None when the record has no local file, or the path is
+    // relative and there is no file storage or it is not a stored name inside Files. Whether
+    // the file exists is not tested.
     static std::optional<std::string> resolveLocalTestFilePath(const FileStorageServiceProtocol* storage,
                                                                const TestFileInfo& record);
     // The local file of the session's test file; none without a session or a record (a failing
