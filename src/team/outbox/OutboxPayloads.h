@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "domain/EntitySyncState.h"
 #include "domain/TeamOutboxMutation.h"
 
 namespace kelvora::outbox {
@@ -27,5 +28,16 @@ R decodePayload(const TeamOutboxMutation& row) {
 // `sent` to `returned`; none when the row carries another version, another record, or none.
 std::optional<std::string> rebasedUpdatePayload(const TeamOutboxMutation& row, std::int64_t sent,
                                                 std::int64_t returned);
+
+// Sets the sync state of the stored entity `id` of a repository that hands out values; nothing
+// without a repository or an entity.
+template <class Repository>
+void writeSyncState(Repository* repository, const Uuid& id, EntitySyncState state) {
+    if (!repository) return;
+    if (auto entity = repository->fetch(id)) {
+        entity->syncStateRaw = std::string(toRaw(state));
+        repository->save(*entity);
+    }
+}
 
 } // namespace kelvora::outbox

@@ -287,23 +287,14 @@ void TeamOutboxDrainService::markTerminalFailure(TeamOutboxMutation& row, const 
 }
 
 void TeamOutboxDrainService::setEntitySyncState(EntitySyncState state, const TeamOutboxMutation& row) {
-    const std::string raw(toRaw(state));
     const Uuid& id = row.entityId;
     try {
         switch (row.entityType().value_or(TeamOutboxEntityType::testedApplication)) {
         case TeamOutboxEntityType::testFileInfo:
-            if (auto* repo = deps_.testFileInfoRepository)
-                if (auto info = repo->fetch(id)) {
-                    info->syncStateRaw = raw;
-                    repo->save(*info);
-                }
+            outbox::writeSyncState(deps_.testFileInfoRepository, id, state);
             break;
         case TeamOutboxEntityType::testCase:
-            if (auto* repo = deps_.testCaseRepository)
-                if (auto testCase = repo->fetch(id)) {
-                    testCase->syncStateRaw = raw;
-                    repo->save(*testCase);
-                }
+            outbox::writeSyncState(deps_.testCaseRepository, id, state);
             break;
         case TeamOutboxEntityType::testSuite:
             if (auto* repo = deps_.testSuiteRepository) repo->updateSyncState(id, state);
@@ -315,17 +306,10 @@ void TeamOutboxDrainService::setEntitySyncState(EntitySyncState state, const Tea
             if (auto* repo = deps_.testPlanRepository) repo->updateSyncState(id, state);
             break;
         case TeamOutboxEntityType::testSession:
-            if (auto* repo = deps_.testSessionRepository)
-                if (auto session = repo->fetch(id)) {
-                    session->syncStateRaw = raw;
-                    repo->save(*session);
-                }
+            outbox::writeSyncState(deps_.testSessionRepository, id, state);
             break;
         case TeamOutboxEntityType::testedApplication:
-            if (auto app = deps_.applicationRepository.fetch(id)) {
-                app->syncStateRaw = raw;
-                deps_.applicationRepository.save(*app);
-            }
+            outbox::writeSyncState(&deps_.applicationRepository, id, state);
             break;
         }
     } catch (const std::exception&) {

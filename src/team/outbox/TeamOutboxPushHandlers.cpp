@@ -129,12 +129,7 @@ TeamOutboxDrainService::Settle TeamOutboxDrainService::pushTestFileInfo(const Te
     auto* files = deps_.testFileInfoRepository;
     if (!files) refuseWithoutRepository("testFileInfo");
     const Uuid id = row.entityId;
-    const auto markSynced = [files, id] {
-        if (auto info = files->fetch(id)) {
-            info->syncStateRaw = syncedRaw;
-            files->save(*info);
-        }
-    };
+    const auto markSynced = [files, id] { outbox::writeSyncState(files, id, EntitySyncState::synced); };
     // Only the eight known texts count: any other is refused under its own name.
     const auto op = fromRaw<TeamOutboxOperation>(row.operationRaw);
     if (op == Op::archive) {
@@ -174,12 +169,7 @@ TeamOutboxDrainService::Settle TeamOutboxDrainService::pushTestCase(const TeamOu
     if (!cases) refuseWithoutRepository("testCase");
     auto& api = deps_.apiClient;
     const Uuid id = row.entityId;
-    const auto markSynced = [cases, id] {
-        if (auto testCase = cases->fetch(id)) {
-            testCase->syncStateRaw = syncedRaw;
-            cases->save(*testCase);
-        }
-    };
+    const auto markSynced = [cases, id] { outbox::writeSyncState(cases, id, EntitySyncState::synced); };
     const auto applyRecord = [cases, id](const TestCaseDTO& dto) {
         return [cases, id, dto] {
             if (auto testCase = cases->fetch(id)) {

@@ -7,6 +7,22 @@ namespace kelvora::backend::testing {
 
 using nlohmann::json;
 
+namespace {
+
+// A named value stored through a repository that starts it "synced", then marked pending.
+template <class Value, class Repository>
+Value storedPending(Repository& repository, const Uuid& id, const std::string& name, TimePoint now) {
+    Value value;
+    value.id = id;
+    value.name = name;
+    value.createdAt = now;
+    repository.insert(value);
+    repository.updateSyncState(id, EntitySyncState::pending);
+    return value;
+}
+
+} // namespace
+
 OutboxDrainTest::OutboxDrainTest() {
     AuthSession s;
     s.accessToken = member.accessToken;
@@ -100,33 +116,15 @@ TestFileInfo OutboxDrainTest::localTestFile(const Uuid& id, const std::string& n
 }
 
 ScriptPreset OutboxDrainTest::localPreset(const Uuid& id, const std::string& name) {
-    ScriptPreset preset;
-    preset.id = id;
-    preset.name = name;
-    preset.createdAt = clock.now();
-    presets.insert(preset);
-    presets.updateSyncState(id, EntitySyncState::pending);
-    return preset;
+    return storedPending<ScriptPreset>(presets, id, name, clock.now());
 }
 
 TestSuite OutboxDrainTest::localSuite(const Uuid& id, const std::string& name) {
-    TestSuite suite;
-    suite.id = id;
-    suite.name = name;
-    suite.createdAt = clock.now();
-    suites.insert(suite);
-    suites.updateSyncState(id, EntitySyncState::pending);
-    return suite;
+    return storedPending<TestSuite>(suites, id, name, clock.now());
 }
 
 TestPlan OutboxDrainTest::localPlan(const Uuid& id, const std::string& name) {
-    TestPlan plan;
-    plan.id = id;
-    plan.name = name;
-    plan.createdAt = clock.now();
-    plans.insert(plan);
-    plans.updateSyncState(id, EntitySyncState::pending);
-    return plan;
+    return storedPending<TestPlan>(plans, id, name, clock.now());
 }
 
 TestSession OutboxDrainTest::localSession(const Uuid& id) {
