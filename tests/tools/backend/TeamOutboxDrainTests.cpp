@@ -7,8 +7,10 @@
 #include <map>
 
 #include "OutboxDrainFixture.h"
+#include "backend/BackendAvailabilityMonitor.h"
 #include "fakes/proxy/TcpFaultProxy.h"
 #include "support/DateTime.h"
+#include "support/UserDefaults.h"
 #include "team/records/CatalogueRequestRecords.h"
 #include "testing/Eventually.h"
 #include "testing/LogCapture.h"
@@ -434,6 +436,30 @@ TEST_F(TeamOutboxDrainTest, BackendRecoveryStartsAPass) {
     const auto later = queuedApplication("Beta");
     signals.backendDidRecover.emit();
     EXPECT_TRUE(row(later.id));
+}
+
+TEST_F(TeamOutboxDrainTest, NothingIsSentWhileTheBackendIsDownAndAllOnceItIsBack) {
+    UserDefaults defaults{dir / "defaults.json"};
+    BackendAvailabilityMonitor::Configuration config;
+    config.apiBaseURL = backend.server().url();
+    config.fetchData = [](const HttpRequest&, std::stop_token) -> HttpResponse { throw std::runtime_error("off"); };
+    config.userDefaults = &defaults;
+    config.clock = &clock;
+    BackendAvailabilityMonitor monitor(config, signals);
+    monitor.noteBackendUnreachable("test");
+    ASSERT_FALSE(monitor.isUsable());
+    auto& drain = service({.monitor = &monitor});
+    const auto queued = queuedApplication("Alpha");
+    LogCapture log;
+
+    EXPECT_EQ(drain.drain(), 0);
+    EXPECT_EQ(log.messages("DEBUG", kCategory), std::vector<std::string>{"📤 drain skipped — backend unavailable"});
+    EXPECT_TRUE(teamCalls().empty());
+
+    monitor.noteBackendReachable(); // announces the recovery
+    ASSERT_TRUE(kelvora::testing::eventually([&] { return !row(queued.id); }));
+    EXPECT_EQ(syncState(queued.entityId), "synced");
+    this->drain.reset();
 }
 
 } // namespace
