@@ -26,22 +26,10 @@ SessionSearchRequest::SessionSearchRequest(const SessionListFilters& filters, Ti
     if (filters.outcome == OutcomeChoice::succeeded) outcome = "succeeded";
     if (filters.outcome == OutcomeChoice::failed) outcome = "failed";
 
-    const LocalCalendar calendar(timeZoneId);
-    std::optional<TimePoint> lower;
-    std::optional<TimePoint> upper;
-    using Kind = SessionListFilters::DateChoice::Kind;
-    switch (filters.date.kind) {
-    case Kind::allTime: break;
-    case Kind::lastHour: lower = now - std::chrono::seconds(3600); break;
-    case Kind::today: lower = calendar.startOfDay(now); break;
-    case Kind::lastWeek: lower = calendar.addingDays(now, -7); break;
-    case Kind::custom:
-        lower = calendar.startOfDay(filters.date.from);
-        if (const auto lastDay = calendar.startOfDay(filters.date.to)) upper = calendar.addingDays(*lastDay, 1);
-        break;
+    if (const auto range = filters.date.range(now, LocalCalendar(timeZoneId))) {
+        createdFromISO = iso(range->from);
+        createdToISO = iso(range->until);
     }
-    createdFromISO = iso(lower);
-    createdToISO = iso(upper);
 }
 
 bool SessionSearchRequest::isActive() const {

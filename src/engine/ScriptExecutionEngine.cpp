@@ -486,7 +486,7 @@ bool ScriptExecutionEngine::isDeviceGoneFromAdb() {
 
 void ScriptExecutionEngine::permissionPreStep(const ScriptStep& step) {
     auto copy = context;
-    executor_.autoHandlePermissionPreStep(step, copy);
+    executor_.autoHandlePermissionPreStep(step, copy, stop_);
     context = std::move(copy);
 }
 

@@ -106,7 +106,7 @@ public:
                                                                   Duration) override {
         return std::nullopt;
     }
-    void autoHandlePermissionPreStep(const ScriptStep&, BrickExecutionContext& context) override {
+    void autoHandlePermissionPreStep(const ScriptStep&, BrickExecutionContext& context, std::stop_token) override {
         ++preSteps;
         context.gestureAgentInstalled = true;
     }

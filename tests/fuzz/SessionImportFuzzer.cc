@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "artifacts/export/HashingServiceProtocol.h"
+#include "platform/files/SHA256HashingService.h"
 #include "artifacts/export/ImportSessionUseCase.h"
 #include "artifacts/transfer/ArtifactGzipper.h"
 
@@ -26,7 +26,7 @@ const fs::path& workFolder() {
 }
 
 void importArchive(const fs::path& input) {
-    kelvora::Sha256HashingService hashing;
+    kelvora::SHA256HashingService hashing;
     kelvora::ImportSessionUseCase::Limits limits;
     limits.maxEntries = 64;
     limits.maxEntryBytes = 1 << 20;

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "artifacts/export/HashingServiceProtocol.h"
+#include "platform/files/HashingServiceProtocol.h"
 #include "artifacts/export/SessionFileNames.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
@@ -106,7 +106,7 @@ std::optional<fs::path> ExportSessionUseCase::execute(const TestSession& session
         const std::string name = it->path().filename().string();
         if (name == SessionManifest::documentName) continue;
         try {
-            checksums[name] = deps_.hashingService.hashFile(it->path());
+            checksums[name] = hashSessionEntry(deps_.hashingService, it->path());
         } catch (const std::exception& e) {
             log.warning(fmt::format("Could not hash {}: {}", name, e.what()));
         }

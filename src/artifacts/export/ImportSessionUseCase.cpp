@@ -15,7 +15,7 @@
 #include <zip.h>
 #include <zlib.h>
 
-#include "artifacts/export/HashingServiceProtocol.h"
+#include "platform/files/HashingServiceProtocol.h"
 #include "artifacts/export/SessionFileNames.h"
 #include "support/FileError.h"
 #include "support/FileUtil.h"
@@ -314,7 +314,7 @@ ImportSessionUseCase::ImportedSession ImportSessionUseCase::importArchive(const 
                 throw ImportError(Case::checksumMismatch, "\"" + name + "\" is not listed in the session manifest.");
             std::string actual;
             try {
-                actual = deps_.hashingService.hashFile(it->path());
+                actual = hashSessionEntry(deps_.hashingService, it->path());
             } catch (const std::exception& e) {
                 throw ImportError(Case::checksumMismatch, "\"" + name + "\" cannot be verified: " + e.what());
             }

@@ -2,6 +2,9 @@
 
 #include <system_error>
 
+#include "app/AppError.h"
+#include "platform/files/HashingServiceProtocol.h"
+
 namespace kelvora {
 
 namespace fs = std::filesystem;
@@ -11,6 +14,13 @@ std::string lastPathComponent(std::string_view path) {
     if (path == "/") return "";
     const auto slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string hashSessionEntry(const HashingServiceProtocol& hashing, const fs::path& entry) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(entry, ec)))
+        throw AppError::hashing("Cannot open file for hashing: " + entry.string());
+    return hashing.hashFile(entry);
 }
 
 std::optional<std::string> safePathComponent(std::string_view name) {

@@ -7,6 +7,8 @@
 
 namespace kelvora {
 
+class HashingServiceProtocol;
+
 // The last component of a path text, trailing "/" ignored ("a/b/" gives "b"); "" for "" or "/".
 std::string lastPathComponent(std::string_view path);
 
@@ -35,6 +37,10 @@ public:
 private:
     std::optional<std::filesystem::path> root_;
 };
+
+// The checksum of one entry of a session folder. A link is refused ("Cannot open file for
+// hashing: "), so neither export nor import reads through it to a file outside the folder.
+std::string hashSessionEntry(const HashingServiceProtocol& hashing, const std::filesystem::path& entry);
 
 std::filesystem::path firstFreeName(const std::filesystem::path& folder, const std::string& name, bool keepExtension);
 

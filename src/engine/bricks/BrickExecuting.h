@@ -28,8 +28,10 @@ public:
     virtual std::optional<ShellProcessRunner::ProcessResult> runAdbCommand(BrickExecutionContext& context,
                                                                           const std::vector<std::string>& arguments,
                                                                           Duration budget) = 0;
-    // Answers a system permission dialog before a step when auto-handling is on.
-    virtual void autoHandlePermissionPreStep(const ScriptStep& step, BrickExecutionContext& context) = 0;
+    // Answers the system permission dialogs before a step when auto-handling is on; a stop
+    // request on `stop` (the run's) ends the drain between two dialogs.
+    virtual void autoHandlePermissionPreStep(const ScriptStep& step, BrickExecutionContext& context,
+                                             std::stop_token stop) = 0;
 };
 
 } // namespace kelvora

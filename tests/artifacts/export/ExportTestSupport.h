@@ -5,7 +5,7 @@
 #include <string>
 
 #include "artifacts/export/ExportSessionUseCase.h"
-#include "artifacts/export/HashingServiceProtocol.h"
+#include "platform/files/SHA256HashingService.h"
 #include "domain/TestSession.h"
 #include "persistence/ModelStore.h"
 #include "persistence/ScreenshotAnalysisRepository.h"
@@ -31,7 +31,7 @@ struct ExportStore {
     TestedApplicationRepository applications{store};
     TestFileInfoRepository files{store};
     TestSessionRepository sessions{store};
-    Sha256HashingService hashing;
+    SHA256HashingService hashing;
     ExportSessionUseCase exportUseCase{{analyses, testCases, applications, files, hashing}};
 };
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "artifacts/export/ExportSessionUseCase.h"
+#include "artifacts/export/SessionFileNames.h"
 #include "artifacts/export/SessionManifest.h"
 #include "artifacts/export/ExportTestSupport.h"
 #include "support/DecodingError.h"
@@ -177,14 +178,14 @@ TEST_F(SessionManifestTest, DecodingNeedsTheRequiredKeysOnly) {
     EXPECT_THROW(SessionManifest::decode("not json"), DecodingError);
 }
 
-TEST(Sha256HashingServiceTest, RefusesLinksAndMissingItems) {
+TEST(SessionEntryHashTest, RefusesLinksAndMissingItems) {
     TempDir dir;
-    Sha256HashingService hashing;
+    SHA256HashingService hashing;
     testing::writeTextFile(dir / "f", "abc");
     fs::create_symlink(dir / "f", dir / "l");
-    EXPECT_EQ(hashing.hashFile(dir / "f"), Sha256::hex("abc"));
-    EXPECT_THROW(hashing.hashFile(dir / "l"), KelvoraError);
-    EXPECT_THROW(hashing.hashFile(dir / "none"), KelvoraError);
+    EXPECT_EQ(hashSessionEntry(hashing, dir / "f"), Sha256::hex("abc"));
+    EXPECT_THROW(hashSessionEntry(hashing, dir / "l"), KelvoraError);
+    EXPECT_THROW(hashSessionEntry(hashing, dir / "none"), KelvoraError);
 }
 
 } // namespace

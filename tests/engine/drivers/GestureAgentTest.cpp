@@ -30,7 +30,7 @@ public:
         budgets.push_back(budget);
         return answer;
     }
-    void autoHandlePermissionPreStep(const ScriptStep&, BrickExecutionContext&) override {}
+    void autoHandlePermissionPreStep(const ScriptStep&, BrickExecutionContext&, std::stop_token) override {}
 };
 
 TEST(GestureAgentTest, ParsesTheInstrumentationResultLines) {

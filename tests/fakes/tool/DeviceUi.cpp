@@ -1,6 +1,7 @@
 #include "fakes/tool/DeviceUi.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "fakes/renderer/ScreenRenderer.h"
@@ -22,6 +23,26 @@ void popCodePoint(std::string& text) {
 json& ensureObject(json& parent, const std::string& key) {
     if (!parent.contains(key) || !parent[key].is_object()) parent[key] = json::object();
     return parent[key];
+}
+
+// The items a list shows: with "filterBy": "<field id>", only those whose text contains the
+// field's content, ignoring ASCII case (all of them while the field is empty).
+json visibleListItems(const json& list, const json& state) {
+    const json items = list.value("items", json::array());
+    const std::string field = list.value("filterBy", "");
+    if (field.empty()) return items;
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string query =
+        state.contains("fields") && state["fields"].contains(field) ? lower(state["fields"][field]) : "";
+    json shown = json::array();
+    for (const json& item : items) {
+        const std::string text = item.is_object() ? item.value("text", "") : item.get<std::string>();
+        if (lower(text).find(query) != std::string::npos) shown.push_back(item);
+    }
+    return shown;
 }
 
 } // namespace
@@ -134,6 +155,7 @@ ScreenDescription DeviceUi::currentScreen() const {
                     if (state.contains("switches") && state["switches"].contains(key)) e["on"] = state["switches"][key];
                 } else if (type == "list") {
                     if (state.contains("scroll") && state["scroll"].contains(key)) e["scrollOffset"] = state["scroll"][key];
+                    e["items"] = visibleListItems(e, state);
                 }
             }
         }
@@ -224,7 +246,8 @@ void DeviceUi::tap(int x, int y, UiEffects& effects) {
             case HitKind::keyboard:
                 return;
             case HitKind::listItem: {
-                const json& item = tmpl["elements"][hit.elementIndex]["items"][hit.itemIndex];
+                const json items = visibleListItems(tmpl["elements"][hit.elementIndex], a ? screenState() : json());
+                const json& item = items[hit.itemIndex];
                 if (item.is_object() && item.contains("tap")) applyAction(item["tap"], effects);
                 return;
             }
@@ -266,7 +289,8 @@ void DeviceUi::longPress(int x, int y, UiEffects& effects) {
             continue;
         }
         if (hit.kind == HitKind::listItem) {
-            const json& item = tmpl["elements"][hit.elementIndex]["items"][hit.itemIndex];
+            const json items = visibleListItems(tmpl["elements"][hit.elementIndex], app() ? screenState() : json());
+            const json& item = items[hit.itemIndex];
             if (item.is_object() && item.contains("longPress")) applyAction(item["longPress"], effects);
         }
         return;

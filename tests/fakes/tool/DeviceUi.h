@@ -12,7 +12,9 @@
 //    "screens": {"login": {<screen description>, "back": {<action>},
 //                          "elements": [{<element>, "tap": {<action>}, "longPress": {<action>},
 //                                        "enter": {<action>}, "enabled": true}, ...]}}}
-// List items may carry "tap" too. An action is an object with any of, applied in this order:
+// List items may carry "tap" too. A list with "filterBy": "<field id>" shows only the items whose
+// text contains what the field holds (ignoring case), as a search screen filters while typing.
+// An action is an object with any of, applied in this order:
 //   "when": {"<field id>": "<text>"}, "otherwise": {<action>}   only if the fields hold these texts
 //   "dismissDialog": true, "focus": "<field id>", "keyboard": true|false,
 //   "logcat": "line" | ["line", ...], "goTo": "<screen>", "clearStack": true,

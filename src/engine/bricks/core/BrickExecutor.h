@@ -100,7 +100,8 @@ public:
     std::optional<ShellProcessRunner::ProcessResult> runAdbCommand(BrickExecutionContext& context,
                                                                   const std::vector<std::string>& arguments,
                                                                   Duration budget) override;
-    void autoHandlePermissionPreStep(const ScriptStep& step, BrickExecutionContext& context) override;
+    void autoHandlePermissionPreStep(const ScriptStep& step, BrickExecutionContext& context,
+                                     std::stop_token stop) override;
 
     // Runs the step's brick on the context in place: sets `stepIndex`, moves the logcat window
     // on Android, calls the brick and returns its result unchanged. The context's own stop
