@@ -13,6 +13,7 @@
 #include "platform/http/UrlBuilder.h"
 #include "platform/http/UrlError.h"
 #include "support/Text.h"
+#include "team/IdempotencyKey.h"
 #include "team/records/RecordJson.h"
 
 namespace kelvora {
@@ -143,6 +144,9 @@ void TeamApiClient::makeRequest(HttpRequest& request) const {
         token = interceptor_->refreshAfterUnauthorized(*session).accessToken;
     request.setHeader("Authorization", "Bearer " + token);
     HTTPRequestDecorator::decorate(request, appEnvironment_);
+    // A write repeated under the same key gets the backend's stored answer.
+    if (request.method != "GET")
+        if (auto key = IdempotencyKeyScope::current()) request.setHeader(IdempotencyKeyScope::headerName, *key);
 }
 
 std::string TeamApiClient::perform(HttpRequest request, const std::string& label, std::stop_token stop) const {

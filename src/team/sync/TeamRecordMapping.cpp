@@ -51,8 +51,9 @@ void writeArchiveAndUpdateTime(Entity& entity, const Record& record) {
     entity.updatedAt = parsed(record.updatedAt);
 }
 
-// Every field an application update writes, without the version guard.
-void writeApplication(TestedApplication& entity, const ApplicationDTO& dto) {
+} // namespace
+
+void writeTestedApplication(TestedApplication& entity, const ApplicationDTO& dto) {
     entity.appName = dto.appName;
     entity.tag = orEmpty(dto.tag);
     entity.appDescription = orEmpty(dto.appDescription);
@@ -61,8 +62,6 @@ void writeApplication(TestedApplication& entity, const ApplicationDTO& dto) {
     entity.version = dto.version;
     writeArchiveAndUpdateTime(entity, dto);
 }
-
-} // namespace
 
 SharingScope catalogueSharingScope(const std::string& serverText) {
     return lowercased(serverText) == "team" ? SharingScope::team : SharingScope::local;
@@ -109,14 +108,14 @@ std::string encodePresetStepsJSON(const std::vector<PresetStep>& steps) {
 TestedApplication makeTestedApplication(const ApplicationDTO& dto, const Clock& clock) {
     TestedApplication app(dto.id, dto.appName, orEmpty(dto.tag), orEmpty(dto.appDescription),
                           parsedOrNow(dto.createdAt, clock));
-    writeApplication(app, dto);
+    writeTestedApplication(app, dto);
     app.syncStateRaw = toRaw(EntitySyncState::synced);
     return app;
 }
 
 void updateTestedApplication(TestedApplication& entity, const ApplicationDTO& dto) {
     if (entity.version >= dto.version) return;
-    writeApplication(entity, dto);
+    writeTestedApplication(entity, dto);
 }
 
 TestCase makeTestCase(const TestCaseDTO& dto, const Clock& clock) {

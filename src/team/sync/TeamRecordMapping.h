@@ -47,6 +47,8 @@ std::string encodePresetStepsJSON(const std::vector<PresetStep>& steps);
 TestedApplication makeTestedApplication(const ApplicationDTO& dto, const Clock& clock = Clock::system());
 // Writes nothing unless the record's version is higher than the entity's.
 void updateTestedApplication(TestedApplication& entity, const ApplicationDTO& dto);
+// Every field the update writes, whatever the versions (the answer to the entity's own create).
+void writeTestedApplication(TestedApplication& entity, const ApplicationDTO& dto);
 
 TestCase makeTestCase(const TestCaseDTO& dto, const Clock& clock = Clock::system());
 void updateTestCase(TestCase& entity, const TestCaseDTO& dto);
