@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "BackendHarness.h"
+#include "SignedInTeamClient.h"
 #include "app/AppSignals.h"
-#include "auth/AuthApiClient.h"
-#include "auth/AuthenticatedRequestInterceptor.h"
-#include "auth/SessionStore.h"
 #include "notes/AuthoringNotesRepository.h"
 #include "notes/AuthoringNotesStore.h"
 #include "notes/NotesSyncEngine.h"
 #include "persistence/ModelStore.h"
-#include "platform/http/HttpClient.h"
 #include "support/DateTime.h"
 #include "support/UserDefaults.h"
 #include "team/TeamApiClient.h"
@@ -29,21 +26,10 @@ const std::string kApp = "0F8FAD5B-D9CB-469F-A165-70867728950E";
 
 // One machine of the member: its own session, model store, notes and team sync.
 struct Machine {
-    Machine(BackendHarness& backend, const BackendHarness::Member& member, ManualClock& clock, HttpClient& http)
-        : authClient(backend.server().url(), http, AppEnvironment{}, clock),
-          interceptor(authClient, sessions, clock),
-          api(backend.server().url(), http, interceptor, sessions, AppEnvironment{}, [](const BackendHealthEvent&) {},
-              AppLogger("TeamApiClient"), {}, clock, 5s),
-          repository(store, clock), notes(repository, api, clock), engine(api, repository, clock),
-          sync(TeamSyncService::Dependencies{api, store, defaults, clock, nullptr, nullptr, &engine, {}, &signals}) {
-        AuthSession s;
-        s.accessToken = member.accessToken;
-        s.refreshToken = member.refreshToken;
-        s.expiresIn = 3600;
-        s.issuedAt = clock.now();
-        s.user.id = member.userId;
-        sessions.save(s);
-    }
+    Machine(BackendHarness& backend, const BackendHarness::Member& member, ManualClock& clock)
+        : signedIn(backend, member, clock), api(signedIn.client()), repository(store, clock),
+          notes(repository, api, clock), engine(api, repository, clock),
+          sync(TeamSyncService::Dependencies{api, store, defaults, clock, nullptr, nullptr, &engine, {}, &signals}) {}
 
     std::optional<AuthoringNotesTopicEntity> topic(const std::string& slug) {
         return repository.topicEntity(Uuid::fromString(kApp), slug);
@@ -52,10 +38,8 @@ struct Machine {
         return notes.writeTopic(Uuid::fromString(kApp), slug, body, std::nullopt, std::nullopt);
     }
 
-    InMemorySessionStore sessions;
-    BackendAuthApiClient authClient;
-    AuthenticatedRequestInterceptor interceptor;
-    TeamApiClient api;
+    SignedInTeamClient signedIn;
+    TeamApiClient& api;
     TempDir dir{"kelvora-notes-machine"};
     ModelStore store{ModelStore::storeFile("local", dir.path())};
     UserDefaults defaults{dir / "defaults.json"};
@@ -97,9 +81,8 @@ protected:
     BackendHarness::Member member = backend.seedMember();
     std::string teammate;
     ManualClock clock{*parseIso8601("2026-03-01T12:00:00Z")};
-    HttpClient http;
-    Machine a{backend, member, clock, http};
-    Machine b{backend, member, clock, http};
+    Machine a{backend, member, clock};
+    Machine b{backend, member, clock};
     LogCapture log;
 };
 
