@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "app/AppError.h"
+#include "support/FileError.h"
+#include "support/FileTreeWalk.h"
 #include "support/Uuid.h"
 
 namespace fs = std::filesystem;
@@ -22,11 +24,6 @@ std::string extensionOf(const fs::path& item) {
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return {};
     return name.substr(dot);
-}
-
-bool isHidden(const fs::path& entry) {
-    const std::string name = entry.filename().string();
-    return !name.empty() && name.front() == '.';
 }
 
 std::int64_t checkedSize(std::uintmax_t size) {
@@ -117,19 +114,14 @@ std::int64_t FileStorageService::fileSize(const fs::path& url) const {
 }
 
 std::int64_t FileStorageService::directorySize(const fs::path& url) const {
-    fs::recursive_directory_iterator it;
-    try {
-        it = fs::recursive_directory_iterator(url);
-    } catch (const fs::filesystem_error&) {
-        throw AppError::storage(StorageError::copyFailed("Unable to enumerate directory: " + url.string()));
-    }
     std::int64_t total = 0;
-    for (; it != fs::recursive_directory_iterator(); ++it) {
-        if (isHidden(it->path())) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        if (it->symlink_status().type() == fs::file_type::regular) total += checkedSize(it->file_size());
+    try {
+        walkFileTree(url, {.skipHidden = true}, [&total](const FileTreeEntry& entry) {
+            if (entry.kind == FileTreeEntry::Kind::file) total += checkedSize(entry.size);
+            return true;
+        });
+    } catch (const FileError&) {
+        throw AppError::storage(StorageError::copyFailed("Unable to enumerate directory: " + url.string()));
     }
     return total;
 }
