@@ -25,6 +25,7 @@
 #include "support/FileUtil.h"
 #include "support/UserDefaults.h"
 #include "testing/Eventually.h"
+#include "testing/ForwardingUploadQueue.h"
 #include "testing/LogCapture.h"
 #include "testing/TestHelpers.h"
 #include "vision/text/ScreenImage.h"
@@ -87,31 +88,15 @@ private:
 };
 
 // The store's queue, with a switch that makes adding items fail.
-class SwitchableQueue final : public UploadQueueRepositoryProtocol {
+class SwitchableQueue final : public testing::ForwardingUploadQueue {
 public:
-    explicit SwitchableQueue(UploadQueueRepositoryProtocol& inner) : inner_(inner) {}
+    using ForwardingUploadQueue::ForwardingUploadQueue;
     void enqueue(const std::vector<UploadQueueItem>& items) override {
         if (failEnqueue) throw std::runtime_error("disk full");
-        inner_.enqueue(items);
+        ForwardingUploadQueue::enqueue(items);
     }
-    std::vector<UploadQueueItem> fetchDue(std::int64_t maxAttempts, TimePoint now) const override {
-        return inner_.fetchDue(maxAttempts, now);
-    }
-    std::vector<UploadQueueItem> fetchForSession(const Uuid& sessionId) const override {
-        return inner_.fetchForSession(sessionId);
-    }
-    void recordFailure(const Uuid& id, const std::string& error, TimePoint next) override {
-        inner_.recordFailure(id, error, next);
-    }
-    std::optional<UploadQueueItem> fetch(const Uuid& id) const override { return inner_.fetch(id); }
-    void resetRetries(const Uuid& sessionId) override { inner_.resetRetries(sessionId); }
-    int collapseDuplicates(const Uuid& sessionId) override { return inner_.collapseDuplicates(sessionId); }
-    void remove(const Uuid& id) override { inner_.remove(id); }
 
     bool failEnqueue = false;
-
-private:
-    UploadQueueRepositoryProtocol& inner_;
 };
 
 class EnqueueArtifactUploadsTest : public ::testing::Test {

@@ -41,6 +41,7 @@
 #include "support/UserDefaults.h"
 #include "team/TeamApiClient.h"
 #include "team/records/TestSessionRecords.h"
+#include "testing/ForwardingUploadQueue.h"
 #include "vision/text/ScreenImage.h"
 
 namespace kelvora::backend::testing {
@@ -64,27 +65,14 @@ public:
 };
 
 // The store's queue, noting every item as it is first queued.
-class RecordingQueue final : public UploadQueueRepositoryProtocol {
+class RecordingQueue final : public kelvora::testing::ForwardingUploadQueue {
 public:
-    explicit RecordingQueue(UploadQueueRepositoryProtocol& inner) : inner_(inner) {}
+    using ForwardingUploadQueue::ForwardingUploadQueue;
     void enqueue(const std::vector<UploadQueueItem>& items) override {
-        inner_.enqueue(items);
+        ForwardingUploadQueue::enqueue(items);
         std::lock_guard lock(mutex_);
         for (const auto& item : items) prepared_[item.sessionId].push_back(item);
     }
-    std::vector<UploadQueueItem> fetchDue(std::int64_t maxAttempts, TimePoint now) const override {
-        return inner_.fetchDue(maxAttempts, now);
-    }
-    std::vector<UploadQueueItem> fetchForSession(const Uuid& sessionId) const override {
-        return inner_.fetchForSession(sessionId);
-    }
-    void recordFailure(const Uuid& id, const std::string& error, TimePoint next) override {
-        inner_.recordFailure(id, error, next);
-    }
-    std::optional<UploadQueueItem> fetch(const Uuid& id) const override { return inner_.fetch(id); }
-    void resetRetries(const Uuid& sessionId) override { inner_.resetRetries(sessionId); }
-    int collapseDuplicates(const Uuid& sessionId) override { return inner_.collapseDuplicates(sessionId); }
-    void remove(const Uuid& id) override { inner_.remove(id); }
 
     std::map<Uuid, std::vector<UploadQueueItem>> prepared() const {
         std::lock_guard lock(mutex_);
@@ -92,7 +80,6 @@ public:
     }
 
 private:
-    UploadQueueRepositoryProtocol& inner_;
     mutable std::mutex mutex_;
     std::map<Uuid, std::vector<UploadQueueItem>> prepared_;
 };
