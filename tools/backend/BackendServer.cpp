@@ -271,6 +271,8 @@ void BackendServer::start() {
     }
     if (impl_->port <= 0) throw KelvoraError("Cannot listen on 127.0.0.1:" + std::to_string(impl_->options.port) + ".");
     impl_->listener = std::thread([this] { impl_->http.listen_after_bind(); });
+    // A stop before the loop runs would be lost and its join would hang; the loop starts at once.
+    while (!impl_->http.is_running()) std::this_thread::yield();
 }
 
 void BackendServer::stop() {
