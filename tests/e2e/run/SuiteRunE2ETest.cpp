@@ -103,6 +103,7 @@ TEST_F(IosSessionE2ETest, ASimulatorSessionPreparesRunsItsScriptAndReports) {
     const auto testCase = bed.addTestCase("Sign in", {{BrickType::preflight, {}, {}, {}, {}},
                                                       {BrickType::launchApp, {}, {}, {}, {}},
                                                       {BrickType::findLabel, "Sign in", {}, {}, {}},
+                                                      {BrickType::fillField, "Email", "ada@example.com", {}, {}},
                                                       {BrickType::tapButton, "Continue", {}, {}, {}},
                                                       {BrickType::findLabel, "Welcome, ada", {}, {}, {}}});
     const auto session = bed.newSession(testCase, Platform::iOS);
@@ -111,9 +112,25 @@ TEST_F(IosSessionE2ETest, ASimulatorSessionPreparesRunsItsScriptAndReports) {
 
     const auto stored = *bed.stored(session.id);
     const auto lines = SessionRunBed::lines(stored);
-    EXPECT_TRUE(inOrder(lines, {"[1] PREFLIGHT OK", "SESSION READY — simulator running", "[3] OK — ", "[4] OK — ",
-                                "[5] OK — "}))
-        << dump(lines);
+    // The preparation's lines up to the ready line, then the script's steps.
+    const std::vector<std::string> expected{"[1] PREFLIGHT OK",
+                                            "[1] STOP SKIPPED — not running (state=Shutdown)",
+                                            "[1] STOP WAIT SKIPPED — not running",
+                                            "[2] ERASE SKIPPED — disabled",
+                                            "[3] SIMULATOR BOOTED — " + bed.simulatorUdid,
+                                            "[3] SIMULATOR READY — " + bed.simulatorUdid,
+                                            "[4] APP INSTALLED — " + *bed.appBundleFile.localFilePath,
+                                            "[2] APP LAUNCHED — bundle=com.example.shop, pid=",
+                                            "[5] SCREENSHOT SKIPPED — script handles screenshots",
+                                            "SESSION READY — simulator running",
+                                            "[3] OK — Found label 'Sign in'",
+                                            "[4] OK — Filled field 'Email' with value 'ada@example.com'",
+                                            "[5] OK — Button tapped 'Continue'",
+                                            "[6] OK — Found label 'Welcome, ada'",
+                                            "FINAL SCREENSHOT — file=5_final.png",
+                                            "SESSION COMPLETED — script completed"};
+    ASSERT_EQ(lines.size(), expected.size()) << dump(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with(expected[i])) << dump(lines);
     EXPECT_EQ(stored.status(), TestSessionStatus::completed) << dump(lines);
     EXPECT_EQ(stored.scriptSucceeded, true);
     const auto report = readFile(fs::path(*stored.logFolderPath) / "report.html").value_or("");
