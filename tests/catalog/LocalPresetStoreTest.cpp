@@ -144,8 +144,8 @@ TEST_F(LocalPresetStoreTest, AFailedAddIsReturnedAndLoggedWithNothingStored) {
     ScriptPreset noSteps = editorPreset("Empty");
     noSteps.steps.clear();
     const std::vector<Case> cases{
-        {"blank name", editorPreset("  "), false, "Preset name must not be empty"},
-        {"no steps", noSteps, false, "Preset must contain at least one step"},
+        {"blank name", editorPreset("  "), false, "Validation Error: Preset name must not be empty"},
+        {"no steps", noSteps, false, "Validation Error: Preset must contain at least one step"},
         {"outbox write fails", editorPreset("Warm start"), true, ""},
     };
     for (const auto& c : cases) {
