@@ -141,7 +141,8 @@ void SuiteDriverViewModel::selectQueueItem(const Uuid& queueItemId) {
 std::optional<RunPlanQueueItem> SuiteDriverViewModel::selectedQueueItem() const {
     std::lock_guard lock(mutex_);
     if (!state_.selectedQueueItemId) return std::nullopt;
-    const auto* item = findItem(executionsOf(state_.pipeline), *state_.selectedQueueItemId);
+    const auto all = executionsOf(state_.pipeline);
+    const auto* item = findItem(all, *state_.selectedQueueItemId);
     return item ? std::optional(*item) : std::nullopt;
 }
 

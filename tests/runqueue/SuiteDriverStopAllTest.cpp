@@ -138,7 +138,7 @@ TEST(SuiteDriverStopAllTest, ConnectorExecutionsGetTheReasonAlsoFromTheHistory) 
     EXPECT_EQ(b.driver.cancellationReasonForExecution(waiting), reason);
     EXPECT_TRUE(b.driver.executionIsTerminal(waiting));
     EXPECT_TRUE(b.driver.executionIsTerminal(current));
-    EXPECT_EQ(b.takeEvents(), std::vector<std::string>{"run A"});  // no wait, no shutdown
+    EXPECT_EQ(b.takeEvents(), (std::vector<std::string>{"sweep", "run A"}));  // no wait, no shutdown
 }
 
 struct LandingRow {
@@ -184,9 +184,11 @@ TEST(SuiteDriverStopAllTest, AnExecutionEnqueuedDuringTheWaitIsToldApart) {
     const auto known = b.enqueue({"B"});
     b.bridgeFor(0);
     const auto knownPending = b.driver.pipeline().pending.at(0);
+    const auto stopped = b.sessionOf(0);
     Uuid fresh;
     Uuid after;
     b.onWait = [&](double) {
+        b.sessions.end(stopped, Status::stopped);
         b.driver.withState([&](SuiteDriverViewModel::State& s) {
             s.changePipeline([&](SuiteDriverPipeline& p) {
                 p.stopAll(b.clock.now());
@@ -242,6 +244,7 @@ TEST(SuiteDriverStopAllTest, TwoConcurrentStopsEachDoEveryStepAndTheQueueEndsEmp
     }
     EXPECT_TRUE(b.driver.snapshot().isStoppingAll);
     b.enqueue({"late"});  // during both waits: dropped with the others
+    b.sessions.end(b.sessionOf(0), Status::stopped);
     {
         std::lock_guard lock(mutex);
         released = true;
