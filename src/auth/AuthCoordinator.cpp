@@ -6,6 +6,7 @@
 #include "auth/AccessTokenClaims.h"
 #include "auth/AuthApiClient.h"
 #include "auth/SessionStore.h"
+#include "auth/SignOutMarker.h"
 
 namespace kelvora {
 
@@ -64,6 +65,7 @@ std::function<void(SignOutCleanupStep)> AuthCoordinator::onSignOutProgress() con
 void AuthCoordinator::clearStoreQuietly() {
     try {
         s_.sessionStore.clear();
+        if (s_.signOutMarker) s_.signOutMarker->clear();
     } catch (const std::exception&) {
         // the store has logged it; signing out goes ahead
     }
@@ -86,6 +88,12 @@ void AuthCoordinator::bootstrap() {
     setState(AuthState::restoringSession());
     logger_.info("Bootstrap: restoring session");
     const auto startEpoch = epoch();
+    if (s_.signOutMarker && s_.signOutMarker->isSet()) {
+        logger_.warning("Bootstrap: an earlier sign-out did not finish — deleting the stored session");
+        clearStoreQuietly();
+        setState(AuthState::signedOut());
+        return;
+    }
     std::optional<AuthSession> restored;
     try {
         restored = s_.sessionStore.load();
@@ -215,6 +223,8 @@ void AuthCoordinator::signIn(AuthProviderKind kind, std::stop_token stop) {
     }
     try {
         s_.sessionStore.save(session);
+        // The new account's session replaced whatever an unfinished sign-out left behind.
+        if (s_.signOutMarker) s_.signOutMarker->clear();
     } catch (const std::exception&) {
         logger_.error("Sign-in: session persistence failed");
         isSigningIn_.set(false);

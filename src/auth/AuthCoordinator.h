@@ -19,6 +19,7 @@ namespace kelvora {
 class AppSettings;
 class AuthApiClient;
 class SessionStore;
+class SignOutMarker;
 
 // The steps of the sign-out cleanup shown to the user.
 enum class SignOutCleanupStep { stoppingRuns, database, files, cache, shuttingDownDevices, done };
@@ -45,6 +46,9 @@ public:
         // Linux has no Apple credential service: by default every answer is `unknown`.
         CredentialStateQuery appleCredentialState = {};
         std::string deviceName = {};
+        // A sign-out that did not finish deleting the stored session; bootstrap then deletes it
+        // and restores nothing.
+        SignOutMarker* signOutMarker = nullptr;
     };
 
     explicit AuthCoordinator(Services services, AppLogger logger = AppLogger("AuthCoordinator"));

@@ -41,6 +41,8 @@ public:
 
     ModelStore& store() const { return store_; }
     const Clock& clock() const { return clock_; }
+    TeamOutboxRepositoryProtocol& outbox() const { return outbox_; }
+    TeamOutboxDraining& drain() const { return drain_; }
 
 private:
     ModelStore& store_;

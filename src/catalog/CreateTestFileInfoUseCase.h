@@ -59,6 +59,9 @@ public:
     // nothing is left.
     static std::optional<std::string> normalizedArchitectures(const std::vector<std::string>& names);
 
+    // None for the instance that only creates on the backend.
+    const std::optional<CatalogLocalWrite>& localWrite() const { return localWrite_; }
+
 private:
     TestFileInfo createLocally(const Input& input, const CreateTestFileInfoRequestDTO& request);
     TestFileInfo createOnServer(const Input& input, CreateTestFileInfoRequestDTO request, std::stop_token stop);

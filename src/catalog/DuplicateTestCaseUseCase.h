@@ -23,6 +23,8 @@ public:
     // application is gone; the repositories' and the registration's errors unchanged.
     TestCase execute(const Uuid& id, std::stop_token stop = {});
 
+    const RegisterTestCaseUseCase& registerUseCase() const { return register_; }
+
 private:
     RegisterTestCaseUseCase& register_;
     TestCaseRepositoryProtocol& testCaseRepository_;

@@ -28,6 +28,8 @@ public:
     // team record stays, the local record too).
     TestFileInfo execute(const Uuid& id, const std::string& downloadURL, std::stop_token stop = {});
 
+    const CreateTestFileInfoUseCase& createUseCase() const { return createTestFileInfoUseCase_; }
+
 private:
     CreateTestFileInfoUseCase& createTestFileInfoUseCase_;
     TestFileInfoRepositoryProtocol& repository_;

@@ -29,6 +29,8 @@ public:
                      const std::optional<std::string>& script, const TestedApplication& application,
                      const std::optional<std::string>& createdVia, std::stop_token stop = {});
 
+    const CatalogLocalWrite& localWrite() const { return localWrite_; }
+
 private:
     TeamApiClientProtocol& apiClient_;
     TestCaseRepositoryProtocol& repository_;

@@ -36,6 +36,8 @@ constexpr auto pausePollInterval = std::chrono::milliseconds(500);
 constexpr auto screenshotBudget = std::chrono::seconds(40);
 constexpr auto prestepInterval = std::chrono::seconds(2);
 constexpr auto probeTimeout = std::chrono::seconds(5);
+// The pause before the probe that confirms a loss no further attempt of the step would confirm.
+constexpr auto goneConfirmDelay = std::chrono::seconds(1);
 
 RunText logText(std::string key, std::vector<RunText::Arg> args = {}) {
     return RunText(std::move(key), std::string(RunText::logStrings), std::move(args));
@@ -416,6 +418,12 @@ StepExecutionOutcome ScriptExecutionEngine::executeStep(const ScriptStep& step, 
         if (attempt) {
             if (isDeviceGoneFromAdb()) {
                 if (++consecutiveGoneProbes >= 2) return deviceLost(a);
+                // A brick fails fast on a vanished device, and the step has no attempt left to
+                // probe again: confirm now, so the loss ends the run as lost, not as a failed step.
+                if (a == m) {
+                    if (confirmDeviceGone()) return deviceLost(a);
+                    if (cancelled()) return stopOutcome(step, index, a);
+                }
             } else {
                 consecutiveGoneProbes = 0;
             }
@@ -469,6 +477,21 @@ std::optional<std::pair<BrickExecutionResult, BrickExecutionContext>> ScriptExec
         stop_);
     if (returned && box->result && box->context) return std::pair(std::move(*box->result), std::move(*box->context));
     return std::nullopt;
+}
+
+bool ScriptExecutionEngine::confirmDeviceGone() {
+    try {
+        clock_.sleepFor(goneConfirmDelay, stop_);
+    } catch (const CancellationError&) {
+        return false;
+    }
+    if (cancelled()) return false;
+    if (!isDeviceGoneFromAdb()) {
+        consecutiveGoneProbes = 0;
+        return false;
+    }
+    ++consecutiveGoneProbes;
+    return true;
 }
 
 bool ScriptExecutionEngine::isDeviceGoneFromAdb() {

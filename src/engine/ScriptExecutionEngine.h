@@ -64,6 +64,9 @@ public:
         const ScriptStep& step, Duration budget);
     // True only when `adb devices` positively shows the session's device is gone.
     bool isDeviceGoneFromAdb();
+    // After one gone probe on a step's last attempt: probes again a second later; true (and the
+    // gone count raised) when the device is still gone, false when it is back or a stop came.
+    bool confirmDeviceGone();
 
     void clearAbortRequest();
     // The session-log line of a stop, by the bridge's initiator ("STOPPED BY OPERATOR").

@@ -57,6 +57,15 @@ void RunPlanExecution::markCurrentCaseStarted(const std::optional<Uuid>& session
     if (!startedAt) startedAt = now;
 }
 
+void RunPlanExecution::closeOpenItems() {
+    for (auto& item : queueItems) {
+        if (item.status == RunPlanCaseStatus::running)
+            item.status = RunPlanCaseStatus::stopped;
+        else if (item.status == RunPlanCaseStatus::pending)
+            item.status = RunPlanCaseStatus::skipped;
+    }
+}
+
 FinishOutcome RunPlanExecution::derivedOutcome() const {
     const auto any = [&](auto predicate) { return std::any_of(queueItems.begin(), queueItems.end(), predicate); };
     const auto is = [](RunPlanCaseStatus s) { return [s](const RunPlanQueueItem& item) { return item.status == s; }; };

@@ -117,6 +117,10 @@ struct RunPlanExecution {
 
     // Marks the current case running with the session, only while it is pending.
     void markCurrentCaseStarted(const std::optional<Uuid>& sessionId, TimePoint now);
+    // Ends the items still open when the execution is interrupted: the running one stopped,
+    // those never started skipped. Otherwise the execution would stay unfinished for anyone
+    // asking whether its cases have ended.
+    void closeOpenItems();
     FinishOutcome derivedOutcome() const;
 };
 

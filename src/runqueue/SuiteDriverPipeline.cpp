@@ -43,7 +43,9 @@ void SuiteDriverPipeline::finish(std::optional<FinishOutcome> outcome, TimePoint
     if (!current) return;
     auto done = std::move(*current);
     current.reset();
-    done.phase = ExecutionPhase::finished(outcome.value_or(done.derivedOutcome()));
+    const auto ended = outcome.value_or(done.derivedOutcome());
+    if (ended == FinishOutcome::interrupted) done.closeOpenItems();
+    done.phase = ExecutionPhase::finished(ended);
     done.finishedAt = now;
     appendToHistory(std::move(done));
     if (!pending.empty()) {
@@ -66,6 +68,7 @@ void SuiteDriverPipeline::stopAll(TimePoint now) {
     if (current) {
         auto stopped = std::move(*current);
         current.reset();
+        stopped.closeOpenItems();
         stopped.phase = ExecutionPhase::finished(FinishOutcome::interrupted);
         stopped.finishedAt = now;
         appendToHistory(std::move(stopped));

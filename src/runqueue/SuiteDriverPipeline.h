@@ -31,11 +31,12 @@ struct SuiteDriverPipeline {
     // Records the current case's status, advances past terminal items and finishes the
     // execution once every item (of at least one) is terminal.
     void markCurrentCase(RunPlanCaseStatus status, TimePoint now);
-    // Files the current execution in the history (with the outcome, else its derived one) and
-    // starts the oldest pending one.
+    // Files the current execution in the history (with the outcome, else its derived one; an
+    // interrupted one with its open items closed) and starts the oldest pending one.
     void finish(std::optional<FinishOutcome> outcome, TimePoint now);
     void appendToHistory(RunPlanExecution execution);
-    // Files the current execution as interrupted and drops every pending one without a trace.
+    // Files the current execution as interrupted (its open items closed) and drops every
+    // pending one without a trace.
     void stopAll(TimePoint now);
 
     bool isIdle() const { return !current; }

@@ -6,6 +6,7 @@
 #include "devices/PreparationSteps.h"
 #include "domain/script/StepProgressTracker.h"
 #include "logs/AppLogger.h"
+#include "sessions/ForcedStop.h"
 #include "sessions/SessionControlBridge.h"
 #include "sessions/SessionControlRegistry.h"
 #include "support/BackgroundTasks.h"
@@ -56,7 +57,12 @@ void SuiteDriverViewModel::notify(const Observed& b, const Observed& a) {
     if (a.completionWatcherRunning != b.completionWatcherRunning) completionWatcherChanged.emit(a.completionWatcherRunning);
 }
 
-SuiteDriverViewModel::SuiteDriverViewModel(Dependencies deps) : deps_(deps) {}
+SuiteDriverViewModel::SuiteDriverViewModel(Dependencies deps) : deps_(deps) {
+    state_.waitUntilStopped = [&clock = deps_.clock](const std::shared_ptr<SessionControlBridge>& bridge,
+                                                     double timeoutSeconds) {
+        ForcedStop::waitUntilStopped(bridge, timeoutSeconds, clock);
+    };
+}
 
 SuiteDriverViewModel::~SuiteDriverViewModel() {
     guard_.reset();
@@ -77,6 +83,9 @@ void SuiteDriverViewModel::setSessionResolver(SessionResolver resolver) {
 }
 void SuiteDriverViewModel::setTrackerResolver(TrackerResolver resolver) {
     withState([&](State& s) { s.trackerResolver = std::move(resolver); });
+}
+void SuiteDriverViewModel::setWaitUntilStopped(WaitUntilStopped wait) {
+    withState([&](State& s) { s.waitUntilStopped = std::move(wait); });
 }
 bool SuiteDriverViewModel::hasOnRunCase() const {
     std::lock_guard lock(mutex_);
@@ -191,26 +200,30 @@ void SuiteDriverViewModel::runCurrentCase(bool onlyWhenReady) {
 }
 
 void SuiteDriverViewModel::removePendingExecution(const Uuid& executionId) {
-    withState([&](State& s) {
-        auto& pending = s.pipeline.pending;
-        const auto match = [&](const RunPlanExecution& e) { return e.id == executionId; };
-        for (const auto& e : pending) {
-            if (!match(e) || !s.selectedQueueItemId) continue;
-            const auto holds = std::any_of(e.queueItems.begin(), e.queueItems.end(),
-                                           [&](const RunPlanQueueItem& i) { return i.id == *s.selectedQueueItemId; });
-            if (holds) {
-                s.selectedQueueItemId.reset();
-                s.userOverrodeSelection = false;
-            }
+    withState([&](State& s) { removePending(s, executionId); });
+}
+
+void SuiteDriverViewModel::removePending(State& s, const Uuid& executionId) {
+    const auto match = [&](const RunPlanExecution& e) { return e.id == executionId; };
+    for (const auto& e : s.pipeline.pending) {
+        if (!match(e) || !s.selectedQueueItemId) continue;
+        const auto holds = std::any_of(e.queueItems.begin(), e.queueItems.end(),
+                                       [&](const RunPlanQueueItem& i) { return i.id == *s.selectedQueueItemId; });
+        if (holds) {
+            s.selectedQueueItemId.reset();
+            s.userOverrodeSelection = false;
         }
-        s.changePipeline([&](SuiteDriverPipeline& p) { std::erase_if(p.pending, match); });
-        if (s.pipeline.isEmpty()) becameIdle(s);
-    });
+    }
+    s.changePipeline([&](SuiteDriverPipeline& p) { std::erase_if(p.pending, match); });
+    if (s.pipeline.isEmpty()) becameIdle(s);
 }
 
 std::vector<RunPlanExecution> SuiteDriverViewModel::allExecutions() const {
     std::lock_guard lock(mutex_);
-    const auto& p = state_.pipeline;
+    return executionsOf(state_.pipeline);
+}
+
+std::vector<RunPlanExecution> SuiteDriverViewModel::executionsOf(const SuiteDriverPipeline& p) {
     std::vector<RunPlanExecution> all(p.history.begin(), p.history.end());
     if (p.current) all.push_back(*p.current);
     all.insert(all.end(), p.pending.begin(), p.pending.end());
@@ -268,13 +281,15 @@ void SuiteDriverViewModel::becameIdle(State& s) {
 // Completion watcher ---------------------------------------------------------------------------
 
 void SuiteDriverViewModel::startCompletionWatcher() {
-    withState([&](State& s) {
-        if (s.watcher) return;
-        s.watcher = deps_.scheduler.every(completionWatcherInterval, [weak = guard_.weak()] {
-            weak.with([](SuiteDriverViewModel& driver) { driver.checkCompletion(); });
-        });
-        s.completionWatcherRunning = true;
+    withState([&](State& s) { startWatcher(s); });
+}
+
+void SuiteDriverViewModel::startWatcher(State& s) {
+    if (s.watcher) return;
+    s.watcher = deps_.scheduler.every(completionWatcherInterval, [weak = guard_.weak()] {
+        weak.with([](SuiteDriverViewModel& driver) { driver.checkCompletion(); });
     });
+    s.completionWatcherRunning = true;
 }
 
 void SuiteDriverViewModel::stopCompletionWatcher() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <type_traits>
@@ -13,8 +14,10 @@
 
 #include "domain/TestSession.h"
 #include "runqueue/RunPlanExecution.h"
+#include "runqueue/SuiteDriverListItem.h"
 #include "runqueue/SuiteDriverPipeline.h"
 #include "sessions/OwnerGuard.h"
+#include "sessions/StopInitiator.h"
 #include "support/Clock.h"
 #include "support/Scheduler.h"
 #include "support/Signal.h"
@@ -47,8 +50,13 @@ public:
     using SweepEmulators = std::function<void()>;
     using SessionResolver = std::function<std::optional<TestSession>(const Uuid&)>;
     using TrackerResolver = std::function<std::shared_ptr<StepProgressTracker>(const Uuid&)>;
+    // Blocking: returns once the bridge's run has yielded, or after forcing its stop.
+    using WaitUntilStopped = std::function<void(const std::shared_ptr<SessionControlBridge>& bridge, double timeoutSeconds)>;
 
     static constexpr Duration completionWatcherInterval = std::chrono::milliseconds(500);
+    static constexpr Duration settlePollInterval = std::chrono::milliseconds(100);
+    static constexpr double secondChanceLimit = 5.0;
+    static constexpr const char* testDriverClosedReason = "Test Driver closed";
 
     struct ConnectorRunMemory {
         std::optional<Uuid> sessionId;
@@ -104,6 +112,7 @@ public:
         SweepEmulators onSweepEmulators;
         SessionResolver sessionResolver;
         TrackerResolver trackerResolver;
+        WaitUntilStopped waitUntilStopped;
     };
 
     struct Dependencies {
@@ -126,6 +135,8 @@ public:
     void setOnSweepEmulators(SweepEmulators sweep);
     void setSessionResolver(SessionResolver resolver);
     void setTrackerResolver(TrackerResolver resolver);
+    // Replaces the bridge wait of stop all (the forced-stop wait on the driver's clock).
+    void setWaitUntilStopped(WaitUntilStopped wait);
     bool hasOnRunCase() const;
     bool hasOnShutdownDevice() const;
     TestCaseRepositoryProtocol* testCaseRepository() const { return deps_.testCaseRepository; }
@@ -159,6 +170,53 @@ public:
     void shutdownLeftoverDevice(const std::optional<TestSession>& session, const RunQueueDevice& device);
     void reset();
     void resetForSignOut();
+
+    // Stop all. Blocking, on the caller's worker thread: asks every running session to stop,
+    // lands each stop (bounded wait, then one shorter second chance), empties the queue, shuts
+    // the runs' devices down and gives connector executions the reason "Test Driver closed".
+    // Holds no lock over its waits; an execution enqueued meanwhile is told apart from the
+    // known ones. Concurrent calls each do every step; the first to end clears isStoppingAll.
+    void stopAll(StopInitiator initiator);
+    // Blocking: shuts down the devices of every driver session that still has a control
+    // bridge and the leftover device, one at a time, then sweeps the emulators unless several
+    // are allowed. Does nothing without a shutdown function.
+    void shutdownQueueDevices();
+    // Blocking: polls the session every 0.1 s on the clock until it is neither created nor
+    // running, or the time-out has passed; true when it ended (or cannot be found).
+    bool waitForSessionToSettle(const Uuid& sessionId, double timeoutSeconds);
+    // The end of stop all: clears isStoppingAll, restarts the watcher when it ran before and
+    // none runs now, and starts the case of a current execution enqueued during the stop.
+    void finishStopAll(bool watcherWasRunning, const std::set<Uuid>& knownExecutions);
+    // A current or a pending execution.
+    bool hasActiveWork() const;
+
+    // Execution control, for the connector and the Test Driver window's Skip and Stop.
+    // The session of the execution's first item (recorded in the connector run memory), else
+    // the remembered one.
+    std::optional<Uuid> sessionIdForExecution(const Uuid& executionId);
+    std::optional<std::string> cancellationReasonForExecution(const Uuid& executionId) const;
+    // True when the execution is not in the pipeline or none of its items is still open.
+    bool executionIsTerminal(const Uuid& executionId) const;
+    // Asks the execution's session (or the remembered one) to stop and records the reason;
+    // false when neither the execution nor a memory entry is known.
+    bool cancelExecution(const Uuid& executionId, const std::string& reason, bool advanceQueue,
+                         StopInitiator initiator);
+    void recordCancellationReason(const std::string& reason, const Uuid& executionId);
+    // False when the execution has no session or its session no bridge.
+    bool pauseExecution(const Uuid& executionId);
+    bool resumeExecution(const Uuid& executionId);
+
+    // The queue list and the selection, computed from the state on each call.
+    std::vector<SuiteDriverListItem> listItems() const;
+    // A tap on a row: selects the item and stops following the running case.
+    void selectQueueItem(const Uuid& queueItemId);
+    std::optional<RunPlanQueueItem> selectedQueueItem() const;
+    std::optional<RunPlanExecution> selectedExecution() const;
+    std::optional<Uuid> selectedSessionId() const;
+    std::optional<TestSession> displayedSession() const;
+    bool ownsLiveEmulator() const;
+    bool hasQueuedNext() const;
+    bool isExternallyDriven() const;
 
     // Runs `f` on the state as one step alone; observers are told after the lock is released.
     template <class F>
@@ -219,6 +277,12 @@ private:
     static void autoSelect(State& s);
     static void follow(State& s);
     static void becameIdle(State& s);
+    static void removePending(State& s, const Uuid& executionId);
+    static void recordReason(State& s, const std::string& reason, const Uuid& executionId);
+    static std::vector<RunPlanExecution> executionsOf(const SuiteDriverPipeline& p);
+    static const RunPlanExecution* find(const SuiteDriverPipeline& p, const Uuid& executionId);
+    void startWatcher(State& s);
+    void landStop(const LiveRun& run, double timeout, const WaitUntilStopped& wait);
 
     Dependencies deps_;
     mutable std::mutex mutex_;

@@ -20,6 +20,14 @@ std::shared_ptr<SessionControlBridge> SessionControlRegistry::bridge(const Uuid&
     return it == bridges_.end() ? nullptr : it->second;
 }
 
+std::vector<std::shared_ptr<SessionControlBridge>> SessionControlRegistry::allBridges() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<SessionControlBridge>> all;
+    all.reserve(bridges_.size());
+    for (const auto& [id, bridge] : bridges_) all.push_back(bridge);
+    return all;
+}
+
 void SessionControlRegistry::unregister(const Uuid& sessionId) {
     std::shared_ptr<SessionControlBridge> removed;
     ControlEnded ended;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "support/Uuid.h"
 
@@ -26,6 +27,8 @@ public:
     // Replaces any bridge registered under the id.
     void registerBridge(const Uuid& sessionId, std::shared_ptr<SessionControlBridge> bridge);
     std::shared_ptr<SessionControlBridge> bridge(const Uuid& sessionId) const;
+    // Every bridge registered at this moment, in no particular order.
+    std::vector<std::shared_ptr<SessionControlBridge>> allBridges() const;
     // Removes the bridge, cancels its forced-stop watcher and tells `onControlEnded`; an id that
     // is not registered changes nothing and tells no one.
     void unregister(const Uuid& sessionId);

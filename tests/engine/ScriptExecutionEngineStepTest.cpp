@@ -145,13 +145,70 @@ TEST_F(ScriptExecutionEngineStepTest, SecondAbandonedAttemptInARowProbesAndEndsW
 TEST_F(ScriptExecutionEngineStepTest, AttemptThatComesBackResetsTheHungCount) {
     setAndroidDevice("emulator-5554", "List of devices attached\n");
     engine->consecutiveHungAttempts = 1;
-    executor.replies = {Reply::fail()};
-    outcome = executeThird(makeStep(BrickType::findLabel, 2));
+    auto step = makeStep(BrickType::findLabel, 2);
+    step.retryCount = 1;
+    executor.replies = {Reply::fail(), Reply::ok()};
+    outcome = executeThird(step);
     EXPECT_EQ(engine->consecutiveHungAttempts, 0);
     // A failed attempt probes; one gone probe alone does not end the run.
     EXPECT_EQ(probes.size(), 1u);
-    EXPECT_EQ(engine->consecutiveGoneProbes, 1);
+    EXPECT_EQ(engine->consecutiveGoneProbes, 0);
     EXPECT_FALSE(outcome.stopped);
+    EXPECT_TRUE(outcome.success);
+}
+
+TEST_F(ScriptExecutionEngineStepTest, ALastAttemptWithTheDeviceGoneIsConfirmedBeforeTheVerdict) {
+    const std::string gone = "List of devices attached\n";
+    const std::string back = "List of devices attached\nemulator-5554\tdevice\n";
+    const struct {
+        const char* name;
+        std::string confirmation;
+        bool lost;
+    } cases[] = {{"still gone", gone, true}, {"back again", back, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->consecutiveGoneProbes = 0;
+        engine->controlBridge->deviceLostDuringRun.set(false);
+        setAndroidDevice("emulator-5554", gone);
+        std::vector<TimePoint> probedAt;
+        engine->context.runProcess = [&](const std::string&, const std::vector<std::string>&,
+                                         const std::optional<ShellProcessRunner::Environment>&, Duration,
+                                         std::stop_token) -> ShellProcessRunner::ProcessResult {
+            probedAt.push_back(clock.now());
+            return {probedAt.size() == 1 ? gone : c.confirmation, "", 0};
+        };
+        executor.replies = {Reply::fail("no label")};
+        outcome = executeThird(makeStep(BrickType::findLabel, 2));
+
+        ASSERT_EQ(probedAt.size(), 2u);
+        EXPECT_EQ(probedAt[1] - probedAt[0], seconds(1));
+        EXPECT_EQ(outcome.stopped, c.lost);
+        EXPECT_EQ(outcome.action, PostStepAction::finish);
+        EXPECT_EQ(bridge->deviceLostDuringRun.get(), c.lost);
+        EXPECT_EQ(engine->consecutiveGoneProbes, c.lost ? 2 : 0);
+        EXPECT_EQ(lines().back(), c.lost ? "[3] DEVICE LOST — the device stopped answering and is gone from adb; ending the run"
+                                         : "[3] ERROR — no label");
+    }
+}
+
+TEST_F(ScriptExecutionEngineStepTest, AStopDuringTheConfirmationEndsTheStepStopped) {
+    setAndroidDevice("emulator-5554", "List of devices attached\n");
+    std::stop_source source;
+    engine->context.runProcess = [&](const std::string&, const std::vector<std::string>&,
+                                     const std::optional<ShellProcessRunner::Environment>&, Duration,
+                                     std::stop_token) -> ShellProcessRunner::ProcessResult {
+        probes.push_back("devices");
+        source.request_stop();  // the operator stops the run while the loss is being confirmed
+        return devicesAnswer;
+    };
+    executor.replies = {Reply::fail("no label")};
+    result = run({makeStep(BrickType::findLabel, 0)}, source.get_token());
+
+    EXPECT_EQ(probes.size(), 1u);
+    EXPECT_FALSE(bridge->deviceLostDuringRun.get());
+    ASSERT_FALSE(result.stepOutcomes.empty());
+    EXPECT_TRUE(result.stepOutcomes.front().stopped);
+    EXPECT_TRUE(result.stopped);
 }
 
 TEST_F(ScriptExecutionEngineStepTest, TwoFailedAttemptsWithTheDeviceGoneEndWithDeviceLost) {

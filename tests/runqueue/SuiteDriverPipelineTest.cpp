@@ -100,7 +100,13 @@ TEST(SuiteDriverPipelineTest, StopAllFilesTheCurrentExecutionAndDropsThePendingO
     ASSERT_EQ(p.history.size(), 1u);
     EXPECT_EQ(p.history[0].phase, ExecutionPhase::finished(FinishOutcome::interrupted));
     EXPECT_EQ(p.history[0].finishedAt, at(3));
-    EXPECT_EQ(statuses(p.history[0]), (std::vector<S>{S::running, S::pending}));
+    // Its open items are closed, so every item of a filed execution has ended.
+    EXPECT_EQ(statuses(p.history[0]), (std::vector<S>{S::stopped, S::skipped}));
+
+    // Filed as interrupted by hand: the same; ended items keep their status.
+    p.enqueue(queueExecution({S::done, S::running, S::pending, S::failed}), at(4));
+    p.finish(FinishOutcome::interrupted, at(5));
+    EXPECT_EQ(statuses(p.history.back()), (std::vector<S>{S::done, S::stopped, S::skipped, S::failed}));
 }
 
 TEST(SuiteDriverPipelineTest, TheHistoryKeepsTheNewestTwoHundredAndCountsTheRest) {

@@ -19,6 +19,7 @@
 #include "testing/Eventually.h"
 #include "testing/LogCapture.h"
 #include "testing/RunQueueFakes.h"
+#include "testing/SuiteDriverBench.h"
 #include "testing/SessionLogFile.h"
 
 namespace kelvora {
@@ -28,86 +29,7 @@ using namespace std::chrono_literals;
 using S = RunPlanCaseStatus;
 using Status = TestSessionStatus;
 
-// One driver with everything it talks to.
-struct Bench {
-    explicit Bench(BackgroundTasks& shutdownTasks) : driver({clock, scheduler, shutdownTasks, settings, bridges}) {
-        driver.setSessionResolver([this](const Uuid& id) { return sessions.get(id); });
-        driver.setTrackerResolver([this](const Uuid& id) -> std::shared_ptr<StepProgressTracker> {
-            std::lock_guard lock(mutex);
-            const auto found = trackers.find(id);
-            return found == trackers.end() ? nullptr : found->second;
-        });
-        driver.setOnShutdownDevice([this](const std::optional<TestSession>& s, const RunQueueDevice& d, bool shot,
-                                          std::stop_token) {
-            record("shutdown " + d.id() + " " + (s ? name(s->id) : "nil") + (shot ? " with screenshot" : ""));
-        });
-        driver.setOnSweepEmulators([this] { record("sweep"); });
-    }
-    Bench() : Bench(held) {}
-
-    // A case runner that starts a running session named after the case, or answers none.
-    void installRunner() {
-        driver.setOnRunCase([this](const TestCase& c, const RunPlanExecution&) -> std::optional<Uuid> {
-            record("run " + c.title);
-            if (!answer) return std::nullopt;
-            TestSession s;
-            s.id = Uuid::generate();
-            s.statusRaw = "running";
-            sessions.put(s);
-            std::lock_guard lock(mutex);
-            names[s.id] = c.title;
-            return s.id;
-        });
-    }
-
-    Uuid enqueue(const std::vector<std::string>& titles, std::optional<RunQueueDevice> device = {},
-                 RunInitiator initiator = RunInitiator::user) {
-        std::vector<TestCase> cases;
-        for (const auto& t : titles) cases.push_back(testing::queueCase(t));
-        return driver.enqueue(testing::queuePlan(cases), Platform::android, device.value_or(avd), testing::queueTestFile("android"),
-                              initiator, testing::queueOptions());
-    }
-
-    void record(const std::string& event) {
-        std::lock_guard lock(mutex);
-        events.push_back(event);
-    }
-    std::vector<std::string> takeEvents() {
-        std::lock_guard lock(mutex);
-        return std::exchange(events, {});
-    }
-    std::string name(const Uuid& session) {
-        std::lock_guard lock(mutex);
-        const auto found = names.find(session);
-        return found == names.end() ? session.toString() : found->second;
-    }
-    // The session of the current execution's item `i`.
-    Uuid sessionOf(std::size_t i) const { return *driver.pipeline().current->queueItems.at(i).sessionId; }
-    std::vector<S> statuses() const {
-        std::vector<S> out;
-        const auto p = driver.pipeline();
-        const auto& e = p.current ? *p.current : p.history.back();
-        for (const auto& item : e.queueItems) out.push_back(item.status);
-        return out;
-    }
-    void tick() { clock.advance(SuiteDriverViewModel::completionWatcherInterval); }
-
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    testing::HeldTasks held;
-    UserDefaults defaults;
-    AppSettings settings{defaults};
-    SessionControlRegistry bridges;
-    testing::QueueSessions sessions;
-    std::mutex mutex;
-    std::map<Uuid, std::shared_ptr<StepProgressTracker>> trackers;
-    std::map<Uuid, std::string> names;
-    std::vector<std::string> events;
-    bool answer = true;
-    RunQueueDevice avd = RunQueueDevice::android(testing::queueAvd("Pixel"));
-    RunQueueDevice sim = RunQueueDevice::ios(testing::queueSimulator("SIM-1"));
-    SuiteDriverViewModel driver;
-};
+using Bench = testing::SuiteDriverBench;
 
 TEST(SuiteDriverTest, EnqueueIntoAnIdleDriverSweepsThenHandsTheFirstCaseOver) {
     Bench b;

@@ -53,7 +53,7 @@ TEST(FakeAndroidDeviceTest, EmulatorRunsUntilKilledAndPkillMatchesItsCommandLine
     running.join();
     EXPECT_FALSE(emulator.timedOut) << "the emulator process ends with its device";
     EXPECT_EQ(emulator.exitCode, 0);
-    EXPECT_EQ(bed.run("adb", {"devices"}).out, "List of devices attached\n\n");
+    EXPECT_EQ(bed.run("adb", {"devices"}).out.find("emulator-5554"), std::string::npos);
 }
 
 TEST(FakeAndroidDeviceTest, LogcatStreamsNewLinesUntilTheDeviceGoes) {
@@ -70,6 +70,34 @@ TEST(FakeAndroidDeviceTest, LogcatStreamsNewLinesUntilTheDeviceGoes) {
     EXPECT_FALSE(logcat.timedOut);
     EXPECT_NE(logcat.out.find(" I System  : boot line\n"), std::string::npos) << logcat.out;
     EXPECT_NE(logcat.out.find(" I Tagged  : fresh line\n"), std::string::npos) << logcat.out;
+}
+
+TEST(FakeAndroidDeviceTest, AScreenLogsOnceDrawnAndATapCanTakeTheDeviceAway) {
+    FakeToolBed bed(R"({
+        "apps": {"com.example.app": {"logTag": "Shop", "start": "login", "screens": {
+            "login": {"elements": [
+                {"type": "button", "text": "Go", "x": 0, "y": 0, "width": 200, "height": 100, "tap": {"goTo": "home"}},
+                {"type": "button", "text": "Off", "x": 0, "y": 200, "width": 200, "height": 100,
+                 "tap": {"logcat": "leaving", "loseDevice": true}}]},
+            "home": {"shownLogcat": ["home loaded"],
+                     "elements": [{"type": "label", "text": "Home", "x": 0, "y": 0}]}}}},
+        "android": {"devices": [{"installed": ["com.example.app"], "foreground": "com.example.app"}]}})");
+    const auto dump = [&] { return bed.run("adb", {"logcat", "-d"}).out; };
+    const auto count = [](const std::string& text, const std::string& line) {
+        std::size_t n = 0;
+        for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    ASSERT_EQ(bed.run("adb", {"shell", "input", "tap", "100", "50"}).exitCode, 0);
+    EXPECT_EQ(count(dump(), "home loaded"), 0u);  // not drawn yet
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(bed.run("adb", {"exec-out", "screencap", "-p"}).exitCode, 0);
+    EXPECT_EQ(count(dump(), " I Shop    : home loaded\n"), 1u) << dump();
+
+    ASSERT_EQ(bed.run("adb", {"shell", "input", "keyevent", "BACK"}).exitCode, 0);
+    ASSERT_EQ(bed.run("adb", {"shell", "input", "tap", "100", "250"}).exitCode, 0);
+    EXPECT_EQ(bed.run("adb", {"devices"}).out.find("emulator-5554"), std::string::npos);
+    const auto gone = bed.run("adb", {"shell", "echo", "hi"});
+    EXPECT_NE(gone.exitCode, 0);
 }
 
 TEST(FakeAndroidDeviceTest, ShellCommandsAnswerAsTheDeviceDoes) {

@@ -10,6 +10,7 @@
 #include "app/AppModeResolver.h"
 #include "app/AppSettings.h"
 #include "app/AppSignals.h"
+#include "app/DIContainer.h"
 #include "backend/MemoryMonitor.h"
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
@@ -41,6 +42,9 @@ KelvoraApp::KelvoraApp(const ProcessInfo& process) {
     logger_.info("KelvoraApp initialized — env=" + std::string(toRaw(environment_.environment)) +
                  " bundle=" + environment_.bundleID + " mode=" + capitalized(runtime_.mode) + " via " +
                  std::string(label(runtime_.source)) + " using " + runtime_.configuration.displayText());
+
+    // Every service of the application; a folder or store that cannot be made ends the process.
+    container_ = std::make_unique<DIContainer>(runtime_, environment_);
 }
 
 KelvoraApp::~KelvoraApp() = default;
@@ -54,6 +58,8 @@ void KelvoraApp::start(QApplication& application) {
     ui::Theme::apply(application);
     ui::Icons::install();
     ui::Texts::configureShared(launchLanguage_);
+
+    container_->startBackgroundServices();
 
     mainWindow_ = std::make_unique<QMainWindow>();
     mainWindow_->setWindowTitle(QString::fromStdString(environment_.displayName));

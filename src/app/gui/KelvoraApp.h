@@ -13,6 +13,8 @@ class QMainWindow;
 
 namespace kelvora {
 
+class DIContainer;
+
 // The application type: runs the start-up sequence, then owns the main window.
 class KelvoraApp {
 public:
@@ -27,12 +29,14 @@ public:
 
     const AppRuntime& runtime() const { return runtime_; }
     const AppEnvironment& environment() const { return environment_; }
+    DIContainer& container() { return *container_; }
 
 private:
     AppLogger logger_{"AppLifecycle"};
     AppRuntime runtime_;
     AppEnvironment environment_;
     std::string launchLanguage_ = "en";
+    std::unique_ptr<DIContainer> container_;
     std::unique_ptr<QMainWindow> mainWindow_;
 };
 

@@ -83,6 +83,7 @@ void settleEffects(const json& scenario, json& d, const UiEffects& effects) {
     std::string package = d.value("foreground", "");
     int pid = d["pids"].value(package, 0);
     for (const std::string& line : effects.logcat) appendLogcat(d, pid, appTag(scenario, package), "I", line);
+    if (effects.deviceLost) killDevice(d);
 }
 
 void launchApp(const json& scenario, json& d, const std::string& package) {
@@ -113,7 +114,12 @@ std::vector<std::uint8_t> screencap(const json& scenario, json& d) {
         black.background = Color{0, 0, 0, 255};
         return renderScreenPng(black);
     }
-    return renderScreenPng(DeviceUi(scenario, d).currentScreen());
+    DeviceUi ui(scenario, d);
+    auto png = renderScreenPng(ui.currentScreen());
+    UiEffects effects;
+    effects.logcat = ui.takeShownLogcat();
+    settleEffects(scenario, d, effects);
+    return png;
 }
 
 std::optional<double> number(const std::string& s) {

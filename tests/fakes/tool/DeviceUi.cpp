@@ -189,6 +189,21 @@ void DeviceUi::showScreen(const std::string& name, bool clearStack) {
     (*a)["dialog"] = nullptr;
 }
 
+std::vector<std::string> DeviceUi::takeShownLogcat() {
+    std::vector<std::string> lines;
+    if (!app()) return lines;
+    const json tmpl = screenTemplate();
+    if (!tmpl.contains("shownLogcat")) return lines;
+    json& state = screenState();
+    if (state.value("shownLogged", false)) return lines;
+    state["shownLogged"] = true;
+    const json& shown = tmpl["shownLogcat"];
+    if (shown.is_string()) lines.push_back(shown.get<std::string>());
+    if (shown.is_array())
+        for (const json& line : shown) lines.push_back(line.get<std::string>());
+    return lines;
+}
+
 void DeviceUi::applyAction(const json& action, UiEffects& effects) {
     if (!action.is_object()) return;
     if (action.contains("when") && app()) {
@@ -223,6 +238,7 @@ void DeviceUi::applyAction(const json& action, UiEffects& effects) {
     if (action.value("back", false)) back(effects);
     if (action.value("quit", false)) goHome();
     if (action.contains("launch")) launch(action["launch"], effects);
+    if (action.value("loseDevice", false)) effects.deviceLost = true;
 }
 
 void DeviceUi::tap(int x, int y, UiEffects& effects) {

@@ -12,6 +12,8 @@
 //    "screens": {"login": {<screen description>, "back": {<action>},
 //                          "elements": [{<element>, "tap": {<action>}, "longPress": {<action>},
 //                                        "enter": {<action>}, "enabled": true}, ...]}}}
+// A screen's "shownLogcat": "line" | ["line", ...] is written the first time the screen is drawn
+// after it opens (an app that logs once its new screen has loaded).
 // List items may carry "tap" too. A list with "filterBy": "<field id>" shows only the items whose
 // text contains what the field holds (ignoring case), as a search screen filters while typing.
 // An action is an object with any of, applied in this order:
@@ -23,6 +25,7 @@
 // while it shows, that package holds the focus. A keypad element may carry "keyLogcat":
 // "PIN key {key}", the line each key's tap writes.
 //   "launch": "<package>"
+//   "loseDevice": true   the device goes away after the rest of the action (Android: as on `emu kill`)
 // Built-in reactions: a tap on a text field focuses it and shows the keyboard, a tap on a switch
 // toggles it, a dialog button dismisses its dialog before its own action, a tap on the dimmed
 // area dismisses a cancelable dialog; back hides the keyboard, else dismisses the dialog, else
@@ -40,6 +43,7 @@ namespace kelvora::fakes {
 struct UiEffects {
     std::vector<std::string> logcat;   // lines the app writes
     std::vector<std::string> launched; // packages brought up fresh
+    bool deviceLost = false;           // the device goes away once the rest is settled
 };
 
 enum class UiKey { back, enter, del, escape, home };
@@ -64,6 +68,10 @@ public:
     void swipe(int x1, int y1, int x2, int y2, UiEffects& effects);
     void typeText(const std::string& text);
     void key(UiKey key, UiEffects& effects);
+
+    // The "shownLogcat" lines of the screen on display when it is drawn for the first time since
+    // it opened; none after that.
+    std::vector<std::string> takeShownLogcat();
 
     // Brings the app up: resumes it when it runs, else starts it on its start screen.
     void launch(const std::string& package, UiEffects& effects);

@@ -1,0 +1,31 @@
+#include "support/ByteCountText.h"
+
+#include <cmath>
+
+namespace kelvora {
+
+namespace {
+
+std::string grouped(std::int64_t whole) {
+    std::string digits = std::to_string(whole);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+    return digits;
+}
+
+} // namespace
+
+std::string byteCountText(std::int64_t bytes) {
+    const bool negative = bytes < 0;
+    const double magnitude = std::fabs(static_cast<double>(bytes));
+    const std::string sign = negative ? "-" : "";
+    if (bytes == 0) return "Zero KB";
+    if (magnitude < 1000) return sign + std::to_string(static_cast<std::int64_t>(magnitude)) + (magnitude == 1 ? " byte" : " bytes");
+    const auto kilobytes = static_cast<std::int64_t>(std::llround(magnitude / 1000.0));
+    if (kilobytes < 1000) return sign + grouped(kilobytes) + " KB";
+    const auto tenths = static_cast<std::int64_t>(std::llround(magnitude / 100'000.0));
+    std::string text = sign + grouped(tenths / 10);
+    if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+    return text + " MB";
+}
+
+} // namespace kelvora
