@@ -1,9 +1,12 @@
 // Screen text recognition on the rendered phone screenshots of tests/vision/fixtures:
-// label recall, labels read as a block of their own, and time per screenshot, side by side
-// with one plain Tesseract pass (sparse text, English) in the same run; plus a cache hit.
+// label recall (overall, per kind of label, per fixture set and theme), exact text (the
+// label's own block, typographic punctuation kept), the share of junk blocks and time per
+// screenshot, side by side with one plain Tesseract pass (sparse text, English) in the same
+// run; plus a cache hit.
 //
-//   bench_OcrBench                 quality report, then the timings
-//   bench_OcrBench --report-only   the quality report alone, with every missed label
+//   bench_OcrBench                   quality report, then the timings
+//   bench_OcrBench --report-only     the quality report alone, with every missed label
+//   bench_OcrBench --only=NAME       only the screenshots whose file name contains NAME
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
@@ -40,6 +43,8 @@ struct Label {
 
 struct Fixture {
     std::string file;
+    std::string set;
+    std::string theme;
     std::vector<std::string> languages;
     std::vector<Label> labels;
     std::optional<ScreenImage> image;
@@ -63,6 +68,8 @@ std::vector<Fixture>& fixtures() {
         for (const auto& s : json.value("screens", nlohmann::json::array())) {
             Fixture f;
             f.file = s.at("file").get<std::string>();
+            f.set = s.value("set", "base");
+            f.theme = s.value("theme", "light");
             f.languages = s.at("languages").get<std::vector<std::string>>();
             for (const auto& l : s.at("labels")) {
                 const auto b = l.at("box");
@@ -103,6 +110,9 @@ bool ownBlock(const Block& b, const Label& l) {
     return comparable(b.text) == comparable(l.text) && coveredShare(l.box, b.box) >= 0.5 &&
            coveredShare(b.box, l.box) >= 0.5;
 }
+
+// The label's own block, read character for character as drawn.
+bool exactBlock(const Block& b, const Label& l) { return ownBlock(b, l) && text::nfc(b.text) == text::nfc(l.text); }
 
 std::vector<Block> blocksOf(const std::vector<TextObservation>& observations, int W, int H) {
     std::vector<Block> blocks;
@@ -151,9 +161,13 @@ private:
     tesseract::TessBaseAPI api_;
 };
 
+struct Counts {
+    int found = 0, exact = 0, total = 0;
+};
+
 struct Tally {
-    int labels = 0, found = 0, own = 0, junk = 0, blocks = 0;
-    std::map<std::string, std::pair<int, int>> byKind;  // kind -> found, total
+    int labels = 0, found = 0, own = 0, exact = 0, junk = 0, blocks = 0;
+    std::map<std::string, Counts> byKind, bySet, byTheme;
     double seconds = 0;
 };
 
@@ -161,18 +175,23 @@ void score(Tally& t, const Fixture& f, const std::vector<Block>& blocks, bool ve
     t.blocks += static_cast<int>(blocks.size());
     for (const auto& l : f.labels) {
         ++t.labels;
-        auto& kind = t.byKind[l.kind];
-        ++kind.second;
         const bool found = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return holds(b, l); });
         const bool own = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return ownBlock(b, l); });
+        const bool exact = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return exactBlock(b, l); });
+        for (Counts* c : {&t.byKind[l.kind], &t.bySet[f.set], &t.byTheme[f.theme]}) {
+            ++c->total;
+            c->found += found;
+            c->exact += exact;
+        }
         t.found += found;
-        kind.first += found;
         t.own += own;
-        if (verbose && !own) {
+        t.exact += exact;
+        if (verbose && !exact) {
             std::string near;
             for (const auto& b : blocks)
                 if (coveredShare(l.box, b.box) > 0) near += " '" + b.text + "'";
-            std::printf("  %-22s %-7s %-6s '%s' read as:%s\n", f.file.c_str(), found ? "merged" : "MISSED", l.kind.c_str(),
+            std::printf("  %-22s %-7s %-7s '%s' read as:%s\n", f.file.c_str(),
+                        found ? (own ? "inexact" : "merged") : "MISSED", l.kind.c_str(),
                         l.text.c_str(), near.empty() ? " nothing" : near.c_str());
         }
     }
@@ -187,21 +206,28 @@ void score(Tally& t, const Fixture& f, const std::vector<Block>& blocks, bool ve
     }
 }
 
+double percent(int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0; }
+
 void printTally(const char* name, const Tally& t, int screens) {
-    std::printf("%-26s recall %5.1f%% (%d/%d)  own block %5.1f%%  junk blocks %d  %.0f ms/screenshot\n", name,
-                100.0 * t.found / t.labels, t.found, t.labels, 100.0 * t.own / t.labels, t.junk,
-                1000.0 * t.seconds / screens);
-    for (const auto& [kind, counts] : t.byKind)
-        std::printf("    %-8s %d/%d\n", kind.c_str(), counts.first, counts.second);
+    std::printf("%-26s recall %5.1f%% (%d/%d)  own block %5.1f%%  exact %5.1f%%  junk %d/%d blocks (%.1f%%)  "
+                "%.0f ms/screenshot\n",
+                name, percent(t.found, t.labels), t.found, t.labels, percent(t.own, t.labels),
+                percent(t.exact, t.labels), t.junk, t.blocks, percent(t.junk, t.blocks), 1000.0 * t.seconds / screens);
+    for (const auto* group : {&t.byKind, &t.bySet, &t.byTheme}) {
+        for (const auto& [name, c] : *group)
+            std::printf("    %-8s recall %5.1f%% (%d/%d)  exact %5.1f%%\n", name.c_str(), percent(c.found, c.total),
+                        c.found, c.total, percent(c.exact, c.total));
+        std::printf("\n");
+    }
 }
 
-void qualityReport(bool verbose) {
+void qualityReport(bool verbose, const std::string& only) {
     auto recognizer = std::make_shared<TesseractTextRecognizer>();
     PlainTesseract plain;
     Tally ours, base;
     int screens = 0;
     for (const auto& f : fixtures()) {
-        if (!f.image) continue;
+        if (!f.image || f.file.find(only) == std::string::npos) continue;
         ++screens;
         TextRecognitionRequest request;
         request.recognitionLanguages = f.languages;
@@ -295,12 +321,14 @@ int main(int argc, char** argv) {
     using SetInt = void (*)(int);
     if (auto set = reinterpret_cast<SetInt>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
     bool reportOnly = false;
+    std::string only;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--report-only") == 0) reportOnly = true;
+        else if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
         else args.push_back(argv[i]);
     }
-    qualityReport(reportOnly);
+    qualityReport(reportOnly, only);
     if (reportOnly) return 0;
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());

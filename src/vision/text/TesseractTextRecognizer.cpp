@@ -17,6 +17,8 @@
 #include "support/Text.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/PixPtr.h"
+#include "vision/text/ReadingRefinement.h"
+#include "vision/text/RecognizedWord.h"
 #include "vision/text/OcrWorker.h"
 #include "vision/text/ScreenImage.h"
 #include "vision/text/ScriptPreference.h"
@@ -29,19 +31,8 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Words read by the engine, in screenshot pixels.
 
-struct Symbol {
-    std::string text;
-    PixelRect box;
-    float confidence = 0;
-};
-
-struct Word {
-    std::string text;
-    PixelRect box;
-    float confidence = 0;  // 0..1
-    int line = 0;
-    std::vector<Symbol> symbols;
-};
+using Symbol = RecognizedSymbol;
+using Word = RecognizedWord;
 
 bool hasLetterOrDigit(const std::string& s) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
@@ -51,6 +42,19 @@ bool hasLetterOrDigit(const std::string& s) {
         i += U16_LENGTH(c);
     }
     return false;
+}
+
+bool hasDigit(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); }
+
+bool isCurrency(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    if (u.length() == 0) return false;
+    for (int32_t i = 0; i < u.length();) {
+        const UChar32 c = u.char32At(i);
+        if (u_charType(c) != U_CURRENCY_SYMBOL) return false;
+        i += U16_LENGTH(c);
+    }
+    return true;
 }
 
 std::string takeText(char* raw) {
@@ -110,6 +114,13 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
     std::vector<bool> good(words.size());
     for (std::size_t i = 0; i < words.size(); ++i)
         good[i] = words[i].confidence >= minConfidence && hasLetterOrDigit(words[i].text);
+    // A currency sign set apart from its amount ("8.412 €") belongs to it.
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool besideAmount = (i > 0 && good[i - 1] && hasDigit(words[i - 1].text)) ||
+                                  (i + 1 < words.size() && good[i + 1] && hasDigit(words[i + 1].text));
+        if (!good[i] && besideAmount && words[i].confidence >= minConfidence * 0.6f && isCurrency(words[i].text))
+            good[i] = true;
+    }
     std::vector<Word> kept;
     for (std::size_t i = 0; i < words.size(); ++i) {
         bool keep = good[i];
@@ -392,25 +403,104 @@ std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> label
     return out;
 }
 
-std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
-    std::vector<std::vector<Word>> labels;
-    for (const auto& region : TextRegionDetector().detect(gray)) {
-        auto crop = prepareRegion(gray, region);
-        if (!crop) continue;
-        std::vector<Word> words;
-        if (crop->singleGlyph) {
-            // Single-character mode first; the word and line modes, which read some lone
-            // glyphs better, after it.
-            for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_SINGLE_LINE}) {
-                if (!pass.recognize(crop->pix.get(), mode)) continue;
-                if (auto glyph = singleGlyph(readWords(pass.api, crop->placement), region.box)) {
-                    words.push_back(*glyph);
-                    break;
-                }
+// Keys, code digits and a time picker's parts.
+constexpr const char* keypadCharacters = "0123456789*#:+";
+
+bool allKeypadCharacters(const std::string& s) {
+    return !s.empty() && s.find_first_not_of(keypadCharacters) == std::string::npos;
+}
+
+bool allDigits(const std::vector<Word>& words) {
+    return !words.empty() && std::all_of(words.begin(), words.end(), [](const Word& w) {
+        return w.text.find_first_not_of("0123456789") == std::string::npos;
+    });
+}
+
+struct ReadRegion {
+    TextRegion region;
+    std::optional<Crop> crop;
+    std::vector<Word> words;
+};
+
+// A short block (a glyph or two) with at least two blocks of digits of about its size in line
+// with it, across or down: a keypad, a row of code boxes, a time picker.
+bool inKeypad(const std::vector<ReadRegion>& all, std::size_t at) {
+    auto isShort = [](const TextRegion& r) { return r.glyphs.size() <= 3 && r.box.width <= 3 * r.box.height; };
+    const TextRegion& r = all[at].region;
+    if (!isShort(r)) return false;
+    int digits = 0;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const TextRegion& q = all[k].region;
+        if (k == at || !isShort(q) || !allDigits(all[k].words)) continue;
+        const double size = std::max(r.box.height, q.box.height);
+        if (std::min(r.box.height, q.box.height) < 0.4 * size) continue;
+        const double dx = std::abs(r.box.centerX() - q.box.centerX()), dy = std::abs(r.box.centerY() - q.box.centerY());
+        if ((dy < 0.5 * size || dx < 0.5 * size) && std::hypot(dx, dy) < 5 * size) ++digits;
+    }
+    return digits >= 2;
+}
+
+// Reads a keypad block again with only the keypad's characters allowed: thin large digits
+// otherwise come back as look-alike letters ("O", "Z") and the signs as nothing.
+std::vector<Word> readAsKeys(Pass& pass, const ReadRegion& r) {
+    pass.api.SetVariable("tessedit_char_whitelist", keypadCharacters);
+    std::vector<Word> result;
+    for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_RAW_LINE}) {
+        if (mode == tesseract::PSM_SINGLE_CHAR && !r.crop->singleGlyph) continue;
+        if (!pass.recognize(r.crop->pix.get(), mode)) continue;
+        auto words = readWords(pass.api, r.crop->placement);
+        std::string text;
+        float confidence = 1;
+        for (const auto& w : words) text += w.text, confidence = std::min(confidence, w.confidence);
+        if (!allKeypadCharacters(text) || confidence < 0.3f) continue;
+        Word w;
+        w.text = text;
+        w.box = r.region.box;
+        w.confidence = confidence;
+        for (const auto& word : words)
+            for (const auto& sy : word.symbols) w.symbols.push_back(sy);
+        if (w.symbols.size() == 1) w.symbols.front().box = r.region.box;
+        result.push_back(std::move(w));
+        break;
+    }
+    pass.api.SetVariable("tessedit_char_whitelist", "");
+    return result;
+}
+
+std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop) {
+    std::vector<Word> words;
+    if (crop.singleGlyph) {
+        // Single-character mode first; the word and line modes, which read some lone
+        // glyphs better, after it.
+        for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_SINGLE_LINE}) {
+            if (!pass.recognize(crop.pix.get(), mode)) continue;
+            if (auto glyph = singleGlyph(readWords(pass.api, crop.placement), region.box)) {
+                words.push_back(*glyph);
+                break;
             }
-        } else if (pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) {
-            words = dropJunk(readWords(pass.api, crop->placement), 0.5f);
         }
+    } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
+        words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+    }
+    return words;
+}
+
+std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
+    std::vector<ReadRegion> read;
+    for (auto& region : TextRegionDetector().detect(gray)) {
+        ReadRegion r{std::move(region), std::nullopt, {}};
+        r.crop = prepareRegion(gray, r.region);
+        if (r.crop) r.words = readRegion(pass, r.region, *r.crop);
+        read.push_back(std::move(r));
+    }
+    // Digit first inside keypads: a block that did not read as digits is read again as a key.
+    std::vector<std::vector<Word>> rereads(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        if (read[i].crop && !allDigits(read[i].words) && inKeypad(read, i)) rereads[i] = readAsKeys(pass, read[i]);
+    std::vector<std::vector<Word>> labels;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const bool key = !rereads[i].empty();
+        std::vector<Word>& words = key ? rereads[i] : read[i].words;
         if (words.empty()) continue;
         // The region finder keeps labels apart; the engine's words are cut again in case a
         // region still holds two.
@@ -419,6 +509,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         for (const auto& group : LabelSplitter::split(boxes, 1.2)) {
             std::vector<Word> label;
             for (std::size_t k : group) label.push_back(words[k]);
+            if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs);
             labels.push_back(std::move(label));
         }
     }
@@ -447,7 +538,9 @@ std::vector<TextObservation> recognizePage(Pass& pass, Pix* gray, const std::str
                     for (const auto& w : other) o = o.united(w.box);
                     return o.overlapOfSmaller(box) > 0.5;
                 });
-                if (!repeated) labels.push_back(std::move(label));
+                if (repeated) continue;
+                refineReadings(label, {});
+                labels.push_back(std::move(label));
             }
         }
     }

@@ -20,7 +20,10 @@ class OcrWorker;
 // `accurate` finds text regions itself (TextRegionDetector), so each on-screen label becomes
 // one observation, and reads each region on its own: dark regions inverted, contrast stretched
 // between the region's background and its ink (scrims, grey hints, coloured buttons), small
-// text upscaled, lone glyphs read in single-character mode. `fast` reads the whole page in
+// text upscaled, large type reduced, lone glyphs read in single-character mode. Blocks that
+// stand in a keypad, a row of code boxes or a time picker are read again with only digits and
+// the keys' signs allowed; readings keep the punctuation the screen draws (refineReadings).
+// `fast` reads the whole page in
 // sparse-text mode, as it is and inverted, and cuts its lines at wide gaps: a pass for text
 // the region finder missed.
 //

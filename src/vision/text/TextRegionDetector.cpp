@@ -141,6 +141,20 @@ std::optional<int> surroundingGray(Pix* gray, const PixelRect& b) {
     return medianOf(std::move(ring));
 }
 
+// The share of the ring of pixels just outside `b` that differs from `background`.
+double inkAround(Pix* gray, const PixelRect& b, int background, int threshold) {
+    const int W = pixGetWidth(gray), H = pixGetHeight(gray);
+    long ink = 0, total = 0;
+    auto visit = [&](int x, int y) {
+        if (x < 0 || x >= W || y < 0 || y >= H) return;
+        ++total;
+        ink += std::abs(grayAt(gray, x, y) - background) > threshold;
+    };
+    for (int x = b.x - 2; x <= b.right() + 1; ++x) visit(x, b.y - 2), visit(x, b.bottom() + 1);
+    for (int y = b.y - 1; y <= b.bottom(); ++y) visit(b.x - 2, y), visit(b.right() + 1, y);
+    return total > 0 ? static_cast<double>(ink) / static_cast<double>(total) : 0.0;
+}
+
 // The median grey of the middle of `b` (half its width and height).
 int middleGray(Pix* gray, const PixelRect& b) {
     std::vector<int> values;
@@ -149,10 +163,20 @@ int middleGray(Pix* gray, const PixelRect& b) {
     return values.empty() ? grayAt(gray, b.x, b.y) : medianOf(std::move(values));
 }
 
+// A glyph on a filled shape (a badge's disc): the middle of the glyph differs from what
+// surrounds the shape, and the shape's fill lies all around the glyph. A counter crossed by a
+// stroke ("4", "A") has background on some side.
+bool onFilledShape(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold) {
+    const auto around = surroundingGray(gray, outer);
+    return around && std::abs(middleGray(gray, inner) - *around) > threshold &&
+           inkAround(gray, inner, *around, threshold) >= 0.9;
+}
+
 // Glyph counters ("0", "8", "e") fold into their glyph; hollow marks that frame other marks (outlines of
 // chips, buttons and fields) are dropped, and so are filled shapes that carry a glyph (a badge's disc
 // around its counter): a counter shows the background around its glyph, a glyph on a badge does not.
-std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int threshold) {
+std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int threshold,
+                                        std::vector<PixelRect>& frames) {
     std::vector<bool> gone(marks.size(), false);
     std::vector<std::size_t> order(marks.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -165,20 +189,38 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         for (std::size_t j = 0; j < marks.size(); ++j)
             if (j != i && !gone[j] && strictlyInside(marks[j].box, outer)) inside.push_back(j);
         if (inside.empty()) continue;
+        // What the mark holds directly: the counters of a glyph in a code box are that glyph's.
+        const std::vector<std::size_t> all = inside;
+        std::erase_if(inside, [&](std::size_t j) {
+            return std::any_of(all.begin(), all.end(), [&](std::size_t k) { return k != j && strictlyInside(marks[j].box, marks[k].box); });
+        });
         // A glyph has at most two counters, which together span much of its height ("B", "8"); a
         // frame holds a line of text much lower than itself.
+        const double fill = static_cast<double>(marks[i].ink) / static_cast<double>(outer.area());
         PixelRect held;
         for (std::size_t j : inside) held = held.united(marks[j].box);
-        const double fill = static_cast<double>(marks[i].ink) / static_cast<double>(outer.area());
-        bool frame = fill < 0.25 && (inside.size() >= 3 || outer.height >= 3.0 * held.height);
-        if (!frame && inside.size() == 1 && marks[inside.front()].box.height >= 12) {
+        bool frame = false;
+        if (inside.size() >= 3) {
+            frame = fill < 0.25;
+        } else if (outer.height < 64 && fill < 0.25 && outer.height >= 3.0 * held.height) {
+            frame = true;  // at icon size, a shape with a pinhole is an icon: dropped, the hole too
+        } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
+                   onFilledShape(gray, outer, marks[inside.front()].box, threshold)) {
+            frame = true;  // a badge
+        } else {
+            // A counter is walled in by its glyph's strokes, so ink lies just around it (however
+            // small it is in a bold "e"); a glyph in a code box or a key's ring stands on the same
+            // background as the ring itself.
             const auto around = surroundingGray(gray, outer);
-            frame = around && std::abs(middleGray(gray, marks[inside.front()].box) - *around) > threshold;
+            frame = around && std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
+                return inkAround(gray, marks[j].box, *around, threshold / 2) < 0.2;
+            });
         }
         if (frame) {
             gone[i] = true;
+            frames.push_back(outer);
         } else {
-            for (std::size_t j : inside) gone[j] = true;
+            for (std::size_t j : all) gone[j] = true;
         }
     }
     std::vector<Mark> kept;
@@ -202,17 +244,49 @@ bool isSolidShape(Pix* gray, const PixelRect& b, int threshold) {
     return total > 0 && ink >= 0.97 * static_cast<double>(total);
 }
 
+// The dots of large type (full stops, commas, a clock's colon) are solid too: a solid mark stays
+// when it is a dot beside a much taller glyph, resting on its baseline or stacked over a twin.
+void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold) {
+    std::vector<bool> solid(marks.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) solid[i] = isSolidShape(gray, marks[i].box, threshold);
+    auto isDot = [&](std::size_t i) {
+        const PixelRect& d = marks[i].box;
+        if (d.width > 1.6 * d.height || d.height > 2.2 * d.width) return false;
+        for (std::size_t j = 0; j < marks.size(); ++j) {
+            const PixelRect& g = marks[j].box;
+            if (solid[j] || g.height < 1.8 * d.height) continue;
+            const int gap = std::max(g.x - d.right(), d.x - g.right());
+            if (gap > 0.8 * g.height || d.y < g.y || d.y > g.bottom()) continue;
+            if (std::abs(d.bottom() - g.bottom()) <= 0.12 * g.height + 2 || d.bottom() > g.bottom()) return true;
+            for (std::size_t k = 0; k < marks.size(); ++k) {
+                const PixelRect& twin = marks[k].box;
+                if (k != i && solid[k] && std::abs(twin.height - d.height) <= 0.25 * d.height + 1 &&
+                    std::abs(twin.centerX() - d.centerX()) <= 0.3 * d.width + 1 && twin.y > g.y && twin.y < g.bottom())
+                    return true;
+            }
+        }
+        return false;
+    };
+    std::vector<Mark> kept;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        if (!solid[i] || isDot(i)) kept.push_back(marks[i]);
+    marks = std::move(kept);
+}
+
 // Marks of one line: similar heights side by side, or a small mark (dot, comma, quote, dash,
 // accent) beside or within a glyph.
 bool sameLine(const PixelRect& a, const PixelRect& b, double gapFactor) {
     const int lo = std::min(a.height, b.height), hi = std::max(a.height, b.height);
     const int gap = std::max(b.x - a.right(), a.x - b.right());
     if (gap > gapFactor * hi) return false;
-    if (hi > 2.5 * lo) {
+    if (hi > 1.8 * lo) {
         const PixelRect& big = a.height >= b.height ? a : b;
         const PixelRect& small = a.height >= b.height ? b : a;
         const double middle = small.centerY();
-        return gap <= 0.6 * big.height && middle >= big.y - 0.35 * big.height && middle <= big.bottom() + 0.25 * big.height;
+        // Below the line only what hangs from it (a comma); small print under a key is a line
+        // of its own.
+        return gap <= 0.6 * big.height && middle >= big.y - 0.35 * big.height &&
+               middle <= big.bottom() + 0.25 * big.height && small.y <= big.bottom();
     }
     const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
     return overlap >= 0.5 * lo;
@@ -258,14 +332,36 @@ void peelIcons(std::vector<PixelRect>& glyphs) {
     }
 }
 
+// Glyphs held by different frames (one code digit per box, one key per ring) are different
+// labels however close the frames stand. `glyphs` left to right.
+std::vector<std::vector<PixelRect>> splitAtFrames(std::vector<PixelRect> glyphs, const std::vector<PixelRect>& frames) {
+    auto frameOf = [&](const PixelRect& g) {
+        int best = -1;
+        for (std::size_t f = 0; f < frames.size(); ++f)
+            if (strictlyInside(g, frames[f]) && (best < 0 || frames[f].area() < frames[static_cast<std::size_t>(best)].area()))
+                best = static_cast<int>(f);
+        return best;
+    };
+    std::vector<std::vector<PixelRect>> parts;
+    int previous = -2;
+    for (auto& g : glyphs) {
+        const int frame = frameOf(g);
+        if (parts.empty() || (frame != previous && (frame >= 0 || previous >= 0))) parts.emplace_back();
+        parts.back().push_back(g);
+        previous = frame;
+    }
+    return parts;
+}
+
 } // namespace
 
 std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
     std::vector<Mark> marks;
     for (const auto& m : findMarks(gray, options_.contrastThreshold))
         if (!isFrameOrLine(m, options_.maxGlyphHeight)) marks.push_back(m);
-    marks = foldCountersAndFrames(gray, std::move(marks), options_.contrastThreshold);
-    std::erase_if(marks, [&](const Mark& m) { return isSolidShape(gray, m.box, options_.contrastThreshold); });
+    std::vector<PixelRect> frames;
+    marks = foldCountersAndFrames(gray, std::move(marks), options_.contrastThreshold, frames);
+    dropSolidShapes(gray, marks, options_.contrastThreshold);
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
 
     // Chain marks into lines, generously; labels are cut apart below.
@@ -288,14 +384,18 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
         for (std::size_t i : group) boxes.push_back(marks[i].box);
         const double height = glyphHeightOf(boxes);
         for (const auto& label : LabelSplitter::split(boxes, options_.joinGap, height)) {
-            TextRegion r;
-            for (std::size_t k : label) r.glyphs.push_back(boxes[k]);
-            std::sort(r.glyphs.begin(), r.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-            peelIcons(r.glyphs);
-            for (const auto& g : r.glyphs) r.box = r.box.united(g);
-            r.glyphHeight = static_cast<int>(glyphHeightOf(r.glyphs));
-            if (r.box.height < 9 || r.box.width < 3) continue;
-            result.push_back(std::move(r));
+            std::vector<PixelRect> glyphs;
+            for (std::size_t k : label) glyphs.push_back(boxes[k]);
+            std::sort(glyphs.begin(), glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+            for (auto& part : splitAtFrames(std::move(glyphs), frames)) {
+                TextRegion r;
+                r.glyphs = std::move(part);
+                peelIcons(r.glyphs);
+                for (const auto& g : r.glyphs) r.box = r.box.united(g);
+                r.glyphHeight = static_cast<int>(glyphHeightOf(r.glyphs));
+                if (r.box.height < 9 || r.box.width < 3) continue;
+                result.push_back(std::move(r));
+            }
         }
     }
     std::sort(result.begin(), result.end(), [](const TextRegion& a, const TextRegion& b) {

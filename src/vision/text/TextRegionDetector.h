@@ -25,7 +25,8 @@ public:
     struct Options {
         int contrastThreshold = 36;   // gradient (0..255) that makes a pixel part of a mark
         double joinGap = 0.8;         // largest gap inside a label, in glyph heights
-        int maxGlyphHeight = 200;     // taller marks are pictures or frames
+        int maxGlyphHeight = 400;     // taller marks are pictures or frames (a lock screen's clock
+                                      // has glyphs of about 290 px)
     };
 
     TextRegionDetector() = default;

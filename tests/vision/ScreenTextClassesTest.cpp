@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/text/PixelRect.h"
+#include "vision/text/ReadingRefinement.h"
+#include "vision/text/RecognizedWord.h"
+#include "vision/text/TesseractTextRecognizer.h"
+
+namespace kelvora {
+namespace {
+
+using testing::fixtureCrop;
+using testing::fixtureScreen;
+
+struct Block {
+    std::string text;
+    PixelRect box;  // screenshot pixels
+};
+
+// Reads one part of a fixture screen; block boxes in the full screenshot's pixels.
+std::vector<Block> readPart(const std::string& file, const PixelRect& part) {
+    TextRecognitionRequest request;
+    request.recognitionLanguages = fixtureScreen(file).languages;
+    const auto observations = TesseractTextRecognizer::shared()->recognize(fixtureCrop(file, part), request);
+    std::vector<Block> blocks;
+    for (const auto& o : observations) {
+        const auto& r = o.boundingBox;
+        const double W = part.width, H = part.height;
+        const int x = part.x + static_cast<int>(std::lround(r.x * W));
+        const int y = part.y + static_cast<int>(std::lround((1 - r.y - r.height) * H));
+        blocks.push_back({o.candidates.front().string(), {x, y, static_cast<int>(std::lround(r.width * W)),
+                                                          static_cast<int>(std::lround(r.height * H))}});
+    }
+    return blocks;
+}
+
+bool near(const PixelRect& a, const PixelRect& b, int tolerance) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance &&
+           std::abs(a.right() - b.right()) <= tolerance && std::abs(a.bottom() - b.bottom()) <= tolerance;
+}
+
+struct ClassCase {
+    const char* name;
+    const char* file;
+    PixelRect part;
+    std::vector<std::string> kinds;
+};
+
+class ScreenTextClassesTest : public ::testing::TestWithParam<ClassCase> {};
+
+// Every label of the case's kinds inside the part comes back as a block of its own, read as
+// drawn (typographic punctuation included), its box on the label's ink.
+TEST_P(ScreenTextClassesTest, ReadsEveryLabelAsDrawn) {
+    const auto& c = GetParam();
+    const auto blocks = readPart(c.file, c.part);
+    int checked = 0;
+    for (const auto& label : fixtureScreen(c.file).labels) {
+        if (std::find(c.kinds.begin(), c.kinds.end(), label.kind) == c.kinds.end() || !c.part.contains(label.box))
+            continue;
+        ++checked;
+        const bool read = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) {
+            return b.text == label.text && near(b.box, label.box, 8);
+        });
+        std::string seen;
+        for (const auto& b : blocks)
+            if (b.box.overlapOfSmaller(label.box) > 0) seen += " '" + b.text + "'";
+        EXPECT_TRUE(read) << label.kind << " '" << label.text << "' read as:" << seen;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, ScreenTextClassesTest,
+    ::testing::Values(
+        // Titles, a balance and a clock of 90 to 250 px, light on black.
+        ClassCase{"display", "check_display_dark.png", {0, 140, 1080, 1700}, {"display"}},
+        // Thin code digits one per box and thin keys in rings.
+        ClassCase{"keypad", "check_pin_light.png", {0, 300, 1080, 1000}, {"keypad"}},
+        ClassCase{"pronounAndPunctuation", "chat_dark_de.png", {0, 360, 1080, 880}, {"pronoun", "punct"}},
+        ClassCase{"numbers", "wallet_dark_de.png", {0, 300, 1080, 900}, {"number"}},
+        ClassCase{"shortCaptions", "check_tiles_light.png", {0, 340, 1080, 800}, {"short"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+RecognizedWord word(const std::string& text, const PixelRect& box, std::vector<PixelRect> symbols = {}) {
+    RecognizedWord w;
+    w.text = text;
+    w.box = box;
+    w.confidence = 0.9f;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < text.size(); i = at) {
+        at = i + 1;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+        const PixelRect b = symbols.empty() ? box : symbols[w.symbols.size()];
+        w.symbols.push_back({text.substr(i, at - i), b, 0.9f});
+    }
+    return w;
+}
+
+std::string joined(const std::vector<RecognizedWord>& words) {
+    std::string s;
+    for (const auto& w : words) s += (s.empty() ? "" : " ") + w.text;
+    return s;
+}
+
+TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
+    // x-height 20 from "can" and "see".
+    const PixelRect x{0, 10, 18, 20};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> glyphs;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"lone bar among words", {word("can", x), word("|", {40, 0, 4, 30}), word("see", x)}, {}, "can I see"},
+        {"bar alone stays", {word("|", {40, 0, 4, 30})}, {}, "|"},
+        {"short dash", {word("can", x), word("-", {40, 18, 10, 3}), word("see", x)}, {}, "can - see"},
+        {"en dash", {word("can", x), word("-", {40, 18, 18, 3}), word("see", x)}, {}, "can \u2013 see"},
+        {"em dash", {word("can", x), word("\u2013", {40, 18, 30, 3}), word("see", x)}, {}, "can \u2014 see"},
+        {"dash length from the glyph", {word("can", x), word("\u2014", {40, 18, 30, 3}), word("see", x)},
+         {{41, 18, 17, 4}}, "can \u2013 see"},
+        {"ellipsis", {word("can", x), word("see...", {30, 0, 80, 30})}, {}, "can see\u2026"},
+        {"two stops stay", {word("can", x), word("see..", {30, 0, 80, 30})}, {}, "can see.."},
+        {"dollar", {word("\u00a712", {0, 0, 40, 30}), word("can", x)}, {}, "$12 can"},
+        {"section sign before a letter stays", {word("\u00a7a", {0, 0, 40, 30}), word("can", x)}, {}, "\u00a7a can"},
+        {"curly apostrophe",
+         {word("can", x), word("it's", {30, 0, 60, 30}, {{30, 0, 4, 30}, {36, 2, 10, 28}, {48, 0, 12, 14}, {60, 10, 14, 20}})},
+         {{48, 0, 7, 11}}, "can it\u2019s"},
+        {"straight apostrophe",
+         {word("can", x), word("it's", {30, 0, 60, 30}, {{30, 0, 4, 30}, {36, 2, 10, 28}, {48, 0, 12, 14}, {60, 10, 14, 20}})},
+         {{49, 0, 4, 11}}, "can it's"},
+    };
+    for (auto c : cases) {
+        refineReadings(c.words, c.glyphs);
+        EXPECT_EQ(joined(c.words), c.expected) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora
