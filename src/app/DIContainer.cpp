@@ -728,18 +728,16 @@ std::function<void()> DIContainer::makeWillSignOutHook() {
         auto& container = **alive;
         auto& driver = *container.suiteDriverViewModel;
         const auto progress = container.authCoordinator->onSignOutProgress();
-        const auto pipeline = driver.pipeline();
-        if (pipeline.current || !pipeline.pending.empty()) {
+        // Blocks this worker until the driver's runs have stopped (or their waits ran out).
+        if (driver.hasActiveWork()) {
             if (progress) progress(SignOutCleanupStep::stoppingRuns);
+            driver.stopAll(StopInitiator::signOut);
         }
         container.teamSyncService->teamAccessRevoked.set(false);
         container.defaults.remove(container.lastKnownTeamKey());
         if (progress) progress(SignOutCleanupStep::shuttingDownDevices);
-        if (auto leftover = driver.takeLeftoverShutdownContext(); leftover && leftover->device)
-            driver.shutdownLeftoverDevice(leftover->session, *leftover->device);
-        if (!container.settings.allowMultipleEmulators.get()) {
-            EmulatorController({}, AndroidToolRunner::shell(), container.clock).killAllEmulators();
-        }
+        // The leftover device, then every other emulator unless several may run.
+        driver.shutdownQueueDevices();
         driver.resetForSignOut();
     };
 }

@@ -12,6 +12,9 @@
 #include "app/AppSignals.h"
 #include "app/DIContainer.h"
 #include "backend/MemoryMonitor.h"
+#include "catalog/LocalPresetStore.h"
+#include "catalog/RegisterScriptPresetUseCase.h"
+#include "persistence/ScriptPresetRepository.h"
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
@@ -45,6 +48,15 @@ KelvoraApp::KelvoraApp(const ProcessInfo& process) {
 
     // Every service of the application; a folder or store that cannot be made ends the process.
     container_ = std::make_unique<DIContainer>(runtime_, environment_);
+
+    // The script editors read and add presets through the process-wide store; the container
+    // lives as long as the application, so the store never outlives what it was handed.
+    LocalPresetStore::shared().wire(
+        *container_->scriptPresetRepository,
+        [register_ = container_->registerScriptPresetUseCase.get()](
+            const std::string& name, const std::string& description, const std::vector<PresetStep>& steps) {
+            return register_->execute(name, description, steps);
+        });
 }
 
 KelvoraApp::~KelvoraApp() = default;
