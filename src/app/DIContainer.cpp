@@ -37,6 +37,7 @@
 #include "auth/AuthenticatedRequestInterceptor.h"
 #include "auth/GoogleAuthProvider.h"
 #include "auth/SessionStore.h"
+#include "auth/SignOutMarker.h"
 #include "backend/BackendAvailabilityMonitor.h"
 #include "backend/EventTracker.h"
 #include "backend/EventsApiClient.h"
@@ -135,13 +136,18 @@
 #include "runqueue/RunTestPlanUseCase.h"
 #include "runqueue/SuiteDriverViewModel.h"
 #include "sessions/ArchiveSessionForMeUseCase.h"
+#include "sessions/DeleteOldSessionsUseCase.h"
 #include "sessions/DeviceLivenessRegistry.h"
+#include "sessions/PurgeUnpublishedSessionsUseCase.h"
 #include "sessions/RestoreSessionForMeUseCase.h"
 #include "sessions/SessionControlRegistry.h"
 #include "sessions/SessionSearchCoordinator.h"
 #include "sessions/SessionShareUseCase.h"
 #include "sessions/SessionTagUseCase.h"
 #include "sessions/SessionUploadPlanner.h"
+#include "signout/SignOutFileCleaner.h"
+#include "signout/SignOutSessionTerminator.h"
+#include "signout/SignOutUseCase.h"
 #include "support/AppPaths.h"
 #include "support/BackgroundTasks.h"
 #include "support/Clock.h"
@@ -234,6 +240,7 @@ DIContainer::DIContainer(AppRuntime runtime, AppEnvironment environment, Options
     buildRepositoriesAndArtifacts();
     buildCatalogSessionAndSync();
     buildSuitePlanAndOrganization();
+    buildSignOut();
     installCallbacks();
 }
 
@@ -309,6 +316,8 @@ void DIContainer::buildCoreServices(KeychainStore* keychain) {
 
     AuthCoordinator::Services auth{*googleAuthProvider, *appleAuthProvider, *authApiClient, *sessionStore, settings,
                                    clock};
+    signOutMarker = std::make_unique<SignOutMarker>(defaults);
+    auth.signOutMarker = signOutMarker.get();
     auth.sharedRefresh = [interceptor = requestInterceptor.get()](const AuthSession& session) {
         return interceptor->refresh(session);
     };
@@ -669,6 +678,29 @@ void DIContainer::buildSuitePlanAndOrganization() {
         *sessionControlRegistry, settings, clock});
     suiteDriverViewModel = std::make_unique<SuiteDriverViewModel>(SuiteDriverViewModel::Dependencies{
         clock, *scheduler, *workerPool, settings, *sessionControlRegistry, testCaseRepository.get()});
+}
+
+void DIContainer::buildSignOut() {
+    auto* monitor = backendAvailabilityMonitor.get();
+    auto* auth = authCoordinator.get();
+    deleteOldSessionsUseCase =
+        std::make_unique<DeleteOldSessionsUseCase>(*testSessionRepository, SessionLogService::sessionLogsRoot());
+    purgeUnpublishedSessionsUseCase =
+        std::make_unique<PurgeUnpublishedSessionsUseCase>(PurgeUnpublishedSessionsUseCase::Dependencies{
+            *testSessionRepository, *testCaseRepository, *testSessionArtifactRepository,
+            [auth] { return closures::signedInUserUuid(auth->state()); },
+            [team = teamApiClient.get()](const Uuid& id) { team->deleteTestSessionPermanently(id); },
+            [monitor] { return closures::isOnline(monitor->availability()); }});
+    signOutSessionTerminator = std::make_unique<SignOutSessionTerminator>(
+        *testSessionRepository,
+        SignOutLiveRuns{[driver = suiteDriverViewModel.get()] { driver->stopAll(StopInitiator::signOut); },
+                        sessionControlRegistry.get(), [logcat = logcatManager] { logcat->terminateAll(); }, &clock});
+    signOutFileCleaner = std::make_unique<SignOutFileCleaner>(
+        std::vector<std::filesystem::path>{SessionLogService::sessionLogsRoot(), filesDirectory},
+        artifactCacheStore->rootURL(), logsDirectory);
+    signOutUseCase = std::make_unique<SignOutUseCase>(SignOutUseCase::Dependencies{
+        *testSessionRepository, *signOutSessionTerminator, *dataWipeService, *signOutFileCleaner, *sessionStore,
+        *teamSyncService, purgeUnpublishedSessionsUseCase.get(), signOutMarker.get(), &clock});
 }
 
 void DIContainer::installCallbacks() {

@@ -157,6 +157,12 @@ class SessionSearchCoordinator;
 class QueueDeviceShutdown;
 class SuiteDriverViewModel;
 class LastKnownTeamStore;
+class SignOutMarker;
+class DeleteOldSessionsUseCase;
+class PurgeUnpublishedSessionsUseCase;
+class SignOutSessionTerminator;
+class SignOutFileCleaner;
+class SignOutUseCase;
 
 // The composition root: builds every service of the application once, in a fixed order, hands
 // them the closures through which they reach one another, and owns them for the life of the
@@ -250,6 +256,8 @@ public:
     std::unique_ptr<AuthProvider> googleAuthProvider;
     std::unique_ptr<AppleAuthProvider> appleAuthProvider;
     std::unique_ptr<SessionStore> sessionStore;
+    // Set while a sign-out has not yet deleted the stored session; read by the start-up restore.
+    std::unique_ptr<SignOutMarker> signOutMarker;
     std::unique_ptr<AuthApiClient> authApiClient;
     std::unique_ptr<AuthenticatedRequestInterceptor> requestInterceptor;
     std::unique_ptr<AuthCoordinator> authCoordinator;
@@ -387,6 +395,13 @@ public:
     std::unique_ptr<QueueDeviceShutdown> queueDeviceShutdown;
     std::unique_ptr<SuiteDriverViewModel> suiteDriverViewModel;
 
+    // Sign-out and the removal of old or unpublished sessions.
+    std::unique_ptr<DeleteOldSessionsUseCase> deleteOldSessionsUseCase;
+    std::unique_ptr<PurgeUnpublishedSessionsUseCase> purgeUnpublishedSessionsUseCase;
+    std::unique_ptr<SignOutSessionTerminator> signOutSessionTerminator;
+    std::unique_ptr<SignOutFileCleaner> signOutFileCleaner;
+    std::unique_ptr<SignOutUseCase> signOutUseCase;
+
     std::unique_ptr<StoreOwnershipGuard> storeOwnershipGuard;
 
 private:
@@ -395,6 +410,7 @@ private:
     void buildRepositoriesAndArtifacts();
     void buildCatalogSessionAndSync();
     void buildSuitePlanAndOrganization();
+    void buildSignOut();
     void installCallbacks();
 
     std::unique_ptr<LastKnownTeamStore> lastKnownTeamStore_;

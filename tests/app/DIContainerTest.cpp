@@ -9,17 +9,20 @@
 #include "auth/AuthCoordinator.h"
 #include "auth/GoogleAuthProvider.h"
 #include "auth/SessionStore.h"
+#include "auth/SignOutMarker.h"
 #include "catalog/CatalogWritePath.h"
 #include "catalog/CreateTestFileInfoUseCase.h"
 #include "catalog/DuplicateTestCaseUseCase.h"
 #include "catalog/PromoteLocalTestFileInfoUseCase.h"
 #include "catalog/RegisterTestCaseUseCase.h"
 #include "logs/FileLogManager.h"
+#include "logs/SessionLogService.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TeamOutboxRepository.h"
 #include "persistence/TestCaseRepository.h"
 #include "platform/keychain/KeychainStore.h"
 #include "runqueue/SuiteDriverViewModel.h"
+#include "signout/SignOutUseCase.h"
 #include "support/FileUtil.h"
 #include "support/UserDefaults.h"
 #include "team/outbox/TeamOutboxDrainService.h"
@@ -204,6 +207,28 @@ TEST_F(DIContainerTest, UiTestArgumentsAreHonouredOnlyWithTheHarness) {
     EXPECT_NE(dynamic_cast<GoogleAuthProvider*>(production->googleAuthProvider.get()), nullptr);
     EXPECT_NE(dynamic_cast<KeychainSessionStore*>(production->sessionStore.get()), nullptr);
     EXPECT_EQ(log.messages("WARN", "DIContainer").size(), 1u) << log.dump();
+}
+
+TEST_F(DIContainerTest, TheSignOutUseCaseClearsTheAccountsFilesAndKeepsTheLogFolder) {
+    auto container = make(AppMode::local);
+    const auto write = [](const std::filesystem::path& file) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+    };
+    const auto sessionFile = SessionLogService::sessionLogsRoot() / "s1" / "session.log";
+    const auto storedFile = container->filesDirectory / "app.apk";
+    const auto logFile = container->logsDirectory / "kelvora.log";
+    for (const auto& file : {sessionFile, storedFile, logFile}) write(file);
+
+    std::vector<SignOutCleanupStep> steps;
+    container->signOutUseCase->execute([&](SignOutCleanupStep step) { steps.push_back(step); });
+
+    EXPECT_EQ(steps, (std::vector<SignOutCleanupStep>{SignOutCleanupStep::stoppingRuns, SignOutCleanupStep::database,
+                                                      SignOutCleanupStep::files, SignOutCleanupStep::cache}));
+    EXPECT_FALSE(std::filesystem::exists(sessionFile));
+    EXPECT_FALSE(std::filesystem::exists(storedFile));
+    EXPECT_TRUE(std::filesystem::exists(logFile));
+    EXPECT_FALSE(SignOutMarker(defaults).isSet());
 }
 
 TEST_F(DIContainerTest, SignOutWithAnIdleSuiteDriver) {
