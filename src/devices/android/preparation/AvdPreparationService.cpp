@@ -13,6 +13,7 @@
 #include "logs/AppLogger.h"
 #include "logs/RunArtifactMirror.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
+#include "sessions/ForcedStop.h"
 #include "sessions/SessionCompletionService.h"
 #include "sessions/SessionControlBridge.h"
 #include "sessions/SessionControlRegistry.h"
@@ -273,6 +274,8 @@ void AvdPreparationService::launchAvdPreparation(const Uuid& sessionId, const st
     bridge->onScriptWillStart.set([lifeline, sessionId] {
         if (const auto l = lifeline.lock()) l->with([&](AvdPreparationService& s) { s.releaseSlot(sessionId); });
     });
+    // Every stop request then arms the watcher that cancels a run that does not yield in time.
+    ForcedStop::install(bridge, *services_.tools.clock);
     (services_.controls ? *services_.controls : SessionControlRegistry::shared()).registerBridge(sessionId, bridge);
 
     AvdPreparationPipeline::RunInputs inputs;

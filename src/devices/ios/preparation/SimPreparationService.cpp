@@ -13,6 +13,7 @@
 #include "logs/AppLogger.h"
 #include "logs/RunArtifactMirror.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
+#include "sessions/ForcedStop.h"
 #include "sessions/SessionCompletionService.h"
 #include "sessions/SessionControlBridge.h"
 #include "sessions/SessionControlRegistry.h"
@@ -221,6 +222,8 @@ void SimPreparationService::launchSimulatorPreparation(const Uuid& sessionId,
         controlBridge_ = bridge;
     }
     controlBridgeChanged();
+    // Every stop request then arms the watcher that cancels a run that does not yield in time.
+    ForcedStop::install(bridge, deps_.clock);
     deps_.controlRegistry.registerBridge(sessionId, bridge);
 
     bool preparingChanged = false;

@@ -92,7 +92,13 @@ TEST_F(AvdPreparationServiceTest, AToolingFailureCompletesTheRunningSessionAsFai
     ASSERT_NE(tracker, nullptr);
     EXPECT_EQ(tracker->brickTypes(), std::vector<std::string>{"preflight"});
     EXPECT_EQ(tracker->stepStates(), std::vector<StepExecutionState>{StepExecutionState::failed("Preflight failed")});
-    EXPECT_NE(run.controls.bridge(session.id), nullptr);
+    // A stop request arms the forced-stop watcher; removing the session cancels it.
+    const auto bridge = run.controls.bridge(session.id);
+    ASSERT_NE(bridge, nullptr);
+    bridge->requestStop(false, false, StopInitiator::operator_);
+    EXPECT_TRUE(bridge->forceTask.get());
+    run.controls.unregister(session.id);
+    EXPECT_FALSE(bridge->forceTask.get());
 
     const auto stored = run.stored();
     EXPECT_EQ(stored->status(), TestSessionStatus::completed);

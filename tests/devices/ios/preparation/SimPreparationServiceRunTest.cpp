@@ -68,7 +68,13 @@ TEST_F(SimPreparationServiceRunTest, ABootFailureSettlesTheSessionAsCompletedWit
     EXPECT_FALSE(service.stepProgressTracker());
     EXPECT_FALSE(service.controlBridge());
     // The bridge stays registered for the session handlers; the tracker's steps are closed.
-    EXPECT_TRUE(bed.bridges.bridge(session.id));
+    const auto bridge = bed.bridges.bridge(session.id);
+    ASSERT_TRUE(bridge);
+    // A stop request arms the forced-stop watcher; removing the session cancels it.
+    bridge->requestStop(false, false, StopInitiator::operator_);
+    EXPECT_TRUE(bridge->forceTask.get());
+    bed.bridges.unregister(session.id);
+    EXPECT_FALSE(bridge->forceTask.get());
     const auto tracker = bed.trackers.tracker(session.id);
     ASSERT_TRUE(tracker);
     EXPECT_EQ(tracker->brickTypes(), (std::vector<std::string>{"preflight", "tapButton"}));
