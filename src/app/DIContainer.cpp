@@ -73,6 +73,7 @@
 #include "catalog/UpdateScriptPresetUseCase.h"
 #include "catalog/UpdateTestCaseUseCase.h"
 #include "catalog/UpdateTestSuiteUseCase.h"
+#include "connector/server/ConnectorController.h"
 #include "devices/AppMetadataExtractor.h"
 #include "devices/android/AndroidSDKLocator.h"
 #include "devices/android/AndroidToolRunner.h"
@@ -135,12 +136,16 @@
 #include "runqueue/RunTestCaseUseCase.h"
 #include "runqueue/RunTestPlanUseCase.h"
 #include "runqueue/SuiteDriverViewModel.h"
+#include "runqueue/SuiteDriverWindowCoordinator.h"
+#include "runqueue/SuiteDriverWindowHost.h"
+#include "runqueue/CaseRunner.h"
 #include "sessions/ArchiveSessionForMeUseCase.h"
 #include "sessions/DeleteOldSessionsUseCase.h"
 #include "sessions/DeviceLivenessRegistry.h"
 #include "sessions/PurgeUnpublishedSessionsUseCase.h"
 #include "sessions/RestoreSessionForMeUseCase.h"
 #include "sessions/SessionControlRegistry.h"
+#include "sessions/SessionHandlerCoordinator.h"
 #include "sessions/SessionSearchCoordinator.h"
 #include "sessions/SessionShareUseCase.h"
 #include "sessions/SessionTagUseCase.h"
@@ -152,6 +157,7 @@
 #include "support/BackgroundTasks.h"
 #include "support/Clock.h"
 #include "support/Scheduler.h"
+#include "support/SerialWorkQueue.h"
 #include "support/UserDefaults.h"
 #include "team/TeamApiClient.h"
 #include "team/outbox/TeamOutboxDrainService.h"
@@ -186,6 +192,9 @@ void ensureFolder(const std::filesystem::path& folder) {
 }
 
 } // namespace
+
+// What the connector's services hold by reference.
+struct DIContainer::ConnectorParts {};
 
 // MARK: - Storage
 
@@ -245,8 +254,10 @@ DIContainer::DIContainer(AppRuntime runtime, AppEnvironment environment, Options
 }
 
 DIContainer::~DIContainer() {
-    // Closures holding the container weakly stop here; then the background work that could
-    // still reach a member ends before any member goes.
+    // The connector's workers end first: their hooks reach the members. Closures holding the
+    // container weakly stop next; then the background work that could still reach a member
+    // ends before any member goes.
+    connectorController_.reset();
     alive_.reset();
     if (teamSyncService) teamSyncService->stopAndWait();
     workerPool.reset();
@@ -775,5 +786,32 @@ std::function<void()> DIContainer::makeWillSignOutHook() {
 }
 
 void DIContainer::startBackgroundServices() { artifactSyncCoordinator->start(); }
+
+// MARK: - Connector
+
+ConnectorController& DIContainer::connectorController() {
+    if (!connectorController_) connectorController_ = makeConnectorController();
+    return *connectorController_;
+}
+
+std::unique_ptr<ConnectorController> DIContainer::makeConnectorController() { return nullptr; }
+
+std::optional<ConnectorOrg> DIContainer::connectorOrganization() const { return std::nullopt; }
+
+bool DIContainer::startConnectorIfEnabled() { return false; }
+
+// MARK: - Session handler coordinator
+
+SessionHandlerCoordinatorInputs DIContainer::sessionHandlerCoordinatorInputs() const { return {}; }
+
+std::unique_ptr<SessionHandlerCoordinator> DIContainer::makeSessionHandlerCoordinator(SessionHandlerCoordinatorInputs) {
+    return nullptr;
+}
+
+std::unique_ptr<SessionHandlerCoordinator> DIContainer::makeSessionHandlerCoordinator() {
+    return makeSessionHandlerCoordinator(sessionHandlerCoordinatorInputs());
+}
+
+void DIContainer::installCaseRunner(SessionHandlerCoordinator&, std::function<void()>) {}
 
 } // namespace kelvora
