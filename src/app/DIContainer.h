@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -12,8 +13,10 @@
 #include "app/SessionConfiguration.h"
 #include "app/StoreOwnershipGuard.h"
 #include "connector/protocol/ConnectorOrg.h"
+#include "connector/runs/AppRunLauncher.h"
 #include "artifacts/download/ResolveSessionArtifactsUseCase.h"
 #include "support/ProcessInfo.h"
+#include "support/Signal.h"
 #include "support/Uuid.h"
 
 namespace kelvora {
@@ -165,6 +168,7 @@ class SignOutSessionTerminator;
 class SignOutFileCleaner;
 class SignOutUseCase;
 class ConnectorController;
+struct ConnectorBackendHooks;
 class QueuedCaseHost;
 class SerialWorkQueue;
 class SessionHandlerCoordinator;
@@ -248,8 +252,6 @@ public:
     // The local connector, built on first use and kept for the container's life. Building it
     // starts nothing.
     ConnectorController& connectorController();
-    // A new connector controller over the container's services (the first use's builder).
-    std::unique_ptr<ConnectorController> makeConnectorController();
     // The organization the connector acts for: the owner of the local store, while a signed-in
     // user is a member of it; none otherwise.
     std::optional<ConnectorOrg> connectorOrganization() const;
@@ -257,9 +259,21 @@ public:
     // listening yet; a failure to start is logged and dropped. True when it is listening.
     // Called at launch and after each sign-in.
     bool startConnectorIfEnabled();
+    static constexpr const char* connectorEnabledKey = "connector.enabled";
+    // Stops a listening connector without changing "connector.enabled" (at sign-out).
+    void suspendConnector();
+
+    // What the connector's run launcher and backend reach of the application. Hooks into the
+    // suite driver hold the container weakly and, once it is gone, answer without acting.
+    AppRunLauncher::Hooks makeConnectorRunHooks();
+    ConnectorBackendHooks makeConnectorBackendHooks();
+    // The assistant's run: queued in the suite driver with the connector's fixed options.
+    std::optional<Uuid> enqueueConnectorRun(const RunPlan& plan, Platform platform, const RunQueueDevice& device,
+                                            const TestFileInfo& testFile);
 
     // A new session handler coordinator over `inputs`, unwired and unstarted: the caller wires
-    // it (wireCallbacks, setAvailableAvdsProvider) and starts it (startDeviceMonitoring).
+    // it (wireCallbacks, setAvailableAvdsProvider) and starts it (startDeviceMonitoring). It
+    // runs on the container's queues and must be destroyed before the container.
     std::unique_ptr<SessionHandlerCoordinator> makeSessionHandlerCoordinator(SessionHandlerCoordinatorInputs inputs);
     // The same over the container's own repositories, use cases and both supervisors.
     std::unique_ptr<SessionHandlerCoordinator> makeSessionHandlerCoordinator();
@@ -268,6 +282,8 @@ public:
     // clears the sessions screen's error line. Replaces the runner installed before. The
     // coordinator must outlive its runner: reinstall, or destroy the container, before it goes.
     void installCaseRunner(SessionHandlerCoordinator& coordinator, std::function<void()> clearError = {});
+    // Takes the case runner out of the suite driver (before its coordinator goes).
+    void removeCaseRunner();
 
     std::string modeName() const;
 
@@ -469,6 +485,11 @@ private:
     void buildSuitePlanAndOrganization();
     void buildSignOut();
     void installCallbacks();
+    std::function<bool()> onlineCheck() const;
+    std::function<std::optional<bool>(const Uuid&)> deviceAliveHook() const;
+    static std::function<bool(const Uuid&)> logcatStreamingHook();
+    // Built once, on the first read of connectorController().
+    std::unique_ptr<ConnectorController> makeConnectorController();
 
     struct ConnectorParts;
 
@@ -477,8 +498,12 @@ private:
     KeychainStore* keychain_ = nullptr;
     std::shared_ptr<QueuedCaseHost> queuedCaseHost_;
     // What the connector's services are built from; outlives the controller.
+    std::mutex connectorMutex_;       // the first build
+    std::mutex connectorStartMutex_;  // one start at a time
     std::unique_ptr<ConnectorParts> connectorParts_;
     std::unique_ptr<ConnectorController> connectorController_;
+    // Restarts an enabled connector when a user signs in.
+    Connection signInObserver_;
     // Closures that must not keep the container alive hold this weakly.
     std::shared_ptr<DIContainer*> alive_;
 };
