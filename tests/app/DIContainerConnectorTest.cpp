@@ -189,8 +189,10 @@ TEST_F(DIContainerConnectorTest, TheAssistantsRunIsQueuedWithFixedOptionsAndLogg
     EXPECT_EQ(current->initiator, RunInitiator::mcp);
     EXPECT_EQ(current->options, (RunSessionOptions{true, false, 120, false}));
     EXPECT_TRUE(container->suiteDriverCoordinator->isWindowOpen());
+    // The window opens without activating the application, then the run is queued.
     EXPECT_EQ(log.messages("INFO", "SuiteDriverWindowCoordinator"),
-              std::vector<std::string>{"🪟 SuiteDriver enqueue (MCP) — plan=Smoke, device=Pixel (display), file=app.apk"});
+              (std::vector<std::string>{"🪟 SuiteDriver window opened (activate=false)",
+                                        "🪟 SuiteDriver enqueue (MCP) — plan=Smoke, device=Pixel (display), file=app.apk"}));
     EXPECT_FALSE(hooks.executionIsTerminal(*id));
 
     const auto simulatorRun = hooks.enqueueConnectorRun(
