@@ -106,6 +106,18 @@ TEST_F(DIContainerConnectorTest, SignOutStopsTheConnectorAndKeepsItEnabled) {
     EXPECT_FALSE(container->startConnectorIfEnabled());
 }
 
+TEST_F(DIContainerConnectorTest, TheConnectorStartsOnceTheSignedInOrganizationOwnsTheStore) {
+    InMemoryKeychainStore keychain;
+    defaults.setBool("connector.enabled", true);
+    const auto container = make(AppMode::local, {"kelvora"}, std::nullopt, &keychain);
+    signIn(*container, {"org-1"});
+    EXPECT_FALSE(container->connectorController().isServerRunning());
+
+    EXPECT_EQ(container->checkOwnership("org-1"), StoreOwnershipGuard::Outcome::adopted);
+    EXPECT_TRUE(container->connectorController().isServerRunning());
+    EXPECT_EQ(container->connectorOrganization(), (ConnectorOrg{"org-1", std::nullopt}));
+}
+
 TEST_F(DIContainerConnectorTest, AConnectorTheUserTurnedOffStaysOff) {
     InMemoryKeychainStore keychain;
     defaults.setString("store.ownerOrgID.local", "org-1");
