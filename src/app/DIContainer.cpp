@@ -5,6 +5,7 @@
 #include <exception>
 #include <system_error>
 
+#include "app/AppRelauncher.h"
 #include "app/AppSettings.h"
 #include "app/AppSignals.h"
 #include "app/LoginGoogleSignInUITestAuthProvider.h"
@@ -18,6 +19,7 @@
 #include "artifacts/enqueue/ScanSessionArtifactsUseCase.h"
 #include "artifacts/enqueue/SessionUploadLanes.h"
 #include "artifacts/export/ExportSessionArchiveUseCase.h"
+#include "artifacts/export/ExportSessionFolderUseCase.h"
 #include "artifacts/export/ExportSessionUseCase.h"
 #include "artifacts/export/ImportSessionUseCase.h"
 #include "artifacts/export/MaterializeSessionFolderUseCase.h"
@@ -73,6 +75,17 @@
 #include "catalog/UpdateScriptPresetUseCase.h"
 #include "catalog/UpdateTestCaseUseCase.h"
 #include "catalog/UpdateTestSuiteUseCase.h"
+#include "connector/AppDeviceCatalog.h"
+#include "connector/AppLogReader.h"
+#include "connector/AppRootChecker.h"
+#include "connector/AuthoringGuide.h"
+#include "connector/live/ConnectorLiveDevice.h"
+#include "connector/methods/AppConnectorBackend.h"
+#include "connector/methods/ConnectorMethodServices.h"
+#include "connector/runs/ConnectorRunMethods.h"
+#include "connector/server/ConnectorController.h"
+#include "connector/server/ConnectorKeychain.h"
+#include "connector/server/ConnectorRunSessionMap.h"
 #include "devices/AppMetadataExtractor.h"
 #include "devices/android/AndroidSDKLocator.h"
 #include "devices/android/AndroidToolRunner.h"
@@ -80,22 +93,26 @@
 #include "devices/android/emulator/AvdRuntimeSupervisor.h"
 #include "devices/android/emulator/EmulatorController.h"
 #include "devices/android/emulator/EmulatorProbe.h"
+#include "devices/android/emulator/EmulatorProcessTable.h"
 #include "devices/android/emulator/EmulatorSerialDiscovery.h"
 #include "devices/android/logcat/LogcatManager.h"
 #include "devices/android/preparation/AvdPreparationService.h"
 #include "devices/android/preparation/AvdScriptSource.h"
-#include "devices/ios/preparation/AccessibilityTrust.h"
-#include "devices/ios/preparation/SimPreparationService.h"
-#include "engine/bricks/core/BrickExecutor.h"
 #include "devices/ios/IosSimulatorReadinessChecker.h"
 #include "devices/ios/SimulatorProbe.h"
 #include "devices/ios/SimulatorRuntimeSupervisor.h"
+#include "devices/ios/preparation/AccessibilityTrust.h"
+#include "devices/ios/preparation/SimPreparationService.h"
 #include "domain/script/StepProgressRegistry.h"
+#include "engine/bricks/core/BrickExecutor.h"
 #include "logs/AppLogger.h"
+#include "logs/ExportAppLogUseCase.h"
 #include "logs/FetchLogLinesUseCase.h"
+#include "logs/FileLogManager.h"
+#include "logs/MergedLogExporter.h"
 #include "logs/ParseLogFileUseCase.h"
 #include "logs/SessionLogService.h"
-#include "app/AppRelauncher.h"
+#include "notes/AuthoringNotesModel.h"
 #include "notes/AuthoringNotesRepository.h"
 #include "notes/AuthoringNotesStore.h"
 #include "notes/NotesSyncEngine.h"
@@ -130,21 +147,30 @@
 #include "preflight/FeatureAvailability.h"
 #include "preflight/PreflightService.h"
 #include "preflight/PreflightToolchainAvailability.h"
+#include "runqueue/CaseRunner.h"
 #include "runqueue/CreateTestSessionUseCase.h"
 #include "runqueue/QueueDeviceShutdown.h"
 #include "runqueue/RunTestCaseUseCase.h"
 #include "runqueue/RunTestPlanUseCase.h"
 #include "runqueue/SuiteDriverViewModel.h"
+#include "runqueue/SuiteDriverWindowCoordinator.h"
+#include "runqueue/SuiteDriverWindowHost.h"
+#include "sessions/AdhocScreenshot.h"
 #include "sessions/ArchiveSessionForMeUseCase.h"
 #include "sessions/DeleteOldSessionsUseCase.h"
 #include "sessions/DeviceLivenessRegistry.h"
 #include "sessions/PurgeUnpublishedSessionsUseCase.h"
 #include "sessions/RestoreSessionForMeUseCase.h"
+#include "sessions/SessionArtifactLoading.h"
+#include "sessions/SessionControlBridge.h"
 #include "sessions/SessionControlRegistry.h"
+#include "sessions/SessionDeviceRelease.h"
+#include "sessions/SessionHandlerCoordinator.h"
 #include "sessions/SessionSearchCoordinator.h"
 #include "sessions/SessionShareUseCase.h"
 #include "sessions/SessionTagUseCase.h"
 #include "sessions/SessionUploadPlanner.h"
+#include "sessions/TestSessionDriverWindowCoordinatorProtocol.h"
 #include "signout/SignOutFileCleaner.h"
 #include "signout/SignOutSessionTerminator.h"
 #include "signout/SignOutUseCase.h"
@@ -152,6 +178,7 @@
 #include "support/BackgroundTasks.h"
 #include "support/Clock.h"
 #include "support/Scheduler.h"
+#include "support/SerialWorkQueue.h"
 #include "support/UserDefaults.h"
 #include "team/TeamApiClient.h"
 #include "team/outbox/TeamOutboxDrainService.h"
@@ -185,7 +212,30 @@ void ensureFolder(const std::filesystem::path& folder) {
     if (ec) throw std::filesystem::filesystem_error("Cannot create folder", folder, ec);
 }
 
+// The Test Driver window until it is built: opening and closing change nothing on screen.
+class HeadlessSuiteDriverWindowHost final : public SuiteDriverWindowHost {
+public:
+    void openWindow(bool) override {}
+    void bringForward(bool) override {}
+    void closeWindow() override {}
+};
+
 } // namespace
+
+// What the connector's services hold by reference; outlives the controller.
+struct DIContainer::ConnectorParts {
+    ConnectorParts(UserDefaults& defaults, Clock& clock) : runSessionMap(defaults, clock) {}
+
+    ConnectorRunSessionMap runSessionMap;
+    MergedLogExporter logExporter{FileLogManager::shared()};
+    AppDeviceCatalog deviceCatalog;
+    AppLogReader logReader{logExporter};
+    AppRootChecker rootChecker;
+    std::unique_ptr<MaterializeSessionFolderUseCase> materialize;
+    std::unique_ptr<ExportSessionFolderUseCase> exportFolder;
+    std::unique_ptr<ExportAppLogUseCase> exportAppLog;
+    std::unique_ptr<KeychainStoreConnectorKeychain> keychain;
+};
 
 // MARK: - Storage
 
@@ -207,6 +257,11 @@ std::filesystem::path DIContainer::storeURL(const std::string& modeName) {
 std::string DIContainer::storeOwnerKey(const std::string& modeName) { return StoreOwnershipGuard::storeOwnerKey(modeName); }
 
 std::string DIContainer::modeName() const { return std::string(toRaw(appEnvironment.environment)); }
+
+// The online check: true exactly while the backend is known to be online.
+std::function<bool()> DIContainer::onlineCheck() const {
+    return [monitor = backendAvailabilityMonitor.get()] { return closures::isOnline(monitor->availability()); };
+}
 
 // MARK: - Construction
 
@@ -245,8 +300,10 @@ DIContainer::DIContainer(AppRuntime runtime, AppEnvironment environment, Options
 }
 
 DIContainer::~DIContainer() {
-    // Closures holding the container weakly stop here; then the background work that could
-    // still reach a member ends before any member goes.
+    // The connector's workers end first: their hooks reach the members. Closures holding the
+    // container weakly stop next; then the background work that could still reach a member
+    // ends before any member goes.
+    connectorController_.reset();
     alive_.reset();
     if (teamSyncService) teamSyncService->stopAndWait();
     workerPool.reset();
@@ -293,12 +350,13 @@ void DIContainer::buildCoreServices(KeychainStore* keychain) {
     }
     appleAuthProvider = std::make_unique<AppleAuthProvider>(defaults);
 
+    keychain_ = keychain;
     if (harness.signedOutStore || sessionConfiguration.storeMode == SessionStoreMode::memory) {
         sessionStore = std::make_unique<InMemorySessionStore>();
     } else {
         if (!keychain) {
             ownedKeychain = std::make_unique<SecretServiceKeychainStore>();
-            keychain = ownedKeychain.get();
+            keychain = keychain_ = ownedKeychain.get();
         }
         sessionStore = std::make_unique<KeychainSessionStore>(*keychain, sessionConfiguration.keychainServiceName,
                                                               KeychainSessionStore::defaultAccount);
@@ -341,7 +399,7 @@ void DIContainer::buildCoreServices(KeychainStore* keychain) {
         });
 
     auto* monitor = backendAvailabilityMonitor.get();
-    const auto online = [monitor] { return closures::isOnline(monitor->availability()); };
+    const auto online = onlineCheck();
     teamApiClient = std::make_unique<TeamApiClient>(appEnvironment.apiBaseURL, http, *requestInterceptor, *sessionStore,
                                                     appEnvironment, monitor->healthReporter(),
                                                     AppLogger("TeamApiClient"), online, clock);
@@ -403,7 +461,7 @@ void DIContainer::buildRepositoriesAndArtifacts() {
     auto* monitor = backendAvailabilityMonitor.get();
     auto* auth = authCoordinator.get();
     auto* team = teamApiClient.get();
-    const auto online = [monitor] { return closures::isOnline(monitor->availability()); };
+    const auto online = onlineCheck();
     const auto noteUnreachable = [monitor](const std::string& detail) { monitor->noteBackendUnreachable(detail); };
     const auto userId = [auth] { return closures::signedInUserId(auth->state()); };
     const auto userUuid = [auth] { return closures::signedInUserUuid(auth->state()); };
@@ -660,7 +718,6 @@ void DIContainer::buildSuitePlanAndOrganization() {
         [retry = retryFailedUploadsUseCase.get()](const Uuid& sessionId) { retry->retrySession(sessionId); }});
     sessionControlRegistry->setOnControlEnded(
         [planner = sessionUploadPlanner.get()](const Uuid& sessionId) { planner->handleSessionControlEnded(sessionId); });
-    auto* monitor = backendAvailabilityMonitor.get();
     sessionSearchCoordinator = std::make_unique<SessionSearchCoordinator>(SessionSearchCoordinator::Dependencies{
         [client = &team](const SessionSearchRequest& request, const std::optional<SessionSearchCursorDTO>& cursor,
                          const std::optional<std::string>& createdMax, std::int64_t limit, std::stop_token stop) {
@@ -669,7 +726,7 @@ void DIContainer::buildSuitePlanAndOrganization() {
         [sync = teamSyncService.get()](const std::vector<TestSessionDTO>& sessions) {
             sync->applySearchedSessions(sessions);
         },
-        [monitor] { return closures::isOnline(monitor->availability()); },
+        onlineCheck(),
         [sync = teamSyncService.get()] { return sync->syncComplete.get(); },
         clock});
 
@@ -678,10 +735,13 @@ void DIContainer::buildSuitePlanAndOrganization() {
         *sessionControlRegistry, settings, clock});
     suiteDriverViewModel = std::make_unique<SuiteDriverViewModel>(SuiteDriverViewModel::Dependencies{
         clock, *scheduler, *workerPool, settings, *sessionControlRegistry, testCaseRepository.get()});
+    suiteDriverWindowHost = std::make_unique<HeadlessSuiteDriverWindowHost>();
+    suiteDriverCoordinator = std::make_unique<SuiteDriverWindowCoordinator>(SuiteDriverWindowCoordinator::Dependencies{
+        *suiteDriverViewModel, *suiteDriverWindowHost, *workerPool, toolchainAvailability.get(), {}, {}, {}});
+    sessionLifecycleQueue = std::make_unique<SerialWorkQueue>("session-lifecycle");
 }
 
 void DIContainer::buildSignOut() {
-    auto* monitor = backendAvailabilityMonitor.get();
     auto* auth = authCoordinator.get();
     deleteOldSessionsUseCase =
         std::make_unique<DeleteOldSessionsUseCase>(*testSessionRepository, SessionLogService::sessionLogsRoot());
@@ -690,7 +750,7 @@ void DIContainer::buildSignOut() {
             *testSessionRepository, *testCaseRepository, *testSessionArtifactRepository,
             [auth] { return closures::signedInUserUuid(auth->state()); },
             [team = teamApiClient.get()](const Uuid& id) { team->deleteTestSessionPermanently(id); },
-            [monitor] { return closures::isOnline(monitor->availability()); }});
+            onlineCheck()});
     signOutSessionTerminator = std::make_unique<SignOutSessionTerminator>(
         *testSessionRepository,
         SignOutLiveRuns{[driver = suiteDriverViewModel.get()] { driver->stopAll(StopInitiator::signOut); },
@@ -730,6 +790,10 @@ void DIContainer::installCallbacks() {
         if (const auto container = weak.lock()) (*container)->authCoordinator->silentRefresh(true);
     });
     authCoordinator->setOnWillSignOut(makeWillSignOutHook());
+    signInObserver_ = authCoordinator->stateChanged().connect([weak](const AuthState& state) {
+        if (state.kind != AuthState::Kind::authenticated) return;
+        if (const auto container = weak.lock()) (*container)->startConnectorIfEnabled();
+    });
 
     storeOwnershipGuard = std::make_unique<StoreOwnershipGuard>(
         defaults, modeName(), *dataWipeService, [sync = teamSyncService.get()] { sync->resetSyncState(); });
@@ -738,7 +802,10 @@ void DIContainer::installCallbacks() {
 // MARK: - Operations
 
 StoreOwnershipGuard::Outcome DIContainer::checkOwnership(const std::optional<std::string>& activeOrganizationId) {
-    return storeOwnershipGuard->checkOwnership(activeOrganizationId);
+    const auto outcome = storeOwnershipGuard->checkOwnership(activeOrganizationId);
+    // The owner is known now: the connector may act for it.
+    if (StoreOwnershipGuard::allowsSync(outcome)) startConnectorIfEnabled();
+    return outcome;
 }
 
 std::string DIContainer::lastKnownTeamKey() const { return "team.lastKnownName." + modeName(); }
@@ -758,6 +825,9 @@ std::function<void()> DIContainer::makeWillSignOutHook() {
         const auto alive = weak.lock();
         if (!alive) return;
         auto& container = **alive;
+        // The assistant must not act for the account that is leaving; "connector.enabled" stays
+        // as it is, so the connector comes back with the next sign-in.
+        container.suspendConnector();
         auto& driver = *container.suiteDriverViewModel;
         const auto progress = container.authCoordinator->onSignOutProgress();
         // Blocks this worker until the driver's runs have stopped (or their waits ran out).
@@ -770,10 +840,398 @@ std::function<void()> DIContainer::makeWillSignOutHook() {
         if (progress) progress(SignOutCleanupStep::shuttingDownDevices);
         // The leftover device, then every other emulator unless several may run.
         driver.shutdownQueueDevices();
+        container.suiteDriverCoordinator->closeWindowProgrammatically();
         driver.resetForSignOut();
     };
 }
 
 void DIContainer::startBackgroundServices() { artifactSyncCoordinator->start(); }
+
+// MARK: - Connector
+
+ConnectorController& DIContainer::connectorController() {
+    std::lock_guard lock(connectorMutex_);
+    if (!connectorController_) connectorController_ = makeConnectorController();
+    return *connectorController_;
+}
+
+std::optional<ConnectorOrg> DIContainer::connectorOrganization() const {
+    const auto owner = defaults.string(storeOwnerKey(modeName()));
+    if (!owner || owner->empty()) return std::nullopt;
+    // The owner outlives sign-out: the connector acts for it only while a member is signed in.
+    const auto state = authCoordinator->state();
+    if (state.kind != AuthState::Kind::authenticated || !state.session) return std::nullopt;
+    for (const auto& membership : state.session->memberships)
+        if (membership.organizationId == *owner) return ConnectorOrg{*owner, std::nullopt};
+    return std::nullopt;
+}
+
+void DIContainer::suspendConnector() {
+    ConnectorController* controller = nullptr;
+    {
+        std::lock_guard lock(connectorMutex_);
+        controller = connectorController_.get();
+    }
+    std::lock_guard lock(connectorStartMutex_);
+    if (controller && controller->isServerRunning()) controller->suspend();
+}
+
+bool DIContainer::startConnectorIfEnabled() {
+    if (!defaults.boolean(connectorEnabledKey).value_or(false)) return false;
+    auto& controller = connectorController();
+    std::lock_guard lock(connectorStartMutex_);
+    if (controller.isServerRunning()) return true;
+    try {
+        controller.start();
+        return true;
+    } catch (const std::exception&) {
+        return false;  // the controller's status tells the user why
+    }
+}
+
+std::optional<Uuid> DIContainer::enqueueConnectorRun(const RunPlan& plan, Platform platform,
+                                                     const RunQueueDevice& device, const TestFileInfo& testFile) {
+    // The assistant's run opens the Test Driver window without taking the focus, and is queued
+    // without a toolchain check: a missing tool shows up in the run itself.
+    suiteDriverCoordinator->showWindow(false);
+    const auto id = suiteDriverViewModel->enqueue(plan, platform, device, testFile, RunInitiator::mcp,
+                                                  RunSessionOptions{true, false, 120, false});
+    const auto* avd = device.avd();
+    const auto* simulator = device.simulator();
+    const std::string deviceText = avd ? avd->displayName : simulator ? simulator->name : std::string();
+    AppLogger("SuiteDriverWindowCoordinator")
+        .info("🪟 SuiteDriver enqueue (MCP) — plan=" + plan.displayName() + ", device=" + deviceText +
+              ", file=" + testFile.fileName);
+    return id;
+}
+
+AppRunLauncher::Hooks DIContainer::makeConnectorRunHooks() {
+    const std::weak_ptr<DIContainer*> weak = alive_;
+    // The suite driver is reached through the container, which may be going away.
+    const auto driver = [weak]() -> SuiteDriverViewModel* {
+        const auto alive = weak.lock();
+        return alive ? (*alive)->suiteDriverViewModel.get() : nullptr;
+    };
+    AppRunLauncher::Hooks hooks;
+    hooks.enqueueConnectorRun = [weak](const RunPlan& plan, Platform platform, const RunQueueDevice& device,
+                                       const TestFileInfo& testFile) -> std::optional<Uuid> {
+        const auto alive = weak.lock();
+        if (!alive) return std::nullopt;
+        return (*alive)->enqueueConnectorRun(plan, platform, device, testFile);
+    };
+    hooks.sessionIdForExecution = [driver](const Uuid& id) -> std::optional<Uuid> {
+        auto* d = driver();
+        return d ? d->sessionIdForExecution(id) : std::nullopt;
+    };
+    hooks.deviceAliveForSession = deviceAliveHook();
+    hooks.logcatStreamingForSession = logcatStreamingHook();
+    hooks.cancellationReasonForExecution = [driver](const Uuid& id) -> std::optional<std::string> {
+        auto* d = driver();
+        return d ? d->cancellationReasonForExecution(id) : std::nullopt;
+    };
+    hooks.executionIsTerminal = [driver](const Uuid& id) {
+        auto* d = driver();
+        return !d || d->executionIsTerminal(id);
+    };
+    hooks.cancelExecution = [driver](const Uuid& id, const std::string& reason) {
+        auto* d = driver();
+        return d && d->cancelExecution(id, reason, false, StopInitiator::connector);
+    };
+    hooks.pauseExecution = [driver](const Uuid& id) {
+        auto* d = driver();
+        return d && d->pauseExecution(id);
+    };
+    hooks.resumeExecution = [driver](const Uuid& id) {
+        auto* d = driver();
+        return d && d->resumeExecution(id);
+    };
+    return hooks;
+}
+
+std::function<std::optional<bool>(const Uuid&)> DIContainer::deviceAliveHook() const {
+    return [sessions = testSessionRepository](const Uuid& id) {
+        return closures::deviceAliveForSession(*sessions, DeviceLivenessRegistry::shared(), id);
+    };
+}
+
+std::function<bool(const Uuid&)> DIContainer::logcatStreamingHook() {
+    return [](const Uuid& id) { return LogcatManager::isLiveStream(id); };
+}
+
+ConnectorBackendHooks DIContainer::makeConnectorBackendHooks() {
+    const std::weak_ptr<DIContainer*> weak = alive_;
+    auto* bridges = sessionControlRegistry.get();
+    ConnectorBackendHooks hooks;
+    hooks.authoringGuideProvider = [] { return loadAuthoringGuideResource(); };
+    hooks.publishScenario = [publish = publishTestCaseUseCase.get()](const Uuid& id) { publish->execute(id); };
+    hooks.deviceAliveForSession = deviceAliveHook();
+    hooks.sessionHasControlBridge = [bridges](const Uuid& id) { return bridges->bridge(id) != nullptr; };
+    hooks.logcatStreamingForSession = logcatStreamingHook();
+    hooks.stopSessionDevice = [bridges](const Uuid& id) {
+        const auto bridge = bridges->bridge(id);
+        if (!bridge) return false;
+        bridge->requestDeviceStop(SessionLogService::LogOrigin::mcp);
+        return true;
+    };
+    hooks.isExternallyDrivenSession = [weak](const Uuid& id) {
+        const auto alive = weak.lock();
+        return alive && (*alive)->suiteDriverViewModel->isExternallyDrivenSession(id);
+    };
+    hooks.driverHasActiveWork = [weak] {
+        const auto alive = weak.lock();
+        return alive && (*alive)->suiteDriverViewModel->hasActiveWork();
+    };
+    hooks.closeDriverWindowIfIdle = [weak] {
+        const auto alive = weak.lock();
+        return alive && (*alive)->suiteDriverCoordinator->closeDriverWindowIfIdle();
+    };
+    hooks.captureSessionScreen = [bridges, clock = &clock](const Uuid& id) -> std::optional<std::filesystem::path> {
+        const auto bridge = bridges->bridge(id);
+        if (!bridge) return std::nullopt;
+        return AdhocScreenshot::capture(*bridge, SessionLogService::LogOrigin::mcp, *clock);
+    };
+    hooks.isBackendReachable = onlineCheck();
+    return hooks;
+}
+
+namespace {
+
+ConnectorNotesProvenance provenanceOf(const AuthoringNotesProvenance& provenance) {
+    return {provenance.origin == AuthoringNotesOrigin::server, provenance.syncedAt};
+}
+
+} // namespace
+
+std::unique_ptr<ConnectorController> DIContainer::makeConnectorController() {
+    connectorParts_ = std::make_unique<ConnectorParts>(defaults, clock);
+    auto& parts = *connectorParts_;
+
+    // 1. The run launcher: the assistant's runs go into the suite driver's queue.
+    auto launcher = std::make_shared<AppRunLauncher>(*testCaseRepository, *testFileInfoRepository,
+                                                     *testedApplicationRepository, *testSessionRepository,
+                                                     parts.runSessionMap, AppRunLauncher::DeviceListing::standard(),
+                                                     &StepProgressRegistry::shared());
+    launcher->hooks = makeConnectorRunHooks();
+
+    // 2. The session folder export, over a materializer of its own.
+    parts.materialize = std::make_unique<MaterializeSessionFolderUseCase>(
+        MaterializeSessionFolderUseCase::Configuration{*resolveSessionArtifactsUseCase, artifactPins.get(), {}, {}});
+    ExportSessionFolderUseCase::Configuration folder{*parts.materialize, {}, {}, {}, {}};
+    folder.writeManifest = [manifest = exportSessionUseCase.get()](
+                               const TestSession& session, const std::filesystem::path& url,
+                               const std::optional<std::vector<ScreenshotAnalysis>>& analyses) {
+        manifest->execute(session, url, analyses);
+    };
+    folder.analysesForSession = [analyses = screenshotAnalysisRepository](const Uuid& id) {
+        try {
+            return analyses->fetchForSession(id);
+        } catch (const std::exception&) {
+            return std::vector<ScreenshotAnalysis>();
+        }
+    };
+    parts.exportFolder = std::make_unique<ExportSessionFolderUseCase>(std::move(folder));
+
+    // 3. The application log export.
+    parts.exportAppLog = std::make_unique<ExportAppLogUseCase>(parts.logExporter);
+
+    // 5. The backend: its methods, their services and its hooks.
+    auto backend = std::make_shared<AppConnectorBackend>();
+    backend->hooks = makeConnectorBackendHooks();
+    backend->hooks.exportAppLog = [exporter = parts.exportAppLog.get()](
+                                      std::optional<TimePoint> since, std::optional<std::filesystem::path> destination) {
+        return exporter->execute(since, destination);
+    };
+
+    auto services = std::make_shared<ConnectorMethodServices>(
+        *testFileInfoRepository, *testedApplicationRepository, *testCaseRepository, *testSessionRepository,
+        parts.deviceCatalog, parts.logReader, parts.rootChecker, clock);
+    services->exportSession = [exporter = parts.exportFolder.get()](
+                                  const TestSession& session, const std::optional<std::filesystem::path>& destination,
+                                  const std::optional<std::string>& locale, std::stop_token stop) {
+        return exporter->execute(session, destination, locale, std::move(stop));
+    };
+    services->registerScenario = [register_ = registerTestCaseUseCase.get()](
+                                     const std::optional<Uuid>& id, const std::string& title,
+                                     const std::string& description, const std::optional<std::string>& script,
+                                     const TestedApplication& application,
+                                     const std::optional<std::string>& createdVia, std::stop_token stop) {
+        return register_->execute(id, title, description, script, application, createdVia, std::move(stop));
+    };
+    services->updateScenarioRemote = [update = updateTestCaseUseCase.get()](
+                                         const Uuid& id, const std::string& title, const std::string& description,
+                                         const std::optional<std::string>& script, std::stop_token) {
+        return update->execute(id, title, description, script);
+    };
+    auto* notes = authoringNotesStore.get();
+    services->getAppNotesIndexRemote = [notes](const Uuid& appId, std::stop_token) {
+        auto result = notes->index(appId);
+        return ConnectorNotesIndex{std::move(result.dto), provenanceOf(result.provenance)};
+    };
+    services->getAppNotesTopicRemote = [notes](const Uuid& appId, const std::string& topic, std::stop_token) {
+        auto result = notes->readTopic(appId, topic);
+        return ConnectorNotesTopic{std::move(result.dto), provenanceOf(result.provenance)};
+    };
+    services->updateAppNotesTopicRemote = [notes](const Uuid& appId, const std::string& topic, const std::string& body,
+                                                  const std::optional<std::string>& kind,
+                                                  const std::optional<std::string>& description, std::stop_token stop) {
+        try {
+            auto result = notes->writeTopic(appId, topic, body, kind, description, std::move(stop));
+            return ConnectorNotesTopic{std::move(result.dto), provenanceOf(result.provenance)};
+        } catch (const AuthoringNotesError& e) {
+            throw ConnectorNotesRefusal(e.errorDescription());
+        }
+    };
+    services->deleteAppNotesTopicRemote = [notes](const Uuid& appId, const std::string& topic, std::stop_token stop) {
+        DeleteNotesTopicResponseDTO reply;
+        reply.appId = appId;
+        reply.topic = topic;
+        reply.deleted = notes->deleteTopic(appId, topic, std::move(stop));
+        return reply;
+    };
+    registerReadAndAuthoringMethods(*backend, services);
+    registerRunMethods(*backend,
+                       std::make_shared<ConnectorRunServices>(launcher, *testSessionRepository, parts.logReader, clock));
+
+    ConnectorLiveDevice::Services live(*testSessionRepository, clock);
+    live.brickExecutor = brickExecutor;
+    live.testFiles = testFileInfoRepository;
+    live.adhocSeedForSession = [bridges = sessionControlRegistry.get()](const Uuid& id) -> std::optional<AdhocDeviceSeed> {
+        const auto bridge = bridges->bridge(id);
+        if (!bridge) return std::nullopt;
+        return AdhocDeviceSeed{bridge->serial.get(), bridge->adbPath.get(), bridge->simulatorUDID.get(),
+                               bridge->logFolderURL.get(), bridge->logFileURL.get()};
+    };
+    live.adhocFileStorage = fileStorageService;
+    live.adhocScreenshotRepository = screenshotAnalysisRepository;
+    registerLiveDeviceMethods(*backend, std::make_shared<ConnectorLiveDevice>(std::move(live)));
+
+    // 6. The controller.
+    if (!keychain_) {
+        ownedKeychain = std::make_unique<SecretServiceKeychainStore>();
+        keychain_ = ownedKeychain.get();
+    }
+    parts.keychain = std::make_unique<KeychainStoreConnectorKeychain>(*keychain_);
+    ConnectorControllerEnvironment environment;
+    environment.keychain = parts.keychain.get();
+    environment.clock = &clock;
+    return std::make_unique<ConnectorController>([this] { return connectorOrganization(); }, std::move(backend),
+                                                  defaults, std::move(environment));
+}
+
+// MARK: - Session handler coordinator
+
+SessionHandlerCoordinatorInputs DIContainer::sessionHandlerCoordinatorInputs() const {
+    SessionHandlerCoordinatorInputs inputs;
+    inputs.sessionRepository = testSessionRepository;
+    inputs.testFileRepository = testFileInfoRepository;
+    inputs.fileStorage = fileStorageService;
+    inputs.testCaseRepository = testCaseRepository;
+    inputs.screenshotAnalysisRepository = screenshotAnalysisRepository;
+    inputs.exportUseCase = exportSessionUseCase.get();
+    inputs.importUseCase = importSessionUseCase.get();
+    inputs.avdSupervisor = avdRuntimeSupervisor;
+    inputs.simSupervisor = simulatorRuntimeSupervisor;
+    inputs.artifactResolver = resolveSessionArtifactsUseCase.get();
+    inputs.artifactLoaderFactory = sessionArtifactLoaderFactory;
+    inputs.currentUserIdProvider = [auth = authCoordinator.get()] { return closures::signedInUserUuid(auth->state()); };
+    return inputs;
+}
+
+namespace {
+
+// The live-session windows until they are built: a session starts as its window would start
+// it, and no window is ever open.
+class HeadlessSessionDriverWindows final : public TestSessionDriverWindowCoordinatorProtocol {
+public:
+    void openDriverWindow(const TestSession&, SessionFinalizationHandler&, StartAction onStart) override {
+        if (onStart) onStart();
+    }
+    bool isWindowOpen(const Uuid&) const override { return false; }
+    void setOnTerminate(Terminate) override {}
+    void setTestCaseRepository(TestCaseRepositoryProtocol*) override {}
+};
+
+// A review keeps the loader only to stop it; the loader downloads from the moment it is made.
+class StartedArtifactLoader final : public SessionArtifactLoading {
+public:
+    explicit StartedArtifactLoader(std::unique_ptr<SessionArtifactLoader> loader) : loader_(std::move(loader)) {
+        loader_->load();
+    }
+    void cancelLoadTask() override { loader_->cancel(); }
+
+private:
+    std::unique_ptr<SessionArtifactLoader> loader_;
+};
+
+} // namespace
+
+std::unique_ptr<SessionHandlerCoordinator> DIContainer::makeSessionHandlerCoordinator(
+    SessionHandlerCoordinatorInputs inputs) {
+    auto& sessions = *inputs.sessionRepository;
+    const auto resolveInstallFile = AvdScriptSource::installFileResolver(inputs.testFileRepository, inputs.fileStorage);
+
+    auto simPreparation = std::make_shared<SimPreparationService>(SimPreparationService::Dependencies{
+        sessions, resolveInstallFile, *inputs.testCaseRepository, inputs.screenshotAnalysisRepository,
+        inputs.simSupervisor.get(), *brickExecutor, AccessibilityTrust::host(), *sessionControlRegistry,
+        StepProgressRegistry::shared(), clock});
+    AvdPreparationPipeline::RunServices avdRun;
+    avdRun.executor = brickExecutor;
+    avdRun.resolveInstallFile = resolveInstallFile;
+    avdRun.controls = sessionControlRegistry.get();
+    auto avdPreparation = std::make_shared<AvdPreparationService>(
+        AvdPreparationService::Dependencies{inputs.sessionRepository, inputs.testFileRepository, inputs.fileStorage,
+                                            inputs.testCaseRepository, inputs.screenshotAnalysisRepository,
+                                            logcatManager, inputs.avdSupervisor},
+        AvdPreparationService::AvdsProvider{}, std::move(avdRun));
+
+    SessionHandlerCoordinator::Collaborators collaborators{
+        std::move(simPreparation), std::move(avdPreparation), std::make_shared<HeadlessSessionDriverWindows>(),
+        nullptr, {}, {}, {}, {}, {}, {}};
+    collaborators.trackUsage = [tracker = eventTracker.get()](const std::string& type,
+                                                              const std::map<std::string, std::string>& payload) {
+        if (const auto kind = fromRaw<UsageEventType>(type)) tracker->track(*kind, payload);
+    };
+    if (auto* resolver = inputs.artifactResolver) {
+        collaborators.resolveLocally = [resolver](const TestSession& session) {
+            return resolver->resolveLocally(session);
+        };
+    }
+    if (auto factory = inputs.artifactLoaderFactory) {
+        collaborators.makeArtifactLoader =
+            [factory = std::move(factory)](const TestSession& session,
+                                           const ResolveSessionArtifactsUseCase::LocalResolution& resolution)
+            -> std::shared_ptr<SessionArtifactLoading> {
+            auto loader = factory(session, resolution);
+            if (!loader) return nullptr;
+            return std::make_shared<StartedArtifactLoader>(std::move(loader));
+        };
+    }
+    collaborators.deviceRelease = std::make_shared<SessionDeviceRelease>(SessionDeviceRelease::Tools{
+        AndroidSDKLocator(), AndroidToolRunner::shell(), clock, LaunchedEmulators::shared(), settings});
+
+    return std::make_unique<SessionHandlerCoordinator>(
+        SessionHandlerCoordinator::Dependencies{sessions, *inputs.testCaseRepository,
+                                                *inputs.screenshotAnalysisRepository, inputs.avdSupervisor,
+                                                inputs.simSupervisor, inputs.currentUserIdProvider,
+                                                *sessionLifecycleQueue, *scheduler, clock, settings, defaults,
+                                                *sessionControlRegistry, StepProgressRegistry::shared(),
+                                                DeviceLivenessRegistry::shared(), *logcatManager, *workerPool},
+        std::move(collaborators));
+}
+
+std::unique_ptr<SessionHandlerCoordinator> DIContainer::makeSessionHandlerCoordinator() {
+    return makeSessionHandlerCoordinator(sessionHandlerCoordinatorInputs());
+}
+
+void DIContainer::installCaseRunner(SessionHandlerCoordinator& coordinator, std::function<void()> clearError) {
+    auto host = std::make_shared<CoordinatorQueuedCaseHost>(coordinator, std::move(clearError));
+    suiteDriverViewModel->setOnRunCase(makeCaseRunner(*runTestCaseUseCase, host));
+    queuedCaseHost_ = std::move(host);
+}
+
+void DIContainer::removeCaseRunner() {
+    suiteDriverViewModel->setOnRunCase(nullptr);
+    queuedCaseHost_.reset();
+}
 
 } // namespace kelvora

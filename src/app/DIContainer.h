@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -11,8 +12,11 @@
 #include "app/AuthConfiguration.h"
 #include "app/SessionConfiguration.h"
 #include "app/StoreOwnershipGuard.h"
+#include "connector/protocol/ConnectorOrg.h"
+#include "connector/runs/AppRunLauncher.h"
 #include "artifacts/download/ResolveSessionArtifactsUseCase.h"
 #include "support/ProcessInfo.h"
+#include "support/Signal.h"
 #include "support/Uuid.h"
 
 namespace kelvora {
@@ -163,6 +167,34 @@ class PurgeUnpublishedSessionsUseCase;
 class SignOutSessionTerminator;
 class SignOutFileCleaner;
 class SignOutUseCase;
+class ConnectorController;
+struct ConnectorBackendHooks;
+class QueuedCaseHost;
+class SerialWorkQueue;
+class SessionHandlerCoordinator;
+class SuiteDriverWindowCoordinator;
+class SuiteDriverWindowHost;
+
+// What a session handler coordinator is built over. The optional inputs may stay empty: without
+// a simulator supervisor only the AVD supervisor is watched and polled; without an artifact
+// resolver a session's files are the local ones only.
+struct SessionHandlerCoordinatorInputs {
+    using ArtifactLoaderFactory = std::function<std::unique_ptr<SessionArtifactLoader>(
+        const TestSession&, const ResolveSessionArtifactsUseCase::LocalResolution&)>;
+
+    std::shared_ptr<TestSessionRepository> sessionRepository;
+    std::shared_ptr<TestFileInfoRepository> testFileRepository;
+    std::shared_ptr<FileStorageService> fileStorage;
+    std::shared_ptr<TestCaseRepository> testCaseRepository;
+    std::shared_ptr<ScreenshotAnalysisRepository> screenshotAnalysisRepository;
+    ExportSessionUseCase* exportUseCase = nullptr;
+    ImportSessionUseCase* importUseCase = nullptr;
+    std::shared_ptr<AvdRuntimeSupervisor> avdSupervisor;
+    std::shared_ptr<SimulatorRuntimeSupervisor> simSupervisor;  // optional
+    ResolveSessionArtifactsUseCase* artifactResolver = nullptr;  // optional
+    ArtifactLoaderFactory artifactLoaderFactory;                 // optional
+    std::function<std::optional<Uuid>()> currentUserIdProvider;  // optional
+};
 
 // The composition root: builds every service of the application once, in a fixed order, hands
 // them the closures through which they reach one another, and owns them for the life of the
@@ -202,6 +234,7 @@ public:
 
     // The store ownership check of the main window after sign-in. After `wipeFailed` the
     // caller must not start team sync or the outbox drain (StoreOwnershipGuard::allowsSync).
+    // Then an enabled connector that is not listening is started.
     StoreOwnershipGuard::Outcome checkOwnership(const std::optional<std::string>& activeOrganizationId);
 
     // The remembered team name of this app mode, built on first use.
@@ -216,6 +249,42 @@ public:
 
     // Where the application's start-up continues once the container exists.
     void startBackgroundServices();
+
+    // The local connector, built on first use and kept for the container's life. Building it
+    // starts nothing.
+    ConnectorController& connectorController();
+    // The organization the connector acts for: the owner of the local store, while a signed-in
+    // user is a member of it; none otherwise.
+    std::optional<ConnectorOrg> connectorOrganization() const;
+    // Starts the connector when the user has enabled it ("connector.enabled") and it is not
+    // listening yet; a failure to start is logged and dropped. True when it is listening.
+    // Called at launch and after each sign-in.
+    bool startConnectorIfEnabled();
+    static constexpr const char* connectorEnabledKey = "connector.enabled";
+    // Stops a listening connector without changing "connector.enabled" (at sign-out).
+    void suspendConnector();
+
+    // What the connector's run launcher and backend reach of the application. Hooks into the
+    // suite driver hold the container weakly and, once it is gone, answer without acting.
+    AppRunLauncher::Hooks makeConnectorRunHooks();
+    ConnectorBackendHooks makeConnectorBackendHooks();
+    // The assistant's run: queued in the suite driver with the connector's fixed options.
+    std::optional<Uuid> enqueueConnectorRun(const RunPlan& plan, Platform platform, const RunQueueDevice& device,
+                                            const TestFileInfo& testFile);
+
+    // A new session handler coordinator over `inputs`, unwired and unstarted: the caller wires
+    // it (wireCallbacks, setAvailableAvdsProvider) and starts it (startDeviceMonitoring). It
+    // runs on the container's queues and must be destroyed before the container.
+    std::unique_ptr<SessionHandlerCoordinator> makeSessionHandlerCoordinator(SessionHandlerCoordinatorInputs inputs);
+    // The same over the container's own repositories, use cases and both supervisors.
+    std::unique_ptr<SessionHandlerCoordinator> makeSessionHandlerCoordinator();
+    SessionHandlerCoordinatorInputs sessionHandlerCoordinatorInputs() const;
+    // Installs the case runner over `coordinator` as the suite driver's onRunCase; `clearError`
+    // clears the sessions screen's error line. Replaces the runner installed before. The
+    // coordinator must outlive its runner: reinstall, or destroy the container, before it goes.
+    void installCaseRunner(SessionHandlerCoordinator& coordinator, std::function<void()> clearError = {});
+    // Takes the case runner out of the suite driver (before its coordinator goes).
+    void removeCaseRunner();
 
     std::string modeName() const;
 
@@ -394,6 +463,11 @@ public:
     std::unique_ptr<SessionSearchCoordinator> sessionSearchCoordinator;
     std::unique_ptr<QueueDeviceShutdown> queueDeviceShutdown;
     std::unique_ptr<SuiteDriverViewModel> suiteDriverViewModel;
+    // The Test Driver window: headless until the windows are built.
+    std::unique_ptr<SuiteDriverWindowHost> suiteDriverWindowHost;
+    std::unique_ptr<SuiteDriverWindowCoordinator> suiteDriverCoordinator;
+    // The lifecycle queue of the session handler coordinators.
+    std::unique_ptr<SerialWorkQueue> sessionLifecycleQueue;
 
     // Sign-out and the removal of old or unpublished sessions.
     std::unique_ptr<DeleteOldSessionsUseCase> deleteOldSessionsUseCase;
@@ -412,8 +486,25 @@ private:
     void buildSuitePlanAndOrganization();
     void buildSignOut();
     void installCallbacks();
+    std::function<bool()> onlineCheck() const;
+    std::function<std::optional<bool>(const Uuid&)> deviceAliveHook() const;
+    static std::function<bool(const Uuid&)> logcatStreamingHook();
+    // Built once, on the first read of connectorController().
+    std::unique_ptr<ConnectorController> makeConnectorController();
+
+    struct ConnectorParts;
 
     std::unique_ptr<LastKnownTeamStore> lastKnownTeamStore_;
+    // Where the connector's secrets go: the one handed in, or one built on first need.
+    KeychainStore* keychain_ = nullptr;
+    std::shared_ptr<QueuedCaseHost> queuedCaseHost_;
+    // What the connector's services are built from; outlives the controller.
+    std::mutex connectorMutex_;       // the first build
+    std::mutex connectorStartMutex_;  // one start at a time
+    std::unique_ptr<ConnectorParts> connectorParts_;
+    std::unique_ptr<ConnectorController> connectorController_;
+    // Restarts an enabled connector when a user signs in.
+    Connection signInObserver_;
     // Closures that must not keep the container alive hold this weakly.
     std::shared_ptr<DIContainer*> alive_;
 };

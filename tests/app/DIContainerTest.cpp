@@ -5,6 +5,7 @@
 
 #include "app/AppSignals.h"
 #include "app/DIContainer.h"
+#include "app/DIContainerFixture.h"
 #include "app/LoginGoogleSignInUITestAuthProvider.h"
 #include "auth/AuthCoordinator.h"
 #include "auth/GoogleAuthProvider.h"
@@ -34,52 +35,8 @@
 namespace kelvora {
 namespace {
 
-AppEnvironment environmentFor(AppMode mode) {
-    AppEnvironment env;
-    env.environment = mode;
-    env.isProduction = mode == AppMode::production;
-    env.apiBaseURL = "http://127.0.0.1:9";
-    env.googleClientID = "kelvora-test.apps.googleusercontent.com";
-    env.allowsAuthTestHarness = mode != AppMode::production;
-    // The stub sign-in client refuses production; the real one makes no request while built.
-    env.enableRealBackendAuth = mode == AppMode::production;
-    env.sessionStoreMode = SessionStoreMode::memory;
-    return env;
-}
-
-// A fresh home for the application's folders and caches, with its own defaults and signals.
-class DIContainerTest : public ::testing::Test {
-protected:
-    // The application log keeps the folder of its first use: the test process's, not this home.
-    const bool logOpened = (FileLogManager::shared(), true);
-    TempDir home;
-    testing::ScopedEnv data{"XDG_DATA_HOME", (home / "data").string()};
-    testing::ScopedEnv cache{"XDG_CACHE_HOME", (home / "cache").string()};
-    UserDefaults defaults;
-    AppSignals signals;
-
-    std::unique_ptr<DIContainer> make(AppMode mode, std::vector<std::string> arguments = {"kelvora"},
-                                      std::optional<AppEnvironment> env = std::nullopt,
-                                      KeychainStore* keychain = nullptr) {
-        DIContainer::Options options;
-        options.process = ProcessInfo{std::move(arguments), {}};
-        options.defaults = &defaults;
-        options.signals = &signals;
-        options.keychain = keychain;
-        AppRuntime runtime;
-        runtime.mode = mode;
-        return std::make_unique<DIContainer>(runtime, env.value_or(environmentFor(mode)), options);
-    }
-
-    std::filesystem::path appFolder() const { return home / "data" / "Kelvora"; }
-
-    std::set<std::string> tree() const {
-        std::set<std::string> entries;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(appFolder()))
-            entries.insert(std::filesystem::relative(entry.path(), appFolder()).string());
-        return entries;
-    }
-};
+using testing::environmentFor;
+using DIContainerTest = testing::DIContainerTest;
 
 TEST_F(DIContainerTest, FirstLaunchMakesTheFoldersAndTheStoreASecondMakesNothing) {
     for (const auto mode : {AppMode::local, AppMode::staging, AppMode::production}) {

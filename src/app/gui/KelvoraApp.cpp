@@ -72,6 +72,8 @@ void KelvoraApp::start(QApplication& application) {
     ui::Texts::configureShared(launchLanguage_);
 
     container_->startBackgroundServices();
+    // The connector comes back when the user left it on; a failure shows in its status only.
+    container_->startConnectorIfEnabled();
 
     mainWindow_ = std::make_unique<QMainWindow>();
     mainWindow_->setWindowTitle(QString::fromStdString(environment_.displayName));

@@ -190,14 +190,18 @@ void ConnectorController::start() {
     logger_.info("connector listening");
 }
 
-void ConnectorController::stop() {
+void ConnectorController::stop() { stopServer(true); }
+
+void ConnectorController::suspend() { stopServer(false); }
+
+void ConnectorController::stopServer(bool rememberOff) {
     std::lock_guard lifecycle(lifecycle_);
     const bool hadServer = server_ != nullptr;
     retire(std::move(server_));
     if (hadServer) serverChanged.emit(false);
     setStatus(ConnectorStatus::off());
     setConnectedBridgeVersion(std::nullopt);
-    defaults_.setBool(enabledKey, false);
+    if (rememberOff) defaults_.setBool(enabledKey, false);
     logger_.info("connector stopped");
 }
 

@@ -93,6 +93,9 @@ public:
     // (keychain) or FileError (folder, discovery file).
     void start() override;
     void stop() override;
+    // Stops like stop but keeps "connector.enabled" as it is, so the connector comes back at
+    // the next start-up (used when the user signs out).
+    void suspend();
     void revealBridgePackage() override;
     void revealBridgeLog() override;
 
@@ -108,6 +111,7 @@ private:
     void setConnectedBridgeVersion(std::optional<std::string> version);
     void recordActivity(const std::string& method);
     void retire(std::unique_ptr<ConnectorServer> server); // lifecycle lock held
+    void stopServer(bool rememberOff);
 
     ConnectorOrgProvider orgProvider_;
     std::shared_ptr<ConnectorBackend> backend_;
