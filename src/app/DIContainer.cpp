@@ -802,7 +802,10 @@ void DIContainer::installCallbacks() {
 // MARK: - Operations
 
 StoreOwnershipGuard::Outcome DIContainer::checkOwnership(const std::optional<std::string>& activeOrganizationId) {
-    return storeOwnershipGuard->checkOwnership(activeOrganizationId);
+    const auto outcome = storeOwnershipGuard->checkOwnership(activeOrganizationId);
+    // The owner is known now: the connector may act for it.
+    if (StoreOwnershipGuard::allowsSync(outcome)) startConnectorIfEnabled();
+    return outcome;
 }
 
 std::string DIContainer::lastKnownTeamKey() const { return "team.lastKnownName." + modeName(); }

@@ -234,6 +234,7 @@ public:
 
     // The store ownership check of the main window after sign-in. After `wipeFailed` the
     // caller must not start team sync or the outbox drain (StoreOwnershipGuard::allowsSync).
+    // Then an enabled connector that is not listening is started.
     StoreOwnershipGuard::Outcome checkOwnership(const std::optional<std::string>& activeOrganizationId);
 
     // The remembered team name of this app mode, built on first use.

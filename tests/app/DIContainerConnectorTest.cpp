@@ -106,6 +106,18 @@ TEST_F(DIContainerConnectorTest, SignOutStopsTheConnectorAndKeepsItEnabled) {
     EXPECT_FALSE(container->startConnectorIfEnabled());
 }
 
+TEST_F(DIContainerConnectorTest, TheConnectorStartsOnceTheSignedInOrganizationOwnsTheStore) {
+    InMemoryKeychainStore keychain;
+    defaults.setBool("connector.enabled", true);
+    const auto container = make(AppMode::local, {"kelvora"}, std::nullopt, &keychain);
+    signIn(*container, {"org-1"});
+    EXPECT_FALSE(container->connectorController().isServerRunning());
+
+    EXPECT_EQ(container->checkOwnership("org-1"), StoreOwnershipGuard::Outcome::adopted);
+    EXPECT_TRUE(container->connectorController().isServerRunning());
+    EXPECT_EQ(container->connectorOrganization(), (ConnectorOrg{"org-1", std::nullopt}));
+}
+
 TEST_F(DIContainerConnectorTest, AConnectorTheUserTurnedOffStaysOff) {
     InMemoryKeychainStore keychain;
     defaults.setString("store.ownerOrgID.local", "org-1");
@@ -189,8 +201,10 @@ TEST_F(DIContainerConnectorTest, TheAssistantsRunIsQueuedWithFixedOptionsAndLogg
     EXPECT_EQ(current->initiator, RunInitiator::mcp);
     EXPECT_EQ(current->options, (RunSessionOptions{true, false, 120, false}));
     EXPECT_TRUE(container->suiteDriverCoordinator->isWindowOpen());
+    // The window opens without activating the application, then the run is queued.
     EXPECT_EQ(log.messages("INFO", "SuiteDriverWindowCoordinator"),
-              std::vector<std::string>{"🪟 SuiteDriver enqueue (MCP) — plan=Smoke, device=Pixel (display), file=app.apk"});
+              (std::vector<std::string>{"🪟 SuiteDriver window opened (activate=false)",
+                                        "🪟 SuiteDriver enqueue (MCP) — plan=Smoke, device=Pixel (display), file=app.apk"}));
     EXPECT_FALSE(hooks.executionIsTerminal(*id));
 
     const auto simulatorRun = hooks.enqueueConnectorRun(
