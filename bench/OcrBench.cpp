@@ -1,8 +1,8 @@
 // Screen text recognition on the rendered phone screenshots of tests/vision/fixtures:
-// label recall (overall, per kind of label, per fixture set and theme), exact text (the
-// label's own block, typographic punctuation kept), the share of junk blocks and time per
-// screenshot, side by side with one plain Tesseract pass (sparse text, English) in the same
-// run; plus a cache hit.
+// label recall (overall, per kind of label, per fixture set, theme and screen language),
+// exact text (the label's own block, typographic punctuation kept), the share of junk blocks
+// and time per screenshot, side by side with one plain Tesseract pass (sparse text, the
+// screen's languages) in the same run; plus a cache hit.
 //
 //   bench_OcrBench                   quality report, then the timings
 //   bench_OcrBench --report-only     the quality report alone, with every missed label
@@ -126,21 +126,24 @@ std::vector<Block> blocksOf(const std::vector<TextObservation>& observations, in
     return blocks;
 }
 
-// One plain Tesseract pass: the whole screenshot, sparse text, English, its words grouped
-// into the engine's own lines.
+// One plain Tesseract pass: the whole screenshot, sparse text, the given Tesseract languages
+// ("eng" by default), its words grouped into the engine's own lines.
 class PlainTesseract {
 public:
-    PlainTesseract() {
-        api_.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY);
-        api_.SetVariable("debug_file", "/dev/null");
-        api_.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
-    }
-    std::vector<Block> read(const ScreenImage& image) {
-        api_.SetImage(image.pix());
-        api_.SetSourceResolution(300);
-        api_.Recognize(nullptr);
+    std::vector<Block> read(const ScreenImage& image, const std::string& languages = "eng") {
+        auto& slot = apis_[languages];
+        if (!slot) {
+            slot = std::make_unique<tesseract::TessBaseAPI>();
+            slot->Init(nullptr, languages.c_str(), tesseract::OEM_LSTM_ONLY);
+            slot->SetVariable("debug_file", "/dev/null");
+            slot->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+        }
+        tesseract::TessBaseAPI& api = *slot;
+        api.SetImage(image.pix());
+        api.SetSourceResolution(300);
+        api.Recognize(nullptr);
         std::vector<Block> blocks;
-        std::unique_ptr<tesseract::ResultIterator> it(api_.GetIterator());
+        std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
         if (it) {
             it->Begin();
             do {
@@ -153,32 +156,35 @@ public:
                 if (!t.empty()) blocks.push_back({t, {l, tp, r - l, b - tp}});
             } while (it->Next(tesseract::RIL_TEXTLINE));
         }
-        api_.Clear();
+        api.Clear();
         return blocks;
     }
 
 private:
-    tesseract::TessBaseAPI api_;
+    std::map<std::string, std::unique_ptr<tesseract::TessBaseAPI>> apis_;
 };
 
 struct Counts {
     int found = 0, exact = 0, total = 0;
+    double seconds = 0;
 };
 
 struct Tally {
     int labels = 0, found = 0, own = 0, exact = 0, junk = 0, blocks = 0;
-    std::map<std::string, Counts> byKind, bySet, byTheme;
+    std::map<std::string, Counts> byKind, bySet, byTheme, byLanguage;
     double seconds = 0;
 };
 
-void score(Tally& t, const Fixture& f, const std::vector<Block>& blocks, bool verbose) {
+void score(Tally& t, const Fixture& f, const std::vector<Block>& blocks, double seconds, bool verbose) {
     t.blocks += static_cast<int>(blocks.size());
+    t.seconds += seconds;
+    t.byLanguage[f.languages.front()].seconds += seconds;
     for (const auto& l : f.labels) {
         ++t.labels;
         const bool found = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return holds(b, l); });
         const bool own = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return ownBlock(b, l); });
         const bool exact = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return exactBlock(b, l); });
-        for (Counts* c : {&t.byKind[l.kind], &t.bySet[f.set], &t.byTheme[f.theme]}) {
+        for (Counts* c : {&t.byKind[l.kind], &t.bySet[f.set], &t.byTheme[f.theme], &t.byLanguage[f.languages.front()]}) {
             ++c->total;
             c->found += found;
             c->exact += exact;
@@ -208,15 +214,20 @@ void score(Tally& t, const Fixture& f, const std::vector<Block>& blocks, bool ve
 
 double percent(int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0; }
 
-void printTally(const char* name, const Tally& t, int screens) {
+void printTally(const char* name, const Tally& t, int screens, const Tally* base = nullptr) {
     std::printf("%-26s recall %5.1f%% (%d/%d)  own block %5.1f%%  exact %5.1f%%  junk %d/%d blocks (%.1f%%)  "
                 "%.0f ms/screenshot\n",
                 name, percent(t.found, t.labels), t.found, t.labels, percent(t.own, t.labels),
                 percent(t.exact, t.labels), t.junk, t.blocks, percent(t.junk, t.blocks), 1000.0 * t.seconds / screens);
-    for (const auto* group : {&t.byKind, &t.bySet, &t.byTheme}) {
-        for (const auto& [name, c] : *group)
-            std::printf("    %-8s recall %5.1f%% (%d/%d)  exact %5.1f%%\n", name.c_str(), percent(c.found, c.total),
+    for (const auto* group : {&t.byKind, &t.bySet, &t.byTheme, &t.byLanguage}) {
+        for (const auto& [name, c] : *group) {
+            std::printf("    %-8s recall %5.1f%% (%d/%d)  exact %5.1f%%", name.c_str(), percent(c.found, c.total),
                         c.found, c.total, percent(c.exact, c.total));
+            // Per language: time beside the plain pass with the same languages.
+            if (group == &t.byLanguage && base && base->byLanguage.count(name) && base->byLanguage.at(name).seconds > 0)
+                std::printf("  time %.2fx the plain pass", c.seconds / base->byLanguage.at(name).seconds);
+            std::printf("\n");
+        }
         std::printf("\n");
     }
 }
@@ -231,21 +242,22 @@ void qualityReport(bool verbose, const std::string& only) {
         ++screens;
         TextRecognitionRequest request;
         request.recognitionLanguages = f.languages;
-        recognizer->recognize(*f.image, request);  // warm the engine of these languages
+        const std::string languages = recognizer->languageString(f.languages);
+        recognizer->recognize(*f.image, request);  // warm the engines of these languages
         recognizer->cache().clear();
+        plain.read(*f.image, languages);
         auto t0 = std::chrono::steady_clock::now();
         const auto observations = recognizer->recognize(*f.image, request);
         auto t1 = std::chrono::steady_clock::now();
-        const auto blocks = plain.read(*f.image);
+        const auto blocks = plain.read(*f.image, languages);
         auto t2 = std::chrono::steady_clock::now();
-        ours.seconds += std::chrono::duration<double>(t1 - t0).count();
-        base.seconds += std::chrono::duration<double>(t2 - t1).count();
         if (verbose) std::printf("%s\n", f.file.c_str());
-        score(ours, f, blocksOf(observations, f.image->width(), f.image->height()), verbose);
-        score(base, f, blocks, false);
+        score(ours, f, blocksOf(observations, f.image->width(), f.image->height()),
+              std::chrono::duration<double>(t1 - t0).count(), verbose);
+        score(base, f, blocks, std::chrono::duration<double>(t2 - t1).count(), false);
     }
     std::printf("\nOver %d screenshots:\n", screens);
-    printTally("TextRecognizer (accurate)", ours, screens);
+    printTally("TextRecognizer (accurate)", ours, screens, &base);
     printTally("plain Tesseract pass", base, screens);
     std::printf("time ratio %.2f\n\n", ours.seconds / base.seconds);
 }

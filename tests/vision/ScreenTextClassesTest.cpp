@@ -8,6 +8,7 @@
 #include "vision/text/PixelRect.h"
 #include "vision/text/ReadingRefinement.h"
 #include "vision/text/RecognizedWord.h"
+#include "vision/text/ScreenTextFinder.h"
 #include "vision/text/TesseractTextRecognizer.h"
 
 namespace kelvora {
@@ -83,6 +84,98 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"pronounAndPunctuation", "chat_dark_de.png", {0, 360, 1080, 880}, {"pronoun", "punct"}},
         ClassCase{"numbers", "wallet_dark_de.png", {0, 300, 1080, 900}, {"number"}},
         ClassCase{"shortCaptions", "check_tiles_light.png", {0, 340, 1080, 800}, {"short"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+PixelRect labelBox(const std::string& file, const std::string& text) {
+    for (const auto& label : fixtureScreen(file).labels)
+        if (label.text == text) return label.box;
+    ADD_FAILURE() << "no label '" << text << "' on " << file;
+    return {};
+}
+
+struct ScriptCase {
+    const char* name;
+    const char* file;
+    PixelRect part;
+    std::vector<std::string> labels;
+};
+
+class ScreenTextScriptsTest : public ::testing::TestWithParam<ScriptCase> {};
+
+// Each label comes back as one block read character for character as drawn (no spaces
+// inserted into scripts written without them, right-to-left text in its logical order, no
+// direction marks), its box on the label's ink.
+TEST_P(ScreenTextScriptsTest, ReadsTheLabelsAsDrawn) {
+    const auto& c = GetParam();
+    const auto blocks = readPart(c.file, c.part);
+    for (const auto& text : c.labels) {
+        const PixelRect box = labelBox(c.file, text);
+        const bool read = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) {
+            return b.text == text && near(b.box, box, 8);
+        });
+        std::string seen;
+        for (const auto& b : blocks)
+            seen += " '" + b.text + "' at (" + std::to_string(b.box.x) + "," + std::to_string(b.box.y) + " " +
+                    std::to_string(b.box.width) + "x" + std::to_string(b.box.height) + ")";
+        EXPECT_TRUE(read) << "'" << text << "' at (" << box.x << "," << box.y << " " << box.width << "x" << box.height
+                          << ") read as:" << seen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScreenTextScriptsTest,
+    ::testing::Values(
+        ScriptCase{"japanese", "ja_permission.png", {0, 1380, 1080, 100}, {"\u8A31\u53EF\u3057\u306A\u3044", "OK"}},
+        ScriptCase{"simplifiedChinese", "zh_hans_permission.png", {0, 1300, 1080, 110},
+                   {"\u4EC5\u9650\u8FD9\u4E00\u6B21"}},
+        ScriptCase{"traditionalChinese", "zh_hant_settings.png", {0, 400, 1080, 110},
+                   {"\u98DB\u822A\u6A21\u5F0F"}},
+        // Corner brackets, a Latin word and a full stop inside Han lines.
+        ScriptCase{"traditionalChineseMixed", "zh_hant_permission.png", {0, 940, 1080, 170},
+                   {"\u300C\u76F8\u6A5F\u300D\u60F3\u8981\u53D6\u7528\u4F60\u7684\u76F8\u6A5F",
+                    "\u6B64App\u9700\u8981\u4F7F\u7528\u76F8\u6A5F\u4F86\u62CD\u7167\u3002"}},
+        // Korean keeps its word space.
+        ScriptCase{"korean", "ko_permission.png", {0, 1300, 1080, 110}, {"\uD5C8\uC6A9 \uC548\uD568"}},
+        // Thai marks above and below the line; a price with the baht sign.
+        ScriptCase{"thai", "th_cart.png", {0, 700, 1080, 280},
+                   {"\u0E02\u0E19\u0E21\u0E1B\u0E31\u0E07\u0E1B\u0E34\u0E49\u0E07", "\u0E3F0"}},
+        // Right to left, with a Latin row.
+        ScriptCase{"hebrew", "he_settings.png", {0, 400, 1080, 260},
+                   {"\u05DE\u05E6\u05D1 \u05D8\u05D9\u05E1\u05D4", "Wi-Fi"}},
+        ScriptCase{"arabic", "ar_permission.png", {0, 1300, 1080, 240},
+                   {"\u0647\u0630\u0647 \u0627\u0644\u0645\u0631\u0629 \u0641\u0642\u0637",
+                    "\u0639\u062F\u0645 \u0627\u0644\u0633\u0645\u0627\u062D"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SearchCase {
+    const char* name;
+    const char* file;
+    PixelRect part;
+    std::string query;
+};
+
+class ScriptSearchTest : public ::testing::TestWithParam<SearchCase> {};
+
+// A tester's search for a button text in the app's own language finds the button and taps its
+// middle.
+TEST_P(ScriptSearchTest, FindsTheButton) {
+    const auto& c = GetParam();
+    const auto s = fixtureScreen(c.file);
+    ScreenTextFinder finder(ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages(s.languages));
+    const auto result = finder.findAndAnalyze(c.query, fixtureCrop(c.file, c.part), false, 0, std::nullopt, std::nullopt);
+    ASSERT_TRUE(result.match) << c.query;
+    EXPECT_EQ(result.match->text, c.query);
+    EXPECT_EQ(result.matchCount, 1);
+    const PixelRect box = labelBox(c.file, c.query);
+    EXPECT_NEAR(static_cast<double>(result.match->centerX + c.part.x), box.centerX(), 8);
+    EXPECT_NEAR(static_cast<double>(result.match->centerY + c.part.y), box.centerY(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptSearchTest,
+    ::testing::Values(SearchCase{"japanese", "ja_permission.png", {0, 1380, 1080, 100}, "\u8A31\u53EF\u3057\u306A\u3044"},
+                      SearchCase{"arabic", "ar_permission.png", {0, 1420, 1080, 120},
+                                 "\u0639\u062F\u0645 \u0627\u0644\u0633\u0645\u0627\u062D"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 RecognizedWord word(const std::string& text, const PixelRect& box, std::vector<PixelRect> symbols = {}) {

@@ -182,7 +182,10 @@ TEST(TesseractLanguageCodesTest, MapsCodesBothWays) {
 TEST(TesseractLanguageCodesTest, LanguageStringsKeepPriorityAndAddEnglish) {
     const std::vector<std::string> installed{"eng", "rus", "deu"};
     EXPECT_EQ(TesseractLanguageCodes::languageString({"ru-RU", "en-US"}, installed), "rus+eng");
-    EXPECT_EQ(TesseractLanguageCodes::languageString({"en", "ru"}, installed), "eng+rus");
+    // The request's own languages first, English last: read after English, other scripts
+    // come back as noise.
+    EXPECT_EQ(TesseractLanguageCodes::languageString({"en", "ru"}, installed), "rus+eng");
+    EXPECT_EQ(TesseractLanguageCodes::languageString({"en-US", "de", "ru"}, installed), "deu+rus+eng");
     EXPECT_EQ(TesseractLanguageCodes::languageString({"de", "ja", "de-AT"}, installed), "deu+eng");
     EXPECT_EQ(TesseractLanguageCodes::languageString({}, installed), "eng");
 }

@@ -54,9 +54,10 @@ std::string TesseractLanguageCodes::languageString(const std::vector<std::string
         if (std::find(installed.begin(), installed.end(), name) == installed.end()) return;
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     };
+    // The request's own languages lead: the engine reads other scripts as noise after English.
     for (const auto& code : codes)
-        if (auto name = toTesseract(code)) add(*name);
-    if (std::find(names.begin(), names.end(), "eng") == names.end()) names.push_back("eng");
+        if (auto name = toTesseract(code); name && *name != "eng") add(*name);
+    names.push_back("eng");
     std::string joined;
     for (const auto& n : names) joined += (joined.empty() ? "" : "+") + n;
     return joined;

@@ -22,6 +22,7 @@
 #include "vision/text/OcrWorker.h"
 #include "vision/text/ScreenImage.h"
 #include "vision/text/ScriptPreference.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/TextRegionDetector.h"
 
@@ -95,7 +96,7 @@ std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placem
         w.box = placement.toScreen(l, t, r, b);
         do {
             Symbol s;
-            s.text = takeText(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+            s.text = ScriptText::withoutDirectionMarks(takeText(it->GetUTF8Text(tesseract::RIL_SYMBOL)));
             it->BoundingBox(tesseract::RIL_SYMBOL, &l, &t, &r, &b);
             s.box = placement.toScreen(l, t, r, b);
             s.confidence = std::clamp(it->Confidence(tesseract::RIL_SYMBOL) / 100.0f, 0.0f, 1.0f);
@@ -121,9 +122,18 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
         if (!good[i] && besideAmount && words[i].confidence >= minConfidence * 0.6f && isCurrency(words[i].text))
             good[i] = true;
     }
+    // Punctuation set apart from the word it ends or opens ("密码 ?", "拍照 。").
+    auto touches = [&](std::size_t i, std::size_t j) {
+        const int gap = std::max(words[j].box.x - words[i].box.right(), words[i].box.x - words[j].box.right());
+        return good[j] && gap <= std::max(words[i].box.height, words[j].box.height) / 2;
+    };
+    std::vector<bool> punctuation(words.size(), false);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        punctuation[i] = !good[i] && words[i].confidence >= minConfidence && text::graphemeCount(words[i].text) <= 2 &&
+                         ((i > 0 && touches(i, i - 1)) || (i + 1 < words.size() && touches(i, i + 1)));
     std::vector<Word> kept;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        bool keep = good[i];
+        bool keep = good[i] || punctuation[i];
         if (!keep && words[i].confidence >= minConfidence * 0.6f && i > 0 && i + 1 < words.size()) {
             const bool before = std::any_of(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(i), [](bool g) { return g; });
             const bool after = std::any_of(good.begin() + static_cast<std::ptrdiff_t>(i) + 1, good.end(), [](bool g) { return g; });
@@ -166,14 +176,20 @@ TextObservation observationOf(const std::vector<Word>& words, const std::vector<
     std::string best, raw;
     std::vector<std::optional<NormalizedRect>> chars;
     float confidence = 0;
+    std::vector<PixelRect> boxes;
+    for (const auto& w : words) boxes.push_back(w.box);
+    const int height = static_cast<int>(LabelSplitter::medianHeight(boxes));
     for (std::size_t i = 0; i < words.size(); ++i) {
         const Word& w = words[i];
         box = box.united(w.box);
         confidence += w.confidence;
         if (i > 0) {
-            best += ' ';
-            raw += ' ';
-            chars.emplace_back();
+            const Word& previous = words[i - 1];
+            const int gap = std::max(w.box.x - previous.box.right(), previous.box.x - w.box.right());
+            const std::string separator = ScriptText::separator(readings[i - 1], readings[i], gap, height);
+            best += separator;
+            raw += separator;
+            if (!separator.empty()) chars.emplace_back();
         }
         best += readings[i];
         raw += w.text;
@@ -189,6 +205,12 @@ TextObservation observationOf(const std::vector<Word>& words, const std::vector<
         while (placed < expected) chars.emplace_back(normalized(w.box, W, H)), ++placed;
         while (placed > expected) chars.pop_back(), --placed;
     }
+    // Forms that depend on the neighbours across word boundaries (full-width punctuation).
+    best = ScriptText::normalized(best);
+    raw = ScriptText::normalized(raw);
+    const std::size_t graphemes = text::graphemeCount(best);
+    chars.resize(std::min(chars.size(), graphemes));
+    while (chars.size() < graphemes) chars.emplace_back(chars.empty() ? std::nullopt : chars.back());
     confidence /= static_cast<float>(std::max<std::size_t>(1, words.size()));
     o.boundingBox = normalized(box, W, H);
     o.candidates.emplace_back(best, confidence, chars);
@@ -205,18 +227,45 @@ struct Crop {
     bool singleGlyph = false;
 };
 
-std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region) {
+// What the script of the request's first language asks of the preprocessing.
+struct ScriptProfile {
+    bool compoundGlyphs = false;  // Han, kana, Hangul: glyphs of several marks, dense and large
+    bool markedGlyphs = false;    // Arabic, Thai: dots and vowel marks
+    bool wholeBand = false;       // keep all ink of the line's band, not only the found marks:
+                                  // marks above and below the line (Thai, Arabic, Hebrew), small strokes
+    double targetHeight = 36;     // glyph height the line model reads best
+    double marksAbove = 0.25;     // how far above the found marks the band reaches, in glyph heights
+};
+
+ScriptProfile profileOf(const std::string& languages) {
+    const std::string first = languages.substr(0, languages.find('+'));
+    if (first == "jpn" || first == "chi_sim" || first == "chi_tra" || first == "kor") return {true, false, true, 48};
+    // Thai stacks a vowel and a tone mark over its letters.
+    if (first == "tha") return {false, true, true, 40, 0.8};
+    if (first == "ara") return {false, true, true, 40};
+    if (first == "heb") return {false, false, true, 40};
+    return {};
+}
+
+std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const ScriptProfile& profile) {
     const int W = pixGetWidth(gray), H = pixGetHeight(gray);
     const int h = std::max(region.glyphHeight, 1);
     const int pad = std::max(4, h / 3);
-    const PixelRect rect = PixelRect{region.box.x - pad, region.box.y - pad, region.box.width + 2 * pad,
-                                     region.box.height + 2 * pad}
+    const int above = profile.wholeBand ? static_cast<int>(profile.marksAbove * h) : 0;
+    const int top = std::max(pad, above + 2);
+    const PixelRect rect = PixelRect{region.box.x - pad, region.box.y - top, region.box.width + 2 * pad,
+                                     region.box.height + top + pad}
                                .intersected({0, 0, W, H});
     if (rect.empty()) return std::nullopt;
 
     // Ink lies inside the glyph boxes; everything else of the crop is background.
     std::vector<std::uint8_t> inside(static_cast<std::size_t>(rect.area()), 0);
-    for (const auto& g : region.glyphs) {
+    std::vector<PixelRect> inkAreas = region.glyphs;
+    if (profile.wholeBand) {
+        const int below = h / 4;
+        inkAreas = {PixelRect{region.box.x, region.box.y - above, region.box.width, region.box.height + above + below}};
+    }
+    for (const auto& g : inkAreas) {
         const PixelRect grown = PixelRect{g.x - 2, g.y - 2, g.width + 4, g.height + 4}.intersected(rect);
         for (int y = grown.y; y < grown.bottom(); ++y)
             for (int x = grown.x; x < grown.right(); ++x)
@@ -279,8 +328,8 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region) {
     crop.placement.originY = rect.y;
     // The line model reads glyphs about 30 to 40 px tall best: small text is enlarged, and
     // large digits, which it misreads at full size, are reduced.
-    if (h < 26) crop.placement.scale = std::min(3.0, 34.0 / h);
-    else if (h > 48) crop.placement.scale = 36.0 / h;
+    if (h < 26) crop.placement.scale = std::min(3.0, (profile.targetHeight - 2) / h);
+    else if (h > profile.targetHeight + 12) crop.placement.scale = profile.targetHeight / h;
     if (crop.placement.scale != 1.0) {
         PixPtr scaled(pixScale(out.get(), static_cast<l_float32>(crop.placement.scale),
                                static_cast<l_float32>(crop.placement.scale)));
@@ -387,12 +436,21 @@ std::optional<ScriptPreference::Script> fallbackScript(const std::vector<std::ve
 std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> labels, const std::string& languages, int W,
                                             int H) {
     const auto fallback = fallbackScript(labels, languages);
+    const bool thai = languages.starts_with("tha");
     std::vector<TextObservation> out;
-    for (const auto& words : labels) {
-        if (words.empty()) continue;
+    for (const auto& label : labels) {
+        if (label.empty()) continue;
         std::vector<std::string> texts;
+        std::vector<PixelRect> boxes;
+        for (const auto& w : label) texts.push_back(w.text), boxes.push_back(w.box);
+        std::vector<Word> words;
+        for (std::size_t k : ScriptText::logicalOrder(texts, boxes)) words.push_back(label[k]);
+        texts.clear();
         for (const auto& w : words) texts.push_back(w.text);
-        out.push_back(observationOf(words, ScriptPreference::harmonize(texts, fallback), W, H));
+        auto readings = ScriptPreference::harmonize(texts, fallback);
+        if (thai)
+            for (auto& r : readings) r = ScriptText::withBahtSigns(r);
+        out.push_back(observationOf(words, readings, W, H));
     }
     // Reading order: top to bottom, a row left to right.
     std::stable_sort(out.begin(), out.end(), [](const TextObservation& a, const TextObservation& b) {
@@ -467,7 +525,7 @@ std::vector<Word> readAsKeys(Pass& pass, const ReadRegion& r) {
     return result;
 }
 
-std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop) {
+std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop, bool rawLineFallback) {
     std::vector<Word> words;
     if (crop.singleGlyph) {
         // Single-character mode first; the word and line modes, which read some lone
@@ -481,16 +539,39 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         }
     } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
         words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+        // The engine's line finder gives up on some lines of other scripts (a bold Arabic
+        // title); read as a raw line they come back.
+        if (words.empty() && rawLineFallback && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
+            words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
     }
     return words;
 }
 
+// The engine's word boxes on a crop that keeps the whole band reach into its empty margin; the
+// marks found under a word give its height.
+void fitToInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
+    for (auto& w : words) {
+        PixelRect ink;
+        for (const auto& g : glyphs)
+            if (g.right() > w.box.x && g.x < w.box.right()) ink = ink.united(g);
+        if (ink.empty()) continue;
+        const int top = std::max(w.box.y, ink.y), bottom = std::min(w.box.bottom(), ink.bottom());
+        if (bottom > top) w.box = {w.box.x, top, w.box.width, bottom - top};
+    }
+}
+
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     std::vector<ReadRegion> read;
-    for (auto& region : TextRegionDetector().detect(gray)) {
+    const ScriptProfile profile = profileOf(languages);
+    TextRegionDetector::Options options;
+    options.compoundGlyphs = profile.compoundGlyphs;
+    options.markedGlyphs = profile.markedGlyphs;
+    options.peelIcons = !profile.wholeBand || profile.compoundGlyphs;
+    for (auto& region : TextRegionDetector(options).detect(gray)) {
         ReadRegion r{std::move(region), std::nullopt, {}};
-        r.crop = prepareRegion(gray, r.region);
-        if (r.crop) r.words = readRegion(pass, r.region, *r.crop);
+        r.crop = prepareRegion(gray, r.region, profile);
+        if (r.crop) r.words = readRegion(pass, r.region, *r.crop, profile.wholeBand);
+        if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
         read.push_back(std::move(r));
     }
     // Digit first inside keypads: a block that did not read as digits is read again as a key.

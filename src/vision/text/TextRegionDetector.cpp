@@ -108,7 +108,8 @@ bool isFrameOrLine(const Mark& m, int maxGlyphHeight) {
     const PixelRect& b = m.box;
     if (b.area() < 6) return true;
     if (b.height > maxGlyphHeight || b.width > 3 * maxGlyphHeight) return true;
-    if (b.height <= 8 && b.width > 60) return true;  // divider
+    // A divider; a dash of display type ("ー", "一" at 90 px) is shorter for its thickness.
+    if (b.height <= 8 && b.width > std::max(60, 20 * b.height)) return true;
     if (b.width <= 8 && b.height > 90) return true;  // vertical divider
     return false;
 }
@@ -172,11 +173,26 @@ bool onFilledShape(Pix* gray, const PixelRect& outer, const PixelRect& inner, in
            inkAround(gray, inner, *around, threshold) >= 0.9;
 }
 
+// True when ink stands between `inner` and each side of `outer`, as a frame's outline does all
+// around what it holds; a glyph's stroke bent over a part of it ("可", "司") leaves a side open.
+bool enclosedOnAllSides(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold) {
+    const auto background = surroundingGray(gray, outer);
+    if (!background) return false;
+    const int cx = inner.centerX(), cy = inner.centerY();
+    auto inkOn = [&](int x0, int y0, int dx, int dy, int steps) {
+        for (int k = 0, x = x0, y = y0; k < steps; ++k, x += dx, y += dy)
+            if (std::abs(grayAt(gray, x, y) - *background) > threshold) return true;
+        return false;
+    };
+    return inkOn(inner.x - 1, cy, -1, 0, inner.x - outer.x) && inkOn(inner.right(), cy, 1, 0, outer.right() - inner.right()) &&
+           inkOn(cx, inner.y - 1, 0, -1, inner.y - outer.y) && inkOn(cx, inner.bottom(), 0, 1, outer.bottom() - inner.bottom());
+}
+
 // Glyph counters ("0", "8", "e") fold into their glyph; hollow marks that frame other marks (outlines of
 // chips, buttons and fields) are dropped, and so are filled shapes that carry a glyph (a badge's disc
 // around its counter): a counter shows the background around its glyph, a glyph on a badge does not.
 std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int threshold,
-                                        std::vector<PixelRect>& frames) {
+                                        const TextRegionDetector::Options& options, std::vector<PixelRect>& frames) {
     std::vector<bool> gone(marks.size(), false);
     std::vector<std::size_t> order(marks.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -198,9 +214,16 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         // frame holds a line of text much lower than itself.
         const double fill = static_cast<double>(marks[i].ink) / static_cast<double>(outer.area());
         PixelRect held;
-        for (std::size_t j : inside) held = held.united(marks[j].box);
+        int tallest = 0;
+        for (std::size_t j : inside) held = held.united(marks[j].box), tallest = std::max(tallest, marks[j].box.height);
         bool frame = false;
-        if (inside.size() >= 3) {
+        if ((options.compoundGlyphs || options.markedGlyphs) &&
+            (tallest < 0.3 * outer.height || outer.height < 1.5 * held.height ||
+             std::any_of(inside.begin(), inside.end(), [&](std::size_t j) {
+                 return !enclosedOnAllSides(gray, outer, marks[j].box, threshold);
+             }))) {
+            frame = false;  // a glyph's part around another, a letter and its dots, a glyph's counter
+        } else if (inside.size() >= 3) {
             frame = fill < 0.25;
         } else if (outer.height < 64 && fill < 0.25 && outer.height >= 3.0 * held.height) {
             frame = true;  // at icon size, a shape with a pinhole is an icon: dropped, the hole too
@@ -246,7 +269,7 @@ bool isSolidShape(Pix* gray, const PixelRect& b, int threshold) {
 
 // The dots of large type (full stops, commas, a clock's colon) are solid too: a solid mark stays
 // when it is a dot beside a much taller glyph, resting on its baseline or stacked over a twin.
-void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold) {
+void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars) {
     std::vector<bool> solid(marks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) solid[i] = isSolidShape(gray, marks[i].box, threshold);
     auto isDot = [&](std::size_t i) {
@@ -267,9 +290,21 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold) {
         }
         return false;
     };
+    // A bar as long as a glyph beside glyphs of its line: the long vowel mark "ー" or "一" of
+    // display type.
+    auto isBar = [&](std::size_t i) {
+        const PixelRect& d = marks[i].box;
+        if (!bars || d.width < 2.5 * d.height) return false;
+        return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+            const PixelRect& g = m.box;
+            const int gap = std::max(g.x - d.right(), d.x - g.right());
+            return &m != &marks[i] && g.height >= 2 * d.height && gap >= 0 && gap <= 0.5 * g.height &&
+                   d.centerY() > g.y && d.centerY() < g.bottom();
+        });
+    };
     std::vector<Mark> kept;
     for (std::size_t i = 0; i < marks.size(); ++i)
-        if (!solid[i] || isDot(i)) kept.push_back(marks[i]);
+        if (!solid[i] || isDot(i) || isBar(i)) kept.push_back(marks[i]);
     marks = std::move(kept);
 }
 
@@ -306,7 +341,9 @@ double glyphHeightOf(const std::vector<PixelRect>& boxes) {
 // Status-bar and list icons stand beside text at about its height: a mark at either end of a
 // label, set apart, wide, reaching both above the text's top line and below its baseline is an
 // icon, not a glyph. Brackets, "$", "Q" or "@" reach one way only, or are narrow, or touch.
-void peelIcons(std::vector<PixelRect>& glyphs) {
+// With `tallIcons` (beside Han, kana and Hangul, whose glyphs fill the line) a mark much taller
+// than the text counts as reaching below it.
+void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons) {
     auto isIcon = [&](std::size_t at, std::size_t neighbour) {
         std::vector<PixelRect> rest;
         for (std::size_t k = 0; k < glyphs.size(); ++k)
@@ -323,7 +360,7 @@ void peelIcons(std::vector<PixelRect>& glyphs) {
         const PixelRect& n = glyphs[neighbour];
         const int gap = std::max(n.x - m.right(), m.x - n.right());
         return gap >= 0.4 * h && m.width >= 0.6 * h && medianOf(tops) - m.y >= 0.05 * h &&
-               m.bottom() - medianOf(bottoms) >= 0.08 * h;
+               (m.bottom() - medianOf(bottoms) >= 0.08 * h || (tallIcons && m.height >= 1.2 * h));
     };
     while (glyphs.size() >= 2) {
         if (isIcon(0, 1)) glyphs.erase(glyphs.begin());
@@ -360,8 +397,8 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
     for (const auto& m : findMarks(gray, options_.contrastThreshold))
         if (!isFrameOrLine(m, options_.maxGlyphHeight)) marks.push_back(m);
     std::vector<PixelRect> frames;
-    marks = foldCountersAndFrames(gray, std::move(marks), options_.contrastThreshold, frames);
-    dropSolidShapes(gray, marks, options_.contrastThreshold);
+    marks = foldCountersAndFrames(gray, std::move(marks), options_.contrastThreshold, options_, frames);
+    dropSolidShapes(gray, marks, options_.contrastThreshold, options_.compoundGlyphs);
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
 
     // Chain marks into lines, generously; labels are cut apart below.
@@ -390,7 +427,8 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
             for (auto& part : splitAtFrames(std::move(glyphs), frames)) {
                 TextRegion r;
                 r.glyphs = std::move(part);
-                peelIcons(r.glyphs);
+                // Letters of these scripts often reach above and below the line in one mark.
+                if (options_.peelIcons) peelIcons(r.glyphs, options_.compoundGlyphs);
                 for (const auto& g : r.glyphs) r.box = r.box.united(g);
                 r.glyphHeight = static_cast<int>(glyphHeightOf(r.glyphs));
                 if (r.box.height < 9 || r.box.width < 3) continue;

@@ -27,6 +27,17 @@ public:
         double joinGap = 0.8;         // largest gap inside a label, in glyph heights
         int maxGlyphHeight = 400;     // taller marks are pictures or frames (a lock screen's clock
                                       // has glyphs of about 290 px)
+        // Han, kana and Hangul: one glyph is made of several marks, some of which enclose
+        // others (a radical around its neighbour); display-size dashes ("ー") are solid bars.
+        bool compoundGlyphs = false;
+        // Arabic and Thai: dots, hamzas and vowel marks stand inside the box of the letter they
+        // belong to.
+        bool markedGlyphs = false;
+        // With either of the two, a mark that holds others counts as a frame only when it holds
+        // glyph-sized marks, is much taller and closes them in on all four sides.
+        // Icons beside a label are peeled off its ends; Arabic and Hebrew words reach above and
+        // below the line in one mark as icons do.
+        bool peelIcons = true;
     };
 
     TextRegionDetector() = default;

@@ -1,0 +1,197 @@
+#include "vision/text/ScriptText.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cctype>
+#include <numeric>
+
+namespace kelvora {
+namespace {
+
+std::vector<UChar32> codePoints(std::string_view s) {
+    std::vector<UChar32> out;
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    const auto n = static_cast<int32_t>(s.size());
+    for (int32_t i = 0; i < n;) {
+        UChar32 c = 0;
+        U8_NEXT(p, i, n, c);
+        if (c >= 0) out.push_back(c);
+    }
+    return out;
+}
+
+bool isDirectionMark(UChar32 c) {
+    return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+UScriptCode scriptOf(UChar32 c) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode s = uscript_getScript(c, &status);
+    return U_SUCCESS(status) ? s : USCRIPT_COMMON;
+}
+
+// Characters of scripts written without spaces between words, and the punctuation and
+// full-width forms set with them.
+bool isUnspaced(UChar32 c) {
+    switch (scriptOf(c)) {
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_KATAKANA_OR_HIRAGANA:
+    case USCRIPT_THAI:
+    case USCRIPT_LAO:
+    case USCRIPT_KHMER:
+    case USCRIPT_MYANMAR:
+        return true;
+    default:
+        break;
+    }
+    return (c >= 0x3000 && c <= 0x303F) || (c >= 0x30FB && c <= 0x30FC) || (c >= 0xFF01 && c <= 0xFF65) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0x0E3F && c <= 0x0E3F);
+}
+
+bool isHangul(UChar32 c) { return scriptOf(c) == USCRIPT_HANGUL; }
+
+bool isStrongRightToLeft(UChar32 c) {
+    const auto d = u_charDirection(c);
+    return d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC;
+}
+
+bool isStrongLeftToRight(UChar32 c) { return u_charDirection(c) == U_LEFT_TO_RIGHT; }
+
+bool hasRightToLeft(std::string_view s) {
+    const auto cps = codePoints(s);
+    return std::any_of(cps.begin(), cps.end(), isStrongRightToLeft);
+}
+
+} // namespace
+
+std::string ScriptText::withoutDirectionMarks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+    const auto n = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < n;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(p, i, n, c);
+        if (!isDirectionMark(c)) out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+    }
+    return out;
+}
+
+std::string ScriptText::separator(std::string_view left, std::string_view right, int gap, int height) {
+    const auto l = codePoints(left), r = codePoints(right);
+    if (l.empty() || r.empty()) return " ";
+    const UChar32 a = l.back(), b = r.front();
+    const double h = std::max(height, 1);
+    if (isUnspaced(a) && isUnspaced(b)) {
+        // The engine cuts these lines into words where the screen leaves no space.
+        return "";
+    }
+    if (isUnspaced(a) || isUnspaced(b)) {
+        // Quotes and brackets hug the text; a run of Latin letters or digits inside such a line
+        // ("此App需要") is set without a space too, unless the screen leaves a wide one.
+        const UChar32 other = isUnspaced(a) ? b : a;
+        if (!u_isalnum(other)) return "";
+        return gap >= 0.6 * h ? " " : "";
+    }
+    // Hangul has word spaces of its own, but the engine also cuts single syllables off a word
+    // ("알 림 을"); a word space is wider.
+    if (isHangul(a) || isHangul(b)) {
+        const bool syllable = (l.size() == 1 && isHangul(a)) || (r.size() == 1 && isHangul(b));
+        return syllable && gap < 0.4 * h ? "" : " ";
+    }
+    return " ";
+}
+
+std::string ScriptText::normalized(std::string_view reading) {
+    std::string out(reading);
+    // Thai sara am comes back as nikhahit and sara aa.
+    for (std::size_t at; (at = out.find("\u0E4D\u0E32")) != std::string::npos;) out.replace(at, 6, "\u0E33");
+    // ASCII punctuation between Han or kana stands for the full-width form the screen draws.
+    const auto cps = codePoints(out);
+    bool changed = false;
+    std::vector<UChar32> result(cps.begin(), cps.end());
+    auto cjk = [&](std::size_t i) {
+        if (i >= cps.size()) return false;
+        const auto s = scriptOf(cps[i]);
+        return s == USCRIPT_HAN || s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA;
+    };
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        const UChar32 c = cps[i];
+        const bool before = i > 0 && cjk(i - 1), after = cjk(i + 1);
+        UChar32 wide = 0;
+        if ((c == '?' || c == '!' || c == ',' || c == ':' || c == ';' || c == ')') && before) wide = c + 0xFEE0;
+        else if (c == '(' && after) wide = 0xFF08;
+        else if (c == '[' && after) wide = 0x300C;
+        else if (c == ']' && before) wide = 0x300D;
+        if (wide) result[i] = wide, changed = true;
+    }
+    if (!changed) return out;
+    std::string encoded;
+    for (UChar32 c : result) {
+        char buffer[4];
+        int32_t n = 0;
+        U8_APPEND_UNSAFE(buffer, n, c);
+        encoded.append(buffer, static_cast<std::size_t>(n));
+    }
+    return encoded;
+}
+
+std::string ScriptText::withBahtSigns(std::string_view reading) {
+    std::string out;
+    auto amountChar = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == 'O'; };
+    for (std::size_t i = 0; i < reading.size();) {
+        const bool wordStart = i == 0 || !std::isalnum(static_cast<unsigned char>(reading[i - 1]));
+        std::size_t end = i + 1;
+        while (end < reading.size() && amountChar(reading[end])) ++end;
+        const bool wordEnd = end == reading.size() || !std::isalnum(static_cast<unsigned char>(reading[end]));
+        if (reading[i] == 'B' && wordStart && wordEnd && end > i + 1 && reading[i + 1] != '.' && reading[i + 1] != ',') {
+            // The amount's zeros read as the letter O.
+            std::string amount(reading.substr(i + 1, end - i - 1));
+            std::replace(amount.begin(), amount.end(), 'O', '0');
+            out += "\u0E3F" + amount;
+            i = end;
+            continue;
+        }
+        out += reading[i++];
+    }
+    return out;
+}
+
+bool ScriptText::isRightToLeft(std::string_view text) {
+    int rtl = 0, ltr = 0;
+    for (UChar32 c : codePoints(text)) {
+        rtl += isStrongRightToLeft(c);
+        ltr += isStrongLeftToRight(c);
+    }
+    // A right-to-left line often holds a Latin name longer than its own words.
+    return rtl > 0 && 2 * rtl >= ltr;
+}
+
+std::vector<std::size_t> ScriptText::logicalOrder(const std::vector<std::string>& texts,
+                                                  const std::vector<PixelRect>& boxes) {
+    std::vector<std::size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::string all;
+    for (const auto& t : texts) all += t + " ";
+    const bool rtl = isRightToLeft(all);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return rtl ? boxes[a].right() > boxes[b].right() : boxes[a].x < boxes[b].x;
+    });
+    if (!rtl) return order;
+    // Runs of left-to-right words and numbers read left to right inside the line.
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t j = i;
+        while (j < order.size() && !hasRightToLeft(texts[order[j]])) ++j;
+        if (j > i + 1) std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j));
+        i = j == i ? i + 1 : j;
+    }
+    return order;
+}
+
+} // namespace kelvora

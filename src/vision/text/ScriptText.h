@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+
+namespace kelvora {
+
+// How the words the engine read become one line of text in scripts other than Latin: scripts
+// written without spaces (Han, kana, Thai) are joined without them, Hangul keeps only its own
+// word spaces, right-to-left lines are put into their logical order, and the invisible
+// direction marks the engine adds around runs of the other direction are dropped.
+class ScriptText {
+public:
+    // The text without the bidirectional marks and isolates (U+200E, U+200F, U+061C, U+202A to
+    // U+202E, U+2066 to U+2069).
+    static std::string withoutDirectionMarks(std::string_view text);
+
+    // The separator between two words of one line, `gap` pixels apart, in a line `height` pixels
+    // tall: "" where the script sets no spaces there, else " ".
+    static std::string separator(std::string_view left, std::string_view right, int gap, int height);
+
+    // A reading with the forms the engine gives for what the screen draws otherwise: Thai sara
+    // am as one character, ASCII punctuation inside Han or kana text in its full-width form.
+    static std::string normalized(std::string_view reading);
+
+    // A Thai reading with the baht sign the engine reads as a Latin "B" before an amount
+    // ("B39.50", "BO") put back.
+    static std::string withBahtSigns(std::string_view reading);
+
+    // True when the text's strong characters are of a right-to-left script at least a third of
+    // the time.
+    static bool isRightToLeft(std::string_view text);
+
+    // The words of one line (their texts and boxes) in logical order: left to right, or for a
+    // right-to-left line right to left with each run of left-to-right words kept in its own order.
+    static std::vector<std::size_t> logicalOrder(const std::vector<std::string>& texts,
+                                                 const std::vector<PixelRect>& boxes);
+};
+
+} // namespace kelvora

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "vision/text/ScriptText.h"
+
+namespace kelvora {
+namespace {
+
+TEST(ScriptTextTest, DropsDirectionMarksAndKeepsEverythingElse) {
+    EXPECT_EQ(ScriptText::withoutDirectionMarks("\u200F\u05D4\u05D2\u05D3\u05E8\u05D5\u05EA \u200EWi-Fi\u200F"),
+              "\u05D4\u05D2\u05D3\u05E8\u05D5\u05EA Wi-Fi");
+    EXPECT_EQ(ScriptText::withoutDirectionMarks("\u202B\u0661\u0662\u202C \u2067x\u2069\u061C"), "\u0661\u0662 x");
+    // Arabic-Indic digits, joiners and plain text stay as they are.
+    EXPECT_EQ(ScriptText::withoutDirectionMarks("\u0664\u0663\u0669 a\u200Db"), "\u0664\u0663\u0669 a\u200Db");
+    EXPECT_EQ(ScriptText::withoutDirectionMarks(""), "");
+}
+
+TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
+    struct Case {
+        const char* left;
+        const char* right;
+        int gap;
+        const char* expected;
+    };
+    // Lines 40 px tall.
+    const Case cases[] = {
+        {"Wi", "Fi", 2, " "},                                        // Latin keeps the engine's word space
+        {"\u8A31\u53EF", "\u3057\u306A\u3044", 4, ""},               // 許可 | しない
+        {"\u6A5F\u5185", "\u30E2\u30FC\u30C9", 30, ""},              // 機内 | モード, however wide
+        {"Sync\u201D", "\u304C\u30ED\u30FC\u30AB\u30EB", 3, ""},     // a Latin name glued to kana
+        {"Wi-Fi", "\u3092\u30AA\u30F3", 10, ""},                     // "Wi-Fiをオン"
+        {"Wi-Fi", "\u3092\u30AA\u30F3", 30, " "},                    // the screen leaves a space
+        {"\uC54C", "\uB9BC\uC744", 3, ""},                           // 알 | 림을: one Hangul word
+        {"\uCE5C\uAD6C", "\uBAA9\uB85D", 12, " "},                   // 친구 목록: Korean word space
+        {"\uC0C8", "\uBA54\uC2DC\uC9C0", 20, " "},                    // 새 메시지: a one-syllable word
+        {"3", "\uAC1C", 4, ""},                                       // 3개
+        {"\u0E01\u0E32\u0E41\u0E1F", "\u0E40\u0E22\u0E47\u0E19", 2, ""},  // Thai runs words together
+        {"\u0E0A\u0E33\u0E23\u0E30", "\u0E40\u0E07\u0E34\u0E19", 14, ""},
+        {"\u0645\u0648\u0642\u0639", "\u0647\u0630\u0627", 2, " "},  // Arabic words have spaces
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptText::separator(c.left, c.right, c.gap, 40), c.expected) << c.left << "|" << c.right;
+}
+
+TEST(ScriptTextTest, PutsBackTheFormsTheScreenDraws) {
+    struct Case {
+        const char* reading;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"\u0E15\u0E4D\u0E32\u0E41\u0E2B\u0E19\u0E48\u0E07", "\u0E15\u0E33\u0E41\u0E2B\u0E19\u0E48\u0E07"},  // sara am
+        {"\u5FD8\u8BB0\u5BC6\u7801?", "\u5FD8\u8BB0\u5BC6\u7801\uFF1F"},           // 忘记密码？
+        {"[\u76F8\u6A5F]\u60F3", "\u300C\u76F8\u6A5F\u300D\u60F3"},                // 「相機」想
+        {"Wi-Fi: On?", "Wi-Fi: On?"},                                            // Latin stays
+        {"\u6B64App", "\u6B64App"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptText::normalized(c.reading), c.expected) << c.reading;
+
+    EXPECT_EQ(ScriptText::withBahtSigns("B65"), "\u0E3F65");
+    EXPECT_EQ(ScriptText::withBahtSigns("BO"), "\u0E3F0");
+    EXPECT_EQ(ScriptText::withBahtSigns("\u0E40\u0E07\u0E34\u0E19B149.50"), "\u0E40\u0E07\u0E34\u0E19\u0E3F149.50");
+    EXPECT_EQ(ScriptText::withBahtSigns("BOX 2 B"), "BOX 2 B");
+    EXPECT_EQ(ScriptText::withBahtSigns("AB12"), "AB12");
+}
+
+TEST(ScriptTextTest, PutsRightToLeftLinesIntoLogicalOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> texts;  // left to right on screen
+        std::vector<std::size_t> expected;
+    };
+    const Case cases[] = {
+        {"latin", {"Mobile", "data"}, {0, 1}},
+        {"hebrew", {"\u05D8\u05D9\u05E1\u05D4", "\u05DE\u05E6\u05D1"}, {1, 0}},
+        // "Velloro Sync" inside a Hebrew line keeps its own order.
+        {"latin run", {"\u05D4\u05EA\u05E7\u05E0\u05D4", "Velloro", "Sync", "\u05E9\u05DC"}, {3, 1, 2, 0}},
+        {"number", {"\u0663\u0669", "\u0637\u0644\u0628"}, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> boxes;
+        for (std::size_t i = 0; i < c.texts.size(); ++i) boxes.push_back({static_cast<int>(i) * 100, 0, 80, 40});
+        EXPECT_EQ(ScriptText::logicalOrder(c.texts, boxes), c.expected) << c.name;
+    }
+    EXPECT_TRUE(ScriptText::isRightToLeft("\u05DE\u05E6\u05D1 Wi"));
+    EXPECT_FALSE(ScriptText::isRightToLeft("Wi-Fi \u05DE"));
+    EXPECT_FALSE(ScriptText::isRightToLeft("\u0664\u0663"));
+}
+
+} // namespace
+} // namespace kelvora
