@@ -75,6 +75,14 @@ class Connection:
                 return None
             self.buffer += chunk
 
+    def request(self, method, params=None, request_id=1, timeout=60):
+        """Sends one request and returns its reply (None at end of stream)."""
+        request = {"jsonrpc": "2.0", "id": request_id, "method": method}
+        if params is not None:
+            request["params"] = params
+        self.send(request)
+        return self.recv(timeout)
+
     def close(self):
         self.sock.close()
 
@@ -158,11 +166,8 @@ def main():
     if hello is None or "error" in hello:
         print(json.dumps(hello))
         sys.exit(1)
-    request = {"jsonrpc": "2.0", "id": 1, "method": args.method}
-    if args.params:
-        request["params"] = json.loads(args.params)
-    conn.send(request)
-    print(json.dumps(conn.recv(60), indent=2))
+    params = json.loads(args.params) if args.params else None
+    print(json.dumps(conn.request(args.method, params), indent=2))
     conn.close()
 
 

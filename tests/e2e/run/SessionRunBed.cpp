@@ -5,11 +5,9 @@
 #include <cstdlib>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
 
 #include "devices/android/AndroidToolRunner.h"
 #include "devices/android/adb/ADBClient.h"
-#include "devices/android/avd/AvdConfigLoader.h"
 #include "devices/android/emulator/AvdRuntimeSupervisor.h"
 #include "devices/android/emulator/EmulatorController.h"
 #include "devices/android/emulator/EmulatorProbe.h"
@@ -42,6 +40,7 @@
 #include "support/SerialWorkQueue.h"
 #include "testing/CoordinatorFakes.h"
 #include "testing/Eventually.h"
+#include "testing/SimulatedShop.h"
 #include "vision/text/ScreenTextFinder.h"
 
 namespace kelvora::testing {
@@ -54,35 +53,6 @@ public:
 };
 
 namespace {
-
-constexpr const char* kPackage = "com.example.shop";
-
-// The login case's app: "Sign in", an e-mail field and "Continue", which opens the welcome
-// screen; the app logs the sign-in once that screen has loaded, as after a login round trip, so
-// the line lands in the window of the assertion that follows the welcome check.
-nlohmann::json shopApp(bool continueLosesDevice) {
-    nlohmann::json onContinue{{"goTo", "home"}};
-    if (continueLosesDevice) onContinue["loseDevice"] = true;
-    return {{"label", "Shop"},
-            {"start", "login"},
-            {"logTag", "Shop"},
-            {"launchLogcat", {"Shop started"}},
-            {"screens",
-             {{"login",
-               {{"elements",
-                 {{{"type", "label"}, {"text", "Sign in"}, {"x", 60}, {"y", 160}, {"fontSize", 48}},
-                  {{"type", "textField"}, {"id", "email"}, {"hint", "Email"}, {"text", ""}, {"x", 60}, {"y", 320},
-                   {"width", 600}, {"height", 110}, {"fontSize", 44}},
-                  {{"type", "button"}, {"text", "Continue"}, {"x", 60}, {"y", 600}, {"width", 600}, {"height", 120},
-                   {"fontSize", 48}, {"tap", onContinue}}}}}},
-              {"home",
-               {{"shownLogcat", "login ok user=ada"},
-                {"elements", {{{"type", "label"}, {"text", "Welcome, ada"}, {"x", 60}, {"y", 200}, {"fontSize", 44}}}}}}}}};
-}
-
-const std::string kInfoPlist =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-    "\t<key>CFBundleIdentifier</key>\n\t<string>com.example.shop</string>\n</dict>\n</plist>\n";
 
 // A folder of links to every fake tool but xcrun, for a host without the simulator tools.
 std::filesystem::path toolsWithoutXcrun(const std::filesystem::path& folder) {
@@ -98,15 +68,8 @@ std::filesystem::path toolsWithoutXcrun(const std::filesystem::path& folder) {
 
 SessionRunBed::SessionRunBed(Options options)
     : avdName("Shop_" + std::to_string(::getpid()) + "_" + Uuid::generate().toString().substr(0, 8)) {
-    nlohmann::json scenario;
-    scenario["packages"] = {{"shop-debug.apk", kPackage}, {"Shop.app", kPackage}};
-    scenario["apps"] = {{kPackage, shopApp(options.continueLosesDevice)}};
-    scenario["android"]["devices"] = nlohmann::json::array(
-        {{{"serial", "emulator-5554"}, {"avd", avdName}, {"running", false}, {"screen", {720, 1280}}, {"statusBar", ""}}});
-    nlohmann::json simulator{{"udid", simulatorUdid}, {"name", "iPhone 15"}, {"state", "Shutdown"}, {"screen", {720, 1280}}};
-    scenario["ios"]["accessibility"] = "granted";
-    scenario["ios"]["simulators"] = nlohmann::json::array({simulator});
-    bed = std::make_unique<FakeToolBed>(scenario.dump(), !options.withoutSimctl);
+    bed = std::make_unique<FakeToolBed>(
+        SimulatedShop::scenario({avdName, simulatorUdid, options.continueLosesDevice}), !options.withoutSimctl);
     if (options.withoutSimctl) {
         const char* old = std::getenv("PATH");
         path = std::make_unique<ScopedEnv>(
@@ -116,20 +79,9 @@ SessionRunBed::SessionRunBed(Options options)
 
     // The SDK, the AVD home with the AVD's files and its system image folder, in the test's folder.
     const auto locator = bed->androidLocator();
-    const std::string systemImage = "system-images/android-34/google_apis/x86_64/";
-    std::filesystem::create_directories(bed->androidSdkRoot() / systemImage);
-    const AvdConfigLoader loader(locator);
-    const auto avdHome = std::filesystem::relative(loader.avdHome(), bed->dir());
-    const auto avdFolder = bed->dir() / avdHome / (avdName + ".avd");
-    bed->writeFile(avdHome / (avdName + ".ini"),
-                   "avd.ini.encoding=UTF-8\npath=" + avdFolder.string() + "\ntarget=android-34\n");
-    bed->writeFile(avdHome / (avdName + ".avd") / "config.ini",
-                   "avd.ini.displayname=Shop Phone\nabi.type=x86_64\nhw.lcd.width=720\nhw.lcd.height=1280\n"
-                   "hw.lcd.density=320\nimage.sysdir.1=" + systemImage + "\n");
-    avd = loader.makeAvdInfos({avdName}, {}).at(0);
-    const auto apk = bed->writeFile("shop-debug.apk", "PK").string();
-    const auto bundle = bed->dir() / "Shop.app";
-    bed->writeFile("Shop.app/Info.plist", kInfoPlist);
+    avd = SimulatedShop::installAvd(*bed, avdName);
+    const auto apk = SimulatedShop::writeApk(*bed).string();
+    const auto bundle = SimulatedShop::writeAppBundle(*bed);
 
     sessions = std::make_shared<TestSessionRepository>(store, Clock::system());
     testCases = std::make_shared<TestCaseRepository>(store);
@@ -143,10 +95,10 @@ SessionRunBed::SessionRunBed(Options options)
         file->id = Uuid::generate();
         file->applicationId = application.id;
     }
-    apkFile.fileName = "shop-debug.apk";
+    apkFile.fileName = SimulatedShop::apkName;
     apkFile.platformRaw = "android";
     apkFile.localFilePath = apk;
-    appBundleFile.fileName = "Shop.app";
+    appBundleFile.fileName = SimulatedShop::bundleName;
     appBundleFile.platformRaw = "iOS";
     appBundleFile.localFilePath = bundle.string();
 
