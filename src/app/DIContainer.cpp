@@ -212,12 +212,18 @@ void ensureFolder(const std::filesystem::path& folder) {
     if (ec) throw std::filesystem::filesystem_error("Cannot create folder", folder, ec);
 }
 
-// The Test Driver window until it is built: opening and closing change nothing on screen.
+// The Test Driver window until it is built: nothing shows on screen, but an opened window runs
+// the suite driver's completion watcher as the window's content does, or a run never leaves the
+// pipeline.
 class HeadlessSuiteDriverWindowHost final : public SuiteDriverWindowHost {
 public:
-    void openWindow(bool) override {}
+    explicit HeadlessSuiteDriverWindowHost(SuiteDriverViewModel& driver) : driver_(driver) {}
+    void openWindow(bool) override { driver_.startCompletionWatcher(); }
     void bringForward(bool) override {}
     void closeWindow() override {}
+
+private:
+    SuiteDriverViewModel& driver_;
 };
 
 } // namespace
@@ -735,7 +741,7 @@ void DIContainer::buildSuitePlanAndOrganization() {
         *sessionControlRegistry, settings, clock});
     suiteDriverViewModel = std::make_unique<SuiteDriverViewModel>(SuiteDriverViewModel::Dependencies{
         clock, *scheduler, *workerPool, settings, *sessionControlRegistry, testCaseRepository.get()});
-    suiteDriverWindowHost = std::make_unique<HeadlessSuiteDriverWindowHost>();
+    suiteDriverWindowHost = std::make_unique<HeadlessSuiteDriverWindowHost>(*suiteDriverViewModel);
     suiteDriverCoordinator = std::make_unique<SuiteDriverWindowCoordinator>(SuiteDriverWindowCoordinator::Dependencies{
         *suiteDriverViewModel, *suiteDriverWindowHost, *workerPool, toolchainAvailability.get(), {}, {}, {}});
     sessionLifecycleQueue = std::make_unique<SerialWorkQueue>("session-lifecycle");

@@ -137,7 +137,9 @@ TEST_F(DIContainerConnectorTest, TheDriverWindowClosesForTheConnectorOnlyWhenIdl
     EXPECT_FALSE(hooks.driverHasActiveWork());
     EXPECT_FALSE(hooks.closeDriverWindowIfIdle());  // no window
 
+    // The opened window runs the suite driver's completion watcher; closing it stops the watcher.
     window.showWindow(false);
+    EXPECT_TRUE(driver.snapshot().completionWatcherRunning);
     addPendingExecution(driver);
     EXPECT_FALSE(driver.pipeline().current);
     EXPECT_TRUE(hooks.driverHasActiveWork());
@@ -149,6 +151,7 @@ TEST_F(DIContainerConnectorTest, TheDriverWindowClosesForTheConnectorOnlyWhenIdl
     });
     EXPECT_TRUE(hooks.closeDriverWindowIfIdle());
     EXPECT_FALSE(window.isWindowOpen());
+    EXPECT_FALSE(driver.snapshot().completionWatcherRunning);
     EXPECT_FALSE(hooks.closeDriverWindowIfIdle());
 
     // Sessions without a control bridge: nothing to stop or capture.

@@ -74,9 +74,6 @@ public:
         coordinator_->startDeviceMonitoring();
         container_->installCaseRunner(*coordinator_);
 
-        // The Test Driver window's content runs the suite driver's completion watcher while it is
-        // shown; the container's headless window has no content, so the host starts the watcher.
-        container_->suiteDriverViewModel->startCompletionWatcher();
         container_->connectorController().start();
     }
 
