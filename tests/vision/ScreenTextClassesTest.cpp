@@ -139,6 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Thai marks above and below the line; a price with the baht sign.
         ScriptCase{"thai", "th_cart.png", {0, 700, 1080, 280},
                    {"\u0E02\u0E19\u0E21\u0E1B\u0E31\u0E07\u0E1B\u0E34\u0E49\u0E07", "\u0E3F0"}},
+        // The baht sign the engine reads as an 8 before the amount.
+        ScriptCase{"thaiPrices", "th_cart.png", {0, 540, 1080, 280}, {"\u0E3F45", "\u0E3F39.50"}},
+        // The status bar's icons beside the battery level, on right-to-left and Thai screens.
+        ScriptCase{"thaiStatusBar", "th_cart.png", {0, 0, 1080, 110}, {"85%", "12:30"}},
+        ScriptCase{"arabicStatusBar", "ar_cart.png", {0, 0, 1080, 110}, {"85%", "12:30"}},
         // Right to left, with a Latin row.
         ScriptCase{"hebrew", "he_settings.png", {0, 400, 1080, 260},
                    {"\u05DE\u05E6\u05D1 \u05D8\u05D9\u05E1\u05D4", "Wi-Fi"}},

@@ -8,6 +8,8 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <array>
 #include <map>
 #include <cmath>
@@ -433,6 +435,24 @@ std::optional<ScriptPreference::Script> fallbackScript(const std::vector<std::ve
     return ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
 }
 
+// The baht sign before an amount reads as the digit "8"; its stroke crosses the figure, so its
+// box reaches above the digits that follow it (and as low), which a real 8 does not.
+void restoreBahtSign(Word& w) {
+    if (w.symbols.size() < 2 || w.symbols.front().text != "8") return;
+    const PixelRect& sign = w.symbols.front().box;
+    int top = INT_MAX, bottom = INT_MIN;
+    for (std::size_t k = 1; k < w.symbols.size(); ++k) {
+        const auto& s = w.symbols[k];
+        if (s.text.size() != 1 || !std::isdigit(static_cast<unsigned char>(s.text[0]))) continue;
+        top = std::min(top, s.box.y), bottom = std::max(bottom, s.box.bottom());
+    }
+    if (top == INT_MAX) return;
+    const int margin = std::max(1, (bottom - top) / 12);
+    if (sign.y > top - margin || sign.bottom() < bottom) return;
+    w.symbols.front().text = "\u0E3F";
+    w.text = "\u0E3F" + w.text.substr(1);
+}
+
 std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> labels, const std::string& languages, int W,
                                             int H) {
     const auto fallback = fallbackScript(labels, languages);
@@ -445,6 +465,8 @@ std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> label
         for (const auto& w : label) texts.push_back(w.text), boxes.push_back(w.box);
         std::vector<Word> words;
         for (std::size_t k : ScriptText::logicalOrder(texts, boxes)) words.push_back(label[k]);
+        if (thai)
+            for (auto& w : words) restoreBahtSign(w);
         texts.clear();
         for (const auto& w : words) texts.push_back(w.text);
         auto readings = ScriptPreference::harmonize(texts, fallback);
@@ -566,7 +588,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     TextRegionDetector::Options options;
     options.compoundGlyphs = profile.compoundGlyphs;
     options.markedGlyphs = profile.markedGlyphs;
-    options.peelIcons = !profile.wholeBand || profile.compoundGlyphs;
+    // Hebrew's final letters reach below the line beside its tall letters and would peel off
+    // as icons; every other script's lines shed the status bar's icons.
+    options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     for (auto& region : TextRegionDetector(options).detect(gray)) {
         ReadRegion r{std::move(region), std::nullopt, {}};
         r.crop = prepareRegion(gray, r.region, profile);
