@@ -8,6 +8,7 @@
 #include "domain/script/StepProgressTracker.h"
 #include "sessions/SessionCompletionService.h"
 #include "sessions/SessionControlBridge.h"
+#include "testing/Eventually.h"
 #include "testing/LogCapture.h"
 
 namespace kelvora {
@@ -92,13 +93,7 @@ TEST_F(AvdPreparationServiceTest, AToolingFailureCompletesTheRunningSessionAsFai
     ASSERT_NE(tracker, nullptr);
     EXPECT_EQ(tracker->brickTypes(), std::vector<std::string>{"preflight"});
     EXPECT_EQ(tracker->stepStates(), std::vector<StepExecutionState>{StepExecutionState::failed("Preflight failed")});
-    // A stop request arms the forced-stop watcher; removing the session cancels it.
-    const auto bridge = run.controls.bridge(session.id);
-    ASSERT_NE(bridge, nullptr);
-    bridge->requestStop(false, false, StopInitiator::operator_);
-    EXPECT_TRUE(bridge->forceTask.get());
-    run.controls.unregister(session.id);
-    EXPECT_FALSE(bridge->forceTask.get());
+    EXPECT_NE(run.controls.bridge(session.id), nullptr);
 
     const auto stored = run.stored();
     EXPECT_EQ(stored->status(), TestSessionStatus::completed);
@@ -127,6 +122,14 @@ TEST_F(AvdPreparationServiceTest, AToolingFailureCompletesTheRunningSessionAsFai
     EXPECT_EQ(labels.front(), "Preparing AVD…");
     EXPECT_EQ(labels.back(), std::nullopt);
     EXPECT_EQ(sessionsChanged, 2);  // the log paths, then the settled status
+
+    // A stop request arms the forced-stop watcher: a run that does not yield is forced to end.
+    const auto bridge = run.controls.bridge(session.id);
+    bridge->isRunInFlight.set(true);
+    bridge->requestStop(false, false, StopInitiator::operator_);
+    EXPECT_TRUE(testing::eventually([&] { return bridge->forcedStopApplied.get(); }));
+    bridge->isRunInFlight.set(false);
+    EXPECT_TRUE(testing::eventually([&] { return !bridge->forceTask.get(); }));
 }
 
 TEST_F(AvdPreparationServiceTest, ACancelledRunStopsTheSessionUnlessItWasAlreadyClosed) {

@@ -7,6 +7,7 @@
 #include "devices/ios/preparation/SimPreparationTestBed.h"
 #include "domain/script/StepProgressTracker.h"
 #include "sessions/SessionControlBridge.h"
+#include "testing/Eventually.h"
 #include "testing/LogCapture.h"
 
 namespace kelvora {
@@ -70,14 +71,16 @@ TEST_F(SimPreparationServiceRunTest, ABootFailureSettlesTheSessionAsCompletedWit
     // The bridge stays registered for the session handlers; the tracker's steps are closed.
     const auto bridge = bed.bridges.bridge(session.id);
     ASSERT_TRUE(bridge);
-    // A stop request arms the forced-stop watcher; removing the session cancels it.
-    bridge->requestStop(false, false, StopInitiator::operator_);
-    EXPECT_TRUE(bridge->forceTask.get());
-    bed.bridges.unregister(session.id);
-    EXPECT_FALSE(bridge->forceTask.get());
     const auto tracker = bed.trackers.tracker(session.id);
     ASSERT_TRUE(tracker);
     EXPECT_EQ(tracker->brickTypes(), (std::vector<std::string>{"preflight", "tapButton"}));
+
+    // A stop request arms the forced-stop watcher: a run that does not yield is forced to end.
+    bridge->isRunInFlight.set(true);
+    bridge->requestStop(false, false, StopInitiator::operator_);
+    EXPECT_TRUE(testing::eventually([&] { return bridge->forcedStopApplied.get(); }));
+    bridge->isRunInFlight.set(false);
+    EXPECT_TRUE(testing::eventually([&] { return !bridge->forceTask.get(); }));
 }
 
 TEST_F(SimPreparationServiceRunTest, ACancelledRunLeavesAnAlreadyStoppedSessionAlone) {
