@@ -273,7 +273,17 @@ bool SessionRunBed::waitUntilEnded(const Uuid& sessionId, std::chrono::seconds l
                    !avdService->slot().holds(sessionId) && !simService->slot().holds(sessionId);
         },
         limit);
-    if (ended) avdService->waitForPreparations();
+    if (ended) {
+        avdService->waitForPreparations();
+        // The status is stored before the report is written: wait for the report too (a session
+        // that ends without a log folder gets none).
+        eventually(
+            [&] {
+                const auto s = sessions->fetch(sessionId);
+                return !s || !s->logFolderPath || s->reportPath;
+            },
+            std::chrono::seconds(20));
+    }
     SessionLogService::writeQueue().sync();
     return ended;
 }
