@@ -295,12 +295,27 @@ class Run:
         screen = self.main.call("device.readScreen", {"sessionId": session})
         check(any(LABEL in block["text"] for block in screen["blocks"]), "device.readScreen did not find the label",
               screen)
-        probe = self.main.call("brick.execute", {"sessionId": session,
-                                                 "step": {"brickType": "findLabel", "targetText": LABEL}})
+        params = {"sessionId": session, "step": {"brickType": "findLabel", "targetText": LABEL}}
+
+        # The driver lets the finished run go at its next completion check; until then probes
+        # are refused as busy.
+        def probe_once():
+            answer = self.main.reply("brick.execute", params)
+            if "result" in answer:
+                return answer["result"]
+            check("active work" in answer.get("error", {}).get("message", ""), "brick.execute failed", answer)
+            return None
+
+        probe = poll("the Test Driver to let the finished run go", probe_once, 30)
         check(probe["success"] is True and probe["logAppended"] is True, "the ad-hoc findLabel failed", probe)
-        log = self.main.call("run.log.get", {"runId": self.state["run"]})
-        probes = [line for line in log["lines"] if "ADHOC (MCP) findLabel" in line]
-        check(len(probes) == 1, "the probe's line is not in the run's log", log)
+
+        # The run log is written behind the answer.
+        def probe_lines():
+            log = self.main.call("run.log.get", {"runId": self.state["run"]})
+            return [line for line in log["lines"] if "ADHOC (MCP) findLabel" in line]
+
+        probes = poll("the probe's line in the run's log", probe_lines, 10)
+        check(len(probes) == 1, "the probe's line is in the run's log more than once", probes)
 
     def step6_stop_device(self):
         session = self.state["session"]
