@@ -35,6 +35,9 @@ TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
         {"3", "\uAC1C", 4, ""},                                       // 3개
         {"\u0E01\u0E32\u0E41\u0E1F", "\u0E40\u0E22\u0E47\u0E19", 2, ""},  // Thai runs words together
         {"\u0E0A\u0E33\u0E23\u0E30", "\u0E40\u0E07\u0E34\u0E19", 14, ""},
+        {"\u0E40\u0E07\u0E34\u0E19", "\u0E3F149.50", 8, " "},  // เงิน ฿149.50: an amount set apart
+        {"\u0E40\u0E07\u0E34\u0E19", "\u0E3F149.50", 0, ""},   // touching the word
+        {"\u0E3F", "\u0E3F45", 8, ""},
         {"\u0645\u0648\u0642\u0639", "\u0647\u0630\u0627", 2, " "},  // Arabic words have spaces
     };
     for (const auto& c : cases)

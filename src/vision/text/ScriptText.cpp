@@ -89,6 +89,8 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
     const UChar32 a = l.back(), b = r.front();
     const double h = std::max(height, 1);
     if (isUnspaced(a) && isUnspaced(b)) {
+        // A baht amount after Thai words stands apart from them unless it touches them.
+        if (b == 0x0E3F && a != 0x0E3F && scriptOf(a) == USCRIPT_THAI) return gap > 0 ? " " : "";
         // The engine cuts these lines into words where the screen leaves no space.
         return "";
     }
