@@ -141,7 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\u0E02\u0E19\u0E21\u0E1B\u0E31\u0E07\u0E1B\u0E34\u0E49\u0E07", "\u0E3F0"}},
         // The baht sign the engine reads as an 8 before the amount.
         ScriptCase{"thaiPrices", "th_cart.png", {0, 540, 1080, 280}, {"\u0E3F45", "\u0E3F39.50"}},
-        // The status bar's icons beside the battery level, on right-to-left and Thai screens.
+        // A tone mark over a stacked vowel; ก read as ค, mended against the dictionary.
+        ScriptCase{"thaiMarks", "th_permission.png", {0, 150, 1080, 270},
+                   {"\u0E41\u0E1C\u0E19\u0E17\u0E35\u0E48",
+                    "\u0E23\u0E49\u0E32\u0E19\u0E2D\u0E32\u0E2B\u0E32\u0E23\u0E43\u0E01\u0E25\u0E49\u0E09\u0E31\u0E19"}},
+        // A stray consonant dropped; the amount set apart from the words before it.
+        ScriptCase{"thaiAmount", "th_cart.png", {0, 1150, 1080, 170},
+                   {"\u0E0A\u0E33\u0E23\u0E30\u0E40\u0E07\u0E34\u0E19 \u0E3F149.50"}},
+        // A serif face; a caption on a filled button.
+        ScriptCase{"thaiSerif", "th_settings.png", {0, 1190, 1080, 120},
+                   {"\u0E04\u0E49\u0E19\u0E2B\u0E32\u0E2D\u0E38\u0E1B\u0E01\u0E23\u0E13\u0E4C",
+                    "\u0E04\u0E49\u0E19\u0E2B\u0E32"}},
+
         ScriptCase{"thaiStatusBar", "th_cart.png", {0, 0, 1080, 110}, {"85%", "12:30"}},
         ScriptCase{"arabicStatusBar", "ar_cart.png", {0, 0, 1080, 110}, {"85%", "12:30"}},
         // Right to left, with a Latin row.
@@ -149,7 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\u05DE\u05E6\u05D1 \u05D8\u05D9\u05E1\u05D4", "Wi-Fi"}},
         ScriptCase{"arabic", "ar_permission.png", {0, 1300, 1080, 240},
                    {"\u0647\u0630\u0647 \u0627\u0644\u0645\u0631\u0629 \u0641\u0642\u0637",
-                    "\u0639\u062F\u0645 \u0627\u0644\u0633\u0645\u0627\u062D"}}),
+                    "\u0639\u062F\u0645 \u0627\u0644\u0633\u0645\u0627\u062D"}},
+        // Short words, read only from small glyphs; a caption on a filled button.
+        ScriptCase{"arabicShortWord", "ar_cart.png", {0, 560, 1080, 100}, {"\u0634\u0627\u064A"}},
+        ScriptCase{"arabicButton", "ar_cart.png", {0, 1150, 1080, 170}, {"\u0627\u062F\u0641\u0639 \u0627\u0644\u0622\u0646"}},
+        // Kufi: a dot the engine missed, mended against the dictionary; a short caption.
+        ScriptCase{"arabicKufi", "ar_settings.png", {0, 720, 1080, 100},
+                   {"\u0627\u0644\u0644\u063A\u0629", "\u0627\u0644\u0639\u0631\u0628\u064A\u0629"}},
+        ScriptCase{"arabicKufiButton", "ar_settings.png", {0, 1030, 1080, 120}, {"\u062A\u0639\u062F\u064A\u0644"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SearchCase {

@@ -18,6 +18,7 @@
 #include "support/FileUtil.h"
 #include "support/Text.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/MarkedScriptWords.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
 #include "vision/text/RecognizedWord.h"
@@ -237,6 +238,8 @@ struct ScriptProfile {
                                   // marks above and below the line (Thai, Arabic, Hebrew), small strokes
     double targetHeight = 36;     // glyph height the line model reads best
     double marksAbove = 0.25;     // how far above the found marks the band reaches, in glyph heights
+    double glyphHeight = 0;       // when set, every line scaled to glyphs this tall
+    bool spacedMarkedWords = false;  // Arabic: marked words set apart, each one a dictionary word
 };
 
 ScriptProfile profileOf(const std::string& languages) {
@@ -244,7 +247,7 @@ ScriptProfile profileOf(const std::string& languages) {
     if (first == "jpn" || first == "chi_sim" || first == "chi_tra" || first == "kor") return {true, false, true, 48};
     // Thai stacks a vowel and a tone mark over its letters.
     if (first == "tha") return {false, true, true, 40, 0.8};
-    if (first == "ara") return {false, true, true, 40};
+    if (first == "ara") return {false, true, true, 40, 0.25, 0, true};
     if (first == "heb") return {false, false, true, 40};
     return {};
 }
@@ -330,7 +333,8 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
     crop.placement.originY = rect.y;
     // The line model reads glyphs about 30 to 40 px tall best: small text is enlarged, and
     // large digits, which it misreads at full size, are reduced.
-    if (h < 26) crop.placement.scale = std::min(3.0, (profile.targetHeight - 2) / h);
+    if (profile.glyphHeight > 0) crop.placement.scale = profile.glyphHeight / h;
+    else if (h < 26) crop.placement.scale = std::min(3.0, (profile.targetHeight - 2) / h);
     else if (h > profile.targetHeight + 12) crop.placement.scale = profile.targetHeight / h;
     if (crop.placement.scale != 1.0) {
         PixPtr scaled(pixScale(out.get(), static_cast<l_float32>(crop.placement.scale),
@@ -569,6 +573,52 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
     return words;
 }
 
+MarkedScriptWords::Dictionary dictionaryOf(tesseract::TessBaseAPI& api) {
+    return [&api](const std::string& word) { return api.IsValidWord(word.c_str()) != 0; };
+}
+
+// Thai and Arabic lines: marks joined to their letters before junk is dropped. A line with a
+// doubtful word of these scripts (a low confidence, an Arabic word the dictionary does not know)
+// is read again at another glyph height, a line read as nothing down to small glyphs (short
+// Arabic words come back only there), and the reading worth most is kept.
+std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
+                                 const ScriptProfile& profile) {
+    const auto isWord = dictionaryOf(pass.api);
+    auto read = [&](const Crop& c) {
+        std::vector<Word> words;
+        for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
+            if (pass.recognize(c.pix.get(), mode))
+                words = dropJunk(MarkedScriptWords::withMarksAttached(readWords(pass.api, c.placement)), 0.5f);
+            if (!words.empty()) break;
+        }
+        return words;
+    };
+    auto doubtful = [&](const std::vector<Word>& words) {
+        if (words.empty()) return true;
+        if (!MarkedScriptWords::anyMarkedLetter(words)) return false;
+        return std::any_of(words.begin(), words.end(), [](const Word& w) { return w.confidence < 0.8f; }) ||
+               (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1);
+    };
+    std::vector<Word> words = read(crop);
+    if (!doubtful(words)) return words;
+    const bool nothing = words.empty();
+    double best = MarkedScriptWords::score(words, isWord);
+    const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
+    const std::array<double, 3> heights = {height > 34 ? 28.0 : 44.0, 20.0, 17.0};
+    for (std::size_t k = 0; k < (nothing ? heights.size() : 1); ++k) {
+        ScriptProfile scaled = profile;
+        scaled.glyphHeight = heights[k];
+        const auto again = prepareRegion(gray, region, scaled);
+        if (!again) continue;
+        // Only a reading of these scripts' letters: other glyphs read at other heights are noise.
+        auto reading = read(*again);
+        const double score = MarkedScriptWords::score(reading, isWord);
+        if (score > best && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = score;
+        if (!doubtful(words)) break;
+    }
+    return words;
+}
+
 // The engine's word boxes on a crop that keeps the whole band reach into its empty margin; the
 // marks found under a word give its height.
 void fitToInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
@@ -594,7 +644,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     for (auto& region : TextRegionDetector(options).detect(gray)) {
         ReadRegion r{std::move(region), std::nullopt, {}};
         r.crop = prepareRegion(gray, r.region, profile);
-        if (r.crop) r.words = readRegion(pass, r.region, *r.crop, profile.wholeBand);
+        if (r.crop)
+            r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
+                                                                   : readRegion(pass, r.region, *r.crop, profile.wholeBand);
         if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
         read.push_back(std::move(r));
     }
@@ -615,6 +667,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             std::vector<Word> label;
             for (std::size_t k : group) label.push_back(words[k]);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs);
+            if (!key && profile.markedGlyphs)
+                MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api));
             labels.push_back(std::move(label));
         }
     }

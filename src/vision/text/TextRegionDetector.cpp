@@ -217,7 +217,13 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         int tallest = 0;
         for (std::size_t j : inside) held = held.united(marks[j].box), tallest = std::max(tallest, marks[j].box.height);
         bool frame = false;
-        if ((options.compoundGlyphs || options.markedGlyphs) &&
+        // A letter holds its dots (three at most) and counters; a filled button holds a line of
+        // glyphs, each walled in by the button all around.
+        const bool holdsLine = options.markedGlyphs && inside.size() >= 4 &&
+                               std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
+                                   return enclosedOnAllSides(gray, outer, marks[j].box, threshold);
+                               });
+        if ((options.compoundGlyphs || options.markedGlyphs) && !holdsLine &&
             (tallest < 0.3 * outer.height || outer.height < 1.5 * held.height ||
              std::any_of(inside.begin(), inside.end(), [&](std::size_t j) {
                  return !enclosedOnAllSides(gray, outer, marks[j].box, threshold);

@@ -1,0 +1,260 @@
+#include "vision/text/MarkedScriptWords.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace kelvora {
+namespace {
+
+std::u32string decode(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    std::u32string out(static_cast<std::size_t>(u.countChar32()), U'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    u.toUTF32(reinterpret_cast<UChar32*>(out.data()), static_cast<int32_t>(out.size()), status);
+    return out;
+}
+
+std::string encode(const std::u32string& s) {
+    std::string out;
+    icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s.data()), static_cast<int32_t>(s.size())).toUTF8String(out);
+    return out;
+}
+
+bool onlyMarks(const std::string& s) {
+    const auto cps = decode(s);
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) {
+        return u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK;
+    });
+}
+
+// `b` joined after (or, `before`, ahead of) `a`.
+void join(RecognizedWord& a, RecognizedWord b, bool before = false) {
+    const auto na = static_cast<float>(a.symbols.size()), nb = static_cast<float>(b.symbols.size());
+    a.confidence = na + nb > 0 ? (a.confidence * na + b.confidence * nb) / (na + nb) : a.confidence;
+    a.box = a.box.united(b.box);
+    auto at = before ? a.symbols.begin() : a.symbols.end();
+    a.symbols.insert(at, std::make_move_iterator(b.symbols.begin()), std::make_move_iterator(b.symbols.end()));
+    a.text = before ? b.text + a.text : a.text + b.text;
+}
+
+bool isThai(char32_t c) { return (c >= 0x0E01 && c <= 0x0E3A) || (c >= 0x0E40 && c <= 0x0E4E); }
+bool isThaiConsonant(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
+bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
+
+// Glyphs the engine takes for one another: Thai letters that differ by a loop or a tail,
+// Arabic letters that differ only by their dots.
+const std::vector<std::u32string>& lookAlikes() {
+    static const std::vector<std::u32string> groups = {
+        U"\u0E01\u0E04", U"\u0E14\u0E15", U"\u0E1A\u0E1B", U"\u0E1C\u0E1D", U"\u0E1E\u0E1F",
+        U"\u0628\u062A\u062B\u0646\u064A", U"\u062C\u062D\u062E", U"\u062F\u0630", U"\u0631\u0632",
+        U"\u0633\u0634", U"\u0635\u0636", U"\u0637\u0638", U"\u0639\u063A", U"\u0641\u0642", U"\u0647\u0629",
+    };
+    return groups;
+}
+
+std::u32string alternativesOf(char32_t c) {
+    for (const auto& g : lookAlikes())
+        if (g.find(c) != std::u32string::npos) {
+            std::u32string others = g;
+            others.erase(others.find(c), 1);
+            return others;
+        }
+    return {};
+}
+
+// Characters of a run not inside a dictionary word of two or more characters: for a Thai run
+// at the best cut into words, for an Arabic word the whole word or nothing.
+class Coverage {
+public:
+    explicit Coverage(const MarkedScriptWords::Dictionary& isWord) : isWord_(isWord) {}
+
+    std::size_t uncovered(const std::u32string& s, bool thai) {
+        if (!thai) return known(s) ? 0 : s.size();
+        constexpr std::size_t longest = 24;
+        std::vector<std::size_t> covered(s.size() + 1, 0);
+        for (std::size_t i = 1; i <= s.size(); ++i) {
+            covered[i] = covered[i - 1];
+            for (std::size_t j = i >= longest ? i - longest : 0; j + 2 <= i; ++j)
+                if (covered[j] + (i - j) > covered[i] && known(s.substr(j, i - j))) covered[i] = covered[j] + (i - j);
+        }
+        return s.size() - covered[s.size()];
+    }
+
+private:
+    bool known(const std::u32string& word) {
+        const auto it = memo_.find(word);
+        if (it != memo_.end()) return it->second;
+        return memo_[word] = isWord_(encode(word));
+    }
+
+    const MarkedScriptWords::Dictionary& isWord_;
+    std::map<std::u32string, bool> memo_;
+};
+
+struct Place {
+    std::size_t word;
+    std::size_t symbol;
+};
+
+long overlap(const PixelRect& a, const PixelRect& b) { return a.intersected(b).area(); }
+
+// The engine sometimes reads a second consonant out of the ink of one ("ณ" as "ญณ"): a Thai
+// consonant whose box lies mostly over a glyph that another consonant of the run covers more.
+std::vector<bool> strayConsonants(const std::vector<RecognizedWord>& label, const std::vector<Place>& places,
+                                  const std::vector<PixelRect>& glyphs) {
+    auto symbol = [&](const Place& p) -> const RecognizedSymbol& { return label[p.word].symbols[p.symbol]; };
+    auto inkOf = [&](const PixelRect& box) -> std::optional<std::size_t> {
+        std::optional<std::size_t> best;
+        long most = 0;
+        for (std::size_t g = 0; g < glyphs.size(); ++g)
+            if (const long o = overlap(box, glyphs[g]); o > most) best = g, most = o;
+        return best;
+    };
+    std::vector<bool> stray(places.size(), false);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const auto& mineSymbol = symbol(places[i]);
+        const auto c = decode(mineSymbol.text);
+        const auto ink = inkOf(mineSymbol.box);
+        if (c.size() != 1 || !isThaiConsonant(c[0]) || !ink) continue;
+        const long mine = overlap(mineSymbol.box, glyphs[*ink]);
+        for (std::size_t k = 0; k < places.size() && !stray[i]; ++k) {
+            if (k == i) continue;
+            const auto& other = symbol(places[k]);
+            const auto oc = decode(other.text);
+            stray[i] = oc.size() == 1 && isThaiConsonant(oc[0]) && inkOf(other.box) == ink &&
+                       overlap(other.box, glyphs[*ink]) > mine;
+        }
+    }
+    return stray;
+}
+
+// Edits one run of single-character symbols: at most two changes, each the one that covers
+// the most characters more.
+void mendRun(std::vector<RecognizedWord>& label, const std::vector<Place>& places, const std::vector<PixelRect>& glyphs,
+             Coverage& coverage, bool thai) {
+    std::u32string run;
+    for (const auto& p : places) run += decode(label[p.word].symbols[p.symbol].text);
+    const std::vector<bool> stray = thai ? strayConsonants(label, places, glyphs) : std::vector<bool>(places.size(), false);
+    std::vector<std::optional<char32_t>> edits(places.size());  // a new character, or 0 to drop
+    for (int round = 0; round < 2; ++round) {
+        const std::size_t before = coverage.uncovered(run, thai);
+        if (before == 0) break;
+        std::size_t bestGain = 0, bestAt = 0;
+        char32_t bestChar = 0;
+        for (std::size_t i = 0, at = 0; i < places.size(); ++i) {
+            if (edits[i] && *edits[i] == 0) continue;
+            const char32_t c = run[at];
+            for (char32_t other : alternativesOf(c)) {
+                std::u32string changed = run;
+                changed[at] = other;
+                const std::size_t after = coverage.uncovered(changed, thai);
+                if (after + 2 <= before && before - after > bestGain) bestGain = before - after, bestAt = i, bestChar = other;
+            }
+            // A stray consonant goes where the run reads better without it.
+            if (stray[i]) {
+                std::u32string shorter = run;
+                shorter.erase(at, 1);
+                const std::size_t after = coverage.uncovered(shorter, thai);
+                if (after < before && before - after > bestGain) bestGain = before - after, bestAt = i, bestChar = 0;
+            }
+            ++at;
+        }
+        if (bestGain == 0) break;
+        edits[bestAt] = bestChar;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < bestAt; ++i) at += edits[i] && *edits[i] == 0 ? 0 : 1;
+        if (bestChar == 0) run.erase(at, 1);
+        else run[at] = bestChar;
+    }
+    // Dropped symbols go last to first so the places stay valid.
+    for (std::size_t i = places.size(); i-- > 0;) {
+        if (!edits[i]) continue;
+        auto& symbols = label[places[i].word].symbols;
+        if (*edits[i] == 0) symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(places[i].symbol));
+        else symbols[places[i].symbol].text = encode(std::u32string(1, *edits[i]));
+    }
+}
+
+struct Run {
+    std::vector<Place> places;
+    bool thai = false;
+};
+
+// Runs: Thai symbols across the label's words (the script sets no spaces), Arabic letters
+// within one word.
+std::vector<Run> runsOf(const std::vector<RecognizedWord>& label) {
+    std::vector<Run> runs(1);
+    for (std::size_t w = 0; w < label.size(); ++w) {
+        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
+            const auto cps = decode(label[w].symbols[s].text);
+            const bool thai = cps.size() == 1 && isThai(cps[0]), arabic = cps.size() == 1 && isArabicLetter(cps[0]);
+            if ((!thai && !arabic) || (!runs.back().places.empty() && runs.back().thai != thai)) runs.emplace_back();
+            if (!thai && !arabic) continue;
+            runs.back().places.push_back({w, s});
+            runs.back().thai = thai;
+        }
+        if (!runs.back().thai) runs.emplace_back();
+    }
+    std::erase_if(runs, [](const Run& r) { return r.places.empty(); });
+    return runs;
+}
+
+} // namespace
+
+std::vector<RecognizedWord> MarkedScriptWords::withMarksAttached(std::vector<RecognizedWord> words) {
+    std::vector<RecognizedWord> out;
+    for (auto& w : words) {
+        if (onlyMarks(w.text) && !out.empty() && out.back().line == w.line) join(out.back(), std::move(w));
+        else out.push_back(std::move(w));
+    }
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (onlyMarks(out[i].text) && out[i + 1].line == out[i].line) {
+            join(out[i + 1], std::move(out[i]), true);
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    return out;
+}
+
+void MarkedScriptWords::mendWithDictionary(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                                           const Dictionary& isWord) {
+    Coverage coverage(isWord);
+    const auto runs = runsOf(label);
+    // Last run first: dropping a symbol then leaves the places of the earlier runs as they are.
+    for (std::size_t r = runs.size(); r-- > 0;)
+        if (runs[r].places.size() >= 2) mendRun(label, runs[r].places, glyphs, coverage, runs[r].thai);
+    for (auto& w : label) {
+        w.text.clear();
+        for (const auto& s : w.symbols) w.text += s.text;
+    }
+    label.erase(std::remove_if(label.begin(), label.end(), [](const RecognizedWord& w) { return w.symbols.empty(); }),
+                label.end());
+}
+
+bool MarkedScriptWords::anyMarkedLetter(const std::vector<RecognizedWord>& words) { return !runsOf(words).empty(); }
+
+double MarkedScriptWords::knownShare(const std::vector<RecognizedWord>& words, const Dictionary& isWord) {
+    Coverage coverage(isWord);
+    std::size_t total = 0, uncovered = 0;
+    for (const auto& run : runsOf(words)) {
+        std::u32string text;
+        for (const auto& p : run.places) text += decode(words[p.word].symbols[p.symbol].text);
+        total += text.size();
+        uncovered += coverage.uncovered(text, run.thai);
+    }
+    return total == 0 ? 1.0 : 1.0 - static_cast<double>(uncovered) / static_cast<double>(total);
+}
+
+double MarkedScriptWords::score(const std::vector<RecognizedWord>& words, const Dictionary& isWord) {
+    double confidence = 0, symbols = 0;
+    for (const auto& w : words) {
+        confidence += w.confidence * static_cast<double>(w.symbols.size());
+        symbols += static_cast<double>(w.symbols.size());
+    }
+    return symbols == 0 ? 0.0 : confidence / symbols + knownShare(words, isWord);
+}
+
+} // namespace kelvora

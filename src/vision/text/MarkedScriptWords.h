@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// What the engine's words in Thai and Arabic need before they become labels: Thai lines come
+// back cut into clusters, with vowel and tone marks as words of their own, and glyphs that
+// differ by a loop or a dot are taken for one another.
+class MarkedScriptWords {
+public:
+    using Dictionary = std::function<bool(const std::string&)>;
+
+    // The words with each word made only of combining marks joined to the word before it on
+    // its line (to the word after it at the start of a line): a mark never stands alone, and
+    // on its own it reads as junk.
+    static std::vector<RecognizedWord> withMarksAttached(std::vector<RecognizedWord> words);
+
+    // Mends misread glyphs of one label against the language's dictionary: a Thai run (the
+    // label's Thai words together, as the script sets no spaces) or an Arabic word changes only
+    // where swapping a look-alike glyph (ก/ค, a dot more or less) puts at least two more
+    // characters into dictionary words, or where dropping a stray Thai consonant (one read out
+    // of the ink, `glyphs`, of another) puts more of it there. Readings that already consist of
+    // dictionary words, and names the dictionary does not know, stay as read.
+    static void mendWithDictionary(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                                   const Dictionary& isWord);
+
+    // True when `words` hold a Thai or Arabic letter.
+    static bool anyMarkedLetter(const std::vector<RecognizedWord>& words);
+
+    // The share of the Thai and Arabic letters of `words` that stand in dictionary words (1 when
+    // there are none).
+    static double knownShare(const std::vector<RecognizedWord>& words, const Dictionary& isWord);
+
+    // What a reading of one line is worth, to choose between readings at two glyph heights: its
+    // mean confidence plus its known share; nothing read is worth 0.
+    static double score(const std::vector<RecognizedWord>& words, const Dictionary& isWord);
+};
+
+} // namespace kelvora

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "vision/text/MarkedScriptWords.h"
+
+namespace kelvora {
+namespace {
+
+// A word of one symbol per code point; `boxes` one per symbol (the word's box when empty).
+RecognizedWord word(const std::string& text, int line = 0, std::vector<PixelRect> boxes = {}, float confidence = 0.9f) {
+    RecognizedWord w;
+    w.text = text;
+    w.line = line;
+    w.confidence = confidence;
+    w.box = {0, 0, 10, 10};
+    for (std::size_t i = 0, at = 0; i < text.size(); i = at) {
+        at = i + 1;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+        const PixelRect box = boxes.empty() ? w.box : boxes[w.symbols.size()];
+        w.symbols.push_back({text.substr(i, at - i), box, confidence});
+    }
+    if (!boxes.empty()) {
+        w.box = {};
+        for (const auto& b : boxes) w.box = w.box.united(b);
+    }
+    return w;
+}
+
+std::vector<std::string> texts(const std::vector<RecognizedWord>& words) {
+    std::vector<std::string> out;
+    for (const auto& w : words) out.push_back(w.text);
+    return out;
+}
+
+TEST(MarkedScriptWordsTest, JoinsMarksToTheLettersTheyStandOn) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // แผนที่: the vowel and tone mark over the last letter come back as words of their own.
+        {"marksAfterTheirLetter",
+         {word("\u0E41\u0E1C"), word("\u0E19"), word("\u0E17"), word("\u0E35"), word("\u0E48")},
+         {"\u0E41\u0E1C", "\u0E19", "\u0E17\u0E35\u0E48"}},
+        {"markOpeningTheLine", {word("\u0E49"), word("\u0E19\u0E35")}, {"\u0E49\u0E19\u0E35"}},
+        // A mark never joins a word of another line.
+        {"markOnTheNextLine", {word("\u0E19"), word("\u0E49", 1), word("\u0E01", 1)}, {"\u0E19", "\u0E49\u0E01"}},
+        {"lettersStay", {word("Wi-Fi"), word("\u0E01\u0E32\u0E41\u0E1F")}, {"Wi-Fi", "\u0E01\u0E32\u0E41\u0E1F"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(texts(MarkedScriptWords::withMarksAttached(c.words)), c.expected) << c.name;
+
+    // The joined word keeps every symbol, spans both boxes and weighs the confidences by symbols.
+    const auto joined = MarkedScriptWords::withMarksAttached(
+        {word("\u0E17", 0, {{10, 20, 12, 20}}, 0.9f), word("\u0E35\u0E48", 0, {{10, 8, 12, 10}, {12, 0, 8, 8}}, 0.6f)});
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0].symbols.size(), 3u);
+    EXPECT_EQ(joined[0].box, (PixelRect{10, 0, 12, 40}));
+    EXPECT_NEAR(joined[0].confidence, 0.7f, 1e-5);
+}
+
+// A small dictionary in the engine's forms (sara am as nikhahit and sara aa).
+bool known(const std::string& w) {
+    static const std::set<std::string> words = {
+        "\u0E23\u0E49\u0E32\u0E19", "\u0E2D\u0E32\u0E2B\u0E32\u0E23", "\u0E43\u0E01\u0E25\u0E49", "\u0E09\u0E31\u0E19",  // ร้าน อาหาร ใกล้ ฉัน
+        "\u0E02\u0E13\u0E30", "\u0E13\u0E30", "\u0E43\u0E0A\u0E49", "\u0E41\u0E2D", "\u0E41\u0E2D\u0E1A",            // ขณะ ณะ ใช้ แอ แอบ
+        "\u0E40\u0E07", "\u0E08\u0E34", "\u0E40\u0E07\u0E34\u0E19", "\u0E0A\u0E4D\u0E32", "\u0E23\u0E30",          // เง จิ เงิน ชํา ระ
+        "\u0627\u0644\u0644\u063A\u0629", "\u0634\u0627\u064A", "\u0627\u0644\u0622\u0646",                       // اللغة شاي الآن
+    };
+    return words.count(w) > 0;
+}
+
+std::string mended(std::vector<RecognizedWord> label, const std::vector<PixelRect>& glyphs = {}) {
+    MarkedScriptWords::mendWithDictionary(label, glyphs, known);
+    std::string out;
+    for (const auto& w : label) out += (out.empty() ? "" : "|") + w.text;
+    return out;
+}
+
+TEST(MarkedScriptWordsTest, MendsLookAlikeGlyphsWhereDictionaryWordsResult) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // ใคล้ → ใกล้: the run across the engine's clusters becomes dictionary words.
+        {"thaiKoKhoKwai",
+         {word("\u0E23\u0E49\u0E32\u0E19\u0E2D\u0E32\u0E2B\u0E32\u0E23"), word("\u0E43\u0E04"), word("\u0E25\u0E49\u0E09\u0E31\u0E19")},
+         "\u0E23\u0E49\u0E32\u0E19\u0E2D\u0E32\u0E2B\u0E32\u0E23|\u0E43\u0E01|\u0E25\u0E49\u0E09\u0E31\u0E19"},
+        // اللعة → اللغة: a dot more.
+        {"arabicDot", {word("\u0627\u0644\u0644\u0639\u0629")}, "\u0627\u0644\u0644\u063A\u0629"},
+        // Each Arabic word on its own; a Latin word between them stays.
+        {"arabicWords", {word("\u0634\u0627\u064A"), word("OK"), word("\u0627\u0644\u0622\u0646")},
+         "\u0634\u0627\u064A|OK|\u0627\u0644\u0622\u0646"},
+        // แอป is not in the dictionary but แอบ is: one letter more covered is not enough.
+        {"unknownLoanWord", {word("\u0E02\u0E13\u0E30\u0E43\u0E0A\u0E49\u0E41\u0E2D\u0E1B")},
+         "\u0E02\u0E13\u0E30\u0E43\u0E0A\u0E49\u0E41\u0E2D\u0E1B"},
+        // A name the dictionary does not know.
+        {"unknownName", {word("\u0E2A\u0E21\u0E0A\u0E32\u0E22")}, "\u0E2A\u0E21\u0E0A\u0E32\u0E22"},
+        {"arabicUnknown", {word("\u0641\u064A\u0644\u0648")}, "\u0641\u064A\u0644\u0648"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mended(c.label), c.expected) << c.name;
+}
+
+TEST(MarkedScriptWordsTest, DropsAConsonantReadOutOfAnotherOnesInk) {
+    // ข ญ ณ ะ: the engine read "ญ" out of the left part of the wide "ณ".
+    const std::vector<PixelRect> glyphs = {{0, 10, 18, 24}, {22, 10, 30, 24}, {56, 10, 10, 24}};
+    const std::vector<PixelRect> symbols = {{0, 10, 18, 24}, {23, 10, 10, 24}, {32, 10, 20, 24}, {56, 10, 10, 24}};
+    auto label = std::vector<RecognizedWord>{word("\u0E02\u0E0D\u0E13\u0E30", 0, symbols)};
+    MarkedScriptWords::mendWithDictionary(label, glyphs, known);
+    ASSERT_EQ(label.size(), 1u);
+    EXPECT_EQ(label[0].text, "\u0E02\u0E13\u0E30");
+    ASSERT_EQ(label[0].symbols.size(), 3u);
+    EXPECT_EQ(label[0].symbols[1].box, symbols[2]);  // the boxes stay with their letters
+
+    // Where the stray one is a word of its own, the word goes.
+    label = {word("\u0E02", 0, {symbols[0]}), word("\u0E0D", 0, {symbols[1]}), word("\u0E13\u0E30", 0, {symbols[2], symbols[3]})};
+    EXPECT_EQ(mended(label, glyphs), "\u0E02|\u0E13\u0E30");
+
+    // A consonant with ink of its own stays, though the run would read better without it.
+    const std::vector<PixelRect> own = {{0, 10, 18, 24}, {22, 10, 10, 24}, {34, 10, 18, 24}, {56, 10, 10, 24}};
+    EXPECT_EQ(mended({word("\u0E02\u0E0D\u0E13\u0E30", 0, own)}, own), "\u0E02\u0E0D\u0E13\u0E30");
+}
+
+TEST(MarkedScriptWordsTest, WeighsReadingsByConfidenceAndDictionaryWords) {
+    EXPECT_DOUBLE_EQ(MarkedScriptWords::knownShare({word("\u0634\u0627\u064A"), word("\u0641\u064A\u0644\u0648")}, known),
+                     3.0 / 7.0);
+    EXPECT_DOUBLE_EQ(MarkedScriptWords::knownShare({word("12:30")}, known), 1.0);
+    EXPECT_TRUE(MarkedScriptWords::anyMarkedLetter({word("12:30"), word("\u0E01")}));
+    EXPECT_FALSE(MarkedScriptWords::anyMarkedLetter({word("12:30"), word("OK")}));
+
+    // A known short word beats a longer unknown reading of the same line at about the same
+    // confidence; nothing read is worth nothing.
+    const double shortWord = MarkedScriptWords::score({word("\u0634\u0627\u064A", 0, {}, 0.9f)}, known);
+    const double longer = MarkedScriptWords::score({word("\u0627\u0647\u0627\u062A", 0, {}, 0.92f)}, known);
+    EXPECT_GT(shortWord, longer);
+    EXPECT_EQ(MarkedScriptWords::score({}, known), 0.0);
+}
+
+} // namespace
+} // namespace kelvora
