@@ -141,10 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\u0E02\u0E19\u0E21\u0E1B\u0E31\u0E07\u0E1B\u0E34\u0E49\u0E07", "\u0E3F0"}},
         // The baht sign the engine reads as an 8 before the amount.
         ScriptCase{"thaiPrices", "th_cart.png", {0, 540, 1080, 280}, {"\u0E3F45", "\u0E3F39.50"}},
-        // A tone mark over a stacked vowel; ก read as ค, mended against the dictionary.
-        ScriptCase{"thaiMarks", "th_permission.png", {0, 150, 1080, 270},
-                   {"\u0E41\u0E1C\u0E19\u0E17\u0E35\u0E48",
-                    "\u0E23\u0E49\u0E32\u0E19\u0E2D\u0E32\u0E2B\u0E32\u0E23\u0E43\u0E01\u0E25\u0E49\u0E09\u0E31\u0E19"}},
+        // A tone mark over a stacked vowel at the end of a caption.
+        ScriptCase{"thaiMarks", "th_permission.png", {0, 1290, 1080, 120},
+                   {"\u0E40\u0E09\u0E1E\u0E32\u0E30\u0E04\u0E23\u0E31\u0E49\u0E07\u0E19\u0E35\u0E49"}},
+        // ก read as ค, mended against the dictionary.
+        ScriptCase{"thaiLookAlike", "th_permission.png", {0, 320, 1080, 110},
+                   {"\u0E23\u0E49\u0E32\u0E19\u0E2D\u0E32\u0E2B\u0E32\u0E23\u0E43\u0E01\u0E25\u0E49\u0E09\u0E31\u0E19"}},
         // A stray consonant dropped; the amount set apart from the words before it.
         ScriptCase{"thaiAmount", "th_cart.png", {0, 1150, 1080, 170},
                    {"\u0E0A\u0E33\u0E23\u0E30\u0E40\u0E07\u0E34\u0E19 \u0E3F149.50"}},

@@ -632,6 +632,30 @@ void fitToInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
     }
 }
 
+// A Thai or Arabic mark the region finder left out of its line (a vowel under it, a tone mark
+// over it) reads as a glyph of its own ("3" for sara u): it goes into the boxes of the line's
+// words above or below it and reads as nothing itself.
+void attachStrayMarks(std::vector<ReadRegion>& read) {
+    for (auto& mark : read) {
+        if (!mark.crop || !mark.crop->singleGlyph) continue;
+        const PixelRect& m = mark.region.box;
+        for (auto& line : read) {
+            const PixelRect& l = line.region.box;
+            const double h = line.region.glyphHeight;
+            if (&line == &mark || line.words.empty() || line.region.glyphs.size() < 2 || m.height >= 0.6 * h ||
+                m.x < l.x || m.right() > l.right())
+                continue;
+            const bool below = m.y >= l.bottom() - 2 && m.y <= l.bottom() + 0.5 * h;
+            const bool above = m.bottom() <= l.y + 2 && m.bottom() >= l.y - 0.5 * h;
+            if (!below && !above) continue;
+            for (auto& w : line.words)
+                if (w.box.x < m.right() && m.x < w.box.right()) w.box = w.box.united(m);
+            mark.words.clear();
+            break;
+        }
+    }
+}
+
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     std::vector<ReadRegion> read;
     const ScriptProfile profile = profileOf(languages);
@@ -650,6 +674,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
         read.push_back(std::move(r));
     }
+    if (profile.markedGlyphs) attachStrayMarks(read);
     // Digit first inside keypads: a block that did not read as digits is read again as a key.
     std::vector<std::vector<Word>> rereads(read.size());
     for (std::size_t i = 0; i < read.size(); ++i)
