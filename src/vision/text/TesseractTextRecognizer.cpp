@@ -503,48 +503,111 @@ struct ReadRegion {
 };
 
 // A short block (a glyph or two) with at least two blocks of digits of about its size in line
-// with it, across or down: a keypad, a row of code boxes, a time picker.
-bool inKeypad(const std::vector<ReadRegion>& all, std::size_t at) {
+// with it, across or down: a keypad, a row of code boxes, a time picker. Returns the median
+// height of those digit blocks.
+std::optional<double> keypadDigitHeight(const std::vector<ReadRegion>& all, std::size_t at) {
     auto isShort = [](const TextRegion& r) { return r.glyphs.size() <= 3 && r.box.width <= 3 * r.box.height; };
     const TextRegion& r = all[at].region;
-    if (!isShort(r)) return false;
-    int digits = 0;
+    if (!isShort(r)) return std::nullopt;
+    std::vector<PixelRect> digits;
     for (std::size_t k = 0; k < all.size(); ++k) {
         const TextRegion& q = all[k].region;
         if (k == at || !isShort(q) || !allDigits(all[k].words)) continue;
         const double size = std::max(r.box.height, q.box.height);
         if (std::min(r.box.height, q.box.height) < 0.4 * size) continue;
         const double dx = std::abs(r.box.centerX() - q.box.centerX()), dy = std::abs(r.box.centerY() - q.box.centerY());
-        if ((dy < 0.5 * size || dx < 0.5 * size) && std::hypot(dx, dy) < 5 * size) ++digits;
+        if ((dy < 0.5 * size || dx < 0.5 * size) && std::hypot(dx, dy) < 5 * size) digits.push_back(q.box);
     }
-    return digits >= 2;
+    if (digits.size() < 2) return std::nullopt;
+    return LabelSplitter::medianHeight(digits);
+}
+
+// Whether a key's reading fits the height of its ink beside the keypad's digits: an asterisk
+// and a colon stand well short of the digits, a digit and the number sign as tall as they are.
+bool fitsKeyHeight(const std::string& text, int height, double digitHeight) {
+    if (text.size() != 1) return true;
+    const bool shortMark = height < 0.8 * digitHeight;
+    if (text == "*" || text == ":") return shortMark;
+    return text == "+" || !shortMark;
 }
 
 // Reads a keypad block again with only the keypad's characters allowed: thin large digits
-// otherwise come back as look-alike letters ("O", "Z") and the signs as nothing.
-std::vector<Word> readAsKeys(Pass& pass, const ReadRegion& r) {
-    pass.api.SetVariable("tessedit_char_whitelist", keypadCharacters);
-    std::vector<Word> result;
-    for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_RAW_LINE}) {
-        if (mode == tesseract::PSM_SINGLE_CHAR && !r.crop->singleGlyph) continue;
-        if (!pass.recognize(r.crop->pix.get(), mode)) continue;
-        auto words = readWords(pass.api, r.crop->placement);
-        std::string text;
-        float confidence = 1;
-        for (const auto& w : words) text += w.text, confidence = std::min(confidence, w.confidence);
-        if (!allKeypadCharacters(text) || confidence < 0.3f) continue;
+// otherwise come back as look-alike letters ("O", "Z") and the signs as nothing. Reduced for
+// the line model, a thin glyph's strokes shrink to a pixel, so the block is also read with its
+// strokes thickened twice as far, and smaller and thickened. The reading most of these agree
+// on wins, then the surest; the first reading when none fits.
+std::vector<Word> readAsKeys(Pass& pass, const ReadRegion& r, double digitHeight) {
+    struct Variant {
+        Pix* pix;
+        Placement placement;
+    };
+    const Crop& crop = *r.crop;
+    PixPtr thick(pixErodeGray(crop.pix.get(), 3, 3));
+    PixPtr thicker(pixErodeGray(crop.pix.get(), 5, 5));
+    PixPtr smaller(pixScale(crop.pix.get(), 0.75f, 0.75f));
+    PixPtr smallerThick(smaller ? pixErodeGray(smaller.get(), 3, 3) : nullptr);
+    Placement reduced = crop.placement;
+    reduced.scale *= 0.75;
+    reduced.border = static_cast<int>(std::lround(reduced.border * 0.75));
+    std::vector<Variant> variants{{crop.pix.get(), crop.placement}};
+    for (Pix* p : {thick.get(), thicker.get()})
+        if (p) variants.push_back({p, crop.placement});
+    if (smallerThick) variants.push_back({smallerThick.get(), reduced});
+
+    struct Candidate {
+        Word word;
+        int votes = 0;
+        float confidence = 0;
+    };
+    std::vector<Candidate> candidates;
+    auto vote = [&](Word w) {
+        const auto it = std::find_if(candidates.begin(), candidates.end(),
+                                     [&](const Candidate& c) { return c.word.text == w.text; });
+        if (it != candidates.end()) {
+            ++it->votes;
+            it->confidence += w.confidence;
+            return;
+        }
+        const float confidence = w.confidence;
+        candidates.push_back({std::move(w), 1, confidence});
+    };
+    auto joined = [&](const std::vector<Word>& words) {
         Word w;
-        w.text = text;
         w.box = r.region.box;
-        w.confidence = confidence;
-        for (const auto& word : words)
+        w.confidence = words.empty() ? 0.0f : 1.0f;
+        for (const auto& word : words) {
+            w.text += word.text;
+            w.confidence = std::min(w.confidence, word.confidence);
             for (const auto& sy : word.symbols) w.symbols.push_back(sy);
+        }
         if (w.symbols.size() == 1) w.symbols.front().box = r.region.box;
-        result.push_back(std::move(w));
-        break;
+        return w;
+    };
+    auto acceptable = [&](const Word& w) {
+        return allKeypadCharacters(w.text) && fitsKeyHeight(w.text, r.region.box.height, digitHeight);
+    };
+    struct Whitelist {
+        tesseract::TessBaseAPI& api;
+        explicit Whitelist(tesseract::TessBaseAPI& a) : api(a) { api.SetVariable("tessedit_char_whitelist", keypadCharacters); }
+        ~Whitelist() { api.SetVariable("tessedit_char_whitelist", ""); }
+    };
+    const Whitelist whitelist(pass.api);
+    for (const auto& v : variants) {
+        for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_RAW_LINE}) {
+            if (mode == tesseract::PSM_SINGLE_CHAR && !crop.singleGlyph) continue;
+            if (!pass.recognize(v.pix, mode)) continue;
+            Word w = joined(readWords(pass.api, v.placement));
+            if (w.text.empty()) continue;
+            if (acceptable(w)) vote(std::move(w));
+            break;
+        }
     }
-    pass.api.SetVariable("tessedit_char_whitelist", "");
-    return result;
+    const auto best = std::max_element(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.votes != b.votes ? a.votes < b.votes : a.confidence < b.confidence;
+    });
+    if (best != candidates.end()) return {best->word};
+    if (Word first = joined(r.words); acceptable(first)) return {first};
+    return {};
 }
 
 std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop, bool rawLineFallback) {
@@ -598,10 +661,16 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
         read.push_back(std::move(r));
     }
-    // Digit first inside keypads: a block that did not read as digits is read again as a key.
+    // Digit first inside keypads: a lone glyph (a thin "9" reads as "2") and a block that did
+    // not read as digits are read again as keys; a word ("OK") stays.
     std::vector<std::vector<Word>> rereads(read.size());
-    for (std::size_t i = 0; i < read.size(); ++i)
-        if (read[i].crop && !allDigits(read[i].words) && inKeypad(read, i)) rereads[i] = readAsKeys(pass, read[i]);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        std::string first;
+        for (const auto& w : read[i].words) first += w.text;
+        const bool again = text::graphemeCount(first) <= 1 || (allKeypadCharacters(first) && !allDigits(read[i].words));
+        if (read[i].crop && again)
+            if (const auto digitHeight = keypadDigitHeight(read, i)) rereads[i] = readAsKeys(pass, read[i], *digitHeight);
+    }
     std::vector<std::vector<Word>> labels;
     for (std::size_t i = 0; i < read.size(); ++i) {
         const bool key = !rereads[i].empty();
