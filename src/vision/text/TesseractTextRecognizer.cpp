@@ -60,6 +60,14 @@ bool isCurrency(const std::string& s) {
     return true;
 }
 
+// Letters, an apostrophe, letters ("That's", "I’ll").
+bool isContraction(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    for (int32_t i = 1; i + 1 < u.length(); ++i)
+        if ((u[i] == u'\'' || u[i] == u'\u2019') && u_isalpha(u[i - 1]) && u_isalpha(u[i + 1])) return true;
+    return false;
+}
+
 std::string takeText(char* raw) {
     if (!raw) return {};
     std::string s(raw);
@@ -122,6 +130,12 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
         const bool besideAmount = (i > 0 && good[i - 1] && hasDigit(words[i - 1].text)) ||
                                   (i + 1 < words.size() && good[i + 1] && hasDigit(words[i + 1].text));
         if (!good[i] && besideAmount && words[i].confidence >= minConfidence * 0.6f && isCurrency(words[i].text))
+            good[i] = true;
+    }
+    // A contraction whose curly apostrophe the engine doubts ("That’s") beside a kept word.
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool besideWord = (i > 0 && good[i - 1]) || (i + 1 < words.size() && good[i + 1]);
+        if (!good[i] && besideWord && words[i].confidence >= minConfidence * 0.5f && isContraction(words[i].text))
             good[i] = true;
     }
     // Punctuation set apart from the word it ends or opens ("密码 ?", "拍照 。").
@@ -610,6 +624,43 @@ std::vector<Word> readAsKeys(Pass& pass, const ReadRegion& r, double digitHeight
     return {};
 }
 
+std::size_t keptCharacters(const std::vector<Word>& words) {
+    std::size_t n = 0;
+    for (const auto& w : words) n += text::graphemeCount(w.text);
+    return n;
+}
+
+std::string joinedText(const std::vector<Word>& words) {
+    std::string s;
+    for (const auto& w : words) s += w.text;
+    return s;
+}
+
+// A figure the line model reads is read again as a raw line: the line model doubts an amount
+// whose sign touches its currency ("-€12.99" in a wide face) and misreads some figures with
+// confidence ("71%" as "11%"). The raw line's reading wins over a doubted one; over a sure one
+// only when a reading at one and a half times the size agrees with it. An icon the model
+// doubts stays out: the raw line must read a figure too.
+void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, std::vector<Word>& words) {
+    const bool doubted = std::any_of(all.begin(), all.end(), [](const Word& w) {
+        return w.confidence < 0.5f && hasDigit(w.text);
+    });
+    const std::string first = joinedText(words);
+    const bool figure = readsAsFigure(first) && text::graphemeCount(first) <= 16;
+    if (!doubted && !figure) return;
+    if (!pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE)) return;
+    auto raw = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+    const std::string second = joinedText(raw);
+    if (second == first || !hasDigit(second)) return;
+    if (doubted) {
+        if (keptCharacters(raw) > keptCharacters(words)) words = std::move(raw);
+        return;
+    }
+    PixPtr larger(pixScale(crop.pix.get(), 1.5f, 1.5f));
+    if (!larger || !pass.recognize(larger.get(), tesseract::PSM_SINGLE_LINE)) return;
+    if (joinedText(dropJunk(readWords(pass.api, crop.placement), 0.5f)) == second) words = std::move(raw);
+}
+
 std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop, bool rawLineFallback) {
     std::vector<Word> words;
     if (crop.singleGlyph) {
@@ -623,11 +674,16 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
             }
         }
     } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
-        words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+        const auto all = readWords(pass.api, crop.placement);
+        words = dropJunk(all, 0.5f);
         // The engine's line finder gives up on some lines of other scripts (a bold Arabic
         // title); read as a raw line they come back.
-        if (words.empty() && rawLineFallback && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
-            words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+        if (words.empty() && rawLineFallback) {
+            if (pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
+                words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+        } else {
+            rereadNumber(pass, crop, all, words);
+        }
     }
     return words;
 }
@@ -683,7 +739,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         for (const auto& group : LabelSplitter::split(boxes, 1.2)) {
             std::vector<Word> label;
             for (std::size_t k : group) label.push_back(words[k]);
-            if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs);
+            if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             labels.push_back(std::move(label));
         }
     }
@@ -713,7 +769,7 @@ std::vector<TextObservation> recognizePage(Pass& pass, Pix* gray, const std::str
                     return o.overlapOfSmaller(box) > 0.5;
                 });
                 if (repeated) continue;
-                refineReadings(label, {});
+                refineReadings(label, {}, gray);
                 labels.push_back(std::move(label));
             }
         }
