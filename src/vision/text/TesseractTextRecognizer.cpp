@@ -677,9 +677,10 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         const auto all = readWords(pass.api, crop.placement);
         words = dropJunk(all, 0.5f);
         // The engine's line finder gives up on some lines of other scripts (a bold Arabic
-        // title); read as a raw line they come back.
-        if (words.empty() && rawLineFallback) {
-            if (pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
+        // title); read as a raw line they come back. Figures of Latin and Cyrillic screens
+        // are read twice.
+        if (rawLineFallback) {
+            if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
                 words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
         } else {
             rereadNumber(pass, crop, all, words);
