@@ -17,6 +17,7 @@
 
 #include "support/FileUtil.h"
 #include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
@@ -585,6 +586,7 @@ void fitToInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     std::vector<ReadRegion> read;
     const ScriptProfile profile = profileOf(languages);
+    const bool arabic = languages.starts_with("ara");
     TextRegionDetector::Options options;
     options.compoundGlyphs = profile.compoundGlyphs;
     options.markedGlyphs = profile.markedGlyphs;
@@ -596,6 +598,13 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         r.crop = prepareRegion(gray, r.region, profile);
         if (r.crop) r.words = readRegion(pass, r.region, *r.crop, profile.wholeBand);
         if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
+        // The Arabic model reads no Arabic-Indic digits: they come from a reader of their own.
+        if (arabic && r.crop) {
+            const int pad = std::max(4, r.region.glyphHeight / 3);
+            const PixelRect& b = r.region.box;
+            const PixelRect area{b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
+            ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, area), r.words);
+        }
         read.push_back(std::move(r));
     }
     // Digit first inside keypads: a block that did not read as digits is read again as a key.
