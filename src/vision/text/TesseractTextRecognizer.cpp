@@ -17,6 +17,7 @@
 
 #include "support/FileUtil.h"
 #include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
@@ -24,6 +25,7 @@
 #include "vision/text/OcrWorker.h"
 #include "vision/text/ScreenImage.h"
 #include "vision/text/ScriptPreference.h"
+#include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/TextRegionDetector.h"
@@ -79,7 +81,7 @@ std::string takeText(char* raw) {
 struct Placement {
     int originX = 0;
     int originY = 0;
-    int border = 0;
+    double border = 0;
     double scale = 1;
 
     PixelRect toScreen(int l, int t, int r, int b) const {
@@ -352,8 +354,9 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
         if (!scaled) return std::nullopt;
         out = std::move(scaled);
     }
-    crop.placement.border = std::max(10, static_cast<int>(h * crop.placement.scale * 0.5));
-    crop.pix.reset(pixAddBorder(out.get(), crop.placement.border, 255));
+    const int border = std::max(10, static_cast<int>(h * crop.placement.scale * 0.5));
+    crop.placement.border = border;
+    crop.pix.reset(pixAddBorder(out.get(), border, 255));
     if (!crop.pix) return std::nullopt;
     std::size_t full = 0;
     for (const auto& g : region.glyphs)
@@ -661,7 +664,34 @@ void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, st
     if (joinedText(dropJunk(readWords(pass.api, crop.placement), 0.5f)) == second) words = std::move(raw);
 }
 
-std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop, bool rawLineFallback) {
+// Lines of Han, kana and Hangul that read well at one size come back empty or cut short at a
+// slightly different one: a poor reading is tried again at other sizes and the fullest kept.
+std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const Crop& crop) {
+    std::vector<Word> best;
+    double bestScore = 0;
+    for (const double factor : {1.0, 0.8, 0.6, 1.25}) {
+        Placement placement = crop.placement;
+        PixPtr scaled;
+        if (factor != 1.0) {
+            scaled.reset(pixScale(crop.pix.get(), static_cast<l_float32>(factor), static_cast<l_float32>(factor)));
+            if (!scaled) continue;
+            placement.scale *= factor;
+            placement.border *= factor;
+        }
+        if (!pass.recognize(scaled ? scaled.get() : crop.pix.get(), tesseract::PSM_SINGLE_LINE)) continue;
+        auto words = readWords(pass.api, placement);
+        ScriptReading::dropPhantomSymbols(words);
+        ScriptReading::trustSureSymbols(words);
+        words = dropJunk(std::move(words), 0.5f);
+        const double score = ScriptReading::coverage(words, region.glyphs);
+        if (score > bestScore) best = std::move(words), bestScore = score;
+        if (bestScore >= 0.9) break;
+    }
+    return best;
+}
+
+std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop, const ScriptProfile& profile) {
+    const bool rawLineFallback = profile.wholeBand;
     std::vector<Word> words;
     if (crop.singleGlyph) {
         // Single-character mode first; the word and line modes, which read some lone
@@ -673,6 +703,10 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
                 break;
             }
         }
+    } else if (profile.compoundGlyphs && region.glyphs.size() > 1) {
+        words = readCompoundLine(pass, region, crop);
+        if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
+            words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
     } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
         const auto all = readWords(pass.api, crop.placement);
         words = dropJunk(all, 0.5f);
@@ -705,17 +739,44 @@ void fitToInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     std::vector<ReadRegion> read;
     const ScriptProfile profile = profileOf(languages);
+    const bool arabic = languages.starts_with("ara");
     TextRegionDetector::Options options;
     options.compoundGlyphs = profile.compoundGlyphs;
     options.markedGlyphs = profile.markedGlyphs;
     // Hebrew's final letters reach below the line beside its tall letters and would peel off
     // as icons; every other script's lines shed the status bar's icons.
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
-    for (auto& region : TextRegionDetector(options).detect(gray)) {
+    auto regions = TextRegionDetector(options).detect(gray);
+    if (profile.compoundGlyphs) regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options);
+    // Hebrew: a line that reads without Hebrew letters (the status bar) sheds its end icons.
+    std::vector<TextRegion> peeled;
+    if (!options.peelIcons) {
+        auto peeling = options;
+        peeling.peelIcons = true;
+        peeled = TextRegionDetector(peeling).detect(gray);
+    }
+    for (auto& region : regions) {
         ReadRegion r{std::move(region), std::nullopt, {}};
         r.crop = prepareRegion(gray, r.region, profile);
-        if (r.crop) r.words = readRegion(pass, r.region, *r.crop, profile.wholeBand);
+        if (r.crop) r.words = readRegion(pass, r.region, *r.crop, profile);
+        if (auto part = peeled.empty() ? std::nullopt : ScriptReading::peeledPart(r.region, peeled)) {
+            const bool ownLetters = std::any_of(r.words.begin(), r.words.end(), [](const Word& w) {
+                return ScriptText::isRightToLeft(w.text);
+            });
+            if (!ownLetters) {
+                r.region = std::move(*part);
+                r.crop = prepareRegion(gray, r.region, profile);
+                r.words = r.crop ? readRegion(pass, r.region, *r.crop, profile) : std::vector<Word>{};
+            }
+        }
         if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
+        // The Arabic model reads no Arabic-Indic digits: they come from a reader of their own.
+        if (arabic && r.crop) {
+            const int pad = std::max(4, r.region.glyphHeight / 3);
+            const PixelRect& b = r.region.box;
+            const PixelRect area{b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
+            ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, area), r.words);
+        }
         read.push_back(std::move(r));
     }
     // Digit first inside keypads: a lone glyph (a thin "9" reads as "2") and a block that did

@@ -230,6 +230,11 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
                    onFilledShape(gray, outer, marks[inside.front()].box, threshold)) {
             frame = true;  // a badge
+        } else if (options.compoundGlyphs && inside.size() == 2 &&
+                   std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
+                       return marks[j].box.height >= 12 && onFilledShape(gray, outer, marks[j].box, threshold);
+                   })) {
+            frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs
         } else {
             // A counter is walled in by its glyph's strokes, so ink lies just around it (however
             // small it is in a bold "e"); a glyph in a code box or a key's ring stands on the same
