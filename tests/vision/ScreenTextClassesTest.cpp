@@ -79,11 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Titles, a balance and a clock of 90 to 250 px, light on black.
         ClassCase{"display", "check_display_dark.png", {0, 140, 1080, 1700}, {"display"}},
-        // Thin code digits one per box and thin keys in rings.
-        ClassCase{"keypad", "check_pin_light.png", {0, 300, 1080, 1000}, {"keypad"}},
+        // Thin code digits one per box, thin keys in rings with the dial pad's "*" and "#", and
+        // a time picker's lone ":".
+        ClassCase{"keypad", "check_pin_light.png", {0, 300, 1080, 1500}, {"keypad"}},
+        ClassCase{"keypadDark", "check_pin_dark.png", {0, 1050, 1080, 750}, {"keypad"}},
         ClassCase{"pronounAndPunctuation", "chat_dark_de.png", {0, 360, 1080, 880}, {"pronoun", "punct"}},
+        // Curly apostrophes that touch their letter ("t’s", "I’ll"), a number a space from its
+        // unit ("5 km").
+        ClassCase{"touchingApostrophes", "check_chat_light.png", {0, 360, 1080, 720}, {"pronoun", "punct"}},
         ClassCase{"numbers", "wallet_dark_de.png", {0, 300, 1080, 900}, {"number"}},
-        ClassCase{"shortCaptions", "check_tiles_light.png", {0, 340, 1080, 800}, {"short"}}),
+        // A minus touching the euro sign; a percentage beside the battery icon.
+        ClassCase{"signedAmounts", "check_numbers_es.png", {0, 280, 1080, 920}, {"number"}},
+        ClassCase{"shortCaptions", "check_tiles_light.png", {0, 340, 1080, 800}, {"short"}},
+        // "Sí" with its accent under a tile's label; "7 h" in a line beside an icon.
+        ClassCase{"accentedShortCaptions", "check_tiles_es.png", {0, 340, 1080, 800}, {"short"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 PixelRect labelBox(const std::string& file, const std::string& text) {
@@ -154,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"thaiSerif", "th_settings.png", {0, 1190, 1080, 120},
                    {"\u0E04\u0E49\u0E19\u0E2B\u0E32\u0E2D\u0E38\u0E1B\u0E01\u0E23\u0E13\u0E4C",
                     "\u0E04\u0E49\u0E19\u0E2B\u0E32"}},
-
+        // The status bar's icons beside the battery level, on right-to-left and Thai screens.
         ScriptCase{"thaiStatusBar", "th_cart.png", {0, 0, 1080, 110}, {"85%", "12:30"}},
         ScriptCase{"arabicStatusBar", "ar_cart.png", {0, 0, 1080, 110}, {"85%", "12:30"}},
         // Right to left, with a Latin row.
@@ -248,6 +257,14 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"curly apostrophe",
          {word("can", x), word("it's", {30, 0, 60, 30}, {{30, 0, 4, 30}, {36, 2, 10, 28}, {48, 0, 12, 14}, {60, 10, 14, 20}})},
          {{48, 0, 7, 11}}, "can it\u2019s"},
+        // Words 20 px apart; inside "9h." the digit and the letter stand 17 px apart (a word
+        // space) or 2 px apart (no space).
+        {"number and its unit apart",
+         {word("can", x), word("9h.", {38, 0, 56, 30}, {{38, 0, 16, 30}, {71, 0, 18, 30}, {90, 26, 4, 4}})},
+         {{38, 0, 16, 30}, {71, 0, 18, 30}, {90, 26, 4, 4}}, "can 9 h."},
+        {"number and its unit together",
+         {word("can", x), word("9h.", {38, 0, 41, 30}, {{38, 0, 16, 30}, {56, 0, 18, 30}, {75, 26, 4, 4}})},
+         {{38, 0, 16, 30}, {56, 0, 18, 30}, {75, 26, 4, 4}}, "can 9h."},
         {"straight apostrophe",
          {word("can", x), word("it's", {30, 0, 60, 30}, {{30, 0, 4, 30}, {36, 2, 10, 28}, {48, 0, 12, 14}, {60, 10, 14, 20}})},
          {{49, 0, 4, 11}}, "can it's"},

@@ -1,9 +1,12 @@
 #include "vision/text/ReadingRefinement.h"
 
+#include <leptonica/allheaders.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -62,14 +65,212 @@ std::optional<PixelRect> smallMarkOver(const PixelRect& box, const std::vector<P
     return best;
 }
 
+// The ink of the screenshot in a small window: pixels nearer the window's most distant grey
+// than its background (the median of its edge), whatever the polarity.
+class InkWindow {
+public:
+    InkWindow(Pix* gray, const PixelRect& window) {
+        if (!gray) return;
+        rect_ = window.intersected({0, 0, pixGetWidth(gray), pixGetHeight(gray)});
+        if (rect_.width < 3 || rect_.height < 3) return;
+        const l_uint32* data = pixGetData(gray);
+        const int wpl = pixGetWpl(gray);
+        std::vector<int> px(static_cast<std::size_t>(rect_.area())), edge;
+        for (int y = 0; y < rect_.height; ++y)
+            for (int x = 0; x < rect_.width; ++x) {
+                const int v = static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(rect_.y + y) * wpl, rect_.x + x));
+                px[static_cast<std::size_t>(y * rect_.width + x)] = v;
+                if (x == 0 || y == 0 || x == rect_.width - 1 || y == rect_.height - 1) edge.push_back(v);
+            }
+        std::nth_element(edge.begin(), edge.begin() + static_cast<std::ptrdiff_t>(edge.size() / 2), edge.end());
+        const int background = edge[edge.size() / 2];
+        int contrast = 0;
+        for (int v : px) contrast = std::max(contrast, std::abs(v - background));
+        if (contrast < 40) return;
+        ink_.resize(px.size());
+        for (std::size_t k = 0; k < px.size(); ++k) ink_[k] = 2 * std::abs(px[k] - background) >= contrast;
+    }
+
+    bool ink(int x, int y) const {
+        if (ink_.empty() || x < rect_.x || y < rect_.y || x >= rect_.right() || y >= rect_.bottom()) return false;
+        return ink_[static_cast<std::size_t>((y - rect_.y) * rect_.width + (x - rect_.x))];
+    }
+    bool rowHasInk(int y) const {
+        for (int x = rect_.x; x < rect_.right(); ++x)
+            if (ink(x, y)) return true;
+        return false;
+    }
+    // The marks (ink connected 8 ways) of the window, as points, in the order their first
+    // pixel comes row by row.
+    std::vector<std::vector<std::pair<int, int>>> marks() const {
+        std::vector<std::vector<std::pair<int, int>>> all;
+        std::vector<bool> seen(ink_.size(), false);
+        for (int y0 = rect_.y; y0 < rect_.bottom(); ++y0)
+            for (int x0 = rect_.x; x0 < rect_.right(); ++x0) {
+                if (!ink(x0, y0) || seen[index(x0, y0)]) continue;
+                std::vector<std::pair<int, int>> points{{x0, y0}};
+                seen[index(x0, y0)] = true;
+                for (std::size_t k = 0; k < points.size(); ++k) {
+                    const auto [px, py] = points[k];
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (ink(px + dx, py + dy) && !seen[index(px + dx, py + dy)]) {
+                                seen[index(px + dx, py + dy)] = true;
+                                points.emplace_back(px + dx, py + dy);
+                            }
+                }
+                all.push_back(std::move(points));
+            }
+        return all;
+    }
+    const PixelRect& rect() const { return rect_; }
+    bool empty() const { return ink_.empty(); }
+
+private:
+    std::size_t index(int x, int y) const { return static_cast<std::size_t>((y - rect_.y) * rect_.width + (x - rect_.x)); }
+
+    PixelRect rect_;
+    std::vector<bool> ink_;
+};
+
+// A small mark's slant: how far the middle of its top quarter stands right of the middle of
+// its bottom quarter, in pixels. A curly apostrophe (’) and an acute accent lean right, a grave
+// accent left; a dot, a straight apostrophe or a wedge stand upright.
+struct SmallMark {
+    PixelRect box;
+    double lean = 0;
+};
+
+SmallMark smallMarkOf(const std::vector<std::pair<int, int>>& points) {
+    SmallMark m;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (const auto& [x, y] : points)
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    m.box = {left, top, right - left, bottom - top};
+    const int quarter = std::max(1, m.box.height / 4);
+    auto middle = [&](int y0, int y1) {
+        double sum = 0;
+        int n = 0;
+        for (const auto& [x, y] : points)
+            if (y >= y0 && y < y1) sum += x, ++n;
+        return n > 0 ? sum / n : 0.0;
+    };
+    m.lean = middle(top, top + quarter) - middle(bottom - quarter, bottom);
+    return m;
+}
+
+// The mark of `window` that starts in its top quarter and ends above its bottom, clear of its
+// sides (an apostrophe or an accent above letters that reach through the window): the
+// leftmost, or the one nearest column `nearX`.
+std::optional<SmallMark> markAbove(Pix* gray, const PixelRect& window, std::optional<int> nearX = std::nullopt) {
+    const InkWindow ink(gray, window);
+    std::optional<SmallMark> best;
+    for (const auto& points : ink.marks()) {
+        const SmallMark m = smallMarkOf(points);
+        const PixelRect& r = ink.rect();
+        // Cut by the window's bottom or sides, it is part of a larger mark.
+        if (m.box.height < 3 || m.box.bottom() >= r.bottom() || m.box.x <= r.x || m.box.right() >= r.right() ||
+            m.box.y > r.y + r.height / 4)
+            continue;
+        const bool better = !best || (nearX ? std::abs(m.box.centerX() - *nearX) < std::abs(best->box.centerX() - *nearX)
+                                            : m.box.x < best->box.x);
+        if (better) best = m;
+    }
+    return best;
+}
+
+bool leans(const SmallMark& m, int direction) { return direction * m.lean >= std::max(1.5, 0.15 * m.box.height); }
+
+// The stem of an accented i ends at the gap under its accent: as tall as the capitals for "Í",
+// about the x-height for "í". Heights in ink rows of the screenshot.
+std::optional<int> inkHeight(Pix* gray, const PixelRect& box, bool belowGap) {
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return std::nullopt;
+    const PixelRect& r = ink.rect();
+    int bottom = r.bottom() - 1;
+    while (bottom >= r.y && !ink.rowHasInk(bottom)) --bottom;
+    int top = bottom;
+    if (belowGap) {
+        while (top > r.y && ink.rowHasInk(top - 1)) --top;
+    } else {
+        for (int y = r.y; y <= bottom; ++y)
+            if (ink.rowHasInk(y)) {
+                top = y;
+                break;
+            }
+    }
+    return bottom >= top ? std::optional<int>(bottom - top + 1) : std::nullopt;
+}
+
+std::string lowerAccentedI(const std::string& s) {
+    if (s == "\u00cd") return "\u00ed";
+    if (s == "\u00cc") return "\u00ec";
+    if (s == "\u00ce") return "\u00ee";
+    if (s == "\u00cf") return "\u00ef";
+    return {};
+}
+
+bool isUpperOrDigit(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    return u.length() > 0 && (u_isupper(u.char32At(0)) || u_isdigit(u.char32At(0)));
+}
+
+bool isAsciiDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
+
 void rejoin(RecognizedWord& w) {
     w.text.clear();
     for (const auto& s : w.symbols) w.text += s.text;
 }
 
+// An "Í" after other letters whose stem stands clearly shorter than the word's capitals is a
+// lower-case "í" ("Sí", "aquí").
+void lowerShortAccentedI(RecognizedWord& w, const std::vector<PixelRect>& glyphs, Pix* gray) {
+    if (!gray) return;
+    for (std::size_t i = 1; i < w.symbols.size(); ++i) {
+        const std::string lower = lowerAccentedI(w.symbols[i].text);
+        if (lower.empty()) continue;
+        std::optional<int> capitals;
+        for (std::size_t k = 0; k < w.symbols.size(); ++k)
+            if (k != i && isUpperOrDigit(w.symbols[k].text) && lowerAccentedI(w.symbols[k].text).empty())
+                if (const auto h = inkHeight(gray, inkOf(w.symbols[k].box, glyphs), false)) capitals = std::max(capitals.value_or(0), *h);
+        const auto stem = inkHeight(gray, inkOf(w.symbols[i].box, glyphs), true);
+        if (capitals && stem && *stem < 0.85 * *capitals) w.symbols[i].text = lower;
+    }
+}
+
+// The engine runs a number into its unit ("9h.") where the screen leaves a word space ("9 h."):
+// a digit and a letter set as far apart as the label's words are cut into two words.
+void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, double xHeight) {
+    int wordGap = INT_MAX;
+    for (std::size_t k = 1; k < words.size(); ++k)
+        wordGap = std::min(wordGap, words[k].box.x - words[k - 1].box.right());
+    const double limit = std::max(0.5 * xHeight, wordGap == INT_MAX ? 0.0 : 0.8 * wordGap);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        auto& symbols = words[k].symbols;
+        for (std::size_t i = 1; i < symbols.size(); ++i) {
+            if (!isAsciiDigit(symbols[i - 1].text) || !hasLetter(symbols[i].text)) continue;
+            const PixelRect left = inkOf(symbols[i - 1].box, glyphs), right = inkOf(symbols[i].box, glyphs);
+            if (left == right || right.x - left.right() < limit) continue;
+            RecognizedWord tail = words[k];
+            tail.symbols.assign(symbols.begin() + static_cast<std::ptrdiff_t>(i), symbols.end());
+            symbols.resize(i);
+            auto fit = [](RecognizedWord& w) {
+                PixelRect box;
+                for (const auto& s : w.symbols) box = box.united(s.box);
+                w.box = box;
+                rejoin(w);
+            };
+            fit(words[k]);
+            fit(tail);
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(tail));
+            break;
+        }
+    }
+}
+
 } // namespace
 
-void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     const bool prose = std::count_if(words.begin(), words.end(), [](const RecognizedWord& w) { return hasLetter(w.text); }) >= 2;
     const auto xHeight = xHeightOf(words);
     for (auto& w : words) {
@@ -78,7 +279,7 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             std::all_of(w.symbols.begin() + 1, w.symbols.end(), [](const RecognizedSymbol& s) {
                 return hasLetter(s.text) || s.text == "'" || s.text == "\u2019";
             }))
-            w.symbols.front().text = "I";
+            w.symbols.front().text.assign(1, 'I');
         // A dash standing between words: its length tells a hyphen from an en or em dash.
         if (w.symbols.size() == 1 && isDash(w.symbols.front().text) && xHeight && words.size() > 1) {
             const double length = inkOf(w.symbols.front().box, glyphs).width / *xHeight;
@@ -93,6 +294,22 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
                     mark && mark->width >= 0.55 * mark->height)
                     s.text = "\u2019";
             }
+            // An apostrophe that touches its letter ("t’", "I’") is no mark of its own: its
+            // shape is read from the screenshot, above the letters beside it.
+            if (s.text == "'" && gray && i > 0) {
+                const int left = w.symbols[i - 1].box.centerX();
+                const int right = i + 1 < w.symbols.size() ? w.symbols[i + 1].box.right() : s.box.right() + 4;
+                const int band = static_cast<int>(std::lround(0.7 * w.box.height));
+                if (const auto mark = markAbove(gray, {left, w.box.y - 3, right - left, band + 3}); mark && leans(*mark, 1))
+                    s.text = "\u2019";
+            }
+            // The engine reads an accented i as a plain one; the accent's slant shows it.
+            if (s.text == "i" && gray) {
+                const int top = w.box.y - 3;
+                const PixelRect window{s.box.x - 4, top, s.box.width + 8, (s.box.bottom() - top) / 2};
+                if (const auto mark = markAbove(gray, window, s.box.centerX()); mark && mark->box.width >= 3)
+                    s.text = leans(*mark, 1) ? "\u00ed" : leans(*mark, -1) ? "\u00ec" : s.text;
+            }
             if (s.text == "\u00a7" && i + 1 < w.symbols.size() && startsWithDigit(w.symbols[i + 1].text)) s.text = "$";
         }
         // Three full stops ending a word are the ellipsis that screens draw.
@@ -104,8 +321,14 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             w.symbols.resize(n - 3);
             w.symbols.push_back(std::move(ellipsis));
         }
+        lowerShortAccentedI(w, glyphs, gray);
         rejoin(w);
     }
+    if (xHeight) splitNumberFromUnit(words, glyphs, *xHeight);
+}
+
+bool readsAsFigure(const std::string& reading) {
+    return std::any_of(reading.begin(), reading.end(), [](char c) { return c >= '0' && c <= '9'; }) && !hasLetter(reading);
 }
 
 } // namespace kelvora

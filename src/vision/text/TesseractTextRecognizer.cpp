@@ -17,6 +17,7 @@
 
 #include "support/FileUtil.h"
 #include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/PixPtr.h"
@@ -25,6 +26,7 @@
 #include "vision/text/OcrWorker.h"
 #include "vision/text/ScreenImage.h"
 #include "vision/text/ScriptPreference.h"
+#include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/TextRegionDetector.h"
@@ -61,6 +63,14 @@ bool isCurrency(const std::string& s) {
     return true;
 }
 
+// Letters, an apostrophe, letters ("That's", "I’ll").
+bool isContraction(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    for (int32_t i = 1; i + 1 < u.length(); ++i)
+        if ((u[i] == u'\'' || u[i] == u'\u2019') && u_isalpha(u[i - 1]) && u_isalpha(u[i + 1])) return true;
+    return false;
+}
+
 std::string takeText(char* raw) {
     if (!raw) return {};
     std::string s(raw);
@@ -72,7 +82,7 @@ std::string takeText(char* raw) {
 struct Placement {
     int originX = 0;
     int originY = 0;
-    int border = 0;
+    double border = 0;
     double scale = 1;
 
     PixelRect toScreen(int l, int t, int r, int b) const {
@@ -123,6 +133,12 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
         const bool besideAmount = (i > 0 && good[i - 1] && hasDigit(words[i - 1].text)) ||
                                   (i + 1 < words.size() && good[i + 1] && hasDigit(words[i + 1].text));
         if (!good[i] && besideAmount && words[i].confidence >= minConfidence * 0.6f && isCurrency(words[i].text))
+            good[i] = true;
+    }
+    // A contraction whose curly apostrophe the engine doubts ("That’s") beside a kept word.
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool besideWord = (i > 0 && good[i - 1]) || (i + 1 < words.size() && good[i + 1]);
+        if (!good[i] && besideWord && words[i].confidence >= minConfidence * 0.5f && isContraction(words[i].text))
             good[i] = true;
     }
     // Punctuation set apart from the word it ends or opens ("密码 ?", "拍照 。").
@@ -342,8 +358,9 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
         if (!scaled) return std::nullopt;
         out = std::move(scaled);
     }
-    crop.placement.border = std::max(10, static_cast<int>(h * crop.placement.scale * 0.5));
-    crop.pix.reset(pixAddBorder(out.get(), crop.placement.border, 255));
+    const int border = std::max(10, static_cast<int>(h * crop.placement.scale * 0.5));
+    crop.placement.border = border;
+    crop.pix.reset(pixAddBorder(out.get(), border, 255));
     if (!crop.pix) return std::nullopt;
     std::size_t full = 0;
     for (const auto& g : region.glyphs)
@@ -507,51 +524,178 @@ struct ReadRegion {
 };
 
 // A short block (a glyph or two) with at least two blocks of digits of about its size in line
-// with it, across or down: a keypad, a row of code boxes, a time picker.
-bool inKeypad(const std::vector<ReadRegion>& all, std::size_t at) {
+// with it, across or down: a keypad, a row of code boxes, a time picker. Returns the median
+// height of those digit blocks.
+std::optional<double> keypadDigitHeight(const std::vector<ReadRegion>& all, std::size_t at) {
     auto isShort = [](const TextRegion& r) { return r.glyphs.size() <= 3 && r.box.width <= 3 * r.box.height; };
     const TextRegion& r = all[at].region;
-    if (!isShort(r)) return false;
-    int digits = 0;
+    if (!isShort(r)) return std::nullopt;
+    std::vector<PixelRect> digits;
     for (std::size_t k = 0; k < all.size(); ++k) {
         const TextRegion& q = all[k].region;
         if (k == at || !isShort(q) || !allDigits(all[k].words)) continue;
         const double size = std::max(r.box.height, q.box.height);
         if (std::min(r.box.height, q.box.height) < 0.4 * size) continue;
         const double dx = std::abs(r.box.centerX() - q.box.centerX()), dy = std::abs(r.box.centerY() - q.box.centerY());
-        if ((dy < 0.5 * size || dx < 0.5 * size) && std::hypot(dx, dy) < 5 * size) ++digits;
+        if ((dy < 0.5 * size || dx < 0.5 * size) && std::hypot(dx, dy) < 5 * size) digits.push_back(q.box);
     }
-    return digits >= 2;
+    if (digits.size() < 2) return std::nullopt;
+    return LabelSplitter::medianHeight(digits);
+}
+
+// Whether a key's reading fits the height of its ink beside the keypad's digits: an asterisk
+// and a colon stand well short of the digits, a digit and the number sign as tall as they are.
+bool fitsKeyHeight(const std::string& text, int height, double digitHeight) {
+    if (text.size() != 1) return true;
+    const bool shortMark = height < 0.8 * digitHeight;
+    if (text == "*" || text == ":") return shortMark;
+    return text == "+" || !shortMark;
 }
 
 // Reads a keypad block again with only the keypad's characters allowed: thin large digits
-// otherwise come back as look-alike letters ("O", "Z") and the signs as nothing.
-std::vector<Word> readAsKeys(Pass& pass, const ReadRegion& r) {
-    pass.api.SetVariable("tessedit_char_whitelist", keypadCharacters);
-    std::vector<Word> result;
-    for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_RAW_LINE}) {
-        if (mode == tesseract::PSM_SINGLE_CHAR && !r.crop->singleGlyph) continue;
-        if (!pass.recognize(r.crop->pix.get(), mode)) continue;
-        auto words = readWords(pass.api, r.crop->placement);
-        std::string text;
-        float confidence = 1;
-        for (const auto& w : words) text += w.text, confidence = std::min(confidence, w.confidence);
-        if (!allKeypadCharacters(text) || confidence < 0.3f) continue;
+// otherwise come back as look-alike letters ("O", "Z") and the signs as nothing. Reduced for
+// the line model, a thin glyph's strokes shrink to a pixel, so the block is also read with its
+// strokes thickened twice as far, and smaller and thickened. The reading most of these agree
+// on wins, then the surest; the first reading when none fits.
+std::vector<Word> readAsKeys(Pass& pass, const ReadRegion& r, double digitHeight) {
+    struct Variant {
+        Pix* pix;
+        Placement placement;
+    };
+    const Crop& crop = *r.crop;
+    PixPtr thick(pixErodeGray(crop.pix.get(), 3, 3));
+    PixPtr thicker(pixErodeGray(crop.pix.get(), 5, 5));
+    PixPtr smaller(pixScale(crop.pix.get(), 0.75f, 0.75f));
+    PixPtr smallerThick(smaller ? pixErodeGray(smaller.get(), 3, 3) : nullptr);
+    Placement reduced = crop.placement;
+    reduced.scale *= 0.75;
+    reduced.border = static_cast<int>(std::lround(reduced.border * 0.75));
+    std::vector<Variant> variants{{crop.pix.get(), crop.placement}};
+    for (Pix* p : {thick.get(), thicker.get()})
+        if (p) variants.push_back({p, crop.placement});
+    if (smallerThick) variants.push_back({smallerThick.get(), reduced});
+
+    struct Candidate {
+        Word word;
+        int votes = 0;
+        float confidence = 0;
+    };
+    std::vector<Candidate> candidates;
+    auto vote = [&](Word w) {
+        const auto it = std::find_if(candidates.begin(), candidates.end(),
+                                     [&](const Candidate& c) { return c.word.text == w.text; });
+        if (it != candidates.end()) {
+            ++it->votes;
+            it->confidence += w.confidence;
+            return;
+        }
+        const float confidence = w.confidence;
+        candidates.push_back({std::move(w), 1, confidence});
+    };
+    auto joined = [&](const std::vector<Word>& words) {
         Word w;
-        w.text = text;
         w.box = r.region.box;
-        w.confidence = confidence;
-        for (const auto& word : words)
+        w.confidence = words.empty() ? 0.0f : 1.0f;
+        for (const auto& word : words) {
+            w.text += word.text;
+            w.confidence = std::min(w.confidence, word.confidence);
             for (const auto& sy : word.symbols) w.symbols.push_back(sy);
+        }
         if (w.symbols.size() == 1) w.symbols.front().box = r.region.box;
-        result.push_back(std::move(w));
-        break;
+        return w;
+    };
+    auto acceptable = [&](const Word& w) {
+        return allKeypadCharacters(w.text) && fitsKeyHeight(w.text, r.region.box.height, digitHeight);
+    };
+    struct Whitelist {
+        tesseract::TessBaseAPI& api;
+        explicit Whitelist(tesseract::TessBaseAPI& a) : api(a) { api.SetVariable("tessedit_char_whitelist", keypadCharacters); }
+        ~Whitelist() { api.SetVariable("tessedit_char_whitelist", ""); }
+    };
+    const Whitelist whitelist(pass.api);
+    for (const auto& v : variants) {
+        for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_RAW_LINE}) {
+            if (mode == tesseract::PSM_SINGLE_CHAR && !crop.singleGlyph) continue;
+            if (!pass.recognize(v.pix, mode)) continue;
+            Word w = joined(readWords(pass.api, v.placement));
+            if (w.text.empty()) continue;
+            if (acceptable(w)) vote(std::move(w));
+            break;
+        }
     }
-    pass.api.SetVariable("tessedit_char_whitelist", "");
-    return result;
+    const auto best = std::max_element(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.votes != b.votes ? a.votes < b.votes : a.confidence < b.confidence;
+    });
+    if (best != candidates.end()) return {best->word};
+    if (Word first = joined(r.words); acceptable(first)) return {first};
+    return {};
 }
 
-std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop, bool rawLineFallback) {
+std::size_t keptCharacters(const std::vector<Word>& words) {
+    std::size_t n = 0;
+    for (const auto& w : words) n += text::graphemeCount(w.text);
+    return n;
+}
+
+std::string joinedText(const std::vector<Word>& words) {
+    std::string s;
+    for (const auto& w : words) s += w.text;
+    return s;
+}
+
+// A figure the line model reads is read again as a raw line: the line model doubts an amount
+// whose sign touches its currency ("-€12.99" in a wide face) and misreads some figures with
+// confidence ("71%" as "11%"). The raw line's reading wins over a doubted one; over a sure one
+// only when a reading at one and a half times the size agrees with it. An icon the model
+// doubts stays out: the raw line must read a figure too.
+void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, std::vector<Word>& words) {
+    const bool doubted = std::any_of(all.begin(), all.end(), [](const Word& w) {
+        return w.confidence < 0.5f && hasDigit(w.text);
+    });
+    const std::string first = joinedText(words);
+    const bool figure = readsAsFigure(first) && text::graphemeCount(first) <= 16;
+    if (!doubted && !figure) return;
+    if (!pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE)) return;
+    auto raw = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+    const std::string second = joinedText(raw);
+    if (second == first || !hasDigit(second)) return;
+    if (doubted) {
+        if (keptCharacters(raw) > keptCharacters(words)) words = std::move(raw);
+        return;
+    }
+    PixPtr larger(pixScale(crop.pix.get(), 1.5f, 1.5f));
+    if (!larger || !pass.recognize(larger.get(), tesseract::PSM_SINGLE_LINE)) return;
+    if (joinedText(dropJunk(readWords(pass.api, crop.placement), 0.5f)) == second) words = std::move(raw);
+}
+
+// Lines of Han, kana and Hangul that read well at one size come back empty or cut short at a
+// slightly different one: a poor reading is tried again at other sizes and the fullest kept.
+std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const Crop& crop) {
+    std::vector<Word> best;
+    double bestScore = 0;
+    for (const double factor : {1.0, 0.8, 0.6, 1.25}) {
+        Placement placement = crop.placement;
+        PixPtr scaled;
+        if (factor != 1.0) {
+            scaled.reset(pixScale(crop.pix.get(), static_cast<l_float32>(factor), static_cast<l_float32>(factor)));
+            if (!scaled) continue;
+            placement.scale *= factor;
+            placement.border *= factor;
+        }
+        if (!pass.recognize(scaled ? scaled.get() : crop.pix.get(), tesseract::PSM_SINGLE_LINE)) continue;
+        auto words = readWords(pass.api, placement);
+        ScriptReading::dropPhantomSymbols(words);
+        ScriptReading::trustSureSymbols(words);
+        words = dropJunk(std::move(words), 0.5f);
+        const double score = ScriptReading::coverage(words, region.glyphs);
+        if (score > bestScore) best = std::move(words), bestScore = score;
+        if (bestScore >= 0.9) break;
+    }
+    return best;
+}
+
+std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop, const ScriptProfile& profile) {
+    const bool rawLineFallback = profile.wholeBand;
     std::vector<Word> words;
     if (crop.singleGlyph) {
         // Single-character mode first; the word and line modes, which read some lone
@@ -563,12 +707,22 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
                 break;
             }
         }
-    } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
-        words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
-        // The engine's line finder gives up on some lines of other scripts (a bold Arabic
-        // title); read as a raw line they come back.
-        if (words.empty() && rawLineFallback && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
+    } else if (profile.compoundGlyphs && region.glyphs.size() > 1) {
+        words = readCompoundLine(pass, region, crop);
+        if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
             words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+    } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
+        const auto all = readWords(pass.api, crop.placement);
+        words = dropJunk(all, 0.5f);
+        // The engine's line finder gives up on some lines of other scripts (a bold Arabic
+        // title); read as a raw line they come back. Figures of Latin and Cyrillic screens
+        // are read twice.
+        if (rawLineFallback) {
+            if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
+                words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+        } else {
+            rereadNumber(pass, crop, all, words);
+        }
     }
     return words;
 }
@@ -659,26 +813,59 @@ void attachStrayMarks(std::vector<ReadRegion>& read) {
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     std::vector<ReadRegion> read;
     const ScriptProfile profile = profileOf(languages);
+    const bool arabic = languages.starts_with("ara");
     TextRegionDetector::Options options;
     options.compoundGlyphs = profile.compoundGlyphs;
     options.markedGlyphs = profile.markedGlyphs;
     // Hebrew's final letters reach below the line beside its tall letters and would peel off
     // as icons; every other script's lines shed the status bar's icons.
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
-    for (auto& region : TextRegionDetector(options).detect(gray)) {
+    auto regions = TextRegionDetector(options).detect(gray);
+    if (profile.compoundGlyphs) regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options);
+    // Hebrew: a line that reads without Hebrew letters (the status bar) sheds its end icons.
+    std::vector<TextRegion> peeled;
+    if (!options.peelIcons) {
+        auto peeling = options;
+        peeling.peelIcons = true;
+        peeled = TextRegionDetector(peeling).detect(gray);
+    }
+    for (auto& region : regions) {
         ReadRegion r{std::move(region), std::nullopt, {}};
         r.crop = prepareRegion(gray, r.region, profile);
         if (r.crop)
             r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
-                                                                   : readRegion(pass, r.region, *r.crop, profile.wholeBand);
+                                                                   : readRegion(pass, r.region, *r.crop, profile);
+        if (auto part = peeled.empty() ? std::nullopt : ScriptReading::peeledPart(r.region, peeled)) {
+            const bool ownLetters = std::any_of(r.words.begin(), r.words.end(), [](const Word& w) {
+                return ScriptText::isRightToLeft(w.text);
+            });
+            if (!ownLetters) {
+                r.region = std::move(*part);
+                r.crop = prepareRegion(gray, r.region, profile);
+                r.words = r.crop ? readRegion(pass, r.region, *r.crop, profile) : std::vector<Word>{};
+            }
+        }
         if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
+        // The Arabic model reads no Arabic-Indic digits: they come from a reader of their own.
+        if (arabic && r.crop) {
+            const int pad = std::max(4, r.region.glyphHeight / 3);
+            const PixelRect& b = r.region.box;
+            const PixelRect area{b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
+            ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, area), r.words);
+        }
         read.push_back(std::move(r));
     }
     if (profile.markedGlyphs) attachStrayMarks(read);
-    // Digit first inside keypads: a block that did not read as digits is read again as a key.
+    // Digit first inside keypads: a lone glyph (a thin "9" reads as "2") and a block that did
+    // not read as digits are read again as keys; a word ("OK") stays.
     std::vector<std::vector<Word>> rereads(read.size());
-    for (std::size_t i = 0; i < read.size(); ++i)
-        if (read[i].crop && !allDigits(read[i].words) && inKeypad(read, i)) rereads[i] = readAsKeys(pass, read[i]);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        std::string first;
+        for (const auto& w : read[i].words) first += w.text;
+        const bool again = text::graphemeCount(first) <= 1 || (allKeypadCharacters(first) && !allDigits(read[i].words));
+        if (read[i].crop && again)
+            if (const auto digitHeight = keypadDigitHeight(read, i)) rereads[i] = readAsKeys(pass, read[i], *digitHeight);
+    }
     std::vector<std::vector<Word>> labels;
     for (std::size_t i = 0; i < read.size(); ++i) {
         const bool key = !rereads[i].empty();
@@ -691,7 +878,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         for (const auto& group : LabelSplitter::split(boxes, 1.2)) {
             std::vector<Word> label;
             for (std::size_t k : group) label.push_back(words[k]);
-            if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs);
+            if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api));
             labels.push_back(std::move(label));
@@ -723,7 +910,7 @@ std::vector<TextObservation> recognizePage(Pass& pass, Pix* gray, const std::str
                     return o.overlapOfSmaller(box) > 0.5;
                 });
                 if (repeated) continue;
-                refineReadings(label, {});
+                refineReadings(label, {}, gray);
                 labels.push_back(std::move(label));
             }
         }

@@ -236,6 +236,11 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
                    onFilledShape(gray, outer, marks[inside.front()].box, threshold)) {
             frame = true;  // a badge
+        } else if (options.compoundGlyphs && inside.size() == 2 &&
+                   std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
+                       return marks[j].box.height >= 12 && onFilledShape(gray, outer, marks[j].box, threshold);
+                   })) {
+            frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs
         } else {
             // A counter is walled in by its glyph's strokes, so ink lies just around it (however
             // small it is in a bold "e"); a glyph in a code box or a key's ring stands on the same
@@ -312,6 +317,50 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
     for (std::size_t i = 0; i < marks.size(); ++i)
         if (!solid[i] || isDot(i) || isBar(i)) kept.push_back(marks[i]);
     marks = std::move(kept);
+}
+
+// A colon standing alone (a time picker's, between its hours and minutes) is two dots one over
+// the other, which no line chains together: twin dots stacked a few dot heights apart beside a
+// glyph whose height spans them both become one region.
+void joinColons(std::vector<TextRegion>& regions) {
+    auto dot = [](const TextRegion& r) {
+        const PixelRect& d = r.box;
+        return r.glyphs.size() == 1 && d.width <= 1.6 * d.height && d.height <= 1.6 * d.width;
+    };
+    std::vector<bool> gone(regions.size(), false);
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const PixelRect a = regions[i].box;
+        if (gone[i] || !dot(regions[i])) continue;
+        for (std::size_t j = 0; j < regions.size(); ++j) {
+            const PixelRect& b = regions[j].box;
+            if (j == i || gone[j] || b.y <= a.bottom() || !dot(regions[j])) continue;
+            const int gap = b.y - a.bottom();
+            if (std::abs(a.height - b.height) > 0.25 * a.height + 1 || std::abs(a.width - b.width) > 0.25 * a.width + 1 ||
+                std::abs(a.centerX() - b.centerX()) > 0.3 * a.width + 1 || gap < a.height || gap > 6 * a.height)
+                continue;
+            const PixelRect colon = a.united(b);
+            auto other = [&](std::size_t k) { return k != i && k != j; };
+            bool beside = false, between = false;
+            for (std::size_t k = 0; k < regions.size(); ++k) {
+                if (!other(k)) continue;
+                const PixelRect& g = regions[k].box;
+                const int apart = std::max(g.x - colon.right(), colon.x - g.right());
+                beside = beside || (g.height >= colon.height && g.height <= 2.5 * colon.height && apart >= 0 &&
+                                    apart <= 1.5 * g.height && g.y <= colon.y && g.bottom() >= colon.bottom());
+                between = between || (g.y >= a.bottom() && g.bottom() <= b.y && g.right() > colon.x && g.x < colon.right());
+            }
+            if (!beside || between) continue;
+            regions[i].box = colon;
+            regions[i].glyphs = {colon};
+            regions[i].glyphHeight = colon.height;
+            gone[j] = true;
+            break;
+        }
+    }
+    std::vector<TextRegion> kept;
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        if (!gone[i]) kept.push_back(std::move(regions[i]));
+    regions = std::move(kept);
 }
 
 // Marks of one line: similar heights side by side, or a small mark (dot, comma, quote, dash,
@@ -437,11 +486,12 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
                 if (options_.peelIcons) peelIcons(r.glyphs, options_.compoundGlyphs);
                 for (const auto& g : r.glyphs) r.box = r.box.united(g);
                 r.glyphHeight = static_cast<int>(glyphHeightOf(r.glyphs));
-                if (r.box.height < 9 || r.box.width < 3) continue;
                 result.push_back(std::move(r));
             }
         }
     }
+    joinColons(result);
+    std::erase_if(result, [](const TextRegion& r) { return r.box.height < 9 || r.box.width < 3; });
     std::sort(result.begin(), result.end(), [](const TextRegion& a, const TextRegion& b) {
         return a.box.y != b.box.y ? a.box.y < b.box.y : a.box.x < b.box.x;
     });

@@ -1,0 +1,717 @@
+#include "vision/text/ArabicIndicDigits.h"
+
+#include <leptonica/allheaders.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace kelvora {
+namespace {
+
+constexpr int grid = 12;  // cells per side of the square a mark is reduced to
+constexpr int bands = 4;  // bands of rows and of columns whose crossings count
+
+struct Template {
+    char32_t glyph;
+    float proportion;       // width over height
+    float top;              // relative to the face's digits: baseline 0, the digits' top -1
+    float bottom;
+    const char* crossings;  // per band of rows, then of columns: the most ink runs one line crosses
+    const char* cells;      // ink share of each cell, row by row, one hex digit (0..15) each
+};
+
+// Written by tests/vision/fixtures/arabic_digit_templates.py: Noto Sans Arabic, Noto Naskh
+// Arabic and DejaVu Sans (regular and bold) for the Arabic-Indic glyphs, Noto Sans and DejaVu
+// Sans for the Latin digits.
+constexpr Template templates[] = {
+    // templates: begin
+    // NotoSansArabic-Regular.ttf
+    {0x0660, 1.067f, -0.538f, -0.308f, "11111111",
+     "0000597000000005eff80000004fffff800005effffff7005effffffff80bffffffffff8"
+     "1affffffffff012effffffe50002cffffe5000003dfff400000001fe5000000000950000"},
+    {0x0661, 0.246f, -1.000f, 0.000f, "11111111",
+     "00005e10000000002f50000000000e80000000000cb0000000000ad00000000008e10000"
+     "000006f20000000004f30000000003f40000000002f50000000000f70000000000f70000"},
+    {0x0662, 0.600f, -1.000f, 0.000f, "22111211",
+     "006d0000b700004f3002e500001ffccfc000000ecaa71000000bb0000000000ad0000000"
+     "0008f00000000006f20000000005f30000000004f40000000002f50000000002f5000000"},
+    {0x0663, 0.727f, -1.000f, 0.015f, "33111222",
+     "03d300723d1001f602f21f4000db08f21e5000afefeeee10008f54055100007f10000000"
+     "004f30000000003f50000000001f50000000001f70000000000e80000000000c70000000"},
+    {0x0664, 0.606f, -1.015f, 0.000f, "11124331",
+     "000019d000000003ee800000002eb1000000007e10000000008e41100000001cffd00000"
+     "0002ed400000001db1000000007f10000000009e00000000004fc878c6000005bffea300"},
+    {0x0665, 0.780f, -0.769f, 0.000f, "22222222",
+     "0001aeea1000001dfeefd10000afa119fa0002fd0000df2006f800007f6008f500004f90"
+     "0af400004fa009f400004f9006f700007f6002fe4004df20009ffeeff9000006dffd6000"},
+    {0x0666, 0.615f, -1.000f, 0.000f, "21111111",
+     "008da99a70000049cdde90000000000ba0000000000bc00000000008c00000000008e000"
+     "00000006f10000000004f20000000002f50000000000f60000000000c80000000000aa00"},
+    {0x0667, 0.773f, -1.015f, 0.000f, "22221111",
+     "06d100000b6003f600004f5000cc0000ad00007f2001e700001f8006f100000bd00cb000"
+     "0006f32f50000001f87e10000000ccca000000007ff5000000002ff0000000000db00000"},
+    {0x0668, 0.773f, -1.000f, 0.015f, "12221111",
+     "000008c0000000000df2000000002ff7000000007dab00000000d85f10000003f31f6000"
+     "0009d00ab000000e8005f100006f2001e70000cb00009d0004f500003f4005c000000b60"},
+    {0x0669, 0.576f, -1.015f, 0.000f, "22212221",
+     "0002afc30000000dc7ed0000005f104f3000007d001f5000005f722e8000000affff9000"
+     "0000354bb00000000008b00000000006e00000000005e10000000002f30000000000e400"},
+    {0x066B, 0.556f, -0.185f, 0.231f, "11112211",
+     "00006ff910000006ffffb000000dfffff400000dffffe3000006ffffd00000006fff9000"
+     "00004fff10000000bff900000001ffe100000007ff900000000cfe200000004ff9000000"},
+    {0x066C, 0.519f, -0.415f, 0.000f, "11111122",
+     "0000009ff200000001ffc100000009ff800000002efe200000009ffb00000002eff50000"
+     "0009ffe50000001cffff6000002fffffb000002fffffc100000bffff800000019fe70000"},
+    // NotoSansArabic-Bold.ttf
+    {0x0660, 1.000f, -0.606f, -0.288f, "11111111",
+     "00003b2000000000efd800000007ffff7000007ffffff70008ffffffff808ffffffffff6"
+     "8ffffffffffb08ffffffffe3007ffffffd200007ffffd30000008ffe2000000008e30000"},
+    {0x0661, 0.333f, -1.000f, 0.000f, "11111111",
+     "00006b8000000000bfd0000000008ff2000000005ff4000000002ff7000000001ff90000"
+     "00000dfa000000000bfc000000000afd0000000008ff0000000007ff0000000005ff0000"},
+    {0x0662, 0.697f, -1.000f, 0.000f, "21111211",
+     "008b6000b91000efa004ff0000bffccffb00008fffffe300005ffa871000003ff5000000"
+     "001ff7000000000ef8000000000cfa000000000bfa000000000afc0000000008fc000000"},
+    {0x0663, 0.815f, -0.985f, 0.000f, "32111222",
+     "07cc02425c7009ff17f86fb006ff9cfbbfd003ffffffff9001ffed6bc81000dfb0000000"
+     "00bfc0000000009ff0000000007ff0000000006ff1000000004ff3000000003ff3000000"},
+    {0x0664, 0.612f, -1.015f, 0.000f, "12122331",
+     "000018b000000004eff20000002efe710000007fe2000000008fd3200000002effe00000"
+     "0007ffe10000002efb100000009fc000000000afe6569200005ffffff7000006cffeb500"},
+    {0x0665, 0.843f, -0.773f, 0.000f, "12211221",
+     "0001aefb4000003efffff60001dffffffe2007ffe23eff700cff5008ffc01fff1004ffe1"
+     "1fff0004fff11fff1004ffe10eff922affb008ffffffff6001cffffffc100018dffc7000"},
+    {0x0666, 0.687f, -1.000f, 0.015f, "21111111",
+     "00ecbaaab00001ffffffe000018bddeff1000000004ff1000000002ff3000000002ff400"
+     "0000000ef6000000000ef8000000000bfa0000000009fc0000000006fe0000000004dc10"},
+    {0x0667, 0.853f, -1.015f, 0.015f, "22211111",
+     "06b600006a400efc0000cfc008ff2004ff6002ff8009fe0000bfd01ef800006ff35ff200"
+     "001ef8afb000000afcef50000005ffff10000001fffa00000000bff5000000006db10000"},
+    {0x0668, 0.879f, -0.985f, 0.015f, "12221111",
+     "00003ce5000000008ff900000000dffe00000003ffff40000008fcdf9000000df88fe000"
+     "005ff33ff50000bfc00efa0002ff7008ff1009ff1003ff702ffa0000dfe017e400007d71"},
+    {0x0669, 0.682f, -1.000f, 0.000f, "22211221",
+     "0004cfe81000003fffff800000bfd6cfe00000ef705ff20000efb24ff50000bffffff500"
+     "001cfffff7000000243df8000000000cf9000000000afb0000000008fd0000000004da00"},
+    {0x066B, 0.548f, -0.242f, 0.227f, "11112211",
+     "0002aff80000000affff9000004ffffff300004ffffff400003effffe3000009efffc000"
+     "00007fff50000000bffd10000002fff600000006ffd00000000dff600000003ffd100000"},
+    {0x066C, 0.548f, -0.470f, 0.000f, "11111112",
+     "000001dff300000006ffd00000000dff800000006fff20000001dffc00000005fff70000"
+     "000afffe9000001effffe300004ffffff400001efffff4000009ffffd00000008ffb2000"},
+    // NotoNaskhArabic-Regular.ttf
+    {0x0660, 0.938f, -0.556f, -0.259f, "11111111",
+     "0002c4100000003cffa10000006ffffc700002fffffff80007ffffffff800dfffffffff7"
+     "9fffffffffd09fffffffff8025ffffffff200007fffff60000007affc300000001be2000"},
+    {0x0661, 0.296f, -1.000f, 0.000f, "11111111",
+     "00004c0000000000af40000000005fa0000000000ce10000000006f40000000002f80000"
+     "000000ca00000000009c00000000008c00000000005c00000000005a0000000000480000"},
+    {0x0662, 0.556f, -1.000f, 0.000f, "21111221",
+     "001c40009500003fa000d400000df75ae1000006ffff80000001fd7400000000af000000"
+     "00006f20000000003f30000000001f30000000000d30000000000d10000000000c000000"},
+    {0x0663, 0.655f, -1.019f, 0.000f, "32111211",
+     "005700450c0000ce00581d00008f92aedc00001efffcd300000afa5000000005f4000000"
+     "0001f60000000000d80000000000b8000000000088000000000086000000000065000000"},
+    {0x0664, 0.509f, -1.056f, 0.000f, "11123431",
+     "000007a000000000af5000000008e5000000000e20000000001fd61000000007ff900000"
+     "00003e60000000005a0000000000b10000000002d10000000002febab10000005cfe6000"},
+    {0x0665, 0.614f, -0.926f, -0.111f, "22222222",
+     "00001afb10000000afffa0000004f89ff200000b8007f600002e1000da00006900009a00"
+     "00a600006a0000a200006a0000a50001c80000ae634cf300005fffff80000008efd60000"},
+    {0x0666, 0.611f, -1.019f, -0.019f, "21111122",
+     "007b88885000009fffff50000000333c30000000000d20000000000f40000000000f5000"
+     "0000000f60000000000c90000000000ae00000000006f40000000001e90000000000a300"},
+    {0x0667, 0.741f, -1.000f, 0.000f, "22221111",
+     "01b100000a0007f600003f5001fe00009e10009f5001f700002eb005e1000009e10aa000"
+     "0003f61e40000000cb3e000000006f79000000002fe4000000000be10000000006600000"},
+    {0x0668, 0.741f, -1.000f, 0.000f, "22221111",
+     "00000770000000001eb0000000005df200000000a7f600000000e2bb00000005e07f3000"
+     "000a902f9000002e400be200009e0005f90001e90000ef1005f200006f60008000001b10"},
+    {0x0669, 0.564f, -1.037f, -0.019f, "22112221",
+     "0001bfa00000000bcdf60000004a00ca0000006d307d0000002ffddd00000005bdcd0000"
+     "0000003f10000000000f40000000000d80000000000ad00000000005f40000000001c100"},
+    {0x066B, 0.536f, -0.389f, 0.130f, "11121121",
+     "000000980000000000ce2000000000cf50000000008fc0000000002ee20000000008f300"
+     "00000008f30000000009d1000000002ec000000524bf5000001dfffc00000002bfa20000"},
+    {0x066C, 0.519f, -0.426f, 0.074f, "11112221",
+     "00006ef900000002efff80000003ffffa00000009fffc1000000002fa0000000002fa000"
+     "0000007f5000000000ec000000000af4000000005e9000000019eb100000002e60000000"},
+    // NotoNaskhArabic-Bold.ttf
+    {0x0660, 0.950f, -0.561f, -0.211f, "11111111",
+     "0005fc500000001bfff72000004fffffd30003effffffe3009ffffffffe31ffffffffffa"
+     "bffffffffff78dffffffffd103effffffe300006cffffa0000001cffb1000000027f5000"},
+    {0x0661, 0.333f, -1.000f, 0.000f, "11111111",
+     "00004d1000000000df7000000000cfd0000000006ff3000000000ef70000000008fa0000"
+     "000004fc0000000001fe0000000000df0000000000bc0000000000ac0000000000890000"},
+    {0x0662, 0.607f, -1.000f, -0.018f, "21111121",
+     "001c70007900007fc000b700006ff639f500001ffffff1000009ffff70000003ff620000"
+     "0000df3000000000af60000000008f60000000006f50000000004f30000000004f000000"},
+    {0x0663, 0.696f, -1.000f, -0.018f, "32111211",
+     "007d00670d2001ef507b0e3000efb4cebf30009ffffffd10002ffff9b400000bfb300000"
+     "0007fa0000000004fd0000000001fd0000000000dc0000000000ca0000000000c7000000"},
+    {0x0664, 0.525f, -1.070f, 0.000f, "11123331",
+     "000005b0000000008fc000000008ff500000000dc3000000002fb4000000002fffa00000"
+     "0005cfc0000000006d1000000000e30000000002f73351000001efffd10000005bfc3000"},
+    {0x0665, 0.604f, -0.912f, -0.070f, "12212222",
+     "00000afa000000009fff90000004fffff100000bf67ff600001f8006f800006f1000e900"
+     "009b0000d900009a0000e900009f501bf600009fffffe100004fffff60000006efd50000"},
+    {0x0666, 0.632f, -1.000f, 0.000f, "21111122",
+     "007da99b400000afffff6000006beecf50000000001f40000000002f50000000002f5000"
+     "0000002f80000000002fc0000000000ef2000000000af90000000006f90000000001a000"},
+    {0x0667, 0.772f, -1.000f, 0.000f, "22211111",
+     "01c30000190008fa00007f7009ff3000df6002ff9003fe0000afe008f600001ef50ce100"
+     "0008fa1f80000001ef4f30000000afbc000000003ff8000000000df20000000007500000"},
+    {0x0668, 0.789f, -1.000f, 0.000f, "12221111",
+     "00000790000000003fd0000000007ff400000000cbfa00000002f5ef20000008f19fa000"
+     "001ec05ff200007f700efa0001df3008ff2007fd0002ff9006f70000af80008100003b10"},
+    {0x0669, 0.569f, -1.018f, 0.000f, "22212221",
+     "0000bfb10000000afff70000003e58fc0000006e10ce0000005febde0000001dfffe0000"
+     "000179bf20000000007f50000000004fb0000000001ef3000000000cf400000000066000"},
+    {0x066B, 0.552f, -0.386f, 0.123f, "11111221",
+     "000000770000000002fe3000000003ffa000000000dfe1000000006ff5000000001df500"
+     "0000000bf5000000002ff5000000007fe100000777efa000004ffffe30000003afb30000"},
+    {0x066C, 0.571f, -0.456f, 0.035f, "11112221",
+     "00009fe700000007ffff9000000efffff000000afffff60000019bdff2000000003ff000"
+     "0000009f8000000002fe200000002df800000016df800000006ff9000000006e70000000"},
+    // DejaVuSans.ttf
+    {0x0660, 0.833f, -0.541f, -0.344f, "11111111",
+     "0ffffffffff00ffffffffff00ffffffffff00ffffffffff00ffffffffff00ffffffffff0"
+     "0ffffffffff00ffffffffff00ffffffffff00ffffffffff00ffffffffff00ffffffffff0"},
+    {0x0661, 0.328f, -1.000f, 0.000f, "11111111",
+     "0000ce10000000006f60000000001fb0000000000af10000000006f40000000003f80000"
+     "000000fb0000000000dc0000000000cd0000000000cf0000000000cf0000000000cf0000"},
+    {0x0662, 0.705f, -1.000f, 0.000f, "22111211",
+     "02ec00007f3000af4000be00005fd616fa00000effffd200000bf68710000007f3000000"
+     "0004f60000000004f80000000001f80000000001f90000000001fb0000000001fb000000"},
+    {0x0663, 0.738f, -1.000f, 0.000f, "32111211",
+     "05f707f15f6000dd07f45f60008f6cfaaf30003fffeffd10000ee5154000000be1000000"
+     "0008f20000000007f40000000006f50000000004f50000000004f50000000004f5000000"},
+    {0x0664, 0.581f, -1.000f, 0.016f, "11122332",
+     "000006bf50000000afe920000007f80000000009f30000000002df9100000001cff20000"
+     "000cf8300000005f70000000007f40000000004f90003300000cfcbdf70000029ffc8200"},
+    {0x0665, 0.619f, -1.016f, 0.016f, "22221222",
+     "00004dd400000001eeef20000009f43fa000000eb00af100004f6004f600007f2000f900"
+     "00af0000cb0000bf0000cb00008f1000fb00006f7006f700001efcbfe2000003bffb3000"},
+    {0x0666, 0.705f, -1.000f, 0.000f, "21111111",
+     "03c9999bb00003dfffffd0000001220ed0000000000bd0000000000bf10000000009f100"
+     "00000008f30000000006f50000000004f80000000001fb0000000000dd00000000009f20"},
+    {0x0667, 0.738f, -1.000f, 0.000f, "22211111",
+     "03f900008f4000ce1000dd00005f7005f600000ed00be1000009f31f90000005f86f5000"
+     "0000ecae100000009ffb000000006ff8000000002ff5000000001ef2000000000de00000"},
+    {0x0668, 0.738f, -1.000f, 0.000f, "12221111",
+     "00000de0000000001ef1000000002ff5000000006ff8000000009ffb00000000ecbe1000"
+     "0003f86f50000009f31f9000000ed00be100005f7005f60000bf1000dc0003f900008f40"},
+    {0x0669, 0.689f, -1.000f, 0.000f, "22112221",
+     "0019efd4000000afb9ee200002fa004f900002f8000db00000df743dd000002cffffe000"
+     "0000377cf20000000007f40000000005f60000000002f90000000000ed0000000000bf10"},
+    {0x066B, 0.690f, -0.508f, 0.180f, "11111112",
+     "00000002fc0000000002fe1000000000df2000000001ef2000000003fd0000000009fa00"
+     "0000002ff500000001bfd00000001bff30000147dff6000002fffd50000002bb71000000"},
+    {0x066C, 0.636f, -1.148f, -0.787f, "11111111",
+     "0000affffc000000affffc000000affffc000000affffc000000affff7000001dfffd200"
+     "0003ffff70000006fffd2000000bfff70000001cffe10000004fff700000009fff000000"},
+    // DejaVuSans-Bold.ttf
+    {0x0660, 1.062f, -0.574f, -0.311f, "11111111",
+     "aaaaaaaaaaaaffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+     "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffaaaaaaaaaaaa"},
+    {0x0661, 0.443f, -1.000f, 0.000f, "11111111",
+     "0009ffc000000003fff300000000cff8000000007ffc000000003fff100000001eff5000"
+     "00000cff700000000affa00000000affa000000008ffa000000007ffa000000007ffa000"},
+    {0x0662, 0.918f, -1.000f, 0.000f, "22111211",
+     "4fff3000bff80dffa002fff608fffcadffe103ffffffff6000effa8a820000aff9000000"
+     "008ffc000000005ffe000000005fff000000005fff000000005fff000000004fff000000"},
+    {0x0663, 0.918f, -1.000f, 0.000f, "32111211",
+     "4fff36ff0df80dffa6ff1df808fffeffeff703ffffffffd200effb53771000aff9000000"
+     "008ffc000000005ffd000000005fff000000005fff000000005fff000000004fff000000"},
+    {0x0664, 0.698f, -1.016f, 0.016f, "11122332",
+     "000005acf1000004dffff100002effd85000005ffd100000001bffb800000008fffe0000"
+     "008fffe9000001eff700000003fff100000000fff9447c30008fffffff300007dffeb710"},
+    {0x0665, 0.730f, -1.016f, 0.016f, "22221221",
+     "00008de800000009ffffb000004ffcbff50000aff53ffc0001eff10eff2003ffd00cff50"
+     "06ffd00aff6006ffd00bff6004fff10eff6001fffbafff20009ffffffa000006cffc7000"},
+    {0x0666, 0.836f, -1.000f, 0.000f, "21111111",
+     "0da99999c6000ffffffff80008bbbbdffa00000000bffa000000009ffa000000008ffd00"
+     "0000006ffd000000004fff100000002fff400000000eff700000000bffa000000007ffd0"},
+    {0x0667, 0.902f, -1.000f, 0.000f, "22111111",
+     "4fff2003fff30dff8009ffb006ffe01eff5001eff45ffe0000aff9aff900004ffdeff300"
+     "001effffd000000affff90000006ffff50000003ffff20000000effd00000000cffa0000"},
+    {0x0668, 0.902f, -1.000f, 0.000f, "11221111",
+     "0000cffa00000000effd00000003ffff20000006ffff5000000affff9000000effffd000"
+     "004ffdeff30000aff9aff90001eff45ffe0006ffe01eff500dff800affb04fff2003fff3"},
+    {0x0669, 0.885f, -1.000f, 0.000f, "22111221",
+     "018efffb50000cfffffff3004fff77effa004fff108ffc001effb7affe0004efffffff10"
+     "0017cdefff200000001fff500000000eff700000000bffa000000008ffd000000004fff2"},
+    {0x066B, 0.786f, -0.508f, 0.180f, "11111121",
+     "0000000bff900000000bffb000000006ffb000000009ffb00000000bffb00000002fff70"
+     "000000bffe10000009fff9000003afffd10009dffffe40000bffffe400000bffb8200000"},
+    {0x066C, 0.700f, -1.148f, -0.656f, "11111111",
+     "0003ffffff300003ffffff300003ffffff300003ffffff300003ffffff300005fffffe20"
+     "0009fffff500000effffa000004ffffd1000006ffff7000000cfffb0000002effe300000"},
+    // NotoSans-Regular.ttf
+    {0x0030, 0.634f, -1.000f, 0.014f, "22222222",
+     "0002afea1000001dc44cc000006f2003f500009c0000c90000ca0000bb0000c800008c00"
+     "00c800008c0000ca0000bc00009c0000c900005f2003f500000cc44cd0000002affa2000"},
+    {0x0031, 0.362f, -0.986f, 0.000f, "22111111",
+     "0000019f300000002bef30000001dc5f30000000513f30000000003f30000000003f3000"
+     "0000003f30000000003f30000000003f30000000003f30000000003f30000000003f3000"},
+    {0x0032, 0.643f, -1.000f, 0.000f, "21112332",
+     "0006cfeb2000008e735dd10000220004f50000000003f50000000005f2000000001d9000"
+     "000000bd1000000009e2000000009e2000000009e2000000009f8666650000dffffffd00"},
+    {0x0033, 0.634f, -1.000f, 0.014f, "21122344",
+     "0017cffb4000006d634af20000010001f70000000001e70000000019e2000000bbeb2000"
+     "0000668dc20000000000da00000000009c0000000000cb0000a7434af400006cefeb4000"},
+    {0x0034, 0.739f, -0.986f, 0.000f, "22212221",
+     "0000003fa000000001cea000000008cba00000004e3aa0000001e70aa000000ab00aa000"
+     "005e200aa00002e5000aa00007ffffffff700133333bb3100000000aa0000000000aa000"},
+    {0x0035, 0.614f, -0.986f, 0.014f, "12222333",
+     "000ffffff000001f76666000003f30000000003f20000000005f56520000004fdcef9000"
+     "00000007f60000000000ca0000000000ba0000000001e8000087436cd100006cefe92000"},
+    {0x0036, 0.634f, -1.000f, 0.014f, "23223333",
+     "00003aefe0000004eb534000001da0000000005f20000000009d0475000000abbdbfd100"
+     "00cf6003e80000bb00009c00009b00008c00005f2000bb00000bc439f40000019efc4000"},
+    {0x0037, 0.667f, -0.986f, 0.000f, "11112222",
+     "00ffffffff0000666666cd0000000001e70000000008e1000000001e80000000007f2000"
+     "000000da0000000005f3000000000cb0000000004f5000000000bd0000000003f6000000"},
+    {0x0038, 0.634f, -1.000f, 0.014f, "22224444",
+     "0004bffb4000002fa44af200007e0001f600006e1002f500001db22bb0000001cffa1000"
+     "0009e89e8000007e2003e70000c900009c0000ca0000bb00006f8339f5000006cffc5000"},
+    {0x0039, 0.634f, -1.000f, 0.014f, "22323333",
+     "0003bfe91000003ea34cc000009c0002f50000c90000b90000c90000bc00008e2005fc00"
+     "001debccbb0000005750c90000000002f50000000009e100000435af5000000efea30000"},
+    // DejaVuSans.ttf
+    {0x0030, 0.671f, -1.000f, 0.014f, "22222222",
+     "0002aefa2000001dd66dd100007f3003f70000bd0000cb0000da0000ad0000f900009f00"
+     "00f900009f0000da0000ad0000bd0000cb00007f3003f700001dd66dd1000002affa2000"},
+    {0x0031, 0.586f, -0.972f, 0.000f, "21112211",
+     "004adfe00000006a8de0000000000ce0000000000ce0000000000ce0000000000ce00000"
+     "00000ce0000000000ce0000000000ce0000000000ce0000000266de66300005ffffff800"},
+    {0x0032, 0.611f, -1.000f, 0.000f, "21112333",
+     "0029dfea300000ad857df20000300003f90000000000ea0000000002f7000000000ce100"
+     "0000009f4000000009f4000000009f5000000009f6000000007fb555530000affffffa00"},
+    {0x0033, 0.630f, -1.000f, 0.014f, "21122344",
+     "004bdffb30000059656de20000000002f80000000001f80000000018f3000000beee4000"
+     "0000567dd20000000001ea0000000000ac0000000001eb0000a8556de300007cffea3000"},
+    {0x0034, 0.729f, -0.972f, 0.000f, "22212221",
+     "000000bfa000000006efa00000002e6fa0000000ba1fa0000005e21fa000001e601fa000"
+     "00ab001fa00004f4222fa21006ffffffff600144444fb4100000001fa0000000001fa000"},
+    {0x0035, 0.648f, -0.972f, 0.014f, "12122333",
+     "006ffffff100006f75555000006f20000000006f20000000006fded92000005a769fd200"
+     "00000004f90000000000cc0000000000cc0000000003f90000c9658ee200008cffea2000"},
+    {0x0036, 0.658f, -1.000f, 0.014f, "22223333",
+     "00006dfeb1000008f956a200003f7000000000ae0000000000da5cda300000ede87df300"
+     "00ef3001ea0000ed0000ae0000bd0000ae00007f3001db00001dd65cf3000002affc4000"},
+    {0x0037, 0.643f, -0.972f, 0.000f, "11112221",
+     "00dffffffc0000566668f80000000008f2000000000eb0000000005f5000000000be1000"
+     "000002f90000000007f3000000000dc0000000004f7000000000af2000000001ea000000"},
+    {0x0038, 0.644f, -1.000f, 0.014f, "22223444",
+     "0004bffc4000004fc55cf400009f1001e90000ae0000ea00004f7006f4000005eeee5000"
+     "002dc77cd20000bd1001db0000d900009d0000cc0000cc00006fb55bf6000006cffc6000"},
+    {0x0039, 0.658f, -1.000f, 0.014f, "22223333",
+     "0004cffa2000003ec56dd10000bd1003f70000ea0000db0000ea0000de0000ae1003fe00"
+     "003fd78ede000003adc5ad0000000000ea0000000007f300002a659f8000001befd60000"},
+    // templates: end
+};
+
+bool hasArabicLetter(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1))
+        if (u_isalpha(u.char32At(i)) && u_charDirection(u.char32At(i)) == U_RIGHT_TO_LEFT_ARABIC) return true;
+    return false;
+}
+
+bool isLatin(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool isSeparator(char32_t c) { return c == 0x066B || c == 0x066C || c == U':'; }
+// The digits one to nine stand on the baseline and reach the digits' top (five nearly).
+bool isFullDigit(char32_t c) { return c >= 0x0661 && c <= 0x0669; }
+
+std::string utf8(char32_t c) {
+    // Every glyph read here is ASCII or in U+0600..U+07FF.
+    if (c < 0x80) return std::string(1, static_cast<char>(c));
+    return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// A time's colon: two small dots, one above the other.
+bool isColon(const ArabicIndicDigits::Mark& m, double digitHeight) {
+    if (m.pieces.size() != 2) return false;
+    const PixelRect& a = m.pieces[0].y < m.pieces[1].y ? m.pieces[0] : m.pieces[1];
+    const PixelRect& b = m.pieces[0].y < m.pieces[1].y ? m.pieces[1] : m.pieces[0];
+    const int size = std::max({a.width, a.height, b.width, b.height});
+    return size <= 0.3 * digitHeight && b.y - a.bottom() >= size / 2 && m.box.height >= 0.3 * digitHeight &&
+           std::min(a.right(), b.right()) - std::max(a.x, b.x) >= std::min(a.width, b.width) / 2;
+}
+
+struct Features {
+    double proportion = 1;
+    std::array<double, grid * grid> cells{};
+    std::array<int, 2 * bands> crossings{};
+};
+
+// Ink share of the cells of a square the mark is centred in; each pixel spreads over the cells
+// it overlaps, so a mark of any size reduces alike.
+std::array<double, grid * grid> cellsOf(const ArabicIndicDigits::Mark& m) {
+    const int w = m.box.width, h = m.box.height;
+    const double side = std::max(w, h), cell = side / grid;
+    const double offX = (side - w) / 2, offY = (side - h) / 2;
+    auto spans = [&](double a, std::array<std::pair<int, double>, grid>& out) {
+        const double b = a + 1;
+        int n = 0;
+        for (int i = static_cast<int>(std::floor(a / cell)); i < grid && i * cell < b; ++i) {
+            const double o = std::min(b, (i + 1) * cell) - std::max(a, i * cell);
+            if (o > 0) out[static_cast<std::size_t>(n++)] = {i, o};
+        }
+        return n;
+    };
+    std::array<double, grid * grid> out{};
+    std::array<std::pair<int, double>, grid> ys{}, xs{};
+    for (int y = 0; y < h; ++y) {
+        const int ny = spans(y + offY, ys);
+        for (int x = 0; x < w; ++x) {
+            if (!m.ink[static_cast<std::size_t>(y * w + x)]) continue;
+            const int nx = spans(x + offX, xs);
+            for (int i = 0; i < ny; ++i)
+                for (int j = 0; j < nx; ++j)
+                    out[static_cast<std::size_t>(ys[static_cast<std::size_t>(i)].first * grid +
+                                                 xs[static_cast<std::size_t>(j)].first)] +=
+                        ys[static_cast<std::size_t>(i)].second * xs[static_cast<std::size_t>(j)].second;
+        }
+    }
+    for (auto& v : out) v /= cell * cell;
+    return out;
+}
+
+std::array<int, 2 * bands> crossingsOf(const ArabicIndicDigits::Mark& m) {
+    const int w = m.box.width, h = m.box.height;
+    auto at = [&](int x, int y) { return m.ink[static_cast<std::size_t>(y * w + x)] != 0; };
+    auto runs = [](auto&& inkAt, int n) {
+        int count = 0;
+        bool previous = false;
+        for (int i = 0; i < n; ++i) {
+            const bool v = inkAt(i);
+            count += v && !previous;
+            previous = v;
+        }
+        return count;
+    };
+    std::array<int, 2 * bands> out{};
+    for (int k = 0; k < bands; ++k) {
+        const int y0 = k * h / bands, y1 = std::max(y0 + 1, (k + 1) * h / bands);
+        for (int y = y0; y < y1; ++y)
+            out[static_cast<std::size_t>(k)] =
+                std::max(out[static_cast<std::size_t>(k)], runs([&](int x) { return at(x, y); }, w));
+        const int x0 = k * w / bands, x1 = std::max(x0 + 1, (k + 1) * w / bands);
+        for (int x = x0; x < x1; ++x)
+            out[static_cast<std::size_t>(bands + k)] =
+                std::max(out[static_cast<std::size_t>(bands + k)], runs([&](int y) { return at(x, y); }, h));
+    }
+    return out;
+}
+
+int hexValue(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
+
+double distance(const Features& f, const Template& t, const std::optional<std::array<double, 2>>& position) {
+    double cells = 0;
+    for (std::size_t i = 0; i < f.cells.size(); ++i) {
+        const double d = f.cells[i] - hexValue(t.cells[i]) / 15.0;
+        cells += d * d;
+    }
+    double crossings = 0;
+    for (std::size_t i = 0; i < f.crossings.size(); ++i)
+        crossings += std::min(2, std::abs(std::min(9, f.crossings[i]) - (t.crossings[i] - '0')));
+    const double proportion = std::log(f.proportion / t.proportion);
+    double d = cells / static_cast<double>(f.cells.size()) + 0.05 * proportion * proportion +
+               0.2 * crossings / static_cast<double>(f.crossings.size());
+    if (position) {
+        const double top = (*position)[0] - t.top, bottom = (*position)[1] - t.bottom;
+        d += 0.5 * (top * top + bottom * bottom);
+    }
+    return d;
+}
+
+constexpr double maxDistance = 0.25;  // no template closer: not a glyph read here
+constexpr double minMargin = 1.15;    // the next glyph's template must be this much further
+
+struct Choice {
+    char32_t glyph = 0;
+    double distance = std::numeric_limits<double>::infinity();
+    bool latinLike = false;  // a Latin digit's template is closer
+};
+
+// Glyphs that must stand apart by shape; the two separators differ in some faces only by where
+// they stand.
+char32_t groupOf(char32_t c) { return isSeparator(c) ? 0x066B : c; }
+
+enum class Among { all, arabic, separators };
+
+// The closest glyph by shape, and where the mark stands when a band is known.
+std::optional<Choice> closest(const ArabicIndicDigits::Mark& mark, const std::optional<ArabicIndicDigits::Band>& band,
+                              double limit, Among among = Among::all) {
+    if (mark.pieces.size() != 1 || mark.box.empty()) return std::nullopt;
+    Features f;
+    f.proportion = static_cast<double>(mark.box.width) / mark.box.height;
+    f.cells = cellsOf(mark);
+    f.crossings = crossingsOf(mark);
+    std::optional<std::array<double, 2>> position;
+    if (band && band->bottom - band->top >= 1) {
+        const double h = band->bottom - band->top;
+        position = std::array<double, 2>{(mark.box.y - band->bottom) / h, (mark.box.bottom() - band->bottom) / h};
+    }
+    Choice best, second;
+    for (const auto& t : templates) {
+        if ((among != Among::all && isLatin(t.glyph)) || (among == Among::separators && !isSeparator(t.glyph)))
+            continue;
+        const double d = distance(f, t, position);
+        const bool other = among == Among::separators || groupOf(t.glyph) != groupOf(best.glyph);
+        if (d < best.distance) {
+            if (other) second = best;
+            best = {t.glyph, d};
+        } else if (other && d < second.distance) {
+            second = {t.glyph, d};
+        }
+    }
+    if (among == Among::separators) return best;
+    if (isLatin(best.glyph) || best.distance > limit || second.distance < minMargin * best.distance)
+        return std::nullopt;
+    return best;
+}
+
+template <typename T>
+double median(std::vector<T> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : static_cast<double>(v[v.size() / 2]);
+}
+
+// The number marks [a, b) make, checked where they stand: the digits one to nine on one
+// baseline, zeros smaller, separators between digits, and other ink no closer than a space.
+std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDigits::Mark>& all,
+                                                const std::vector<std::optional<Choice>>& shape, std::size_t a,
+                                                std::size_t b) {
+    while (a < b && isSeparator(shape[a]->glyph)) ++a;
+    while (b > a && isSeparator(shape[b - 1]->glyph)) --b;
+    std::vector<int> tops, bottoms;
+    for (std::size_t m = a; m < b; ++m)
+        if (isFullDigit(shape[m]->glyph)) tops.push_back(all[m].box.y), bottoms.push_back(all[m].box.bottom());
+    // A five that a Latin zero matches better needs a digit beyond doubt beside it: not a one,
+    // which a Latin one matches nearly as well.
+    const auto first = shape.begin() + static_cast<std::ptrdiff_t>(a);
+    const auto last = shape.begin() + static_cast<std::ptrdiff_t>(b);
+    const bool latinLike = std::any_of(first, last, [](const std::optional<Choice>& c) { return c->latinLike; });
+    const bool sure = std::any_of(first, last, [&](const std::optional<Choice>& c) {
+        return isFullDigit(c->glyph) && !c->latinLike && (c->glyph != 0x0661 || !latinLike);
+    });
+    if (tops.empty() || !sure) return std::nullopt;
+    const ArabicIndicDigits::Band band{median(tops), median(bottoms)};
+    const double h = band.bottom - band.top;
+    // Other ink closer than a space: the marks end a word (an alif reads as a one).
+    if ((a > 0 && all[a].box.x - all[a - 1].box.right() < 0.3 * h) ||
+        (b < all.size() && all[b].box.x - all[b - 1].box.right() < 0.3 * h))
+        return std::nullopt;
+    ArabicIndicDigits::Number n;
+    for (std::size_t m = a; m < b; ++m) {
+        const PixelRect& box = all[m].box;
+        std::optional<Choice> c = shape[m];
+        // A separator's shape is known; where it stands tells which one it is.
+        if (isSeparator(c->glyph) && c->glyph != U':')
+            c = closest(all[m], band, maxDistance, Among::separators);
+        else if (c->glyph != U':')
+            c = closest(all[m], band, b - a == 1 ? maxDistance / 2 : maxDistance,
+                        c->latinLike ? Among::arabic : Among::all);
+        if (!c) return std::nullopt;
+        bool fits = true;
+        if (isFullDigit(c->glyph))
+            fits = box.height >= 0.6 * h && std::abs(box.bottom() - band.bottom) <= 0.2 * h;
+        else if (c->glyph == U':')
+            fits = isColon(all[m], h) && box.y >= band.top - 0.1 * h && box.bottom() <= band.bottom + 0.1 * h;
+        else if (isSeparator(c->glyph))
+            fits = box.height < 0.7 * h;
+        else
+            fits = box.height < 0.5 * h;
+        if (!fits) return std::nullopt;
+        n.text += utf8(c->glyph);
+        n.box = n.box.united(box);
+        n.glyphs.push_back({utf8(c->glyph), box, static_cast<float>(1.0 - c->distance)});
+    }
+    return n;
+}
+
+} // namespace
+
+std::optional<std::string> ArabicIndicDigits::classify(const Mark& mark, const std::optional<Band>& band) {
+    if (auto c = closest(mark, band, maxDistance)) return utf8(c->glyph);
+    return std::nullopt;
+}
+
+std::vector<ArabicIndicDigits::Mark> ArabicIndicDigits::marks(Pix* gray, const PixelRect& area) {
+    const PixelRect rect = area.intersected({0, 0, pixGetWidth(gray), pixGetHeight(gray)});
+    if (rect.width < 3 || rect.height < 3) return {};
+    const l_uint32* data = pixGetData(gray);
+    const int wpl = pixGetWpl(gray);
+    std::vector<int> px(static_cast<std::size_t>(rect.area()));
+    for (int y = 0; y < rect.height; ++y) {
+        const l_uint32* line = data + static_cast<std::ptrdiff_t>(rect.y + y) * wpl;
+        for (int x = 0; x < rect.width; ++x)
+            px[static_cast<std::size_t>(y * rect.width + x)] = static_cast<int>(GET_DATA_BYTE(line, rect.x + x));
+    }
+    // The background is what the rim shows; ink is what stands out from it by half the contrast.
+    auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y * rect.width + x)]; };
+    std::vector<int> rim;
+    for (int x = 0; x < rect.width; ++x) rim.push_back(at(x, 0)), rim.push_back(at(x, rect.height - 1));
+    for (int y = 0; y < rect.height; ++y) rim.push_back(at(0, y)), rim.push_back(at(rect.width - 1, y));
+    const int bg = static_cast<int>(median(rim));
+    std::vector<int> sorted(px);
+    std::sort(sorted.begin(), sorted.end());
+    const int darkest = sorted[sorted.size() / 50], lightest = sorted[sorted.size() - 1 - sorted.size() / 50];
+    const bool darkText = bg - darkest >= lightest - bg;
+    const int fg = darkText ? darkest : lightest;
+    if (std::abs(bg - fg) < 40) return {};
+    const int threshold = (bg + fg) / 2;
+    std::vector<std::uint8_t> ink(px.size());
+    for (std::size_t i = 0; i < px.size(); ++i) ink[i] = darkText ? px[i] <= threshold : px[i] >= threshold;
+
+    // Connected pieces (eight neighbours).
+    struct Piece {
+        PixelRect box;
+        std::vector<int> pixels;
+    };
+    std::vector<Piece> pieces;
+    std::vector<std::uint8_t> seen(ink.size(), 0);
+    std::vector<int> stack;
+    for (int start = 0; start < static_cast<int>(ink.size()); ++start) {
+        if (!ink[static_cast<std::size_t>(start)] || seen[static_cast<std::size_t>(start)]) continue;
+        Piece piece;
+        int l = rect.width, t = rect.height, r = -1, b = -1;
+        stack.assign(1, start);
+        seen[static_cast<std::size_t>(start)] = 1;
+        while (!stack.empty()) {
+            const int p = stack.back();
+            stack.pop_back();
+            piece.pixels.push_back(p);
+            const int x = p % rect.width, y = p / rect.width;
+            l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= rect.width || ny >= rect.height) continue;
+                    const auto q = static_cast<std::size_t>(ny * rect.width + nx);
+                    if (ink[q] && !seen[q]) seen[q] = 1, stack.push_back(static_cast<int>(q));
+                }
+        }
+        piece.box = {l, t, r - l + 1, b - t + 1};
+        pieces.push_back(std::move(piece));
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.box.x < b.box.x; });
+
+    // Pieces that share most of the narrower one's columns are one mark: a letter and its dots.
+    std::vector<std::vector<const Piece*>> groups;
+    std::vector<PixelRect> boxes;
+    for (const auto& piece : pieces) {
+        bool joined = false;
+        for (std::size_t g = 0; g < groups.size() && !joined; ++g) {
+            const int overlap = std::min(boxes[g].right(), piece.box.right()) - std::max(boxes[g].x, piece.box.x);
+            if (overlap * 2 >= std::min(boxes[g].width, piece.box.width)) {
+                groups[g].push_back(&piece);
+                boxes[g] = boxes[g].united(piece.box);
+                joined = true;
+            }
+        }
+        if (!joined) groups.push_back({&piece}), boxes.push_back(piece.box);
+    }
+    std::vector<Mark> out;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        Mark m;
+        m.box = {rect.x + boxes[g].x, rect.y + boxes[g].y, boxes[g].width, boxes[g].height};
+        m.ink.assign(static_cast<std::size_t>(m.box.area()), 0);
+        for (const Piece* piece : groups[g]) {
+            m.pieces.push_back({rect.x + piece->box.x, rect.y + piece->box.y, piece->box.width, piece->box.height});
+            for (int p : piece->pixels) {
+                const int x = p % rect.width - boxes[g].x, y = p / rect.width - boxes[g].y;
+                m.ink[static_cast<std::size_t>(y * m.box.width + x)] = 1;
+            }
+        }
+        out.push_back(std::move(m));
+    }
+    std::sort(out.begin(), out.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
+    return out;
+}
+
+std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, const PixelRect& area) {
+    const auto all = marks(gray, area);
+    // By shape alone first: which marks may be digits, and how tall the digits are.
+    std::vector<std::optional<Choice>> shape(all.size());
+    std::vector<int> heights;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        shape[i] = closest(all[i], std::nullopt, maxDistance);
+        // Five in some faces is the oval of a Latin zero: beside Arabic-Indic digits it is a five.
+        if (auto five = shape[i] ? std::nullopt : closest(all[i], std::nullopt, maxDistance, Among::arabic);
+            five && five->glyph == 0x0665)
+            shape[i] = Choice{five->glyph, five->distance, true};
+        if (shape[i] && isFullDigit(shape[i]->glyph)) heights.push_back(all[i].box.height);
+    }
+    const double height = median(heights);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (!shape[i] && isColon(all[i], height)) shape[i] = Choice{U':', 0};
+    std::vector<Number> out;
+    for (std::size_t i = 0; i < all.size();) {
+        if (!shape[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < all.size() && shape[j]) ++j;
+        // Marks i..j-1 may be digits; a space parts numbers. Digits have one advance each, so
+        // narrow ones (a one, a zero) stand wider apart.
+        std::size_t start = i;
+        for (std::size_t k = i + 1; k <= j; ++k) {
+            if (k < j && (all[k].box.x - all[k - 1].box.right() <= 0.5 * height ||
+                          all[k].box.centerX() - all[k - 1].box.centerX() <= height))
+                continue;
+            if (auto n = number(all, shape, start, k)) out.push_back(std::move(*n));
+            start = k;
+        }
+        i = j;
+    }
+    return out;
+}
+
+bool ArabicIndicDigits::mayBeLetters(const Number& number) {
+    return std::all_of(number.glyphs.begin(), number.glyphs.end(), [](const RecognizedSymbol& g) {
+        return g.text == utf8(0x0660) || g.text == utf8(0x0661) || g.text == utf8(0x0664) || g.text == utf8(0x0665) ||
+               g.text == utf8(0x0669);
+    });
+}
+
+void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<RecognizedWord>& words) {
+    for (auto& n : numbers) {
+        auto inColumns = [&](const PixelRect& r) { return r.centerX() >= n.box.x && r.centerX() < n.box.right(); };
+        const bool letters = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                return inColumns(s.box) && hasArabicLetter(s.text);
+            });
+        });
+        if (letters && mayBeLetters(n)) continue;
+        RecognizedWord digits;
+        digits.text = n.text;
+        digits.box = n.box;
+        digits.confidence = 1;
+        for (const auto& g : n.glyphs) digits.confidence = std::min(digits.confidence, g.confidence);
+        digits.symbols = std::move(n.glyphs);
+        for (auto& w : words) {
+            const auto covered = std::erase_if(w.symbols, [&](const RecognizedSymbol& s) { return inColumns(s.box); });
+            if (covered == 0) continue;
+            digits.line = w.line;
+            w.text.clear();
+            w.box = {};
+            for (const auto& s : w.symbols) w.text += s.text, w.box = w.box.united(s.box);
+        }
+        std::erase_if(words, [](const RecognizedWord& w) { return w.symbols.empty(); });
+        const auto at = std::find_if(words.begin(), words.end(),
+                                     [&](const RecognizedWord& w) { return w.box.x > digits.box.x; });
+        words.insert(at, std::move(digits));
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// Reads Arabic-Indic digits (U+0660 to U+0669) and the Arabic decimal and thousands separators
+// (U+066B, U+066C), which the installed Arabic model never produces. Each mark of a binarised
+// part of the screen is compared with templates of these glyphs drawn in several faces, and of
+// the Latin digits, which make it decline; a run of marks that all match, set apart from other
+// ink by a space, is a number.
+class ArabicIndicDigits {
+public:
+    // One mark: a connected piece of ink, or several that share columns (a letter and its dots).
+    struct Mark {
+        PixelRect box;                  // in the screenshot's pixels
+        std::vector<std::uint8_t> ink;  // box.width * box.height, row by row, 1 for ink
+        std::vector<PixelRect> pieces;  // the connected pieces
+    };
+
+    // Where the digits of a line stand: their top and their baseline, in pixels.
+    struct Band {
+        double top = 0;
+        double bottom = 0;
+    };
+
+    // The glyph the mark is (UTF-8), or none when no template is close enough, when templates of
+    // two glyphs are about as close, or when the closest is a Latin digit. Without a band only
+    // the shape counts; with it, also where the mark stands (a zero mid-height, a decimal
+    // separator on the baseline, a thousands separator higher).
+    static std::optional<std::string> classify(const Mark& mark, const std::optional<Band>& band = std::nullopt);
+
+    // The marks in `area` of an 8-bit gray image, left to right.
+    static std::vector<Mark> marks(Pix* gray, const PixelRect& area);
+
+    struct Number {
+        std::string text;  // left to right as drawn, which is also its logical order
+        PixelRect box;
+        std::vector<RecognizedSymbol> glyphs;
+    };
+
+    // The numbers written in `area`.
+    static std::vector<Number> numbers(Pix* gray, const PixelRect& area);
+
+    // True for a number made only of glyphs that, alone, look like letters: one, four, five
+    // and nine (alif, ain, heh and waw) and zero (a dot).
+    static bool mayBeLetters(const Number& number);
+
+    // Puts numbers into the engine's words of their line: what the engine read over a number's
+    // columns (junk, Latin look-alikes) gives way to it, and a number it dropped is added. A
+    // number that may be letters stays out where the engine read Arabic letters on it.
+    static void readInto(std::vector<Number> numbers, std::vector<RecognizedWord>& words);
+};
+
+} // namespace kelvora

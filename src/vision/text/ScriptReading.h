@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+#include "vision/text/TextRegionDetector.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// Judging and mending what the engine read on one line of a script other than Latin.
+class ScriptReading {
+public:
+    // Drops the symbols after a word's last letter or digit that lie mostly over the next word:
+    // where a Latin run meets kana the engine adds a phantom mark spanning the kana ("Sync”?が").
+    static void dropPhantomSymbols(std::vector<RecognizedWord>& words);
+
+    // Where a Latin run meets Han or kana the engine's word confidence collapses although each
+    // of the word's symbols is sure: such a word, touching a sure word, takes the confidence of
+    // its least sure symbol.
+    static void trustSureSymbols(std::vector<RecognizedWord>& words);
+
+    // The share of the line's ink (its glyph boxes, by width) under the words, a word below 0.7
+    // confidence counting for its confidence: 1 for a sure reading of the whole line.
+    static double coverage(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+    // A region that is one mark much wider than tall, which the detector kept whole (a button's or
+    // a field's outline around glyphs of several parts), searched again inside the outline: the
+    // text regions it holds, in screenshot pixels; none when it is no such frame.
+    static std::vector<TextRegion> insideFrame(Pix* gray, const TextRegion& region,
+                                               const TextRegionDetector::Options& options);
+    // The regions with each such frame replaced by the text regions it holds.
+    static std::vector<TextRegion> withTextInsideFrames(Pix* gray, std::vector<TextRegion> regions,
+                                                        const TextRegionDetector::Options& options);
+
+    // The region found with the icons at a label's ends peeled off that lies inside `region`
+    // and holds fewer marks (a status bar's level without its icons), if any.
+    static std::optional<TextRegion> peeledPart(const TextRegion& region, const std::vector<TextRegion>& peeled);
+};
+
+} // namespace kelvora

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/PixPtr.h"
+#include "vision/text/ScreenImage.h"
+#include "vision/text/ScreenTextFinder.h"
+
+namespace kelvora {
+namespace {
+
+using testing::fixtureCrop;
+using testing::fixtureScreen;
+using testing::visionFixtures;
+
+PixPtr grayFixture(const std::string& file) {
+    const auto image = ScreenImage::load(visionFixtures() / file);
+    if (!image) throw std::runtime_error("cannot load " + file);
+    return PixPtr(pixConvertRGBToLuminance(image->pix()));
+}
+
+PixelRect grown(const PixelRect& r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+
+struct GlyphCase {
+    const char* name;
+    const char* file;
+    PixelRect glyph;  // the mark's ink on the screenshot
+    std::optional<ArabicIndicDigits::Band> band;
+    std::optional<std::string> expected;
+};
+
+class ArabicIndicGlyphTest : public ::testing::TestWithParam<GlyphCase> {};
+
+// The Naskh glyphs of the cart and the Kufi glyphs of the order screen, faces the templates do
+// not hold; Latin digits and letters with dots decline, as does a Kufi five alone, which a
+// Latin zero matches better.
+TEST_P(ArabicIndicGlyphTest, ClassifiesTheMark) {
+    const auto& c = GetParam();
+    const auto gray = grayFixture(c.file);
+    const auto marks = ArabicIndicDigits::marks(gray.get(), grown(c.glyph, 2));
+    const auto mark = std::max_element(marks.begin(), marks.end(), [&](const auto& a, const auto& b) {
+        return a.box.intersected(c.glyph).area() < b.box.intersected(c.glyph).area();
+    });
+    ASSERT_NE(mark, marks.end());
+    EXPECT_EQ(ArabicIndicDigits::classify(*mark, c.band), c.expected)
+        << "mark at (" << mark->box.x << "," << mark->box.y << " " << mark->box.width << "x" << mark->box.height << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Glyphs, ArabicIndicGlyphTest,
+    ::testing::Values(GlyphCase{"naskhFour", "ar_cart.png", {63, 916, 12, 23}, std::nullopt, "\u0664"},
+                      GlyphCase{"naskhThree", "ar_cart.png", {80, 917, 15, 22}, std::nullopt, "\u0663"},
+                      GlyphCase{"naskhNine", "ar_cart.png", {98, 916, 13, 23}, std::nullopt, "\u0669"},
+                      GlyphCase{"naskhOne", "ar_cart.png", {136, 437, 7, 22}, std::nullopt, "\u0661"},
+                      GlyphCase{"naskhTwo", "ar_cart.png", {149, 437, 12, 22}, std::nullopt, "\u0662"},
+                      GlyphCase{"naskhEight", "ar_cart.png", {134, 597, 16, 22}, std::nullopt, "\u0668"},
+                      GlyphCase{"naskhFive", "ar_cart.png", {152, 759, 11, 18}, std::nullopt, "\u0665"},
+                      GlyphCase{"kufiSeven", "ar_order_kufi.png", {61, 425, 21, 30}, std::nullopt, "\u0667"},
+                      GlyphCase{"kufiZero", "ar_order_kufi.png", {87, 439, 6, 8}, std::nullopt, "\u0660"},
+                      GlyphCase{"kufiSix", "ar_order_kufi.png", {165, 1027, 16, 27}, std::nullopt, "\u0666"},
+                      // The two separators share a shape in this face; where they stand on the
+                      // digits' band tells them apart.
+                      GlyphCase{"kufiThousands", "ar_order_kufi.png", {156, 888, 6, 10},
+                                ArabicIndicDigits::Band{877, 904}, "\u066C"},
+                      GlyphCase{"kufiDecimal", "ar_order_kufi.png", {224, 899, 6, 10},
+                                ArabicIndicDigits::Band{877, 904}, "\u066B"},
+                      GlyphCase{"kufiFiveAlone", "ar_order_kufi.png", {124, 425, 20, 30}, std::nullopt, std::nullopt},
+                      GlyphCase{"latinOne", "ar_order_kufi.png", {64, 43, 9, 27}, std::nullopt, std::nullopt},
+                      GlyphCase{"latinTwo", "ar_order_kufi.png", {84, 43, 18, 27}, std::nullopt, std::nullopt},
+                      GlyphCase{"latinEight", "ar_order_kufi.png", {964, 43, 17, 26}, std::nullopt, std::nullopt},
+                      GlyphCase{"yehWithDots", "ar_order_kufi.png", {91, 1024, 21, 36}, std::nullopt, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The Arabic-Indic runs of a label's text ("١٢ ر.س" -> "١٢"), separators inside numbers kept.
+std::vector<std::string> digitRuns(const std::string& text) {
+    std::vector<std::string> runs;
+    std::string run;
+    auto flush = [&] {
+        if (!run.empty()) runs.push_back(run), run.clear();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string c = text.substr(i, n);
+        const bool digit = n == 2 && c >= "\u0660" && c <= "\u066C" && c != "\u066A";
+        if (digit) run += c;
+        else flush();
+        i += n;
+    }
+    flush();
+    return runs;
+}
+
+// Every label of the Arabic screens, read alone as the recognizer's regions are: its numbers
+// and no others. Letters that look like digits alone (alif, heh) stand inside words here, and
+// the status bar's Latin clock and battery level are no Arabic-Indic numbers.
+TEST(ArabicIndicDigitsTest, FindsTheNumbersOfEveryArabicLabel) {
+    for (const char* file : {"ar_cart.png", "ar_permission.png", "ar_order_kufi.png"}) {
+        const auto gray = grayFixture(file);
+        for (const auto& label : fixtureScreen(file).labels) {
+            const PixelRect area = grown(label.box, std::max(4, label.box.height / 3));
+            const auto numbers = ArabicIndicDigits::numbers(gray.get(), area);
+            std::vector<std::string> read;
+            for (const auto& n : numbers) read.push_back(n.text);
+            auto wanted = digitRuns(label.text);
+            std::sort(read.begin(), read.end());
+            std::sort(wanted.begin(), wanted.end());
+            EXPECT_EQ(read, wanted) << file << ": '" << label.text << "'";
+        }
+    }
+}
+
+RecognizedWord engineWord(const std::vector<std::pair<std::string, PixelRect>>& symbols, float confidence = 0.8f) {
+    RecognizedWord w;
+    for (const auto& [text, box] : symbols) {
+        w.symbols.push_back({text, box, confidence});
+        w.text += text;
+        w.box = w.box.united(box);
+    }
+    w.confidence = confidence;
+    return w;
+}
+
+ArabicIndicDigits::Number number(const std::vector<std::pair<std::string, PixelRect>>& glyphs) {
+    ArabicIndicDigits::Number n;
+    for (const auto& [text, box] : glyphs) {
+        n.glyphs.push_back({text, box, 0.9f});
+        n.text += text;
+        n.box = n.box.united(box);
+    }
+    return n;
+}
+
+struct WordsCase {
+    const char* name;
+    std::vector<RecognizedWord> engine;
+    ArabicIndicDigits::Number number;
+    std::vector<std::string> expected;  // the words' texts, left to right
+};
+
+class ArabicIndicWordsTest : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(ArabicIndicWordsTest, PutsTheNumberIntoTheWords) {
+    const auto& c = GetParam();
+    auto words = c.engine;
+    ArabicIndicDigits::readInto({c.number}, words);
+    std::vector<std::string> texts;
+    for (const auto& w : words) texts.push_back(w.text);
+    EXPECT_EQ(texts, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ArabicIndicWordsTest,
+    ::testing::Values(
+        // The engine's look-alike of the eight joined to the currency gives way; the rest stays.
+        WordsCase{"misreadGlyphInAWord",
+                  {engineWord({{"/", {134, 597, 16, 22}}, {"\u0631", {112, 605, 10, 18}}, {".", {108, 615, 4, 4}},
+                               {"\u0633", {62, 600, 44, 20}}})},
+                  number({{"\u0668", {134, 597, 16, 22}}}),
+                  {"\u0631.\u0633", "\u0668"}},
+        WordsCase{"droppedByTheEngine", {}, number({{"\u0664", {63, 916, 12, 23}}, {"\u0663", {80, 917, 15, 22}}}),
+                  {"\u0664\u0663"}},
+        WordsCase{"latinLookAlikes",
+                  {engineWord({{"I", {265, 577, 4, 27}}, {"V", {273, 577, 19, 27}}})},
+                  number({{"\u0661", {265, 577, 4, 27}}, {"\u0667", {273, 577, 19, 27}}}),
+                  {"\u0661\u0667"}},
+        // A lone five the engine read as heh may well be one.
+        WordsCase{"lettersTheDigitsLookLike",
+                  {engineWord({{"\u0647", {43, 243, 11, 16}}})},
+                  number({{"\u0665", {43, 243, 11, 16}}}),
+                  {"\u0647"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ScreenCase {
+    const char* name;
+    const char* file;
+    PixelRect part;
+    std::vector<std::string> languages;
+    std::string label;  // read as drawn on its box; empty: no Arabic-Indic digit read at all
+};
+
+class ArabicIndicScreenTest : public ::testing::TestWithParam<ScreenCase> {};
+
+// Arabic requests read the numbers in their label's block, in logical order; other requests
+// never produce Arabic-Indic digits.
+TEST_P(ArabicIndicScreenTest, ReadsTheNumbersOfArabicRequestsOnly) {
+    const auto& c = GetParam();
+    ScreenTextFinder finder(ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages(c.languages));
+    const auto blocks = finder.recognizeTextIfReadable(fixtureCrop(c.file, c.part), false, std::nullopt);
+    ASSERT_TRUE(blocks);
+    std::string seen;
+    for (const auto& b : *blocks) seen += " '" + b.text + "'";
+    if (c.label.empty()) {
+        for (const auto& b : *blocks) EXPECT_TRUE(digitRuns(b.text).empty()) << seen;
+        return;
+    }
+    PixelRect box;
+    for (const auto& label : fixtureScreen(c.file).labels)
+        if (label.text == c.label) box = label.box;
+    const auto read = std::find_if(blocks->begin(), blocks->end(), [&](const ScreenTextCandidateInfo& b) {
+        const auto& r = b.boundingBox;
+        return b.text == c.label && std::abs(c.part.x + r.x - box.x) <= 6 && std::abs(c.part.y + r.y - box.y) <= 6 &&
+               std::abs(r.width - box.width) <= 6 && std::abs(r.height - box.height) <= 6;
+    });
+    EXPECT_NE(read, blocks->end()) << c.label << " read as:" << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ArabicIndicScreenTest,
+    ::testing::Values(ScreenCase{"orderNumber", "ar_cart.png", {0, 880, 1080, 100}, {"ar-SA", "en-US"},
+                                 "\u0664\u0663\u0669"},
+                      ScreenCase{"heldOutFaceTotal", "ar_order_kufi.png", {0, 1320, 1080, 120}, {"ar-SA", "en-US"},
+                                 "\u0661\u066C\u0661\u0669\u0666\u066B\u0667\u0665 \u0631\u064A\u0627\u0644"},
+                      ScreenCase{"englishRequest", "ar_cart.png", {0, 880, 1080, 100}, {"en-US"}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kelvora

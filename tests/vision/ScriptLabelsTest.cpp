@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "testing/VisionFixtures.h"
+#include "vision/text/PixelRect.h"
+#include "vision/text/ScreenTextFinder.h"
+
+namespace kelvora {
+namespace {
+
+using testing::fixtureCrop;
+using testing::fixtureScreen;
+
+struct LabelCase {
+    const char* name;
+    const char* file;
+    PixelRect part;     // the part of the screen read, holding the label once
+    std::string label;  // as drawn
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+
+class ScriptLabelsTest : public ::testing::TestWithParam<LabelCase> {};
+
+// A search for the label in the screen's language finds one block, read as drawn, whose box
+// lies on the label's ink (not on a neighbour, an icon or the button around it).
+TEST_P(ScriptLabelsTest, FindsTheLabelAsDrawnOnItsInk) {
+    const auto& c = GetParam();
+    const auto screen = fixtureScreen(c.file);
+    const auto label = std::find_if(screen.labels.begin(), screen.labels.end(), [&](const testing::FixtureLabel& l) {
+        return l.text == c.label && c.part.contains(l.box);
+    });
+    ASSERT_NE(label, screen.labels.end()) << c.label;
+    ScreenTextFinder finder(ScreenTextFinder::Accuracy::accurate, ScreenTextFinder::recognitionLanguages(screen.languages));
+    const auto result = finder.findAndAnalyze(c.label, fixtureCrop(c.file, c.part), false, 0, std::nullopt, std::nullopt);
+    std::string seen;
+    for (const auto& t : result.allTexts) seen += " '" + t + "'";
+    ASSERT_TRUE(result.match) << c.label << " read as:" << seen;
+    EXPECT_EQ(result.match->text, c.label);
+    EXPECT_EQ(result.matchCount, 1);
+    const ScreenRect& b = result.match->boundingBox;
+    const PixelRect& ink = label->box;
+    EXPECT_NEAR(b.x + c.part.x, ink.x, 8);
+    EXPECT_NEAR(b.y + c.part.y, ink.y, 8);
+    EXPECT_NEAR(b.x + b.width + c.part.x, ink.right(), 8);
+    EXPECT_NEAR(b.y + b.height + c.part.y, ink.bottom(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptLabelsTest,
+    ::testing::Values(
+        // Han lines the engine returns empty or cut short at one size.
+        LabelCase{"lastHanGlyph", "zh_hant_settings.png", {0, 560, 1080, 110},
+                  "\u7121\u7DDA\u5340\u57DF\u7DB2\u8DEF"},
+        LabelCase{"greyValue", "zh_hant_settings.png", {0, 720, 1080, 110}, "\u958B\u555F"},
+        // A Latin name glued to kana.
+        LabelCase{"latinBesideKana", "ja_permission.png", {0, 940, 1080, 110},
+                  "\u201CVelloro Sync\u201D\u304C\u30ED\u30FC\u30AB\u30EB"},
+        // Two glyphs on a filled button; a caption and a hint inside outlines.
+        LabelCase{"filledPill", "zh_hant_updates.png", {0, 380, 1080, 110}, "\u958B\u555F"},
+        LabelCase{"outlinedButton", "ko_login.png", {0, 1240, 1080, 180}, "\uB85C\uADF8\uC778"},
+        LabelCase{"fieldHint", "ja_login.png", {0, 640, 1080, 180},
+                  "\u30E1\u30FC\u30EB\u30A2\u30C9\u30EC\u30B9"},
+        // A Hebrew screen's battery level without the status bar's icons.
+        LabelCase{"hebrewStatusBar", "he_settings.png", {0, 0, 1080, 110}, "85%"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kelvora
