@@ -128,6 +128,7 @@ TEST(MarkedScriptWordsTest, WeighsReadingsByConfidenceAndDictionaryWords) {
     EXPECT_DOUBLE_EQ(MarkedScriptWords::knownShare({word("\u0634\u0627\u064A"), word("\u0641\u064A\u0644\u0648")}, known),
                      3.0 / 7.0);
     EXPECT_DOUBLE_EQ(MarkedScriptWords::knownShare({word("12:30")}, known), 1.0);
+    EXPECT_DOUBLE_EQ(MarkedScriptWords::knownShare({word("\u0631.\u0633")}, known), 1.0);  // ر.س
     EXPECT_TRUE(MarkedScriptWords::anyMarkedLetter({word("12:30"), word("\u0E01")}));
     EXPECT_FALSE(MarkedScriptWords::anyMarkedLetter({word("12:30"), word("OK")}));
 

@@ -240,6 +240,7 @@ double MarkedScriptWords::knownShare(const std::vector<RecognizedWord>& words, c
     Coverage coverage(isWord);
     std::size_t total = 0, uncovered = 0;
     for (const auto& run : runsOf(words)) {
+        if (run.places.size() < 2) continue;  // a lone letter (an abbreviation's) is no word
         std::u32string text;
         for (const auto& p : run.places) text += decode(words[p.word].symbols[p.symbol].text);
         total += text.size();

@@ -33,7 +33,7 @@ public:
     static bool anyMarkedLetter(const std::vector<RecognizedWord>& words);
 
     // The share of the Thai and Arabic letters of `words` that stand in dictionary words (1 when
-    // there are none).
+    // there are none); lone letters between dots or digits ("ر.س") are not counted.
     static double knownShare(const std::vector<RecognizedWord>& words, const Dictionary& isWord);
 
     // What a reading of one line is worth, to choose between readings at two glyph heights: its

@@ -749,7 +749,10 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
     };
     auto doubtful = [&](const std::vector<Word>& words) {
         if (words.empty()) return true;
-        if (!MarkedScriptWords::anyMarkedLetter(words)) return false;
+        // Amounts are left as read: their figures come from the digit reading.
+        if (!MarkedScriptWords::anyMarkedLetter(words) ||
+            std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); }))
+            return false;
         return std::any_of(words.begin(), words.end(), [](const Word& w) { return w.confidence < 0.8f; }) ||
                (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1);
     };
