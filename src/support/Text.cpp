@@ -122,6 +122,17 @@ std::string graphemePrefix(std::string_view s, std::size_t n) {
     return fromU(u.tempSubStringBetween(0, end));
 }
 
+bool hasLetterOrDigit(std::string_view s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    const auto len = static_cast<int32_t>(s.size());
+    for (int32_t i = 0; i < len;) {
+        UChar32 c = 0;
+        U8_NEXT(p, i, len, c);
+        if (c >= 0 && u_isalnum(c)) return true;
+    }
+    return false;
+}
+
 bool isValidUtf8(std::string_view s) {
     int32_t i = 0;
     const auto len = static_cast<int32_t>(s.size());

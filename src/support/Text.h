@@ -42,6 +42,8 @@ std::size_t graphemeCount(std::string_view s);
 // The first `n` user-perceived characters.
 std::string graphemePrefix(std::string_view s, std::size_t n);
 
+// Whether any code point of `s` is a letter or a digit of any script.
+bool hasLetterOrDigit(std::string_view s);
 bool isValidUtf8(std::string_view s);
 // Replaces every invalid sequence by U+FFFD.
 std::string sanitizeUtf8(std::string_view s);

@@ -1,28 +1,16 @@
 #include "vision/text/ScriptReading.h"
 
 #include <leptonica/allheaders.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <iterator>
 #include <string_view>
 
+#include "support/Text.h"
 #include "vision/text/PixPtr.h"
 
 namespace kelvora {
 namespace {
-
-bool hasLetterOrDigit(std::string_view s) {
-    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    const auto n = static_cast<int32_t>(s.size());
-    for (int32_t i = 0; i < n;) {
-        UChar32 c = 0;
-        U8_NEXT(p, i, n, c);
-        if (c >= 0 && u_isalnum(c)) return true;
-    }
-    return false;
-}
 
 int overlap(int a0, int a1, int b0, int b1) { return std::max(0, std::min(a1, b1) - std::max(a0, b0)); }
 
@@ -44,7 +32,7 @@ void ScriptReading::dropPhantomSymbols(std::vector<RecognizedWord>& words) {
         for (std::size_t k = i + 1; k < words.size() && words[k].line == w.line; ++k) end = std::max(end, words[k].box.right());
         const int start = next.symbols.front().box.x;
         bool dropped = false;
-        while (w.symbols.size() > 1 && !hasLetterOrDigit(w.symbols.back().text)) {
+        while (w.symbols.size() > 1 && !text::hasLetterOrDigit(w.symbols.back().text)) {
             const PixelRect& s = w.symbols.back().box;
             if (overlap(s.x, s.right(), start, end) <= s.width / 2) break;
             w.symbols.pop_back();
@@ -66,7 +54,7 @@ void ScriptReading::trustSureSymbols(std::vector<RecognizedWord>& words) {
     };
     for (std::size_t i = 0; i < words.size(); ++i) {
         auto& w = words[i];
-        if (w.confidence >= trusted || w.symbols.empty() || !hasLetterOrDigit(w.text)) continue;
+        if (w.confidence >= trusted || w.symbols.empty() || !text::hasLetterOrDigit(w.text)) continue;
         float least = 1;
         for (const auto& s : w.symbols) least = std::min(least, s.confidence);
         if (least < sure) continue;

@@ -40,16 +40,6 @@ namespace {
 using Symbol = RecognizedSymbol;
 using Word = RecognizedWord;
 
-bool hasLetterOrDigit(const std::string& s) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-    for (int32_t i = 0; i < u.length();) {
-        const UChar32 c = u.char32At(i);
-        if (u_isalnum(c)) return true;
-        i += U16_LENGTH(c);
-    }
-    return false;
-}
-
 bool hasDigit(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); }
 
 bool isCurrency(const std::string& s) {
@@ -127,7 +117,7 @@ std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placem
 std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
     std::vector<bool> good(words.size());
     for (std::size_t i = 0; i < words.size(); ++i)
-        good[i] = words[i].confidence >= minConfidence && hasLetterOrDigit(words[i].text);
+        good[i] = words[i].confidence >= minConfidence && text::hasLetterOrDigit(words[i].text);
     // A currency sign set apart from its amount ("8.412 €") belongs to it.
     for (std::size_t i = 0; i < words.size(); ++i) {
         const bool besideAmount = (i > 0 && good[i - 1] && hasDigit(words[i - 1].text)) ||
