@@ -803,54 +803,39 @@ void attachStrayMarks(std::vector<ReadRegion>& read) {
     }
 }
 
-std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
-    std::vector<ReadRegion> read;
-    const ScriptProfile profile = profileOf(languages);
-    const bool arabic = languages.starts_with("ara");
-    TextRegionDetector::Options options;
-    options.compoundGlyphs = profile.compoundGlyphs;
-    options.markedGlyphs = profile.markedGlyphs;
-    // Hebrew's final letters reach below the line beside its tall letters and would peel off
-    // as icons; every other script's lines shed the status bar's icons.
-    options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
-    auto regions = TextRegionDetector(options).detect(gray);
-    if (profile.compoundGlyphs) regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options);
-    // Hebrew: a line that reads without Hebrew letters (the status bar) sheds its end icons.
-    std::vector<TextRegion> peeled;
-    if (!options.peelIcons) {
-        auto peeling = options;
-        peeling.peelIcons = true;
-        peeled = TextRegionDetector(peeling).detect(gray);
-    }
-    for (auto& region : regions) {
-        ReadRegion r{std::move(region), std::nullopt, {}};
-        r.crop = prepareRegion(gray, r.region, profile);
-        if (r.crop)
-            r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
-                                                                   : readRegion(pass, r.region, *r.crop, profile);
-        if (auto part = peeled.empty() ? std::nullopt : ScriptReading::peeledPart(r.region, peeled)) {
-            const bool ownLetters = std::any_of(r.words.begin(), r.words.end(), [](const Word& w) {
-                return ScriptText::isRightToLeft(w.text);
-            });
-            if (!ownLetters) {
-                r.region = std::move(*part);
-                r.crop = prepareRegion(gray, r.region, profile);
-                r.words = r.crop ? readRegion(pass, r.region, *r.crop, profile) : std::vector<Word>{};
-            }
+// One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
+// letters sheds its end icons (`peeled`), and on Arabic screens the Arabic-Indic digits come from
+// a reader of their own (the Arabic model reads none).
+ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptProfile& profile, bool arabic,
+                         const std::vector<TextRegion>& peeled) {
+    ReadRegion r{std::move(region), std::nullopt, {}};
+    r.crop = prepareRegion(gray, r.region, profile);
+    if (r.crop)
+        r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
+                                                               : readRegion(pass, r.region, *r.crop, profile);
+    if (auto part = peeled.empty() ? std::nullopt : ScriptReading::peeledPart(r.region, peeled)) {
+        const bool ownLetters = std::any_of(r.words.begin(), r.words.end(), [](const Word& w) {
+            return ScriptText::isRightToLeft(w.text);
+        });
+        if (!ownLetters) {
+            r.region = std::move(*part);
+            r.crop = prepareRegion(gray, r.region, profile);
+            r.words = r.crop ? readRegion(pass, r.region, *r.crop, profile) : std::vector<Word>{};
         }
-        if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
-        // The Arabic model reads no Arabic-Indic digits: they come from a reader of their own.
-        if (arabic && r.crop) {
-            const int pad = std::max(4, r.region.glyphHeight / 3);
-            const PixelRect& b = r.region.box;
-            const PixelRect area{b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
-            ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, area), r.words);
-        }
-        read.push_back(std::move(r));
     }
-    if (profile.markedGlyphs) attachStrayMarks(read);
-    // Digit first inside keypads: a lone glyph (a thin "9" reads as "2") and a block that did
-    // not read as digits are read again as keys; a word ("OK") stays.
+    if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
+    if (arabic && r.crop) {
+        const int pad = std::max(4, r.region.glyphHeight / 3);
+        const PixelRect& b = r.region.box;
+        const PixelRect area{b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
+        ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, area), r.words);
+    }
+    return r;
+}
+
+// Digit first inside keypads: a lone glyph (a thin "9" reads as "2") and a block that did not
+// read as digits are read again as keys; a word ("OK") stays. Empty where no key was reread.
+std::vector<std::vector<Word>> keypadRereads(Pass& pass, const std::vector<ReadRegion>& read) {
     std::vector<std::vector<Word>> rereads(read.size());
     for (std::size_t i = 0; i < read.size(); ++i) {
         std::string first;
@@ -859,10 +844,34 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         if (read[i].crop && again)
             if (const auto digitHeight = keypadDigitHeight(read, i)) rereads[i] = readAsKeys(pass, read[i], *digitHeight);
     }
+    return rereads;
+}
+
+std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
+    const ScriptProfile profile = profileOf(languages);
+    TextRegionDetector::Options options;
+    options.compoundGlyphs = profile.compoundGlyphs;
+    options.markedGlyphs = profile.markedGlyphs;
+    // Hebrew's final letters reach below the line beside its tall letters and would peel off
+    // as icons; every other script's lines shed the status bar's icons.
+    options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
+    auto regions = TextRegionDetector(options).detect(gray);
+    if (profile.compoundGlyphs) regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options);
+    std::vector<TextRegion> peeled;
+    if (!options.peelIcons) {
+        auto peeling = options;
+        peeling.peelIcons = true;
+        peeled = TextRegionDetector(peeling).detect(gray);
+    }
+    std::vector<ReadRegion> read;
+    for (auto& region : regions)
+        read.push_back(readOneRegion(pass, gray, std::move(region), profile, languages.starts_with("ara"), peeled));
+    if (profile.markedGlyphs) attachStrayMarks(read);
+    const auto rereads = keypadRereads(pass, read);
     std::vector<std::vector<Word>> labels;
     for (std::size_t i = 0; i < read.size(); ++i) {
         const bool key = !rereads[i].empty();
-        std::vector<Word>& words = key ? rereads[i] : read[i].words;
+        const std::vector<Word>& words = key ? rereads[i] : read[i].words;
         if (words.empty()) continue;
         // The region finder keeps labels apart; the engine's words are cut again in case a
         // region still holds two.
