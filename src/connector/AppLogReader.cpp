@@ -1,28 +1,16 @@
 #include "connector/AppLogReader.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "logs/MergedLogExporting.h"
+#include "support/Text.h"
 
 namespace kelvora {
 
 namespace {
-
-bool isUtf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
-}
 
 // Where the last `pieces` line-feed-separated pieces of the file start: just after the
 // pieces-th line feed from the end, or 0 when the file has fewer. None when unreadable.
@@ -63,7 +51,7 @@ std::vector<std::string> AppLogReader::tailFile(const std::string& path, std::in
     in.clear();
     in.seekg(static_cast<std::streamoff>(*start));
     if (!tail.empty() && !in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return {};
-    if (!isUtf8(tail)) return {};
+    if (!text::isValidUtf8(tail)) return {};
 
     std::vector<std::string> lines;
     std::size_t from = 0;
