@@ -703,9 +703,7 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             const auto covered = std::erase_if(w.symbols, [&](const RecognizedSymbol& s) { return inColumns(s.box); });
             if (covered == 0) continue;
             digits.line = w.line;
-            w.text.clear();
-            w.box = {};
-            for (const auto& s : w.symbols) w.text += s.text, w.box = w.box.united(s.box);
+            w.fitToSymbols();
         }
         std::erase_if(words, [](const RecognizedWord& w) { return w.symbols.empty(); });
         const auto at = std::find_if(words.begin(), words.end(),

@@ -226,10 +226,7 @@ void MarkedScriptWords::mendWithDictionary(std::vector<RecognizedWord>& label, c
     // Last run first: dropping a symbol then leaves the places of the earlier runs as they are.
     for (std::size_t r = runs.size(); r-- > 0;)
         if (runs[r].places.size() >= 2) mendRun(label, runs[r].places, glyphs, coverage, runs[r].thai);
-    for (auto& w : label) {
-        w.text.clear();
-        for (const auto& s : w.symbols) w.text += s.text;
-    }
+    for (auto& w : label) w.rejoinText();
     label.erase(std::remove_if(label.begin(), label.end(), [](const RecognizedWord& w) { return w.symbols.empty(); }),
                 label.end());
 }

@@ -217,11 +217,6 @@ bool isUpperOrDigit(const std::string& s) {
 
 bool isAsciiDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
-void rejoin(RecognizedWord& w) {
-    w.text.clear();
-    for (const auto& s : w.symbols) w.text += s.text;
-}
-
 // An "Í" after other letters whose stem stands clearly shorter than the word's capitals is a
 // lower-case "í" ("Sí", "aquí").
 void lowerShortAccentedI(RecognizedWord& w, const std::vector<PixelRect>& glyphs, Pix* gray) {
@@ -254,14 +249,8 @@ void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<P
             RecognizedWord tail = words[k];
             tail.symbols.assign(symbols.begin() + static_cast<std::ptrdiff_t>(i), symbols.end());
             symbols.resize(i);
-            auto fit = [](RecognizedWord& w) {
-                PixelRect box;
-                for (const auto& s : w.symbols) box = box.united(s.box);
-                w.box = box;
-                rejoin(w);
-            };
-            fit(words[k]);
-            fit(tail);
+            words[k].fitToSymbols();
+            tail.fitToSymbols();
             words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(tail));
             break;
         }
@@ -322,7 +311,7 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             w.symbols.push_back(std::move(ellipsis));
         }
         lowerShortAccentedI(w, glyphs, gray);
-        rejoin(w);
+        w.rejoinText();
     }
     if (xHeight) splitNumberFromUnit(words, glyphs, *xHeight);
 }

@@ -21,6 +21,17 @@ struct RecognizedWord {
     float confidence = 0;  // 0..1
     int line = 0;
     std::vector<RecognizedSymbol> symbols;
+
+    // After its symbols changed: the text joined again, and for `fitToSymbols` the box around them.
+    void rejoinText() {
+        text.clear();
+        for (const auto& s : symbols) text += s.text;
+    }
+    void fitToSymbols() {
+        rejoinText();
+        box = {};
+        for (const auto& s : symbols) box = box.united(s.box);
+    }
 };
 
 } // namespace kelvora

@@ -15,9 +15,9 @@ namespace {
 int overlap(int a0, int a1, int b0, int b1) { return std::max(0, std::min(a1, b1) - std::max(a0, b0)); }
 
 void rebuild(RecognizedWord& w) {
-    w.text.clear();
+    w.rejoinText();
     PixelRect box;
-    for (const auto& s : w.symbols) w.text += s.text, box = box.united(s.box);
+    for (const auto& s : w.symbols) box = box.united(s.box);
     if (!box.empty()) w.box = {box.x, w.box.y, box.width, w.box.height};
 }
 
