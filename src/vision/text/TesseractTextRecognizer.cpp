@@ -28,6 +28,7 @@
 #include "vision/text/ScriptPreference.h"
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/SwitchShapes.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/TextRegionDetector.h"
 
@@ -246,13 +247,18 @@ struct ScriptProfile {
     double marksAbove = 0.25;     // how far above the found marks the band reaches, in glyph heights
     double glyphHeight = 0;       // when set, every line scaled to glyphs this tall
     bool spacedMarkedWords = false;  // Arabic: marked words set apart, each one a dictionary word
+    double marksBelow = 0.25;     // how far below the found marks the band reaches, in glyph heights
 };
 
 ScriptProfile profileOf(const std::string& languages) {
     const std::string first = languages.substr(0, languages.find('+'));
     if (first == "jpn" || first == "chi_sim" || first == "chi_tra" || first == "kor") return {true, false, true, 48};
     // Thai stacks a vowel and a tone mark over its letters.
-    if (first == "tha") return {false, true, true, 40, 0.8};
+    if (first == "tha") {
+        ScriptProfile thai{false, true, true, 40, 0.8};
+        thai.marksBelow = 0.5;  // a vowel under a bold consonant reaches half a glyph down
+        return thai;
+    }
     if (first == "ara") return {false, true, true, 40, 0.25, 0, true};
     if (first == "heb") return {false, false, true, 40};
     return {};
@@ -264,8 +270,10 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
     const int pad = std::max(4, h / 3);
     const int above = profile.wholeBand ? static_cast<int>(profile.marksAbove * h) : 0;
     const int top = std::max(pad, above + 2);
+    const int below = profile.wholeBand ? static_cast<int>(profile.marksBelow * h) : 0;
+    const int bottom = std::max(pad, below + 2);
     const PixelRect rect = PixelRect{region.box.x - pad, region.box.y - top, region.box.width + 2 * pad,
-                                     region.box.height + top + pad}
+                                     region.box.height + top + bottom}
                                .intersected({0, 0, W, H});
     if (rect.empty()) return std::nullopt;
 
@@ -273,7 +281,6 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
     std::vector<std::uint8_t> inside(static_cast<std::size_t>(rect.area()), 0);
     std::vector<PixelRect> inkAreas = region.glyphs;
     if (profile.wholeBand) {
-        const int below = h / 4;
         inkAreas = {PixelRect{region.box.x, region.box.y - above, region.box.width, region.box.height + above + below}};
     }
     for (const auto& g : inkAreas) {
@@ -751,8 +758,12 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
     const bool nothing = words.empty();
     double best = MarkedScriptWords::score(words, isWord);
     const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
-    const std::array<double, 3> heights = {height > 34 ? 28.0 : 44.0, 20.0, 17.0};
-    for (std::size_t k = 0; k < (nothing ? heights.size() : 1); ++k) {
+    // Small Thai type (a pill's caption) is read once more, enlarged well past the usual height.
+    const bool smallThai = profile.marksBelow > 0.25 && region.glyphHeight < 26;
+    const std::array<double, 4> heights = {height > 34 ? 28.0 : 44.0, 20.0, 17.0, 56.0};
+    for (std::size_t k = 0; k < heights.size(); ++k) {
+        if (k > 0 && k < 3 && !nothing) continue;
+        if (k == 3 && !smallThai) break;
         ScriptProfile scaled = profile;
         scaled.glyphHeight = heights[k];
         const auto again = prepareRegion(gray, region, scaled);
@@ -847,6 +858,17 @@ std::vector<std::vector<Word>> keypadRereads(Pass& pass, const std::vector<ReadR
     return rereads;
 }
 
+// A switch's knob, or the whole switch, read as a glyph or two.
+bool isSwitchKnob(Pix* gray, const std::vector<Word>& label) {
+    PixelRect box;
+    std::string reading;
+    for (const auto& w : label) box = box.united(w.box), reading += w.text;
+    if (text::graphemeCount(reading) > 3) return false;
+    const auto pill = SwitchShapes::switchAt(gray, box);
+    const int margin = pill ? std::max(3, pill->height / 8) : 0;
+    return pill && PixelRect{pill->x - margin, pill->y - margin, pill->width + 2 * margin, pill->height + 2 * margin}.contains(box);
+}
+
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     const ScriptProfile profile = profileOf(languages);
     TextRegionDetector::Options options;
@@ -880,6 +902,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         for (const auto& group : LabelSplitter::split(boxes, 1.2)) {
             std::vector<Word> label;
             for (std::size_t k : group) label.push_back(words[k]);
+            if (isSwitchKnob(gray, label)) continue;
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api));
