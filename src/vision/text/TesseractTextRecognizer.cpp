@@ -30,6 +30,7 @@
 #include "vision/text/ScriptText.h"
 #include "vision/text/SwitchShapes.h"
 #include "vision/text/TesseractLanguageCodes.h"
+#include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
@@ -83,10 +84,23 @@ struct Placement {
     }
 };
 
+// The strongest other choice of the engine for the iterator's symbol (only there when the
+// engine was asked to keep its choices).
+void readAlternative(const tesseract::ResultIterator& it, Symbol& s) {
+    tesseract::ChoiceIterator choice(it);
+    const float taken = choice.Confidence();
+    while (choice.Next())
+        if (const char* text = choice.GetUTF8Text(); text && s.text != text && taken > 0 &&
+                                                   choice.Confidence() / taken > s.alternativeShare)
+            s.alternative = text, s.alternativeShare = std::min(1.0f, choice.Confidence() / taken);
+}
+
 std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placement) {
     std::vector<Word> words;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it) return words;
+    int choiceMode = 0;
+    api.GetIntVariable("lstm_choice_mode", &choiceMode);
     int line = -1;
     it->Begin();
     do {
@@ -104,6 +118,7 @@ std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placem
             it->BoundingBox(tesseract::RIL_SYMBOL, &l, &t, &r, &b);
             s.box = placement.toScreen(l, t, r, b);
             s.confidence = std::clamp(it->Confidence(tesseract::RIL_SYMBOL) / 100.0f, 0.0f, 1.0f);
+            if (choiceMode > 0) readAlternative(*it, s);
             w.text += s.text;
             if (!s.text.empty()) w.symbols.push_back(std::move(s));
         } while (!it->IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) && it->Next(tesseract::RIL_SYMBOL));
@@ -248,6 +263,8 @@ struct ScriptProfile {
     double glyphHeight = 0;       // when set, every line scaled to glyphs this tall
     bool spacedMarkedWords = false;  // Arabic: marked words set apart, each one a dictionary word
     double marksBelow = 0.25;     // how far below the found marks the band reaches, in glyph heights
+    bool thaiWords = false;       // Thai: the engine's other choices kept for the dictionary to weigh,
+                                  // small captions read once more enlarged
 };
 
 ScriptProfile profileOf(const std::string& languages) {
@@ -257,6 +274,7 @@ ScriptProfile profileOf(const std::string& languages) {
     if (first == "tha") {
         ScriptProfile thai{false, true, true, 40, 0.8};
         thai.marksBelow = 0.5;  // a vowel under a bold consonant reaches half a glyph down
+        thai.thaiWords = true;
         return thai;
     }
     if (first == "ara") return {false, true, true, 40, 0.25, 0, true};
@@ -735,6 +753,17 @@ MarkedScriptWords::Dictionary dictionaryOf(tesseract::TessBaseAPI& api) {
 std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
                                  const ScriptProfile& profile) {
     const auto isWord = dictionaryOf(pass.api);
+    struct Choices {
+        tesseract::TessBaseAPI& api;
+        bool kept;
+        Choices(tesseract::TessBaseAPI& a, bool keep) : api(a), kept(keep) {
+            if (kept) api.SetVariable("lstm_choice_mode", "2");
+        }
+        ~Choices() {
+            if (kept) api.SetVariable("lstm_choice_mode", "0");
+        }
+    };
+    const Choices choices(pass.api, profile.thaiWords);
     auto read = [&](const Crop& c) {
         std::vector<Word> words;
         for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
@@ -759,7 +788,7 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
     double best = MarkedScriptWords::score(words, isWord);
     const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
     // Small Thai type (a pill's caption) is read once more, enlarged well past the usual height.
-    const bool smallThai = profile.marksBelow > 0.25 && region.glyphHeight < 26;
+    const bool smallThai = profile.thaiWords && region.glyphHeight < 26;
     const std::array<double, 4> heights = {height > 34 ? 28.0 : 44.0, 20.0, 17.0, 56.0};
     for (std::size_t k = 0; k < heights.size(); ++k) {
         if (k > 0 && k < 3 && !nothing) continue;
@@ -904,6 +933,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             for (std::size_t k : group) label.push_back(words[k]);
             if (isSwitchKnob(gray, label)) continue;
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
+            if (!key && profile.thaiWords) ThaiGlyphShapes::mendByInk(label, gray);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api));
             labels.push_back(std::move(label));
