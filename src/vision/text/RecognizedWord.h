@@ -21,6 +21,9 @@ struct RecognizedWord {
     float confidence = 0;  // 0..1
     int line = 0;
     std::vector<RecognizedSymbol> symbols;
+    // Left and right edge of the region's ink under the word, when known (inkRight > inkLeft):
+    // the engine's boxes around Han glyphs are too loose to tell a space from a glyph's margin.
+    int inkLeft = 0, inkRight = 0;
 
     // After its symbols changed: the text joined again, and for `fitToSymbols` the box around them.
     void rejoinText() {

@@ -195,7 +195,10 @@ TextObservation observationOf(const std::vector<Word>& words, const std::vector<
         if (i > 0) {
             const Word& previous = words[i - 1];
             const int gap = std::max(w.box.x - previous.box.right(), previous.box.x - w.box.right());
-            const std::string separator = ScriptText::separator(readings[i - 1], readings[i], gap, height);
+            std::optional<int> inkGap;
+            if (w.inkRight > w.inkLeft && previous.inkRight > previous.inkLeft)
+                inkGap = std::max(w.inkLeft - previous.inkRight, previous.inkLeft - w.inkRight);
+            const std::string separator = ScriptText::separator(readings[i - 1], readings[i], gap, height, inkGap);
             best += separator;
             raw += separator;
             if (!separator.empty()) chars.emplace_back();
@@ -847,6 +850,20 @@ std::vector<std::vector<Word>> keypadRereads(Pass& pass, const std::vector<ReadR
     return rereads;
 }
 
+// Each word's ink: the region's glyphs whose centre lies inside the word's box.
+void markInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
+    for (auto& w : words) {
+        w.inkLeft = w.inkRight = 0;
+        for (const auto& g : glyphs) {
+            const int cx = g.x + g.width / 2, cy = g.y + g.height / 2;
+            if (cx < w.box.x || cx >= w.box.right() || cy < w.box.y || cy >= w.box.bottom()) continue;
+            const bool first = w.inkRight <= w.inkLeft;
+            w.inkLeft = first ? g.x : std::min(w.inkLeft, g.x);
+            w.inkRight = first ? g.right() : std::max(w.inkRight, g.right());
+        }
+    }
+}
+
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     const ScriptProfile profile = profileOf(languages);
     TextRegionDetector::Options options;
@@ -881,6 +898,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             std::vector<Word> label;
             for (std::size_t k : group) label.push_back(words[k]);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
+            if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api));
             labels.push_back(std::move(label));
