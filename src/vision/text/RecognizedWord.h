@@ -35,6 +35,12 @@ struct RecognizedWord {
         box = {};
         for (const auto& s : symbols) box = box.united(s.box);
     }
+
+    // The engine now and then stretches one character's box far along the line (an Arabic alif
+    // across three words), and the word's box with it, which puts the word out of its place in
+    // the line. Such a box (over four times the word's height wide) is cut back to a glyph's
+    // width beside the word's other characters, and the word's box fitted again.
+    void cutStretchedSymbol();
 };
 
 } // namespace kelvora

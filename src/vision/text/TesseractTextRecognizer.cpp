@@ -107,6 +107,7 @@ std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placem
             if (!s.text.empty()) w.symbols.push_back(std::move(s));
         } while (!it->IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) && it->Next(tesseract::RIL_SYMBOL));
         w.text = text::trimWhitespaceAndNewlines(w.text);
+        w.cutStretchedSymbol();
         if (!w.text.empty()) words.push_back(std::move(w));
     } while (it->Next(tesseract::RIL_WORD));
     return words;
