@@ -99,7 +99,9 @@ std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placem
         w.box = placement.toScreen(l, t, r, b);
         do {
             Symbol s;
-            s.text = ScriptText::withoutDirectionMarks(takeText(it->GetUTF8Text(tesseract::RIL_SYMBOL)));
+            // A symbol of only a space or a direction mark is the engine's, not the screen's.
+            s.text = text::trimWhitespaceAndNewlines(
+                ScriptText::withoutDirectionMarks(takeText(it->GetUTF8Text(tesseract::RIL_SYMBOL))));
             it->BoundingBox(tesseract::RIL_SYMBOL, &l, &t, &r, &b);
             s.box = placement.toScreen(l, t, r, b);
             s.confidence = std::clamp(it->Confidence(tesseract::RIL_SYMBOL) / 100.0f, 0.0f, 1.0f);
@@ -741,6 +743,18 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
         }
         return words;
     };
+    // The share of the line's ink under the words read: the engine now and then drops a whole
+    // word of a line it reads surely otherwise.
+    auto covered = [&](const std::vector<Word>& words) {
+        double all = 0, under = 0;
+        for (const auto& g : region.glyphs) {
+            const int cx = g.x + g.width / 2;
+            all += g.width;
+            if (std::any_of(words.begin(), words.end(), [&](const Word& w) { return cx >= w.box.x && cx < w.box.right(); }))
+                under += g.width;
+        }
+        return all > 0 ? under / all : 1.0;
+    };
     auto doubtful = [&](const std::vector<Word>& words) {
         if (words.empty()) return true;
         // Amounts are left as read: their figures come from the digit reading.
@@ -748,12 +762,12 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
             std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); }))
             return false;
         return std::any_of(words.begin(), words.end(), [](const Word& w) { return w.confidence < 0.8f; }) ||
-               (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1);
+               (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1) || covered(words) < 0.8;
     };
     std::vector<Word> words = read(crop);
     if (!doubtful(words)) return words;
     const bool nothing = words.empty();
-    double best = MarkedScriptWords::score(words, isWord);
+    double best = MarkedScriptWords::score(words, isWord) + covered(words);
     const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
     const std::array<double, 3> heights = {height > 34 ? 28.0 : 44.0, 20.0, 17.0};
     for (std::size_t k = 0; k < (nothing ? heights.size() : 1); ++k) {
@@ -763,7 +777,7 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
         if (!again) continue;
         // Only a reading of these scripts' letters: other glyphs read at other heights are noise.
         auto reading = read(*again);
-        const double score = MarkedScriptWords::score(reading, isWord);
+        const double score = MarkedScriptWords::score(reading, isWord) + covered(reading);
         if (score > best && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = score;
         if (!doubtful(words)) break;
     }
