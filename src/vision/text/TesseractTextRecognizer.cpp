@@ -42,15 +42,26 @@ using Word = RecognizedWord;
 
 bool hasDigit(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); }
 
-bool isCurrency(const std::string& s) {
+// True when the text is not empty and each of its characters passes `test`.
+template <typename Test>
+bool everyCharacter(const std::string& s, Test test) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
     if (u.length() == 0) return false;
     for (int32_t i = 0; i < u.length();) {
         const UChar32 c = u.char32At(i);
-        if (u_charType(c) != U_CURRENCY_SYMBOL) return false;
+        if (!test(c)) return false;
         i += U16_LENGTH(c);
     }
     return true;
+}
+
+bool isCurrency(const std::string& s) {
+    return everyCharacter(s, [](UChar32 c) { return u_charType(c) == U_CURRENCY_SYMBOL; });
+}
+
+// Punctuation marks only: a bar the engine reads out of an outline beside a word is none.
+bool isPunctuation(const std::string& s) {
+    return everyCharacter(s, [](UChar32 c) { return u_ispunct(c) != 0; });
 }
 
 // Letters, an apostrophe, letters ("That's", "I’ll").
@@ -142,6 +153,7 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
     std::vector<bool> punctuation(words.size(), false);
     for (std::size_t i = 0; i < words.size(); ++i)
         punctuation[i] = !good[i] && words[i].confidence >= minConfidence && text::graphemeCount(words[i].text) <= 2 &&
+                         isPunctuation(words[i].text) &&
                          ((i > 0 && touches(i, i - 1)) || (i + 1 < words.size() && touches(i, i + 1)));
     std::vector<Word> kept;
     for (std::size_t i = 0; i < words.size(); ++i) {
