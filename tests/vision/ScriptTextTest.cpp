@@ -44,6 +44,32 @@ TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
         EXPECT_EQ(ScriptText::separator(c.left, c.right, c.gap, 40), c.expected) << c.left << "|" << c.right;
 }
 
+// Where a Latin run or a number meets Han, kana or Thai, the gap between the words' ink decides:
+// the engine's boxes put an unspaced "此App" as far apart as a spaced "使用 Google".
+TEST(ScriptTextTest, SetsASpaceAtAScriptChangeWhereTheInkLeavesOne) {
+    struct Case {
+        const char* left;
+        const char* right;
+        int inkGap;
+        const char* expected;
+    };
+    // Lines 40 px tall, the engine's boxes 11 px apart.
+    const Case cases[] = {
+        {"此", "App", 3, ""},                               // 此App
+        {"App", "需要", 4, ""},                         // App需要
+        {"使用", "Google", 16, " "},                    // 使用 Google
+        {"Google", "繼續", 12, " "},                    // Google 繼續
+        {"12", "มี.ค.", 15, " "},                // 12 มี.ค.
+        {"“Velloro”", "ต้อง", 14, " "},  // a Thai word after a quote
+        {"“Velloro”", "ต้อง", 3, ""},
+        {"Sync”", "が", 14, ""},                      // quotes hug kana however wide
+        {"มี", ".ค.", 8, ""},                    // มี.ค.: Thai punctuation stays put
+        {"機内", "モード", 30, ""},         // within Han and kana never
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptText::separator(c.left, c.right, 11, 40, c.inkGap), c.expected) << c.left << "|" << c.right;
+}
+
 TEST(ScriptTextTest, PutsBackTheFormsTheScreenDraws) {
     struct Case {
         const char* reading;

@@ -29,6 +29,9 @@ struct RecognizedWord {
     float confidence = 0;  // 0..1
     int line = 0;
     std::vector<RecognizedSymbol> symbols;
+    // Left and right edge of the region's ink under the word, when known (inkRight > inkLeft):
+    // the engine's boxes around Han glyphs are too loose to tell a space from a glyph's margin.
+    int inkLeft = 0, inkRight = 0;
 
     // After its symbols changed: the text joined again, and for `fitToSymbols` the box around them.
     void rejoinText() {
@@ -40,6 +43,12 @@ struct RecognizedWord {
         box = {};
         for (const auto& s : symbols) box = box.united(s.box);
     }
+
+    // The engine now and then stretches one character's box far along the line (an Arabic alif
+    // across three words), and the word's box with it, which puts the word out of its place in
+    // the line. Such a box (over four times the word's height wide) is cut back to a glyph's
+    // width beside the word's other characters, and the word's box fitted again.
+    void cutStretchedSymbol();
 };
 
 } // namespace kelvora

@@ -83,7 +83,8 @@ std::string ScriptText::withoutDirectionMarks(std::string_view text) {
     return out;
 }
 
-std::string ScriptText::separator(std::string_view left, std::string_view right, int gap, int height) {
+std::string ScriptText::separator(std::string_view left, std::string_view right, int gap, int height,
+                                  std::optional<int> inkGap) {
     const auto l = codePoints(left), r = codePoints(right);
     if (l.empty() || r.empty()) return " ";
     const UChar32 a = l.back(), b = r.front();
@@ -95,11 +96,14 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
         return "";
     }
     if (isUnspaced(a) || isUnspaced(b)) {
-        // Quotes and brackets hug the text; a run of Latin letters or digits inside such a line
-        // ("此App需要") is set without a space too, unless the screen leaves a wide one.
-        const UChar32 other = isUnspaced(a) ? b : a;
-        if (!u_isalnum(other)) return "";
-        return gap >= 0.6 * h ? " " : "";
+        // Quotes and brackets hug Han and kana; a run of Latin letters or digits inside such a
+        // line ("此App需要") is set without a space too, unless the screen leaves a wide one.
+        // Thai sets a real space after a closing quote as after a word.
+        const UChar32 own = isUnspaced(a) ? a : b, other = isUnspaced(a) ? b : a;
+        const auto kind = u_charType(other);
+        const bool quote = other == '"' || kind == U_INITIAL_PUNCTUATION || kind == U_FINAL_PUNCTUATION;
+        if (!u_isalnum(other) && !(quote && scriptOf(own) == USCRIPT_THAI)) return "";
+        return inkGap ? (*inkGap >= 0.25 * h ? " " : "") : (gap >= 0.6 * h ? " " : "");
     }
     // Hangul has word spaces of its own, but the engine also cuts single syllables off a word
     // ("알 림 을"); a word space is wider.

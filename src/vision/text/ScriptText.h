@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,11 @@ public:
     static std::string withoutDirectionMarks(std::string_view text);
 
     // The separator between two words of one line, `gap` pixels apart, in a line `height` pixels
-    // tall: "" where the script sets no spaces there, else " ".
-    static std::string separator(std::string_view left, std::string_view right, int gap, int height);
+    // tall: "" where the script sets no spaces there, else " ". `inkGap`, when known, is the gap
+    // between the words' ink: where a Latin run or a number meets Han, kana or Thai, the engine's
+    // boxes are too loose to tell a space from a glyph's margin.
+    static std::string separator(std::string_view left, std::string_view right, int gap, int height,
+                                 std::optional<int> inkGap = std::nullopt);
 
     // A reading with the forms the engine gives for what the screen draws otherwise: Thai sara
     // am as one character, ASCII punctuation inside Han or kana text in its full-width form.

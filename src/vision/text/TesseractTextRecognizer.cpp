@@ -44,15 +44,26 @@ using Word = RecognizedWord;
 
 bool hasDigit(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); }
 
-bool isCurrency(const std::string& s) {
+// True when the text is not empty and each of its characters passes `test`.
+template <typename Test>
+bool everyCharacter(const std::string& s, Test test) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
     if (u.length() == 0) return false;
     for (int32_t i = 0; i < u.length();) {
         const UChar32 c = u.char32At(i);
-        if (u_charType(c) != U_CURRENCY_SYMBOL) return false;
+        if (!test(c)) return false;
         i += U16_LENGTH(c);
     }
     return true;
+}
+
+bool isCurrency(const std::string& s) {
+    return everyCharacter(s, [](UChar32 c) { return u_charType(c) == U_CURRENCY_SYMBOL; });
+}
+
+// Punctuation marks only: a bar the engine reads out of an outline beside a word is none.
+bool isPunctuation(const std::string& s) {
+    return everyCharacter(s, [](UChar32 c) { return u_ispunct(c) != 0; });
 }
 
 // Letters, an apostrophe, letters ("That's", "I’ll").
@@ -114,7 +125,9 @@ std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placem
         w.box = placement.toScreen(l, t, r, b);
         do {
             Symbol s;
-            s.text = ScriptText::withoutDirectionMarks(takeText(it->GetUTF8Text(tesseract::RIL_SYMBOL)));
+            // A symbol of only a space or a direction mark is the engine's, not the screen's.
+            s.text = text::trimWhitespaceAndNewlines(
+                ScriptText::withoutDirectionMarks(takeText(it->GetUTF8Text(tesseract::RIL_SYMBOL))));
             it->BoundingBox(tesseract::RIL_SYMBOL, &l, &t, &r, &b);
             s.box = placement.toScreen(l, t, r, b);
             s.confidence = std::clamp(it->Confidence(tesseract::RIL_SYMBOL) / 100.0f, 0.0f, 1.0f);
@@ -123,6 +136,7 @@ std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placem
             if (!s.text.empty()) w.symbols.push_back(std::move(s));
         } while (!it->IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) && it->Next(tesseract::RIL_SYMBOL));
         w.text = text::trimWhitespaceAndNewlines(w.text);
+        w.cutStretchedSymbol();
         if (!w.text.empty()) words.push_back(std::move(w));
     } while (it->Next(tesseract::RIL_WORD));
     return words;
@@ -155,6 +169,7 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
     std::vector<bool> punctuation(words.size(), false);
     for (std::size_t i = 0; i < words.size(); ++i)
         punctuation[i] = !good[i] && words[i].confidence >= minConfidence && text::graphemeCount(words[i].text) <= 2 &&
+                         isPunctuation(words[i].text) &&
                          ((i > 0 && touches(i, i - 1)) || (i + 1 < words.size() && touches(i, i + 1)));
     std::vector<Word> kept;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -211,7 +226,10 @@ TextObservation observationOf(const std::vector<Word>& words, const std::vector<
         if (i > 0) {
             const Word& previous = words[i - 1];
             const int gap = std::max(w.box.x - previous.box.right(), previous.box.x - w.box.right());
-            const std::string separator = ScriptText::separator(readings[i - 1], readings[i], gap, height);
+            std::optional<int> inkGap;
+            if (w.inkRight > w.inkLeft && previous.inkRight > previous.inkLeft)
+                inkGap = std::max(w.inkLeft - previous.inkRight, previous.inkLeft - w.inkRight);
+            const std::string separator = ScriptText::separator(readings[i - 1], readings[i], gap, height, inkGap);
             best += separator;
             raw += separator;
             if (!separator.empty()) chars.emplace_back();
@@ -773,6 +791,18 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
         }
         return words;
     };
+    // The share of the line's ink under the words read: the engine now and then drops a whole
+    // word of a line it reads surely otherwise.
+    auto covered = [&](const std::vector<Word>& words) {
+        double all = 0, under = 0;
+        for (const auto& g : region.glyphs) {
+            const int cx = g.x + g.width / 2;
+            all += g.width;
+            if (std::any_of(words.begin(), words.end(), [&](const Word& w) { return cx >= w.box.x && cx < w.box.right(); }))
+                under += g.width;
+        }
+        return all > 0 ? under / all : 1.0;
+    };
     auto doubtful = [&](const std::vector<Word>& words) {
         if (words.empty()) return true;
         // Amounts are left as read: their figures come from the digit reading.
@@ -780,26 +810,27 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
             std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); }))
             return false;
         return std::any_of(words.begin(), words.end(), [](const Word& w) { return w.confidence < 0.8f; }) ||
-               (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1);
+               (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1) || covered(words) < 0.8;
     };
     std::vector<Word> words = read(crop);
     if (!doubtful(words)) return words;
     const bool nothing = words.empty();
-    double best = MarkedScriptWords::score(words, isWord);
+    double best = MarkedScriptWords::score(words, isWord) + covered(words);
     const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
-    // Small Thai type (a pill's caption) is read once more, enlarged well past the usual height.
+    // Small heights only for a line read as nothing; small Thai type (a pill's caption) once
+    // more, enlarged well past the usual height.
     const bool smallThai = profile.thaiWords && region.glyphHeight < 26;
-    const std::array<double, 4> heights = {height > 34 ? 28.0 : 44.0, 20.0, 17.0, 56.0};
-    for (std::size_t k = 0; k < heights.size(); ++k) {
-        if (k > 0 && k < 3 && !nothing) continue;
-        if (k == 3 && !smallThai) break;
+    const std::array<std::pair<double, bool>, 4> heights = {
+        {{height > 34 ? 28.0 : 44.0, true}, {20.0, nothing}, {17.0, nothing}, {56.0, smallThai}}};
+    for (const auto& [glyphHeight, wanted] : heights) {
+        if (!wanted) continue;
         ScriptProfile scaled = profile;
-        scaled.glyphHeight = heights[k];
+        scaled.glyphHeight = glyphHeight;
         const auto again = prepareRegion(gray, region, scaled);
         if (!again) continue;
         // Only a reading of these scripts' letters: other glyphs read at other heights are noise.
         auto reading = read(*again);
-        const double score = MarkedScriptWords::score(reading, isWord);
+        const double score = MarkedScriptWords::score(reading, isWord) + covered(reading);
         if (score > best && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = score;
         if (!doubtful(words)) break;
     }
@@ -898,6 +929,20 @@ bool isSwitchKnob(Pix* gray, const std::vector<Word>& label) {
     return pill && PixelRect{pill->x - margin, pill->y - margin, pill->width + 2 * margin, pill->height + 2 * margin}.contains(box);
 }
 
+// Each word's ink: the region's glyphs whose centre lies inside the word's box.
+void markInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
+    for (auto& w : words) {
+        w.inkLeft = w.inkRight = 0;
+        for (const auto& g : glyphs) {
+            const int cx = g.x + g.width / 2, cy = g.y + g.height / 2;
+            if (cx < w.box.x || cx >= w.box.right() || cy < w.box.y || cy >= w.box.bottom()) continue;
+            const bool first = w.inkRight <= w.inkLeft;
+            w.inkLeft = first ? g.x : std::min(w.inkLeft, g.x);
+            w.inkRight = first ? g.right() : std::max(w.inkRight, g.right());
+        }
+    }
+}
+
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     const ScriptProfile profile = profileOf(languages);
     TextRegionDetector::Options options;
@@ -934,6 +979,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (isSwitchKnob(gray, label)) continue;
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::mendByInk(label, gray);
+            if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api));
             labels.push_back(std::move(label));

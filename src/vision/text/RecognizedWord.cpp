@@ -1,0 +1,24 @@
+#include "vision/text/RecognizedWord.h"
+
+#include <algorithm>
+
+namespace kelvora {
+
+void RecognizedWord::cutStretchedSymbol() {
+    if (symbols.size() < 2) return;
+    const int limit = 4 * std::max(box.height, 1);
+    for (auto& s : symbols) {
+        if (s.box.width <= limit) continue;
+        PixelRect rest;
+        for (const auto& o : symbols)
+            if (&o != &s && o.box.width <= limit) rest = rest.united(o.box);
+        if (rest.empty()) return;
+        const int width = std::min(s.box.width, box.height);
+        const bool after = s.box.centerX() > rest.centerX();
+        s.box.x = after ? rest.right() : rest.x - width;
+        s.box.width = width;
+        box = rest.united(s.box);
+    }
+}
+
+} // namespace kelvora
