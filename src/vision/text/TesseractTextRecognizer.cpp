@@ -791,18 +791,8 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
         }
         return words;
     };
-    // The share of the line's ink under the words read: the engine now and then drops a whole
-    // word of a line it reads surely otherwise.
-    auto covered = [&](const std::vector<Word>& words) {
-        double all = 0, under = 0;
-        for (const auto& g : region.glyphs) {
-            const int cx = g.x + g.width / 2;
-            all += g.width;
-            if (std::any_of(words.begin(), words.end(), [&](const Word& w) { return cx >= w.box.x && cx < w.box.right(); }))
-                under += g.width;
-        }
-        return all > 0 ? under / all : 1.0;
-    };
+    // The engine now and then drops a whole word of a line it reads surely otherwise.
+    auto covered = [&](const std::vector<Word>& words) { return ScriptReading::coverage(words, region.glyphs); };
     auto doubtful = [&](const std::vector<Word>& words) {
         if (words.empty()) return true;
         // Amounts are left as read: their figures come from the digit reading.
