@@ -842,10 +842,11 @@ void fitToInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
 
 // A Thai or Arabic mark the region finder left out of its line (a vowel under it, a tone mark
 // over it) reads as a glyph of its own ("3" for sara u): it goes into the boxes of the line's
-// words above or below it and reads as nothing itself.
-void attachStrayMarks(std::vector<ReadRegion>& read) {
+// words above or below it and reads as nothing itself. With `wideMarks`, a mark wider than
+// tall (Thai sara uu) counts too.
+void attachStrayMarks(std::vector<ReadRegion>& read, bool wideMarks) {
     for (auto& mark : read) {
-        if (!mark.crop || !mark.crop->singleGlyph) continue;
+        if (!mark.crop || !(mark.crop->singleGlyph || (wideMarks && mark.region.glyphs.size() == 1))) continue;
         const PixelRect& m = mark.region.box;
         for (auto& line : read) {
             const PixelRect& l = line.region.box;
@@ -952,7 +953,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     std::vector<ReadRegion> read;
     for (auto& region : regions)
         read.push_back(readOneRegion(pass, gray, std::move(region), profile, languages.starts_with("ara"), peeled));
-    if (profile.markedGlyphs) attachStrayMarks(read);
+    if (profile.markedGlyphs) attachStrayMarks(read, profile.thaiWords);
     const auto rereads = keypadRereads(pass, read);
     std::vector<std::vector<Word>> labels;
     for (std::size_t i = 0; i < read.size(); ++i) {
