@@ -18,6 +18,7 @@
 #include "support/FileUtil.h"
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ControlShapes.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/PixPtr.h"
@@ -830,6 +831,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                          const std::vector<TextRegion>& peeled) {
     ReadRegion r{std::move(region), std::nullopt, {}};
     r.crop = prepareRegion(gray, r.region, profile);
+    // An empty check box beside its caption is a control, not a letter.
+    if (r.crop && r.crop->singleGlyph && ControlShapes::isEmptyCheckBox(gray, r.region.box)) return r;
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
                                                                : readRegion(pass, r.region, *r.crop, profile);
