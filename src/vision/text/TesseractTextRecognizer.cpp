@@ -18,6 +18,7 @@
 #include "support/FileUtil.h"
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicWords.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/MarkedScriptWords.h"
@@ -740,6 +741,32 @@ MarkedScriptWords::Dictionary dictionaryOf(tesseract::TessBaseAPI& api) {
     return [&api](const std::string& word) { return api.IsValidWord(word.c_str()) != 0; };
 }
 
+// A region with a margin of background around its ink.
+PixelRect withMargin(const TextRegion& region) {
+    const int pad = std::max(4, region.glyphHeight / 3);
+    const PixelRect& b = region.box;
+    return {b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
+}
+
+// Arabic ink the engine doubtfully read as Latin letters ("عربي" as "we"), read again with Latin
+// barred: kept when the dictionary knows its words, or, where the ink looks Arabic, when a
+// change of dots makes them known (grey text comes back this way with its dots confused).
+std::optional<std::vector<Word>> readWithLatinBarred(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop) {
+    pass.api.SetVariable("tessedit_char_blacklist", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    std::vector<Word> words;
+    for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
+        if (pass.recognize(crop.pix.get(), mode)) words = MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement));
+        if (!words.empty()) break;
+    }
+    pass.api.SetVariable("tessedit_char_blacklist", "");
+    const auto isWord = dictionaryOf(pass.api);
+    if (auto sure = dropJunk(words, 0.5f); ArabicWords::allKnownArabic(sure, isWord)) return sure;
+    const auto ink = ArabicIndicDigits::marks(gray, withMargin(region));
+    if (!ArabicWords::looksArabic(ink, region.glyphHeight)) return std::nullopt;
+    std::erase_if(words, [](const Word& w) { return !text::hasLetterOrDigit(w.text); });
+    return ArabicWords::mendedByDots(std::move(words), ink, region.glyphHeight, isWord);
+}
+
 // Thai and Arabic lines: marks joined to their letters before junk is dropped. A line with a
 // doubtful word of these scripts (a low confidence, an Arabic word the dictionary does not know)
 // is read again at another glyph height, a line read as nothing down to small glyphs (short
@@ -768,6 +795,8 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
                (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1) || covered(words) < 0.8;
     };
     std::vector<Word> words = read(crop);
+    if (profile.spacedMarkedWords && ArabicWords::mayBeMisreadArabic(words))
+        if (auto arabic = readWithLatinBarred(pass, gray, region, crop)) return *arabic;
     if (!doubtful(words)) return words;
     const bool nothing = words.empty();
     double best = MarkedScriptWords::score(words, isWord) + covered(words);
@@ -848,10 +877,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     }
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
     if (arabic && r.crop) {
-        const int pad = std::max(4, r.region.glyphHeight / 3);
-        const PixelRect& b = r.region.box;
-        const PixelRect area{b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
-        ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, area), r.words);
+        ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
+        // Letters beside a number the engine left out ("مارس" between a day and a year).
+        for (const auto& part : ArabicWords::unreadBesideNumbers(r.region, r.words)) {
+            const auto crop = prepareRegion(gray, part, profile);
+            if (!crop || crop->singleGlyph) continue;
+            auto letters = readMarkedLine(pass, gray, part, *crop, profile);
+            fitToInk(letters, part.glyphs);
+            if (ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api)))
+                r.words.insert(r.words.end(), letters.begin(), letters.end());
+        }
     }
     return r;
 }
@@ -921,6 +956,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
             labels.push_back(std::move(label));
         }
     }
