@@ -713,7 +713,9 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
 
 // A line of Han, kana or Hangul the engine takes for Latin letters it doubts ("앱 버전" as "awa")
 // is read again with Latin letters barred; kept when it then reads as glyphs of those scripts.
+// A mark about as wide as tall (a check box) is no such line.
 std::vector<Word> readWithoutLatin(Pass& pass, const TextRegion& region, const Crop& crop) {
+    if (region.box.width < 2 * region.box.height) return {};
     const EngineSetting barred(pass.api, "tessedit_char_blacklist", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     auto words = readCompoundLine(pass, region, crop);
     return ScriptReading::holdsCompoundGlyphs(words) ? words : std::vector<Word>{};
@@ -876,9 +878,11 @@ void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", "אבגדהוזחטיכךלמםנןסעפףצץקרשת");
     if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
     auto hebrew = dropJunk(readWords(pass.api, crop.placement), 0.5f);
-    const bool known = !hebrew.empty() && std::all_of(hebrew.begin(), hebrew.end(), [&](const Word& w) {
-        return pass.api.IsValidWord(w.text.c_str()) != 0;
-    });
+    // One letter alone is a box or an icon read as a final letter, not a word.
+    const bool known = text::graphemeCount(joinedText(hebrew)) >= 2 &&
+                       std::all_of(hebrew.begin(), hebrew.end(), [&](const Word& w) {
+                           return pass.api.IsValidWord(w.text.c_str()) != 0;
+                       });
     if (known) words = std::move(hebrew);
 }
 
