@@ -265,6 +265,11 @@ TEST(ScriptReadingTest, FitsTheEdgesWhereHanMeetsLatinToTheInk) {
         for (const auto& w : c.words) edges.emplace_back(w.box.x, w.box.right());
         EXPECT_EQ(edges, c.expected) << c.name;
     }
+    // The ink edges found go with the words, for the space between them to be judged on.
+    auto fitted = cases[0].words;
+    ScriptReading::fitScriptChanges(fitted, cases[0].ink);
+    EXPECT_EQ(fitted[1].inkRight, 900);
+    EXPECT_EQ(fitted[2].inkLeft, 916);
 }
 
 TEST(ScriptReadingTest, TellsAHebrewLineReadWithoutItsLetters) {
