@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "support/Text.h"
@@ -37,6 +38,13 @@ bool isHanOrKana(UChar32 c) {
 }
 
 bool isLatinOrDigit(UChar32 c) { return (c < 0x80 && u_isalnum(c)) || (u_isalpha(c) && scriptOf(c) == USCRIPT_LATIN); }
+
+// The line's words' texts run together.
+std::string unspaced(const std::vector<RecognizedWord>& words) {
+    std::string all;
+    for (const auto& w : words) all += w.text;
+    return all;
+}
 
 bool isHangulSyllable(const std::string& text) {
     const auto cps = codePoints(text);
@@ -260,12 +268,6 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
 bool ScriptReading::holdsCompoundGlyphs(const std::vector<RecognizedWord>& words) {
     const auto cps = codePoints(unspaced(words));
     return std::any_of(cps.begin(), cps.end(), [](UChar32 c) { return isHanOrKana(c) || scriptOf(c) == USCRIPT_HANGUL; });
-}
-
-std::string ScriptReading::unspaced(const std::vector<RecognizedWord>& words) {
-    std::string all;
-    for (const auto& w : words) all += w.text;
-    return all;
 }
 
 bool ScriptReading::mayBeMisreadHebrew(const std::vector<RecognizedWord>& words) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -53,9 +52,6 @@ public:
 
     // Whether the words hold a Han, kana or Hangul character.
     static bool holdsCompoundGlyphs(const std::vector<RecognizedWord>& words);
-
-    // The line's words' texts run together.
-    static std::string unspaced(const std::vector<RecognizedWord>& words);
 
     // Whether a short line of a Hebrew screen came back with no Hebrew letter and not as a figure
     // or a Latin word ("או" read as "1X"): such a line is worth reading again as Hebrew.
