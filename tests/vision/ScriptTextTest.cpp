@@ -32,6 +32,7 @@ TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
         {"\uC54C", "\uB9BC\uC744", 3, ""},                           // 알 | 림을: one Hangul word
         {"\uCE5C\uAD6C", "\uBAA9\uB85D", 12, " "},                   // 친구 목록: Korean word space
         {"\uC0C8", "\uBA54\uC2DC\uC9C0", 20, " "},                    // 새 메시지: a one-syllable word
+        {"\uBC0F", "\uB3D9\uC601\uC0C1", 15, " "},                   // 및 동영상: a narrower word space
         {"3", "\uAC1C", 4, ""},                                       // 3개
         {"\u0E01\u0E32\u0E41\u0E1F", "\u0E40\u0E22\u0E47\u0E19", 2, ""},  // Thai runs words together
         {"\u0E0A\u0E33\u0E23\u0E30", "\u0E40\u0E07\u0E34\u0E19", 14, ""},

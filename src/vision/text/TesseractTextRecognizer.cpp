@@ -514,6 +514,16 @@ std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> label
     return out;
 }
 
+// An engine variable set for one reading, cleared after it.
+struct EngineSetting {
+    tesseract::TessBaseAPI& api;
+    const char* name;
+    EngineSetting(tesseract::TessBaseAPI& a, const char* n, const char* value) : api(a), name(n) { api.SetVariable(name, value); }
+    ~EngineSetting() { api.SetVariable(name, ""); }
+    EngineSetting(const EngineSetting&) = delete;
+    EngineSetting& operator=(const EngineSetting&) = delete;
+};
+
 // Keys, code digits and a time picker's parts.
 constexpr const char* keypadCharacters = "0123456789*#:+";
 
@@ -617,12 +627,7 @@ std::vector<Word> readAsKeys(Pass& pass, const ReadRegion& r, double digitHeight
     auto acceptable = [&](const Word& w) {
         return allKeypadCharacters(w.text) && fitsKeyHeight(w.text, r.region.box.height, digitHeight);
     };
-    struct Whitelist {
-        tesseract::TessBaseAPI& api;
-        explicit Whitelist(tesseract::TessBaseAPI& a) : api(a) { api.SetVariable("tessedit_char_whitelist", keypadCharacters); }
-        ~Whitelist() { api.SetVariable("tessedit_char_whitelist", ""); }
-    };
-    const Whitelist whitelist(pass.api);
+    const EngineSetting whitelist(pass.api, "tessedit_char_whitelist", keypadCharacters);
     for (const auto& v : variants) {
         for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_RAW_LINE}) {
             if (mode == tesseract::PSM_SINGLE_CHAR && !crop.singleGlyph) continue;
@@ -701,7 +706,19 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         if (score > bestScore) best = std::move(words), bestScore = score;
         if (bestScore >= 0.9) break;
     }
+    ScriptReading::joinHangulWords(best, region.glyphs);
+    ScriptReading::fitScriptChanges(best, region.glyphs);
     return best;
+}
+
+// A line of Han, kana or Hangul the engine takes for Latin letters it doubts ("앱 버전" as "awa")
+// is read again with Latin letters barred; kept when it then reads as glyphs of those scripts.
+// A mark about as wide as tall (a check box) is no such line.
+std::vector<Word> readWithoutLatin(Pass& pass, const TextRegion& region, const Crop& crop) {
+    if (region.box.width < 2 * region.box.height) return {};
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    auto words = readCompoundLine(pass, region, crop);
+    return ScriptReading::holdsCompoundGlyphs(words) ? words : std::vector<Word>{};
 }
 
 std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop, const ScriptProfile& profile) {
@@ -721,6 +738,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         words = readCompoundLine(pass, region, crop);
         if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
             words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+        if (words.empty()) words = readWithoutLatin(pass, region, crop);
     } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
         const auto all = readWords(pass.api, crop.placement);
         words = dropJunk(all, 0.5f);
@@ -853,11 +871,27 @@ void attachStrayMarks(std::vector<ReadRegion>& read) {
     }
 }
 
+// A short line of a Hebrew screen read with no Hebrew letter ("או" as "1X") is read again with
+// only Hebrew letters allowed; that reading wins when the engine's dictionary knows it.
+void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
+    if (!ScriptReading::mayBeMisreadHebrew(words)) return;
+    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", "אבגדהוזחטיכךלמםנןסעפףצץקרשת");
+    if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
+    auto hebrew = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+    // One letter alone is a box or an icon read as a final letter, not a word.
+    const bool known = text::graphemeCount(joinedText(hebrew)) >= 2 &&
+                       std::all_of(hebrew.begin(), hebrew.end(), [&](const Word& w) {
+                           return pass.api.IsValidWord(w.text.c_str()) != 0;
+                       });
+    if (known) words = std::move(hebrew);
+}
+
 // One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
 // letters sheds its end icons (`peeled`), and on Arabic screens the Arabic-Indic digits come from
 // a reader of their own (the Arabic model reads none).
-ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptProfile& profile, bool arabic,
-                         const std::vector<TextRegion>& peeled) {
+ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptProfile& profile,
+                         const std::string& languages, const std::vector<TextRegion>& peeled) {
+    const bool arabic = languages.starts_with("ara"), hebrew = languages.starts_with("heb");
     ReadRegion r{std::move(region), std::nullopt, {}};
     r.crop = prepareRegion(gray, r.region, profile);
     // An empty check box beside its caption is a control, not a letter.
@@ -875,6 +909,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             r.words = r.crop ? readRegion(pass, r.region, *r.crop, profile) : std::vector<Word>{};
         }
     }
+    if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
     if (arabic && r.crop) {
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
@@ -905,10 +940,11 @@ std::vector<std::vector<Word>> keypadRereads(Pass& pass, const std::vector<ReadR
     return rereads;
 }
 
-// Each word's ink: the region's glyphs whose centre lies inside the word's box.
+// Each word's ink: the region's glyphs whose centre lies inside the word's box, unless it is
+// known already (found where a Han run meets a Latin one).
 void markInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
     for (auto& w : words) {
-        w.inkLeft = w.inkRight = 0;
+        if (w.inkRight > w.inkLeft) continue;
         for (const auto& g : glyphs) {
             const int cx = g.x + g.width / 2, cy = g.y + g.height / 2;
             if (cx < w.box.x || cx >= w.box.right() || cy < w.box.y || cy >= w.box.bottom()) continue;
@@ -937,7 +973,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     }
     std::vector<ReadRegion> read;
     for (auto& region : regions)
-        read.push_back(readOneRegion(pass, gray, std::move(region), profile, languages.starts_with("ara"), peeled));
+        read.push_back(readOneRegion(pass, gray, std::move(region), profile, languages, peeled));
     if (profile.markedGlyphs) attachStrayMarks(read);
     const auto rereads = keypadRereads(pass, read);
     std::vector<std::vector<Word>> labels;
