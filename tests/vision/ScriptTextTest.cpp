@@ -46,8 +46,9 @@ TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
 }
 
 // Where a Latin run or a number meets Han, kana or Thai, the gap between the words' ink decides:
-// the engine's boxes put an unspaced "此App" as far apart as a spaced "使用 Google".
-TEST(ScriptTextTest, SetsASpaceAtAScriptChangeWhereTheInkLeavesOne) {
+// the engine's boxes put an unspaced "此App" as far apart as a spaced "使用 Google". Hangul
+// pieces whose ink nearly touches are one word.
+TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
     struct Case {
         const char* left;
         const char* right;
@@ -66,6 +67,8 @@ TEST(ScriptTextTest, SetsASpaceAtAScriptChangeWhereTheInkLeavesOne) {
         {"Sync”", "が", 14, ""},                      // quotes hug kana however wide
         {"มี", ".ค.", 8, ""},                    // มี.ค.: Thai punctuation stays put
         {"機内", "モード", 30, ""},         // within Han and kana never
+        {"카메", "라에", 5, ""},                  // one Hangul word the engine cut
+        {"친구", "목록", 12, " "},                // a Korean word space
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScriptText::separator(c.left, c.right, 11, 40, c.inkGap), c.expected) << c.left << "|" << c.right;
