@@ -39,6 +39,23 @@ ScreenImage fixtureCrop(const std::string& file, const PixelRect& part) {
     return *crop;
 }
 
+PixPtr fixtureGray(const std::string& file) {
+    const auto image = ScreenImage::load(visionFixtures() / file);
+    if (!image) throw std::runtime_error("no fixture " + file);
+    return PixPtr(pixConvertRGBToLuminance(image->pix()));
+}
+
+RecognizedWord engineWord(const std::vector<std::pair<std::string, PixelRect>>& symbols, float confidence) {
+    RecognizedWord w;
+    for (const auto& [text, box] : symbols) {
+        w.symbols.push_back({text, box, confidence});
+        w.text += text;
+        w.box = w.box.united(box);
+    }
+    w.confidence = confidence;
+    return w;
+}
+
 ScreenImage paintedImage(int w, int h, const std::function<std::uint32_t(int x, int y)>& rgb) {
     Pix* pix = pixCreate(w, h, 32);
     if (!pix) throw std::runtime_error("cannot create an image");

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "vision/text/PixPtr.h"
 #include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
 #include "vision/text/ScreenImage.h"
 
 namespace kelvora::testing {
@@ -30,6 +32,12 @@ FixtureScreen fixtureScreen(const std::string& file);
 // A part of a fixture screenshot: tests that need one dialog or one row read only that, which
 // keeps real recognition quick.
 ScreenImage fixtureCrop(const std::string& file, const PixelRect& part);
+
+// A whole fixture screenshot in 8-bit gray, as the recognizer reads it.
+PixPtr fixtureGray(const std::string& file);
+
+// A word as the engine returns it: its symbols' texts and boxes, one confidence for all.
+RecognizedWord engineWord(const std::vector<std::pair<std::string, PixelRect>>& symbols, float confidence = 0.8f);
 
 // A w x h image whose pixel (x, y) is rgb(x, y) (0xRRGGBB).
 ScreenImage paintedImage(int w, int h, const std::function<std::uint32_t(int x, int y)>& rgb);

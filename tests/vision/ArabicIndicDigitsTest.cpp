@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <leptonica/allheaders.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -10,22 +8,15 @@
 
 #include "testing/VisionFixtures.h"
 #include "vision/text/ArabicIndicDigits.h"
-#include "vision/text/PixPtr.h"
-#include "vision/text/ScreenImage.h"
 #include "vision/text/ScreenTextFinder.h"
 
 namespace kelvora {
 namespace {
 
+using testing::engineWord;
 using testing::fixtureCrop;
+using testing::fixtureGray;
 using testing::fixtureScreen;
-using testing::visionFixtures;
-
-PixPtr grayFixture(const std::string& file) {
-    const auto image = ScreenImage::load(visionFixtures() / file);
-    if (!image) throw std::runtime_error("cannot load " + file);
-    return PixPtr(pixConvertRGBToLuminance(image->pix()));
-}
 
 PixelRect grown(const PixelRect& r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
@@ -44,7 +35,7 @@ class ArabicIndicGlyphTest : public ::testing::TestWithParam<GlyphCase> {};
 // Latin zero matches better.
 TEST_P(ArabicIndicGlyphTest, ClassifiesTheMark) {
     const auto& c = GetParam();
-    const auto gray = grayFixture(c.file);
+    const auto gray = fixtureGray(c.file);
     const auto marks = ArabicIndicDigits::marks(gray.get(), grown(c.glyph, 2));
     const auto mark = std::max_element(marks.begin(), marks.end(), [&](const auto& a, const auto& b) {
         return a.box.intersected(c.glyph).area() < b.box.intersected(c.glyph).area();
@@ -104,7 +95,7 @@ std::vector<std::string> digitRuns(const std::string& text) {
 // the status bar's Latin clock and battery level are no Arabic-Indic numbers.
 TEST(ArabicIndicDigitsTest, FindsTheNumbersOfEveryArabicLabel) {
     for (const char* file : {"ar_cart.png", "ar_permission.png", "ar_order_kufi.png"}) {
-        const auto gray = grayFixture(file);
+        const auto gray = fixtureGray(file);
         for (const auto& label : fixtureScreen(file).labels) {
             const PixelRect area = grown(label.box, std::max(4, label.box.height / 3));
             const auto numbers = ArabicIndicDigits::numbers(gray.get(), area);
@@ -116,17 +107,6 @@ TEST(ArabicIndicDigitsTest, FindsTheNumbersOfEveryArabicLabel) {
             EXPECT_EQ(read, wanted) << file << ": '" << label.text << "'";
         }
     }
-}
-
-RecognizedWord engineWord(const std::vector<std::pair<std::string, PixelRect>>& symbols, float confidence = 0.8f) {
-    RecognizedWord w;
-    for (const auto& [text, box] : symbols) {
-        w.symbols.push_back({text, box, confidence});
-        w.text += text;
-        w.box = w.box.united(box);
-    }
-    w.confidence = confidence;
-    return w;
 }
 
 ArabicIndicDigits::Number number(const std::vector<std::pair<std::string, PixelRect>>& glyphs) {
@@ -155,6 +135,13 @@ TEST_P(ArabicIndicWordsTest, PutsTheNumberIntoTheWords) {
     std::vector<std::string> texts;
     for (const auto& w : words) texts.push_back(w.text);
     EXPECT_EQ(texts, c.expected);
+    // Once in, the number's columns are its own: the other words stand beside it.
+    if (std::find(texts.begin(), texts.end(), c.number.text) == texts.end()) return;
+    for (const auto& w : words) {
+        if (w.text == c.number.text) continue;
+        EXPECT_TRUE(w.box.right() <= c.number.box.x || w.box.x >= c.number.box.right())
+            << w.text << " reaches into the number";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,6 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {engineWord({{"I", {265, 577, 4, 27}}, {"V", {273, 577, 19, 27}}})},
                   number({{"\u0661", {265, 577, 4, 27}}, {"\u0667", {273, 577, 19, 27}}}),
                   {"\u0661\u0667"}},
+        // A letter the engine stretched over the number ("ر" of "ر.س" reaching into "١٢")
+        // keeps its own columns, so the currency stays on its side of the amount.
+        WordsCase{"letterStretchedOverTheNumber",
+                  {engineWord({{"\u0633", {63, 445, 35, 24}}, {".", {103, 457, 5, 4}}, {"\u0631", {108, 437, 54, 30}}})},
+                  number({{"\u0661", {136, 437, 7, 22}}, {"\u0662", {149, 437, 12, 22}}}),
+                  {"\u0633.\u0631", "\u0661\u0662"}},
         // A lone five the engine read as heh may well be one.
         WordsCase{"lettersTheDigitsLookLike",
                   {engineWord({{"\u0647", {43, 243, 11, 16}}})},

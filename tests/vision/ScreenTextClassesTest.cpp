@@ -184,7 +184,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Kufi: a dot the engine missed, mended against the dictionary; a short caption.
         ScriptCase{"arabicKufi", "ar_settings.png", {0, 720, 1080, 100},
                    {"\u0627\u0644\u0644\u063A\u0629", "\u0627\u0644\u0639\u0631\u0628\u064A\u0629"}},
-        ScriptCase{"arabicKufiButton", "ar_settings.png", {0, 1030, 1080, 120}, {"\u062A\u0639\u062F\u064A\u0644"}}),
+        ScriptCase{"arabicKufiButton", "ar_settings.png", {0, 1030, 1080, 120}, {"\u062A\u0639\u062F\u064A\u0644"}},
+        // A bare alif the engine gave a hamza; a real hamza under an alif inside a word.
+        ScriptCase{"arabicBareAlif", "ar_signin.png", {0, 390, 1080, 110},
+                   {"\u0627\u0633\u0645 \u0627\u0644\u0645\u0633\u062A\u062E\u062F\u0645"}},
+        ScriptCase{"arabicHamzaBelow", "ar_notify.png", {0, 1000, 1080, 110},
+                   {"\u0628\u0625\u0631\u0633\u0627\u0644 \u0627\u0644\u0625\u0634\u0639\u0627\u0631\u0627\u062A\u061F"}},
+        // A short grey value the engine reads as Latin letters.
+        ScriptCase{"arabicGreyValue", "ar_signin.png", {0, 1030, 1080, 110},
+                   {"\u0627\u0644\u0644\u063A\u0629", "\u0639\u0631\u0628\u064A"}},
+        // A currency abbreviation beside its amount; a month between a day and a year.
+        ScriptCase{"arabicCurrency", "ar_cart.png", {0, 400, 1080, 100}, {"\u0661\u0662 \u0631.\u0633"}},
+        ScriptCase{"arabicMonth", "ar_order_kufi.png", {0, 540, 1080, 110},
+                   {"\u0661\u0667 \u0645\u0627\u0631\u0633 \u0662\u0660\u0662\u0665"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A switch's round knob, or the whole switch, is a control, not a glyph: nothing is read over

@@ -66,7 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"fieldHint", "ja_login.png", {0, 640, 1080, 180},
                   "\u30E1\u30FC\u30EB\u30A2\u30C9\u30EC\u30B9"},
         // A Hebrew screen's battery level without the status bar's icons.
-        LabelCase{"hebrewStatusBar", "he_settings.png", {0, 0, 1080, 110}, "85%"}),
+        LabelCase{"hebrewStatusBar", "he_settings.png", {0, 0, 1080, 110}, "85%"},
+        // A number set a space apart from the Han run before it; Hangul syllables the engine
+        // sets apart, and a word of one syllable that stands apart on the screen.
+        LabelCase{"spaceBeforeDigits", "zh_hant_updates.png", {0, 1030, 1080, 120},
+                  "已使用 12 GB"},
+        LabelCase{"digitBetweenHan", "zh_hant_account.png", {0, 1070, 1080, 100},
+                  "上次同步 5 分鐘前"},
+        LabelCase{"hangulLink", "ko_login.png", {0, 1110, 1080, 110},
+                  "비밀번호를 잊으셨나요?"},
+        LabelCase{"oneSyllableWord", "ko_storage.png", {0, 370, 1080, 110},
+                  "사진 및 동영상"},
+        // A two-letter Hebrew word alone on its line.
+        LabelCase{"shortHebrewLine", "he_login.png", {0, 1450, 1080, 100}, "או"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <leptonica/allheaders.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,162 @@ TEST(ScriptReadingTest, FindsTheTextInsideAFrameKeptWhole) {
     TextRegion line = button;
     line.glyphs = {{79, 19, 400, 143}, {500, 19, 400, 143}};
     EXPECT_TRUE(ScriptReading::insideFrame(gray.get(), line, options).empty());
+}
+
+// Words of one symbol per character, each `pitch` px from the last, starting at `x`; a word
+// space (a fifth of the pitch) follows each character listed in `wordEnds`.
+std::vector<RecognizedWord> syllables(const std::vector<const char*>& chars, int x, int pitch, int width,
+                                      const std::vector<std::size_t>& wordEnds) {
+    std::vector<RecognizedWord> words(1);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        RecognizedWord& w = words.back();
+        const PixelRect box{x, 0, width, 40};
+        w.symbols.push_back({chars[i], box, .95f});
+        w.text += chars[i];
+        w.box = w.box.united(box);
+        w.confidence = .93f;
+        x += pitch;
+        if (std::find(wordEnds.begin(), wordEnds.end(), i) != wordEnds.end() && i + 1 < chars.size()) {
+            words.emplace_back();
+            x += pitch / 5;  // a word space
+        }
+    }
+    return words;
+}
+
+TEST(ScriptReadingTest, JoinsHangulSyllablesSetAtTheLinesPitch) {
+    // 비|밀|번|호|를 잊|으|셨나요: the engine's pieces, one word space on the screen.
+    const std::vector<const char*> line{"\uBE44", "\uBC00", "\uBC88", "\uD638", "\uB97C", "\uC78A", "\uC73C", "\uC168"};
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> engineEnds;  // where the engine cut
+        std::vector<std::size_t> screenEnds;  // where the screen sets a word space
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"cutEverywhere", {0, 1, 2, 3, 4, 5, 6}, {4}, {"\uBE44\uBC00\uBC88\uD638\uB97C", "\uC78A\uC73C\uC168"}},
+        {"cutRightAlready", {4}, {4}, {"\uBE44\uBC00\uBC88\uD638\uB97C", "\uC78A\uC73C\uC168"}},
+        // 새 | 메시지 and such: every word space stays.
+        {"oneSyllableWords", {0, 3, 4}, {0, 3, 4}, {"\uBE44", "\uBC00\uBC88\uD638", "\uB97C", "\uC78A\uC73C\uC168"}},
+    };
+    for (const auto& c : cases) {
+        // The screen's layout gives the positions; the engine's cuts give the words.
+        auto laid = syllables(line, 100, 36, 30, c.screenEnds);
+        std::vector<PixelRect> ink;
+        std::vector<RecognizedSymbol> symbols;
+        for (const auto& w : laid)
+            for (const auto& sy : w.symbols) ink.push_back(sy.box), symbols.push_back(sy);
+        std::vector<RecognizedWord> words(1);
+        for (std::size_t i = 0; i < symbols.size(); ++i) {
+            words.back().symbols.push_back(symbols[i]);
+            words.back().text += symbols[i].text;
+            words.back().box = words.back().box.united(symbols[i].box);
+            if (std::find(c.engineEnds.begin(), c.engineEnds.end(), i) != c.engineEnds.end()) words.emplace_back();
+        }
+        ScriptReading::joinHangulWords(words, ink);
+        std::vector<std::string> texts;
+        for (const auto& w : words) texts.push_back(w.text);
+        EXPECT_EQ(texts, c.expected) << c.name;
+    }
+    // Two syllables give no pitch to go by; Latin words are never joined.
+    auto two = syllables({"\uB610", "\uB294"}, 0, 36, 30, {0});
+    ScriptReading::joinHangulWords(two, {});
+    EXPECT_EQ(two.size(), 2u);
+    auto latin = syllables({"a", "b", "c", "d"}, 0, 36, 30, {0, 1, 2});
+    ScriptReading::joinHangulWords(latin, {});
+    EXPECT_EQ(latin.size(), 4u);
+}
+
+// A Han run and a number or Latin word, the engine's boxes straying: their facing edges go on
+// the ink, where the gap shows the space the screen sets or the lack of one.
+TEST(ScriptReadingTest, FitsTheEdgesWhereHanMeetsLatinToTheInk) {
+    auto words = [](std::vector<std::pair<const char*, PixelRect>> parts) {
+        std::vector<RecognizedWord> out;
+        for (const auto& [text, box] : parts) {
+            RecognizedWord w;
+            w.text = text;
+            w.box = box;
+            w.confidence = .95f;
+            out.push_back(w);
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> ink;
+        std::vector<std::pair<int, int>> expected;  // each word's x and right edge after
+    };
+    const Case cases[] = {
+        // 已使用 12 GB: the Han word's box ends short of its ink, the digits start on theirs.
+        {"spaceBeforeDigits",
+         words({{"\u5DF2", {788, 0, 30, 40}}, {"\u4F7F\u7528", {866, 0, 48, 40}}, {"12", {916, 0, 39, 40}}}),
+         {{787, 0, 35, 40}, {825, 0, 38, 40}, {865, 0, 35, 40}, {916, 0, 17, 30}, {937, 0, 18, 30}},
+         {{788, 818}, {866, 900}, {916, 955}}},
+        // 共 3 則: the first word's box runs over the whole line; the digit is found from its far end.
+        {"boxOverTheLine",
+         words({{"\u5171", {888, 0, 109, 40}}, {"3", {934, 0, 19, 40}}, {"\u5247", {963, 0, 36, 40}}}),
+         {{887, 0, 37, 38}, {933, 0, 20, 30}, {963, 0, 20, 37}, {983, 0, 15, 38}},
+         {{888, 924}, {933, 953}, {963, 999}}},
+        // 此App: the A touches the Han glyph; the words then touch too.
+        {"touching",
+         words({{"\u6B64", {311, 0, 32, 40}}, {"App", {351, 0, 60, 40}}}),
+         {{309, 0, 59, 36}, {369, 0, 20, 30}, {391, 0, 20, 30}},
+         {{311, 351}, {351, 411}}},
+        // Appleで: the Latin word's box reaches over the kana; its letters are counted on the ink
+        // from its far end.
+        {"latinBoxOverKana",
+         words({{"Apple", {358, 0, 233, 43}}, {"\u3067", {498, 0, 39, 40}}}),
+         {{358, 0, 26, 43}, {388, 0, 20, 30}, {414, 0, 20, 30}, {440, 0, 6, 40}, {450, 0, 20, 30}, {474, 0, 36, 40}},
+         {{358, 470}, {474, 537}}},
+        // Han beside Han, and Latin beside Latin, are not this rule's.
+        {"hanOnly", words({{"\u76F8", {61, 0, 30, 40}}, {"\u6A5F", {118, 0, 34, 40}}}), {{61, 0, 40, 40}, {105, 0, 47, 40}},
+         {{61, 91}, {118, 152}}},
+        {"latinOnly", words({{"Wi", {160, 0, 30, 40}}, {"Fi", {200, 0, 30, 40}}}), {{160, 0, 30, 40}, {196, 0, 34, 40}},
+         {{160, 190}, {200, 230}}},
+    };
+    for (auto c : cases) {
+        ScriptReading::fitScriptChanges(c.words, c.ink);
+        std::vector<std::pair<int, int>> edges;
+        for (const auto& w : c.words) edges.emplace_back(w.box.x, w.box.right());
+        EXPECT_EQ(edges, c.expected) << c.name;
+    }
+    // The ink edges found go with the words, for the space between them to be judged on.
+    auto fitted = cases[0].words;
+    ScriptReading::fitScriptChanges(fitted, cases[0].ink);
+    EXPECT_EQ(fitted[1].inkRight, 900);
+    EXPECT_EQ(fitted[2].inkLeft, 916);
+}
+
+TEST(ScriptReadingTest, TellsAHebrewLineReadWithoutItsLetters) {
+    auto line = [](std::vector<const char*> texts) {
+        std::vector<RecognizedWord> words;
+        for (const char* t : texts) {
+            RecognizedWord w;
+            w.text = t;
+            words.push_back(w);
+        }
+        return words;
+    };
+    struct Case {
+        const char* name;
+        std::vector<const char*> words;
+        bool misread;
+    };
+    const Case cases[] = {
+        {"digitAndCapital", {"1X"}, true},      // או
+        {"markAndLetter", {"|", "J"}, true},
+        {"hebrew", {"\u05D0\u05D5"}, false},
+        {"latinWord", {"OK"}, false},           // a Latin word on a Hebrew screen stays
+        {"figure", {"85%"}, false},
+        {"time", {"12:30"}, false},
+        {"long", {"1X2Y3"}, false},
+        {"nothing", {}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptReading::mayBeMisreadHebrew(line(c.words)), c.misread) << c.name;
+    EXPECT_TRUE(ScriptReading::holdsCompoundGlyphs(line({"\uBC84\uC804"})));
+    EXPECT_TRUE(ScriptReading::holdsCompoundGlyphs(line({"awa", "\u5171"})));
+    EXPECT_FALSE(ScriptReading::holdsCompoundGlyphs(line({"awa", "12"})));
 }
 
 } // namespace

@@ -32,6 +32,7 @@ TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
         {"\uC54C", "\uB9BC\uC744", 3, ""},                           // 알 | 림을: one Hangul word
         {"\uCE5C\uAD6C", "\uBAA9\uB85D", 12, " "},                   // 친구 목록: Korean word space
         {"\uC0C8", "\uBA54\uC2DC\uC9C0", 20, " "},                    // 새 메시지: a one-syllable word
+        {"\uBC0F", "\uB3D9\uC601\uC0C1", 15, " "},                   // 및 동영상: a narrower word space
         {"3", "\uAC1C", 4, ""},                                       // 3개
         {"\u0E01\u0E32\u0E41\u0E1F", "\u0E40\u0E22\u0E47\u0E19", 2, ""},  // Thai runs words together
         {"\u0E0A\u0E33\u0E23\u0E30", "\u0E40\u0E07\u0E34\u0E19", 14, ""},
@@ -45,8 +46,9 @@ TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
 }
 
 // Where a Latin run or a number meets Han, kana or Thai, the gap between the words' ink decides:
-// the engine's boxes put an unspaced "此App" as far apart as a spaced "使用 Google".
-TEST(ScriptTextTest, SetsASpaceAtAScriptChangeWhereTheInkLeavesOne) {
+// the engine's boxes put an unspaced "此App" as far apart as a spaced "使用 Google". Hangul
+// pieces whose ink nearly touches are one word.
+TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
     struct Case {
         const char* left;
         const char* right;
@@ -65,6 +67,8 @@ TEST(ScriptTextTest, SetsASpaceAtAScriptChangeWhereTheInkLeavesOne) {
         {"Sync”", "が", 14, ""},                      // quotes hug kana however wide
         {"มี", ".ค.", 8, ""},                    // มี.ค.: Thai punctuation stays put
         {"機内", "モード", 30, ""},         // within Han and kana never
+        {"카메", "라에", 5, ""},                  // one Hangul word the engine cut
+        {"친구", "목록", 12, " "},                // a Korean word space
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScriptText::separator(c.left, c.right, 11, 40, c.inkGap), c.expected) << c.left << "|" << c.right;

@@ -701,8 +701,17 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
         digits.symbols = std::move(n.glyphs);
         for (auto& w : words) {
             const auto covered = std::erase_if(w.symbols, [&](const RecognizedSymbol& s) { return inColumns(s.box); });
-            if (covered == 0) continue;
-            digits.line = w.line;
+            // A letter the engine stretched over the number keeps only its own side of it.
+            bool clipped = false;
+            for (auto& s : w.symbols) {
+                const int left = std::max(s.box.x, n.box.x), right = std::min(s.box.right(), n.box.right());
+                if (right <= left) continue;
+                if (s.box.centerX() < n.box.x) s.box.width = n.box.x - s.box.x;
+                else s.box = {n.box.right(), s.box.y, s.box.right() - n.box.right(), s.box.height};
+                clipped = true;
+            }
+            if (covered == 0 && !clipped) continue;
+            if (covered > 0) digits.line = w.line;
             w.fitToSymbols();
         }
         std::erase_if(words, [](const RecognizedWord& w) { return w.symbols.empty(); });

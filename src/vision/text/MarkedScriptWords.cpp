@@ -258,6 +258,8 @@ void MarkedScriptWords::mendWithDictionary(std::vector<RecognizedWord>& label, c
                 label.end());
 }
 
+std::u32string MarkedScriptWords::lookAlikesOf(char32_t c) { return alternativesOf(c); }
+
 bool MarkedScriptWords::anyMarkedLetter(const std::vector<RecognizedWord>& words) { return !runsOf(words).empty(); }
 
 double MarkedScriptWords::knownShare(const std::vector<RecognizedWord>& words, const Dictionary& isWord) {

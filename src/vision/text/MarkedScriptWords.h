@@ -32,6 +32,9 @@ public:
     static void mendWithDictionary(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
                                    const Dictionary& isWord);
 
+    // The glyphs the engine takes `c` for or `c` for them (a dot more or less); empty for none.
+    static std::u32string lookAlikesOf(char32_t c);
+
     // True when `words` hold a Thai or Arabic letter.
     static bool anyMarkedLetter(const std::vector<RecognizedWord>& words);
 

@@ -36,6 +36,27 @@ public:
     static std::vector<TextRegion> withTextInsideFrames(Pix* gray, std::vector<TextRegion> regions,
                                                         const TextRegionDetector::Options& options);
 
+    // Where a run of Han or kana meets a run of Latin letters or digits the engine's word boxes
+    // stray by up to a glyph. The Latin word is found on the line's ink (`glyphs`) from its far
+    // end, a column of ink per character, and the two words' facing edges and ink edges are put
+    // on the gap beside it, so that the gap shows whether the screen sets a space there
+    // ("已使用 12 GB") or none ("此App需要"); where its letters run into the Han glyph, the words
+    // touch.
+    static void fitScriptChanges(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+    // The engine cuts Hangul lines into syllables with no regard to the word spaces. Hangul
+    // syllables are set at an even pitch and a word space adds a fifth of it: words that meet at
+    // the line's own pitch (measured between the centres of their syllables' ink, `glyphs`) are
+    // joined into one word.
+    static void joinHangulWords(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+    // Whether the words hold a Han, kana or Hangul character.
+    static bool holdsCompoundGlyphs(const std::vector<RecognizedWord>& words);
+
+    // Whether a short line of a Hebrew screen came back with no Hebrew letter and not as a figure
+    // or a Latin word ("או" read as "1X"): such a line is worth reading again as Hebrew.
+    static bool mayBeMisreadHebrew(const std::vector<RecognizedWord>& words);
+
     // The region found with the icons at a label's ends peeled off that lies inside `region`
     // and holds fewer marks (a status bar's level without its icons), if any.
     static std::optional<TextRegion> peeledPart(const TextRegion& region, const std::vector<TextRegion>& peeled);

@@ -18,6 +18,8 @@
 #include "support/FileUtil.h"
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicWords.h"
+#include "vision/text/ControlShapes.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/PixPtr.h"
@@ -537,6 +539,16 @@ std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> label
     return out;
 }
 
+// An engine variable set for one reading, cleared after it.
+struct EngineSetting {
+    tesseract::TessBaseAPI& api;
+    const char* name;
+    EngineSetting(tesseract::TessBaseAPI& a, const char* n, const char* value) : api(a), name(n) { api.SetVariable(name, value); }
+    ~EngineSetting() { api.SetVariable(name, ""); }
+    EngineSetting(const EngineSetting&) = delete;
+    EngineSetting& operator=(const EngineSetting&) = delete;
+};
+
 // Keys, code digits and a time picker's parts.
 constexpr const char* keypadCharacters = "0123456789*#:+";
 
@@ -640,12 +652,7 @@ std::vector<Word> readAsKeys(Pass& pass, const ReadRegion& r, double digitHeight
     auto acceptable = [&](const Word& w) {
         return allKeypadCharacters(w.text) && fitsKeyHeight(w.text, r.region.box.height, digitHeight);
     };
-    struct Whitelist {
-        tesseract::TessBaseAPI& api;
-        explicit Whitelist(tesseract::TessBaseAPI& a) : api(a) { api.SetVariable("tessedit_char_whitelist", keypadCharacters); }
-        ~Whitelist() { api.SetVariable("tessedit_char_whitelist", ""); }
-    };
-    const Whitelist whitelist(pass.api);
+    const EngineSetting whitelist(pass.api, "tessedit_char_whitelist", keypadCharacters);
     for (const auto& v : variants) {
         for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_RAW_LINE}) {
             if (mode == tesseract::PSM_SINGLE_CHAR && !crop.singleGlyph) continue;
@@ -724,7 +731,19 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         if (score > bestScore) best = std::move(words), bestScore = score;
         if (bestScore >= 0.9) break;
     }
+    ScriptReading::joinHangulWords(best, region.glyphs);
+    ScriptReading::fitScriptChanges(best, region.glyphs);
     return best;
+}
+
+// A line of Han, kana or Hangul the engine takes for Latin letters it doubts ("앱 버전" as "awa")
+// is read again with Latin letters barred; kept when it then reads as glyphs of those scripts.
+// A mark about as wide as tall (a check box) is no such line.
+std::vector<Word> readWithoutLatin(Pass& pass, const TextRegion& region, const Crop& crop) {
+    if (region.box.width < 2 * region.box.height) return {};
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    auto words = readCompoundLine(pass, region, crop);
+    return ScriptReading::holdsCompoundGlyphs(words) ? words : std::vector<Word>{};
 }
 
 std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop, const ScriptProfile& profile) {
@@ -744,6 +763,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         words = readCompoundLine(pass, region, crop);
         if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
             words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+        if (words.empty()) words = readWithoutLatin(pass, region, crop);
     } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
         const auto all = readWords(pass.api, crop.placement);
         words = dropJunk(all, 0.5f);
@@ -762,6 +782,32 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
 
 MarkedScriptWords::Dictionary dictionaryOf(tesseract::TessBaseAPI& api) {
     return [&api](const std::string& word) { return api.IsValidWord(word.c_str()) != 0; };
+}
+
+// A region with a margin of background around its ink.
+PixelRect withMargin(const TextRegion& region) {
+    const int pad = std::max(4, region.glyphHeight / 3);
+    const PixelRect& b = region.box;
+    return {b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
+}
+
+// Arabic ink the engine doubtfully read as Latin letters ("عربي" as "we"), read again with Latin
+// barred: kept when the dictionary knows its words, or, where the ink looks Arabic, when a
+// change of dots makes them known (grey text comes back this way with its dots confused).
+std::optional<std::vector<Word>> readWithLatinBarred(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop) {
+    pass.api.SetVariable("tessedit_char_blacklist", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    std::vector<Word> words;
+    for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
+        if (pass.recognize(crop.pix.get(), mode)) words = MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement));
+        if (!words.empty()) break;
+    }
+    pass.api.SetVariable("tessedit_char_blacklist", "");
+    const auto isWord = dictionaryOf(pass.api);
+    if (auto sure = dropJunk(words, 0.5f); ArabicWords::allKnownArabic(sure, isWord)) return sure;
+    const auto ink = ArabicIndicDigits::marks(gray, withMargin(region));
+    if (!ArabicWords::looksArabic(ink, region.glyphHeight)) return std::nullopt;
+    std::erase_if(words, [](const Word& w) { return !text::hasLetterOrDigit(w.text); });
+    return ArabicWords::mendedByDots(std::move(words), ink, region.glyphHeight, isWord);
 }
 
 // Thai and Arabic lines: marks joined to their letters before junk is dropped. A line with a
@@ -803,6 +849,8 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
                (profile.spacedMarkedWords && MarkedScriptWords::knownShare(words, isWord) < 1) || covered(words) < 0.8;
     };
     std::vector<Word> words = read(crop);
+    if (profile.spacedMarkedWords && ArabicWords::mayBeMisreadArabic(words))
+        if (auto arabic = readWithLatinBarred(pass, gray, region, crop)) return *arabic;
     if (!doubtful(words)) return words;
     const bool nothing = words.empty();
     double best = MarkedScriptWords::score(words, isWord) + covered(words);
@@ -865,13 +913,31 @@ void attachStrayMarks(std::vector<ReadRegion>& read, bool wideMarks) {
     }
 }
 
+// A short line of a Hebrew screen read with no Hebrew letter ("או" as "1X") is read again with
+// only Hebrew letters allowed; that reading wins when the engine's dictionary knows it.
+void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
+    if (!ScriptReading::mayBeMisreadHebrew(words)) return;
+    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", "אבגדהוזחטיכךלמםנןסעפףצץקרשת");
+    if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
+    auto hebrew = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+    // One letter alone is a box or an icon read as a final letter, not a word.
+    const bool known = text::graphemeCount(joinedText(hebrew)) >= 2 &&
+                       std::all_of(hebrew.begin(), hebrew.end(), [&](const Word& w) {
+                           return pass.api.IsValidWord(w.text.c_str()) != 0;
+                       });
+    if (known) words = std::move(hebrew);
+}
+
 // One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
 // letters sheds its end icons (`peeled`), and on Arabic screens the Arabic-Indic digits come from
 // a reader of their own (the Arabic model reads none).
-ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptProfile& profile, bool arabic,
-                         const std::vector<TextRegion>& peeled) {
+ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptProfile& profile,
+                         const std::string& languages, const std::vector<TextRegion>& peeled) {
+    const bool arabic = languages.starts_with("ara"), hebrew = languages.starts_with("heb");
     ReadRegion r{std::move(region), std::nullopt, {}};
     r.crop = prepareRegion(gray, r.region, profile);
+    // An empty check box beside its caption is a control, not a letter.
+    if (r.crop && r.crop->singleGlyph && ControlShapes::isEmptyCheckBox(gray, r.region.box)) return r;
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
                                                                : readRegion(pass, r.region, *r.crop, profile);
@@ -885,12 +951,19 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             r.words = r.crop ? readRegion(pass, r.region, *r.crop, profile) : std::vector<Word>{};
         }
     }
+    if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
     if (arabic && r.crop) {
-        const int pad = std::max(4, r.region.glyphHeight / 3);
-        const PixelRect& b = r.region.box;
-        const PixelRect area{b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
-        ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, area), r.words);
+        ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
+        // Letters beside a number the engine left out ("مارس" between a day and a year).
+        for (const auto& part : ArabicWords::unreadBesideNumbers(r.region, r.words)) {
+            const auto crop = prepareRegion(gray, part, profile);
+            if (!crop || crop->singleGlyph) continue;
+            auto letters = readMarkedLine(pass, gray, part, *crop, profile);
+            fitToInk(letters, part.glyphs);
+            if (ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api)))
+                r.words.insert(r.words.end(), letters.begin(), letters.end());
+        }
     }
     return r;
 }
@@ -920,10 +993,11 @@ bool isSwitchKnob(Pix* gray, const std::vector<Word>& label) {
     return pill && PixelRect{pill->x - margin, pill->y - margin, pill->width + 2 * margin, pill->height + 2 * margin}.contains(box);
 }
 
-// Each word's ink: the region's glyphs whose centre lies inside the word's box.
+// Each word's ink: the region's glyphs whose centre lies inside the word's box, unless it is
+// known already (found where a Han run meets a Latin one).
 void markInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
     for (auto& w : words) {
-        w.inkLeft = w.inkRight = 0;
+        if (w.inkRight > w.inkLeft) continue;
         for (const auto& g : glyphs) {
             const int cx = g.x + g.width / 2, cy = g.y + g.height / 2;
             if (cx < w.box.x || cx >= w.box.right() || cy < w.box.y || cy >= w.box.bottom()) continue;
@@ -952,7 +1026,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     }
     std::vector<ReadRegion> read;
     for (auto& region : regions)
-        read.push_back(readOneRegion(pass, gray, std::move(region), profile, languages.starts_with("ara"), peeled));
+        read.push_back(readOneRegion(pass, gray, std::move(region), profile, languages, peeled));
     if (profile.markedGlyphs) attachStrayMarks(read, profile.thaiWords);
     const auto rereads = keypadRereads(pass, read);
     std::vector<std::vector<Word>> labels;
@@ -973,6 +1047,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
             labels.push_back(std::move(label));
         }
     }

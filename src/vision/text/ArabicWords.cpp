@@ -1,0 +1,279 @@
+#include "vision/text/ArabicWords.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "vision/text/MarkedScriptWords.h"
+
+namespace kelvora {
+namespace {
+
+constexpr char32_t alif = 0x0627, hamzaAbove = 0x0623, hamzaBelow = 0x0625;
+
+std::u32string decode(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    std::u32string out;
+    for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) out += static_cast<char32_t>(u.char32At(i));
+    return out;
+}
+
+std::string encode(const std::u32string& s) {
+    std::string out;
+    icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s.data()), static_cast<int32_t>(s.size())).toUTF8String(out);
+    return out;
+}
+
+bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
+bool isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
+bool isArabicIndic(char32_t c) { return c >= 0x0660 && c <= 0x066C; }
+
+bool any(const std::vector<RecognizedWord>& words, bool (*test)(char32_t)) {
+    return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+        const auto cps = decode(w.text);
+        return std::any_of(cps.begin(), cps.end(), test);
+    });
+}
+
+bool isNumber(const RecognizedWord& w) {
+    const auto cps = decode(w.text);
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), isArabicIndic);
+}
+
+int columnsShared(const PixelRect& a, const PixelRect& b) {
+    return std::min(a.right(), b.right()) - std::max(a.x, b.x);
+}
+
+// Runs of single Arabic letters of a word, by the index of their symbols: a dot or a digit
+// parts them ("ر.س" is two lone letters).
+std::vector<std::vector<std::size_t>> letterRuns(const RecognizedWord& w) {
+    std::vector<std::vector<std::size_t>> runs(1);
+    for (std::size_t i = 0; i < w.symbols.size(); ++i) {
+        const auto cps = decode(w.symbols[i].text);
+        if (cps.size() == 1 && isArabicLetter(cps[0])) runs.back().push_back(i);
+        else if (!runs.back().empty()) runs.emplace_back();
+    }
+    std::erase_if(runs, [](const std::vector<std::size_t>& r) { return r.size() < 2; });
+    return runs;
+}
+
+std::u32string lettersOf(const RecognizedWord& w, const std::vector<std::size_t>& at) {
+    std::u32string s;
+    for (std::size_t i : at) s += decode(w.symbols[i].text);
+    return s;
+}
+
+// The one dictionary word one or two dot changes make of `word`, the fewest changes first;
+// none when none does or two do at that count.
+std::optional<std::u32string> mendedWord(const std::u32string& word, const ArabicWords::Dictionary& isWord) {
+    std::vector<std::u32string> found;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        for (char32_t a : MarkedScriptWords::lookAlikesOf(word[i])) {
+            std::u32string one = word;
+            one[i] = a;
+            if (isWord(encode(one))) found.push_back(one);
+        }
+    if (found.empty())
+        for (std::size_t i = 0; i < word.size(); ++i)
+            for (std::size_t j = i + 1; j < word.size(); ++j)
+                for (char32_t a : MarkedScriptWords::lookAlikesOf(word[i]))
+                    for (char32_t b : MarkedScriptWords::lookAlikesOf(word[j])) {
+                        std::u32string two = word;
+                        two[i] = a, two[j] = b;
+                        if (isWord(encode(two))) found.push_back(two);
+                    }
+    if (found.size() != 1) return std::nullopt;
+    return found.front();
+}
+
+// The line's densest row of ink: Arabic letters join on the baseline.
+int baselineOf(const std::vector<ArabicIndicDigits::Mark>& marks) {
+    int top = marks.front().box.y, bottom = marks.front().box.bottom();
+    for (const auto& m : marks) top = std::min(top, m.box.y), bottom = std::max(bottom, m.box.bottom());
+    std::vector<int> rows(static_cast<std::size_t>(bottom - top), 0);
+    for (const auto& m : marks)
+        for (int y = 0; y < m.box.height; ++y)
+            for (int x = 0; x < m.box.width; ++x)
+                rows[static_cast<std::size_t>(m.box.y - top + y)] += m.ink[static_cast<std::size_t>(y * m.box.width + x)];
+    return top + static_cast<int>(std::max_element(rows.begin(), rows.end()) - rows.begin());
+}
+
+bool isDot(const PixelRect& p, double glyphHeight) { return p.width <= 0.35 * glyphHeight && p.height <= 0.35 * glyphHeight; }
+
+// Dots (and hamzas) over and under the letters, as drawn.
+struct Dots {
+    int above = 0;
+    int below = 0;
+    bool operator==(const Dots&) const = default;
+};
+
+Dots dotsOf(char32_t c) {
+    switch (c) {
+    case 0x0628: case 0x062C: case 0x0625: return {0, 1};
+    case 0x064A: return {0, 2};
+    case 0x062A: case 0x0642: case 0x0629: return {2, 0};
+    case 0x062B: case 0x0634: return {3, 0};
+    case 0x062E: case 0x0630: case 0x0632: case 0x0636: case 0x0638: case 0x063A: case 0x0641: case 0x0646:
+    case 0x0623: case 0x0622: case 0x0624: case 0x0626: return {1, 0};
+    default: return {};
+    }
+}
+
+Dots dotsOf(const std::vector<RecognizedWord>& words) {
+    Dots d;
+    for (const auto& w : words)
+        for (char32_t c : decode(w.text)) d.above += dotsOf(c).above, d.below += dotsOf(c).below;
+    return d;
+}
+
+// The dots the ink shows: small pieces beside a letter's body, wholly over or under the
+// baseline; two dots that touch make one piece twice as wide as tall.
+Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight) {
+    Dots d;
+    if (marks.empty()) return d;
+    const int baseline = baselineOf(marks);
+    for (const auto& m : marks)
+        for (const auto& p : m.pieces) {
+            if (m.pieces.size() < 2 || !isDot(p, glyphHeight)) continue;
+            const int n = p.width >= 2 * p.height ? 2 : 1;
+            if (p.y > baseline + 1) d.below += n;
+            else if (p.bottom() < baseline - 0.3 * glyphHeight) d.above += n;
+        }
+    return d;
+}
+
+} // namespace
+
+void ArabicWords::dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord) {
+    for (auto& w : label) {
+        for (auto& s : w.symbols) {
+            const auto cps = decode(s.text);
+            if (cps.size() != 1 || (cps[0] != hamzaAbove && cps[0] != hamzaBelow)) continue;
+            const int h = w.box.height;
+            const int reach = h / 4;
+            const PixelRect area{w.box.x - reach, w.box.y - h / 2, w.box.width + 2 * reach, 2 * h};
+            const auto ink = ArabicIndicDigits::marks(gray, area);
+            if (ink.empty()) continue;
+            std::vector<PixelRect> near;
+            for (const auto& m : ink)
+                for (const auto& p : m.pieces)
+                    if (p.right() > s.box.x - reach && p.x < s.box.right() + reach) near.push_back(p);
+            // Over the alif: a small piece no lower than the top of the letters there; under
+            // it: a small piece wholly under the baseline.
+            int top = w.box.bottom();
+            for (const auto& p : near)
+                if (!isDot(p, h) && columnsShared(p, s.box) > 0) top = std::min(top, p.y);
+            const int baseline = baselineOf(ink), slack = h / 8;
+            const bool seen = std::any_of(near.begin(), near.end(), [&](const PixelRect& p) {
+                if (!isDot(p, h)) return false;
+                return cps[0] == hamzaAbove ? p.bottom() <= top + slack : p.y > baseline + 1;
+            });
+            if (seen) continue;
+            const std::string withHamza = w.text;
+            const std::string hamza = s.text;
+            s.text = encode(std::u32string(1, alif));
+            w.rejoinText();
+            if (isWord(withHamza) && !isWord(w.text)) {
+                s.text = hamza;
+                w.rejoinText();
+            }
+        }
+    }
+}
+
+bool ArabicWords::mayBeMisreadArabic(const std::vector<RecognizedWord>& words) {
+    if (words.empty() || !any(words, isLatinLetter) || any(words, isArabicLetter)) return false;
+    const bool digit = any(words, [](char32_t c) { return u_isdigit(static_cast<UChar32>(c)) != 0; });
+    const bool doubted = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return w.confidence < 0.8f; });
+    return !digit && doubted;
+}
+
+bool ArabicWords::looksArabic(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight) {
+    return glyphHeight > 0 && inkDots(marks, glyphHeight).below > 0;
+}
+
+std::optional<std::vector<RecognizedWord>> ArabicWords::mendedByDots(std::vector<RecognizedWord> words,
+                                                                     const std::vector<ArabicIndicDigits::Mark>& ink,
+                                                                     double glyphHeight, const Dictionary& isWord) {
+    if (!any(words, isArabicLetter)) return std::nullopt;
+    const Dots drawn = inkDots(ink, glyphHeight);
+    // One unknown word at most: the ink's dots are the line's, so they check one mend only.
+    std::optional<std::pair<std::size_t, std::vector<std::size_t>>> unknown;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        for (const auto& run : letterRuns(words[i])) {
+            if (isWord(encode(lettersOf(words[i], run)))) continue;
+            if (unknown) return std::nullopt;
+            unknown.emplace(i, run);
+        }
+    if (!unknown) return dotsOf(words) == drawn ? std::optional(words) : std::nullopt;
+    auto& w = words[unknown->first];
+    const auto& run = unknown->second;
+    const auto mended = mendedWord(lettersOf(w, run), [&](const std::string& candidate) {
+        if (!isWord(candidate)) return false;
+        const auto letters = decode(candidate);
+        auto trial = words;
+        for (std::size_t k = 0; k < run.size(); ++k)
+            trial[unknown->first].symbols[run[k]].text = encode(std::u32string(1, letters[k]));
+        for (auto& t : trial) t.rejoinText();
+        return dotsOf(trial) == drawn;
+    });
+    if (!mended) return std::nullopt;
+    for (std::size_t k = 0; k < run.size(); ++k) w.symbols[run[k]].text = encode(std::u32string(1, (*mended)[k]));
+    w.rejoinText();
+    return words;
+}
+
+std::vector<TextRegion> ArabicWords::unreadBesideNumbers(const TextRegion& region,
+                                                         const std::vector<RecognizedWord>& words) {
+    std::vector<PixelRect> glyphs = region.glyphs;
+    std::sort(glyphs.begin(), glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    auto coveredBy = [&](const PixelRect& g) -> const RecognizedWord* {
+        for (const auto& w : words)
+            if (2 * columnsShared(g, w.box) >= g.width) return &w;
+        return nullptr;
+    };
+    // The word nearest a run on one side, by columns.
+    auto nearest = [&](int x, bool left) -> const RecognizedWord* {
+        const RecognizedWord* best = nullptr;
+        for (const auto& w : words) {
+            const bool side = left ? w.box.right() <= x : w.box.x >= x;
+            if (side && (!best || (left ? w.box.right() > best->box.right() : w.box.x < best->box.x))) best = &w;
+        }
+        return best;
+    };
+    std::vector<TextRegion> out;
+    TextRegion run;
+    auto close = [&] {
+        if (run.glyphs.empty()) return;
+        const RecognizedWord* before = nearest(run.box.x, true);
+        const RecognizedWord* after = nearest(run.box.right(), false);
+        const bool besideNumber = (before && isNumber(*before)) || (after && isNumber(*after));
+        if (besideNumber && run.box.width >= region.glyphHeight) {
+            run.glyphHeight = region.glyphHeight;
+            out.push_back(run);
+        }
+        run = {};
+    };
+    for (const auto& g : glyphs) {
+        if (coveredBy(g)) {
+            close();
+            continue;
+        }
+        run.glyphs.push_back(g);
+        run.box = run.box.united(g);
+    }
+    close();
+    return out;
+}
+
+bool ArabicWords::allKnownArabic(const std::vector<RecognizedWord>& words, const Dictionary& isWord) {
+    if (!any(words, isArabicLetter)) return false;
+    return std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+        const auto runs = letterRuns(w);
+        return std::all_of(runs.begin(), runs.end(), [&](const auto& run) { return isWord(encode(lettersOf(w, run))); });
+    });
+}
+
+} // namespace kelvora

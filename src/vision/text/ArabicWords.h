@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+#include "vision/text/TextRegionDetector.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// What Arabic lines need beyond the engine's reading, judged by the line's ink and the
+// language's dictionary rather than by the engine's guesses: a hamza the ink does not show,
+// Arabic ink read as Latin letters, and words between numbers the engine left out.
+class ArabicWords {
+public:
+    using Dictionary = std::function<bool(const std::string&)>;
+
+    // An alif read with a hamza above (U+0623) or below (U+0625) where the ink holds no mark
+    // over or under the alif's stroke becomes a bare alif, unless the dictionary knows the word
+    // only with the hamza (a mark touching the stroke). `gray`: 8 bits per pixel.
+    static void dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord);
+
+    // A reading of a line that may be Arabic ink taken for Latin letters: it has Latin letters,
+    // no Arabic letter and no digit, and the engine doubts it.
+    static bool mayBeMisreadArabic(const std::vector<RecognizedWord>& words);
+
+    // Whether the ink of a line (its marks, `glyphHeight` its glyphs' height) looks Arabic: a
+    // dot lies wholly under the baseline, which the joining strokes make the line's densest row.
+    static bool looksArabic(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight);
+
+    // The words with the one Arabic word the dictionary does not know mended to the one
+    // dictionary word that a change of dots or two makes of it (the fewest changes first)
+    // whose dots over and under the line are those the line's ink (`ink`) shows; none when
+    // the words hold no Arabic letter, several unknown words, or no such single mend.
+    static std::optional<std::vector<RecognizedWord>> mendedByDots(std::vector<RecognizedWord> words,
+                                                                   const std::vector<ArabicIndicDigits::Mark>& ink,
+                                                                   double glyphHeight, const Dictionary& isWord);
+
+    // Runs of the region's glyphs no word covers that stand beside an Arabic-Indic number (a
+    // month between a day and a year), each as a region of its own to read alone.
+    static std::vector<TextRegion> unreadBesideNumbers(const TextRegion& region,
+                                                       const std::vector<RecognizedWord>& words);
+
+    // True when the words hold Arabic letters and every Arabic word of two letters or more is
+    // a dictionary word.
+    static bool allKnownArabic(const std::vector<RecognizedWord>& words, const Dictionary& isWord);
+};
+
+} // namespace kelvora
