@@ -67,6 +67,8 @@ bool known(const std::string& w) {
         "\u0E02\u0E13\u0E30", "\u0E13\u0E30", "\u0E43\u0E0A\u0E49", "\u0E41\u0E2D", "\u0E41\u0E2D\u0E1A",            // ขณะ ณะ ใช้ แอ แอบ
         "\u0E40\u0E07", "\u0E08\u0E34", "\u0E40\u0E07\u0E34\u0E19", "\u0E0A\u0E4D\u0E32", "\u0E23\u0E30",          // เง จิ เงิน ชํา ระ
         "\u0627\u0644\u0644\u063A\u0629", "\u0634\u0627\u064A", "\u0627\u0644\u0622\u0646",                       // اللغة شاي الآن
+        "\u0E2D\u0E14", "\u0E08\u0E14", "\u0E08\u0E4D\u0E32", "\u0E08\u0E14\u0E08\u0E33",                            // อด จด จํา จดจำ
+        "\u0E40\u0E15\u0E37\u0E2D\u0E19", "\u0E40\u0E14\u0E37\u0E2D\u0E19",                                          // เตือน เดือน
     };
     return words.count(w) > 0;
 }
@@ -100,6 +102,36 @@ TEST(MarkedScriptWordsTest, MendsLookAlikeGlyphsWhereDictionaryWordsResult) {
         // A name the dictionary does not know.
         {"unknownName", {word("\u0E2A\u0E21\u0E0A\u0E32\u0E22")}, "\u0E2A\u0E21\u0E0A\u0E32\u0E22"},
         {"arabicUnknown", {word("\u0641\u064A\u0644\u0648")}, "\u0641\u064A\u0644\u0648"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mended(c.label), c.expected) << c.name;
+}
+
+// `w` with the engine's other choice `alternative` for its symbol `at`.
+RecognizedWord doubted(RecognizedWord w, std::size_t at, const std::string& alternative, float share) {
+    w.symbols[at].alternative = alternative;
+    w.symbols[at].alternativeShare = share;
+    return w;
+}
+
+TEST(MarkedScriptWordsTest, TakesTheEnginesOtherChoiceWhereTheRunCutsIntoWordsBetter) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        std::string expected;
+    };
+    const std::string jd = "\u0E08\u0E14", od = "\u0E2D\u0E14", jam = "\u0E08\u0E4D\u0E32";
+    const Case cases[] = {
+        // อด|จํา → จดจํา: both cut into dictionary words, one word beats two (the dictionary
+        // holds it with sara am).
+        {"fewerWords", {doubted(word(od + jam), 0, "\u0E08", 0.8f)}, jd + jam},
+        // แอป → แอบ: one character more in words, enough where the engine itself doubted.
+        {"moreCovered", {doubted(word("\u0E02\u0E13\u0E30\u0E43\u0E0A\u0E49\u0E41\u0E2D\u0E1B"), 8, "\u0E1A", 0.6f)},
+         "\u0E02\u0E13\u0E30\u0E43\u0E0A\u0E49\u0E41\u0E2D\u0E1A"},
+        {"engineSure", {doubted(word(od + jam), 0, "\u0E08", 0.3f)}, od + jam},
+        // เตือน and เดือน are both words: the reading stays.
+        {"bothWords", {doubted(word("\u0E40\u0E15\u0E37\u0E2D\u0E19"), 1, "\u0E14", 0.9f)}, "\u0E40\u0E15\u0E37\u0E2D\u0E19"},
+        // A letter never becomes a mark.
+        {"markForALetter", {doubted(word(od + jam), 1, "\u0E34", 0.9f)}, od + jam},
     };
     for (const auto& c : cases) EXPECT_EQ(mended(c.label), c.expected) << c.name;
 }

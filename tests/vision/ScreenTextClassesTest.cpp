@@ -163,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"thaiSerif", "th_settings.png", {0, 1190, 1080, 120},
                    {"\u0E04\u0E49\u0E19\u0E2B\u0E32\u0E2D\u0E38\u0E1B\u0E01\u0E23\u0E13\u0E4C",
                     "\u0E04\u0E49\u0E19\u0E2B\u0E32"}},
+        // A vowel under a bold consonant that the region finder set apart from its line.
+        ScriptCase{"thaiMarkBelow", "th_signin.png", {0, 170, 1080, 150},
+                   {"\u0E40\u0E02\u0E49\u0E32\u0E2A\u0E39\u0E48\u0E23\u0E30\u0E1A\u0E1A"}},
+        // Sara ai maimalai, not sara o, light on dark.
+        ScriptCase{"thaiTallVowel", "th_notify.png", {0, 1022, 1080, 80},
+                   {"\u0E16\u0E36\u0E07\u0E04\u0E38\u0E13\u0E44\u0E2B\u0E21"}},
         // The status bar's icons beside the battery level, on right-to-left and Thai screens.
         ScriptCase{"thaiStatusBar", "th_cart.png", {0, 0, 1080, 110}, {"85%", "12:30"}},
         ScriptCase{"arabicStatusBar", "ar_cart.png", {0, 0, 1080, 110}, {"85%", "12:30"}},
@@ -192,6 +198,28 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"arabicMonth", "ar_order_kufi.png", {0, 540, 1080, 110},
                    {"\u0661\u0667 \u0645\u0627\u0631\u0633 \u0662\u0660\u0662\u0665"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A switch's round knob, or the whole switch, is a control, not a glyph: nothing is read over
+// it, on any script, whether the switch is on or off; the row's label beside it still is.
+TEST(ScreenTextSwitchesTest, ReadsNothingOverASwitch) {
+    struct Case {
+        const char* file;
+        PixelRect part;
+        PixelRect switchBox;
+    };
+    const std::vector<Case> cases = {
+        {"th_settings.png", {0, 380, 1080, 140}, {900, 410, 130, 70}},  // off
+        {"th_settings.png", {0, 700, 1080, 140}, {900, 730, 130, 80}},  // on
+        {"ar_signin.png", {0, 700, 1080, 140}, {50, 730, 140, 80}},
+        {"settings_list.png", {0, 500, 1080, 140}, {880, 520, 150, 90}},
+    };
+    for (const auto& c : cases) {
+        const auto blocks = readPart(c.file, c.part);
+        EXPECT_FALSE(blocks.empty()) << c.file;
+        for (const auto& b : blocks)
+            EXPECT_EQ(b.box.overlapOfSmaller(c.switchBox), 0.0) << c.file << ": '" << b.text << "'";
+    }
+}
 
 struct SearchCase {
     const char* name;

@@ -45,11 +45,11 @@ bool isThai(char32_t c) { return (c >= 0x0E01 && c <= 0x0E3A) || (c >= 0x0E40 &&
 bool isThaiConsonant(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
 bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 
-// Glyphs the engine takes for one another: Thai letters that differ by a loop or a tail,
+// Glyphs the engine takes for one another: Thai letters that differ by a loop, a tail or a notch,
 // Arabic letters that differ only by their dots.
 const std::vector<std::u32string>& lookAlikes() {
     static const std::vector<std::u32string> groups = {
-        U"\u0E01\u0E04", U"\u0E14\u0E15", U"\u0E1A\u0E1B", U"\u0E1C\u0E1D", U"\u0E1E\u0E1F",
+        U"\u0E01\u0E04", U"\u0E0A\u0E0B", U"\u0E14\u0E15", U"\u0E1A\u0E1B", U"\u0E1C\u0E1D", U"\u0E1E\u0E1F",
         U"\u0628\u062A\u062B\u0646\u064A", U"\u062C\u062D\u062E", U"\u062F\u0630", U"\u0631\u0632",
         U"\u0633\u0634", U"\u0635\u0636", U"\u0637\u0638", U"\u0639\u063A", U"\u0641\u0642", U"\u0647\u0629",
     };
@@ -72,23 +72,33 @@ class Coverage {
 public:
     explicit Coverage(const MarkedScriptWords::Dictionary& isWord) : isWord_(isWord) {}
 
-    std::size_t uncovered(const std::u32string& s, bool thai) {
-        if (!thai) return known(s) ? 0 : s.size();
+    std::size_t uncovered(const std::u32string& s, bool thai) { return fit(s, thai).first; }
+
+    // Characters outside dictionary words, then the number of words, at the cut into words
+    // that leaves the fewest of both (a run read right holds few, long words).
+    std::pair<std::size_t, std::size_t> fit(const std::u32string& s, bool thai) {
+        if (!thai) return known(s) ? std::pair<std::size_t, std::size_t>{0, 1} : std::pair<std::size_t, std::size_t>{s.size(), 0};
         constexpr std::size_t longest = 24;
-        std::vector<std::size_t> covered(s.size() + 1, 0);
+        std::vector<std::pair<std::size_t, std::size_t>> best(s.size() + 1, {0, 0});
         for (std::size_t i = 1; i <= s.size(); ++i) {
-            covered[i] = covered[i - 1];
-            for (std::size_t j = i >= longest ? i - longest : 0; j + 2 <= i; ++j)
-                if (covered[j] + (i - j) > covered[i] && known(s.substr(j, i - j))) covered[i] = covered[j] + (i - j);
+            best[i] = {best[i - 1].first + 1, best[i - 1].second};
+            for (std::size_t j = i >= longest ? i - longest : 0; j + 2 <= i; ++j) {
+                const std::pair<std::size_t, std::size_t> cut{best[j].first, best[j].second + 1};
+                if (cut < best[i] && known(s.substr(j, i - j))) best[i] = cut;
+            }
         }
-        return s.size() - covered[s.size()];
+        return best[s.size()];
     }
 
 private:
     bool known(const std::u32string& word) {
         const auto it = memo_.find(word);
         if (it != memo_.end()) return it->second;
-        return memo_[word] = isWord_(encode(word));
+        // The engine spells sara am as nikhahit and sara aa; the dictionary may hold either form.
+        std::u32string composed = word;
+        for (std::size_t k = composed.find(U"\u0E4D\u0E32"); k != std::u32string::npos; k = composed.find(U"\u0E4D\u0E32", k))
+            composed.replace(k, 2, U"\u0E33");
+        return memo_[word] = isWord_(encode(word)) || (composed != word && isWord_(encode(composed)));
     }
 
     const MarkedScriptWords::Dictionary& isWord_;
@@ -169,6 +179,23 @@ void mendRun(std::vector<RecognizedWord>& label, const std::vector<Place>& place
         for (std::size_t i = 0; i < bestAt; ++i) at += edits[i] && *edits[i] == 0 ? 0 : 1;
         if (bestChar == 0) run.erase(at, 1);
         else run[at] = bestChar;
+    }
+    // A glyph the engine itself nearly read as another letter takes that letter where the run
+    // then cuts into dictionary words better: fewer characters outside them, or fewer words.
+    if (thai) {
+        for (std::size_t i = 0, at = 0; i < places.size(); ++i) {
+            if (edits[i] && *edits[i] == 0) continue;
+            const std::size_t here = at++;
+            if (edits[i]) continue;
+            const auto& symbol = label[places[i].word].symbols[places[i].symbol];
+            const auto other = decode(symbol.alternative);
+            if (other.size() != 1 || !isThai(other[0]) || symbol.alternativeShare < 0.5f ||
+                onlyMarks(symbol.alternative) != onlyMarks(symbol.text))
+                continue;
+            std::u32string changed = run;
+            changed[here] = other[0];
+            if (coverage.fit(changed, true) < coverage.fit(run, true)) run = changed, edits[i] = other[0];
+        }
     }
     // Dropped symbols go last to first so the places stay valid.
     for (std::size_t i = places.size(); i-- > 0;) {

@@ -24,8 +24,11 @@ public:
     // label's Thai words together, as the script sets no spaces) or an Arabic word changes only
     // where swapping a look-alike glyph (ก/ค, a dot more or less) puts at least two more
     // characters into dictionary words, or where dropping a stray Thai consonant (one read out
-    // of the ink, `glyphs`, of another) puts more of it there. Readings that already consist of
-    // dictionary words, and names the dictionary does not know, stay as read.
+    // of the ink, `glyphs`, of another) puts more of it there. A Thai glyph the engine nearly
+    // read as another letter (its symbol's alternative, at least half as likely) takes that
+    // letter where the run then holds fewer characters outside words, or as many in fewer
+    // words. Readings that already consist of dictionary words, and names the dictionary does
+    // not know, stay as read.
     static void mendWithDictionary(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
                                    const Dictionary& isWord);
 

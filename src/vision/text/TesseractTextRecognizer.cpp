@@ -30,7 +30,9 @@
 #include "vision/text/ScriptPreference.h"
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/SwitchShapes.h"
 #include "vision/text/TesseractLanguageCodes.h"
+#include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
@@ -95,10 +97,23 @@ struct Placement {
     }
 };
 
+// The strongest other choice of the engine for the iterator's symbol (only there when the
+// engine was asked to keep its choices).
+void readAlternative(const tesseract::ResultIterator& it, Symbol& s) {
+    tesseract::ChoiceIterator choice(it);
+    const float taken = choice.Confidence();
+    while (choice.Next())
+        if (const char* text = choice.GetUTF8Text(); text && s.text != text && taken > 0 &&
+                                                   choice.Confidence() / taken > s.alternativeShare)
+            s.alternative = text, s.alternativeShare = std::min(1.0f, choice.Confidence() / taken);
+}
+
 std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placement) {
     std::vector<Word> words;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it) return words;
+    int choiceMode = 0;
+    api.GetIntVariable("lstm_choice_mode", &choiceMode);
     int line = -1;
     it->Begin();
     do {
@@ -118,6 +133,7 @@ std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placem
             it->BoundingBox(tesseract::RIL_SYMBOL, &l, &t, &r, &b);
             s.box = placement.toScreen(l, t, r, b);
             s.confidence = std::clamp(it->Confidence(tesseract::RIL_SYMBOL) / 100.0f, 0.0f, 1.0f);
+            if (choiceMode > 0) readAlternative(*it, s);
             w.text += s.text;
             if (!s.text.empty()) w.symbols.push_back(std::move(s));
         } while (!it->IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) && it->Next(tesseract::RIL_SYMBOL));
@@ -266,13 +282,21 @@ struct ScriptProfile {
     double marksAbove = 0.25;     // how far above the found marks the band reaches, in glyph heights
     double glyphHeight = 0;       // when set, every line scaled to glyphs this tall
     bool spacedMarkedWords = false;  // Arabic: marked words set apart, each one a dictionary word
+    double marksBelow = 0.25;     // how far below the found marks the band reaches, in glyph heights
+    bool thaiWords = false;       // Thai: the engine's other choices kept for the dictionary to weigh,
+                                  // small captions read once more enlarged
 };
 
 ScriptProfile profileOf(const std::string& languages) {
     const std::string first = languages.substr(0, languages.find('+'));
     if (first == "jpn" || first == "chi_sim" || first == "chi_tra" || first == "kor") return {true, false, true, 48};
     // Thai stacks a vowel and a tone mark over its letters.
-    if (first == "tha") return {false, true, true, 40, 0.8};
+    if (first == "tha") {
+        ScriptProfile thai{false, true, true, 40, 0.8};
+        thai.marksBelow = 0.5;  // a vowel under a bold consonant reaches half a glyph down
+        thai.thaiWords = true;
+        return thai;
+    }
     if (first == "ara") return {false, true, true, 40, 0.25, 0, true};
     if (first == "heb") return {false, false, true, 40};
     return {};
@@ -284,8 +308,10 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
     const int pad = std::max(4, h / 3);
     const int above = profile.wholeBand ? static_cast<int>(profile.marksAbove * h) : 0;
     const int top = std::max(pad, above + 2);
+    const int below = profile.wholeBand ? static_cast<int>(profile.marksBelow * h) : 0;
+    const int bottom = std::max(pad, below + 2);
     const PixelRect rect = PixelRect{region.box.x - pad, region.box.y - top, region.box.width + 2 * pad,
-                                     region.box.height + top + pad}
+                                     region.box.height + top + bottom}
                                .intersected({0, 0, W, H});
     if (rect.empty()) return std::nullopt;
 
@@ -293,7 +319,6 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
     std::vector<std::uint8_t> inside(static_cast<std::size_t>(rect.area()), 0);
     std::vector<PixelRect> inkAreas = region.glyphs;
     if (profile.wholeBand) {
-        const int below = h / 4;
         inkAreas = {PixelRect{region.box.x, region.box.y - above, region.box.width, region.box.height + above + below}};
     }
     for (const auto& g : inkAreas) {
@@ -792,6 +817,17 @@ std::optional<std::vector<Word>> readWithLatinBarred(Pass& pass, Pix* gray, cons
 std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
                                  const ScriptProfile& profile) {
     const auto isWord = dictionaryOf(pass.api);
+    struct Choices {
+        tesseract::TessBaseAPI& api;
+        bool kept;
+        Choices(tesseract::TessBaseAPI& a, bool keep) : api(a), kept(keep) {
+            if (kept) api.SetVariable("lstm_choice_mode", "2");
+        }
+        ~Choices() {
+            if (kept) api.SetVariable("lstm_choice_mode", "0");
+        }
+    };
+    const Choices choices(pass.api, profile.thaiWords);
     auto read = [&](const Crop& c) {
         std::vector<Word> words;
         for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
@@ -819,10 +855,15 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
     const bool nothing = words.empty();
     double best = MarkedScriptWords::score(words, isWord) + covered(words);
     const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
-    const std::array<double, 3> heights = {height > 34 ? 28.0 : 44.0, 20.0, 17.0};
-    for (std::size_t k = 0; k < (nothing ? heights.size() : 1); ++k) {
+    // Small heights only for a line read as nothing; small Thai type (a pill's caption) once
+    // more, enlarged well past the usual height.
+    const bool smallThai = profile.thaiWords && region.glyphHeight < 26;
+    const std::array<std::pair<double, bool>, 4> heights = {
+        {{height > 34 ? 28.0 : 44.0, true}, {20.0, nothing}, {17.0, nothing}, {56.0, smallThai}}};
+    for (const auto& [glyphHeight, wanted] : heights) {
+        if (!wanted) continue;
         ScriptProfile scaled = profile;
-        scaled.glyphHeight = heights[k];
+        scaled.glyphHeight = glyphHeight;
         const auto again = prepareRegion(gray, region, scaled);
         if (!again) continue;
         // Only a reading of these scripts' letters: other glyphs read at other heights are noise.
@@ -849,10 +890,11 @@ void fitToInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
 
 // A Thai or Arabic mark the region finder left out of its line (a vowel under it, a tone mark
 // over it) reads as a glyph of its own ("3" for sara u): it goes into the boxes of the line's
-// words above or below it and reads as nothing itself.
-void attachStrayMarks(std::vector<ReadRegion>& read) {
+// words above or below it and reads as nothing itself. With `wideMarks`, a mark wider than
+// tall (Thai sara uu) counts too.
+void attachStrayMarks(std::vector<ReadRegion>& read, bool wideMarks) {
     for (auto& mark : read) {
-        if (!mark.crop || !mark.crop->singleGlyph) continue;
+        if (!mark.crop || !(mark.crop->singleGlyph || (wideMarks && mark.region.glyphs.size() == 1))) continue;
         const PixelRect& m = mark.region.box;
         for (auto& line : read) {
             const PixelRect& l = line.region.box;
@@ -940,6 +982,17 @@ std::vector<std::vector<Word>> keypadRereads(Pass& pass, const std::vector<ReadR
     return rereads;
 }
 
+// A switch's knob, or the whole switch, read as a glyph or two.
+bool isSwitchKnob(Pix* gray, const std::vector<Word>& label) {
+    PixelRect box;
+    std::string reading;
+    for (const auto& w : label) box = box.united(w.box), reading += w.text;
+    if (text::graphemeCount(reading) > 3) return false;
+    const auto pill = SwitchShapes::switchAt(gray, box);
+    const int margin = pill ? std::max(3, pill->height / 8) : 0;
+    return pill && PixelRect{pill->x - margin, pill->y - margin, pill->width + 2 * margin, pill->height + 2 * margin}.contains(box);
+}
+
 // Each word's ink: the region's glyphs whose centre lies inside the word's box, unless it is
 // known already (found where a Han run meets a Latin one).
 void markInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
@@ -974,7 +1027,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     std::vector<ReadRegion> read;
     for (auto& region : regions)
         read.push_back(readOneRegion(pass, gray, std::move(region), profile, languages, peeled));
-    if (profile.markedGlyphs) attachStrayMarks(read);
+    if (profile.markedGlyphs) attachStrayMarks(read, profile.thaiWords);
     const auto rereads = keypadRereads(pass, read);
     std::vector<std::vector<Word>> labels;
     for (std::size_t i = 0; i < read.size(); ++i) {
@@ -988,7 +1041,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         for (const auto& group : LabelSplitter::split(boxes, 1.2)) {
             std::vector<Word> label;
             for (std::size_t k : group) label.push_back(words[k]);
+            if (isSwitchKnob(gray, label)) continue;
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
+            if (!key && profile.thaiWords) ThaiGlyphShapes::mendByInk(label, gray);
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api));
