@@ -95,9 +95,12 @@ private:
         const auto it = memo_.find(word);
         if (it != memo_.end()) return it->second;
         // The engine spells sara am as nikhahit and sara aa; the dictionary may hold either form.
-        std::u32string composed = word;
-        for (std::size_t k = composed.find(U"\u0E4D\u0E32"); k != std::u32string::npos; k = composed.find(U"\u0E4D\u0E32", k))
-            composed.replace(k, 2, U"\u0E33");
+        std::u32string composed;
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            const bool am = word[k] == U'\u0E4D' && k + 1 < word.size() && word[k + 1] == U'\u0E32';
+            composed += am ? U'\u0E33' : word[k];
+            k += am;
+        }
         return memo_[word] = isWord_(encode(word)) || (composed != word && isWord_(encode(composed)));
     }
 

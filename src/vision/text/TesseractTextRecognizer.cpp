@@ -30,7 +30,6 @@
 #include "vision/text/ScriptPreference.h"
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
-#include "vision/text/SwitchShapes.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/TextRegionDetector.h"
@@ -988,7 +987,7 @@ bool isSwitchKnob(Pix* gray, const std::vector<Word>& label) {
     std::string reading;
     for (const auto& w : label) box = box.united(w.box), reading += w.text;
     if (text::graphemeCount(reading) > 3) return false;
-    const auto pill = SwitchShapes::switchAt(gray, box);
+    const auto pill = ControlShapes::switchAt(gray, box);
     const int margin = pill ? std::max(3, pill->height / 8) : 0;
     return pill && PixelRect{pill->x - margin, pill->y - margin, pill->width + 2 * margin, pill->height + 2 * margin}.contains(box);
 }
