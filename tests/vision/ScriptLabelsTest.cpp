@@ -78,7 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"oneSyllableWord", "ko_storage.png", {0, 370, 1080, 110},
                   "사진 및 동영상"},
         // A two-letter Hebrew word alone on its line.
-        LabelCase{"shortHebrewLine", "he_login.png", {0, 1450, 1080, 100}, "או"}),
+        LabelCase{"shortHebrewLine", "he_login.png", {0, 1450, 1080, 100}, "או"},
+        // A space where a Latin run or a number meets Han or Thai, told by the ink.
+        LabelCase{"spaceBeforeLatin", "zh_hant_login.png", {0, 1600, 1080, 130}, "使用 Google 繼續"},
+        LabelCase{"spaceAfterQuote", "th_camera.png", {0, 930, 1080, 110}, "“Velloro” ต้องการเข้าถึง"},
+        LabelCase{"spaceAfterNumber", "th_profile.png", {0, 560, 1080, 100}, "12 มี.ค."},
+        // Hangul pieces whose ink touches are one word.
+        LabelCase{"hangulPieces", "ko_camera.png", {0, 940, 1080, 110}, "카메라에 접근하도록"},
+        // Arabic: a character box stretched over the line, a word the engine dropped from a sure
+        // line, a bar read beside a word.
+        LabelCase{"stretchedAlif", "ar_login.png", {0, 1110, 1080, 100}, "هل نسيت كلمة السر؟"},
+        LabelCase{"droppedWord", "ar_login.png", {0, 2130, 1080, 110}, "إنشاء حساب جديد"},
+        LabelCase{"noBarBesideWord", "ar_privacy.png", {0, 700, 1080, 140}, "مسموح"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -124,6 +124,7 @@ std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placem
         int l = 0, t = 0, r = 0, b = 0;
         it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b);
         w.box = placement.toScreen(l, t, r, b);
+        bool blank = false;
         do {
             Symbol s;
             // A symbol of only a space or a direction mark is the engine's, not the screen's.
@@ -135,8 +136,11 @@ std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placem
             if (choiceMode > 0) readAlternative(*it, s);
             w.text += s.text;
             if (!s.text.empty()) w.symbols.push_back(std::move(s));
+            else blank = true;
         } while (!it->IsAtFinalElement(tesseract::RIL_WORD, tesseract::RIL_SYMBOL) && it->Next(tesseract::RIL_SYMBOL));
         w.text = text::trimWhitespaceAndNewlines(w.text);
+        // The word's box reached over the blank symbol too.
+        if (blank && !w.symbols.empty()) w.fitToSymbols();
         w.cutStretchedSymbol();
         if (!w.text.empty()) words.push_back(std::move(w));
     } while (it->Next(tesseract::RIL_WORD));
@@ -898,8 +902,10 @@ void attachStrayMarks(std::vector<ReadRegion>& read, bool wideMarks) {
         for (auto& line : read) {
             const PixelRect& l = line.region.box;
             const double h = line.region.glyphHeight;
+            // A mark may overhang the line's end a little (a hamza under a line's first alif).
+            const double overhang = h / 4;
             if (&line == &mark || line.words.empty() || line.region.glyphs.size() < 2 || m.height >= 0.6 * h ||
-                m.x < l.x || m.right() > l.right())
+                m.x < l.x - overhang || m.right() > l.right() + overhang)
                 continue;
             const bool below = m.y >= l.bottom() - 2 && m.y <= l.bottom() + 0.5 * h;
             const bool above = m.bottom() <= l.y + 2 && m.bottom() >= l.y - 0.5 * h;
