@@ -134,19 +134,18 @@ bool ControlShapes::isEmptyCheckBox(Pix* gray, const PixelRect& box) {
     if (b != box || b.width < 14 || b.height < 14 || b.width * 4 < b.height * 3 || b.height * 4 < b.width * 3)
         return false;
     const GrayView view(gray);
-    auto value = [&](int x, int y) { return view.at(x, y); };
     // The background just outside the box.
     std::vector<int> ring;
     for (int x = b.x - 2; x < b.right() + 2; ++x)
         for (int y : {b.y - 2, b.bottom() + 1})
-            if (x >= 0 && x < W && y >= 0 && y < H) ring.push_back(value(x, y));
+            if (x >= 0 && x < W && y >= 0 && y < H) ring.push_back(view.at(x, y));
     for (int y = b.y; y < b.bottom(); ++y)
         for (int x : {b.x - 2, b.right() + 1})
-            if (x >= 0 && x < W) ring.push_back(value(x, y));
+            if (x >= 0 && x < W) ring.push_back(view.at(x, y));
     if (ring.empty()) return false;
     std::nth_element(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(ring.size() / 2), ring.end());
     const int background = ring[ring.size() / 2];
-    auto ink = [&](int x, int y) { return std::abs(value(x, y) - background) > 48; };
+    auto ink = [&](int x, int y) { return std::abs(view.at(x, y) - background) > 48; };
     // Share of the inked cells of a rectangle given relative to the box.
     auto inked = [&](int x0, int y0, int x1, int y1) {
         int all = 0, on = 0;

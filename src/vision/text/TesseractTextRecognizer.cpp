@@ -542,12 +542,16 @@ std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> label
     return out;
 }
 
-// An engine variable set for one reading, cleared after it.
+// An engine variable set for one reading, put back to `reset` after it.
 struct EngineSetting {
     tesseract::TessBaseAPI& api;
     const char* name;
-    EngineSetting(tesseract::TessBaseAPI& a, const char* n, const char* value) : api(a), name(n) { api.SetVariable(name, value); }
-    ~EngineSetting() { api.SetVariable(name, ""); }
+    const char* reset;
+    EngineSetting(tesseract::TessBaseAPI& a, const char* n, const char* value, const char* r = "")
+        : api(a), name(n), reset(r) {
+        api.SetVariable(name, value);
+    }
+    ~EngineSetting() { api.SetVariable(name, reset); }
     EngineSetting(const EngineSetting&) = delete;
     EngineSetting& operator=(const EngineSetting&) = delete;
 };
@@ -798,13 +802,16 @@ PixelRect withMargin(const TextRegion& region) {
 // barred: kept when the dictionary knows its words, or, where the ink looks Arabic, when a
 // change of dots makes them known (grey text comes back this way with its dots confused).
 std::optional<std::vector<Word>> readWithLatinBarred(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop) {
-    pass.api.SetVariable("tessedit_char_blacklist", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
     std::vector<Word> words;
-    for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
-        if (pass.recognize(crop.pix.get(), mode)) words = MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement));
-        if (!words.empty()) break;
+    {
+        const EngineSetting barred(pass.api, "tessedit_char_blacklist",
+                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
+            if (pass.recognize(crop.pix.get(), mode))
+                words = MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement));
+            if (!words.empty()) break;
+        }
     }
-    pass.api.SetVariable("tessedit_char_blacklist", "");
     const auto isWord = dictionaryOf(pass.api);
     if (auto sure = dropJunk(words, 0.5f); ArabicWords::allKnownArabic(sure, isWord)) return sure;
     const auto ink = ArabicIndicDigits::marks(gray, withMargin(region));
@@ -820,17 +827,9 @@ std::optional<std::vector<Word>> readWithLatinBarred(Pass& pass, Pix* gray, cons
 std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
                                  const ScriptProfile& profile) {
     const auto isWord = dictionaryOf(pass.api);
-    struct Choices {
-        tesseract::TessBaseAPI& api;
-        bool kept;
-        Choices(tesseract::TessBaseAPI& a, bool keep) : api(a), kept(keep) {
-            if (kept) api.SetVariable("lstm_choice_mode", "2");
-        }
-        ~Choices() {
-            if (kept) api.SetVariable("lstm_choice_mode", "0");
-        }
-    };
-    const Choices choices(pass.api, profile.thaiWords);
+    // Thai keeps the engine's other choices for the dictionary to weigh.
+    std::optional<EngineSetting> choices;
+    if (profile.thaiWords) choices.emplace(pass.api, "lstm_choice_mode", "2", "0");
     auto read = [&](const Crop& c) {
         std::vector<Word> words;
         for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
