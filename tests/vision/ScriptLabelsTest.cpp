@@ -85,6 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"spaceAfterNumber", "th_profile.png", {0, 560, 1080, 100}, "12 มี.ค."},
         // Hangul pieces whose ink touches are one word.
         LabelCase{"hangulPieces", "ko_camera.png", {0, 940, 1080, 110}, "카메라에 접근하도록"},
+        // A word of syllables stacked from parts, grey under a scrim; a word space narrowed by
+        // wide syllables.
+        LabelCase{"stackedSyllables", "ko_camera.png", {0, 480, 1080, 110}, "공유"},
+        LabelCase{"narrowWordSpace", "ko_camera.png", {0, 1300, 1080, 110}, "이번만 허용"},
+        LabelCase{"stackedTitle", "ko_settings.png", {0, 180, 1080, 150}, "설정"},
+        // One-syllable words the engine ran together; a syllable it squeezed beside the next.
+        LabelCase{"spacedSyllables", "ko_location.png", {0, 1255, 540, 100}, "허용 안 함"},
+        LabelCase{"squeezedSyllable", "ko_welcome.png", {0, 360, 1080, 130}, "다시 오신 것을 환영합니다"},
+        // Latin glued to Hangul, read as noise with the line; Hangul read as Latin.
+        LabelCase{"latinGluedToHangul", "ko_welcome.png", {0, 1610, 1080, 110}, "Google로 계속하기"},
+        LabelCase{"quotedLatinName", "ko_location.png", {0, 945, 1080, 90}, "“Velloro”이(가) 사용자의"},
+        LabelCase{"hangulReadAsLatin", "ko_location.png", {0, 1095, 1080, 80}, "주변 매장을 찾는 데 사용됩니다"},
+        // A glyph of three strokes; a full-width question mark an em from its sentence.
+        LabelCase{"strokesOfOneGlyph", "ja_share.png", {0, 490, 1080, 90}, "三つ"},
+        LabelCase{"fullWidthQuestionMark", "ja_share.png", {0, 940, 1080, 110}, "この写真を共有しますか？"},
         // Arabic: a character box stretched over the line, a word the engine dropped from a sure
         // line, a bar read beside a word.
         LabelCase{"stretchedAlif", "ar_login.png", {0, 1110, 1080, 100}, "هل نسيت كلمة السر؟"},

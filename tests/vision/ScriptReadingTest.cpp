@@ -10,6 +10,7 @@
 #include "vision/text/PixPtr.h"
 #include "vision/text/RecognizedWord.h"
 #include "vision/text/ScriptReading.h"
+#include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
 namespace {
@@ -147,6 +148,28 @@ TEST(ScriptReadingTest, FindsTheTextInsideAFrameKeptWhole) {
     EXPECT_TRUE(ScriptReading::insideFrame(gray.get(), line, options).empty());
 }
 
+// "공유" has no mark spanning the line: its stacked parts make one glyph each, the word one
+// region; the two lines of the dialog above stay apart.
+TEST(ScriptReadingTest, StackedHangulPartsMakeOneGlyph) {
+    TextRegionDetector::Options options;
+    options.compoundGlyphs = true;
+    auto regionsIn = [&](const char* file, PixelRect part) {
+        const auto image = testing::fixtureCrop(file, part);
+        PixPtr gray(pixConvertRGBToLuminance(image.pix()));
+        return TextRegionDetector(options).detect(gray.get());
+    };
+    const auto word = regionsIn("ko_camera.png", {0, 480, 400, 100});
+    ASSERT_EQ(word.size(), 1u);
+    EXPECT_EQ(word.front().glyphs.size(), 2u);
+    for (const auto& l : testing::fixtureScreen("ko_camera.png").labels)
+        if (l.text == "\uACF5\uC720") {
+            EXPECT_NEAR(word.front().box.x, l.box.x, 3);
+            EXPECT_NEAR(word.front().box.y + 480, l.box.y, 3);
+            EXPECT_NEAR(word.front().box.bottom() + 480, l.box.bottom(), 3);
+        }
+    EXPECT_EQ(regionsIn("ko_camera.png", {0, 950, 1080, 150}).size(), 2u);
+}
+
 // Words of one symbol per character, each `pitch` px from the last, starting at `x`; a word
 // space (a fifth of the pitch) follows each character listed in `wordEnds`.
 std::vector<RecognizedWord> syllables(const std::vector<const char*>& chars, int x, int pitch, int width,
@@ -202,6 +225,30 @@ TEST(ScriptReadingTest, JoinsHangulSyllablesSetAtTheLinesPitch) {
         for (const auto& w : words) texts.push_back(w.text);
         EXPECT_EQ(texts, c.expected) << c.name;
     }
+    // The engine's words as drawn, each glyph the ink under one syllable.
+    auto regrouped = [](std::vector<RecognizedWord> words) {
+        std::vector<PixelRect> ink;
+        for (const auto& w : words)
+            for (const auto& sy : w.symbols) ink.push_back(sy.box);
+        ScriptReading::joinHangulWords(words, ink);
+        std::vector<std::string> texts;
+        for (const auto& w : words) texts.push_back(w.text);
+        return texts;
+    };
+    // "이번만 허용": wide syllables bring the word space within the pitch, their ink stands apart.
+    EXPECT_EQ(regrouped({word({{"\uC774", 446, 31, .95f}}, .93f), word({{"\uBC88", 483, 32, .95f}}, .93f),
+                         word({{"\uB9CC", 520, 35, .95f}}, .93f),
+                         word({{"\uD5C8", 564, 32, .95f}, {"\uC6A9", 601, 35, .95f}}, .97f)}),
+              (std::vector<std::string>{"\uC774\uBC88\uB9CC", "\uD5C8\uC6A9"}));
+    // "허용 안 함" read as 허용|안함: one-syllable words, the space cut out of the engine's word.
+    EXPECT_EQ(regrouped({word({{"\uD5C8", 225, 35, .95f}, {"\uC6A9", 265, 38, .95f}}, .73f),
+                         word({{"\uC548", 317, 38, .95f}, {"\uD568", 366, 39, .95f}}, .73f)}),
+              (std::vector<std::string>{"\uD5C8\uC6A9", "\uC548", "\uD568"}));
+    // "데이터" keeps its narrow "이" and the syllable after it together.
+    EXPECT_EQ(regrouped({word({{"\uCE90", 81, 35, .95f}, {"\uC2DC", 120, 33, .95f}}, .97f),
+                         word({{"\uB370", 169, 34, .95f}, {"\uC774", 207, 32, .95f}, {"\uD130", 247, 32, .95f}}, .97f)}),
+              (std::vector<std::string>{"\uCE90\uC2DC", "\uB370\uC774\uD130"}));
+
     // Two syllables give no pitch to go by; Latin words are never joined.
     auto two = syllables({"\uB610", "\uB294"}, 0, 36, 30, {0});
     ScriptReading::joinHangulWords(two, {});
@@ -209,6 +256,44 @@ TEST(ScriptReadingTest, JoinsHangulSyllablesSetAtTheLinesPitch) {
     auto latin = syllables({"a", "b", "c", "d"}, 0, 36, 30, {0, 1, 2});
     ScriptReading::joinHangulWords(latin, {});
     EXPECT_EQ(latin.size(), 4u);
+}
+
+// "환영합|니다": the engine squeezed "니" to a sliver on "다"; the ink between its neighbours is
+// its own, and the words are one.
+TEST(ScriptReadingTest, GivesASqueezedSyllableTheInkBetweenItsNeighbours) {
+    std::vector<RecognizedWord> words{
+        word({{"\uD658", 503, 61, .95f}, {"\uC601", 566, 55, .95f}, {"\uD569", 628, 61, .95f}}, .93f),
+        word({{"\uB2C8", 757, 1, .95f}, {"\uB2E4", 757, 56, .95f}}, .97f)};
+    const std::vector<PixelRect> ink{{503, 0, 61, 40}, {566, 0, 55, 40}, {628, 0, 61, 40}, {695, 0, 55, 40},
+                                     {757, 0, 58, 40}};
+    ScriptReading::joinHangulWords(words, ink);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].text, "\uD658\uC601\uD569\uB2C8\uB2E4");
+    EXPECT_EQ(words[0].symbols[3].box, (PixelRect{695, 0, 55, 40}));
+}
+
+// Latin words set close to Han, kana or Hangul, and the words of one script.
+TEST(ScriptReadingTest, FindsLatinWordsGluedToCompoundGlyphs) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<std::size_t> expected;
+    };
+    const Case cases[] = {
+        {"glued", {word({{"600816", 370, 137, .9f}}, .93f), word({{"\uB85C", 509, 37, .9f}}, .91f)}, {0}},
+        {"quoted", {word({{"\u201CVelloro\u201D", 287, 197, .9f}}, .9f), word({{"\uC774", 484, 50, .9f}}, .9f)}, {0}},
+        {"countBeforeHangul", {word({{"3", 100, 20, .9f}}, .9f), word({{"\uAC1C", 122, 38, .9f}}, .9f)}, {0}},
+        {"wideSpace", {word({{"Google", 100, 140, .9f}}, .9f), word({{"\uACC4\uC815", 270, 76, .9f}}, .9f)}, {}},
+        {"latinOnly", {word({{"Velloro", 100, 140, .9f}}, .9f), word({{"Sync", 250, 80, .9f}}, .9f)}, {}},
+        {"otherLine", {word({{"Google", 100, 140, .9f}}, .9f), word({{"\uB85C", 242, 37, .9f}}, .9f, 1)}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptReading::latinBesideCompound(c.words), c.expected) << c.name;
+
+    for (const char* latin : {"Google", "8GB", "\u201CVelloro\u201D", "12:30"}) EXPECT_TRUE(ScriptReading::isLatinWord(latin)) << latin;
+    for (const char* other : {"\u2026", "\uB85C", "G\uB85C", ""}) EXPECT_FALSE(ScriptReading::isLatinWord(other)) << other;
+    for (const char* compound : {"\uB9E4\uC7A5\uC744", "(\uAC00)", "\u5171\u6709\uFF1F"})
+        EXPECT_TRUE(ScriptReading::isCompoundWord(compound)) << compound;
+    for (const char* other : {"Hs", "\u2026", "\uC571s"}) EXPECT_FALSE(ScriptReading::isCompoundWord(other)) << other;
 }
 
 // A Han run and a number or Latin word, the engine's boxes straying: their facing edges go on

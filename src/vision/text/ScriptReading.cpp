@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,17 @@ bool isHanOrKana(UChar32 c) {
     return s == USCRIPT_HAN || s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA || s == USCRIPT_KATAKANA_OR_HIRAGANA;
 }
 
+bool isCompound(UChar32 c) { return isHanOrKana(c) || scriptOf(c) == USCRIPT_HANGUL; }
+
 bool isLatinOrDigit(UChar32 c) { return (c < 0x80 && u_isalnum(c)) || (u_isalpha(c) && scriptOf(c) == USCRIPT_LATIN); }
+
+// Text of one script (`test`), with punctuation or without.
+template <typename Test>
+bool ofScript(const std::string& text, Test test) {
+    const auto cps = codePoints(text);
+    return std::any_of(cps.begin(), cps.end(), test) &&
+           std::all_of(cps.begin(), cps.end(), [&](UChar32 c) { return test(c) || u_ispunct(c); });
+}
 
 // The line's words' texts run together.
 std::string unspaced(const std::vector<RecognizedWord>& words) {
@@ -176,8 +187,8 @@ void ScriptReading::fitScriptChanges(std::vector<RecognizedWord>& words, const s
         RecognizedWord& b = words[i + 1];
         const auto left = codePoints(a.text), right = codePoints(b.text);
         if (a.line != b.line || left.empty() || right.empty()) continue;
-        const bool latinFirst = isHanOrKana(right.front()) && isLatinOrDigit(left.back());
-        if (!latinFirst && !(isHanOrKana(left.back()) && isLatinOrDigit(right.front()))) continue;
+        const bool latinFirst = isCompound(right.front()) && isLatinOrDigit(left.back());
+        if (!latinFirst && !(isCompound(left.back()) && isLatinOrDigit(right.front()))) continue;
         // The engine's boxes stray most where the scripts meet: the Latin word is found on the
         // ink from its far end, one column per character.
         const RecognizedWord& latin = latinFirst ? a : b;
@@ -217,57 +228,140 @@ void ScriptReading::fitScriptChanges(std::vector<RecognizedWord>& words, const s
 void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     struct Place {
         std::size_t word;
+        RecognizedSymbol* symbol;
         bool syllable;
         PixelRect box;
         PixelRect ink;
     };
     std::vector<Place> places;
     for (std::size_t i = 0; i < words.size(); ++i)
-        for (const auto& s : words[i].symbols) places.push_back({i, isHangulSyllable(s.text), s.box, {}});
+        for (auto& s : words[i].symbols) places.push_back({i, &s, isHangulSyllable(s.text), s.box, {}});
     if (places.size() < 3) return;
     // Each mark of ink goes to the symbol nearest to it.
-    for (const auto& g : glyphs) {
+    std::vector<bool> placed(glyphs.size(), false);
+    for (std::size_t g = 0; g < glyphs.size(); ++g) {
         Place* nearest = nullptr;
+        const double x = glyphs[g].centerX();
         for (auto& p : places)
-            if (!nearest || std::abs(p.box.centerX() - g.centerX()) < std::abs(nearest->box.centerX() - g.centerX()))
-                nearest = &p;
-        if (std::abs(nearest->box.centerX() - g.centerX()) <= nearest->box.width) nearest->ink = nearest->ink.united(g);
+            if (!nearest || std::abs(p.box.centerX() - x) < std::abs(nearest->box.centerX() - x)) nearest = &p;
+        if (std::abs(nearest->box.centerX() - x) <= nearest->box.width)
+            nearest->ink = nearest->ink.united(glyphs[g]), placed[g] = true;
+    }
+    // A syllable the engine squeezed to a sliver beside the next ("니" of "니다") is the ink left
+    // over between its neighbours.
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        Place& p = places[k];
+        if (!p.syllable || !p.ink.empty()) continue;
+        auto edge = [](const Place& q) { return q.ink.empty() ? q.box : q.ink; };
+        const int from = k > 0 ? edge(places[k - 1]).right() : std::numeric_limits<int>::min();
+        const int to = k + 1 < places.size() ? edge(places[k + 1]).x : std::numeric_limits<int>::max();
+        PixelRect left;
+        for (std::size_t g = 0; g < glyphs.size(); ++g)
+            if (!placed[g] && glyphs[g].x >= from && glyphs[g].right() <= to) left = left.united(glyphs[g]);
+        if (left.empty()) continue;
+        p.ink = left;
+        p.symbol->box = left;
+        words[p.word].box = words[p.word].box.united(left);
     }
     auto centre = [](const Place& p) { return (p.ink.empty() ? p.box : p.ink).centerX(); };
     std::vector<double> pitches;
     for (std::size_t k = 0; k + 1 < places.size(); ++k)
         if (places[k].syllable && places[k + 1].syllable) pitches.push_back(centre(places[k + 1]) - centre(places[k]));
+    // The pitch is told by syllables of one word: the distances near the least, which a line
+    // of one-syllable words ("허용 안 함") does not outnumber. Syllables far narrower than the
+    // line's are no evidence (a mark the engine read apart).
+    std::vector<double> heights;
+    for (const auto& p : places)
+        if (p.syllable) heights.push_back((p.ink.empty() ? p.box : p.ink).height);
+    std::sort(heights.begin(), heights.end());
+    const double height = heights.empty() ? 0 : heights[heights.size() / 2];
+    std::erase_if(pitches, [&](double d) { return d < 0.7 * height; });
     if (pitches.size() < 2) return;
-    std::vector<double> sorted = pitches;
-    std::sort(sorted.begin(), sorted.end());
-    const double pitch = sorted[(sorted.size() - 1) / 2];
+    std::sort(pitches.begin(), pitches.end());
+    std::erase_if(pitches, [&](double d) { return d > 1.1 * pitches.front(); });
+    const double pitch = pitches[(pitches.size() - 1) / 2];
     if (pitch <= 0) return;
+    // A word space adds a fifth of the pitch or more between syllables; wide syllables narrow it
+    // ("만 허"), but then their ink stands apart.
+    auto spaced = [&](const Place& a, const Place& b) {
+        const double step = centre(b) - centre(a);
+        return step >= 1.12 * pitch ||
+               (step >= 1.08 * pitch && !a.ink.empty() && !b.ink.empty() && b.ink.x - a.ink.right() >= 0.2 * pitch);
+    };
     // Where two words meet: joined when their syllables stand at the line's pitch.
     std::vector<bool> joinNext(words.size(), false);
     for (std::size_t k = 0; k + 1 < places.size(); ++k) {
         const Place &a = places[k], &b = places[k + 1];
-        if (a.word != b.word && a.syllable && b.syllable && words[a.word].line == words[b.word].line &&
-            centre(b) - centre(a) < 1.12 * pitch)
+        if (a.word != b.word && a.syllable && b.syllable && words[a.word].line == words[b.word].line && !spaced(a, b))
             joinNext[a.word] = true;
     }
+    // Within one of the engine's words, syllables whose ink stands a space apart are two words
+    // ("안함" where the screen sets "안 함").
+    std::vector<RecognizedWord> cut;
+    std::vector<bool> cutJoinNext;
+    for (std::size_t i = 0, first = 0, end = 0; i < words.size(); ++i, first = end) {
+        end = first + words[i].symbols.size();
+        std::vector<std::size_t> starts{first};
+        for (std::size_t m = first + 1; m < end; ++m)
+            if (places[m - 1].syllable && places[m].syllable && !places[m - 1].ink.empty() && !places[m].ink.empty() &&
+                spaced(places[m - 1], places[m]))
+                starts.push_back(m);
+        if (starts.size() == 1) {
+            cut.push_back(std::move(words[i]));
+            cutJoinNext.push_back(joinNext[i]);
+            continue;
+        }
+        starts.push_back(end);
+        for (std::size_t p = 0; p + 1 < starts.size(); ++p) {
+            RecognizedWord piece;
+            piece.line = words[i].line;
+            piece.confidence = words[i].confidence;
+            piece.symbols.assign(words[i].symbols.begin() + static_cast<std::ptrdiff_t>(starts[p] - first),
+                                 words[i].symbols.begin() + static_cast<std::ptrdiff_t>(starts[p + 1] - first));
+            piece.fitToSymbols();
+            cut.push_back(std::move(piece));
+            cutJoinNext.push_back(p + 2 == starts.size() && joinNext[i]);
+        }
+    }
     std::vector<RecognizedWord> joined;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0 && joinNext[i - 1]) {
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        if (i > 0 && cutJoinNext[i - 1]) {
             RecognizedWord& w = joined.back();
-            w.symbols.insert(w.symbols.end(), words[i].symbols.begin(), words[i].symbols.end());
-            w.text += words[i].text;
-            w.box = w.box.united(words[i].box);
-            w.confidence = std::min(w.confidence, words[i].confidence);
+            w.symbols.insert(w.symbols.end(), cut[i].symbols.begin(), cut[i].symbols.end());
+            w.text += cut[i].text;
+            w.box = w.box.united(cut[i].box);
+            w.confidence = std::min(w.confidence, cut[i].confidence);
         } else {
-            joined.push_back(std::move(words[i]));
+            joined.push_back(std::move(cut[i]));
         }
     }
     words = std::move(joined);
 }
 
+std::vector<std::size_t> ScriptReading::latinBesideCompound(const std::vector<RecognizedWord>& words) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!isLatinWord(words[i].text)) continue;
+        const PixelRect& box = words[i].box;
+        auto close = [&](std::size_t j, bool before) {
+            const auto other = codePoints(words[j].text);
+            if (other.empty() || words[j].line != words[i].line || !isCompound(before ? other.back() : other.front()))
+                return false;
+            const int gap = before ? box.x - words[j].box.right() : words[j].box.x - box.right();
+            return gap < 0.5 * box.height;
+        };
+        if ((i > 0 && close(i - 1, true)) || (i + 1 < words.size() && close(i + 1, false))) found.push_back(i);
+    }
+    return found;
+}
+
+bool ScriptReading::isLatinWord(const std::string& text) { return ofScript(text, isLatinOrDigit); }
+
+bool ScriptReading::isCompoundWord(const std::string& text) { return ofScript(text, isCompound); }
+
 bool ScriptReading::holdsCompoundGlyphs(const std::vector<RecognizedWord>& words) {
     const auto cps = codePoints(unspaced(words));
-    return std::any_of(cps.begin(), cps.end(), [](UChar32 c) { return isHanOrKana(c) || scriptOf(c) == USCRIPT_HANGUL; });
+    return std::any_of(cps.begin(), cps.end(), isCompound);
 }
 
 bool ScriptReading::mayBeMisreadHebrew(const std::vector<RecognizedWord>& words) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <limits>
 #include <array>
 #include <map>
 #include <cmath>
@@ -166,10 +167,12 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
         if (!good[i] && besideWord && words[i].confidence >= minConfidence * 0.5f && isContraction(words[i].text))
             good[i] = true;
     }
-    // Punctuation set apart from the word it ends or opens ("密码 ?", "拍照 。").
+    // Punctuation set apart from the word it ends or opens ("密码 ?", "拍照 。"); beside Han and
+    // kana it is a full-width glyph, its ink up to an em from theirs ("しますか？").
     auto touches = [&](std::size_t i, std::size_t j) {
         const int gap = std::max(words[j].box.x - words[i].box.right(), words[i].box.x - words[j].box.right());
-        return good[j] && gap <= std::max(words[i].box.height, words[j].box.height) / 2;
+        const int height = std::max(words[i].box.height, words[j].box.height);
+        return good[j] && gap <= (ScriptReading::holdsCompoundGlyphs({words[j]}) ? height : height / 2);
     };
     std::vector<bool> punctuation(words.size(), false);
     for (std::size_t i = 0; i < words.size(); ++i)
@@ -720,6 +723,7 @@ void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, st
 std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const Crop& crop) {
     std::vector<Word> best;
     double bestScore = 0;
+    float bestConfidence = 0;
     for (const double factor : {1.0, 0.8, 0.6, 1.25}) {
         Placement placement = crop.placement;
         PixPtr scaled;
@@ -734,9 +738,13 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         ScriptReading::dropPhantomSymbols(words);
         ScriptReading::trustSureSymbols(words);
         words = dropJunk(std::move(words), 0.5f);
-        const double score = ScriptReading::coverage(words, region.glyphs);
-        if (score > bestScore) best = std::move(words), bestScore = score;
-        if (bestScore >= 0.9) break;
+        // A full reading the engine doubts is tried at the other sizes too ("추" read as "주").
+        const double score = std::min(ScriptReading::coverage(words, region.glyphs), 0.9);
+        float confidence = 1;
+        for (const auto& w : words) confidence = std::min(confidence, w.confidence);
+        if (score > bestScore || (score == bestScore && confidence > bestConfidence))
+            best = std::move(words), bestScore = score, bestConfidence = confidence;
+        if (bestScore >= 0.9 && bestConfidence >= 0.85f) break;
     }
     ScriptReading::joinHangulWords(best, region.glyphs);
     ScriptReading::fitScriptChanges(best, region.glyphs);
@@ -935,6 +943,72 @@ void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
 // One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
 // letters sheds its end icons (`peeled`), and on Arabic screens the Arabic-Indic digits come from
 // a reader of their own (the Arabic model reads none).
+// The words read on the ink of `words[i]` alone, as one word; none when nothing was read. The
+// engine's word boxes stray over their neighbours' ink: the word's ink is what lies between
+// the characters on either side of it.
+std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, const std::vector<Word>& words,
+                             std::size_t i, const ScriptProfile& profile) {
+    const Word& word = words[i];
+    auto last = [](const Word& w) { return w.symbols.empty() ? w.box : w.symbols.back().box; };
+    auto first = [](const Word& w) { return w.symbols.empty() ? w.box : w.symbols.front().box; };
+    const int from = i > 0 ? last(words[i - 1]).right() : std::numeric_limits<int>::min();
+    const int to = i + 1 < words.size() ? first(words[i + 1]).x : std::numeric_limits<int>::max();
+    TextRegion part;
+    for (const auto& g : region.glyphs)
+        if (g.centerX() > from && g.centerX() < to) part.glyphs.push_back(g);
+    if (part.glyphs.size() < 2) return std::nullopt;
+    for (const auto& g : part.glyphs) part.box = part.box.united(g);
+    part.glyphHeight = region.glyphHeight;
+    const auto crop = prepareRegion(gray, part, profile);
+    if (!crop || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) return std::nullopt;
+    const auto read = dropJunk(readWords(pass.api, crop->placement), 0.5f);
+    if (read.empty()) return std::nullopt;
+    Word one = read.front();
+    for (std::size_t k = 1; k < read.size(); ++k) {
+        one.text += read[k].text;
+        one.box = one.box.united(read[k].box);
+        one.confidence = std::min(one.confidence, read[k].confidence);
+        one.symbols.insert(one.symbols.end(), read[k].symbols.begin(), read[k].symbols.end());
+    }
+    one.line = word.line;
+    return one;
+}
+
+// A Latin word set close to Hangul or Han comes back as noise with the rest of the line
+// ("Google로" as "600816로"): it is read again on its own ink, and kept when it reads as Latin
+// again and at least as sure. A doubted one may be no Latin at all ("매장을" as "WSS"): it is
+// read with Latin letters barred, and kept when it then reads surely as glyphs of the line.
+void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, std::vector<Word>& words,
+                               const ScriptProfile& profile) {
+    // The new reading takes its ink back from the neighbours' boxes; their ink edges, put on the
+    // old reading, are found again.
+    auto replace = [&](std::size_t i, Word read) {
+        words[i] = std::move(read);
+        for (std::size_t n : {i - 1, i + 1}) {
+            if (n >= words.size()) continue;
+            words[n].inkLeft = words[n].inkRight = 0;
+            if (words[n].symbols.empty() || words[n].box.intersected(words[i].box).empty()) continue;
+            PixelRect own;
+            for (const auto& s : words[n].symbols) own = own.united(s.box);
+            words[n].box = own;
+        }
+    };
+    for (std::size_t i : ScriptReading::latinBesideCompound(words)) {
+        const Word& w = words[i];
+        auto read = readPart(pass, gray, region, words, i, profile);
+        if (read && read->text != w.text && ScriptReading::isLatinWord(read->text) &&
+            read->confidence >= std::max(w.confidence, 0.85f) &&
+            text::graphemeCount(read->text) >= text::graphemeCount(w.text)) {
+            replace(i, std::move(*read));
+            continue;
+        }
+        if (w.confidence >= 0.7f) continue;
+        const EngineSetting barred(pass.api, "tessedit_char_blacklist", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        read = readPart(pass, gray, region, words, i, profile);
+        if (read && read->confidence >= 0.8f && ScriptReading::isCompoundWord(read->text)) replace(i, std::move(*read));
+    }
+}
+
 ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptProfile& profile,
                          const std::string& languages, const std::vector<TextRegion>& peeled) {
     const bool arabic = languages.starts_with("ara"), hebrew = languages.starts_with("heb");
@@ -956,6 +1030,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         }
     }
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
     if (arabic && r.crop) {
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);

@@ -403,7 +403,12 @@ void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons) {
         std::vector<PixelRect> rest;
         for (std::size_t k = 0; k < glyphs.size(); ++k)
             if (k != at) rest.push_back(glyphs[k]);
-        const double h = glyphHeightOf(rest);
+        PixelRect band;
+        int tallest = 0;
+        for (const auto& g : rest) band = band.united(g), tallest = std::max(tallest, g.height);
+        // Strokes set one over another ("三") are one glyph's height together.
+        const bool strokes = tallIcons && tallest < 0.3 * band.height;
+        const double h = strokes ? 0.8 * band.height : glyphHeightOf(rest);
         if (h <= 0) return false;
         std::vector<int> tops, bottoms;
         for (const auto& g : rest) {
@@ -445,6 +450,38 @@ std::vector<std::vector<PixelRect>> splitAtFrames(std::vector<PixelRect> glyphs,
     return parts;
 }
 
+// A Hangul syllable stacks its parts ("공" is three marks one over another, "유" two); in a word
+// made only of such syllables no mark spans the line, which then falls apart into rows. Parts
+// in one column that overlap, or flat ones nearly touching, are one glyph. Lines of text stand
+// further apart, and an icon over its caption is no flat part.
+std::vector<Mark> joinStackedParts(std::vector<Mark> marks) {
+    auto flat = [](const PixelRect& r) { return r.height <= 0.8 * r.width; };
+    std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
+    const std::size_t n = marks.size();
+    UnionFind glyphs(n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n && marks[j].box.x < marks[i].box.right(); ++j) {
+            const PixelRect &a = marks[i].box, &b = marks[j].box;
+            const int across = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+            if (across < 0.7 * std::min(a.width, b.width)) continue;
+            const int gap = std::max(b.y - a.bottom(), a.y - b.bottom());
+            if (gap < 0 || (flat(a) && flat(b) && gap <= std::max(2.0, 0.2 * std::min(a.height, b.height))))
+                glyphs.join(i, j);
+        }
+    std::vector<Mark> joined(n);
+    std::vector<bool> used(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t root = glyphs.find(i);
+        joined[root].box = joined[root].box.united(marks[i].box);
+        joined[root].ink += marks[i].ink;
+        used[root] = true;
+    }
+    std::vector<Mark> kept;
+    for (std::size_t i = 0; i < n; ++i)
+        if (used[i]) kept.push_back(joined[i]);
+    return kept;
+}
+
 } // namespace
 
 std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
@@ -454,6 +491,7 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
     std::vector<PixelRect> frames;
     marks = foldCountersAndFrames(gray, std::move(marks), options_.contrastThreshold, options_, frames);
     dropSolidShapes(gray, marks, options_.contrastThreshold, options_.compoundGlyphs);
+    if (options_.compoundGlyphs) marks = joinStackedParts(std::move(marks));
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
 
     // Chain marks into lines, generously; labels are cut apart below.
