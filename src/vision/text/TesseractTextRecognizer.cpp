@@ -559,6 +559,10 @@ struct EngineSetting {
     EngineSetting& operator=(const EngineSetting&) = delete;
 };
 
+// What a reading that must not be Latin bars.
+constexpr const char* latinLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr const char* latinLettersAndDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
 // Keys, code digits and a time picker's parts.
 constexpr const char* keypadCharacters = "0123456789*#:+";
 
@@ -756,7 +760,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
 // A mark about as wide as tall (a check box) is no such line.
 std::vector<Word> readWithoutLatin(Pass& pass, const TextRegion& region, const Crop& crop) {
     if (region.box.width < 2 * region.box.height) return {};
-    const EngineSetting barred(pass.api, "tessedit_char_blacklist", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
     auto words = readCompoundLine(pass, region, crop);
     return ScriptReading::holdsCompoundGlyphs(words) ? words : std::vector<Word>{};
 }
@@ -812,8 +816,7 @@ PixelRect withMargin(const TextRegion& region) {
 std::optional<std::vector<Word>> readWithLatinBarred(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop) {
     std::vector<Word> words;
     {
-        const EngineSetting barred(pass.api, "tessedit_char_blacklist",
-                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
         for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
             if (pass.recognize(crop.pix.get(), mode))
                 words = MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement));
@@ -940,9 +943,6 @@ void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     if (known) words = std::move(hebrew);
 }
 
-// One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
-// letters sheds its end icons (`peeled`), and on Arabic screens the Arabic-Indic digits come from
-// a reader of their own (the Arabic model reads none).
 // The words read on the ink of `words[i]` alone, as one word; none when nothing was read. The
 // engine's word boxes stray over their neighbours' ink: the word's ink is what lies between
 // the characters on either side of it.
@@ -1003,12 +1003,16 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
             continue;
         }
         if (w.confidence >= 0.7f) continue;
-        const EngineSetting barred(pass.api, "tessedit_char_blacklist", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
         read = readPart(pass, gray, region, words, i, profile);
         if (read && read->confidence >= 0.8f && ScriptReading::isCompoundWord(read->text)) replace(i, std::move(*read));
     }
 }
 
+// One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
+// letters sheds its end icons (`peeled`), a Latin word glued to Han, kana or Hangul is read on its
+// own ink, and on Arabic screens the Arabic-Indic digits come from a reader of their own (the
+// Arabic model reads none).
 ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptProfile& profile,
                          const std::string& languages, const std::vector<TextRegion>& peeled) {
     const bool arabic = languages.starts_with("ara"), hebrew = languages.starts_with("heb");
@@ -1030,7 +1034,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         }
     }
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
-    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
+        rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
     if (arabic && r.crop) {
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
