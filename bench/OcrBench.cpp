@@ -244,17 +244,25 @@ void qualityReport(bool verbose, const std::string& only) {
         request.recognitionLanguages = f.languages;
         const std::string languages = recognizer->languageString(f.languages);
         recognizer->recognize(*f.image, request);  // warm the engines of these languages
-        recognizer->cache().clear();
         plain.read(*f.image, languages);
-        auto t0 = std::chrono::steady_clock::now();
-        const auto observations = recognizer->recognize(*f.image, request);
-        auto t1 = std::chrono::steady_clock::now();
-        const auto blocks = plain.read(*f.image, languages);
-        auto t2 = std::chrono::steady_clock::now();
+        // The quickest of three runs each: a shared machine's hiccups land on one run, not all.
+        using Clock = std::chrono::steady_clock;
+        std::vector<TextObservation> observations;
+        std::vector<Block> blocks;
+        double oursSeconds = 1e9, plainSeconds = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            recognizer->cache().clear();
+            const auto t0 = Clock::now();
+            observations = recognizer->recognize(*f.image, request);
+            const auto t1 = Clock::now();
+            blocks = plain.read(*f.image, languages);
+            const auto t2 = Clock::now();
+            oursSeconds = std::min(oursSeconds, std::chrono::duration<double>(t1 - t0).count());
+            plainSeconds = std::min(plainSeconds, std::chrono::duration<double>(t2 - t1).count());
+        }
         if (verbose) std::printf("%s\n", f.file.c_str());
-        score(ours, f, blocksOf(observations, f.image->width(), f.image->height()),
-              std::chrono::duration<double>(t1 - t0).count(), verbose);
-        score(base, f, blocks, std::chrono::duration<double>(t2 - t1).count(), false);
+        score(ours, f, blocksOf(observations, f.image->width(), f.image->height()), oursSeconds, verbose);
+        score(base, f, blocks, plainSeconds, false);
     }
     std::printf("\nOver %d screenshots:\n", screens);
     printTally("TextRecognizer (accurate)", ours, screens, &base);

@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Latin glued to Hangul, read as noise with the line; Hangul read as Latin.
         LabelCase{"latinGluedToHangul", "ko_welcome.png", {0, 1610, 1080, 110}, "Google로 계속하기"},
         LabelCase{"quotedLatinName", "ko_location.png", {0, 945, 1080, 90}, "“Velloro”이(가) 사용자의"},
+        LabelCase{"particleAfterLatin", "ko_mic.png", {0, 945, 1080, 90}, "“Velloro”에서 마이크에"},
         LabelCase{"hangulReadAsLatin", "ko_location.png", {0, 1095, 1080, 80}, "주변 매장을 찾는 데 사용됩니다"},
         // A glyph of three strokes; a full-width question mark an em from its sentence.
         LabelCase{"strokesOfOneGlyph", "ja_share.png", {0, 490, 1080, 90}, "三つ"},

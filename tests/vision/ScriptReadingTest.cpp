@@ -283,7 +283,7 @@ TEST(ScriptReadingTest, FindsLatinWordsGluedToCompoundGlyphs) {
         {"glued", {word({{"600816", 370, 137, .9f}}, .93f), word({{"\uB85C", 509, 37, .9f}}, .91f)}, {0}},
         {"quoted", {word({{"\u201CVelloro\u201D", 287, 197, .9f}}, .9f), word({{"\uC774", 484, 50, .9f}}, .9f)}, {0}},
         {"countBeforeHangul", {word({{"3", 100, 20, .9f}}, .9f), word({{"\uAC1C", 122, 38, .9f}}, .9f)}, {0}},
-        {"wideSpace", {word({{"Google", 100, 140, .9f}}, .9f), word({{"\uACC4\uC815", 270, 76, .9f}}, .9f)}, {}},
+        {"farApart", {word({{"Google", 100, 140, .9f}}, .9f), word({{"\uACC4\uC815", 290, 76, .9f}}, .9f)}, {}},
         {"latinOnly", {word({{"Velloro", 100, 140, .9f}}, .9f), word({{"Sync", 250, 80, .9f}}, .9f)}, {}},
         {"otherLine", {word({{"Google", 100, 140, .9f}}, .9f), word({{"\uB85C", 242, 37, .9f}}, .9f, 1)}, {}},
     };

@@ -47,7 +47,7 @@ TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
 
 // Where a Latin run or a number meets Han, kana or Thai, the gap between the words' ink decides:
 // the engine's boxes put an unspaced "此App" as far apart as a spaced "使用 Google". Hangul
-// pieces whose ink nearly touches are one word.
+// pieces, and a Latin word and Hangul, whose ink nearly touches are one word.
 TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
     struct Case {
         const char* left;
@@ -69,6 +69,8 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"機内", "モード", 30, ""},         // within Han and kana never
         {"카메", "라에", 5, ""},                  // one Hangul word the engine cut
         {"친구", "목록", 12, " "},                // a Korean word space
+        {"“Velloro”", "에서", 3, ""},              // a particle after a Latin name
+        {"Google", "계정", 12, " "},               // a Korean word after a Latin one
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScriptText::separator(c.left, c.right, 11, 40, c.inkGap), c.expected) << c.left << "|" << c.right;

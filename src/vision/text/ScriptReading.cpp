@@ -187,8 +187,8 @@ void ScriptReading::fitScriptChanges(std::vector<RecognizedWord>& words, const s
         RecognizedWord& b = words[i + 1];
         const auto left = codePoints(a.text), right = codePoints(b.text);
         if (a.line != b.line || left.empty() || right.empty()) continue;
-        const bool latinFirst = isCompound(right.front()) && isLatinOrDigit(left.back());
-        if (!latinFirst && !(isCompound(left.back()) && isLatinOrDigit(right.front()))) continue;
+        const bool latinFirst = isHanOrKana(right.front()) && isLatinOrDigit(left.back());
+        if (!latinFirst && !(isHanOrKana(left.back()) && isLatinOrDigit(right.front()))) continue;
         // The engine's boxes stray most where the scripts meet: the Latin word is found on the
         // ink from its far end, one column per character.
         const RecognizedWord& latin = latinFirst ? a : b;
@@ -267,19 +267,21 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     std::vector<double> pitches;
     for (std::size_t k = 0; k + 1 < places.size(); ++k)
         if (places[k].syllable && places[k + 1].syllable) pitches.push_back(centre(places[k + 1]) - centre(places[k]));
-    // The pitch is told by syllables of one word: the distances near the least, which a line
-    // of one-syllable words ("허용 안 함") does not outnumber. Syllables far narrower than the
-    // line's are no evidence (a mark the engine read apart).
+    if (pitches.size() < 2) return;
+    // Hangul is set about one syllable's height apart: the distances near that tell the pitch,
+    // so that word spaces in a line of one-syllable words ("허용 안 함") and the engine's
+    // misplaced boxes do not; a face set wider falls back on all of them.
     std::vector<double> heights;
     for (const auto& p : places)
         if (p.syllable) heights.push_back((p.ink.empty() ? p.box : p.ink).height);
     std::sort(heights.begin(), heights.end());
-    const double height = heights.empty() ? 0 : heights[heights.size() / 2];
-    std::erase_if(pitches, [&](double d) { return d < 0.7 * height; });
-    if (pitches.size() < 2) return;
-    std::sort(pitches.begin(), pitches.end());
-    std::erase_if(pitches, [&](double d) { return d > 1.1 * pitches.front(); });
-    const double pitch = pitches[(pitches.size() - 1) / 2];
+    const double height = heights[heights.size() / 2];
+    std::vector<double> near;
+    std::copy_if(pitches.begin(), pitches.end(), std::back_inserter(near),
+                 [&](double d) { return d >= 0.85 * height && d <= 1.12 * height; });
+    std::vector<double>& told = near.empty() ? pitches : near;
+    std::sort(told.begin(), told.end());
+    const double pitch = told[(told.size() - 1) / 2];
     if (pitch <= 0) return;
     // A word space adds a fifth of the pitch or more between syllables; wide syllables narrow it
     // ("만 허"), but then their ink stands apart.
@@ -348,7 +350,7 @@ std::vector<std::size_t> ScriptReading::latinBesideCompound(const std::vector<Re
             if (other.empty() || words[j].line != words[i].line || !isCompound(before ? other.back() : other.front()))
                 return false;
             const int gap = before ? box.x - words[j].box.right() : words[j].box.x - box.right();
-            return gap < 0.5 * box.height;
+            return gap < box.height;
         };
         if ((i > 0 && close(i - 1, true)) || (i + 1 < words.size() && close(i + 1, false))) found.push_back(i);
     }

@@ -36,10 +36,10 @@ public:
     static std::vector<TextRegion> withTextInsideFrames(Pix* gray, std::vector<TextRegion> regions,
                                                         const TextRegionDetector::Options& options);
 
-    // Where a run of Han, kana or Hangul meets a run of Latin letters or digits the engine's word
-    // boxes stray by up to a glyph. The Latin word is found on the line's ink (`glyphs`) from its
-    // far end, a column of ink per character, and the two words' facing edges and ink edges are
-    // put on the gap beside it, so that the gap shows whether the screen sets a space there
+    // Where a run of Han or kana meets a run of Latin letters or digits the engine's word boxes
+    // stray by up to a glyph. The Latin word is found on the line's ink (`glyphs`) from its far
+    // end, a column of ink per character, and the two words' facing edges and ink edges are put
+    // on the gap beside it, so that the gap shows whether the screen sets a space there
     // ("已使用 12 GB") or none ("此App需要"); where its letters run into the Han glyph, the words
     // touch.
     static void fitScriptChanges(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
@@ -52,7 +52,8 @@ public:
     static void joinHangulWords(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
     // The words of Latin letters and digits that meet a word of Han, kana or Hangul on their
-    // line, set close to it ("Google로"): read with the rest of the line they come back as noise.
+    // line within a glyph's height of it ("Google로"): read with the rest of the line they come
+    // back as noise.
     static std::vector<std::size_t> latinBesideCompound(const std::vector<RecognizedWord>& words);
     // Whether the text is Latin letters or digits, with punctuation ("“Velloro”") or without.
     static bool isLatinWord(const std::string& text);

@@ -108,9 +108,9 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
     // Hangul has word spaces of its own, but the engine also cuts single syllables off a word
     // ("알 림 을"); the recognizer joins those by their pitch, what it leaves set close is one
     // word, a word space is wider. Ink closer than a syllable's margin is one word however the
-    // engine cut it ("카메 라에").
+    // engine cut it ("카메 라에", a particle after a Latin name: "Velloro에서").
     if (isHangul(a) || isHangul(b)) {
-        if (isHangul(a) && isHangul(b) && inkGap && *inkGap < 0.15 * h) return "";
+        if (inkGap && *inkGap < 0.15 * h) return "";
         const bool syllable = (l.size() == 1 && isHangul(a)) || (r.size() == 1 && isHangul(b));
         return syllable && gap < 0.25 * h ? "" : " ";
     }

@@ -974,6 +974,14 @@ std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, co
     return one;
 }
 
+std::size_t lettersAndDigits(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    std::size_t n = 0;
+    for (int32_t i = 0; i < u.length(); i += U16_LENGTH(u.char32At(i)))
+        if (u_isalnum(u.char32At(i))) ++n;
+    return n;
+}
+
 // A Latin word set close to Hangul or Han comes back as noise with the rest of the line
 // ("Google로" as "600816로"): it is read again on its own ink, and kept when it reads as Latin
 // again and at least as sure. A doubted one may be no Latin at all ("매장을" as "WSS"): it is
@@ -998,7 +1006,7 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
         auto read = readPart(pass, gray, region, words, i, profile);
         if (read && read->text != w.text && ScriptReading::isLatinWord(read->text) &&
             read->confidence >= std::max(w.confidence, 0.85f) &&
-            text::graphemeCount(read->text) >= text::graphemeCount(w.text)) {
+            lettersAndDigits(read->text) >= lettersAndDigits(w.text)) {
             replace(i, std::move(*read));
             continue;
         }
