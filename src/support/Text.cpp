@@ -133,6 +133,30 @@ bool hasLetterOrDigit(std::string_view s) {
     return false;
 }
 
+std::u32string codePoints(std::string_view s) {
+    std::u32string out;
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    const auto len = static_cast<int32_t>(s.size());
+    for (int32_t i = 0; i < len;) {
+        UChar32 c = 0;
+        U8_NEXT(p, i, len, c);
+        if (c >= 0) out.push_back(static_cast<char32_t>(c));
+    }
+    return out;
+}
+
+std::string fromCodePoints(std::u32string_view s) {
+    std::string out;
+    for (char32_t c : s) {
+        char buffer[U8_MAX_LENGTH];
+        int32_t n = 0;
+        UBool error = false;
+        U8_APPEND(buffer, n, U8_MAX_LENGTH, static_cast<UChar32>(c), error);
+        if (!error) out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
 bool isValidUtf8(std::string_view s) {
     int32_t i = 0;
     const auto len = static_cast<int32_t>(s.size());

@@ -38,6 +38,14 @@ TEST(TextSplitTest, SplitsLinesAndFields) {
     EXPECT_EQ(text::trimSpacesAndTabs(" \t x y \t"), "x y");
 }
 
+TEST(TextCodePointsTest, RoundTripsAndLeavesOutInvalidSequences) {
+    const std::string mixed = "a\u00E9\u0E01\uAC00\U0001F600";
+    EXPECT_EQ(text::codePoints(mixed), (std::u32string{U'a', 0xE9, 0x0E01, 0xAC00, 0x1F600}));
+    EXPECT_EQ(text::fromCodePoints(text::codePoints(mixed)), mixed);
+    EXPECT_EQ(text::codePoints("a\xFF" "b"), U"ab");
+    EXPECT_TRUE(text::codePoints("").empty());
+}
+
 TEST(NumberTextTest, ParsesWholeDecimalsAndFormatsSeconds) {
     const std::vector<std::pair<std::string, std::optional<std::int64_t>>> numbers = {
         {"42", 42}, {"+7", 7}, {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt},

@@ -1,11 +1,11 @@
 #include "vision/text/ArabicWords.h"
 
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstddef>
 
+#include "support/Text.h"
 #include "vision/text/MarkedScriptWords.h"
 
 namespace kelvora {
@@ -13,32 +13,19 @@ namespace {
 
 constexpr char32_t alif = 0x0627, hamzaAbove = 0x0623, hamzaBelow = 0x0625;
 
-std::u32string decode(const std::string& s) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-    std::u32string out;
-    for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) out += static_cast<char32_t>(u.char32At(i));
-    return out;
-}
-
-std::string encode(const std::u32string& s) {
-    std::string out;
-    icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s.data()), static_cast<int32_t>(s.size())).toUTF8String(out);
-    return out;
-}
-
 bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 bool isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 bool isArabicIndic(char32_t c) { return c >= 0x0660 && c <= 0x066C; }
 
 bool any(const std::vector<RecognizedWord>& words, bool (*test)(char32_t)) {
     return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-        const auto cps = decode(w.text);
+        const auto cps = text::codePoints(w.text);
         return std::any_of(cps.begin(), cps.end(), test);
     });
 }
 
 bool isNumber(const RecognizedWord& w) {
-    const auto cps = decode(w.text);
+    const auto cps = text::codePoints(w.text);
     return !cps.empty() && std::all_of(cps.begin(), cps.end(), isArabicIndic);
 }
 
@@ -51,7 +38,7 @@ int columnsShared(const PixelRect& a, const PixelRect& b) {
 std::vector<std::vector<std::size_t>> letterRuns(const RecognizedWord& w) {
     std::vector<std::vector<std::size_t>> runs(1);
     for (std::size_t i = 0; i < w.symbols.size(); ++i) {
-        const auto cps = decode(w.symbols[i].text);
+        const auto cps = text::codePoints(w.symbols[i].text);
         if (cps.size() == 1 && isArabicLetter(cps[0])) runs.back().push_back(i);
         else if (!runs.back().empty()) runs.emplace_back();
     }
@@ -61,7 +48,7 @@ std::vector<std::vector<std::size_t>> letterRuns(const RecognizedWord& w) {
 
 std::u32string lettersOf(const RecognizedWord& w, const std::vector<std::size_t>& at) {
     std::u32string s;
-    for (std::size_t i : at) s += decode(w.symbols[i].text);
+    for (std::size_t i : at) s += text::codePoints(w.symbols[i].text);
     return s;
 }
 
@@ -73,7 +60,7 @@ std::optional<std::u32string> mendedWord(const std::u32string& word, const Arabi
         for (char32_t a : MarkedScriptWords::lookAlikesOf(word[i])) {
             std::u32string one = word;
             one[i] = a;
-            if (isWord(encode(one))) found.push_back(one);
+            if (isWord(text::fromCodePoints(one))) found.push_back(one);
         }
     if (found.empty())
         for (std::size_t i = 0; i < word.size(); ++i)
@@ -82,7 +69,7 @@ std::optional<std::u32string> mendedWord(const std::u32string& word, const Arabi
                     for (char32_t b : MarkedScriptWords::lookAlikesOf(word[j])) {
                         std::u32string two = word;
                         two[i] = a, two[j] = b;
-                        if (isWord(encode(two))) found.push_back(two);
+                        if (isWord(text::fromCodePoints(two))) found.push_back(two);
                     }
     if (found.size() != 1) return std::nullopt;
     return found.front();
@@ -124,7 +111,7 @@ Dots dotsOf(char32_t c) {
 Dots dotsOf(const std::vector<RecognizedWord>& words) {
     Dots d;
     for (const auto& w : words)
-        for (char32_t c : decode(w.text)) d.above += dotsOf(c).above, d.below += dotsOf(c).below;
+        for (char32_t c : text::codePoints(w.text)) d.above += dotsOf(c).above, d.below += dotsOf(c).below;
     return d;
 }
 
@@ -149,7 +136,7 @@ Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeig
 void ArabicWords::dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord) {
     for (auto& w : label) {
         for (auto& s : w.symbols) {
-            const auto cps = decode(s.text);
+            const auto cps = text::codePoints(s.text);
             if (cps.size() != 1 || (cps[0] != hamzaAbove && cps[0] != hamzaBelow)) continue;
             const int h = w.box.height;
             const int reach = h / 4;
@@ -173,7 +160,7 @@ void ArabicWords::dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray
             if (seen) continue;
             const std::string withHamza = w.text;
             const std::string hamza = s.text;
-            s.text = encode(std::u32string(1, alif));
+            s.text = text::fromCodePoints(std::u32string(1, alif));
             w.rejoinText();
             if (isWord(withHamza) && !isWord(w.text)) {
                 s.text = hamza;
@@ -203,7 +190,7 @@ std::optional<std::vector<RecognizedWord>> ArabicWords::mendedByDots(std::vector
     std::optional<std::pair<std::size_t, std::vector<std::size_t>>> unknown;
     for (std::size_t i = 0; i < words.size(); ++i)
         for (const auto& run : letterRuns(words[i])) {
-            if (isWord(encode(lettersOf(words[i], run)))) continue;
+            if (isWord(text::fromCodePoints(lettersOf(words[i], run)))) continue;
             if (unknown) return std::nullopt;
             unknown.emplace(i, run);
         }
@@ -212,15 +199,15 @@ std::optional<std::vector<RecognizedWord>> ArabicWords::mendedByDots(std::vector
     const auto& run = unknown->second;
     const auto mended = mendedWord(lettersOf(w, run), [&](const std::string& candidate) {
         if (!isWord(candidate)) return false;
-        const auto letters = decode(candidate);
+        const auto letters = text::codePoints(candidate);
         auto trial = words;
         for (std::size_t k = 0; k < run.size(); ++k)
-            trial[unknown->first].symbols[run[k]].text = encode(std::u32string(1, letters[k]));
+            trial[unknown->first].symbols[run[k]].text = text::fromCodePoints(std::u32string(1, letters[k]));
         for (auto& t : trial) t.rejoinText();
         return dotsOf(trial) == drawn;
     });
     if (!mended) return std::nullopt;
-    for (std::size_t k = 0; k < run.size(); ++k) w.symbols[run[k]].text = encode(std::u32string(1, (*mended)[k]));
+    for (std::size_t k = 0; k < run.size(); ++k) w.symbols[run[k]].text = text::fromCodePoints(std::u32string(1, (*mended)[k]));
     w.rejoinText();
     return words;
 }
@@ -272,7 +259,7 @@ bool ArabicWords::allKnownArabic(const std::vector<RecognizedWord>& words, const
     if (!any(words, isArabicLetter)) return false;
     return std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
         const auto runs = letterRuns(w);
-        return std::all_of(runs.begin(), runs.end(), [&](const auto& run) { return isWord(encode(lettersOf(w, run))); });
+        return std::all_of(runs.begin(), runs.end(), [&](const auto& run) { return isWord(text::fromCodePoints(lettersOf(w, run))); });
     });
 }
 

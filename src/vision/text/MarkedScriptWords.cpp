@@ -1,31 +1,18 @@
 #include "vision/text/MarkedScriptWords.h"
 
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <map>
 #include <optional>
 
+#include "support/Text.h"
+
 namespace kelvora {
 namespace {
 
-std::u32string decode(const std::string& s) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-    std::u32string out(static_cast<std::size_t>(u.countChar32()), U'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    u.toUTF32(reinterpret_cast<UChar32*>(out.data()), static_cast<int32_t>(out.size()), status);
-    return out;
-}
-
-std::string encode(const std::u32string& s) {
-    std::string out;
-    icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s.data()), static_cast<int32_t>(s.size())).toUTF8String(out);
-    return out;
-}
-
 bool onlyMarks(const std::string& s) {
-    const auto cps = decode(s);
+    const auto cps = text::codePoints(s);
     return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) {
         return u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK;
     });
@@ -101,7 +88,7 @@ private:
             composed += am ? U'\u0E33' : word[k];
             k += am;
         }
-        return memo_[word] = isWord_(encode(word)) || (composed != word && isWord_(encode(composed)));
+        return memo_[word] = isWord_(text::fromCodePoints(word)) || (composed != word && isWord_(text::fromCodePoints(composed)));
     }
 
     const MarkedScriptWords::Dictionary& isWord_;
@@ -130,14 +117,14 @@ std::vector<bool> strayConsonants(const std::vector<RecognizedWord>& label, cons
     std::vector<bool> stray(places.size(), false);
     for (std::size_t i = 0; i < places.size(); ++i) {
         const auto& mineSymbol = symbol(places[i]);
-        const auto c = decode(mineSymbol.text);
+        const auto c = text::codePoints(mineSymbol.text);
         const auto ink = inkOf(mineSymbol.box);
         if (c.size() != 1 || !isThaiConsonant(c[0]) || !ink) continue;
         const long mine = overlap(mineSymbol.box, glyphs[*ink]);
         for (std::size_t k = 0; k < places.size() && !stray[i]; ++k) {
             if (k == i) continue;
             const auto& other = symbol(places[k]);
-            const auto oc = decode(other.text);
+            const auto oc = text::codePoints(other.text);
             stray[i] = oc.size() == 1 && isThaiConsonant(oc[0]) && inkOf(other.box) == ink &&
                        overlap(other.box, glyphs[*ink]) > mine;
         }
@@ -150,7 +137,7 @@ std::vector<bool> strayConsonants(const std::vector<RecognizedWord>& label, cons
 void mendRun(std::vector<RecognizedWord>& label, const std::vector<Place>& places, const std::vector<PixelRect>& glyphs,
              Coverage& coverage, bool thai) {
     std::u32string run;
-    for (const auto& p : places) run += decode(label[p.word].symbols[p.symbol].text);
+    for (const auto& p : places) run += text::codePoints(label[p.word].symbols[p.symbol].text);
     const std::vector<bool> stray = thai ? strayConsonants(label, places, glyphs) : std::vector<bool>(places.size(), false);
     std::vector<std::optional<char32_t>> edits(places.size());  // a new character, or 0 to drop
     for (int round = 0; round < 2; ++round) {
@@ -191,7 +178,7 @@ void mendRun(std::vector<RecognizedWord>& label, const std::vector<Place>& place
             const std::size_t here = at++;
             if (edits[i]) continue;
             const auto& symbol = label[places[i].word].symbols[places[i].symbol];
-            const auto other = decode(symbol.alternative);
+            const auto other = text::codePoints(symbol.alternative);
             if (other.size() != 1 || !isThai(other[0]) || symbol.alternativeShare < 0.5f ||
                 onlyMarks(symbol.alternative) != onlyMarks(symbol.text))
                 continue;
@@ -205,7 +192,7 @@ void mendRun(std::vector<RecognizedWord>& label, const std::vector<Place>& place
         if (!edits[i]) continue;
         auto& symbols = label[places[i].word].symbols;
         if (*edits[i] == 0) symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(places[i].symbol));
-        else symbols[places[i].symbol].text = encode(std::u32string(1, *edits[i]));
+        else symbols[places[i].symbol].text = text::fromCodePoints(std::u32string(1, *edits[i]));
     }
 }
 
@@ -220,7 +207,7 @@ std::vector<Run> runsOf(const std::vector<RecognizedWord>& label) {
     std::vector<Run> runs(1);
     for (std::size_t w = 0; w < label.size(); ++w) {
         for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
-            const auto cps = decode(label[w].symbols[s].text);
+            const auto cps = text::codePoints(label[w].symbols[s].text);
             const bool thai = cps.size() == 1 && isThai(cps[0]), arabic = cps.size() == 1 && isArabicLetter(cps[0]);
             if ((!thai && !arabic) || (!runs.back().places.empty() && runs.back().thai != thai)) runs.emplace_back();
             if (!thai && !arabic) continue;
@@ -271,7 +258,7 @@ double MarkedScriptWords::knownShare(const std::vector<RecognizedWord>& words, c
     for (const auto& run : runsOf(words)) {
         if (run.places.size() < 2) continue;  // a lone letter (an abbreviation's) is no word
         std::u32string text;
-        for (const auto& p : run.places) text += decode(words[p.word].symbols[p.symbol].text);
+        for (const auto& p : run.places) text += text::codePoints(words[p.word].symbols[p.symbol].text);
         total += text.size();
         uncovered += coverage.uncovered(text, run.thai);
     }

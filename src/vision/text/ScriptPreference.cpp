@@ -3,7 +3,8 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/ustring.h>
-#include <unicode/unistr.h>
+
+#include "support/Text.h"
 
 namespace kelvora {
 namespace {
@@ -57,25 +58,6 @@ std::optional<char32_t> lookAlike(char32_t c, Script target) {
     return std::nullopt;
 }
 
-std::u32string decode(const std::string& s) {
-    std::u32string out;
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-    for (int32_t i = 0; i < u.length();) {
-        const UChar32 c = u.char32At(i);
-        out.push_back(static_cast<char32_t>(c));
-        i += U16_LENGTH(c);
-    }
-    return out;
-}
-
-std::string encode(const std::u32string& s) {
-    icu::UnicodeString u;
-    for (char32_t c : s) u.append(static_cast<UChar32>(c));
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
-
 bool isLetter(char32_t c) { return u_isalpha(static_cast<UChar32>(c)); }
 
 // A word whose every letter has a look-alike in some other script it could also be read in.
@@ -102,7 +84,7 @@ bool isAmbiguous(const std::u32string& word) {
 ScriptPreference::Evidence ScriptPreference::evidence(const std::vector<std::string>& words) {
     Evidence e;
     for (const auto& w : words) {
-        const auto chars = decode(w);
+        const auto chars = text::codePoints(w);
         if (isAmbiguous(chars)) continue;
         for (char32_t c : chars)
             if (isLetter(c))
@@ -128,7 +110,7 @@ std::optional<ScriptPreference::Script> ScriptPreference::scriptOfLanguage(std::
 }
 
 std::string ScriptPreference::convertWord(const std::string& word, Script script) {
-    std::u32string chars = decode(word);
+    std::u32string chars = text::codePoints(word);
     std::u32string out;
     for (char32_t c : chars) {
         if (!isLetter(c)) {
@@ -139,14 +121,14 @@ std::string ScriptPreference::convertWord(const std::string& word, Script script
         if (!mapped) return word;
         out.push_back(*mapped);
     }
-    return encode(out);
+    return text::fromCodePoints(out);
 }
 
 std::vector<std::string> ScriptPreference::harmonize(const std::vector<std::string>& words,
                                                      std::optional<Script> fallback) {
     std::vector<std::string> out = words;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        const auto chars = decode(words[i]);
+        const auto chars = text::codePoints(words[i]);
         if (!isAmbiguous(chars)) continue;
         std::vector<std::string> rest;
         for (std::size_t j = 0; j < words.size(); ++j)

@@ -14,33 +14,23 @@
 #include "support/Text.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
 
 int overlap(int a0, int a1, int b0, int b1) { return std::max(0, std::min(a1, b1) - std::max(a0, b0)); }
 
-std::vector<UChar32> codePoints(std::string_view s) {
-    const auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-    std::vector<UChar32> out;
-    for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) out.push_back(u.char32At(i));
-    return out;
-}
-
-UScriptCode scriptOf(UChar32 c) {
-    UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode s = uscript_getScript(c, &status);
-    return U_SUCCESS(status) ? s : USCRIPT_COMMON;
-}
+using text::codePoints;
 
 bool isHanOrKana(UChar32 c) {
-    const auto s = scriptOf(c);
+    const auto s = ScriptText::scriptOf(c);
     return s == USCRIPT_HAN || s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA || s == USCRIPT_KATAKANA_OR_HIRAGANA;
 }
 
-bool isCompound(UChar32 c) { return isHanOrKana(c) || scriptOf(c) == USCRIPT_HANGUL; }
+bool isCompound(UChar32 c) { return isHanOrKana(c) || ScriptText::scriptOf(c) == USCRIPT_HANGUL; }
 
-bool isLatinOrDigit(UChar32 c) { return (c < 0x80 && u_isalnum(c)) || (u_isalpha(c) && scriptOf(c) == USCRIPT_LATIN); }
+bool isLatinOrDigit(UChar32 c) { return (c < 0x80 && u_isalnum(c)) || (u_isalpha(c) && ScriptText::scriptOf(c) == USCRIPT_LATIN); }
 
 // Text of one script (`test`), with punctuation or without.
 template <typename Test>
@@ -59,7 +49,7 @@ std::string unspaced(const std::vector<RecognizedWord>& words) {
 
 bool isHangulSyllable(const std::string& text) {
     const auto cps = codePoints(text);
-    return cps.size() == 1 && scriptOf(cps.front()) == USCRIPT_HANGUL;
+    return cps.size() == 1 && ScriptText::scriptOf(cps.front()) == USCRIPT_HANGUL;
 }
 
 // The line's ink as columns: marks that overlap across are one column (a Han glyph's parts, a
@@ -369,9 +359,9 @@ bool ScriptReading::holdsCompoundGlyphs(const std::vector<RecognizedWord>& words
 bool ScriptReading::mayBeMisreadHebrew(const std::vector<RecognizedWord>& words) {
     const auto cps = codePoints(unspaced(words));
     if (cps.empty() || cps.size() > 4 || readsAsFigure(unspaced(words))) return false;
-    const bool hebrew = std::any_of(cps.begin(), cps.end(), [](UChar32 c) { return scriptOf(c) == USCRIPT_HEBREW; });
+    const bool hebrew = std::any_of(cps.begin(), cps.end(), [](UChar32 c) { return ScriptText::scriptOf(c) == USCRIPT_HEBREW; });
     const bool latinWord = std::all_of(cps.begin(), cps.end(), [](UChar32 c) {
-        return u_isalpha(c) && scriptOf(c) == USCRIPT_LATIN;
+        return u_isalpha(c) && ScriptText::scriptOf(c) == USCRIPT_LATIN;
     });
     return !hebrew && !latinWord;
 }

@@ -8,35 +8,21 @@
 #include <cctype>
 #include <numeric>
 
+#include "support/Text.h"
+
 namespace kelvora {
 namespace {
 
-std::vector<UChar32> codePoints(std::string_view s) {
-    std::vector<UChar32> out;
-    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    const auto n = static_cast<int32_t>(s.size());
-    for (int32_t i = 0; i < n;) {
-        UChar32 c = 0;
-        U8_NEXT(p, i, n, c);
-        if (c >= 0) out.push_back(c);
-    }
-    return out;
-}
+using text::codePoints;
 
 bool isDirectionMark(UChar32 c) {
     return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-UScriptCode scriptOf(UChar32 c) {
-    UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode s = uscript_getScript(c, &status);
-    return U_SUCCESS(status) ? s : USCRIPT_COMMON;
-}
-
 // Characters of scripts written without spaces between words, and the punctuation and
 // full-width forms set with them.
 bool isUnspaced(UChar32 c) {
-    switch (scriptOf(c)) {
+    switch (ScriptText::scriptOf(c)) {
     case USCRIPT_HAN:
     case USCRIPT_HIRAGANA:
     case USCRIPT_KATAKANA:
@@ -53,7 +39,7 @@ bool isUnspaced(UChar32 c) {
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0x0E3F && c <= 0x0E3F);
 }
 
-bool isHangul(UChar32 c) { return scriptOf(c) == USCRIPT_HANGUL; }
+bool isHangul(UChar32 c) { return ScriptText::scriptOf(c) == USCRIPT_HANGUL; }
 
 bool isStrongRightToLeft(UChar32 c) {
     const auto d = u_charDirection(c);
@@ -81,6 +67,12 @@ std::string ScriptText::withoutDirectionMarks(std::string_view text) {
         if (!isDirectionMark(c)) out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
     }
     return out;
+}
+
+UScriptCode ScriptText::scriptOf(char32_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode s = uscript_getScript(static_cast<UChar32>(c), &status);
+    return U_SUCCESS(status) ? s : USCRIPT_COMMON;
 }
 
 std::string ScriptText::separator(std::string_view left, std::string_view right, int gap, int height,

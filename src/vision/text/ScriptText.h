@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unicode/uscript.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,6 +18,9 @@ namespace kelvora {
 // direction marks the engine adds around runs of the other direction are dropped.
 class ScriptText {
 public:
+    // The script of one character; USCRIPT_COMMON where it has none of its own.
+    static UScriptCode scriptOf(char32_t c);
+
     // The text without the bidirectional marks and isolates (U+200E, U+200F, U+061C, U+202A to
     // U+202E, U+2066 to U+2069).
     static std::string withoutDirectionMarks(std::string_view text);
