@@ -11,7 +11,7 @@
 
 #include <sys/resource.h>
 
-#include "devices/android/logcat/LogcatManager.h"
+#include "preparation/LogcatManager.h"
 #include "support/Uuid.h"
 
 namespace {

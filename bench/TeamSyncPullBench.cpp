@@ -13,10 +13,10 @@
 #include <unistd.h>
 
 #include "BackendServer.h"
-#include "app/AppSignals.h"
 #include "auth/AuthApiClient.h"
 #include "auth/AuthenticatedRequestInterceptor.h"
 #include "auth/SessionStore.h"
+#include "config/AppSignals.h"
 #include "persistence/ModelStore.h"
 #include "platform/http/HttpClient.h"
 #include "support/FileUtil.h"

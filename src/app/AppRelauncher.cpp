@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

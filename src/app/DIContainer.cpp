@@ -6,8 +6,6 @@
 #include <system_error>
 
 #include "app/AppRelauncher.h"
-#include "app/AppSettings.h"
-#include "app/AppSignals.h"
 #include "app/LoginGoogleSignInUITestAuthProvider.h"
 #include "app/ServiceClosures.h"
 #include "artifacts/api/ArtifactApiClient.h"
@@ -41,9 +39,6 @@
 #include "auth/SessionStore.h"
 #include "auth/SignOutMarker.h"
 #include "backend/BackendAvailabilityMonitor.h"
-#include "backend/EventTracker.h"
-#include "backend/EventsApiClient.h"
-#include "backend/FeedbackApiClient.h"
 #include "backend/NetworkMonitorService.h"
 #include "catalog/AttachLocalFileToTestFileInfoUseCase.h"
 #include "catalog/CatalogWritePath.h"
@@ -75,6 +70,8 @@
 #include "catalog/UpdateScriptPresetUseCase.h"
 #include "catalog/UpdateTestCaseUseCase.h"
 #include "catalog/UpdateTestSuiteUseCase.h"
+#include "config/AppSettings.h"
+#include "config/AppSignals.h"
 #include "connector/AppDeviceCatalog.h"
 #include "connector/AppLogReader.h"
 #include "connector/AppRootChecker.h"
@@ -86,6 +83,9 @@
 #include "connector/server/ConnectorController.h"
 #include "connector/server/ConnectorKeychain.h"
 #include "connector/server/ConnectorRunSessionMap.h"
+#include "control/DeviceLivenessRegistry.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "devices/AppMetadataExtractor.h"
 #include "devices/android/AndroidSDKLocator.h"
 #include "devices/android/AndroidToolRunner.h"
@@ -95,17 +95,11 @@
 #include "devices/android/emulator/EmulatorProbe.h"
 #include "devices/android/emulator/EmulatorProcessTable.h"
 #include "devices/android/emulator/EmulatorSerialDiscovery.h"
-#include "devices/android/logcat/LogcatManager.h"
-#include "devices/android/preparation/AvdPreparationService.h"
-#include "devices/android/preparation/AvdScriptSource.h"
 #include "devices/ios/IosSimulatorReadinessChecker.h"
 #include "devices/ios/SimulatorProbe.h"
 #include "devices/ios/SimulatorRuntimeSupervisor.h"
-#include "devices/ios/preparation/AccessibilityTrust.h"
-#include "devices/ios/preparation/SimPreparationService.h"
 #include "domain/script/StepProgressRegistry.h"
 #include "engine/bricks/core/BrickExecutor.h"
-#include "logs/AppLogger.h"
 #include "logs/ExportAppLogUseCase.h"
 #include "logs/FetchLogLinesUseCase.h"
 #include "logs/FileLogManager.h"
@@ -147,23 +141,26 @@
 #include "preflight/FeatureAvailability.h"
 #include "preflight/PreflightService.h"
 #include "preflight/PreflightToolchainAvailability.h"
+#include "preparation/LogcatManager.h"
+#include "preparation/android/AvdPreparationService.h"
+#include "preparation/android/AvdScriptSource.h"
+#include "preparation/ios/AccessibilityTrust.h"
+#include "preparation/ios/SimPreparationService.h"
 #include "runqueue/CaseRunner.h"
 #include "runqueue/CreateTestSessionUseCase.h"
 #include "runqueue/QueueDeviceShutdown.h"
 #include "runqueue/RunTestCaseUseCase.h"
 #include "runqueue/RunTestPlanUseCase.h"
+#include "runqueue/SessionRerunHandler.h"
 #include "runqueue/SuiteDriverViewModel.h"
 #include "runqueue/SuiteDriverWindowCoordinator.h"
 #include "runqueue/SuiteDriverWindowHost.h"
 #include "sessions/AdhocScreenshot.h"
 #include "sessions/ArchiveSessionForMeUseCase.h"
 #include "sessions/DeleteOldSessionsUseCase.h"
-#include "sessions/DeviceLivenessRegistry.h"
 #include "sessions/PurgeUnpublishedSessionsUseCase.h"
 #include "sessions/RestoreSessionForMeUseCase.h"
 #include "sessions/SessionArtifactLoading.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 #include "sessions/SessionDeviceRelease.h"
 #include "sessions/SessionHandlerCoordinator.h"
 #include "sessions/SessionSearchCoordinator.h"
@@ -174,6 +171,7 @@
 #include "signout/SignOutFileCleaner.h"
 #include "signout/SignOutSessionTerminator.h"
 #include "signout/SignOutUseCase.h"
+#include "support/AppLogger.h"
 #include "support/AppPaths.h"
 #include "support/BackgroundTasks.h"
 #include "support/Clock.h"
@@ -185,6 +183,9 @@
 #include "team/sync/FetchChangeHistoryUseCase.h"
 #include "team/sync/LastKnownTeamStore.h"
 #include "team/sync/TeamSyncService.h"
+#include "telemetry/EventTracker.h"
+#include "telemetry/EventsApiClient.h"
+#include "telemetry/FeedbackApiClient.h"
 
 namespace kelvora {
 
@@ -1214,6 +1215,8 @@ std::unique_ptr<SessionHandlerCoordinator> DIContainer::makeSessionHandlerCoordi
     }
     collaborators.deviceRelease = std::make_shared<SessionDeviceRelease>(SessionDeviceRelease::Tools{
         AndroidSDKLocator(), AndroidToolRunner::shell(), clock, LaunchedEmulators::shared(), settings});
+    collaborators.rerunHandler = std::make_shared<SessionRerunHandler>(
+        SessionRerunHandler::Dependencies{settings, defaults, *workerPool, AndroidSDKLocator(), {}});
 
     return std::make_unique<SessionHandlerCoordinator>(
         SessionHandlerCoordinator::Dependencies{sessions, *inputs.testCaseRepository,

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "app/AppEnvironment.h"
-#include "app/AppRuntime.h"
-#include "app/AuthConfiguration.h"
-#include "app/SessionConfiguration.h"
 #include "app/StoreOwnershipGuard.h"
+#include "artifacts/download/ResolveSessionArtifactsUseCase.h"
+#include "config/AppEnvironment.h"
+#include "config/AppRuntime.h"
+#include "config/AuthConfiguration.h"
+#include "config/SessionConfiguration.h"
 #include "connector/protocol/ConnectorOrg.h"
 #include "connector/runs/AppRunLauncher.h"
-#include "artifacts/download/ResolveSessionArtifactsUseCase.h"
 #include "support/ProcessInfo.h"
 #include "support/Signal.h"
 #include "support/Uuid.h"

@@ -1,8 +1,8 @@
 #include "app/LoginGoogleSignInUITestAuthProvider.h"
 
-#include "app/AppEnvironment.h"
 #include "auth/AuthFailure.h"
-#include "logs/AppLogger.h"
+#include "config/AppEnvironment.h"
+#include "support/AppLogger.h"
 #include "support/ProcessInfo.h"
 
 namespace kelvora {

@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "control/DeviceLivenessRegistry.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
-#include "sessions/DeviceLivenessRegistry.h"
 
 namespace kelvora::closures {
 

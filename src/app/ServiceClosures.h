@@ -8,7 +8,7 @@
 #include "auth/AuthModel.h"
 #include "backend/BackendAvailability.h"
 #include "catalog/CreateLocalTestFileInfoUseCase.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Uuid.h"
 
 namespace kelvora {

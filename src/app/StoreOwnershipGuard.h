@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -6,10 +6,12 @@
 
 #include "app/AppRelauncher.h"
 #include "app/gui/KelvoraApp.h"
+#include "logs/FileLogManager.h"
 #include "platform/process/ShellProcessRunner.h"
 
 int main(int argc, char** argv) {
     using namespace kelvora;
+    FileLogManager::installShared();
     ShellProcessRunner::resetChildSignalHandling();
     const auto process = ProcessInfo::current();
     if (const auto previous = AppRelauncher::waitArgument(process.arguments))

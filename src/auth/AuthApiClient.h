@@ -5,9 +5,9 @@
 #include <stop_token>
 #include <string>
 
-#include "app/AppEnvironment.h"
 #include "auth/AuthModel.h"
-#include "logs/AppLogger.h"
+#include "config/AppEnvironment.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -2,11 +2,11 @@
 
 #include <iostream>
 
-#include "app/AppSettings.h"
 #include "auth/AccessTokenClaims.h"
 #include "auth/AuthApiClient.h"
 #include "auth/SessionStore.h"
 #include "auth/SignOutMarker.h"
+#include "config/AppSettings.h"
 
 namespace kelvora {
 

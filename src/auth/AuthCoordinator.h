@@ -11,7 +11,7 @@
 
 #include "auth/AppleAuthProvider.h"
 #include "auth/AuthModel.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Signal.h"
 
 namespace kelvora {

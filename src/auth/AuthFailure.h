@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/AuthProviderKind.h"
+#include "config/AuthProviderKind.h"
 #include "support/KelvoraError.h"
 
 namespace kelvora {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/AuthProviderKind.h"
 #include "auth/AuthFailure.h"
+#include "config/AuthProviderKind.h"
 #include "support/Clock.h"
 
 namespace kelvora {

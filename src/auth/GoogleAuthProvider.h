@@ -12,15 +12,15 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/AppEnvironment.h"
-#include "app/AppMode.h"
-#include "app/BundleInfo.h"
 #include "auth/AuthModel.h"
 #include "auth/GoogleAuthorizationSession.h"
 #include "auth/GoogleSignInDiagnostics.h"
 #include "auth/GoogleTokenRecords.h"
-#include "logs/AppLogger.h"
+#include "config/AppEnvironment.h"
+#include "config/AppMode.h"
+#include "config/BundleInfo.h"
 #include "platform/http/UrlComponents.h"
+#include "support/AppLogger.h"
 #include "support/ProcessInfo.h"
 
 namespace kelvora {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/AppEnvironment.h"
-#include "app/AppModeResolver.h"
 #include "auth/GoogleAuthProvider.h"
 #include "auth/LoopbackAuthorizationSession.h"
+#include "config/AppEnvironment.h"
+#include "config/AppModeResolver.h"
 #include "platform/http/HttpClient.h"
 #include "support/Base64.h"
 #include "support/SecureRandom.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "auth/AuthModel.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/AppEnvironment.h"
-#include "app/AppSignals.h"
 #include "backend/BootTimeClock.h"
+#include "config/AppEnvironment.h"
+#include "config/AppSignals.h"
 #include "platform/http/UrlBuilder.h"
 #include "platform/http/UrlError.h"
 #include "support/KelvoraError.h"

@@ -10,8 +10,8 @@
 
 #include "backend/BackendAvailability.h"
 #include "backend/MaintenanceSchedule.h"
-#include "logs/AppLogger.h"
 #include "platform/http/HttpClient.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Signal.h"
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppEnvironment.h"
 #include "backend/HTTPRequestDecorator.h"
+#include "config/AppEnvironment.h"
 #include "support/Text.h"
 
 namespace kelvora {

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppEnvironment.h"
-#include "app/BundleInfo.h"
+#include "config/AppEnvironment.h"
+#include "config/BundleInfo.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/UrlBuilder.h"
 #include "support/JsonFields.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "backend/UpdateAvailabilityCoordinator.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <variant>
 
-#include "app/ChannelClosed.h"
-#include "app/UpgradeRequired.h"
+#include "config/ChannelClosed.h"
+#include "config/UpgradeRequired.h"
 #include "support/KelvoraError.h"
 
 namespace kelvora {

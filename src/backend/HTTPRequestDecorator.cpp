@@ -4,13 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppEnvironment.h"
-#include "app/AppState.h"
-#include "app/BundleInfo.h"
 #include "backend/HTTPInterceptionError.h"
 #include "backend/PublicAppConfig.h"
+#include "config/AppEnvironment.h"
+#include "config/AppState.h"
+#include "config/BundleInfo.h"
+#include "support/AppLogger.h"
 #include "support/DecodingError.h"
-#include "logs/AppLogger.h"
 #include "support/Text.h"
 
 namespace kelvora {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Signal.h"
 
 namespace kelvora {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <thread>
 
-#include "app/AppEnvironment.h"
-#include "logs/AppLogger.h"
+#include "config/AppEnvironment.h"
 #include "platform/http/HttpClient.h"
+#include "support/AppLogger.h"
 #include "support/Signal.h"
 
 namespace kelvora {

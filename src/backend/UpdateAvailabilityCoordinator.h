@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Signal.h"
 

@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "app/AppError.h"
 #include "catalog/CreateLocalTestFileInfoUseCase.h"
-#include "persistence/FileStorageServiceProtocol.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
+#include "platform/files/FileStorageServiceProtocol.h"
+#include "support/AppError.h"
 #include "support/Text.h"
 
 namespace kelvora {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "domain/TestFileInfo.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 
 namespace kelvora {

@@ -1,9 +1,9 @@
 #include "catalog/CatalogWritePath.h"
 
-#include "app/AppError.h"
 #include "domain/TeamOutboxMutation.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TeamOutboxRepositoryProtocol.h"
+#include "support/AppError.h"
 #include "support/Text.h"
 #include "team/sync/TeamOutboxDraining.h"
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "app/AppError.h"
 #include "persistence/ScriptPresetRepositoryProtocol.h"
+#include "support/AppError.h"
 #include "support/Text.h"
 #include "team/TeamApiClientProtocol.h"
 #include "team/records/CatalogueRecords.h"

@@ -3,7 +3,7 @@
 #include <stop_token>
 
 #include "domain/script/ScriptPreset.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 
 namespace kelvora {

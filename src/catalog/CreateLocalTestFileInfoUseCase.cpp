@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "catalog/CreateTestFileInfoUseCase.h"
-#include "persistence/FileStorageServiceProtocol.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
+#include "platform/files/FileStorageServiceProtocol.h"
 
 namespace kelvora {
 

@@ -10,7 +10,7 @@
 #include "domain/Platform.h"
 #include "domain/TestFileBranchKind.h"
 #include "domain/TestFileInfo.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "team/records/CatalogueRequestRecords.h"
 
 namespace kelvora {

@@ -1,8 +1,8 @@
 #include "catalog/DeleteTestCaseUseCase.h"
 
-#include "app/AppError.h"
 #include "catalog/CatalogWritePath.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
+#include "support/AppError.h"
 #include "team/TeamApiClientProtocol.h"
 
 namespace kelvora {

@@ -1,9 +1,9 @@
 #include "catalog/DuplicateTestCaseUseCase.h"
 
-#include "app/AppError.h"
 #include "catalog/RegisterTestCaseUseCase.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
 #include "persistence/TestedApplicationRepositoryProtocol.h"
+#include "support/AppError.h"
 
 namespace kelvora {
 

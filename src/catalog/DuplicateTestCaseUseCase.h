@@ -3,7 +3,7 @@
 #include <stop_token>
 
 #include "domain/TestCase.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

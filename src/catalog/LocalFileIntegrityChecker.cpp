@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "domain/TestFileInfo.h"
-#include "persistence/FileStorageServiceProtocol.h"
 #include "platform/files/FileStorageService.h"
+#include "platform/files/FileStorageServiceProtocol.h"
 
 namespace kelvora {
 

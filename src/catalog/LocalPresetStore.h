@@ -8,7 +8,7 @@
 
 #include "domain/script/PresetStep.h"
 #include "domain/script/ScriptPreset.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Signal.h"
 
 namespace kelvora {

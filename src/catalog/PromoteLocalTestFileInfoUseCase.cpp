@@ -1,10 +1,10 @@
 #include "catalog/PromoteLocalTestFileInfoUseCase.h"
 
-#include "app/AppError.h"
 #include "catalog/CreateTestFileInfoUseCase.h"
 #include "catalog/HTTPURLCheck.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
+#include "support/AppError.h"
 #include "support/Text.h"
 
 namespace kelvora {

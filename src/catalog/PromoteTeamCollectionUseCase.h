@@ -3,7 +3,7 @@
 #include <stop_token>
 
 #include "catalog/TeamCollectionTraits.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

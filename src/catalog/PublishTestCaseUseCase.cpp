@@ -1,7 +1,7 @@
 #include "catalog/PublishTestCaseUseCase.h"
 
-#include "app/AppError.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
+#include "support/AppError.h"
 
 namespace kelvora {
 

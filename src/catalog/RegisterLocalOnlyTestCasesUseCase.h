@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <stop_token>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -1,7 +1,7 @@
 #include "catalog/RegisterScriptPresetUseCase.h"
 
-#include "app/AppError.h"
 #include "persistence/ScriptPresetRepositoryProtocol.h"
+#include "support/AppError.h"
 #include "support/Text.h"
 #include "team/records/CatalogueRequestRecords.h"
 #include "team/sync/TeamRecordMapping.h"

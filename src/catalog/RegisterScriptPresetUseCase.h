@@ -6,7 +6,7 @@
 #include "catalog/CatalogWritePath.h"
 #include "domain/script/PresetStep.h"
 #include "domain/script/ScriptPreset.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -1,6 +1,6 @@
 #include "catalog/RegisterTeamCollectionUseCase.h"
 
-#include "app/AppError.h"
+#include "support/AppError.h"
 #include "support/Text.h"
 
 namespace kelvora {

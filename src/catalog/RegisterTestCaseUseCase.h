@@ -7,7 +7,7 @@
 #include "catalog/CatalogWritePath.h"
 #include "domain/TestCase.h"
 #include "domain/TestedApplication.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

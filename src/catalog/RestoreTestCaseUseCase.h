@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/CatalogWritePath.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Uuid.h"
 
 namespace kelvora {

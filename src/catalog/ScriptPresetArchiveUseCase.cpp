@@ -1,7 +1,7 @@
 #include "catalog/ScriptPresetArchiveUseCase.h"
 
-#include "app/AppError.h"
 #include "persistence/ScriptPresetRepositoryProtocol.h"
+#include "support/AppError.h"
 
 namespace kelvora {
 

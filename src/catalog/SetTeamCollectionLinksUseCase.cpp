@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/AppError.h"
+#include "support/AppError.h"
 
 namespace kelvora {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/TeamCollectionTraits.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -1,6 +1,6 @@
 #include "catalog/TeamCollectionTraits.h"
 
-#include "app/AppError.h"
+#include "support/AppError.h"
 #include "team/TeamApiClientProtocol.h"
 #include "team/records/CatalogueRequestRecords.h"
 #include "team/sync/TeamRecordMapping.h"

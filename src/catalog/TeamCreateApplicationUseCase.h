@@ -4,7 +4,7 @@
 
 #include "catalog/CatalogWritePath.h"
 #include "domain/TestedApplication.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -1,8 +1,8 @@
 #include "catalog/TeamEntityArchiveUseCase.h"
 
-#include "app/AppError.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
 #include "persistence/TestedApplicationRepositoryProtocol.h"
+#include "support/AppError.h"
 #include "team/TeamApiClientProtocol.h"
 #include "team/records/ISO8601Date.h"
 #include "team/sync/TeamRecordMapping.h"

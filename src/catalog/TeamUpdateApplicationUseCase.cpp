@@ -1,7 +1,7 @@
 #include "catalog/TeamUpdateApplicationUseCase.h"
 
-#include "app/AppError.h"
 #include "persistence/TestedApplicationRepositoryProtocol.h"
+#include "support/AppError.h"
 #include "team/records/CatalogueRequestRecords.h"
 
 namespace kelvora {

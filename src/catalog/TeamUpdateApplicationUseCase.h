@@ -3,7 +3,7 @@
 #include <string>
 
 #include "catalog/CatalogWritePath.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Uuid.h"
 
 namespace kelvora {

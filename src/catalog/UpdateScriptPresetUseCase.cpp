@@ -1,9 +1,9 @@
 #include "catalog/UpdateScriptPresetUseCase.h"
 
-#include "app/AppError.h"
 #include "catalog/RegisterScriptPresetUseCase.h"
 #include "catalog/ScriptPresetArchiveUseCase.h"
 #include "persistence/ScriptPresetRepositoryProtocol.h"
+#include "support/AppError.h"
 #include "support/Text.h"
 #include "team/records/CatalogueRequestRecords.h"
 #include "team/sync/TeamRecordMapping.h"

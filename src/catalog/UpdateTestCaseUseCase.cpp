@@ -1,7 +1,7 @@
 #include "catalog/UpdateTestCaseUseCase.h"
 
-#include "app/AppError.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
+#include "support/AppError.h"
 #include "support/Text.h"
 #include "team/records/CatalogueRequestRecords.h"
 

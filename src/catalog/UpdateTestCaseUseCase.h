@@ -5,7 +5,7 @@
 
 #include "catalog/CatalogWritePath.h"
 #include "domain/TestCase.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

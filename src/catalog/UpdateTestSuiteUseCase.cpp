@@ -1,6 +1,6 @@
 #include "catalog/UpdateTestSuiteUseCase.h"
 
-#include "app/AppError.h"
+#include "support/AppError.h"
 #include "support/Text.h"
 #include "team/records/CatalogueRequestRecords.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "catalog/TeamCollectionTraits.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

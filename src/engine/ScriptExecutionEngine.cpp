@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "control/SessionControlBridge.h"
 #include "devices/android/adb/ADBClient.h"
 #include "domain/ScreenshotAnalysis.h"
 #include "domain/script/BrickCatalogue.h"
@@ -20,7 +21,6 @@
 #include "logs/RunLogEvent.h"
 #include "logs/RunText.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
-#include "sessions/SessionControlBridge.h"
 #include "support/KelvoraError.h"
 #include "support/NumberText.h"
 

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "backend/MemoryMonitor.h"
 #include "domain/script/ScriptStep.h"
 #include "domain/script/StepExecutionState.h"
 #include "domain/script/StepParameterEnums.h"
@@ -19,8 +18,9 @@
 #include "engine/StepExecutionOutcome.h"
 #include "engine/bricks/BrickExecutionContext.h"
 #include "engine/bricks/BrickExecutionResult.h"
-#include "logs/AppLogger.h"
 #include "logs/SessionLogService.h"
+#include "platform/memory/MemoryMonitor.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Scheduler.h"
 

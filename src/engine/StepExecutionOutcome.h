@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "control/StopInitiator.h"
 #include "domain/script/BrickType.h"
 #include "engine/PostStepAction.h"
 #include "logs/RunText.h"
-#include "sessions/StopInitiator.h"
 
 namespace kelvora {
 

@@ -26,6 +26,8 @@ FileLogManager& FileLogManager::shared() {
     return *instance;
 }
 
+void FileLogManager::installShared() { LogSink::install(&shared()); }
+
 std::filesystem::path FileLogManager::defaultLogsDirectory() {
     return AppPaths::applicationSupport() / "Logs";
 }
@@ -52,6 +54,7 @@ FileLogManager::FileLogManager(Options options)
 }
 
 FileLogManager::~FileLogManager() {
+    if (LogSink::installed() == this) LogSink::install(nullptr);
     std::lock_guard guard(lock_);
     closeHandle();
 }

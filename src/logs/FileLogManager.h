@@ -10,12 +10,13 @@
 
 #include "support/Clock.h"
 #include "support/DateFormatter.h"
+#include "support/LogSink.h"
 
 namespace kelvora {
 
 // The process-wide application log: 40 file slots "app_00.log" .. "app_39.log" used as a
 // ring, each at most 1 MiB and 10,000 lines, each starting with a header block.
-class FileLogManager {
+class FileLogManager final : public LogSink {
 public:
     static constexpr std::uint64_t maxFileSize = 1'048'576;
     static constexpr int maxFileCount = 40;
@@ -31,17 +32,19 @@ public:
     // The single instance; its logs folder is Kelvora/Logs under the application-support
     // folder.
     static FileLogManager& shared();
+    // Makes shared() the sink of every AppLogger in the process.
+    static void installShared();
     static std::filesystem::path defaultLogsDirectory();
     // "x.y.z (build)" of this build.
     static const std::string& applicationVersion();
     static std::string fileName(int slot);
 
     explicit FileLogManager(Options options);
-    ~FileLogManager();
+    ~FileLogManager() override;
     FileLogManager(const FileLogManager&) = delete;
     FileLogManager& operator=(const FileLogManager&) = delete;
 
-    void write(std::string_view message, std::string_view level, std::string_view category);
+    void write(std::string_view message, std::string_view level, std::string_view category) override;
 
     const std::filesystem::path& logsDirectoryURL() const { return logsDirectory_; }
     int currentIndex() const;

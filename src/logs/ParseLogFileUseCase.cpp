@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "app/AppError.h"
 #include "logs/SessionLogService.h"
 #include "persistence/LogLineRepositoryProtocol.h"
+#include "support/AppError.h"
 #include "support/AppPaths.h"
 #include "support/FileError.h"
 #include "support/Text.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/AppPaths.h"
 #include "support/FileUtil.h"
 

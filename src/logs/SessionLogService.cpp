@@ -7,13 +7,13 @@
 
 #include <fmt/format.h>
 
-#include "logs/AppLogger.h"
 #include "logs/FileLogManager.h"
 #include "logs/LogDateFormatter.h"
 #include "logs/RunLogEvent.h"
-#include "support/SerialWorkQueue.h"
+#include "support/AppLogger.h"
 #include "support/AppPaths.h"
 #include "support/FileUtil.h"
+#include "support/SerialWorkQueue.h"
 #include "support/Text.h"
 
 namespace kelvora {

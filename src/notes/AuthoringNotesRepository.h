@@ -1,8 +1,8 @@
 #pragma once
 
 #include "domain/AuthoringNotesTombstoneEntity.h"
-#include "logs/AppLogger.h"
 #include "notes/AuthoringNotesRepositoryProtocol.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

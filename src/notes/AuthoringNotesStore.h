@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "logs/AppLogger.h"
 #include "notes/AuthoringNotesModel.h"
+#include "support/AppLogger.h"
 #include "team/records/AuthoringNotesRecords.h"
 
 namespace kelvora {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/AppError.h"
 #include "notes/AuthoringNotesRepository.h"
 #include "notes/AuthoringNotesStore.h"
+#include "support/AppError.h"
 #include "team/AuthoringNotesApi.h"
 
 namespace kelvora {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "team/sync/NotesSyncing.h"
 
 namespace kelvora {

@@ -3,8 +3,8 @@
 #include <stop_token>
 #include <string>
 
-#include "logs/AppLogger.h"
 #include "organization/OrganizationRecords.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

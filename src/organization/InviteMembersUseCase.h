@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "logs/AppLogger.h"
 #include "organization/OrganizationRecords.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 #include "support/Uuid.h"
 

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppEnvironment.h"
-#include "backend/BackendRequestAuthorizer.h"
+#include "auth/BackendRequestAuthorizer.h"
+#include "config/AppEnvironment.h"
 #include "domain/TeamPresetEditPolicy.h"
-#include "logs/AppLogger.h"
 #include "organization/OrganizationApiError.h"
 #include "organization/OrganizationRecords.h"
+#include "support/AppLogger.h"
 #include "support/Uuid.h"
 
 namespace kelvora {

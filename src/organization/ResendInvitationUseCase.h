@@ -2,8 +2,8 @@
 
 #include <stop_token>
 
-#include "logs/AppLogger.h"
 #include "organization/OrganizationInvitation.h"
+#include "support/AppLogger.h"
 #include "support/Uuid.h"
 
 namespace kelvora {

@@ -3,9 +3,9 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
-#include "app/AppError.h"
 #include "persistence/ModelSpec.h"
 #include "persistence/ModelStore.h"
+#include "support/AppError.h"
 
 namespace kelvora {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "logs/AppLogger.h"
 #include "persistence/DataWipeServiceProtocol.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

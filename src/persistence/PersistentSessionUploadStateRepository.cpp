@@ -1,6 +1,6 @@
 #include "persistence/PersistentSessionUploadStateRepository.h"
 
-#include "app/AppSignals.h"
+#include "config/AppSignals.h"
 #include "persistence/RepositorySupport.h"
 
 namespace kelvora {

@@ -9,11 +9,11 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
-#include "app/AppError.h"
 #include "domain/EntitySyncState.h"
-#include "logs/AppLogger.h"
 #include "persistence/EntityMappings.h"
 #include "persistence/ModelStore.h"
+#include "support/AppError.h"
+#include "support/AppLogger.h"
 #include "support/Uuid.h"
 
 namespace kelvora::repository {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "logs/AppLogger.h"
 #include "persistence/ModelStoreError.h"
+#include "support/AppLogger.h"
 #include "support/DateTime.h"
 
 namespace kelvora::sql {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logs/AppLogger.h"
 #include "persistence/TestPlanRepositoryProtocol.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 
 namespace kelvora {

@@ -8,8 +8,8 @@
 #include "devices/ios/HostToolPaths.h"
 #include "devices/ios/IosHostToolingLocator.h"
 #include "devices/ios/IosSimulatorCatalogProvider.h"
-#include "logs/AppLogger.h"
 #include "platform/process/ToolPaths.h"
+#include "support/AppLogger.h"
 #include "support/Text.h"
 #include "support/UserDefaults.h"
 

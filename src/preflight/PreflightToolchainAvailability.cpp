@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
 #include "devices/android/AndroidSDKLocator.h"
 #include "devices/ios/HostToolPaths.h"
-#include "logs/AppLogger.h"
 #include "platform/process/ToolPaths.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

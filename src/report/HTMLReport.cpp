@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
-#include "logs/AppLogger.h"
 #include "report/LogTimestamps.h"
 #include "report/SessionReportRenderer.h"
-#include "sessions/SessionRunSummary.h"
+#include "report/SessionRunSummary.h"
+#include "support/AppLogger.h"
 #include "support/FileUtil.h"
 #include "support/Text.h"
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "report/ReportRunModel.h"
-#include "sessions/SessionRunSummary.h"
+#include "report/SessionRunSummary.h"
 
 namespace kelvora {
 

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "logs/AppLogger.h"
 #include "runqueue/RunTestCaseUseCase.h"
 #include "sessions/SessionHandlerCoordinator.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/AppSettings.h"
-#include "devices/PreparationSteps.h"
+#include "config/AppSettings.h"
+#include "control/SessionControlRegistry.h"
 #include "devices/ios/SimctlClient.h"
 #include "engine/drivers/DeviceScreenCapture.h"
-#include "logs/AppLogger.h"
-#include "sessions/SessionControlRegistry.h"
+#include "preparation/PreparationSteps.h"
+#include "support/AppLogger.h"
 #include "support/DateTime.h"
 
 namespace kelvora {

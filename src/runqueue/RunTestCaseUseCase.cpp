@@ -1,7 +1,7 @@
 #include "runqueue/RunTestCaseUseCase.h"
 
-#include "app/AppError.h"
 #include "persistence/TestedApplicationRepositoryProtocol.h"
+#include "support/AppError.h"
 
 namespace kelvora {
 

@@ -3,10 +3,10 @@
 #include <set>
 #include <unordered_map>
 
-#include "app/AppError.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
 #include "persistence/TestPlanRepositoryProtocol.h"
 #include "persistence/TestSuiteRepositoryProtocol.h"
+#include "support/AppError.h"
 
 namespace kelvora {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "domain/TestCase.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Uuid.h"
 
 namespace kelvora {

@@ -2,9 +2,9 @@
 // of SuiteDriverViewModel.
 #include <algorithm>
 
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "runqueue/SuiteDriverViewModel.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 
 namespace kelvora {
 

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppSettings.h"
-#include "devices/PreparationSteps.h"
-#include "logs/AppLogger.h"
+#include "config/AppSettings.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
+#include "preparation/PreparationSteps.h"
 #include "runqueue/SuiteDriverViewModel.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/AppSettings.h"
-#include "devices/PreparationSteps.h"
+#include "config/AppSettings.h"
+#include "control/ForcedStop.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "domain/script/StepProgressTracker.h"
-#include "logs/AppLogger.h"
-#include "sessions/ForcedStop.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
+#include "preparation/PreparationSteps.h"
+#include "support/AppLogger.h"
 #include "support/BackgroundTasks.h"
 
 namespace kelvora {

@@ -12,12 +12,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "control/StopInitiator.h"
 #include "domain/TestSession.h"
 #include "runqueue/RunPlanExecution.h"
 #include "runqueue/SuiteDriverListItem.h"
 #include "runqueue/SuiteDriverPipeline.h"
 #include "sessions/OwnerGuard.h"
-#include "sessions/StopInitiator.h"
 #include "support/Clock.h"
 #include "support/Scheduler.h"
 #include "support/Signal.h"

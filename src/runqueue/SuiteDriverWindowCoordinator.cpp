@@ -1,10 +1,10 @@
 #include "runqueue/SuiteDriverWindowCoordinator.h"
 
-#include "logs/AppLogger.h"
 #include "preflight/ToolchainAvailability.h"
 #include "runqueue/SuiteDriverPipeline.h"
 #include "runqueue/SuiteDriverViewModel.h"
 #include "runqueue/SuiteDriverWindowHost.h"
+#include "support/AppLogger.h"
 #include "support/BackgroundTasks.h"
 
 namespace kelvora {

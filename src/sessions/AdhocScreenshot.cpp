@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 
+#include "control/SessionControlBridge.h"
 #include "devices/ios/SimctlClient.h"
 #include "domain/ScreenshotAnalysis.h"
 #include "engine/drivers/DeviceScreenCapture.h"
 #include "logs/RunLogEvent.h"
 #include "logs/RunText.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
-#include "sessions/SessionControlBridge.h"
 #include "support/DateTime.h"
 
 namespace kelvora {

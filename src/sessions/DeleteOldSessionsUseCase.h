@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "logs/AppLogger.h"
-#include "support/FileRemoval.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
+#include "support/FileRemoval.h"
 #include "support/Uuid.h"
 
 namespace kelvora {

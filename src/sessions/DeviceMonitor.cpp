@@ -5,15 +5,15 @@
 #include <string>
 #include <unordered_set>
 
+#include "control/DeviceLivenessRegistry.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "devices/android/emulator/AvdRuntimeSupervisor.h"
 #include "domain/DeviceLifecycleEvent.h"
 #include "domain/DeviceSupervisorProtocol.h"
 #include "domain/TestSession.h"
-#include "logs/AppLogger.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
-#include "sessions/DeviceLivenessRegistry.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
+#include "support/AppLogger.h"
 #include "support/Scheduler.h"
 #include "support/SerialWorkQueue.h"
 

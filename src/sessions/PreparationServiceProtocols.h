@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "control/PreparationSlot.h"
 #include "devices/android/avd/AvdInfo.h"
 #include "domain/script/BrickTraceEntry.h"
-#include "sessions/PreparationSlot.h"
 #include "support/Uuid.h"
 
 namespace kelvora {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Uuid.h"
 
 namespace kelvora {

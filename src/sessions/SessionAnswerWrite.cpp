@@ -1,8 +1,8 @@
 #include "sessions/SessionAnswerWrite.h"
 
-#include "app/AppError.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
+#include "support/AppError.h"
 #include "team/records/TestSessionRecords.h"
 #include "team/sync/TeamRecordMapping.h"
 

@@ -4,15 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "artifacts/upload/ExecutionMetadataBuilder.h"
+#include "control/DeviceLivenessRegistry.h"
 #include "domain/script/ScriptStep.h"
 #include "engine/StepExecutionOutcome.h"
-#include "logs/AppLogger.h"
 #include "logs/RunLogEvent.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
+#include "report/ExecutionMetadataBuilder.h"
 #include "report/HTMLReport.h"
-#include "sessions/DeviceLivenessRegistry.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

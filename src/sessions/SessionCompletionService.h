@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "control/StopInitiator.h"
 #include "domain/TestSession.h"
 #include "domain/TestSessionStatus.h"
 #include "domain/script/BrickTraceEntry.h"
 #include "logs/RunText.h"
 #include "logs/SessionLogService.h"
 #include "report/ReportContext.h"
-#include "sessions/StopInitiator.h"
 #include "support/Clock.h"
 #include "support/Uuid.h"
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
 #include "devices/android/emulator/EmulatorController.h"
 #include "devices/android/emulator/EmulatorSerialDiscovery.h"
+#include "devices/ios/SimPipelineStepRunner.h"
 #include "devices/ios/SimctlClient.h"
-#include "devices/ios/preparation/SimPipelineStepRunner.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <limits>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "domain/TestSession.h"
-#include "logs/AppLogger.h"
 #include "logs/RunLogEvent.h"
 #include "logs/RunText.h"
 #include "logs/SessionLogService.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
+#include "support/AppLogger.h"
 #include "support/SerialWorkQueue.h"
 
 namespace kelvora {

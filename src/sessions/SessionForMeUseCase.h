@@ -3,8 +3,8 @@
 #include <stop_token>
 
 #include "catalog/CatalogWritePath.h"
-#include "logs/AppLogger.h"
 #include "sessions/SessionAnswerWrite.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Uuid.h"
 

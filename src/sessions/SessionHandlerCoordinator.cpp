@@ -7,11 +7,11 @@
 #include "domain/TestSession.h"
 #include "domain/script/BrickCatalogue.h"
 #include "domain/script/ScriptStep.h"
-#include "logs/AppLogger.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
 #include "sessions/SessionExportImportHandlerProtocol.h"
 #include "sessions/TestSessionDriverWindowCoordinatorProtocol.h"
+#include "support/AppLogger.h"
 #include "support/BackgroundTasks.h"
 #include "support/SerialWorkQueue.h"
 
@@ -29,7 +29,7 @@ const AppLogger& log() {
 SessionHandlerCoordinator::SessionHandlerCoordinator(Dependencies deps, Collaborators collaborators)
     : deps_(std::move(deps)),
       services_(std::move(collaborators)),
-      rerunHandler({deps_.settings, deps_.defaults, deps_.tasks, services_.locator, {}}),
+      rerunHandler(services_.rerunHandler),
       finalizationHandler({deps_.repository, deps_.lifecycle, deps_.scheduler, deps_.clock, deps_.settings,
                            deps_.bridges}),
       terminationHandler({deps_.repository, deps_.screenshotAnalysisRepository, deps_.logcat, deps_.clock,
@@ -48,17 +48,20 @@ SessionHandlerCoordinator::SessionHandlerCoordinator(Dependencies deps, Collabor
                      deps_.liveness) {
     if (services_.deviceRelease) terminationHandler.setDeviceRelease(services_.deviceRelease, deps_.tasks);
     setAvailableAvdsProvider([] { return std::vector<AvdInfo>(); });
-    rerunHandler.scriptNeedsAdbRootProvider = [&testCases = deps_.testCaseRepository](const std::optional<Uuid>& id) {
-        return scriptNeedsAdbRoot(id, testCases);
-    };
-    rerunHandler.availableSimulatorsProvider = [weak = guard_.weak()] {
-        std::vector<SimulatorInfo> simulators;
-        weak.with([&](SessionHandlerCoordinator& c) {
-            std::lock_guard lock(c.mutex_);
-            simulators = c.knownSimulators_;
+    if (rerunHandler) {
+        rerunHandler->setScriptNeedsAdbRootProvider(
+            [&testCases = deps_.testCaseRepository](const std::optional<Uuid>& id) {
+                return scriptNeedsAdbRoot(id, testCases);
+            });
+        rerunHandler->setAvailableSimulatorsProvider([weak = guard_.weak()] {
+            std::vector<SimulatorInfo> simulators;
+            weak.with([&](SessionHandlerCoordinator& c) {
+                std::lock_guard lock(c.mutex_);
+                simulators = c.knownSimulators_;
+            });
+            return simulators;
         });
-        return simulators;
-    };
+    }
     services_.driverWindowCoordinator->setTestCaseRepository(&deps_.testCaseRepository);
 }
 
@@ -69,7 +72,7 @@ void SessionHandlerCoordinator::setAvailableAvdsProvider(AvailableAvdsProvider p
         std::lock_guard lock(mutex_);
         availableAvdsProvider_ = provider;
     }
-    rerunHandler.availableAvdsProvider = provider;
+    if (rerunHandler) rerunHandler->setAvailableAvdsProvider(provider);
     services_.avdPreparationService->setAvailableAvdsProvider(std::move(provider));
 }
 
@@ -98,11 +101,12 @@ void SessionHandlerCoordinator::wireCallbacks(std::function<void()> onSessionsCh
         weak.with([&](SessionHandlerCoordinator& c) { c.openDriverWindowAndLaunch(id); });
     };
     runHandler.onPresentRerunSheet = [weak](const TestSession& session) {
-        weak.with([&](SessionHandlerCoordinator& c) { c.rerunHandler.presentRerunSheet(session); });
+        weak.with([&](SessionHandlerCoordinator& c) {
+            if (c.rerunHandler) c.rerunHandler->presentRerunSheet(session);
+        });
     };
 
-    rerunHandler.onError = onError;
-    rerunHandler.onSessionsChanged = onSessionsChanged;
+    if (rerunHandler) rerunHandler->setReporters(onError, onSessionsChanged);
 
     finalizationHandler.onStopAvdAndTerminate = [weak](const Uuid& id) {
         weak.with([&](SessionHandlerCoordinator& c) {

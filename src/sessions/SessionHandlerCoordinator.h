@@ -18,7 +18,7 @@
 #include "sessions/OwnerGuard.h"
 #include "sessions/PreparationServiceProtocols.h"
 #include "sessions/SessionFinalizationHandler.h"
-#include "sessions/SessionRerunHandler.h"
+#include "sessions/SessionRerunning.h"
 #include "sessions/SessionReviewHandler.h"
 #include "sessions/SessionRunHandler.h"
 #include "sessions/SessionTerminationHandler.h"
@@ -87,7 +87,7 @@ public:
         SessionReviewHandler::ResolveLocally resolveLocally;            // optional
         SessionReviewHandler::ArtifactLoaderFactory makeArtifactLoader;  // optional
         std::shared_ptr<SessionDeviceRelease> deviceRelease;             // optional: devices are left alone
-        AndroidSDKLocator locator{};  // the re-run's fallback AVD discovery
+        std::shared_ptr<SessionRerunning> rerunHandler;                  // optional: no "Run Again" sheet
         // The simulators of the host; the simulator catalogue when unset.
         std::function<std::vector<SimulatorInfo>(std::stop_token)> discoverSimulators;
     };
@@ -102,7 +102,7 @@ private:
     Collaborators services_;
 
 public:
-    SessionRerunHandler rerunHandler;
+    const std::shared_ptr<SessionRerunning> rerunHandler;  // may be null
     SessionFinalizationHandler finalizationHandler;
     SessionTerminationHandler terminationHandler;
     SessionReviewHandler reviewHandler;

@@ -2,17 +2,17 @@
 // reconciliation of sessions left running without a live run.
 #include <exception>
 
+#include "control/ForcedStop.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "domain/TestSession.h"
-#include "logs/AppLogger.h"
 #include "logs/RunLogEvent.h"
 #include "logs/RunText.h"
 #include "logs/SessionLogService.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
-#include "sessions/ForcedStop.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 #include "sessions/SessionHandlerCoordinator.h"
 #include "sessions/TestSessionDriverWindowCoordinatorProtocol.h"
+#include "support/AppLogger.h"
 #include "support/BackgroundTasks.h"
 
 namespace kelvora {

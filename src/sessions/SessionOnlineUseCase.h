@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "logs/AppLogger.h"
 #include "sessions/SessionAnswerWrite.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

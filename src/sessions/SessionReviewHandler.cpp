@@ -3,10 +3,10 @@
 #include <exception>
 
 #include "artifacts/transfer/S3TransferError.h"
-#include "logs/AppLogger.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
 #include "sessions/SessionArtifactLoading.h"
+#include "support/AppLogger.h"
 #include "support/BackgroundTasks.h"
 #include "support/KelvoraError.h"
 

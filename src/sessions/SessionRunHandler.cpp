@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "domain/TestSession.h"
-#include "logs/AppLogger.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

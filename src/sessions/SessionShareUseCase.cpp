@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppError.h"
+#include "support/AppError.h"
 #include "team/TeamApiClientProtocol.h"
 
 namespace kelvora {

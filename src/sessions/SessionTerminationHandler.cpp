@@ -2,10 +2,11 @@
 
 #include <exception>
 
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "domain/TestSession.h"
 #include "domain/script/StepProgressRegistry.h"
 #include "domain/script/StepProgressTracker.h"
-#include "logs/AppLogger.h"
 #include "logs/RunLogEvent.h"
 #include "logs/RunText.h"
 #include "logs/SessionLogService.h"
@@ -13,9 +14,8 @@
 #include "persistence/TestSessionRepositoryProtocol.h"
 #include "report/HTMLReport.h"
 #include "sessions/SessionCompletionService.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 #include "sessions/SessionDeviceRelease.h"
+#include "support/AppLogger.h"
 #include "support/BackgroundTasks.h"
 
 namespace kelvora {

@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 #include "support/KelvoraError.h"
 
 namespace kelvora {

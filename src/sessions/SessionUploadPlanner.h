@@ -9,7 +9,7 @@
 
 #include "artifacts/enqueue/UploadDecision.h"
 #include "domain/script/BrickTraceEntry.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/SerialWorkQueue.h"
 #include "support/Signal.h"
 #include "support/Uuid.h"

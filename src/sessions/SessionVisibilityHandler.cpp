@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "logs/AppLogger.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

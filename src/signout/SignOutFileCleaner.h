@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/FileRemoval.h"
 
 namespace kelvora {

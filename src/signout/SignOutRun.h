@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "auth/AuthCoordinator.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Signal.h"
 
 namespace kelvora {

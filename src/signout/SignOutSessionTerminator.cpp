@@ -3,10 +3,10 @@
 #include <exception>
 #include <string>
 
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "domain/TestSessionStatus.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 
 namespace kelvora {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Uuid.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "auth/AuthCoordinator.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 
 namespace kelvora {

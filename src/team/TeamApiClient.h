@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppEnvironment.h"
 #include "backend/BackendAvailability.h"
-#include "logs/AppLogger.h"
+#include "config/AppEnvironment.h"
 #include "platform/http/HttpClient.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/DecodingError.h"
 #include "team/TeamApiClientProtocol.h"

@@ -12,6 +12,7 @@
 #include "devices/ios/SimulatorRuntimeSupervisor.h"
 #include "persistence/TestSessionRepository.h"
 #include "platform/keychain/KeychainStore.h"
+#include "runqueue/SessionRerunHandler.h"
 #include "runqueue/SuiteDriverViewModel.h"
 #include "runqueue/SuiteDriverWindowCoordinator.h"
 #include "sessions/SessionHandlerCoordinator.h"
@@ -227,7 +228,7 @@ TEST_F(DIContainerConnectorTest, TheCoordinatorWatchesTheSimulatorsOnlyWhenGiven
         EXPECT_EQ(inputs.simSupervisor, container->simulatorRuntimeSupervisor);
         if (!withSimulators) inputs.simSupervisor.reset();
         auto coordinator = container->makeSessionHandlerCoordinator(inputs);
-        EXPECT_EQ(coordinator->rerunHandler.sessionTimeout.get(), 300);
+        EXPECT_EQ(std::dynamic_pointer_cast<SessionRerunHandler>(coordinator->rerunHandler)->sessionTimeout.get(), 300);
         EXPECT_EQ(coordinator->finalizationHandler.extraTimeSeconds.get(), 300);
         EXPECT_FALSE(container->avdRuntimeSupervisor->isPolling());
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/AppEnvironment.h"
-#include "app/AppRuntime.h"
-#include "app/AppSettings.h"
-#include "app/AppSignals.h"
 #include "app/DIContainer.h"
+#include "config/AppEnvironment.h"
+#include "config/AppRuntime.h"
+#include "config/AppSettings.h"
+#include "config/AppSignals.h"
 #include "logs/FileLogManager.h"
 #include "support/FileUtil.h"
 #include "support/UserDefaults.h"

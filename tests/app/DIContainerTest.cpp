@@ -3,7 +3,6 @@
 #include <fstream>
 #include <set>
 
-#include "app/AppSignals.h"
 #include "app/DIContainer.h"
 #include "app/DIContainerFixture.h"
 #include "app/LoginGoogleSignInUITestAuthProvider.h"
@@ -16,6 +15,7 @@
 #include "catalog/DuplicateTestCaseUseCase.h"
 #include "catalog/PromoteLocalTestFileInfoUseCase.h"
 #include "catalog/RegisterTestCaseUseCase.h"
+#include "config/AppSignals.h"
 #include "logs/FileLogManager.h"
 #include "logs/SessionLogService.h"
 #include "persistence/ModelStore.h"

@@ -2,15 +2,15 @@
 
 #include <stdexcept>
 
-#include "app/AppEnvironment.h"
 #include "app/LoginGoogleSignInUITestAuthProvider.h"
 #include "app/ServiceClosures.h"
 #include "app/StoreOwnershipGuard.h"
 #include "auth/AuthFailure.h"
+#include "config/AppEnvironment.h"
+#include "control/DeviceLivenessRegistry.h"
 #include "persistence/DataWipeServiceProtocol.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TestSessionRepository.h"
-#include "sessions/DeviceLivenessRegistry.h"
 #include "support/FileUtil.h"
 #include "support/ProcessInfo.h"
 #include "support/UserDefaults.h"

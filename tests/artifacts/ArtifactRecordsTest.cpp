@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "artifacts/model/AnalysisSnapshotDTO.h"
 #include "artifacts/model/LocalOnlyReason.h"
 #include "artifacts/model/SessionArtifactBundle.h"
 #include "domain/ArtifactKind.h"
 #include "domain/ArtifactSyncStatus.h"
-#include "support/DecodingError.h"
 #include "domain/SessionUploadState.h"
+#include "report/AnalysisSnapshotDTO.h"
 #include "support/DateTime.h"
+#include "support/DecodingError.h"
 
 namespace kelvora {
 namespace {

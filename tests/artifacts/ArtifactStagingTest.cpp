@@ -5,7 +5,7 @@
 #include "artifacts/enqueue/ArtifactStaging.h"
 #include "artifacts/transfer/ArtifactGzipper.h"
 #include "artifacts/transfer/ScreenshotWebPEncoder.h"
-#include "artifacts/upload/ExecutionMetadataBuilder.h"
+#include "report/ExecutionMetadataBuilder.h"
 #include "support/DateTime.h"
 #include "support/FileUtil.h"
 #include "support/Sha256.h"

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppSettings.h"
-#include "app/AppSignals.h"
 #include "artifacts/upload/ArtifactRetrying.h"
 #include "artifacts/upload/ArtifactSyncCoordinator.h"
 #include "auth/AuthCoordinator.h"
 #include "auth/SessionStore.h"
 #include "backend/NetworkMonitorService.h"
+#include "config/AppSettings.h"
+#include "config/AppSignals.h"
 #include "platform/keychain/KeychainStore.h"
 #include "support/BackgroundTasks.h"
 #include "support/Scheduler.h"

@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "artifacts/api/ArtifactDownloadResponseDTO.h"
-#include "artifacts/api/ArtifactSummaryDTO.h"
 #include "artifacts/api/PresignArtifactRequestDTO.h"
 #include "artifacts/api/PresignArtifactResponseDTO.h"
 #include "artifacts/api/RegisterArtifactRequestDTO.h"
-#include "support/DecodingError.h"
 #include "support/DateTime.h"
+#include "support/DecodingError.h"
+#include "team/records/ArtifactSummaryDTO.h"
 
 namespace kelvora {
 namespace {

@@ -3,10 +3,10 @@
 #include <functional>
 
 #include "artifacts/download/ResolveSessionArtifactsUseCase.h"
-#include "artifacts/upload/ExecutionMetadataBuilder.h"
 #include "persistence/ModelStore.h"
 #include "persistence/PersistentTestSessionArtifactRepository.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
+#include "report/ExecutionMetadataBuilder.h"
 #include "support/FileUtil.h"
 #include "testing/LogCapture.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSignals.h"
 #include "artifacts/api/ArtifactApiClientProtocol.h"
 #include "artifacts/upload/UploadSessionArtifactsUseCase.h"
+#include "config/AppSignals.h"
 #include "persistence/ModelStore.h"
 #include "persistence/PersistentSessionUploadStateRepository.h"
 #include "persistence/PersistentTestSessionArtifactRepository.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppSettings.h"
 #include "auth/AuthCoordinator.h"
 #include "auth/SessionStore.h"
+#include "config/AppSettings.h"
 #include "platform/keychain/KeychainStore.h"
 #include "support/UserDefaults.h"
 #include "testing/AuthFakes.h"

@@ -6,8 +6,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "app/AppEnvironment.h"
-#include "app/AppSignals.h"
+#include "config/AppEnvironment.h"
+#include "config/AppSignals.h"
 #include "platform/http/UrlError.h"
 #include "support/DateTime.h"
 #include "support/UserDefaults.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/AppEnvironment.h"
+#include "config/AppEnvironment.h"
 
 namespace kelvora {
 namespace {

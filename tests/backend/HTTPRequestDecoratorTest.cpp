@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/AppEnvironment.h"
-#include "app/AppState.h"
-#include "app/BundleInfo.h"
 #include "backend/HTTPInterceptionError.h"
+#include "config/AppEnvironment.h"
+#include "config/AppState.h"
+#include "config/BundleInfo.h"
 #include "support/FileUtil.h"
 #include "testing/LogCapture.h"
 #include "testing/TestHelpers.h"

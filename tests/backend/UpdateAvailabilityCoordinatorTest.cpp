@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppEnvironment.h"
-#include "app/BundleInfo.h"
 #include "backend/FeedUpdater.h"
 #include "backend/UpdateAvailabilityCoordinator.h"
+#include "config/AppEnvironment.h"
+#include "config/BundleInfo.h"
 #include "platform/http/HttpClient.h"
 #include "testing/LogCapture.h"
 #include "testing/RecordingHttpServer.h"

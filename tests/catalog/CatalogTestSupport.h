@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppError.h"
 #include "catalog/CatalogWritePath.h"
 #include "domain/TeamOutboxMutation.h"
 #include "domain/TestedApplication.h"
@@ -17,6 +16,7 @@
 #include "persistence/TestCaseRepository.h"
 #include "persistence/TestFileInfoRepository.h"
 #include "persistence/TestedApplicationRepository.h"
+#include "support/AppError.h"
 #include "support/Clock.h"
 #include "support/FileUtil.h"
 #include "team/TeamApiClientProtocol.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "artifacts/upload/ExecutionMetadataBuilder.h"
 #include "connector/ConnectorRunFixture.h"
 #include "domain/script/BrickTraceEntry.h"
+#include "report/ExecutionMetadataBuilder.h"
 #include "testing/TestHelpers.h"
 
 namespace kelvora {

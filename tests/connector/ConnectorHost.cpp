@@ -20,24 +20,25 @@
 #include <string>
 #include <vector>
 
-#include "app/AppEnvironment.h"
-#include "app/AppModeResolver.h"
-#include "app/AppSettings.h"
 #include "app/DIContainer.h"
 #include "auth/AuthCoordinator.h"
 #include "auth/SessionStore.h"
+#include "config/AppEnvironment.h"
+#include "config/AppModeResolver.h"
+#include "config/AppSettings.h"
 #include "connector/server/ConnectorController.h"
 #include "connector/server/ConnectorPairing.h"
 #include "devices/android/emulator/EmulatorProcessTable.h"
-#include "devices/android/preparation/AvdPreparationService.h"
-#include "devices/ios/preparation/SimPreparationService.h"
 #include "domain/TestFileInfo.h"
 #include "domain/TestedApplication.h"
+#include "logs/FileLogManager.h"
 #include "logs/SessionLogService.h"
 #include "persistence/TestFileInfoRepository.h"
 #include "persistence/TestedApplicationRepository.h"
 #include "platform/keychain/KeychainStore.h"
 #include "platform/process/ShellProcessRunner.h"
+#include "preparation/android/AvdPreparationService.h"
+#include "preparation/ios/SimPreparationService.h"
 #include "runqueue/SuiteDriverViewModel.h"
 #include "sessions/SessionHandlerCoordinator.h"
 #include "support/Clock.h"
@@ -179,6 +180,7 @@ int main() {
     std::signal(SIGPIPE, SIG_IGN);
     ShellProcessRunner::resetChildSignalHandling();
     ::setenv("KELVORA_APP_MODE", "local", 1);
+    FileLogManager::installShared();
     try {
         testing::ConnectorHost host;
         std::cout << connectorSocketURL().string() << std::endl;

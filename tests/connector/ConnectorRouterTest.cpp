@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/BundleInfo.h"
+#include "config/BundleInfo.h"
 #include "connector/protocol/ConnectorRouter.h"
 #include "connector/protocol/RPCErrorBody.h"
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "BackendHarness.h"
-#include "app/AppSettings.h"
 #include "auth/AuthApiClient.h"
 #include "auth/AuthCoordinator.h"
 #include "auth/GoogleAuthProvider.h"
 #include "auth/SessionStore.h"
+#include "config/AppSettings.h"
 #include "fakes/proxy/TcpFaultProxy.h"
 #include "platform/http/HttpClient.h"
 #include "support/UserDefaults.h"

@@ -4,14 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include "BackendHarness.h"
-#include "app/AppSettings.h"
 #include "auth/AuthApiClient.h"
 #include "auth/AuthCoordinator.h"
 #include "auth/AuthenticatedRequestInterceptor.h"
 #include "auth/SessionStore.h"
 #include "backend/FeedUpdater.h"
-#include "backend/FeedbackApiClient.h"
 #include "backend/HTTPInterceptionError.h"
+#include "config/AppSettings.h"
 #include "organization/CreateOrganizationUseCase.h"
 #include "organization/InviteMembersUseCase.h"
 #include "organization/OrganizationApiClient.h"
@@ -21,6 +20,7 @@
 #include "support/FileUtil.h"
 #include "support/Text.h"
 #include "support/UserDefaults.h"
+#include "telemetry/FeedbackApiClient.h"
 #include "testing/AuthFakes.h"
 #include "testing/LogCapture.h"
 

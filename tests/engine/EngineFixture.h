@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/RunLogCapture.h"
+#include "control/SessionControlBridge.h"
 #include "engine/EngineTestSupport.h"
+#include "engine/RunLogCapture.h"
 #include "engine/ScriptExecutionEngine.h"
-#include "sessions/SessionControlBridge.h"
 
 namespace kelvora::testing {
 

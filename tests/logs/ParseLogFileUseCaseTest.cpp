@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppError.h"
 #include "logs/FetchLogLinesUseCase.h"
 #include "logs/RunLogEvent.h"
 #include "logs/SessionLogService.h"
-#include "support/SerialWorkQueue.h"
 #include "persistence/LogLineRepository.h"
 #include "persistence/ModelStore.h"
+#include "support/AppError.h"
 #include "support/AppPaths.h"
 #include "support/FileUtil.h"
+#include "support/SerialWorkQueue.h"
 #include "testing/ScopedEnv.h"
 
 namespace kelvora {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <SQLiteCpp/Database.h>
 
-#include "app/AppError.h"
 #include "logs/FileLogManager.h"
 #include "persistence/DataWipeService.h"
 #include "persistence/EntityMappings.h"
 #include "persistence/ModelStore.h"
 #include "persistence/SchemaV1.h"
+#include "support/AppError.h"
 #include "support/DateTime.h"
 #include "support/FileUtil.h"
 #include "testing/AppLog.h"

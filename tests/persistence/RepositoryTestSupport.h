@@ -9,9 +9,9 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
-#include "app/AppError.h"
 #include "logs/FileLogManager.h"
 #include "persistence/ModelStore.h"
+#include "support/AppError.h"
 #include "support/Clock.h"
 #include "support/FileUtil.h"
 #include "testing/AppLog.h"

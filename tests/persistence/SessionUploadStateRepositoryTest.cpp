@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/AppSignals.h"
+#include "RepositoryTestSupport.h"
+#include "config/AppSignals.h"
 #include "persistence/ModelStoreError.h"
 #include "persistence/PersistentSessionUploadStateRepository.h"
-#include "RepositoryTestSupport.h"
 
 namespace kelvora {
 namespace {

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
 #include "platform/process/ToolTestSupport.h"
 #include "preflight/PreflightTestReports.h"
 #include "preflight/PreflightToolchainAvailability.h"

@@ -2,7 +2,7 @@
 
 #include "report/ReportRunModel.h"
 #include "report/ReportVerdict.h"
-#include "sessions/SessionRunSummary.h"
+#include "report/SessionRunSummary.h"
 
 namespace kelvora {
 namespace {

@@ -1,11 +1,11 @@
 // The queue device shutdown against the fake adb, emulator and xcrun of the test bed.
 #include <gtest/gtest.h>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "devices/android/AndroidToolRunner.h"
 #include "runqueue/QueueDeviceShutdown.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 #include "support/DateTime.h"
 #include "support/UserDefaults.h"
 #include "testing/FakeToolBed.h"

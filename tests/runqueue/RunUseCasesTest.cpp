@@ -1,7 +1,6 @@
 // The run use cases and the case runner over a temporary model store.
 #include <gtest/gtest.h>
 
-#include "app/AppError.h"
 #include "persistence/RepositoryTestSupport.h"
 #include "persistence/TestCaseRepository.h"
 #include "persistence/TestPlanRepository.h"
@@ -12,6 +11,7 @@
 #include "runqueue/CreateTestSessionUseCase.h"
 #include "runqueue/RunTestCaseUseCase.h"
 #include "runqueue/RunTestPlanUseCase.h"
+#include "support/AppError.h"
 #include "testing/LogCapture.h"
 #include "testing/RunQueueFakes.h"
 

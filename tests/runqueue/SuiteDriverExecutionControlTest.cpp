@@ -2,7 +2,7 @@
 // for executions no longer in the queue.
 #include <gtest/gtest.h>
 
-#include "sessions/SessionControlBridge.h"
+#include "control/SessionControlBridge.h"
 #include "testing/SuiteDriverBench.h"
 
 namespace kelvora {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sessions/SessionControlBridge.h"
+#include "control/SessionControlBridge.h"
 #include "testing/LogCapture.h"
 #include "testing/SessionLogFile.h"
 #include "testing/SuiteDriverBench.h"

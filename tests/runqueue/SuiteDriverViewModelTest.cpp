@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "domain/script/StepProgressTracker.h"
 #include "runqueue/SuiteDriverViewModel.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 #include "support/BackgroundTasks.h"
 #include "support/Scheduler.h"
 #include "support/UserDefaults.h"
@@ -19,8 +19,8 @@
 #include "testing/Eventually.h"
 #include "testing/LogCapture.h"
 #include "testing/RunQueueFakes.h"
-#include "testing/SuiteDriverBench.h"
 #include "testing/SessionLogFile.h"
+#include "testing/SuiteDriverBench.h"
 
 namespace kelvora {
 namespace {

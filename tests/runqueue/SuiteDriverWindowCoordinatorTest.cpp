@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "control/SessionControlBridge.h"
 #include "preflight/ToolchainAvailability.h"
 #include "runqueue/SuiteDriverWindowCoordinator.h"
 #include "runqueue/SuiteDriverWindowHost.h"
-#include "sessions/SessionControlBridge.h"
 #include "testing/LogCapture.h"
 #include "testing/SuiteDriverBench.h"
 

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "artifacts/upload/ExecutionMetadataBuilder.h"
+#include "control/DeviceLivenessRegistry.h"
 #include "domain/script/ScriptStep.h"
 #include "engine/StepExecutionOutcome.h"
 #include "logs/SessionLogService.h"
 #include "persistence/ModelStore.h"
 #include "persistence/ScreenshotAnalysisRepository.h"
 #include "persistence/TestSessionRepository.h"
-#include "sessions/DeviceLivenessRegistry.h"
+#include "report/ExecutionMetadataBuilder.h"
 #include "sessions/SessionCompletionService.h"
 #include "support/DateTime.h"
 #include "support/FileUtil.h"

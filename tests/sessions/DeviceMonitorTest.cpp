@@ -7,15 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "control/DeviceLivenessRegistry.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "devices/android/emulator/AvdRuntimeSupervisor.h"
 #include "domain/DeviceSupervisorProtocol.h"
 #include "domain/TestSession.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TestSessionRepository.h"
-#include "sessions/DeviceLivenessRegistry.h"
 #include "sessions/DeviceMonitor.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 #include "support/FileUtil.h"
 #include "support/Scheduler.h"
 #include "support/SerialWorkQueue.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "artifacts/upload/ExecutionMetadataBuilder.h"
-#include "sessions/DeviceLivenessRegistry.h"
+#include "control/DeviceLivenessRegistry.h"
+#include "report/ExecutionMetadataBuilder.h"
 #include "sessions/SessionCompletionService.h"
 #include "support/DateTime.h"
 #include "support/FileUtil.h"

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
+#include "control/DeviceLivenessRegistry.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "devices/android/AndroidToolRunner.h"
 #include "devices/android/adb/ADBClient.h"
 #include "devices/android/emulator/AvdRuntimeSupervisor.h"
@@ -20,10 +23,7 @@
 #include "persistence/ModelStore.h"
 #include "persistence/ScreenshotAnalysisRepository.h"
 #include "persistence/TestSessionRepository.h"
-#include "sessions/DeviceLivenessRegistry.h"
 #include "sessions/DeviceMonitor.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 #include "sessions/SessionDeviceRelease.h"
 #include "sessions/SessionFinalizationHandler.h"
 #include "sessions/SessionTerminationHandler.h"

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "domain/TestSession.h"
 #include "logs/SessionLogService.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TestSessionRepository.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 #include "sessions/SessionFinalizationHandler.h"
 #include "support/DateTime.h"
 #include "support/FileUtil.h"

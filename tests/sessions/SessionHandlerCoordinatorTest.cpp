@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
+#include "control/DeviceLivenessRegistry.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "devices/android/AndroidToolRunner.h"
 #include "devices/android/adb/ADBClient.h"
 #include "devices/android/emulator/AvdRuntimeSupervisor.h"
@@ -28,15 +31,13 @@
 #include "persistence/ScreenshotAnalysisRepository.h"
 #include "persistence/TestCaseRepository.h"
 #include "persistence/TestSessionRepository.h"
-#include "sessions/DeviceLivenessRegistry.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
+#include "runqueue/SessionRerunHandler.h"
 #include "sessions/SessionDeviceRelease.h"
 #include "sessions/SessionHandlerCoordinator.h"
 #include "support/FileUtil.h"
-#include "support/Text.h"
 #include "support/Scheduler.h"
 #include "support/SerialWorkQueue.h"
+#include "support/Text.h"
 #include "support/UserDefaults.h"
 #include "testing/CoordinatorFakes.h"
 #include "testing/FakeToolBed.h"
@@ -92,6 +93,8 @@ public:
                                                  std::make_shared<IosSimulatorReadinessChecker>(10s), 10s, supervisorClock),
                                              pollInterval, supervisorClock)
                                        : nullptr;
+        rerun = std::make_shared<SessionRerunHandler>(
+            SessionRerunHandler::Dependencies{settings, defaults, tasks, bed.androidLocator(), {}});
         coordinator = std::make_unique<SessionHandlerCoordinator>(
             SessionHandlerCoordinator::Dependencies{repository, testCases, analyses, avdSupervisor, simSupervisor,
                                                     [this] { return currentUser; }, queue, scheduler, clock, settings,
@@ -104,7 +107,7 @@ public:
                 nullptr, nullptr,
                 std::make_shared<SessionDeviceRelease>(SessionDeviceRelease::Tools{
                     bed.androidLocator(), AndroidToolRunner::shell(), toolClock, launched, settings}),
-                bed.androidLocator(), nullptr});
+                rerun, nullptr});
         coordinator->wireCallbacks([this] { ++reloads; }, [this](const std::string& text) { errors.push_back(text); },
                                    [this](const Uuid& id, const std::vector<BrickTraceEntry>&) { completed.push_back(id); });
     }
@@ -184,6 +187,7 @@ public:
     int reloads = 0;
     std::vector<std::filesystem::path> folders;
     testing::LogCapture log;
+    std::shared_ptr<SessionRerunHandler> rerun;
     std::unique_ptr<SessionHandlerCoordinator> coordinator;
 };
 
@@ -282,7 +286,7 @@ TEST_F(SessionHandlerCoordinatorTest, OneAvdProviderServesTheRerunHandlerAndTheA
     pixel.name = "Pixel";
     coordinator->setAvailableAvdsProvider([pixel] { return std::vector<AvdInfo>{pixel}; });
     for (const auto& provider :
-         {coordinator->availableAvdsProvider(), coordinator->rerunHandler.availableAvdsProvider,
+         {coordinator->availableAvdsProvider(), rerun->availableAvdsProvider,
           avdService->availableAvdsProvider})
         EXPECT_EQ(provider(), std::vector<AvdInfo>{pixel});
 }
@@ -307,8 +311,8 @@ TEST_F(SessionHandlerCoordinatorTest, WiresTheOwnersCallbacksAndTheFinalizationT
     // A completed run asks for the re-run sheet.
     const auto done = addSession(Platform::android, TestSessionStatus::completed, "RUN");
     coordinator->runHandler.run(done);
-    EXPECT_TRUE(coordinator->rerunHandler.showRerunSheet.get());
-    EXPECT_EQ(coordinator->rerunHandler.rerunSession.get()->id, done);
+    EXPECT_TRUE(rerun->showRerunSheet.get());
+    EXPECT_EQ(rerun->rerunSession.get()->id, done);
 
     // Callbacks kept by others do nothing once the coordinator is gone.
     auto schedule = sim->onScheduleFinalization;
@@ -333,7 +337,7 @@ TEST_F(SessionHandlerCoordinatorTest, StartingTheMonitoringTwiceStartsEachPartOn
     EXPECT_EQ(tasks.size(), 2u);
     tasks.runAll();
     std::vector<std::string> udids;
-    for (const auto& s : coordinator->rerunHandler.availableSimulatorsProvider()) udids.push_back(s.udid);
+    for (const auto& s : rerun->availableSimulatorsProvider()) udids.push_back(s.udid);
     EXPECT_EQ(udids, (std::vector<std::string>{"SIM-OFF", "SIM-ON"}));
 }
 
@@ -360,12 +364,12 @@ TEST_F(SessionHandlerCoordinatorTest, ScriptNeedsAdbRootLooksForABrickThatRequir
     };
     for (const auto& c : cases)
         EXPECT_EQ(SessionHandlerCoordinator::scriptNeedsAdbRoot(c.id, testCases), c.expected) << c.name;
-    coordinator->rerunHandler.presentRerunSheet([&] {
+    rerun->presentRerunSheet([&] {
         auto s = newSession(Platform::android, TestSessionStatus::completed, "RUN");
         s.testCaseId = withClock;
         return s;
     }());
-    EXPECT_TRUE(coordinator->rerunHandler.scriptNeedsAdbRoot());
+    EXPECT_TRUE(rerun->scriptNeedsAdbRoot());
 }
 
 TEST_F(SessionHandlerCoordinatorTest, TerminatingAllActivityCancelsTasksAndEveryLogcat) {

@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "artifacts/upload/ExecutionMetadataBuilder.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "domain/script/StepProgressRegistry.h"
 #include "domain/script/StepProgressTracker.h"
 #include "logs/SessionLogService.h"
 #include "persistence/ModelStore.h"
 #include "persistence/ScreenshotAnalysisRepository.h"
 #include "persistence/TestSessionRepository.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
+#include "report/ExecutionMetadataBuilder.h"
 #include "sessions/SessionTerminationHandler.h"
 #include "support/DateTime.h"
 #include "support/FileUtil.h"

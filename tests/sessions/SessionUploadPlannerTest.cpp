@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TestSessionRepository.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 #include "sessions/SessionUploadPlanner.h"
 #include "support/FileUtil.h"
 #include "testing/LogCapture.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/AppSettings.h"
 #include "auth/AuthCoordinator.h"
 #include "auth/SessionStore.h"
 #include "auth/SignOutMarker.h"
+#include "config/AppSettings.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TestSessionRepository.h"
 #include "platform/keychain/KeychainStore.h"

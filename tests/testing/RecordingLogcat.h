@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/android/logcat/LogcatHandover.h"
+#include "control/LogcatHandover.h"
 
 namespace kelvora::testing {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
+#include "control/SessionControlRegistry.h"
 #include "domain/script/StepProgressTracker.h"
 #include "runqueue/SuiteDriverViewModel.h"
-#include "sessions/SessionControlRegistry.h"
 #include "support/BackgroundTasks.h"
 #include "support/Scheduler.h"
 #include "support/UserDefaults.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "logs/FileLogManager.h"
 #include "platform/process/ShellProcessRunner.h"
 
 namespace kelvora::testing {
@@ -20,6 +21,8 @@ std::unique_ptr<TempDir> prepareTestProcess() {
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The application log, in this process's own folder.
+    FileLogManager::installShared();
     return home;
 }
 

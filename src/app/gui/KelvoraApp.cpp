@@ -7,14 +7,14 @@
 #include <QLocale>
 #include <QMainWindow>
 
-#include "app/AppModeResolver.h"
-#include "app/AppSettings.h"
-#include "app/AppSignals.h"
 #include "app/DIContainer.h"
-#include "backend/MemoryMonitor.h"
 #include "catalog/LocalPresetStore.h"
 #include "catalog/RegisterScriptPresetUseCase.h"
+#include "config/AppModeResolver.h"
+#include "config/AppSettings.h"
+#include "config/AppSignals.h"
 #include "persistence/ScriptPresetRepository.h"
+#include "platform/memory/MemoryMonitor.h"
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"

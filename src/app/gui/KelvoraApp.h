@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/AppEnvironment.h"
-#include "app/AppRuntime.h"
-#include "logs/AppLogger.h"
+#include "config/AppEnvironment.h"
+#include "config/AppRuntime.h"
+#include "support/AppLogger.h"
 #include "support/ProcessInfo.h"
 
 class QApplication;

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppEnvironment.h"
 #include "artifacts/api/ArtifactApiClientProtocol.h"
 #include "backend/BackendAvailability.h"
-#include "logs/AppLogger.h"
+#include "config/AppEnvironment.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 
 namespace kelvora {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "artifacts/api/ArtifactDownloadResponseDTO.h"
-#include "artifacts/api/ArtifactSummaryDTO.h"
 #include "artifacts/api/PresignArtifactRequestDTO.h"
 #include "artifacts/api/PresignArtifactResponseDTO.h"
 #include "artifacts/api/RegisterArtifactRequestDTO.h"
 #include "support/Uuid.h"
+#include "team/records/ArtifactSummaryDTO.h"
 
 namespace kelvora {
 

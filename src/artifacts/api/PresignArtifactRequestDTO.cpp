@@ -1,6 +1,6 @@
 #include "artifacts/api/PresignArtifactRequestDTO.h"
 
-#include "artifacts/api/WireJson.h"
+#include "team/records/WireJson.h"
 
 namespace kelvora {
 

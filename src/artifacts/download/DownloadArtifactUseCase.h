@@ -5,7 +5,7 @@
 #include <optional>
 #include <stop_token>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/KelvoraError.h"
 #include "support/Uuid.h"

@@ -2,7 +2,7 @@
 
 #include <stop_token>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Uuid.h"
 
 namespace kelvora {

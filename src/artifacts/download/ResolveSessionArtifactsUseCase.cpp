@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "artifacts/upload/ExecutionMetadataBuilder.h"
 #include "domain/ArtifactKind.h"
 #include "domain/TestSessionArtifact.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
 #include "persistence/TestSessionArtifactRepositoryProtocol.h"
+#include "report/ExecutionMetadataBuilder.h"
 #include "support/FileUtil.h"
 
 namespace kelvora {

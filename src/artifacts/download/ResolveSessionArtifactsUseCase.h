@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "artifacts/model/SessionArtifactBundle.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 #include "support/Uuid.h"
 

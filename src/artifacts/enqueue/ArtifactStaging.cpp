@@ -7,7 +7,7 @@
 
 #include "artifacts/transfer/ArtifactGzipper.h"
 #include "artifacts/transfer/ScreenshotWebPEncoder.h"
-#include "artifacts/upload/ExecutionMetadataBuilder.h"
+#include "report/ExecutionMetadataBuilder.h"
 #include "support/AppPaths.h"
 #include "support/FileUtil.h"
 #include "support/Sha256.h"

@@ -7,8 +7,8 @@
 #include "artifacts/enqueue/PreparedArtifact.h"
 #include "artifacts/enqueue/ScanSessionArtifactsUseCase.h"
 #include "artifacts/enqueue/UploadDecision.h"
-#include "artifacts/model/AnalysisSnapshotDTO.h"
 #include "domain/script/BrickTraceEntry.h"
+#include "report/AnalysisSnapshotDTO.h"
 #include "support/Clock.h"
 #include "support/Uuid.h"
 

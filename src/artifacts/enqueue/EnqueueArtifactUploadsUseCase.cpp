@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <set>
 
-#include "app/AppSettings.h"
 #include "artifacts/enqueue/ArtifactStaging.h"
 #include "artifacts/enqueue/ScanSessionArtifactsUseCase.h"
 #include "artifacts/enqueue/SessionArtifactUploading.h"
 #include "artifacts/enqueue/SessionUploadLanes.h"
-#include "artifacts/upload/ExecutionMetadataBuilder.h"
 #include "artifacts/model/LocalOnlyReason.h"
+#include "config/AppSettings.h"
 #include "domain/TestEntityStatus.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
 #include "persistence/SessionUploadStateRepositoryProtocol.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
 #include "persistence/UploadQueueRepositoryProtocol.h"
+#include "report/ExecutionMetadataBuilder.h"
 #include "support/BackgroundTasks.h"
 
 namespace kelvora {

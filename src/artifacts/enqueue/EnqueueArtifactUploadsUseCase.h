@@ -12,7 +12,7 @@
 #include "domain/ArtifactSyncStatus.h"
 #include "domain/UploadQueueItem.h"
 #include "domain/script/BrickTraceEntry.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Uuid.h"
 

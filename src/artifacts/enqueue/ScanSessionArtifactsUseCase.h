@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "domain/TestSession.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 
 namespace kelvora {

@@ -5,7 +5,7 @@
 #include <stop_token>
 
 #include "artifacts/export/SessionArchiver.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 #include "support/Uuid.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/PanelDirectoryStore.h"
 #include "artifacts/export/MaterializeSessionFolderUseCase.h"
 #include "artifacts/export/SessionFileNames.h"
-#include "artifacts/upload/ExecutionMetadataBuilder.h"
+#include "config/PanelDirectoryStore.h"
+#include "report/ExecutionMetadataBuilder.h"
 #include "report/HTMLReport.h"
 #include "support/FileError.h"
 

@@ -7,7 +7,7 @@
 #include "artifacts/export/SessionManifest.h"
 #include "domain/ScreenshotAnalysis.h"
 #include "domain/TestSession.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "artifacts/export/SessionManifest.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 
 namespace kelvora {

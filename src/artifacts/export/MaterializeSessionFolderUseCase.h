@@ -7,8 +7,8 @@
 
 #include "domain/ScreenshotAnalysis.h"
 #include "domain/TestSession.h"
-#include "logs/AppLogger.h"
 #include "report/ReportContext.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 
 namespace kelvora {

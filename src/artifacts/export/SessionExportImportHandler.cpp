@@ -1,14 +1,14 @@
 #include "artifacts/export/SessionExportImportHandler.h"
 
-#include "app/AppSignals.h"
-#include "app/PanelDirectoryStore.h"
 #include "artifacts/export/ExportSessionUseCase.h"
 #include "artifacts/export/MaterializeSessionFolderUseCase.h"
 #include "artifacts/export/SessionFileNames.h"
-#include "backend/EventTracker.h"
+#include "config/AppSignals.h"
+#include "config/PanelDirectoryStore.h"
 #include "logs/RunText.h"
 #include "support/BackgroundTasks.h"
 #include "support/DateFormatter.h"
+#include "telemetry/EventTracker.h"
 
 namespace kelvora {
 

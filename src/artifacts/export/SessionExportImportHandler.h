@@ -14,7 +14,7 @@
 #include "artifacts/export/SessionArchiver.h"
 #include "domain/ScreenshotAnalysis.h"
 #include "domain/TestSession.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/RawEnum.h"
 
 namespace kelvora {

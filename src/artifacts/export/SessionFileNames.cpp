@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "app/AppError.h"
 #include "platform/files/HashingServiceProtocol.h"
+#include "support/AppError.h"
 
 namespace kelvora {
 

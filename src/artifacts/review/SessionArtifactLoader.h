@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "artifacts/download/ResolveSessionArtifactsUseCase.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Signal.h"
 #include "support/Uuid.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "artifacts/transfer/S3TransferError.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 
 namespace kelvora {

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "app/AppSignals.h"
 #include "artifacts/upload/ArtifactRetrying.h"
 #include "auth/AuthCoordinator.h"
 #include "backend/NetworkMonitorService.h"
+#include "config/AppSignals.h"
 #include "support/BackgroundTasks.h"
 #include "support/Scheduler.h"
 

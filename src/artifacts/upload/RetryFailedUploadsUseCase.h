@@ -7,7 +7,7 @@
 #include "artifacts/enqueue/UploadDecision.h"
 #include "artifacts/upload/ArtifactRetrying.h"
 #include "domain/script/BrickTraceEntry.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -12,7 +12,7 @@
 #include "artifacts/enqueue/SessionArtifactUploading.h"
 #include "domain/ArtifactSyncStatus.h"
 #include "domain/UploadQueueItem.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Uuid.h"
 

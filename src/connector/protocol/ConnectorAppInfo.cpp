@@ -1,6 +1,6 @@
 #include "connector/protocol/ConnectorAppInfo.h"
 
-#include "app/BundleInfo.h"
+#include "config/BundleInfo.h"
 
 namespace kelvora {
 

@@ -18,9 +18,9 @@
 #include "domain/Platform.h"
 #include "domain/TestFileInfo.h"
 #include "domain/TestSession.h"
-#include "logs/AppLogger.h"
 #include "runqueue/RunPlan.h"
 #include "runqueue/RunQueueDevice.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

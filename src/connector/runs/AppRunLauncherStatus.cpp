@@ -2,12 +2,12 @@
 // memory (the hooks), the step progress, the stored session and its execution metadata.
 #include <nlohmann/json.hpp>
 
-#include "artifacts/upload/ExecutionMetadataBuilder.h"
 #include "connector/runs/AppRunLauncher.h"
 #include "connector/server/ConnectorRunSessionMap.h"
 #include "domain/script/BrickTraceEntry.h"
 #include "domain/script/StepProgressRegistry.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
+#include "report/ExecutionMetadataBuilder.h"
 #include "support/FileUtil.h"
 
 namespace kelvora {

@@ -12,7 +12,7 @@
 
 #include "connector/protocol/ConnectorAppInfo.h"
 #include "connector/protocol/ConnectorOrg.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Signal.h"
 

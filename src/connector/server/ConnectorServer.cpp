@@ -28,7 +28,7 @@
 #include "connector/server/ConnectorPairing.h"
 #include "connector/server/ConnectorReplyGate.h"
 #include "connector/server/ConnectorWorkerPool.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 #include "support/Scheduler.h"
 

@@ -7,9 +7,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "logs/AppLogger.h"
 #include "platform/process/ToolPaths.h"
 #include "platform/process/ToolchainOverrideState.h"
+#include "support/AppLogger.h"
 #include "support/UserDefaults.h"
 
 namespace kelvora {

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "devices/ios/SimctlClient.h"
-#include "logs/AppLogger.h"
 #include "platform/process/ShellProcessRunner.h"
 #include "platform/process/ToolPaths.h"
+#include "support/AppLogger.h"
 #include "support/JsonFields.h"
 #include "support/KelvoraError.h"
 #include "support/Text.h"

@@ -1,7 +1,7 @@
 #include "devices/ios/IosSimulatorReadinessChecker.h"
 
 #include "devices/ios/SimctlClient.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

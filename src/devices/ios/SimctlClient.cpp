@@ -7,18 +7,18 @@
 #include <leptonica/allheaders.h>
 #include <unistd.h>
 
-#include "support/NumberText.h"
 #include "devices/ios/HostToolPaths.h"
 #include "devices/ios/IosHostToolingLocator.h"
 #include "devices/ios/IpaPayload.h"
 #include "devices/ios/MachOReader.h"
-#include "logs/AppLogger.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/process/ShellTimeoutError.h"
 #include "platform/process/ToolPaths.h"
+#include "support/AppLogger.h"
 #include "support/FileUtil.h"
 #include "support/KelvoraError.h"
+#include "support/NumberText.h"
 #include "support/Text.h"
 #include "support/Uuid.h"
 

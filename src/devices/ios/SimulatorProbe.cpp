@@ -6,7 +6,7 @@
 #include "devices/ios/SimctlClient.h"
 #include "devices/ios/SimctlDeviceListing.h"
 #include "devices/ios/SimulatorProbeError.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/DecodingError.h"
 
 namespace kelvora {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "devices/ios/SimulatorStateMachine.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 
 namespace kelvora {

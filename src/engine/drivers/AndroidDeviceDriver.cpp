@@ -4,7 +4,7 @@
 
 #include "devices/android/adb/AdbTransport.h"
 #include "engine/drivers/DeviceScreenCapture.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Text.h"
 
 namespace kelvora {

@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "devices/android/adb/AdbTransport.h"
-#include "logs/AppLogger.h"
 #include "platform/process/ShellProcessRunner.h"
 #include "platform/process/ShellTimeoutError.h"
+#include "support/AppLogger.h"
 #include "support/FileUtil.h"
 
 namespace kelvora {

@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "devices/ios/SimctlClient.h"
-#include "logs/AppLogger.h"
 #include "platform/process/ShellProcessRunner.h"
 #include "platform/process/ToolPaths.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora::logviewer {
 

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "app/AppError.h"
+#include "support/AppError.h"
 #include "support/FileError.h"
 #include "support/FileTreeWalk.h"
 #include "support/Uuid.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "logs/AppLogger.h"
-#include "persistence/FileStorageServiceProtocol.h"
+#include "platform/files/FileStorageServiceProtocol.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

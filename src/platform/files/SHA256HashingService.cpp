@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppError.h"
+#include "support/AppError.h"
 #include "support/FileError.h"
 #include "support/FileTreeWalk.h"
 #include "support/KelvoraError.h"

@@ -17,13 +17,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "logs/AppLogger.h"
+#include "platform/process/ProcessError.h"
 #include "platform/process/ProcessReaper.h"
 #include "platform/process/ShellTimeoutError.h"
 #include "platform/process/StreamingProcess.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 #include "support/Text.h"
-#include "platform/process/ProcessError.h"
 
 extern char** environ;
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "app/AppSignals.h"
 #include "backend/BackendAvailabilityMonitor.h"
+#include "config/AppSignals.h"
 #include "persistence/ModelStore.h"
 #include "persistence/ScriptPresetRepositoryProtocol.h"
 #include "persistence/TeamOutboxRepositoryProtocol.h"

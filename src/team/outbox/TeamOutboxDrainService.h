@@ -14,7 +14,7 @@
 
 #include "domain/EntitySyncState.h"
 #include "domain/TeamOutboxMutation.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Signal.h"
 #include "support/Uuid.h"

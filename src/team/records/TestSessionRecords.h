@@ -10,8 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "artifacts/api/ArtifactSummaryDTO.h"
 #include "support/Uuid.h"
+#include "team/records/ArtifactSummaryDTO.h"
 
 namespace kelvora {
 

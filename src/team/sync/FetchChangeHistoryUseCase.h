@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "domain/ChangeRecord.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Uuid.h"
 

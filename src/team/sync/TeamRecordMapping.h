@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "artifacts/api/ArtifactSummaryDTO.h"
 #include "domain/ChangeRecord.h"
 #include "domain/SessionTag.h"
 #include "domain/SharingScope.h"
@@ -23,6 +22,7 @@
 #include "domain/script/PresetStep.h"
 #include "domain/script/ScriptPresetEntity.h"
 #include "support/Clock.h"
+#include "team/records/ArtifactSummaryDTO.h"
 #include "team/records/CatalogueRecords.h"
 #include "team/records/ChangeRecordRecords.h"
 #include "team/records/TestSessionRecords.h"

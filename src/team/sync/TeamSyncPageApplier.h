@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "team/records/SyncRecords.h"
 

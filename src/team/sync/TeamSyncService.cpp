@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <typeinfo>
 
-#include "app/AppSignals.h"
 #include "backend/BackendAvailabilityMonitor.h"
-#include "notes/NotesSyncEngine.h"
+#include "config/AppSignals.h"
 #include "persistence/ModelStore.h"
 #include "support/DateTime.h"
 #include "support/KelvoraError.h"
@@ -25,6 +24,17 @@
 namespace kelvora {
 
 namespace {
+
+// Stands in when the owner hands in no notes engine: the cycle then has no notes to sync.
+class NoNotesSync final : public NotesSyncing {
+public:
+    int pushTombstones(std::stop_token) override { return 0; }
+    int pushEdits(std::stop_token) override { return 0; }
+    std::vector<Uuid> checkNotes(const RevisionSignals&) override { return {}; }
+    NotesReconcileCounts reconcileApps(const std::vector<Uuid>&, const RevisionSignals&, std::stop_token) override {
+        return {};
+    }
+};
 
 std::string twoDecimals(double seconds) {
     char buffer[64];
@@ -105,7 +115,7 @@ struct TeamSyncService::PullOutcome {
 
 TeamSyncService::TeamSyncService(Dependencies dependencies)
     : deps_(std::move(dependencies)),
-      ownNotes_(deps_.notesEngine ? nullptr : NotesSyncEngine::overStore(deps_.apiClient, deps_.store, deps_.clock)),
+      ownNotes_(deps_.notesEngine ? nullptr : std::make_unique<NoNotesSync>()),
       notes_(deps_.notesEngine ? *deps_.notesEngine : *ownNotes_),
       signals_(deps_.signals ? *deps_.signals : AppSignals::shared()), logger_(deps_.logger) {
     auto& defaults = deps_.defaults;

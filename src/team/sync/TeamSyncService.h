@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Signal.h"
 #include "team/records/TestSessionRecords.h"
@@ -53,7 +53,7 @@ public:
         Clock& clock;
         BackendAvailabilityMonitor* availabilityMonitor = nullptr;
         TeamOutboxDraining* outboxDrain = nullptr;
-        NotesSyncing* notesEngine = nullptr; // none: a notes engine of its own over `store`
+        NotesSyncing* notesEngine = nullptr; // none: the cycle syncs no notes
         TrackEvent trackFeatureUsed;         // records the "feature_used" event
         AppSignals* signals = nullptr;       // AppSignals::shared() when none
         AppLogger logger{"TeamSyncService"};

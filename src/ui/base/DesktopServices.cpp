@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora::ui {
 

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <map>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 // Resources of a static library are registered by hand, from the global namespace.
 static void initSymbolResources() { Q_INIT_RESOURCE(symbols); }

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/AppMode.h"
+#include "config/AppMode.h"
 #include "support/Clock.h"
 #include "support/Scheduler.h"
 #include "ui/base/ModelTimer.h"

@@ -7,7 +7,7 @@
 #include <list>
 #include <mutex>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/FileUtil.h"
 #include "vision/text/ImageError.h"
 #include "vision/text/PixPtr.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Text.h"
 #include "vision/text/ScreenImage.h"
 #include "vision/text/TesseractTextRecognizer.h"

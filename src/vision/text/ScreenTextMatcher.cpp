@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/GraphemeText.h"
 #include "support/InsertionSort.h"
 #include "support/Text.h"

@@ -2,15 +2,15 @@
 
 #include <variant>
 
-#include "app/AppSignals.h"
-#include "app/PanelDirectoryStore.h"
 #include "artifacts/export/ExportTestSupport.h"
 #include "artifacts/export/MaterializeSessionFolderUseCase.h"
 #include "artifacts/export/SessionExportImportHandler.h"
-#include "backend/EventTracker.h"
+#include "config/AppSignals.h"
+#include "config/PanelDirectoryStore.h"
 #include "platform/archive/ZipArchive.h"
 #include "support/BackgroundTasks.h"
 #include "support/UserDefaults.h"
+#include "telemetry/EventTracker.h"
 #include "testing/LogCapture.h"
 
 namespace kelvora {

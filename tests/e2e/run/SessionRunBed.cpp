@@ -6,19 +6,17 @@
 #include <sstream>
 
 
+#include "control/DeviceLivenessRegistry.h"
+#include "control/SessionControlRegistry.h"
 #include "devices/android/AndroidToolRunner.h"
 #include "devices/android/adb/ADBClient.h"
 #include "devices/android/emulator/AvdRuntimeSupervisor.h"
 #include "devices/android/emulator/EmulatorController.h"
 #include "devices/android/emulator/EmulatorProbe.h"
 #include "devices/android/emulator/EmulatorSerialDiscovery.h"
-#include "devices/android/logcat/LogcatManager.h"
-#include "devices/android/preparation/AvdPreparationService.h"
 #include "devices/ios/IosSimulatorReadinessChecker.h"
 #include "devices/ios/SimulatorProbe.h"
 #include "devices/ios/SimulatorRuntimeSupervisor.h"
-#include "devices/ios/preparation/AccessibilityTrust.h"
-#include "devices/ios/preparation/SimPreparationService.h"
 #include "domain/script/StepProgressRegistry.h"
 #include "engine/bricks/core/BrickExecutor.h"
 #include "logs/SessionLogService.h"
@@ -26,13 +24,16 @@
 #include "persistence/TestCaseRepository.h"
 #include "persistence/TestSessionRepository.h"
 #include "persistence/TestedApplicationRepository.h"
+#include "preparation/LogcatManager.h"
+#include "preparation/android/AvdPreparationService.h"
+#include "preparation/ios/AccessibilityTrust.h"
+#include "preparation/ios/SimPreparationService.h"
 #include "runqueue/CaseRunner.h"
 #include "runqueue/CreateTestSessionUseCase.h"
 #include "runqueue/QueueDeviceShutdown.h"
 #include "runqueue/RunTestCaseUseCase.h"
+#include "runqueue/SessionRerunHandler.h"
 #include "runqueue/SuiteDriverViewModel.h"
-#include "sessions/DeviceLivenessRegistry.h"
-#include "sessions/SessionControlRegistry.h"
 #include "sessions/SessionDeviceRelease.h"
 #include "sessions/SessionHandlerCoordinator.h"
 #include "support/BackgroundTasks.h"
@@ -164,7 +165,8 @@ SessionRunBed::SessionRunBed(Options options)
             nullptr, nullptr,
             std::make_shared<SessionDeviceRelease>(
                 SessionDeviceRelease::Tools{locator, AndroidToolRunner::shell(), Clock::system(), launched, settings}),
-            locator, [](std::stop_token) { return std::vector<SimulatorInfo>(); }});
+            std::make_shared<SessionRerunHandler>(SessionRerunHandler::Dependencies{settings, defaults, *tasks, locator, {}}),
+            [](std::stop_token) { return std::vector<SimulatorInfo>(); }});
     coordinator->wireCallbacks(
         [] {},
         [this](const std::string& text) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
 #include "devices/android/avd/AvdInfo.h"
 #include "devices/android/emulator/EmulatorProcessTable.h"
 #include "domain/TestCase.h"

@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "SessionRunTest.h"
-#include "devices/android/preparation/AvdPreparationService.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "domain/script/StepProgressRegistry.h"
 #include "domain/script/StepProgressTracker.h"
 #include "persistence/TestSessionRepository.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
+#include "preparation/android/AvdPreparationService.h"
 #include "sessions/SessionHandlerCoordinator.h"
 #include "testing/Eventually.h"
 

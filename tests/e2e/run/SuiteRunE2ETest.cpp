@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "SessionRunTest.h"
+#include "control/SessionControlRegistry.h"
 #include "persistence/TestSessionRepository.h"
 #include "runqueue/SuiteDriverViewModel.h"
-#include "sessions/SessionControlRegistry.h"
 #include "sessions/SessionHandlerCoordinator.h"
 
 namespace kelvora {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "devices/android/logcat/LogcatHandover.h"
+#include "control/LogcatHandover.h"
 #include "engine/bricks/BrickTestSupport.h"
 #include "platform/process/ShellTimeoutError.h"
 #include "testing/RecordingLogcat.h"

@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
 #include "domain/script/BrickCatalogue.h"
-#include "engine/bricks/DeviceBrickFakes.h"
 #include "engine/bricks/BrickTestSupport.h"
+#include "engine/bricks/DeviceBrickFakes.h"
 #include "engine/bricks/core/StepValues.h"
 #include "support/UserDefaults.h"
 #include "testing/TestHelpers.h"

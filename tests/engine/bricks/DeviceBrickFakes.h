@@ -10,9 +10,9 @@
 #include "devices/android/emulator/EmulatorControlling.h"
 #include "devices/android/packages/AppInstalling.h"
 #include "devices/ios/SimulatorControlling.h"
-#include "persistence/FileStorageServiceProtocol.h"
-#include "platform/files/FileStorageService.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
+#include "platform/files/FileStorageService.h"
+#include "platform/files/FileStorageServiceProtocol.h"
 #include "platform/process/ShellProcessRunner.h"
 
 namespace kelvora::testing {

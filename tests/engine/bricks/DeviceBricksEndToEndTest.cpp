@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "devices/android/avd/AvdConfigLoader.h"
 #include "devices/android/emulator/RealEmulatorControl.h"
 #include "devices/android/packages/RealAppInstaller.h"
 #include "devices/ios/RealSimulatorControl.h"
-#include "devices/ios/preparation/SimPipelineStepRunner.h"
+#include "devices/ios/SimPipelineStepRunner.h"
 #include "engine/RunLogCapture.h"
 #include "engine/ScriptExecutionEngine.h"
 #include "engine/bricks/DeviceBrickFakes.h"
 #include "engine/bricks/core/BrickExecutor.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 #include "support/UserDefaults.h"
 #include "testing/Eventually.h"
 #include "testing/FakeToolBed.h"

@@ -2,11 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "engine/bricks/BrickTestSupport.h"
 #include "engine/bricks/DeviceBrickFakes.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 #include "support/UserDefaults.h"
 #include "testing/RecordingLogcat.h"
 #include "testing/TestHelpers.h"

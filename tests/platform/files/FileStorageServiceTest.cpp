@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppError.h"
 #include "platform/files/FileStorageService.h"
+#include "support/AppError.h"
 #include "support/FileUtil.h"
 #include "testing/LogCapture.h"
 

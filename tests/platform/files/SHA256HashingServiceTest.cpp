@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/AppError.h"
+#include "support/AppError.h"
 #include "support/FileError.h"
 #include "support/FileUtil.h"
 #include "support/KelvoraError.h"

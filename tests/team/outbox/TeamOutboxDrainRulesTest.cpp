@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "app/AppError.h"
+#include "support/AppError.h"
 #include "support/DecodingError.h"
 #include "support/KelvoraError.h"
 #include "team/IdempotencyKey.h"

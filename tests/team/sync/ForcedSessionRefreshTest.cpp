@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/AppSettings.h"
 #include "auth/AuthCoordinator.h"
 #include "auth/SessionStore.h"
+#include "config/AppSettings.h"
 #include "platform/keychain/KeychainStore.h"
 #include "support/UserDefaults.h"
 #include "team/sync/ForcedSessionRefresh.h"

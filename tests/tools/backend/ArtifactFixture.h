@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "BackendHarness.h"
-#include "app/AppEnvironment.h"
 #include "artifacts/api/ArtifactApiClient.h"
 #include "artifacts/transfer/S3DirectDownloader.h"
 #include "artifacts/transfer/S3DirectUploader.h"
 #include "auth/AuthApiClient.h"
 #include "auth/AuthenticatedRequestInterceptor.h"
 #include "auth/SessionStore.h"
+#include "config/AppEnvironment.h"
 #include "fakes/proxy/TcpFaultProxy.h"
 #include "platform/http/HttpClient.h"
 #include "support/FileUtil.h"

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "BackendHarness.h"
-#include "app/AppError.h"
 #include "auth/AuthApiClient.h"
 #include "auth/AuthenticatedRequestInterceptor.h"
 #include "auth/SessionStore.h"
@@ -19,6 +18,7 @@
 #include "persistence/TestSuiteRepository.h"
 #include "persistence/TestedApplicationRepository.h"
 #include "platform/http/HttpClient.h"
+#include "support/AppError.h"
 #include "team/TeamApiClient.h"
 #include "team/sync/TeamOutboxDraining.h"
 #include "team/sync/TeamRecordMapping.h"

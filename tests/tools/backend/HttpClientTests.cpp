@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "BackendHarness.h"
-#include "app/AppSignals.h"
 #include "backend/BackendAvailabilityMonitor.h"
+#include "config/AppSignals.h"
 #include "fakes/proxy/TcpFaultProxy.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/UrlBuilder.h"

@@ -4,7 +4,7 @@
 
 #include "BackendHarness.h"
 #include "SignedInTeamClient.h"
-#include "app/AppSignals.h"
+#include "config/AppSignals.h"
 #include "notes/AuthoringNotesRepository.h"
 #include "notes/AuthoringNotesStore.h"
 #include "notes/NotesSyncEngine.h"

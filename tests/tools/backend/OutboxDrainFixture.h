@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "BackendHarness.h"
-#include "app/AppSignals.h"
 #include "auth/AuthApiClient.h"
 #include "auth/AuthenticatedRequestInterceptor.h"
 #include "auth/SessionStore.h"
+#include "config/AppSignals.h"
 #include "domain/TeamOutboxMutation.h"
 #include "persistence/ModelStore.h"
 #include "persistence/ScriptPresetRepository.h"

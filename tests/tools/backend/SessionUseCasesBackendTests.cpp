@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "SignedInTeamClient.h"
-#include "app/AppError.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TeamOutboxRepository.h"
 #include "persistence/TestSessionRepository.h"
@@ -15,6 +14,7 @@
 #include "sessions/RestoreSessionForMeUseCase.h"
 #include "sessions/SessionShareUseCase.h"
 #include "sessions/SessionTagUseCase.h"
+#include "support/AppError.h"
 #include "support/DateTime.h"
 #include "team/TeamApiError.h"
 #include "team/sync/TeamOutboxDraining.h"

@@ -8,12 +8,13 @@
 #include <SQLiteCpp/Database.h>
 
 #include "BackendHarness.h"
-#include "app/AppSignals.h"
 #include "auth/AuthApiClient.h"
 #include "auth/AuthenticatedRequestInterceptor.h"
 #include "auth/SessionStore.h"
 #include "backend/BackendAvailabilityMonitor.h"
+#include "config/AppSignals.h"
 #include "fakes/proxy/TcpFaultProxy.h"
+#include "notes/NotesSyncEngine.h"
 #include "persistence/ChangeRecordRepository.h"
 #include "persistence/DataWipeService.h"
 #include "persistence/ModelStore.h"
@@ -110,8 +111,9 @@ protected:
 
     TeamSyncService& service(BackendAvailabilityMonitor* monitor = nullptr, ModelStore* over = nullptr) {
         sync.reset();
+        notes = NotesSyncEngine::overStore(api, over ? *over : store, clock);
         sync = std::make_unique<TeamSyncService>(TeamSyncService::Dependencies{
-            api, over ? *over : store, defaults, clock, monitor, &drain, nullptr,
+            api, over ? *over : store, defaults, clock, monitor, &drain, notes.get(),
             [this](const std::string& feature) { tracked.push_back(feature); }, &signals});
         return *sync;
     }
@@ -137,6 +139,7 @@ protected:
     });
     std::vector<std::string> tracked;
     CountingDrain drain;
+    std::unique_ptr<NotesSyncEngine> notes;
     std::unique_ptr<TeamSyncService> sync;
 };
 

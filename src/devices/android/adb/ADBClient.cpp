@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "devices/android/ToolOutput.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/Text.h"
 
 namespace kelvora {

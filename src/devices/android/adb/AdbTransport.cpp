@@ -1,7 +1,7 @@
 #include "devices/android/adb/AdbTransport.h"
 
-#include "logs/AppLogger.h"
 #include "platform/process/ShellTimeoutError.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 #include "support/Text.h"
 

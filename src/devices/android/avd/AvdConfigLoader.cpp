@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/FileUtil.h"
 #include "support/Text.h"
 

@@ -5,7 +5,7 @@
 #include "devices/android/avd/EmulatorCliStrategy.h"
 #include "devices/android/avd/FileManagerStrategy.h"
 #include "devices/android/avd/ShellLsStrategy.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <set>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 
 namespace kelvora {

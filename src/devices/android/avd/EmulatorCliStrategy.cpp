@@ -1,8 +1,8 @@
 #include "devices/android/avd/EmulatorCliStrategy.h"
 
 #include "devices/android/ToolOutput.h"
-#include "logs/AppLogger.h"
 #include "platform/process/ShellTimeoutError.h"
+#include "support/AppLogger.h"
 #include "support/Text.h"
 
 namespace kelvora {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

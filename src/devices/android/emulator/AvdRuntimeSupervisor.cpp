@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "devices/android/emulator/EmulatorDeviceMapping.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 
 namespace kelvora {

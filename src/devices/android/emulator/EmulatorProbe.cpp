@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 
 namespace kelvora {

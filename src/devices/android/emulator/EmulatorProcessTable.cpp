@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/AppPaths.h"
 #include "support/FileUtil.h"
 

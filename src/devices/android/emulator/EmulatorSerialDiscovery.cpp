@@ -1,7 +1,7 @@
 #include "devices/android/emulator/EmulatorSerialDiscovery.h"
 
 #include "devices/android/ToolOutput.h"
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 #include "support/Text.h"
 

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "logs/AppLogger.h"
+#include "support/AppLogger.h"
 
 namespace kelvora {
 

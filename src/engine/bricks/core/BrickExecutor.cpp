@@ -8,13 +8,13 @@
 #include <fmt/format.h>
 #include <unicode/locid.h>
 
-#include "app/AppSettings.h"
-#include "devices/android/logcat/LogcatHandover.h"
+#include "config/AppSettings.h"
+#include "control/LogcatHandover.h"
+#include "control/SessionControlRegistry.h"
 #include "engine/bricks/core/RememberedScreenSizes.h"
-#include "logs/AppLogger.h"
 #include "logs/RunLogEvent.h"
 #include "logs/RunText.h"
-#include "sessions/SessionControlRegistry.h"
+#include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 #include "vision/text/ScreenTextFinder.h"
 

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "control/LogcatHandover.h"
 #include "devices/android/adb/AdbTransport.h"
-#include "devices/android/logcat/LogcatHandover.h"
 #include "engine/bricks/core/BrickExecutor.h"
 #include "logs/RunText.h"
 #include "support/KelvoraError.h"

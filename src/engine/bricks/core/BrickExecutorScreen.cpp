@@ -7,8 +7,8 @@
 
 #include "domain/ScreenshotAnalysis.h"
 #include "engine/bricks/core/BrickExecutor.h"
-#include "logs/AppLogger.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
+#include "support/AppLogger.h"
 #include "support/FileUtil.h"
 
 namespace kelvora {

@@ -1,7 +1,7 @@
 // The app bricks: install the session's build and launch it, on a simulator or an emulator.
 #include <fmt/format.h>
 
-#include "devices/android/logcat/LogcatHandover.h"
+#include "control/LogcatHandover.h"
 #include "devices/android/packages/AppInstalling.h"
 #include "devices/ios/SimulatorControlling.h"
 #include "engine/bricks/core/BrickExecutor.h"

@@ -1,12 +1,12 @@
 #include "engine/bricks/device/DeviceControls.h"
 
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "devices/android/emulator/RealEmulatorControl.h"
 #include "devices/android/packages/RealAppInstaller.h"
 #include "devices/ios/RealSimulatorControl.h"
-#include "devices/ios/preparation/SimPipelineStepRunner.h"
+#include "devices/ios/SimPipelineStepRunner.h"
 #include "engine/bricks/core/BrickExecutor.h"
-#include "sessions/SessionControlBridge.h"
-#include "sessions/SessionControlRegistry.h"
 
 namespace kelvora {
 

@@ -4,9 +4,9 @@
 
 #include "domain/TestFileInfo.h"
 #include "domain/TestSession.h"
-#include "persistence/FileStorageServiceProtocol.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
 #include "platform/files/FileStorageService.h"
+#include "platform/files/FileStorageServiceProtocol.h"
 
 namespace kelvora {
 

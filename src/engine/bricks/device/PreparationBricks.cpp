@@ -8,14 +8,14 @@
 
 #include <fmt/format.h>
 
-#include "app/AppSettings.h"
+#include "config/AppSettings.h"
+#include "control/LogcatHandover.h"
+#include "control/SessionControlRegistry.h"
 #include "devices/android/emulator/EmulatorControlling.h"
-#include "devices/android/logcat/LogcatHandover.h"
 #include "devices/ios/SimulatorControlling.h"
 #include "engine/bricks/core/BrickExecutor.h"
 #include "engine/bricks/core/StepValues.h"
 #include "engine/bricks/device/DeviceControls.h"
-#include "sessions/SessionControlRegistry.h"
 #include "support/KelvoraError.h"
 
 namespace kelvora {

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/android/logcat/LogcatManager.h"
-#include "support/SerialWorkQueue.h"
+#include "preparation/LogcatManager.h"
 #include "support/FileUtil.h"
+#include "support/SerialWorkQueue.h"
 #include "testing/Eventually.h"
 #include "testing/FakeToolBed.h"
 #include "testing/LogCapture.h"
