@@ -33,6 +33,7 @@ struct UiPoster::State {
     UiPosterRelay* relay = nullptr;   // idem
     std::deque<std::function<void()>> queue;
     bool wakePending = false;
+    std::stop_source stop;
 };
 
 UiPosterRelay::UiPosterRelay(QObject* owner, std::shared_ptr<UiPoster::State> state)
@@ -71,6 +72,7 @@ UiPoster::UiPoster(QObject* owner) : state_(std::make_shared<State>()) {
 }
 
 UiPoster::~UiPoster() {
+    state_->stop.request_stop();
     UiPosterRelay* relay = nullptr;
     {
         std::lock_guard lock(state_->mutex);
@@ -112,5 +114,7 @@ bool UiPoster::onOwnerThread() const {
 }
 
 void UiPoster::run(std::function<void()> work) const { runTo(state_, std::move(work)); }
+
+std::stop_token UiPoster::stopToken() const { return state_->stop.get_token(); }
 
 } // namespace kelvora::ui

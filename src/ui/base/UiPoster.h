@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -16,7 +17,7 @@ namespace kelvora::ui {
 // Hands work to the thread of a QObject (the UI thread for a view model) from any thread.
 // Work posted after the owner is gone, or still queued when it goes, is dropped: a model's
 // poster is a member, so its destructor cuts every pending delivery before the model's
-// fields go away.
+// fields go away, and stops its stop token.
 class UiPoster {
     struct State;
     friend class UiPosterRelay;
@@ -51,6 +52,8 @@ public:
     void run(std::function<void()> work) const;
     bool onOwnerThread() const;
     Handle handle() const { return Handle(state_); }
+    // Stopped when the poster goes: hand it to the work started for the owner.
+    std::stop_token stopToken() const;
 
     // Connects to a core Signal whose slots may fire on any thread: `slot` runs on the owner's
     // thread with copies of the arguments, never after the poster is gone.

@@ -1,6 +1,30 @@
 #include "ui/base/WorkExecutor.h"
 
+#include "support/AppLogger.h"
+
 namespace kelvora::ui {
+
+namespace {
+
+std::string describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "The operation couldn’t be completed.";
+    }
+}
+
+} // namespace
+
+void WorkExecutor::runLogged(const std::string& kind, const Work& work) noexcept {
+    try {
+        work();
+    } catch (...) {
+        AppLogger("WorkExecutor").error("Background work \"" + kind + "\" failed: " + describe(std::current_exception()));
+    }
+}
 
 ThreadPoolExecutor::ThreadPoolExecutor(std::size_t threads) {
     if (threads == 0) threads = 1;
@@ -14,34 +38,28 @@ ThreadPoolExecutor::~ThreadPoolExecutor() {
     workers_.clear(); // joins
 }
 
-ThreadPoolExecutor& ThreadPoolExecutor::shared() {
-    static ThreadPoolExecutor instance(2);
-    return instance;
-}
-
-void ThreadPoolExecutor::submit(std::function<void()> work) {
+void ThreadPoolExecutor::submit(std::string kind, Work work) {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(work));
+        queue_.emplace_back(std::move(kind), std::move(work));
     }
     ready_.notify_one();
 }
 
 void ThreadPoolExecutor::loop(std::stop_token stop) {
     for (;;) {
-        std::function<void()> work;
+        std::pair<std::string, Work> job;
         {
             std::unique_lock lock(mutex_);
             ready_.wait(lock, stop, [this] { return !queue_.empty(); });
             if (queue_.empty()) return; // stop requested and nothing left
-            work = std::move(queue_.front());
+            job = std::move(queue_.front());
             queue_.pop_front();
         }
-        try {
-            work();
-        } catch (...) {
-        }
+        runLogged(job.first, job.second);
     }
 }
+
+WorkError::WorkError(std::exception_ptr error) : error_(std::move(error)), text_(describe(error_)) {}
 
 } // namespace kelvora::ui

@@ -41,7 +41,7 @@ void savePreset(QPointer<TestScriptEditorModel> model, LocalPresetStore* store, 
         answer(PresetSaveOutcome::failed("Presets cannot be saved here."));
         return;
     }
-    executor.submit([store, preset, answer] { answer(store->addPreset(preset)); });
+    executor.submit("savePreset", [store, preset, answer] { answer(store->addPreset(preset)); });
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST(UiPosterTest, NothingArrivesAfterTheModelIsGone) {
 // Hands work over only when the test says so, to order overlapping requests at will.
 struct ManualExecutor : WorkExecutor {
     std::vector<std::function<void()>> queued;
-    void submit(std::function<void()> work) override { queued.push_back(std::move(work)); }
+    void submit(std::string, Work work) override { queued.push_back(std::move(work)); }
 };
 
 TEST(UiPosterTest, LateResultOfAnOlderRequestIsDropped) {
