@@ -21,5 +21,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Kelvora");
     kelvora.start(application);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    kelvora.stop();
+    return status;
 }

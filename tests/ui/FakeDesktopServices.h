@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/base/DesktopServices.h"
+#include "ui/base/FilePanels.h"
 
 namespace kelvora::testing {
 
@@ -29,18 +30,24 @@ struct FakeFileRevealer : ui::FileRevealer {
     void reveal(const std::vector<std::filesystem::path>& items) override { revealed.push_back(items); }
 };
 
-struct FakeFileDialogs : ui::FileDialogs {
-    std::optional<std::filesystem::path> answer;
-    std::vector<std::filesystem::path> startFolders;
-    std::optional<std::filesystem::path> chooseSaveFile(QWidget*, const std::string&, const std::filesystem::path& start,
-                                                        const std::string& name) override {
-        startFolders.push_back(start / name);
-        return answer;
+// Holds every panel open until the test answers it, as a user would later.
+struct FakeFilePanels : ui::FilePanels {
+    struct Open {
+        QWidget* parent;
+        ui::FilePanelRequest request;
+        ui::FilePanelCompletion done;
+    };
+    std::vector<Open> open;
+    std::vector<ui::FilePanelRequest> requests;
+    void present(QWidget* parent, const ui::FilePanelRequest& request, ui::FilePanelCompletion done) override {
+        requests.push_back(request);
+        open.push_back({parent, request, std::move(done)});
     }
-    std::optional<std::filesystem::path> chooseFolder(QWidget*, const std::string&,
-                                                      const std::filesystem::path& start) override {
-        startFolders.push_back(start);
-        return answer;
+    // Answers the oldest open panel: a path confirms it, nothing cancels it.
+    void answer(std::optional<std::filesystem::path> chosen) {
+        Open panel = std::move(open.front());
+        open.erase(open.begin());
+        if (panel.done) panel.done(std::move(chosen));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QEvent>
 #include <QLocale>
 #include <QMainWindow>
 
@@ -13,13 +14,75 @@
 #include "config/AppModeResolver.h"
 #include "config/AppSettings.h"
 #include "config/AppSignals.h"
+#include "config/PanelDirectoryStore.h"
+#include "persistence/ChangeRecordRepository.h"
+#include "persistence/LogLineRepository.h"
 #include "persistence/ScriptPresetRepository.h"
+#include "persistence/SessionTagRepository.h"
+#include "persistence/TestCaseRepository.h"
+#include "persistence/TestFileInfoRepository.h"
+#include "persistence/TestPlanRepository.h"
+#include "persistence/TestSessionRepository.h"
+#include "persistence/TestSuiteRepository.h"
+#include "persistence/TestedApplicationRepository.h"
+#include "platform/files/FileStorageService.h"
+#include "platform/files/SHA256HashingService.h"
 #include "platform/memory/MemoryMonitor.h"
+#include "support/Scheduler.h"
+#include "ui/base/DesktopServices.h"
+#include "ui/base/FilePanels.h"
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/base/UiContext.h"
+#include "ui/base/WorkExecutor.h"
 
 namespace kelvora {
+
+namespace {
+
+// The core services the screens reach, taken from the container. A screen that needs one
+// more adds it to ui::UiServices and here.
+ui::UiServices uiServices(DIContainer& c) {
+    ui::UiServices s;
+    s.defaults = &c.defaults;
+    s.settings = &c.settings;
+    s.signals = &c.signals;
+    s.modelContainer = c.modelContainer.get();
+    s.authCoordinator = c.authCoordinator.get();
+    s.networkMonitorService = c.networkMonitorService.get();
+    s.backendAvailabilityMonitor = c.backendAvailabilityMonitor.get();
+    s.organizationApiClient = c.organizationApiClient.get();
+    s.teamSyncService = c.teamSyncService.get();
+    s.eventTracker = c.eventTracker.get();
+    s.featureAvailability = c.featureAvailability.get();
+    s.toolchainAvailability = c.toolchainAvailability.get();
+    s.fileStorageService = c.fileStorageService.get();
+    s.hashingService = c.hashingService.get();
+    s.testedApplicationRepository = c.testedApplicationRepository.get();
+    s.testCaseRepository = c.testCaseRepository.get();
+    s.testSessionRepository = c.testSessionRepository.get();
+    s.sessionTagRepository = c.sessionTagRepository.get();
+    s.testFileInfoRepository = c.testFileInfoRepository.get();
+    s.changeRecordRepository = c.changeRecordRepository.get();
+    s.scriptPresetRepository = c.scriptPresetRepository.get();
+    s.testSuiteRepository = c.testSuiteRepository.get();
+    s.testPlanRepository = c.testPlanRepository.get();
+    s.logLineRepository = c.logLineRepository.get();
+    s.listTestedApplicationsUseCase = c.listTestedApplicationsUseCase.get();
+    s.listTestCasesUseCase = c.listTestCasesUseCase.get();
+    s.listTestSessionsUseCase = c.listTestSessionsUseCase.get();
+    s.listScriptPresetsUseCase = c.listScriptPresetsUseCase.get();
+    s.fetchLogLinesUseCase = c.fetchLogLinesUseCase.get();
+    s.fetchChangeHistoryUseCase = c.fetchChangeHistoryUseCase.get();
+    return s;
+}
+
+// Blocking calls of the view models: sign-in, team requests and store reads may each wait on
+// the network, so a few run side by side.
+constexpr std::size_t kViewModelWorkers = 4;
+
+} // namespace
 
 KelvoraApp::KelvoraApp(const ProcessInfo& process) {
     MemoryMonitor::shared().start();
@@ -59,7 +122,18 @@ KelvoraApp::KelvoraApp(const ProcessInfo& process) {
         });
 }
 
-KelvoraApp::~KelvoraApp() = default;
+KelvoraApp::~KelvoraApp() { stop(); }
+
+void KelvoraApp::stop() {
+    mainWindow_.reset();
+    if (uiContext_ && QCoreApplication::instance()) {
+        uiContext_->windows().closeAll();
+        // The closed windows delete themselves later; the loop has ended, so now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    uiContext_.reset();
+    executor_.reset();
+}
 
 void KelvoraApp::start(QApplication& application) {
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
@@ -74,6 +148,16 @@ void KelvoraApp::start(QApplication& application) {
     container_->startBackgroundServices();
     // The connector comes back when the user left it on; a failure shows in its status only.
     container_->startConnectorIfEnabled();
+
+    executor_ = std::make_unique<ui::ThreadPoolExecutor>(kViewModelWorkers);
+    clipboard_ = std::make_unique<ui::QtClipboardService>();
+    urlOpener_ = std::make_unique<ui::QtUrlOpener>();
+    fileRevealer_ = std::make_unique<ui::FreedesktopFileRevealer>(*urlOpener_);
+    filePanels_ = std::make_unique<ui::QtFilePanels>();
+    uiContext_ = std::make_unique<ui::UiContext>(
+        uiServices(*container_),
+        ui::UiContext::Desktop{*clipboard_, *urlOpener_, *fileRevealer_, *filePanels_, PanelDirectoryStore::shared()},
+        *executor_, *container_->scheduler);
 
     mainWindow_ = std::make_unique<QMainWindow>();
     mainWindow_->setWindowTitle(QString::fromStdString(environment_.displayName));

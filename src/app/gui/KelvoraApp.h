@@ -15,7 +15,17 @@ namespace kelvora {
 
 class DIContainer;
 
-// The application type: runs the start-up sequence, then owns the main window.
+namespace ui {
+class FreedesktopFileRevealer;
+class QtClipboardService;
+class QtFilePanels;
+class QtUrlOpener;
+class ThreadPoolExecutor;
+class UiContext;
+} // namespace ui
+
+// The application type: runs the start-up sequence, then owns the container, the one UI
+// context of the process (built from the container in `start`) and the main window.
 class KelvoraApp {
 public:
     // The start-up sequence up to the start-up line. A failure to resolve the app mode is
@@ -23,13 +33,18 @@ public:
     explicit KelvoraApp(const ProcessInfo& process);
     ~KelvoraApp();
 
-    // Wires the application's activation and termination to AppSignals and opens the main
-    // window, titled with the display name.
+    // Wires the application's activation and termination to AppSignals, builds the UI
+    // context and opens the main window, titled with the display name.
     void start(QApplication& application);
+    // Closes the windows, then ends the view models' background work and the UI context,
+    // while the QApplication still exists (after its event loop returned).
+    void stop();
 
     const AppRuntime& runtime() const { return runtime_; }
     const AppEnvironment& environment() const { return environment_; }
     DIContainer& container() { return *container_; }
+    // What windows and page factories receive; exists from `start` to `stop`.
+    ui::UiContext& uiContext() { return *uiContext_; }
 
 private:
     AppLogger logger_{"AppLifecycle"};
@@ -37,6 +52,14 @@ private:
     AppEnvironment environment_;
     std::string launchLanguage_ = "en";
     std::unique_ptr<DIContainer> container_;
+    // Destroyed in reverse: the windows, the context, the executor (joining its workers, whose
+    // work may still reach the container), then the container.
+    std::unique_ptr<ui::ThreadPoolExecutor> executor_;
+    std::unique_ptr<ui::QtClipboardService> clipboard_;
+    std::unique_ptr<ui::QtUrlOpener> urlOpener_;
+    std::unique_ptr<ui::FreedesktopFileRevealer> fileRevealer_;
+    std::unique_ptr<ui::QtFilePanels> filePanels_;
+    std::unique_ptr<ui::UiContext> uiContext_;
     std::unique_ptr<QMainWindow> mainWindow_;
 };
 

@@ -4,7 +4,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QUrl>
@@ -43,22 +42,6 @@ void FreedesktopFileRevealer::reveal(const std::vector<std::filesystem::path>& i
         AppLogger("DesktopServices").debug("ShowItems unavailable: " + reply.errorMessage().toStdString());
     }
     opener_.openUrl(QUrl::fromLocalFile(qpath(items.front().parent_path())).toString().toStdString());
-}
-
-std::optional<std::filesystem::path> QtFileDialogs::chooseSaveFile(QWidget* parent, const std::string& title,
-                                                                   const std::filesystem::path& startFolder,
-                                                                   const std::string& suggestedName) {
-    const QString chosen = QFileDialog::getSaveFileName(parent, QString::fromStdString(title),
-                                                        qpath(startFolder / suggestedName));
-    if (chosen.isEmpty()) return std::nullopt;
-    return std::filesystem::path(chosen.toStdString());
-}
-
-std::optional<std::filesystem::path> QtFileDialogs::chooseFolder(QWidget* parent, const std::string& title,
-                                                                 const std::filesystem::path& startFolder) {
-    const QString chosen = QFileDialog::getExistingDirectory(parent, QString::fromStdString(title), qpath(startFolder));
-    if (chosen.isEmpty()) return std::nullopt;
-    return std::filesystem::path(chosen.toStdString());
 }
 
 } // namespace kelvora::ui

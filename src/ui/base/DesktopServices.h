@@ -1,11 +1,8 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
-
-class QWidget;
 
 namespace kelvora::ui {
 
@@ -30,18 +27,6 @@ public:
     virtual void reveal(const std::vector<std::filesystem::path>& items) = 0;
 };
 
-class FileDialogs {
-public:
-    virtual ~FileDialogs() = default;
-    // A modal save panel; nothing on cancel.
-    virtual std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent, const std::string& title,
-                                                                const std::filesystem::path& startFolder,
-                                                                const std::string& suggestedName) = 0;
-    // A modal folder panel; nothing on cancel.
-    virtual std::optional<std::filesystem::path> chooseFolder(QWidget* parent, const std::string& title,
-                                                              const std::filesystem::path& startFolder) = 0;
-};
-
 class QtClipboardService final : public ClipboardService {
 public:
     void copyText(const std::string& text) override;
@@ -61,15 +46,6 @@ public:
 
 private:
     UrlOpener& opener_;
-};
-
-class QtFileDialogs final : public FileDialogs {
-public:
-    std::optional<std::filesystem::path> chooseSaveFile(QWidget* parent, const std::string& title,
-                                                        const std::filesystem::path& startFolder,
-                                                        const std::string& suggestedName) override;
-    std::optional<std::filesystem::path> chooseFolder(QWidget* parent, const std::string& title,
-                                                      const std::filesystem::path& startFolder) override;
 };
 
 } // namespace kelvora::ui

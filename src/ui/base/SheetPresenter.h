@@ -12,8 +12,11 @@
 namespace kelvora::ui {
 
 // A sheet driven by an optional item, as a screen's model holds it: an item shows the sheet
-// built for it, no item closes it, and a sheet the user closes clears the item through
-// `onDismiss`. One sheet at a time per presenter. UI thread only.
+// built for it, another item replaces that sheet by one built for the new item, no item
+// closes it, and a sheet the user closes clears the item through `onDismiss`. A sheet closed
+// by an update never calls `onDismiss`. One sheet at a time per presenter. UI thread only.
+//
+// Items are compared with ==: for a view model held by pointer, the same model keeps its sheet.
 template <class Item>
 class SheetPresenter {
 public:
@@ -21,30 +24,21 @@ public:
 
     SheetPresenter(QWidget* parent, Factory factory, std::function<void()> onDismiss, bool escapeCloses = true)
         : parent_(parent), factory_(std::move(factory)), onDismiss_(std::move(onDismiss)), escapeCloses_(escapeCloses) {}
-    ~SheetPresenter() {
-        if (sheet_) {
-            QObject::disconnect(connection_);
-            sheet_->close();
-        }
-    }
+    ~SheetPresenter() { closeQuietly(); }
     SheetPresenter(const SheetPresenter&) = delete;
     SheetPresenter& operator=(const SheetPresenter&) = delete;
 
     void update(const std::optional<Item>& item) {
-        if (!item) {
-            if (sheet_) {
-                QObject::disconnect(connection_);
-                sheet_->close();
-                sheet_.clear();
-            }
-            return;
-        }
-        if (sheet_) return;
+        if (sheet_ && item && shown_ && *shown_ == *item) return;
+        closeQuietly();
+        if (!item) return;
         QDialog* sheet = factory_(*item);
         if (!sheet) return;
         sheet_ = sheet;
+        shown_ = *item;
         connection_ = QObject::connect(sheet, &QDialog::finished, sheet, [this] {
             sheet_.clear();
+            shown_.reset();
             if (onDismiss_) onDismiss_();
         });
         presentSheet(sheet, parent_, escapeCloses_);
@@ -53,11 +47,20 @@ public:
     QDialog* sheet() const { return sheet_.data(); }
 
 private:
+    void closeQuietly() {
+        shown_.reset();
+        if (!sheet_) return;
+        QObject::disconnect(connection_);
+        sheet_->close();
+        sheet_.clear();
+    }
+
     QWidget* parent_;
     Factory factory_;
     std::function<void()> onDismiss_;
     bool escapeCloses_;
     QPointer<QDialog> sheet_;
+    std::optional<Item> shown_;
     QMetaObject::Connection connection_;
 };
 

@@ -24,6 +24,7 @@ public:
 QWidget* WindowRegistry::open(const std::string& kind, const std::string& id, const Factory& factory) {
     const auto key = std::make_pair(kind, id);
     if (QWidget* existing = find(kind, id)) {
+        if (existing->isMinimized()) existing->setWindowState(existing->windowState() & ~Qt::WindowMinimized);
         existing->show();
         existing->raise();
         existing->activateWindow();

@@ -13,11 +13,18 @@ class QMessageBox;
 
 namespace kelvora::ui {
 
-// One window per record and kind ("testSuite", "testCase", ...): a repeated request raises
-// and activates the open one; closing a window destroys it and drops its entry. UI thread only.
+class UiContext;
+
+// One window per record and kind ("testSuite", "testCase", ...): a repeated request restores
+// the open one from minimised, raises and activates it; closing a window destroys it and drops
+// its entry. The process has one, held by its UiContext (nothing else can make one). UI thread
+// only.
 class WindowRegistry {
 public:
     using Factory = std::function<QWidget*()>;
+
+    WindowRegistry(const WindowRegistry&) = delete;
+    WindowRegistry& operator=(const WindowRegistry&) = delete;
 
     // Shows the window of (kind, id), building it with `factory` when none is open.
     QWidget* open(const std::string& kind, const std::string& id, const Factory& factory);
@@ -28,6 +35,9 @@ public:
     void closeAll(const std::string& kind = {});
 
 private:
+    friend class UiContext;
+    WindowRegistry() = default;
+
     std::map<std::pair<std::string, std::string>, QPointer<QWidget>> windows_;
 };
 

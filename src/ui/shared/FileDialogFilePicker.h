@@ -1,39 +1,26 @@
 #pragma once
 
-#include <functional>
-
-#include <QFileDialog>
-#include <QStringList>
-
+#include "ui/base/FilePanels.h"
 #include "ui/shared/FilePickerServiceProtocol.h"
 
 namespace kelvora::ui {
 
-// The application's file picker: a modal open dialog for one file.
+// The application's file picker: an open panel for one file, window-modal over `parent`.
 class FileDialogFilePicker final : public FilePickerServiceProtocol {
 public:
-    // How the dialog is set up for a request.
-    struct Setup {
-        QString title;
-        bool allowsBundleFolders = false; // "app" given: a folder named *.app is an item
-        QStringList nameFilters;          // empty: unrestricted
-        QString startFolder;              // empty: the dialog's own default
-    };
-    // Runs the prepared dialog; replaceable so tests answer without a user.
-    using Runner = std::function<std::optional<std::filesystem::path>(QFileDialog&, const Setup&)>;
+    FileDialogFilePicker(FilePanels& panels, QWidget* parent) : panels_(panels), parent_(parent) {}
 
-    explicit FileDialogFilePicker(QWidget* parent = nullptr, Runner runner = {});
+    void selectFile(const std::optional<std::filesystem::path>& startFolder, const std::vector<std::string>& extensions,
+                    FilePanelCompletion done) override;
 
-    std::optional<std::filesystem::path> selectFile(const std::optional<std::filesystem::path>& startFolder,
-                                                    const std::vector<std::string>& extensions) override;
-
-    // Extensions the shared MIME database does not know are skipped; "app" (any case) stands
-    // for application bundles, which are folders.
-    static Setup setup(const std::optional<std::filesystem::path>& startFolder, const std::vector<std::string>& extensions);
+    // The panel for a request. Extensions the shared MIME database does not know are skipped;
+    // "app" (any case) stands for application bundles, which are folders.
+    static FilePanelRequest request(const std::optional<std::filesystem::path>& startFolder,
+                                    const std::vector<std::string>& extensions);
 
 private:
+    FilePanels& panels_;
     QWidget* parent_;
-    Runner runner_;
 };
 
 } // namespace kelvora::ui

@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "ui/base/FilePanels.h"
+
 namespace kelvora::ui {
 
-// Picks one file to register, with the given extensions (without the dot).
+// Picks one file to register, with the given extensions (without the dot). Returns at once;
+// `done` gets the chosen file, or nothing when the user cancels.
 class FilePickerServiceProtocol {
 public:
     virtual ~FilePickerServiceProtocol() = default;
-    // The chosen file, or nothing when the user cancels.
-    virtual std::optional<std::filesystem::path> selectFile(const std::optional<std::filesystem::path>& startFolder,
-                                                            const std::vector<std::string>& extensions) = 0;
+    virtual void selectFile(const std::optional<std::filesystem::path>& startFolder,
+                            const std::vector<std::string>& extensions, FilePanelCompletion done) = 0;
 };
 
 } // namespace kelvora::ui

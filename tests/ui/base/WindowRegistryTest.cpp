@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/TestUiContext.h"
 #include "ui/UiTestSupport.h"
 #include "ui/base/SheetPresenter.h"
 #include "ui/base/WindowRegistry.h"
@@ -16,7 +17,8 @@ namespace kelvora::ui {
 namespace {
 
 TEST(WindowRegistryTest, OneWindowPerRecordAndKind) {
-    WindowRegistry registry;
+    testing::TestUiContext ui;
+    WindowRegistry& registry = ui.context.windows();
     int built = 0;
     const auto factory = [&] {
         ++built;
@@ -44,6 +46,36 @@ TEST(WindowRegistryTest, OneWindowPerRecordAndKind) {
     ASSERT_TRUE(testing::waitFor([&] { return registry.count() == 0; }));
 }
 
+TEST(WindowRegistryTest, TwoEntryPointsShareOneWindowRestoredFromMinimised) {
+    testing::TestUiContext ui;
+    int built = 0;
+    // Two places that open a test case (a list row, a link in a review), each with its factory.
+    const auto openFromList = [&](UiContext& context, const std::string& id) {
+        return context.windows().open("testCase", id, [&] {
+            ++built;
+            auto* window = new QLabel(QStringLiteral("from the list"));
+            window->resize(320, 200);
+            return window;
+        });
+    };
+    const auto openFromLink = [&](UiContext& context, const std::string& id) {
+        return context.windows().open("testCase", id, [&] {
+            ++built;
+            return new QLabel(QStringLiteral("from a link"));
+        });
+    };
+    QPointer<QWidget> window = openFromList(ui.context, "X");
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    EXPECT_EQ(openFromLink(ui.context, "X"), window.data());
+    EXPECT_EQ(built, 1);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ui.context.windows().count("testCase"), 1);
+    ui.context.windows().closeAll();
+    ASSERT_TRUE(testing::waitFor([&] { return window.isNull(); }));
+}
+
 void pressEscape(QWidget* target) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
@@ -69,6 +101,13 @@ TEST(WindowRegistryTest, SheetsAreWindowModalAndEscapeClosesUnlessTold) {
     sticky->close();
 }
 
+// A sheet named after its item.
+QDialog* numberedSheet(int value) {
+    auto* dialog = new QDialog;
+    dialog->setObjectName(QString::number(value));
+    return dialog;
+}
+
 TEST(WindowRegistryTest, SheetFollowsItsOptionalItem) {
     QWidget window;
     window.show();
@@ -78,9 +117,7 @@ TEST(WindowRegistryTest, SheetFollowsItsOptionalItem) {
         &window,
         [&](const int& value) {
             ++built;
-            auto* dialog = new QDialog;
-            dialog->setObjectName(QString::number(value));
-            return dialog;
+            return numberedSheet(value);
         },
         [&] { item.reset(); });
     item = 7;
@@ -99,6 +136,33 @@ TEST(WindowRegistryTest, SheetFollowsItsOptionalItem) {
     presenter.update(std::nullopt); // the model clears the item: the sheet closes
     ASSERT_TRUE(testing::waitFor([&] { return open.isNull(); }));
     EXPECT_EQ(built, 2);
+}
+
+TEST(WindowRegistryTest, ANewItemReplacesTheSheetWithoutDismissingTheOld) {
+    QWidget window;
+    window.show();
+    std::vector<int> built;
+    int dismissed = 0;
+    SheetPresenter<int> presenter(
+        &window,
+        [&](const int& value) {
+            built.push_back(value);
+            return numberedSheet(value);
+        },
+        [&] { ++dismissed; });
+    presenter.update(1);
+    QPointer<QDialog> first = presenter.sheet();
+    presenter.update(2);
+    ASSERT_TRUE(presenter.sheet());
+    EXPECT_EQ(presenter.sheet()->objectName(), "2");
+    EXPECT_TRUE(presenter.sheet()->isVisible());
+    ASSERT_TRUE(testing::waitFor([&] { return first.isNull(); }));
+    EXPECT_EQ(built, (std::vector<int>{1, 2}));
+    EXPECT_EQ(dismissed, 0);
+    presenter.update(2); // the same item keeps its sheet
+    EXPECT_EQ(built.size(), 2U);
+    presenter.sheet()->reject(); // only the user's close dismisses
+    EXPECT_EQ(dismissed, 1);
 }
 
 TEST(WindowRegistryTest, AlertsOpenWithoutANestedLoop) {

@@ -1,17 +1,16 @@
-#include <QDir>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "support/FileUtil.h"
+#include "ui/FakeDesktopServices.h"
 #include "ui/shared/FileDialogFilePicker.h"
 
 namespace kelvora::ui {
 namespace {
 
-using PickerSetup = FileDialogFilePicker::Setup;
-
-TEST(FileDialogFilePickerTest, SetupFromExtensions) {
+TEST(FileDialogFilePickerTest, RequestFromExtensions) {
     struct Case {
         const char* name;
         std::vector<std::string> extensions;
@@ -26,38 +25,37 @@ TEST(FileDialogFilePickerTest, SetupFromExtensions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const PickerSetup s = FileDialogFilePicker::setup(std::filesystem::path("/tmp"), c.extensions);
-        EXPECT_EQ(s.title, "Select a File to Register");
-        EXPECT_EQ(s.allowsBundleFolders, c.bundles);
-        EXPECT_EQ(s.nameFilters, c.filters);
-        EXPECT_EQ(s.startFolder, "/tmp");
+        const FilePanelRequest r = FileDialogFilePicker::request(std::filesystem::path("/tmp"), c.extensions);
+        EXPECT_EQ(r.kind, FilePanelKind::openFile);
+        EXPECT_EQ(r.title, "Select a File to Register");
+        EXPECT_EQ(r.bundleFolders, c.bundles);
+        EXPECT_EQ(r.nameFilters, c.filters);
+        EXPECT_EQ(r.startFolder, "/tmp");
     }
 }
 
 TEST(FileDialogFilePickerTest, WithoutAStartFolderOpensInDownloads) {
     const QStringList downloads = QStandardPaths::standardLocations(QStandardPaths::DownloadLocation);
     ASSERT_FALSE(downloads.isEmpty());
-    EXPECT_EQ(FileDialogFilePicker::setup(std::nullopt, {"apk"}).startFolder, downloads.front());
+    EXPECT_EQ(FileDialogFilePicker::request(std::nullopt, {"apk"}).startFolder, downloads.front().toStdString());
 }
 
-TEST(FileDialogFilePickerTest, TheDialogIsPreparedAndItsAnswerReturned) {
+TEST(FileDialogFilePickerTest, ThePanelOpensOverItsParentAndItsAnswerComesBack) {
     TempDir dir("kelvora-picker");
-    QString seenDirectory;
-    QStringList seenFilters;
-    bool answer = true;
-    FileDialogFilePicker picker(nullptr, [&](QFileDialog& dialog, const PickerSetup&) -> std::optional<std::filesystem::path> {
-        seenDirectory = dialog.directory().absolutePath();
-        seenFilters = dialog.nameFilters();
-        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
-        EXPECT_EQ(dialog.windowTitle(), "Select a File to Register");
-        if (!answer) return std::nullopt;
-        return dir.path() / "app.apk";
-    });
-    EXPECT_EQ(picker.selectFile(dir.path(), {"apk"}), dir.path() / "app.apk");
-    EXPECT_EQ(seenDirectory.toStdString(), dir.path().string());
-    EXPECT_EQ(seenFilters, QStringList{"(*.apk)"});
-    answer = false;
-    EXPECT_EQ(picker.selectFile(dir.path(), {"apk"}), std::nullopt);
+    testing::FakeFilePanels panels;
+    QWidget parent;
+    FileDialogFilePicker picker(panels, &parent);
+    std::vector<std::optional<std::filesystem::path>> answers;
+    const auto collect = [&](std::optional<std::filesystem::path> chosen) { answers.push_back(std::move(chosen)); };
+    picker.selectFile(dir.path(), {"apk"}, collect);
+    picker.selectFile(dir.path(), {"apk"}, collect);
+    ASSERT_EQ(panels.open.size(), 2U); // both returned at once
+    EXPECT_EQ(panels.open.front().parent, &parent);
+    EXPECT_EQ(panels.open.front().request.startFolder, dir.path());
+    EXPECT_EQ(panels.open.front().request.nameFilters, QStringList{"(*.apk)"});
+    panels.answer(dir.path() / "app.apk");
+    panels.answer(std::nullopt);
+    EXPECT_EQ(answers, (std::vector<std::optional<std::filesystem::path>>{dir.path() / "app.apk", std::nullopt}));
 }
 
 } // namespace

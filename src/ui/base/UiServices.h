@@ -1,0 +1,88 @@
+#pragma once
+
+namespace kelvora {
+
+class AppSettings;
+class AppSignals;
+class AuthCoordinator;
+class BackendAvailabilityMonitor;
+class ChangeRecordRepositoryProtocol;
+class EventTracker;
+class FeatureAvailability;
+class FetchChangeHistoryUseCase;
+class FetchLogLinesUseCase;
+class FileStorageServiceProtocol;
+class HashingServiceProtocol;
+class ListScriptPresetsUseCase;
+class ListTestCasesUseCase;
+class ListTestSessionsUseCase;
+class ListTestedApplicationsUseCase;
+class LogLineRepositoryProtocol;
+class ModelStore;
+class NetworkMonitorService;
+class OrganizationApiClient;
+class PreflightToolchainAvailability;
+class ScriptPresetRepositoryProtocol;
+class SessionTagRepositoryProtocol;
+class TeamSyncService;
+class TestCaseRepositoryProtocol;
+class TestFileInfoRepositoryProtocol;
+class TestPlanRepositoryProtocol;
+class TestSessionRepositoryProtocol;
+class TestSuiteRepositoryProtocol;
+class TestedApplicationRepositoryProtocol;
+class UserDefaults;
+
+namespace ui {
+
+// The core services the screens reach, as the composition root holds them, under its member
+// names. The application fills this once from its container (src/app/gui) before the first
+// window; a test fills what the screen under test uses and leaves the rest null. Nothing here
+// is owned: every service outlives the windows.
+//
+// A screen that needs a service not listed adds a pointer here (the protocol type where the
+// core has one, so tests can hand in a fake) and one line where the application fills it.
+struct UiServices {
+    // Process-wide.
+    UserDefaults* defaults = nullptr;
+    AppSettings* settings = nullptr;
+    AppSignals* signals = nullptr;
+    ModelStore* modelContainer = nullptr;
+
+    // Backend, sign-in and team sync.
+    AuthCoordinator* authCoordinator = nullptr;
+    NetworkMonitorService* networkMonitorService = nullptr;
+    BackendAvailabilityMonitor* backendAvailabilityMonitor = nullptr;
+    OrganizationApiClient* organizationApiClient = nullptr;
+    TeamSyncService* teamSyncService = nullptr;
+    EventTracker* eventTracker = nullptr;
+    FeatureAvailability* featureAvailability = nullptr;
+    PreflightToolchainAvailability* toolchainAvailability = nullptr;
+
+    // Files.
+    FileStorageServiceProtocol* fileStorageService = nullptr;
+    HashingServiceProtocol* hashingService = nullptr;
+
+    // Repositories over the one store.
+    TestedApplicationRepositoryProtocol* testedApplicationRepository = nullptr;
+    TestCaseRepositoryProtocol* testCaseRepository = nullptr;
+    TestSessionRepositoryProtocol* testSessionRepository = nullptr;
+    SessionTagRepositoryProtocol* sessionTagRepository = nullptr;
+    TestFileInfoRepositoryProtocol* testFileInfoRepository = nullptr;
+    ChangeRecordRepositoryProtocol* changeRecordRepository = nullptr;
+    ScriptPresetRepositoryProtocol* scriptPresetRepository = nullptr;
+    TestSuiteRepositoryProtocol* testSuiteRepository = nullptr;
+    TestPlanRepositoryProtocol* testPlanRepository = nullptr;
+    LogLineRepositoryProtocol* logLineRepository = nullptr;
+
+    // What the lists read through.
+    ListTestedApplicationsUseCase* listTestedApplicationsUseCase = nullptr;
+    ListTestCasesUseCase* listTestCasesUseCase = nullptr;
+    ListTestSessionsUseCase* listTestSessionsUseCase = nullptr;
+    ListScriptPresetsUseCase* listScriptPresetsUseCase = nullptr;
+    FetchLogLinesUseCase* fetchLogLinesUseCase = nullptr;
+    FetchChangeHistoryUseCase* fetchChangeHistoryUseCase = nullptr;
+};
+
+} // namespace ui
+} // namespace kelvora
