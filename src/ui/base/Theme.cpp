@@ -3,17 +3,49 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QStyleFactory>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "support/Signal.h"
+#include "ui/base/DesktopColorScheme.h"
+
 namespace kelvora::ui {
 
 namespace {
 
 Theme::Variant currentVariant = Theme::Variant::light;
+
+Signal<>& variantChanges() {
+    static Signal<> changes;
+    return changes;
+}
+
+// The variant KELVORA_THEME fixes, if any.
+std::optional<Theme::Variant> environmentVariant() {
+    const char* env = std::getenv("KELVORA_THEME");
+    if (!env) return std::nullopt;
+    if (std::strcmp(env, "dark") == 0) return Theme::Variant::dark;
+    if (std::strcmp(env, "light") == 0) return Theme::Variant::light;
+    return std::nullopt;
+}
+
+// Holds a widget's subscription to variant changes; goes with the widget.
+class ThemeFollower : public QObject {
+public:
+    ThemeFollower(QWidget* widget, std::function<void()> restyle) : QObject(widget) {
+        connection_ = variantChanges().connect([widget, restyle = std::move(restyle)] {
+            restyle();
+            widget->update();
+        });
+    }
+
+private:
+    Connection connection_;
+};
 
 struct Pair {
     QRgb light;
@@ -45,10 +77,7 @@ QColor pick(const Pair& p) { return QColor::fromRgb(currentVariant == Theme::Var
 } // namespace
 
 Theme::Variant Theme::preferredVariant(const QPalette& desktop) {
-    if (const char* env = std::getenv("KELVORA_THEME")) {
-        if (std::strcmp(env, "dark") == 0) return Variant::dark;
-        if (std::strcmp(env, "light") == 0) return Variant::light;
-    }
+    if (const auto fixed = environmentVariant()) return *fixed;
     return desktop.color(QPalette::Window).lightness() < 128 ? Variant::dark : Variant::light;
 }
 
@@ -56,11 +85,34 @@ void Theme::apply(QApplication& application) {
     const QPalette desktop = QApplication::palette();
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     setVariant(preferredVariant(desktop));
+    if (!environmentVariant()) new DesktopColorScheme(&application);
 }
 
 void Theme::setVariant(Variant variant) {
+    const bool changed = variant != currentVariant;
     currentVariant = variant;
     QApplication::setPalette(palette(variant));
+    if (changed) variantChanges().emit();
+}
+
+void Theme::follow(QWidget* widget, std::function<void()> restyle) {
+    restyle();
+    new ThemeFollower(widget, std::move(restyle));
+}
+
+void Theme::setForeground(QWidget* widget, const QColor& color) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    widget->setPalette(p);
+}
+
+std::optional<Theme::Variant> Theme::variantForColorScheme(unsigned int scheme) {
+    switch (scheme) {
+    case 1: return Variant::dark;
+    case 2: return Variant::light;
+    default: return std::nullopt;
+    }
 }
 
 Theme::Variant Theme::variant() { return currentVariant; }

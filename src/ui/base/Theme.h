@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
 
 class QApplication;
+class QWidget;
 
 namespace kelvora::ui {
 
@@ -23,10 +27,20 @@ public:
     enum class Variant { light, dark };
 
     // Sets the Fusion style and the palette: dark when KELVORA_THEME says "dark", light when
-    // it says "light", else following the desktop's own palette.
+    // it says "light", else the desktop's own palette, then follows the desktop's light/dark
+    // switch while running (see DesktopColorScheme).
     static void apply(QApplication& application);
-    // Switches the variant (tests draw both).
+    // Switches the variant: the application palette changes and every widget repaints.
     static void setVariant(Variant variant);
+    // Runs `restyle` now and after each change of variant, as long as `widget` lives: for
+    // what a widget must set instead of reading at paint time (a tinted pixmap or icon, a
+    // child's text colour). The widget repaints after it.
+    static void follow(QWidget* widget, std::function<void()> restyle);
+    // Sets a widget's text colour (call it inside `follow`).
+    static void setForeground(QWidget* widget, const QColor& color);
+    // The variant a desktop colour-scheme preference asks for (the desktop portal's
+    // "color-scheme": 1 prefers dark, 2 prefers light); none for no preference.
+    static std::optional<Variant> variantForColorScheme(unsigned int scheme);
     static Variant variant();
     static bool isDark() { return variant() == Variant::dark; }
     // The variant KELVORA_THEME or the desktop palette asks for.

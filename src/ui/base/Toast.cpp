@@ -1,6 +1,8 @@
 #include "ui/base/Toast.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
 
 #include "ui/base/Theme.h"
 
@@ -16,18 +18,27 @@ Toast::Toast(QWidget* window, Scheduler& scheduler) : QLabel(window), timer_(thi
     window->installEventFilter(this);
 }
 
-void Toast::showMessage(const QString& text, Duration hideAfter) {
-    pending_.cancel();
+void Toast::showMessage(const QString& text, Duration hideAfter, Repeat repeat) {
+    const bool keepHide = repeat == Repeat::keepFirst && isVisible() && pending_.pending();
+    if (!keepHide) pending_.cancel();
     setText(text);
-    const QColor back = Theme::isDark() ? QColor(0x48, 0x48, 0x4C, 235) : QColor(0x30, 0x30, 0x34, 230);
     adjustSize();
-    setStyleSheet(QStringLiteral("QLabel#toast { background: %1; color: white; border-radius: %2px; }")
-                      .arg(back.name(QColor::HexArgb))
-                      .arg(height() / 2));
     place();
     show();
     raise();
-    pending_ = timer_.after(hideAfter, [this] { hide(); });
+    if (!keepHide) pending_ = timer_.after(hideAfter, [this] { hide(); });
+}
+
+void Toast::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor back = Theme::isDark() ? QColor(0x48, 0x48, 0x4C, 235) : QColor(0x30, 0x30, 0x34, 230);
+    QPainterPath capsule;
+    capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    painter.fillPath(capsule, back);
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    painter.drawText(contentsRect(), static_cast<int>(alignment()), text());
 }
 
 bool Toast::eventFilter(QObject* watched, QEvent* event) {

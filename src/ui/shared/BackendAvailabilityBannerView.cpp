@@ -37,8 +37,6 @@ BackendAvailabilityBannerView::BackendAvailabilityBannerView(BackendAvailability
     retry_->setObjectName(QStringLiteral("backendAvailabilityBanner.retry"));
     retry_->setFlat(true);
     retry_->setCursor(Qt::PointingHandCursor);
-    retry_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 4px; color: %1; }")
-                              .arg(Theme::color(NamedColor::accent).name()));
     progress_ = new QProgressBar(row_);
     progress_->setObjectName(QStringLiteral("backendAvailabilityBanner.progress"));
     progress_->setRange(0, 0);
@@ -59,7 +57,11 @@ BackendAvailabilityBannerView::BackendAvailabilityBannerView(BackendAvailability
     connect(retry_, &QPushButton::clicked, &model_, &BackendAvailabilityBannerModel::retry);
     connect(&model_, &BackendAvailabilityBannerModel::contentChanged, this, &BackendAvailabilityBannerView::render);
     connect(&model_, &BackendAvailabilityBannerModel::retryingChanged, this, &BackendAvailabilityBannerView::render);
-    render();
+    Theme::follow(this, [this] {
+        retry_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 4px; color: %1; }")
+                                  .arg(Theme::color(NamedColor::accent).name()));
+        render();
+    });
 }
 
 void BackendAvailabilityBannerView::render() {

@@ -14,14 +14,16 @@ ErrorBannerView::ErrorBannerView(const QString& message, std::function<void()> o
     : QWidget(parent) {
     setObjectName(QStringLiteral("errorBanner"));
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Theme::color(NamedColor::yellow, 0.15));
-    setPalette(p);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 8, 8);
     auto* icon = new QLabel(this);
-    icon->setPixmap(Icons::pixmap("exclamationmark.triangle.fill", Theme::color(NamedColor::yellow),
-                                  Icons::pixelSize(TextStyle::body), devicePixelRatioF()));
+    Theme::follow(this, [this, icon] {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Theme::color(NamedColor::yellow, 0.15));
+        setPalette(p);
+        icon->setPixmap(Icons::pixmap("exclamationmark.triangle.fill", Theme::color(NamedColor::yellow),
+                                      Icons::pixelSize(TextStyle::body), devicePixelRatioF()));
+    });
     message_ = new QLabel(message, this);
     message_->setObjectName(QStringLiteral("errorBanner.message"));
     message_->setFont(Theme::font(TextStyle::callout));

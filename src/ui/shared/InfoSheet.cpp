@@ -29,7 +29,9 @@ InfoSheet::InfoSheet(const QString& title, QWidget* content, QWidget* parent) : 
     close->setObjectName(QStringLiteral("infoSheet.close"));
     close->setAutoRaise(true);
     const int size = Icons::pixelSize(TextStyle::title3);
-    close->setIcon(Icons::icon("xmark.circle.fill", Theme::style(Hierarchy::secondary), size));
+    Theme::follow(close, [close, size] {
+        close->setIcon(Icons::icon("xmark.circle.fill", Theme::style(Hierarchy::secondary), size));
+    });
     close->setIconSize(QSize(size, size));
     close->setToolTip(localized("Close"));
     connect(close, &QToolButton::clicked, this, &QDialog::reject);

@@ -22,7 +22,9 @@ ListFilterEmptyHint::ListFilterEmptyHint(const QString& title, const std::option
 
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("listFilterEmptyHint.icon"));
-    image->setPixmap(Icons::pixmap(icon, Theme::style(Hierarchy::secondary), 36, devicePixelRatioF()));
+    Theme::follow(image, [image, icon] {
+        image->setPixmap(Icons::pixmap(icon, Theme::style(Hierarchy::secondary), 36, image->devicePixelRatioF()));
+    });
     column->addWidget(image, 0, Qt::AlignHCenter);
 
     auto* heading = new QLabel(title, this);
@@ -36,7 +38,7 @@ ListFilterEmptyHint::ListFilterEmptyHint(const QString& title, const std::option
         auto* body = new QLabel(*message, this);
         body->setObjectName(QStringLiteral("listFilterEmptyHint.message"));
         body->setFont(Theme::font(TextStyle::body));
-        body->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::style(Hierarchy::secondary).name(QColor::HexArgb)));
+        Theme::follow(body, [body] { Theme::setForeground(body, Theme::style(Hierarchy::secondary)); });
         body->setAlignment(Qt::AlignCenter);
         body->setWordWrap(true);
         body->setMaximumWidth(420);

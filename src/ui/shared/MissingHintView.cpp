@@ -16,13 +16,15 @@ MissingHintView::MissingHintView(const QString& text, QWidget* parent) : QWidget
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
     auto* icon = new QLabel(this);
-    icon->setPixmap(Icons::pixmap("exclamationmark.triangle.fill", Theme::color(NamedColor::orange),
-                                  Icons::pixelSize(TextStyle::title3), devicePixelRatioF()));
     auto* label = new QLabel(text, this);
     label->setObjectName(QStringLiteral("missingHint.text"));
     label->setFont(Theme::font(TextStyle::callout));
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::style(Hierarchy::secondary).name(QColor::HexArgb)));
+    Theme::follow(this, [this, icon, label] {
+        icon->setPixmap(Icons::pixmap("exclamationmark.triangle.fill", Theme::color(NamedColor::orange),
+                                      Icons::pixelSize(TextStyle::title3), devicePixelRatioF()));
+        Theme::setForeground(label, Theme::style(Hierarchy::secondary));
+    });
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(label, 1, Qt::AlignTop);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QLabel>
 
 #include "domain/TestSession.h"
@@ -11,6 +13,12 @@ class SessionPlatformIcon : public QLabel {
 public:
     explicit SessionPlatformIcon(QWidget* parent = nullptr);
     void setSession(const TestSession& session);
+
+private:
+    void restyle();
+
+    std::string symbol_;
+    int size_ = 0;
 };
 
 } // namespace kelvora::ui

@@ -42,18 +42,25 @@ SessionStatusLabel::SessionStatusLabel(QWidget* parent) : QWidget(parent) {
     row->addWidget(title_);
     row->addWidget(elapsed_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    Theme::follow(this, [this] { restyle(); });
 }
 
 void SessionStatusLabel::setSession(const TestSession& session, const QString& elapsedTime, TimePoint now) {
     const auto look = sessionStatusAppearance(session, now);
-    const QColor color = toneColor(look.tone);
-    const QString css = QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb));
-    icon_->setPixmap(Icons::pixmap(look.symbol, color, Icons::pixelSize(TextStyle::callout), devicePixelRatioF()));
+    symbol_ = look.symbol;
+    tone_ = look.tone;
     title_->setText(localized(look.title));
-    title_->setStyleSheet(css);
     elapsed_->setText(elapsedTime);
-    elapsed_->setStyleSheet(css);
     elapsed_->setVisible(look.showsElapsedTime);
+    restyle();
+}
+
+void SessionStatusLabel::restyle() {
+    if (symbol_.empty()) return;
+    const QColor color = toneColor(tone_);
+    icon_->setPixmap(Icons::pixmap(symbol_, color, Icons::pixelSize(TextStyle::callout), devicePixelRatioF()));
+    Theme::setForeground(title_, color);
+    Theme::setForeground(elapsed_, color);
 }
 
 QString SessionStatusLabel::title() const { return title_->text(); }

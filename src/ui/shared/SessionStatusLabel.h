@@ -2,8 +2,11 @@
 
 #include <QWidget>
 
+#include <string>
+
 #include "domain/TestSession.h"
 #include "support/Clock.h"
+#include "ui/shared/SessionStatusAppearance.h"
 
 class QLabel;
 
@@ -22,6 +25,10 @@ public:
     bool showsElapsedTime() const;
 
 private:
+    void restyle();
+
+    std::string symbol_;
+    SessionStatusAppearance::Tone tone_ = SessionStatusAppearance::Tone::secondary;
     QLabel* icon_;
     QLabel* title_;
     QLabel* elapsed_;

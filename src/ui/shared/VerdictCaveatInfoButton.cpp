@@ -21,7 +21,7 @@ VerdictCaveatInfoButton::VerdictCaveatInfoButton(const QString& details, QWidget
     setObjectName(QStringLiteral("verdictCaveatInfoButton"));
     setAutoRaise(true);
     const int size = Icons::pixelSize(TextStyle::callout);
-    setIcon(Icons::icon("info.circle", Theme::style(Hierarchy::secondary), size));
+    Theme::follow(this, [this, size] { setIcon(Icons::icon("info.circle", Theme::style(Hierarchy::secondary), size)); });
     setIconSize(QSize(size, size));
     setAccessibleName(localized("Verdict caveat"));
     connect(this, &QToolButton::clicked, this, &VerdictCaveatInfoButton::toggle);

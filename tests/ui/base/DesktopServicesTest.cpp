@@ -36,13 +36,20 @@ TEST(DesktopServicesTest, RevealWithoutAFileManagerOpensTheFolder) {
     EXPECT_EQ(opener.opened.size(), 1U);
 }
 
-TEST(ToastTest, SmokeShownOverItsWindowAndHiddenAfterTheDelay) {
+class ToastTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.setMinimumSize(480, 320);
+        toast = new Toast(&window, scheduler);
+        testing::showAtDefaultSize(window);
+    }
     ManualClock clock;
-    Scheduler scheduler(clock);
+    Scheduler scheduler{clock};
     QWidget window;
-    window.setMinimumSize(480, 320);
-    auto* toast = new Toast(&window, scheduler);
-    testing::showAtDefaultSize(window);
+    Toast* toast = nullptr;
+};
+
+TEST_F(ToastTest, SmokeShownOverItsWindowAndHiddenAfterTheDelay) {
     toast->showMessage("Copied", 2500ms);
     EXPECT_TRUE(toast->isVisible());
     EXPECT_TRUE(testing::layoutProblems(window).empty());
@@ -52,6 +59,21 @@ TEST(ToastTest, SmokeShownOverItsWindowAndHiddenAfterTheDelay) {
     clock.advance(2s);
     EXPECT_TRUE(toast->isVisible());
     clock.advance(500ms);
+    EXPECT_FALSE(toast->isVisible());
+}
+
+TEST_F(ToastTest, KeepingTheFirstHideTimeIgnoresRepeats) {
+    toast->showMessage("Copied", 1500ms, Toast::Repeat::keepFirst);
+    clock.advance(1s);
+    toast->showMessage("Copied", 1500ms, Toast::Repeat::keepFirst); // a second copy
+    clock.advance(499ms);
+    EXPECT_TRUE(toast->isVisible());
+    clock.advance(1ms);
+    EXPECT_FALSE(toast->isVisible()); // 1.5 s after the first copy
+    toast->showMessage("Copied", 1500ms, Toast::Repeat::keepFirst); // hidden: a new one starts over
+    clock.advance(1499ms);
+    EXPECT_TRUE(toast->isVisible());
+    clock.advance(1ms);
     EXPECT_FALSE(toast->isVisible());
 }
 

@@ -1,19 +1,26 @@
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "logs/FileLogManager.h"
 #include "support/FileUtil.h"
+#include "ui/UiTestSupport.h"
+#include "ui/base/DesktopColorScheme.h"
 #include "ui/base/Icons.h"
 #include "ui/base/Theme.h"
+#include "ui/shared/ErrorBannerView.h"
 
 namespace kelvora::ui {
 namespace {
@@ -112,6 +119,65 @@ TEST(ThemeTest, FusionStyleAndPalettesDiffer) {
     Theme::setVariant(Theme::Variant::light);
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 128);
     EXPECT_LT(Theme::style(Hierarchy::secondary).alphaF(), Theme::style(Hierarchy::primary).alphaF());
+}
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+           std::abs(a.blue() - b.blue()) <= 3;
+}
+
+// `color` at `opacity` over `base`.
+QColor over(const QColor& base, const QColor& color, double opacity) {
+    const auto mix = [opacity](int b, int c) { return static_cast<int>(std::lround(b + (c - b) * opacity)); };
+    return QColor(mix(base.red(), color.red()), mix(base.green(), color.green()), mix(base.blue(), color.blue()));
+}
+
+TEST(ThemeTest, TheDesktopsColourSchemeSwitchesTheVariant) {
+    ThemeVariantGuard guard;
+    struct Case {
+        unsigned int scheme;
+        std::optional<Theme::Variant> variant;
+    } cases[] = {{0, std::nullopt}, {1, Theme::Variant::dark}, {2, Theme::Variant::light}, {7, std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(Theme::variantForColorScheme(c.scheme), c.variant) << c.scheme;
+    DesktopColorScheme::apply(1);
+    EXPECT_TRUE(Theme::isDark());
+    DesktopColorScheme::apply(0); // no preference: as it was
+    EXPECT_TRUE(Theme::isDark());
+    DesktopColorScheme::apply(2);
+    EXPECT_FALSE(Theme::isDark());
+}
+
+TEST(ThemeTest, SmokeASwitchRepaintsAWindowInTheOtherPalette) {
+    ThemeVariantGuard guard;
+    QWidget window;
+    window.setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(24, 24, 24, 24);
+    auto* banner = new ErrorBannerView(QStringLiteral("Could not load the sessions."), {}, &window);
+    column->addWidget(banner);
+    testing::showAtDefaultSize(window);
+    EXPECT_TRUE(testing::layoutProblems(window).empty());
+    const auto sample = [&](QPoint at) {
+        const QImage image = window.grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        return image.pixelColor(QPoint(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio)));
+    };
+    const QPoint windowPoint(4, 4);
+    const QPoint bannerPoint = banner->geometry().topLeft() + QPoint(3, 3);
+    auto* icon = banner->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(icon, nullptr);
+
+    for (const auto variant : {Theme::Variant::dark, Theme::Variant::light}) {
+        SCOPED_TRACE(variant == Theme::Variant::dark ? "dark" : "light");
+        const qint64 iconBefore = icon->pixmap().cacheKey();
+        DesktopColorScheme::apply(variant == Theme::Variant::dark ? 1 : 2);
+        testing::processEvents();
+        const QColor background = Theme::palette(variant).color(QPalette::Window);
+        EXPECT_TRUE(near(sample(windowPoint), background)) << sample(windowPoint).name().toStdString();
+        EXPECT_TRUE(near(sample(bannerPoint), over(background, Theme::color(NamedColor::yellow), 0.15)))
+            << sample(bannerPoint).name().toStdString();
+        EXPECT_NE(icon->pixmap().cacheKey(), iconBefore); // the glyph is tinted again
+    }
 }
 
 TEST(ThemeTest, TextStylesKeepTheirRatioToTheApplicationFont) {
