@@ -17,7 +17,7 @@ pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 
 if(KELVORA_BUILD_APP)
-  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network DBus)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network DBus Test)
 endif()
 if(KELVORA_BUILD_TESTS)
   find_package(GTest REQUIRED)
