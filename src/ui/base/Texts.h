@@ -16,7 +16,10 @@ namespace kelvora::ui {
 
 // The screens' texts: one lookup per catalogue table in the interface language chosen at
 // start, then English, then the key itself; "%@" and "%lld" filled in order. The catalogues
-// and their lookup are the run texts' own ("<lang>.lproj/<Table>.json").
+// and their lookup are the run texts' own ("<lang>.lproj/<Table>.json" in the resources
+// folder); the English ones ship with the build from src/ui/texts. A key is either the
+// English text itself or a dotted name ("applications.empty.title") whose English lives in
+// the English catalogue.
 class Texts {
 public:
     static constexpr std::string_view localizable = "Localizable";
@@ -40,6 +43,15 @@ private:
     std::string language_;
     const RunTextBundleCache& bundles_;
 };
+
+// Marks a catalogue key kept aside for a later lookup (in a table of states, say), so that the
+// check that every dotted key has an English entry (tests/ui/check_texts.py) finds it; `table`
+// names its table for that check. Keys passed straight to `localized`, `lookup` or `text` are
+// found without it. The English catalogues are src/ui/texts/en.lproj/<Table>.json.
+constexpr std::string_view textKey(std::string_view key, std::string_view table = Texts::localizable) {
+    static_cast<void>(table);
+    return key;
+}
 
 // Shorthand of the screens: the shared lookup in "Localizable", whose keys are English texts.
 QString localized(std::string_view key, const std::vector<RunTextArg>& args = {});

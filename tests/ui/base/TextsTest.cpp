@@ -1,4 +1,7 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "logs/RunTextBundleCache.h"
 #include "support/FileUtil.h"
@@ -46,6 +49,29 @@ TEST_F(TextsTest, ArgumentsFillInOrderAndMismatchesFallBack) {
     // A translation whose placeholders disagree with the arguments falls back to the key.
     EXPECT_EQ(german.lookup("broken", Texts::localizable, {RunTextArg("x")}), "broken");
     EXPECT_EQ(german.text("Retry now"), QString::fromUtf8("Jetzt erneut versuchen"));
+}
+
+// The English catalogues of src/ui/texts ship with the build and are what every language
+// falls back to; a key without an entry anywhere reads as itself.
+TEST(ShippedTextsTest, EveryEnglishEntryIsTheFallbackOfAnotherLanguage) {
+    const auto& bundles = RunTextBundleCache::shared();
+    ASSERT_NE(bundles.bundle("en"), nullptr) << "no en.lproj in " << bundles.resourcesDirectory();
+    const Texts other("fr-CA", bundles);
+    for (const auto table : {Texts::localizable, Texts::setupStrings}) {
+        const std::string file = std::string(KELVORA_TESTS_SOURCE_DIR) + "/../src/ui/texts/en.lproj/" +
+                                 std::string(table) + ".json";
+        std::ifstream in(file);
+        ASSERT_TRUE(in) << file;
+        const auto entries = nlohmann::json::parse(in);
+        ASSERT_TRUE(entries.is_object()) << file;
+        for (const auto& [key, english] : entries.items()) {
+            const std::string text = english.get<std::string>();
+            if (RunText::placeholderCount(text) > 0) continue; // filled by the screens that use them
+            EXPECT_EQ(other.lookup(key, table), text) << key << " in " << table;
+        }
+    }
+    EXPECT_EQ(other.lookup("no.such.key"), "no.such.key");
+    EXPECT_EQ(other.lookup("no.such.key", Texts::setupStrings), "no.such.key");
 }
 
 } // namespace
