@@ -1,9 +1,14 @@
 #include <random>
 #include <set>
 
+#include <memory>
+
+#include <QMimeData>
+
 #include <gtest/gtest.h>
 
 #include "ScriptEditorTestSupport.h"
+#include "ui/scripteditor/DragPayloads.h"
 
 namespace kelvora::ui {
 namespace {
@@ -76,6 +81,32 @@ TEST_F(ScriptEditorDragDropTest, WorkedExamples) {
         EXPECT_EQ(writes, c.accepted ? 1 : 0);
         expectNumbered();
     }
+}
+
+TEST_F(ScriptEditorDragDropTest, DragDataCarriesOnePayloadPerMimeType) {
+    build({"P", "A", "B", "C", "x@g"});
+    const std::unique_ptr<QMimeData> step(makeDragData(DragPayload::scriptStep, model->dragPayload(indexOf("A"))));
+    EXPECT_EQ(step->formats(), QStringList{"application/x-kelvora-script-step"});
+    EXPECT_EQ(dragPayload(*step, DragPayload::scriptStep), payload("A"));
+    EXPECT_EQ(dragPayload(*step, DragPayload::paletteBrick), std::nullopt);
+
+    // The editor takes a dropped step through the model's payload.
+    EXPECT_TRUE(model->handleRowDrop(dropItems(*step), indexOf("C")));
+    EXPECT_EQ(order(), (Labels{"P", "B", "A", "C", "x"}));
+
+    const std::unique_ptr<QMimeData> brick(makeDragData(DragPayload::paletteBrick, "wait"));
+    EXPECT_EQ(brick->formats(), QStringList{"application/x-kelvora-palette-brick"});
+    EXPECT_TRUE(model->handlePaletteDrop(dropItems(*brick)));
+    EXPECT_EQ(order().back(), "new wait");
+
+    QMimeData both;
+    both.setData(dragMimeType(DragPayload::paletteBrick), "wait");
+    both.setData(dragMimeType(DragPayload::presetGroup), payload("g").toUtf8());
+    EXPECT_EQ(dropItems(both), (QStringList{payload("g"), "wait"})); // the group first
+
+    QMimeData foreign;
+    foreign.setText("wait");
+    EXPECT_TRUE(dropItems(foreign).isEmpty()); // plain text from elsewhere is no payload
 }
 
 TEST_F(ScriptEditorDragDropTest, RefusedDropsChangeNothing) {
