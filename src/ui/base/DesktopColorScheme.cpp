@@ -29,8 +29,7 @@ QVariant unwrap(QVariant value) {
 DesktopColorScheme::DesktopColorScheme(QObject* parent) : QObject(parent) {
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
-    bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+    bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this, SLOT(settingChanged(QDBusMessage)));
     auto read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kGroup << kKey;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
@@ -45,8 +44,10 @@ void DesktopColorScheme::apply(unsigned int scheme) {
     if (const auto variant = Theme::variantForColorScheme(scheme)) Theme::setVariant(*variant);
 }
 
-void DesktopColorScheme::settingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    if (group == kGroup && key == kKey) apply(unwrap(value.variant()).toUInt());
+void DesktopColorScheme::settingChanged(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() < 3 || arguments[0].toString() != kGroup || arguments[1].toString() != kKey) return;
+    apply(unwrap(arguments[2]).toUInt());
 }
 
 } // namespace kelvora::ui

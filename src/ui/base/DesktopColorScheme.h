@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class QDBusVariant;
+class QDBusMessage;
 
 namespace kelvora::ui {
 
@@ -19,7 +19,8 @@ public:
     static void apply(unsigned int scheme);
 
 private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    // SettingChanged(group, key, value).
+    void settingChanged(const QDBusMessage& message);
 };
 
 } // namespace kelvora::ui

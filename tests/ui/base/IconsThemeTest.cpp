@@ -6,6 +6,10 @@
 #include <string>
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
@@ -145,6 +149,47 @@ TEST(ThemeTest, TheDesktopsColourSchemeSwitchesTheVariant) {
     EXPECT_TRUE(Theme::isDark());
     DesktopColorScheme::apply(2);
     EXPECT_FALSE(Theme::isDark());
+}
+
+// The desktop portal's settings as far as the colour scheme goes: Read answers `scheme`
+// wrapped twice, as the first portal versions do.
+class FakePortalSettings : public QDBusVirtualObject {
+public:
+    unsigned int scheme = 1;
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QStringLiteral("Read")) return false;
+        const auto inner = QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme)));
+        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(inner))));
+        return true;
+    }
+};
+
+TEST(ThemeTest, TheDesktopPortalsSettingIsReadAndFollowed) {
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    // The portal speaks from a connection of its own, as another process would.
+    auto bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
+    ASSERT_TRUE(bus.isConnected());
+    const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
+    const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
+    FakePortalSettings portal;
+    if (!bus.registerService(service)) GTEST_SKIP() << "a desktop portal runs on this bus";
+    ASSERT_TRUE(bus.registerVirtualObject(path, &portal));
+    ThemeVariantGuard guard;
+    {
+        QObject owner;
+        new DesktopColorScheme(&owner);
+        EXPECT_TRUE(testing::waitFor([] { return Theme::isDark(); })); // the setting read at start
+        auto changed = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Settings"),
+                                                  QStringLiteral("SettingChanged"));
+        changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+                << QVariant::fromValue(QDBusVariant(QVariant::fromValue(2U)));
+        ASSERT_TRUE(bus.send(changed));
+        EXPECT_TRUE(testing::waitFor([] { return !Theme::isDark(); })); // the desktop switched to light
+    }
+    bus.unregisterObject(path);
+    bus.unregisterService(service);
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
 }
 
 TEST(ThemeTest, SmokeASwitchRepaintsAWindowInTheOtherPalette) {
