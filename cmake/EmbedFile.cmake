@@ -11,10 +11,10 @@ file(WRITE "${OUTPUT}.tmp"
 
 namespace kelvora {
 namespace {
-constexpr char bytes[] = {
+constexpr char ${SYMBOL}Bytes[] = {
     ${bytes}'\\0'};
 } // namespace
-extern const std::string_view ${SYMBOL}(bytes, ${size});
+extern const std::string_view ${SYMBOL}(${SYMBOL}Bytes, ${size});
 } // namespace kelvora
 ")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

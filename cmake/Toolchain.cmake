@@ -1,9 +1,28 @@
-# Compiler flags, ccache, sanitizers.
+# Compiler flags, ccache, linker, sanitizers.
 
 find_program(KELVORA_CCACHE ccache)
 if(KELVORA_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${KELVORA_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KELVORA_CCACHE})
+endif()
+
+# mold (installed by scripts/setup), else lld, links the test executables several times faster
+# than the default ld.bfd. KELVORA_LINKER=default keeps the compiler's own choice.
+set(KELVORA_LINKER "auto" CACHE STRING "Linker: auto (mold, else lld, else the default), mold, lld or default")
+if(KELVORA_LINKER STREQUAL "auto")
+  find_program(KELVORA_MOLD mold)
+  find_program(KELVORA_LLD ld.lld)
+  if(KELVORA_MOLD)
+    set(kelvora_linker mold)
+  elseif(KELVORA_LLD)
+    set(kelvora_linker lld)
+  endif()
+elseif(NOT KELVORA_LINKER STREQUAL "default")
+  set(kelvora_linker ${KELVORA_LINKER})
+endif()
+if(kelvora_linker)
+  add_link_options(-fuse-ld=${kelvora_linker})
+  message(STATUS "Linker: ${kelvora_linker}")
 endif()
 
 add_compile_options(-Wall -Wextra)

@@ -9,7 +9,7 @@ namespace kelvora {
 namespace {
 constexpr double adoptionMargin = 60; // seconds a newer stored session must still be valid
 
-std::string describe(const std::exception& e) { return e.what(); }
+std::string describeRefreshFailure(const std::exception& e) { return e.what(); }
 } // namespace
 
 struct AuthenticatedRequestInterceptor::Flight {
@@ -132,12 +132,12 @@ AuthSession AuthenticatedRequestInterceptor::performRefresh(const AuthSession& c
         return adopt(fresh, onRefreshed);
     } catch (const std::exception& e) {
         if (isTransientNetworkError(e)) {
-            logger_.warning("Token refresh hit transient network error — keeping session: " + describe(e));
+            logger_.warning("Token refresh hit transient network error — keeping session: " + describeRefreshFailure(e));
             throw;
         }
         const auto latest = loadQuietly();
         if (!latest || latest->refreshToken == base.refreshToken) {
-            logger_.error("Token refresh failed: " + describe(e));
+            logger_.error("Token refresh failed: " + describeRefreshFailure(e));
             throw;
         }
         if (latest->user.id != base.user.id) {
@@ -148,7 +148,7 @@ AuthSession AuthenticatedRequestInterceptor::performRefresh(const AuthSession& c
             logger_.info("Refresh rejected but session was concurrently refreshed — adopting latest, not failing");
             return adopt(*latest, onRefreshed);
         }
-        logger_.error("Token refresh failed: " + describe(e));
+        logger_.error("Token refresh failed: " + describeRefreshFailure(e));
         throw;
     }
 }
@@ -177,7 +177,7 @@ AuthSession AuthenticatedRequestInterceptor::refreshAfterUnauthorized(const Auth
                 std::lock_guard lock(mutex_);
                 callback = onBackendUnreachable_;
             }
-            if (callback) callback("auth refresh: " + describe(e));
+            if (callback) callback("auth refresh: " + describeRefreshFailure(e));
             throw;
         }
         const auto* failure = dynamic_cast<const AuthFailure*>(&e);
@@ -188,7 +188,7 @@ AuthSession AuthenticatedRequestInterceptor::refreshAfterUnauthorized(const Auth
             endSession(ForcedSignOutReason::expired);
         } else if (!failure || failure->kind() != C::sessionSuperseded) {
             // Not a rejection of the session by the backend: it stays.
-            logger_.warning("Token refresh failed without a rejection — keeping session: " + describe(e));
+            logger_.warning("Token refresh failed without a rejection — keeping session: " + describeRefreshFailure(e));
         }
         throw;
     }

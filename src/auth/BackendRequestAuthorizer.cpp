@@ -31,7 +31,7 @@ bool isLocalPartByte(unsigned char c) {
 }
 bool isDomainByte(unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; }
 
-constexpr std::array<std::string_view, 1> personalBodyKeys{"email"};
+constexpr std::array<std::string_view, 1> authorizerPersonalBodyKeys{"email"};
 
 } // namespace
 
@@ -58,7 +58,7 @@ std::string maskEmailAddresses(std::string_view text) {
 
 std::string loggedResponseBody(std::string_view body, std::string_view notText) {
     if (!text::isValidUtf8(body)) return std::string(notText);
-    std::string shown = maskEmailAddresses(HTTPRequestDecorator::redactBody(body, personalBodyKeys));
+    std::string shown = maskEmailAddresses(HTTPRequestDecorator::redactBody(body, authorizerPersonalBodyKeys));
     if (shown.size() <= loggedBodyMaximumBytes) return shown;
     static constexpr std::string_view ellipsis = "…";
     std::size_t cut = loggedBodyMaximumBytes - ellipsis.size();

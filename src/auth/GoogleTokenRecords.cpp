@@ -12,7 +12,7 @@ using nlohmann::json;
 
 struct BadType {};
 
-std::optional<std::string> text(const json& object, const char* key) {
+std::optional<std::string> optionalText(const json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) return std::nullopt;
     if (!it->is_string()) throw BadType{};
@@ -58,43 +58,43 @@ std::optional<Record> decodeObject(std::string_view body, Fill fill) {
 
 std::optional<GoogleTokenResponse> GoogleTokenResponse::decode(std::string_view body) {
     return decodeObject<GoogleTokenResponse>(body, [](const json& j, GoogleTokenResponse& r) {
-        r.idToken = text(j, "id_token");
-        r.accessToken = text(j, "access_token");
-        r.refreshToken = text(j, "refresh_token");
+        r.idToken = optionalText(j, "id_token");
+        r.accessToken = optionalText(j, "access_token");
+        r.refreshToken = optionalText(j, "refresh_token");
         r.expiresIn = integer(j, "expires_in");
-        r.scope = text(j, "scope");
-        r.tokenType = text(j, "token_type");
+        r.scope = optionalText(j, "scope");
+        r.tokenType = optionalText(j, "token_type");
     });
 }
 
 std::optional<GoogleTokenErrorResponse> GoogleTokenErrorResponse::decode(std::string_view body) {
     return decodeObject<GoogleTokenErrorResponse>(body, [](const json& j, GoogleTokenErrorResponse& r) {
-        auto error = text(j, "error");
+        auto error = optionalText(j, "error");
         if (!error) throw BadType{};
         r.error = std::move(*error);
-        r.errorDescription = text(j, "error_description");
-        r.errorURI = text(j, "error_uri");
+        r.errorDescription = optionalText(j, "error_description");
+        r.errorURI = optionalText(j, "error_uri");
     });
 }
 
 std::optional<GoogleIDTokenClaims> GoogleIDTokenClaims::decode(std::string_view body) {
     return decodeObject<GoogleIDTokenClaims>(body, [](const json& j, GoogleIDTokenClaims& r) {
-        r.iss = text(j, "iss");
-        r.sub = text(j, "sub");
-        r.aud = text(j, "aud");
-        r.azp = text(j, "azp");
+        r.iss = optionalText(j, "iss");
+        r.sub = optionalText(j, "sub");
+        r.aud = optionalText(j, "aud");
+        r.azp = optionalText(j, "azp");
         r.exp = integer(j, "exp");
         r.iat = integer(j, "iat");
         r.nbf = integer(j, "nbf");
-        r.nonce = text(j, "nonce");
-        r.email = text(j, "email");
+        r.nonce = optionalText(j, "nonce");
+        r.email = optionalText(j, "email");
         r.emailVerified = boolean(j, "email_verified");
-        r.name = text(j, "name");
-        r.givenName = text(j, "given_name");
-        r.familyName = text(j, "family_name");
-        r.picture = text(j, "picture");
-        r.locale = text(j, "locale");
-        r.hd = text(j, "hd");
+        r.name = optionalText(j, "name");
+        r.givenName = optionalText(j, "given_name");
+        r.familyName = optionalText(j, "family_name");
+        r.picture = optionalText(j, "picture");
+        r.locale = optionalText(j, "locale");
+        r.hd = optionalText(j, "hd");
     });
 }
 

@@ -24,7 +24,7 @@ std::unique_ptr<icu::Calendar> calendarFor(const std::string& zoneId) {
     return calendar;
 }
 
-UDate toUDate(TimePoint t) {
+UDate scheduleUDate(TimePoint t) {
     return static_cast<UDate>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
 }
 
@@ -66,7 +66,7 @@ bool MaintenanceSchedule::isAwake(TimePoint moment) const {
     auto calendar = calendarFor(timezoneIdentifier);
     if (!calendar) return true;
     UErrorCode status = U_ZERO_ERROR;
-    calendar->setTime(toUDate(moment), status);
+    calendar->setTime(scheduleUDate(moment), status);
     const int weekday = calendar->get(UCAL_DAY_OF_WEEK, status);
     const int minute = calendar->get(UCAL_HOUR_OF_DAY, status) * 60 + calendar->get(UCAL_MINUTE, status);
     if (U_FAILURE(status)) return true;
@@ -79,7 +79,7 @@ std::optional<TimePoint> MaintenanceSchedule::nextWakeUp(TimePoint moment) const
     if (!enabled) return std::nullopt;
     auto calendar = calendarFor(timezoneIdentifier);
     if (!calendar) return std::nullopt;
-    const UDate now = toUDate(moment);
+    const UDate now = scheduleUDate(moment);
     for (int offset = 0; offset <= 7; ++offset) {
         std::optional<UDate> best;
         for (const auto& w : windows) {

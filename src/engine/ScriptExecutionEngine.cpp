@@ -48,7 +48,7 @@ RunText composite(std::string format, std::vector<RunText::Arg> args) {
 
 double secondsBetween(SteadyTime from, SteadyTime to) { return duration<double>(to - from).count(); }
 
-Duration seconds(double s) { return duration_cast<Duration>(duration<double>(s)); }
+Duration secondsAsDuration(double s) { return duration_cast<Duration>(duration<double>(s)); }
 
 StepExecutionOutcome outcomeOf(const ScriptStep& step, int index, bool success, RunText message, int attempts,
                                PostStepAction action) {
@@ -452,7 +452,7 @@ StepExecutionOutcome ScriptExecutionEngine::executeStep(const ScriptStep& step, 
                               a, m));
         status(fmt::format("Step {}/{}: {} — retry in {:.0f}s…", n, total, name, delay));
         try {
-            clock_.sleepFor(seconds(delay), stop_);
+            clock_.sleepFor(secondsAsDuration(delay), stop_);
         } catch (const CancellationError&) {
             // The next stop check sees it.
         }

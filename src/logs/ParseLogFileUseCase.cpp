@@ -73,7 +73,7 @@ bool isInside(const fs::path& path, const fs::path& root) {
     return true;
 }
 
-struct FileCloser {
+struct LogFileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 } // namespace
@@ -121,7 +121,7 @@ std::int64_t ParseLogFileUseCase::execute(std::string_view logFilePath, const Uu
     std::error_code ec;
     if (!fs::exists(*url, ec)) throw AppError::validation("Log file does not exist: " + url->string());
 
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(url->c_str(), "rbe"));
+    std::unique_ptr<std::FILE, LogFileCloser> file(std::fopen(url->c_str(), "rbe"));
     if (!file) throw FileError::of("Cannot open", *url, errno);
     return importLines(file.get(), *url, sessionId);
 }

@@ -60,7 +60,7 @@ std::optional<std::string> resolveWithin(const RunText& text, std::string_view l
     return english();
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isConversionCharacter(char c) {
     static constexpr std::string_view kConversions = "@diouxXeEfgGaAcsSnp";
@@ -82,9 +82,9 @@ std::string runTextDetail(jsonfields::Fault fault, const char* key, jsonfields::
     if (fault == jsonfields::Fault::missing) return std::string("no \"") + key + "\"";
     return std::string("\"") + key + "\" is not " + jsonfields::expectedText(kind);
 }
-constexpr jsonfields::Wording kWording{"The run text could not be read: ", runTextDetail};
+constexpr jsonfields::Wording kRunTextWording{"The run text could not be read: ", runTextDetail};
 
-[[noreturn]] void malformed(const std::string& what) { jsonfields::fail(kWording, what); }
+[[noreturn]] void malformed(const std::string& what) { jsonfields::fail(kRunTextWording, what); }
 
 // The value of an argument of the given kind, or nothing when it does not fit the kind.
 template <class T>
@@ -101,7 +101,7 @@ RunTextArg decodeArg(const nlohmann::json& j, int depth) {
     const auto k = j.find("k");
     const auto v = j.find("v");
     if (k == j.end() || v == j.end()) malformed("an argument lacks \"k\" or \"v\"");
-    const auto kind = runTextArgKindFromRaw(jsonfields::requiredKey<std::string>(j, "k", kWording));
+    const auto kind = runTextArgKindFromRaw(jsonfields::requiredKey<std::string>(j, "k", kRunTextWording));
     if (!kind) malformed("unknown argument kind");
     std::optional<RunTextArg> arg;
     switch (*kind) {
@@ -125,7 +125,7 @@ RunText decodeText(const nlohmann::json& j, int depth) {
         for (const auto& a : *it) args.push_back(decodeArg(a, depth));
     }
     const auto text = [&](const char* key) {
-        return jsonfields::optionalKey<std::string>(j, key, kWording).value_or(std::string());
+        return jsonfields::optionalKey<std::string>(j, key, kRunTextWording).value_or(std::string());
     };
     return RunText::fromFields(text("table"), text("key"), std::move(args), text("en"));
 }
@@ -259,7 +259,7 @@ int RunText::placeholderCount(std::string_view format) {
             continue;
         }
         std::size_t digitsEnd = i + 1;
-        while (digitsEnd < n && isDigit(format[digitsEnd])) ++digitsEnd;
+        while (digitsEnd < n && isAsciiDigit(format[digitsEnd])) ++digitsEnd;
         std::size_t search = i + 1;
         if (digitsEnd < n && format[digitsEnd] == '$') {
             if (const auto index = readInteger(format.substr(i + 1, digitsEnd - i - 1));
@@ -323,7 +323,7 @@ std::optional<std::string> formatWithin(std::string_view format, const std::vect
         std::size_t j = i + 1;
         std::optional<std::size_t> position;
         std::size_t digitsEnd = j;
-        while (digitsEnd < n && isDigit(format[digitsEnd])) ++digitsEnd;
+        while (digitsEnd < n && isAsciiDigit(format[digitsEnd])) ++digitsEnd;
         if (digitsEnd > j && digitsEnd < n && format[digitsEnd] == '$') {
             const auto index = readInteger(format.substr(j, digitsEnd - j));
             if (!index || *index < 1 || *index > static_cast<std::int64_t>(args.size())) return std::nullopt;
@@ -333,7 +333,7 @@ std::optional<std::string> formatWithin(std::string_view format, const std::vect
         std::optional<int> precision;
         if (j < n && format[j] == '.') {
             std::size_t k = j + 1;
-            while (k < n && isDigit(format[k])) ++k;
+            while (k < n && isAsciiDigit(format[k])) ++k;
             if (k - (j + 1) > 2) return std::nullopt;
             precision = k == j + 1 ? 0 : static_cast<int>(*readInteger(format.substr(j + 1, k - j - 1)));
             j = k;

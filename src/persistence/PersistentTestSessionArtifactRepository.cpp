@@ -7,7 +7,7 @@
 namespace kelvora {
 
 namespace {
-constexpr std::string_view notFoundWords = "Artifact not found for id: ";
+constexpr std::string_view persistentTestSessionArtifactNotFoundWords = "Artifact not found for id: ";
 constexpr std::string_view downloaded = "WHERE localFilePath IS NOT NULL";
 } // namespace
 
@@ -42,14 +42,14 @@ std::vector<TestSessionArtifact> PersistentTestSessionArtifactRepository::fetchF
 void PersistentTestSessionArtifactRepository::setLocalFile(const Uuid& id,
                                                            const std::optional<std::string>& localFilePath,
                                                            const std::optional<TimePoint>& downloadedAt) {
-    repository::modifyById<TestSessionArtifact>(store_, id, notFoundWords, [&](TestSessionArtifact& row) {
+    repository::modifyById<TestSessionArtifact>(store_, id, persistentTestSessionArtifactNotFoundWords, [&](TestSessionArtifact& row) {
         row.localFilePath = localFilePath;
         row.downloadedAt = downloadedAt;
     });
 }
 
 void PersistentTestSessionArtifactRepository::markUnavailable(const Uuid& id) {
-    repository::modifyById<TestSessionArtifact>(store_, id, notFoundWords, [](TestSessionArtifact& row) {
+    repository::modifyById<TestSessionArtifact>(store_, id, persistentTestSessionArtifactNotFoundWords, [](TestSessionArtifact& row) {
         row.isUnavailable = true;
         row.localFilePath.reset();
         row.downloadedAt.reset();

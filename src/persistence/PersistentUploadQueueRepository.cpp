@@ -9,7 +9,7 @@
 namespace kelvora {
 
 namespace {
-constexpr std::string_view notFoundWords = "Upload queue item not found for id: ";
+constexpr std::string_view persistentUploadQueueNotFoundWords = "Upload queue item not found for id: ";
 constexpr std::string_view sessionItems = "WHERE sessionId = ? ORDER BY queuedAt ASC, rowid ASC";
 
 std::vector<UploadQueueItem> itemsOfSession(SQLite::Database& db, const Uuid& sessionId) {
@@ -32,7 +32,7 @@ std::vector<UploadQueueItem> PersistentUploadQueueRepository::fetchForSession(co
 }
 
 void PersistentUploadQueueRepository::recordFailure(const Uuid& id, const std::string& error, TimePoint nextRetryAt) {
-    repository::modifyById<UploadQueueItem>(store_, id, notFoundWords, [&](UploadQueueItem& item) {
+    repository::modifyById<UploadQueueItem>(store_, id, persistentUploadQueueNotFoundWords, [&](UploadQueueItem& item) {
         ++item.attempts;
         item.lastError = error;
         item.nextRetryAt = nextRetryAt;

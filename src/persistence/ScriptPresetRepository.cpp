@@ -6,7 +6,7 @@
 namespace kelvora {
 
 namespace {
-constexpr std::string_view notFoundWords = "Script preset not found for id: ";
+constexpr std::string_view scriptPresetNotFoundWords = "Script preset not found for id: ";
 
 ScriptPresetEntity newEntity(const ScriptPreset& preset, const Clock& clock) {
     return ScriptPresetEntity(preset.id, preset.name, preset.presetDescription, preset.steps, preset.isBuiltIn,
@@ -34,7 +34,7 @@ void ScriptPresetRepository::insert(const ScriptPreset& preset) {
 
 void ScriptPresetRepository::setArchived(const Uuid& id, bool isArchived, std::optional<TimePoint> archivedAt,
                                          std::optional<std::string> archivedBy) {
-    repository::modifyById<ScriptPresetEntity>(store_, id, notFoundWords, [&](ScriptPresetEntity& row) {
+    repository::modifyById<ScriptPresetEntity>(store_, id, scriptPresetNotFoundWords, [&](ScriptPresetEntity& row) {
         row.isArchived = isArchived;
         row.archivedAt = archivedAt;
         row.archivedBy = std::move(archivedBy);
@@ -43,11 +43,11 @@ void ScriptPresetRepository::setArchived(const Uuid& id, bool isArchived, std::o
 }
 
 void ScriptPresetRepository::updateSyncState(const Uuid& id, EntitySyncState state) {
-    repository::updateSyncState<ScriptPresetEntity>(store_, id, state, notFoundWords);
+    repository::updateSyncState<ScriptPresetEntity>(store_, id, state, scriptPresetNotFoundWords);
 }
 
 void ScriptPresetRepository::remove(const Uuid& id) {
-    repository::deleteByIdOrThrow<ScriptPresetEntity>(store_, id, notFoundWords);
+    repository::deleteByIdOrThrow<ScriptPresetEntity>(store_, id, scriptPresetNotFoundWords);
     log_.info("delete() — id=" + id.toString());
 }
 

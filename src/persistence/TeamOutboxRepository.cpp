@@ -5,7 +5,7 @@
 namespace kelvora {
 
 namespace {
-constexpr std::string_view notFoundWords = "Team outbox mutation not found for id: ";
+constexpr std::string_view teamOutboxNotFoundWords = "Team outbox mutation not found for id: ";
 constexpr std::string_view queueOrder = "ORDER BY queuedAt ASC";
 } // namespace
 
@@ -37,7 +37,7 @@ void TeamOutboxRepository::remove(const TeamOutboxMutation& mutation) {
 }
 
 void TeamOutboxRepository::save(const TeamOutboxMutation& mutation) {
-    repository::replaceStored(store_, mutation, notFoundWords);
+    repository::replaceStored(store_, mutation, teamOutboxNotFoundWords);
 }
 
 } // namespace kelvora

@@ -5,7 +5,7 @@
 namespace kelvora {
 
 namespace {
-constexpr std::string_view notFoundWords = "Test case not found for id: ";
+constexpr std::string_view testCaseNotFoundWords = "Test case not found for id: ";
 } // namespace
 
 std::vector<TestCase> TestCaseRepository::fetchAll(bool includeArchived) const {
@@ -19,11 +19,11 @@ std::optional<TestCase> TestCaseRepository::fetch(const Uuid& id) const {
 
 void TestCaseRepository::insert(const TestCase& testCase) { repository::insert(store_, testCase); }
 
-void TestCaseRepository::save(const TestCase& testCase) { repository::replaceStored(store_, testCase, notFoundWords); }
+void TestCaseRepository::save(const TestCase& testCase) { repository::replaceStored(store_, testCase, testCaseNotFoundWords); }
 
 void TestCaseRepository::setArchived(const Uuid& id, bool isArchived, std::optional<TimePoint> archivedAt,
                                      std::optional<std::string> archivedBy) {
-    repository::modifyById<TestCase>(store_, id, notFoundWords, [&](TestCase& row) {
+    repository::modifyById<TestCase>(store_, id, testCaseNotFoundWords, [&](TestCase& row) {
         row.isArchived = isArchived;
         row.archivedAt = archivedAt;
         row.archivedBy = std::move(archivedBy);
@@ -33,7 +33,7 @@ void TestCaseRepository::setArchived(const Uuid& id, bool isArchived, std::optio
 }
 
 void TestCaseRepository::remove(const Uuid& id) {
-    repository::deleteByIdOrThrow<TestCase>(store_, id, notFoundWords);
+    repository::deleteByIdOrThrow<TestCase>(store_, id, testCaseNotFoundWords);
 }
 
 } // namespace kelvora

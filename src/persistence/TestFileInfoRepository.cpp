@@ -5,7 +5,7 @@
 namespace kelvora {
 
 namespace {
-constexpr std::string_view notFoundWords = "TestFileInfo not found for id: ";
+constexpr std::string_view testFileInfoNotFoundWords = "TestFileInfo not found for id: ";
 } // namespace
 
 std::vector<TestFileInfo> TestFileInfoRepository::fetchAll(bool includeArchived) const {
@@ -28,18 +28,18 @@ std::optional<TestFileInfo> TestFileInfoRepository::findByChecksum(const Uuid& a
 
 void TestFileInfoRepository::insert(const TestFileInfo& info) { repository::insert(store_, info); }
 
-void TestFileInfoRepository::save(const TestFileInfo& info) { repository::replaceStored(store_, info, notFoundWords); }
+void TestFileInfoRepository::save(const TestFileInfo& info) { repository::replaceStored(store_, info, testFileInfoNotFoundWords); }
 
 void TestFileInfoRepository::attachLocalFile(const Uuid& id, std::optional<std::string> localPath,
                                              std::optional<TimePoint> attachedAt) {
-    repository::modifyById<TestFileInfo>(store_, id, notFoundWords, [&](TestFileInfo& row) {
+    repository::modifyById<TestFileInfo>(store_, id, testFileInfoNotFoundWords, [&](TestFileInfo& row) {
         row.localFilePath = std::move(localPath);
         row.localFileAttachedAt = attachedAt;
     });
 }
 
 void TestFileInfoRepository::remove(const Uuid& id) {
-    repository::deleteByIdOrThrow<TestFileInfo>(store_, id, notFoundWords);
+    repository::deleteByIdOrThrow<TestFileInfo>(store_, id, testFileInfoNotFoundWords);
 }
 
 } // namespace kelvora

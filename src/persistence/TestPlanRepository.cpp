@@ -5,7 +5,7 @@
 namespace kelvora {
 
 namespace {
-constexpr std::string_view notFoundWords = "Test plan not found for id: ";
+constexpr std::string_view testPlanNotFoundWords = "Test plan not found for id: ";
 
 TestPlanEntity newEntity(const TestPlan& plan, const Clock& clock) {
     return TestPlanEntity(plan.id, plan.name, plan.planDescription, plan.status, plan.ownerID, plan.suiteIds,
@@ -32,7 +32,7 @@ void TestPlanRepository::update(const TestPlan& plan) {
 }
 
 void TestPlanRepository::updateSyncState(const Uuid& id, EntitySyncState state) {
-    repository::updateSyncState<TestPlanEntity>(store_, id, state, notFoundWords);
+    repository::updateSyncState<TestPlanEntity>(store_, id, state, testPlanNotFoundWords);
 }
 
 void TestPlanRepository::remove(const TestPlanEntity& entity) {

@@ -5,7 +5,7 @@
 namespace kelvora {
 
 namespace {
-constexpr std::string_view notFoundWords = "Test session not found for id: ";
+constexpr std::string_view testSessionNotFoundWords = "Test session not found for id: ";
 } // namespace
 
 std::vector<TestSession> TestSessionRepository::fetchAll(bool includeHidden) const {
@@ -20,11 +20,11 @@ std::optional<TestSession> TestSessionRepository::fetch(const Uuid& id) const {
 void TestSessionRepository::insert(const TestSession& session) { repository::insert(store_, session); }
 
 void TestSessionRepository::save(const TestSession& session) {
-    repository::replaceStored(store_, session, notFoundWords);
+    repository::replaceStored(store_, session, testSessionNotFoundWords);
 }
 
 void TestSessionRepository::updateStatus(const Uuid& id, TestSessionStatus status) {
-    repository::modifyById<TestSession>(store_, id, notFoundWords, [&](TestSession& row) {
+    repository::modifyById<TestSession>(store_, id, testSessionNotFoundWords, [&](TestSession& row) {
         row.statusRaw = std::string(toRaw(status));
         switch (status) {
         case TestSessionStatus::created:
@@ -42,11 +42,11 @@ void TestSessionRepository::updateStatus(const Uuid& id, TestSessionStatus statu
 }
 
 void TestSessionRepository::updateReportPath(const Uuid& id, const std::string& path) {
-    repository::modifyById<TestSession>(store_, id, notFoundWords, [&](TestSession& row) { row.reportPath = path; });
+    repository::modifyById<TestSession>(store_, id, testSessionNotFoundWords, [&](TestSession& row) { row.reportPath = path; });
 }
 
 void TestSessionRepository::setHidden(const Uuid& id, bool isHidden, std::optional<TimePoint> hiddenAt) {
-    repository::modifyById<TestSession>(store_, id, notFoundWords, [&](TestSession& row) {
+    repository::modifyById<TestSession>(store_, id, testSessionNotFoundWords, [&](TestSession& row) {
         row.isHidden = isHidden;
         row.hiddenAt = hiddenAt;
     });
@@ -54,7 +54,7 @@ void TestSessionRepository::setHidden(const Uuid& id, bool isHidden, std::option
 
 void TestSessionRepository::updateLogPaths(const Uuid& id, const std::string& folderPath,
                                            const std::string& filePath) {
-    repository::modifyById<TestSession>(store_, id, notFoundWords, [&](TestSession& row) {
+    repository::modifyById<TestSession>(store_, id, testSessionNotFoundWords, [&](TestSession& row) {
         row.logFolderPath = folderPath;
         row.logFilePath = filePath;
     });

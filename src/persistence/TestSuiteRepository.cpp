@@ -5,7 +5,7 @@
 namespace kelvora {
 
 namespace {
-constexpr std::string_view notFoundWords = "Test suite not found for id: ";
+constexpr std::string_view testSuiteNotFoundWords = "Test suite not found for id: ";
 
 TestSuiteEntity newEntity(const TestSuite& suite, const Clock& clock) {
     return TestSuiteEntity(suite.id, suite.name, suite.suiteDescription, suite.status, suite.ownerID,
@@ -32,7 +32,7 @@ void TestSuiteRepository::update(const TestSuite& suite) {
 }
 
 void TestSuiteRepository::updateSyncState(const Uuid& id, EntitySyncState state) {
-    repository::updateSyncState<TestSuiteEntity>(store_, id, state, notFoundWords);
+    repository::updateSyncState<TestSuiteEntity>(store_, id, state, testSuiteNotFoundWords);
 }
 
 void TestSuiteRepository::remove(const TestSuiteEntity& entity) {

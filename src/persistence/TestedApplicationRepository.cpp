@@ -5,7 +5,7 @@
 namespace kelvora {
 
 namespace {
-constexpr std::string_view notFoundWords = "Tested application not found for id: ";
+constexpr std::string_view testedApplicationNotFoundWords = "Tested application not found for id: ";
 } // namespace
 
 std::vector<TestedApplication> TestedApplicationRepository::fetchAll(bool includeHidden) const {
@@ -33,11 +33,11 @@ void TestedApplicationRepository::insert(const TestedApplication& application) {
 }
 
 void TestedApplicationRepository::save(const TestedApplication& application) {
-    repository::replaceStored(store_, application, notFoundWords);
+    repository::replaceStored(store_, application, testedApplicationNotFoundWords);
 }
 
 void TestedApplicationRepository::remove(const Uuid& id) {
-    repository::deleteByIdOrThrow<TestedApplication>(store_, id, notFoundWords);
+    repository::deleteByIdOrThrow<TestedApplication>(store_, id, testedApplicationNotFoundWords);
 }
 
 } // namespace kelvora

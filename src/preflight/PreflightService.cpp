@@ -23,7 +23,7 @@ using TextCheck = PreflightCheck<std::string>;
 using FlagCheck = PreflightCheck<bool>;
 using CountCheck = PreflightCheck<std::int64_t>;
 
-const AppLogger& log() {
+const AppLogger& preflightServiceLog() {
     static const AppLogger logger("PreflightService");
     return logger;
 }
@@ -221,7 +221,7 @@ void PreflightService::loadCachedReport() {
     try {
         report_.set(stored->is_string() ? PreflightReport::decode(stored->get<std::string>()) : stored->get<PreflightReport>());
     } catch (const std::exception& e) {
-        log().warning(std::string("Discarding cached PreflightReport — it no longer decodes (") + e.what() +
+        preflightServiceLog().warning(std::string("Discarding cached PreflightReport — it no longer decodes (") + e.what() +
                       "). The next check will write a fresh one.");
         userDefaults_.remove(cacheKey);
     }
@@ -232,7 +232,7 @@ void PreflightService::storeReport(const PreflightReport& report) {
     try {
         encoded = report.encode();
     } catch (const std::exception& e) {
-        log().warning(std::string("Failed to encode PreflightReport: ") + e.what());
+        preflightServiceLog().warning(std::string("Failed to encode PreflightReport: ") + e.what());
         return;
     }
     // The JSON document's text; the defaults file has no byte-string type.
@@ -261,7 +261,7 @@ PreflightReport PreflightService::runAll() {
     r.generatedAt = clock_.now();
     report_.set(r);
     storeReport(r);
-    log().info(std::string("Preflight runAll completed: allOk=") + (r.allOk() ? "true" : "false"));
+    preflightServiceLog().info(std::string("Preflight runAll completed: allOk=") + (r.allOk() ? "true" : "false"));
     return r;
 }
 

@@ -12,7 +12,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& preflightToolchainAvailabilityLog() {
     static const AppLogger logger("ToolchainAvailability");
     return logger;
 }
@@ -60,7 +60,7 @@ Connection PreflightToolchainAvailability::observeRefreshing(std::function<void(
 
 void PreflightToolchainAvailability::refreshIfStale() {
     if (const auto report = service_.report(); report && clock_.now() - report->generatedAt < freshFor) {
-        log().info("Toolchain snapshot is fresh — skipping re-check");
+        preflightToolchainAvailabilityLog().info("Toolchain snapshot is fresh — skipping re-check");
         return;
     }
     refresh();
@@ -72,7 +72,7 @@ void PreflightToolchainAvailability::refresh() {
         if (running_) {
             // Remembered, so that what changed meanwhile (an override) gets its own verdicts.
             rerunAsked_ = true;
-            log().info("Toolchain re-check already in flight — re-checking once more when it ends");
+            preflightToolchainAvailabilityLog().info("Toolchain re-check already in flight — re-checking once more when it ends");
             return;
         }
         running_ = true;
@@ -85,7 +85,7 @@ void PreflightToolchainAvailability::refresh() {
                 rerunAsked_ = false;
             }
             const auto report = service_.runAll();
-            log().info(std::string("Toolchain re-checked — allOk=") + (report.allOk() ? "true" : "false"));
+            preflightToolchainAvailabilityLog().info(std::string("Toolchain re-checked — allOk=") + (report.allOk() ? "true" : "false"));
             std::lock_guard lock(mutex_);
             if (!rerunAsked_) {
                 running_ = false;
@@ -109,7 +109,7 @@ std::optional<ToolchainOverrideRejection> PreflightToolchainAvailability::applyO
     const std::string raw(toRaw(kind));
     auto* setting = overrideSetting(appSettings_, kind);
     if (!setting) {
-        log().error("applyOverride called for " + raw + ", which has no override key");
+        preflightToolchainAvailabilityLog().error("applyOverride called for " + raw + ", which has no override key");
         return std::nullopt;
     }
     std::string stored = path;
@@ -118,33 +118,33 @@ std::optional<ToolchainOverrideRejection> PreflightToolchainAvailability::applyO
     case ToolchainCheckKind::xcode:
         stored = path + "/Contents/Developer";
         if (!simctlExists(stored)) {
-            log().warning("Rejected Xcode override at " + path + " — no Contents/Developer/usr/bin/simctl");
+            preflightToolchainAvailabilityLog().warning("Rejected Xcode override at " + path + " — no Contents/Developer/usr/bin/simctl");
             rejection = ToolchainOverrideRejection::notAnXcode;
         }
         break;
     case ToolchainCheckKind::androidSdk:
         if (!AndroidSDKLocator::isSdkRoot(path)) {
-            log().warning("Rejected Android SDK override at " + path + " — not an SDK root");
+            preflightToolchainAvailabilityLog().warning("Rejected Android SDK override at " + path + " — not an SDK root");
             rejection = ToolchainOverrideRejection::notAnSdkRoot;
         }
         break;
     case ToolchainCheckKind::adb:
     case ToolchainCheckKind::emulator:
         if (!ToolPaths::isExecutableFile(path)) {
-            log().warning("Rejected " + raw + " override at " + path + " — not a runnable file");
+            preflightToolchainAvailabilityLog().warning("Rejected " + raw + " override at " + path + " — not a runnable file");
             rejection = ToolchainOverrideRejection::notRunnable;
         }
         break;
     default:  // buildTools, avdFolder
         if (!isDirectory(path)) {
-            log().warning("Rejected " + raw + " override at " + path + " — not a folder");
+            preflightToolchainAvailabilityLog().warning("Rejected " + raw + " override at " + path + " — not a folder");
             rejection = ToolchainOverrideRejection::notAFolder;
         }
         break;
     }
     if (rejection) return rejection;
     setting->set(stored);
-    log().info(raw + " override set to " + path);
+    preflightToolchainAvailabilityLog().info(raw + " override set to " + path);
     refresh();
     return std::nullopt;
 }
@@ -153,7 +153,7 @@ void PreflightToolchainAvailability::clearOverride(ToolchainCheckKind kind) {
     auto* setting = overrideSetting(appSettings_, kind);
     if (!setting) return;
     setting->set(std::nullopt);  // also removes the key
-    log().info(std::string(toRaw(kind)) + " override cleared — back to auto-detection");
+    preflightToolchainAvailabilityLog().info(std::string(toRaw(kind)) + " override cleared — back to auto-detection");
     refresh();
 }
 

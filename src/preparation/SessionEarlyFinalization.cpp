@@ -17,7 +17,7 @@ namespace {
 
 using Level = SessionLogService::LogLevel;
 
-const AppLogger& log() {
+const AppLogger& sessionEarlyFinalizationLog() {
     static const AppLogger logger("SessionCompletionService");
     return logger;
 }
@@ -52,7 +52,7 @@ void finalizeEarly(const std::optional<TestSession>& session, const Uuid& sessio
                    ScreenshotAnalysisRepositoryProtocol& screenshotAnalyses, const RunText& reason,
                    std::stop_token stop, const EarlyFinalizationTools& tools) {
     if (!session || session->status() != TestSessionStatus::running) {
-        log().warning("[Finalize] finalizeEarly() -- skipped, session " + sessionId.toString() + " status " +
+        sessionEarlyFinalizationLog().warning("[Finalize] finalizeEarly() -- skipped, session " + sessionId.toString() + " status " +
                       (session ? session->statusRaw : std::string("nil")) + " (expected running)");
         return;
     }
@@ -62,10 +62,10 @@ void finalizeEarly(const std::optional<TestSession>& session, const Uuid& sessio
         appendPreparationEvent(clock, logFile, std::nullopt, level, std::move(key), std::move(args));
     };
 
-    log().info("[Finalize] " + reason.en() + " -- stopping AVD and finishing session");
+    sessionEarlyFinalizationLog().info("[Finalize] " + reason.en() + " -- stopping AVD and finishing session");
     event(Level::warn, "EARLY COMPLETION — %@", {reason});
 
-    log().info("[Finalize] Stopping emulator serial=" + serial);
+    sessionEarlyFinalizationLog().info("[Finalize] Stopping emulator serial=" + serial);
     EmulatorController(device.locator, *device.runner, clock, *device.launched).killEmulator(adbPath, serial, stop);
     const int wait = std::max(device.settings->emulatorStopWait.get(), 0);
     try {
@@ -73,7 +73,7 @@ void finalizeEarly(const std::optional<TestSession>& session, const Uuid& sessio
     } catch (const CancellationError&) {
         // A stop ends the pause; the session is still finished.
     }
-    log().debug("[Finalize] emulator stopped");
+    sessionEarlyFinalizationLog().debug("[Finalize] emulator stopped");
     event(Level::ok, "EMULATOR STOPPED — serial=%@", {serial});
 
     (tools.controls ? *tools.controls : SessionControlRegistry::shared()).unregister(sessionId);
@@ -85,13 +85,13 @@ void finalizeEarly(const std::optional<TestSession>& session, const Uuid& sessio
             sessions.save(*stored);
         }
     } catch (const std::exception& e) {
-        log().error(std::string("[Finalize] failed to store the script outcome: ") + e.what());
+        sessionEarlyFinalizationLog().error(std::string("[Finalize] failed to store the script outcome: ") + e.what());
     }
     try {
         sessions.updateStatus(sessionId, TestSessionStatus::completed);
-        log().info("[Finalize] session " + sessionId.toString() + " marked as completed (" + reason.en() + ")");
+        sessionEarlyFinalizationLog().info("[Finalize] session " + sessionId.toString() + " marked as completed (" + reason.en() + ")");
     } catch (const std::exception& e) {
-        log().error(std::string("[Finalize] failed to update status: ") + e.what());
+        sessionEarlyFinalizationLog().error(std::string("[Finalize] failed to update status: ") + e.what());
     }
 
     const auto snapshots = analysisSnapshots(screenshotAnalyses, sessionId);

@@ -13,7 +13,7 @@ namespace kelvora {
 namespace {
 
 using Status = ReportStep::Status;
-using Kind = ReportVerdict::Kind;
+using VerdictKind = ReportVerdict::Kind;
 using Level = SessionLogService::LogLevel;
 
 constexpr std::string_view kPostMortemSuffix = "_post_mortem.png";
@@ -154,17 +154,17 @@ std::string renderFailureCard(const ReportVerdict& verdict, const std::vector<Re
     std::string_view heading;
     const ReportStep* anchor = nullptr;
     switch (verdict.kind) {
-    case Kind::failed:
+    case VerdictKind::failed:
         heading = "Failure";
         anchor = lastWhere(steps, isFailed);
         break;
-    case Kind::stopped:
+    case VerdictKind::stopped:
         cardClass = "card failure-card stopped-card";
         heading = "Last step";
         anchor = lastWhere(steps, isStopped);
         if (!anchor) anchor = lastWhere(steps, isReached);
         break;
-    case Kind::interrupted:
+    case VerdictKind::interrupted:
         heading = "Interrupted";
         anchor = lastWhere(steps, isReached);
         break;
@@ -189,8 +189,8 @@ std::string renderFailureCard(const ReportVerdict& verdict, const std::vector<Re
     if (anchor->message && !anchor->message->empty())
         out += "\n    <p class=\"failure-message\">" + htmlEscape(*anchor->message) + "</p>";
 
-    const bool stoppedCard = verdict.kind == Kind::stopped;
-    if (verdict.kind != Kind::interrupted) {
+    const bool stoppedCard = verdict.kind == VerdictKind::stopped;
+    if (verdict.kind != VerdictKind::interrupted) {
         const auto frames = failureFrameNames(*anchor);
         if (!frames.empty()) {
             out += "\n    <div class=\"failure-frames\">";

@@ -75,7 +75,7 @@ bool isBlank(std::string_view line) {
     return ascii || text::trimWhitespaceAndNewlines(line).empty();
 }
 
-int digitsAt(std::string_view s, std::size_t pos, std::size_t width) {
+int excerptDigitsAt(std::string_view s, std::size_t pos, std::size_t width) {
     int value = 0;
     for (std::size_t i = pos; i < pos + width; ++i) {
         if (s[i] < '0' || s[i] > '9') return -1;
@@ -91,8 +91,8 @@ std::optional<TimePoint> stampInYear(std::string_view line, TimePoint anchor, in
     if (line.size() < 18) return std::nullopt;
     const std::string_view s = line.substr(0, 18);
     if (s[2] != '-' || s[5] != ' ' || s[8] != ':' || s[11] != ':' || s[14] != '.') return std::nullopt;
-    const int month = digitsAt(s, 0, 2), day = digitsAt(s, 3, 2), hour = digitsAt(s, 6, 2);
-    const int minute = digitsAt(s, 9, 2), second = digitsAt(s, 12, 2), ms = digitsAt(s, 15, 3);
+    const int month = excerptDigitsAt(s, 0, 2), day = excerptDigitsAt(s, 3, 2), hour = excerptDigitsAt(s, 6, 2);
+    const int minute = excerptDigitsAt(s, 9, 2), second = excerptDigitsAt(s, 12, 2), ms = excerptDigitsAt(s, 15, 3);
     if (month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || ms < 0) return std::nullopt;
     const auto date = timestamps.fromFields(year, month, day, hour, minute, second, ms);
     if (!date || *date - anchor <= kRolloverLimit) return date;

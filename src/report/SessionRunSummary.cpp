@@ -15,8 +15,8 @@ namespace kelvora {
 
 namespace {
 
-constexpr std::string_view kSeparator = " \xE2\x80\x94 "; // " — "
-constexpr std::string_view kPostMortemSuffix = "_post_mortem.png";
+constexpr std::string_view kSummarySeparator = " \xE2\x80\x94 "; // " — "
+constexpr std::string_view kSummaryPostMortemSuffix = "_post_mortem.png";
 
 struct StepFlags {
     bool ok = false;
@@ -64,8 +64,8 @@ std::optional<SessionRunSummary::ParsedLine> SessionRunSummary::parseLogLine(std
     if (!number) return out;
     out.stepNumber = number;
     out.message = text::trimWhitespace(rest.substr(end + 1));
-    if (const auto at = out.message.find(kSeparator); at != std::string::npos)
-        out.message = out.message.substr(at + kSeparator.size());
+    if (const auto at = out.message.find(kSummarySeparator); at != std::string::npos)
+        out.message = out.message.substr(at + kSummarySeparator.size());
     return out;
 }
 
@@ -80,7 +80,7 @@ std::optional<std::filesystem::path> SessionRunSummary::latestPostMortemPath(
     for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
         if (ec) return std::nullopt;
         const std::string name = it->path().filename().string();
-        if (!name.ends_with(kPostMortemSuffix)) continue;
+        if (!name.ends_with(kSummaryPostMortemSuffix)) continue;
         const std::int64_t number = leadingNumber(name);
         if (!best || number > bestNumber) {
             best = name;

@@ -17,7 +17,7 @@ namespace {
 
 using Level = SessionLogService::LogLevel;
 
-const AppLogger& logger() {
+const AppLogger& queueDeviceShutdownLog() {
     static const AppLogger instance("QueueDeviceShutdown");
     return instance;
 }
@@ -37,7 +37,7 @@ std::string QueueDeviceShutdown::screenshotFileName(TimePoint now) {
 
 void QueueDeviceShutdown::shutdown(const RunQueueDevice& device, const std::optional<TestSession>& session,
                                    const std::string& adbPath, bool captureScreenshot, std::stop_token stop) const {
-    logger().info("shutdown() — device=" + device.label() + ", captureScreenshot=" +
+    queueDeviceShutdownLog().info("shutdown() — device=" + device.label() + ", captureScreenshot=" +
                   (captureScreenshot ? "true" : "false") + ", session=" + (session ? session->id.toString() : "nil"));
     std::optional<std::filesystem::path> logFile;
     std::optional<std::filesystem::path> folder;
@@ -66,7 +66,7 @@ void QueueDeviceShutdown::takeScreenshot(const RunQueueDevice& device, const std
         const auto serial =
             deps_.discovery.discoverForAvd(adbPath, device.avd()->name, screenshotDiscoveryTimeout, stop);
         if (!serial) {
-            logger().warning("takeScreenshot — no Android serial available, skipping");
+            queueDeviceShutdownLog().warning("takeScreenshot — no Android serial available, skipping");
             if (logFile)
                 appendPreparationEvent(deps_.clock, *logFile, std::nullopt, Level::warn,
                                        "PRE-KILL SCREENSHOT SKIPPED — emulator already offline");
@@ -84,13 +84,13 @@ void QueueDeviceShutdown::takeScreenshot(const RunQueueDevice& device, const std
 void QueueDeviceShutdown::killAndroid(const std::string& adbPath, const std::string& avdName,
                                       const std::optional<std::filesystem::path>& logFile, std::stop_token stop) const {
     if (adbPath.empty()) {
-        logger().warning("killAndroid — adb path empty, skipping");
+        queueDeviceShutdownLog().warning("killAndroid — adb path empty, skipping");
         return;
     }
     const auto stopWait = std::max(0, deps_.settings.emulatorStopWait.get());
     const auto serial = deps_.discovery.discoverForAvd(adbPath, avdName, killDiscoveryTimeout, stop);
     if (serial) {
-        logger().info("killAndroid — emu kill serial=" + *serial);
+        queueDeviceShutdownLog().info("killAndroid — emu kill serial=" + *serial);
         deps_.controller.killEmulator(adbPath, *serial, stop);
         bool gone = deps_.controller.waitUntilSerialGone(adbPath, *serial, stopWait, stop);
         if (!gone && !stop.stop_requested()) {
@@ -107,7 +107,7 @@ void QueueDeviceShutdown::killAndroid(const std::string& adbPath, const std::str
                                    "EMULATOR STILL LISTED AFTER STOP — serial=%@", {*serial});
         return;
     }
-    logger().warning("killAndroid — no serial, falling back to process kill avd=" + avdName);
+    queueDeviceShutdownLog().warning("killAndroid — no serial, falling back to process kill avd=" + avdName);
     deps_.controller.killEmulatorProcess(avdName);
     deps_.clock.sleepFor(std::chrono::seconds(stopWait), stop);
     if (logFile)
@@ -117,7 +117,7 @@ void QueueDeviceShutdown::killAndroid(const std::string& adbPath, const std::str
 
 void QueueDeviceShutdown::killIOS(const std::string& udid, const std::optional<std::filesystem::path>& logFile,
                                   std::stop_token stop) const {
-    logger().info("killIOS — shutdown udid=" + udid);
+    queueDeviceShutdownLog().info("killIOS — shutdown udid=" + udid);
     const bool stopped = SimctlClient::shutdown(udid, simulatorShutdownTimeout, stop);
     if (!logFile) return;
     if (stopped)

@@ -10,7 +10,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& sessionRerunHandlerLog() {
     static const AppLogger logger("SessionRerunHandler");
     return logger;
 }
@@ -64,7 +64,7 @@ void SessionRerunHandler::setReporters(std::function<void(const std::string&)> e
 }
 
 void SessionRerunHandler::presentRerunSheet(const TestSession& session) {
-    log().debug("🔁 presentRerunSheet() — session=" + session.id.toString() + ", platform=" + session.platformRaw);
+    sessionRerunHandlerLog().debug("🔁 presentRerunSheet() — session=" + session.id.toString() + ", platform=" + session.platformRaw);
     rerunSession.set(session);
     wipeData.set(session.wipeData);
     keepAlive.set(session.keepAlive);
@@ -116,7 +116,7 @@ void SessionRerunHandler::startFallbackDiscovery() {
         try {
             found = discover(stop);
         } catch (const std::exception& e) {
-            log().warning(std::string("🔁 presentRerunSheet() — fallback discovery failed: ") + e.what());
+            sessionRerunHandlerLog().warning(std::string("🔁 presentRerunSheet() — fallback discovery failed: ") + e.what());
         }
         weak.with([&](SessionRerunHandler& handler) { handler.discoveryFinished(std::move(found)); });
     });
@@ -126,7 +126,7 @@ void SessionRerunHandler::discoveryFinished(std::vector<AvdInfo> found) {
     isDiscoveringAvds.set(false);
     if (found.empty()) return;
     if (!availableAvds.get().empty()) return;  // another presentation filled the list meanwhile
-    log().info("🔁 presentRerunSheet() — fallback discovery found " + std::to_string(found.size()) + " AVD(s)");
+    sessionRerunHandlerLog().info("🔁 presentRerunSheet() — fallback discovery found " + std::to_string(found.size()) + " AVD(s)");
     availableAvds.set(std::move(found));
     if (selectedAvd.get()) return;
     if (const auto session = rerunSession.get()) preselectAvd(*session);
@@ -140,21 +140,21 @@ bool SessionRerunHandler::scriptNeedsAdbRoot() const {
 void SessionRerunHandler::confirmRerun() {
     const auto session = rerunSession.get();
     if (!session) {
-        log().warning("🔁 confirmRerun() — no rerunSession set");
+        sessionRerunHandlerLog().warning("🔁 confirmRerun() — no rerunSession set");
         return;
     }
     const auto id = session->id.toString();
     std::optional<TestCase> testCase;
     if (session->testCaseId && findTestCase) testCase = findTestCase(*session->testCaseId);
     if (!testCase) {
-        log().warning("🔁 confirmRerun() — test case missing for session " + id);
+        sessionRerunHandlerLog().warning("🔁 confirmRerun() — test case missing for session " + id);
         reportError("Cannot re-run: the original test case no longer exists.");
         return;
     }
     std::optional<TestFileInfo> testFile;
     if (findTestFile) testFile = findTestFile(session->fileId);
     if (!testFile || !testFile->localFilePath || testFile->localFilePath->empty()) {
-        log().warning("🔁 confirmRerun() — build file missing/unattached for session " + id);
+        sessionRerunHandlerLog().warning("🔁 confirmRerun() — build file missing/unattached for session " + id);
         reportError("Cannot re-run: the build file is not attached on this device.");
         return;
     }
@@ -180,20 +180,20 @@ void SessionRerunHandler::confirmRerun() {
         return;
     }
     const RunSessionOptions options{wipeData.get(), keepAlive.get(), sessionTimeout.get(), session->verboseLogcat};
-    log().info("🔁 confirmRerun() — enqueueing '" + testCase->title + "' on " + device->label() +
+    sessionRerunHandlerLog().info("🔁 confirmRerun() — enqueueing '" + testCase->title + "' on " + device->label() +
                ", wipe=" + boolText(options.wipeData) + ", keepAlive=" + boolText(options.keepAlive) +
                ", timeout=" + std::to_string(options.sessionTimeout));
     if (!enqueueRun) {
-        log().error("🔁 confirmRerun() — enqueue bridge unavailable");
+        sessionRerunHandlerLog().error("🔁 confirmRerun() — enqueue bridge unavailable");
         reportError("Failed to start session: the run queue is not available.");
         return;
     }
     switch (enqueueRun(*plan, session->platform(), *device, *testFile, options)) {
     case RunEnqueueOutcome::blockedCancelled:
-        log().info("🔁 confirmRerun() — blocked on toolchain, user cancelled");
+        sessionRerunHandlerLog().info("🔁 confirmRerun() — blocked on toolchain, user cancelled");
         return;
     case RunEnqueueOutcome::blockedFixRequested:
-        log().info("🔁 confirmRerun() — blocked on toolchain, user chose Fix");
+        sessionRerunHandlerLog().info("🔁 confirmRerun() — blocked on toolchain, user chose Fix");
         break;
     case RunEnqueueOutcome::enqueued: break;
     }
@@ -202,7 +202,7 @@ void SessionRerunHandler::confirmRerun() {
 }
 
 void SessionRerunHandler::cancelRerun() {
-    log().debug("🔁 cancelRerun()");
+    sessionRerunHandlerLog().debug("🔁 cancelRerun()");
     reset();
 }
 

@@ -13,7 +13,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& logger() {
+const AppLogger& suiteDriverStopAllLog() {
     static const AppLogger instance("SuiteDriverViewModel");
     return instance;
 }
@@ -97,7 +97,7 @@ void SuiteDriverViewModel::stopAll(StopInitiator initiator) {
             try {
                 shutdown(resolve(run.sessionId), run.device, false, {});
             } catch (const std::exception& e) {
-                logger().error(std::string("device shutdown failed: ") + e.what());
+                suiteDriverStopAllLog().error(std::string("device shutdown failed: ") + e.what());
             }
         }
     }
@@ -117,7 +117,7 @@ void SuiteDriverViewModel::landStop(const LiveRun& run, double timeout, const Wa
     const auto left = std::chrono::duration<double>(deadline - deps_.clock.steadyNow()).count();
     const bool settled = waitForSessionToSettle(run.sessionId, std::max(0.0, left));
     if (!run.bridge->isExecuting.get() && !run.bridge->isRunInFlight.get() && settled) return;
-    logger().warning("🪟 Stop all — run " + run.sessionId.toString() + " did not land its stop in " +
+    suiteDriverStopAllLog().warning("🪟 Stop all — run " + run.sessionId.toString() + " did not land its stop in " +
                      wholeSeconds(timeout) + " s; the armed force is cancelling its task");
     const double secondChance = std::min(timeout, secondChanceLimit);
     if (wait) wait(run.bridge, secondChance);
@@ -193,7 +193,7 @@ void SuiteDriverViewModel::shutdownQueueDevices() {
         try {
             shutdown(session, device, false, {});
         } catch (const std::exception& e) {
-            logger().error(std::string("device shutdown failed: ") + e.what());
+            suiteDriverStopAllLog().error(std::string("device shutdown failed: ") + e.what());
         }
     }
     if (deps_.settings.allowMultipleEmulators.get()) return;

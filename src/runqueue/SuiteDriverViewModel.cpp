@@ -15,7 +15,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& logger() {
+const AppLogger& suiteDriverViewModelLog() {
     static const AppLogger instance("SuiteDriverViewModel");
     return instance;
 }
@@ -182,7 +182,7 @@ void SuiteDriverViewModel::runCurrentCase(bool onlyWhenReady) {
     try {
         sessionId = runner(item->testCase, *execution);
     } catch (const std::exception& e) {
-        logger().error(std::string("onRunCase failed: ") + e.what());
+        suiteDriverViewModelLog().error(std::string("onRunCase failed: ") + e.what());
     }
 
     withState([&](State& s) {
@@ -190,7 +190,7 @@ void SuiteDriverViewModel::runCurrentCase(bool onlyWhenReady) {
         if (!sessionId) return;  // the case runner reported its own failure; the case stays pending
         auto* current = s.pipeline.current ? s.pipeline.current->currentItem() : nullptr;
         if (!current || current->id != item->id || current->status != RunPlanCaseStatus::pending) {
-            logger().warning("case " + item->id.toString() + " left the queue while its session " +
+            suiteDriverViewModelLog().warning("case " + item->id.toString() + " left the queue while its session " +
                              sessionId->toString() + " started");
             return;
         }
@@ -412,7 +412,7 @@ void SuiteDriverViewModel::startShutdown(std::optional<TestSession> session, Run
         try {
             shutdown(session, device, false, stop);
         } catch (const std::exception& e) {
-            logger().error(std::string("device shutdown failed: ") + e.what());
+            suiteDriverViewModelLog().error(std::string("device shutdown failed: ") + e.what());
         }
         weak.with([](SuiteDriverViewModel& driver) { driver.endShutdown(); });
     });
@@ -448,7 +448,7 @@ void SuiteDriverViewModel::shutdownLeftoverDevice(const std::optional<TestSessio
     if (session && session->logFilePath)
         appendPreparationEvent(deps_.clock, *session->logFilePath, std::nullopt, SessionLogService::LogLevel::warn,
                                "EMULATOR STOPPED — Test Driver window closed");
-    logger().info("🪟 Test Driver closed with the setting on — stopping the leftover device");
+    suiteDriverViewModelLog().info("🪟 Test Driver closed with the setting on — stopping the leftover device");
     shutdown(session, device, false, {});
 }
 

@@ -11,7 +11,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& logger() {
+const AppLogger& suiteDriverWindowCoordinatorLog() {
     static const AppLogger instance("SuiteDriverWindowCoordinator");
     return instance;
 }
@@ -45,14 +45,14 @@ std::optional<RunEnqueueOutcome> SuiteDriverWindowCoordinator::preflightToolchai
     const auto failing = snapshot->failingRows(platform);
     if (failing.empty()) return std::nullopt;
 
-    logger().warning("⛔️ Run blocked — " + std::string(displayName(platform)) + " tooling unavailable: " +
+    suiteDriverWindowCoordinatorLog().warning("⛔️ Run blocked — " + std::string(displayName(platform)) + " tooling unavailable: " +
                      joined(failing, [](ToolchainCheckKind k) { return std::string(toRaw(k)); }));
     const auto choice = deps_.presentBlockedPrompt ? deps_.presentBlockedPrompt(platform, failing) : RunBlockedChoice::cancel;
     if (choice == RunBlockedChoice::cancel) {
-        logger().info("⛔️ Run blocked — user cancelled");
+        suiteDriverWindowCoordinatorLog().info("⛔️ Run blocked — user cancelled");
         return RunEnqueueOutcome::blockedCancelled;
     }
-    logger().info("⛔️ Run blocked — user chose Fix, opening the environment panel");
+    suiteDriverWindowCoordinatorLog().info("⛔️ Run blocked — user chose Fix, opening the environment panel");
     if (deps_.openEnvironmentPanel) deps_.openEnvironmentPanel();
     return RunEnqueueOutcome::blockedFixRequested;
 }
@@ -81,7 +81,7 @@ void SuiteDriverWindowCoordinator::showWindow(bool activate) {
         return;
     }
     deps_.host.openWindow(activate);
-    logger().info("🪟 SuiteDriver window opened (activate=" + flag(activate) + ")");
+    suiteDriverWindowCoordinatorLog().info("🪟 SuiteDriver window opened (activate=" + flag(activate) + ")");
 }
 
 bool SuiteDriverWindowCoordinator::closeWithoutAsking() {
@@ -92,7 +92,7 @@ bool SuiteDriverWindowCoordinator::closeWithoutAsking() {
     }
     deps_.viewModel.stopCompletionWatcher();
     deps_.host.closeWindow();
-    logger().info("🪟 SuiteDriver window closed programmatically");
+    suiteDriverWindowCoordinatorLog().info("🪟 SuiteDriver window closed programmatically");
     return true;
 }
 
@@ -121,10 +121,10 @@ bool SuiteDriverWindowCoordinator::confirmClose() {
     const auto choice = deps_.presentCloseConfirmation ? deps_.presentCloseConfirmation(summary)
                                                        : CloseConfirmChoice::cancel;
     if (choice != CloseConfirmChoice::stopAll) {
-        logger().debug("🪟 SuiteDriver close-confirm — user cancelled");
+        suiteDriverWindowCoordinatorLog().debug("🪟 SuiteDriver close-confirm — user cancelled");
         return false;
     }
-    logger().info("🪟 SuiteDriver close-confirm — user chose Stop all");
+    suiteDriverWindowCoordinatorLog().info("🪟 SuiteDriver close-confirm — user chose Stop all");
     {
         std::lock_guard lock(mutex_);
         closeApproved_ = true;
@@ -150,7 +150,7 @@ void SuiteDriverWindowCoordinator::stopAllThenClose(std::uint64_t window) {
 
 void SuiteDriverWindowCoordinator::handleWindowClosedByUser() {
     auto& driver = deps_.viewModel;
-    logger().info("🪟 SuiteDriver window closed by user (hasActiveWork=" + flag(driver.hasActiveWork()) + ")");
+    suiteDriverWindowCoordinatorLog().info("🪟 SuiteDriver window closed by user (hasActiveWork=" + flag(driver.hasActiveWork()) + ")");
     driver.stopCompletionWatcher();
     // Taken before the reset, which clears the leftover record.
     auto context = driver.takeLeftoverShutdownContext();

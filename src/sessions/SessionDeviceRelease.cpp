@@ -15,7 +15,7 @@ namespace {
 
 constexpr double serialDiscoveryTimeout = 5.0;
 
-const AppLogger& log() {
+const AppLogger& sessionDeviceReleaseLog() {
     static const AppLogger logger("SessionTerminationHandler");
     return logger;
 }
@@ -38,7 +38,7 @@ std::string SessionDeviceRelease::adbPath() const { return tools_.locator.locate
 void SessionDeviceRelease::stopEmulator(const std::string& adbPath, const std::optional<std::string>& avdName,
                                         std::stop_token stop) const {
     if (!avdName || avdName->empty()) {
-        log().warning("stopAvdAndTerminate() -- could not discover emulator serial or avdName, skipping stop");
+        sessionDeviceReleaseLog().warning("stopAvdAndTerminate() -- could not discover emulator serial or avdName, skipping stop");
         return;
     }
     const EmulatorController controller(tools_.locator, tools_.runner, tools_.clock, tools_.launched);
@@ -48,20 +48,20 @@ void SessionDeviceRelease::stopEmulator(const std::string& adbPath, const std::o
                                         : EmulatorSerialDiscovery(tools_.runner, tools_.clock)
                                               .discoverForAvd(adbPath, *avdName, serialDiscoveryTimeout, stop);
     if (serial) {
-        log().info("stopAvdAndTerminate() -- killing emulator serial=" + *serial);
+        sessionDeviceReleaseLog().info("stopAvdAndTerminate() -- killing emulator serial=" + *serial);
         controller.killEmulator(adbPath, *serial, stop);
         if (controller.waitUntilSerialGone(adbPath, *serial, wait, stop))
-            log().debug("stopAvdAndTerminate() -- emulator stopped");
+            sessionDeviceReleaseLog().debug("stopAvdAndTerminate() -- emulator stopped");
         else
-            log().warning("stopAvdAndTerminate() -- emulator serial=" + *serial + " still listed after " + waitText);
+            sessionDeviceReleaseLog().warning("stopAvdAndTerminate() -- emulator serial=" + *serial + " still listed after " + waitText);
         return;
     }
-    log().warning("stopAvdAndTerminate() -- no serial found, killing emulator process for avd=" + *avdName);
+    sessionDeviceReleaseLog().warning("stopAvdAndTerminate() -- no serial found, killing emulator process for avd=" + *avdName);
     controller.killEmulatorProcess(*avdName);
     if (controller.waitUntilProcessGone(*avdName, wait, stop))
-        log().debug("stopAvdAndTerminate() -- emulator stopped");
+        sessionDeviceReleaseLog().debug("stopAvdAndTerminate() -- emulator stopped");
     else
-        log().warning("stopAvdAndTerminate() -- emulator process for avd=" + *avdName + " still running after " +
+        sessionDeviceReleaseLog().warning("stopAvdAndTerminate() -- emulator process for avd=" + *avdName + " still running after " +
                       waitText);
 }
 

@@ -20,7 +20,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& sessionFinalizationHandlerLog() {
     static const AppLogger logger("SessionFinalizationHandler");
     return logger;
 }
@@ -88,10 +88,10 @@ void SessionFinalizationHandler::scheduleFinalizationTimeout(const Uuid& session
     if (isTimeoutArmed(sessionId)) return;
     const auto session = fetch(sessionId);
     if (!session) {
-        log().debug("⏱️ scheduleFinalizationTimeout() — skipped (session not found)");
+        sessionFinalizationHandlerLog().debug("⏱️ scheduleFinalizationTimeout() — skipped (session not found)");
         return;
     }
-    log().info("⏱️ scheduleFinalizationTimeout() — session=" + sessionId.toString() +
+    sessionFinalizationHandlerLog().info("⏱️ scheduleFinalizationTimeout() — session=" + sessionId.toString() +
                ", idleTimeout=" + std::to_string(session->sessionTimeout) + "s");
     armSessionTimeout(sessionId, session->sessionTimeout);
 }
@@ -134,7 +134,7 @@ void SessionFinalizationHandler::sessionTimeoutFired(const Uuid& sessionId, std:
     if (!session || session->status() != TestSessionStatus::running) return;
     const auto timeout = session->sessionTimeout;
     if (isExternallyDrivenSession && isExternallyDrivenSession(sessionId)) {
-        log().info("⏱️ Finalization skipped — session " + sessionId.toString() + " is MCP-driven");
+        sessionFinalizationHandlerLog().info("⏱️ Finalization skipped — session " + sessionId.toString() + " is MCP-driven");
         appendFinalizationRunLog(sessionId, "FINALIZATION — skipped (MCP-driven run; lifecycle owned by connector/queue)");
         return;
     }
@@ -156,7 +156,7 @@ void SessionFinalizationHandler::sessionTimeoutFired(const Uuid& sessionId, std:
 }
 
 void SessionFinalizationHandler::presentFinalizationPopup(const Uuid& sessionId) {
-    log().info("⏱️ presentFinalizationPopup() — session=" + sessionId.toString());
+    sessionFinalizationHandlerLog().info("⏱️ presentFinalizationPopup() — session=" + sessionId.toString());
     finalizationSessionId.set(sessionId);
     finalizationCountdown.set(deps_.settings.finalizationCountdown.get());
     const auto session = fetch(sessionId);
@@ -192,7 +192,7 @@ void SessionFinalizationHandler::countdownTick(const Uuid& sessionId, std::uint6
     finalizationCountdown.set(finalizationCountdown.get() - 1);
     if (finalizationCountdown.get() >= 1) return;
     stopCountdown();
-    log().info("⏱️ Finalization countdown reached 0 — stopping AVD and terminating session " + sessionId.toString());
+    sessionFinalizationHandlerLog().info("⏱️ Finalization countdown reached 0 — stopping AVD and terminating session " + sessionId.toString());
     appendFinalizationRunLog(sessionId, "FINALIZATION — countdown reached 0, no user action — auto-terminating session");
     closeAlert();
     if (onStopAvdAndTerminate) onStopAvdAndTerminate(sessionId);
@@ -202,7 +202,7 @@ void SessionFinalizationHandler::finalizationConfirm() {
     stopCountdown();
     const auto sessionId = finalizationSessionId.get();
     if (!sessionId) return;
-    log().info("⏱️ finalizationConfirm() — stopping AVD and terminating session " + sessionId->toString());
+    sessionFinalizationHandlerLog().info("⏱️ finalizationConfirm() — stopping AVD and terminating session " + sessionId->toString());
     appendFinalizationRunLog(*sessionId, "FINALIZATION — user confirmed session termination");
     closeAlert();
     if (onStopAvdAndTerminate) onStopAvdAndTerminate(*sessionId);
@@ -214,7 +214,7 @@ void SessionFinalizationHandler::finalizationTakeExtraTime() {
     if (!sessionId) return;
     const auto session = fetch(*sessionId);
     const std::int64_t extra = session ? session->sessionTimeout : deps_.settings.defaultSessionTimeout.get();
-    log().info("⏱️ finalizationTakeExtraTime() — re-showing in " + std::to_string(extra) + "s for session " +
+    sessionFinalizationHandlerLog().info("⏱️ finalizationTakeExtraTime() — re-showing in " + std::to_string(extra) + "s for session " +
                sessionId->toString());
     appendFinalizationRunLog(*sessionId, "FINALIZATION — user selected 'Take extra " + std::to_string(extra) + " seconds'");
     closeAlert();

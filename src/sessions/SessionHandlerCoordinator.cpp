@@ -19,7 +19,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& sessionHandlerCoordinatorLog() {
     static const AppLogger logger("SessionHandlerCoordinator");
     return logger;
 }
@@ -220,7 +220,7 @@ void SessionHandlerCoordinator::launchPreparation(const Uuid& sessionId, bool op
         return;
     }
     if (!session) {
-        log().warning(std::string(openWindow ? "openDriverWindowAndLaunch()" : "launchPreparationInPlace()") +
+        sessionHandlerCoordinatorLog().warning(std::string(openWindow ? "openDriverWindowAndLaunch()" : "launchPreparationInPlace()") +
                       " — session not found: " + sessionId.toString());
         return;
     }
@@ -253,7 +253,7 @@ void SessionHandlerCoordinator::refreshKnownSimulators() {
         try {
             simulators = discover ? discover(stop) : IosSimulatorCatalogProvider::status(stop).simulators();
         } catch (const std::exception& e) {
-            log().warning(std::string("simulator listing failed: ") + e.what());
+            sessionHandlerCoordinatorLog().warning(std::string("simulator listing failed: ") + e.what());
         }
         weak.with([&](SessionHandlerCoordinator& c) {
             std::lock_guard lock(c.mutex_);

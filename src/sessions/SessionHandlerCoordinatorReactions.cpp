@@ -19,7 +19,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& sessionHandlerCoordinatorReactionsLog() {
     static const AppLogger logger("SessionHandlerCoordinator");
     return logger;
 }
@@ -135,7 +135,7 @@ int SessionHandlerCoordinator::reconcileStaleRunningSessions() {
     try {
         sessions = deps_.repository.fetchAll(true);
     } catch (const std::exception& e) {
-        log().error(std::string("♻️ reconcileStaleRunningSessions() — failed to fetch sessions: ") + e.what());
+        sessionHandlerCoordinatorReactionsLog().error(std::string("♻️ reconcileStaleRunningSessions() — failed to fetch sessions: ") + e.what());
         return 0;
     }
     int count = 0;
@@ -145,11 +145,11 @@ int SessionHandlerCoordinator::reconcileStaleRunningSessions() {
         try {
             deps_.repository.updateStatus(session.id, TestSessionStatus::interrupted);
         } catch (const std::exception& e) {
-            log().error("♻️ Failed to reconcile session " + id + ": " + e.what());
+            sessionHandlerCoordinatorReactionsLog().error("♻️ Failed to reconcile session " + id + ": " + e.what());
             continue;
         }
         ++count;
-        log().warning("♻️ Reconciled stale running session " + id + " as interrupted");
+        sessionHandlerCoordinatorReactionsLog().warning("♻️ Reconciled stale running session " + id + " as interrupted");
     }
     return count;
 }

@@ -14,7 +14,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& sessionReviewHandlerLog() {
     static const AppLogger logger("SessionReviewHandler");
     return logger;
 }
@@ -35,7 +35,7 @@ bool SessionReviewHandler::isCurrent(std::uint64_t generation) const {
 }
 
 void SessionReviewHandler::review(const Uuid& sessionId) {
-    log().debug("review() -- session=" + sessionId.toString());
+    sessionReviewHandlerLog().debug("review() -- session=" + sessionId.toString());
     std::uint64_t generation;
     {
         std::lock_guard lock(mutex_);
@@ -59,7 +59,7 @@ void SessionReviewHandler::loadReview(const Uuid& sessionId, std::uint64_t gener
     } catch (const std::exception&) {
     }
     if (!session) {
-        log().warning("review() -- session not found: " + id);
+        sessionReviewHandlerLog().warning("review() -- session not found: " + id);
         reportError("Session not found.");
     } else if (deps_.resolveLocally) {
         std::optional<LocalResolution> resolution;
@@ -68,12 +68,12 @@ void SessionReviewHandler::loadReview(const Uuid& sessionId, std::uint64_t gener
         } catch (const CancellationError&) {
         } catch (const S3DirectDownloaderError& e) {
             if (e.kind() != S3TransferError::Case::cancelled && !cancelled()) {
-                log().error(std::string("review() failed: ") + e.what());
+                sessionReviewHandlerLog().error(std::string("review() failed: ") + e.what());
                 reportError(std::string("Failed to load session: ") + e.what());
             }
         } catch (const std::exception& e) {
             if (!cancelled()) {
-                log().error(std::string("review() failed: ") + e.what());
+                sessionReviewHandlerLog().error(std::string("review() failed: ") + e.what());
                 reportError(std::string("Failed to load session: ") + e.what());
             }
         }
@@ -85,7 +85,7 @@ void SessionReviewHandler::loadReview(const Uuid& sessionId, std::uint64_t gener
             reviewLoader.set(pending && deps_.makeArtifactLoader ? deps_.makeArtifactLoader(*session, *resolution)
                                                                   : nullptr);
             showReviewSheet.set(true);
-            log().info("review() -- session " + id + " opened (shared=" +
+            sessionReviewHandlerLog().info("review() -- session " + id + " opened (shared=" +
                        (resolution->bundle.isShared ? "true" : "false") +
                        ", analyses=" + std::to_string(resolution->bundle.screenshotAnalyses.size()) +
                        ", pendingDownloads=" + std::to_string(resolution->pendingArtifactIds.size()) + ")");

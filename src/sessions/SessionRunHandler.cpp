@@ -10,7 +10,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& sessionRunHandlerLog() {
     static const AppLogger logger("SessionRunHandler");
     return logger;
 }
@@ -30,50 +30,50 @@ void SessionRunHandler::reportError(const std::string& text) const {
 
 void SessionRunHandler::run(const Uuid& sessionId) {
     const auto id = sessionId.toString();
-    log().debug("▶️ run() called — sessionId=" + id);
+    sessionRunHandlerLog().debug("▶️ run() called — sessionId=" + id);
     std::optional<TestSession> session;
     try {
         session = repository_.fetch(sessionId);
     } catch (const std::exception& e) {
-        log().error(std::string("▶️ run() failed: ") + e.what());
+        sessionRunHandlerLog().error(std::string("▶️ run() failed: ") + e.what());
         reportError(std::string("Failed to start session: ") + e.what());
         return;
     }
     if (!session) {
-        log().warning("▶️ run() — session not found: " + id);
+        sessionRunHandlerLog().warning("▶️ run() — session not found: " + id);
         reportError("Session not found.");
         return;
     }
     if (session->status() == TestSessionStatus::created) {
-        log().info("▶️ run() — opening driver window for created session " + id);
+        sessionRunHandlerLog().info("▶️ run() — opening driver window for created session " + id);
         if (onOpenDriverWindow) onOpenDriverWindow(*session);
         return;
     }
-    log().info("▶️ run() — re-run requested for session " + id + " (status=" + session->statusRaw + ")");
+    sessionRunHandlerLog().info("▶️ run() — re-run requested for session " + id + " (status=" + session->statusRaw + ")");
     if (onPresentRerunSheet) onPresentRerunSheet(*session);
 }
 
 void SessionRunHandler::startSession(const Uuid& sessionId) {
     const auto id = sessionId.toString();
-    log().debug("▶️ startSession() called — sessionId=" + id);
+    sessionRunHandlerLog().debug("▶️ startSession() called — sessionId=" + id);
     try {
         const auto session = repository_.fetch(sessionId);
         if (!session) {
-            log().warning("▶️ startSession() — session not found: " + id);
+            sessionRunHandlerLog().warning("▶️ startSession() — session not found: " + id);
             reportError("Session not found.");
             return;
         }
         if (session->status() != TestSessionStatus::created) {
-            log().warning("▶️ startSession() — skipped, session " + id + " status " + session->statusRaw +
+            sessionRunHandlerLog().warning("▶️ startSession() — skipped, session " + id + " status " + session->statusRaw +
                           " (expected created)");
             reportError("Session cannot be started — current status is " +
                         std::string(displayName(session->status())) + ".");
             return;
         }
-        log().info("▶️ startSession() — starting session " + id + ", platform=" + session->platformRaw);
+        sessionRunHandlerLog().info("▶️ startSession() — starting session " + id + ", platform=" + session->platformRaw);
         repository_.updateStatus(sessionId, TestSessionStatus::running);
     } catch (const std::exception& e) {
-        log().error(std::string("▶️ startSession() failed: ") + e.what());
+        sessionRunHandlerLog().error(std::string("▶️ startSession() failed: ") + e.what());
         reportError(std::string("Failed to start session: ") + e.what());
         return;
     }

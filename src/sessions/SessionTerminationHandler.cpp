@@ -22,7 +22,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& sessionTerminationHandlerLog() {
     static const AppLogger logger("SessionTerminationHandler");
     return logger;
 }
@@ -48,7 +48,7 @@ void SessionTerminationHandler::setDeviceRelease(std::shared_ptr<SessionDeviceRe
 void SessionTerminationHandler::stopDeviceAndTerminate(const Uuid& sessionId, TerminationCause cause) {
     const auto session = fetchQuietly(deps_.repository, sessionId);
     if (!session) {
-        log().warning("stopDeviceAndTerminate() -- session " + sessionId.toString() + " not found");
+        sessionTerminationHandlerLog().warning("stopDeviceAndTerminate() -- session " + sessionId.toString() + " not found");
         return;
     }
     if (session->platform() == Platform::iOS)
@@ -60,10 +60,10 @@ void SessionTerminationHandler::stopDeviceAndTerminate(const Uuid& sessionId, Te
 std::optional<TestSession> SessionTerminationHandler::runningSession(const std::string& operation,
                                                                    const Uuid& sessionId) const {
     const auto id = sessionId.toString();
-    log().info(operation + "() -- session=" + id);
+    sessionTerminationHandlerLog().info(operation + "() -- session=" + id);
     auto session = fetchQuietly(deps_.repository, sessionId);
     if (!session || session->status() != TestSessionStatus::running) {
-        log().warning(operation + "() -- skipped, session " + id + " is not running");
+        sessionTerminationHandlerLog().warning(operation + "() -- skipped, session " + id + " is not running");
         return std::nullopt;
     }
     return session;
@@ -171,11 +171,11 @@ std::vector<BrickTraceEntry> SessionTerminationHandler::collectBrickTrace(const 
 
 bool SessionTerminationHandler::terminate(const Uuid& sessionId, TerminationCause cause) {
     const auto id = sessionId.toString();
-    log().info("terminate() -- session=" + id);
+    sessionTerminationHandlerLog().info("terminate() -- session=" + id);
     if (onCancelFinalizationTimers) onCancelFinalizationTimers(sessionId);
 
     const auto fail = [this](const std::exception& e) {
-        log().error(std::string("terminate() failed: ") + e.what());
+        sessionTerminationHandlerLog().error(std::string("terminate() failed: ") + e.what());
         if (onError) onError(std::string("Failed to terminate session: ") + e.what());
         return false;
     };
@@ -188,7 +188,7 @@ bool SessionTerminationHandler::terminate(const Uuid& sessionId, TerminationCaus
     }
     if (!session || session->status() != TestSessionStatus::running) {
         const std::string status = session ? std::string(toRaw(session->status())) : "nil";
-        log().warning("terminate() -- skipped, session " + id + " status is " + status + " (expected running)");
+        sessionTerminationHandlerLog().warning("terminate() -- skipped, session " + id + " status is " + status + " (expected running)");
         return false;
     }
 
@@ -211,7 +211,7 @@ bool SessionTerminationHandler::terminate(const Uuid& sessionId, TerminationCaus
     } catch (const std::exception& e) {
         return fail(e);
     }
-    log().info("terminate() -- session " + id + " status set to " + std::string(toRaw(status)) +
+    sessionTerminationHandlerLog().info("terminate() -- session " + id + " status set to " + std::string(toRaw(status)) +
                " (stopRequested=" + (stopRequested ? "true" : "false") + ")");
 
     std::vector<AnalysisSnapshot> analyses;
@@ -239,7 +239,7 @@ bool SessionTerminationHandler::terminate(const Uuid& sessionId, TerminationCaus
             try {
                 deps_.repository.updateReportPath(sessionId, report->string());
             } catch (const std::exception& e) {
-                log().warning("terminate() -- report path update failed for session " + id + ": " + e.what());
+                sessionTerminationHandlerLog().warning("terminate() -- report path update failed for session " + id + ": " + e.what());
             }
         }
     }

@@ -9,7 +9,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& sessionVisibilityHandlerLog() {
     static const AppLogger logger("SessionVisibilityHandler");
     return logger;
 }
@@ -25,11 +25,11 @@ void SessionVisibilityHandler::unhide(const Uuid& sessionId) { setHidden(session
 
 void SessionVisibilityHandler::setHidden(const Uuid& sessionId, bool hidden) {
     const std::string operation = hidden ? "hide" : "unhide";
-    log().debug(operation + "() -- session=" + sessionId.toString());
+    sessionVisibilityHandlerLog().debug(operation + "() -- session=" + sessionId.toString());
     try {
         repository_.setHidden(sessionId, hidden, hidden ? std::optional(clock_.now()) : std::nullopt);
     } catch (const std::exception& e) {
-        log().error(operation + "() failed: " + e.what());
+        sessionVisibilityHandlerLog().error(operation + "() failed: " + e.what());
         if (onError) onError(std::string(hidden ? "Failed to hide session" : "Failed to unhide session") + ": " + e.what());
         return;
     }
@@ -38,7 +38,7 @@ void SessionVisibilityHandler::setHidden(const Uuid& sessionId, bool hidden) {
 
 void SessionVisibilityHandler::toggleShowHidden() {
     const bool next = !showHidden.get();
-    log().debug(std::string("toggleShowHidden() -- new value=") + (next ? "true" : "false"));
+    sessionVisibilityHandlerLog().debug(std::string("toggleShowHidden() -- new value=") + (next ? "true" : "false"));
     showHidden.set(next);
     if (onSessionsChanged) onSessionsChanged();
 }

@@ -12,7 +12,7 @@ namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
-const std::string kCategory = "EnsureSessionRegistered";
+const std::string kEnsureSessionRegisteredCategory = "EnsureSessionRegistered";
 
 class EnsureSessionRegisteredTest : public ::testing::Test {
 public:
@@ -62,7 +62,7 @@ TEST_F(EnsureSessionRegisteredTest, SendsTheStoredSessionEveryTime) {
     EXPECT_EQ(sent[2].simulatorRuntime, "com.apple.CoreSimulator.SimRuntime.iOS-17-4");
     EXPECT_EQ(sent[2].avdName, std::nullopt);
     EXPECT_TRUE(
-        log.contains("INFO", kCategory, "ensured session " + android.id.toString() + " is registered on the backend"));
+        log.contains("INFO", kEnsureSessionRegisteredCategory, "ensured session " + android.id.toString() + " is registered on the backend"));
 }
 
 TEST_F(EnsureSessionRegisteredTest, AMissingSessionIsWarnedAndSkipped) {
@@ -70,7 +70,7 @@ TEST_F(EnsureSessionRegisteredTest, AMissingSessionIsWarnedAndSkipped) {
     testing::LogCapture log;
     EXPECT_NO_THROW(useCase.execute(id));
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(log.category(kCategory),
+    EXPECT_EQ(log.category(kEnsureSessionRegisteredCategory),
               std::vector<std::string>{"WARN session " + id.toString() + " not found locally — skipping registration"});
 }
 
@@ -84,7 +84,7 @@ TEST_F(EnsureSessionRegisteredTest, TheBackendsErrorReachesTheCallerUnchanged) {
     } catch (const TeamApiError& e) {
         EXPECT_EQ(e.kind(), TeamApiError::Case::notFound);
     }
-    EXPECT_TRUE(log.category(kCategory).empty());
+    EXPECT_TRUE(log.category(kEnsureSessionRegisteredCategory).empty());
 }
 
 } // namespace

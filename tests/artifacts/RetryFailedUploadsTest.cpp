@@ -14,7 +14,7 @@ namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
-const std::string kCategory = "RetryFailedUploads";
+const std::string kRetryFailedUploadsCategory = "RetryFailedUploads";
 
 // Records each run with the session's queue as it was when the run began.
 class QueueSnapshotUpload final : public SessionArtifactUploading {
@@ -77,7 +77,7 @@ TEST_F(RetryFailedUploadsTest, ManualRetryResetsAttemptsCollapsesDuplicatesAndRu
     addItem(a, "SCREENSHOT", 3);
     testing::LogCapture log;
     retry.retrySession(a);
-    EXPECT_EQ(log.messages("INFO", kCategory),
+    EXPECT_EQ(log.messages("INFO", kRetryFailedUploadsCategory),
               (std::vector<std::string>{"🔁 retry session=" + a.toString() + " — queued=3 → re-run upload",
                                         "🔁 🧹 collapsed 1 duplicate queue row(s) for session " + a.toString()}));
     ASSERT_EQ(upload.runs.size(), 1u);
@@ -93,7 +93,7 @@ TEST_F(RetryFailedUploadsTest, ManualRetryResetsAttemptsCollapsesDuplicatesAndRu
 TEST_F(RetryFailedUploadsTest, ManualRetryOfASessionWithoutItemsEnqueuesItManually) {
     testing::LogCapture log;
     retry.retrySession(a);
-    EXPECT_TRUE(log.contains("INFO", kCategory, "🔁 retry session=" + a.toString() + " — queued=0 → re-enqueue (manual)"));
+    EXPECT_TRUE(log.contains("INFO", kRetryFailedUploadsCategory, "🔁 retry session=" + a.toString() + " — queued=0 → re-enqueue (manual)"));
     ASSERT_EQ(enqueued.size(), 1u);
     EXPECT_EQ(enqueued[0].sessionId, a);
     EXPECT_TRUE(enqueued[0].manual);
@@ -106,7 +106,7 @@ TEST_F(RetryFailedUploadsTest, SignInRetryEnqueuesTheLockedSessionsAutomatically
     {
         testing::LogCapture log;
         retry.retryLockedSessions();
-        EXPECT_EQ(log.messages("INFO", kCategory),
+        EXPECT_EQ(log.messages("INFO", kRetryFailedUploadsCategory),
                   std::vector<std::string>{"🔁 sign-in retry — 0 locked session(s) to re-enqueue"});
         EXPECT_TRUE(enqueued.empty());
     }
@@ -115,7 +115,7 @@ TEST_F(RetryFailedUploadsTest, SignInRetryEnqueuesTheLockedSessionsAutomatically
     states.upsert(Uuid::generate(), ArtifactSyncStatus::failed, "presign failed");
     testing::LogCapture log;
     retry.retryLockedSessions();
-    EXPECT_TRUE(log.contains("INFO", kCategory, "🔁 sign-in retry — 2 locked session(s) to re-enqueue"));
+    EXPECT_TRUE(log.contains("INFO", kRetryFailedUploadsCategory, "🔁 sign-in retry — 2 locked session(s) to re-enqueue"));
     ASSERT_EQ(enqueued.size(), 2u);
     std::set<Uuid> ids;
     for (const auto& call : enqueued) {
@@ -132,7 +132,7 @@ TEST_F(RetryFailedUploadsTest, DueRetryRunsEachSessionWithDueItemsOnce) {
         addItem(b, "LOG", 3);                   // never due again
         testing::LogCapture log;
         retry.retryDueItems();
-        EXPECT_TRUE(log.category(kCategory).empty()) << log.dump();
+        EXPECT_TRUE(log.category(kRetryFailedUploadsCategory).empty()) << log.dump();
         EXPECT_TRUE(upload.runs.empty());
     }
     // With the second, the first item of a becomes due: 3 items of a, 1 of b.
@@ -142,7 +142,7 @@ TEST_F(RetryFailedUploadsTest, DueRetryRunsEachSessionWithDueItemsOnce) {
     clock.advance(1s);
     testing::LogCapture log;
     retry.retryDueItems();
-    EXPECT_TRUE(log.contains("INFO", kCategory, "🔁 pending retry — 4 due item(s) across 2 session(s)")) << log.dump();
+    EXPECT_TRUE(log.contains("INFO", kRetryFailedUploadsCategory, "🔁 pending retry — 4 due item(s) across 2 session(s)")) << log.dump();
     ASSERT_EQ(upload.runs.size(), 2u);
     EXPECT_EQ((std::set<Uuid>{upload.runs[0].first, upload.runs[1].first}), (std::set<Uuid>{a, b}));
     for (const auto& item : queue.fetchForSession(b))

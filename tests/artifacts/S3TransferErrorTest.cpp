@@ -7,16 +7,16 @@
 namespace kelvora {
 namespace {
 
-using Case = S3TransferError::Case;
+using S3TransferErrorCase = S3TransferError::Case;
 
 TEST(S3TransferErrorTest, StatusClassesAreTheSameForPutAndGet) {
-    const std::vector<std::pair<int, std::optional<Case>>> table{
+    const std::vector<std::pair<int, std::optional<S3TransferErrorCase>>> table{
         {200, std::nullopt},          {204, std::nullopt},        {299, std::nullopt},
-        {408, Case::transient},       {429, Case::transient},     {500, Case::transient},
-        {503, Case::transient},       {599, Case::transient},     {400, Case::permanent},
-        {403, Case::permanent},       {404, Case::permanent},     {410, Case::permanent},
-        {499, Case::permanent},       {100, Case::invalidResponse}, {304, Case::invalidResponse},
-        {600, Case::invalidResponse}, {0, Case::invalidResponse},
+        {408, S3TransferErrorCase::transient},       {429, S3TransferErrorCase::transient},     {500, S3TransferErrorCase::transient},
+        {503, S3TransferErrorCase::transient},       {599, S3TransferErrorCase::transient},     {400, S3TransferErrorCase::permanent},
+        {403, S3TransferErrorCase::permanent},       {404, S3TransferErrorCase::permanent},     {410, S3TransferErrorCase::permanent},
+        {499, S3TransferErrorCase::permanent},       {100, S3TransferErrorCase::invalidResponse}, {304, S3TransferErrorCase::invalidResponse},
+        {600, S3TransferErrorCase::invalidResponse}, {0, S3TransferErrorCase::invalidResponse},
     };
     for (const auto& [status, expected] : table) EXPECT_EQ(S3TransferError::classify(status), expected) << status;
 }

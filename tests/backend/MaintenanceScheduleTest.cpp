@@ -11,7 +11,7 @@ namespace {
 
 using W = MaintenanceSchedule::Weekday;
 
-TimePoint at(const char* iso) { return *parseIso8601(iso); }
+TimePoint maintenanceScheduleAt(const char* iso) { return *parseIso8601(iso); }
 
 MaintenanceSchedule convert(const std::string& scheduleJson) {
     const auto body = nlohmann::json::parse(R"({"environment":"staging","db_available_now":false,"db_schedule":)" +
@@ -86,21 +86,21 @@ TEST(MaintenanceScheduleTest, AwakeAndNextWakeUpOnWeekdaysNineToSix) {
         {"2026-03-08T12:00:00Z", false, "2026-03-09T09:00:00Z"}, // Sunday
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(s.isAwake(at(r.now)), r.awake) << r.now;
-        EXPECT_EQ(s.nextWakeUp(at(r.now)), at(r.next)) << r.now;
+        EXPECT_EQ(s.isAwake(maintenanceScheduleAt(r.now)), r.awake) << r.now;
+        EXPECT_EQ(s.nextWakeUp(maintenanceScheduleAt(r.now)), maintenanceScheduleAt(r.next)) << r.now;
     }
 }
 
 TEST(MaintenanceScheduleTest, WindowsAreMeantInTheScheduleZone) {
-    const auto moment = at("2026-03-02T08:30:00Z"); // 17:30 in Tokyo, 08:30 in London
+    const auto moment = maintenanceScheduleAt("2026-03-02T08:30:00Z"); // 17:30 in Tokyo, 08:30 in London
     EXPECT_TRUE(weekdays("Asia/Tokyo").isAwake(moment));
     EXPECT_FALSE(weekdays("Europe/London").isAwake(moment));
 
     const auto unknown = weekdays("Mars/Olympus_Mons");
     EXPECT_TRUE(unknown.enabled);
     EXPECT_FALSE(unknown.hasCalendar());
-    EXPECT_TRUE(unknown.isAwake(at("2026-03-08T03:00:00Z")));
-    EXPECT_EQ(unknown.nextWakeUp(at("2026-03-08T03:00:00Z")), std::nullopt);
+    EXPECT_TRUE(unknown.isAwake(maintenanceScheduleAt("2026-03-08T03:00:00Z")));
+    EXPECT_EQ(unknown.nextWakeUp(maintenanceScheduleAt("2026-03-08T03:00:00Z")), std::nullopt);
     EXPECT_TRUE(MaintenanceSchedule::disabled().isAwake(moment));
     EXPECT_EQ(MaintenanceSchedule::disabled().nextWakeUp(moment), std::nullopt);
 }
@@ -108,11 +108,11 @@ TEST(MaintenanceScheduleTest, WindowsAreMeantInTheScheduleZone) {
 TEST(MaintenanceScheduleTest, ClockChangeDaysWakeAtTheWallClockHour) {
     const MaintenanceSchedule sunday{true, "Europe/Berlin", {{{W::sun}, 540, 600}}};
     // 01:00 CET on the spring change day: 09:00 CEST is 07:00 UTC.
-    EXPECT_EQ(sunday.nextWakeUp(at("2026-03-29T00:00:00Z")), at("2026-03-29T07:00:00Z"));
-    EXPECT_TRUE(sunday.isAwake(at("2026-03-29T07:00:00Z")));
-    EXPECT_FALSE(sunday.isAwake(at("2026-03-29T08:00:00Z")));
+    EXPECT_EQ(sunday.nextWakeUp(maintenanceScheduleAt("2026-03-29T00:00:00Z")), maintenanceScheduleAt("2026-03-29T07:00:00Z"));
+    EXPECT_TRUE(sunday.isAwake(maintenanceScheduleAt("2026-03-29T07:00:00Z")));
+    EXPECT_FALSE(sunday.isAwake(maintenanceScheduleAt("2026-03-29T08:00:00Z")));
     // 01:00 CEST on the autumn change day: 09:00 CET is 08:00 UTC.
-    EXPECT_EQ(sunday.nextWakeUp(at("2026-10-24T23:00:00Z")), at("2026-10-25T08:00:00Z"));
+    EXPECT_EQ(sunday.nextWakeUp(maintenanceScheduleAt("2026-10-24T23:00:00Z")), maintenanceScheduleAt("2026-10-25T08:00:00Z"));
 }
 
 TEST(MaintenanceScheduleTest, CachedFormRoundTripsAndIsStrict) {

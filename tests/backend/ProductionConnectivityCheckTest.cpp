@@ -10,7 +10,7 @@
 namespace kelvora {
 namespace {
 
-const char* category = "ProdConnectivity";
+const char* productionConnectivityCheckCategory = "ProdConnectivity";
 
 struct EchoServer {
     EchoServer() {
@@ -59,10 +59,10 @@ TEST(ProductionConnectivityCheckTest, SendsTheEchoRequestAndReadsTheAnswer) {
     EXPECT_TRUE(sent["os_version"].is_string());
 
     const std::string url = echo.server.url("/api/v1/public/test/echo?tag=linux_desktop_app");
-    EXPECT_TRUE(log.contains("INFO", category, "REQUEST POST " + url));
-    EXPECT_TRUE(log.contains("INFO", category, "RESPONSE 200 " + url));
-    EXPECT_TRUE(log.contains("INFO", category, "Production server reachable -- user_ip=203.0.113.9"));
-    EXPECT_TRUE(log.mentions(category, "\"Set-Cookie\": \"***\""));
+    EXPECT_TRUE(log.contains("INFO", productionConnectivityCheckCategory, "REQUEST POST " + url));
+    EXPECT_TRUE(log.contains("INFO", productionConnectivityCheckCategory, "RESPONSE 200 " + url));
+    EXPECT_TRUE(log.contains("INFO", productionConnectivityCheckCategory, "Production server reachable -- user_ip=203.0.113.9"));
+    EXPECT_TRUE(log.mentions(productionConnectivityCheckCategory, "\"Set-Cookie\": \"***\""));
 }
 
 TEST(ProductionConnectivityCheckTest, OnlyA200IsReachable) {
@@ -90,16 +90,16 @@ TEST(ProductionConnectivityCheckTest, OnlyA200IsReachable) {
         EXPECT_EQ(result.userIP, row.userIP) << row.status;
         EXPECT_EQ(result.errorMessage, row.error) << row.status;
         if (row.logged) {
-            EXPECT_TRUE(log.contains("INFO", category, row.logged)) << row.status;
+            EXPECT_TRUE(log.contains("INFO", productionConnectivityCheckCategory, row.logged)) << row.status;
         }
         if (row.error) {
-            EXPECT_TRUE(log.contains("WARN", category, "Non-200 response: " + *row.error));
+            EXPECT_TRUE(log.contains("WARN", productionConnectivityCheckCategory, "Non-200 response: " + *row.error));
         }
     }
     testing::LogCapture log;
     echo.answer(500, std::string("\xff\xfe\x00", 3));
     checkProductionConnectivity(echo.server.url());
-    EXPECT_TRUE(log.contains("DEBUG", category, "   Payload: <non-UTF8 data, 3 bytes>")) << log.dump();
+    EXPECT_TRUE(log.contains("DEBUG", productionConnectivityCheckCategory, "   Payload: <non-UTF8 data, 3 bytes>")) << log.dump();
 }
 
 TEST(ProductionConnectivityCheckTest, FailuresBeforeAnAnswer) {
@@ -108,13 +108,13 @@ TEST(ProductionConnectivityCheckTest, FailuresBeforeAnAnswer) {
     EXPECT_FALSE(invalid.isSuccess);
     EXPECT_EQ(invalid.statusCode, 0);
     EXPECT_EQ(invalid.errorMessage, "Invalid server URL");
-    EXPECT_TRUE(log.contains("ERROR", category, "Invalid base URL: not a url"));
+    EXPECT_TRUE(log.contains("ERROR", productionConnectivityCheckCategory, "Invalid base URL: not a url"));
 
     const auto refused =
         checkProductionConnectivity("http://127.0.0.1:" + std::to_string(testing::unusedLoopbackPort()));
     EXPECT_EQ(refused.statusCode, 0);
     EXPECT_EQ(refused.errorMessage, "Connection failed: Could not connect to the server.");
-    EXPECT_TRUE(log.contains("ERROR", category, "Network request failed: Could not connect to the server."));
+    EXPECT_TRUE(log.contains("ERROR", productionConnectivityCheckCategory, "Network request failed: Could not connect to the server."));
 }
 
 TEST(ProductionConnectivityCheckTest, ModelRunsOneCheckAndAsksForOneAlert) {

@@ -16,7 +16,7 @@
 namespace kelvora {
 namespace {
 
-using Kind = UpdateCheckOutcome::Kind;
+using UpdateAvailabilityCoordinatorKind = UpdateCheckOutcome::Kind;
 
 // An updater that answers the scripted outcomes in turn (then noUpdate) and counts probes.
 class ScriptedUpdater final : public Updater {
@@ -24,7 +24,7 @@ public:
     UpdateCheckOutcome probe(std::stop_token) override {
         std::lock_guard lock(mutex);
         ++probes;
-        if (outcomes.empty()) return {Kind::noUpdate, std::nullopt, {}};
+        if (outcomes.empty()) return {UpdateAvailabilityCoordinatorKind::noUpdate, std::nullopt, {}};
         auto next = outcomes.front();
         outcomes.pop_front();
         return next;
@@ -35,7 +35,7 @@ public:
 };
 
 UpdateCheckOutcome found(std::string version, std::optional<std::string> notes = std::nullopt) {
-    return {Kind::updateFound, AvailableUpdate{std::move(version), std::move(notes)}, {}};
+    return {UpdateAvailabilityCoordinatorKind::updateFound, AvailableUpdate{std::move(version), std::move(notes)}, {}};
 }
 
 TEST(UpdateAvailabilityCoordinatorTest, PublishesOnlyChangesAndLogsItsLines) {
@@ -50,9 +50,9 @@ TEST(UpdateAvailabilityCoordinatorTest, PublishesOnlyChangesAndLogsItsLines) {
     updater->outcomes = {found("1.2"),
                          found("1.2"),
                          found("1.2", "https://kelvora.app/notes/1.2"),
-                         {Kind::failed, std::nullopt, "malformed"},
-                         {Kind::noUpdate, std::nullopt, {}},
-                         {Kind::noUpdate, std::nullopt, {}}};
+                         {UpdateAvailabilityCoordinatorKind::failed, std::nullopt, "malformed"},
+                         {UpdateAvailabilityCoordinatorKind::noUpdate, std::nullopt, {}},
+                         {UpdateAvailabilityCoordinatorKind::noUpdate, std::nullopt, {}}};
     for (int i = 0; i < 6; ++i) coordinator.probeNow();
 
     const std::vector<std::optional<AvailableUpdate>> expected{
@@ -66,11 +66,11 @@ TEST(UpdateAvailabilityCoordinatorTest, PublishesOnlyChangesAndLogsItsLines) {
 
     // A user check is the same probe, with its outcome returned.
     updater->outcomes = {found("2.0")};
-    EXPECT_EQ(coordinator.checkForUpdates().kind, Kind::updateFound);
+    EXPECT_EQ(coordinator.checkForUpdates().kind, UpdateAvailabilityCoordinatorKind::updateFound);
     EXPECT_EQ(coordinator.available(), (AvailableUpdate{"2.0", std::nullopt}));
 
     coordinator.setUpdater(std::make_shared<NullUpdater>());
-    EXPECT_EQ(coordinator.checkForUpdates().kind, Kind::unsupported);
+    EXPECT_EQ(coordinator.checkForUpdates().kind, UpdateAvailabilityCoordinatorKind::unsupported);
     EXPECT_EQ(coordinator.available(), (AvailableUpdate{"2.0", std::nullopt}));
 }
 
@@ -107,26 +107,26 @@ TEST(FeedUpdaterTest, OffersOurChannelsHighestBuildAboveOurs) {
     const struct {
         const char* name;
         const char* feed;
-        Kind kind;
+        UpdateAvailabilityCoordinatorKind kind;
         std::optional<AvailableUpdate> update;
     } rows[] = {
         {"newer",
          R"({"items":[{"channel":"stable","build":6,"version":"1.1","releaseNotesURL":"https://k.app/1.1"},
                       {"channel":"stable","build":9,"version":"1.4"},{"channel":"stable","build":7,"version":"1.2"}]})",
-         Kind::updateFound, AvailableUpdate{"1.4", std::nullopt}},
+         UpdateAvailabilityCoordinatorKind::updateFound, AvailableUpdate{"1.4", std::nullopt}},
         {"notes link kept", R"({"items":[{"channel":"stable","build":6,"version":"1.1","releaseNotesURL":"https://k.app/n"}]})",
-         Kind::updateFound, AvailableUpdate{"1.1", "https://k.app/n"}},
+         UpdateAvailabilityCoordinatorKind::updateFound, AvailableUpdate{"1.1", "https://k.app/n"}},
         {"plain link dropped",
          R"({"items":[{"channel":"stable","build":6,"version":"1.1","releaseNotesURL":"http://k.app/n"}]})",
-         Kind::updateFound, AvailableUpdate{"1.1", std::nullopt}},
-        {"same build", R"({"items":[{"channel":"stable","build":5,"version":"1.0"}]})", Kind::noUpdate, std::nullopt},
-        {"older", R"({"items":[{"channel":"stable","build":3,"version":"0.9"}]})", Kind::noUpdate, std::nullopt},
-        {"other channel", R"({"items":[{"channel":"beta","build":30,"version":"2.0"}]})", Kind::noUpdate, std::nullopt},
-        {"empty", R"({"items":[]})", Kind::noUpdate, std::nullopt},
-        {"not json", "<rss/>", Kind::failed, std::nullopt},
-        {"no items", R"({"entries":[]})", Kind::failed, std::nullopt},
-        {"item without build", R"({"items":[{"channel":"stable","version":"1.0"}]})", Kind::failed, std::nullopt},
-        {"build as text", R"({"items":[{"channel":"stable","build":"9","version":"1.0"}]})", Kind::failed,
+         UpdateAvailabilityCoordinatorKind::updateFound, AvailableUpdate{"1.1", std::nullopt}},
+        {"same build", R"({"items":[{"channel":"stable","build":5,"version":"1.0"}]})", UpdateAvailabilityCoordinatorKind::noUpdate, std::nullopt},
+        {"older", R"({"items":[{"channel":"stable","build":3,"version":"0.9"}]})", UpdateAvailabilityCoordinatorKind::noUpdate, std::nullopt},
+        {"other channel", R"({"items":[{"channel":"beta","build":30,"version":"2.0"}]})", UpdateAvailabilityCoordinatorKind::noUpdate, std::nullopt},
+        {"empty", R"({"items":[]})", UpdateAvailabilityCoordinatorKind::noUpdate, std::nullopt},
+        {"not json", "<rss/>", UpdateAvailabilityCoordinatorKind::failed, std::nullopt},
+        {"no items", R"({"entries":[]})", UpdateAvailabilityCoordinatorKind::failed, std::nullopt},
+        {"item without build", R"({"items":[{"channel":"stable","version":"1.0"}]})", UpdateAvailabilityCoordinatorKind::failed, std::nullopt},
+        {"build as text", R"({"items":[{"channel":"stable","build":"9","version":"1.0"}]})", UpdateAvailabilityCoordinatorKind::failed,
          std::nullopt},
     };
     for (const auto& row : rows) {
@@ -158,7 +158,7 @@ TEST(FeedUpdaterTest, FeedAddressesAndAProbeOverHttp) {
         const auto outcome = updater->probe({});
         EXPECT_EQ(outcome.update, (AvailableUpdate{"1.3", std::nullopt}));
         server.answer(500, "{}");
-        EXPECT_EQ(updater->probe({}).kind, Kind::failed);
+        EXPECT_EQ(updater->probe({}).kind, UpdateAvailabilityCoordinatorKind::failed);
 
         env.isProduction = true;
         EXPECT_NE(dynamic_cast<NullUpdater*>(FeedUpdater::fromEnvironment(env, bundle, http).get()), nullptr);

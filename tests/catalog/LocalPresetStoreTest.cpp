@@ -12,7 +12,7 @@
 namespace kelvora {
 namespace {
 
-constexpr const char* category = "LocalPresetStore";
+constexpr const char* localPresetStoreCategory = "LocalPresetStore";
 
 PresetStep presetStep(BrickType brick) {
     PresetStep step;
@@ -79,7 +79,7 @@ TEST_F(LocalPresetStoreTest, BeforeWiringReadsNothingAndDropsAddsWithAFailure) {
 
     EXPECT_FALSE(outcome.succeeded());
     EXPECT_FALSE(outcome.errorMessage.empty());
-    EXPECT_EQ(log.category(category), (std::vector<std::string>{"ERROR loadUserPresets() before wire — returning []",
+    EXPECT_EQ(log.category(localPresetStoreCategory), (std::vector<std::string>{"ERROR loadUserPresets() before wire — returning []",
                                                                  "ERROR addPreset() before wire — drop"}));
     EXPECT_EQ(presets.fetchAll(true).size(), 1u);
     EXPECT_EQ(changes, 0);
@@ -100,7 +100,7 @@ TEST_F(LocalPresetStoreTest, WiredReadsListUserPresetsNewestFirstWithoutBuiltInO
 
     EXPECT_TRUE(presetStore.isWired());
     EXPECT_EQ(changes, 1);
-    EXPECT_TRUE(log.contains("INFO", category, "LocalPresetStore wired to ScriptPresetRepository"));
+    EXPECT_TRUE(log.contains("INFO", localPresetStoreCategory, "LocalPresetStore wired to ScriptPresetRepository"));
     EXPECT_EQ(names(presetStore.loadUserPresets()), (std::vector<std::string>{"New", "Team", "Old"}));
 }
 
@@ -110,7 +110,7 @@ TEST_F(LocalPresetStoreTest, AFailingReadIsLoggedAndGivesNothing) {
     testing::LogCapture log;
 
     EXPECT_TRUE(presetStore.loadUserPresets().empty());
-    EXPECT_TRUE(log.contains("ERROR", category, "loadUserPresets() failed: disk I/O error")) << log.dump();
+    EXPECT_TRUE(log.contains("ERROR", localPresetStoreCategory, "loadUserPresets() failed: disk I/O error")) << log.dump();
 }
 
 TEST_F(LocalPresetStoreTest, AddStoresThroughTheLocalCreatePathAndTellsObservers) {
@@ -162,7 +162,7 @@ TEST_F(LocalPresetStoreTest, AFailedAddIsReturnedAndLoggedWithNothingStored) {
             EXPECT_EQ(outcome.errorMessage, c.message);
         }
         EXPECT_FALSE(outcome.errorMessage.empty());
-        EXPECT_TRUE(log.contains("ERROR", category, "addPreset() failed: " + outcome.errorMessage)) << log.dump();
+        EXPECT_TRUE(log.contains("ERROR", localPresetStoreCategory, "addPreset() failed: " + outcome.errorMessage)) << log.dump();
         EXPECT_TRUE(presets.fetchAll(true).empty());
         EXPECT_EQ(changes, 0);
     }

@@ -8,7 +8,7 @@
 namespace kelvora {
 namespace {
 
-constexpr const char* category = "RegisterLocalOnlyTestCases";
+constexpr const char* registerLocalOnlyTestCasesUseCaseCategory = "RegisterLocalOnlyTestCases";
 
 class RegisterLocalOnlyTestCasesUseCaseTest : public testing::CatalogTest {
 protected:
@@ -28,7 +28,7 @@ TEST_F(RegisterLocalOnlyTestCasesUseCaseTest, DoesNothingQuietlyWithoutLocalOnly
     testing::LogCapture log;
     EXPECT_EQ(pass.execute(), 0);
     EXPECT_EQ(api.requestCount(), 0u);
-    EXPECT_TRUE(log.category(category).empty()) << log.dump();
+    EXPECT_TRUE(log.category(registerLocalOnlyTestCasesUseCaseCategory).empty()) << log.dump();
 }
 
 TEST_F(RegisterLocalOnlyTestCasesUseCaseTest, RegistersEachCaseUnderItsOwnIdAndStoresTheAnswer) {
@@ -58,7 +58,7 @@ TEST_F(RegisterLocalOnlyTestCasesUseCaseTest, RegistersEachCaseUnderItsOwnIdAndS
         EXPECT_EQ(stored->syncStateRaw, "synced");
     }
     expectNothingQueued();
-    EXPECT_EQ(log.category(category),
+    EXPECT_EQ(log.category(registerLocalOnlyTestCasesUseCaseCategory),
               (std::vector<std::string>{
                   "INFO found 2 local-only test case(s) — registering on the server",
                   "INFO registered local-only case " + bare.id.toString() + " — ownerID=owner-3",
@@ -72,11 +72,11 @@ TEST_F(RegisterLocalOnlyTestCasesUseCaseTest, LeavesEveryCaseAsItWasWhenTheBacke
     for (const auto* title : {"A", "B", "C"}) cases.push_back(localOnly(title));
     testing::LogCapture log;
     EXPECT_EQ(pass.execute(), 0);
-    EXPECT_EQ(log.messages("ERROR", category).size(), 3u);
-    EXPECT_TRUE(log.contains("ERROR", category,
+    EXPECT_EQ(log.messages("ERROR", registerLocalOnlyTestCasesUseCaseCategory).size(), 3u);
+    EXPECT_TRUE(log.contains("ERROR", registerLocalOnlyTestCasesUseCaseCategory,
                              "could not register local-only case " + cases[0].id.toString() +
                                  ": Network error: The Internet connection appears to be offline."));
-    EXPECT_EQ(log.messages("INFO", category).back(), "local-only registration done — 0/3 migrated");
+    EXPECT_EQ(log.messages("INFO", registerLocalOnlyTestCasesUseCaseCategory).back(), "local-only registration done — 0/3 migrated");
     for (const auto& c : cases) EXPECT_EQ(testCases.fetch(c.id), c);
 }
 

@@ -6,31 +6,31 @@
 namespace kelvora {
 namespace {
 
-const Uuid A = Uuid::fromString("AAAAAAAA-0000-4000-8000-000000000001");
-const Uuid B = Uuid::fromString("BBBBBBBB-0000-4000-8000-000000000002");
+const Uuid ListEncodingA = Uuid::fromString("AAAAAAAA-0000-4000-8000-000000000001");
+const Uuid ListEncodingB = Uuid::fromString("BBBBBBBB-0000-4000-8000-000000000002");
 
 TEST(ListEncodingTest, CommaSeparatedIdsSkipWhatIsNotAnId) {
-    const std::string a = A.toString();
-    const std::string b = B.toString();
+    const std::string a = ListEncodingA.toString();
+    const std::string b = ListEncodingB.toString();
     const std::vector<std::pair<std::optional<std::string>, std::vector<Uuid>>> cases{
         {std::nullopt, {}},
         {"", {}},
-        {a + ", " + b, {A, B}},
-        {" ," + a + ",, ,\t" + b + " ,", {A, B}},
-        {a + ", not-a-uuid ," + b, {A, B}},
-        {A.toLowerString() + "," + a, {A, A}},
-        {a + "\n," + b, {B}}, // line breaks are not trimmed
-        {"\u00A0" + b + "\u2003", {B}},
+        {a + ", " + b, {ListEncodingA, ListEncodingB}},
+        {" ," + a + ",, ,\t" + b + " ,", {ListEncodingA, ListEncodingB}},
+        {a + ", not-a-uuid ," + b, {ListEncodingA, ListEncodingB}},
+        {ListEncodingA.toLowerString() + "," + a, {ListEncodingA, ListEncodingA}},
+        {a + "\n," + b, {ListEncodingB}}, // line breaks are not trimmed
+        {"\u00A0" + b + "\u2003", {ListEncodingB}},
     };
     for (const auto& [rawValue, expected] : cases)
         EXPECT_EQ(ListEncoding::decodeCommaSeparatedUuids(rawValue), expected) << rawValue.value_or("(absent)");
     EXPECT_EQ(ListEncoding::encodeCommaSeparatedUuids({}), std::nullopt);
-    EXPECT_EQ(ListEncoding::encodeCommaSeparatedUuids({B, A}), b + "," + a);
+    EXPECT_EQ(ListEncoding::encodeCommaSeparatedUuids({ListEncodingB, ListEncodingA}), b + "," + a);
 }
 
 TEST(ListEncodingTest, JsonArraysReadWholeOrNotAtAll) {
-    const std::string a = A.toString();
-    const std::string b = B.toString();
+    const std::string a = ListEncodingA.toString();
+    const std::string b = ListEncodingB.toString();
     const std::vector<std::pair<std::string, std::vector<Uuid>>> cases{
         {"[]", {}},
         {"", {}},
@@ -39,13 +39,13 @@ TEST(ListEncodingTest, JsonArraysReadWholeOrNotAtAll) {
         {"\"" + a + "\"", {}},
         {"[\"" + a + "\",\"nope\"]", {}},
         {"[\"" + a + "\",42]", {}},
-        {"[\"" + b + "\", \"" + A.toLowerString() + "\", \"" + b + "\"]", {B, A, B}},
+        {"[\"" + b + "\", \"" + ListEncodingA.toLowerString() + "\", \"" + b + "\"]", {ListEncodingB, ListEncodingA, ListEncodingB}},
         {"[\"\xff\"]", {}},
     };
     for (const auto& [rawValue, expected] : cases)
         EXPECT_EQ(ListEncoding::decodeUuidJsonArray(rawValue), expected) << rawValue;
     EXPECT_EQ(ListEncoding::encodeUuidJsonArray({}), "[]");
-    EXPECT_EQ(ListEncoding::encodeUuidJsonArray({B, A, B}), "[\"" + b + "\",\"" + a + "\",\"" + b + "\"]");
+    EXPECT_EQ(ListEncoding::encodeUuidJsonArray({ListEncodingB, ListEncodingA, ListEncodingB}), "[\"" + b + "\",\"" + a + "\",\"" + b + "\"]");
 }
 
 TEST(ListEncodingTest, ArchitectureNamesAreTrimmedAndEmptyOnesDropped) {
@@ -59,14 +59,14 @@ TEST(ListEncodingTest, ArchitectureNamesAreTrimmedAndEmptyOnesDropped) {
 
 TEST(ListEncodingTest, SessionListsWriteNoValueForAnEmptyList) {
     TestSession session;
-    session.setSharedRecipientIds({A, B});
-    EXPECT_EQ(session.sharedRecipientIdsRaw, A.toString() + "," + B.toString());
+    session.setSharedRecipientIds({ListEncodingA, ListEncodingB});
+    EXPECT_EQ(session.sharedRecipientIdsRaw, ListEncodingA.toString() + "," + ListEncodingB.toString());
     session.setSharedRecipientIds({});
     EXPECT_EQ(session.sharedRecipientIdsRaw, std::nullopt);
-    session.tagIdsRaw = A.toString() + ",  bad  ," + B.toString();
-    EXPECT_EQ(session.tagIds(), (std::vector<Uuid>{A, B}));
-    session.setArchivedByUserIds({B});
-    EXPECT_EQ(session.archivedByUserIds(), std::vector<Uuid>{B});
+    session.tagIdsRaw = ListEncodingA.toString() + ",  bad  ," + ListEncodingB.toString();
+    EXPECT_EQ(session.tagIds(), (std::vector<Uuid>{ListEncodingA, ListEncodingB}));
+    session.setArchivedByUserIds({ListEncodingB});
+    EXPECT_EQ(session.archivedByUserIds(), std::vector<Uuid>{ListEncodingB});
 }
 
 } // namespace

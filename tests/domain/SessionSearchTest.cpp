@@ -9,12 +9,12 @@
 namespace kelvora {
 namespace {
 
-TimePoint iso(const char* text) { return parseIso8601(text).value(); }
-const Uuid A = Uuid::fromString("AAAAAAAA-0000-4000-8000-000000000001");
-const Uuid B = Uuid::fromString("BBBBBBBB-0000-4000-8000-000000000002");
+TimePoint sessionSearchIso(const char* text) { return parseIso8601(text).value(); }
+const Uuid SessionSearchA = Uuid::fromString("AAAAAAAA-0000-4000-8000-000000000001");
+const Uuid SessionSearchB = Uuid::fromString("BBBBBBBB-0000-4000-8000-000000000002");
 const Uuid C = Uuid::fromString("CCCCCCCC-0000-4000-8000-000000000003");
 
-SessionListFilters withDate(SessionListFilters::DateChoice date) {
+SessionListFilters sessionSearchWithDate(SessionListFilters::DateChoice date) {
     SessionListFilters f;
     f.date = date;
     return f;
@@ -23,7 +23,7 @@ SessionListFilters withDate(SessionListFilters::DateChoice date) {
 TEST(SessionSearchRequestTest, DateChoicesGiveUtcBoundsInTheUsersZone) {
     using Kind = SessionListFilters::DateChoice::Kind;
     // Summer time began in Berlin on 30 March 2025: "last week" keeps the clock time (167 hours).
-    const auto now = iso("2025-04-01T10:00:00.500Z");
+    const auto now = sessionSearchIso("2025-04-01T10:00:00.500Z");
     struct Case {
         std::string what;
         SessionListFilters::DateChoice date;
@@ -36,23 +36,23 @@ TEST(SessionSearchRequestTest, DateChoicesGiveUtcBoundsInTheUsersZone) {
         {"today", {Kind::today}, "2025-03-31T22:00:00Z", std::nullopt},
         {"last week", {Kind::lastWeek}, "2025-03-25T11:00:00Z", std::nullopt},
         {"one custom day",
-         SessionListFilters::DateChoice::custom(iso("2025-03-03T15:00:00Z"), iso("2025-03-03T08:00:00Z")),
+         SessionListFilters::DateChoice::custom(sessionSearchIso("2025-03-03T15:00:00Z"), sessionSearchIso("2025-03-03T08:00:00Z")),
          "2025-03-02T23:00:00Z", "2025-03-03T23:00:00Z"},
         {"custom range over the change",
-         SessionListFilters::DateChoice::custom(iso("2025-03-29T12:00:00Z"), iso("2025-03-30T12:00:00Z")),
+         SessionListFilters::DateChoice::custom(sessionSearchIso("2025-03-29T12:00:00Z"), sessionSearchIso("2025-03-30T12:00:00Z")),
          "2025-03-28T23:00:00Z", "2025-03-30T22:00:00Z"},
     };
     for (const auto& c : cases) {
-        const SessionSearchRequest request(withDate(c.date), now, "Europe/Berlin");
+        const SessionSearchRequest request(sessionSearchWithDate(c.date), now, "Europe/Berlin");
         EXPECT_EQ(request.createdFromISO, c.from) << c.what;
         EXPECT_EQ(request.createdToISO, c.to) << c.what;
     }
-    const SessionSearchRequest week(withDate({Kind::lastWeek}), now, "Europe/Berlin");
+    const SessionSearchRequest week(sessionSearchWithDate({Kind::lastWeek}), now, "Europe/Berlin");
     EXPECT_EQ(now - *parseIso8601(*week.createdFromISO), std::chrono::hours(167) + std::chrono::milliseconds(500));
 }
 
 TEST(SessionSearchRequestTest, FiltersMapToTheRequestAndDecideWhetherItIsActive) {
-    const auto now = iso("2025-04-01T10:00:00Z");
+    const auto now = sessionSearchIso("2025-04-01T10:00:00Z");
     SessionListFilters f;
     f.searchText = "  \u00A0 ";
     EXPECT_FALSE(SessionSearchRequest(f, now).isActive());
@@ -63,12 +63,12 @@ TEST(SessionSearchRequestTest, FiltersMapToTheRequestAndDecideWhetherItIsActive)
     EXPECT_EQ(SessionSearchRequest(f, now).query, "\n");
 
     f.searchText = "";
-    f.applicationIds = {A, B};
+    f.applicationIds = {SessionSearchA, SessionSearchB};
     SessionSearchRequest twoApps(f, now);
     EXPECT_EQ(twoApps.applicationId, std::nullopt);
     EXPECT_FALSE(twoApps.isActive());
-    f.applicationIds = {B};
-    EXPECT_EQ(SessionSearchRequest(f, now).applicationId, B);
+    f.applicationIds = {SessionSearchB};
+    EXPECT_EQ(SessionSearchRequest(f, now).applicationId, SessionSearchB);
     EXPECT_TRUE(SessionSearchRequest(f, now).isActive());
 
     SessionListFilters choices;
@@ -84,22 +84,22 @@ TEST(SessionSearchRequestTest, FiltersMapToTheRequestAndDecideWhetherItIsActive)
 }
 
 TEST(SessionSearchStateTest, MergesNewestFirstWithTiesByDescendingId) {
-    const auto t1 = iso("2025-01-01T00:00:00Z");
-    const auto t2 = iso("2025-01-02T00:00:00Z");
-    std::vector<SessionSearchHit> hits{{A, t1}, {B, t2}, {C, t1}}; // every merge order, from sorted
+    const auto t1 = sessionSearchIso("2025-01-01T00:00:00Z");
+    const auto t2 = sessionSearchIso("2025-01-02T00:00:00Z");
+    std::vector<SessionSearchHit> hits{{SessionSearchA, t1}, {SessionSearchB, t2}, {C, t1}}; // every merge order, from sorted
     do {
         SessionSearchState state(1, SessionSearchState::Mode::serverHybrid);
         for (const auto& h : hits) state.mergeHits({h});
-        EXPECT_EQ(state.orderedIds, (std::vector<Uuid>{B, C, A}));
+        EXPECT_EQ(state.orderedIds, (std::vector<Uuid>{SessionSearchB, C, SessionSearchA}));
     } while (std::next_permutation(hits.begin(), hits.end(),
                                    [](const auto& x, const auto& y) { return x.id < y.id; }));
 
     SessionSearchState state(2, SessionSearchState::Mode::serverHybrid);
-    state.mergeHits({{A, t1}, {B, t2}});
+    state.mergeHits({{SessionSearchA, t1}, {SessionSearchB, t2}});
     const auto before = state.orderedIds;
-    state.mergeHits({{A, iso("2030-01-01T00:00:00Z")}}); // a known id keeps its first hit
+    state.mergeHits({{SessionSearchA, sessionSearchIso("2030-01-01T00:00:00Z")}}); // a known id keeps its first hit
     EXPECT_EQ(state.orderedIds, before);
-    EXPECT_EQ(state.hitsById.at(A).createdAt, t1);
+    EXPECT_EQ(state.hitsById.at(SessionSearchA).createdAt, t1);
     state.mergeHits({});
     EXPECT_EQ(state.orderedIds, before);
 }
@@ -128,7 +128,7 @@ TEST(SessionSearchStateTest, UiStateFollowsHitsModeAndServer) {
     };
     for (const auto& c : cases) {
         SessionSearchState state(1, c.mode);
-        if (c.hits) state.mergeHits({{A, TimePoint{}}});
+        if (c.hits) state.mergeHits({{SessionSearchA, TimePoint{}}});
         state.serverExhausted = c.exhausted;
         state.serverOffline = c.offline;
         state.localLoaded = c.localLoaded;

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeBytes(const fs::path& path, std::string_view bytes) {
+void parseLogFileUseCaseWriteBytes(const fs::path& path, std::string_view bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -83,7 +83,7 @@ protected:
     }
     fs::path logFile(std::string_view bytes) {
         const auto path = sessionFolder / "Test_Session.log";
-        writeBytes(path, bytes);
+        parseLogFileUseCaseWriteBytes(path, bytes);
         return path;
     }
 };
@@ -136,7 +136,7 @@ TEST_F(ParseLogFileUseCaseTest, ImportsASessionLogInBatchesAndReplacesAnEarlierI
 
     // A second import replaces the lines, all with the new time.
     clock.advance(std::chrono::minutes(5));
-    writeBytes(setup.logFileURL, "only\nthis");
+    parseLogFileUseCaseWriteBytes(setup.logFileURL, "only\nthis");
     EXPECT_EQ(useCase().execute(setup.logFileURL.string(), session), 2);
     lines = stored();
     ASSERT_EQ(lines.size(), 2u);
@@ -159,13 +159,13 @@ TEST_F(ParseLogFileUseCaseTest, PathsResolveAndMustStayInsideTheSessionFolder) {
     const auto inside = logFile("x");
     const Uuid otherSession = Uuid::generate();
     const auto otherLog = SessionLogService::sessionLogsRoot() / otherSession.toString() / "Test_Session.log";
-    writeBytes(otherLog, "other");
-    writeBytes(AppPaths::home() / "x", "home");
+    parseLogFileUseCaseWriteBytes(otherLog, "other");
+    parseLogFileUseCaseWriteBytes(AppPaths::home() / "x", "home");
     const auto outsideFolder = dir / "outside";
-    writeBytes(outsideFolder / "secret.log", "secret");
+    parseLogFileUseCaseWriteBytes(outsideFolder / "secret.log", "secret");
     fs::create_directory_symlink(outsideFolder, sessionFolder / "link");
     const auto cache = dir / "cache";
-    writeBytes(cache / "downloaded.log", "from the cache\n");
+    parseLogFileUseCaseWriteBytes(cache / "downloaded.log", "from the cache\n");
 
     struct Case {
         std::string path;

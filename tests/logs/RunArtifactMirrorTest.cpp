@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeBytes(const fs::path& path, std::string_view bytes) {
+void runArtifactMirrorWriteBytes(const fs::path& path, std::string_view bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -44,12 +44,12 @@ protected:
 };
 
 TEST_F(RunArtifactMirrorTest, CopiesThePicturesOfTheSessionFolderOnly) {
-    writeBytes(session / "a.png", "A");
-    writeBytes(session / "B.PNG", "B");
-    writeBytes(session / "log.txt", "log");
-    writeBytes(session / "sub" / "c.png", "C");
+    runArtifactMirrorWriteBytes(session / "a.png", "A");
+    runArtifactMirrorWriteBytes(session / "B.PNG", "B");
+    runArtifactMirrorWriteBytes(session / "log.txt", "log");
+    runArtifactMirrorWriteBytes(session / "sub" / "c.png", "C");
     fs::create_directories(session / "folder.png");
-    writeBytes(dir / "elsewhere.png", "outside");
+    runArtifactMirrorWriteBytes(dir / "elsewhere.png", "outside");
     fs::create_symlink(dir / "elsewhere.png", session / "link.png");
 
     testing::AppLogMark mark;
@@ -61,7 +61,7 @@ TEST_F(RunArtifactMirrorTest, CopiesThePicturesOfTheSessionFolderOnly) {
               std::string::npos);
 
     // Again: the copies are replaced and counted again; files gone from the session stay.
-    writeBytes(session / "a.png", "A2");
+    runArtifactMirrorWriteBytes(session / "a.png", "A2");
     fs::remove(session / "B.PNG");
     RunArtifactMirror::mirrorScreenshots(session, id, 10, root);
     EXPECT_EQ(readFile(run / "a.png"), "A2");
@@ -84,9 +84,9 @@ TEST_F(RunArtifactMirrorTest, KeepsTheNewestRunFolders) {
 TEST_F(RunArtifactMirrorTest, NeverRemovesLinksPlainFilesOrHiddenEntries) {
     for (int i = 0; i < 3; ++i) runFolder("run" + std::to_string(i), 10 + i);
     runFolder(".hidden", 1000);
-    writeBytes(root / "notes.txt", "keep");
+    runArtifactMirrorWriteBytes(root / "notes.txt", "keep");
     const auto outside = dir / "outside";
-    writeBytes(outside / "precious.txt", "keep");
+    runArtifactMirrorWriteBytes(outside / "precious.txt", "keep");
     fs::last_write_time(outside, fs::file_time_type::clock::now() - std::chrono::hours(100));
     fs::create_directory_symlink(outside, root / "linked");
 
@@ -106,8 +106,8 @@ TEST_F(RunArtifactMirrorTest, AMissingSessionFolderStillPrunes) {
 }
 
 TEST_F(RunArtifactMirrorTest, ARunFolderThatCannotBeMadeStopsTheMirror) {
-    writeBytes(root, "a file where the root should be");
-    writeBytes(session / "a.png", "A");
+    runArtifactMirrorWriteBytes(root, "a file where the root should be");
+    runArtifactMirrorWriteBytes(session / "a.png", "A");
     testing::AppLogMark mark;
     RunArtifactMirror::mirrorScreenshots(session, id, 10, root);
     EXPECT_NE(mark.since().find("[WARN] [RunArtifactMirror] mirrorScreenshots failed: "), std::string::npos);

@@ -11,7 +11,7 @@ namespace kelvora {
 namespace {
 
 using Arg = RunText::Arg;
-const std::string LS(RunText::logStrings);
+const std::string RunTextLS(RunText::logStrings);
 
 TEST(RunTextTest, PlaceholderCount) {
     const struct {
@@ -90,34 +90,34 @@ TEST(RunTextTest, FormatArguments) {
 }
 
 TEST(RunTextTest, ConstructionFillsEnglishText) {
-    const RunText hung("step hung for %@ s — device unreachable?", LS, {"30"});
+    const RunText hung("step hung for %@ s — device unreachable?", RunTextLS, {"30"});
     EXPECT_EQ(hung.table(), "LogStrings");
     EXPECT_EQ(hung.key(), "step hung for %@ s — device unreachable?");
     ASSERT_EQ(hung.args().size(), 1u);
     EXPECT_EQ(hung.args()[0].stringValue(), "30");
     EXPECT_EQ(hung.en(), "step hung for 30 s — device unreachable?");
 
-    EXPECT_EQ(RunText("", LS, {"x"}).en(), "");
-    EXPECT_EQ(RunText("", LS).resolved("de"), "");
-    EXPECT_EQ(RunText("PREFLIGHT OK", LS).en(), "PREFLIGHT OK");
-    EXPECT_EQ(RunText("50%% done", LS).en(), "50%% done");
+    EXPECT_EQ(RunText("", RunTextLS, {"x"}).en(), "");
+    EXPECT_EQ(RunText("", RunTextLS).resolved("de"), "");
+    EXPECT_EQ(RunText("PREFLIGHT OK", RunTextLS).en(), "PREFLIGHT OK");
+    EXPECT_EQ(RunText("50%% done", RunTextLS).en(), "50%% done");
     // A mismatch keeps the key itself, unformatted; hostile keys never reach a printf.
     for (const char* key : {"%n", "%s", "%@%@", "%@ %@", "%d%d%d%n"})
-        EXPECT_EQ(RunText(key, LS, {"x"}).en(), key) << key;
-    EXPECT_EQ(RunText("%n", LS).en(), "%n");
-    EXPECT_EQ(RunText("%@ %@", LS, {"one"}).resolved("de"), "%@ %@");
+        EXPECT_EQ(RunText(key, RunTextLS, {"x"}).en(), key) << key;
+    EXPECT_EQ(RunText("%n", RunTextLS).en(), "%n");
+    EXPECT_EQ(RunText("%@ %@", RunTextLS, {"one"}).resolved("de"), "%@ %@");
 }
 
 TEST(RunTextTest, CompositionsAndNotes) {
-    const RunText message("Tapped '%@'", LS, {"OK"});
+    const RunText message("Tapped '%@'", RunTextLS, {"OK"});
     EXPECT_EQ(RunText::appendingNote(message, std::nullopt), message);
-    const RunText withNote = RunText::appendingNote(message, RunText("(closest text on screen: «%@»)", LS, {"0K"}));
+    const RunText withNote = RunText::appendingNote(message, RunText("(closest text on screen: «%@»)", RunTextLS, {"0K"}));
     EXPECT_EQ(withNote.table(), "");
     EXPECT_EQ(withNote.key(), "%@ %@");
     EXPECT_EQ(withNote.en(), "Tapped 'OK' (closest text on screen: «0K»)");
 
     const RunText empty = RunText::fromFields("", "", {}, "");
-    const RunText popup("Popup %@: tapped '%@'%@", LS, {"'Allow'", "Allow", empty});
+    const RunText popup("Popup %@: tapped '%@'%@", RunTextLS, {"'Allow'", "Allow", empty});
     EXPECT_EQ(popup.en(), "Popup 'Allow': tapped 'Allow'");
     const RunText suffix(", %@, %@", "", {RunText::verbatim("a"), RunText::verbatim("b")});
     EXPECT_EQ(RunText("OK%@ — %@%@", "", {suffix, "done", RunText::verbatim("!")}).en(), "OK, a, b — done!");
@@ -147,10 +147,10 @@ TEST(RunTextTest, ExponentialExpansionFallsBackToTheEnglishText) {
 TEST(RunTextTest, Equality) {
     EXPECT_EQ(RunText("%@", "", {0.0}), RunText("%@", "", {-0.0}));
     EXPECT_NE(Arg(1), Arg(1.0));
-    EXPECT_NE(RunText("%lld", LS, {1}), RunText("%lld", LS, {2}));
-    EXPECT_EQ(Arg(RunText("a %@", LS, {"x"})), Arg(RunText("a %@", LS, {"x"})));
-    EXPECT_NE(Arg(RunText("a %@", LS, {"x"})), Arg(RunText("a %@", "", {"x"})));
-    EXPECT_NE(RunText::fromFields(LS, "k", {}, "a"), RunText::fromFields(LS, "k", {}, "b"));
+    EXPECT_NE(RunText("%lld", RunTextLS, {1}), RunText("%lld", RunTextLS, {2}));
+    EXPECT_EQ(Arg(RunText("a %@", RunTextLS, {"x"})), Arg(RunText("a %@", RunTextLS, {"x"})));
+    EXPECT_NE(Arg(RunText("a %@", RunTextLS, {"x"})), Arg(RunText("a %@", "", {"x"})));
+    EXPECT_NE(RunText::fromFields(RunTextLS, "k", {}, "a"), RunText::fromFields(RunTextLS, "k", {}, "b"));
 }
 
 class RunTextBundleTest : public ::testing::Test {
@@ -171,49 +171,49 @@ protected:
 };
 
 TEST_F(RunTextBundleTest, ResolvesInTheRequestedLanguage) {
-    const RunText hello("Hello %@", LS, {"Bob"}, cache);
+    const RunText hello("Hello %@", RunTextLS, {"Bob"}, cache);
     EXPECT_EQ(hello.en(), "Hello Bob");
     EXPECT_EQ(hello.resolved("de", cache), "Hallo Bob");
     EXPECT_EQ(hello.resolved("de_AT", cache), "Hallo Bob");
     EXPECT_EQ(hello.resolved("pt_BR", cache), "Olá Bob");
     EXPECT_EQ(hello.resolved("pt-BR", cache), "Olá Bob");
-    EXPECT_EQ(RunText("Order %@ %@", LS, {"a", "b"}, cache).resolved("de", cache), "Reihenfolge b a");
+    EXPECT_EQ(RunText("Order %@ %@", RunTextLS, {"a", "b"}, cache).resolved("de", cache), "Reihenfolge b a");
     // A point as decimal separator in every language.
-    EXPECT_EQ(RunText("Rate %.1f", LS, {2.5}, cache).resolved("de", cache), "Rate: 2.5");
+    EXPECT_EQ(RunText("Rate %.1f", RunTextLS, {2.5}, cache).resolved("de", cache), "Rate: 2.5");
 }
 
 TEST_F(RunTextBundleTest, MissesEndInTheEnglishText) {
     // Key missing from the table: the stored English text, not the key.
-    EXPECT_EQ(RunText("Bye %@", LS, {"Bob"}, cache).resolved("de", cache), "Bye Bob");
-    EXPECT_EQ(RunText::fromFields(LS, "Bye %@", {"Bob"}, "stored").resolved("de", cache), "stored");
+    EXPECT_EQ(RunText("Bye %@", RunTextLS, {"Bob"}, cache).resolved("de", cache), "Bye Bob");
+    EXPECT_EQ(RunText::fromFields(RunTextLS, "Bye %@", {"Bob"}, "stored").resolved("de", cache), "stored");
     // Translation whose placeholders do not fit the arguments.
-    EXPECT_EQ(RunText("Two %@ %@", LS, {"a", "b"}, cache).resolved("de", cache), "Two a b");
+    EXPECT_EQ(RunText("Two %@ %@", RunTextLS, {"a", "b"}, cache).resolved("de", cache), "Two a b");
     // No table of that name, no folder for the language.
     EXPECT_EQ(RunText("Hello %@", "Other", {"Bob"}, cache).resolved("de", cache), "Hello Bob");
-    EXPECT_EQ(RunText("Hello %@", LS, {"Bob"}, cache).resolved("fr_FR", cache), "Hello Bob");
+    EXPECT_EQ(RunText("Hello %@", RunTextLS, {"Bob"}, cache).resolved("fr_FR", cache), "Hello Bob");
     // A translation equal to its key is a hit, not a miss.
-    EXPECT_EQ(RunText::localizedFormat("Same", LS, "de", cache), "Same");
-    EXPECT_EQ(RunText::localizedFormat("Missing", LS, "de", cache), std::nullopt);
+    EXPECT_EQ(RunText::localizedFormat("Same", RunTextLS, "de", cache), "Same");
+    EXPECT_EQ(RunText::localizedFormat("Missing", RunTextLS, "de", cache), std::nullopt);
     // A table name read from a file cannot leave the language folder.
     EXPECT_EQ(RunText::fromFields("../secret", "k", {}, "safe").resolved("de", cache), "safe");
     EXPECT_EQ(RunText::fromFields("/etc/passwd", "k", {}, "safe").resolved("de", cache), "safe");
 }
 
 TEST_F(RunTextBundleTest, EnglishTableFeedsConstruction) {
-    EXPECT_EQ(RunText("PREFLIGHT OK", LS, {}, cache).en(), "Preflight passed");
+    EXPECT_EQ(RunText("PREFLIGHT OK", RunTextLS, {}, cache).en(), "Preflight passed");
     EXPECT_EQ(RunText("PREFLIGHT OK", "", {}, cache).en(), "PREFLIGHT OK"); // compositions are never looked up
 }
 
 TEST_F(RunTextBundleTest, CompositionsResolveTheirPartsInTheCallersLanguage) {
-    const RunText hello("Hello %@", LS, {"Bob"}, cache);
-    const RunText missing("Bye %@", LS, {"Bob"}, cache);
+    const RunText hello("Hello %@", RunTextLS, {"Bob"}, cache);
+    const RunText missing("Bye %@", RunTextLS, {"Bob"}, cache);
     const RunText joined("%@ (%@)", "", {hello, missing}, cache);
     EXPECT_EQ(joined.en(), "Hello Bob (Bye Bob)");
     EXPECT_EQ(joined.resolved("de", cache), "Hallo Bob (Bye Bob)");
 }
 
 TEST_F(RunTextBundleTest, MissingLanguageIsRememberedAndCandidatesAreOrdered) {
-    const RunText hello("Hello %@", LS, {"Bob"}, cache);
+    const RunText hello("Hello %@", RunTextLS, {"Bob"}, cache);
     EXPECT_EQ(hello.resolved("fr_CA", cache), "Hello Bob");
     table("fr", R"({"Hello %@": "Bonjour %@"})");
     EXPECT_EQ(hello.resolved("fr_CA", cache), "Hello Bob"); // the miss was cached under "fr-CA"
@@ -231,10 +231,10 @@ TEST_F(RunTextBundleTest, MissingLanguageIsRememberedAndCandidatesAreOrdered) {
 std::string compact(const nlohmann::ordered_json& j) { return JsonWriter::write(j, {false, false, false}); }
 
 TEST(RunTextJsonTest, EncodesMembersInOrderWithArgsOnlyWhenPresent) {
-    nlohmann::ordered_json j = RunText("step hung for %@ s — device unreachable?", LS, {"30"});
+    nlohmann::ordered_json j = RunText("step hung for %@ s — device unreachable?", RunTextLS, {"30"});
     EXPECT_EQ(compact(j), R"({"table":"LogStrings","key":"step hung for %@ s — device unreachable?",)"
                           R"("args":[{"k":"s","v":"30"}],"en":"step hung for 30 s — device unreachable?"})");
-    j = RunText("PREFLIGHT OK", LS);
+    j = RunText("PREFLIGHT OK", RunTextLS);
     EXPECT_EQ(compact(j), R"({"table":"LogStrings","key":"PREFLIGHT OK","en":"PREFLIGHT OK"})");
     j = RunText("%lld/%.1f/%@", "", {5, 2.0, RunText::verbatim("v")});
     EXPECT_EQ(compact(j), R"({"table":"","key":"%lld/%.1f/%@","args":[{"k":"i","v":5},{"k":"d","v":2},)"
@@ -242,7 +242,7 @@ TEST(RunTextJsonTest, EncodesMembersInOrderWithArgsOnlyWhenPresent) {
 }
 
 TEST(RunTextJsonTest, RoundTripsAndDecodesLeniently) {
-    const RunText nested("Outer %@ %lld %.2f", LS, {RunText("Inner %@", LS, {"x"}), -3, 0.125});
+    const RunText nested("Outer %@ %lld %.2f", RunTextLS, {RunText("Inner %@", RunTextLS, {"x"}), -3, 0.125});
     const nlohmann::json j = nested;
     EXPECT_EQ(j.get<RunText>(), nested);
 

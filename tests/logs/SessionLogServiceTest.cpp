@@ -20,10 +20,10 @@ namespace {
 
 using Origin = SessionLogService::LogOrigin;
 using Level = SessionLogService::LogLevel;
-const std::string LS(RunText::logStrings);
+const std::string SessionLogServiceLS(RunText::logStrings);
 const std::string kLinePattern = "yyyy-MM-dd HH:mm:ss.SSS";
 
-TimePoint at(const char* iso) { return *parseIso8601(iso); }
+TimePoint sessionLogServiceAt(const char* iso) { return *parseIso8601(iso); }
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -36,8 +36,8 @@ std::string appLog() { return testing::appLogText(); }
 
 SessionLogService::SessionDetails fullRecord() {
     SessionLogService::SessionDetails s;
-    s.createdAt = at("2024-03-05T07:00:00.250Z");
-    s.startedAt = at("2024-03-05T07:01:00.500Z");
+    s.createdAt = sessionLogServiceAt("2024-03-05T07:00:00.250Z");
+    s.startedAt = sessionLogServiceAt("2024-03-05T07:01:00.500Z");
     s.platformRaw = "android";
     s.applicationName = "Shop";
     s.applicationId = Uuid::fromString("11111111-2222-4333-8444-555555555555");
@@ -60,7 +60,7 @@ SessionLogService::SessionDetails fullRecord() {
 const Uuid kSession = Uuid::fromString("0f0e0d0c-0b0a-4908-8706-050403020100");
 
 TEST(SessionLogServiceTest, HeaderBlockGolden) {
-    const TimePoint created = at("2024-03-05T07:08:09.123Z");
+    const TimePoint created = sessionLogServiceAt("2024-03-05T07:08:09.123Z");
     const SessionLogService::LogSetup setup{"/logs/0F0E0D0C-0B0A-4908-8706-050403020100",
                                             "/logs/0F0E0D0C-0B0A-4908-8706-050403020100/Test_Session_x.log",
                                             "/logs/0F0E0D0C-0B0A-4908-8706-050403020100/avd_logcat.log"};
@@ -72,8 +72,8 @@ TEST(SessionLogServiceTest, HeaderBlockGolden) {
         "  Session ID    : 0F0E0D0C-0B0A-4908-8706-050403020100\n"
         "  KLVR App      : " + FileLogManager::applicationVersion() + "\n"
         "  Status        : Running\n"
-        "  Created At    : " + formatDate(at("2024-03-05T07:00:00.250Z"), kLinePattern) + "\n"
-        "  Started At    : " + formatDate(at("2024-03-05T07:01:00.500Z"), kLinePattern) + "\n" + rule + "\n"
+        "  Created At    : " + formatDate(sessionLogServiceAt("2024-03-05T07:00:00.250Z"), kLinePattern) + "\n"
+        "  Started At    : " + formatDate(sessionLogServiceAt("2024-03-05T07:01:00.500Z"), kLinePattern) + "\n" + rule + "\n"
         "PLATFORM & APPLICATION\n"
         "  Platform      : android\n"
         "  Application   : Shop\n"
@@ -102,7 +102,7 @@ TEST(SessionLogServiceTest, HeaderBlockGolden) {
 }
 
 TEST(SessionLogServiceTest, HeaderWithoutRecordOrAvdValues) {
-    const TimePoint created = at("2024-03-05T07:08:09.123Z");
+    const TimePoint created = sessionLogServiceAt("2024-03-05T07:08:09.123Z");
     const std::string stamp = formatDate(created, kLinePattern);
     const SessionLogService::LogSetup setup{"/l", "/l/f.log", "/l/avd_logcat.log"};
 
@@ -140,7 +140,7 @@ TEST(SessionLogServiceTest, HeaderWithoutRecordOrAvdValues) {
 }
 
 TEST(SessionLogServiceTest, MakeLogSetupCreatesFolderHeaderAndEmptySidecar) {
-    ManualClock clock(at("2024-03-05T07:08:09.123Z"));
+    ManualClock clock(sessionLogServiceAt("2024-03-05T07:08:09.123Z"));
     const auto setup = SessionLogService::makeLogSetup(kSession, fullRecord(), false, clock);
     const std::string stamp = formatDate(clock.now(), "yyyy-MM-dd_HH-mm-ss.SSS");
     const std::string fileName = "Test_Session_" + stamp + ".log";
@@ -193,7 +193,7 @@ protected:
 };
 
 TEST_F(SessionLogAppendTest, LinesCarryTimestampAndMarkers) {
-    const TimePoint t = at("2024-03-05T07:08:09.123Z");
+    const TimePoint t = sessionLogServiceAt("2024-03-05T07:08:09.123Z");
     EXPECT_EQ(LogDateFormatter(kLinePattern, "UTC").format(t), "2024-03-05 07:08:09.123");
     const std::string stamp = "[" + SessionLogService::lineTimestampFormatter().format(t) + "] ";
     const struct {
@@ -209,7 +209,7 @@ TEST_F(SessionLogAppendTest, LinesCarryTimestampAndMarkers) {
         {Origin::mcp, Level::ok, 2, "{MCP} {OK} [2] PREFLIGHT OK"},
         {Origin::mcp, Level::info, std::nullopt, "{MCP} PREFLIGHT OK"},
     };
-    for (const auto& c : cases) append({t, c.origin, c.level, c.step, std::nullopt, RunText("PREFLIGHT OK", LS)});
+    for (const auto& c : cases) append({t, c.origin, c.level, c.step, std::nullopt, RunText("PREFLIGHT OK", SessionLogServiceLS)});
     SessionLogService::writeQueue().sync();
 
     const auto written = runLines();
@@ -227,8 +227,8 @@ TEST_F(SessionLogAppendTest, LinesCarryTimestampAndMarkers) {
 }
 
 TEST_F(SessionLogAppendTest, LineBreaksInsideALineAreEscapedSoNoLineIsForged) {
-    const TimePoint t = at("2024-03-05T07:08:09.123Z");
-    append({t, Origin::script, Level::error, 4, std::nullopt, RunText("first\nsecond %@", LS, {"x"})});
+    const TimePoint t = sessionLogServiceAt("2024-03-05T07:08:09.123Z");
+    append({t, Origin::script, Level::error, 4, std::nullopt, RunText("first\nsecond %@", SessionLogServiceLS, {"x"})});
     append({t, Origin::script, Level::info, std::nullopt, std::nullopt,
             RunText::verbatim("a\r{OK} b\u2028{OK} c\u2029{OK} d")});
     append({t, Origin::script, Level::info, std::nullopt, std::nullopt, RunText::verbatim("after")});
@@ -242,8 +242,8 @@ TEST_F(SessionLogAppendTest, LineBreaksInsideALineAreEscapedSoNoLineIsForged) {
 }
 
 TEST_F(SessionLogAppendTest, UnencodableRecordOrMissingSidecarKeepsTheTextLine) {
-    const TimePoint t = at("2024-03-05T07:08:09.123Z");
-    append({t, Origin::script, Level::info, 1, std::nullopt, RunText("%f", LS, {std::nan("")})});
+    const TimePoint t = sessionLogServiceAt("2024-03-05T07:08:09.123Z");
+    append({t, Origin::script, Level::info, 1, std::nullopt, RunText("%f", SessionLogServiceLS, {std::nan("")})});
     append({t, Origin::script, Level::info, 2, std::nullopt, RunText::verbatim("kept")});
     SessionLogService::writeQueue().sync();
     EXPECT_EQ(runLines().size(), 2u);
@@ -277,7 +277,7 @@ TEST_F(SessionLogAppendTest, WritesFromManyThreadsKeepEachCallersOrder) {
             writers.emplace_back([this, w] {
                 for (int i = 0; i < kPerThread; ++i)
                     append({std::chrono::system_clock::now(), Origin::script, Level::info, w, std::nullopt,
-                            RunText("writer %lld line %lld", LS, {w, i})});
+                            RunText("writer %lld line %lld", SessionLogServiceLS, {w, i})});
             });
     }
     SessionLogService::writeQueue().sync();

@@ -13,7 +13,7 @@
 namespace kelvora {
 namespace {
 
-TimePoint at(std::int64_t seconds) { return fromUnixMillis(seconds * 1000); }
+TimePoint schemaV1At(std::int64_t seconds) { return fromUnixMillis(seconds * 1000); }
 
 class SchemaV1Test : public ::testing::Test {
 protected:
@@ -118,7 +118,7 @@ TEST_F(SchemaV1Test, TableDefaultsAreTheDeclaredDefaults) {
 
 TEST_F(SchemaV1Test, ASecondRowWithTheSameKeyReplacesTheValues) {
     // Single key.
-    TestCase first(Uuid::generate(), "Login", "first", std::nullopt, std::nullopt, "", at(10));
+    TestCase first(Uuid::generate(), "Login", "first", std::nullopt, std::nullopt, "", schemaV1At(10));
     const auto rowId = upsert(first);
     TestCase second = first;
     second.title = "Login again";
@@ -131,19 +131,19 @@ TEST_F(SchemaV1Test, ASecondRowWithTheSameKeyReplacesTheValues) {
 
     // Combined key: same session and line number replace, another line number adds.
     const auto session = Uuid::generate();
-    upsert(LogLine{session, 7, "old", at(1)});
-    upsert(LogLine{session, 7, "new", at(2)});
-    upsert(LogLine{session, 8, "other", at(2)});
-    upsert(LogLine{Uuid::generate(), 7, "other session", at(2)});
+    upsert(LogLine{session, 7, "old", schemaV1At(1)});
+    upsert(LogLine{session, 7, "new", schemaV1At(2)});
+    upsert(LogLine{session, 8, "other", schemaV1At(2)});
+    upsert(LogLine{Uuid::generate(), 7, "other session", schemaV1At(2)});
     const auto sessionLines = store.read([&](SQLite::Database& db) {
         return modelMapping<LogLine>().fetch(db, "WHERE sessionId = ? ORDER BY lineNumber", session);
     });
     ASSERT_EQ(sessionLines.size(), 2u);
-    EXPECT_EQ(sessionLines[0], (LogLine{session, 7, "new", at(2)}));
+    EXPECT_EQ(sessionLines[0], (LogLine{session, 7, "new", schemaV1At(2)}));
 
     // One upload state per session.
-    upsert(SessionUploadState{session, "queued", std::nullopt, at(1)});
-    upsert(SessionUploadState{session, "uploaded", "done", at(3)});
+    upsert(SessionUploadState{session, "queued", std::nullopt, schemaV1At(1)});
+    upsert(SessionUploadState{session, "uploaded", "done", schemaV1At(3)});
     const auto states = all<SessionUploadState>();
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0].statusRaw, "uploaded");
@@ -160,8 +160,8 @@ TEST_F(SchemaV1Test, ASecondRowWithTheSameKeyReplacesTheValues) {
     upsert(topic);
     EXPECT_EQ(all<AuthoringNotesTopicEntity>().size(), 2u);
     EXPECT_EQ(all<AuthoringNotesTopicEntity>()[0].notes, "b");
-    upsert(MobileApplicationBuild{0, "/a", at(1), "A", "", "hash"});
-    upsert(MobileApplicationBuild{0, "/b", at(2), "B", "", "hash"});
+    upsert(MobileApplicationBuild{0, "/a", schemaV1At(1), "A", "", "hash"});
+    upsert(MobileApplicationBuild{0, "/b", schemaV1At(2), "B", "", "hash"});
     ASSERT_EQ(all<MobileApplicationBuild>().size(), 1u);
     EXPECT_EQ(all<MobileApplicationBuild>()[0].title, "B");
 }
@@ -180,9 +180,9 @@ TEST_F(SchemaV1Test, ModelsWithoutAKeyKeepDuplicates) {
 }
 
 TEST_F(SchemaV1Test, DeletingARecordLeavesTheIdsThatPointToIt) {
-    const TestedApplication app(Uuid::generate(), "Shop", "", "", at(1));
+    const TestedApplication app(Uuid::generate(), "Shop", "", "", schemaV1At(1));
     upsert(app);
-    upsert(TestCase(Uuid::generate(), "Login", "", std::nullopt, app.id, "Shop", at(2)));
+    upsert(TestCase(Uuid::generate(), "Login", "", std::nullopt, app.id, "Shop", schemaV1At(2)));
     store.write([&](SQLite::Database& db) {
         SQLite::Statement remove(db, "DELETE FROM \"TestedApplication\" WHERE id = ?");
         sql::bindAll(remove, app.id);
@@ -194,7 +194,7 @@ TEST_F(SchemaV1Test, DeletingARecordLeavesTheIdsThatPointToIt) {
 
 TEST_F(SchemaV1Test, EveryFieldSurvivesTheRoundTrip) {
     TestSession session(Uuid::generate(), Platform::android, "Shop", "shop.apk", Uuid::generate(), Uuid::generate(),
-                        TestSessionStatus::running, at(100));
+                        TestSessionStatus::running, schemaV1At(100));
     session.testCaseId = Uuid::generate();
     session.avdScreenWidth = 1080;
     session.avdName = "Pixel_7";
@@ -203,16 +203,16 @@ TEST_F(SchemaV1Test, EveryFieldSurvivesTheRoundTrip) {
     session.scriptSucceeded = false;
     session.setTagIds({Uuid::generate(), Uuid::generate()});
     session.setOrigin(TargetKind::suite);
-    session.finishedAt = at(200);
+    session.finishedAt = schemaV1At(200);
     session.testCaseSnapshot = R"({"id":"x","title":"ü ✓"})";
     upsert(session);
     ASSERT_EQ(all<TestSession>().size(), 1u);
     EXPECT_EQ(all<TestSession>()[0], session);
 
-    TestFileInfo file({Uuid::generate(), "big.ipa", TestFileOrigin::local, at(5), Platform::iOS, {"arm64"}, {}});
+    TestFileInfo file({Uuid::generate(), "big.ipa", TestFileOrigin::local, schemaV1At(5), Platform::iOS, {"arm64"}, {}});
     file.fileSizeBytes = 6'000'000'000; // beyond 4 GiB
     file.isSimulatorCompatible = false;
-    file.localFileAttachedAt = at(7);
+    file.localFileAttachedAt = schemaV1At(7);
     upsert(file);
     EXPECT_EQ(all<TestFileInfo>()[0], file);
 
@@ -245,7 +245,7 @@ TEST_F(SchemaV1Test, BadStoredValuesReadWithoutCrashing) {
     });
     const auto row = all<TeamOutboxMutation>()[0];
     EXPECT_TRUE(row.isParked()); // a date beyond what a time point holds reads as the latest one
-    EXPECT_LT(row.queuedAt, at(0));
+    EXPECT_LT(row.queuedAt, schemaV1At(0));
     // The column types are enforced: text in an integer column is refused.
     EXPECT_THROW(store.write([](SQLite::Database& db) {
         db.exec("UPDATE \"TeamOutboxMutation\" SET attempts = 'many'");

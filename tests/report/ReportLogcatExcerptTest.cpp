@@ -15,7 +15,7 @@ using testing::writeTextFile;
 
 const LogTimestamps utc("UTC");
 
-TimePoint at(const char* iso) { return *parseIso8601(iso); }
+TimePoint reportLogcatExcerptAt(const char* iso) { return *parseIso8601(iso); }
 
 // "12-16 02:15:SS.000  1234  1234 I Tag: line N", one line per second from 02:15:00.
 std::string capture(int lines, int firstSecond = 0) {
@@ -31,7 +31,7 @@ class ReportLogcatExcerptTest : public ::testing::Test {
 protected:
     std::optional<ReportLogcatExcerpt> extract(const std::string& text, const char* anchor) {
         writeTextFile(file, text);
-        return ReportLogcatExcerpt::extract(file, at(anchor), 20, 40, utc);
+        return ReportLogcatExcerpt::extract(file, reportLogcatExcerptAt(anchor), 20, 40, utc);
     }
 
     TempDir dir{"logcat"};
@@ -60,7 +60,7 @@ TEST_F(ReportLogcatExcerptTest, ACaptureThatEndedEarlyShowsItsTail) {
         std::int64_t seconds;
     } cases[] = {{"2024-12-16T02:16:44Z", 5}, {"2024-12-16T02:16:39.400Z", 0}, {"2024-12-16T02:16:40.500Z", 2}};
     for (const auto& c : cases) {
-        // 100 lines end at 02:16:39.
+        // 100 lines end reportLogcatExcerptAt 02:16:39.
         const auto e = extract(capture(100), c.anchor);
         ASSERT_TRUE(e) << c.anchor;
         EXPECT_EQ(e->lines.size(), 40u);
@@ -85,19 +85,19 @@ TEST_F(ReportLogcatExcerptTest, NothingToShow) {
     EXPECT_FALSE(extract("", "2024-12-16T02:15:01Z"));
     EXPECT_FALSE(extract(" \n\t\n\n", "2024-12-16T02:15:01Z"));
     EXPECT_FALSE(extract(capture(30) + "\xFF\xFE\n" + capture(30), "2024-12-16T02:15:01Z"));
-    EXPECT_FALSE(ReportLogcatExcerpt::extract(dir / "missing.log", at("2024-12-16T02:15:01Z"), 20, 40, utc));
+    EXPECT_FALSE(ReportLogcatExcerpt::extract(dir / "missing.log", reportLogcatExcerptAt("2024-12-16T02:15:01Z"), 20, 40, utc));
 }
 
 TEST(LogcatLineTimestampTest, YearRollover) {
     // Read on 1 January, a line of 31 December belongs to the old year.
-    EXPECT_EQ(logcatLineTimestamp("12-31 23:59:59.900 x", at("2025-01-01T00:00:05Z"), utc), at("2024-12-31T23:59:59.900Z"));
-    EXPECT_EQ(logcatLineTimestamp("01-01 00:00:01.000 x", at("2025-01-01T00:00:05Z"), utc), at("2025-01-01T00:00:01Z"));
-    EXPECT_EQ(logcatLineTimestamp("02-29 10:00:00.000 x", at("2025-01-10T00:00:00Z"), utc), std::nullopt);
-    EXPECT_EQ(logcatLineTimestamp("12-16 02:15:52.12", at("2025-01-01T00:00:05Z"), utc), std::nullopt);
-    EXPECT_EQ(logcatLineTimestamp("--------- beginning of main", at("2025-01-01T00:00:05Z"), utc), std::nullopt);
+    EXPECT_EQ(logcatLineTimestamp("12-31 23:59:59.900 x", reportLogcatExcerptAt("2025-01-01T00:00:05Z"), utc), reportLogcatExcerptAt("2024-12-31T23:59:59.900Z"));
+    EXPECT_EQ(logcatLineTimestamp("01-01 00:00:01.000 x", reportLogcatExcerptAt("2025-01-01T00:00:05Z"), utc), reportLogcatExcerptAt("2025-01-01T00:00:01Z"));
+    EXPECT_EQ(logcatLineTimestamp("02-29 10:00:00.000 x", reportLogcatExcerptAt("2025-01-10T00:00:00Z"), utc), std::nullopt);
+    EXPECT_EQ(logcatLineTimestamp("12-16 02:15:52.12", reportLogcatExcerptAt("2025-01-01T00:00:05Z"), utc), std::nullopt);
+    EXPECT_EQ(logcatLineTimestamp("--------- beginning of main", reportLogcatExcerptAt("2025-01-01T00:00:05Z"), utc), std::nullopt);
     // The local zone reads the stamp.
     const LogTimestamps berlin("Europe/Berlin");
-    EXPECT_EQ(logcatLineTimestamp("07-01 12:00:00.000", at("2024-07-02T00:00:00Z"), berlin), at("2024-07-01T10:00:00Z"));
+    EXPECT_EQ(logcatLineTimestamp("07-01 12:00:00.000", reportLogcatExcerptAt("2024-07-02T00:00:00Z"), berlin), reportLogcatExcerptAt("2024-07-01T10:00:00Z"));
 }
 
 TEST(LogTimestampsTest, AgreesWithTheIcuParse) {
@@ -109,7 +109,7 @@ TEST(LogTimestampsTest, AgreesWithTheIcuParse) {
                                  "2024-03-05 07:08:09", "2024-03-05T07:08:09.123"}) {
             EXPECT_EQ(ts.parse(text), parseDate(text, "yyyy-MM-dd HH:mm:ss.SSS", zone)) << zone << " " << text;
         }
-        const TimePoint t = at("2024-10-27T00:30:00.250Z");
+        const TimePoint t = reportLogcatExcerptAt("2024-10-27T00:30:00.250Z");
         EXPECT_EQ(ts.format(t), formatDate(t, "yyyy-MM-dd HH:mm:ss.SSS", zone)) << zone;
     }
 }

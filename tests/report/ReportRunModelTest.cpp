@@ -12,7 +12,7 @@ using Level = SessionLogService::LogLevel;
 using Entry = ReportLogParser::LogEntry;
 using Status = ReportStep::Status;
 
-const LogTimestamps utc("UTC");
+const LogTimestamps reportRunModelUtc("UTC");
 
 Entry line(std::string message, std::optional<Level> level = Level::ok, std::string ts = "2024-03-05 10:00:00.000",
            Origin origin = Origin::script) {
@@ -37,7 +37,7 @@ std::vector<ScriptStep> script(int count) {
 ReportRunModel build(const std::vector<Entry>& entries, const std::vector<BrickTraceEntry>& traces = {},
                      const std::vector<ScriptStep>& steps = {}, const std::vector<std::string>& images = {},
                      std::optional<TimePoint> startedAt = std::nullopt) {
-    return ReportRunModel::build(entries, traces, steps, images, startedAt, "en", &utc);
+    return ReportRunModel::build(entries, traces, steps, images, startedAt, "en", &reportRunModelUtc);
 }
 
 std::vector<Status> statuses(const ReportRunModel& model) {

@@ -46,7 +46,7 @@ public:
     int refreshes = 0;
 };
 
-class FakeHost final : public SuiteDriverWindowHost {
+class SuiteDriverWindowCoordinatorFakeHost final : public SuiteDriverWindowHost {
 public:
     void openWindow(bool activate) override { events.push_back(std::string("open activate=") + (activate ? "1" : "0")); }
     void bringForward(bool activate) override {
@@ -76,7 +76,7 @@ struct CoordinatorBench : testing::SuiteDriverBench {
 
     testing::HeldTasks tasks;
     FakeAvailability availability;
-    FakeHost host;
+    SuiteDriverWindowCoordinatorFakeHost host;
     int panels = 0;
     std::vector<std::pair<Platform, std::vector<ToolchainRow>>> prompted;
     RunBlockedChoice blockedChoice = RunBlockedChoice::cancel;
@@ -153,7 +153,7 @@ TEST(SuiteDriverWindowCoordinatorTest, OnlyThePlatformsBlockingRowsStopARun) {
 
     // Fix without an environment panel still reports it.
     testing::SuiteDriverBench bare;
-    FakeHost host;
+    SuiteDriverWindowCoordinatorFakeHost host;
     FakeAvailability availability;
     availability.failing({K::xcode});
     SuiteDriverWindowCoordinator fixOnly({bare.driver, host, bare.held, &availability, {},

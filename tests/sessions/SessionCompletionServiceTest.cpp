@@ -20,7 +20,7 @@ using Level = SessionLogService::LogLevel;
 using Status = TestSessionStatus;
 const Uuid kSession = Uuid::fromString("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
 
-RunText logString(const char* key) { return RunText(key, std::string(RunText::logStrings)); }
+RunText sessionCompletionServiceLogString(const char* key) { return RunText(key, std::string(RunText::logStrings)); }
 
 TEST(SessionCompletionServiceTest, OutcomeTable) {
     struct Case {
@@ -31,16 +31,16 @@ TEST(SessionCompletionServiceTest, OutcomeTable) {
     };
     const std::vector<Case> cases{
         // A lost device wins over a stop.
-        {true, true, StopInitiator::operator_, true, {Status::interrupted, std::nullopt, logString("device lost"), Level::error}},
-        {false, false, StopInitiator::connector, true, {Status::interrupted, std::nullopt, logString("device lost"), Level::error}},
-        {true, true, StopInitiator::operator_, false, {Status::stopped, std::nullopt, logString("stopped by operator"), Level::warn}},
-        {true, true, StopInitiator::connector, false, {Status::stopped, std::nullopt, logString("stopped from the connector"), Level::warn}},
-        {true, true, StopInitiator::skip, false, {Status::stopped, std::nullopt, logString("skipped to the next script by operator"), Level::warn}},
-        {true, true, StopInitiator::signOut, false, {Status::stopped, std::nullopt, logString("stopped — signing out"), Level::warn}},
+        {true, true, StopInitiator::operator_, true, {Status::interrupted, std::nullopt, sessionCompletionServiceLogString("device lost"), Level::error}},
+        {false, false, StopInitiator::connector, true, {Status::interrupted, std::nullopt, sessionCompletionServiceLogString("device lost"), Level::error}},
+        {true, true, StopInitiator::operator_, false, {Status::stopped, std::nullopt, sessionCompletionServiceLogString("stopped by operator"), Level::warn}},
+        {true, true, StopInitiator::connector, false, {Status::stopped, std::nullopt, sessionCompletionServiceLogString("stopped from the connector"), Level::warn}},
+        {true, true, StopInitiator::skip, false, {Status::stopped, std::nullopt, sessionCompletionServiceLogString("skipped to the next script by operator"), Level::warn}},
+        {true, true, StopInitiator::signOut, false, {Status::stopped, std::nullopt, sessionCompletionServiceLogString("stopped — signing out"), Level::warn}},
         // A failed step names the operator whoever stopped the run.
-        {true, false, StopInitiator::connector, false, {Status::stopped, false, logString("script failed, then stopped by operator"), Level::error}},
-        {false, true, StopInitiator::signOut, false, {Status::completed, true, logString("script completed"), Level::ok}},
-        {false, false, StopInitiator::operator_, false, {Status::completed, false, logString("script finished with errors"), Level::error}},
+        {true, false, StopInitiator::connector, false, {Status::stopped, false, sessionCompletionServiceLogString("script failed, then stopped by operator"), Level::error}},
+        {false, true, StopInitiator::signOut, false, {Status::completed, true, sessionCompletionServiceLogString("script completed"), Level::ok}},
+        {false, false, StopInitiator::operator_, false, {Status::completed, false, sessionCompletionServiceLogString("script finished with errors"), Level::error}},
     };
     for (const auto& c : cases) {
         const auto outcome = Service::makeOutcome(c.stopped, c.succeeded, c.initiator, c.deviceLost);

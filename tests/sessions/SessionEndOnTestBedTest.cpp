@@ -45,14 +45,14 @@ namespace {
 using namespace std::chrono_literals;
 using Args = std::vector<std::string>;
 
-std::string avd(const std::string& base) { return testing::SimulatedEmulators::uniqueAvd(base); }
+std::string sessionEndOnTestBedAvd(const std::string& base) { return testing::SimulatedEmulators::uniqueAvd(base); }
 
 class SessionEndOnTestBedTest : public ::testing::Test {
 protected:
     SessionEndOnTestBedTest()
         : bed(R"({"android": {"devices": [
-                 {"serial": "emulator-5554", "avd": ")" + avd("A") + R"(", "running": false},
-                 {"serial": "emulator-5556", "avd": ")" + avd("B") + R"(", "running": false}]}})"),
+                 {"serial": "emulator-5554", "avd": ")" + sessionEndOnTestBedAvd("A") + R"(", "running": false},
+                 {"serial": "emulator-5556", "avd": ")" + sessionEndOnTestBedAvd("B") + R"(", "running": false}]}})"),
           adb(testing::FakeToolBed::toolPath("adb").string()) {
         termination.setDeviceRelease(std::make_shared<SessionDeviceRelease>(SessionDeviceRelease::Tools{
                                          bed.androidLocator(), AndroidToolRunner::shell(), toolClock, launched, settings}),
@@ -113,7 +113,7 @@ protected:
     UserDefaults defaults{dir.path() / "defaults.json"};
     AppSettings settings{defaults};
     LaunchedEmulators launched{dir.path() / "launched.json"};
-    testing::SimulatedEmulators emulators{bed, launched, {avd("A"), avd("B")}};
+    testing::SimulatedEmulators emulators{bed, launched, {sessionEndOnTestBedAvd("A"), sessionEndOnTestBedAvd("B")}};
     ModelStore store{dir.path() / "default.store"};
     TestSessionRepository sessions{store, clock};
     ScreenshotAnalysisRepository analyses{store};
@@ -130,10 +130,10 @@ protected:
 };
 
 TEST_F(SessionEndOnTestBedTest, AnIdleKeptAliveSessionIsFinalizedAndOnlyItsEmulatorStopped) {
-    ASSERT_TRUE(emulators.launch(avd("A"), "emulator-5554"));
-    ASSERT_TRUE(emulators.launch(avd("B"), "emulator-5556"));
-    const auto a = addSession(avd("A"), 60);
-    const auto b = addSession(avd("B"), 120);
+    ASSERT_TRUE(emulators.launch(sessionEndOnTestBedAvd("A"), "emulator-5554"));
+    ASSERT_TRUE(emulators.launch(sessionEndOnTestBedAvd("B"), "emulator-5556"));
+    const auto a = addSession(sessionEndOnTestBedAvd("A"), 60);
+    const auto b = addSession(sessionEndOnTestBedAvd("B"), 120);
     queue.async([&] {
         finalization.scheduleFinalizationTimeout(a);
         finalization.scheduleFinalizationTimeout(b);
@@ -175,8 +175,8 @@ TEST_F(SessionEndOnTestBedTest, AnIdleKeptAliveSessionIsFinalizedAndOnlyItsEmula
 }
 
 TEST_F(SessionEndOnTestBedTest, ALostEmulatorHeardByBothMonitorsEndsItsSessionOnce) {
-    ASSERT_TRUE(emulators.launch(avd("A"), "emulator-5554"));
-    const auto id = addSession(avd("A"), 600);
+    ASSERT_TRUE(emulators.launch(sessionEndOnTestBedAvd("A"), "emulator-5554"));
+    const auto id = addSession(sessionEndOnTestBedAvd("A"), 600);
     auto tracker = std::make_shared<StepProgressTracker>();
     tracker->setBrickTypes({"launch", "tap", "wait"});
     tracker->setStepStates(
@@ -200,12 +200,12 @@ TEST_F(SessionEndOnTestBedTest, ALostEmulatorHeardByBothMonitorsEndsItsSessionOn
 
     supervisor->pollNow();
     queue.sync();
-    EXPECT_EQ(liveness.isAlive(avd("A")), true);
+    EXPECT_EQ(liveness.isAlive(sessionEndOnTestBedAvd("A")), true);
 
     // A device lost for a moment and back within the wait is kept.
     ASSERT_EQ(bed.run("adb", {"-s", "emulator-5554", "emu", "kill"}).exitCode, 0);
     supervisor->pollNow();
-    ASSERT_TRUE(emulators.launch(avd("A"), "emulator-5554"));
+    ASSERT_TRUE(emulators.launch(sessionEndOnTestBedAvd("A"), "emulator-5554"));
     supervisor->pollNow();
     queue.sync();
     advance(4s);
@@ -214,7 +214,7 @@ TEST_F(SessionEndOnTestBedTest, ALostEmulatorHeardByBothMonitorsEndsItsSessionOn
     ASSERT_EQ(bed.run("adb", {"-s", "emulator-5554", "emu", "kill"}).exitCode, 0);
     supervisor->pollNow();
     queue.sync();
-    EXPECT_EQ(liveness.isAlive(avd("A")), false);
+    EXPECT_EQ(liveness.isAlive(sessionEndOnTestBedAvd("A")), false);
     advance(4s);
 
     EXPECT_EQ(sessions.fetch(id)->status(), TestSessionStatus::interrupted);
@@ -226,8 +226,8 @@ TEST_F(SessionEndOnTestBedTest, ALostEmulatorHeardByBothMonitorsEndsItsSessionOn
     const std::string line = "SESSION TERMINATED — device lost, session marked interrupted";
     EXPECT_NE(text.find(line), std::string::npos);
     EXPECT_EQ(text.find(line), text.rfind(line));
-    EXPECT_TRUE(log.contains("INFO", "SessionAvdMonitor", "AVD '" + avd("A") + "' came back after a lost event — not terminating") ||
-                log.contains("INFO", "DeviceMonitor", "Device '" + avd("A") + "' came back after a lost event — not terminating"))
+    EXPECT_TRUE(log.contains("INFO", "SessionAvdMonitor", "AVD '" + sessionEndOnTestBedAvd("A") + "' came back after a lost event — not terminating") ||
+                log.contains("INFO", "DeviceMonitor", "Device '" + sessionEndOnTestBedAvd("A") + "' came back after a lost event — not terminating"))
         << log.dump();
 }
 

@@ -12,14 +12,14 @@
 namespace kelvora {
 namespace {
 
-const Uuid kMe = Uuid::fromString("11111111-0000-4000-8000-000000000001");
-const Uuid kOther = Uuid::fromString("22222222-0000-4000-8000-000000000002");
+const Uuid kSessionForMeUseCaseMe = Uuid::fromString("11111111-0000-4000-8000-000000000001");
+const Uuid kSessionForMeUseCaseOther = Uuid::fromString("22222222-0000-4000-8000-000000000002");
 const Uuid kThird = Uuid::fromString("33333333-0000-4000-8000-000000000003");
 
 class SessionForMeUseCaseTest : public testing::CatalogTest {
 protected:
     SessionForMeUseCase::Dependencies deps() {
-        return {api, sessions, store, &outbox, &drain, [] { return std::optional<std::string>(kMe.toString()); },
+        return {api, sessions, store, &outbox, &drain, [] { return std::optional<std::string>(kSessionForMeUseCaseMe.toString()); },
                 clock};
     }
     Uuid storedSession(std::vector<Uuid> archivedBy = {}) {
@@ -48,13 +48,13 @@ protected:
 };
 
 TEST_F(SessionForMeUseCaseTest, ArchivingTwiceKeepsOneIdAndQueuesTwoRows) {
-    const auto id = storedSession({kOther});
+    const auto id = storedSession({kSessionForMeUseCaseOther});
     testing::LogCapture log;
     archive.execute(id);
     archive.execute(id);
 
     const auto stored = sessions.fetch(id).value();
-    EXPECT_EQ(stored.archivedByUserIds(), (std::vector<Uuid>{kOther, kMe}));
+    EXPECT_EQ(stored.archivedByUserIds(), (std::vector<Uuid>{kSessionForMeUseCaseOther, kSessionForMeUseCaseMe}));
     EXPECT_EQ(stored.syncStateRaw, "pending");
     EXPECT_FALSE(stored.isArchived); // the session-wide archive stays as it was
     EXPECT_EQ(operations(), (std::vector<std::string>{"archiveForMe", "archiveForMe"}));
@@ -66,23 +66,23 @@ TEST_F(SessionForMeUseCaseTest, ArchivingTwiceKeepsOneIdAndQueuesTwoRows) {
 }
 
 TEST_F(SessionForMeUseCaseTest, RestoringRemovesEveryCopyOfTheUserAndAlwaysQueuesARow) {
-    const auto never = storedSession({kOther, kThird});
+    const auto never = storedSession({kSessionForMeUseCaseOther, kThird});
     testing::LogCapture log;
     restore.execute(never);
-    EXPECT_EQ(sessions.fetch(never)->archivedByUserIds(), (std::vector<Uuid>{kOther, kThird}));
+    EXPECT_EQ(sessions.fetch(never)->archivedByUserIds(), (std::vector<Uuid>{kSessionForMeUseCaseOther, kThird}));
     EXPECT_EQ(sessions.fetch(never)->syncStateRaw, "pending");
     EXPECT_TRUE(log.contains("INFO", "RestoreSessionForMeUseCase",
                              "Session " + never.toString() + " restored for current user locally, mutation queued"));
 
-    const auto twice = storedSession({kMe, kOther, kMe, kThird});
+    const auto twice = storedSession({kSessionForMeUseCaseMe, kSessionForMeUseCaseOther, kSessionForMeUseCaseMe, kThird});
     restore.execute(twice);
-    EXPECT_EQ(sessions.fetch(twice)->archivedByUserIds(), (std::vector<Uuid>{kOther, kThird}));
+    EXPECT_EQ(sessions.fetch(twice)->archivedByUserIds(), (std::vector<Uuid>{kSessionForMeUseCaseOther, kThird}));
     EXPECT_EQ(operations(), (std::vector<std::string>{"restoreForMe", "restoreForMe"}));
     EXPECT_EQ(drain.requests.load(), 2);
 }
 
 TEST_F(SessionForMeUseCaseTest, AFailedRowInsertLeavesTheSessionAsItWas) {
-    const auto id = storedSession({kOther});
+    const auto id = storedSession({kSessionForMeUseCaseOther});
     const auto before = sessions.fetch(id).value();
     outbox.failEnqueue = true;
     for (auto* useCase : std::vector<SessionForMeUseCase*>{&archive, &restore}) {

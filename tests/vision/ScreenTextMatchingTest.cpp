@@ -22,13 +22,13 @@ using testing::AppLogMark;
 constexpr int W = 1024;
 constexpr int H = 2048;
 
-struct Block {
+struct ScreenTextMatchingBlock {
     std::string text;
     PixelRect box;
     std::vector<std::string> alternatives = {};
 };
 
-std::vector<TextObservation> observations(const std::vector<Block>& blocks) {
+std::vector<TextObservation> observations(const std::vector<ScreenTextMatchingBlock>& blocks) {
     std::vector<TextObservation> out;
     for (const auto& b : blocks) out.push_back(FakeTextRecognizer::observation(b.text, b.box, W, H, 0.9f, b.alternatives));
     return out;
@@ -53,9 +53,9 @@ protected:
     ScreenImage white_ = ScreenImage::filled(W, H, 0xffffff);
 };
 
-struct SearchCase {
+struct ScreenTextMatchingSearchCase {
     const char* name;
-    std::vector<Block> screen;
+    std::vector<ScreenTextMatchingBlock> screen;
     std::string query;
     bool partialMatch = false;
     std::int64_t matchIndex = 0;
@@ -71,7 +71,7 @@ struct SearchCase {
 
 TEST_F(ScreenTextMatchingTest, SearchesAsTheMatchingRulesSay) {
     const PixelRect okBox{128, 1024, 64, 32};
-    const std::vector<SearchCase> cases = {
+    const std::vector<ScreenTextMatchingSearchCase> cases = {
         {.name = "a short query ignores case",
          .screen = {{"Ok", okBox}},
          .query = "OK",

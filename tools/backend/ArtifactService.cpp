@@ -86,7 +86,7 @@ std::optional<ArtifactRecord> declared(const json& item) {
     return record;
 }
 
-std::optional<ArtifactRecord> readRecord(SQLite::Statement& q) {
+std::optional<ArtifactRecord> readArtifactRecord(SQLite::Statement& q) {
     if (!q.executeStep()) return std::nullopt;
     ArtifactRecord r;
     r.id = q.getColumn(0).getString();
@@ -107,7 +107,7 @@ constexpr const char* kColumns =
 std::optional<ArtifactRecord> findById(SQLite::Database& db, const std::string& id) {
     SQLite::Statement q(db, std::string("SELECT ") + kColumns + " FROM artifact WHERE id = ?");
     q.bind(1, id);
-    return readRecord(q);
+    return readArtifactRecord(q);
 }
 
 std::optional<ArtifactRecord> findSame(SQLite::Database& db, const std::string& sessionId, const ArtifactRecord& item) {
@@ -116,7 +116,7 @@ std::optional<ArtifactRecord> findSame(SQLite::Database& db, const std::string& 
     q.bind(1, sessionId);
     q.bind(2, item.kind);
     q.bind(3, item.sha256);
-    return readRecord(q);
+    return readArtifactRecord(q);
 }
 
 // The SHA-256 and length of what the object holds, gunzipped when it is compressed; nothing

@@ -80,9 +80,9 @@ json normalizedIdList(const json& list) {
     return out;
 }
 
-ApiReply notFound() { return ApiReply::error(404, "NOT_FOUND", "The requested entity was not found."); }
+ApiReply entityNotFound() { return ApiReply::error(404, "NOT_FOUND", "The requested entity was not found."); }
 
-ApiReply badRequest(const std::string& message) { return ApiReply::error(400, "VALIDATION_ERROR", message); }
+ApiReply teamBadRequest(const std::string& message) { return ApiReply::error(400, "VALIDATION_ERROR", message); }
 
 bool sameText(const json& doc, const char* key, const std::string& value) {
     auto it = doc.find(key);
@@ -214,9 +214,9 @@ std::variant<TeamContext, ApiReply> TeamService::context(const ApiRequest& reque
 std::variant<StoredRecord, ApiReply> TeamService::load(const TeamContext& ctx, const std::string& kind,
                                                        const std::string& id) {
     const auto normalized = normalizedId(id);
-    if (!normalized) return notFound();
+    if (!normalized) return entityNotFound();
     auto record = store_.find(kind, *normalized);
-    if (!record) return notFound();
+    if (!record) return entityNotFound();
     if (record->orgId != ctx.orgId)
         return ApiReply::error(403, "NOT_ORG_MEMBER", "The entity belongs to another team.");
     return *record;
@@ -268,8 +268,8 @@ ApiReply TeamService::create(ApiRequest& request, const std::string& kind, const
     if (auto* reply = std::get_if<ApiReply>(&c)) return *reply;
     const auto& ctx = std::get<TeamContext>(c);
     const auto body = parseBody(request.body);
-    if (!body) return badRequest("The body is not JSON.");
-    if (auto problem = schema.check(*body)) return badRequest(*problem);
+    if (!body) return teamBadRequest("The body is not JSON.");
+    if (auto problem = schema.check(*body)) return teamBadRequest(*problem);
 
     std::string id = body->contains("id") && (*body)["id"].is_string() ? *normalizedId((*body)["id"].get<std::string>())
                                                                         : Uuid::generate().toString();
@@ -307,8 +307,8 @@ ApiReply TeamService::modify(ApiRequest& request, const std::string& kind, const
     json body = json::object();
     if (schema) {
         auto parsed = parseBody(request.body);
-        if (!parsed) return badRequest("The body is not JSON.");
-        if (auto problem = schema->check(*parsed)) return badRequest(*problem);
+        if (!parsed) return teamBadRequest("The body is not JSON.");
+        if (auto problem = schema->check(*parsed)) return teamBadRequest(*problem);
         body = std::move(*parsed);
     }
     json doc = json::parse(record.doc);
@@ -402,7 +402,7 @@ void TeamService::addCatalogueRoutes(Router& router) {
     router.add("POST", "api/v1/test-cases", [=, this](ApiRequest& r) {
         return create(r, "testCase", kCreateTestCase,
                       [=](const TeamContext& ctx, const json& body) -> std::variant<json, ApiReply> {
-                          if (!appExists(ctx, body)) return badRequest("The application does not exist.");
+                          if (!appExists(ctx, body)) return teamBadRequest("The application does not exist.");
                           json doc;
                           assign(doc, body,
                                  {"title", "testDescription", "testScript", "applicationId", "applicationName",
@@ -416,7 +416,7 @@ void TeamService::addCatalogueRoutes(Router& router) {
         return modify(r, "testCase", &kUpdateTestCase,
                       [=](const TeamContext& ctx, json& doc, const json& body) -> std::variant<std::string, ApiReply> {
                           if (auto conflict = versionCheck(doc, body)) return *conflict;
-                          if (!appExists(ctx, body)) return badRequest("The application does not exist.");
+                          if (!appExists(ctx, body)) return teamBadRequest("The application does not exist.");
                           assign(doc, body,
                                  {"title", "testDescription", "testScript", "applicationId", "applicationName"});
                           return std::string("updated");
@@ -438,7 +438,7 @@ void TeamService::addCatalogueRoutes(Router& router) {
     router.add("POST", "api/v1/test-suites", [=, this](ApiRequest& r) {
         return create(r, "testSuite", kCreateTestSuite,
                       [=](const TeamContext& ctx, const json& body) -> std::variant<json, ApiReply> {
-                          if (!appExists(ctx, body)) return badRequest("The application does not exist.");
+                          if (!appExists(ctx, body)) return teamBadRequest("The application does not exist.");
                           const std::string appId = *normalizedId(body["applicationId"]);
                           if (nameTaken(ctx, "testSuite", "name", body["name"], {}, "applicationId", appId))
                               return duplicateName();
@@ -465,7 +465,7 @@ void TeamService::addCatalogueRoutes(Router& router) {
                           json ids = normalizedIdList(body["caseIds"]);
                           for (const auto& id : ids) {
                               auto tc = store_.find("testCase", id);
-                              if (!tc || tc->orgId != ctx.orgId) return badRequest("Unknown test case " + id.get<std::string>());
+                              if (!tc || tc->orgId != ctx.orgId) return teamBadRequest("Unknown test case " + id.get<std::string>());
                               const json caseDoc = json::parse(tc->doc);
                               if (doc.contains("applicationId") && caseDoc.contains("applicationId") &&
                                   caseDoc["applicationId"] != doc["applicationId"])
@@ -508,7 +508,7 @@ void TeamService::addCatalogueRoutes(Router& router) {
                           for (const auto& id : ids) {
                               auto suite = store_.find("testSuite", id);
                               if (!suite || suite->orgId != ctx.orgId)
-                                  return badRequest("Unknown test suite " + id.get<std::string>());
+                                  return teamBadRequest("Unknown test suite " + id.get<std::string>());
                           }
                           doc["suiteIds"] = ids;
                           return std::string("updated");
@@ -523,7 +523,7 @@ void TeamService::addCatalogueRoutes(Router& router) {
     router.add("POST", "api/v1/test-file-infos", [=, this](ApiRequest& r) {
         return create(r, "testFileInfo", kCreateTestFileInfo,
                       [=, this](const TeamContext& ctx, const json& body) -> std::variant<json, ApiReply> {
-                          if (!appExists(ctx, body)) return badRequest("The application does not exist.");
+                          if (!appExists(ctx, body)) return teamBadRequest("The application does not exist.");
                           json doc;
                           assign(doc, body,
                                  {"applicationId", "fileName", "downloadUrl", "checksum", "fileSizeBytes", "platform",
@@ -557,7 +557,7 @@ void TeamService::addCatalogueRoutes(Router& router) {
                           assign(doc, body, {"name", "presetDescription", "steps"});
                           std::string scope = body["sharingScope"];
                           std::transform(scope.begin(), scope.end(), scope.begin(), ::toupper);
-                          if (scope != "LOCAL" && scope != "TEAM") return badRequest("Unknown sharingScope.");
+                          if (scope != "LOCAL" && scope != "TEAM") return teamBadRequest("Unknown sharingScope.");
                           doc["sharingScope"] = scope;
                           doc["status"] = scope == "TEAM" ? "READY" : "DRAFT";
                           doc["isBuiltIn"] = false;
@@ -654,7 +654,7 @@ void TeamService::addSessionRoutes(Router& router) {
                           const std::string user = *normalizedId(body["recipientUserId"]);
                           bool member = false;
                           for (const auto& m : accounts_.membersOf(ctx.orgId)) member = member || m.userId == user;
-                          if (!member) return badRequest("The recipient is not a member of the team.");
+                          if (!member) return teamBadRequest("The recipient is not a member of the team.");
                           return editList(doc, "sharedRecipientIds", user, true) ? std::string("updated") : std::string();
                       });
     });
@@ -670,7 +670,7 @@ void TeamService::addSessionRoutes(Router& router) {
                       [this](const TeamContext& ctx, json& doc, const json& body) -> std::variant<std::string, ApiReply> {
                           const std::string tag = *normalizedId(body["tagId"]);
                           auto stored = store_.find("sessionTag", tag);
-                          if (!stored || stored->orgId != ctx.orgId) return notFound();
+                          if (!stored || stored->orgId != ctx.orgId) return entityNotFound();
                           return editList(doc, "tagIds", tag, true) ? std::string("updated") : std::string();
                       });
     });
@@ -699,13 +699,13 @@ ApiReply TeamService::syncPage(const ApiRequest& request) {
     std::int64_t limit = 200;
     if (request.hasQuery("limit")) {
         auto parsed = parseCount(request.queryValue("limit"));
-        if (!parsed || *parsed < 1) return badRequest("limit must be a positive whole number.");
+        if (!parsed || *parsed < 1) return teamBadRequest("limit must be a positive whole number.");
         limit = std::min<std::int64_t>(*parsed, 1000);
     }
     std::int64_t since = -1;
     if (const std::string text = request.queryValue("since"); !text.empty()) {
         auto parsed = parseIso8601(text);
-        if (!parsed) return badRequest("since must be an ISO-8601 date-time.");
+        if (!parsed) return teamBadRequest("since must be an ISO-8601 date-time.");
         since = toUnixMillis(*parsed);
     }
 
@@ -734,7 +734,7 @@ ApiReply TeamService::changeRecords(const ApiRequest& request) {
     const auto offset = parseCount(request.queryValue("offset").empty() ? "0" : request.queryValue("offset"));
     const auto limit = parseCount(request.queryValue("limit").empty() ? "50" : request.queryValue("limit"));
     if (request.queryValue("entityType").empty() || !entityId || !offset || !limit || *limit < 1)
-        return badRequest("entityType, entityId, offset and limit are required.");
+        return teamBadRequest("entityType, entityId, offset and limit are required.");
     std::int64_t total = 0;
     json content = json::array();
     for (const auto& r : store_.changeRecordsOf(ctx.orgId, request.queryValue("entityType"), *entityId, *offset,
@@ -748,7 +748,7 @@ ApiReply TeamService::searchSessions(const ApiRequest& request) {
     if (auto* reply = std::get_if<ApiReply>(&c)) return *reply;
     const auto& ctx = std::get<TeamContext>(c);
     const auto limit = parseCount(request.queryValue("limit").empty() ? "50" : request.queryValue("limit"));
-    if (!limit || *limit < 1) return badRequest("limit must be a positive whole number.");
+    if (!limit || *limit < 1) return teamBadRequest("limit must be a positive whole number.");
 
     auto timeOf = [](const json& doc) {
         auto t = parseIso8601(doc.value("createdAt", ""));

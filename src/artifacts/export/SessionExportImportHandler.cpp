@@ -33,7 +33,7 @@ const std::map<std::string, std::string, std::less<>>& folderPanelTexts() {
     return texts;
 }
 
-std::string text(std::string_view key) {
+std::string exportText(std::string_view key) {
     const auto& texts = folderPanelTexts();
     const auto it = texts.find(key);
     return it == texts.end() ? std::string(key) : it->second;
@@ -154,8 +154,8 @@ void SessionExportImportHandler::chooseAndExport(const TestSession& session, Ses
         if (isArchive)
             chosen = deps_.panels.chooseArchiveDestination({"Export Report Archive", name + std::string(archiveExtension), start});
         else
-            chosen = deps_.panels.chooseParentFolder({text("export.folder.panel.title"), text("export.folder.panel.message"),
-                                                      text("export.folder.panel.prompt"), start});
+            chosen = deps_.panels.chooseParentFolder({exportText("export.folder.panel.title"), exportText("export.folder.panel.message"),
+                                                      exportText("export.folder.panel.prompt"), start});
         if (!chosen) {
             log.debug(std::string(logPrefix) + (isArchive ? "user cancelled save panel" : "user cancelled folder panel"));
             removeTemporaryRoot(cleanupRoot);

@@ -24,8 +24,6 @@ using Params = std::optional<JSONValue>;
 
 constexpr std::string_view kFallbackLanguage = "en";
 
-[[noreturn]] void fail(long long code, std::string message) { throw RPCErrorBody(code, std::move(message)); }
-
 std::optional<TestSession> fetchQuietly(const TestSessionRepositoryProtocol& sessions, const Uuid& id) {
     try {
         return sessions.fetch(id);
@@ -46,7 +44,7 @@ RequestedSession requestedSession(const ConnectorParams& p, const TestSessionRep
     const Uuid id = p.requireUuid("sessionId", method, hint);
     std::string sent = *p.string("sessionId");
     auto session = fetchQuietly(sessions, id);
-    if (!session) fail(ConnectorErrorCode::notFound, "session " + sent + " not found");
+    if (!session) failRequest(ConnectorErrorCode::notFound, "session " + sent + " not found");
     return {id, std::move(sent), std::move(*session)};
 }
 
@@ -113,7 +111,7 @@ JSONValue ConnectorLiveDevice::readScreen(const AppConnectorBackend& backend, co
         requestedSession(p, services_.testSessions, "device.readScreen", "from klvr_get_run or klvr_list_sessions");
     const auto& hooks = backend.hooks;
     if (!hooks.sessionHasControlBridge || !hooks.sessionHasControlBridge(sessionId))
-        fail(ConnectorErrorCode::deviceGone,
+        failRequest(ConnectorErrorCode::deviceGone,
              "session " + sent +
                  " has no live device \u2014 its emulator/simulator was stopped. Run the scenario first (the device "
                  "is kept alive after a terminal phase) or pick a session with deviceAlive:true");
@@ -124,12 +122,12 @@ JSONValue ConnectorLiveDevice::readScreen(const AppConnectorBackend& backend, co
         std::lock_guard lock(mutex_);
         const SteadyTime now = services_.clock.steadyNow();
         if (lastReadScreenAt_ && now - *lastReadScreenAt_ < throttleInterval)
-            fail(ConnectorErrorCode::busy, "device.readScreen is throttled \u2014 wait 1.0s between calls");
+            failRequest(ConnectorErrorCode::busy, "device.readScreen is throttled \u2014 wait 1.0s between calls");
         lastReadScreenAt_ = now;
     }
 
     const auto image = capture(sessionId);
-    if (!image) fail(ConnectorErrorCode::captureFailed, "screenshot capture failed \u2014 the device may have just stopped");
+    if (!image) failRequest(ConnectorErrorCode::captureFailed, "screenshot capture failed \u2014 the device may have just stopped");
 
     std::vector<std::string> requested;
     if (const auto target = p.string("targetLanguage")) {
@@ -189,22 +187,22 @@ JSONValue ConnectorLiveDevice::executeBrick(const AppConnectorBackend& backend, 
         requestedSession(p, services_.testSessions, "brick.execute", "a terminal session with deviceAlive:true");
     const JSONValue* stepValue = p.value("step");
     if (!stepValue)
-        fail(ConnectorErrorCode::invalidParams,
+        failRequest(ConnectorErrorCode::invalidParams,
              "brick.execute requires 'step' \u2014 ONE step object in TestCaseImportV1 shape");
     ScriptStep step = adhocStepFromJSON(*stepValue);
     const std::string brickName(toRaw(step.brickType));
     if (!isAdhocExecutable(step.brickType))
-        fail(ConnectorErrorCode::invalidParams,
+        failRequest(ConnectorErrorCode::invalidParams,
              "brick '" + brickName + "' is not allowed ad-hoc \u2014 allowed: " + adhocAllowedBrickList());
 
     const auto& hooks = backend.hooks;
     if (hooks.driverHasActiveWork && hooks.driverHasActiveWork())
-        fail(ConnectorErrorCode::busy,
+        failRequest(ConnectorErrorCode::busy,
              "the Test Driver has active work \u2014 ad-hoc probes are refused while runs execute");
     {
         std::lock_guard lock(mutex_);
         if (adhocInFlight_)
-            fail(ConnectorErrorCode::busy, "another ad-hoc brick is executing \u2014 one probe at a time");
+            failRequest(ConnectorErrorCode::busy, "another ad-hoc brick is executing \u2014 one probe at a time");
         adhocInFlight_ = true;
     }
     // From here on every way out clears the flag: a refusal below, a throwing executor, a dropped request.
@@ -212,20 +210,20 @@ JSONValue ConnectorLiveDevice::executeBrick(const AppConnectorBackend& backend, 
 
     if (!hooks.sessionHasControlBridge || !hooks.sessionHasControlBridge(sessionId)) {
         dropContext(sessionId);
-        fail(ConnectorErrorCode::deviceGone,
+        failRequest(ConnectorErrorCode::deviceGone,
              "session " + sent +
                  " has no live device \u2014 run the scenario first (the device is kept alive after a terminal phase)");
     }
     if (!services_.adhocSeedForSession || !services_.adhocFileStorage || !services_.adhocScreenshotRepository)
-        fail(ConnectorErrorCode::internalError, "ad-hoc execution is not available");
+        failRequest(ConnectorErrorCode::internalError, "ad-hoc execution is not available");
     const auto seed = services_.adhocSeedForSession(sessionId);
     if (!seed) {
         dropContext(sessionId);
-        fail(ConnectorErrorCode::deviceGone,
+        failRequest(ConnectorErrorCode::deviceGone,
              "session " + sent + " lost its device handles \u2014 the device may have just stopped");
     }
     if (!seed->logFolderURL || !seed->logFileURL)
-        fail(ConnectorErrorCode::internalError, "session " + sent + " has no log folder \u2014 cannot record the probe");
+        failRequest(ConnectorErrorCode::internalError, "session " + sent + " has no log folder \u2014 cannot record the probe");
 
     std::optional<BrickExecutionContext> context;
     {

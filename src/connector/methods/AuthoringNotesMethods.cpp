@@ -17,10 +17,8 @@ using Params = std::optional<JSONValue>;
 
 constexpr std::string_view notAvailable = "authoring notes are not available";
 
-[[noreturn]] void fail(std::int64_t code, std::string message) { throw RPCErrorBody(code, std::move(message)); }
-
 [[noreturn]] void notesServerError(const std::string& action, const std::exception& e) {
-    fail(ConnectorErrorCode::internalError, "could not " + action + " on the server: " + e.what());
+    failRequest(ConnectorErrorCode::internalError, "could not " + action + " on the server: " + e.what());
 }
 
 Uuid requireAppId(const ConnectorParams& p, std::string_view method) {
@@ -34,7 +32,7 @@ void requireKnownApplication(const ConnectorMethodServices& services, const Uuid
     } catch (const std::exception&) {
         // Answered as not found.
     }
-    if (!known) fail(ConnectorErrorCode::notFound, "application " + appId.toString() + " not found");
+    if (!known) failRequest(ConnectorErrorCode::notFound, "application " + appId.toString() + " not found");
 }
 
 // The store keeps dates as texts; they go out in the fractional form, or as sent when unreadable.
@@ -115,18 +113,18 @@ void registerAuthoringNotesMethods(AppConnectorBackend& backend, const Connector
         const Uuid appId = requireAppId(p, "app.updateAuthoringNotes");
         const auto topic = p.string("topic");
         if (!topic || topic->empty())
-            fail(ConnectorErrorCode::invalidParams,
+            failRequest(ConnectorErrorCode::invalidParams,
                  "app.updateAuthoringNotes requires 'topic' (lowercase kebab slug, e.g. checkout-flow)");
         const auto notes = p.string("notes");
         if (!notes)
-            fail(ConnectorErrorCode::invalidParams,
+            failRequest(ConnectorErrorCode::invalidParams,
                  "app.updateAuthoringNotes requires 'notes' (string; may be empty to clear the body)");
         requireKnownApplication(*services, appId);
         const auto& hook = requireHook(services->updateAppNotesTopicRemote, notAvailable);
         try {
             return notesTopicJSON(hook(appId, *topic, *notes, p.string("kind"), p.string("description"), stop));
         } catch (const ConnectorNotesRefusal& e) {
-            fail(ConnectorErrorCode::invalidParams, e.what());
+            failRequest(ConnectorErrorCode::invalidParams, e.what());
         } catch (const std::exception& e) {
             notesServerError("save topic '" + *topic + "'", e);
         }
@@ -138,7 +136,7 @@ void registerAuthoringNotesMethods(AppConnectorBackend& backend, const Connector
         const Uuid appId = requireAppId(p, "app.deleteAuthoringNotesTopic");
         const auto topic = p.string("topic");
         if (!topic || topic->empty())
-            fail(ConnectorErrorCode::invalidParams, "app.deleteAuthoringNotesTopic requires 'topic'");
+            failRequest(ConnectorErrorCode::invalidParams, "app.deleteAuthoringNotesTopic requires 'topic'");
         requireKnownApplication(*services, appId);
         const auto& hook = requireHook(services->deleteAppNotesTopicRemote, notAvailable);
         try {

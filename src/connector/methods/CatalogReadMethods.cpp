@@ -21,15 +21,13 @@ namespace {
 using Params = std::optional<JSONValue>;
 using Code = std::int64_t;
 
-[[noreturn]] void fail(Code code, std::string message) { throw RPCErrorBody(code, std::move(message)); }
-
 // Runs a store read; a failure becomes "<method> failed: <description>".
 template <class F>
 auto storeRead(std::string_view method, F&& read) {
     try {
         return read();
     } catch (const std::exception& e) {
-        fail(ConnectorErrorCode::internalError, std::string(method) + " failed: " + e.what());
+        failRequest(ConnectorErrorCode::internalError, std::string(method) + " failed: " + e.what());
     }
 }
 
@@ -128,7 +126,7 @@ void registerCatalogReadMethods(AppConnectorBackend& backend, const ConnectorSer
         const ConnectorParams p(params);
         const Uuid id = p.requireUuid("id", "scenario.get");
         const auto found = storeRead("scenario.get", [&] { return services->testCases.fetch(id); });
-        if (!found) fail(ConnectorErrorCode::notFound, "scenario " + *p.string("id") + " not found");
+        if (!found) failRequest(ConnectorErrorCode::notFound, "scenario " + *p.string("id") + " not found");
         const auto steps = ScriptStep::decodeSteps(found->testScript).steps;
         const std::string document = exportTestCaseJSON(found->title, found->testDescription, steps);
         auto value = JSONValue::parse(document);
@@ -143,7 +141,7 @@ void registerCatalogReadMethods(AppConnectorBackend& backend, const ConnectorSer
                             [services](AppConnectorBackend&, const Params& params, std::stop_token stop) {
         const auto deviceId = ConnectorParams(params).string("deviceId");
         if (!deviceId || deviceId->empty())
-            fail(ConnectorErrorCode::invalidParams, "device.checkRoot requires a 'deviceId'");
+            failRequest(ConnectorErrorCode::invalidParams, "device.checkRoot requires a 'deviceId'");
         const auto check = services->rootChecker.checkRoot(*deviceId, stop);
         return JSONValue::object({
             {"deviceId", check.deviceId},
@@ -157,7 +155,7 @@ void registerCatalogReadMethods(AppConnectorBackend& backend, const ConnectorSer
         const auto guide = b.hooks.authoringGuideProvider ? b.hooks.authoringGuideProvider()
                                                           : loadAuthoringGuideResource();
         if (!guide || guide->empty())
-            fail(ConnectorErrorCode::notFound, "authoring guide (bundled spec unavailable) not found");
+            failRequest(ConnectorErrorCode::notFound, "authoring guide (bundled spec unavailable) not found");
         const auto requested = ConnectorParams(params).string("section");
         const std::string section = requested && !requested->empty() ? *requested : "all";
         std::string text = modeGatePrefix(section).value_or("");

@@ -34,8 +34,6 @@ constexpr std::string_view snapshotNote =
 constexpr std::string_view emptyLogNote =
     "No app-log entries in the requested period; widen sinceMinutes or omit it for all logs.";
 
-[[noreturn]] void fail(std::int64_t code, std::string message) { throw RPCErrorBody(code, std::move(message)); }
-
 fs::path homeOf(const ConnectorMethodServices& services) {
     return services.homeFolder ? services.homeFolder() : AppPaths::home();
 }
@@ -66,7 +64,7 @@ std::optional<fs::path> readDestination(const ConnectorParams& p, const fs::path
     if (*text == "~") *text = home.string();
     else if (text->rfind("~/", 0) == 0) *text = (home / text->substr(2)).string();
     fs::path folder(*text);
-    if (!isAllowedExportDestination(folder, home)) fail(ConnectorErrorCode::invalidParams, std::string(destinationRefused));
+    if (!isAllowedExportDestination(folder, home)) failRequest(ConnectorErrorCode::invalidParams, std::string(destinationRefused));
     return folder;
 }
 
@@ -131,7 +129,7 @@ void registerLogAndSessionMethods(AppConnectorBackend& backend, const ConnectorS
         try {
             exported = hook(startDate(services->clock, since), destination);
         } catch (const std::exception& e) {
-            fail(ConnectorErrorCode::internalError, std::string("log.export failed: ") + e.what());
+            failRequest(ConnectorErrorCode::internalError, std::string("log.export failed: ") + e.what());
         }
         if (!exported) return JSONValue::object({{"sinceMinutes", since}, {"note", emptyLogNote}});
         return JSONValue::object({{"path", exported->string()}, {"sinceMinutes", since}});
@@ -143,7 +141,7 @@ void registerLogAndSessionMethods(AppConnectorBackend& backend, const ConnectorS
         try {
             sessions = services->testSessions.fetchAll(false);
         } catch (const std::exception&) {
-            fail(ConnectorErrorCode::internalError, "could not read sessions");
+            failRequest(ConnectorErrorCode::internalError, "could not read sessions");
         }
         std::stable_sort(sessions.begin(), sessions.end(),
                          [](const TestSession& a, const TestSession& b) { return a.createdAt > b.createdAt; });
@@ -164,14 +162,14 @@ void registerLogAndSessionMethods(AppConnectorBackend& backend, const ConnectorS
         } catch (const std::exception&) {
             // An unreadable store answers like a missing session.
         }
-        if (!session) fail(ConnectorErrorCode::notFound, "session " + sentId + " not found");
+        if (!session) failRequest(ConnectorErrorCode::notFound, "session " + sentId + " not found");
 
         const fs::path home = homeOf(*services);
         const auto destination = readDestination(p, home);
         std::optional<std::string> locale;
         if (const auto text = p.string("locale"); text && !text->empty()) {
             if (std::find(exportLocales.begin(), exportLocales.end(), *text) == exportLocales.end())
-                fail(ConnectorErrorCode::invalidParams,
+                failRequest(ConnectorErrorCode::invalidParams,
                      "'locale' must be one of en, es, it, pt-BR, ru, uk \u2014 the run log is translated into those six");
             locale = *text;
         }
@@ -180,7 +178,7 @@ void registerLogAndSessionMethods(AppConnectorBackend& backend, const ConnectorS
         try {
             folder = hook(*session, destination, locale, stop);
         } catch (const std::exception& e) {
-            fail(ConnectorErrorCode::internalError, std::string("session.export failed: ") + e.what());
+            failRequest(ConnectorErrorCode::internalError, std::string("session.export failed: ") + e.what());
         }
         // The destination was checked before the copy; a link swapped meanwhile must not
         // have carried the export out of the home folder.
@@ -189,7 +187,7 @@ void registerLogAndSessionMethods(AppConnectorBackend& backend, const ConnectorS
             const auto realFolder = fs::canonical(folder, folderError);
             const auto realHome = fs::canonical(home, homeError);
             if (folderError || homeError || !isUnder(realFolder, realHome))
-                fail(ConnectorErrorCode::invalidParams, std::string(destinationRefused));
+                failRequest(ConnectorErrorCode::invalidParams, std::string(destinationRefused));
         }
 
         std::optional<bool> alive;

@@ -27,14 +27,12 @@ constexpr std::string_view offlineUpdate =
     "locally would be overwritten by the next sync, so nothing was changed. Retry when the backend is back; "
     "klvr_get_scenario still works offline.";
 
-[[noreturn]] void fail(std::int64_t code, std::string message) { throw RPCErrorBody(code, std::move(message)); }
-
 // The accepted document, or -32015 with the import's description.
 ImportedTestCase importDocument(const std::string& bytes) {
     try {
         return importTestCaseJSON(bytes);
     } catch (const TestCaseImportError& e) {
-        fail(ConnectorErrorCode::invalidScenario, e.errorDescription());
+        failRequest(ConnectorErrorCode::invalidScenario, e.errorDescription());
     }
 }
 
@@ -70,7 +68,7 @@ void registerScenarioMethods(AppConnectorBackend& backend, const ConnectorServic
         } catch (const std::exception&) {
             // An unreadable store answers like a missing application.
         }
-        if (!app) fail(ConnectorErrorCode::notFound, "application " + *p.string("appId") + " not found");
+        if (!app) failRequest(ConnectorErrorCode::notFound, "application " + *p.string("appId") + " not found");
         const auto imported = importDocument(bytes);
         const auto script = ScriptStep::encodeSteps(imported.steps);
         const auto warnings = lintWarningsJSON(lintScenario(imported.steps));
@@ -84,7 +82,7 @@ void registerScenarioMethods(AppConnectorBackend& backend, const ConnectorServic
                 stored = services->registerScenario(std::nullopt, imported.title, imported.description, script, *app,
                                                     "MCP", stop);
             } catch (const std::exception& e) {
-                fail(ConnectorErrorCode::internalError, std::string("could not create scenario on server: ") + e.what());
+                failRequest(ConnectorErrorCode::internalError, std::string("could not create scenario on server: ") + e.what());
             }
             auto reply = JSONValue::object({{"scenarioId", stored.id.toString()},
                                             {"title", stored.title},
@@ -103,7 +101,7 @@ void registerScenarioMethods(AppConnectorBackend& backend, const ConnectorServic
         try {
             services->testCases.insert(created);
         } catch (const std::exception&) {
-            fail(ConnectorErrorCode::internalError, "could not save scenario");
+            failRequest(ConnectorErrorCode::internalError, "could not save scenario");
         }
         return JSONValue::object({{"scenarioId", created.id.toString()},
                                   {"title", created.title},
@@ -116,17 +114,17 @@ void registerScenarioMethods(AppConnectorBackend& backend, const ConnectorServic
         const ConnectorParams p(params);
         const Uuid id = p.requireUuid("scenarioId", "scenario.update");
         const std::string sentId = *p.string("scenarioId");
-        if (!services->testCases.fetch(id)) fail(ConnectorErrorCode::notFound, "scenario " + sentId + " not found");
+        if (!services->testCases.fetch(id)) failRequest(ConnectorErrorCode::notFound, "scenario " + sentId + " not found");
         const auto imported = importDocument(scenarioDocumentData(params));
         const auto script = ScriptStep::encodeSteps(imported.steps);
 
         if (services->updateScenarioRemote) {
             if (b.hooks.isBackendReachable && !b.hooks.isBackendReachable())
-                fail(ConnectorErrorCode::internalError, std::string(offlineUpdate));
+                failRequest(ConnectorErrorCode::internalError, std::string(offlineUpdate));
             try {
                 services->updateScenarioRemote(id, imported.title, imported.description, script, stop);
             } catch (const std::exception& e) {
-                fail(ConnectorErrorCode::internalError, std::string("could not update scenario on server: ") + e.what());
+                failRequest(ConnectorErrorCode::internalError, std::string("could not update scenario on server: ") + e.what());
             }
         } else {
             try {
@@ -137,7 +135,7 @@ void registerScenarioMethods(AppConnectorBackend& backend, const ConnectorServic
                 current->testScript = script;
                 services->testCases.save(*current);
             } catch (const std::exception&) {
-                fail(ConnectorErrorCode::internalError, "could not update scenario");
+                failRequest(ConnectorErrorCode::internalError, "could not update scenario");
             }
         }
         return JSONValue::object({{"scenarioId", sentId},
@@ -155,14 +153,14 @@ void registerScenarioMethods(AppConnectorBackend& backend, const ConnectorServic
         } catch (const std::exception&) {
             // Answered as not found.
         }
-        if (!found) fail(ConnectorErrorCode::notFound, "scenario " + *p.string("scenarioId") + " not found");
+        if (!found) failRequest(ConnectorErrorCode::notFound, "scenario " + *p.string("scenarioId") + " not found");
         const auto& hook = requireHook(b.hooks.publishScenario, "publish is not available in this build");
         try {
             hook(id);
         } catch (const RPCErrorBody&) {
             throw;
         } catch (const std::exception& e) {
-            fail(ConnectorErrorCode::internalError, std::string("could not publish scenario: ") + e.what());
+            failRequest(ConnectorErrorCode::internalError, std::string("could not publish scenario: ") + e.what());
         }
         return JSONValue::object({{"scenarioId", id.toString()}, {"status", "ready"}});
     });

@@ -25,6 +25,11 @@ private:
     std::optional<JSONValue> data_;
 };
 
+// Ends the request being handled with this JSON-RPC error.
+[[noreturn]] inline void failRequest(std::int64_t code, std::string message) {
+    throw RPCErrorBody(code, std::move(message));
+}
+
 // A failure of the connector's own set-up (socket, start) that never becomes a reply.
 class ConnectorError : public KelvoraError {
 public:

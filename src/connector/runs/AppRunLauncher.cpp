@@ -18,8 +18,6 @@ namespace kelvora {
 
 namespace {
 
-[[noreturn]] void fail(long long code, std::string message) { throw RPCErrorBody(code, std::move(message)); }
-
 } // namespace
 
 AppRunLauncher::DeviceListing AppRunLauncher::DeviceListing::standard() {
@@ -58,33 +56,33 @@ Uuid AppRunLauncher::start(const Uuid& scenarioId, const std::string& deviceId, 
     const std::string fileText = fileId.toString();
 
     const auto testCase = testCases_.fetch(scenarioId);
-    if (!testCase) fail(ConnectorErrorCode::notFound, "scenario " + scenarioText + " not found");
+    if (!testCase) failRequest(ConnectorErrorCode::notFound, "scenario " + scenarioText + " not found");
     const auto testFile = testFiles_.fetch(fileId);
-    if (!testFile) fail(ConnectorErrorCode::notFound, "file " + fileText + " not found");
+    if (!testFile) failRequest(ConnectorErrorCode::notFound, "file " + fileText + " not found");
     if (!testFile->localFilePath || testFile->localFilePath->empty())
-        fail(ConnectorErrorCode::invalidParams,
+        failRequest(ConnectorErrorCode::invalidParams,
              "test file has no local binary attached on this device \u2014 attach the build before running");
     if (!testFile->applicationId || !applications_.fetch(*testFile->applicationId))
-        fail(ConnectorErrorCode::notFound, "application for file " + fileText + " not found");
+        failRequest(ConnectorErrorCode::notFound, "application for file " + fileText + " not found");
 
     const ResolvedDevice resolved = resolveDevice(deviceId, stop);
     // A build for the other platform, or of another application, could only fail once queued.
     if (const auto buildPlatform = testFile->platform(); buildPlatform && *buildPlatform != resolved.platform)
-        fail(ConnectorErrorCode::invalidParams, "test file " + fileText + " is a " +
+        failRequest(ConnectorErrorCode::invalidParams, "test file " + fileText + " is a " +
                                                     std::string(displayName(*buildPlatform)) +
                                                     " build \u2014 device '" + deviceId + "' is not");
 
     const auto plan = RunPlan::fromCase(*testCase, {*testFile});
     if (!plan)
-        fail(ConnectorErrorCode::invalidScenario,
+        failRequest(ConnectorErrorCode::invalidScenario,
              "scenario " + scenarioText + " has no linked application \u2014 cannot run");
     if (testCase->applicationId != testFile->applicationId)
-        fail(ConnectorErrorCode::invalidParams,
+        failRequest(ConnectorErrorCode::invalidParams,
              "test file " + fileText + " belongs to another application than scenario " + scenarioText);
 
-    if (!hooks.enqueueConnectorRun) fail(ConnectorErrorCode::internalError, "run queue is not available");
+    if (!hooks.enqueueConnectorRun) failRequest(ConnectorErrorCode::internalError, "run queue is not available");
     const auto runId = hooks.enqueueConnectorRun(*plan, resolved.platform, resolved.device, *testFile);
-    if (!runId) fail(ConnectorErrorCode::internalError, "failed to enqueue the run");
+    if (!runId) failRequest(ConnectorErrorCode::internalError, "failed to enqueue the run");
 
     {
         std::lock_guard lock(mutex_);
@@ -119,7 +117,7 @@ AppRunLauncher::ResolvedDevice AppRunLauncher::resolveDevice(const std::string& 
     }
     for (auto& simulator : simulators)
         if (simulator.udid == deviceId) return {Platform::iOS, RunQueueDevice::ios(std::move(simulator))};
-    fail(ConnectorErrorCode::notFound, "device '" + deviceId + "' not found");
+    failRequest(ConnectorErrorCode::notFound, "device '" + deviceId + "' not found");
 }
 
 bool AppRunLauncher::cancel(const Uuid& runId) {

@@ -29,8 +29,6 @@ constexpr auto kFlushPoll = 100ms;
 constexpr std::string_view kFlushNote =
     "logcat flush did not finish within 6s \u2014 poll klvr_get_run until logcatFinal is true before exporting";
 
-[[noreturn]] void fail(long long code, std::string message) { throw RPCErrorBody(code, std::move(message)); }
-
 // The run id and its text as the request sent it.
 std::pair<Uuid, std::string> readRunId(const ConnectorParams& p, std::string_view method) {
     const Uuid id = p.requireUuid("runId", method);
@@ -38,7 +36,7 @@ std::pair<Uuid, std::string> readRunId(const ConnectorParams& p, std::string_vie
 }
 
 [[noreturn]] void runNotFound(const std::string& sent) {
-    fail(ConnectorErrorCode::notFound, "run " + sent + " not found");
+    failRequest(ConnectorErrorCode::notFound, "run " + sent + " not found");
 }
 
 JSONValue unavailableLog(const std::string& sent) {
@@ -85,7 +83,7 @@ JSONValue runStart(const ConnectorRunServices& s, const Params& params, std::sto
     const auto deviceId = p.string("deviceId");
     const auto fileId = p.uuid("fileId");
     if (!scenarioId || !deviceId || deviceId->empty() || !fileId)
-        fail(ConnectorErrorCode::invalidParams, "run.start requires scenarioId, deviceId and fileId");
+        failRequest(ConnectorErrorCode::invalidParams, "run.start requires scenarioId, deviceId and fileId");
     const Uuid runId = s.runLauncher->start(*scenarioId, *deviceId, *fileId, std::move(stop));
     return JSONValue::object({{"runId", runId.toString()}, {"phase", "preparing"}});
 }
@@ -111,12 +109,12 @@ JSONValue sessionStopDevice(const ConnectorRunServices& s, const ConnectorBacken
     } catch (const std::exception&) {
         session.reset();
     }
-    if (!session) fail(ConnectorErrorCode::notFound, "session " + sent + " not found");
+    if (!session) failRequest(ConnectorErrorCode::notFound, "session " + sent + " not found");
     const auto& stop = requireHook(hooks.stopSessionDevice, "device stop is not available");
 
     const bool externallyDriven = hooks.isExternallyDrivenSession && hooks.isExternallyDrivenSession(sessionId);
     if (!externallyDriven && hooks.driverHasActiveWork && hooks.driverHasActiveWork())
-        fail(ConnectorErrorCode::busy,
+        failRequest(ConnectorErrorCode::busy,
              "refusing to stop: this session is operator-driven and the Test Driver has active work \u2014 ask the "
              "operator to stop the device instead");
 

@@ -16,7 +16,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& androidSDKLocatorLog() {
     static const AppLogger logger("AndroidSDKLocator");
     return logger;
 }
@@ -58,17 +58,17 @@ std::string AndroidSDKLocator::realHomeDirectory() {
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
         *found->pw_dir) {
         std::string dir(found->pw_dir);
-        log().debug("  [Home] getpwuid -> " + dir);
+        androidSDKLocatorLog().debug("  [Home] getpwuid -> " + dir);
         return dir;
     }
     const char* reported = std::getenv("HOME");
     std::string path = reported ? reported : "";
     if (const auto marker = path.find("/Library/Containers/"); marker != std::string::npos) {
         auto real = path.substr(0, marker);
-        log().info("  [Home] Parsed from container path -> " + real);
+        androidSDKLocatorLog().info("  [Home] Parsed from container path -> " + real);
         return real;
     }
-    log().warning("  [Home] Could not resolve real home, using sandboxed: " + path);
+    androidSDKLocatorLog().warning("  [Home] Could not resolve real home, using sandboxed: " + path);
     return path;
 }
 
@@ -109,24 +109,24 @@ ResolvedToolPath AndroidSDKLocator::locateAdb() const {
     const auto& store = defaults();
     if (const auto o = ToolchainOverrideState::read(ToolchainOverrideState::androidAdbPathKey, store); o.isActive()) {
         if (ToolPaths::isExecutableFile(o.path())) return {o.path(), ToolchainPathSource::manualOverride()};
-        log().warning("  [SDK] adb override " + o.path() + " is not an executable file");
+        androidSDKLocatorLog().warning("  [SDK] adb override " + o.path() + " is not an executable file");
         return {"", ToolchainPathSource::manualOverride()};
     }
     if (const auto o = ToolchainOverrideState::read(ToolchainOverrideState::androidSdkPathKey, store); o.isActive()) {
         const auto adb = o.path() + "/platform-tools/adb";
         if (ToolPaths::isExecutableFile(adb)) return {adb, ToolchainPathSource::manualOverride()};
-        log().warning("  [SDK] override " + o.path() + " has no usable platform-tools/adb");
+        androidSDKLocatorLog().warning("  [SDK] override " + o.path() + " has no usable platform-tools/adb");
         return {"", ToolchainPathSource::manualOverride()};
     }
     const auto root = locateSdkRoot();
     if (const auto adb = root.path + "/platform-tools/adb"; ToolPaths::isExecutableFile(adb)) return {adb, root.source};
     for (const auto& candidate : knownAdbPaths()) {
         if (ToolPaths::isExecutableFile(candidate)) {
-            log().info("  [SDK] adb not in " + root.path + ", using " + candidate);
+            androidSDKLocatorLog().info("  [SDK] adb not in " + root.path + ", using " + candidate);
             return {candidate, ToolchainPathSource::defaultLocation()};
         }
     }
-    log().warning("  [SDK] adb not found in " + root.path + " nor in any known location");
+    androidSDKLocatorLog().warning("  [SDK] adb not found in " + root.path + " nor in any known location");
     return {"", ToolchainPathSource::defaultLocation()};
 }
 
@@ -134,7 +134,7 @@ ResolvedToolPath AndroidSDKLocator::locateEmulator() const {
     if (const auto o = ToolchainOverrideState::read(ToolchainOverrideState::androidEmulatorPathKey, defaults());
         o.isActive()) {
         if (ToolPaths::isExecutableFile(o.path())) return {o.path(), ToolchainPathSource::manualOverride()};
-        log().warning("  [SDK] emulator override " + o.path() + " is not an executable file");
+        androidSDKLocatorLog().warning("  [SDK] emulator override " + o.path() + " is not an executable file");
         return {"", ToolchainPathSource::manualOverride()};
     }
     const auto derived = locateSdkRoot().path + "/emulator/emulator";
@@ -147,7 +147,7 @@ ResolvedToolPath AndroidSDKLocator::locateEmulator() const {
 std::optional<std::string> AndroidSDKLocator::existingEmulatorPath() const {
     const auto located = locateEmulator();
     if (exists(located.path)) return located.path;
-    log().warning("  [SDK] emulator not found at " + (located.path.empty() ? std::string("the chosen override") : located.path));
+    androidSDKLocatorLog().warning("  [SDK] emulator not found at " + (located.path.empty() ? std::string("the chosen override") : located.path));
     return std::nullopt;
 }
 
@@ -182,7 +182,7 @@ std::optional<std::string> AndroidSDKLocator::findBuildTool(std::string_view too
     std::error_code ec;
     std::filesystem::directory_iterator it(buildToolsFolder, ec);
     if (ec) {
-        log().warning("  [SDK] build-tools directory not found at " + buildToolsFolder);
+        androidSDKLocatorLog().warning("  [SDK] build-tools directory not found at " + buildToolsFolder);
         return std::nullopt;
     }
     for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
@@ -193,11 +193,11 @@ std::optional<std::string> AndroidSDKLocator::findBuildTool(std::string_view too
     for (const auto& name : names) {
         const auto candidate = buildToolsFolder + "/" + name + "/" + std::string(tool);
         if (exists(candidate)) {
-            log().debug("  [SDK] Found " + std::string(tool) + " at " + candidate);
+            androidSDKLocatorLog().debug("  [SDK] Found " + std::string(tool) + " at " + candidate);
             return candidate;
         }
     }
-    log().warning("  [SDK] " + std::string(tool) + " not found in any build-tools version");
+    androidSDKLocatorLog().warning("  [SDK] " + std::string(tool) + " not found in any build-tools version");
     return std::nullopt;
 }
 
@@ -206,14 +206,14 @@ std::optional<std::string> AndroidSDKLocator::locateBuildTool(std::string_view t
     if (const auto o = ToolchainOverrideState::read(ToolchainOverrideState::androidBuildToolsPathKey, defaults());
         o.isActive()) {
         if (const auto direct = o.path() + "/" + name; exists(direct)) {
-            log().debug("  [SDK] " + name + " from the override folder: " + direct);
+            androidSDKLocatorLog().debug("  [SDK] " + name + " from the override folder: " + direct);
             return direct;
         }
         if (auto found = findBuildTool(tool, o.path())) {
-            log().debug("  [SDK] " + name + " from the override's versions: " + *found);
+            androidSDKLocatorLog().debug("  [SDK] " + name + " from the override's versions: " + *found);
             return found;
         }
-        log().warning("  [SDK] build-tools override " + o.path() + " contains no " + name);
+        androidSDKLocatorLog().warning("  [SDK] build-tools override " + o.path() + " contains no " + name);
         return std::nullopt;
     }
     return findBuildTool(tool, locateSdkRoot().path + "/build-tools");

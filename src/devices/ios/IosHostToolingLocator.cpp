@@ -14,7 +14,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& iosHostToolingLocatorLog() {
     static const AppLogger logger("IosToolingLocator");
     return logger;
 }
@@ -80,7 +80,7 @@ std::vector<IosRuntime> IosHostToolingLocator::parseRuntimes(std::string_view li
             if (r.name.starts_with("iOS")) ios.push_back(std::move(r));
         return ios;
     } catch (const std::exception& e) {
-        log().error("Failed to parse runtimes JSON: " + reasonOf(e));
+        iosHostToolingLocatorLog().error("Failed to parse runtimes JSON: " + reasonOf(e));
         return {};
     }
 }
@@ -91,11 +91,11 @@ std::vector<IosRuntime> IosHostToolingLocator::discoverRuntimes(std::stop_token 
     try {
         r = SimctlClient::runSimctl({"simctl", "list", "runtimes", "-j"}, 15s, std::move(stop));
     } catch (const std::exception& e) {
-        log().error(std::string("Failed to discover runtimes: ") + e.what());
+        iosHostToolingLocatorLog().error(std::string("Failed to discover runtimes: ") + e.what());
         return {};
     }
     if (r.exitCode != 0) {
-        log().warning("simctl list runtimes exited with " + std::to_string(r.exitCode));
+        iosHostToolingLocatorLog().warning("simctl list runtimes exited with " + std::to_string(r.exitCode));
         return {};
     }
     return parseRuntimes(r.stdout);

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const AppLogger& log() {
+const AppLogger& iosSimulatorCatalogProviderLog() {
     static const AppLogger logger("SimulatorCatalog");
     return logger;
 }
@@ -49,7 +49,7 @@ std::vector<SimulatorInfo> IosSimulatorCatalogProvider::parseSimulators(std::str
     try {
         decoded = SimctlDeviceListing::parse(listing, true);
     } catch (const std::exception& e) {
-        log().error("Failed to parse devices JSON: " + reasonOf(e));
+        iosSimulatorCatalogProviderLog().error("Failed to parse devices JSON: " + reasonOf(e));
         return {};
     }
 
@@ -88,18 +88,18 @@ std::vector<SimulatorInfo> IosSimulatorCatalogProvider::parseSimulators(std::str
 std::string IosSimulatorCatalogProvider::listDevicesJSON(std::stop_token stop) {
     const auto r = SimctlClient::runSimctl({"simctl", "list", "devices", "-j"}, 15s, std::move(stop));
     if (r.exitCode != 0) {
-        log().error("simctl list devices exited with " + std::to_string(r.exitCode) + ": " + r.stderr);
+        iosSimulatorCatalogProviderLog().error("simctl list devices exited with " + std::to_string(r.exitCode) + ": " + r.stderr);
         throw SimulatorDiscoveryError::simctlFailed(r.exitCode, r.stderr);
     }
     return r.stdout;
 }
 
 std::vector<SimulatorInfo> IosSimulatorCatalogProvider::discover(std::stop_token stop) {
-    log().info("Starting iOS simulator discovery...");
+    iosSimulatorCatalogProviderLog().info("Starting iOS simulator discovery...");
     const auto table = runtimeTable(IosHostToolingLocator::discoverRuntimes(stop));
     const auto listing = listDevicesJSON(stop);
     auto simulators = parseSimulators(listing, table);
-    log().info("Discovered " + std::to_string(simulators.size()) + " iOS simulator(s)");
+    iosSimulatorCatalogProviderLog().info("Discovered " + std::to_string(simulators.size()) + " iOS simulator(s)");
     return simulators;
 }
 
@@ -108,7 +108,7 @@ IosSimulatorCatalogProvider::SimulatorStatus IosSimulatorCatalogProvider::status
     try {
         simulators = discover(std::move(stop));
     } catch (const std::exception& e) {
-        log().error(std::string("Simulator discovery failed: ") + e.what());
+        iosSimulatorCatalogProviderLog().error(std::string("Simulator discovery failed: ") + e.what());
         return SimulatorStatus::notFound();
     }
     if (simulators.empty()) return SimulatorStatus::notFound();

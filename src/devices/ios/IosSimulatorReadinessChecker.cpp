@@ -7,7 +7,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& iosSimulatorReadinessCheckerLog() {
     static const AppLogger logger("SimReadiness");
     return logger;
 }
@@ -29,10 +29,10 @@ bool IosSimulatorReadinessChecker::check(const std::string& udid, const char* ta
         const auto r = SimctlClient::runSimctl({"simctl", "spawn", udid, "launchctl", "print", target},
                                                commandTimeout_, std::move(stop));
         const bool passed = r.exitCode == 0;
-        log().debug(donePrefix + udid + ": " + (passed ? "true" : "false"));
+        iosSimulatorReadinessCheckerLog().debug(donePrefix + udid + ": " + (passed ? "true" : "false"));
         return passed;
     } catch (const std::exception& e) {
-        log().debug(failPrefix + udid + ": " + e.what());
+        iosSimulatorReadinessCheckerLog().debug(failPrefix + udid + ": " + e.what());
         return false;
     }
 }

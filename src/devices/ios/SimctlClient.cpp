@@ -29,7 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 using ProcessResult = ShellProcessRunner::ProcessResult;
 
-const AppLogger& log() {
+const AppLogger& simctlClientLog() {
     static const AppLogger logger("SimctlClient");
     return logger;
 }
@@ -53,13 +53,13 @@ std::optional<ProcessResult> runStep(const SimctlStep& step, Duration timeout, s
     try {
         r = SimctlClient::runSimctl(step.arguments, timeout, std::move(stop));
     } catch (const std::exception& e) {
-        log().error(step.failurePrefix + e.what());
+        simctlClientLog().error(step.failurePrefix + e.what());
         return std::nullopt;
     }
     if (r.exitCode != 0 && !(step.acceptedFailure && step.acceptedFailure(r))) {
         auto line = step.exitPrefix + std::to_string(r.exitCode);
         if (step.exitLineHasStderr) line += ": " + r.stderr;
-        log().warning(line);
+        simctlClientLog().warning(line);
         return std::nullopt;
     }
     return r;
@@ -67,7 +67,7 @@ std::optional<ProcessResult> runStep(const SimctlStep& step, Duration timeout, s
 
 bool runSimpleStep(const SimctlStep& step, Duration timeout, std::stop_token stop, const std::string& successLine) {
     if (!runStep(step, timeout, std::move(stop))) return false;
-    log().info(successLine);
+    simctlClientLog().info(successLine);
     return true;
 }
 
@@ -104,7 +104,7 @@ std::filesystem::path stagePasteText(const std::string& text) {
 
 const std::string kDeviceOnlyMessage =
     "Binary built for physical device, not simulator. Rebuild with destination 'iphonesimulator'.";
-constexpr PropertyListLimits kInfoPlistLimits{};
+constexpr PropertyListLimits kSimctlInfoPlistLimits{};
 
 ArchitectureCheckResult judgeExecutable(MachOReader::Source* source) {
     std::string archs = "unknown";
@@ -122,26 +122,26 @@ ArchitectureCheckResult judgeExecutable(MachOReader::Source* source) {
 
     for (auto p : platforms) {
         if (!MachOReader::isSimulatorPlatform(p)) continue;
-        log().info("Architecture check passed (Mach-O): archs=" + archs + ", platform=" + MachOReader::platformName(p));
+        simctlClientLog().info("Architecture check passed (Mach-O): archs=" + archs + ", platform=" + MachOReader::platformName(p));
         return {true, archs, "OK"};
     }
     for (auto p : platforms) {
         if (p != MachOReader::iOS && p != MachOReader::macOS) continue;
-        log().warning("Binary is device-only (Mach-O): archs=" + archs);
+        simctlClientLog().warning("Binary is device-only (Mach-O): archs=" + archs);
         return {false, archs, kDeviceOnlyMessage};
     }
     if (archs.find("x86_64") != std::string::npos && archs.find("arm64") == std::string::npos) {
-        log().info("Architecture check passed (x86_64 assumed simulator): archs=" + archs);
+        simctlClientLog().info("Architecture check passed (x86_64 assumed simulator): archs=" + archs);
         return {true, archs, "OK"};
     }
-    log().info("Architecture check inconclusive, allowing install: archs=" + archs);
+    simctlClientLog().info("Architecture check inconclusive, allowing install: archs=" + archs);
     return {true, archs, "Platform detection inconclusive — allowing install"};
 }
 
 // The name under CFBundleExecutable of an Info.plist (XML or binary), if it has one.
 std::optional<std::string> bundleExecutableName(const std::string& plistBytes) {
     try {
-        return PropertyList::parse(plistBytes, kInfoPlistLimits).dictionaryString("CFBundleExecutable");
+        return PropertyList::parse(plistBytes, kSimctlInfoPlistLimits).dictionaryString("CFBundleExecutable");
     } catch (const PropertyListError&) {
         return std::nullopt;
     }
@@ -163,7 +163,7 @@ struct BundleView {
 };
 
 ArchitectureCheckResult checkBundle(const BundleView& bundle) {
-    log().info("Checking architecture for " + bundle.displayPath);
+    simctlClientLog().info("Checking architecture for " + bundle.displayPath);
     const auto stem = std::filesystem::path(bundle.bundleName).stem().string();
     if (isNameInBundle(stem) && bundle.exists(stem)) return bundle.checkExecutable(stem);
 
@@ -173,7 +173,7 @@ ArchitectureCheckResult checkBundle(const BundleView& bundle) {
             return {true, "unknown", "Executable " + *name + " not found — skipping check"};
         }
     }
-    log().warning("Cannot find executable in " + bundle.displayPath);
+    simctlClientLog().warning("Cannot find executable in " + bundle.displayPath);
     return {true, "unknown", "Could not locate executable — skipping check"};
 }
 
@@ -195,7 +195,7 @@ ShellProcessRunner::ProcessResult SimctlClient::runSimctl(const std::vector<std:
 
 bool SimctlClient::screenshot(const std::string& udid, const std::filesystem::path& destination, Duration timeout,
                               std::stop_token stop) {
-    log().info("Capturing screenshot from " + udid);
+    simctlClientLog().info("Capturing screenshot from " + udid);
     return runSimpleStep({{"simctl", "io", udid, "screenshot", "--type=png", destination.string()},
                           "simctl screenshot failed: ",
                           "simctl screenshot exited with "},
@@ -203,20 +203,20 @@ bool SimctlClient::screenshot(const std::string& udid, const std::filesystem::pa
 }
 
 bool SimctlClient::shutdown(const std::string& udid, Duration timeout, std::stop_token stop) {
-    log().info("Shutting down simulator " + udid);
+    simctlClientLog().info("Shutting down simulator " + udid);
     SimctlStep step{{"simctl", "shutdown", udid}, "simctl shutdown failed: ", "simctl shutdown exited with "};
     step.acceptedFailure = [](const ProcessResult& r) { return r.stderr.find("Shutdown") != std::string::npos; };
     return runSimpleStep(step, timeout, std::move(stop), "Simulator " + udid + " shut down successfully");
 }
 
 bool SimctlClient::erase(const std::string& udid, Duration timeout, std::stop_token stop) {
-    log().info("Erasing simulator " + udid);
+    simctlClientLog().info("Erasing simulator " + udid);
     return runSimpleStep({{"simctl", "erase", udid}, "simctl erase failed: ", "simctl erase exited with "}, timeout,
                          std::move(stop), "Simulator " + udid + " erased successfully");
 }
 
 bool SimctlClient::boot(const std::string& udid, Duration timeout, std::stop_token stop) {
-    log().info("Booting simulator " + udid);
+    simctlClientLog().info("Booting simulator " + udid);
     SimctlStep step{{"simctl", "boot", udid}, "simctl boot failed: ", "simctl boot exited with "};
     step.acceptedFailure = [](const ProcessResult& r) {
         return r.exitCode == 149 || r.stderr.find("current state: Booted") != std::string::npos;
@@ -225,7 +225,7 @@ bool SimctlClient::boot(const std::string& udid, Duration timeout, std::stop_tok
 }
 
 bool SimctlClient::waitForBootStatus(const std::string& udid, Duration timeout, std::stop_token stop) {
-    log().info("Waiting for boot status on " + udid + " (timeout: " + ShellTimeoutError::describeSeconds(timeout) +
+    simctlClientLog().info("Waiting for boot status on " + udid + " (timeout: " + ShellTimeoutError::describeSeconds(timeout) +
                ")");
     SimctlStep step{{"simctl", "bootstatus", udid, "-b"}, "simctl bootstatus failed: ",
                     "simctl bootstatus exited with "};
@@ -235,24 +235,24 @@ bool SimctlClient::waitForBootStatus(const std::string& udid, Duration timeout, 
 
 bool SimctlClient::install(const std::string& udid, const std::string& appPath, Duration timeout,
                            std::stop_token stop) {
-    log().info("Installing app on " + udid + ": " + appPath);
+    simctlClientLog().info("Installing app on " + udid + ": " + appPath);
     return runSimpleStep({{"simctl", "install", udid, appPath}, "simctl install failed: ", "simctl install exited with "},
                          timeout, std::move(stop), "App installed successfully on " + udid);
 }
 
 std::optional<std::int64_t> SimctlClient::launch(const std::string& udid, const std::string& bundleId,
                                                  Duration timeout, std::stop_token stop) {
-    log().info("Launching " + bundleId + " on " + udid);
+    simctlClientLog().info("Launching " + bundleId + " on " + udid);
     const auto r = runStep({{"simctl", "launch", udid, bundleId}, "simctl launch failed: ", "simctl launch exited with "},
                            timeout, std::move(stop));
     if (!r) return std::nullopt;
     const auto pid = launchedPid(r->stdout);
-    log().info("App launched on " + udid + ", pid=" + (pid ? std::to_string(*pid) : std::string("unknown")));
+    simctlClientLog().info("App launched on " + udid + ", pid=" + (pid ? std::to_string(*pid) : std::string("unknown")));
     return pid;
 }
 
 bool SimctlClient::openSimulatorApp(Duration timeout, std::stop_token stop) {
-    log().info("Opening Simulator.app");
+    simctlClientLog().info("Opening Simulator.app");
     const auto tools = ToolPaths::current();
     try {
         // Bezels off; whatever happens here, the Simulator is opened all the same.
@@ -263,14 +263,14 @@ bool SimctlClient::openSimulatorApp(Duration timeout, std::stop_token stop) {
     try {
         r = runTool(tools.open, {"-a", "Simulator"}, timeout, std::move(stop));
     } catch (const std::exception& e) {
-        log().error(std::string("Failed to open Simulator.app: ") + e.what());
+        simctlClientLog().error(std::string("Failed to open Simulator.app: ") + e.what());
         return false;
     }
     if (r.exitCode != 0) {
-        log().warning("open -a Simulator exited with " + std::to_string(r.exitCode) + ": " + r.stderr);
+        simctlClientLog().warning("open -a Simulator exited with " + std::to_string(r.exitCode) + ": " + r.stderr);
         return false;
     }
-    log().info("Simulator.app opened successfully (bezels disabled)");
+    simctlClientLog().info("Simulator.app opened successfully (bezels disabled)");
     return true;
 }
 
@@ -337,28 +337,28 @@ const std::string& SimctlClient::pasteScript() {
 
 bool SimctlClient::tap(const std::string& udid, int x, int y, int width, int height, Duration timeout,
                        std::stop_token stop) {
-    log().info("Tap on simulator " + udid + " at pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+    simctlClientLog().info("Tap on simulator " + udid + " at pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                "), screenshot " + std::to_string(width) + "x" + std::to_string(height));
     ProcessResult r;
     try {
         r = runTool(ToolPaths::current().osascript, {"-l", "JavaScript", "-e", tapScript(x, y, width, height)},
                     timeout, std::move(stop));
     } catch (const std::exception& e) {
-        log().error(std::string("Tap failed: ") + e.what());
+        simctlClientLog().error(std::string("Tap failed: ") + e.what());
         return false;
     }
     if (r.exitCode != 0) {
-        log().warning("osascript tap exited with " + std::to_string(r.exitCode) + ": " + r.stderr);
-        if (isAssistiveAccessError(r.stderr)) log().warning("→ iOS tap" + kAccessibilityHint);
+        simctlClientLog().warning("osascript tap exited with " + std::to_string(r.exitCode) + ": " + r.stderr);
+        if (isAssistiveAccessError(r.stderr)) simctlClientLog().warning("→ iOS tap" + kAccessibilityHint);
         return false;
     }
-    log().info("Tap dispatched at pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    simctlClientLog().info("Tap dispatched at pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")");
     return true;
 }
 
 bool SimctlClient::inputText(const std::string& udid, const std::string& text, Duration timeout,
                              std::stop_token stop) {
-    log().info("Input text into Simulator via paste: '" + text + "' (" + std::to_string(text::graphemeCount(text)) +
+    simctlClientLog().info("Input text into Simulator via paste: '" + text + "' (" + std::to_string(text::graphemeCount(text)) +
                " char(s))");
     if (text.empty()) return true;
 
@@ -366,7 +366,7 @@ bool SimctlClient::inputText(const std::string& udid, const std::string& text, D
     try {
         staging = stagePasteText(text);
     } catch (const std::exception& e) {
-        log().error(std::string("inputText: failed to stage paste text: ") + e.what());
+        simctlClientLog().error(std::string("inputText: failed to stage paste text: ") + e.what());
         return false;
     }
 
@@ -376,12 +376,12 @@ bool SimctlClient::inputText(const std::string& udid, const std::string& text, D
     try {
         copy = runSimctl({"simctl", "pbcopy", udid}, timeout, stop, ShellProcessRunner::StandardInput::fromFile(staging));
     } catch (const std::exception& e) {
-        log().error(std::string("inputText: simctl pbcopy threw: ") + e.what());
+        simctlClientLog().error(std::string("inputText: simctl pbcopy threw: ") + e.what());
         removeItemQuietly(staging);
         return false;
     }
     if (copy.exitCode != 0) {
-        log().warning("inputText: simctl pbcopy failed (" + std::to_string(copy.exitCode) + "): " + copy.stderr);
+        simctlClientLog().warning("inputText: simctl pbcopy failed (" + std::to_string(copy.exitCode) + "): " + copy.stderr);
         removeItemQuietly(staging);
         return false;
     }
@@ -391,17 +391,17 @@ bool SimctlClient::inputText(const std::string& udid, const std::string& text, D
         paste = runTool(ToolPaths::current().osascript, {"-l", "JavaScript", "-e", pasteScript()}, timeout,
                         std::move(stop));
     } catch (const std::exception& e) {
-        log().error(std::string("Text paste failed: ") + e.what());
+        simctlClientLog().error(std::string("Text paste failed: ") + e.what());
         removeItemQuietly(staging);
         return false;
     }
     removeItemQuietly(staging);
     if (paste.exitCode != 0) {
-        log().warning("osascript paste exited with " + std::to_string(paste.exitCode) + ": " + paste.stderr);
-        if (isAssistiveAccessError(paste.stderr)) log().warning("→ iOS paste" + kAccessibilityHint);
+        simctlClientLog().warning("osascript paste exited with " + std::to_string(paste.exitCode) + ": " + paste.stderr);
+        if (isAssistiveAccessError(paste.stderr)) simctlClientLog().warning("→ iOS paste" + kAccessibilityHint);
         return false;
     }
-    log().info("Text pasted into Simulator: '" + text + "'");
+    simctlClientLog().info("Text pasted into Simulator: '" + text + "'");
     return true;
 }
 
@@ -430,7 +430,7 @@ ArchitectureCheckResult SimctlClient::checkArchitecture(const std::filesystem::p
     view.readInfoPlist = [&root]() -> std::optional<std::string> {
         std::error_code ec;
         const auto size = std::filesystem::file_size(root / "Info.plist", ec);
-        if (ec || size > kInfoPlistLimits.maxBytes) return std::nullopt;
+        if (ec || size > kSimctlInfoPlistLimits.maxBytes) return std::nullopt;
         return readFile(root / "Info.plist");
     };
     view.checkExecutable = [&root](const std::string& name) { return checkBinaryArchitecture(root / name); };
@@ -438,27 +438,27 @@ ArchitectureCheckResult SimctlClient::checkArchitecture(const std::filesystem::p
 }
 
 ArchitectureCheckResult SimctlClient::checkIPAArchitecture(const std::filesystem::path& ipa) {
-    log().info("Checking IPA architecture for " + ipa.string());
+    simctlClientLog().info("Checking IPA architecture for " + ipa.string());
     try {
         std::optional<ZipArchive> archive;
         try {
             archive.emplace(ZipArchive::open(ipa));
         } catch (const ArchiveError& e) {
-            log().warning(std::string("Failed to unzip IPA: ") + e.what());
+            simctlClientLog().warning(std::string("Failed to unzip IPA: ") + e.what());
             return {true, "unknown", "Could not unzip IPA — skipping check"};
         }
 
         const auto payload = IpaPayload::list(archive->entryNames());
         if (!payload.hasFolder && payload.hasFile) {
-            log().warning("IPA architecture check failed: Payload is not a folder");
+            simctlClientLog().warning("IPA architecture check failed: Payload is not a folder");
             return {true, "unknown", "Check failed — skipping"};
         }
         if (!payload.hasFolder) {
-            log().warning("No Payload directory found in IPA");
+            simctlClientLog().warning("No Payload directory found in IPA");
             return {true, "unknown", "No Payload directory in IPA — skipping check"};
         }
         if (!payload.firstApp) {
-            log().warning("No .app bundle found in Payload/");
+            simctlClientLog().warning("No .app bundle found in Payload/");
             return {true, "unknown", "No .app bundle in Payload — skipping check"};
         }
 
@@ -470,7 +470,7 @@ ArchitectureCheckResult SimctlClient::checkIPAArchitecture(const std::filesystem
         view.exists = [&archive, &prefix](const std::string& name) { return archive->containsFile(prefix + name); };
         view.readInfoPlist = [&archive, &prefix]() -> std::optional<std::string> {
             try {
-                return archive->readFile(prefix + "Info.plist", kInfoPlistLimits.maxBytes);
+                return archive->readFile(prefix + "Info.plist", kSimctlInfoPlistLimits.maxBytes);
             } catch (const ArchiveError&) {
                 return std::nullopt;
             }
@@ -485,7 +485,7 @@ ArchitectureCheckResult SimctlClient::checkIPAArchitecture(const std::filesystem
         };
         return checkBundle(view);
     } catch (const std::exception& e) {
-        log().warning(std::string("IPA architecture check failed: ") + e.what());
+        simctlClientLog().warning(std::string("IPA architecture check failed: ") + e.what());
         return {true, "unknown", "Check failed — skipping"};
     }
 }

@@ -13,7 +13,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& simulatorProbeLog() {
     static const AppLogger logger("SimulatorProbe");
     return logger;
 }
@@ -29,7 +29,7 @@ SimulatorProbing::Result SimulatorProbe::probe(const std::set<SimulatorIdentity>
 
     const auto r = SimctlClient::runSimctl({"simctl", "list", "devices", "-j"}, commandTimeout_, stop);
     if (r.exitCode != 0) {
-        log().error("simctl list devices exited with " + std::to_string(r.exitCode) + ": " + r.stderr);
+        simulatorProbeLog().error("simctl list devices exited with " + std::to_string(r.exitCode) + ": " + r.stderr);
         throw SimulatorProbeError::simctlFailed(r.exitCode, r.stderr);
     }
 
@@ -40,10 +40,10 @@ SimulatorProbing::Result SimulatorProbe::probe(const std::set<SimulatorIdentity>
         for (auto& runtime : SimctlDeviceListing::parse(r.stdout, false).runtimes)
             for (auto& device : runtime.devices) table.insert_or_assign(device.udid, std::move(device));
     } catch (const std::exception& e) {
-        log().error("Failed to parse devices JSON: " + reasonOf(e));
+        simulatorProbeLog().error("Failed to parse devices JSON: " + reasonOf(e));
         throw SimulatorProbeError::listingUndecodable(reasonOf(e));
     }
-    log().debug("Probe parsed " + std::to_string(table.size()) + " iOS device(s), tracking " +
+    simulatorProbeLog().debug("Probe parsed " + std::to_string(table.size()) + " iOS device(s), tracking " +
                 std::to_string(identities.size()));
 
     const auto observedAt = clock_.now();
@@ -83,7 +83,7 @@ SimulatorProbing::Result SimulatorProbe::probe(const std::set<SimulatorIdentity>
         SimulatorIdentity identity{s.udid};
         result.insert_or_assign(std::move(identity), std::move(s));
     }
-    log().debug("Collected " + std::to_string(result.size()) + " simulator snapshot(s)");
+    simulatorProbeLog().debug("Collected " + std::to_string(result.size()) + " simulator snapshot(s)");
     return result;
 }
 

@@ -13,7 +13,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& simulatorRuntimeSupervisorLog() {
     static const AppLogger logger("SimRuntimeSupervisor");
     return logger;
 }
@@ -52,7 +52,7 @@ void SimulatorRuntimeSupervisor::startPolling() {
         if (pollingStarted_) return;
         pollingStarted_ = true;
     }
-    log().info("SimulatorRuntimeSupervisor polling started (interval: " + secondsText(pollInterval_) + "s)");
+    simulatorRuntimeSupervisorLog().info("SimulatorRuntimeSupervisor polling started (interval: " + secondsText(pollInterval_) + "s)");
     pollingThread_ = std::jthread([this](std::stop_token stop) { pollingLoop(stop); });
 }
 
@@ -77,7 +77,7 @@ void SimulatorRuntimeSupervisor::pollNow(std::stop_token stop) {
     try {
         snapshots = probe_->probe(tracked, stop);
     } catch (const std::exception& e) {
-        if (!stop.stop_requested()) log().error("Probe failed: " + std::string(e.what()));
+        if (!stop.stop_requested()) simulatorRuntimeSupervisorLog().error("Probe failed: " + std::string(e.what()));
         return;
     }
 
@@ -121,9 +121,9 @@ void SimulatorRuntimeSupervisor::pollNow(std::stop_token stop) {
         }
     }
 
-    for (const auto& udid : skipped) log().debug("Skipping poll update for " + udid + " — manual override active");
+    for (const auto& udid : skipped) simulatorRuntimeSupervisorLog().debug("Skipping poll update for " + udid + " — manual override active");
     for (const auto& udid : pruned)
-        log().info("Pruned stale identity " + udid + " after " + std::to_string(stoppedPruneCycles) +
+        simulatorRuntimeSupervisorLog().info("Pruned stale identity " + udid + " after " + std::to_string(stoppedPruneCycles) +
                    " stopped cycles");
     deliverQueued();
 }
@@ -167,11 +167,11 @@ void SimulatorRuntimeSupervisor::queueTransition(const SimulatorIdentity& identi
 
 void SimulatorRuntimeSupervisor::deliverQueued() {
     pending_.drain([this](const DeviceLifecycleEvent& event) {
-        log().info("Event: " + event.description());
+        simulatorRuntimeSupervisorLog().info("Event: " + event.description());
         try {
             deviceEvents_.emit(event);
         } catch (const std::exception& e) {
-            log().error("Event subscriber failed: " + std::string(e.what()));
+            simulatorRuntimeSupervisorLog().error("Event subscriber failed: " + std::string(e.what()));
         }
     });
 }

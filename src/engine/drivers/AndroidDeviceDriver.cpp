@@ -11,7 +11,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& androidDeviceDriverLog() {
     static const AppLogger logger("AndroidDeviceDriver");
     return logger;
 }
@@ -76,29 +76,29 @@ bool AndroidDeviceDriver::runInput(const std::vector<std::string>& command, cons
 
     const auto first = exec_(adbPath_, arguments);
     if (!first) {
-        log().warning(label + " NOT DISPATCHED — adb did not run (adbPath=" + adbPath_ + ")");
+        androidDeviceDriverLog().warning(label + " NOT DISPATCHED — adb did not run (adbPath=" + adbPath_ + ")");
         return false;
     }
     if (first->exitCode == 0) return true;
 
     const auto output = text::trimWhitespaceAndNewlines(first->stderr + " " + first->stdout);
     if (!AdbTransport::isTransportFailure(first->exitCode, first->stderr, first->stdout)) {
-        log().warning(label + " NOT DISPATCHED — exit=" + std::to_string(first->exitCode) + " " + output);
+        androidDeviceDriverLog().warning(label + " NOT DISPATCHED — exit=" + std::to_string(first->exitCode) + " " + output);
         return false;
     }
-    log().warning(label + " — transport dropped mid-gesture (" + output + "); waiting for it to come back");
+    androidDeviceDriverLog().warning(label + " — transport dropped mid-gesture (" + output + "); waiting for it to come back");
     if (!waitForTransport_()) {
-        log().warning(label + " NOT DISPATCHED — transport did not come back");
+        androidDeviceDriverLog().warning(label + " NOT DISPATCHED — transport did not come back");
         return false;
     }
     // One repeat only, whatever it answers.
     const auto repeat = exec_(adbPath_, arguments);
     if (!repeat) return false;
     if (repeat->exitCode == 0) {
-        log().info(label + " — transport came back, gesture repeated once and dispatched");
+        androidDeviceDriverLog().info(label + " — transport came back, gesture repeated once and dispatched");
         return true;
     }
-    log().warning(label + " NOT DISPATCHED on repeat — exit=" + std::to_string(repeat->exitCode) + " " +
+    androidDeviceDriverLog().warning(label + " NOT DISPATCHED on repeat — exit=" + std::to_string(repeat->exitCode) + " " +
                   text::trimWhitespaceAndNewlines(repeat->stderr));
     return false;
 }

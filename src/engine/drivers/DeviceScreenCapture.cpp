@@ -13,7 +13,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& deviceScreenCaptureLog() {
     static const AppLogger logger("DeviceScreenCapture");
     return logger;
 }
@@ -45,36 +45,36 @@ bool DeviceScreenCapture::capture(const std::filesystem::path& destination, cons
     if (captureOnce(adbPath, destination, serial)) return true;
     if (adbPath.empty()) return false;
     if (AdbTransport::waitForTransport(adbPath, serial, transportWaitBudget)) {
-        log().warning(" capture() — first attempt failed, device reachable again, retrying once");
+        deviceScreenCaptureLog().warning(" capture() — first attempt failed, device reachable again, retrying once");
         return captureOnce(adbPath, destination, serial);
     }
-    log().error(" capture() — device did not come back, giving up");
+    deviceScreenCaptureLog().error(" capture() — device did not come back, giving up");
     return false;
 }
 
 bool DeviceScreenCapture::captureOnce(const std::string& adbPath, const std::filesystem::path& destination,
                                       const std::optional<std::string>& serial, Duration timeBound) {
-    log().debug(" capture() — destination=" + destination.string() + ", serial=" + serialText(serial));
+    deviceScreenCaptureLog().debug(" capture() — destination=" + destination.string() + ", serial=" + serialText(serial));
     if (adbPath.empty()) {
-        log().warning(" capture() — skipped, adb path is empty");
+        deviceScreenCaptureLog().warning(" capture() — skipped, adb path is empty");
         return false;
     }
     const auto bytes = runWithTimeout(adbPath, captureArguments(serial), timeBound);
     if (!bytes) {
-        log().error(" capture() — timed out or failed");
+        deviceScreenCaptureLog().error(" capture() — timed out or failed");
         return false;
     }
     if (!looksLikePng(*bytes)) {
-        log().error(" capture() — invalid PNG data (" + std::to_string(bytes->size()) + " bytes)");
+        deviceScreenCaptureLog().error(" capture() — invalid PNG data (" + std::to_string(bytes->size()) + " bytes)");
         return false;
     }
     try {
         writeFileAtomically(destination, *bytes);
     } catch (const std::exception& e) {
-        log().error(std::string(" capture() — failed to write file: ") + e.what());
+        deviceScreenCaptureLog().error(std::string(" capture() — failed to write file: ") + e.what());
         return false;
     }
-    log().info(" Screenshot saved: " + destination.filename().string() + " (" + std::to_string(bytes->size()) +
+    deviceScreenCaptureLog().info(" Screenshot saved: " + destination.filename().string() + " (" + std::to_string(bytes->size()) +
                " bytes)");
     return true;
 }
@@ -87,11 +87,11 @@ std::optional<std::string> DeviceScreenCapture::runWithTimeout(const std::string
         if (result.exitCode != 0) return std::nullopt;
         return std::move(result.stdoutBytes);
     } catch (const ShellTimeoutError&) {
-        log().warning(" capture() — timeout reached, terminating process");
+        deviceScreenCaptureLog().warning(" capture() — timeout reached, terminating process");
     } catch (const ShellProcessRunner::OutputLimitError&) {
-        log().error(" capture() — output exceeds " + std::to_string(outputCap) + " bytes, killing process");
+        deviceScreenCaptureLog().error(" capture() — output exceeds " + std::to_string(outputCap) + " bytes, killing process");
     } catch (const std::exception& e) {
-        log().error(std::string(" capture() — ") + e.what());
+        deviceScreenCaptureLog().error(std::string(" capture() — ") + e.what());
     }
     return std::nullopt;
 }

@@ -12,7 +12,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& iosSimulatorDriverLog() {
     static const AppLogger logger("SimctlClient");
     return logger;
 }
@@ -41,7 +41,7 @@ bool IOSSimulatorDriver::tap(int x, int y, std::optional<int> screenshotWidth, s
 bool IOSSimulatorDriver::longPress(int x, int y, std::optional<int> screenshotWidth,
                                    std::optional<int> screenshotHeight, int durationMs) {
     if (!screenshotWidth || !screenshotHeight) return false;
-    log().info("Long-press on simulator " + udid_ + " at pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+    iosSimulatorDriverLog().info("Long-press on simulator " + udid_ + " at pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                ") for " + std::to_string(durationMs) + "ms");
     const double hold = static_cast<double>(durationMs) / 1000.0;
     return runScript(longPressScript(x, y, *screenshotWidth, *screenshotHeight, hold), "Long-press failed: ");
@@ -50,7 +50,7 @@ bool IOSSimulatorDriver::longPress(int x, int y, std::optional<int> screenshotWi
 bool IOSSimulatorDriver::swipe(int fromX, int fromY, int toX, int toY, std::optional<int> screenshotWidth,
                                std::optional<int> screenshotHeight, int durationMs) {
     if (!screenshotWidth || !screenshotHeight) return false;
-    log().info("Swipe on simulator " + udid_ + " from (" + std::to_string(fromX) + "," + std::to_string(fromY) +
+    iosSimulatorDriverLog().info("Swipe on simulator " + udid_ + " from (" + std::to_string(fromX) + "," + std::to_string(fromY) +
                ") to (" + std::to_string(toX) + "," + std::to_string(toY) + ")");
     const double seconds = static_cast<double>(durationMs) / 1000.0;
     return runScript(swipeScript(fromX, fromY, toX, toY, *screenshotWidth, *screenshotHeight, swipeSteps(durationMs),
@@ -63,7 +63,7 @@ bool IOSSimulatorDriver::runScript(const std::string& script, const std::string&
     try {
         result = ShellProcessRunner::run(osascriptPath_, {"-l", "JavaScript", "-e", script}, std::nullopt, toolTimeout);
     } catch (const std::exception& e) {
-        log().error(failurePrefix + e.what());
+        iosSimulatorDriverLog().error(failurePrefix + e.what());
         return false;
     }
     return result.exitCode == 0;

@@ -16,7 +16,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& processReaperLog() {
     static const AppLogger logger("ShellProcessRunner");
     return logger;
 }
@@ -138,7 +138,7 @@ void ProcessReaper::loop(std::stop_token stop) {
             }
             idle = entries_.empty();
         }
-        for (const auto& w : warnings) log().warning(w);
+        for (const auto& w : warnings) processReaperLog().warning(w);
         if (idle) idle_.notify_all();
     }
 }

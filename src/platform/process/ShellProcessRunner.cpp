@@ -31,7 +31,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& shellProcessRunnerLog() {
     static const AppLogger logger("ShellProcessRunner");
     return logger;
 }
@@ -226,7 +226,7 @@ RawResult collect(const std::string& executable, const std::vector<std::string>&
     const auto started = Clock::now();
 
     auto failed = [&](std::string description) {
-        log().error("Failed to start " + executable + ": " + description);
+        shellProcessRunnerLog().error("Failed to start " + executable + ": " + description);
         return RawResult{{std::string(), std::move(description)}, -1};
     };
 
@@ -246,7 +246,7 @@ RawResult collect(const std::string& executable, const std::vector<std::string>&
     // child that ended at once cannot even be watched (ESRCH).
     auto unknownStatus = [&](int err, std::string output) {
         const auto reason = "The exit status of " + executable + " is unknown: " + errorText(err);
-        log().error(reason);
+        shellProcessRunnerLog().error(reason);
         if (!output.empty() && output.back() != '\n') output.push_back('\n');
         return output + reason;
     };
@@ -397,16 +397,16 @@ std::optional<std::int32_t> ShellProcessRunner::launch(const std::string& execut
                                                        const std::optional<Environment>& environment) {
     UniqueFd devNull(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     if (!devNull) {
-        log().error("Failed to launch " + executable + ": " + errorText(errno));
+        shellProcessRunnerLog().error("Failed to launch " + executable + ": " + errorText(errno));
         return std::nullopt;
     }
     auto spawned = spawn(executable, arguments, environment, StandardInput{}, devNull.get(), devNull.get());
     if (auto* f = std::get_if<SpawnFailure>(&spawned)) {
-        log().error("Failed to launch " + executable + ": " + f->description);
+        shellProcessRunnerLog().error("Failed to launch " + executable + ": " + f->description);
         return std::nullopt;
     }
     auto& child = std::get<Child>(spawned);
-    log().info("Launched " + executable + " pid=" + std::to_string(child.pid));
+    shellProcessRunnerLog().info("Launched " + executable + " pid=" + std::to_string(child.pid));
     ProcessReaper::shared().adopt(child.pid, child.pidfd.release());
     return static_cast<std::int32_t>(child.pid);
 }

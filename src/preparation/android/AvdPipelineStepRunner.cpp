@@ -16,7 +16,7 @@ using Level = SessionLogService::LogLevel;
 
 namespace {
 
-bool allDigits(std::string_view text) {
+bool allAsciiDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -60,7 +60,7 @@ std::optional<std::string> AvdPipelineStepRunner::pidOf(const std::string& adbPa
     const auto trimmed = text::trimWhitespaceAndNewlines(output);
     const auto end = trimmed.find_first_of(" \t");
     const auto first = trimmed.substr(0, end);
-    if (!allDigits(first)) return std::nullopt;
+    if (!allAsciiDigits(first)) return std::nullopt;
     return first;
 }
 

@@ -120,7 +120,7 @@ void AvdPreparationPipeline::announceOperatorPause(int stepIndex, const StepLabe
 
 std::optional<std::string> AvdPreparationPipeline::installAppUnderTest(
     const std::string& adbPath, const std::optional<TestSession>& session, const std::optional<std::string>& serial,
-    const InstallFileResolver& resolveInstallFile, const RunLogTarget& logFileURL, int step,
+    const InstallFileLookup& resolveInstallFile, const RunLogTarget& logFileURL, int step,
     std::stop_token stop, const AvdPipelineTools& tools) {
     const auto marker = AvdPipelineStepRunner::stepMarker(step);
     stepLog().info(marker + "] Installing app (fileId=" + (session ? session->fileId.toString() : std::string("nil")) +

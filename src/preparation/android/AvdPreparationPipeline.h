@@ -9,7 +9,7 @@
 #include <stop_token>
 #include <string>
 
-#include "domain/InstallFileResolver.h"
+#include "domain/InstallFileLookup.h"
 #include "domain/TestSession.h"
 #include "domain/script/ScriptStep.h"
 #include "domain/script/StepExecutionState.h"
@@ -77,7 +77,7 @@ public:
         std::shared_ptr<BrickExecuting> executor;
         // The session's build file; resolved from the run's test files and file storage when
         // absent.
-        InstallFileResolver resolveInstallFile;
+        InstallFileLookup resolveInstallFile;
         SessionControlRegistry* controls = nullptr;  // the process-wide registry when null
         FootprintReader footprint;
     };
@@ -127,7 +127,7 @@ public:
     static std::optional<std::string> installAppUnderTest(const std::string& adbPath,
                                                           const std::optional<TestSession>& session,
                                                           const std::optional<std::string>& serial,
-                                                          const InstallFileResolver& resolveInstallFile,
+                                                          const InstallFileLookup& resolveInstallFile,
                                                           const RunLogTarget& logFileURL, int step,
                                                           std::stop_token stop = {}, const AvdPipelineTools& tools = {});
     // Whether the session's test case has a script (its trimmed text is not empty) and whether

@@ -25,7 +25,7 @@ using Level = SessionLogService::LogLevel;
 using State = StepExecutionState;
 using Steps = std::map<std::string, PipelineStepOutcome>;
 
-const AppLogger& pipelineLog() {
+const AppLogger& pipelineRunLog() {
     static const AppLogger logger("AvdPreparationPipeline");
     return logger;
 }
@@ -93,7 +93,7 @@ PipelineResult AvdPreparationPipeline::run(const RunInputs& in, std::stop_token 
     };
 
     // Step 0: the script map and the log target of the device steps.
-    pipelineLog().debug(" [Task] preparation started for session " + id);
+    pipelineRunLog().debug(" [Task] preparation started for session " + id);
     memory("pipeline start");
     const auto scriptSteps = AvdScriptSource::load(context.session, *in.testCases);
     AvdScriptStepMap map = AvdScriptStepMap::fromBrickTypes(
@@ -120,7 +120,7 @@ PipelineResult AvdPreparationPipeline::run(const RunInputs& in, std::stop_token 
     };
     if (in.supervisor) {
         in.supervisor->markUnknownIfUntracked(EmulatorIdentity{avd});
-        pipelineLog().info(std::string("supervisor polling: ") + (in.supervisor->isPolling() ? "true" : "false"));
+        pipelineRunLog().info(std::string("supervisor polling: ") + (in.supervisor->isPolling() ? "true" : "false"));
     }
 
     // Step 1: preflight.
@@ -152,7 +152,7 @@ PipelineResult AvdPreparationPipeline::run(const RunInputs& in, std::stop_token 
     std::optional<std::string> liveSerial;
     if (const auto it = live.find(avd); it != live.end()) liveSerial = it->second;
     if (liveSerial && !context.avdIsRunning)
-        pipelineLog().warning(AvdPipelineStepRunner::stepMarker(stopStep) + "] context snapshot said NOT running, but " +
+        pipelineRunLog().warning(AvdPipelineStepRunner::stepMarker(stopStep) + "] context snapshot said NOT running, but " +
                               avd + " is live at " + *liveSerial + " — stale snapshot corrected (#B7)");
     if (cancelled()) return failureResult(PipelineError::cancelled(), stop, bridge, steps);
     std::optional<std::string> toStop = liveSerial;
@@ -258,7 +258,7 @@ PipelineResult AvdPreparationPipeline::run(const RunInputs& in, std::stop_token 
     const int installStep = stepNumber(map, BrickType::installApp);
     mark(BrickType::installApp, State::running(), "Installing app…");
     label("Installing app…");
-    const InstallFileResolver resolve =
+    const InstallFileLookup resolve =
         services.resolveInstallFile ? services.resolveInstallFile
                                     : AvdScriptSource::installFileResolver(in.testFiles, in.fileStorage);
     const auto installed = installAppUnderTest(adb, context.session, serial, resolve, deviceLog, installStep, stop, tools);
@@ -379,7 +379,7 @@ PipelineResult AvdPreparationPipeline::run(const RunInputs& in, std::stop_token 
     }
 
     // F: the script takes its own screenshots.
-    pipelineLog().info("[" + std::to_string(screenshotStep) + "] SCREENSHOT SKIPPED — script will handle screenshots");
+    pipelineRunLog().info("[" + std::to_string(screenshotStep) + "] SCREENSHOT SKIPPED — script will handle screenshots");
     steps.insert_or_assign("Screenshot", PipelineStepOutcome::skipped("script handles screenshots"));
     if (cancelled()) return cancelledResult();
     if (!decision.appInstalled) return finishEarly("app install failed", PipelineError::appInstallFailed("app install failed"));
@@ -395,7 +395,7 @@ PipelineResult AvdPreparationPipeline::run(const RunInputs& in, std::stop_token 
         if (script.unreadable)
             writeEvent(clock, sessionLog, std::nullopt, Level::error, "SCRIPT UNREADABLE — %@", {script.reason});
         const std::string reason = script.loaded ? "test script could not be read" : "test case could not be loaded";
-        pipelineLog().warning("[Script] " + reason + " — finishing the session");
+        pipelineRunLog().warning("[Script] " + reason + " — finishing the session");
         return finishEarly(reason, PipelineError::scriptUnavailable(reason));
     }
 
@@ -426,7 +426,7 @@ PipelineResult AvdPreparationPipeline::run(const RunInputs& in, std::stop_token 
     const auto outcome = SessionCompletionService::makeOutcome(
         r.stopped, r.success, bridge ? bridge->stopInitiator.get() : StopInitiator::operator_,
         bridge ? bridge->deviceLostDuringRun.get() : false);
-    pipelineLog().info(fmt::format("[Script] Execution finished — outcome={}, steps={}, duration={:.1f}s",
+    pipelineRunLog().info(fmt::format("[Script] Execution finished — outcome={}, steps={}, duration={:.1f}s",
                                    toRaw(outcome.status), r.stepOutcomes.size(), r.durationSeconds));
     label("Script finished");
     SessionCompletionService::completeSessionOnly(currentSession(*in.sessions, context), context.sessionId, folder,

@@ -34,7 +34,7 @@ const AppLogger& factoryLog() {
     return logger;
 }
 
-const char* flag(bool value) { return value ? "true" : "false"; }
+const char* flagText(bool value) { return value ? "true" : "false"; }
 
 std::string withoutTrailingSlashes(std::string path) {
     while (!path.empty() && path.back() == '/') path.pop_back();
@@ -213,8 +213,8 @@ AvdPreparationContext AvdPreparationService::buildContext(const Uuid& sessionId,
     if (listed && listed->systemImageDir && !listed->systemImageDir->empty())
         context.systemImagePath = locator.locateSdkRoot().path + "/" + withoutTrailingSlashes(*listed->systemImageDir);
     factoryLog().info(" build() — session=" + sessionId.toString() + ", avd=" + avdName +
-                      ", running=" + flag(context.avdIsRunning) + ", serial=" + context.serial.value_or("nil") +
-                      ", wipe=" + flag(wipeData) + ", adbPath=" + context.adbPath);
+                      ", running=" + flagText(context.avdIsRunning) + ", serial=" + context.serial.value_or("nil") +
+                      ", wipe=" + flagText(wipeData) + ", adbPath=" + context.adbPath);
 
     auto& sessions = *dependencies_.repository;
     try {

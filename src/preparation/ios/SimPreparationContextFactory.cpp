@@ -12,7 +12,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& simPreparationContextFactoryLog() {
     static const AppLogger logger("SimPreparationContextFactory");
     return logger;
 }
@@ -41,10 +41,10 @@ std::optional<std::string> readPlistFile(const std::filesystem::path& file) {
 SimPreparationContext SimPreparationContextFactory::build(const Uuid& sessionId, const std::string& simulatorUDID,
                                                           const std::string& simulatorName, bool eraseBeforeRun,
                                                           TestSessionRepositoryProtocol& repository,
-                                                          const InstallFileResolver& resolveInstallFile,
+                                                          const InstallFileLookup& resolveInstallFile,
                                                           const std::function<void()>& onSessionsChanged,
                                                           const Clock& clock) {
-    log().info("build() — session=" + sessionId.toString() + ", sim=" + simulatorName + " (" + simulatorUDID +
+    simPreparationContextFactoryLog().info("build() — session=" + sessionId.toString() + ", sim=" + simulatorName + " (" + simulatorUDID +
                "), erase=" + (eraseBeforeRun ? "true" : "false"));
 
     SimPreparationContext context;
@@ -62,7 +62,7 @@ SimPreparationContext SimPreparationContextFactory::build(const Uuid& sessionId,
         try {
             context.buildFilePath = resolveInstallFile(context.session);
         } catch (const std::exception& e) {
-            log().error(std::string("Failed to resolve the build file: ") + e.what());
+            simPreparationContextFactoryLog().error(std::string("Failed to resolve the build file: ") + e.what());
         }
     }
 
@@ -74,7 +74,7 @@ SimPreparationContext SimPreparationContextFactory::build(const Uuid& sessionId,
                                   context.logSetup.logFileURL.string());
         if (onSessionsChanged) onSessionsChanged();
     } catch (const std::exception& e) {
-        log().error(std::string("Failed to update log paths: ") + e.what());
+        simPreparationContextFactoryLog().error(std::string("Failed to update log paths: ") + e.what());
     }
     return context;
 }
@@ -90,7 +90,7 @@ void SimPreparationContextFactory::prepareApp(SimPreparationContext& context, st
     }
     auto extracted = extractAppFromIPA(file, std::move(stop), limits);
     if (!extracted) {
-        log().error("Failed to extract .app from IPA: " + file.filename().string());
+        simPreparationContextFactoryLog().error("Failed to extract .app from IPA: " + file.filename().string());
         context.appPath = file.string();
         context.bundleId.reset();
         return;
@@ -98,7 +98,7 @@ void SimPreparationContextFactory::prepareApp(SimPreparationContext& context, st
     context.appPath = extracted->appURL.string();
     context.bundleId = readBundleIdentifier(extracted->appURL);
     context.extractionFolder = std::move(extracted->folder);
-    log().info("IPA extracted — appPath=" + *context.appPath + ", bundleId=" + context.bundleId.value_or("nil"));
+    simPreparationContextFactoryLog().info("IPA extracted — appPath=" + *context.appPath + ", bundleId=" + context.bundleId.value_or("nil"));
 }
 
 std::optional<SimPreparationContextFactory::ExtractedApp>
@@ -108,7 +108,7 @@ SimPreparationContextFactory::extractAppFromIPA(const std::filesystem::path& ipa
     try {
         folder = std::make_unique<TempDir>("ipa-extract");
     } catch (const std::exception& e) {
-        log().error(std::string("Failed to create temp directory for IPA extraction: ") + e.what());
+        simPreparationContextFactoryLog().error(std::string("Failed to create temp directory for IPA extraction: ") + e.what());
         return std::nullopt;
     }
     std::filesystem::path app;
@@ -117,12 +117,12 @@ SimPreparationContextFactory::extractAppFromIPA(const std::filesystem::path& ipa
     } catch (const IpaExtractionError& e) {
         // The folder goes with `folder`, partial files included.
         if (e.kind() == IpaExtractionError::Kind::noAppBundle)
-            log().error("No .app bundle found inside IPA Payload/");
+            simPreparationContextFactoryLog().error("No .app bundle found inside IPA Payload/");
         else
-            log().error(std::string("Failed to unzip IPA: ") + e.what());
+            simPreparationContextFactoryLog().error(std::string("Failed to unzip IPA: ") + e.what());
         return std::nullopt;
     }
-    log().info("Extracted .app bundle from IPA: " + app.filename().string());
+    simPreparationContextFactoryLog().info("Extracted .app bundle from IPA: " + app.filename().string());
     return ExtractedApp{std::move(app), std::shared_ptr<const TempDir>(std::move(folder))};
 }
 
@@ -131,7 +131,7 @@ std::optional<std::string> SimPreparationContextFactory::readBundleIdentifier(co
     if (const auto bytes = readPlistFile(appURL / "Info.plist")) {
         if (const auto metadata = IpaInfoPlistExtractor::parsePlist(*bytes)) identifier = metadata->bundleIdentifier;
     }
-    if (!identifier) log().debug("Could not extract bundle ID from " + bundleName(appURL));
+    if (!identifier) simPreparationContextFactoryLog().debug("Could not extract bundle ID from " + bundleName(appURL));
     return identifier;
 }
 

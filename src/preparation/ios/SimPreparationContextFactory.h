@@ -7,7 +7,7 @@
 #include <stop_token>
 #include <string>
 
-#include "domain/InstallFileResolver.h"
+#include "domain/InstallFileLookup.h"
 #include "preparation/ios/IpaPayloadExtractor.h"
 #include "preparation/ios/SimPreparationContext.h"
 #include "support/Clock.h"
@@ -24,8 +24,6 @@ class TestSessionRepositoryProtocol;
 // preparation thread, before anything is installed.
 class SimPreparationContextFactory {
 public:
-    using InstallFileResolver = kelvora::InstallFileResolver;
-
     // An unpacked bundle and the folder that holds it.
     struct ExtractedApp {
         std::filesystem::path appURL;
@@ -40,7 +38,7 @@ public:
     static SimPreparationContext build(const Uuid& sessionId, const std::string& simulatorUDID,
                                        const std::string& simulatorName, bool eraseBeforeRun,
                                        TestSessionRepositoryProtocol& repository,
-                                       const InstallFileResolver& resolveInstallFile,
+                                       const InstallFileLookup& resolveInstallFile,
                                        const std::function<void()>& onSessionsChanged,
                                        const Clock& clock = Clock::system());
 

@@ -33,7 +33,7 @@ namespace {
 
 using Level = SessionLogService::LogLevel;
 
-const AppLogger& pipelineLog() {
+const AppLogger& simPipelineLog() {
     static const AppLogger logger("SimPreparationPipeline");
     return logger;
 }
@@ -300,7 +300,7 @@ std::optional<SimPipelineResult> PipelineRun::launchScreenshot(const std::vector
             try {
                 deps_.screenshotAnalysisRepository->insert(record);
             } catch (const std::exception& e) {
-                pipelineLog().error(std::string("Failed to persist ScreenshotAnalysis: ") + e.what());
+                simPipelineLog().error(std::string("Failed to persist ScreenshotAnalysis: ") + e.what());
             }
         }
         mark(BrickType::takeScreenshot, StepExecutionState::succeeded());
@@ -315,7 +315,7 @@ void PipelineRun::finalize(bool scriptless) {
         deps_.repository.updateStatus(context_.sessionId, TestSessionStatus::running);
         if (callbacks_.onSessionsChanged) callbacks_.onSessionsChanged();
     } catch (const std::exception& e) {
-        pipelineLog().error(std::string("Failed to update session status: ") + e.what());
+        simPipelineLog().error(std::string("Failed to update session status: ") + e.what());
     }
     runLog(Level::ok, std::nullopt, "SESSION READY — simulator running");
     record("Finalize session", PipelineStepOutcome::succeeded());
@@ -353,7 +353,7 @@ SimPipelineResult PipelineRun::runScript(const std::vector<ScriptStep>& script) 
     const auto outcome = SessionCompletionService::makeOutcome(
         result.stopped, result.success, bridge_ ? bridge_->stopInitiator.get() : StopInitiator::operator_,
         bridge_ && bridge_->deviceLostDuringRun.get());
-    pipelineLog().info(fmt::format("[Script] Execution finished — outcome={}, steps={}, duration={:.1f}s",
+    simPipelineLog().info(fmt::format("[Script] Execution finished — outcome={}, steps={}, duration={:.1f}s",
                                    toRaw(outcome.status), result.stepOutcomes.size(), result.durationSeconds));
     label("Script finished");
 
@@ -372,7 +372,7 @@ SimPipelineResult PipelineRun::runScript(const std::vector<ScriptStep>& script) 
                                                   deps_.clock);
     if (bridge_) bridge_->isRunInFlight.set(false);
     if (callbacks_.onSessionsChanged) callbacks_.onSessionsChanged();
-    pipelineLog().info("Pipeline completed for session " + context_.sessionId.toString());
+    simPipelineLog().info("Pipeline completed for session " + context_.sessionId.toString());
 
     SimPipelineResult out;
     out.success = result.success;
@@ -382,11 +382,11 @@ SimPipelineResult PipelineRun::runScript(const std::vector<ScriptStep>& script) 
 }
 
 SimPipelineResult PipelineRun::run() {
-    pipelineLog().info("Pipeline started for session " + context_.sessionId.toString() + ", simulator " +
+    simPipelineLog().info("Pipeline started for session " + context_.sessionId.toString() + ", simulator " +
                        context_.simulatorName + " (" + udid_ + ")");
     if (deps_.supervisor) {
         deps_.supervisor->track(SimulatorIdentity{udid_}, DeviceRuntimeState::unknown());
-        pipelineLog().info(std::string("supervisor polling: ") + (deps_.supervisor->isPolling() ? "true" : "false"));
+        simPipelineLog().info(std::string("supervisor polling: ") + (deps_.supervisor->isPolling() ? "true" : "false"));
     }
 
     if (auto end = preflight()) return *end;
@@ -401,14 +401,14 @@ SimPipelineResult PipelineRun::run() {
     // cannot be read must not turn into a different run.
     const auto script = SimPreparationService::readScript(context_.session, deps_.testCaseRepository);
     if (script.unreadable) {
-        pipelineLog().error("[Script] Test script could not be read: " + *script.unreadable);
+        simPipelineLog().error("[Script] Test script could not be read: " + *script.unreadable);
         return fail(SimPipelineError::scriptUnreadable(*script.unreadable));
     }
 
     if (auto end = launchScreenshot(script.steps)) return *end;
     finalize(script.steps.empty());
     if (script.steps.empty()) {
-        pipelineLog().info("[Script] No script steps decoded — pipeline complete");
+        simPipelineLog().info("[Script] No script steps decoded — pipeline complete");
         SimPipelineResult result;
         result.success = true;
         result.steps = steps_;
@@ -427,7 +427,7 @@ SimPipelineResult SimPreparationService::runPipeline(const SimPreparationContext
         return PipelineRun(context, deps, controlBridge, callbacks, std::move(stop)).run();
     } catch (const std::exception& e) {
         // Nothing below is meant to throw; a run that does still ends with a result.
-        pipelineLog().error(std::string("Pipeline aborted by an unexpected error: ") + e.what());
+        simPipelineLog().error(std::string("Pipeline aborted by an unexpected error: ") + e.what());
         return failureResult(SimPipelineError::cleanupFailed(e.what()), {}, controlBridge.get(), {});
     }
 }
@@ -463,7 +463,7 @@ std::set<int> SimPreparationService::pipelineCoveredIndices(const std::vector<Sc
 
 void SimPreparationService::pauseNotice(int stepIndex, const StepLabelCallback& onStepLabel) {
     const auto number = std::to_string(stepIndex + 1);
-    pipelineLog().info("[Script] Paused at step " + number + " — operator decision required");
+    simPipelineLog().info("[Script] Paused at step " + number + " — operator decision required");
     if (onStepLabel) onStepLabel("Paused at step " + number + " — waiting for operator");
 }
 

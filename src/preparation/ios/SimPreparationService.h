@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "control/PreparationSlot.h"
-#include "domain/InstallFileResolver.h"
+#include "domain/InstallFileLookup.h"
 #include "domain/script/BrickTraceEntry.h"
 #include "domain/script/ScriptStep.h"
 #include "domain/script/StepExecutionState.h"
@@ -52,7 +52,7 @@ public:
     struct Dependencies {
         TestSessionRepositoryProtocol& repository;
         // The local path of a session's build file (the build-file records and their storage).
-        InstallFileResolver resolveInstallFile;
+        InstallFileLookup resolveInstallFile;
         const TestCaseRepositoryProtocol& testCaseRepository;
         // Required.
         std::shared_ptr<ScreenshotAnalysisRepositoryProtocol> screenshotAnalysisRepository;

@@ -30,7 +30,7 @@ void join(RecognizedWord& a, RecognizedWord b, bool before = false) {
 
 bool isThai(char32_t c) { return (c >= 0x0E01 && c <= 0x0E3A) || (c >= 0x0E40 && c <= 0x0E4E); }
 bool isThaiConsonant(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
-bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
+bool isArabicLetterCode(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 
 // Glyphs the engine takes for one another: Thai letters that differ by a loop, a tail or a notch,
 // Arabic letters that differ only by their dots.
@@ -208,7 +208,7 @@ std::vector<Run> runsOf(const std::vector<RecognizedWord>& label) {
     for (std::size_t w = 0; w < label.size(); ++w) {
         for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
             const auto cps = text::codePoints(label[w].symbols[s].text);
-            const bool thai = cps.size() == 1 && isThai(cps[0]), arabic = cps.size() == 1 && isArabicLetter(cps[0]);
+            const bool thai = cps.size() == 1 && isThai(cps[0]), arabic = cps.size() == 1 && isArabicLetterCode(cps[0]);
             if ((!thai && !arabic) || (!runs.back().places.empty() && runs.back().thai != thai)) runs.emplace_back();
             if (!thai && !arabic) continue;
             runs.back().places.push_back({w, s});

@@ -6,7 +6,7 @@
 namespace kelvora {
 namespace {
 
-const std::unordered_map<std::string, std::string>& lookAlikes() {
+const std::unordered_map<std::string, std::string>& foldingLookAlikes() {
     static const std::unordered_map<std::string, std::string> table = {
         {"\u0410", "A"}, {"\u0412", "B"}, {"\u0415", "E"}, {"\u041A", "K"}, {"\u041C", "M"}, {"\u041D", "H"},
         {"\u041E", "O"}, {"\u0420", "P"}, {"\u0421", "C"}, {"\u0422", "T"}, {"\u0423", "Y"}, {"\u0425", "X"},
@@ -36,7 +36,7 @@ std::optional<std::string> widthFolded(std::string_view c) {
 }
 
 std::optional<std::string> folded(const std::string& c) {
-    if (const auto it = lookAlikes().find(c); it != lookAlikes().end()) return it->second;
+    if (const auto it = foldingLookAlikes().find(c); it != foldingLookAlikes().end()) return it->second;
     return widthFolded(c);
 }
 

@@ -15,7 +15,7 @@
 namespace kelvora {
 namespace {
 
-const AppLogger& logger() {
+const AppLogger& screenTextFinderLog() {
     static const AppLogger log("ScreenTextFinder");
     return log;
 }
@@ -103,7 +103,7 @@ std::optional<std::vector<ScreenTextFinder::CandidateInfo>> ScreenTextFinder::re
     const std::optional<std::vector<std::string>>& languagesOverride, std::stop_token stop) {
     const auto image = ScreenImage::load(imageURL);
     if (!image) {
-        logger().error("Failed to load image from " + imageURL.string());
+        screenTextFinderLog().error("Failed to load image from " + imageURL.string());
         return std::nullopt;
     }
     return recognizeTextIfReadable(*image, correctionOff, languagesOverride, stop);
@@ -128,7 +128,7 @@ std::vector<TextObservation> ScreenTextFinder::recognizeText(const ScreenImage& 
 ScreenTextFinder::Reading ScreenTextFinder::read(const ScreenImage& image, RecognitionLevel level,
                                                  bool languageCorrection, const std::vector<std::string>& langs,
                                                  const std::vector<std::string>& customWords, std::stop_token stop) {
-    logger().info("recognizeText — image " + std::to_string(image.width()) + "\u00D7" + std::to_string(image.height()) +
+    screenTextFinderLog().info("recognizeText — image " + std::to_string(image.width()) + "\u00D7" + std::to_string(image.height()) +
                   ", level=" + toRaw(level) + ", langs=" + languageList(langs) +
                   ", correction=" + (languageCorrection ? "true" : "false") +
                   ", customWords=" + std::to_string(customWords.size()));
@@ -141,11 +141,11 @@ ScreenTextFinder::Reading ScreenTextFinder::read(const ScreenImage& image, Recog
     try {
         pinComputeDevices(*recognizer_, request);
         reading.observations = recognizer_->recognize(image, request, stop);
-        logger().info("Vision OCR completed — " + std::to_string(reading.observations.size()) + " observations");
+        screenTextFinderLog().info("Vision OCR completed — " + std::to_string(reading.observations.size()) + " observations");
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& e) {
-        logger().error(std::string("Vision handler error: ") + e.what());
+        screenTextFinderLog().error(std::string("Vision handler error: ") + e.what());
         reading.failed = true;
     }
     return reading;
@@ -158,7 +158,7 @@ ScreenTextFinder::Reading ScreenTextFinder::readWithFastRetry(const ScreenImage&
                                                               std::stop_token stop, bool announceRetry) {
     Reading reading = read(image, RecognitionLevel::accurate, languageCorrection, langs, {}, stop);
     if (!reading.observations.empty()) return reading;
-    if (announceRetry) logger().info("accurate found 0, retrying with fast");
+    if (announceRetry) screenTextFinderLog().info("accurate found 0, retrying with fast");
     return read(image, RecognitionLevel::fast, languageCorrection, langs, {}, stop);
 }
 
@@ -168,7 +168,7 @@ ScreenTextFinder::FindResult ScreenTextFinder::findAndAnalyze(
     std::stop_token stop) {
     const auto image = ScreenImage::load(imageURL);
     if (!image) {
-        logger().error("Failed to load image from " + imageURL.string());
+        screenTextFinderLog().error("Failed to load image from " + imageURL.string());
         FindResult unreadable;
         unreadable.unreadable = true;
         return unreadable;
@@ -193,7 +193,7 @@ ScreenTextFinder::FindResult ScreenTextFinder::findAndAnalyze(
         FindResult literal = ScreenTextMatcher::matchWithRetry(literalReading.observations, image, query, partialMatch,
                                                                matchIndex, region);
         if (literal.match) {
-            logger().info("findAndAnalyze — literal fallback (correction off) matched '" + std::string(query) + "'");
+            screenTextFinderLog().info("findAndAnalyze — literal fallback (correction off) matched '" + std::string(query) + "'");
             return literal;
         }
     }
@@ -207,7 +207,7 @@ void ScreenTextFinder::pinComputeDevices(TextRecognizer& recognizer, TextRecogni
         stages = recognizer.supportedComputeStageDevices();
     } catch (const std::exception& e) {
         if (first)
-            logger().error(std::string("compute-device pinning UNAVAILABLE — supportedComputeStageDevices threw: ") +
+            screenTextFinderLog().error(std::string("compute-device pinning UNAVAILABLE — supportedComputeStageDevices threw: ") +
                            e.what() + ". Recognition stays on Vision's default device (ANE), and the thread leak stays with it.");
         return;
     }
@@ -221,17 +221,17 @@ void ScreenTextFinder::pinComputeDevices(TextRecognizer& recognizer, TextRecogni
         std::sort(entries.begin(), entries.end());
         std::string inventory;
         for (const auto& e : entries) inventory += (inventory.empty() ? "" : "; ") + e;
-        logger().info("compute-device inventory — " + (inventory.empty() ? std::string("EMPTY (no stage offered any device)") : inventory));
+        screenTextFinderLog().info("compute-device inventory — " + (inventory.empty() ? std::string("EMPTY (no stage offered any device)") : inventory));
     }
     for (const auto& [stage, devices] : stages) {
         auto chosen = std::find(devices.begin(), devices.end(), ComputeDevice::gpu);
         if (chosen == devices.end()) chosen = std::find(devices.begin(), devices.end(), ComputeDevice::cpu);
         if (chosen == devices.end()) {
-            if (first) logger().error("compute-device pinning SKIPPED for stage " + stage + " — neither GPU nor CPU offered");
+            if (first) screenTextFinderLog().error("compute-device pinning SKIPPED for stage " + stage + " — neither GPU nor CPU offered");
             continue;
         }
         request.setComputeDevice(*chosen, stage);
-        if (first) logger().info("compute-device pinned — stage " + stage + " \u2192 " + deviceName(*chosen));
+        if (first) screenTextFinderLog().info("compute-device pinned — stage " + stage + " \u2192 " + deviceName(*chosen));
     }
 }
 

@@ -13,7 +13,7 @@
 namespace kelvora {
 namespace {
 
-const AppLogger& logger() {
+const AppLogger& screenTextMatcherLog() {
     static const AppLogger log("ScreenTextFinder");
     return log;
 }
@@ -103,13 +103,13 @@ std::vector<ScreenTextMatcher::MatchCandidate> ScreenTextMatcher::scanObservatio
             const auto hit = hitRange(mode, partialMatch, nt, foldedQuery);
             if (!hit) continue;
             if (mode == ScanMode::alternativeCandidates && rank > 0)
-                logger().info("alt-candidate rank " + std::to_string(rank) + " (conf " +
+                screenTextMatcherLog().info("alt-candidate rank " + std::to_string(rank) + " (conf " +
                               fmt::format("{}", candidate.confidence()) + ") " + inQuotes(reading) +
                               " matched where top-1 " + inQuotes(candidates.front().string()) + " did not");
             const ScreenRect block = ScreenRect::fromNormalized(observation.boundingBox, W, H);
             if (region && !block.intersects(*region)) break;
             const TapPoint tap = tapPoint(candidate, *hit, nt, query, caseSensitive, block, W, H);
-            logger().info(std::string("matched [") + logName(mode) + "] " + inQuotes(reading) + " — " + tap.method +
+            screenTextMatcherLog().info(std::string("matched [") + logName(mode) + "] " + inQuotes(reading) + " — " + tap.method +
                           "; block-center=(" + std::to_string(block.centerX()) + "," +
                           std::to_string(block.centerY()) + ")");
             hits.push_back({reading, candidate.confidence(), block, tap.x, tap.y});
@@ -126,7 +126,7 @@ ScreenTextFindResult ScreenTextMatcher::matchObservations(const std::vector<Text
                                                           std::int64_t matchIndex) {
     const bool caseSensitive = !forceCaseInsensitive && MatchTextFolding::isSmartCaseSensitive(query);
     const std::string nq = MatchTextFolding::normalizedForMatching(caseSensitive ? std::string(query) : text::lowercased(query));
-    logger().info(std::string("matcher mode: ") + caseModeText(forceCaseInsensitive, caseSensitive) +
+    screenTextMatcherLog().info(std::string("matcher mode: ") + caseModeText(forceCaseInsensitive, caseSensitive) +
                   "; query=" + inQuotes(query) + " partialMatch=" + (partialMatch ? "true" : "false"));
 
     ScreenTextFindResult result;
@@ -142,13 +142,13 @@ ScreenTextFindResult ScreenTextMatcher::matchObservations(const std::vector<Text
     if (hits.empty() && !partialMatch && longQuery) {
         hits = scan(ScanMode::wholeWord, false);
         if (!hits.empty())
-            logger().info("exact match found 0 — merged-block whole-word fallback produced " + std::to_string(hits.size()) +
+            screenTextMatcherLog().info("exact match found 0 — merged-block whole-word fallback produced " + std::to_string(hits.size()) +
                           " candidate(s) for " + inQuotes(query));
     }
     if (hits.empty() && longQuery) {
         hits = scan(ScanMode::alternativeCandidates, partialMatch);
         if (!hits.empty())
-            logger().info("primary match found 0 — alt-candidate fallback (topCandidates(3)) produced " +
+            screenTextMatcherLog().info("primary match found 0 — alt-candidate fallback (topCandidates(3)) produced " +
                           std::to_string(hits.size()) + " candidate(s) for " + inQuotes(query));
     }
 
@@ -176,13 +176,13 @@ ScreenTextFindResult ScreenTextMatcher::matchWithRetry(const std::vector<TextObs
     if (r.matchCount > 0 || r.match || !MatchTextFolding::isSmartCaseSensitive(query)) return r;
     auto c = matchObservations(observations, true, image, query, partialMatch, region, matchIndex);
     if (c.matchCount == 1 && c.match) {
-        logger().info("case-insensitive retry matched " + inQuotes(query) + " against reading " + inQuotes(c.match->text) +
+        screenTextMatcherLog().info("case-insensitive retry matched " + inQuotes(query) + " against reading " + inQuotes(c.match->text) +
                       " — smart-case had rejected it on case alone");
         c.caseInsensitiveRecovery = c.match->text;
         return c;
     }
     if (c.matchCount >= 2)
-        logger().info("case-insensitive retry for " + inQuotes(query) + " found " + std::to_string(c.matchCount) +
+        screenTextMatcherLog().info("case-insensitive retry for " + inQuotes(query) + " found " + std::to_string(c.matchCount) +
                       " candidates — ambiguous, discarded");
     return r;
 }

@@ -7,7 +7,7 @@
 namespace kelvora {
 namespace {
 
-std::string lower(std::string_view s) {
+std::string lowerAscii(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
@@ -31,13 +31,13 @@ const std::vector<TesseractLanguageCodes::Entry>& TesseractLanguageCodes::table(
 }
 
 std::optional<std::string> TesseractLanguageCodes::toTesseract(std::string_view code) {
-    const std::string c = lower(text::trimWhitespaceAndNewlines(code));
+    const std::string c = lowerAscii(text::trimWhitespaceAndNewlines(code));
     if (c.empty()) return std::nullopt;
     for (const auto& e : table())
-        if (lower(e.code) == c || e.tesseract == c) return std::string(e.tesseract);
+        if (lowerAscii(e.code) == c || e.tesseract == c) return std::string(e.tesseract);
     const std::string base = baseOf(c);
     for (const auto& e : table())
-        if (baseOf(lower(e.code)) == base) return std::string(e.tesseract);
+        if (baseOf(lowerAscii(e.code)) == base) return std::string(e.tesseract);
     return std::nullopt;
 }
 

@@ -52,9 +52,9 @@ public:
     std::vector<std::string> copied;
 };
 
-class FakeMaterializer final : public SessionFolderMaterializing {
+class SessionExportImportHandlerFakeMaterializer final : public SessionFolderMaterializing {
 public:
-    explicit FakeMaterializer(fs::path tmp) : tmp_(std::move(tmp)) {}
+    explicit SessionExportImportHandlerFakeMaterializer(fs::path tmp) : tmp_(std::move(tmp)) {}
     MaterializedFolder materialize(const TestSession&, std::stop_token) override {
         if (error) std::visit([](const auto& e) { throw e; }, *error);
         const fs::path root = MaterializeSessionFolderUseCase::makeTemporaryRoot(tmp_);
@@ -104,7 +104,7 @@ protected:
     FakePanels panels;
     FakeRevealer revealer;
     FakePasteboard pasteboard;
-    FakeMaterializer materializer{tmp};
+    SessionExportImportHandlerFakeMaterializer materializer{tmp};
     AppSignals signals;
     Connection copiedConnection;
     std::vector<std::string> announced;

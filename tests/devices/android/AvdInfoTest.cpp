@@ -7,7 +7,7 @@
 namespace kelvora {
 namespace {
 
-const std::string kDash = "\u2014";
+const std::string kAvdInfoDash = "\u2014";
 
 TEST(AvdInfoTest, ParseIniTrimsSkipsCommentsAndKeepsLastDuplicate) {
     const auto config = AvdInfo::parseIni(
@@ -67,15 +67,15 @@ TEST(AvdInfoTest, FromConfigFillsFieldsAndFallbacks) {
                                           false, false, std::nullopt, std::nullopt);
     EXPECT_EQ(bare.displayName, "");
     EXPECT_EQ(bare.apiLevel, "");
-    EXPECT_EQ(bare.androidVersion, kDash);
-    EXPECT_EQ(bare.abi, kDash);
-    EXPECT_EQ(bare.screenSizeText(), kDash);
-    EXPECT_EQ(bare.densityText(), kDash);
+    EXPECT_EQ(bare.androidVersion, kAvdInfoDash);
+    EXPECT_EQ(bare.abi, kAvdInfoDash);
+    EXPECT_EQ(bare.screenSizeText(), kAvdInfoDash);
+    EXPECT_EQ(bare.densityText(), kAvdInfoDash);
     EXPECT_FALSE(bare.systemImageDir);
 
     const auto none = AvdInfo::fromConfig("None", {}, false, false, std::nullopt, std::nullopt);
     EXPECT_EQ(none.displayName, "None");
-    EXPECT_EQ(none.androidVersion, kDash);
+    EXPECT_EQ(none.androidVersion, kAvdInfoDash);
 }
 
 TEST(AvdInfoTest, WholeNumberReading) {

@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 using testing::FakeToolBed;
 using Args = std::vector<std::string>;
 
-const std::string kCategory = "SimReadiness";
+const std::string kIosSimulatorReadinessCheckerCategory = "SimReadiness";
 
 TEST(IosSimulatorReadinessCheckerTest, ABootedSimulatorBeforeAndAfterSpringBoardStarts) {
     FakeToolBed bed(R"({"ios": {"simulators": [{"udid": "SIM-1", "state": "Booted", "springBoardChecks": 1}]}})");
@@ -24,7 +24,7 @@ TEST(IosSimulatorReadinessCheckerTest, ABootedSimulatorBeforeAndAfterSpringBoard
     EXPECT_TRUE(checker.isReachable("SIM-1"));
     EXPECT_FALSE(checker.isSpringBoardRunning("SIM-1"));
     EXPECT_TRUE(checker.isSpringBoardRunning("SIM-1"));
-    EXPECT_EQ(log.messages("DEBUG", kCategory),
+    EXPECT_EQ(log.messages("DEBUG", kIosSimulatorReadinessCheckerCategory),
               (std::vector<std::string>{"Reachability check for SIM-1: true", "SpringBoard check for SIM-1: false",
                                         "SpringBoard check for SIM-1: true"}));
     const auto calls = bed.callsTo("xcrun");
@@ -39,7 +39,7 @@ TEST(IosSimulatorReadinessCheckerTest, AShutDownSimulatorAnswersNo) {
     testing::LogCapture log;
     EXPECT_FALSE(checker.isReachable("SIM-1"));
     EXPECT_FALSE(checker.isSpringBoardRunning("SIM-1"));
-    EXPECT_EQ(log.messages("DEBUG", kCategory),
+    EXPECT_EQ(log.messages("DEBUG", kIosSimulatorReadinessCheckerCategory),
               (std::vector<std::string>{"Reachability check for SIM-1: false", "SpringBoard check for SIM-1: false"}));
 }
 
@@ -49,7 +49,7 @@ TEST(IosSimulatorReadinessCheckerTest, ACheckThatRunsPastItsTimeOutAnswersNo) {
     const IosSimulatorReadinessChecker checker(300ms);
     testing::LogCapture log;
     EXPECT_FALSE(checker.isReachable("SIM-1"));
-    const auto lines = log.messages("DEBUG", kCategory);
+    const auto lines = log.messages("DEBUG", kIosSimulatorReadinessCheckerCategory);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("Reachability check failed for SIM-1: Process '")) << lines[0];
     EXPECT_NE(lines[0].find("timed out after 0.3 seconds"), std::string::npos);

@@ -18,9 +18,9 @@
 #include "testing/ZipWriter.h"
 
 namespace kelvora {
-// Internal linkage: the readable forms stay private to each test file.
-[[maybe_unused]] static void PrintTo(const DeviceRuntimeState& s, std::ostream* os) { *os << s.description(); }
-[[maybe_unused]] static void PrintTo(const DeviceLifecycleEvent& e, std::ostream* os) { *os << e.description(); }
+// The readable forms in test output (defined once, in devices/android/AndroidTestSupport.cpp).
+void PrintTo(const DeviceRuntimeState& state, std::ostream* os);
+void PrintTo(const DeviceLifecycleEvent& event, std::ostream* os);
 } // namespace kelvora
 
 namespace kelvora::iostest {

@@ -18,22 +18,22 @@ using namespace std::chrono_literals;
 using testing::FakeToolBed;
 using Args = std::vector<std::string>;
 
-const std::string kCategory = "SimctlClient";
+const std::string kSimctlClientDeviceCategory = "SimctlClient";
 
 // One simulator, SIM-1, in `state`; `rules` answer chosen command lines first.
-std::string scenario(const std::string& state, const std::string& rules = "[]") {
+std::string simctlClientDeviceScenario(const std::string& state, const std::string& rules = "[]") {
     return R"({"rules": )" + rules + R"(, "packages": {"Demo.app": "com.example.demo"}, "ios": {"simulators": [{"udid": "SIM-1", "name": "iPhone 15", "state": ")" +
            state + R"("}]}})";
 }
 
-std::vector<Args> xcrunArgs(const FakeToolBed& bed) {
+std::vector<Args> simctlClientDeviceXcrunArgs(const FakeToolBed& bed) {
     std::vector<Args> out;
     for (const auto& c : bed.callsTo("xcrun")) out.push_back(c.args);
     return out;
 }
 
 TEST(SimctlClientDeviceTest, CommandLinesAsSimctlExpectsThem) {
-    FakeToolBed bed(scenario("Shutdown"));
+    FakeToolBed bed(simctlClientDeviceScenario("Shutdown"));
     TempDir dir;
     std::filesystem::create_directories(dir / "Demo.app");
     EXPECT_TRUE(SimctlClient::boot("SIM-1", 30s));
@@ -42,7 +42,7 @@ TEST(SimctlClientDeviceTest, CommandLinesAsSimctlExpectsThem) {
     EXPECT_TRUE(SimctlClient::install("SIM-1", (dir / "Demo.app").string(), 60s));
     EXPECT_TRUE(SimctlClient::shutdown("SIM-1", 30s));
     EXPECT_TRUE(SimctlClient::erase("SIM-1", 30s));
-    EXPECT_EQ(xcrunArgs(bed), (std::vector<Args>{
+    EXPECT_EQ(simctlClientDeviceXcrunArgs(bed), (std::vector<Args>{
                                   {"simctl", "boot", "SIM-1"},
                                   {"simctl", "bootstatus", "SIM-1", "-b"},
                                   {"simctl", "io", "SIM-1", "screenshot", "--type=png", (dir / "shot.png").string()},
@@ -54,7 +54,7 @@ TEST(SimctlClientDeviceTest, CommandLinesAsSimctlExpectsThem) {
 }
 
 TEST(SimctlClientDeviceTest, TheResolvedDeveloperDirectoryReachesSimctl) {
-    FakeToolBed bed(scenario("Booted"));
+    FakeToolBed bed(simctlClientDeviceScenario("Booted"));
     TempDir xcode;
     {
         iostest::ScopedEnv developerDir("DEVELOPER_DIR", xcode.path().string());
@@ -98,22 +98,22 @@ TEST(SimctlClientDeviceTest, AcceptedFailuresOfShutdownAndBoot) {
          "WARN simctl erase exited with 149: current state: Booted Shutdown"},
     };
     for (const auto& c : cases) {
-        FakeToolBed bed(scenario(c.state, c.rules));
+        FakeToolBed bed(simctlClientDeviceScenario(c.state, c.rules));
         testing::LogCapture log;
         EXPECT_EQ(c.run(), c.expected) << c.name;
-        const auto lines = log.category(kCategory);
+        const auto lines = log.category(kSimctlClientDeviceCategory);
         ASSERT_FALSE(lines.empty()) << c.name;
         EXPECT_EQ(lines.back(), c.lastLine) << c.name;
     }
 }
 
 TEST(SimctlClientDeviceTest, InstallAndBootstatusFailures) {
-    FakeToolBed bed(scenario("Shutdown", R"([
+    FakeToolBed bed(simctlClientDeviceScenario("Shutdown", R"([
         {"tool": "xcrun", "argsGlob": ["simctl", "bootstatus", "**"], "exitCode": 2, "stderr": "no such device"}])"));
     testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::install("SIM-1", "/nowhere/Demo.app", 60s));  // not booted
     EXPECT_FALSE(SimctlClient::waitForBootStatus("SIM-1", 90s));
-    EXPECT_EQ(log.category(kCategory),
+    EXPECT_EQ(log.category(kSimctlClientDeviceCategory),
               (std::vector<std::string>{
                   "INFO Installing app on SIM-1: /nowhere/Demo.app",
                   "WARN simctl install exited with 149: An error was encountered processing the command "
@@ -141,33 +141,33 @@ TEST(SimctlClientDeviceTest, LaunchReadsTheProcessId) {
     for (const auto& c : cases) {
         nlohmann::json rules = nlohmann::json::array(
             {{{"tool", "xcrun"}, {"args", {"simctl", "launch", "SIM-1", "com.example.demo"}}, {"stdout", c.out}}});
-        FakeToolBed bed(scenario("Booted", rules.dump()));
+        FakeToolBed bed(simctlClientDeviceScenario("Booted", rules.dump()));
         testing::LogCapture log;
         EXPECT_EQ(SimctlClient::launch("SIM-1", "com.example.demo", 15s), c.pid) << c.out;
-        EXPECT_EQ(log.messages("INFO", kCategory),
+        EXPECT_EQ(log.messages("INFO", kSimctlClientDeviceCategory),
                   (std::vector<std::string>{"Launching com.example.demo on SIM-1", c.line}));
     }
-    FakeToolBed bed(scenario("Booted"));
+    FakeToolBed bed(simctlClientDeviceScenario("Booted"));
     testing::LogCapture log;
     EXPECT_EQ(SimctlClient::launch("SIM-1", "com.example.missing", 15s), std::nullopt);
-    EXPECT_EQ(log.messages("WARN", kCategory).size(), 1u);
+    EXPECT_EQ(log.messages("WARN", kSimctlClientDeviceCategory).size(), 1u);
 }
 
 TEST(SimctlClientDeviceTest, AScreenshotThatSimctlReportsDoneCountsAsTaken) {
-    FakeToolBed bed(scenario("Booted", R"([{"tool": "xcrun", "argsGlob": ["simctl", "io", "**"]}])"));
+    FakeToolBed bed(simctlClientDeviceScenario("Booted", R"([{"tool": "xcrun", "argsGlob": ["simctl", "io", "**"]}])"));
     TempDir dir;
     testing::LogCapture log;
     EXPECT_TRUE(SimctlClient::screenshot("SIM-1", dir / "nothing.png", 10s));
     EXPECT_FALSE(std::filesystem::exists(dir / "nothing.png"));
-    EXPECT_EQ(log.messages("INFO", kCategory),
+    EXPECT_EQ(log.messages("INFO", kSimctlClientDeviceCategory),
               (std::vector<std::string>{"Capturing screenshot from SIM-1", "Screenshot saved to nothing.png"}));
 }
 
 TEST(SimctlClientDeviceTest, ATimedOutCommandIsAFailureNotAnError) {
-    FakeToolBed bed(scenario("Shutdown", R"([{"tool": "xcrun", "argsGlob": ["simctl", "boot", "*"], "hang": true}])"));
+    FakeToolBed bed(simctlClientDeviceScenario("Shutdown", R"([{"tool": "xcrun", "argsGlob": ["simctl", "boot", "*"], "hang": true}])"));
     testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::boot("SIM-1", 300ms));
-    const auto errors = log.messages("ERROR", kCategory);
+    const auto errors = log.messages("ERROR", kSimctlClientDeviceCategory);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("simctl boot failed: Process '")) << errors[0];
     EXPECT_NE(errors[0].find("timed out after 0.3 seconds"), std::string::npos) << errors[0];
@@ -175,7 +175,7 @@ TEST(SimctlClientDeviceTest, ATimedOutCommandIsAFailureNotAnError) {
     std::stop_source stop;
     stop.request_stop();
     EXPECT_FALSE(SimctlClient::erase("SIM-1", 30s, stop.get_token()));
-    EXPECT_EQ(log.messages("ERROR", kCategory).back(), "simctl erase failed: The operation was cancelled.");
+    EXPECT_EQ(log.messages("ERROR", kSimctlClientDeviceCategory).back(), "simctl erase failed: The operation was cancelled.");
 }
 
 TEST(SimctlClientDeviceTest, MissingXcrunIsReportedAsAFailedCommand) {
@@ -183,7 +183,7 @@ TEST(SimctlClientDeviceTest, MissingXcrunIsReportedAsAFailedCommand) {
     iostest::ScopedEnv path("PATH", empty.path().string());
     testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::boot("SIM-1", 30s));
-    const auto warnings = log.messages("WARN", kCategory);
+    const auto warnings = log.messages("WARN", kSimctlClientDeviceCategory);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(warnings[0].starts_with("simctl boot exited with -1: ")) << warnings[0];
 }
@@ -199,14 +199,14 @@ TEST(SimctlClientDeviceTest, OpeningTheSimulatorApp) {
         const auto open = bed.callsTo("open");
         ASSERT_EQ(open.size(), 1u);
         EXPECT_EQ(open[0].args, (Args{"-a", "Simulator"}));
-        EXPECT_EQ(log.messages("INFO", kCategory),
+        EXPECT_EQ(log.messages("INFO", kSimctlClientDeviceCategory),
                   (std::vector<std::string>{"Opening Simulator.app", "Simulator.app opened successfully (bezels disabled)"}));
-        EXPECT_TRUE(log.messages("WARN", kCategory).empty());
+        EXPECT_TRUE(log.messages("WARN", kSimctlClientDeviceCategory).empty());
     }
     FakeToolBed bed(R"({"rules": [{"tool": "open", "exitCode": 1, "stderr": "Unable to find application"}]})");
     testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::openSimulatorApp(10s));
-    EXPECT_EQ(log.messages("WARN", kCategory),
+    EXPECT_EQ(log.messages("WARN", kSimctlClientDeviceCategory),
               std::vector<std::string>{"open -a Simulator exited with 1: Unable to find application"});
 }
 

@@ -17,13 +17,13 @@ using iostest::ScopedEnv;
 using testing::FakeToolBed;
 using Args = std::vector<std::string>;
 
-const std::string kCategory = "SimctlClient";
+const std::string kSimctlClientInputCategory = "SimctlClient";
 const std::string kBlockedHint =
     " blocked: iOS taps & typing need macOS Accessibility permission (synthetic input). Grant it: System Settings → "
     "Privacy & Security → Accessibility → enable Kelvora, then re-run.";
 
 // A booted simulator (1179 x 2556 points of screen) showing a text field near the top.
-std::string scenario(const std::string& extra = "") {
+std::string simctlClientInputScenario(const std::string& extra = "") {
     return R"({)" + extra + R"(
         "apps": {"com.example.demo": {"screens": {"main": {"elements": [
             {"type": "textField", "id": "name", "hint": "Name", "x": 100, "y": 400, "width": 979, "height": 150}]}}}},
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(SimctlClientInputTest, PixelSizeOfAnImage) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(simctlClientInputScenario());
     const auto shot = tmp_ / "shot.png";
     ASSERT_TRUE(SimctlClient::screenshot("SIM-1", shot, 10s));
     EXPECT_EQ(SimctlClient::screenshotPixelSize(shot), (SimctlClient::PixelSize{1179, 2556}));
@@ -99,7 +99,7 @@ TEST_F(SimctlClientInputTest, TapScriptMapsScreenshotPixelsOntoTheWindow) {
 }
 
 TEST_F(SimctlClientInputTest, TapReachesTheDeviceAtTheMappedPoint) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(simctlClientInputScenario());
     testing::LogCapture log;
     // (300, 237) of a half-size screenshot is (600, 474) on the device: the text field.
     EXPECT_TRUE(SimctlClient::tap("SIM-1", 300, 237, 590, 1278, 10s));
@@ -107,7 +107,7 @@ TEST_F(SimctlClientInputTest, TapReachesTheDeviceAtTheMappedPoint) {
     const auto calls = bed.callsTo("osascript");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].args, (Args{"-l", "JavaScript", "-e", SimctlClient::tapScript(300, 237, 590, 1278)}));
-    EXPECT_EQ(log.messages("INFO", kCategory),
+    EXPECT_EQ(log.messages("INFO", kSimctlClientInputCategory),
               (std::vector<std::string>{"Tap on simulator SIM-1 at pixel (300, 237), screenshot 590x1278",
                                         "Tap dispatched at pixel (300, 237)"}));
 }
@@ -116,7 +116,7 @@ TEST_F(SimctlClientInputTest, TapWithoutAccessibilityLogsHowToGrantIt) {
     FakeToolBed denied(R"({"ios": {"accessibility": "denied", "simulators": [{"udid": "SIM-1", "state": "Booted"}]}})");
     testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::tap("SIM-1", 1, 2, 590, 1278, 10s));
-    EXPECT_EQ(log.messages("WARN", kCategory),
+    EXPECT_EQ(log.messages("WARN", kSimctlClientInputCategory),
               (std::vector<std::string>{
                   "osascript tap exited with 1: execution error: Error: Error: osascript is not allowed assistive "
                   "access. (-1719)\n",
@@ -129,18 +129,18 @@ TEST_F(SimctlClientInputTest, TapFailures) {
         FakeToolBed bed(R"({"ios": {"simulators": [{"udid": "SIM-1", "state": "Shutdown"}]}})");
         testing::LogCapture log;
         EXPECT_FALSE(SimctlClient::tap("SIM-1", 1, 2, 590, 1278, 10s));
-        EXPECT_EQ(log.messages("WARN", kCategory).size(), 1u);
+        EXPECT_EQ(log.messages("WARN", kSimctlClientInputCategory).size(), 1u);
     }
-    FakeToolBed bed(scenario(R"("rules": [{"tool": "osascript", "hang": true}],)"));
+    FakeToolBed bed(simctlClientInputScenario(R"("rules": [{"tool": "osascript", "hang": true}],)"));
     testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::tap("SIM-1", 1, 2, 590, 1278, 300ms));
-    const auto errors = log.messages("ERROR", kCategory);
+    const auto errors = log.messages("ERROR", kSimctlClientInputCategory);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Tap failed: Process '")) << errors[0];
 }
 
 TEST_F(SimctlClientInputTest, InputTextPastesThroughTheSessionsSimulator) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(simctlClientInputScenario());
     ASSERT_TRUE(SimctlClient::tap("SIM-1", 300, 237, 590, 1278, 10s));
     const std::string text = "it's \"quoted\"\nZoë 👍🏽 $(rm -rf ~) `x` ; ' \\";
     testing::LogCapture log;
@@ -156,18 +156,18 @@ TEST_F(SimctlClientInputTest, InputTextPastesThroughTheSessionsSimulator) {
     ASSERT_EQ(pastes.size(), 2u);
     EXPECT_EQ(pastes[1].args, (Args{"-l", "JavaScript", "-e", SimctlClient::pasteScript()}));
 
-    EXPECT_EQ(log.messages("INFO", kCategory),
+    EXPECT_EQ(log.messages("INFO", kSimctlClientInputCategory),
               (std::vector<std::string>{"Input text into Simulator via paste: '" + text + "' (41 char(s))",
                                         "Text pasted into Simulator: '" + text + "'"}));
     EXPECT_TRUE(leftovers().empty());
 }
 
 TEST_F(SimctlClientInputTest, EmptyTextRunsNothing) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(simctlClientInputScenario());
     testing::LogCapture log;
     EXPECT_TRUE(SimctlClient::inputText("SIM-1", "", 10s));
     EXPECT_TRUE(bed.calls().empty());
-    EXPECT_EQ(log.category(kCategory), std::vector<std::string>{"INFO Input text into Simulator via paste: '' (0 char(s))"});
+    EXPECT_EQ(log.category(kSimctlClientInputCategory), std::vector<std::string>{"INFO Input text into Simulator via paste: '' (0 char(s))"});
     EXPECT_TRUE(leftovers().empty());
 }
 
@@ -176,7 +176,7 @@ TEST_F(SimctlClientInputTest, FailedPasteStillRemovesTheStagingFile) {
         FakeToolBed bed(R"({"ios": {"simulators": [{"udid": "SIM-1", "state": "Shutdown"}]}})");
         testing::LogCapture log;
         EXPECT_FALSE(SimctlClient::inputText("SIM-1", "hello", 10s));
-        const auto warnings = log.messages("WARN", kCategory);
+        const auto warnings = log.messages("WARN", kSimctlClientInputCategory);
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_TRUE(warnings[0].starts_with("inputText: simctl pbcopy failed (149): ")) << warnings[0];
         EXPECT_TRUE(bed.callsTo("osascript").empty());
@@ -186,28 +186,28 @@ TEST_F(SimctlClientInputTest, FailedPasteStillRemovesTheStagingFile) {
         FakeToolBed bed(R"({"ios": {"accessibility": "denied", "simulators": [{"udid": "SIM-1", "state": "Booted"}]}})");
         testing::LogCapture log;
         EXPECT_FALSE(SimctlClient::inputText("SIM-1", "hello", 10s));
-        const auto warnings = log.messages("WARN", kCategory);
+        const auto warnings = log.messages("WARN", kSimctlClientInputCategory);
         ASSERT_EQ(warnings.size(), 2u);
         EXPECT_TRUE(warnings[0].starts_with("osascript paste exited with 1: ")) << warnings[0];
         EXPECT_EQ(warnings[1], "→ iOS paste" + kBlockedHint);
         EXPECT_TRUE(leftovers().empty());
     }
-    FakeToolBed bed(scenario(R"("rules": [{"tool": "osascript", "hang": true}],)"));
+    FakeToolBed bed(simctlClientInputScenario(R"("rules": [{"tool": "osascript", "hang": true}],)"));
     testing::LogCapture log;
     // Long enough for the copy to finish on a loaded machine; the paste hangs.
     EXPECT_FALSE(SimctlClient::inputText("SIM-1", "hello", 2s));
-    const auto errors = log.messages("ERROR", kCategory);
+    const auto errors = log.messages("ERROR", kSimctlClientInputCategory);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Text paste failed: ")) << errors[0];
     EXPECT_TRUE(leftovers().empty());
 }
 
 TEST_F(SimctlClientInputTest, AStagingFileThatCannotBeWrittenFailsTheInput) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(simctlClientInputScenario());
     ScopedEnv missing("TMPDIR", (tmp_ / "missing").string());
     testing::LogCapture log;
     EXPECT_FALSE(SimctlClient::inputText("SIM-1", "hello", 10s));
-    const auto errors = log.messages("ERROR", kCategory);
+    const auto errors = log.messages("ERROR", kSimctlClientInputCategory);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("inputText: failed to stage paste text: ")) << errors[0];
     EXPECT_TRUE(bed.calls().empty());

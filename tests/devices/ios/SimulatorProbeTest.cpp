@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeToolBed;
 
-const std::string kCategory = "SimulatorProbe";
+const std::string kSimulatorProbeCategory = "SimulatorProbe";
 
 // Answers the readiness checks per UDID and records which ran.
 class ScriptedReadiness final : public SimulatorReadinessChecking {
@@ -117,7 +117,7 @@ TEST_F(SimulatorProbeTest, SnapshotsOfListedSimulatorsWithChecksForBootedOnes) {
     const auto xcrun = bed.callsTo("xcrun");
     ASSERT_EQ(xcrun.size(), 1u);
     EXPECT_EQ(xcrun[0].args, (std::vector<std::string>{"simctl", "list", "devices", "-j"}));
-    EXPECT_EQ(log.messages("DEBUG", kCategory),
+    EXPECT_EQ(log.messages("DEBUG", kSimulatorProbeCategory),
               (std::vector<std::string>{"Probe parsed 8 iOS device(s), tracking 9", "Collected 8 simulator snapshot(s)"}));
 }
 
@@ -132,7 +132,7 @@ TEST_F(SimulatorProbeTest, AFailedListingFailsTheProbe) {
         EXPECT_EQ(e.exitCode(), 1);
         EXPECT_STREQ(e.what(), "simctl list devices exited with code 1: CoreSimulatorService unavailable");
     }
-    EXPECT_EQ(log.messages("ERROR", kCategory),
+    EXPECT_EQ(log.messages("ERROR", kSimulatorProbeCategory),
               std::vector<std::string>{"simctl list devices exited with 1: CoreSimulatorService unavailable"});
 }
 
@@ -142,7 +142,7 @@ TEST_F(SimulatorProbeTest, AListingThatDoesNotDecodeFailsTheProbe) {
         "{\"devices\": {\"com.apple.CoreSimulator.SimRuntime.iOS-17-2\": [{\"udid\": \"U\", \"name\": \"A\", \"state\": \"Booted\"}]}}"}]})");
     testing::LogCapture log;
     EXPECT_THROW(probe({{"U"}}), SimulatorProbeError);
-    const auto errors = log.messages("ERROR", kCategory);
+    const auto errors = log.messages("ERROR", kSimulatorProbeCategory);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with("Failed to parse devices JSON: ")) << errors[0];
 }

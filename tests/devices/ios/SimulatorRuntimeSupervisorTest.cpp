@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using S = DeviceRuntimeState;
 using E = DeviceLifecycleEvent;
 
-const std::string kCategory = "SimRuntimeSupervisor";
+const std::string kSimulatorRuntimeSupervisorCategory = "SimRuntimeSupervisor";
 
 SimulatorSnapshot listed(const std::string& udid, const std::string& state, bool ready = false) {
     SimulatorSnapshot s;
@@ -134,7 +134,7 @@ TEST_F(SimulatorRuntimeSupervisorTest, NothingTrackedMeansNoProbeAndNoLog) {
     supervisor_->pollNow();
     supervisor_->pollNow();
     EXPECT_EQ(probe_->callCount(), 0u);
-    EXPECT_TRUE(log.category(kCategory).empty());
+    EXPECT_TRUE(log.category(kSimulatorRuntimeSupervisorCategory).empty());
     EXPECT_EQ(supervisor_->platform(), Platform::iOS);
 }
 
@@ -159,7 +159,7 @@ TEST_F(SimulatorRuntimeSupervisorTest, PreparationSequenceOfOverrides) {
     EXPECT_EQ(takeEvents(), (std::vector<E>{E::stopping("U", "U", Platform::iOS), E::stopped("U", Platform::iOS),
                                             E::appeared("U", "U", Platform::iOS),
                                             E::bootCompleted("U", "U", Platform::iOS)}));
-    const auto events = log.messages("INFO", kCategory);
+    const auto events = log.messages("INFO", kSimulatorRuntimeSupervisorCategory);
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0], "Event: " + E::stopping("U", "U", Platform::iOS).description());
 
@@ -168,7 +168,7 @@ TEST_F(SimulatorRuntimeSupervisorTest, PreparationSequenceOfOverrides) {
     clock_.advance(9s);
     supervisor_->pollNow();
     EXPECT_EQ(supervisor_->runtimeState("U"), S::running("U"));
-    EXPECT_EQ(log.messages("DEBUG", kCategory),
+    EXPECT_EQ(log.messages("DEBUG", kSimulatorRuntimeSupervisorCategory),
               std::vector<std::string>{"Skipping poll update for U — manual override active"});
     EXPECT_TRUE(takeEvents().empty());
 }
@@ -239,7 +239,7 @@ TEST_F(SimulatorRuntimeSupervisorTest, AFailedProbeChangesNothing) {
     probe_->fail("CoreSimulatorService connection became invalid");
     testing::LogCapture log;
     supervisor_->pollNow();
-    EXPECT_EQ(log.messages("ERROR", kCategory),
+    EXPECT_EQ(log.messages("ERROR", kSimulatorRuntimeSupervisorCategory),
               std::vector<std::string>{
                   "Probe failed: simctl list devices exited with code 1: CoreSimulatorService connection became invalid"});
     EXPECT_EQ(supervisor_->runtimeState("U"), S::running("U"));
@@ -261,7 +261,7 @@ TEST_F(SimulatorRuntimeSupervisorTest, AStoppedSimulatorIsForgottenAfterTenPolls
     supervisor_->pollNow();
     EXPECT_EQ(supervisor_->states().count({"U"}), 0u);
     EXPECT_EQ(supervisor_->states().count({"KEEP"}), 1u);
-    EXPECT_EQ(log.messages("INFO", kCategory),
+    EXPECT_EQ(log.messages("INFO", kSimulatorRuntimeSupervisorCategory),
               std::vector<std::string>{"Pruned stale identity U after 10 stopped cycles"});
     EXPECT_TRUE(takeEvents().empty());  // no event announces a pruning
     EXPECT_EQ(supervisor_->runtimeState("U"), S::unknown());
@@ -310,9 +310,9 @@ TEST_F(SimulatorRuntimeSupervisorTest, PollingThreadPollsAnIntervalAfterThePrevi
     EXPECT_EQ(times[1], start + 4s);
     EXPECT_EQ(times[2], start + 8s);
     supervisor_.reset();  // stops the blocked poll and joins the thread
-    const auto info = log.messages("INFO", kCategory);
+    const auto info = log.messages("INFO", kSimulatorRuntimeSupervisorCategory);
     EXPECT_EQ(std::count(info.begin(), info.end(), "SimulatorRuntimeSupervisor polling started (interval: 3.0s)"), 1);
-    EXPECT_TRUE(log.messages("ERROR", kCategory).empty());
+    EXPECT_TRUE(log.messages("ERROR", kSimulatorRuntimeSupervisorCategory).empty());
 }
 
 } // namespace

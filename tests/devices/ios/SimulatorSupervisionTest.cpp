@@ -21,7 +21,7 @@ using testing::FakeToolBed;
 using S = DeviceRuntimeState;
 using E = DeviceLifecycleEvent;
 
-const std::string kCategory = "SimRuntimeSupervisor";
+const std::string kSimulatorSupervisionCategory = "SimRuntimeSupervisor";
 
 class SimulatorSupervisionTest : public ::testing::Test {
 protected:
@@ -71,7 +71,7 @@ TEST_F(SimulatorSupervisionTest, BootReadinessAndAVanishedSimulator) {
     supervisor_.overrideState(S::booting("SIM-A"), {"SIM-A"});
     EXPECT_EQ(takeEvents(), std::vector<E>{E::appeared("SIM-A", "SIM-A", Platform::iOS)});
     supervisor_.pollNow();  // within the grace period of the starting override (the probe still looks)
-    EXPECT_EQ(log.messages("DEBUG", kCategory),
+    EXPECT_EQ(log.messages("DEBUG", kSimulatorSupervisionCategory),
               std::vector<std::string>{"Skipping poll update for SIM-A — manual override active"});
 
     clock_.advance(SimulatorRuntimeSupervisor::manualOverrideGracePeriod);
@@ -88,7 +88,7 @@ TEST_F(SimulatorSupervisionTest, BootReadinessAndAVanishedSimulator) {
     EXPECT_EQ(supervisor_.runtimeState("SIM-B"), S::lost("SIM-B"));
     EXPECT_EQ(takeEvents(), std::vector<E>{E::lost("SIM-B", "SIM-B", Platform::iOS)});
     EXPECT_EQ(listings(bed), 5u);  // one listing per poll, whatever the number of simulators
-    EXPECT_TRUE(log.messages("ERROR", kCategory).empty());
+    EXPECT_TRUE(log.messages("ERROR", kSimulatorSupervisionCategory).empty());
 }
 
 TEST_F(SimulatorSupervisionTest, AListingThatFailsOrDoesNotDecodeChangesNothing) {
@@ -111,7 +111,7 @@ TEST_F(SimulatorSupervisionTest, AListingThatFailsOrDoesNotDecodeChangesNothing)
     supervisor_.pollNow();  // simctl answers, but not with a listing
     EXPECT_EQ(supervisor_.states(), settled);
     EXPECT_TRUE(takeEvents().empty());
-    const auto errors = log.messages("ERROR", kCategory);
+    const auto errors = log.messages("ERROR", kSimulatorSupervisionCategory);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "Probe failed: simctl list devices exited with code 1: "
                          "CoreSimulatorService connection became invalid");

@@ -12,7 +12,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::IsEmpty;
 using testing::BrickFixture;
-using Kind = BrickExecutor::ElementFindOutcome::Kind;
+using ElementSearchKind = BrickExecutor::ElementFindOutcome::Kind;
 
 constexpr int W = 400;
 constexpr int H = 800;
@@ -37,7 +37,7 @@ TEST_F(ElementSearchTest, ALabelShownTwiceIsAmbiguousUntilAnIndexPicksOne) {
     screenReads({{"OK", {100, 600, 60, 30}}, {"Title", {100, 50, 120, 30}}, {"OK", {100, 300, 60, 30}}});
 
     auto outcome = find("OK");
-    EXPECT_EQ(outcome.kind, Kind::ambiguous);
+    EXPECT_EQ(outcome.kind, ElementSearchKind::ambiguous);
     EXPECT_EQ(outcome.count, 2);
     ASSERT_EQ(outcome.candidates.size(), 2u);
     EXPECT_EQ(outcome.candidates[0].centerY, 315);  // top to bottom
@@ -47,13 +47,13 @@ TEST_F(ElementSearchTest, ALabelShownTwiceIsAmbiguousUntilAnIndexPicksOne) {
     EXPECT_THAT(brickLines(), Contains("[3]   [0] text='OK' conf=1.00 bbox=(x:100,y:300,w:60,h:30) tap=(130,315)"));
 
     outcome = find("OK", 1);
-    ASSERT_EQ(outcome.kind, Kind::found);
+    ASSERT_EQ(outcome.kind, ElementSearchKind::found);
     EXPECT_EQ(outcome.match->centerY, 615);
     EXPECT_EQ(outcome.screenshot, context.logFolderURL / "2_find.png");
     EXPECT_TRUE(outcome.frame);
 
     outcome = find("OK", 5);
-    EXPECT_EQ(outcome.kind, Kind::notFound);
+    EXPECT_EQ(outcome.kind, ElementSearchKind::notFound);
     EXPECT_EQ(outcome.recognized, (std::vector<std::string>{"OK", "Title", "OK"}));
     EXPECT_THAT(brickLines(), Contains("[3] [FIND] 'OK' NOT FOUND (matchIndex=5)"));
 }
@@ -62,7 +62,7 @@ TEST_F(ElementSearchTest, AFailedCaptureIsNotFoundWithNothingRead) {
     driver->setStanding(std::nullopt);
     screenReads({{"OK", {100, 600, 60, 30}}, {"OK", {100, 300, 60, 30}}});
     const auto outcome = find("OK");
-    EXPECT_EQ(outcome.kind, Kind::notFound);
+    EXPECT_EQ(outcome.kind, ElementSearchKind::notFound);
     EXPECT_THAT(outcome.recognized, IsEmpty());
     EXPECT_THAT(recognizer->requests(), IsEmpty());
     EXPECT_THAT(brickLines(), Contains("[3] [FIND] SCREENSHOT CAPTURE FAILED"));
@@ -71,7 +71,7 @@ TEST_F(ElementSearchTest, AFailedCaptureIsNotFoundWithNothingRead) {
 TEST_F(ElementSearchTest, ACaseInsensitiveRecoveryIsFoundAndWarnedInTheRunLog) {
     screenReads({{"settings", {100, 300, 120, 30}}});
     const auto outcome = find("Settings");
-    ASSERT_EQ(outcome.kind, Kind::found);
+    ASSERT_EQ(outcome.kind, ElementSearchKind::found);
     EXPECT_EQ(outcome.caseInsensitiveRecovery, "settings");
     const auto events = runLog.events();
     ASSERT_EQ(events.size(), 1u);
@@ -134,8 +134,8 @@ TEST_F(ElementSearchTest, SearchesOnTwoDevicesAtOnceKeepTheirOwnSizes) {
             kinds[1] = executor->findElement(ios, "Sign in", false, std::nullopt, std::nullopt, std::nullopt).kind;
         });
     }
-    EXPECT_EQ(kinds[0], Kind::found);
-    EXPECT_EQ(kinds[1], Kind::found);
+    EXPECT_EQ(kinds[0], ElementSearchKind::found);
+    EXPECT_EQ(kinds[1], ElementSearchKind::found);
     EXPECT_EQ(executor->rememberedScreenPixelSize(context), (DeviceDriver::PixelSize{1080, 2400}));
     EXPECT_EQ(executor->rememberedScreenPixelSize(ios), (DeviceDriver::PixelSize{1179, 2556}));
 }

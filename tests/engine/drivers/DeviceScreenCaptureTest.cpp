@@ -13,7 +13,7 @@ using testing::FakeToolBed;
 using testing::LogCapture;
 using Args = std::vector<std::string>;
 
-const std::string kCategory = "DeviceScreenCapture";
+const std::string kDeviceScreenCaptureCategory = "DeviceScreenCapture";
 const std::string kSerial = "emulator-5554";
 const std::string kDevice = R"("android": {"devices": [{"serial": "emulator-5554", "screen": [320, 640]}]})";
 const std::string kSignature = "\x89PNG";
@@ -51,9 +51,9 @@ TEST_F(DeviceScreenCaptureTest, WritesTheDevicePngWithTheSerial) {
     EXPECT_TRUE(DeviceScreenCapture::looksLikePng(bytes));
     ASSERT_EQ(bed.callsTo("adb").size(), 1u);
     EXPECT_EQ(bed.callsTo("adb")[0].args, (Args{"-s", kSerial, "exec-out", "screencap", "-p"}));
-    EXPECT_EQ(log.messages("DEBUG", kCategory),
+    EXPECT_EQ(log.messages("DEBUG", kDeviceScreenCaptureCategory),
               (Args{" capture() — destination=" + shot().string() + ", serial=" + kSerial}));
-    EXPECT_EQ(log.messages("INFO", kCategory),
+    EXPECT_EQ(log.messages("INFO", kDeviceScreenCaptureCategory),
               (Args{" Screenshot saved: shot.png (" + std::to_string(bytes.size()) + " bytes)"}));
 }
 
@@ -62,7 +62,7 @@ TEST_F(DeviceScreenCaptureTest, WithoutASerialTheCommandNamesNoDevice) {
     LogCapture log;
     ASSERT_TRUE(DeviceScreenCapture::capture(shot(), adb(), std::nullopt)) << log.dump();
     EXPECT_EQ(bed.callsTo("adb").at(0).args, (Args{"exec-out", "screencap", "-p"}));
-    EXPECT_EQ(log.messages("DEBUG", kCategory).at(0), " capture() — destination=" + shot().string() + ", serial=any");
+    EXPECT_EQ(log.messages("DEBUG", kDeviceScreenCaptureCategory).at(0), " capture() — destination=" + shot().string() + ", serial=any");
     // An empty serial is passed on as it is.
     EXPECT_EQ(DeviceScreenCapture::captureArguments(std::string()), (Args{"-s", "", "exec-out", "screencap", "-p"}));
 }
@@ -72,8 +72,8 @@ TEST_F(DeviceScreenCaptureTest, AnEmptyAdbPathRunsNothing) {
     LogCapture log;
     EXPECT_FALSE(DeviceScreenCapture::capture(shot(), "", kSerial));
     EXPECT_TRUE(bed.calls().empty());
-    EXPECT_EQ(log.messages("WARN", kCategory), (Args{" capture() — skipped, adb path is empty"}));
-    EXPECT_TRUE(log.messages("ERROR", kCategory).empty());
+    EXPECT_EQ(log.messages("WARN", kDeviceScreenCaptureCategory), (Args{" capture() — skipped, adb path is empty"}));
+    EXPECT_TRUE(log.messages("ERROR", kDeviceScreenCaptureCategory).empty());
     EXPECT_FALSE(std::filesystem::exists(shot()));
 }
 
@@ -90,7 +90,7 @@ TEST_F(DeviceScreenCaptureTest, OutputUpToTheCapIsAcceptedAndOneByteMoreIsRefuse
     EXPECT_EQ(std::filesystem::file_size(shot()), DeviceScreenCapture::outputCap);
 
     EXPECT_FALSE(DeviceScreenCapture::captureOnce(adb(), shot(), kSerial));
-    EXPECT_EQ(log.messages("ERROR", kCategory),
+    EXPECT_EQ(log.messages("ERROR", kDeviceScreenCaptureCategory),
               (Args{" capture() — output exceeds 52428800 bytes, killing process", " capture() — timed out or failed"}));
     // The picture of the first capture is still there, whole.
     EXPECT_EQ(std::filesystem::file_size(shot()), DeviceScreenCapture::outputCap);
@@ -115,7 +115,7 @@ TEST_F(DeviceScreenCaptureTest, RefusesWhatIsNotAPngOrNotASuccess) {
         writeFileAtomically(shot(), "old picture");
         LogCapture log;
         EXPECT_FALSE(DeviceScreenCapture::captureOnce(adb(), shot(), kSerial));
-        EXPECT_EQ(log.messages("ERROR", kCategory), (Args{c.error}));
+        EXPECT_EQ(log.messages("ERROR", kDeviceScreenCaptureCategory), (Args{c.error}));
         EXPECT_EQ(readFile(shot()), "old picture");
     }
 }
@@ -125,7 +125,7 @@ TEST_F(DeviceScreenCaptureTest, AProgramThatCannotStartFails) {
     EXPECT_FALSE(DeviceScreenCapture::captureOnce((tmp_ / "no-adb").string(), shot(), kSerial));
     EXPECT_EQ(log.messages("ERROR", "ShellProcessRunner"),
               (Args{"Failed to start " + (tmp_ / "no-adb").string() + ": No such file or directory"}));
-    EXPECT_EQ(log.messages("ERROR", kCategory), (Args{" capture() — timed out or failed"}));
+    EXPECT_EQ(log.messages("ERROR", kDeviceScreenCaptureCategory), (Args{" capture() — timed out or failed"}));
 }
 
 TEST_F(DeviceScreenCaptureTest, AHangingDeviceIsTerminatedAtTheTimeBound) {
@@ -133,8 +133,8 @@ TEST_F(DeviceScreenCaptureTest, AHangingDeviceIsTerminatedAtTheTimeBound) {
     bed.writeFile("good.bin", kSignature + "\r\n\x1a\n");
     LogCapture log;
     EXPECT_FALSE(DeviceScreenCapture::captureOnce(adb(), shot(), kSerial, 200ms));
-    EXPECT_EQ(log.messages("WARN", kCategory), (Args{" capture() — timeout reached, terminating process"}));
-    EXPECT_EQ(log.messages("ERROR", kCategory), (Args{" capture() — timed out or failed"}));
+    EXPECT_EQ(log.messages("WARN", kDeviceScreenCaptureCategory), (Args{" capture() — timeout reached, terminating process"}));
+    EXPECT_EQ(log.messages("ERROR", kDeviceScreenCaptureCategory), (Args{" capture() — timed out or failed"}));
     EXPECT_FALSE(std::filesystem::exists(shot()));
 }
 
@@ -146,7 +146,7 @@ TEST_F(DeviceScreenCaptureTest, RetriesOnceWhenTheTransportComesBack) {
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].args, (Args{"-s", kSerial, "wait-for-device"}));
     EXPECT_EQ(calls[2].args, calls[0].args);
-    EXPECT_EQ(log.messages("WARN", kCategory),
+    EXPECT_EQ(log.messages("WARN", kDeviceScreenCaptureCategory),
               (Args{" capture() — first attempt failed, device reachable again, retrying once"}));
     EXPECT_TRUE(DeviceScreenCapture::looksLikePng(readFile(shot()).value_or("")));
 }
@@ -169,7 +169,7 @@ TEST_F(DeviceScreenCaptureTest, GivesUpWhenTheDeviceDoesNotComeBack) {
     LogCapture log;
     EXPECT_FALSE(DeviceScreenCapture::capture(shot(), adb(), kSerial));
     EXPECT_EQ(screencapCalls(bed), 1u);
-    EXPECT_EQ(log.messages("ERROR", kCategory).back(), " capture() — device did not come back, giving up");
+    EXPECT_EQ(log.messages("ERROR", kDeviceScreenCaptureCategory).back(), " capture() — device did not come back, giving up");
     EXPECT_EQ(readFile(shot()), "old picture");
 }
 
@@ -178,7 +178,7 @@ TEST_F(DeviceScreenCaptureTest, AWriteFailureLeavesNoFile) {
     LogCapture log;
     const auto destination = tmp_ / "missing-folder" / "shot.png";
     EXPECT_FALSE(DeviceScreenCapture::captureOnce(adb(), destination, kSerial));
-    const auto errors = log.messages("ERROR", kCategory);
+    const auto errors = log.messages("ERROR", kDeviceScreenCaptureCategory);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with(" capture() — failed to write file: ")) << errors[0];
     EXPECT_FALSE(std::filesystem::exists(destination));

@@ -11,12 +11,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using Args = std::vector<std::string>;
-using Result = ShellProcessRunner::ProcessResult;
+using GestureAgentResult = ShellProcessRunner::ProcessResult;
 
 // Answers the adb command runner from a script; the rest of the executor is not used here.
 class ScriptedAdbExecutor final : public BrickExecuting {
 public:
-    std::optional<Result> answer;
+    std::optional<GestureAgentResult> answer;
     std::vector<Args> commands;
     std::vector<Duration> budgets;
 
@@ -25,7 +25,7 @@ public:
         return {BrickExecutionResult{}, std::move(context)};
     }
     bool probeRootCompatibility(BrickExecutionContext&) override { return false; }
-    std::optional<Result> runAdbCommand(BrickExecutionContext&, const Args& arguments, Duration budget) override {
+    std::optional<GestureAgentResult> runAdbCommand(BrickExecutionContext&, const Args& arguments, Duration budget) override {
         commands.push_back(arguments);
         budgets.push_back(budget);
         return answer;
@@ -61,22 +61,22 @@ TEST(GestureAgentTest, PinchCommandLine) {
 
 TEST(GestureAgentTest, PinchAnswers) {
     struct Case {
-        std::optional<Result> answer;
+        std::optional<GestureAgentResult> answer;
         GestureAgent::PinchResult expected;
     };
     const std::string longRaw(250, 'z');
     const std::vector<Case> cases = {
         {std::nullopt, {false, "the gesture agent did not answer (adb call failed)"}},
         // The answer lines decide, not the exit status.
-        {Result{"INSTRUMENTATION_RESULT: ok=true\n", "", 1}, {true, ""}},
-        {Result{"", "  INSTRUMENTATION_RESULT: ok = true", 0}, {true, ""}},
-        {Result{"INSTRUMENTATION_RESULT: ok=false\n", "", 0}, {false, "the gesture agent refused the gesture"}},
-        {Result{"INSTRUMENTATION_RESULT: ok=false\nINSTRUMENTATION_RESULT: error=span out of range\n", "", 0},
+        {GestureAgentResult{"INSTRUMENTATION_RESULT: ok=true\n", "", 1}, {true, ""}},
+        {GestureAgentResult{"", "  INSTRUMENTATION_RESULT: ok = true", 0}, {true, ""}},
+        {GestureAgentResult{"INSTRUMENTATION_RESULT: ok=false\n", "", 0}, {false, "the gesture agent refused the gesture"}},
+        {GestureAgentResult{"INSTRUMENTATION_RESULT: ok=false\nINSTRUMENTATION_RESULT: error=span out of range\n", "", 0},
          {false, "span out of range"}},
-        {Result{"\n  INSTRUMENTATION_STATUS: Error=Unable to find instrumentation\n", "boom", 1},
+        {GestureAgentResult{"\n  INSTRUMENTATION_STATUS: Error=Unable to find instrumentation\n", "boom", 1},
          {false, "the gesture agent returned no result — is it installed? Raw: INSTRUMENTATION_STATUS: Error=Unable to "
                  "find instrumentation\n\nboom"}},
-        {Result{longRaw, "", 0}, {false, "the gesture agent returned no result — is it installed? Raw: " + longRaw.substr(0, 200)}},
+        {GestureAgentResult{longRaw, "", 0}, {false, "the gesture agent returned no result — is it installed? Raw: " + longRaw.substr(0, 200)}},
     };
     for (const auto& c : cases) {
         ScriptedAdbExecutor executor;
@@ -123,7 +123,7 @@ protected:
         context_.adbPath = "/sdk/adb";
         context_.runProcess = [this](const std::string& executable, const Args& arguments,
                                      const std::optional<ShellProcessRunner::Environment>& environment,
-                                     Duration timeout, std::stop_token) -> Result {
+                                     Duration timeout, std::stop_token) -> GestureAgentResult {
             runs_.push_back(arguments);
             EXPECT_EQ(executable, "/sdk/adb");
             EXPECT_FALSE(environment);
@@ -136,13 +136,13 @@ protected:
     TempDir tmp_;
     std::filesystem::path apk_;
     BrickExecutionContext context_;
-    std::optional<Result> answer_;
+    std::optional<GestureAgentResult> answer_;
     std::vector<Args> runs_;
 };
 
 TEST_F(GestureAgentInstallTest, InstallsOncePerRun) {
     context_.serial = "emulator-5554";
-    answer_ = Result{"Performing Streamed Install\nSuccess\n", "", 0};
+    answer_ = GestureAgentResult{"Performing Streamed Install\nSuccess\n", "", 0};
     EXPECT_EQ(GestureAgent::ensureInstalled(context_, apk_), std::nullopt);
     EXPECT_TRUE(context_.gestureAgentInstalled);
     EXPECT_EQ(runs_, (std::vector<Args>{{"-s", "emulator-5554", "install", "-r", apk_.string()}}));
@@ -153,13 +153,13 @@ TEST_F(GestureAgentInstallTest, InstallsOncePerRun) {
 
 TEST_F(GestureAgentInstallTest, FailedInstalls) {
     const std::string longOutput = "Failure " + std::string(400, 'x');
-    const std::vector<std::pair<std::optional<Result>, std::string>> cases = {
-        {Result{"Success\n", "", 1}, "Success"},
-        {Result{"Performing Streamed Install\n", "", 0}, "Performing Streamed Install"},
-        {Result{"out", "adb: failed to install", 1}, "out\nadb: failed to install"},
-        {Result{"  \n", "", 1}, "adb install produced no output"},
+    const std::vector<std::pair<std::optional<GestureAgentResult>, std::string>> cases = {
+        {GestureAgentResult{"Success\n", "", 1}, "Success"},
+        {GestureAgentResult{"Performing Streamed Install\n", "", 0}, "Performing Streamed Install"},
+        {GestureAgentResult{"out", "adb: failed to install", 1}, "out\nadb: failed to install"},
+        {GestureAgentResult{"  \n", "", 1}, "adb install produced no output"},
         {std::nullopt, "adb install produced no output"},
-        {Result{longOutput, "", 1}, longOutput.substr(0, 300)},
+        {GestureAgentResult{longOutput, "", 1}, longOutput.substr(0, 300)},
     };
     for (const auto& [answer, detail] : cases) {
         answer_ = answer;

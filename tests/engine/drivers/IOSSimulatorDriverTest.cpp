@@ -15,13 +15,13 @@ using testing::FakeToolBed;
 using testing::LogCapture;
 using Args = std::vector<std::string>;
 
-const std::string kCategory = "SimctlClient";
+const std::string kIOSSimulatorDriverCategory = "SimctlClient";
 
 // The shared window prelude is checked with SimctlClient; these tests check what follows it.
 const std::string kHead = SimctlClient::windowScriptPrelude(1000, 2000);
 
 // A booted simulator showing a button that opens a second screen, and a list to swipe.
-std::string scenario(const std::string& rules = "") {
+std::string iosSimulatorDriverScenario(const std::string& rules = "") {
     return R"({"apps": {"com.example.demo": {"screens": {"main": {"elements": [
                 {"type": "button", "text": "Next", "x": 100, "y": 400, "width": 400, "height": 150}]}}}},
               "ios": {"simulators": [{"udid": "SIM-1", "name": "iPhone 15", "state": "Booted",
@@ -82,7 +82,7 @@ TEST(IOSSimulatorDriverTest, SwipeScriptText) {
 }
 
 TEST(IOSSimulatorDriverTest, GesturesWithoutAScreenshotSizeRunNothing) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(iosSimulatorDriverScenario());
     IOSSimulatorDriver driver("SIM-1");
     LogCapture log;
     EXPECT_FALSE(driver.tap(1, 2, std::nullopt, 2000));
@@ -93,13 +93,13 @@ TEST(IOSSimulatorDriverTest, GesturesWithoutAScreenshotSizeRunNothing) {
 }
 
 TEST(IOSSimulatorDriverTest, LongPressAndSwipeRunOsascript) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(iosSimulatorDriverScenario());
     IOSSimulatorDriver driver("SIM-1");
     EXPECT_EQ(driver.osascriptPath(), FakeToolBed::toolPath("osascript").string());
     LogCapture log;
     EXPECT_TRUE(driver.longPress(120, 340, 1000, 2000, 500));
     EXPECT_TRUE(driver.swipe(500, 1500, 500, 300, 1000, 2000, 300));
-    EXPECT_EQ(log.messages("INFO", kCategory),
+    EXPECT_EQ(log.messages("INFO", kIOSSimulatorDriverCategory),
               (Args{"Long-press on simulator SIM-1 at pixel (120, 340) for 500ms",
                     "Swipe on simulator SIM-1 from (500,1500) to (500,300)"}));
 
@@ -111,12 +111,12 @@ TEST(IOSSimulatorDriverTest, LongPressAndSwipeRunOsascript) {
 }
 
 TEST(IOSSimulatorDriverTest, AFailingScriptIsFalseWithoutMoreLogLines) {
-    FakeToolBed bed(scenario(R"({"tool": "osascript", "stderr": "execution error: -1719", "exitCode": 1})"));
+    FakeToolBed bed(iosSimulatorDriverScenario(R"({"tool": "osascript", "stderr": "execution error: -1719", "exitCode": 1})"));
     IOSSimulatorDriver driver("SIM-1");
     LogCapture log;
     EXPECT_FALSE(driver.longPress(1, 2, 1000, 2000, 800));
     EXPECT_FALSE(driver.swipe(1, 2, 3, 4, 1000, 2000, 100));
-    EXPECT_EQ(log.messages("INFO", kCategory).size(), 2u);
+    EXPECT_EQ(log.messages("INFO", kIOSSimulatorDriverCategory).size(), 2u);
     EXPECT_EQ(log.lines().size(), 2u) << log.dump();
 }
 
@@ -130,7 +130,7 @@ TEST(IOSSimulatorDriverTest, AMissingOsascriptIsReportedAndAnswersFalse) {
 }
 
 TEST(IOSSimulatorDriverTest, ScreenshotsAndTapsGoThroughSimctl) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(iosSimulatorDriverScenario());
     TempDir tmp;
     IOSSimulatorDriver driver("SIM-1");
     ASSERT_TRUE(driver.captureScreenshot(tmp / "shot.png"));

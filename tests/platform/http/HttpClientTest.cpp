@@ -40,7 +40,7 @@ int failureCode(const HttpClient& client, const HttpRequest& request, std::stop_
     return 0;
 }
 
-std::string readFile(const std::filesystem::path& p) {
+std::string readWholeFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -307,7 +307,7 @@ TEST(HttpClientTest, UploadsFromAndDownloadsToFiles) {
     const auto response = HttpClient().send(down);
     EXPECT_EQ(response.statusCode, 200);
     EXPECT_TRUE(response.body.empty());
-    EXPECT_EQ(readFile(dir / "copy.bin"), std::string(70000, 'd'));
+    EXPECT_EQ(readWholeFile(dir / "copy.bin"), std::string(70000, 'd'));
     EXPECT_FALSE(std::filesystem::exists(dir / "copy.bin.part"));
 
     // A download over the cap leaves no file behind.

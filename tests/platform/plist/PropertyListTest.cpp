@@ -9,7 +9,7 @@
 namespace kelvora {
 namespace {
 
-using Kind = PropertyListError::Kind;
+using PropertyListKind = PropertyListError::Kind;
 
 std::string encode(plist_t node, bool binary) {
     char* out = nullptr;
@@ -29,14 +29,14 @@ std::string infoDictionary(bool binary) {
     return encode(dict, binary);
 }
 
-Kind kindOf(std::string_view bytes, PropertyListLimits limits = {}) {
+PropertyListKind kindOf(std::string_view bytes, PropertyListLimits limits = {}) {
     try {
         PropertyList::parse(bytes, limits);
     } catch (const PropertyListError& e) {
         return e.kind();
     }
     ADD_FAILURE() << "no PropertyListError";
-    return Kind::malformed;
+    return PropertyListKind::malformed;
 }
 
 TEST(PropertyListTest, ReadsStringsOfXmlAndBinaryDictionaries) {
@@ -56,11 +56,11 @@ TEST(PropertyListTest, ReadsStringsOfXmlAndBinaryDictionaries) {
 
 TEST(PropertyListTest, RefusesEmptyOversizedAndMalformedInput) {
     const auto xml = infoDictionary(false);
-    EXPECT_EQ(kindOf(""), Kind::empty);
-    EXPECT_EQ(kindOf(xml, {.maxBytes = xml.size() - 1}), Kind::tooLarge);
+    EXPECT_EQ(kindOf(""), PropertyListKind::empty);
+    EXPECT_EQ(kindOf(xml, {.maxBytes = xml.size() - 1}), PropertyListKind::tooLarge);
     EXPECT_NO_THROW(PropertyList::parse(xml, {.maxBytes = xml.size()}));
-    EXPECT_EQ(kindOf("not a property list"), Kind::malformed);
-    EXPECT_EQ(kindOf(infoDictionary(true).substr(0, 20)), Kind::malformed) << "a truncated binary list";
+    EXPECT_EQ(kindOf("not a property list"), PropertyListKind::malformed);
+    EXPECT_EQ(kindOf(infoDictionary(true).substr(0, 20)), PropertyListKind::malformed) << "a truncated binary list";
 }
 
 std::string repeated(std::string_view piece, std::size_t times) {
@@ -137,32 +137,32 @@ TEST(PropertyListTest, RefusesHostileStructuresBeforeTheParserSeesThem) {
     const struct {
         const char* name;
         std::string bytes;
-        Kind kind;
+        PropertyListKind kind;
     } cases[] = {
-        {"XML arrays one level too deep", nestedXml(65), Kind::tooDeep},
-        {"XML dictionaries one level too deep", nestedXml(65, "<dict><key>k</key>", "</dict>"), Kind::tooDeep},
-        {"XML nested 100,000 deep", nestedXml(100'000), Kind::tooDeep},
+        {"XML arrays one level too deep", nestedXml(65), PropertyListKind::tooDeep},
+        {"XML dictionaries one level too deep", nestedXml(65, "<dict><key>k</key>", "</dict>"), PropertyListKind::tooDeep},
+        {"XML nested 100,000 deep", nestedXml(100'000), PropertyListKind::tooDeep},
         {"closing tags hidden in comments close nothing",
-         nestedXml(65, "<array><!-- </array> -->", "</array>"), Kind::tooDeep},
+         nestedXml(65, "<array><!-- </array> -->", "</array>"), PropertyListKind::tooDeep},
         {"closing tags hidden in CDATA close nothing",
-         nestedXml(65, "<array><string><![CDATA[</array>]]></string>", "</array>"), Kind::tooDeep},
-        {"a closing tag hidden in a quoted value", "<plist><array a=\"</array>\"></array></plist>", Kind::malformed},
-        {"a tag holding '<'", "<plist><array <array>></array></plist>", Kind::malformed},
+         nestedXml(65, "<array><string><![CDATA[</array>]]></string>", "</array>"), PropertyListKind::tooDeep},
+        {"a closing tag hidden in a quoted value", "<plist><array a=\"</array>\"></array></plist>", PropertyListKind::malformed},
+        {"a tag holding '<'", "<plist><array <array>></array></plist>", PropertyListKind::malformed},
         {"an internal document type subset",
-         "<!DOCTYPE plist [ <!ENTITY x \"</array>\"> ]><plist><array/></plist>", Kind::malformed},
-        {"binary chain one level too deep", binaryChain(65), Kind::tooDeep},
-        {"binary chain 100,000 deep", binaryChain(100'000), Kind::tooDeep},
-        {"binary array holding itself", binaryList({arrayOf(1, 0)}), Kind::malformed},
-        {"binary shared objects expanding to 2^40 values", binaryChain(40, 2), Kind::tooLarge},
-        {"binary reference to a missing object", binaryList({arrayOf(1, 7)}), Kind::malformed},
+         "<!DOCTYPE plist [ <!ENTITY x \"</array>\"> ]><plist><array/></plist>", PropertyListKind::malformed},
+        {"binary chain one level too deep", binaryChain(65), PropertyListKind::tooDeep},
+        {"binary chain 100,000 deep", binaryChain(100'000), PropertyListKind::tooDeep},
+        {"binary array holding itself", binaryList({arrayOf(1, 0)}), PropertyListKind::malformed},
+        {"binary shared objects expanding to 2^40 values", binaryChain(40, 2), PropertyListKind::tooLarge},
+        {"binary reference to a missing object", binaryList({arrayOf(1, 7)}), PropertyListKind::malformed},
         {"binary container count past the data", binaryList({std::string("\xAF\x13\xFF\xFF\xFF\xFF", 6)}),
-         Kind::malformed},
-        {"binary trailer only", "bplist00" + std::string(32, '\0'), Kind::malformed},
+         PropertyListKind::malformed},
+        {"binary trailer only", "bplist00" + std::string(32, '\0'), PropertyListKind::malformed},
     };
     for (const auto& c : cases) EXPECT_EQ(kindOf(c.bytes), c.kind) << c.name;
 
-    EXPECT_EQ(kindOf(nestedXml(9), {.maxDepth = 8}), Kind::tooDeep) << "the limit is the caller's";
-    EXPECT_EQ(kindOf(binaryChain(10, 2), {.maxValues = 1000}), Kind::tooLarge);
+    EXPECT_EQ(kindOf(nestedXml(9), {.maxDepth = 8}), PropertyListKind::tooDeep) << "the limit is the caller's";
+    EXPECT_EQ(kindOf(binaryChain(10, 2), {.maxValues = 1000}), PropertyListKind::tooLarge);
 }
 
 } // namespace

@@ -215,7 +215,7 @@ TEST(AvdPreparationPipelineTest, ScriptDecisionLooksOnlyAtTheTrimmedScriptText) 
 
 // ---- install and launch screenshot on the test bed ----
 
-std::string scenario(const std::string& rules = "[]", bool device = true) {
+std::string avdPreparationPipelineScenario(const std::string& rules = "[]", bool device = true) {
     return R"({"rules": )" + rules + R"(, "packages": {"app-debug.apk": "com.example.app"}, "android": {"devices": [)" +
            (device ? R"({"serial": "emulator-5554", "avd": "Pixel_7", "running": true})" : "") + "]}}";
 }
@@ -252,12 +252,12 @@ protected:
 };
 
 TEST_F(AvdPipelineBedTest, InstallHandsTheResolvedBuildFileToAdb) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(avdPreparationPipelineScenario());
     const auto apk = bed.writeFile("files/app-debug.apk", "PK").string();
     TestSession session;
     session.fileId = Uuid::generate();
     std::optional<TestSession> seen;
-    const InstallFileResolver resolve = [&](const std::optional<TestSession>& s) -> std::optional<std::string> {
+    const InstallFileLookup resolve = [&](const std::optional<TestSession>& s) -> std::optional<std::string> {
         seen = s;
         return s ? std::optional<std::string>(apk) : std::nullopt;
     };
@@ -274,11 +274,11 @@ TEST_F(AvdPipelineBedTest, InstallHandsTheResolvedBuildFileToAdb) {
 }
 
 TEST_F(AvdPipelineBedTest, InstallFailuresAreLoggedTwiceAndGiveNoPath) {
-    FakeToolBed bed(scenario(R"([{"tool": "adb", "argsGlob": ["**", "install", "**"],
+    FakeToolBed bed(avdPreparationPipelineScenario(R"([{"tool": "adb", "argsGlob": ["**", "install", "**"],
                                   "stderr": "adb: failed to install\n",
                                   "exitCode": 1}])"));
     const auto apk = bed.writeFile("app-debug.apk", "PK").string();
-    const InstallFileResolver resolve = [&](const std::optional<TestSession>& s) -> std::optional<std::string> {
+    const InstallFileLookup resolve = [&](const std::optional<TestSession>& s) -> std::optional<std::string> {
         return s ? std::optional<std::string>(apk) : std::nullopt;
     };
 
@@ -302,7 +302,7 @@ TEST_F(AvdPipelineBedTest, InstallFailuresAreLoggedTwiceAndGiveNoPath) {
 }
 
 TEST_F(AvdPipelineBedTest, LaunchScreenshotIsCapturedAndRecordedOnce) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(avdPreparationPipelineScenario());
     const auto id = Uuid::generate();
     P::takeLaunchScreenshot(id, adb(), "emulator-5554", log_.folder(), log_.path(), screenshots_, 8, {}, clock_);
 
@@ -325,7 +325,7 @@ TEST_F(AvdPipelineBedTest, LaunchScreenshotIsCapturedAndRecordedOnce) {
 }
 
 TEST_F(AvdPipelineBedTest, LaunchScreenshotIsRetriedOnceAfterATransportDrop) {
-    FakeToolBed bed(scenario(R"([{"tool": "adb", "argsGlob": ["**", "screencap", "**"], "call": 1,
+    FakeToolBed bed(avdPreparationPipelineScenario(R"([{"tool": "adb", "argsGlob": ["**", "screencap", "**"], "call": 1,
                                   "stderr": "error: closed\n", "exitCode": 1}])"));
     P::takeLaunchScreenshot(Uuid::generate(), adb(), "emulator-5554", log_.folder(), log_.path(), screenshots_, 8, {},
                             clock_);
@@ -337,7 +337,7 @@ TEST_F(AvdPipelineBedTest, LaunchScreenshotIsRetriedOnceAfterATransportDrop) {
 }
 
 TEST_F(AvdPipelineBedTest, LaunchScreenshotFailsWithTheDeviceGoneOrNoAdb) {
-    FakeToolBed bed(scenario(R"([{"tool": "adb", "argsGlob": ["**", "wait-for-device"],
+    FakeToolBed bed(avdPreparationPipelineScenario(R"([{"tool": "adb", "argsGlob": ["**", "wait-for-device"],
                                   "stderr": "error: no devices/emulators found\n", "exitCode": 1}])",
                              false));
     P::takeLaunchScreenshot(Uuid::generate(), adb(), "emulator-5554", log_.folder(), log_.path(), screenshots_, 8, {},
@@ -356,7 +356,7 @@ TEST_F(AvdPipelineBedTest, LaunchScreenshotFailsWithTheDeviceGoneOrNoAdb) {
 }
 
 TEST_F(AvdPipelineBedTest, AFailedRecordSaveKeepsTheScreenshotAndItsLine) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(avdPreparationPipelineScenario());
     screenshots_.failing = true;
     P::takeLaunchScreenshot(Uuid::generate(), adb(), "emulator-5554", log_.folder(), log_.path(), screenshots_, 8, {},
                             clock_);

@@ -18,7 +18,7 @@ namespace {
 using iostest::ScopedEnv;
 using testing::ZipEntry;
 
-const std::string kCategory = "SimPreparationContextFactory";
+const std::string kSimPreparationContextFactoryCategory = "SimPreparationContextFactory";
 const Uuid kSessionId = Uuid::fromString("3C5F1A2B-7D8E-4F90-A1B2-C3D4E5F60718");
 
 std::string xmlPlist(const std::optional<std::string>& bundleId) {
@@ -120,7 +120,7 @@ TEST_F(SimPreparationContextFactoryTest, AnIpaIsUnpackedIntoAFreshPrivateFolder)
               std::filesystem::perms::none);
     EXPECT_FALSE(std::filesystem::exists(folders[0] / "iTunesMetadata.plist"));
     EXPECT_FALSE(std::filesystem::exists(folders[0] / "Payload" / "Second.app"));
-    EXPECT_EQ(log.category(kCategory),
+    EXPECT_EQ(log.category(kSimPreparationContextFactoryCategory),
               (std::vector<std::string>{"INFO Extracted .app bundle from IPA: Demo.app",
                                         "INFO IPA extracted — appPath=" + bundle.string() + ", bundleId=com.example.demo"}));
 }
@@ -149,7 +149,7 @@ TEST_F(SimPreparationContextFactoryTest, WithoutAnAppBundleTheIpaItselfIsKept) {
         EXPECT_EQ(context.appPath, file.string());
         EXPECT_EQ(context.bundleId, std::nullopt);
         EXPECT_FALSE(context.extractionFolder);
-        EXPECT_EQ(log.messages("ERROR", kCategory),
+        EXPECT_EQ(log.messages("ERROR", kSimPreparationContextFactoryCategory),
                   (std::vector<std::string>{"No .app bundle found inside IPA Payload/",
                                             "Failed to extract .app from IPA: Demo.ipa"}));
         EXPECT_TRUE(extractionFolders().empty());
@@ -185,7 +185,7 @@ TEST_F(SimPreparationContextFactoryTest, HostileArchivesAreRefusedAndLeaveNothin
         const auto context = prepared(file, c.limits);
         EXPECT_EQ(context.appPath, file.string());
         EXPECT_EQ(context.bundleId, std::nullopt);
-        EXPECT_EQ(log.messages("ERROR", kCategory),
+        EXPECT_EQ(log.messages("ERROR", kSimPreparationContextFactoryCategory),
                   (std::vector<std::string>{"Failed to unzip IPA: " + c.reason, "Failed to extract .app from IPA: Demo.ipa"}));
         EXPECT_TRUE(std::filesystem::is_empty(tmp_.path()));
         EXPECT_FALSE(std::filesystem::exists(files_ / "escaped"));
@@ -194,7 +194,7 @@ TEST_F(SimPreparationContextFactoryTest, HostileArchivesAreRefusedAndLeaveNothin
     std::ofstream(files_ / "Broken.ipa") << "not a zip archive";
     testing::LogCapture log;
     EXPECT_EQ(prepared(files_ / "Broken.ipa").appPath, (files_ / "Broken.ipa").string());
-    const auto errors = log.messages("ERROR", kCategory);
+    const auto errors = log.messages("ERROR", kSimPreparationContextFactoryCategory);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_TRUE(errors[0].starts_with("Failed to unzip IPA: cannot open Broken.ipa: ")) << errors[0];
     EXPECT_TRUE(std::filesystem::is_empty(tmp_.path()));
@@ -223,7 +223,7 @@ TEST_F(SimPreparationContextFactoryTest, AnAppBundleIsTakenAsItIs) {
     context = prepared(files_ / "Bare.app");
     EXPECT_EQ(context.appPath, (files_ / "Bare.app").string());
     EXPECT_EQ(context.bundleId, std::nullopt);
-    EXPECT_EQ(log.category(kCategory), (std::vector<std::string>{"DEBUG Could not extract bundle ID from Bare.app"}));
+    EXPECT_EQ(log.category(kSimPreparationContextFactoryCategory), (std::vector<std::string>{"DEBUG Could not extract bundle ID from Bare.app"}));
     EXPECT_TRUE(extractionFolders().empty());
 }
 
@@ -259,9 +259,9 @@ TEST_F(SimPreparationContextFactoryTest, BuildFetchesTheSessionAndCreatesItsLogF
               (std::vector<std::string>{kSessionId.toString() + " " + context.logSetup.folderURL.string() + " " +
                                         context.logSetup.logFileURL.string()}));
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(log.messages("INFO", kCategory),
+    EXPECT_EQ(log.messages("INFO", kSimPreparationContextFactoryCategory),
               (std::vector<std::string>{"build() — session=" + kSessionId.toString() + ", sim=iPhone 15 (SIM-1), erase=true"}));
-    EXPECT_TRUE(log.messages("ERROR", kCategory).empty());
+    EXPECT_TRUE(log.messages("ERROR", kSimPreparationContextFactoryCategory).empty());
 }
 
 TEST_F(SimPreparationContextFactoryTest, BuildWithoutASessionRecordOrWritableStore) {
@@ -286,7 +286,7 @@ TEST_F(SimPreparationContextFactoryTest, BuildWithoutASessionRecordOrWritableSto
         EXPECT_FALSE(context.eraseBeforeRun);
         EXPECT_TRUE(std::filesystem::is_regular_file(context.logSetup.logFileURL));
         EXPECT_EQ(changes, 0);
-        EXPECT_EQ(log.messages("ERROR", kCategory), (std::vector<std::string>{"Failed to update log paths: disk I/O error"}));
+        EXPECT_EQ(log.messages("ERROR", kSimPreparationContextFactoryCategory), (std::vector<std::string>{"Failed to update log paths: disk I/O error"}));
     }
 }
 

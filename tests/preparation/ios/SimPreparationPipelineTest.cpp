@@ -50,7 +50,7 @@ void expectInOrder(const std::vector<std::string>& lines, const std::vector<std:
     }
 }
 
-bool contains(const std::vector<std::string>& lines, const std::string& part) {
+bool simPreparationPipelineContains(const std::vector<std::string>& lines, const std::string& part) {
     return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
 }
 
@@ -122,8 +122,8 @@ TEST_F(SimPreparationPipelineTest, WithoutTestCaseEveryPhaseRunsAndTheLaunchScre
                         "{OK} [7] SCREENSHOT TAKEN — 0_app_launch_screenshot.png",
                         "{OK} SESSION READY — simulator running"});
     // The device phases number on: erase 3, boot and readiness 4, install 5, launch 6.
-    for (const auto& marker : {"[3] ", "[4] ", "[5] ", "[6] "}) EXPECT_TRUE(contains(all, marker)) << marker;
-    EXPECT_FALSE(contains(all, "[8] "));
+    for (const auto& marker : {"[3] ", "[4] ", "[5] ", "[6] "}) EXPECT_TRUE(simPreparationPipelineContains(all, marker)) << marker;
+    EXPECT_FALSE(simPreparationPipelineContains(all, "[8] "));
     EXPECT_TRUE(states.empty());
     EXPECT_EQ(labels, (std::vector<std::string>{"Preflight check…", "Shutting down simulator…", "Erasing simulator…",
                                                 "Booting simulator…", "Waiting for simulator…", "Installing app…",
@@ -179,7 +179,7 @@ TEST_F(SimPreparationPipelineTest, ScriptPositionsNumberThePhasesAndTheScriptRun
                         "{OK} SESSION READY — simulator running",
                         "{OK} SESSION COMPLETED — script completed (emulator kept running)"});
     // Erase takes its script number 3; boot, install and launch count on from the shutdown's 1.
-    EXPECT_TRUE(contains(all, "[3] ") && contains(all, "[2] ") && contains(all, "[4] "));
+    EXPECT_TRUE(simPreparationPipelineContains(all, "[3] ") && simPreparationPipelineContains(all, "[2] ") && simPreparationPipelineContains(all, "[4] "));
     // The tracker moves for the phases the script holds: preflight (0) and the first wipe (2).
     EXPECT_EQ(states.front(), (StateCall{0, StepExecutionState::running(), "Preflight check…"}));
     EXPECT_NE(std::find(states.begin(), states.end(), StateCall{2, StepExecutionState::succeeded(), std::nullopt}),
@@ -249,8 +249,8 @@ TEST_F(SimPreparationPipelineTest, PhaseFailuresEndTheRunOrAreRecordedAndPassed)
             EXPECT_EQ(result.steps.at("Boot simulator"), Outcome::succeeded());
         }
         const auto all = lines(session);
-        for (const auto& p : c.present) EXPECT_TRUE(contains(all, p)) << p;
-        for (const auto& a : c.absent) EXPECT_FALSE(contains(all, a)) << a;
+        for (const auto& p : c.present) EXPECT_TRUE(simPreparationPipelineContains(all, p)) << p;
+        for (const auto& a : c.absent) EXPECT_FALSE(simPreparationPipelineContains(all, a)) << a;
         // Nothing but the finalize step touches the status.
         EXPECT_EQ(stored(session).status(), c.error ? TestSessionStatus::created : TestSessionStatus::running);
     }
@@ -363,7 +363,7 @@ TEST_F(SimPreparationPipelineTest, AScriptThatCannotBeReadEndsTheRunBeforeAnySte
         EXPECT_FALSE(result.steps.contains("Finalize session"));
         EXPECT_TRUE(bed.executor.executed().empty());
         EXPECT_TRUE(scheduled.empty());
-        EXPECT_FALSE(contains(lines(session), "SESSION READY"));
+        EXPECT_FALSE(simPreparationPipelineContains(lines(session), "SESSION READY"));
     }
 }
 

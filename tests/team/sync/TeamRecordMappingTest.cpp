@@ -11,16 +11,16 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kId = "0F8FAD5B-D9CB-469F-A165-70867728950E";
-constexpr const char* kOrg = "7C9E6679-7425-40DE-944B-E07FC1F90AE7";
-constexpr const char* kApp = "A8098C1A-F86E-11DA-BD1A-00112444BE1E";
+constexpr const char* kTeamRecordMappingId = "0F8FAD5B-D9CB-469F-A165-70867728950E";
+constexpr const char* kTeamRecordMappingOrg = "7C9E6679-7425-40DE-944B-E07FC1F90AE7";
+constexpr const char* kTeamRecordMappingApp = "A8098C1A-F86E-11DA-BD1A-00112444BE1E";
 constexpr const char* kOther = "5D6A2A5C-3B9E-4C57-9C52-8E0C6A1F4B10";
 
-TimePoint at(const char* text) { return *parseIso8601(text); }
+TimePoint teamRecordMappingAt(const char* text) { return *parseIso8601(text); }
 
-json entity(json own) {
-    json j = {{"id", kId},
-              {"orgId", kOrg},
+json teamRecordMappingEntity(json own) {
+    json j = {{"id", kTeamRecordMappingId},
+              {"orgId", kTeamRecordMappingOrg},
               {"ownerId", "user-1"},
               {"isArchived", false},
               {"createdAt", "2024-05-01T10:00:00.123Z"},
@@ -36,7 +36,7 @@ Dto dto(const json& j) {
 
 class TeamRecordMappingTest : public ::testing::Test {
 protected:
-    ManualClock clock{at("2030-01-01T00:00:00Z")};
+    ManualClock clock{teamRecordMappingAt("2030-01-01T00:00:00Z")};
 };
 
 TEST_F(TeamRecordMappingTest, SharingScopeAndStatusConversions) {
@@ -77,39 +77,39 @@ TEST_F(TeamRecordMappingTest, SharingScopeAndStatusConversions) {
 }
 
 TEST_F(TeamRecordMappingTest, ApplicationCreateAndVersionGuardedUpdate) {
-    const auto record = dto<ApplicationDTO>(entity({{"appName", "Shop"},
+    const auto record = dto<ApplicationDTO>(teamRecordMappingEntity({{"appName", "Shop"},
                                                     {"sharingScope", "shared"},
                                                     {"version", 3},
                                                     {"isArchived", true},
                                                     {"archivedAt", "2024-05-03T10:00:00Z"},
                                                     {"archivedBy", "user-2"}}));
     const auto app = makeTestedApplication(record, clock);
-    EXPECT_EQ(app.id.toString(), kId);
+    EXPECT_EQ(app.id.toString(), kTeamRecordMappingId);
     EXPECT_EQ(app.appName, "Shop");
     EXPECT_EQ(app.tag, "");
     EXPECT_EQ(app.appDescription, "");
-    EXPECT_EQ(app.registrationDate, at("2024-05-01T10:00:00.123Z"));
+    EXPECT_EQ(app.registrationDate, teamRecordMappingAt("2024-05-01T10:00:00.123Z"));
     EXPECT_FALSE(app.isHidden);
     EXPECT_FALSE(app.hiddenAt);
     EXPECT_EQ(app.ownerID, "user-1");
     EXPECT_EQ(app.sharingScopeRaw, "team");
     EXPECT_EQ(app.version, 3);
     EXPECT_TRUE(app.isArchived);
-    EXPECT_EQ(app.archivedAt, at("2024-05-03T10:00:00Z"));
+    EXPECT_EQ(app.archivedAt, teamRecordMappingAt("2024-05-03T10:00:00Z"));
     EXPECT_EQ(app.archivedBy, "user-2");
-    EXPECT_EQ(app.updatedAt, at("2024-05-02T10:00:00Z"));
+    EXPECT_EQ(app.updatedAt, teamRecordMappingAt("2024-05-02T10:00:00Z"));
     EXPECT_EQ(app.syncStateRaw, "synced");
 
     // An equal version writes nothing, not even the archive fields.
     auto same = app;
-    updateTestedApplication(same, dto<ApplicationDTO>(entity(
+    updateTestedApplication(same, dto<ApplicationDTO>(teamRecordMappingEntity(
                                       {{"appName", "Renamed"}, {"sharingScope", "TEAM"}, {"version", 3}})));
     EXPECT_EQ(same, app);
 
     auto newer = app;
     newer.isHidden = true;
     newer.syncStateRaw = "weird";
-    updateTestedApplication(newer, dto<ApplicationDTO>(entity({{"appName", "Renamed"},
+    updateTestedApplication(newer, dto<ApplicationDTO>(teamRecordMappingEntity({{"appName", "Renamed"},
                                                                {"tag", "v2"},
                                                                {"appDescription", "Store"},
                                                                {"ownerId", "user-3"},
@@ -130,13 +130,13 @@ TEST_F(TeamRecordMappingTest, ApplicationCreateAndVersionGuardedUpdate) {
 }
 
 TEST_F(TeamRecordMappingTest, TimestampsWithAndWithoutFractionsReadOthersDoNot) {
-    const auto fractional = makeTestCase(dto<TestCaseDTO>(entity({{"title", "A"}, {"sharingScope", "TEAM"},
+    const auto fractional = makeTestCase(dto<TestCaseDTO>(teamRecordMappingEntity({{"title", "A"}, {"sharingScope", "TEAM"},
                                                                   {"version", 1}})),
                                          clock);
-    EXPECT_EQ(fractional.createdAt, at("2024-05-01T10:00:00.123Z"));
-    EXPECT_EQ(fractional.updatedAt, at("2024-05-02T10:00:00Z"));
+    EXPECT_EQ(fractional.createdAt, teamRecordMappingAt("2024-05-01T10:00:00.123Z"));
+    EXPECT_EQ(fractional.updatedAt, teamRecordMappingAt("2024-05-02T10:00:00Z"));
 
-    auto blank = makeTestCase(dto<TestCaseDTO>(entity({{"title", "A"},
+    auto blank = makeTestCase(dto<TestCaseDTO>(teamRecordMappingEntity({{"title", "A"},
                                                        {"sharingScope", "TEAM"},
                                                        {"version", 1},
                                                        {"createdAt", "2024-05-01 10:00:00"},
@@ -146,17 +146,17 @@ TEST_F(TeamRecordMappingTest, TimestampsWithAndWithoutFractionsReadOthersDoNot) 
     EXPECT_FALSE(blank.updatedAt);
 
     auto updated = fractional;
-    updateTestCase(updated, dto<TestCaseDTO>(entity({{"title", "A"}, {"sharingScope", "TEAM"}, {"version", 2},
+    updateTestCase(updated, dto<TestCaseDTO>(teamRecordMappingEntity({{"title", "A"}, {"sharingScope", "TEAM"}, {"version", 2},
                                                      {"updatedAt", "yesterday"}})));
     EXPECT_FALSE(updated.updatedAt) << "an unreadable text clears the optional date";
     EXPECT_EQ(updated.createdAt, fractional.createdAt);
 }
 
 TEST_F(TeamRecordMappingTest, TestCaseCreateAndUpdate) {
-    const auto tc = makeTestCase(dto<TestCaseDTO>(entity({{"title", "Login"},
+    const auto tc = makeTestCase(dto<TestCaseDTO>(teamRecordMappingEntity({{"title", "Login"},
                                                           {"testDescription", "Signs in"},
                                                           {"testScript", "[{\"a\":1}]"},
-                                                          {"applicationId", kApp},
+                                                          {"applicationId", kTeamRecordMappingApp},
                                                           {"applicationName", "Shop"},
                                                           {"createdVia", "recorder"},
                                                           {"sharingScope", "TEAM"},
@@ -167,7 +167,7 @@ TEST_F(TeamRecordMappingTest, TestCaseCreateAndUpdate) {
     EXPECT_EQ(tc.title, "Login");
     EXPECT_EQ(tc.testDescription, "Signs in");
     EXPECT_EQ(tc.testScript, "[{\"a\":1}]");
-    EXPECT_EQ(tc.applicationId, Uuid::fromString(kApp));
+    EXPECT_EQ(tc.applicationId, Uuid::fromString(kTeamRecordMappingApp));
     EXPECT_EQ(tc.applicationName, "Shop");
     EXPECT_EQ(tc.createdVia, "recorder");
     EXPECT_EQ(tc.sharingScopeRaw, "team");
@@ -179,7 +179,7 @@ TEST_F(TeamRecordMappingTest, TestCaseCreateAndUpdate) {
 
     auto updated = tc;
     updated.isHidden = true;
-    updateTestCase(updated, dto<TestCaseDTO>(entity({{"title", "Login 2"}, {"sharingScope", "PRIVATE"},
+    updateTestCase(updated, dto<TestCaseDTO>(teamRecordMappingEntity({{"title", "Login 2"}, {"sharingScope", "PRIVATE"},
                                                      {"version", 3}})));
     EXPECT_EQ(updated.title, "Login 2");
     EXPECT_EQ(updated.testDescription, "");
@@ -192,9 +192,9 @@ TEST_F(TeamRecordMappingTest, TestCaseCreateAndUpdate) {
 }
 
 TEST_F(TeamRecordMappingTest, TestFileCreateNormalizesAndUpdateKeepsLocalFile) {
-    const auto record = dto<TestFileInfoDTO>(entity({{"fileName", "shop.apk"},
+    const auto record = dto<TestFileInfoDTO>(teamRecordMappingEntity({{"fileName", "shop.apk"},
                                                      {"ownerDisplayName", "Ann"},
-                                                     {"applicationId", kApp},
+                                                     {"applicationId", kTeamRecordMappingApp},
                                                      {"downloadUrl", "https://x/shop.apk"},
                                                      {"checksum", "abc"},
                                                      {"metadataJson", "{}"},
@@ -204,7 +204,7 @@ TEST_F(TeamRecordMappingTest, TestFileCreateNormalizesAndUpdateKeepsLocalFile) {
                                                      {"isSimulatorCompatible", true},
                                                      {"sharingScope", "local"}}));
     const auto file = makeTestFileInfo(record, clock);
-    EXPECT_EQ(file.orgId, Uuid::fromString(kOrg));
+    EXPECT_EQ(file.orgId, Uuid::fromString(kTeamRecordMappingOrg));
     EXPECT_EQ(file.ownerDisplayName, "Ann");
     EXPECT_EQ(file.downloadURL, "https://x/shop.apk");
     EXPECT_EQ(file.checksum, "abc");
@@ -229,7 +229,7 @@ TEST_F(TeamRecordMappingTest, TestFileCreateNormalizesAndUpdateKeepsLocalFile) {
     EXPECT_EQ(local.localFileAttachedAt, clock.now());
     EXPECT_EQ(local.originRaw, "local");
 
-    const auto commas = makeTestFileInfo(dto<TestFileInfoDTO>(entity({{"fileName", "a"}, {"sharingScope", "TEAM"},
+    const auto commas = makeTestFileInfo(dto<TestFileInfoDTO>(teamRecordMappingEntity({{"fileName", "a"}, {"sharingScope", "TEAM"},
                                                                       {"architectures", " , ,"}})),
                                          clock);
     EXPECT_FALSE(commas.architecturesRaw);
@@ -242,7 +242,7 @@ TEST_F(TeamRecordMappingTest, PresetStepsStatusAndScope) {
         std::string stored;
     };
     for (const auto& c : {Case{json(), "[]"}, Case{json(""), "[]"}, Case{json("[{\"x\":1}]"), "[{\"x\":1}]"}}) {
-        json j = entity({{"name", "Sign in"}, {"sharingScope", "TEAM"}, {"version", 1}});
+        json j = teamRecordMappingEntity({{"name", "Sign in"}, {"sharingScope", "TEAM"}, {"version", 1}});
         if (!c.steps.is_null()) j["steps"] = c.steps;
         const auto preset = makeScriptPresetEntity(dto<PresetDTO>(j), clock);
         EXPECT_EQ(preset.stepsJSON, c.stored) << c.steps.dump();
@@ -252,9 +252,9 @@ TEST_F(TeamRecordMappingTest, PresetStepsStatusAndScope) {
         EXPECT_EQ(preset.syncStateRaw, "synced");
     }
     auto preset = makeScriptPresetEntity(
-        dto<PresetDTO>(entity({{"name", "A"}, {"sharingScope", "TEAM"}, {"version", 1}, {"isBuiltIn", true}})), clock);
+        dto<PresetDTO>(teamRecordMappingEntity({{"name", "A"}, {"sharingScope", "TEAM"}, {"version", 1}, {"isBuiltIn", true}})), clock);
     EXPECT_TRUE(preset.isBuiltIn);
-    updateScriptPresetEntity(preset, dto<PresetDTO>(entity({{"name", "B"}, {"sharingScope", "shared"},
+    updateScriptPresetEntity(preset, dto<PresetDTO>(teamRecordMappingEntity({{"name", "B"}, {"sharingScope", "shared"},
                                                             {"status", "READY"}, {"version", 2}})));
     EXPECT_EQ(preset.name, "B");
     EXPECT_EQ(preset.sharingScopeRaw, "local");
@@ -264,38 +264,38 @@ TEST_F(TeamRecordMappingTest, PresetStepsStatusAndScope) {
 }
 
 TEST_F(TeamRecordMappingTest, SuiteAndPlanListsOnlyWhenCarried) {
-    auto suite = makeTestSuiteEntity(dto<TestSuiteDTO>(entity({{"name", "Smoke"},
+    auto suite = makeTestSuiteEntity(dto<TestSuiteDTO>(teamRecordMappingEntity({{"name", "Smoke"},
                                                                {"status", "Ready"},
-                                                               {"applicationId", kApp},
-                                                               {"caseIds", {kOther, kApp}}})),
+                                                               {"applicationId", kTeamRecordMappingApp},
+                                                               {"caseIds", {kOther, kTeamRecordMappingApp}}})),
                                      clock);
     EXPECT_EQ(suite.statusRaw, "draft");
-    EXPECT_EQ(suite.caseIds(), (std::vector<Uuid>{Uuid::fromString(kOther), Uuid::fromString(kApp)}));
-    EXPECT_EQ(suite.caseIdsRaw, std::string("[\"") + kOther + "\",\"" + kApp + "\"]");
+    EXPECT_EQ(suite.caseIds(), (std::vector<Uuid>{Uuid::fromString(kOther), Uuid::fromString(kTeamRecordMappingApp)}));
+    EXPECT_EQ(suite.caseIdsRaw, std::string("[\"") + kOther + "\",\"" + kTeamRecordMappingApp + "\"]");
 
-    updateTestSuiteEntity(suite, dto<TestSuiteDTO>(entity({{"name", "Smoke 2"}, {"status", "READY"}})));
+    updateTestSuiteEntity(suite, dto<TestSuiteDTO>(teamRecordMappingEntity({{"name", "Smoke 2"}, {"status", "READY"}})));
     EXPECT_EQ(suite.name, "Smoke 2");
     EXPECT_EQ(suite.statusRaw, "ready");
-    EXPECT_EQ(suite.applicationId, Uuid::fromString(kApp)) << "absent application keeps the local one";
+    EXPECT_EQ(suite.applicationId, Uuid::fromString(kTeamRecordMappingApp)) << "absent application keeps the local one";
     EXPECT_EQ(suite.caseIds().size(), 2u) << "absent case list keeps the local one";
-    updateTestSuiteEntity(suite, dto<TestSuiteDTO>(entity({{"name", "S"}, {"status", "X"},
+    updateTestSuiteEntity(suite, dto<TestSuiteDTO>(teamRecordMappingEntity({{"name", "S"}, {"status", "X"},
                                                            {"caseIds", json::array()}})));
     EXPECT_EQ(suite.caseIdsRaw, "[]");
 
-    auto plan = makeTestPlanEntity(dto<TestPlanDTO>(entity({{"name", "Nightly"}, {"status", "READY"}})), clock);
+    auto plan = makeTestPlanEntity(dto<TestPlanDTO>(teamRecordMappingEntity({{"name", "Nightly"}, {"status", "READY"}})), clock);
     EXPECT_EQ(plan.suiteIdsRaw, "[]");
     EXPECT_EQ(plan.planDescription, "");
     EXPECT_EQ(plan.statusRaw, "ready");
-    updateTestPlanEntity(plan, dto<TestPlanDTO>(entity({{"name", "N"}, {"status", "ready"},
+    updateTestPlanEntity(plan, dto<TestPlanDTO>(teamRecordMappingEntity({{"name", "N"}, {"status", "ready"},
                                                         {"suiteIds", {kOther}}})));
     EXPECT_EQ(plan.statusRaw, "draft");
     EXPECT_EQ(plan.suiteIds(), std::vector<Uuid>{Uuid::fromString(kOther)});
-    updateTestPlanEntity(plan, dto<TestPlanDTO>(entity({{"name", "N"}, {"status", "READY"}})));
+    updateTestPlanEntity(plan, dto<TestPlanDTO>(teamRecordMappingEntity({{"name", "N"}, {"status", "READY"}})));
     EXPECT_EQ(plan.suiteIds().size(), 1u);
 }
 
 json session(json own) {
-    json j = {{"id", kId}, {"orgId", kOrg}, {"ownerId", "user-1"}, {"isArchived", false},
+    json j = {{"id", kTeamRecordMappingId}, {"orgId", kTeamRecordMappingOrg}, {"ownerId", "user-1"}, {"isArchived", false},
               {"createdAt", "2024-05-01T10:00:00Z"}};
     j.update(own);
     return j;
@@ -330,7 +330,7 @@ TEST_F(TeamRecordMappingTest, SessionCreateConversionsAndDefaults) {
     EXPECT_EQ(a.syncStateRaw, "synced");
     EXPECT_FALSE(a.tagIdsRaw);
 
-    const auto full = makeTestSession(dto<TestSessionDTO>(session({{"applicationId", kApp},
+    const auto full = makeTestSession(dto<TestSessionDTO>(session({{"applicationId", kTeamRecordMappingApp},
                                                                    {"avdName", "Pixel"},
                                                                    {"avdScreenWidth", 1080},
                                                                    {"simulatorUdid", "U"},
@@ -342,13 +342,13 @@ TEST_F(TeamRecordMappingTest, SessionCreateConversionsAndDefaults) {
                                                                    {"originSuiteId", kOther},
                                                                    {"tagIds", {kOther}}})),
                                       clock);
-    EXPECT_EQ(full.applicationId, Uuid::fromString(kApp));
+    EXPECT_EQ(full.applicationId, Uuid::fromString(kTeamRecordMappingApp));
     EXPECT_EQ(full.avdName, "Pixel");
     EXPECT_EQ(full.avdScreenWidth, 1080);
     EXPECT_EQ(full.simulatorUdid, "U");
     EXPECT_TRUE(full.keepAlive);
     EXPECT_EQ(full.sessionTimeout, 30);
-    EXPECT_EQ(full.finishedAt, at("2024-05-01T10:05:00Z"));
+    EXPECT_EQ(full.finishedAt, teamRecordMappingAt("2024-05-01T10:05:00Z"));
     EXPECT_EQ(full.scriptSucceeded, false);
     EXPECT_EQ(full.originRaw, "suite");
     EXPECT_EQ(full.originSuiteId, Uuid::fromString(kOther));
@@ -359,7 +359,7 @@ TEST_F(TeamRecordMappingTest, SessionUpdateWritesOnlySharingArchiveAndTags) {
     auto local = makeTestSession(dto<TestSessionDTO>(session({{"status", "running"},
                                                               {"avdName", "Pixel"},
                                                               {"tagIds", {kOther}},
-                                                              {"sharedRecipientIds", {kApp}}})),
+                                                              {"sharedRecipientIds", {kTeamRecordMappingApp}}})),
                                  clock);
     local.isHidden = true;
     const auto before = local;
@@ -375,7 +375,7 @@ TEST_F(TeamRecordMappingTest, SessionUpdateWritesOnlySharingArchiveAndTags) {
     EXPECT_EQ(local.ownerID, "user-9");
     EXPECT_EQ(local.testCaseSnapshot, "{}");
     EXPECT_TRUE(local.isArchived);
-    EXPECT_EQ(local.archivedAt, at("2024-05-02T00:00:00Z"));
+    EXPECT_EQ(local.archivedAt, teamRecordMappingAt("2024-05-02T00:00:00Z"));
     EXPECT_EQ(local.archivedBy, "user-9");
     EXPECT_FALSE(local.tagIdsRaw) << "an empty list clears";
     EXPECT_FALSE(local.sharedRecipientIdsRaw) << "an absent list clears";
@@ -386,7 +386,7 @@ TEST_F(TeamRecordMappingTest, SessionUpdateWritesOnlySharingArchiveAndTags) {
 }
 
 TEST_F(TeamRecordMappingTest, TagsArtifactsAndChangeRecords) {
-    const json tag = {{"id", kId}, {"orgId", kOrg}, {"name", "  Flaky "}, {"color", "#FF0000"},
+    const json tag = {{"id", kTeamRecordMappingId}, {"orgId", kTeamRecordMappingOrg}, {"name", "  Flaky "}, {"color", "#FF0000"},
                       {"createdAt", "2024-05-01T10:00:00Z"}, {"updatedAt", "not a date"}};
     auto stored = makeSessionTag(dto<SessionTagDTO>(tag), clock);
     EXPECT_EQ(stored.name, "  Flaky ") << "names are stored as sent";
@@ -404,7 +404,7 @@ TEST_F(TeamRecordMappingTest, TagsArtifactsAndChangeRecords) {
     };
     for (const auto& c : {KindCase{"screenshot", "LOG"}, KindCase{"LOGCAT", "LOGCAT"}, KindCase{"VIDEO", "LOG"},
                           KindCase{"METADATA", "METADATA"}}) {
-        const json summary = {{"id", kId},           {"sessionId", kApp}, {"kind", c.kind},
+        const json summary = {{"id", kTeamRecordMappingId},           {"sessionId", kTeamRecordMappingApp}, {"kind", c.kind},
                               {"originalContentType", "image/png"},      {"isCompressed", true},
                               {"sizeBytes", 10},     {"sha256", "ab"},   {"createdAt", "?"}};
         const auto artifact = makeTestSessionArtifact(ArtifactSummaryDTO::decode(summary.dump()), clock);
@@ -421,8 +421,8 @@ TEST_F(TeamRecordMappingTest, TagsArtifactsAndChangeRecords) {
     };
     for (const auto& c : {ChangeCase{"UPDATED", "created"}, ChangeCase{"restored", "restored"},
                           ChangeCase{"", "created"}, ChangeCase{"renamed", "created"}}) {
-        const json record = {{"id", kId},          {"orgId", kOrg},       {"entityType", "TEST_CASE"},
-                             {"entityId", kApp},   {"changeType", c.text}, {"createdAt", ""}};
+        const json record = {{"id", kTeamRecordMappingId},          {"orgId", kTeamRecordMappingOrg},       {"entityType", "TEST_CASE"},
+                             {"entityId", kTeamRecordMappingApp},   {"changeType", c.text}, {"createdAt", ""}};
         const auto change = makeChangeRecord(dto<ChangeRecordDTO>(record), clock);
         EXPECT_EQ(change.changeTypeRaw, c.stored) << c.text;
         EXPECT_EQ(change.createdAt, clock.now());

@@ -20,13 +20,13 @@ namespace {
 
 using nlohmann::json;
 
-const Uuid kA = Uuid::fromString("0F8FAD5B-D9CB-469F-A165-70867728950E");
-const Uuid kB = Uuid::fromString("A8098C1A-F86E-11DA-BD1A-00112444BE1E");
+const Uuid kTeamSyncPageApplierA = Uuid::fromString("0F8FAD5B-D9CB-469F-A165-70867728950E");
+const Uuid kTeamSyncPageApplierB = Uuid::fromString("A8098C1A-F86E-11DA-BD1A-00112444BE1E");
 const Uuid kC = Uuid::fromString("5D6A2A5C-3B9E-4C57-9C52-8E0C6A1F4B10");
-constexpr const char* kOrg = "7C9E6679-7425-40DE-944B-E07FC1F90AE7";
+constexpr const char* kTeamSyncPageApplierOrg = "7C9E6679-7425-40DE-944B-E07FC1F90AE7";
 
 json common(const Uuid& id) {
-    return {{"id", id.toString()}, {"orgId", kOrg}, {"ownerId", "user-1"}, {"isArchived", false},
+    return {{"id", id.toString()}, {"orgId", kTeamSyncPageApplierOrg}, {"ownerId", "user-1"}, {"isArchived", false},
             {"createdAt", "2024-05-01T10:00:00Z"}, {"updatedAt", "2024-05-02T10:00:00Z"}};
 }
 json application(const Uuid& id, int version, const std::string& name = "Shop") {
@@ -55,13 +55,13 @@ json artifact(const Uuid& id, const Uuid& session, const std::string& createdAt 
             {"sha256", "beef"}, {"createdAt", createdAt}};
 }
 json session(const Uuid& id, json extra = json::object()) {
-    json j = {{"id", id.toString()}, {"orgId", kOrg}, {"ownerId", "user-1"}, {"isArchived", false},
+    json j = {{"id", id.toString()}, {"orgId", kTeamSyncPageApplierOrg}, {"ownerId", "user-1"}, {"isArchived", false},
               {"createdAt", "2024-05-01T10:00:00Z"}, {"platform", "android"}};
     j.update(extra);
     return j;
 }
 json changeRecord(const Uuid& id) {
-    return {{"id", id.toString()}, {"orgId", kOrg}, {"entityType", "TEST_CASE"}, {"entityId", kA.toString()},
+    return {{"id", id.toString()}, {"orgId", kTeamSyncPageApplierOrg}, {"entityType", "TEST_CASE"}, {"entityId", kTeamSyncPageApplierA.toString()},
             {"changeType", "updated"}, {"createdAt", "2024-05-01T10:00:00Z"}};
 }
 
@@ -89,10 +89,10 @@ protected:
 };
 
 TEST_F(TeamSyncPageApplierTest, PendingAndFailedRowsAreLeftWithADebugLine) {
-    auto pendingApp = makeTestedApplication(ApplicationDTO::decode(application(kA, 1, "Local").dump()), clock);
+    auto pendingApp = makeTestedApplication(ApplicationDTO::decode(application(kTeamSyncPageApplierA, 1, "Local").dump()), clock);
     pendingApp.syncStateRaw = "pending";
     put(pendingApp);
-    auto failedSession = makeTestSession(TestSessionDTO::decode(session(kB).dump()), clock);
+    auto failedSession = makeTestSession(TestSessionDTO::decode(session(kTeamSyncPageApplierB).dump()), clock);
     failedSession.syncStateRaw = "failed";
     failedSession.avdName = "mine";
     put(failedSession);
@@ -101,22 +101,22 @@ TEST_F(TeamSyncPageApplierTest, PendingAndFailedRowsAreLeftWithADebugLine) {
     put(oddSuite);
 
     testing::LogCapture log;
-    const auto counts = applier.apply(page({{"applications", {application(kA, 5, "Server")}},
-                                            {"testSessions", {session(kB, {{"isArchived", true},
-                                                                           {"artifacts", {artifact(kC, kB)}}})}},
+    const auto counts = applier.apply(page({{"applications", {application(kTeamSyncPageApplierA, 5, "Server")}},
+                                            {"testSessions", {session(kTeamSyncPageApplierB, {{"isArchived", true},
+                                                                           {"artifacts", {artifact(kC, kTeamSyncPageApplierB)}}})}},
                                             {"testSuites", {suite(kC, "Server")}}}));
-    EXPECT_EQ(stored<TestedApplication>(kA), pendingApp);
-    EXPECT_EQ(stored<TestSession>(kB), failedSession);
+    EXPECT_EQ(stored<TestedApplication>(kTeamSyncPageApplierA), pendingApp);
+    EXPECT_EQ(stored<TestSession>(kTeamSyncPageApplierB), failedSession);
     EXPECT_FALSE(stored<TestSessionArtifact>(kC)) << "a skipped session's artifacts are not applied";
     EXPECT_EQ(stored<TestSuiteEntity>(kC)->name, "Server") << "an unexpected state is not protected";
     EXPECT_EQ(counts.applications, (UpsertCounts{0, 0}));
     EXPECT_EQ(counts.testSessions, (UpsertCounts{0, 0}));
     EXPECT_EQ(counts.testSuites, (UpsertCounts{0, 1}));
     EXPECT_TRUE(log.contains("DEBUG", "TeamSyncService",
-                             "⏭️ upsertApplications — skipping " + kA.toString() + " (local syncState=pending)"))
+                             "⏭️ upsertApplications — skipping " + kTeamSyncPageApplierA.toString() + " (local syncState=pending)"))
         << log.dump();
     EXPECT_TRUE(log.contains("DEBUG", "TeamSyncService",
-                             "⏭️ upsertTestSessions — skipping " + kB.toString() + " (local syncState=failed)"));
+                             "⏭️ upsertTestSessions — skipping " + kTeamSyncPageApplierB.toString() + " (local syncState=failed)"));
 }
 
 TEST_F(TeamSyncPageApplierTest, VersionRuleForTestCasesPresetsAndApplications) {
@@ -126,15 +126,15 @@ TEST_F(TeamSyncPageApplierTest, VersionRuleForTestCasesPresetsAndApplications) {
         bool changes;
     };
     for (const auto& c : {Case{2, 2, false}, Case{3, 2, false}, Case{2, 3, true}}) {
-        put(makeTestCase(TestCaseDTO::decode(testCase(kA, c.localVersion, "local").dump()), clock));
-        put(makeScriptPresetEntity(PresetDTO::decode(preset(kB, c.localVersion, "local").dump()), clock));
+        put(makeTestCase(TestCaseDTO::decode(testCase(kTeamSyncPageApplierA, c.localVersion, "local").dump()), clock));
+        put(makeScriptPresetEntity(PresetDTO::decode(preset(kTeamSyncPageApplierB, c.localVersion, "local").dump()), clock));
         put(makeTestedApplication(ApplicationDTO::decode(application(kC, c.localVersion, "local").dump()), clock));
-        const auto counts = applier.apply(page({{"testCases", {testCase(kA, c.recordVersion, "server")}},
-                                                {"presets", {preset(kB, c.recordVersion, "server")}},
+        const auto counts = applier.apply(page({{"testCases", {testCase(kTeamSyncPageApplierA, c.recordVersion, "server")}},
+                                                {"presets", {preset(kTeamSyncPageApplierB, c.recordVersion, "server")}},
                                                 {"applications", {application(kC, c.recordVersion, "server")}}}));
         const std::string expected = c.changes ? "server" : "local";
-        EXPECT_EQ(stored<TestCase>(kA)->title, expected) << c.localVersion << " vs " << c.recordVersion;
-        EXPECT_EQ(stored<ScriptPresetEntity>(kB)->name, expected);
+        EXPECT_EQ(stored<TestCase>(kTeamSyncPageApplierA)->title, expected) << c.localVersion << " vs " << c.recordVersion;
+        EXPECT_EQ(stored<ScriptPresetEntity>(kTeamSyncPageApplierB)->name, expected);
         EXPECT_EQ(stored<TestedApplication>(kC)->appName, expected);
         EXPECT_EQ(counts.testCases, (UpsertCounts{0, 1})) << "counted as updated either way";
         EXPECT_EQ(counts.presets, (UpsertCounts{0, 1}));
@@ -143,8 +143,8 @@ TEST_F(TeamSyncPageApplierTest, VersionRuleForTestCasesPresetsAndApplications) {
 }
 
 TEST_F(TeamSyncPageApplierTest, ArtifactsKeepTheirDownloadStateAndSessionsWithoutListKeepTheirs) {
-    put(makeTestSession(TestSessionDTO::decode(session(kA).dump()), clock));
-    TestSessionArtifact downloaded = makeTestSessionArtifact(ArtifactSummaryDTO::decode(artifact(kB, kA).dump()), clock);
+    put(makeTestSession(TestSessionDTO::decode(session(kTeamSyncPageApplierA).dump()), clock));
+    TestSessionArtifact downloaded = makeTestSessionArtifact(ArtifactSummaryDTO::decode(artifact(kTeamSyncPageApplierB, kTeamSyncPageApplierA).dump()), clock);
     downloaded.localFilePath = "/data/a.png";
     downloaded.downloadedAt = clock.now();
     downloaded.syncStatusRaw = "downloaded";
@@ -153,8 +153,8 @@ TEST_F(TeamSyncPageApplierTest, ArtifactsKeepTheirDownloadStateAndSessionsWithou
     put(downloaded);
 
     clock.advance(std::chrono::hours(2));
-    applier.apply(page({{"testSessions", {session(kA, {{"artifacts", {artifact(kB, kA, "garbled")}}})}}}));
-    const auto kept = *stored<TestSessionArtifact>(kB);
+    applier.apply(page({{"testSessions", {session(kTeamSyncPageApplierA, {{"artifacts", {artifact(kTeamSyncPageApplierB, kTeamSyncPageApplierA, "garbled")}}})}}}));
+    const auto kept = *stored<TestSessionArtifact>(kTeamSyncPageApplierB);
     EXPECT_EQ(kept.sizeBytes, 42);
     EXPECT_EQ(kept.createdAt, clock.now()) << "an unreadable time becomes the current time";
     EXPECT_EQ(kept.localFilePath, "/data/a.png");
@@ -162,20 +162,20 @@ TEST_F(TeamSyncPageApplierTest, ArtifactsKeepTheirDownloadStateAndSessionsWithou
     EXPECT_EQ(kept.syncStatusRaw, "downloaded");
     EXPECT_TRUE(kept.isUnavailable);
 
-    for (const json& lists : {json{{"testSessions", {session(kA)}}},
-                              json{{"testSessions", {session(kA, {{"artifacts", json::array()}})}}}}) {
+    for (const json& lists : {json{{"testSessions", {session(kTeamSyncPageApplierA)}}},
+                              json{{"testSessions", {session(kTeamSyncPageApplierA, {{"artifacts", json::array()}})}}}}) {
         applier.apply(page(lists));
-        EXPECT_EQ(stored<TestSessionArtifact>(kB), kept) << lists.dump();
+        EXPECT_EQ(stored<TestSessionArtifact>(kTeamSyncPageApplierB), kept) << lists.dump();
     }
 }
 
 TEST_F(TeamSyncPageApplierTest, TheSamePageTwiceCreatesNothingNew) {
-    const auto full = page({{"applications", {application(kA, 1)}},
-                            {"testCases", {testCase(kA, 1, "t")}},
-                            {"presets", {preset(kA, 1, "p")}},
-                            {"testSessions", {session(kA, {{"artifacts", {artifact(kB, kA)}}})}},
-                            {"testSuites", {suite(kA, "s")}},
-                            {"sessionTags", {{{"id", kC.toString()}, {"orgId", kOrg}, {"name", "Flaky"},
+    const auto full = page({{"applications", {application(kTeamSyncPageApplierA, 1)}},
+                            {"testCases", {testCase(kTeamSyncPageApplierA, 1, "t")}},
+                            {"presets", {preset(kTeamSyncPageApplierA, 1, "p")}},
+                            {"testSessions", {session(kTeamSyncPageApplierA, {{"artifacts", {artifact(kTeamSyncPageApplierB, kTeamSyncPageApplierA)}}})}},
+                            {"testSuites", {suite(kTeamSyncPageApplierA, "s")}},
+                            {"sessionTags", {{{"id", kC.toString()}, {"orgId", kTeamSyncPageApplierOrg}, {"name", "Flaky"},
                                               {"color", "#FF0000"}, {"createdAt", "2024-05-01T10:00:00Z"},
                                               {"updatedAt", "2024-05-01T10:00:00Z"}}}},
                             {"changeRecords", {changeRecord(kC), changeRecord(kC)}}});
@@ -198,23 +198,23 @@ TEST_F(TeamSyncPageApplierTest, TheSamePageTwiceCreatesNothingNew) {
 }
 
 TEST_F(TeamSyncPageApplierTest, APageAndItsCursorLandTogetherOrNotAtAll) {
-    applier.apply(page({{"applications", {application(kA, 1)}}}), std::string("2024-05-01T10:00:00.000Z"));
+    applier.apply(page({{"applications", {application(kTeamSyncPageApplierA, 1)}}}), std::string("2024-05-01T10:00:00.000Z"));
     EXPECT_EQ(TeamSyncCursorStore::load(store), "2024-05-01T10:00:00.000Z");
 
     store.write([](SQLite::Database& db) { db.exec("DROP TABLE \"TestPlanEntity\""); });
     json plan = common(kC);
     plan.update({{"name", "Nightly"}, {"status", "READY"}});
-    EXPECT_ANY_THROW(applier.apply(page({{"applications", {application(kB, 1)}}, {"testPlans", {plan}}}),
+    EXPECT_ANY_THROW(applier.apply(page({{"applications", {application(kTeamSyncPageApplierB, 1)}}, {"testPlans", {plan}}}),
                                    std::string("2024-06-01T10:00:00.000Z")));
-    EXPECT_FALSE(stored<TestedApplication>(kB)) << "the failed page left nothing";
+    EXPECT_FALSE(stored<TestedApplication>(kTeamSyncPageApplierB)) << "the failed page left nothing";
     EXPECT_EQ(TeamSyncCursorStore::load(store), "2024-05-01T10:00:00.000Z");
 }
 
 // A local edit marks the row pending while pages apply on another thread: the page's lookup and
 // write are one transaction, so it never overwrites the edit with the server's copy.
 TEST_F(TeamSyncPageApplierTest, ALocalEditRacingAPageIsNeverOverwritten) {
-    put(makeTestSuiteEntity(TestSuiteDTO::decode(suite(kA, "server").dump()), clock));
-    const auto serverPage = page({{"testSuites", {suite(kA, "server")}}});
+    put(makeTestSuiteEntity(TestSuiteDTO::decode(suite(kTeamSyncPageApplierA, "server").dump()), clock));
+    const auto serverPage = page({{"testSuites", {suite(kTeamSyncPageApplierA, "server")}}});
     std::atomic<bool> done{false};
     std::thread puller([&] {
         TeamSyncPageApplier own(store, clock);
@@ -222,15 +222,15 @@ TEST_F(TeamSyncPageApplierTest, ALocalEditRacingAPageIsNeverOverwritten) {
     });
     for (int i = 0; i < 150; ++i) {
         const std::string mine = "local " + std::to_string(i);
-        repository::modifyById<TestSuiteEntity>(store, kA, "suite", [&](TestSuiteEntity& s) {
+        repository::modifyById<TestSuiteEntity>(store, kTeamSyncPageApplierA, "suite", [&](TestSuiteEntity& s) {
             s.name = mine;
             s.syncStateRaw = "pending";
         });
-        const auto row = *stored<TestSuiteEntity>(kA);
+        const auto row = *stored<TestSuiteEntity>(kTeamSyncPageApplierA);
         ASSERT_EQ(row.name, mine) << "iteration " << i;
         ASSERT_EQ(row.syncStateRaw, "pending");
         // The outbox settles the row; the next page may then replace it.
-        repository::modifyById<TestSuiteEntity>(store, kA, "suite",
+        repository::modifyById<TestSuiteEntity>(store, kTeamSyncPageApplierA, "suite",
                                                 [](TestSuiteEntity& s) { s.syncStateRaw = "synced"; });
     }
     done = true;

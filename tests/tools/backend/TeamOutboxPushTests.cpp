@@ -19,7 +19,7 @@ using nlohmann::json;
 using Type = TeamOutboxEntityType;
 using Op = TeamOutboxOperation;
 
-constexpr const char* kCategory = "TeamOutboxDrain";
+constexpr const char* kTeamOutboxPushCategory = "TeamOutboxDrain";
 
 class TeamOutboxPushTest : public OutboxDrainTest {
 protected:
@@ -170,7 +170,7 @@ TEST_F(TeamOutboxPushTest, APublishAlreadyAppliedSettlesAsSynced) {
     localTestCase(caseId, "Local title");
     LogCapture log;
     pushOnce(queue(Type::testCase, caseId, Op::publish));
-    EXPECT_TRUE(log.contains("INFO", kCategory,
+    EXPECT_TRUE(log.contains("INFO", kTeamOutboxPushCategory,
                              "📤 push — publish " + caseId.toString() +
                                  " was already applied server-side; settling as synced"))
         << log.dump();
@@ -297,7 +297,7 @@ TEST_F(TeamOutboxPushTest, ASessionTheBackendDoesNotKnowIsSettledLocally) {
         LogCapture log;
         const auto queued = queue(Type::testSession, sessionId, c.operation);
         pushOnce(queued);
-        EXPECT_TRUE(log.contains("INFO", kCategory,
+        EXPECT_TRUE(log.contains("INFO", kTeamOutboxPushCategory,
                                  "📤 push — session " + sessionId.toString() + " has no backend row; settled " +
                                      queued.operationRaw + " locally (isHidden=" + (c.hidden ? "true" : "false") +
                                      ")"))

@@ -40,7 +40,7 @@ using namespace std::chrono_literals;
 using kelvora::testing::LogCapture;
 using nlohmann::json;
 
-constexpr const char* kCategory = "TeamSyncService";
+constexpr const char* kTeamSyncServiceCategory = "TeamSyncService";
 
 std::string percentDecoded(const std::string& text) {
     std::string out;
@@ -152,11 +152,11 @@ TEST_F(TeamSyncServiceTest, AFullPullStoresEverythingAndTheNextCycleAsksFromTheC
     s.runSyncCycle();
 
     EXPECT_EQ(sentSince(), std::vector<std::optional<std::string>>{std::nullopt});
-    EXPECT_TRUE(log.contains("INFO", kCategory, "🔄 Sync started — since=nil (full pull)")) << log.dump();
-    EXPECT_TRUE(log.contains("DEBUG", kCategory, "⬇️ Sync page #1 — requesting since=nil (full pull) limit=200"));
-    EXPECT_TRUE(log.mentions(kCategory, "✅ Sync completed in 0.00s — pages=1, totalProcessed=3, "
+    EXPECT_TRUE(log.contains("INFO", kTeamSyncServiceCategory, "🔄 Sync started — since=nil (full pull)")) << log.dump();
+    EXPECT_TRUE(log.contains("DEBUG", kTeamSyncServiceCategory, "⬇️ Sync page #1 — requesting since=nil (full pull) limit=200"));
+    EXPECT_TRUE(log.mentions(kTeamSyncServiceCategory, "✅ Sync completed in 0.00s — pages=1, totalProcessed=3, "
                                         "applications=2 (2 new, 0 updated), testCases=1 (1 new, 0 updated)"));
-    EXPECT_TRUE(log.mentions(kCategory, "authoringNotes=0 downloaded, 0 deleted, 0 apps reconciled, 0 pushed, "
+    EXPECT_TRUE(log.mentions(kTeamSyncServiceCategory, "authoringNotes=0 downloaded, 0 deleted, 0 apps reconciled, 0 pushed, "
                                         "0 deletes settled, changeRecords="));
     EXPECT_EQ(TestedApplicationRepository(store).fetchAll(true).size(), 2u);
     EXPECT_EQ(drain.passes, 1) << "the outbox drains before the pull";
@@ -221,12 +221,12 @@ TEST_F(TeamSyncServiceTest, HowAPullEndsDecidesTheStoredCursor) {
         EXPECT_EQ(s.serverCursorISO(), row.cursor);
         EXPECT_EQ(s.syncComplete.get(), row.completedNormally);
         EXPECT_TRUE(s.lastSyncTimestamp.get()) << "an aborted pull still completes the cycle";
-        EXPECT_TRUE(log.mentions(kCategory, std::string("completedNormally=") +
+        EXPECT_TRUE(log.mentions(kTeamSyncServiceCategory, std::string("completedNormally=") +
                                                 (row.completedNormally ? "true" : "false") +
                                                 ", nextCursor=" + row.cursor.value_or("nil")))
             << log.dump();
         if (!row.completedNormally) {
-            EXPECT_TRUE(log.mentions(kCategory, "cursor stays at last good value")) << log.dump();
+            EXPECT_TRUE(log.mentions(kTeamSyncServiceCategory, "cursor stays at last good value")) << log.dump();
         }
     }
     EXPECT_EQ(completions.size(), rows.size());
@@ -237,7 +237,7 @@ TEST_F(TeamSyncServiceTest, TheAbortMessageNamesThePageAndBothTexts) {
     respondPage({{"hasMore", true}, {"nextSince", "2025-01-01T00:00:00.000Z"}});
     LogCapture log;
     service().runSyncCycle();
-    EXPECT_TRUE(log.contains("ERROR", kCategory,
+    EXPECT_TRUE(log.contains("ERROR", kTeamSyncServiceCategory,
                              "⛔️ Sync pagination aborted on page #1 — nextSince=2025-01-01T00:00:00.000Z did not "
                              "advance past since=2025-01-01T00:00:00Z; cursor stays at last good value"))
         << log.dump();
@@ -253,10 +253,10 @@ TEST_F(TeamSyncServiceTest, TheHundredPageCapStopsAndTheNextCycleResumes) {
     EXPECT_EQ(sentSince()[99], text(99));
     EXPECT_EQ(s.serverCursorISO(), text(100));
     EXPECT_FALSE(s.syncComplete.get());
-    EXPECT_TRUE(log.contains("ERROR", kCategory,
+    EXPECT_TRUE(log.contains("ERROR", kTeamSyncServiceCategory,
                              "⛔️ Sync pagination hit the 100-page cap — cycle aborted; cursor stays at last good "
                              "nextSince and the next cycle resumes from there"));
-    EXPECT_TRUE(log.mentions(kCategory, "pages=100, "));
+    EXPECT_TRUE(log.mentions(kTeamSyncServiceCategory, "pages=100, "));
 
     s.runSyncCycle();
     EXPECT_EQ(sentSince().back(), text(100));
@@ -286,7 +286,7 @@ TEST_F(TeamSyncServiceTest, AFailureOnPageThreeKeepsTheSavedPagesAndTheCursor) {
     EXPECT_TRUE(completions.empty());
     EXPECT_FALSE(s.lastSyncTimestamp.get());
     EXPECT_FALSE(s.isSyncing());
-    EXPECT_TRUE(log.contains("ERROR", kCategory,
+    EXPECT_TRUE(log.contains("ERROR", kTeamSyncServiceCategory,
                              std::string("❌ Sync failed after 0.00s — since=") + start +
                                  ", errorType=TeamApiError, error=" + TeamApiError::serverError(500).what()))
         << log.dump();
@@ -351,7 +351,7 @@ TEST_F(TeamSyncServiceTest, ACycleWhileTheBackendIsDownChangesNothing) {
     EXPECT_FALSE(s.syncError.get());
     EXPECT_FALSE(s.lastSyncTimestamp.get());
     EXPECT_EQ(drain.passes, 0);
-    EXPECT_TRUE(log.mentions(kCategory, "⏸️ Sync skipped — backend unavailable since ")) << log.dump();
+    EXPECT_TRUE(log.mentions(kTeamSyncServiceCategory, "⏸️ Sync skipped — backend unavailable since ")) << log.dump();
     sync.reset();
 }
 
@@ -365,9 +365,9 @@ TEST_F(TeamSyncServiceTest, RefusalsForceOneRefreshThenASuccessResetsTheStreak) 
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(s.consecutiveNotOrgMember(), 3);
     EXPECT_TRUE(s.didForceRefreshForNotOrgMember());
-    EXPECT_TRUE(log.contains("WARN", kCategory, "🚫 Sync refused — NOT_ORG_MEMBER (3 of 3 before checking the session)"))
+    EXPECT_TRUE(log.contains("WARN", kTeamSyncServiceCategory, "🚫 Sync refused — NOT_ORG_MEMBER (3 of 3 before checking the session)"))
         << log.dump();
-    EXPECT_TRUE(log.contains("INFO", kCategory,
+    EXPECT_TRUE(log.contains("INFO", kTeamSyncServiceCategory,
                              "🚫 NOT_ORG_MEMBER streak — forcing a session refresh to tell a dead session from a lost team"));
     s.runSyncCycle();
     EXPECT_EQ(s.consecutiveNotOrgMember(), 0);
@@ -398,11 +398,11 @@ TEST_F(TeamSyncServiceTest, FourRefusalsRevokeAccessAndStopTheLoop) {
     s.stopAndWait();
     EXPECT_EQ(sentSince().size(), 4u) << "no cycle after the revocation";
     EXPECT_EQ(refreshes, 1);
-    EXPECT_TRUE(log.contains("INFO", kCategory, "▶️ Periodic sync starting — interval=20.0s, serverCursorISO=nil"));
-    EXPECT_TRUE(log.contains("WARN", kCategory, "🚫 Sync refused — NOT_ORG_MEMBER (4 of 3 before checking the session)"));
-    EXPECT_TRUE(log.contains("ERROR", kCategory,
+    EXPECT_TRUE(log.contains("INFO", kTeamSyncServiceCategory, "▶️ Periodic sync starting — interval=20.0s, serverCursorISO=nil"));
+    EXPECT_TRUE(log.contains("WARN", kTeamSyncServiceCategory, "🚫 Sync refused — NOT_ORG_MEMBER (4 of 3 before checking the session)"));
+    EXPECT_TRUE(log.contains("ERROR", kTeamSyncServiceCategory,
                              "🚫 NOT_ORG_MEMBER persists after a healthy refresh — stopping periodic sync"));
-    EXPECT_TRUE(log.contains("INFO", kCategory, "⏹️ Periodic sync stopped"));
+    EXPECT_TRUE(log.contains("INFO", kTeamSyncServiceCategory, "⏹️ Periodic sync stopped"));
     EXPECT_EQ(clock.slept(), 3 * 20s) << "one interval between cycles";
 }
 
@@ -419,8 +419,8 @@ TEST_F(TeamSyncServiceTest, StopAndWaitDuringASlowPageReturnsAtOnce) {
     s.stopAndWait();
     EXPECT_FALSE(s.isSyncing());
     EXPECT_FALSE(s.isLoopRunning());
-    EXPECT_TRUE(log.mentions(kCategory, "🛑 Sync cancelled after ")) << log.dump();
-    EXPECT_TRUE(log.contains("INFO", kCategory, "⏹️ Periodic sync stopped (awaited in-flight cycle)"));
+    EXPECT_TRUE(log.mentions(kTeamSyncServiceCategory, "🛑 Sync cancelled after ")) << log.dump();
+    EXPECT_TRUE(log.contains("INFO", kTeamSyncServiceCategory, "⏹️ Periodic sync stopped (awaited in-flight cycle)"));
     EXPECT_TRUE(completions.empty());
     EXPECT_FALSE(s.serverCursorISO());
 }
@@ -445,9 +445,9 @@ TEST_F(TeamSyncServiceTest, AResetForgetsCursorAndTimesAndStopsTheLoop) {
     LogCapture log;
     defaults.setString("teamSync.serverCursorISO", "x");
     s.resetSyncState();
-    EXPECT_TRUE(log.contains("INFO", kCategory,
+    EXPECT_TRUE(log.contains("INFO", kTeamSyncServiceCategory,
                              "🧹 Sync state reset — cleared serverCursorISO (was nil) and lastSyncTimestamp (was nil)"));
-    EXPECT_FALSE(log.mentions(kCategory, "⏹️ Periodic sync stopped")) << "no loop ran";
+    EXPECT_FALSE(log.mentions(kTeamSyncServiceCategory, "⏹️ Periodic sync stopped")) << "no loop ran";
     EXPECT_FALSE(defaults.contains("teamSync.serverCursorISO"));
 
     seed({{"applications", {{{"appName", "Shop"}}}}});
@@ -459,7 +459,7 @@ TEST_F(TeamSyncServiceTest, AResetForgetsCursorAndTimesAndStopsTheLoop) {
     EXPECT_FALSE(s.lastSyncTimestamp.get());
     EXPECT_FALSE(s.syncComplete.get());
     EXPECT_TRUE(s.teamAccessRevoked.get()) << "the reset leaves the revocation";
-    EXPECT_TRUE(log.contains("INFO", kCategory, "🧹 Sync state reset — cleared serverCursorISO (was " + cursor +
+    EXPECT_TRUE(log.contains("INFO", kTeamSyncServiceCategory, "🧹 Sync state reset — cleared serverCursorISO (was " + cursor +
                                                     ") and lastSyncTimestamp (was 2026-03-01T12:00:00Z)"));
 }
 

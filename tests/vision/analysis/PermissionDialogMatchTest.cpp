@@ -7,13 +7,13 @@
 namespace kelvora {
 namespace {
 
-using Blocks = std::vector<std::string>;
+using PermissionDialogMatchBlocks = std::vector<std::string>;
 
 const std::string kTitle = "“Maps” would like to use your location";
 
 struct Case {
     const char* name;
-    Blocks blocks;
+    PermissionDialogMatchBlocks blocks;
     PermissionAction action;
     std::optional<PermissionDialogMatch> expected;
 };

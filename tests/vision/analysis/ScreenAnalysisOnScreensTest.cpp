@@ -52,7 +52,7 @@ std::vector<std::string> textsOf(const std::vector<ScreenTextCandidateInfo>& blo
     return texts;
 }
 
-std::string plainQuotes(std::string s) {
+std::string screenAnalysisOnScreensPlainQuotes(std::string s) {
     for (std::size_t at; (at = s.find("\u2019")) != std::string::npos;) s.replace(at, 3, "'");
     return s;
 }
@@ -136,7 +136,7 @@ TEST(ScreenAnalysisOnScreensTest, PermissionRequestsAreMatchedInEightLanguages) 
             const auto match = PermissionDialogMatch::find(texts, action);
             ASSERT_TRUE(match) << ::testing::PrintToString(texts);
             EXPECT_EQ(match->locale, d.locale);
-            EXPECT_EQ(plainQuotes(match->matchedBlock), caption);
+            EXPECT_EQ(screenAnalysisOnScreensPlainQuotes(match->matchedBlock), caption);
             EXPECT_TRUE(casefolding::equalsIgnoringCase(match->buttonText, match->matchedBlock)) << match->buttonText;
             EXPECT_GE(match->signalCount, 2);
         }

@@ -10,7 +10,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& adbClientLog() {
     static const AppLogger logger("ADBClient");
     return logger;
 }
@@ -54,12 +54,12 @@ std::vector<ADBDevice> ADBClient::devices(std::stop_token stop) {
     try {
         const auto result = runner_.run(adb, {"devices"}, std::nullopt, devicesTimeout, stop);
         if (result.exitCode != 0) {
-            log().warning("adb devices exited with " + std::to_string(result.exitCode));
+            adbClientLog().warning("adb devices exited with " + std::to_string(result.exitCode));
             return {};
         }
         return parseDevices(result.stdout);
     } catch (const std::exception&) {
-        log().warning("adb devices exited with -1");
+        adbClientLog().warning("adb devices exited with -1");
         return {};
     }
 }

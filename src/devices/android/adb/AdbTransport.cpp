@@ -9,7 +9,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& adbTransportLog() {
     static const AppLogger logger("AdbTransport");
     return logger;
 }
@@ -83,7 +83,7 @@ bool AdbTransport::waitForTransport(const std::optional<std::string>& serial, Du
     for (;;) {
         const Duration remaining = budget - clock.elapsedSince(start);
         if (remaining <= Duration::zero()) {
-            log().warning("wait-for-device budget " + ShellTimeoutError::describeSeconds(budget) +
+            adbTransportLog().warning("wait-for-device budget " + ShellTimeoutError::describeSeconds(budget) +
                           " exhausted across re-arms");
             return false;
         }
@@ -91,12 +91,12 @@ bool AdbTransport::waitForTransport(const std::optional<std::string>& serial, Du
         try {
             result = runner(arguments, remaining);
         } catch (const std::exception&) {
-            log().warning("wait-for-device did not return within " + ShellTimeoutError::describeSeconds(remaining));
+            adbTransportLog().warning("wait-for-device did not return within " + ShellTimeoutError::describeSeconds(remaining));
             return false;
         }
         if (result.exitCode == 0) return true;
         if (!isDaemonSevered(result.exitCode, result.stderr)) return false;
-        log().warning("wait-for-device was severed (" + text::trimWhitespaceAndNewlines(result.stderr) +
+        adbTransportLog().warning("wait-for-device was severed (" + text::trimWhitespaceAndNewlines(result.stderr) +
                       ") — re-arming with " + ShellTimeoutError::describeSeconds(remaining) + " left");
         try {
             clock.sleepFor(kRearmPause, stop);

@@ -10,7 +10,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& emulatorResolverLog() {
     static const AppLogger logger("EmulatorResolver");
     return logger;
 }
@@ -22,16 +22,16 @@ EmulatorResolver::EmulatorResolver(AndroidToolRunner& runner) : runner_(runner) 
 std::map<std::string, std::string> EmulatorResolver::runningEmulatorsByAvdName(const std::string& adbPath,
                                                                                std::stop_token stop) const {
     if (adbPath.empty()) return {};
-    log().info("Discovering running emulators via adb devices...");
+    emulatorResolverLog().info("Discovering running emulators via adb devices...");
     ShellProcessRunner::ProcessResult result;
     try {
         result = runner_.run(adbPath, {"devices"}, std::nullopt, std::chrono::seconds(15), stop);
     } catch (const std::exception&) {
-        log().warning("  adb devices exited with -1");
+        emulatorResolverLog().warning("  adb devices exited with -1");
         return {};
     }
     if (result.exitCode != 0) {
-        log().warning("  adb devices exited with " + std::to_string(result.exitCode));
+        emulatorResolverLog().warning("  adb devices exited with " + std::to_string(result.exitCode));
         return {};
     }
     std::vector<std::string> serials;
@@ -40,12 +40,12 @@ std::map<std::string, std::string> EmulatorResolver::runningEmulatorsByAvdName(c
         if (pieces.size() >= 2 && pieces[0].starts_with("emulator-") && pieces[1] == "device")
             serials.emplace_back(pieces[0]);
     }
-    log().info("  Found " + std::to_string(serials.size()) + " running emulator(s): " + ToolOutput::quotedList(serials));
+    emulatorResolverLog().info("  Found " + std::to_string(serials.size()) + " running emulator(s): " + ToolOutput::quotedList(serials));
     std::map<std::string, std::string> byName;
     for (const auto& serial : serials) {
         if (const auto name = avdName(serial, adbPath, stop)) {
             byName[*name] = serial;
-            log().info("  " + serial + " \u2192 " + *name);
+            emulatorResolverLog().info("  " + serial + " \u2192 " + *name);
         }
     }
     return byName;

@@ -10,7 +10,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& avdConfigLoaderLog() {
     static const AppLogger logger("AvdConfigLoader");
     return logger;
 }
@@ -55,11 +55,11 @@ std::pair<std::optional<AvdInfo::Config>, std::string> AvdConfigLoader::loadConf
     std::string folder = avdHome + "/" + name + ".avd";
     if (const auto path = pointerPath(name, avdHome)) {
         folder = *path;
-        log().info("  " + name + ".ini \u2192 path=" + *path);
+        avdConfigLoaderLog().info("  " + name + ".ini \u2192 path=" + *path);
     }
     const auto configPath = folder + "/config.ini";
     if (const auto text = readUtf8(configPath)) return {AvdInfo::parseIni(*text), folder};
-    log().warning("  config.ini not found at " + configPath);
+    avdConfigLoaderLog().warning("  config.ini not found at " + configPath);
     return {std::nullopt, folder};
 }
 
@@ -79,11 +79,11 @@ std::vector<AvdInfo> AvdConfigLoader::makeAvdInfos(const std::vector<std::string
                                              : (hasCachedData ? "cached" : "clean");
         if (config) {
             auto info = AvdInfo::fromConfig(name, *config, isRunning, hasCachedData, serial, folder);
-            log().info("  " + name + ": " + info.displayName + ", " + info.androidVersion + ", " +
+            avdConfigLoaderLog().info("  " + name + ": " + info.displayName + ", " + info.androidVersion + ", " +
                        info.screenSizeText() + " [" + status + "]");
             infos.push_back(std::move(info));
         } else {
-            log().warning("  " + name + ": config.ini not found, using minimal info [" + status + "]");
+            avdConfigLoaderLog().warning("  " + name + ": config.ini not found, using minimal info [" + status + "]");
             infos.push_back(AvdInfo::fromConfig(name, {}, isRunning, hasCachedData, serial, folder));
         }
     }

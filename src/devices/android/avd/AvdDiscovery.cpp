@@ -11,7 +11,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& avdDiscoveryLog() {
     static const AppLogger logger("AvdDiscovery");
     return logger;
 }
@@ -30,20 +30,20 @@ AvdDiscovery::AvdDiscovery(AndroidSDKLocator locator, AndroidToolRunner& runner,
 AvdStatus AvdDiscovery::discoverAvds(const std::string& adbPath, std::stop_token stop) const {
     for (std::size_t n = 0; n < strategies_.size(); ++n) {
         const auto& strategy = *strategies_[n];
-        log().info("[AVD] Step " + std::to_string(n + 1) + ": Trying " + strategy.label() + "...");
+        avdDiscoveryLog().info("[AVD] Step " + std::to_string(n + 1) + ": Trying " + strategy.label() + "...");
         const auto names = strategy.listAvds(stop);
         if (names.empty()) {
-            log().warning("[AVD] " + strategy.label() + " returned no results");
+            avdDiscoveryLog().warning("[AVD] " + strategy.label() + " returned no results");
             continue;
         }
-        log().info("[AVD] " + strategy.label() + " returned " + std::to_string(names.size()) + " AVD(s)");
+        avdDiscoveryLog().info("[AVD] " + strategy.label() + " returned " + std::to_string(names.size()) + " AVD(s)");
         if (strategy.source() == AvdListingSource::avdFolder)
-            log().warning("[AVD] List read from the AVD folder — the emulator never answered, so these devices are "
+            avdDiscoveryLog().warning("[AVD] List read from the AVD folder — the emulator never answered, so these devices are "
                           "unverified");
         const auto running = EmulatorResolver(runner_).runningEmulatorsByAvdName(adbPath, stop);
         return AvdStatus::found(AvdConfigLoader(locator_).makeAvdInfos(names, running), strategy.source());
     }
-    log().error("[AVD] No AVDs found by any method");
+    avdDiscoveryLog().error("[AVD] No AVDs found by any method");
     return AvdStatus::notFound();
 }
 

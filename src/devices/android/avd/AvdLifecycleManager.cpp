@@ -10,7 +10,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& avdLifecycleManagerLog() {
     static const AppLogger logger("AvdLifecycle");
     return logger;
 }
@@ -68,7 +68,7 @@ void AvdLifecycleManager::start() {
         if (subscribed_) return;
         subscribed_ = true;
     }
-    log().info("👁️ Starting supervisor event subscription");
+    avdLifecycleManagerLog().info("👁️ Starting supervisor event subscription");
     auto connection = supervisor_.lifecycleEvents([this, gate = gate_](const EmulatorLifecycleEvent& event) {
         {
             std::lock_guard lock(gate->mutex);
@@ -94,7 +94,7 @@ void AvdLifecycleManager::stop() {
         pending = std::exchange(pendingRefresh_, ScheduledWork());
         subscription = std::move(subscription_);
     }
-    log().info("🚫 Stopping supervisor event subscription");
+    avdLifecycleManagerLog().info("🚫 Stopping supervisor event subscription");
     subscription.disconnect();
     pending.cancel();
 }
@@ -104,7 +104,7 @@ void AvdLifecycleManager::handleEvent(const EmulatorLifecycleEvent& event) {
         std::lock_guard lock(mutex_);
         if (!subscribed_) return;
     }
-    log().info("📡 Supervisor event received: " + event.toString() + " — scheduling AVD refresh");
+    avdLifecycleManagerLog().info("📡 Supervisor event received: " + event.toString() + " — scheduling AVD refresh");
     applyEvent(event);
     scheduleRefresh();
 }
@@ -167,7 +167,7 @@ void AvdLifecycleManager::runRefresh(std::uint64_t generation, std::stop_token s
         std::lock_guard lock(mutex_);
         if (generation != refreshGeneration_) return;
     }
-    log().info("⏱️ Executing one-shot AVD refresh");
+    avdLifecycleManagerLog().info("⏱️ Executing one-shot AVD refresh");
     auto fresh = discovery_.discoverAvds(locator_.locateAdb().path, stop);
     std::lock_guard lock(mutex_);
     if (generation != refreshGeneration_ || stop.stop_requested()) return;  // a newer event or a stop came
@@ -214,12 +214,12 @@ void AvdLifecycleManager::pause(std::stop_token stop) {
 
 void AvdLifecycleManager::stopEmulator(const AvdInfo& avd) {
     if (!avd.emulatorSerial) {
-        log().warning("⚠️ stopEmulator called but no serial for " + avd.name);
+        avdLifecycleManagerLog().warning("⚠️ stopEmulator called but no serial for " + avd.name);
         return;
     }
     const auto serial = *avd.emulatorSerial;
     const auto adbPath = locator_.locateAdb().path;
-    log().info("🛑 Stopping emulator " + avd.name + " (serial: " + serial + ")");
+    avdLifecycleManagerLog().info("🛑 Stopping emulator " + avd.name + " (serial: " + serial + ")");
     updateRecord(avd.name, [](AvdInfo& a) { a.isStopping = true; });
     tasks_->post([this, name = avd.name, serial, adbPath](std::stop_token stop) {
         supervisor_.overrideState(EmulatorRuntimeState::stopping(serial), EmulatorIdentity{name});
@@ -236,14 +236,14 @@ void AvdLifecycleManager::stopEmulator(const AvdInfo& avd) {
 
 void AvdLifecycleManager::wipeEmulatorData(const AvdInfo& avd) {
     if (avd.isRunning) {
-        log().warning("⚠️ wipeEmulatorData called on running emulator " + avd.name);
+        avdLifecycleManagerLog().warning("⚠️ wipeEmulatorData called on running emulator " + avd.name);
         return;
     }
     if (!avd.avdPath) {
-        log().warning("⚠️ wipeEmulatorData called but no avdPath for " + avd.name);
+        avdLifecycleManagerLog().warning("⚠️ wipeEmulatorData called but no avdPath for " + avd.name);
         return;
     }
-    log().info("🧹 Wiping data for " + avd.name + " at " + *avd.avdPath);
+    avdLifecycleManagerLog().info("🧹 Wiping data for " + avd.name + " at " + *avd.avdPath);
     tasks_->post([this, name = avd.name, path = *avd.avdPath](std::stop_token) {
         // A refused wipe leaves the data, so the record keeps saying so.
         if (controller_.wipeData(path, name)) updateRecord(name, [](AvdInfo& a) { a.hasCachedData = false; });
@@ -252,10 +252,10 @@ void AvdLifecycleManager::wipeEmulatorData(const AvdInfo& avd) {
 
 void AvdLifecycleManager::launchEmulator(const AvdInfo& avd) {
     if (avd.isRunning || avd.isStopping) {
-        log().warning("⚠️ launchEmulator called but AVD " + avd.name + " is already running/stopping");
+        avdLifecycleManagerLog().warning("⚠️ launchEmulator called but AVD " + avd.name + " is already running/stopping");
         return;
     }
-    log().info("🚀 Launching emulator for " + avd.name);
+    avdLifecycleManagerLog().info("🚀 Launching emulator for " + avd.name);
     tasks_->post([this, name = avd.name](std::stop_token stop) {
         supervisor_.markStartingIfUntracked(EmulatorIdentity{name});
         controller_.launchEmulator(name);
@@ -266,10 +266,10 @@ void AvdLifecycleManager::launchEmulator(const AvdInfo& avd) {
 
 void AvdLifecycleManager::cancelLaunch(const AvdInfo& avd) {
     if (!avd.isRunning || avd.emulatorSerial) {
-        log().warning("⚠️ cancelLaunch called but AVD " + avd.name + " is not in booting state");
+        avdLifecycleManagerLog().warning("⚠️ cancelLaunch called but AVD " + avd.name + " is not in booting state");
         return;
     }
-    log().info("🚫 Cancelling stuck launch for " + avd.name);
+    avdLifecycleManagerLog().info("🚫 Cancelling stuck launch for " + avd.name);
     updateRecord(avd.name, [](AvdInfo& a) {
         a.isRunning = false;
         a.isStopping = false;
@@ -284,11 +284,11 @@ void AvdLifecycleManager::cancelLaunch(const AvdInfo& avd) {
             std::error_code ec;
             if (std::filesystem::exists(std::filesystem::symlink_status(lock, ec))) {
                 if (!gone) {
-                    log().error("❌ Emulator of " + name + " is still running — lock file kept: " + lock);
+                    avdLifecycleManagerLog().error("❌ Emulator of " + name + " is still running — lock file kept: " + lock);
                 } else {
                     std::filesystem::remove_all(lock, ec);
-                    if (ec) log().error("❌ Failed to remove lock file: " + ec.message());
-                    else log().info("🗑️ Removed stale lock file: " + lock);
+                    if (ec) avdLifecycleManagerLog().error("❌ Failed to remove lock file: " + ec.message());
+                    else avdLifecycleManagerLog().info("🗑️ Removed stale lock file: " + lock);
                 }
             }
         }

@@ -9,7 +9,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& emulatorCliStrategyLog() {
     static const AppLogger logger("AVD-EmulatorCli");
     return logger;
 }
@@ -22,18 +22,18 @@ EmulatorCliStrategy::EmulatorCliStrategy(AndroidSDKLocator locator, AndroidToolR
 std::vector<std::string> EmulatorCliStrategy::listAvds(std::stop_token stop) const {
     const auto emulator = locator_.existingEmulatorPath();
     if (!emulator) {
-        log().warning("  emulator binary not found");
+        emulatorCliStrategyLog().warning("  emulator binary not found");
         return {};
     }
-    log().info("  Running: " + *emulator + " -list-avds");
+    emulatorCliStrategyLog().info("  Running: " + *emulator + " -list-avds");
     ShellProcessRunner::ProcessResult result;
     try {
         result = runner_.run(*emulator, {"-list-avds"}, locator_.toolEnvironment(), timeout, stop);
     } catch (const std::exception& e) {
-        log().warning("  emulator -list-avds gave no answer: " + std::string(e.what()));
+        emulatorCliStrategyLog().warning("  emulator -list-avds gave no answer: " + std::string(e.what()));
         return {};
     }
-    log().info("  exit=" + std::to_string(result.exitCode) + ", stdout=" +
+    emulatorCliStrategyLog().info("  exit=" + std::to_string(result.exitCode) + ", stdout=" +
                std::to_string(text::graphemeCount(result.stdout)) + "b, stderr=" +
                ToolOutput::prefixChars(result.stderr, 200));
     if (result.exitCode != 0) return {};

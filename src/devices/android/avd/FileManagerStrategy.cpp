@@ -8,7 +8,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& fileManagerStrategyLog() {
     static const AppLogger logger("AVD-FileManager");
     return logger;
 }
@@ -19,22 +19,22 @@ FileManagerStrategy::FileManagerStrategy(AndroidSDKLocator locator) : locator_(s
 
 std::vector<std::string> FileManagerStrategy::listAvds(std::stop_token) const {
     const auto home = locator_.locateAvdHome(ShellProcessRunner::processEnvironment()).path;
-    log().info("  Scanning directory: " + home);
+    fileManagerStrategyLog().info("  Scanning directory: " + home);
     std::error_code ec;
     if (!std::filesystem::exists(home, ec)) {
-        log().warning("  Directory does not exist: " + home);
+        fileManagerStrategyLog().warning("  Directory does not exist: " + home);
         return {};
     }
     std::vector<std::string> entries;
     for (std::filesystem::directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec))
         entries.push_back(it->path().filename().string());
     if (ec) {
-        log().error("  Failed to list directory: " + ec.message());
+        fileManagerStrategyLog().error("  Failed to list directory: " + ec.message());
         return {};
     }
-    log().info("  Found " + std::to_string(entries.size()) + " items in directory");
+    fileManagerStrategyLog().info("  Found " + std::to_string(entries.size()) + " items in directory");
     const auto names = namesOfIniFiles(entries);
-    for (const auto& name : names) log().info("  Discovered AVD: " + name);
+    for (const auto& name : names) fileManagerStrategyLog().info("  Discovered AVD: " + name);
     return names;
 }
 

@@ -8,7 +8,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& shellLsStrategyLog() {
     static const AppLogger logger("AVD-ShellLs");
     return logger;
 }
@@ -20,7 +20,7 @@ ShellLsStrategy::ShellLsStrategy(AndroidSDKLocator locator) : locator_(std::move
 std::vector<std::string> ShellLsStrategy::listAvds(std::stop_token) const {
     const auto home = locator_.locateAvdHome(ShellProcessRunner::processEnvironment()).path;
     // Listed in-process: no shell ever sees the folder's name.
-    log().info("  Listing: " + home);
+    shellLsStrategyLog().info("  Listing: " + home);
     std::vector<std::string> entries;
     std::error_code ec;
     std::size_t bytes = 0;
@@ -30,10 +30,10 @@ std::vector<std::string> ShellLsStrategy::listAvds(std::stop_token) const {
         bytes += name.size() + 1;
         entries.push_back(std::move(name));
     }
-    log().info("  exit=" + std::string(ec ? "2" : "0") + ", bytes=" + std::to_string(ec ? 0 : bytes));
+    shellLsStrategyLog().info("  exit=" + std::string(ec ? "2" : "0") + ", bytes=" + std::to_string(ec ? 0 : bytes));
     if (ec) return {};
     const auto names = namesOfIniFiles(entries);
-    for (const auto& name : names) log().info("  Discovered AVD: " + name);
+    for (const auto& name : names) shellLsStrategyLog().info("  Discovered AVD: " + name);
     return names;
 }
 

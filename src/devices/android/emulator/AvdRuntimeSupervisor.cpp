@@ -12,7 +12,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& avdRuntimeSupervisorLog() {
     static const AppLogger logger("AvdRuntimeSupervisor");
     return logger;
 }
@@ -50,7 +50,7 @@ void AvdRuntimeSupervisor::startPolling() {
         if (pollingStarted_) return;
         pollingStarted_ = true;
     }
-    log().info("AvdRuntimeSupervisor polling started (interval: " + secondsText(pollInterval_) + "s)");
+    avdRuntimeSupervisorLog().info("AvdRuntimeSupervisor polling started (interval: " + secondsText(pollInterval_) + "s)");
     pollingThread_ = std::jthread([this](std::stop_token stop) { pollingLoop(stop); });
 }
 
@@ -65,7 +65,7 @@ void AvdRuntimeSupervisor::pollingLoop(std::stop_token stop) {
         try {
             pollNow(s);
         } catch (const std::exception& e) {
-            log().error("Poll failed: " + std::string(e.what()));
+            avdRuntimeSupervisorLog().error("Poll failed: " + std::string(e.what()));
         }
     });
 }
@@ -75,7 +75,7 @@ void AvdRuntimeSupervisor::pollNow(std::stop_token stop) {
     try {
         snapshots = probe_->collectSnapshots(stop);
     } catch (const std::exception& e) {
-        log().error("Probe failed: " + std::string(e.what()));
+        avdRuntimeSupervisorLog().error("Probe failed: " + std::string(e.what()));
         return;
     }
 
@@ -134,9 +134,9 @@ void AvdRuntimeSupervisor::pollNow(std::stop_token stop) {
         }
     }
 
-    for (const auto& name : skipped) log().debug("Skipping poll update for " + name + " -- manual override active");
+    for (const auto& name : skipped) avdRuntimeSupervisorLog().debug("Skipping poll update for " + name + " -- manual override active");
     for (const auto& name : pruned)
-        log().info("Pruned stale identity " + name + " after " + std::to_string(stoppedPruneCycles) + " stopped cycles");
+        avdRuntimeSupervisorLog().info("Pruned stale identity " + name + " after " + std::to_string(stoppedPruneCycles) + " stopped cycles");
     deliverQueued();
 }
 
@@ -194,12 +194,12 @@ void AvdRuntimeSupervisor::queue(EmulatorLifecycleEvent event) { pending_.push(s
 
 void AvdRuntimeSupervisor::deliverQueued() {
     pending_.drain([this](const EmulatorLifecycleEvent& event) {
-        log().info("Event: " + event.toString());
+        avdRuntimeSupervisorLog().info("Event: " + event.toString());
         try {
             events_.emit(event);
             deviceEvents_.emit(toDeviceLifecycleEvent(event));
         } catch (const std::exception& e) {
-            log().error("Event subscriber failed: " + std::string(e.what()));
+            avdRuntimeSupervisorLog().error("Event subscriber failed: " + std::string(e.what()));
         }
     });
 }

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& emulatorControllerLog() {
     static const AppLogger logger("EmulatorController");
     return logger;
 }
@@ -102,17 +102,17 @@ const std::vector<std::string>& EmulatorController::wipedItems() {
 std::optional<std::int32_t> EmulatorController::launchEmulator(const std::string& avdName) const {
     const auto emulator = locator_.existingEmulatorPath();
     if (!emulator) {
-        log().error("  [Launch] emulator binary not found");
+        emulatorControllerLog().error("  [Launch] emulator binary not found");
         return std::nullopt;
     }
-    log().info("[Launch] Running: " + *emulator + " -avd " + avdName);
+    emulatorControllerLog().info("[Launch] Running: " + *emulator + " -avd " + avdName);
     const auto pid = runner_.launch(*emulator, {"-avd", avdName}, locator_.toolEnvironment());
     if (!pid) {
-        log().error("  [Launch] emulator process failed to start");
+        emulatorControllerLog().error("  [Launch] emulator process failed to start");
         return std::nullopt;
     }
     launched_.record(avdName, *pid);
-    log().info("  [Launch] emulator started, pid=" + std::to_string(*pid));
+    emulatorControllerLog().info("  [Launch] emulator started, pid=" + std::to_string(*pid));
     return pid;
 }
 
@@ -125,13 +125,13 @@ void EmulatorController::waitForDevice(const std::string& adbPath, const std::op
     const auto shown = serial.value_or("any");
     try {
         const auto result = runner_.run(adbPath, args, std::nullopt, timeout, stop);
-        if (result.exitCode == 0) log().info("adb wait-for-device completed (serial=" + shown + ")");
-        else log().error("adb wait-for-device failed: exit=" + std::to_string(result.exitCode));
+        if (result.exitCode == 0) emulatorControllerLog().info("adb wait-for-device completed (serial=" + shown + ")");
+        else emulatorControllerLog().error("adb wait-for-device failed: exit=" + std::to_string(result.exitCode));
     } catch (const ShellTimeoutError&) {
-        log().error("adb wait-for-device timed out after " + ShellTimeoutError::describeSeconds(timeout) +
+        emulatorControllerLog().error("adb wait-for-device timed out after " + ShellTimeoutError::describeSeconds(timeout) +
                     " (serial=" + shown + ") -- proceeding anyway");
     } catch (const std::exception& e) {
-        log().error("adb wait-for-device error: " + std::string(e.what()));
+        emulatorControllerLog().error("adb wait-for-device error: " + std::string(e.what()));
     }
 }
 
@@ -140,33 +140,33 @@ bool EmulatorController::waitForBoot(const std::string& adbPath, const std::opti
                                      const std::optional<std::string>& avdName, std::stop_token stop) const {
     if (adbPath.empty()) return false;
     const auto deadline = deadlineAfter(clock_, timeoutSeconds);
-    log().info("Polling sys.boot_completed (timeout " + wholeSeconds(timeoutSeconds) + "s, serial=" +
+    emulatorControllerLog().info("Polling sys.boot_completed (timeout " + wholeSeconds(timeoutSeconds) + "s, serial=" +
                serial.value_or("any") + ", pid=" + (pid ? std::to_string(*pid) : std::string("n/a")) + ")...");
     std::optional<std::string> target = serial;
     if (!target && !avdName) {
         // Without -s adb would answer for whichever device it picks, maybe another emulator.
-        log().error("waitForBoot needs the serial or the AVD name of the emulator -- not asking any device");
+        emulatorControllerLog().error("waitForBoot needs the serial or the AVD name of the emulator -- not asking any device");
         return false;
     }
     const EmulatorSerialDiscovery discovery(runner_, clock_);
     int polls = 0;
     for (;;) {
         if (clock_.steadyNow() >= deadline) {
-            log().warning("sys.boot_completed timeout after " + wholeSeconds(timeoutSeconds) + "s");
+            emulatorControllerLog().warning("sys.boot_completed timeout after " + wholeSeconds(timeoutSeconds) + "s");
             return false;
         }
         if (stop.stop_requested()) {
-            log().info("waitForBoot cancelled after " + std::to_string(polls) + " poll(s)");
+            emulatorControllerLog().info("waitForBoot cancelled after " + std::to_string(polls) + " poll(s)");
             return false;
         }
         if (pid && !EmulatorProcessTable::isAlive(*pid)) {
-            log().error("emulator process pid=" + std::to_string(*pid) + " exited before boot — aborting boot wait");
+            emulatorControllerLog().error("emulator process pid=" + std::to_string(*pid) + " exited before boot — aborting boot wait");
             return false;
         }
         ++polls;
         if (!target) {
             target = discovery.findSerialForAvd(adbPath, *avdName, stop);
-            if (target) log().info("waitForBoot: avd=" + *avdName + " is serial=" + *target);
+            if (target) emulatorControllerLog().info("waitForBoot: avd=" + *avdName + " is serial=" + *target);
         }
         std::string value;
         if (target) {
@@ -180,18 +180,18 @@ bool EmulatorController::waitForBoot(const std::string& adbPath, const std::opti
             }
         }
         if (value == "1") {
-            log().info("sys.boot_completed=1 after " + std::to_string(polls) + " poll(s)");
+            emulatorControllerLog().info("sys.boot_completed=1 after " + std::to_string(polls) + " poll(s)");
             return true;
         }
         if (polls % 5 == 0)
-            log().debug("sys.boot_completed='" + value + "' (attempt " + std::to_string(polls) + ")");
+            emulatorControllerLog().debug("sys.boot_completed='" + value + "' (attempt " + std::to_string(polls) + ")");
         pause(clock_, kPause, stop);
     }
 }
 
 void EmulatorController::killEmulator(const std::string& adbPath, const std::string& serial,
                                       std::stop_token stop) const {
-    log().info("🛑 [Kill] Running: adb -s " + serial + " emu kill");
+    emulatorControllerLog().info("🛑 [Kill] Running: adb -s " + serial + " emu kill");
     int exitCode = -1;
     std::string output;
     try {
@@ -200,7 +200,7 @@ void EmulatorController::killEmulator(const std::string& adbPath, const std::str
         output = ToolOutput::prefixChars(result.stdout, 200);
     } catch (const std::exception&) {
     }
-    log().info("  [Kill] exit=" + std::to_string(exitCode) + ", output=" + output);
+    emulatorControllerLog().info("  [Kill] exit=" + std::to_string(exitCode) + ", output=" + output);
 }
 
 bool EmulatorController::waitUntilSerialGone(const std::string& adbPath, const std::string& serial,
@@ -216,7 +216,7 @@ bool EmulatorController::waitUntilSerialGone(const std::string& adbPath, const s
 }
 
 void EmulatorController::killEmulatorProcess(const std::string& avdName) const {
-    log().info("🛑 [KillProcess] Killing emulator process for avd=" + avdName + " by exact -avd match");
+    emulatorControllerLog().info("🛑 [KillProcess] Killing emulator process for avd=" + avdName + " by exact -avd match");
     std::set<pid_t> pids;
     for (const auto pid : launched_.liveProcesses(avdName)) pids.insert(pid);
     for (const auto pid : EmulatorProcessTable::findByAvd(avdName)) pids.insert(pid);
@@ -224,7 +224,7 @@ void EmulatorController::killEmulatorProcess(const std::string& avdName) const {
     for (const auto pid : pids)
         if (EmulatorProcessTable::terminate(pid)) ++signalled;
     // The exit status pkill would give: 0 when a process was signalled, 1 when none matched.
-    log().info("  [KillProcess] exit=" + std::to_string(signalled > 0 ? 0 : 1));
+    emulatorControllerLog().info("  [KillProcess] exit=" + std::to_string(signalled > 0 ? 0 : 1));
 }
 
 bool EmulatorController::waitUntilProcessGone(const std::string& avdName, double timeoutSeconds,
@@ -238,11 +238,11 @@ bool EmulatorController::waitUntilProcessGone(const std::string& avdName, double
 }
 
 void EmulatorController::killAllEmulators() const {
-    log().info("🛑 [KillAll] Killing the emulator processes this application started");
+    emulatorControllerLog().info("🛑 [KillAll] Killing the emulator processes this application started");
     int signalled = 0;
     for (const auto& [name, pid] : launched_.liveProcesses())
         if (EmulatorProcessTable::terminate(pid)) ++signalled;
-    log().info("  [KillAll] signalled " + std::to_string(signalled) + " process(es)");
+    emulatorControllerLog().info("  [KillAll] signalled " + std::to_string(signalled) + " process(es)");
     launched_.forgetExited();
 }
 
@@ -259,7 +259,7 @@ bool EmulatorController::wipeData(const std::string& avdPath, const std::string&
     }
     std::error_code ec;
     if (!folder || !expected || *folder != *expected || !fs::is_regular_file(*folder / "config.ini", ec)) {
-        log().error("  [Wipe] Refused: " + avdPath + " is not the folder of AVD " + avdName + " in " + home);
+        emulatorControllerLog().error("  [Wipe] Refused: " + avdPath + " is not the folder of AVD " + avdName + " in " + home);
         return false;
     }
     for (const auto& item : wipedItems()) {
@@ -271,10 +271,10 @@ bool EmulatorController::wipeData(const std::string& avdPath, const std::string&
         // Links are removed themselves, never followed.
         if (isFolder) fs::remove_all(path, removeError);
         else fs::remove(path, removeError);
-        if (removeError) log().error("  [Wipe] Failed to delete " + shown + ": " + removeError.message());
-        else log().info("  [Wipe] Deleted " + shown + " for " + avdName);
+        if (removeError) emulatorControllerLog().error("  [Wipe] Failed to delete " + shown + ": " + removeError.message());
+        else emulatorControllerLog().info("  [Wipe] Deleted " + shown + " for " + avdName);
     }
-    log().info("🧹 [Wipe] Finished wiping data for " + avdName);
+    emulatorControllerLog().info("🧹 [Wipe] Finished wiping data for " + avdName);
     return true;
 }
 

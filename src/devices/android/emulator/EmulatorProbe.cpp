@@ -11,7 +11,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& emulatorProbeLog() {
     static const AppLogger logger("EmulatorProbe");
     return logger;
 }
@@ -63,7 +63,7 @@ std::optional<T> EmulatorProbe::withTimeout(const std::function<T(std::stop_toke
     worker.request_stop();
     worker.join();
     if (failure) {
-        log().warning("Timeout or error in probe operation: " + *failure);
+        emulatorProbeLog().warning("Timeout or error in probe operation: " + *failure);
         return std::nullopt;
     }
     return value;
@@ -89,7 +89,7 @@ std::vector<EmulatorSnapshot> EmulatorProbe::collectSnapshots(std::stop_token st
     std::vector<ADBDevice> emulators;
     for (auto& d : adbClient_->devices(stop))
         if (d.serial.starts_with("emulator-")) emulators.push_back(std::move(d));
-    log().debug("Probe found " + std::to_string(emulators.size()) + " emulator(s)");
+    emulatorProbeLog().debug("Probe found " + std::to_string(emulators.size()) + " emulator(s)");
 
     std::mutex mutex;
     std::vector<EmulatorSnapshot> snapshots;
@@ -104,12 +104,12 @@ std::vector<EmulatorSnapshot> EmulatorProbe::collectSnapshots(std::stop_token st
                     snapshots.push_back(std::move(s));
                 } catch (const std::exception& e) {
                     // Only a thread that could not be started lands here: that emulator is left out.
-                    log().warning("Timeout or error in probe operation: " + std::string(e.what()));
+                    emulatorProbeLog().warning("Timeout or error in probe operation: " + std::string(e.what()));
                 }
             });
         }
     }  // joined here
-    log().debug("Collected " + std::to_string(snapshots.size()) + " snapshot(s)");
+    emulatorProbeLog().debug("Collected " + std::to_string(snapshots.size()) + " snapshot(s)");
     return snapshots;
 }
 

@@ -9,14 +9,14 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& emulatorSerialDiscoveryLog() {
     static const AppLogger logger("EmulatorSerialDiscovery");
     return logger;
 }
 
 constexpr auto kListTimeout = std::chrono::seconds(15);
 constexpr auto kNameTimeout = std::chrono::seconds(10);
-constexpr auto kPause = std::chrono::seconds(2);
+constexpr auto kDiscoveryPause = std::chrono::seconds(2);
 
 } // namespace
 
@@ -44,7 +44,7 @@ std::optional<std::string> EmulatorSerialDiscovery::discoverFirst(const std::str
                                                                   std::stop_token stop) const {
     if (adbPath.empty()) return std::nullopt;
     const auto serials = runAdbCommand(adbPath, false, stop);
-    log().debug("discoverFirst() -- found: " + (serials.empty() ? std::string("nil") : serials.front()));
+    emulatorSerialDiscoveryLog().debug("discoverFirst() -- found: " + (serials.empty() ? std::string("nil") : serials.front()));
     if (serials.empty()) return std::nullopt;
     return serials.front();
 }
@@ -76,33 +76,33 @@ std::optional<std::string> EmulatorSerialDiscovery::findSerialForAvd(const std::
 std::optional<std::string> EmulatorSerialDiscovery::discoverForAvd(const std::string& adbPath,
                                                                    const std::string& avdName, double timeoutSeconds,
                                                                    std::stop_token stop) const {
-    log().info("discoverForAvd() -- looking for avd=" + avdName +
+    emulatorSerialDiscoveryLog().info("discoverForAvd() -- looking for avd=" + avdName +
                ", timeout=" + std::to_string(static_cast<long long>(timeoutSeconds)) + "s");
     const auto deadline =
         clock_.deadlineAfter(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(timeoutSeconds)));
     int attempts = 0;
     for (;;) {
         if (clock_.steadyNow() >= deadline) {
-            log().warning("discoverForAvd() -- timeout, avd=" + avdName + " not found after " +
+            emulatorSerialDiscoveryLog().warning("discoverForAvd() -- timeout, avd=" + avdName + " not found after " +
                           std::to_string(attempts) + " attempt(s)");
             return std::nullopt;
         }
         if (stop.stop_requested()) {
-            log().info("discoverForAvd() -- cancelled after " + std::to_string(attempts) + " attempt(s)");
+            emulatorSerialDiscoveryLog().info("discoverForAvd() -- cancelled after " + std::to_string(attempts) + " attempt(s)");
             return std::nullopt;
         }
         ++attempts;
         std::vector<std::string> serials;
         if (const auto serial = findSerial(adbPath, avdName, serials, stop)) {
-            log().info("discoverForAvd() -- matched avd=" + avdName + " -> serial=" + *serial + " (attempt " +
+            emulatorSerialDiscoveryLog().info("discoverForAvd() -- matched avd=" + avdName + " -> serial=" + *serial + " (attempt " +
                        std::to_string(attempts) + ")");
             return serial;
         }
         if (attempts % 5 == 0)
-            log().debug("discoverForAvd() -- avd=" + avdName + " not found yet, serials=" +
+            emulatorSerialDiscoveryLog().debug("discoverForAvd() -- avd=" + avdName + " not found yet, serials=" +
                         ToolOutput::quotedList(serials) + " (attempt " + std::to_string(attempts) + ")");
         try {
-            clock_.sleepFor(kPause, stop);
+            clock_.sleepFor(kDiscoveryPause, stop);
         } catch (const CancellationError&) {
         }
     }

@@ -10,7 +10,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& log() {
+const AppLogger& realAppInstallerLog() {
     static const AppLogger logger("AppInstaller");
     return logger;
 }
@@ -51,7 +51,7 @@ bool RealAppInstaller::isValidPackageName(std::string_view name) {
 }
 
 std::optional<std::string> RealAppInstaller::extractPackageName(const std::string& apkPath, std::stop_token stop) {
-    log().debug("extractPackageName() -- apkPath=" + apkPath);
+    realAppInstallerLog().debug("extractPackageName() -- apkPath=" + apkPath);
     const auto stdoutOf = [&](const std::string& tool, std::vector<std::string> args) {
         try {
             return runner_.run(tool, args, std::nullopt, kToolTimeout, stop).stdout;
@@ -60,17 +60,17 @@ std::optional<std::string> RealAppInstaller::extractPackageName(const std::strin
         }
     };
     if (const auto aapt2 = locator_.locateBuildTool("aapt2")) {
-        log().debug("Using aapt2 at " + *aapt2);
+        realAppInstallerLog().debug("Using aapt2 at " + *aapt2);
         const auto out = stdoutOf(*aapt2, {"dump", "packagename", apkPath});
         const auto name = text::trimWhitespaceAndNewlines(out);
         if (isValidPackageName(name)) {
-            log().info("Extracted package name: " + name);
+            realAppInstallerLog().info("Extracted package name: " + name);
             return name;
         }
-        log().warning("aapt2 returned unexpected output: " + ToolOutput::prefixChars(out, 200));
+        realAppInstallerLog().warning("aapt2 returned unexpected output: " + ToolOutput::prefixChars(out, 200));
     }
     if (const auto aapt = locator_.locateBuildTool("aapt")) {
-        log().debug("Falling back to aapt at " + *aapt);
+        realAppInstallerLog().debug("Falling back to aapt at " + *aapt);
         const auto out = stdoutOf(*aapt, {"dump", "badging", apkPath});
         constexpr std::string_view marker = "package: name='";
         if (const auto at = out.find(marker); at != std::string::npos) {
@@ -78,57 +78,57 @@ std::optional<std::string> RealAppInstaller::extractPackageName(const std::strin
             if (const auto end = out.find('\'', start); end != std::string::npos) {
                 const auto name = out.substr(start, end - start);
                 if (isValidPackageName(name)) {
-                    log().info("Extracted package name (aapt fallback): " + name);
+                    realAppInstallerLog().info("Extracted package name (aapt fallback): " + name);
                     return name;
                 }
-                log().warning("aapt returned an invalid package name: " + ToolOutput::prefixChars(name, 200));
+                realAppInstallerLog().warning("aapt returned an invalid package name: " + ToolOutput::prefixChars(name, 200));
             }
         }
     }
-    log().error("Could not find aapt2 or aapt in SDK build-tools");
+    realAppInstallerLog().error("Could not find aapt2 or aapt in SDK build-tools");
     return std::nullopt;
 }
 
 AppInstallResult RealAppInstaller::install(const std::optional<std::string>& apkAbsolutePath,
                                            const std::optional<std::string>& serial, std::stop_token stop) {
-    log().debug("install() -- adbPath=" + adbPath_ + ", apkAbsolutePath=" + apkAbsolutePath.value_or("nil"));
+    realAppInstallerLog().debug("install() -- adbPath=" + adbPath_ + ", apkAbsolutePath=" + apkAbsolutePath.value_or("nil"));
     if (adbPath_.empty()) {
-        log().warning("install() -- skipped, adb path is empty");
+        realAppInstallerLog().warning("install() -- skipped, adb path is empty");
         return AppInstallResult::failure("adb path is empty");
     }
     if (!apkAbsolutePath || apkAbsolutePath->empty()) {
-        log().warning("install() -- skipped, no local file attached to the session's TestFileInfo");
+        realAppInstallerLog().warning("install() -- skipped, no local file attached to the session's TestFileInfo");
         return AppInstallResult::failure(
             "No local file attached to this test file. Open it in Team Test Files and run «Attach Local File» first.");
     }
     const auto& path = *apkAbsolutePath;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        log().error("install() -- APK file not found at " + path);
+        realAppInstallerLog().error("install() -- APK file not found at " + path);
         return AppInstallResult::failure("APK file not found at: " + path);
     }
-    log().info("Installing app: " + std::filesystem::path(path).filename().string() + " via adb install -r");
+    realAppInstallerLog().info("Installing app: " + std::filesystem::path(path).filename().string() + " via adb install -r");
     ShellProcessRunner::ProcessResult result{"", "timeout", -1};
     try {
         result = runner_.run(adbPath_, withSerial(serial, {"install", "-r", path}), std::nullopt, kInstallTimeout, stop);
     } catch (const std::exception&) {
     }
-    log().debug("install() -- exit=" + std::to_string(result.exitCode));
+    realAppInstallerLog().debug("install() -- exit=" + std::to_string(result.exitCode));
     const auto joined = text::trimWhitespaceAndNewlines(result.stdout + "\n" + result.stderr);
     if (result.exitCode == 0 && result.stdout.find("Success") != std::string::npos) {
-        log().info("App installed successfully");
+        realAppInstallerLog().info("App installed successfully");
         return AppInstallResult::success(path);
     }
-    log().error("adb install failed (exit " + std::to_string(result.exitCode) + "): " + ToolOutput::prefixChars(joined, 500));
+    realAppInstallerLog().error("adb install failed (exit " + std::to_string(result.exitCode) + "): " + ToolOutput::prefixChars(joined, 500));
     return AppInstallResult::failure(joined);
 }
 
 bool RealAppInstaller::launchApp(const std::string& packageName, const std::optional<std::string>& serial,
                                  std::stop_token stop) {
-    log().debug("launchApp() -- package=" + packageName + ", serial=" + serial.value_or("any"));
+    realAppInstallerLog().debug("launchApp() -- package=" + packageName + ", serial=" + serial.value_or("any"));
     if (!isValidPackageName(packageName)) {
         // The name would reach the device's shell: only a plain package name goes there.
-        log().error("launchApp() -- refused, not a package name: " + ToolOutput::prefixChars(packageName, 200));
+        realAppInstallerLog().error("launchApp() -- refused, not a package name: " + ToolOutput::prefixChars(packageName, 200));
         return false;
     }
     std::string out;
@@ -140,7 +140,7 @@ bool RealAppInstaller::launchApp(const std::string& packageName, const std::opti
                   .stdout;
     } catch (const std::exception&) {
     }
-    log().debug("launchApp() -- output: " + ToolOutput::prefixChars(out, 200));
+    realAppInstallerLog().debug("launchApp() -- output: " + ToolOutput::prefixChars(out, 200));
     return out.find("Events injected: 1") != std::string::npos;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* captureFileName = "avd_logcat.log";
 constexpr double defaultTimeout = 30;
-constexpr double defaultPollDelay = 0.5;
+constexpr double logcatAssertionDefaultPollDelay = 0.5;
 constexpr std::size_t longestShownLine = 160;
 
 std::string shownLine(const std::string& line) {
@@ -54,7 +54,7 @@ BrickExecutionResult BrickExecutor::assertLogcat(const ScriptStep& step, BrickEx
     LogcatLineMatcher matcher(std::move(*regex));
 
     const double timeout = StepValues::timeout(step).value_or(defaultTimeout);
-    const double pollDelay = StepValues::retryDelay(step).value_or(defaultPollDelay);
+    const double pollDelay = StepValues::retryDelay(step).value_or(logcatAssertionDefaultPollDelay);
     const auto deadline = clock().deadlineAfter(StepValues::toDuration(timeout));
     const auto file = context.logFolderURL / captureFileName;
     std::uint64_t position = context.logcatWindowStart;

@@ -18,8 +18,8 @@ using namespace std::chrono_literals;
 
 constexpr int swipeDurationMs = 650;
 constexpr std::int64_t legacyDosePerPercent = 5;
-constexpr int settlePolls = 8;
-constexpr auto settleInterval = 150ms;
+constexpr int gestureBricksSettlePolls = 8;
+constexpr auto gestureBricksSettleInterval = 150ms;
 constexpr int pinchSmallSpan = 60;
 constexpr std::int64_t pinchDistanceFloor = 120;
 constexpr std::int64_t defaultPinchDistance = 200;
@@ -68,7 +68,7 @@ bool runSwipe(const BrickExecutor& executor, const BrickExecutionContext& contex
         BrickExecutor::logInfo(context, label + " FAILED — driver.swipe returned false (gesture never dispatched)");
         return false;
     }
-    executor.settleScreen(context, "gesture", settlePolls, settleInterval);
+    executor.settleScreen(context, "gesture", gestureBricksSettlePolls, gestureBricksSettleInterval);
     return true;
 }
 
@@ -216,7 +216,7 @@ BrickExecutionResult ScreenBrickSupport::performPinch(BrickExecutor& executor, B
         logInfo(label + " FAILED — " + pinch.reason);
         return BrickExecutor::failure("The gesture agent did not deliver the pinch.");
     }
-    executor.settleScreen(context, "gesture", settlePolls, settleInterval);
+    executor.settleScreen(context, "gesture", gestureBricksSettlePolls, gestureBricksSettleInterval);
     const std::string word(toRaw(direction));
     logInfo(fmt::format("{} — {} span {}→{} angle={}° centre=({},{}) f1 {} f2 {}{}", label, word, startSpan, endSpan,
                         roundHalfAway(angle), cx, cy, pinch.fingerA.value_or("?"), pinch.fingerB.value_or("?"),

@@ -19,9 +19,9 @@ namespace kelvora {
 
 namespace {
 
-constexpr double defaultWaitSeconds = 0.5;
+constexpr double popupPickBrickDefaultWaitSeconds = 0.5;
 // A post-tap label within this distance of a baseline label with a related text was there before.
-constexpr double deltaRadius = 8;
+constexpr double popupPickBrickDeltaRadius = 8;
 
 bool isExact(const std::string& trimmed, const std::string& item) {
     return trimmed == item || casefolding::equalsIgnoringCase(trimmed, item);
@@ -77,7 +77,7 @@ BrickExecutionResult BrickExecutor::tapAndPickFromPopup(const ScriptStep& step, 
         logInfo(context, "POPUP-PICK FAILED — popup item text is empty");
         return failure("Popup item text is required");
     }
-    const double wait = StepValues::duration(step).value_or(defaultWaitSeconds);
+    const double wait = StepValues::duration(step).value_or(popupPickBrickDefaultWaitSeconds);
     const auto languages = ocrLanguages(step);
     logInfo(context, "POPUP-PICK — trigger='" + trigger + "', item='" + item +
                          "', waitAfterTap=" + shortestWithDecimal(wait) + "s");
@@ -124,7 +124,7 @@ BrickExecutionResult BrickExecutor::tapAndPickFromPopup(const ScriptStep& step, 
         return failure("Screenshot failed");
     }
     logInfo(context, fmt::format("POPUP-PICK — post-tap OCR found {} text block(s)", after->size()));
-    const auto delta = labelDelta(*before, *after, deltaRadius).added;
+    const auto delta = labelDelta(*before, *after, popupPickBrickDeltaRadius).added;
     logInfo(context, fmt::format("POPUP-PICK — delta has {} new label(s)", delta.size()));
 
     const auto candidates = PopupPick::itemCandidates(delta, item, step.partialMatch);

@@ -27,8 +27,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr double defaultHoldSeconds = 1.0;
-constexpr int settlePolls = 6;
-constexpr auto settleInterval = 300ms;
+constexpr int rowToggleBrickSettlePolls = 6;
+constexpr auto rowToggleBrickSettleInterval = 300ms;
 
 // One screenshot decoded once: its pixels for the comparisons, its image for the frame stamp.
 struct Frame {
@@ -126,7 +126,7 @@ BrickExecutionResult BrickExecutor::toggleRowControl(const ScriptStep& step, Bri
             probes.push_back(fmt::format("{}:tap-failed", x));
             continue;
         }
-        const auto firstFile = settleScreen(context, "toggle_probe", settlePolls, settleInterval);
+        const auto firstFile = settleScreen(context, "toggle_probe", rowToggleBrickSettlePolls, rowToggleBrickSettleInterval);
         auto settled = capturePixels(context, "toggle_after");
         if (!settled) return failure("Screenshot failed");
         const auto c1 = pixelChangeFraction(base->view(), settled->view(), band, x);
@@ -154,7 +154,7 @@ BrickExecutionResult BrickExecutor::toggleRowControl(const ScriptStep& step, Bri
             logInfo(context, fmt::format("TOGGLE ROW CONTROL — probe {},{} navigated away; pressing Back", x, probeY));
             // Whether Back returned to the row shows in the next probe's comparison.
             backPress(step, context);
-            settleScreen(context, "toggle_back", settlePolls, settleInterval);
+            settleScreen(context, "toggle_back", rowToggleBrickSettlePolls, rowToggleBrickSettleInterval);
             auto restored = capturePixels(context, "toggle_restored");
             if (!restored) return failure("Screenshot failed");
             base = std::move(restored);

@@ -20,9 +20,9 @@ namespace kelvora {
 namespace {
 
 constexpr double defaultTimeout = 30.0;
-constexpr double defaultPollDelay = 0.5;
+constexpr double screenChangeWaitDefaultPollDelay = 0.5;
 constexpr std::int64_t defaultMinChange = 3;
-constexpr double deltaRadius = 8;
+constexpr double screenChangeWaitDeltaRadius = 8;
 
 std::optional<ScreenFrameSignature> gridOf(const CapturedScreen& screen, int stepIndex) {
     return screen.image() ? ScreenFrameSignature::fromImage(*screen.image(), stepIndex) : std::nullopt;
@@ -32,7 +32,7 @@ std::optional<ScreenFrameSignature> gridOf(const CapturedScreen& screen, int ste
 
 BrickExecutionResult BrickExecutor::waitForScreenChange(const ScriptStep& step, BrickExecutionContext& context) {
     const double timeout = StepValues::timeout(step).value_or(defaultTimeout);
-    const double pollDelay = StepValues::retryDelay(step).value_or(defaultPollDelay);
+    const double pollDelay = StepValues::retryDelay(step).value_or(screenChangeWaitDefaultPollDelay);
     const auto minChange = std::max<std::int64_t>(1, step.minChange.value_or(defaultMinChange));
     const auto minPixelAsSet = step.minPixelPercent.value_or(0);
     const bool pixelRequested = minPixelAsSet > 0;
@@ -76,7 +76,7 @@ BrickExecutionResult BrickExecutor::waitForScreenChange(const ScriptStep& step, 
         if (!poll) return failure("Screenshot failed");
         const auto labels = poll->read(false, languages);
         if (!labels) return unreadable(name);
-        const auto delta = labelDelta(*baselineLabels, *labels, deltaRadius);
+        const auto delta = labelDelta(*baselineLabels, *labels, screenChangeWaitDeltaRadius);
         const auto added = static_cast<std::int64_t>(delta.added.size());
         const auto removed = static_cast<std::int64_t>(delta.removed.size());
         std::string pixelText = "—";

@@ -17,16 +17,16 @@ namespace kelvora {
 
 namespace {
 
-constexpr double defaultWaitSeconds = 1.0;
+constexpr double waitBricksDefaultWaitSeconds = 1.0;
 constexpr double defaultDisappearTimeout = 30.0;
-constexpr double defaultPollDelay = 0.5;
+constexpr double waitBricksDefaultPollDelay = 0.5;
 
 const char* flag(bool value) { return value ? "true" : "false"; }
 
 } // namespace
 
 BrickExecutionResult BrickExecutor::wait(const ScriptStep& step, BrickExecutionContext& context) {
-    const double seconds = StepValues::duration(step).value_or(defaultWaitSeconds);
+    const double seconds = StepValues::duration(step).value_or(waitBricksDefaultWaitSeconds);
     const auto shown = fmt::format("{:.1f}", seconds);
     logInfo(context, "WAIT — " + shown + "s");
     sleep(context, StepValues::toDuration(seconds));
@@ -37,7 +37,7 @@ BrickExecutionResult BrickExecutor::waitForLabelToDisappear(const ScriptStep& st
     const auto target = text::trimWhitespaceAndNewlines(step.targetText.value_or(""));
     if (target.empty()) return failure("Text to wait for disappearance is required");
     const double timeout = StepValues::timeout(step).value_or(defaultDisappearTimeout);
-    const double pollDelay = StepValues::retryDelay(step).value_or(defaultPollDelay);
+    const double pollDelay = StepValues::retryDelay(step).value_or(waitBricksDefaultPollDelay);
     const auto deadline = clock().deadlineAfter(StepValues::toDuration(timeout));
     // The step-value reader caps the timeout, so its whole seconds always fit.
     const auto wholeSeconds = static_cast<std::int64_t>(timeout);

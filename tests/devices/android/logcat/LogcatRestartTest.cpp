@@ -15,7 +15,7 @@ using testing::Args;
 using testing::FakeToolBed;
 using testing::eventually;
 
-const std::string kCategory = "LogcatManager";
+const std::string kLogcatRestartCategory = "LogcatManager";
 const std::string kPackage = "com.example.app";
 
 RunText reason(const std::string& key) { return RunText(key, std::string(RunText::logStrings)); }
@@ -35,7 +35,7 @@ protected:
     }
     // Processes launched so far: each logs its start before it is registered.
     long startedLines() const {
-        const auto lines = appLog_.category(kCategory);
+        const auto lines = appLog_.category(kLogcatRestartCategory);
         return std::count_if(lines.begin(), lines.end(),
                              [](const std::string& l) { return l.find("logcat started (pid=") != std::string::npos; });
     }
@@ -53,7 +53,7 @@ TEST_F(LogcatRestartTest, OpenDeviceWideCaptureIsLeftAloneWithoutAProcessLookup)
     EXPECT_EQ(pidofCalls(bed), 0u);
     EXPECT_EQ(logcatCalls(bed, 1).size(), 1u);
     EXPECT_TRUE(log_.lines().empty());
-    EXPECT_TRUE(appLog_.contains("DEBUG", kCategory,
+    EXPECT_TRUE(appLog_.contains("DEBUG", kLogcatRestartCategory,
                                  "restartCapture -- device-wide capture for session " + session_.toString() +
                                      " is unaffected by a pid change, left running"));
 }
@@ -66,7 +66,7 @@ TEST_F(LogcatRestartTest, AppScopedCaptureOnTheSameProcessIsLeftRunning) {
     EXPECT_EQ(logcatCalls(bed, 1).size(), 1u);
     EXPECT_TRUE(manager().isStreaming(session_));
     EXPECT_TRUE(log_.lines().empty());
-    EXPECT_TRUE(appLog_.contains("DEBUG", kCategory,
+    EXPECT_TRUE(appLog_.contains("DEBUG", kLogcatRestartCategory,
                                  "restartCapture -- session " + session_.toString() + " still on pid 4100, capture left running"));
 }
 
@@ -91,7 +91,7 @@ TEST_F(LogcatRestartTest, AppGoneIsLookedUpSixTimesThenALaterLaunchRestartsTheCa
                                 closedLine(),
                                 "{WARN} LOGCAT CAPTURE NOT RESTARTED — the app process was not found after launching "
                                 "the app. Later assertLogcat steps will find nothing."}));
-    EXPECT_TRUE(appLog_.contains("WARN", kCategory, "restartCapture -- pidof found nothing for session " + session_.toString()));
+    EXPECT_TRUE(appLog_.contains("WARN", kLogcatRestartCategory, "restartCapture -- pidof found nothing for session " + session_.toString()));
 
     runAdb(bed, {"-s", "emulator-5554", "shell", "monkey", "-p", kPackage, "-c", "android.intent.category.LAUNCHER", "1"});
     EXPECT_TRUE(restart("emulator-5554", kPackage, "launching the app"));
@@ -168,7 +168,7 @@ TEST_F(LogcatRestartTest, PauseStopsOnlyAnOpenAppScopedStream) {
 
 TEST_F(LogcatRestartTest, NoRecordedCaptureIsNothingToDo) {
     EXPECT_FALSE(restart("emulator-5554", kPackage, "launching the app"));
-    EXPECT_TRUE(appLog_.contains("DEBUG", kCategory,
+    EXPECT_TRUE(appLog_.contains("DEBUG", kLogcatRestartCategory,
                                  "restartCapture -- no capture recorded for session " + session_.toString() +
                                      ", nothing to do"));
     EXPECT_TRUE(log_.lines().empty());
@@ -181,7 +181,7 @@ TEST_F(LogcatRestartTest, RefusedStartIsReportedAsNotComingUp) {
     EXPECT_FALSE(restart("emulator-5556", std::nullopt, "the emulator restarted"));
     EXPECT_EQ(log_.lines().back(), "{WARN} LOGCAT CAPTURE NOT RESTARTED — the capture process did not come up after "
                                    "the emulator restarted. Later assertLogcat steps will find nothing.");
-    EXPECT_TRUE(appLog_.contains("WARN", kCategory,
+    EXPECT_TRUE(appLog_.contains("WARN", kLogcatRestartCategory,
                                  "restartCapture -- capture for session " + session_.toString() + " did not come up"));
 }
 
@@ -229,10 +229,10 @@ TEST_F(LogcatRestartTest, OldStreamNotClosingWithinFiveSecondsStartsNoSecondProc
     EXPECT_EQ(log_.lines(), (std::vector<std::string>{
                                 "{WARN} LOGCAT CAPTURE NOT RESTARTED — the previous capture did not finish closing "
                                 "after the emulator restarted. Later assertLogcat steps will find nothing."}));
-    EXPECT_TRUE(appLog_.contains("WARN", kCategory,
+    EXPECT_TRUE(appLog_.contains("WARN", kLogcatRestartCategory,
                                  "stopAndAwaitLogcat — timed out (5s) waiting for logcat flush, session " +
                                      session_.toString()));
-    EXPECT_TRUE(appLog_.contains("WARN", kCategory,
+    EXPECT_TRUE(appLog_.contains("WARN", kLogcatRestartCategory,
                                  "restartCapture -- previous stream for session " + session_.toString() +
                                      " did not flush in time; not starting a second one"));
     EXPECT_EQ(startedLines(), 1);

@@ -10,6 +10,6 @@ namespace kelvora {
 
 // The local path of a session's build file, or none (also without a session). The device
 // preparations take it as a function so they need not know where attached files are kept.
-using InstallFileResolver = std::function<std::optional<std::string>(const std::optional<TestSession>&)>;
+using InstallFileLookup = std::function<std::optional<std::string>(const std::optional<TestSession>&)>;
 
 } // namespace kelvora
