@@ -20,7 +20,7 @@
 namespace kelvora::ui {
 namespace {
 
-struct Model : QObject {
+struct CallModel : QObject {
     UiPoster poster{this};
     RequestGenerations generations;
 };
@@ -37,7 +37,7 @@ bool onUiThread() { return QThread::currentThread() == QApplication::instance()-
 
 TEST(BackgroundCallTest, ATypedErrorReachesOnErrorOnTheUiThreadWithItsKind) {
     testing::LogCapture log;
-    Model model;
+    CallModel model;
     ThreadPoolExecutor executor(1);
     bool applied = false;
     std::optional<WorkError> seen;
@@ -61,7 +61,7 @@ TEST(BackgroundCallTest, ATypedErrorReachesOnErrorOnTheUiThreadWithItsKind) {
 
 TEST(BackgroundCallTest, AnUnhandledThrowIsOneErrorLineAndTheWorkerGoesOn) {
     testing::LogCapture log;
-    Model model;
+    CallModel model;
     ThreadPoolExecutor executor(1);
     int applied = 0;
     backgroundCall(executor, model.poster, model.generations, "loadSessions",
@@ -81,7 +81,7 @@ TEST(BackgroundCallTest, AnUnhandledThrowIsOneErrorLineAndTheWorkerGoesOn) {
 }
 
 TEST(BackgroundCallTest, AnErrorOfAnOlderRequestIsDroppedLikeItsResult) {
-    Model model;
+    CallModel model;
     struct Held : WorkExecutor {
         std::vector<Work> queued;
         void submit(std::string, Work work) override { queued.push_back(std::move(work)); }
@@ -106,7 +106,7 @@ TEST(BackgroundCallTest, AnErrorOfAnOlderRequestIsDroppedLikeItsResult) {
 }
 
 TEST(BackgroundCallTest, WorkWithoutAResultIsFollowedByApply) {
-    Model model;
+    CallModel model;
     InlineExecutor executor;
     int done = 0;
     backgroundCall(executor, model.poster, model.generations, "save", [] {}, [&] { ++done; });
@@ -123,7 +123,7 @@ TEST(BackgroundCallTest, TheStopTokenEndsTheWorkWhenItsModelGoes) {
     bool started = false;
     std::atomic<bool> endedByStop = false;
     std::atomic<int> applied = 0;
-    auto model = std::make_unique<Model>();
+    auto model = std::make_unique<CallModel>();
     backgroundCall(
         executor, model->poster, model->generations, "tail",
         [&](std::stop_token stop) {

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Model : QObject {
+struct PanelModel : QObject {
     UiPoster poster{this};
 };
 
@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(FilePanelsTest, ASavePanelAnswersLaterAndAnUpdatePostedMeanwhileWaitsForIt) {
-    Model model;
+    PanelModel model;
     std::vector<std::string> order;
     FilePanelRequest request;
     request.title = "Export Logs";

@@ -21,16 +21,16 @@ struct Row {
     bool operator==(const Row&) const = default;
 };
 
-using Model = KeyedListModel<Row>;
+using RowModel = KeyedListModel<Row>;
 
-Model::Column nameColumn() {
+RowModel::Column nameColumn() {
     return {"Name",
             [](const Row& r, int role) { return role == Qt::DisplayRole ? QVariant(QString::fromStdString(r.name)) : QVariant(); },
-            Model::byKey(&Row::name)};
+            RowModel::byKey(&Row::name)};
 }
-Model::Column runsColumn() {
+RowModel::Column runsColumn() {
     return {"Runs", [](const Row& r, int role) { return role == Qt::DisplayRole ? QVariant(r.runs) : QVariant(); },
-            Model::byKey(&Row::runs)};
+            RowModel::byKey(&Row::runs)};
 }
 
 // Every structural signal of a model, in order, as text.
@@ -57,7 +57,7 @@ struct Recorder {
     }
 };
 
-std::vector<std::string> names(const Model& model) {
+std::vector<std::string> names(const RowModel& model) {
     std::vector<std::string> out;
     for (const auto& r : model.items()) out.push_back(r.name);
     return out;
@@ -69,7 +69,7 @@ protected:
         for (const char* n : {"a", "b", "c", "d", "e", "f"}) rows.push_back({Uuid::generate(), n, 1});
     }
     std::vector<Row> rows;
-    Model model{[](const Row& r) { return r.id; }, {nameColumn(), runsColumn()}};
+    RowModel model{[](const Row& r) { return r.id; }, {nameColumn(), runsColumn()}};
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
@@ -130,7 +130,7 @@ TEST_F(KeyedListModelTest, CellsHeadersKeysAndRepeatedKeys) {
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Name");
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Runs");
     EXPECT_EQ(model.data(model.index(1, 0)).toString(), "b");
-    EXPECT_EQ(model.data(model.index(1, 0), Model::keyRole).toString(), QString::fromStdString(rows[1].id.toString()));
+    EXPECT_EQ(model.data(model.index(1, 0), RowModel::keyRole).toString(), QString::fromStdString(rows[1].id.toString()));
     EXPECT_FALSE(model.data(model.index(1, 0), Qt::DecorationRole).isValid());
     EXPECT_EQ(model.rowOf(rows[5].id), -1);
     EXPECT_FALSE(model.indexOf(rows[5].id).isValid());
