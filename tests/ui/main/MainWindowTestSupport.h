@@ -1,0 +1,98 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "auth/AuthModel.h"
+#include "config/AppRuntime.h"
+#include "config/AppSignals.h"
+#include "config/PanelDirectoryStore.h"
+#include "persistence/ModelStore.h"
+#include "persistence/TestCaseRepository.h"
+#include "persistence/TestFileInfoRepository.h"
+#include "persistence/TestPlanRepository.h"
+#include "persistence/TestSessionRepository.h"
+#include "persistence/TestSuiteRepository.h"
+#include "persistence/TestedApplicationRepository.h"
+#include "support/Clock.h"
+#include "support/FileUtil.h"
+#include "support/Scheduler.h"
+#include "support/UserDefaults.h"
+#include "ui/FakeDesktopServices.h"
+#include "ui/app/WindowLaunchers.h"
+#include "ui/base/UiContext.h"
+#include "ui/base/WorkExecutor.h"
+#include "ui/main/ContentViewModel.h"
+#include "ui/main/MainWindowSheets.h"
+#include "ui/main/WorkspaceServices.h"
+
+namespace kelvora::testing {
+
+// A sessions coordinator that writes what happens to it into the fixture's call list.
+class RecordingSessionsCoordinator final : public ui::SessionsCoordinatorHandle {
+public:
+    explicit RecordingSessionsCoordinator(std::vector<std::string>& calls) : calls_(calls) {}
+    ~RecordingSessionsCoordinator() override { calls_.push_back("coordinator destroyed"); }
+    void startDeviceMonitoring() override { calls_.push_back("startDeviceMonitoring"); }
+    void installRerunHooks(ui::RerunHooks hooks) override {
+        calls_.push_back("installRerunHooks");
+        rerunHooks = std::move(hooks);
+    }
+    ui::RerunHooks rerunHooks;
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+// The main window's world over fakes: a fresh store with its repositories, user defaults and
+// signals of its own, work run inline, delays on a manual clock, and workspace services that
+// record every call in `calls` ("checkOwnership", "startPeriodicSync 20", ...).
+struct MainWindowFixture {
+    TempDir home{"kelvora-main-window"};
+    UserDefaults defaults{home.path() / "defaults.json"};
+    PanelDirectoryStore panelDirectories{defaults, [this] { return home.path(); }};
+    ManualClock clock;
+    Scheduler scheduler{clock};
+    ui::InlineExecutor executor;
+    FakeClipboard clipboard;
+    FakeUrlOpener urlOpener;
+    FakeFileRevealer fileRevealer;
+    FakeFilePanels filePanels;
+    AppSignals signals;
+    ModelStore store{home.path() / "default.store"};
+    TestCaseRepository testCases{store};
+    TestSuiteRepository testSuites{store, clock};
+    TestPlanRepository testPlans{store, clock};
+    TestFileInfoRepository testFiles{store};
+    TestSessionRepository testSessions{store, clock};
+    TestedApplicationRepository applications{store};
+    std::unique_ptr<ui::UiContext> context;
+
+    std::vector<std::string> calls;
+    ui::WorkspaceOwnership ownership = ui::WorkspaceOwnership::unchanged;
+    std::vector<std::optional<std::string>> ownershipOrganizations;
+    ui::WorkspaceServices workspace;
+    ui::MainWindowScreens screens;
+
+    ui::NewTestSessionLauncher newTestSession;
+    ui::OpenSuiteLauncher openSuite;
+    ui::OpenTestCaseLauncher openTestCase;
+    ui::OpenTestFileLauncher openTestFile;
+
+    MainWindowFixture();
+
+    ui::UiServices services();
+    // A session of one membership (none when `organizationId` is empty).
+    static AuthSession session(const std::string& userId = "9D4B8C1E-2F3A-4B5C-8D9E-0A1B2C3D4E5F",
+                               const std::string& organizationId = "1F2E3D4C-5B6A-4978-8899-AABBCCDDEEFF");
+    static AppRuntime localRuntime();
+    std::unique_ptr<ui::ContentViewModel> makeModel(std::optional<AuthSession> session = MainWindowFixture::session());
+    // Fills a sheet slot with a screen that builds nothing visible.
+    void registerSheet(ui::SheetSlot slot);
+    int count(const std::string& call) const;
+};
+
+} // namespace kelvora::testing
