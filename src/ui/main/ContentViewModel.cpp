@@ -1,6 +1,7 @@
 #include "ui/main/ContentViewModel.h"
 
 #include <exception>
+#include <filesystem>
 #include <future>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "backend/NetworkMonitorService.h"
 #include "config/AppSignals.h"
 #include "connector/server/ConnectorController.h"
+#include "engine/bricks/device/InstallFileResolver.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
@@ -15,6 +17,7 @@
 #include "persistence/TestedApplicationRepositoryProtocol.h"
 #include "support/UserDefaults.h"
 #include "team/sync/TeamSyncService.h"
+#include "ui/base/DesktopServices.h"
 #include "ui/base/Formatting.h"
 #include "ui/base/Texts.h"
 #include "ui/base/UiContext.h"
@@ -499,6 +502,12 @@ void ContentViewModel::openApplicationDetail(const Uuid& applicationId) {
         return;
     }
     Q_EMIT applicationDetailRequested(*application);
+}
+
+void ContentViewModel::revealInFileManager(const TestFileInfo& file) {
+    const auto path = InstallFileResolver::resolveLocalTestFilePath(context_.services().fileStorageService, file);
+    if (!path) return;
+    context_.fileRevealer().reveal({std::filesystem::path(*path)});
 }
 
 // --- Run plans ---

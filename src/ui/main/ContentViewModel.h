@@ -139,12 +139,16 @@ public:
     QString syncStatusLine() const;
     bool connectorListening() const { return connectorListening_; }
     std::optional<AvailableUpdate> availableUpdate() const { return availableUpdate_; }
+    bool hasUpdateCoordinator() const { return services_.updates != nullptr; }
     void checkForUpdates();
 
     // --- Detail windows (the view opens them) ---
     void openSuiteDetail(const Uuid& suiteId);
     void openTestCaseDetail(const Uuid& testCaseId);
     void openApplicationDetail(const Uuid& applicationId);
+    // The test file detail's reveal: the local copy selected in the file manager; nothing
+    // without one.
+    void revealInFileManager(const TestFileInfo& file);
 
     // --- Run plans and actions ---
     RunPlanEnqueuer& enqueuer() { return *enqueuer_; }

@@ -1,12 +1,24 @@
 #include "ui/main/MainWindowTestSupport.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QDialog>
 
 namespace kelvora::testing {
 
 MainWindowFixture::MainWindowFixture() {
+    auto source = std::make_unique<ManualPathSource>();
+    reportPath = source->handler();
+    network = std::make_unique<NetworkMonitorService>(std::move(source));
+    BackendAvailabilityMonitor::Configuration configuration;
+    configuration.apiBaseURL = "http://127.0.0.1:9";
+    configuration.fetchData = [](const HttpRequest&, std::stop_token) -> HttpResponse {
+        throw std::runtime_error("no backend in this test");
+    };
+    configuration.userDefaults = &defaults;
+    configuration.clock = &clock;
+    availability = std::make_unique<BackendAvailabilityMonitor>(std::move(configuration), signals);
     context = std::make_unique<ui::UiContext>(
         services(), ui::UiContext::Desktop{clipboard, urlOpener, fileRevealer, filePanels, panelDirectories}, executor,
         scheduler);
@@ -49,6 +61,8 @@ ui::UiServices MainWindowFixture::services() {
     s.testFileInfoRepository = &testFiles;
     s.testSessionRepository = &testSessions;
     s.testedApplicationRepository = &applications;
+    s.networkMonitorService = network.get();
+    s.backendAvailabilityMonitor = availability.get();
     return s;
 }
 

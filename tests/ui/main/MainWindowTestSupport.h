@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "auth/AuthModel.h"
+#include "backend/BackendAvailabilityMonitor.h"
+#include "backend/NetworkMonitorService.h"
 #include "config/AppRuntime.h"
 #include "config/AppSignals.h"
 #include "config/PanelDirectoryStore.h"
@@ -47,6 +49,18 @@ private:
     std::vector<std::string>& calls_;
 };
 
+// A network path source the test drives.
+class ManualPathSource final : public NetworkPathSource {
+public:
+    void start(Handler handler) override { *handler_ = std::move(handler); }
+    void cancel() override { *handler_ = nullptr; }
+    // Reports a path, as the desktop's network monitor would.
+    std::shared_ptr<Handler> handler() const { return handler_; }
+
+private:
+    std::shared_ptr<Handler> handler_ = std::make_shared<Handler>();
+};
+
 // The main window's world over fakes: a fresh store with its repositories, user defaults and
 // signals of its own, work run inline, delays on a manual clock, and workspace services that
 // record every call in `calls` ("checkOwnership", "startPeriodicSync 20", ...).
@@ -69,6 +83,10 @@ struct MainWindowFixture {
     TestFileInfoRepository testFiles{store};
     TestSessionRepository testSessions{store, clock};
     TestedApplicationRepository applications{store};
+    std::shared_ptr<NetworkPathSource::Handler> reportPath;
+    std::unique_ptr<NetworkMonitorService> network;
+    // Detection on, nothing reachable: the test reports what the backend says.
+    std::unique_ptr<BackendAvailabilityMonitor> availability;
     std::unique_ptr<ui::UiContext> context;
 
     std::vector<std::string> calls;
