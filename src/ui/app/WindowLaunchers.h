@@ -13,9 +13,15 @@ namespace kelvora::ui {
 // A process-wide request to the main window: the requester stores what it asks for, then the
 // counter moves on (wrapping at the top) and `openTriggerChanged` tells the main window. The
 // value of the counter means nothing; only its change is the signal. UI thread only.
-template <class Request>
+template <class Derived, class Request>
 class WindowLauncher {
 public:
+    // The one instance of the process, made on first use.
+    static Derived& shared() {
+        static Derived instance;
+        return instance;
+    }
+
     int openTrigger() const { return openTrigger_; }
     const std::optional<Request>& requested() const { return requested_; }
     // Reads the request and clears it, as the one who serves it does.
@@ -35,30 +41,26 @@ private:
 };
 
 // Asks for the new test session wizard, prefilled with a test case or a suite when given.
-class NewTestSessionLauncher : public WindowLauncher<RunTarget> {
+class NewTestSessionLauncher : public WindowLauncher<NewTestSessionLauncher, RunTarget> {
 public:
-    static NewTestSessionLauncher& shared();
     const std::optional<RunTarget>& prefillTarget() const { return requested(); }
 };
 
 // Asks for a suite's detail window.
-class OpenSuiteLauncher : public WindowLauncher<Uuid> {
+class OpenSuiteLauncher : public WindowLauncher<OpenSuiteLauncher, Uuid> {
 public:
-    static OpenSuiteLauncher& shared();
     const std::optional<Uuid>& requestedSuiteId() const { return requested(); }
 };
 
 // Asks for a test case's detail window.
-class OpenTestCaseLauncher : public WindowLauncher<Uuid> {
+class OpenTestCaseLauncher : public WindowLauncher<OpenTestCaseLauncher, Uuid> {
 public:
-    static OpenTestCaseLauncher& shared();
     const std::optional<Uuid>& requestedTestCaseId() const { return requested(); }
 };
 
 // Asks for a test file's detail sheet over the main window.
-class OpenTestFileLauncher : public WindowLauncher<Uuid> {
+class OpenTestFileLauncher : public WindowLauncher<OpenTestFileLauncher, Uuid> {
 public:
-    static OpenTestFileLauncher& shared();
     const std::optional<Uuid>& requestedFileId() const { return requested(); }
 };
 

@@ -38,6 +38,30 @@ std::string_view sheetName(SheetSlot slot) {
 
 namespace {
 
+// A record by id through one repository; a failed fetch counts as absent.
+template <class Repository>
+auto lookUpById(const Repository* repository, const Uuid& id) -> decltype(repository->fetch(id)) {
+    try {
+        if (repository) return repository->fetch(id);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// The first record of that id among all stored ones, archived included; a failed fetch
+// counts as an empty store.
+template <class Repository>
+auto firstStored(const Repository* repository, const Uuid& id)
+    -> std::optional<typename decltype(repository->fetchAll(true))::value_type> {
+    try {
+        if (repository)
+            for (auto& record : repository->fetchAll(true))
+                if (record.id == id) return std::move(record);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
 QString capitalizedRaw(std::string_view raw) {
     QString text = QString::fromUtf8(raw.data(), static_cast<int>(raw.size()));
     if (!text.isEmpty()) text[0] = text[0].toUpper();
@@ -202,20 +226,8 @@ void ContentViewModel::appear() {
         if (services_.installCaseRunner) services_.installCaseRunner(*sessionsCoordinator_);
         const auto& s = context_.services();
         RerunHooks hooks;
-        hooks.findTestCase = [repo = s.testCaseRepository](const Uuid& id) -> std::optional<TestCase> {
-            try {
-                return repo ? repo->fetch(id) : std::nullopt;
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
-        };
-        hooks.findTestFile = [repo = s.testFileInfoRepository](const Uuid& id) -> std::optional<TestFileInfo> {
-            try {
-                return repo ? repo->fetch(id) : std::nullopt;
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
-        };
+        hooks.findTestCase = [repo = s.testCaseRepository](const Uuid& id) { return lookUpById(repo, id); };
+        hooks.findTestFile = [repo = s.testFileInfoRepository](const Uuid& id) { return lookUpById(repo, id); };
         hooks.enqueueRun = [this](const RunPlan& plan, Platform platform,
                                                              const RunQueueDevice& device, const TestFileInfo& file,
                                                              const RunSessionOptions& options) {
@@ -354,20 +366,12 @@ void ContentViewModel::openFeedbackSheet() {
 
 void ContentViewModel::openShareSheet(const Uuid& sessionId) {
     const auto& s = context_.services();
-    std::optional<TestSession> session;
-    try {
-        if (s.testSessionRepository) session = s.testSessionRepository->fetch(sessionId);
-    } catch (const std::exception&) {
-    }
+    const auto session = lookUpById(s.testSessionRepository, sessionId);
     if (!session) {
         logger_.warning("openShareSheet — session " + sessionId.toString() + " not found locally");
         return;
     }
-    std::optional<TestFileInfo> file;
-    try {
-        if (s.testFileInfoRepository) file = s.testFileInfoRepository->fetch(session->fileId);
-    } catch (const std::exception&) {
-    }
+    const auto file = lookUpById(s.testFileInfoRepository, session->fileId);
     if (file && file->originRaw == std::string("local")) {
         logger_.info("openShareSheet — refused: session " + sessionId.toString() + " references local-origin file");
         return;
@@ -400,12 +404,7 @@ void ContentViewModel::showChangeHistory(const std::string& entityType, const Uu
 void ContentViewModel::serveOpenTestFile() {
     const auto id = launchers_.openTestFile.take();
     if (!id) return;
-    const auto& s = context_.services();
-    std::optional<TestFileInfo> file;
-    try {
-        if (s.testFileInfoRepository) file = s.testFileInfoRepository->fetch(*id);
-    } catch (const std::exception&) {
-    }
+    const auto file = lookUpById(context_.services().testFileInfoRepository, *id);
     if (!file) return;
     Q_EMIT bringToFrontRequested();
     auto item = std::make_shared<TestFileDetailSheetItem>();
@@ -461,42 +460,25 @@ void ContentViewModel::checkForUpdates() {
 // --- Detail windows ---
 
 void ContentViewModel::openSuiteDetail(const Uuid& suiteId) {
-    const auto& s = context_.services();
-    std::vector<TestSuite> suites;
-    try {
-        if (s.testSuiteRepository) suites = s.testSuiteRepository->fetchAll(true);
-    } catch (const std::exception&) {
-    }
-    const auto it = std::find_if(suites.begin(), suites.end(), [&](const TestSuite& x) { return x.id == suiteId; });
-    if (it == suites.end()) {
+    const auto suite = firstStored(context_.services().testSuiteRepository, suiteId);
+    if (!suite) {
         logger_.warning("openSuiteDetailFromLauncher: suite " + suiteId.toString() + " not found in local cache");
         return;
     }
-    Q_EMIT suiteDetailRequested(*it, actions_->attachedCases(*it));
+    Q_EMIT suiteDetailRequested(*suite, actions_->attachedCases(*suite));
 }
 
 void ContentViewModel::openTestCaseDetail(const Uuid& testCaseId) {
-    const auto& s = context_.services();
-    std::vector<TestCase> cases;
-    try {
-        if (s.testCaseRepository) cases = s.testCaseRepository->fetchAll(true);
-    } catch (const std::exception&) {
-    }
-    const auto it = std::find_if(cases.begin(), cases.end(), [&](const TestCase& x) { return x.id == testCaseId; });
-    if (it == cases.end()) {
+    const auto testCase = firstStored(context_.services().testCaseRepository, testCaseId);
+    if (!testCase) {
         logger_.warning("openTestCaseDetailFromLauncher: TC " + testCaseId.toString() + " not found in local cache");
         return;
     }
-    Q_EMIT testCaseDetailRequested(*it);
+    Q_EMIT testCaseDetailRequested(*testCase);
 }
 
 void ContentViewModel::openApplicationDetail(const Uuid& applicationId) {
-    const auto& s = context_.services();
-    std::optional<TestedApplication> application;
-    try {
-        if (s.testedApplicationRepository) application = s.testedApplicationRepository->fetch(applicationId);
-    } catch (const std::exception&) {
-    }
+    const auto application = lookUpById(context_.services().testedApplicationRepository, applicationId);
     if (!application) {
         logger_.warning("openApplicationDetail: application " + applicationId.toString() + " not found in local cache");
         return;

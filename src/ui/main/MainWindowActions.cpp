@@ -89,17 +89,11 @@ void MainWindowActions::promoteTestCase(const TestCase& testCase, Completion don
 }
 
 void MainWindowActions::archiveTestCase(const TestCase& testCase, Completion done) {
-    const auto id = testCase.id;
-    run(caseKey(id), {"archiveTestCase",
-                      bound(catalog_.softDeleteTestCase, id), {}, {},
-                      std::move(done)});
+    run(caseKey(testCase.id), {"archiveTestCase", bound(catalog_.softDeleteTestCase, testCase.id), {}, {}, std::move(done)});
 }
 
 void MainWindowActions::unarchiveTestCase(const TestCase& testCase, Completion done) {
-    const auto id = testCase.id;
-    run(caseKey(id), {"unarchiveTestCase",
-                      bound(catalog_.restoreTestCase, id), {}, {},
-                      std::move(done)});
+    run(caseKey(testCase.id), {"unarchiveTestCase", bound(catalog_.restoreTestCase, testCase.id), {}, {}, std::move(done)});
 }
 
 void MainWindowActions::deleteTestCase(const TestCase& testCase, Completion done) {
@@ -109,10 +103,7 @@ void MainWindowActions::deleteTestCase(const TestCase& testCase, Completion done
 }
 
 void MainWindowActions::duplicateTestCase(const TestCase& testCase, Completion done) {
-    const auto id = testCase.id;
-    run(caseKey(id), {"duplicateTestCase",
-                      bound(catalog_.duplicateTestCase, id), {}, {},
-                      std::move(done)});
+    run(caseKey(testCase.id), {"duplicateTestCase", bound(catalog_.duplicateTestCase, testCase.id), {}, {}, std::move(done)});
 }
 
 void MainWindowActions::promoteTestSuite(const TestSuite& suite, Completion done) {

@@ -20,8 +20,8 @@ MainWindowFixture::MainWindowFixture() {
     configuration.clock = &clock;
     availability = std::make_unique<BackendAvailabilityMonitor>(std::move(configuration), signals);
     context = std::make_unique<ui::UiContext>(
-        services(), ui::UiContext::Desktop{clipboard, urlOpener, fileRevealer, filePanels, panelDirectories}, executor,
-        scheduler);
+        services(), ui::UiContext::Desktop{desk.clipboard, desk.urlOpener, desk.fileRevealer, desk.filePanels, desk.panelDirectories},
+        desk.executor, desk.scheduler);
     workspace.checkOwnership = [this](const std::optional<std::string>& organization) {
         calls.push_back("checkOwnership");
         ownershipOrganizations.push_back(organization);

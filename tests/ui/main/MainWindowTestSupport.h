@@ -11,7 +11,6 @@
 #include "backend/NetworkMonitorService.h"
 #include "config/AppRuntime.h"
 #include "config/AppSignals.h"
-#include "config/PanelDirectoryStore.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TestCaseRepository.h"
 #include "persistence/TestFileInfoRepository.h"
@@ -23,7 +22,7 @@
 #include "support/FileUtil.h"
 #include "support/Scheduler.h"
 #include "support/UserDefaults.h"
-#include "ui/FakeDesktopServices.h"
+#include "ui/TestUiContext.h"
 #include "ui/app/WindowLaunchers.h"
 #include "ui/base/UiContext.h"
 #include "ui/base/WorkExecutor.h"
@@ -65,16 +64,11 @@ private:
 // signals of its own, work run inline, delays on a manual clock, and workspace services that
 // record every call in `calls` ("checkOwnership", "startPeriodicSync 20", ...).
 struct MainWindowFixture {
-    TempDir home{"kelvora-main-window"};
-    UserDefaults defaults{home.path() / "defaults.json"};
-    PanelDirectoryStore panelDirectories{defaults, [this] { return home.path(); }};
-    ManualClock clock;
-    Scheduler scheduler{clock};
-    ui::InlineExecutor executor;
-    FakeClipboard clipboard;
-    FakeUrlOpener urlOpener;
-    FakeFileRevealer fileRevealer;
-    FakeFilePanels filePanels;
+    TestUiContext desk;
+    TempDir& home = desk.home;
+    UserDefaults& defaults = desk.defaults;
+    ManualClock& clock = desk.clock;
+    ui::InlineExecutor& executor = desk.executor;
     AppSignals signals;
     ModelStore store{home.path() / "default.store"};
     TestCaseRepository testCases{store};
