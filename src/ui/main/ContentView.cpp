@@ -155,6 +155,8 @@ ContentView::ContentView(ViewModelFactory& factory, std::optional<AuthSession> s
 ContentView::~ContentView() {
     sheets_.clear();
     if (model_ && model_->isShown()) model_->disappear();
+    // The sidebar, the pages and any sheet reach the model: they go before it.
+    for (auto* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
 }
 
 void ContentView::appear() {

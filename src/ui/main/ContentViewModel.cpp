@@ -84,7 +84,7 @@ ContentViewModel::ContentViewModel(UiContext& context, WorkspaceServices& servic
     const auto& s = context_.services();
     banner_ = std::make_unique<BackendAvailabilityBannerModel>(context_.scheduler(), runtime_.mode,
                                                                [this] { retryBackendAvailability(); });
-    enqueuer_ = std::make_unique<RunPlanEnqueuer>(s, services_.suiteDriver);
+    enqueuer_ = std::make_shared<RunPlanEnqueuer>(s, services_.suiteDriver);
     actions_ = std::make_unique<MainWindowActions>(this, context_.executor(), s, services_.catalog);
 
     if (auto* monitor = s.backendAvailabilityMonitor) {
@@ -497,7 +497,7 @@ void ContentViewModel::revealInFileManager(const TestFileInfo& file) {
 void ContentViewModel::startRunPlan(const TestPlan& plan) {
     backgroundCall(
         context_.executor(), poster_, generations_, "startRunPlan",
-        [enqueuer = enqueuer_.get(), plan] { return enqueuer->buildRunPlan(plan); },
+        [enqueuer = enqueuer_, plan] { return enqueuer->buildRunPlan(plan); },
         [this](std::optional<RunPlan> runPlan) {
             if (runPlan) presentEnqueueSheet(*runPlan);
         });
@@ -518,7 +518,7 @@ void ContentViewModel::presentEnqueueSheet(const RunPlan& plan) {
         for (const auto& simulator : simulators.get()) devices.push_back(RunQueueDevice::ios(simulator));
         return devices;
     };
-    item->loadTestFiles = [enqueuer = enqueuer_.get(), applicationId = plan.applicationId] {
+    item->loadTestFiles = [enqueuer = enqueuer_, applicationId = plan.applicationId] {
         return enqueuer->testFilesForApplication(applicationId);
     };
     item->submit = [this](const RunPlan& p, Platform platform, const RunQueueDevice& device, const TestFileInfo& file) {

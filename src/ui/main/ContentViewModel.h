@@ -203,7 +203,8 @@ private:
     bool connectorListening_ = false;
     std::optional<AvailableUpdate> availableUpdate_;
 
-    std::unique_ptr<RunPlanEnqueuer> enqueuer_;
+    // Shared with the plan expansions and sheet loaders that may outlive a closed window.
+    std::shared_ptr<RunPlanEnqueuer> enqueuer_;
     std::unique_ptr<MainWindowActions> actions_;
 
     std::vector<Connection> connections_;

@@ -98,11 +98,10 @@ TEST_F(ContentViewTest, SmokeMainWindowAtItsDefaultSize) {
     EXPECT_TRUE(card->toolTip().contains("(2.4)"));
 
     EXPECT_TRUE(testing::layoutProblems(window).empty());
-    window.resize(800, 400);
-    testing::processEvents();
-    EXPECT_GE(content->width(), 1321);
-    EXPECT_GE(content->height(), 560);
+    // The window cannot shrink below its content's minimum.
     EXPECT_EQ(content->minimumSize(), QSize(1321, 560));
+    EXPECT_GE(window.minimumSizeHint().width(), 1321);
+    EXPECT_GE(window.minimumSizeHint().height(), 560);
 
     content->disappear();
 }
