@@ -9,6 +9,10 @@
 #include <QMainWindow>
 
 #include "app/DIContainer.h"
+#include "app/gui/WorkspaceServicesFromContainer.h"
+#include "auth/AuthCoordinator.h"
+#include "backend/FeedUpdater.h"
+#include "config/BundleInfo.h"
 #include "catalog/LocalPresetStore.h"
 #include "catalog/RegisterScriptPresetUseCase.h"
 #include "config/AppModeResolver.h"
@@ -36,6 +40,9 @@
 #include "ui/base/Theme.h"
 #include "ui/base/UiContext.h"
 #include "ui/base/WorkExecutor.h"
+#include "ui/app/ViewModelFactory.h"
+#include "ui/main/ContentView.h"
+#include "ui/main/MainMenuBar.h"
 
 namespace kelvora {
 
@@ -125,7 +132,11 @@ KelvoraApp::KelvoraApp(const ProcessInfo& process) {
 KelvoraApp::~KelvoraApp() { stop(); }
 
 void KelvoraApp::stop() {
+    // The window's services stop and its case runner goes while the container still exists.
+    if (contentView_) contentView_->disappear();
+    contentView_ = nullptr;
     mainWindow_.reset();
+    viewModelFactory_.reset();
     if (uiContext_ && QCoreApplication::instance()) {
         uiContext_->windows().closeAll();
         // The closed windows delete themselves later; the loop has ended, so now.
@@ -159,10 +170,19 @@ void KelvoraApp::start(QApplication& application) {
         ui::UiContext::Desktop{*clipboard_, *urlOpener_, *fileRevealer_, *filePanels_, PanelDirectoryStore::shared()},
         *executor_, *container_->scheduler);
 
+    viewModelFactory_ = std::make_unique<ui::ViewModelFactory>(
+        *uiContext_, workspaceServices(*container_), runtime_,
+        FeedUpdater::fromEnvironment(environment_, BundleInfo::main(), container_->http));
+
     mainWindow_ = std::make_unique<QMainWindow>();
     mainWindow_->setWindowTitle(QString::fromStdString(environment_.displayName));
+    mainWindow_->setMenuBar(new ui::MainMenuBar(*viewModelFactory_, mainWindow_.get()));
+    // Until the sign-in road hosts it, the content shows for the session restored at launch.
+    contentView_ = new ui::ContentView(*viewModelFactory_, container_->authCoordinator->state().session);
+    mainWindow_->setCentralWidget(contentView_);
     mainWindow_->resize(1361, 760);
     mainWindow_->show();
+    contentView_->appear();
 }
 
 } // namespace kelvora

@@ -16,7 +16,9 @@ namespace kelvora {
 class DIContainer;
 
 namespace ui {
+class ContentView;
 class FreedesktopFileRevealer;
+class ViewModelFactory;
 class QtClipboardService;
 class QtFilePanels;
 class QtUrlOpener;
@@ -45,6 +47,7 @@ public:
     DIContainer& container() { return *container_; }
     // What windows and page factories receive; exists from `start` to `stop`.
     ui::UiContext& uiContext() { return *uiContext_; }
+    ui::ViewModelFactory& viewModelFactory() { return *viewModelFactory_; }
 
 private:
     AppLogger logger_{"AppLifecycle"};
@@ -60,7 +63,9 @@ private:
     std::unique_ptr<ui::FreedesktopFileRevealer> fileRevealer_;
     std::unique_ptr<ui::QtFilePanels> filePanels_;
     std::unique_ptr<ui::UiContext> uiContext_;
+    std::unique_ptr<ui::ViewModelFactory> viewModelFactory_;
     std::unique_ptr<QMainWindow> mainWindow_;
+    ui::ContentView* contentView_ = nullptr; // the main window's content, owned by it
 };
 
 } // namespace kelvora

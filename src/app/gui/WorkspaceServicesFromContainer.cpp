@@ -1,0 +1,127 @@
+#include "app/gui/WorkspaceServicesFromContainer.h"
+
+#include <memory>
+
+#include "app/DIContainer.h"
+#include "backend/BackendAvailabilityMonitor.h"
+#include "backend/NetworkMonitorService.h"
+#include "catalog/AttachLocalFileToTestFileInfoUseCase.h"
+#include "catalog/DeleteTestCaseUseCase.h"
+#include "catalog/DuplicateTestCaseUseCase.h"
+#include "catalog/PromoteLocalTestFileInfoUseCase.h"
+#include "catalog/PromoteTeamCollectionUseCase.h"
+#include "catalog/PublishTestCaseUseCase.h"
+#include "catalog/RestoreTestCaseUseCase.h"
+#include "catalog/SetTeamCollectionLinksUseCase.h"
+#include "catalog/SoftDeleteTestCaseUseCase.h"
+#include "catalog/TeamCollectionTraits.h"
+#include "catalog/UpdateTestSuiteUseCase.h"
+#include "connector/server/ConnectorController.h"
+#include "runqueue/SessionRerunHandler.h"
+#include "runqueue/SuiteDriverViewModel.h"
+#include "runqueue/SuiteDriverWindowCoordinator.h"
+#include "sessions/SessionHandlerCoordinator.h"
+#include "support/AppLogger.h"
+#include "team/outbox/TeamOutboxDrainService.h"
+#include "team/sync/TeamSyncService.h"
+
+namespace kelvora {
+
+namespace {
+
+// The container's session handler coordinator, held by the main window until the sessions
+// screen's model takes it over.
+class ContainerSessionsCoordinator final : public ui::SessionsCoordinatorHandle {
+public:
+    explicit ContainerSessionsCoordinator(std::unique_ptr<SessionHandlerCoordinator> coordinator)
+        : coordinator_(std::move(coordinator)) {}
+
+    void startDeviceMonitoring() override { coordinator_->startDeviceMonitoring(); }
+    void installRerunHooks(ui::RerunHooks hooks) override {
+        auto* handler = dynamic_cast<SessionRerunHandler*>(coordinator_->rerunHandler.get());
+        if (!handler) return;
+        handler->findTestCase = std::move(hooks.findTestCase);
+        handler->findTestFile = std::move(hooks.findTestFile);
+        handler->enqueueRun = std::move(hooks.enqueueRun);
+    }
+    SessionHandlerCoordinator& coordinator() { return *coordinator_; }
+
+private:
+    std::unique_ptr<SessionHandlerCoordinator> coordinator_;
+};
+
+ui::WorkspaceOwnership ownershipOf(StoreOwnershipGuard::Outcome outcome) {
+    switch (outcome) {
+    case StoreOwnershipGuard::Outcome::unchanged: return ui::WorkspaceOwnership::unchanged;
+    case StoreOwnershipGuard::Outcome::adopted: return ui::WorkspaceOwnership::adopted;
+    case StoreOwnershipGuard::Outcome::wiped: return ui::WorkspaceOwnership::wiped;
+    case StoreOwnershipGuard::Outcome::wipeFailed: return ui::WorkspaceOwnership::wipeFailed;
+    }
+    return ui::WorkspaceOwnership::wipeFailed;
+}
+
+} // namespace
+
+ui::WorkspaceServices workspaceServices(DIContainer& c) {
+    ui::WorkspaceServices s;
+    s.checkOwnership = [&c](const std::optional<std::string>& organization) {
+        return ownershipOf(c.checkOwnership(organization));
+    };
+    s.startNetworkMonitor = [&c] { c.networkMonitorService->start(); };
+    s.stopNetworkMonitor = [&c] { c.networkMonitorService->stop(); };
+    s.startPeriodicSync = [&c](double seconds) { c.teamSyncService->startPeriodicSync(seconds); };
+    s.stopPeriodicSync = [&c] { c.teamSyncService->stopPeriodicSync(); };
+    s.resetSyncState = [&c] { c.teamSyncService->resetSyncState(); };
+    s.startBackendProbing = [&c] { c.backendAvailabilityMonitor->startProbing(); };
+    s.refreshBackendAvailability = [&c](std::stop_token stop) {
+        c.backendAvailabilityMonitor->fetchMaintenanceSchedule(stop);
+        c.backendAvailabilityMonitor->probeHealth(stop);
+    };
+    s.requestOutboxDrain = [&c] { c.teamOutboxDrainService->requestDrain(); };
+
+    s.makeSessionsCoordinator = [&c]() -> std::unique_ptr<ui::SessionsCoordinatorHandle> {
+        auto coordinator = c.makeSessionHandlerCoordinator();
+        const AppLogger logger("ContentView");
+        coordinator->wireCallbacks([] {}, [logger](const std::string& error) { logger.error(error); }, {});
+        coordinator->startDeviceMonitoring();
+        return std::make_unique<ContainerSessionsCoordinator>(std::move(coordinator));
+    };
+    s.installCaseRunner = [&c](ui::SessionsCoordinatorHandle& handle) {
+        c.installCaseRunner(static_cast<ContainerSessionsCoordinator&>(handle).coordinator());
+    };
+    s.removeCaseRunner = [&c] { c.removeCaseRunner(); };
+    s.requestSignOut = [] {
+        AppLogger("ContentView").info("Sign-out requested — the sign-out flow is not available in this build yet");
+    };
+
+    auto& connector = c.connectorController();
+    s.connectorStatus = [&connector] { return connector.status(); };
+    s.connectorStatusChanged = &connector.statusChanged;
+
+    s.suiteDriver.preflightToolchain = [&c](Platform platform) { return c.suiteDriverCoordinator->preflightToolchain(platform); };
+    s.suiteDriver.showWindow = [&c](bool activate) { c.suiteDriverCoordinator->showWindow(activate); };
+    s.suiteDriver.enqueue = [&c](RunPlan plan, Platform platform, RunQueueDevice device, TestFileInfo file,
+                                 RunInitiator initiator, RunSessionOptions options) {
+        return c.suiteDriverViewModel->enqueue(std::move(plan), platform, std::move(device), std::move(file), initiator,
+                                               options);
+    };
+
+    auto& a = s.catalog;
+    a.publishTestCase = [&c](const Uuid& id) { c.publishTestCaseUseCase->execute(id); };
+    a.softDeleteTestCase = [&c](const Uuid& id) { c.softDeleteTestCaseUseCase->execute(id); };
+    a.restoreTestCase = [&c](const Uuid& id) { c.restoreTestCaseUseCase->execute(id); };
+    a.deleteTestCase = [&c](const Uuid& id) { c.deleteTestCaseUseCase->execute(id); };
+    a.duplicateTestCase = [&c](const Uuid& id) { c.duplicateTestCaseUseCase->execute(id); };
+    a.promoteTestSuite = [&c](const TestSuite& suite) { c.promoteTestSuiteUseCase->execute(suite.id); };
+    a.setTestSuiteCases = [&c](const Uuid& id, const std::vector<Uuid>& ids) { c.setTestSuiteCasesUseCase->execute(id, ids); };
+    a.updateTestSuite = [&c](const Uuid& id, const std::string& name, const std::string& description) {
+        c.updateTestSuiteUseCase->execute(id, name, description);
+    };
+    a.promoteTestPlan = [&c](const TestPlan& plan) { c.promoteTestPlanUseCase->execute(plan.id); };
+    a.setTestPlanSuites = [&c](const Uuid& id, const std::vector<Uuid>& ids) { c.setTestPlanSuitesUseCase->execute(id, ids); };
+    a.detachLocalFile = [&c](const Uuid& id) { c.attachLocalFileToTestFileInfoUseCase->detach(id); };
+    a.promoteLocalFile = [&c](const Uuid& id, const std::string& url) { c.promoteLocalTestFileInfoUseCase->execute(id, url); };
+    return s;
+}
+
+} // namespace kelvora

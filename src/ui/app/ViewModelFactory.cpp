@@ -1,0 +1,39 @@
+#include "ui/app/ViewModelFactory.h"
+
+#include <utility>
+
+#include "backend/UpdateAvailabilityCoordinator.h"
+#include "ui/app/MainWindowScreenRegistry.h"
+#include "ui/base/UiContext.h"
+#include "ui/main/ContentViewModel.h"
+
+namespace kelvora::ui {
+
+Connection observeTeamSync(AppSignals& signals, const UiPoster& poster, std::function<void(int)> reload) {
+    return poster.relay(signals.teamSyncDidComplete, [reload = std::move(reload)](int processed) { reload(processed); });
+}
+
+ViewModelFactory::ViewModelFactory(UiContext& context, WorkspaceServices services, AppRuntime runtime,
+                                   std::shared_ptr<Updater> updater)
+    : context_(context), services_(std::move(services)), runtime_(runtime) {
+    registerMainWindowScreens(screens_, *this);
+    // A build without an update feed never shows the card.
+    if (updater && !std::dynamic_pointer_cast<NullUpdater>(updater)) {
+        updates_ = std::make_unique<UpdateAvailabilityCoordinator>();
+        updates_->setUpdater(std::move(updater));
+        updates_->startProbing(updateProbeInterval);
+        services_.updates = updates_.get();
+        services_.checkForUpdates = [coordinator = updates_.get()](std::stop_token stop) {
+            coordinator->checkForUpdates(std::move(stop));
+        };
+    }
+}
+
+ViewModelFactory::~ViewModelFactory() = default;
+
+std::unique_ptr<ContentViewModel> ViewModelFactory::makeContentViewModel(std::optional<AuthSession> session,
+                                                                         WindowLaunchers launchers) {
+    return std::make_unique<ContentViewModel>(context_, services_, screens_, runtime_, std::move(session), launchers);
+}
+
+} // namespace kelvora::ui

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "auth/AuthModel.h"
+#include "config/AppRuntime.h"
+#include "config/AppSignals.h"
+#include "support/Signal.h"
+#include "ui/app/WindowLaunchers.h"
+#include "ui/base/UiPoster.h"
+#include "ui/main/MainWindowSheets.h"
+#include "ui/main/WorkspaceServices.h"
+
+class QObject;
+
+namespace kelvora {
+class Updater;
+class UpdateAvailabilityCoordinator;
+} // namespace kelvora
+
+namespace kelvora::ui {
+
+class ContentViewModel;
+class UiContext;
+
+// A list screen's model kept for the life of the process: the first call builds it, later
+// calls hand back the same object. `refresh` (given the model) writes the current ids in.
+template <class Model>
+class CachedModel {
+public:
+    template <class Build>
+    Model& get(Build build, const std::function<void(Model&)>& refresh = {}) {
+        if (!model_) model_ = build();
+        if (refresh) refresh(*model_);
+        return *model_;
+    }
+    Model* peek() const { return model_.get(); }
+
+private:
+    std::unique_ptr<Model> model_;
+};
+
+// Reloads a list after every team sync, whatever the count; the slot runs on the owner's thread.
+[[nodiscard]] Connection observeTeamSync(AppSignals& signals, const UiPoster& poster, std::function<void(int)> reload);
+
+// What the screens get their models from: the UI context, the composition root's services
+// as the window reaches them, the screens registered for the main window, and the update
+// coordinator of the sidebar's card. The list models of the screens are kept here, one each
+// (a screen adds its slot and its make function). UI thread only.
+class ViewModelFactory {
+public:
+    static constexpr std::chrono::seconds updateProbeInterval{3600};
+
+    // `updater` is the update feed of this build; a build without one gets no update card.
+    ViewModelFactory(UiContext& context, WorkspaceServices services, AppRuntime runtime,
+                     std::shared_ptr<Updater> updater);
+    ~ViewModelFactory();
+    ViewModelFactory(const ViewModelFactory&) = delete;
+    ViewModelFactory& operator=(const ViewModelFactory&) = delete;
+
+    UiContext& context() const { return context_; }
+    WorkspaceServices& services() { return services_; }
+    const AppRuntime& runtime() const { return runtime_; }
+    MainWindowScreens& screens() { return screens_; }
+    // None when the build has no update feed.
+    UpdateAvailabilityCoordinator* updateCoordinator() const { return updates_.get(); }
+
+    // The main window's model for a signed-in session.
+    std::unique_ptr<ContentViewModel> makeContentViewModel(std::optional<AuthSession> session,
+                                                           WindowLaunchers launchers = {});
+
+private:
+    UiContext& context_;
+    WorkspaceServices services_;
+    AppRuntime runtime_;
+    MainWindowScreens screens_;
+    std::unique_ptr<UpdateAvailabilityCoordinator> updates_;
+};
+
+} // namespace kelvora::ui

@@ -1,0 +1,74 @@
+#include "ui/main/MainMenuBar.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QWidget>
+
+#include "backend/UpdateAvailabilityCoordinator.h"
+#include "config/AppSignals.h"
+#include "ui/app/ViewModelFactory.h"
+#include "ui/app/WindowLaunchers.h"
+#include "ui/base/Texts.h"
+#include "ui/base/UiContext.h"
+#include "ui/base/WorkExecutor.h"
+
+namespace kelvora::ui {
+
+MainMenuBar::MainMenuBar(ViewModelFactory& factory, QWidget* window) : QMenuBar(window) {
+    setObjectName("mainMenuBar");
+    auto* signals = factory.context().services().signals;
+    auto& appSignals = signals ? *signals : AppSignals::shared();
+
+    application_ = addMenu(localized("Kelvora"));
+    application_->setObjectName("menu.application");
+    auto* checkForUpdates = application_->addAction(localized("Check for Updates…"));
+    checkForUpdates->setObjectName("menu.application.checkForUpdates");
+    checkForUpdates->setEnabled(factory.updateCoordinator() != nullptr);
+    QObject::connect(checkForUpdates, &QAction::triggered, this, [&factory] {
+        if (auto* updates = factory.updateCoordinator())
+            factory.context().executor().submit("checkForUpdates", [updates] { updates->checkForUpdates(); });
+    });
+    application_->addSeparator();
+    signOut_ = application_->addAction(localized("Sign Out"));
+    signOut_->setObjectName("menu.application.signOut");
+    QObject::connect(signOut_, &QAction::triggered, this, [&appSignals] { appSignals.signOutRequested.emit(); });
+    quit_ = application_->addAction(localized("Quit Kelvora"));
+    quit_->setObjectName("menu.application.quit");
+    quit_->setShortcut(QKeySequence::Quit);
+    quit_->setMenuRole(QAction::QuitRole);
+    QObject::connect(quit_, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+
+    file_ = addMenu(localized("File"));
+    file_->setObjectName("menu.file");
+    auto* newSession = file_->addAction(localized("New Test Session…"));
+    newSession->setObjectName("menu.file.newTestSession");
+    newSession->setShortcut(QKeySequence::New);
+    QObject::connect(newSession, &QAction::triggered, this, [] { NewTestSessionLauncher::shared().open(std::nullopt); });
+
+    window_ = addMenu(localized("Window"));
+    window_->setObjectName("menu.window");
+    auto* minimize = window_->addAction(localized("Minimize"));
+    minimize->setObjectName("menu.window.minimize");
+    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    QObject::connect(minimize, &QAction::triggered, this, [window] { window->showMinimized(); });
+    auto* mainWindow = window_->addAction(localized("Main Window"));
+    mainWindow->setObjectName("menu.window.mainWindow");
+    QObject::connect(mainWindow, &QAction::triggered, this, [window] {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    });
+
+    help_ = addMenu(localized("Help"));
+    help_->setObjectName("menu.help");
+}
+
+QMenu* MainMenuBar::addMenuBeforeHelp(const QString& title) {
+    auto* menu = new QMenu(title, this);
+    insertMenu(help_->menuAction(), menu);
+    return menu;
+}
+
+} // namespace kelvora::ui

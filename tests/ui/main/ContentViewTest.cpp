@@ -1,0 +1,198 @@
+#include <QDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "backend/UpdateAvailabilityCoordinator.h"
+#include "testing/LogCapture.h"
+#include "ui/UiTestSupport.h"
+#include "ui/app/ViewModelFactory.h"
+#include "ui/main/ContentView.h"
+#include "ui/main/ContentViewModel.h"
+#include "ui/main/MainMenuBar.h"
+#include "ui/main/MainWindowTestSupport.h"
+#include "ui/main/SidebarView.h"
+
+namespace kelvora::ui {
+namespace {
+
+using testing::findByName;
+using testing::MainWindowFixture;
+
+// An update feed that never answers by itself: the test tells the coordinator what it found.
+class SilentUpdater final : public Updater {
+public:
+    UpdateCheckOutcome probe(std::stop_token) override { return {UpdateCheckOutcome::Kind::noUpdate, {}, {}}; }
+};
+
+class ContentViewTest : public ::testing::Test, protected MainWindowFixture {
+protected:
+    std::unique_ptr<ViewModelFactory> makeFactory(std::shared_ptr<Updater> updater) {
+        return std::make_unique<ViewModelFactory>(*context, workspace, localRuntime(), std::move(updater));
+    }
+    WindowLaunchers launchers() { return {newTestSession, openSuite, openTestCase, openTestFile}; }
+};
+
+TEST_F(ContentViewTest, SmokeMainWindowAtItsDefaultSize) {
+    auto factory = makeFactory(std::make_shared<SilentUpdater>());
+    QMainWindow window;
+    auto* content = new ContentView(*factory, session(), launchers());
+    window.setCentralWidget(content);
+    window.setMenuBar(new MainMenuBar(*factory, &window));
+    window.resize(1361, 760);
+    window.show();
+    content->appear();
+    ASSERT_TRUE(testing::waitFor([&] { return content->model().workspaceState() == WorkspaceState::ready; }));
+    testing::processEvents();
+
+    EXPECT_EQ(content->objectName(), "ContentView");
+    for (const auto item : allCases<SidebarItem>()) {
+        if (item == SidebarItem::testPlans) continue; // no row: shown only when restored
+        SCOPED_TRACE(std::string(toRaw(item)));
+        auto* row = findByName<QPushButton>(window, QStringLiteral("sidebar.row.") + QString::fromUtf8(toRaw(item).data()));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->isVisible());
+        row->click();
+        EXPECT_EQ(content->model().selectedItem(), item);
+        ASSERT_NE(content->page(item), nullptr);
+        EXPECT_TRUE(content->page(item)->isVisible());
+    }
+    EXPECT_EQ(findByName<QPushButton>(window, "sidebar.row.testPlans"), nullptr);
+    EXPECT_EQ(findByName<QLabel>(window, "app.mode.label")->text(), "Mode: Local");
+    EXPECT_EQ(findByName<QLabel>(window, "app.configuration.label")->text(), "Config: shared.local");
+    EXPECT_TRUE(findByName<QPushButton>(window, "sidebar.runTest.button")->isEnabled());
+    EXPECT_FALSE(findByName<QPushButton>(window, "sidebar.feedback.button")->isEnabled()); // its sheet is not built yet
+    EXPECT_EQ(content->sidebar().width(), SidebarView::columnWidth);
+
+    // Banner and offline row follow the monitors.
+    auto* banner = findByName(window, "backendAvailabilityBanner.retry");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isVisible());
+    availability->noteServerStatus(503, std::nullopt);
+    ASSERT_TRUE(testing::waitFor([&] { return banner->isVisible(); }));
+    availability->noteBackendReachable();
+    ASSERT_TRUE(testing::waitFor([&] { return !banner->isVisible(); }));
+
+    auto* offline = findByName(window, "sidebar.offline");
+    ASSERT_NE(offline, nullptr);
+    EXPECT_FALSE(offline->isVisible());
+    network->start();
+    (*reportPath)(NetworkPath{false});
+    ASSERT_TRUE(testing::waitFor([&] { return offline->isVisible(); }));
+    (*reportPath)(NetworkPath{true});
+    ASSERT_TRUE(testing::waitFor([&] { return !offline->isVisible(); }));
+
+    // The update card shows while an update is offered.
+    auto* card = findByName<QPushButton>(window, "sidebar.updateCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isVisible());
+    factory->updateCoordinator()->didFindValidUpdate({"2.4", std::nullopt});
+    ASSERT_TRUE(testing::waitFor([&] { return card->isVisible(); }));
+    EXPECT_TRUE(card->text().contains("2.4"));
+    EXPECT_TRUE(card->toolTip().contains("(2.4)"));
+
+    EXPECT_TRUE(testing::layoutProblems(window).empty());
+    // The window cannot shrink below its content's minimum.
+    EXPECT_EQ(content->minimumSize(), QSize(1321, 560));
+    EXPECT_GE(window.minimumSizeHint().width(), 1321);
+    EXPECT_GE(window.minimumSizeHint().height(), 560);
+
+    content->disappear();
+}
+
+TEST_F(ContentViewTest, NoUpdateCardWithoutAnUpdateFeed) {
+    auto factory = makeFactory(std::make_shared<NullUpdater>());
+    EXPECT_EQ(factory->updateCoordinator(), nullptr);
+    ContentView content(*factory, session(), launchers());
+    testing::showAtDefaultSize(content);
+    EXPECT_FALSE(findByName<QPushButton>(content, "sidebar.updateCard")->isVisible());
+}
+
+TEST_F(ContentViewTest, SidebarRowsFollowTheKeyboard) {
+    auto factory = makeFactory(nullptr);
+    ContentView content(*factory, session(), launchers());
+    testing::showAtDefaultSize(content);
+    auto* first = content.sidebar().row(SidebarItem::testSessions);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), content.sidebar().row(SidebarItem::testSuites));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(content.model().selectedItem(), SidebarItem::testCases);
+    EXPECT_TRUE(content.sidebar().row(SidebarItem::testCases)->isChecked());
+    EXPECT_FALSE(first->isChecked());
+}
+
+TEST_F(ContentViewTest, FailedWipeShowsABlockingStripWithRetryAndSignOut) {
+    ownership = WorkspaceOwnership::wipeFailed;
+    auto factory = makeFactory(nullptr);
+    ContentView content(*factory, session(), launchers());
+    testing::showAtDefaultSize(content);
+    content.appear();
+    ASSERT_TRUE(testing::waitFor([&] { return findByName(content, "workspace.wipeFailed")->isVisible(); }));
+    EXPECT_FALSE(findByName(content, "ContentView.detail")->isVisible());
+    EXPECT_FALSE(findByName<QPushButton>(content, "sidebar.runTest.button")->isEnabled());
+
+    findByName<QPushButton>(content, "workspace.wipeFailed.signOut")->click();
+    EXPECT_EQ(count("requestSignOut"), 1);
+    ownership = WorkspaceOwnership::wiped;
+    findByName<QPushButton>(content, "workspace.wipeFailed.retry")->click();
+    ASSERT_TRUE(testing::waitFor([&] { return findByName(content, "ContentView.detail")->isVisible(); }));
+    EXPECT_EQ(count("startPeriodicSync 20"), 1);
+    content.disappear();
+}
+
+TEST_F(ContentViewTest, RegisteredWizardOpensAtItsSizeAndClosingClearsTheItem) {
+    registerSheet(SheetSlot::newTestSession);
+    auto factory = makeFactory(nullptr);
+    // The factory keeps its own copy of the screens.
+    factory->screens().sheets[SheetSlot::newTestSession] = screens.sheets[SheetSlot::newTestSession];
+    ContentView content(*factory, session(), launchers());
+    testing::showAtDefaultSize(content);
+    content.appear();
+    findByName<QPushButton>(content, "sidebar.runTest.button")->click();
+    auto* dialog = content.findChild<QDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->size(), ContentView::wizardSize);
+    dialog->reject();
+    testing::processEvents();
+    EXPECT_EQ(content.model().sheet(SheetSlot::newTestSession), nullptr);
+    content.disappear();
+}
+
+TEST_F(ContentViewTest, MenuBarHasItsFourMenusAndSignOutPostsTheRequest) {
+    auto factory = makeFactory(nullptr);
+    QMainWindow window;
+    auto* bar = new MainMenuBar(*factory, &window);
+    window.setMenuBar(bar);
+    EXPECT_EQ(bar->applicationMenu()->title(), "Kelvora");
+    EXPECT_EQ(bar->fileMenu()->title(), "File");
+    EXPECT_EQ(bar->windowMenu()->title(), "Window");
+    EXPECT_EQ(bar->helpMenu()->title(), "Help");
+    int requests = 0;
+    auto connection = signals.signOutRequested.connect([&] { ++requests; });
+    bar->signOutAction()->trigger();
+    EXPECT_EQ(requests, 1);
+
+    auto* utilities = bar->addMenuBeforeHelp("Utilities");
+    const auto actions = bar->actions();
+    const auto at = actions.indexOf(utilities->menuAction());
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(actions.at(at + 1), bar->helpMenu()->menuAction());
+
+    int opened = 0;
+    auto launched = NewTestSessionLauncher::shared().openTriggerChanged.connect([&](int) { ++opened; });
+    bar->fileMenu()->actions().front()->trigger();
+    EXPECT_EQ(opened, 1);
+    NewTestSessionLauncher::shared().take();
+}
+
+} // namespace
+} // namespace kelvora::ui
