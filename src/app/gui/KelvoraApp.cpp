@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include "app/DIContainer.h"
+#include "app/gui/AppShell.h"
 #include "catalog/LocalPresetStore.h"
 #include "catalog/RegisterScriptPresetUseCase.h"
 #include "config/AppModeResolver.h"
@@ -125,6 +126,7 @@ KelvoraApp::KelvoraApp(const ProcessInfo& process) {
 KelvoraApp::~KelvoraApp() { stop(); }
 
 void KelvoraApp::stop() {
+    shell_.reset();
     mainWindow_.reset();
     if (uiContext_ && QCoreApplication::instance()) {
         uiContext_->windows().closeAll();
@@ -163,6 +165,43 @@ void KelvoraApp::start(QApplication& application) {
     mainWindow_->setWindowTitle(QString::fromStdString(environment_.displayName));
     mainWindow_->resize(1361, 760);
     mainWindow_->show();
+
+    shell_ = std::make_unique<AppShell>(
+        application, environment_,
+        AppShell::Hooks{[this](const std::optional<std::string>& token) { raiseMainWindow(token); },
+                        [this](const Uuid& id, const std::optional<std::string>& email) { stageInvitation(id, email); }});
+    shell_->startupCleanup();
+}
+
+void KelvoraApp::serveSecondStarts(int listeningSocket) {
+    if (shell_ && listeningSocket >= 0) shell_->serveSecondStarts(listeningSocket);
+}
+
+void KelvoraApp::openUrl(const std::string& url) {
+    if (shell_) shell_->linkIntake().open(url);
+}
+
+void KelvoraApp::handleUniversalLink(const std::optional<std::string>& webPageUrl) {
+    if (shell_) shell_->linkIntake().handleUniversalLink(webPageUrl);
+}
+
+void KelvoraApp::handleCustomSchemeURL(const std::string& url) {
+    if (shell_) shell_->linkIntake().handleCustomSchemeURL(url);
+}
+
+void KelvoraApp::raiseMainWindow(const std::optional<std::string>& activationToken) {
+    if (!mainWindow_) return;
+    // The desktop's token lets the compositor give the focus to a window of a running process.
+    if (activationToken) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(*activationToken));
+    if (mainWindow_->isMinimized()) mainWindow_->showNormal();
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+void KelvoraApp::stageInvitation(const Uuid& id, const std::optional<std::string>& email) {
+    (void)id;
+    (void)email;
 }
 
 } // namespace kelvora

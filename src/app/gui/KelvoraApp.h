@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/AppEnvironment.h"
@@ -13,7 +14,9 @@ class QMainWindow;
 
 namespace kelvora {
 
+class AppShell;
 class DIContainer;
+class Uuid;
 
 namespace ui {
 class FreedesktopFileRevealer;
@@ -46,7 +49,19 @@ public:
     // What windows and page factories receive; exists from `start` to `stop`.
     ui::UiContext& uiContext() { return *uiContext_; }
 
+    // Start and quit chores, links and the connectivity model; exists from `start` to `stop`.
+    AppShell& shell() { return *shell_; }
+    // Primary instance: second starts hand their URL over on this socket (-1: none).
+    void serveSecondStarts(int listeningSocket);
+    // A URL the application was started for or handed by a second start.
+    void openUrl(const std::string& url);
+    void handleUniversalLink(const std::optional<std::string>& webPageUrl);
+    void handleCustomSchemeURL(const std::string& url);
+
 private:
+    void raiseMainWindow(const std::optional<std::string>& activationToken);
+    void stageInvitation(const Uuid& id, const std::optional<std::string>& email);
+
     AppLogger logger_{"AppLifecycle"};
     AppRuntime runtime_;
     AppEnvironment environment_;
@@ -61,6 +76,7 @@ private:
     std::unique_ptr<ui::QtFilePanels> filePanels_;
     std::unique_ptr<ui::UiContext> uiContext_;
     std::unique_ptr<QMainWindow> mainWindow_;
+    std::unique_ptr<AppShell> shell_;
 };
 
 } // namespace kelvora
