@@ -15,6 +15,7 @@
 #include "config/AppModeResolver.h"
 #include "config/AppSettings.h"
 #include "config/AppSignals.h"
+#include "config/InvitationDeepLinkHandler.h"
 #include "config/PanelDirectoryStore.h"
 #include "persistence/ChangeRecordRepository.h"
 #include "persistence/LogLineRepository.h"
@@ -200,8 +201,10 @@ void KelvoraApp::raiseMainWindow(const std::optional<std::string>& activationTok
 }
 
 void KelvoraApp::stageInvitation(const Uuid& id, const std::optional<std::string>& email) {
-    (void)id;
-    (void)email;
+    auto& handler = *container_->invitationDeepLinkHandler;
+    const InvitationDeepLinkHandler::PendingInvitation invitation{id, email};
+    handler.setPendingInvitation(invitation);
+    handler.persist(invitation);
 }
 
 } // namespace kelvora

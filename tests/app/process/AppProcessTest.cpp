@@ -33,6 +33,7 @@ public:
     }
 
     std::filesystem::path logsFolder() const { return dir_ / "data" / "Kelvora" / "Logs"; }
+    std::filesystem::path defaultsFile() const { return dir_ / "data" / "Kelvora" / "UserDefaults.json"; }
     std::filesystem::path socketFile() const { return dir_ / "runtime" / "Kelvora" / "com.kelvora.mac.sock"; }
 
     // Every log slot's text, in slot order (the processes share the log).
@@ -138,6 +139,11 @@ TEST(AppProcessTest, SecondStartHandsItsUrlToTheFirstAndExits) {
     EXPECT_TRUE(home.waitFor("[INFO] [SingleInstanceGuard] Received forwarded URL from duplicate: " + std::string(kInvite)))
         << home.log();
     EXPECT_TRUE(home.waitFor("🔗 Invite deep-link parsed: id=9F1C2A3B-4D5E-4F60-8A7B-1C2D3E4F5A6B email=p@x.io"));
+    // The invitation is held and persisted for the sign-in road.
+    EXPECT_TRUE(testing::eventually([&] {
+        return readFile(home.defaultsFile()).value_or("").find("InvitationDeepLinkHandler.pendingInvitation.v1") !=
+               std::string::npos;
+    }, 20s)) << readFile(home.defaultsFile()).value_or("<no defaults>");
     EXPECT_EQ(home.count("[WARN] [SingleInstanceGuard] Duplicate launch detected (primary PID=" + std::to_string(primary) +
                          ") — forwarding URL and terminating"),
               1u);
