@@ -1,10 +1,19 @@
 #include "app/gui/AppShell.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "app/gui/InstanceListener.h"
 #include "config/AppSignals.h"
 #include "devices/android/emulator/EmulatorController.h"
+#include "logs/FileLogManager.h"
+#include "logs/MergedLogExporter.h"
+#include "ui/base/Texts.h"
+#include "ui/base/UiContext.h"
+#include "ui/shell/ConnectivityStatusModel.h"
+#include "ui/shell/LogExportModel.h"
+#include "ui/shell/ShellMenus.h"
 
 namespace kelvora {
 
@@ -20,10 +29,18 @@ const char* scenePhaseName(Qt::ApplicationState state) {
 
 } // namespace
 
-AppShell::AppShell(QApplication& application, const AppEnvironment& environment, Hooks hooks)
+AppShell::AppShell(QApplication& application, const AppEnvironment& environment, ui::UiContext& context, Hooks hooks)
     : hooks_(std::move(hooks)),
       intake_([this] { if (hooks_.raiseWindow) hooks_.raiseWindow(std::nullopt); }, hooks_.stageInvitation),
-      connectivityVM_(std::make_unique<ProductionConnectivityMonitorViewModel>(environment)) {
+      connectivityVM_(std::make_unique<ProductionConnectivityMonitorViewModel>(environment)),
+      logExporter_(std::make_unique<MergedLogExporter>(FileLogManager::shared())) {
+    const ui::ShellAlertPresenter present = [this](const ui::ShellAlert& alert, std::function<void(int)> onChosen) {
+        ui::presentShellAlert(hooks_.alertParent ? hooks_.alertParent() : nullptr, alert, std::move(onChosen));
+    };
+    logExport_ = std::make_unique<ui::LogExportModel>(ui::LogExportModel::Dependencies{
+        *logExporter_, context.clock(), {}, FileLogManager::shared().logsDirectoryURL(), context.executor(),
+        context.fileRevealer(), present});
+    connectivityStatus_ = std::make_unique<ui::ConnectivityStatusModel>(*connectivityVM_, present);
     // Hidden and suspended both read as the background phase; only real changes are logged.
     auto previous = std::make_shared<std::string>(scenePhaseName(QGuiApplication::applicationState()));
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, &application,
@@ -48,6 +65,18 @@ void AppShell::startupCleanup() {
 void AppShell::onWillTerminate() {
     logger_.info("App terminating — killing all emulator processes");
     EmulatorController().killAllEmulators();
+}
+
+void AppShell::populateExportLogsMenu(QMenu& menu) { ui::populateExportLogsMenu(menu, *logExport_); }
+
+void AppShell::populateUtilitiesMenu(QMenu& menu) {
+    ui::populateUtilitiesMenu(menu, {hooks_.openEnvironment, hooks_.openDevices}, *connectivityStatus_);
+}
+
+void AppShell::mountMenus(QMenuBar& bar) {
+    QMenu* help = bar.addMenu(ui::localized("Help"));
+    populateExportLogsMenu(*help->addMenu(ui::exportLogsMenuTitle()));
+    populateUtilitiesMenu(*bar.addMenu(ui::utilitiesMenuTitle()));
 }
 
 void AppShell::serveSecondStarts(int listeningSocket) {

@@ -14,10 +14,20 @@
 #include "support/Signal.h"
 
 class QApplication;
+class QMenu;
+class QMenuBar;
+class QWidget;
 
 namespace kelvora {
 
 class InstanceListener;
+class MergedLogExporter;
+
+namespace ui {
+class ConnectivityStatusModel;
+class LogExportModel;
+class UiContext;
+} // namespace ui
 
 // The application's chores around its windows: the orphan-emulator cleanup at start and the
 // emulator kill at quit, the scene-phase log, the connectivity model of the Utilities menu,
@@ -29,9 +39,14 @@ public:
         std::function<void(const std::optional<std::string>& activationToken)> raiseWindow;
         // Sets the pending invitation, then persists it.
         LinkIntake::StageInvitation stageInvitation;
+        // The Environment and Devices windows of the Utilities menu.
+        std::function<void()> openEnvironment;
+        std::function<void()> openDevices;
+        // Where the menus' alerts open (window-modal over it).
+        std::function<QWidget*()> alertParent;
     };
 
-    AppShell(QApplication& application, const AppEnvironment& environment, Hooks hooks);
+    AppShell(QApplication& application, const AppEnvironment& environment, ui::UiContext& context, Hooks hooks);
     // Waits for the start-up cleanup.
     ~AppShell();
     AppShell(const AppShell&) = delete;
@@ -44,8 +59,16 @@ public:
     // A launch handed over by a second start: logged, the window raised, the URL opened.
     void handleForwardedLaunch(const ForwardedLaunch& launch);
 
+    // Fills "Export Logs" (a submenu of Help, after its own items) and "Utilities".
+    void populateExportLogsMenu(QMenu& menu);
+    void populateUtilitiesMenu(QMenu& menu);
+    // Until the main window's own menu bar takes them: an "Export Logs" submenu in a Help menu
+    // and the Utilities menu on `bar`.
+    void mountMenus(QMenuBar& bar);
+
     LinkIntake& linkIntake() { return intake_; }
     ProductionConnectivityMonitorViewModel& connectivityVM() { return *connectivityVM_; }
+    ui::LogExportModel& logExport() { return *logExport_; }
 
 private:
     void onWillTerminate();
@@ -54,6 +77,9 @@ private:
     Hooks hooks_;
     LinkIntake intake_;
     std::unique_ptr<ProductionConnectivityMonitorViewModel> connectivityVM_;
+    std::unique_ptr<MergedLogExporter> logExporter_;
+    std::unique_ptr<ui::LogExportModel> logExport_;
+    std::unique_ptr<ui::ConnectivityStatusModel> connectivityStatus_;
     std::unique_ptr<InstanceListener> listener_;
     Connection terminationObserver_;
     std::jthread cleanup_;

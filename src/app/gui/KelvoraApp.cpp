@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMenuBar>
 
 #include "app/DIContainer.h"
 #include "app/gui/AppShell.h"
@@ -167,10 +168,12 @@ void KelvoraApp::start(QApplication& application) {
     mainWindow_->resize(1361, 760);
     mainWindow_->show();
 
-    shell_ = std::make_unique<AppShell>(
-        application, environment_,
-        AppShell::Hooks{[this](const std::optional<std::string>& token) { raiseMainWindow(token); },
-                        [this](const Uuid& id, const std::optional<std::string>& email) { stageInvitation(id, email); }});
+    AppShell::Hooks hooks;
+    hooks.raiseWindow = [this](const std::optional<std::string>& token) { raiseMainWindow(token); };
+    hooks.stageInvitation = [this](const Uuid& id, const std::optional<std::string>& email) { stageInvitation(id, email); };
+    hooks.alertParent = [this]() -> QWidget* { return mainWindow_.get(); };
+    shell_ = std::make_unique<AppShell>(application, environment_, *uiContext_, std::move(hooks));
+    shell_->mountMenus(*mainWindow_->menuBar());
     shell_->startupCleanup();
 }
 
