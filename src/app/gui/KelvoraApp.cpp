@@ -31,6 +31,7 @@
 #include "platform/files/FileStorageService.h"
 #include "platform/files/SHA256HashingService.h"
 #include "platform/memory/MemoryMonitor.h"
+#include "support/AppPaths.h"
 #include "support/Scheduler.h"
 #include "ui/base/DesktopServices.h"
 #include "ui/base/FilePanels.h"
@@ -39,6 +40,7 @@
 #include "ui/base/Theme.h"
 #include "ui/base/UiContext.h"
 #include "ui/base/WorkExecutor.h"
+#include "ui/harness/UITestHarness.h"
 
 namespace kelvora {
 
@@ -87,7 +89,7 @@ constexpr std::size_t kViewModelWorkers = 4;
 
 } // namespace
 
-KelvoraApp::KelvoraApp(const ProcessInfo& process) {
+KelvoraApp::KelvoraApp(const ProcessInfo& process) : process_(process) {
     MemoryMonitor::shared().start();
     auto& settings = AppSettings::shared();
     // The language chosen before this launch holds for the whole of it.
@@ -128,6 +130,7 @@ KelvoraApp::KelvoraApp(const ProcessInfo& process) {
 KelvoraApp::~KelvoraApp() { stop(); }
 
 void KelvoraApp::stop() {
+    uiTestHarness_.reset();
     shell_.reset();
     mainWindow_.reset();
     if (uiContext_ && QCoreApplication::instance()) {
@@ -175,6 +178,11 @@ void KelvoraApp::start(QApplication& application) {
     shell_ = std::make_unique<AppShell>(application, environment_, *uiContext_, std::move(hooks));
     shell_->mountMenus(*mainWindow_->menuBar());
     shell_->startupCleanup();
+
+    // The UI-test windows open beside the main window once the loop runs.
+    uiTestHarness_ = std::make_unique<ui::UITestHarness>(ui::UITestHarness::Options{
+        process_, environment_.allowsAuthTestHarness, AppPaths::temporary(), {}});
+    uiTestHarness_->start();
 }
 
 void KelvoraApp::serveSecondStarts(int listeningSocket) {

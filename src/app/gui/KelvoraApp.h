@@ -25,6 +25,7 @@ class QtFilePanels;
 class QtUrlOpener;
 class ThreadPoolExecutor;
 class UiContext;
+class UITestHarness;
 } // namespace ui
 
 // The application type: runs the start-up sequence, then owns the container, the one UI
@@ -77,6 +78,8 @@ private:
     std::unique_ptr<ui::UiContext> uiContext_;
     std::unique_ptr<QMainWindow> mainWindow_;
     std::unique_ptr<AppShell> shell_;
+    ProcessInfo process_;
+    std::unique_ptr<ui::UITestHarness> uiTestHarness_;
 };
 
 } // namespace kelvora
