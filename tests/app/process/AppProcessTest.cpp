@@ -126,12 +126,18 @@ struct Reaper {
 const std::string kInitialized = "KelvoraApp initialized";
 const std::string kCleanup = "[INFO] [AppLifecycle] Startup cleanup: killed any orphaned emulator processes";
 
+// Starts the application, has it killed at the end of the test, and waits for `awaited` in the log.
+pid_t startAndAwait(const AppHome& home, Reaper& reaper, const std::string& awaited) {
+    const pid_t pid = home.start();
+    reaper.pids.push_back(pid);
+    EXPECT_TRUE(home.waitFor(awaited)) << home.log();
+    return pid;
+}
+
 TEST(AppProcessTest, SecondStartHandsItsUrlToTheFirstAndExits) {
     AppHome home;
     Reaper reaper;
-    const pid_t primary = home.start();
-    reaper.pids.push_back(primary);
-    ASSERT_TRUE(home.waitFor(kCleanup)) << home.log();
+    const pid_t primary = startAndAwait(home, reaper, kCleanup);
     const auto killsBefore = home.count("[KillAll]");
 
     const pid_t duplicate = home.start({kInvite});
@@ -193,8 +199,7 @@ TEST(AppProcessTest, AfterThePrimaryIsKilledTheNextStartIsPrimary) {
 TEST(AppProcessTest, AnOverlongLineIsDroppedAndThePrimaryKeepsServing) {
     AppHome home;
     Reaper reaper;
-    reaper.pids.push_back(home.start());
-    ASSERT_TRUE(home.waitFor(kInitialized)) << home.log();
+    startAndAwait(home, reaper, kInitialized);
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
@@ -220,9 +225,7 @@ TEST(AppProcessTest, AnOverlongLineIsDroppedAndThePrimaryKeepsServing) {
 TEST(AppProcessTest, SigtermLogsTheTerminationLineFirstAndExitsZero) {
     AppHome home;
     Reaper reaper;
-    const pid_t app = home.start();
-    reaper.pids.push_back(app);
-    ASSERT_TRUE(home.waitFor(kCleanup)) << home.log();
+    const pid_t app = startAndAwait(home, reaper, kCleanup);
     {
         // The cleanup line follows the kill it reports.
         const auto log = home.log();
