@@ -56,7 +56,8 @@ public:
         return testing::eventually([&] { return count(needle) >= times; }, 60s);
     }
 
-    pid_t start(const std::vector<std::string>& extraArguments = {}) const {
+    pid_t start(const std::vector<std::string>& extraArguments = {},
+                const std::vector<std::string>& extraEnvironment = {}) const {
         std::vector<std::string> arguments{KELVORA_APP_EXE};
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
         std::vector<std::string> environment;
@@ -80,6 +81,7 @@ public:
         path = std::string(KELVORA_FAKES_BIN_DIR) + ":" + path;
 #endif
         environment.push_back("PATH=" + path);
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         std::vector<char*> argv, envp;
         for (auto& a : arguments) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -247,6 +249,21 @@ TEST(AppProcessTest, SigtermLogsTheTerminationLineFirstAndExitsZero) {
         EXPECT_NE(line.find("[AppLifecycle] Scene phase: "), std::string::npos) << line;
     EXPECT_GT(after.find("[KillAll]"), terminating) << after;
     EXPECT_NE(after.find("[KillAll]"), std::string::npos) << after;
+}
+
+TEST(AppProcessTest, HarnessSwitchesOpenTheirWindowOnlyOutsideProduction) {
+    AppHome home;
+    Reaper reaper;
+    const auto grab = home.logsFolder().parent_path().parent_path() / "grab.png";
+    reaper.pids.push_back(home.start({"UITEST_SNAPSHOT_ABOUT"}, {"KELVORA_APP_MODE=local", "KELVORA_UITEST_GRAB=" + grab.string()}));
+    EXPECT_TRUE(home.waitFor("🧪 Opening Snapshot UI test window via mainQueueAsync — arg=UITEST_SNAPSHOT_ABOUT")) << home.log();
+    EXPECT_TRUE(testing::eventually([&] { return std::filesystem::exists(grab); }, 20s));
+
+    AppHome production;
+    reaper.pids.push_back(production.start({"UITEST_SNAPSHOT_ABOUT"}));
+    ASSERT_TRUE(production.waitFor(kCleanup)) << production.log();
+    EXPECT_EQ(production.count("🧪"), 1u) << production.log();
+    EXPECT_EQ(production.count("[WARN] [AppLifecycle] 🧪 UI test switches ignored"), 1u);
 }
 
 } // namespace
