@@ -131,7 +131,6 @@ KelvoraApp::~KelvoraApp() { stop(); }
 
 void KelvoraApp::stop() {
     uiTestHarness_.reset();
-    shell_.reset();
     mainWindow_.reset();
     if (uiContext_ && QCoreApplication::instance()) {
         uiContext_->windows().closeAll();
@@ -140,6 +139,8 @@ void KelvoraApp::stop() {
     }
     uiContext_.reset();
     executor_.reset();
+    // After the workers are joined: an export still running uses the shell's exporter.
+    shell_.reset();
 }
 
 void KelvoraApp::start(QApplication& application) {
