@@ -228,6 +228,8 @@ TEST(AppProcessTest, SigtermLogsTheTerminationLineFirstAndExitsZero) {
     AppHome home;
     Reaper reaper;
     const pid_t app = startAndAwait(home, reaper, kCleanup);
+    // The shown main window makes the application active, a change of scene phase.
+    EXPECT_TRUE(home.waitFor("[INFO] [AppLifecycle] Scene phase: inactive -> active\n")) << home.log();
     {
         // The cleanup line follows the kill it reports.
         const auto log = home.log();
