@@ -7,8 +7,10 @@
 #include <QEvent>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMenuBar>
 
 #include "app/DIContainer.h"
+#include "app/gui/AppShell.h"
 #include "app/gui/WorkspaceServicesFromContainer.h"
 #include "auth/AuthCoordinator.h"
 #include "backend/FeedUpdater.h"
@@ -18,6 +20,7 @@
 #include "config/AppModeResolver.h"
 #include "config/AppSettings.h"
 #include "config/AppSignals.h"
+#include "config/InvitationDeepLinkHandler.h"
 #include "config/PanelDirectoryStore.h"
 #include "persistence/ChangeRecordRepository.h"
 #include "persistence/LogLineRepository.h"
@@ -32,6 +35,7 @@
 #include "platform/files/FileStorageService.h"
 #include "platform/files/SHA256HashingService.h"
 #include "platform/memory/MemoryMonitor.h"
+#include "support/AppPaths.h"
 #include "support/Scheduler.h"
 #include "ui/base/DesktopServices.h"
 #include "ui/base/FilePanels.h"
@@ -41,8 +45,10 @@
 #include "ui/base/UiContext.h"
 #include "ui/base/WorkExecutor.h"
 #include "ui/app/ViewModelFactory.h"
+#include "ui/harness/UITestHarness.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/MainMenuBar.h"
+#include "ui/shell/ShellMenus.h"
 
 namespace kelvora {
 
@@ -91,7 +97,7 @@ constexpr std::size_t kViewModelWorkers = 4;
 
 } // namespace
 
-KelvoraApp::KelvoraApp(const ProcessInfo& process) {
+KelvoraApp::KelvoraApp(const ProcessInfo& process) : process_(process) {
     MemoryMonitor::shared().start();
     auto& settings = AppSettings::shared();
     // The language chosen before this launch holds for the whole of it.
@@ -132,6 +138,7 @@ KelvoraApp::KelvoraApp(const ProcessInfo& process) {
 KelvoraApp::~KelvoraApp() { stop(); }
 
 void KelvoraApp::stop() {
+    uiTestHarness_.reset();
     // The window's services stop and its case runner goes while the container still exists.
     if (contentView_) contentView_->disappear();
     contentView_ = nullptr;
@@ -144,6 +151,8 @@ void KelvoraApp::stop() {
     }
     uiContext_.reset();
     executor_.reset();
+    // After the workers are joined: an export still running uses the shell's exporter.
+    shell_.reset();
 }
 
 void KelvoraApp::start(QApplication& application) {
@@ -176,13 +185,61 @@ void KelvoraApp::start(QApplication& application) {
 
     mainWindow_ = std::make_unique<QMainWindow>();
     mainWindow_->setWindowTitle(QString::fromStdString(environment_.displayName));
-    mainWindow_->setMenuBar(new ui::MainMenuBar(*viewModelFactory_, mainWindow_.get()));
+    auto* menuBar = new ui::MainMenuBar(*viewModelFactory_, mainWindow_.get());
+    mainWindow_->setMenuBar(menuBar);
     // Until the sign-in road hosts it, the content shows for the session restored at launch.
     contentView_ = new ui::ContentView(*viewModelFactory_, container_->authCoordinator->state().session);
     mainWindow_->setCentralWidget(contentView_);
     mainWindow_->resize(1361, 760);
     mainWindow_->show();
     contentView_->appear();
+
+    AppShell::Hooks hooks;
+    hooks.raiseWindow = [this](const std::optional<std::string>& token) { raiseMainWindow(token); };
+    hooks.stageInvitation = [this](const Uuid& id, const std::optional<std::string>& email) { stageInvitation(id, email); };
+    hooks.alertParent = [this]() -> QWidget* { return mainWindow_.get(); };
+    shell_ = std::make_unique<AppShell>(application, environment_, *uiContext_, std::move(hooks));
+    shell_->populateExportLogsMenu(*menuBar->helpMenu()->addMenu(ui::exportLogsMenuTitle()));
+    shell_->populateUtilitiesMenu(*menuBar->addMenuBeforeHelp(ui::utilitiesMenuTitle()));
+    shell_->startupCleanup();
+
+    // The UI-test windows open beside the main window once the loop runs.
+    uiTestHarness_ = std::make_unique<ui::UITestHarness>(ui::UITestHarness::Options{
+        process_, environment_.allowsAuthTestHarness, AppPaths::temporary(), {}});
+    uiTestHarness_->start();
+}
+
+void KelvoraApp::serveSecondStarts(int listeningSocket) {
+    if (shell_ && listeningSocket >= 0) shell_->serveSecondStarts(listeningSocket);
+}
+
+void KelvoraApp::openUrl(const std::string& url) {
+    if (shell_) shell_->linkIntake().open(url);
+}
+
+void KelvoraApp::handleUniversalLink(const std::optional<std::string>& webPageUrl) {
+    if (shell_) shell_->linkIntake().handleUniversalLink(webPageUrl);
+}
+
+void KelvoraApp::handleCustomSchemeURL(const std::string& url) {
+    if (shell_) shell_->linkIntake().handleCustomSchemeURL(url);
+}
+
+void KelvoraApp::raiseMainWindow(const std::optional<std::string>& activationToken) {
+    if (!mainWindow_) return;
+    // The desktop's token lets the compositor give the focus to a window of a running process.
+    if (activationToken) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(*activationToken));
+    if (mainWindow_->isMinimized()) mainWindow_->showNormal();
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+void KelvoraApp::stageInvitation(const Uuid& id, const std::optional<std::string>& email) {
+    auto& handler = *container_->invitationDeepLinkHandler;
+    const InvitationDeepLinkHandler::PendingInvitation invitation{id, email};
+    handler.setPendingInvitation(invitation);
+    handler.persist(invitation);
 }
 
 } // namespace kelvora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/AppEnvironment.h"
@@ -13,7 +14,9 @@ class QMainWindow;
 
 namespace kelvora {
 
+class AppShell;
 class DIContainer;
+class Uuid;
 
 namespace ui {
 class ContentView;
@@ -24,6 +27,7 @@ class QtFilePanels;
 class QtUrlOpener;
 class ThreadPoolExecutor;
 class UiContext;
+class UITestHarness;
 } // namespace ui
 
 // The application type: runs the start-up sequence, then owns the container, the one UI
@@ -49,7 +53,19 @@ public:
     ui::UiContext& uiContext() { return *uiContext_; }
     ui::ViewModelFactory& viewModelFactory() { return *viewModelFactory_; }
 
+    // Start and quit chores, links and the connectivity model; exists from `start` to `stop`.
+    AppShell& shell() { return *shell_; }
+    // Primary instance: second starts hand their URL over on this socket (-1: none).
+    void serveSecondStarts(int listeningSocket);
+    // A URL the application was started for or handed by a second start.
+    void openUrl(const std::string& url);
+    void handleUniversalLink(const std::optional<std::string>& webPageUrl);
+    void handleCustomSchemeURL(const std::string& url);
+
 private:
+    void raiseMainWindow(const std::optional<std::string>& activationToken);
+    void stageInvitation(const Uuid& id, const std::optional<std::string>& email);
+
     AppLogger logger_{"AppLifecycle"};
     AppRuntime runtime_;
     AppEnvironment environment_;
@@ -66,6 +82,9 @@ private:
     std::unique_ptr<ui::ViewModelFactory> viewModelFactory_;
     std::unique_ptr<QMainWindow> mainWindow_;
     ui::ContentView* contentView_ = nullptr; // the main window's content, owned by it
+    std::unique_ptr<AppShell> shell_;
+    ProcessInfo process_;
+    std::unique_ptr<ui::UITestHarness> uiTestHarness_;
 };
 
 } // namespace kelvora

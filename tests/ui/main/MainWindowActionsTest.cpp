@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/LogCapture.h"
+#include "ui/HeldExecutor.h"
 #include "ui/UiTestSupport.h"
 #include "ui/main/MainWindowActions.h"
 #include "ui/main/MainWindowTestSupport.h"
@@ -14,21 +15,7 @@ namespace {
 using testing::LogCapture;
 using testing::MainWindowFixture;
 
-// Holds submitted work until the test runs it, newest first, as two workers racing would.
-class HeldExecutor final : public WorkExecutor {
-public:
-    void submit(std::string kind, Work work) override { held.emplace_back(std::move(kind), std::move(work)); }
-    // Runs everything held, latest first, until nothing more is submitted.
-    void runNewestFirst() {
-        while (!held.empty()) {
-            auto [kind, work] = std::move(held.back());
-            held.pop_back();
-            runLogged(kind, work);
-            testing::processEvents();
-        }
-    }
-    std::deque<std::pair<std::string, Work>> held;
-};
+using testing::HeldExecutor;
 
 TestCase storedCase(const std::string& title, int minute, bool archived = false) {
     TestCase c;

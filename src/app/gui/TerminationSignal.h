@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace kelvora {
+
+// Turns SIGTERM, SIGINT and SIGHUP into an ordinary quit of the event loop (through a
+// self-pipe, as a signal handler may only write a byte), so the termination handling runs
+// and the process ends with status 0.
+class TerminationSignal : public QObject {
+public:
+    explicit TerminationSignal(QObject* parent = nullptr);
+    ~TerminationSignal() override;
+
+private:
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+} // namespace kelvora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/harness/UITestLaunchCoordinator.h"
+
+namespace kelvora::ui {
+
+// UITEST_LOG_VIEWER_LARGE_FILE: writes the large synthetic log and opens a log viewer window
+// over it, with the two filters of UITEST_LOG_VIEWER_FILTER1/2. A failed write is retried on
+// the next trigger; once open, later triggers do nothing at all.
+class LogViewerUITestLaunchCoordinator : public UITestLaunchCoordinator {
+public:
+    struct Filters {
+        std::optional<std::string> first;
+        std::optional<std::string> second;
+    };
+
+    LogViewerUITestLaunchCoordinator(std::filesystem::path temporaryDirectory, Filters filters,
+                                     std::optional<std::filesystem::path> grabFile, QObject* parent = nullptr);
+    ~LogViewerUITestLaunchCoordinator() override;
+
+    void start();
+    void open(const std::string& via) override;
+
+    bool didOpenLogViewer() const { return didOpenLogViewer_; }
+    QWidget* window() const { return window_.get(); }
+    const std::optional<std::filesystem::path>& logFile() const { return logFile_; }
+
+private:
+    std::filesystem::path temporaryDirectory_;
+    Filters filters_;
+    bool didOpenLogViewer_ = false;
+    std::optional<std::filesystem::path> logFile_;
+    std::unique_ptr<QWidget> window_;
+};
+
+} // namespace kelvora::ui
