@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
-#include <sys/socket.h>
-
 #include "artifacts/transfer/S3DirectDownloader.h"
 #include "artifacts/transfer/S3DirectUploader.h"
 #include "platform/http/HttpClient.h"
@@ -16,18 +12,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing::RawSocketServer;
 
-// Storage that answers one byte every 100 ms: each byte resets an inactivity limit.
-void answerDropByDrop(int fd, std::stop_token stop) {
-    RawSocketServer::readRequestHead(fd);
-    RawSocketServer::writeAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
-    while (!stop.stop_requested()) {
-        if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
-        std::this_thread::sleep_for(100ms);
-    }
-}
-
 TEST(S3TransferDeadlineTest, UploadsAndDownloadsEndAgainstStorageThatTricklesBytes) {
-    RawSocketServer storage(answerDropByDrop);
+    RawSocketServer storage(RawSocketServer::dripAnswer); // a byte every 100 ms
     HttpClient http;
     ManualClock clock; // the waits between attempts
     TempDir dir;

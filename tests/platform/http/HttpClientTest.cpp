@@ -6,8 +6,6 @@
 #include <future>
 #include <thread>
 
-#include <sys/socket.h>
-
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -158,19 +156,9 @@ TEST(HttpClientTest, TransportFailuresMapToTheirCodes) {
     EXPECT_EQ(failureCode(client, get(resetting.url())), static_cast<int>(UrlErrorCode::networkConnectionLost));
 }
 
-// Answers with a long body, one byte every 100 ms, until the client goes.
-void drip(int fd, std::stop_token stop) {
-    RawSocketServer::readRequestHead(fd);
-    RawSocketServer::writeAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
-    while (!stop.stop_requested()) {
-        if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
-        std::this_thread::sleep_for(100ms);
-    }
-}
-
 TEST(HttpClientTest, ADrippingServerIsEndedByTheOverallDeadlineOrTheMinimumRate) {
     HttpClient client;
-    RawSocketServer dripping(drip);
+    RawSocketServer dripping(RawSocketServer::dripAnswer);
     // Every byte resets the inactivity limit; the overall one still ends the exchange.
     HttpRequest deadline = get(dripping.url(), 600ms);
     deadline.inactivityTimeout = 300ms;
