@@ -538,6 +538,8 @@ TEST_F(ConnectorServerTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
 
 TEST_F(ConnectorServerTest, OutOfDescriptorsTheWaitingClientIsClosedAndTheServerGoesOn) {
     startServer();
+    auto before = authenticatedClient();
+    EXPECT_EQ(before->call("ping", 1)["id"], 1);
     // Sockets made before the limit is lowered: the test needs no new descriptor after it.
     const int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(waiting, 0);
@@ -563,8 +565,9 @@ TEST_F(ConnectorServerTest, OutOfDescriptorsTheWaitingClientIsClosedAndTheServer
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
     for (const int fd : fillers) ::close(fd);
     EXPECT_TRUE(closed);
-    auto c = authenticatedClient();
-    EXPECT_EQ(c->call("ping", 1)["id"], 1);
+    EXPECT_EQ(before->call("ping", 2)["id"], 2);
+    auto after = authenticatedClient();
+    EXPECT_EQ(after->call("ping", 3)["id"], 3);
 }
 
 TEST_F(ConnectorServerTest, WorkPerConnectionIsBoundedAndOthersAreStillServed) {
