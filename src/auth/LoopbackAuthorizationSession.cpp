@@ -8,12 +8,22 @@
 #include "auth/AuthFailure.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/LoopbackRedirectListener.h"
+#include "platform/http/UrlComponents.h"
 #include "support/Scheduler.h"
 
 namespace kelvora {
 
 namespace {
 constexpr const char* kStartFailed = "Unable to start the Google sign-in session.";
+
+// The first "state" item of a URL's query, when it has one.
+std::optional<std::string> stateOf(const std::string& url) {
+    const auto parts = UrlComponents::parse(url);
+    if (!parts) return std::nullopt;
+    for (const auto& item : parts->queryItems())
+        if (item.name == "state") return item.value.value_or("");
+    return std::nullopt;
+}
 } // namespace
 
 // The one result of a wait: the first to arrive wins, the others change nothing.
@@ -60,10 +70,14 @@ std::string LoopbackAuthorizationSession::begin(const std::string& authorization
     scheduler.runDue();
     std::stop_callback onStop(stop, [state] { state->finish(AuthFailure::providerCancelled(AuthProviderKind::google)); });
 
-    listener_->start([state, port](const LoopbackRedirectListener::Request& request) {
-        const std::string host = request.host.empty() ? "127.0.0.1:" + std::to_string(port) : request.host;
-        state->finish("http://" + host + request.target);
-    });
+    // The address is the listener's own: a Host header is whatever the sender wrote.
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    // Any local process can reach the listener: only the answer to this sign-in ends the wait.
+    const auto expectedState = stateOf(authorizationURL);
+    listener_->start([state, base](const LoopbackRedirectListener::Request& request) { state->finish(base + request.target); },
+                     [base, expectedState](const LoopbackRedirectListener::Request& request) {
+                         return !expectedState || stateOf(base + request.target) == expectedState;
+                     });
 
     bool alreadyOver = false;
     {

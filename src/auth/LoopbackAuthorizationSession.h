@@ -14,9 +14,10 @@ class LoopbackRedirectListener;
 
 // The authorization session of a desktop client: the page opens in the system browser and
 // the redirect comes back to a listener on 127.0.0.1 (a port the system picks when the
-// session is made). The first of the callback, the time-out (armed on the injected clock
-// before the page opens), a failure to open the page and a stop request ends the wait,
-// exactly once; the listener is closed at once.
+// session is made). A callback whose state is not the authorization URL's gets a 400 and
+// the wait goes on. The first of the matching callback, the time-out (armed on the injected
+// clock before the page opens), a failure to open the page and a stop request ends the
+// wait, exactly once; the listener is closed at once.
 class LoopbackAuthorizationSession final : public GoogleAuthorizationSessionHandling {
 public:
     // Opens the authorization URL; throws when it cannot. Gets the session's redirect URI.

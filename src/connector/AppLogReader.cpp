@@ -13,13 +13,15 @@ namespace kelvora {
 namespace {
 
 // Where the last `pieces` line-feed-separated pieces of the file start: just after the
-// pieces-th line feed from the end, or 0 when the file has fewer. None when unreadable.
-std::optional<std::uint64_t> tailStart(std::ifstream& in, std::uint64_t size, std::int64_t pieces) {
+// pieces-th line feed from the end, or `floor` when there are fewer after it. None when
+// unreadable.
+std::optional<std::uint64_t> tailStart(std::ifstream& in, std::uint64_t size, std::int64_t pieces,
+                                       std::uint64_t floor) {
     std::string chunk;
     std::uint64_t end = size;
     std::int64_t feeds = 0;
-    while (end > 0) {
-        const std::uint64_t begin = end > AppLogReader::chunkSize ? end - AppLogReader::chunkSize : 0;
+    while (end > floor) {
+        const std::uint64_t begin = end - floor > AppLogReader::chunkSize ? end - AppLogReader::chunkSize : floor;
         chunk.resize(static_cast<std::size_t>(end - begin));
         in.seekg(static_cast<std::streamoff>(begin));
         if (!in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()))) return std::nullopt;
@@ -29,7 +31,7 @@ std::optional<std::uint64_t> tailStart(std::ifstream& in, std::uint64_t size, st
         }
         end = begin;
     }
-    return 0;
+    return floor;
 }
 
 } // namespace
@@ -44,24 +46,34 @@ std::vector<std::string> AppLogReader::tailFile(const std::string& path, std::in
     if (ec) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    const auto start = tailStart(in, size, pieces);
+    // Bounded in bytes too: a few huge lines must not fill the reply.
+    const std::uint64_t floor = size > maxTailBytes ? size - maxTailBytes : 0;
+    const auto start = tailStart(in, size, pieces, floor);
     if (!start) return {};
 
     std::string tail(static_cast<std::size_t>(size - *start), '\0');
     in.clear();
     in.seekg(static_cast<std::streamoff>(*start));
     if (!tail.empty() && !in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return {};
-    if (!text::isValidUtf8(tail)) return {};
-
-    std::vector<std::string> lines;
     std::size_t from = 0;
+    // Cut inside a line: its end is kept only when it is all there is.
+    if (*start > 0 && *start == floor) {
+        const bool atLineStart = [&] {
+            char before = 0;
+            in.clear();
+            in.seekg(static_cast<std::streamoff>(*start - 1));
+            return in.get(before) && before == '\n';
+        }();
+        if (const auto feed = tail.find('\n'); !atLineStart && feed != std::string::npos) from = feed + 1;
+    }
+
+    // Each line on its own: one bad byte spoils only its line, and only that byte.
+    std::vector<std::string> lines;
     while (true) {
         const auto feed = tail.find('\n', from);
-        if (feed == std::string::npos) {
-            lines.push_back(tail.substr(from));
-            return lines;
-        }
-        lines.push_back(tail.substr(from, feed - from));
+        const std::string_view line = std::string_view(tail).substr(from, feed == std::string::npos ? std::string::npos : feed - from);
+        lines.push_back(text::isValidUtf8(line) ? std::string(line) : text::sanitizeUtf8(line));
+        if (feed == std::string::npos) return lines;
         from = feed + 1;
     }
 }

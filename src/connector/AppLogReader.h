@@ -18,6 +18,9 @@ public:
 
     // Bytes read per step from the end of a file.
     static constexpr std::size_t chunkSize = 64 * 1024;
+    // The most of a file's end a tail takes, whatever the line count: a line cut by it is
+    // dropped unless it is the only one.
+    static constexpr std::uint64_t maxTailBytes = 1024 * 1024;
 
 private:
     MergedLogExporting& exporter_;

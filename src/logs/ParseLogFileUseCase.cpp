@@ -1,6 +1,7 @@
 #include "logs/ParseLogFileUseCase.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -60,6 +61,16 @@ bool isAscii(std::string_view s) {
 std::string lineText(std::string_view bytes) {
     if (isAscii(bytes) || text::isValidUtf8(bytes)) return std::string(bytes);
     return text::sanitizeUtf8(bytes);
+}
+
+// A line longer than the limit: its first bytes (never half a character) and a marker that
+// says how long it was, so one runaway line neither fails the import nor fills the store.
+std::string cutLineText(std::string_view kept, std::uint64_t length) {
+    std::size_t cut = std::min(kept.size(), ParseLogFileUseCase::maxLineBytes);
+    // Back off over continuation bytes to the start of the character cut through.
+    while (cut > 0 && cut < kept.size() && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80) --cut;
+    return lineText(kept.substr(0, cut)) + " … [line cut at " + std::to_string(cut) + " of " + std::to_string(length) +
+           " bytes]";
 }
 
 // Whether `path` is `root` or lies below it (both canonical): compared by components, so
@@ -151,13 +162,23 @@ std::int64_t ParseLogFileUseCase::importLines(std::FILE* file, const fs::path& p
         repository_.insertLines(batch);
         batch.clear();
     };
-    const auto add = [&](std::string_view bytes) {
-        batch.push_back(LogLine{sessionId, ++lineNumber, lineText(bytes), importedAt});
+    // `bytes` holds the line, or its first bytes when it is longer than the limit.
+    const auto add = [&](std::string_view bytes, std::uint64_t length) {
+        batch.push_back(LogLine{sessionId, ++lineNumber,
+                                length > maxLineBytes ? cutLineText(bytes, length) : lineText(bytes), importedAt});
         if (batch.size() == batchSize_) flush();
     };
 
     try {
-        std::string partial; // the bytes after the last line feed read so far
+        // The bytes after the last line feed read so far: at most a little over the limit are
+        // kept, the rest only counted.
+        std::string partial;
+        std::uint64_t partialLength = 0;
+        const auto extend = [&](std::string_view piece) {
+            partialLength += piece.size();
+            const std::size_t room = maxLineBytes + 4 > partial.size() ? maxLineBytes + 4 - partial.size() : 0;
+            partial.append(piece.substr(0, room));
+        };
         std::string next;
         while (more) {
             std::string_view chunk(buffer);
@@ -166,21 +187,22 @@ std::int64_t ParseLogFileUseCase::importLines(std::FILE* file, const fs::path& p
                 const void* hit = std::memchr(chunk.data() + start, '\n', chunk.size() - start);
                 if (!hit) break;
                 const auto end = static_cast<std::size_t>(static_cast<const char*>(hit) - chunk.data());
-                if (partial.empty()) {
-                    add(chunk.substr(start, end - start));
+                if (partialLength == 0) {
+                    add(chunk.substr(start, end - start), end - start);
                 } else {
-                    partial.append(chunk.substr(start, end - start));
-                    add(partial);
+                    extend(chunk.substr(start, end - start));
+                    add(partial, partialLength);
                     partial.clear();
+                    partialLength = 0;
                 }
                 start = end + 1;
             }
-            partial.append(chunk.substr(start));
+            extend(chunk.substr(start));
             more = readChunk(next);
             buffer.swap(next);
         }
         // n line feeds give n + 1 lines: the part after the last one is stored, even empty.
-        add(partial);
+        add(partial, partialLength);
         flush();
     } catch (...) {
         if (stored) {

@@ -19,6 +19,8 @@ class LogLineRepositoryProtocol;
 class ParseLogFileUseCase {
 public:
     static constexpr std::size_t defaultBatchSize = 5000;
+    // A longer line is stored cut at this length (at a character boundary), with a marker.
+    static constexpr std::size_t maxLineBytes = 64 * 1024;
 
     struct Options {
         std::size_t batchSize = defaultBatchSize;

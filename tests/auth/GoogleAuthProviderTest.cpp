@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <future>
 #include <regex>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "auth/GoogleAuthProvider.h"
 #include "auth/LoopbackAuthorizationSession.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/UrlComponents.h"
 #include "testing/LogCapture.h"
 #include "testing/TestHttpServer.h"
 
@@ -136,8 +138,28 @@ TEST(GoogleAuthProviderTest, CallbackChecksTakeTheirOrder) {
         SCOPED_TRACE(r.name);
         testing::LogCapture log;
         Bed bed;
+        // The listener takes only a callback of this sign-in's state on its own address: the
+        // others reach the checks here directly.
+        const auto items = UrlComponents::parse("http://h/?" + r.query)->queryItems();
+        const auto firstState = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.name == "state"; });
+        const bool throughListener = r.portShift == 0 && firstState != items.end() && firstState->value == kState;
+        if (!throughListener) {
+            const std::string redirect = "http://127.0.0.1:5123/oauthredirect";
+            const std::string callback =
+                "http://127.0.0.1:" + std::to_string(5123 + r.portShift) + "/oauthredirect?" + r.query;
+            try {
+                bed.provider().validateCallback(callback, kState, redirect, "ID");
+                ADD_FAILURE() << "the callback passed";
+            } catch (const AuthFailure& f) {
+                EXPECT_EQ(f.errorDescription(), r.message);
+            }
+            const auto all = lines(log);
+            ASSERT_FALSE(all.empty());
+            EXPECT_TRUE(all.back().starts_with("ERROR " + r.failureLine)) << all.back();
+            continue;
+        }
         bed.deliver = [&](const std::string&, int port, std::stop_token) {
-            EXPECT_EQ(get(port, "/oauthredirect?" + r.query, "127.0.0.1:" + std::to_string(port + r.portShift)), 200);
+            EXPECT_EQ(get(port, "/oauthredirect?" + r.query, "127.0.0.1:" + std::to_string(port)), 200);
         };
         const auto failure = bed.attempt();
         ASSERT_TRUE(failure);
@@ -150,6 +172,25 @@ TEST(GoogleAuthProviderTest, CallbackChecksTakeTheirOrder) {
         EXPECT_EQ(names.back(), "terminal_outcome");
         EXPECT_EQ(std::count(names.begin(), names.end(), "terminal_outcome"), 1);
     }
+}
+
+TEST(GoogleAuthProviderTest, AForeignCallbackIsRefusedAndTheSignInGoesOn) {
+    Bed bed;
+    std::vector<int> statuses;
+    bed.deliver = [&](const std::string&, int port, std::stop_token) {
+        const std::string host = "127.0.0.1:" + std::to_string(port);
+        statuses.push_back(get(port, "/oauthredirect?code=c", host));
+        statuses.push_back(get(port, "/oauthredirect?state=forged&code=c", host));
+        statuses.push_back(get(port, "/oauthredirect?error=access_denied", host));
+        // The right one, with a Host header that names another address: the listener's own
+        // address is what the checks see.
+        statuses.push_back(get(port, "/oauthredirect?state=" + kState + "&code=c0de", "elsewhere.example:81"));
+    };
+    const auto failure = bed.attempt();
+    EXPECT_EQ(statuses, (std::vector<int>{400, 400, 400, 200}));
+    // The callback passed its checks; the token endpoint is not there.
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, AuthFailure::networkFailure(AuthProviderKind::google));
 }
 
 TEST(GoogleAuthProviderTest, RedirectPathAndPortAreCheckedExactly) {

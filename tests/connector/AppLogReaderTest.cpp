@@ -76,8 +76,23 @@ TEST_F(AppLogReaderTest, TailKeepsTheLastPiecesOfTheWholeSplit) {
     EXPECT_EQ(reader.tailFile(file.string(), 5), std::vector<std::string>{""});
     EXPECT_TRUE(reader.tailFile((dir / "missing.log").string(), 5).empty());
     EXPECT_TRUE(reader.tailFile(dir.path().string(), 5).empty());
-    writeTextFile(file, std::string("ok\nbad \xff byte"));
-    EXPECT_TRUE(reader.tailFile(file.string(), 5).empty());
+    // An invalid byte becomes U+FFFD in its own line; the others are untouched.
+    writeTextFile(file, std::string("ok\nbad \xff byte\n\xc3"));
+    EXPECT_EQ(reader.tailFile(file.string(), 5), (std::vector<std::string>{"ok", "bad \uFFFD byte", "\uFFFD"}));
+}
+
+TEST_F(AppLogReaderTest, TailIsBoundedInBytesAsWellAsLines) {
+    const auto file = dir / "wide.log";
+    const std::size_t cap = AppLogReader::maxTailBytes;
+    // Two lines that together pass the bound: the cut one is dropped.
+    writeTextFile(file, std::string(cap, 'a') + "\n" + std::string(100, 'b') + "\n");
+    EXPECT_EQ(reader.tailFile(file.string(), 10), (std::vector<std::string>{std::string(100, 'b'), ""}));
+    // One line longer than the bound: its end is what is left.
+    writeTextFile(file, std::string(cap + 10, 'c'));
+    EXPECT_EQ(reader.tailFile(file.string(), 10), std::vector<std::string>{std::string(cap, 'c')});
+    // The bound falls just after a line feed: the line that starts there is whole.
+    writeTextFile(file, std::string(9, 'd') + "\n" + std::string(cap, 'e'));
+    EXPECT_EQ(reader.tailFile(file.string(), 10), std::vector<std::string>{std::string(cap, 'e')});
 }
 
 TEST_F(AppLogReaderTest, TailAcrossManyChunksMatchesTheWholeSplit) {

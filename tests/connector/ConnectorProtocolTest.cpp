@@ -43,6 +43,20 @@ TEST(JSONValueTest, RejectsTextThatIsNotOneJsonValueAndNestingTooDeepToHandle) {
     EXPECT_TRUE(JSONValue::parse(fine));
 }
 
+TEST(JSONValueTest, NestingIsCountedOverContainersOnlyNotInsideStrings) {
+    const auto nested = [](int n, const std::string& inner = "") {
+        return std::string(n, '[') + inner + std::string(n, ']');
+    };
+    EXPECT_TRUE(JSONValue::parse(nested(JSONValue::maxDepth)));
+    EXPECT_FALSE(JSONValue::parse(nested(JSONValue::maxDepth + 1)));
+    EXPECT_FALSE(JSONValue::parse(std::string(JSONValue::maxDepth, '[') + "{\"a\":1}" + std::string(JSONValue::maxDepth, ']')));
+    // Brackets in strings, escaped quotes included, do not count.
+    const std::string brackets = "\"\\\"" + std::string(2'000, '[') + "\"";
+    EXPECT_TRUE(JSONValue::parse(nested(JSONValue::maxDepth, brackets)));
+    // An 8 MB body of open brackets is refused (by the scan, before any tree is built).
+    EXPECT_FALSE(JSONValue::parse(std::string(8'388'608, '[')));
+}
+
 TEST(JSONValueTest, WritesCompactWithEscapedSlashesAndWholeNumbersWithoutFraction) {
     const auto v = JSONValue::object({{"path", "a/b"}, {"n", 7}, {"x", 0.1}, {"code", -32601}});
     const auto text = v.serialized();

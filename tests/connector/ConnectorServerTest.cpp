@@ -3,9 +3,18 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -72,6 +81,90 @@ private:
     std::map<std::string, Handler> handlers;
 };
 
+// A client on a plain socket, for the peers the Python client cannot play: one that never
+// reads, one that reads slowly, many at once.
+class RawConnectorClient {
+public:
+    explicit RawConnectorClient(const std::filesystem::path& socket, int fd = -1) : fd_(fd) {
+        if (fd_ < 0) fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnectorClient() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RawConnectorClient(const RawConnectorClient&) = delete;
+    RawConnectorClient& operator=(const RawConnectorClient&) = delete;
+
+    bool connected() const { return connected_; }
+
+    void sendAll(std::string_view data) {
+        while (!data.empty()) {
+            const auto n = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
+            if (n <= 0) return;
+            data.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+    // What the socket takes without waiting; the number of bytes taken.
+    std::size_t sendWithoutWaiting(std::string_view data) {
+        std::size_t sent = 0;
+        while (sent < data.size()) {
+            const auto n = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        return sent;
+    }
+    void call(const json& request) { sendAll(encodeFrame(request.dump())); }
+    void hello(const std::string& token) {
+        call({{"jsonrpc", "2.0"},
+              {"id", "hello"},
+              {"method", "connector.hello"},
+              {"params", {{"token", token}, {"protocolVersion", "1"}, {"client", {{"name", "raw"}, {"version", "1"}}}}}});
+        const auto reply = next();
+        EXPECT_TRUE(reply && reply->contains("result")) << (reply ? reply->dump() : "none");
+    }
+
+    // One read of at most `chunk` bytes, waiting a long while at most; false at the end.
+    bool readSome(std::size_t chunk) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 20'000) <= 0) return false;
+        std::string buffer(chunk, '\0');
+        const auto n = ::recv(fd_, buffer.data(), buffer.size(), 0);
+        if (n <= 0) return false;
+        for (auto& b : decoder_.append(std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+            bodies_.push_back(std::move(b));
+        return true;
+    }
+    // The next reply, reading at most `chunk` bytes at a time; none at the end of the stream
+    // or when nothing comes for a long while.
+    std::optional<json> next(std::size_t chunk = 65'536) {
+        while (bodies_.empty())
+            if (!readSome(chunk)) return std::nullopt;
+        auto body = std::move(bodies_.front());
+        bodies_.pop_front();
+        return json::parse(body);
+    }
+    // True when the server closes the connection (whatever it sent before is skipped).
+    bool closedByServer() {
+        char buffer[65'536];
+        while (true) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20'000) <= 0) return false;
+            const auto n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return true;
+        }
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    FrameDecoder decoder_;
+    std::deque<std::string> bodies_;
+};
+
 class ConnectorServerTest : public ::testing::Test {
 protected:
     ConnectorServerTest() {
@@ -79,7 +172,8 @@ protected:
         backend->on("ping", [](const auto&, auto) { return JSONValue::object({{"pong", true}}); });
     }
 
-    std::unique_ptr<ConnectorServer> makeServer(const std::filesystem::path& socket) {
+    std::unique_ptr<ConnectorServer> makeServer(const std::filesystem::path& socket,
+                                                const std::function<void(ConnectorServerOptions&)>& adjust = {}) {
         ConnectorServerOptions o;
         o.socketPath = socket;
         o.org = ConnectorOrg{"org-1", "Acme"};
@@ -96,13 +190,17 @@ protected:
             std::lock_guard lock(mutex);
             helloVersions.push_back(v);
         };
+        if (adjust) adjust(o);
         auto s = std::make_unique<ConnectorServer>(std::move(o));
         s->start();
         writeConnectorDiscoveryFile(token, dir.path(), socket);
         return s;
     }
 
-    void startServer() { server = makeServer(dir / "run" / "connector.sock"); }
+    void startServer(const std::function<void(ConnectorServerOptions&)>& adjust = {}) {
+        server = makeServer(socketPath(), adjust);
+    }
+    std::filesystem::path socketPath() const { return dir / "run" / "connector.sock"; }
 
     std::unique_ptr<PythonConnectorClient> client() {
         auto c = std::make_unique<PythonConnectorClient>(dir / "connector.json");
@@ -365,6 +463,202 @@ TEST_F(ConnectorServerTest, AStaleSocketFileIsReplacedAndBindFailuresAreReported
     } catch (const ConnectorError& e) {
         EXPECT_TRUE(std::string(e.what()).starts_with("bind failed: ")) << e.what();
     }
+}
+
+TEST_F(ConnectorServerTest, APeerThatNeverReadsHoldsNobodyAndIsClosedWhenItStaysFull) {
+    testing::LogCapture log;
+    startServer([](ConnectorServerOptions& o) {
+        o.maxQueuedOutputBytes = 4096;
+        o.stalledOutputTimeout = 10s;
+    });
+    RawConnectorClient flooder(socketPath());
+    ASSERT_TRUE(flooder.connected());
+    std::string frames;
+    for (int i = 0; i < 20'000; ++i) frames += encodeFrame(R"({"id":1,"method":"connector.status"})");
+    // Takes what the socket holds; the server stops reading once its replies pile up.
+    const std::size_t taken = flooder.sendWithoutWaiting(frames);
+    EXPECT_LT(taken, frames.size());
+
+    ASSERT_TRUE(testing::eventually([&] { return log.mentions("ConnectorConnection", "output queue full — "); }));
+    auto other = authenticatedClient();
+    EXPECT_EQ(other->call("ping", 1), json({{"jsonrpc", "2.0"}, {"id", 1}, {"result", {{"pong", true}}}}));
+    EXPECT_EQ(server->connectionCount(), 2u);
+
+    // The queue may still go under the bound now and then while the socket fills; once it
+    // stays over for the whole time-out, the connection goes.
+    EXPECT_TRUE(testing::eventually([&] {
+        clock.advance(10s);
+        return server->connectionCount() == 1;
+    }));
+    EXPECT_TRUE(flooder.closedByServer());
+    EXPECT_TRUE(log.mentions("ConnectorConnection", "connection dropped — peer not reading, "));
+    EXPECT_EQ(other->call("ping", 2)["id"], 2);
+}
+
+TEST_F(ConnectorServerTest, AReplyLargerThanTheSocketBufferArrivesWholeThenTheNextOne) {
+    const std::string big(3 * 1024 * 1024, 'b');
+    backend->on("big", [big](const auto&, auto) { return JSONValue::object({{"text", big}}); });
+    startServer();
+    RawConnectorClient c(socketPath());
+    c.hello(token);
+    c.call({{"id", 1}, {"method", "big"}});
+    // Once the big reply has started, the next one queues behind it.
+    c.readSome(1'000);
+    c.call({{"id", 2}, {"method", "connector.status"}});
+    const auto first = c.next(1'000); // slowly: a thousand bytes a read
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)["id"], 1);
+    EXPECT_EQ((*first)["result"]["text"], big);
+    const auto second = c.next();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, json({{"jsonrpc", "2.0"}, {"id", 2}, {"result", {{"ok", true}, {"org", "org-1"}}}}));
+}
+
+TEST_F(ConnectorServerTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
+    testing::LogCapture log;
+    startServer([](ConnectorServerOptions& o) { o.maxConnections = 64; });
+    std::vector<std::unique_ptr<RawConnectorClient>> clients;
+    for (int i = 0; i < 64; ++i) {
+        clients.push_back(std::make_unique<RawConnectorClient>(socketPath()));
+        ASSERT_TRUE(clients.back()->connected());
+    }
+    ASSERT_TRUE(testing::eventually([&] { return server->connectionCount() == 64; }));
+    RawConnectorClient excess(socketPath());
+    ASSERT_TRUE(excess.connected()); // the backlog takes it; the server closes it
+    EXPECT_TRUE(excess.closedByServer());
+    EXPECT_TRUE(log.mentions("ConnectorConnection", "connection refused — 64 connections open, fd="));
+    for (auto& c : clients) {
+        c->call({{"id", 5}, {"method", "connector.status"}});
+        const auto reply = c->next();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ((*reply)["error"]["code"], -32001);
+    }
+    EXPECT_EQ(server->connectionCount(), 64u);
+}
+
+TEST_F(ConnectorServerTest, OutOfDescriptorsTheWaitingClientIsClosedAndTheServerGoesOn) {
+    startServer();
+    auto before = authenticatedClient();
+    EXPECT_EQ(before->call("ping", 1)["id"], 1);
+    // Sockets made before the limit is lowered: the test needs no new descriptor after it.
+    const int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(waiting, 0);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    int highest = waiting;
+    for (int fd = waiting + 1; fd < waiting + 4096; ++fd)
+        if (::fcntl(fd, F_GETFD) >= 0) highest = fd;
+    // Free numbers below the highest one would still be handed out: fill them.
+    std::vector<int> fillers;
+    for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0 && fd < highest;
+         fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC))
+        fillers.push_back(fd);
+    if (::fcntl(highest + 1, F_GETFD) >= 0) fillers.push_back(++highest); // the last open() went past
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(highest + 1);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    bool closed = false;
+    {
+        RawConnectorClient c(socketPath(), waiting);
+        closed = c.connected() && c.closedByServer();
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+    for (const int fd : fillers) ::close(fd);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(before->call("ping", 2)["id"], 2);
+    auto after = authenticatedClient();
+    EXPECT_EQ(after->call("ping", 3)["id"], 3);
+}
+
+TEST_F(ConnectorServerTest, WorkPerConnectionIsBoundedAndOthersAreStillServed) {
+    auto release = std::make_shared<Gate>();
+    std::atomic<int> started{0};
+    backend->on("hold", [release, &started](const auto&, auto) {
+        ++started;
+        release->wait();
+        return JSONValue(true);
+    });
+    startServer([](ConnectorServerOptions& o) { o.maxOutstandingPerConnection = 32; });
+    RawConnectorClient flooder(socketPath());
+    flooder.hello(token);
+    std::string notes;
+    for (int i = 0; i < 1'000; ++i) notes += encodeFrame(R"({"method":"hold"})");
+    flooder.sendAll(notes + encodeFrame(R"({"id":"over","method":"hold"})"));
+    const auto refused = flooder.next();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, json({{"jsonrpc", "2.0"},
+                              {"id", "over"},
+                              {"error", {{"code", -32011}, {"message", "too many requests in progress — at most 32 per connection"}}}}));
+    // One connection never takes every worker: another client's call is answered meanwhile.
+    auto other = authenticatedClient();
+    EXPECT_EQ(other->call("ping", 1)["result"]["pong"], true);
+    release->open();
+    // Past the bound the notifications were dropped, not queued: once the 32 have run, the
+    // connection is answered again (refused while the last of them end).
+    ASSERT_TRUE(testing::eventually([&] { return started == 32; }));
+    ASSERT_TRUE(testing::eventually([&] {
+        flooder.call({{"id", 2}, {"method", "ping"}});
+        const auto reply = flooder.next();
+        return reply && reply->contains("result");
+    }));
+    EXPECT_EQ(started, 32);
+}
+
+TEST_F(ConnectorServerTest, AClosedConnectionsQueuedWorkIsDroppedAndNotificationsTimeOut) {
+    testing::LogCapture log;
+    std::atomic<int> started{0};
+    std::atomic<int> stopped{0};
+    backend->on("hold", [&started, &stopped](const auto&, std::stop_token stop) {
+        ++started;
+        std::mutex m;
+        std::condition_variable_any cv;
+        std::unique_lock lock(m);
+        cv.wait(lock, stop, [] { return false; });
+        if (stop.stop_requested()) ++stopped;
+        return JSONValue(true);
+    });
+    startServer([](ConnectorServerOptions& o) { o.workers = 2; }); // one runs per connection
+    {
+        RawConnectorClient c(socketPath());
+        c.hello(token);
+        for (int i = 0; i < 5; ++i) c.call({{"method", "hold"}});
+        ASSERT_TRUE(testing::eventually([&] { return started == 1; }));
+    }
+    ASSERT_TRUE(testing::eventually([&] { return server->connectionCount() == 0; }));
+    // The notification running is stopped at the time-out; the four waiting never start.
+    clock.advance(30s);
+    ASSERT_TRUE(testing::eventually([&] { return stopped == 1; }));
+    auto other = authenticatedClient();
+    EXPECT_EQ(other->call("ping", 1)["id"], 1);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(log.mentions("ConnectorConnection", "backend notification hold exceeded 30s — stopped, fd="));
+}
+
+TEST_F(ConnectorServerTest, LargeOrDeepFramesAreRefusedBeforeTheyAreParsed) {
+    testing::LogCapture log;
+    startServer();
+    // Before hello a frame is small: a large one drops the connection on its header.
+    RawConnectorClient early(socketPath());
+    early.sendAll("Content-Length: 65537\r\n\r\n");
+    EXPECT_TRUE(early.closedByServer());
+    EXPECT_TRUE(log.mentions("ConnectorConnection", "connection dropped — malformed/desynced frame, fd="));
+    RawConnectorClient exact(socketPath());
+    std::string body = R"({"id":1,"method":"connector.status","pad":")";
+    body += std::string(65'536 - body.size() - 2, ' ') + "\"}";
+    ASSERT_EQ(body.size(), 65'536u);
+    exact.sendAll(encodeFrame(body));
+    const auto small = exact.next();
+    ASSERT_TRUE(small);
+    EXPECT_EQ((*small)["error"]["code"], -32001);
+
+    // After hello an 8 MB body of nested arrays is refused as unparsable.
+    RawConnectorClient deep(socketPath());
+    deep.hello(token);
+    deep.sendAll(encodeFrame(std::string(FrameDecoder::maxFrameBytes, '[')));
+    const auto refused = deep.next();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, json({{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", -32700}, {"message", "parse error"}}}}));
+    EXPECT_TRUE(deep.closedByServer());
 }
 
 TEST_F(ConnectorServerTest, TheAppLogNeverHoldsThePairingToken) {

@@ -101,11 +101,41 @@ TEST(FrameDecoderTest, TheLimitIsEightMebibytes) {
     EXPECT_EQ(bodies[0].size(), limit);
     EXPECT_FALSE(exact.isCorrupt());
 
-    // The same frame left incomplete with more than the limit buffered.
-    FrameDecoder incomplete;
-    incomplete.append(header);
-    incomplete.append(std::string(limit - 1, 'x'));
-    EXPECT_TRUE(incomplete.isCorrupt());
+    // The same frame with header and body in one read and its last byte in the next one:
+    // more than the limit is buffered, yet the body alone is within it.
+    FrameDecoder split;
+    EXPECT_EQ(split.append(header + std::string(limit - 1, 'x')), Bodies{});
+    EXPECT_FALSE(split.isCorrupt());
+    const auto last = split.append("x" + encodeFrame("{}"));
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(last[0].size(), limit);
+    EXPECT_EQ(last[1], "{}");
+    EXPECT_FALSE(split.isCorrupt());
+}
+
+TEST(FrameDecoderTest, ALowerLimitRefusesLargerFramesAndUnendedHeaders) {
+    FrameDecoder d;
+    d.setLimit(16);
+    EXPECT_EQ(d.limit(), 16u);
+    EXPECT_EQ(d.append("Content-Length: 16\r\n\r\n" + std::string(16, 'a')), Bodies{std::string(16, 'a')});
+    d.append("Content-Length: 17\r\n\r\n");
+    EXPECT_TRUE(d.isCorrupt());
+
+    FrameDecoder unended;
+    unended.setLimit(16);
+    unended.append(std::string(17, 'A'));
+    EXPECT_TRUE(unended.isCorrupt());
+
+    // Raised between two bodies of one read, the second frame is taken under the new limit.
+    FrameDecoder raised;
+    raised.setLimit(4);
+    raised.feed(encodeFrame("{}") + encodeFrame("[1,2,3]"));
+    EXPECT_EQ(raised.next(), std::optional<std::string>("{}"));
+    raised.setLimit(FrameDecoder::maxFrameBytes * 2);
+    EXPECT_EQ(raised.limit(), FrameDecoder::maxFrameBytes);
+    EXPECT_EQ(raised.next(), std::optional<std::string>("[1,2,3]"));
+    EXPECT_EQ(raised.next(), std::nullopt);
+    EXPECT_FALSE(raised.isCorrupt());
 }
 
 TEST(FrameDecoderTest, AFloodWithoutSeparatorIsBounded) {

@@ -114,6 +114,27 @@ TEST_F(ParseLogFileUseCaseTest, EveryPartBetweenLineFeedsIsALine) {
     EXPECT_EQ(lines[0].importedAt, clock.now());
 }
 
+TEST_F(ParseLogFileUseCaseTest, OverlongLinesAreCutWithAMarkerAndTheImportGoesOn) {
+    const std::size_t limit = ParseLogFileUseCase::maxLineBytes;
+    ASSERT_EQ(limit, 65'536u);
+    const std::string exact(limit, 'x');
+    const std::string over(limit + 1, 'y');
+    // Longer than a read of the file: the line is counted, not kept.
+    const std::string huge(3 * 1024 * 1024 + 7, 'z');
+    // A two-byte character across the limit is left out whole.
+    const std::string straddling = std::string(limit - 1, 'w') + "\xC3\xA9tail";
+    const auto path = logFile(exact + "\n" + over + "\n" + huge + "\nafter\n" + straddling);
+    EXPECT_EQ(useCase().execute(path.string(), session), 5);
+    const auto texts = storedTexts();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0], exact);
+    EXPECT_EQ(texts[1], std::string(limit, 'y') + " … [line cut at 65536 of 65537 bytes]");
+    EXPECT_EQ(texts[2], std::string(limit, 'z') + " … [line cut at 65536 of " + std::to_string(huge.size()) + " bytes]");
+    EXPECT_EQ(texts[3], "after");
+    EXPECT_EQ(texts[4], std::string(limit - 1, 'w') + " … [line cut at 65535 of " + std::to_string(straddling.size()) +
+                            " bytes]");
+}
+
 TEST_F(ParseLogFileUseCaseTest, ImportsASessionLogInBatchesAndReplacesAnEarlierImport) {
     const auto setup = SessionLogService::makeLogSetup(session, std::nullopt, false, clock);
     for (int i = 1; i <= 11'963; ++i)

@@ -130,6 +130,18 @@ void RawSocketServer::waitForStop(std::stop_token stop) {
     cv.wait(lock, stop, [] { return false; });
 }
 
+void RawSocketServer::dripAnswer(int fd, std::stop_token stop) {
+    readRequestHead(fd);
+    writeAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+    std::mutex m;
+    std::condition_variable_any cv;
+    std::unique_lock lock(m);
+    while (!stop.stop_requested()) {
+        if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
+        cv.wait_for(lock, stop, std::chrono::milliseconds(100), [] { return false; });
+    }
+}
+
 int unusedLoopbackPort() {
     int port = 0;
     const int fd = listenOnLoopback(port);

@@ -62,6 +62,9 @@ public:
     static void resetConnection(int fd);
     // Blocks until `stop` is requested.
     static void waitForStop(std::stop_token stop);
+    // A handler: reads the request, then answers 200 with a long body one byte every 100 ms
+    // until the client goes (each byte resets an inactivity limit).
+    static void dripAnswer(int fd, std::stop_token stop);
 
 private:
     struct State;

@@ -75,6 +75,7 @@ HttpRequest ArtifactApiClient::makeRequest(const std::string& method, const std:
     request.method = method;
     request.url = url;
     request.inactivityTimeout = config_.inactivityTimeout;
+    request.timeout = config_.requestTimeout;
     return request;
 }
 

@@ -40,6 +40,8 @@ public:
         AppLogger logger{"ArtifactApiClient"};
         // No byte moved for this long ends a request.
         Duration inactivityTimeout = std::chrono::seconds(60);
+        // The whole exchange of one call, however the bytes trickle in.
+        Duration requestTimeout = std::chrono::seconds(60);
     };
 
     explicit ArtifactApiClient(Configuration configuration);

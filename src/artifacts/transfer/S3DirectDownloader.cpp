@@ -53,6 +53,7 @@ fs::path S3DirectDownloader::download(const std::string& url, std::stop_token st
             request.url = url;
             request.downloadTo = file;
             request.inactivityTimeout = config_.inactivityTimeout;
+            request.minimumRate = HttpRequest::MinimumRate{config_.minimumBytesPerSecond, config_.inactivityTimeout};
             request.maxResponseBytes = config_.maxObjectBytes;
             const HttpResponse response = config_.urlSession.send(request, stop);
             if (const auto c = S3TransferError::classify(response.statusCode)) {

@@ -28,6 +28,9 @@ public:
         Duration inactivityTimeout = std::chrono::seconds(60);
         std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path();
         std::uint64_t maxObjectBytes = 4ull * 1024 * 1024 * 1024;
+        // Slower than this on average over the inactivity window ends an attempt: the size is
+        // not known before the answer, so no overall limit can be set up front.
+        std::uint64_t minimumBytesPerSecond = 1024;
     };
 
     explicit S3DirectDownloader(Configuration configuration);

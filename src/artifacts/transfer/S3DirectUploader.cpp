@@ -57,6 +57,7 @@ S3DirectUploader::Result S3DirectUploader::upload(const std::filesystem::path& f
     request.url = putURL;
     request.bodyFile = file;
     request.inactivityTimeout = config_.inactivityTimeout;
+    request.timeout = HttpRequest::scaledTimeout(ec ? 0 : size, config_.fixedTimeout, config_.minimumBytesPerSecond);
     for (const auto& [field, value] : headers)
         if (text::lowercased(field) != "authorization") request.headers.emplace_back(field, value);
 

@@ -29,6 +29,9 @@ public:
         AppLogger logger{"S3DirectUploader"};
         // No byte moved for this long ends an attempt.
         Duration inactivityTimeout = std::chrono::seconds(60);
+        // An attempt's whole exchange: this, plus the file's size at the slowest rate taken.
+        Duration fixedTimeout = std::chrono::seconds(60);
+        std::uint64_t minimumBytesPerSecond = 16 * 1024;
     };
 
     struct Result {

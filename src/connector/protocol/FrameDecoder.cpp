@@ -71,44 +71,51 @@ std::string encodeFrame(std::string_view body) {
 
 std::vector<std::string> FrameDecoder::append(std::string_view bytes) {
     std::vector<std::string> bodies;
-    if (corrupt_) return bodies;
-    buffer_.append(bytes);
-    while (true) {
-        if (!bodyStart_) {
-            const auto at = buffer_.find(separator, searchFrom_);
-            if (at == std::string::npos) {
-                // Resume three bytes back: a separator may be split across reads.
-                const std::size_t keep = separator.size() - 1;
-                searchFrom_ = buffer_.size() > start_ + keep ? buffer_.size() - keep : start_;
-                // A header that never ends must not grow without bound.
-                if (buffer_.size() - start_ > maxFrameBytes) corrupt_ = true;
-                break;
-            }
-            const auto length = parseFrameHeader(std::string_view(buffer_).substr(start_, at - start_));
-            if (!length || *length < 0 || static_cast<std::uint64_t>(*length) > maxFrameBytes) {
-                corrupt_ = true;
-                break;
-            }
-            bodyStart_ = at + separator.size();
-            bodyLength_ = static_cast<std::size_t>(*length);
-        }
-        if (buffer_.size() - *bodyStart_ < bodyLength_) {
-            if (buffer_.size() - start_ > maxFrameBytes) corrupt_ = true;
-            break;
-        }
-        bodies.emplace_back(buffer_, *bodyStart_, bodyLength_);
-        start_ = *bodyStart_ + bodyLength_;
-        searchFrom_ = start_;
-        bodyStart_.reset();
-    }
-    // Drop the consumed frames once per call, keeping the work linear.
-    if (!corrupt_ && start_ > 0) {
+    feed(bytes);
+    while (auto body = next()) bodies.push_back(std::move(*body));
+    return bodies;
+}
+
+void FrameDecoder::feed(std::string_view bytes) {
+    if (corrupt_) return;
+    // Drop the frames already returned, once per read, keeping the work linear.
+    if (start_ > 0) {
         buffer_.erase(0, start_);
         searchFrom_ -= start_;
         if (bodyStart_) *bodyStart_ -= start_;
         start_ = 0;
     }
-    return bodies;
+    buffer_.append(bytes);
+}
+
+std::optional<std::string> FrameDecoder::next() {
+    if (corrupt_) return std::nullopt;
+    if (!bodyStart_) {
+        const auto at = buffer_.find(separator, searchFrom_);
+        if (at == std::string::npos) {
+            // Resume three bytes back: a separator may be split across reads.
+            const std::size_t keep = separator.size() - 1;
+            searchFrom_ = buffer_.size() > start_ + keep ? buffer_.size() - keep : start_;
+            // A header that never ends must not grow without bound.
+            if (buffer_.size() - start_ > limit_) corrupt_ = true;
+            return std::nullopt;
+        }
+        const auto length = parseFrameHeader(std::string_view(buffer_).substr(start_, at - start_));
+        if (!length || *length < 0 || static_cast<std::uint64_t>(*length) > limit_) {
+            corrupt_ = true;
+            return std::nullopt;
+        }
+        bodyStart_ = at + separator.size();
+        bodyLength_ = static_cast<std::size_t>(*length);
+    }
+    // The body alone is measured against its declared length, which the limit already
+    // bounds: a legal frame of exactly the limit may arrive in any number of reads.
+    if (buffer_.size() - *bodyStart_ < bodyLength_) return std::nullopt;
+    std::string body(buffer_, *bodyStart_, bodyLength_);
+    start_ = *bodyStart_ + bodyLength_;
+    searchFrom_ = start_;
+    bodyStart_.reset();
+    return body;
 }
 
 } // namespace kelvora

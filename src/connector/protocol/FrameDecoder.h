@@ -20,7 +20,14 @@ public:
     // The bodies of every frame completed by these bytes, in stream order. May set isCorrupt;
     // bodies completed earlier in the same call are still returned.
     std::vector<std::string> append(std::string_view bytes);
+    // The same in two steps, so that the limit may change between two bodies of one read.
+    void feed(std::string_view bytes);
+    std::optional<std::string> next();
     bool isCorrupt() const { return corrupt_; }
+    // The largest body accepted from now on (at most maxFrameBytes); a header that has not
+    // ended is bounded by it too.
+    void setLimit(std::size_t limit) { limit_ = limit < maxFrameBytes ? limit : maxFrameBytes; }
+    std::size_t limit() const { return limit_; }
     // Bytes received and not yet returned as frames.
     std::size_t bufferedBytes() const { return buffer_.size() - start_; }
 
@@ -30,6 +37,7 @@ private:
     std::size_t searchFrom_ = 0;     // where the separator search resumes (absolute)
     std::optional<std::size_t> bodyStart_;
     std::size_t bodyLength_ = 0;
+    std::size_t limit_ = maxFrameBytes;
     bool corrupt_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -56,17 +57,33 @@ std::optional<std::string> helloClientVersion(const std::optional<JSONValue>& pa
     return *version->asString();
 }
 
+// What a connection's dispatched work shares with the workers.
+struct ConnectionWork {
+    std::atomic<std::size_t> outstanding{0}; // queued or running
+    std::atomic<bool> closed{false};         // work not yet started is dropped
+};
+
 struct ClientConnection {
     std::uint64_t id = 0; // never reused, unlike the descriptor
     int fd = -1;
     FrameDecoder decoder;
     ConnectorSession session;
     std::unique_ptr<ConnectorRouter> router;
+    std::shared_ptr<ConnectionWork> work = std::make_shared<ConnectionWork>();
+    // Whole frames waiting for the peer; the first one may be partly written.
+    std::deque<std::string> output;
+    std::size_t outputOffset = 0;
+    std::size_t queuedBytes = 0;
+    // Over the bound: nothing is read, and a timer runs until the queue goes under it again.
+    bool full = false;
+    std::uint64_t fullEpisode = 0;
+    ScheduledWork stallTimer;
 };
 
-// One dispatched request with an id, shared by its work and its time-out.
+// One dispatched request, shared by its work and its time-out.
 struct Dispatch {
     std::uint64_t connection = 0;
+    std::shared_ptr<ConnectionWork> work;
     int fd = -1;
     std::optional<JSONValue> id;
     std::string idText;
@@ -112,6 +129,9 @@ struct ConnectorServer::Impl {
     bool stopRequested = false;  // guarded by mutex
     bool shutdown = false;       // guarded by mutex
     std::deque<PendingReply> replies; // guarded by mutex
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> stalled; // connection, episode; guarded by mutex
+    int spareFd = -1; // given up to accept, and close, one connection when out of descriptors
+    bool acceptPaused = false;
     std::map<std::uint64_t, std::stop_source> inflight; // guarded by mutex
     std::uint64_t nextJob = 1;   // guarded by mutex
     std::atomic<std::size_t> connectionCount{0};
@@ -132,13 +152,20 @@ struct ConnectorServer::Impl {
     void run();
     void accept();
     void read(std::uint64_t id);
+    // Handles the complete frames buffered, while the output queue has room. False when the
+    // connection was closed.
+    bool processInput(ClientConnection& c, std::size_t* frames = nullptr);
     bool handleBody(ClientConnection& c, const std::string& body);
+    bool flush(std::uint64_t id);
+    void updateFull(ClientConnection& c);
+    void closeStalled();
+    // Sends what is queued as far as the peer takes it without waiting, then closes.
+    void closeAfterReplies(ClientConnection& c);
     void dispatch(ClientConnection& c, RPCRequest request);
     void close(std::uint64_t id);
     void writeEnvelope(ClientConnection& c, const JSONValue& envelope);
-    std::size_t writeFrame(ClientConnection& c, const std::string& body);
+    std::size_t queueFrame(ClientConnection& c, const std::string& body);
     void drainReplies();
-    void post(std::function<void(std::stop_token)> job);
     void postCallback(const std::function<void(const std::string&)>& callback, std::string text);
     void finishDispatch(const std::shared_ptr<Dispatch>& d, const JSONValue& envelope, bool isError);
 };
@@ -148,7 +175,7 @@ void ConnectorServer::Impl::start() {
     std::error_code ignored;
     std::filesystem::remove(socketPath, ignored); // a socket left by an earlier run
 
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) throwCallFailed("socket", errno);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -177,6 +204,7 @@ void ConnectorServer::Impl::start() {
         throwCallFailed("eventfd", err);
     }
     listenFd = fd;
+    spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     pool = std::make_unique<ConnectorWorkerPool>(options.workers);
     scheduler = std::make_unique<Scheduler>(clock);
     {
@@ -213,6 +241,8 @@ void ConnectorServer::Impl::finish() {
     listenFd = -1;
     if (wakeFd >= 0) ::close(wakeFd);
     wakeFd = -1;
+    if (spareFd >= 0) ::close(spareFd);
+    spareFd = -1;
 }
 
 void ConnectorServer::Impl::run() {
@@ -233,13 +263,20 @@ void ConnectorServer::Impl::run() {
         fds.clear();
         ids.clear();
         fds.push_back({wakeFd, POLLIN, 0});
-        if (listenFd >= 0) fds.push_back({listenFd, POLLIN, 0});
+        const bool polling = listenFd >= 0 && !acceptPaused;
+        if (polling) fds.push_back({listenFd, POLLIN, 0});
+        acceptPaused = false;
         const std::size_t firstConnection = fds.size();
         for (const auto& [id, c] : connections) {
-            fds.push_back({c->fd, POLLIN, 0});
+            short events = 0;
+            if (!c->full) events |= POLLIN;
+            if (!c->output.empty()) events |= POLLOUT;
+            fds.push_back({c->fd, events, 0});
             ids.push_back(id);
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        // Out of descriptors without a spare one: listen again after a short pause, never spin.
+        const int timeoutMs = listenFd >= 0 && !polling ? 100 : -1;
+        if (::poll(fds.data(), fds.size(), timeoutMs) < 0) {
             if (errno == EINTR) continue;
             log.error("poll failed: " + systemText(errno));
             break;
@@ -248,13 +285,28 @@ void ConnectorServer::Impl::run() {
             std::uint64_t count = 0;
             [[maybe_unused]] const auto n = ::read(wakeFd, &count, sizeof count);
             drainReplies();
+            closeStalled();
         }
-        if (listenFd >= 0 && firstConnection == 2 && (fds[1].revents & POLLIN)) accept();
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            if (fds[firstConnection + i].revents & (POLLIN | POLLHUP | POLLERR)) read(ids[i]);
+        if (polling && (fds[1].revents & POLLIN)) accept();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const short revents = fds[firstConnection + i].revents;
+            if ((revents & (POLLOUT | POLLERR | POLLHUP)) && !flush(ids[i])) continue;
+            if (revents & (POLLIN | POLLHUP | POLLERR)) {
+                const auto it = connections.find(ids[i]);
+                if (it != connections.end() && !it->second->full) read(ids[i]);
+            }
+        }
+        // What this round queued goes out at once where the peer has room.
+        ids.clear();
+        for (const auto& [id, c] : connections)
+            if (!c->output.empty()) ids.push_back(id);
+        for (const auto id : ids) flush(id);
     }
     // Ending: nothing is served any more.
-    for (auto& [id, c] : connections) ::close(c->fd);
+    for (auto& [id, c] : connections) {
+        c->work->closed = true;
+        ::close(c->fd);
+    }
     connections.clear();
     connectionCount = 0;
     {
@@ -268,11 +320,27 @@ void ConnectorServer::Impl::run() {
 }
 
 void ConnectorServer::Impl::accept() {
-    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    // A stalled peer holds the server thread for at most this long per write.
-    const timeval sendTimeout{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
+    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+        if (errno != EMFILE && errno != ENFILE) return;
+        // The waiting client would keep the listener readable: take it with the spare
+        // descriptor and close it, so that it learns at once and the loop does not spin.
+        if (spareFd >= 0) {
+            ::close(spareFd);
+            const int taken = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (taken >= 0) ::close(taken);
+            spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        }
+        if (spareFd < 0) acceptPaused = true;
+        log.warning("connection refused — out of file descriptors");
+        return;
+    }
+    if (connections.size() >= options.maxConnections) {
+        log.warning("connection refused — " + std::to_string(connections.size()) + " connections open, fd=" +
+                    std::to_string(fd));
+        ::close(fd);
+        return;
+    }
 
     auto c = std::make_unique<ClientConnection>();
     c->id = nextConnectionId++;
@@ -280,6 +348,7 @@ void ConnectorServer::Impl::accept() {
     c->session.capturedOrg = options.org;
     c->session.orgProvider = options.orgProvider;
     c->session.tokenVerifier = options.tokenVerifier;
+    c->decoder.setLimit(options.unauthenticatedFrameBytes);
     c->router = std::make_unique<ConnectorRouter>(c->session, options.grantedScopes, options.appInfo(),
                                                   [] { return connectorCapabilities(); },
                                                   [] { return bricksDescribe(); });
@@ -291,6 +360,8 @@ void ConnectorServer::Impl::accept() {
 void ConnectorServer::Impl::close(std::uint64_t id) {
     const auto it = connections.find(id);
     if (it == connections.end()) return;
+    it->second->work->closed = true;
+    it->second->stallTimer.cancel();
     ::close(it->second->fd);
     connections.erase(it);
     connectionCount = connections.size();
@@ -302,7 +373,7 @@ void ConnectorServer::Impl::read(std::uint64_t id) {
     ClientConnection& c = *it->second;
     char buffer[readChunk];
     const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (n <= 0) {
         std::string line = "connection closed — fd=" + std::to_string(c.fd) + ", read=" + std::to_string(n);
         line += n == 0 ? " (peer EOF)" : " errno=" + std::to_string(errno);
@@ -310,15 +381,31 @@ void ConnectorServer::Impl::read(std::uint64_t id) {
         close(id);
         return;
     }
-    const auto bodies = c.decoder.append(std::string_view(buffer, static_cast<std::size_t>(n)));
-    log.debug("read " + std::to_string(n) + " byte(s) → " + std::to_string(bodies.size()) +
-              " frame(s) — fd=" + std::to_string(c.fd));
-    for (const auto& body : bodies)
-        if (!handleBody(c, body)) return; // the connection is closed
+    c.decoder.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    const int fd = c.fd;
+    std::size_t frames = 0;
+    processInput(c, &frames);
+    log.debug("read " + std::to_string(n) + " byte(s) → " + std::to_string(frames) + " frame(s) — fd=" +
+              std::to_string(fd));
+}
+
+bool ConnectorServer::Impl::processInput(ClientConnection& c, std::size_t* frames) {
+    // A peer that does not read its replies gets nothing more handled until it does.
+    while (c.queuedBytes <= options.maxQueuedOutputBytes) {
+        auto body = c.decoder.next();
+        if (!body) break;
+        if (frames) ++*frames;
+        if (!handleBody(c, *body)) return false; // the connection is closed
+        // A hello is small; what may follow it need not be.
+        if (c.session.isAuthenticated) c.decoder.setLimit(FrameDecoder::maxFrameBytes);
+    }
     if (c.decoder.isCorrupt()) {
         log.warning("connection dropped — malformed/desynced frame, fd=" + std::to_string(c.fd));
-        close(id);
+        closeAfterReplies(c);
+        return false;
     }
+    updateFull(c);
+    return true;
 }
 
 bool ConnectorServer::Impl::handleBody(ClientConnection& c, const std::string& body) {
@@ -327,7 +414,7 @@ bool ConnectorServer::Impl::handleBody(ClientConnection& c, const std::string& b
         writeEnvelope(c, errorEnvelope(std::nullopt, ConnectorErrorCode::parseError, "parse error"));
         log.warning("connection dropped — undecodable request body (" + std::to_string(body.size()) +
                     " bytes), fd=" + std::to_string(c.fd));
-        close(c.id);
+        closeAfterReplies(c);
         return false;
     }
     log.debug("request " + request->method + " id=" + describeRequestId(request->id) + " — " +
@@ -350,24 +437,6 @@ bool ConnectorServer::Impl::handleBody(ClientConnection& c, const std::string& b
     return true;
 }
 
-void ConnectorServer::Impl::post(std::function<void(std::stop_token)> job) {
-    std::uint64_t serial;
-    std::stop_token token;
-    {
-        std::lock_guard lock(mutex);
-        serial = nextJob++;
-        token = inflight[serial].get_token();
-    }
-    pool->post([this, serial, token, job = std::move(job)] {
-        try {
-            job(token);
-        } catch (...) {
-        }
-        std::lock_guard lock(mutex);
-        inflight.erase(serial);
-    });
-}
-
 void ConnectorServer::Impl::postCallback(const std::function<void(const std::string&)>& callback, std::string text) {
     if (!callback) return;
     pool->post([callback, text = std::move(text)] { callback(text); });
@@ -379,33 +448,44 @@ void ConnectorServer::Impl::dispatch(ClientConnection& c, RPCRequest request) {
             writeEnvelope(c, errorEnvelope(request.id, ConnectorErrorCode::notAuthenticated, "send connector.hello first"));
         return;
     }
-    auto backend = options.backend;
-    ConnectorProtocol::ScopeSet scopes = c.session.scopes;
-    if (!request.id) {
-        post([backend, scopes, request = std::move(request)](std::stop_token stop) {
-            try {
-                backend->handle(request.method, request.params, scopes, stop);
-            } catch (...) {
-            }
-        });
+    const std::size_t limit = options.maxOutstandingPerConnection;
+    if (c.work->outstanding >= limit) {
+        // Bounded work per connection: a request is told, a notification dropped.
+        if (request.id)
+            writeEnvelope(c, errorEnvelope(request.id, ConnectorErrorCode::busy,
+                                           "too many requests in progress — at most " + std::to_string(limit) +
+                                               " per connection"));
+        else
+            log.debug("notification " + request.method + " dropped — " + std::to_string(limit) +
+                      " requests in progress, fd=" + std::to_string(c.fd));
         return;
     }
+    ++c.work->outstanding;
+    auto backend = options.backend;
+    ConnectorProtocol::ScopeSet scopes = c.session.scopes;
+    const bool isNotification = !request.id;
 
     auto d = std::make_shared<Dispatch>();
     d->connection = c.id;
+    d->work = c.work;
     d->fd = c.fd;
     d->id = request.id;
     d->idText = describeRequestId(request.id);
     d->method = request.method;
     d->started = clock.steadyNow();
-    const Duration limit = std::max(Duration::zero(), options.requestTimeout);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    const Duration timeLimit = std::max(Duration::zero(), options.requestTimeout);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeLimit).count();
     std::weak_ptr<Dispatch> weak = d;
     // Counted from arrival: a request waiting for a free worker uses up its time too.
-    d->timeout = scheduler->after(limit, [this, weak, seconds] {
+    d->timeout = scheduler->after(timeLimit, [this, weak, seconds, isNotification] {
         auto d = weak.lock();
         if (!d || !d->gate.claim()) return;
         d->stop.request_stop();
+        if (isNotification) {
+            log.warning("backend notification " + d->method + " exceeded " + std::to_string(seconds) +
+                        "s — stopped, fd=" + std::to_string(d->fd));
+            return;
+        }
         log.warning("backend method " + d->method + " exceeded " + std::to_string(seconds) +
                     "s — replied timeout; connection kept alive, fd=" + std::to_string(d->fd));
         finishDispatch(d,
@@ -413,12 +493,29 @@ void ConnectorServer::Impl::dispatch(ClientConnection& c, RPCRequest request) {
                                      "method " + d->method + " timed out after " + std::to_string(seconds) + "s"),
                        true);
     });
+    std::uint64_t serial;
     {
         std::lock_guard lock(mutex);
-        inflight.emplace(nextJob++, d->stop);
+        serial = nextJob++;
+        inflight.emplace(serial, d->stop);
     }
-    pool->post([this, d, backend, scopes, params = std::move(request.params)] {
-        if (d->stop.stop_requested()) return; // timed out while waiting for a worker
+    pool->post(c.id, [this, d, serial, backend, scopes, isNotification, params = std::move(request.params)] {
+        // Releases the connection's slot however the work ends.
+        struct Done {
+            Impl* impl;
+            const std::shared_ptr<Dispatch>& d;
+            std::uint64_t serial;
+            ~Done() {
+                --d->work->outstanding;
+                std::lock_guard lock(impl->mutex);
+                impl->inflight.erase(serial);
+            }
+        } done{this, d, serial};
+        // Timed out while waiting for a worker, or its connection has gone.
+        if (d->stop.stop_requested() || d->work->closed) {
+            d->timeout.cancel();
+            return;
+        }
         std::optional<JSONValue> envelope;
         bool isError = true;
         try {
@@ -435,6 +532,7 @@ void ConnectorServer::Impl::dispatch(ClientConnection& c, RPCRequest request) {
             envelope = errorEnvelope(d->id, ConnectorErrorCode::internalError, "unknown error");
         }
         d->timeout.cancel();
+        if (isNotification) return; // no reply, whatever the outcome
         if (envelope && d->gate.claim()) finishDispatch(d, *envelope, isError);
     });
 }
@@ -449,11 +547,6 @@ void ConnectorServer::Impl::finishDispatch(const std::shared_ptr<Dispatch>& d, c
     }
     {
         std::lock_guard lock(mutex);
-        for (auto it = inflight.begin(); it != inflight.end(); ++it)
-            if (it->second == d->stop) {
-                inflight.erase(it);
-                break;
-            }
         replies.push_back(PendingReply{d->connection, body.value_or(""), d->method, d->idText, d->started, isError});
     }
     wake();
@@ -469,7 +562,7 @@ void ConnectorServer::Impl::drainReplies() {
         const auto it = connections.find(r.connection);
         if (it == connections.end()) continue; // closed meanwhile: its descriptor may belong to another now
         ClientConnection& c = *it->second;
-        const std::size_t bytes = writeFrame(c, r.body);
+        const std::size_t bytes = queueFrame(c, r.body);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock.elapsedSince(r.started)).count();
         log.info("reply " + r.method + " id=" + r.idText + (r.isError ? " error" : " ok") + " in " +
                  std::to_string(ms) + "ms — " + std::to_string(bytes) + "B, fd=" + std::to_string(c.fd));
@@ -477,18 +570,98 @@ void ConnectorServer::Impl::drainReplies() {
 }
 
 void ConnectorServer::Impl::writeEnvelope(ClientConnection& c, const JSONValue& envelope) {
-    if (auto body = envelope.serialized()) writeFrame(c, *body);
+    if (auto body = envelope.serialized()) queueFrame(c, *body);
 }
 
-std::size_t ConnectorServer::Impl::writeFrame(ClientConnection& c, const std::string& body) {
-    const std::string frame = encodeFrame(body);
-    const ssize_t n = ::send(c.fd, frame.data(), frame.size(), MSG_NOSIGNAL);
-    if (n < 0 || static_cast<std::size_t>(n) < frame.size()) {
-        const int err = n < 0 ? errno : 0;
-        log.warning("write incomplete " + std::to_string(n) + "/" + std::to_string(frame.size()) +
-                    " (errno=" + std::to_string(err) + ") — fd=" + std::to_string(c.fd));
+std::size_t ConnectorServer::Impl::queueFrame(ClientConnection& c, const std::string& body) {
+    std::string frame = encodeFrame(body);
+    const std::size_t size = frame.size();
+    c.queuedBytes += size;
+    c.output.push_back(std::move(frame));
+    return size;
+}
+
+bool ConnectorServer::Impl::flush(std::uint64_t id) {
+    const auto it = connections.find(id);
+    if (it == connections.end()) return false;
+    ClientConnection& c = *it->second;
+    const bool wasFull = c.full;
+    while (!c.output.empty()) {
+        const std::string& front = c.output.front();
+        const ssize_t n = ::send(c.fd, front.data() + c.outputOffset, front.size() - c.outputOffset,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+            // The rest of a frame cannot follow: the stream would go out of step.
+            log.warning("connection dropped — write failed (errno=" + std::to_string(errno) + "), " +
+                        std::to_string(c.queuedBytes) + " bytes unsent, fd=" + std::to_string(c.fd));
+            close(id);
+            return false;
+        }
+        c.outputOffset += static_cast<std::size_t>(n);
+        c.queuedBytes -= static_cast<std::size_t>(n);
+        if (c.outputOffset == front.size()) {
+            c.output.pop_front();
+            c.outputOffset = 0;
+        }
     }
-    return frame.size();
+    updateFull(c);
+    // Room again: the frames that waited in the decoder go on.
+    if (wasFull && !c.full) return processInput(c);
+    return true;
+}
+
+void ConnectorServer::Impl::updateFull(ClientConnection& c) {
+    const bool over = c.queuedBytes > options.maxQueuedOutputBytes;
+    if (over == c.full) return;
+    c.full = over;
+    if (!over) {
+        c.stallTimer.cancel();
+        return;
+    }
+    log.debug("output queue full — " + std::to_string(c.queuedBytes) + " bytes waiting, reading paused, fd=" +
+              std::to_string(c.fd));
+    const std::uint64_t episode = ++c.fullEpisode;
+    const std::uint64_t id = c.id;
+    c.stallTimer = scheduler->after(options.stalledOutputTimeout, [this, id, episode] {
+        {
+            std::lock_guard lock(mutex);
+            stalled.emplace_back(id, episode);
+        }
+        wake();
+    });
+}
+
+void ConnectorServer::Impl::closeAfterReplies(ClientConnection& c) {
+    for (const auto& frame : c.output) {
+        std::string_view rest(frame);
+        rest.remove_prefix(c.outputOffset);
+        c.outputOffset = 0;
+        while (!rest.empty()) {
+            const ssize_t n = ::send(c.fd, rest.data(), rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        if (!rest.empty()) break;
+    }
+    close(c.id);
+}
+
+void ConnectorServer::Impl::closeStalled() {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> due;
+    {
+        std::lock_guard lock(mutex);
+        due.swap(stalled);
+    }
+    for (const auto& [id, episode] : due) {
+        const auto it = connections.find(id);
+        if (it == connections.end() || !it->second->full || it->second->fullEpisode != episode) continue;
+        log.warning("connection dropped — peer not reading, " + std::to_string(it->second->queuedBytes) +
+                    " bytes queued, fd=" + std::to_string(it->second->fd));
+        close(id);
+    }
 }
 
 ConnectorServer::ConnectorServer(ConnectorServerOptions options)

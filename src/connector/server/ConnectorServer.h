@@ -31,14 +31,26 @@ struct ConnectorServerOptions {
     std::function<ConnectorAppInfo()> appInfo; // empty: ConnectorAppInfo::current
     Clock* clock = nullptr;                  // measures the time-outs; the system clock when null
     std::size_t workers = 4;                 // dispatched requests running at once
+    std::size_t maxConnections = 64;         // more are closed as soon as accepted
+    // Dispatched requests of one connection queued or running; beyond it requests are refused
+    // and notifications dropped.
+    std::size_t maxOutstandingPerConnection = 32;
+    // Replies waiting for a peer that does not read: over this nothing more is read from it,
+    // and when it stays over for stalledOutputTimeout the connection is closed.
+    std::size_t maxQueuedOutputBytes = 1024 * 1024;
+    Duration stalledOutputTimeout = std::chrono::seconds(30);
+    // The largest frame before a successful hello (which is small).
+    std::size_t unauthenticatedFrameBytes = 64 * 1024;
 };
 
 // The connector's Unix-socket server. One thread polls the listening socket, every
-// connection and a wake-up descriptor: it accepts, reads, cuts frames, routes and writes
-// every reply. Dispatched requests run on a bounded pool of workers, each with its own stop
-// source and a time-out on the injected clock; exactly one reply leaves for each (the
-// handler's or the time-out's), through a queue back to the server thread, and only to the
-// connection that asked: a reply for a closed connection is dropped.
+// connection and a wake-up descriptor: it accepts, reads, cuts frames, routes and queues
+// every reply. No peer can hold that thread: sockets are non-blocking and each connection's
+// replies wait in its own queue, written whole as the peer takes them. Dispatched requests
+// run on a bounded pool of workers, each with its own stop source and a time-out on the
+// injected clock; exactly one reply leaves for each (the handler's or the time-out's),
+// through a queue back to the server thread, and only to the connection that asked: a
+// reply for a closed connection is dropped, and so is its work not yet started.
 class ConnectorServer {
 public:
     explicit ConnectorServer(ConnectorServerOptions options);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
@@ -132,6 +133,14 @@ void setHeader(HttpHeaders& headers, std::string_view name, std::string value) {
     headers.emplace_back(std::string(name), std::move(value));
 }
 
+Duration HttpRequest::scaledTimeout(std::uint64_t bytes, Duration fixed, std::uint64_t bytesPerSecond) {
+    if (bytesPerSecond == 0) bytesPerSecond = 1;
+    const std::uint64_t seconds = bytes / bytesPerSecond + (bytes % bytesPerSecond != 0 ? 1 : 0);
+    // Capped far beyond any real transfer, so that the sum cannot overflow.
+    constexpr std::uint64_t maxSeconds = 366ull * 24 * 3600;
+    return fixed + std::chrono::seconds(static_cast<long long>(std::min(seconds, maxSeconds)));
+}
+
 HttpClient& HttpClient::shared() {
     static HttpClient* client = new HttpClient();
     return *client;
@@ -148,7 +157,10 @@ HttpResponse HttpClient::send(const HttpRequest& request, std::stop_token stop) 
     using namespace std::chrono;
     const bool timeoutSet = request.timeout && *request.timeout > Duration::zero();
     const bool inactivitySet = request.inactivityTimeout && *request.inactivityTimeout > Duration::zero();
-    if (!timeoutSet && !inactivitySet) throw std::invalid_argument("an HTTP request needs a time-out");
+    const bool rateSet = request.minimumRate && request.minimumRate->bytesPerSecond > 0 &&
+                         request.minimumRate->window > Duration::zero();
+    if (!timeoutSet && !rateSet)
+        throw std::invalid_argument("an HTTP request needs an overall time-out or a minimum rate");
 
     const Url url = parseUrl(request.url);
     if (url.scheme != "https" && url.scheme != "http") fail(UrlErrorCode::unsupportedURL);
@@ -219,6 +231,12 @@ HttpResponse HttpClient::send(const HttpRequest& request, std::stop_token stop) 
     if (timeoutSet) {
         const auto ms = std::max<long long>(1, ceil<milliseconds>(*request.timeout).count());
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(ms));
+    }
+    if (rateSet) {
+        const auto seconds = std::max<long long>(1, ceil<std::chrono::seconds>(request.minimumRate->window).count());
+        const auto rate = std::min<std::uint64_t>(request.minimumRate->bytesPerSecond, LONG_MAX);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(rate));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds));
     }
 
     const std::string method = text::uppercased(request.method);

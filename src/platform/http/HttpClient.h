@@ -31,13 +31,24 @@ struct HttpRequest {
     std::optional<std::filesystem::path> bodyFile;
     // Write the answer's body to this file (through "<file>.part", mode 0600, renamed when complete).
     std::optional<std::filesystem::path> downloadTo;
-    // A request needs at least one limit: the whole exchange, or no byte moved for this long.
+    // A request needs an end it cannot put off: a limit on the whole exchange, or a minimum
+    // rate. Inactivity alone is not enough, since one byte now and then resets it.
     std::optional<Duration> timeout;
     std::optional<Duration> inactivityTimeout;
+    struct MinimumRate {
+        std::uint64_t bytesPerSecond = 0;
+        Duration window{}; // averaged over this long (whole seconds, at least one)
+    };
+    // Slower than this over the window ends the exchange with timedOut.
+    std::optional<MinimumRate> minimumRate;
     // Answers with a longer body fail with dataLengthExceedsMaximum.
     std::uint64_t maxResponseBytes = defaultMaxResponseBytes;
 
     static constexpr std::uint64_t defaultMaxResponseBytes = 32ull * 1024 * 1024;
+
+    // A whole-exchange limit for moving `bytes`: `fixed` plus the time they take at
+    // `bytesPerSecond` (whole seconds, rounded up).
+    static Duration scaledTimeout(std::uint64_t bytes, Duration fixed, std::uint64_t bytesPerSecond);
 
     void setHeader(std::string_view name, std::string value) { kelvora::setHeader(headers, name, std::move(value)); }
     std::optional<std::string> header(std::string_view name) const { return headerValue(headers, name); }
@@ -72,7 +83,8 @@ public:
     static HttpClient& shared();
 
     // Any HTTP status is an answer. Throws UrlError for a transport failure (a stop request
-    // gives cancelled, -999) and std::invalid_argument for a request without a time limit.
+    // gives cancelled, -999) and std::invalid_argument for a request with neither an overall
+    // time-out nor a minimum rate.
     HttpResponse send(const HttpRequest& request, std::stop_token stop = {}) const;
 
     // True for "localhost", 127.0.0.0/8 and ::1.

@@ -102,8 +102,9 @@ LoopbackRedirectListener::~LoopbackRedirectListener() {
     ::close(wakeFd_);
 }
 
-void LoopbackRedirectListener::start(Callback callback) {
+void LoopbackRedirectListener::start(Callback callback, Acceptor accept) {
     callback_ = std::move(callback);
+    accept_ = std::move(accept);
     thread_ = std::jthread([this](std::stop_token stop) { serve(stop); });
 }
 
@@ -168,13 +169,20 @@ void LoopbackRedirectListener::serve(std::stop_token stop) {
                 drop(fd);
                 continue;
             }
+            const Request request{head.target, head.host};
+            if (accept_ && !accept_(request)) {
+                writeAll(fd, response("400 Bad Request", "text/plain; charset=utf-8",
+                                      "This answer does not belong to the sign-in in progress.\n"));
+                drop(fd);
+                continue;
+            }
             writeAll(fd, response("200 OK", "text/html; charset=utf-8", kClosePage));
             drop(fd);
             done = true;
             // Closed before the callback runs: no second request is ever served.
             ::close(listenFd_);
             listenFd_ = -1;
-            if (callback_) callback_(Request{head.target, head.host});
+            if (callback_) callback_(request);
         }
     }
     for (const auto& entry : connections) ::close(entry.first);

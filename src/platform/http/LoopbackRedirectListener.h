@@ -9,9 +9,11 @@ namespace kelvora {
 
 // A one-shot HTTP listener on 127.0.0.1 for an OAuth redirect. It binds a port the system
 // picks at construction; once started it answers every request on its own thread. The first
-// GET whose path is exactly the expected one is handed to the callback, answered with a fixed
-// page that echoes nothing, and the listener closes at once; any other request gets a 404
-// and the wait goes on. Idle connections (a browser's speculative ones) never hold it up.
+// GET whose path is exactly the expected one and that the acceptor takes is handed to the
+// callback, answered with a fixed page that echoes nothing, and the listener closes at once.
+// A GET of that path the acceptor refuses (another process guessing at the callback) gets a
+// 400, any other request a 404, and the wait goes on. Idle connections (a browser's
+// speculative ones) never hold it up.
 class LoopbackRedirectListener {
 public:
     struct Request {
@@ -19,6 +21,7 @@ public:
         std::string host;   // the Host header, empty when missing
     };
     using Callback = std::function<void(const Request&)>;
+    using Acceptor = std::function<bool(const Request&)>;
 
     // Throws std::system_error when no port can be bound.
     explicit LoopbackRedirectListener(std::string path);
@@ -27,8 +30,9 @@ public:
     LoopbackRedirectListener& operator=(const LoopbackRedirectListener&) = delete;
 
     int port() const { return port_; }
-    // Starts serving; `callback` runs on the listener's thread, at most once.
-    void start(Callback callback);
+    // Starts serving; `callback` runs on the listener's thread, at most once. Without an
+    // acceptor every GET of the path is taken.
+    void start(Callback callback, Acceptor accept = {});
     // Stops serving and closes every socket; safe to call more than once.
     void close();
 
@@ -43,6 +47,7 @@ private:
     int wakeFd_ = -1;
     int port_ = 0;
     Callback callback_;
+    Acceptor accept_;
     std::mutex closeMutex_;
     std::jthread thread_;
 };

@@ -95,6 +95,13 @@ TEST(HttpClientTest, RefusesRequestsItMustNotSend) {
     HttpRequest noLimit;
     noLimit.url = "https://127.0.0.1:1/";
     EXPECT_THROW(client.send(noLimit), std::invalid_argument);
+    // An inactivity limit alone never ends a server that sends a byte now and then.
+    HttpRequest onlyInactivity = noLimit;
+    onlyInactivity.inactivityTimeout = 60s;
+    EXPECT_THROW(client.send(onlyInactivity), std::invalid_argument);
+    HttpRequest zeroRate = onlyInactivity;
+    zeroRate.minimumRate = HttpRequest::MinimumRate{0, 60s};
+    EXPECT_THROW(client.send(zeroRate), std::invalid_argument);
 
     struct Case {
         std::string url;
@@ -136,8 +143,7 @@ TEST(HttpClientTest, TransportFailuresMapToTheirCodes) {
         RawSocketServer::writeAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhalf");
         RawSocketServer::waitForStop(stop);
     });
-    HttpRequest idle;
-    idle.url = stalling.url();
+    HttpRequest idle = get(stalling.url());
     idle.inactivityTimeout = 150ms;
     EXPECT_EQ(failureCode(client, idle), static_cast<int>(UrlErrorCode::timedOut));
 
@@ -148,6 +154,41 @@ TEST(HttpClientTest, TransportFailuresMapToTheirCodes) {
         RawSocketServer::resetConnection(fd);
     });
     EXPECT_EQ(failureCode(client, get(resetting.url())), static_cast<int>(UrlErrorCode::networkConnectionLost));
+}
+
+TEST(HttpClientTest, ADrippingServerIsEndedByTheOverallDeadlineOrTheMinimumRate) {
+    HttpClient client;
+    RawSocketServer dripping(RawSocketServer::dripAnswer);
+    // Every byte resets the inactivity limit; the overall one still ends the exchange.
+    HttpRequest deadline = get(dripping.url(), 600ms);
+    deadline.inactivityTimeout = 300ms;
+    EXPECT_EQ(failureCode(client, deadline), static_cast<int>(UrlErrorCode::timedOut));
+
+    // Ten bytes a second is below a rate of a kilobyte a second.
+    HttpRequest rate;
+    rate.url = dripping.url();
+    rate.inactivityTimeout = 300ms;
+    rate.minimumRate = HttpRequest::MinimumRate{1024, 1s};
+    EXPECT_EQ(failureCode(client, rate), static_cast<int>(UrlErrorCode::timedOut));
+}
+
+TEST(HttpClientTest, ScaledTimeoutsGrowWithTheBytesMoved) {
+    struct Case {
+        std::uint64_t bytes;
+        std::uint64_t rate;
+        Duration expected;
+    };
+    const Case cases[] = {
+        {0, 1024, 60s},
+        {1, 1024, 61s},
+        {1024, 1024, 61s},
+        {1025, 1024, 62s},
+        {10ull * 1024 * 1024, 16 * 1024, 60s + 640s},
+        {5, 0, 65s}, // a zero rate counts as one byte a second
+        {~0ull, 1, 60s + std::chrono::seconds(366ll * 24 * 3600)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HttpRequest::scaledTimeout(c.bytes, 60s, c.rate), c.expected) << c.bytes << " at " << c.rate;
 }
 
 TEST(HttpClientTest, LibcurlResultTable) {
