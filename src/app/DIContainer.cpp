@@ -72,6 +72,7 @@
 #include "catalog/UpdateTestSuiteUseCase.h"
 #include "config/AppSettings.h"
 #include "config/AppSignals.h"
+#include "config/InvitationDeepLinkHandler.h"
 #include "connector/AppDeviceCatalog.h"
 #include "connector/AppLogReader.h"
 #include "connector/AppRootChecker.h"
@@ -614,6 +615,7 @@ void DIContainer::buildCatalogSessionAndSync() {
     importSessionUseCase = std::make_unique<ImportSessionUseCase>(std::move(import));
 
     dataWipeService = std::make_unique<DataWipeService>(store);
+    invitationDeepLinkHandler = std::make_unique<InvitationDeepLinkHandler>(defaults);
     notesSyncEngine = std::make_unique<NotesSyncEngine>(team, *authoringNotesRepository, clock);
     teamSyncService = std::make_unique<TeamSyncService>(TeamSyncService::Dependencies{
         team, store, defaults, clock, backendAvailabilityMonitor.get(), teamOutboxDrainService.get(),

@@ -54,6 +54,7 @@ class OrganizationApiClient;
 class ArtifactApiClient;
 class FeedbackApiClient;
 class PreflightService;
+class InvitationDeepLinkHandler;
 class FeatureAvailability;
 class PreflightToolchainAvailability;
 class EventsApiClient;
@@ -413,6 +414,8 @@ public:
     std::unique_ptr<ExportSessionUseCase> exportSessionUseCase;
     std::unique_ptr<ImportSessionUseCase> importSessionUseCase;
     std::unique_ptr<DataWipeService> dataWipeService;
+    // The one pending team invitation of the process, restored from the defaults at start-up.
+    std::unique_ptr<InvitationDeepLinkHandler> invitationDeepLinkHandler;
     std::unique_ptr<NotesSyncEngine> notesSyncEngine;
     std::unique_ptr<TeamSyncService> teamSyncService;
 

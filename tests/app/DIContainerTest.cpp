@@ -16,6 +16,7 @@
 #include "catalog/PromoteLocalTestFileInfoUseCase.h"
 #include "catalog/RegisterTestCaseUseCase.h"
 #include "config/AppSignals.h"
+#include "config/InvitationDeepLinkHandler.h"
 #include "logs/FileLogManager.h"
 #include "logs/SessionLogService.h"
 #include "persistence/ModelStore.h"
@@ -228,6 +229,15 @@ TEST_F(DIContainerTest, ConfigurationWarningsAreLoggedAndChangeNothing) {
                              "store"));
     EXPECT_NE(dynamic_cast<InMemorySessionStore*>(container->sessionStore.get()), nullptr);
     EXPECT_EQ(container->storeOwnerKey("production"), "store.ownerOrgID.production");
+}
+
+TEST_F(DIContainerTest, AStoredInvitationIsHeldOnceTheContainerIsBuilt) {
+    const InvitationDeepLinkHandler::PendingInvitation invitation{
+        Uuid::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"), std::nullopt};
+    InvitationDeepLinkHandler(defaults).persist(invitation);
+    const auto container = make(AppMode::local);
+    ASSERT_TRUE(container->invitationDeepLinkHandler);
+    EXPECT_EQ(container->invitationDeepLinkHandler->pendingInvitation(), invitation);
 }
 
 } // namespace
