@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include "app/DIContainer.h"
+#include "app/gui/LoginRootWiring.h"
 #include "catalog/LocalPresetStore.h"
 #include "catalog/RegisterScriptPresetUseCase.h"
 #include "config/AppModeResolver.h"
@@ -162,6 +163,7 @@ void KelvoraApp::start(QApplication& application) {
     mainWindow_ = std::make_unique<QMainWindow>();
     mainWindow_->setWindowTitle(QString::fromStdString(environment_.displayName));
     mainWindow_->resize(1361, 760);
+    mainWindow_->setCentralWidget(new ui::LoginRootView(loginRootDependencies(*container_, *uiContext_)));
     mainWindow_->show();
 }
 

@@ -1,0 +1,44 @@
+#include "app/gui/LoginRootWiring.h"
+
+#include "app/DIContainer.h"
+#include "auth/AuthCoordinator.h"
+#include "backend/BackendAvailabilityMonitor.h"
+#include "config/AppState.h"
+#include "config/InvitationDeepLinkHandler.h"
+#include "organization/OrganizationApiClient.h"
+#include "team/sync/LastKnownTeamStore.h"
+#include "ui/base/UiContext.h"
+
+namespace kelvora {
+
+ui::LoginRootView::Dependencies loginRootDependencies(DIContainer& c, ui::UiContext& context,
+                                                      ui::MainContentFactory mainContent) {
+    ui::LoginRootModel::Services root{*c.authCoordinator, *c.invitationDeepLinkHandler, context.executor()};
+    root.signals = &c.signals;
+    root.fetchPendingInvitations = [organizations = c.organizationApiClient.get()](std::stop_token stop) {
+        return organizations->myPendingInvitations(stop);
+    };
+    root.createOrganizationUseCase = c.createOrganizationUseCase.get();
+    root.teamSyncService = c.teamSyncService.get();
+    root.rememberTeam = [&c](const std::string& name) { c.lastKnownTeamStore().remember(name); };
+
+    ui::LoginViewModel::Services login{*c.authCoordinator,
+                                       c.http,
+                                       c.defaults,
+                                       c.appEnvironment.apiBaseURL,
+                                       c.networkMonitorService.get(),
+                                       {},
+                                       context.executor(),
+                                       context.scheduler()};
+    if (auto* monitor = c.backendAvailabilityMonitor.get())
+        login.maintenanceNotice = [monitor](std::stop_token stop) { return monitor->maintenanceMessage(std::nullopt, stop); };
+
+    ui::LoginView::Options view;
+    view.webBaseURL = c.appEnvironment.webBaseURL;
+    view.settings = &c.settings;
+
+    return ui::LoginRootView::Dependencies{context,       std::move(root), std::move(login), std::move(view),
+                                           &AppState::shared(), std::move(mainContent)};
+}
+
+} // namespace kelvora
