@@ -23,7 +23,9 @@ ui::LoginRootView::Dependencies loginRootDependencies(DIContainer& c, ui::UiCont
     root.rememberTeam = [&c](const std::string& name) { c.lastKnownTeamStore().remember(name); };
 
     ui::LoginViewModel::Services login{*c.authCoordinator,
-                                       c.http,
+                                       [&http = c.http](const HttpRequest& request, std::stop_token stop) {
+                                           return http.send(request, stop);
+                                       },
                                        c.defaults,
                                        c.appEnvironment.apiBaseURL,
                                        c.networkMonitorService.get(),

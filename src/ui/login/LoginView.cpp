@@ -3,13 +3,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHideEvent>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -204,18 +203,6 @@ LoginView::LoginView(LoginViewModel& model, UiContext& context, Options options,
     buildFooter(column);
     column->addStretch(1);
 
-    // Return presses the Google button when it is enabled; Escape cancels a sign-in.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        QObject::connect(shortcut, &QShortcut::activated, this, [this] {
-            if (googleButton_->isEnabled()) googleButton_->click();
-        });
-    }
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    QObject::connect(escape, &QShortcut::activated, this, [this] {
-        if (cancelButton_->isVisibleTo(this)) cancelButton_->click();
-    });
-
     modelConnection_ = model_.changed.connect([this] { render(); });
     render();
 }
@@ -373,6 +360,21 @@ void LoginView::renderLinks() {
 
 void LoginView::open(const std::string& url) {
     if (!url.empty()) context_.urlOpener().openUrl(url);
+}
+
+// Return presses the Google button when it is enabled; Escape presses Cancel during a sign-in.
+void LoginView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (googleButton_->isEnabled()) googleButton_->click();
+        return;
+    case Qt::Key_Escape:
+        if (cancelButton_->isVisibleTo(this)) cancelButton_->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void LoginView::showEvent(QShowEvent* event) {

@@ -4,7 +4,6 @@
 
 #include "auth/AuthCoordinator.h"
 #include "backend/NetworkMonitorService.h"
-#include "platform/http/HttpClient.h"
 #include "platform/http/UrlError.h"
 #include "support/RawEnum.h"
 #include "ui/base/Texts.h"
@@ -165,14 +164,14 @@ void LoginViewModel::checkHealth() {
     checkStop_.emplace();
     backgroundCall(
         s_.executor, poster_, generations_, "checkHealth",
-        [&http = s_.http, notice = s_.maintenanceNotice, logger = logger_, legacy, primary, fallback,
+        [send = s_.send, notice = s_.maintenanceNotice, logger = logger_, legacy, primary, fallback,
          stop = checkStop_->get_token()] {
             CheckOutcome out;
             const auto get = [&](const std::string& url) {
                 HttpRequest request;
                 request.url = url;
                 request.timeout = checkTimeout;
-                return http.send(request, stop);
+                return send(request, stop);
             };
             const auto askNotice = [&] {
                 if (notice) out.notice = notice(stop);

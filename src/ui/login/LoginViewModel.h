@@ -11,6 +11,7 @@
 #include "backend/PublicAppConfig.h"
 #include "backend/PublicConfigStore.h"
 #include "config/AuthProviderKind.h"
+#include "platform/http/HttpClient.h"
 #include "support/AppLogger.h"
 #include "support/Clock.h"
 #include "support/Scheduler.h"
@@ -21,7 +22,6 @@
 
 namespace kelvora {
 class AuthCoordinator;
-class HttpClient;
 class NetworkMonitorService;
 class Scheduler;
 class UserDefaults;
@@ -61,7 +61,8 @@ class LoginViewModel {
 public:
     struct Services {
         AuthCoordinator& authCoordinator;
-        HttpClient& http;
+        // The plain HTTP send of the check: no authorization, none of the backend's client headers.
+        std::function<HttpResponse(const HttpRequest&, std::stop_token)> send;
         UserDefaults& defaults;                 // the public links' cache
         std::string apiBaseURL;
         NetworkMonitorService* network = nullptr; // no watch without one
