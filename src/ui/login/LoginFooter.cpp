@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include <nlohmann/json.hpp>
+
 #include "config/BundleInfo.h"
 
 namespace kelvora::ui {
@@ -31,6 +33,17 @@ std::string capitalizedWords(std::string s) {
 LoginLinks LoginLinks::from(const BundleInfo& bundle) {
     return {bundle.string("SUPPORT_EMAIL").value_or(""), bundle.string("WEBSITE_URL").value_or(""),
             bundle.string("RELEASE_NOTES_BASE_URL").value_or("")};
+}
+
+BundleInfo loginBundle() {
+    const auto& main = BundleInfo::main();
+    nlohmann::json info = nlohmann::json::object();
+    for (const char* key : {"APP_ENV", "APP_CHANNEL", "SUPPORT_EMAIL", "WEBSITE_URL", "RELEASE_NOTES_BASE_URL",
+                            "CFBundleShortVersionString", "CFBundleVersion"})
+        if (auto v = main.value(key)) info[key] = *v;
+    if (!info.contains("CFBundleShortVersionString")) info["CFBundleShortVersionString"] = KELVORA_VERSION;
+    if (!info.contains("CFBundleVersion")) info["CFBundleVersion"] = KELVORA_BUILD_NUMBER;
+    return BundleInfo(info);
 }
 
 std::string versionLabel(const BundleInfo& bundle) {

@@ -22,6 +22,10 @@ struct LoginLinks {
     static LoginLinks from(const BundleInfo& bundle);
 };
 
+// The compiled configuration, with the build's own version and build number where it names
+// none.
+BundleInfo loginBundle();
+
 // "v<version> (build <build>)" with " (<Mode>)" unless production and " · <channel>".
 std::string versionLabel(const BundleInfo& bundle);
 // "<base>linux/release-notes/<version>.html"; nothing without a version or a base.

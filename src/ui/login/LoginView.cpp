@@ -51,8 +51,11 @@ struct FeatureCard {
 LoginView::LoginView(LoginViewModel& model, UiContext& context, Options options, QWidget* parent)
     : QWidget(parent), model_(model), context_(context), options_(std::move(options)) {
     setObjectName(QStringLiteral("LoginView"));
-    const auto& bundle = options_.bundle ? *options_.bundle : BundleInfo::main();
-    links_ = LoginLinks::from(bundle);
+    if (!options_.bundle) {
+        ownBundle_ = std::make_unique<BundleInfo>(loginBundle());
+        options_.bundle = ownBundle_.get();
+    }
+    links_ = LoginLinks::from(*options_.bundle);
     supportURL_ = supportURL(links_);
 
     auto* outer = new QVBoxLayout(this);
@@ -222,7 +225,7 @@ void LoginView::buildFooter(QVBoxLayout* column) {
 
     auto* appRow = new QHBoxLayout();
     appRow->setSpacing(8);
-    const auto& bundle = options_.bundle ? *options_.bundle : BundleInfo::main();
+    const auto& bundle = *options_.bundle;
     const auto label = QString::fromStdString(versionLabel(bundle));
     auto* version = captionLabel(label, body);
     version->setObjectName(QStringLiteral("login.versionLabel"));

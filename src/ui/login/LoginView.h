@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QWidget>
 
 #include "support/Signal.h"
+#include "config/BundleInfo.h"
 #include "ui/login/LoginFooter.h"
 
 class QGroupBox;
@@ -17,7 +19,6 @@ class QVBoxLayout;
 
 namespace kelvora {
 class AppSettings;
-class BundleInfo;
 } // namespace kelvora
 
 namespace kelvora::ui {
@@ -60,6 +61,7 @@ private:
     LoginViewModel& model_;
     UiContext& context_;
     Options options_;
+    std::unique_ptr<BundleInfo> ownBundle_;
     LoginLinks links_;
     std::string supportURL_;
 
