@@ -1,5 +1,8 @@
 #include "app/gui/LoginRootWiring.h"
 
+#include <QCoreApplication>
+
+#include "app/AppRelauncher.h"
 #include "app/DIContainer.h"
 #include "auth/AuthCoordinator.h"
 #include "backend/BackendAvailabilityMonitor.h"
@@ -38,6 +41,7 @@ ui::LoginRootView::Dependencies loginRootDependencies(DIContainer& c, ui::UiCont
     ui::LoginView::Options view;
     view.webBaseURL = c.appEnvironment.webBaseURL;
     view.settings = &c.settings;
+    view.relaunch = [] { AppRelauncher::relaunch([] { QCoreApplication::quit(); }); };
 
     return ui::LoginRootView::Dependencies{context,       std::move(root), std::move(login), std::move(view),
                                            &AppState::shared(), std::move(mainContent)};

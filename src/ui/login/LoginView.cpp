@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -256,15 +257,11 @@ void LoginView::buildFooter(QVBoxLayout* column) {
             action->setCheckable(true);
             action->setChecked(options_.settings->appLanguage.get() == lang);
             QObject::connect(action, &QAction::triggered, this, [this, lang, menu] {
-                auto& settings = *options_.settings;
-                if (settings.appLanguage.get() != lang) {
-                    settings.appLanguage.set(lang);
-                    settings.applyLanguage(lang);
-                    if (options_.onLanguageChanged) options_.onLanguageChanged();
-                }
+                selectLanguage(lang);
                 const auto actions = menu->actions();
                 for (int i = 0; i < actions.size(); ++i)
-                    actions[i]->setChecked(selectableLanguages()[static_cast<std::size_t>(i)] == settings.appLanguage.get());
+                    actions[i]->setChecked(selectableLanguages()[static_cast<std::size_t>(i)] ==
+                                           options_.settings->appLanguage.get());
             });
         }
         language->setMenu(menu);
@@ -274,6 +271,25 @@ void LoginView::buildFooter(QVBoxLayout* column) {
     appHost->setObjectName(QStringLiteral("login.appRow"));
     appHost->setLayout(appRow);
     column->addWidget(appHost, 0, Qt::AlignHCenter);
+}
+
+// The language applies at the next start; the alert offers that start now.
+void LoginView::selectLanguage(SupportedLanguage language) {
+    auto& settings = *options_.settings;
+    if (settings.appLanguage.get() == language) return;
+    settings.appLanguage.set(language);
+    settings.applyLanguage(language);
+    auto* alert = new QMessageBox(QMessageBox::NoIcon, localized("Restart Required"),
+                                  localized("The application needs to restart for the language change to take effect."),
+                                  QMessageBox::NoButton, this);
+    alert->setObjectName(QStringLiteral("login.restartAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    auto* restart = alert->addButton(localized("Restart Now"), QMessageBox::AcceptRole);
+    alert->addButton(localized("Later"), QMessageBox::RejectRole);
+    QObject::connect(restart, &QPushButton::clicked, this, [this] {
+        if (options_.relaunch) options_.relaunch();
+    });
+    alert->open();
 }
 
 void LoginView::render() {

@@ -8,6 +8,7 @@
 
 #include "support/Signal.h"
 #include "config/BundleInfo.h"
+#include "config/SupportedLanguage.h"
 #include "ui/login/LoginFooter.h"
 
 class QGroupBox;
@@ -37,8 +38,8 @@ public:
         AppSettings* settings = nullptr;    // no language menu without one
         // The user-initiated update check; "Check for updates" does nothing without one.
         std::function<void()> checkForUpdates = {};
-        // Told after a language was chosen (a restart applies it).
-        std::function<void()> onLanguageChanged = {};
+        // "Restart Now" after a language change: starts the application again and quits.
+        std::function<void()> relaunch = {};
     };
 
     LoginView(LoginViewModel& model, UiContext& context, Options options, QWidget* parent = nullptr);
@@ -57,6 +58,7 @@ private:
     void renderStatus();
     void renderLinks();
     void open(const std::string& url);
+    void selectLanguage(SupportedLanguage language);
 
     LoginViewModel& model_;
     UiContext& context_;

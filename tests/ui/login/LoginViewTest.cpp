@@ -6,6 +6,9 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTest>
 
@@ -174,6 +177,34 @@ TEST_F(LoginViewTest, FooterLinksAndVersionOpenThroughTheDesktop) {
     EXPECT_EQ(bed.ui.urlOpener.opened,
               (std::vector<std::string>{"https://updates.kelvora.example/linux/release-notes/1.4.0.html",
                                         "mailto:help@kelvora.example"}));
+}
+
+TEST_F(LoginViewTest, ChoosingAnotherLanguageStoresItAndAsksForARestart) {
+    int relaunches = 0;
+    model = std::make_unique<ui::LoginViewModel>(bed.loginServices(
+        [](const HttpRequest&, std::stop_token) { return HttpResponse{200, {}, "{}"}; }, "http://127.0.0.1:9"));
+    ui::LoginView::Options options;
+    options.bundle = &bundle;
+    options.settings = &bed.settings;
+    options.relaunch = [&] { ++relaunches; };
+    view = std::make_unique<ui::LoginView>(*model, bed.ui.context, options);
+    auto* menu = findByName<QToolButton>(*view, "login.languageMenu")->menu();
+    const auto actions = menu->actions();
+    ASSERT_EQ(actions.size(), 7);
+    EXPECT_TRUE(actions[0]->isChecked()); // System
+
+    actions[0]->trigger(); // the language already chosen
+    EXPECT_EQ(findByName<QMessageBox>(*view, "login.restartAlert"), nullptr);
+
+    actions[4]->trigger(); // Português (Brasil)
+    EXPECT_EQ(bed.defaults.string("settings.appLanguage"), "pt-BR");
+    EXPECT_TRUE(actions[4]->isChecked());
+    EXPECT_FALSE(actions[0]->isChecked());
+    auto* alert = findByName<QMessageBox>(*view, "login.restartAlert");
+    ASSERT_NE(alert, nullptr);
+    for (auto* button : alert->buttons())
+        if (button->text() == "Restart Now") button->click();
+    EXPECT_EQ(relaunches, 1);
 }
 
 } // namespace
