@@ -9,6 +9,7 @@
 #include "config/AppState.h"
 #include "config/InvitationDeepLinkHandler.h"
 #include "organization/OrganizationApiClient.h"
+#include "signout/SignOutUseCase.h"
 #include "team/sync/LastKnownTeamStore.h"
 #include "ui/base/UiContext.h"
 
@@ -23,6 +24,15 @@ ui::LoginRootView::Dependencies loginRootDependencies(DIContainer& c, ui::UiCont
     };
     root.createOrganizationUseCase = c.createOrganizationUseCase.get();
     root.teamSyncService = c.teamSyncService.get();
+    // The coordinator's sign-out runs even when the cleanup fails.
+    root.signOut = [&c] {
+        try {
+            c.signOutUseCase->execute({});
+        } catch (const std::exception& e) {
+            AppLogger("LoginRootView").error(std::string("Sign-out cleanup failed: ") + e.what());
+        }
+        c.authCoordinator->signOut();
+    };
     root.rememberTeam = [&c](const std::string& name) { c.lastKnownTeamStore().remember(name); };
 
     ui::LoginViewModel::Services login{*c.authCoordinator,

@@ -64,6 +64,10 @@ void LoginRootModel::handleInvitationJoined(const std::string& teamName) {
     if (s_.teamSyncService) s_.teamSyncService->teamAccessRevoked.set(false);
 }
 
+void LoginRootModel::requestSignOut() {
+    if (s_.signOut) s_.executor.submit("signOut", s_.signOut);
+}
+
 void LoginRootModel::refreshInBackground(bool force) {
     s_.executor.submit("silentRefresh", [&auth = s_.authCoordinator, force] { auth.silentRefresh(force); });
 }

@@ -42,6 +42,8 @@ public:
         std::function<std::vector<MyPendingInvitationResponse>(std::stop_token)> fetchPendingInvitations = {};
         CreateOrganizationUseCase* createOrganizationUseCase = nullptr;
         TeamSyncService* teamSyncService = nullptr;
+        // The account's sign-out, cleanup first (blocking); the create-team screen offers it.
+        std::function<void()> signOut = {};
         // Remembers the name of a team joined through an invitation.
         std::function<void(const std::string&)> rememberTeam = {};
     };
@@ -66,6 +68,8 @@ public:
     // Back to it after the next sign-in: the stored copy stays.
     void suspendInvitationUntilSignIn();
     void handleInvitationJoined(const std::string& teamName);
+    // Signs the user out on a worker; the state then routes to the login screen.
+    void requestSignOut();
 
     // Told after each change of what the root shows.
     Signal<> changed;

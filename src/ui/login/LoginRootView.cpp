@@ -165,6 +165,11 @@ QWidget* LoginRootView::buildCreateTeamPage() {
     const auto create = [this] {
         if (boundCreateTeam_) boundCreateTeam_->create();
     };
+    auto* signOut = new QPushButton(localized("Sign Out"), page);
+    signOut->setObjectName(QStringLiteral("CreateTeamView.signOut"));
+    signOut->setFlat(true);
+    column->addWidget(signOut, 0, Qt::AlignHCenter);
+    QObject::connect(signOut, &QPushButton::clicked, this, [this] { rootModel_->requestSignOut(); });
     QObject::connect(createButton_, &QPushButton::clicked, this, create);
     QObject::connect(teamName_, &QLineEdit::returnPressed, this, create);
     return page;

@@ -166,6 +166,11 @@ TEST_F(SignInRoadE2ETest, WithoutATeamTheCreateTeamScreenLeadsToTheMainContent) 
     AppStart app(backend, defaults, settings, keychain);
     signInWithGoogle(app);
     ASSERT_TRUE(waitFor([&] { return app.page() == "CreateTeamView"; }, bound)) << app.describe();
+    // Signing out from there leads back to the login screen; signing in again to the same form.
+    QTest::mouseClick(findByName<QPushButton>(*app.root, "CreateTeamView.signOut"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return app.page() == "LoginView"; }, bound)) << app.describe();
+    signInWithGoogle(app);
+    ASSERT_TRUE(waitFor([&] { return app.page() == "CreateTeamView"; }, bound)) << app.describe();
     auto* name = findByName<QLineEdit>(*app.root, "CreateTeamView.name");
     QTest::keyClicks(name, "Release QA");
     auto* create = findByName<QPushButton>(*app.root, "CreateTeamView.create");
