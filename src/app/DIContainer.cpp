@@ -382,6 +382,8 @@ void DIContainer::buildCoreServices(KeychainStore* keychain) {
 
     AuthCoordinator::Services auth{*googleAuthProvider, *appleAuthProvider, *authApiClient, *sessionStore, settings,
                                    clock};
+    // The backend refuses a sign-in that names no device.
+    auth.deviceName = currentDeviceName();
     signOutMarker = std::make_unique<SignOutMarker>(defaults);
     auth.signOutMarker = signOutMarker.get();
     auth.sharedRefresh = [interceptor = requestInterceptor.get()](const AuthSession& session) {

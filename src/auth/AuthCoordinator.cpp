@@ -77,6 +77,19 @@ void AuthCoordinator::waitForStartupRefresh() {
     if (startupRefresh_.joinable()) startupRefresh_.join();
 }
 
+void AuthCoordinator::markStartupRunning(bool running) {
+    {
+        std::lock_guard lock(startupMutex_);
+        startupRunning_ = running;
+    }
+    startupEnded_.notify_all();
+}
+
+void AuthCoordinator::awaitStartupRefresh(std::stop_token stop) {
+    std::unique_lock lock(startupMutex_);
+    startupEnded_.wait(lock, stop, [this] { return !startupRunning_; });
+}
+
 // ---- Start-up -------------------------------------------------------------------------
 
 void AuthCoordinator::bootstrap() {
@@ -126,9 +139,17 @@ void AuthCoordinator::bootstrap() {
         }
     }
     // A sign-in that started meanwhile owns the state now.
-    if (!setState(AuthState::authenticated(*restored), [&](const AuthState&) { return epoch() == startEpoch; })) return;
+    // Marked before the state is published, so whoever sees the restored session can await the refresh.
+    markStartupRunning(true);
+    if (!setState(AuthState::authenticated(*restored), [&](const AuthState&) { return epoch() == startEpoch; })) {
+        markStartupRunning(false);
+        return;
+    }
     logger_.info("Bootstrap: entered with cached session — refreshing in background");
-    startupRefresh_ = std::jthread([this, session = *restored](std::stop_token stop) { startupRefresh(stop, session); });
+    startupRefresh_ = std::jthread([this, session = *restored](std::stop_token stop) {
+        startupRefresh(stop, session);
+        markStartupRunning(false);
+    });
 }
 
 void AuthCoordinator::startupRefresh(std::stop_token stop, AuthSession restored) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <condition_variable>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -78,9 +80,13 @@ public:
     void refreshSession();
     void silentRefresh(bool force);
     void adoptRefreshedSession(const AuthSession& session);
+    // The user read the forced sign-out notice.
+    void dismissForcedSignOutNotice() { notice_.set(std::nullopt); }
 
     // Joins the start-up refresh when one was started (for tests and orderly shutdown).
     void waitForStartupRefresh();
+    // Waits, from any thread, until a start-up refresh in progress has ended (or `stop`).
+    void awaitStartupRefresh(std::stop_token stop = {});
 
     static std::string noticeText(ForcedSignOutReason reason);
 
@@ -122,6 +128,10 @@ private:
     // earlier epoch neither stores nor publishes its result.
     std::atomic<std::uint64_t> epoch_{0};
     std::jthread startupRefresh_;
+    std::mutex startupMutex_;
+    std::condition_variable_any startupEnded_;
+    bool startupRunning_ = false;
+    void markStartupRunning(bool running);
 };
 
 } // namespace kelvora

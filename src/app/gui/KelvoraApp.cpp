@@ -11,8 +11,8 @@
 
 #include "app/DIContainer.h"
 #include "app/gui/AppShell.h"
+#include "app/gui/LoginRootWiring.h"
 #include "app/gui/WorkspaceServicesFromContainer.h"
-#include "auth/AuthCoordinator.h"
 #include "backend/FeedUpdater.h"
 #include "config/BundleInfo.h"
 #include "catalog/LocalPresetStore.h"
@@ -46,7 +46,6 @@
 #include "ui/base/WorkExecutor.h"
 #include "ui/app/ViewModelFactory.h"
 #include "ui/harness/UITestHarness.h"
-#include "ui/main/ContentView.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/shell/ShellMenus.h"
 
@@ -139,9 +138,8 @@ KelvoraApp::~KelvoraApp() { stop(); }
 
 void KelvoraApp::stop() {
     uiTestHarness_.reset();
-    // The window's services stop and its case runner goes while the container still exists.
-    if (contentView_) contentView_->disappear();
-    contentView_ = nullptr;
+    // The main content disappears with the window: its services stop and its case runner goes
+    // while the container still exists.
     mainWindow_.reset();
     viewModelFactory_.reset();
     if (uiContext_ && QCoreApplication::instance()) {
@@ -187,12 +185,11 @@ void KelvoraApp::start(QApplication& application) {
     mainWindow_->setWindowTitle(QString::fromStdString(environment_.displayName));
     auto* menuBar = new ui::MainMenuBar(*viewModelFactory_, mainWindow_.get());
     mainWindow_->setMenuBar(menuBar);
-    // Until the sign-in road hosts it, the content shows for the session restored at launch.
-    contentView_ = new ui::ContentView(*viewModelFactory_, container_->authCoordinator->state().session);
-    mainWindow_->setCentralWidget(contentView_);
+    // The root shows the main content while a user is signed in and ends it when they leave.
+    mainWindow_->setCentralWidget(
+        new ui::LoginRootView(loginRootDependencies(*container_, *uiContext_, contentViews(*viewModelFactory_))));
     mainWindow_->resize(1361, 760);
     mainWindow_->show();
-    contentView_->appear();
 
     AppShell::Hooks hooks;
     hooks.raiseWindow = [this](const std::optional<std::string>& token) { raiseMainWindow(token); };

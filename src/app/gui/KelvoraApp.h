@@ -19,7 +19,6 @@ class DIContainer;
 class Uuid;
 
 namespace ui {
-class ContentView;
 class FreedesktopFileRevealer;
 class ViewModelFactory;
 class QtClipboardService;
@@ -81,7 +80,6 @@ private:
     std::unique_ptr<ui::UiContext> uiContext_;
     std::unique_ptr<ui::ViewModelFactory> viewModelFactory_;
     std::unique_ptr<QMainWindow> mainWindow_;
-    ui::ContentView* contentView_ = nullptr; // the main window's content, owned by it
     std::unique_ptr<AppShell> shell_;
     ProcessInfo process_;
     std::unique_ptr<ui::UITestHarness> uiTestHarness_;

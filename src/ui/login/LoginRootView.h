@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QWidget>
+
+#include "auth/AuthModel.h"
+#include "support/Signal.h"
+#include "ui/base/UiPoster.h"
+#include "ui/login/LoginRootModel.h"
+#include "ui/login/LoginView.h"
+#include "ui/login/LoginViewModel.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace kelvora {
+class AppState;
+}
+
+namespace kelvora::ui {
+
+class CreateTeamModel;
+class UiContext;
+
+// How the root makes and ends the signed-in main content. One widget lives while the same
+// user stays signed in: a refreshed session is handed in; when the route leaves it or the
+// user changes it is told `disappear` and deleted.
+struct MainContentFactory {
+    std::function<QWidget*(const AuthSession& session, QWidget* parent)> make = {};
+    std::function<void(QWidget*)> appear = {};
+    std::function<void(QWidget*)> disappear = {};
+    std::function<void(QWidget*, const AuthSession& session)> updateSession = {};
+
+    // A plain page named "ContentView" that names the signed-in user.
+    static MainContentFactory placeholder();
+};
+
+// The content of the main window: the loading view, the login screen, the invitation, team
+// creation and the main content, one page at a time in a stack, chosen by LoginRootModel;
+// an app-wide upgrade or closed-channel notice covers them all.
+class LoginRootView : public QWidget {
+public:
+    struct Dependencies {
+        UiContext& context;
+        LoginRootModel::Services root;
+        LoginViewModel::Services login;
+        LoginView::Options loginView;
+        AppState* appState = nullptr;
+        MainContentFactory mainContent = {}; // the placeholder when `make` is empty
+    };
+
+    explicit LoginRootView(Dependencies dependencies, QWidget* parent = nullptr);
+    ~LoginRootView() override;
+
+    LoginRootModel& model() { return *rootModel_; }
+    LoginViewModel& loginModel() { return *loginModel_; }
+    // The page shown now, and the main content while it exists.
+    QWidget* currentPage() const;
+    QWidget* mainContent() const { return content_; }
+
+    // Chooses the page from the models (on each of their changes).
+    void render();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildLoadingPage();
+    QWidget* buildInvitationPage();
+    QWidget* buildCreateTeamPage();
+    QWidget* buildNoticePage();
+    void bindCreateTeam(CreateTeamModel* model);
+    void renderCreateTeam();
+    void syncMainContent(bool shown);
+    void tearDownMainContent();
+
+    UiContext& context_;
+    AppState* appState_;
+    MainContentFactory factory_;
+    std::unique_ptr<LoginViewModel> loginModel_;
+    std::unique_ptr<LoginRootModel> rootModel_;
+    UiPoster poster_{this};
+
+    QStackedWidget* stack_ = nullptr;
+    QWidget* loadingPage_ = nullptr;
+    LoginView* loginPage_ = nullptr;
+    QWidget* invitationPage_ = nullptr;
+    QLabel* invitationText_ = nullptr;
+    QWidget* createTeamPage_ = nullptr;
+    QLineEdit* teamName_ = nullptr;
+    QPushButton* createButton_ = nullptr;
+    QLabel* createError_ = nullptr;
+    QWidget* noticePage_ = nullptr;
+    QLabel* noticeText_ = nullptr;
+    QWidget* invitationBanner_ = nullptr;
+    QLabel* invitationBannerText_ = nullptr;
+
+    QWidget* content_ = nullptr;
+    std::optional<AuthSession> contentSession_;
+    CreateTeamModel* boundCreateTeam_ = nullptr;
+    Connection createTeamConnection_;
+    Connection rootConnection_;
+    Connection upgradeConnection_;
+    Connection channelConnection_;
+};
+
+} // namespace kelvora::ui
