@@ -206,6 +206,11 @@ const AppLogger& containerLogger() {
     std::_Exit(EXIT_FAILURE);
 }
 
+// A session's recorded folder is used only when it is the signed-in user's own.
+SessionFolderTrust folderTrustOf(AuthCoordinator* auth) {
+    return SessionFolderTrust{{}, [auth] { return closures::signedInUserUuid(auth->state()); }};
+}
+
 void ensureFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(folder, ec))) return;
@@ -474,7 +479,7 @@ void DIContainer::buildRepositoriesAndArtifacts() {
     const auto userUuid = [auth] { return closures::signedInUserUuid(auth->state()); };
 
     uploadLanes = std::make_unique<SessionUploadLanes>();
-    scanSessionArtifactsUseCase = std::make_unique<ScanSessionArtifactsUseCase>();
+    scanSessionArtifactsUseCase = std::make_unique<ScanSessionArtifactsUseCase>(folderTrustOf(auth));
     ensureSessionRegisteredUseCase = std::make_unique<EnsureSessionRegisteredUseCase>(
         *testSessionRepository, [team](const CreateTestSessionRequestDTO& record, std::stop_token stop) {
             team->createTestSession(record, stop);
@@ -553,10 +558,12 @@ void DIContainer::buildRepositoriesAndArtifacts() {
                 3},
             resolution);
     };
-    materializeSessionFolderUseCase = std::make_unique<MaterializeSessionFolderUseCase>(
-        MaterializeSessionFolderUseCase::Configuration{*resolveSessionArtifactsUseCase, artifactPins.get(), {}, {}});
-    exportSessionArchiveUseCase = std::make_unique<ExportSessionArchiveUseCase>(
-        ExportSessionArchiveUseCase::Configuration{*testSessionRepository, materializeSessionFolderUseCase.get()});
+    MaterializeSessionFolderUseCase::Configuration materialize{*resolveSessionArtifactsUseCase, artifactPins.get(), {}, {}};
+    materialize.folderTrust = folderTrustOf(auth);
+    materializeSessionFolderUseCase = std::make_unique<MaterializeSessionFolderUseCase>(std::move(materialize));
+    ExportSessionArchiveUseCase::Configuration archive{*testSessionRepository, materializeSessionFolderUseCase.get()};
+    archive.folderTrust = folderTrustOf(auth);
+    exportSessionArchiveUseCase = std::make_unique<ExportSessionArchiveUseCase>(std::move(archive));
 }
 
 void DIContainer::buildCatalogSessionAndSync() {
@@ -1021,8 +1028,9 @@ std::unique_ptr<ConnectorController> DIContainer::makeConnectorController() {
     launcher->hooks = makeConnectorRunHooks();
 
     // 2. The session folder export, over a materializer of its own.
-    parts.materialize = std::make_unique<MaterializeSessionFolderUseCase>(
-        MaterializeSessionFolderUseCase::Configuration{*resolveSessionArtifactsUseCase, artifactPins.get(), {}, {}});
+    MaterializeSessionFolderUseCase::Configuration materialize{*resolveSessionArtifactsUseCase, artifactPins.get(), {}, {}};
+    materialize.folderTrust = folderTrustOf(authCoordinator.get());
+    parts.materialize = std::make_unique<MaterializeSessionFolderUseCase>(std::move(materialize));
     ExportSessionFolderUseCase::Configuration folder{*parts.materialize, {}, {}, {}, {}};
     folder.writeManifest = [manifest = exportSessionUseCase.get()](
                                const TestSession& session, const std::filesystem::path& url,
