@@ -551,7 +551,7 @@ void DIContainer::buildRepositoriesAndArtifacts() {
                 *downloadArtifactUseCase,
                 [evict = evictArtifactCacheUseCase.get()](const std::optional<Uuid>& keep) { evict->execute(keep); },
                 online,
-                closures::prefixedUnreachable("download ", noteUnreachable),
+                noteUnreachable, // the loader's detail already starts "download: "
                 signals.backendDidRecover,
                 clock,
                 artifactPins.get(),
