@@ -703,20 +703,7 @@ void DIContainer::buildSuitePlanAndOrganization() {
     logcatManager = LogcatManager::create(logcat);
     brickExecutor = std::make_shared<BrickExecutor>(BrickExecutor::Services{
         &clock, nullptr, &settings, sessionControlRegistry.get(), LogcatManager::registryHandover(), nullptr});
-    const auto resolveInstallFile = AvdScriptSource::installFileResolver(testFileInfoRepository, fileStorageService);
-    simPreparationService = std::make_shared<SimPreparationService>(SimPreparationService::Dependencies{
-        *testSessionRepository, resolveInstallFile, *testCaseRepository, screenshotAnalysisRepository,
-        simulatorRuntimeSupervisor.get(), *brickExecutor, AccessibilityTrust::host(), *sessionControlRegistry,
-        StepProgressRegistry::shared(), clock});
-    AvdPreparationPipeline::RunServices avdRun;
-    avdRun.executor = brickExecutor;
-    avdRun.resolveInstallFile = resolveInstallFile;
-    avdRun.controls = sessionControlRegistry.get();
-    avdPreparationService = std::make_shared<AvdPreparationService>(
-        AvdPreparationService::Dependencies{testSessionRepository, testFileInfoRepository, fileStorageService,
-                                            testCaseRepository, screenshotAnalysisRepository, logcatManager,
-                                            avdRuntimeSupervisor},
-        AvdPreparationService::AvdsProvider{}, std::move(avdRun));
+    // The preparation services belong to each session handler coordinator (its factory below).
 
     sessionUploadPlanner = std::make_unique<SessionUploadPlanner>(SessionUploadPlanner::Dependencies{
         *testSessionRepository,
@@ -1225,6 +1212,11 @@ std::unique_ptr<SessionHandlerCoordinator> DIContainer::makeSessionHandlerCoordi
         AndroidSDKLocator(), AndroidToolRunner::shell(), clock, LaunchedEmulators::shared(), settings});
     collaborators.rerunHandler = std::make_shared<SessionRerunHandler>(
         SessionRerunHandler::Dependencies{settings, defaults, *workerPool, AndroidSDKLocator(), {}});
+    // The upload is planned with the run's trace here; the control end only catches what this missed.
+    collaborators.onSessionCompleted = [planner = sessionUploadPlanner.get()](
+                                           const Uuid& id, const std::vector<BrickTraceEntry>& trace) {
+        planner->handleSessionCompleted(id, trace);
+    };
 
     return std::make_unique<SessionHandlerCoordinator>(
         SessionHandlerCoordinator::Dependencies{sessions, *inputs.testCaseRepository,

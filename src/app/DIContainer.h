@@ -154,8 +154,6 @@ class ResendInvitationUseCase;
 class SessionControlRegistry;
 class LogcatManager;
 class BrickExecutor;
-class SimPreparationService;
-class AvdPreparationService;
 class SessionUploadPlanner;
 class SessionSearchCoordinator;
 class QueueDeviceShutdown;
@@ -453,12 +451,10 @@ public:
 
     // Session runs: control bridges, the end-of-run upload, the search, the suite driver.
     std::unique_ptr<SessionControlRegistry> sessionControlRegistry;
-    // What the session handler coordinator runs sessions with: the logcat captures, the
-    // bricks' executor and both preparation services.
+    // What the session handler coordinator runs sessions with: the logcat captures and the
+    // bricks' executor.
     std::shared_ptr<LogcatManager> logcatManager;
     std::shared_ptr<BrickExecutor> brickExecutor;
-    std::shared_ptr<SimPreparationService> simPreparationService;
-    std::shared_ptr<AvdPreparationService> avdPreparationService;
     std::unique_ptr<SessionUploadPlanner> sessionUploadPlanner;
     std::unique_ptr<SessionSearchCoordinator> sessionSearchCoordinator;
     std::unique_ptr<QueueDeviceShutdown> queueDeviceShutdown;
