@@ -151,6 +151,7 @@
 #include "runqueue/QueueDeviceShutdown.h"
 #include "runqueue/RunTestCaseUseCase.h"
 #include "runqueue/RunTestPlanUseCase.h"
+#include "runqueue/RunTestSuiteUseCase.h"
 #include "runqueue/SessionRerunHandler.h"
 #include "runqueue/SuiteDriverViewModel.h"
 #include "runqueue/SuiteDriverWindowCoordinator.h"
@@ -657,6 +658,7 @@ void DIContainer::buildSuitePlanAndOrganization() {
         std::make_unique<TeamCollectionArchiveUseCase<TestPlanTraits, false>>(*testPlanRepository, write);
     promoteTestPlanUseCase = std::make_unique<PromoteTeamCollectionUseCase<TestPlanTraits>>(team, *testPlanRepository, clock);
     setTestPlanSuitesUseCase = std::make_unique<SetTeamCollectionLinksUseCase<TestPlanTraits>>(*testPlanRepository, write);
+    runTestSuiteUseCase = std::make_unique<RunTestSuiteUseCase>(*testSuiteRepository, *testCaseRepository);
     runTestPlanUseCase =
         std::make_unique<RunTestPlanUseCase>(*testPlanRepository, *testSuiteRepository, *testCaseRepository);
 

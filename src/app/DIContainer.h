@@ -134,6 +134,7 @@ struct TestSuiteTraits;
 struct TestPlanTraits;
 class UpdateTestSuiteUseCase;
 class RunTestPlanUseCase;
+class RunTestSuiteUseCase;
 class ShareTestSessionUseCase;
 class UnshareTestSessionUseCase;
 class ArchiveSessionForMeUseCase;
@@ -427,6 +428,7 @@ public:
     std::unique_ptr<TeamCollectionArchiveUseCase<TestPlanTraits, false>> restoreTestPlanUseCase;
     std::unique_ptr<PromoteTeamCollectionUseCase<TestPlanTraits>> promoteTestPlanUseCase;
     std::unique_ptr<SetTeamCollectionLinksUseCase<TestPlanTraits>> setTestPlanSuitesUseCase;
+    std::unique_ptr<RunTestSuiteUseCase> runTestSuiteUseCase;
     std::unique_ptr<RunTestPlanUseCase> runTestPlanUseCase;
     std::unique_ptr<ShareTestSessionUseCase> shareTestSessionUseCase;
     std::unique_ptr<UnshareTestSessionUseCase> unshareTestSessionUseCase;
