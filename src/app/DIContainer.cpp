@@ -152,6 +152,7 @@
 #include "runqueue/QueueDeviceShutdown.h"
 #include "runqueue/RunTestCaseUseCase.h"
 #include "runqueue/RunTestPlanUseCase.h"
+#include "runqueue/RunTestSuiteUseCase.h"
 #include "runqueue/SessionRerunHandler.h"
 #include "runqueue/SuiteDriverViewModel.h"
 #include "runqueue/SuiteDriverWindowCoordinator.h"
@@ -205,6 +206,11 @@ const AppLogger& containerLogger() {
     std::fprintf(stderr, "Fatal error: %s\n", text.c_str());
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
+}
+
+// A session's recorded folder is used only when it is the signed-in user's own.
+SessionFolderTrust folderTrustOf(AuthCoordinator* auth) {
+    return SessionFolderTrust{{}, [auth] { return closures::signedInUserUuid(auth->state()); }};
 }
 
 void ensureFolder(const std::filesystem::path& folder) {
@@ -477,7 +483,7 @@ void DIContainer::buildRepositoriesAndArtifacts() {
     const auto userUuid = [auth] { return closures::signedInUserUuid(auth->state()); };
 
     uploadLanes = std::make_unique<SessionUploadLanes>();
-    scanSessionArtifactsUseCase = std::make_unique<ScanSessionArtifactsUseCase>();
+    scanSessionArtifactsUseCase = std::make_unique<ScanSessionArtifactsUseCase>(folderTrustOf(auth));
     ensureSessionRegisteredUseCase = std::make_unique<EnsureSessionRegisteredUseCase>(
         *testSessionRepository, [team](const CreateTestSessionRequestDTO& record, std::stop_token stop) {
             team->createTestSession(record, stop);
@@ -549,17 +555,19 @@ void DIContainer::buildRepositoriesAndArtifacts() {
                 *downloadArtifactUseCase,
                 [evict = evictArtifactCacheUseCase.get()](const std::optional<Uuid>& keep) { evict->execute(keep); },
                 online,
-                closures::prefixedUnreachable("download ", noteUnreachable),
+                noteUnreachable, // the loader's detail already starts "download: "
                 signals.backendDidRecover,
                 clock,
                 artifactPins.get(),
                 3},
             resolution);
     };
-    materializeSessionFolderUseCase = std::make_unique<MaterializeSessionFolderUseCase>(
-        MaterializeSessionFolderUseCase::Configuration{*resolveSessionArtifactsUseCase, artifactPins.get(), {}, {}});
-    exportSessionArchiveUseCase = std::make_unique<ExportSessionArchiveUseCase>(
-        ExportSessionArchiveUseCase::Configuration{*testSessionRepository, materializeSessionFolderUseCase.get()});
+    MaterializeSessionFolderUseCase::Configuration materialize{*resolveSessionArtifactsUseCase, artifactPins.get(), {}, {}};
+    materialize.folderTrust = folderTrustOf(auth);
+    materializeSessionFolderUseCase = std::make_unique<MaterializeSessionFolderUseCase>(std::move(materialize));
+    ExportSessionArchiveUseCase::Configuration archive{*testSessionRepository, materializeSessionFolderUseCase.get()};
+    archive.folderTrust = folderTrustOf(auth);
+    exportSessionArchiveUseCase = std::make_unique<ExportSessionArchiveUseCase>(std::move(archive));
 }
 
 void DIContainer::buildCatalogSessionAndSync() {
@@ -654,6 +662,7 @@ void DIContainer::buildSuitePlanAndOrganization() {
         std::make_unique<TeamCollectionArchiveUseCase<TestPlanTraits, false>>(*testPlanRepository, write);
     promoteTestPlanUseCase = std::make_unique<PromoteTeamCollectionUseCase<TestPlanTraits>>(team, *testPlanRepository, clock);
     setTestPlanSuitesUseCase = std::make_unique<SetTeamCollectionLinksUseCase<TestPlanTraits>>(*testPlanRepository, write);
+    runTestSuiteUseCase = std::make_unique<RunTestSuiteUseCase>(*testSuiteRepository, *testCaseRepository);
     runTestPlanUseCase =
         std::make_unique<RunTestPlanUseCase>(*testPlanRepository, *testSuiteRepository, *testCaseRepository);
 
@@ -700,20 +709,7 @@ void DIContainer::buildSuitePlanAndOrganization() {
     logcatManager = LogcatManager::create(logcat);
     brickExecutor = std::make_shared<BrickExecutor>(BrickExecutor::Services{
         &clock, nullptr, &settings, sessionControlRegistry.get(), LogcatManager::registryHandover(), nullptr});
-    const auto resolveInstallFile = AvdScriptSource::installFileResolver(testFileInfoRepository, fileStorageService);
-    simPreparationService = std::make_shared<SimPreparationService>(SimPreparationService::Dependencies{
-        *testSessionRepository, resolveInstallFile, *testCaseRepository, screenshotAnalysisRepository,
-        simulatorRuntimeSupervisor.get(), *brickExecutor, AccessibilityTrust::host(), *sessionControlRegistry,
-        StepProgressRegistry::shared(), clock});
-    AvdPreparationPipeline::RunServices avdRun;
-    avdRun.executor = brickExecutor;
-    avdRun.resolveInstallFile = resolveInstallFile;
-    avdRun.controls = sessionControlRegistry.get();
-    avdPreparationService = std::make_shared<AvdPreparationService>(
-        AvdPreparationService::Dependencies{testSessionRepository, testFileInfoRepository, fileStorageService,
-                                            testCaseRepository, screenshotAnalysisRepository, logcatManager,
-                                            avdRuntimeSupervisor},
-        AvdPreparationService::AvdsProvider{}, std::move(avdRun));
+    // The preparation services belong to each session handler coordinator (its factory below).
 
     sessionUploadPlanner = std::make_unique<SessionUploadPlanner>(SessionUploadPlanner::Dependencies{
         *testSessionRepository,
@@ -1025,8 +1021,9 @@ std::unique_ptr<ConnectorController> DIContainer::makeConnectorController() {
     launcher->hooks = makeConnectorRunHooks();
 
     // 2. The session folder export, over a materializer of its own.
-    parts.materialize = std::make_unique<MaterializeSessionFolderUseCase>(
-        MaterializeSessionFolderUseCase::Configuration{*resolveSessionArtifactsUseCase, artifactPins.get(), {}, {}});
+    MaterializeSessionFolderUseCase::Configuration materialize{*resolveSessionArtifactsUseCase, artifactPins.get(), {}, {}};
+    materialize.folderTrust = folderTrustOf(authCoordinator.get());
+    parts.materialize = std::make_unique<MaterializeSessionFolderUseCase>(std::move(materialize));
     ExportSessionFolderUseCase::Configuration folder{*parts.materialize, {}, {}, {}, {}};
     folder.writeManifest = [manifest = exportSessionUseCase.get()](
                                const TestSession& session, const std::filesystem::path& url,
@@ -1221,6 +1218,11 @@ std::unique_ptr<SessionHandlerCoordinator> DIContainer::makeSessionHandlerCoordi
         AndroidSDKLocator(), AndroidToolRunner::shell(), clock, LaunchedEmulators::shared(), settings});
     collaborators.rerunHandler = std::make_shared<SessionRerunHandler>(
         SessionRerunHandler::Dependencies{settings, defaults, *workerPool, AndroidSDKLocator(), {}});
+    // The upload is planned with the run's trace here; the control end only catches what this missed.
+    collaborators.onSessionCompleted = [planner = sessionUploadPlanner.get()](
+                                           const Uuid& id, const std::vector<BrickTraceEntry>& trace) {
+        planner->handleSessionCompleted(id, trace);
+    };
 
     return std::make_unique<SessionHandlerCoordinator>(
         SessionHandlerCoordinator::Dependencies{sessions, *inputs.testCaseRepository,

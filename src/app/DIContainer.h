@@ -135,6 +135,7 @@ struct TestSuiteTraits;
 struct TestPlanTraits;
 class UpdateTestSuiteUseCase;
 class RunTestPlanUseCase;
+class RunTestSuiteUseCase;
 class ShareTestSessionUseCase;
 class UnshareTestSessionUseCase;
 class ArchiveSessionForMeUseCase;
@@ -155,8 +156,6 @@ class ResendInvitationUseCase;
 class SessionControlRegistry;
 class LogcatManager;
 class BrickExecutor;
-class SimPreparationService;
-class AvdPreparationService;
 class SessionUploadPlanner;
 class SessionSearchCoordinator;
 class QueueDeviceShutdown;
@@ -432,6 +431,7 @@ public:
     std::unique_ptr<TeamCollectionArchiveUseCase<TestPlanTraits, false>> restoreTestPlanUseCase;
     std::unique_ptr<PromoteTeamCollectionUseCase<TestPlanTraits>> promoteTestPlanUseCase;
     std::unique_ptr<SetTeamCollectionLinksUseCase<TestPlanTraits>> setTestPlanSuitesUseCase;
+    std::unique_ptr<RunTestSuiteUseCase> runTestSuiteUseCase;
     std::unique_ptr<RunTestPlanUseCase> runTestPlanUseCase;
     std::unique_ptr<ShareTestSessionUseCase> shareTestSessionUseCase;
     std::unique_ptr<UnshareTestSessionUseCase> unshareTestSessionUseCase;
@@ -456,12 +456,10 @@ public:
 
     // Session runs: control bridges, the end-of-run upload, the search, the suite driver.
     std::unique_ptr<SessionControlRegistry> sessionControlRegistry;
-    // What the session handler coordinator runs sessions with: the logcat captures, the
-    // bricks' executor and both preparation services.
+    // What the session handler coordinator runs sessions with: the logcat captures and the
+    // bricks' executor.
     std::shared_ptr<LogcatManager> logcatManager;
     std::shared_ptr<BrickExecutor> brickExecutor;
-    std::shared_ptr<SimPreparationService> simPreparationService;
-    std::shared_ptr<AvdPreparationService> avdPreparationService;
     std::unique_ptr<SessionUploadPlanner> sessionUploadPlanner;
     std::unique_ptr<SessionSearchCoordinator> sessionSearchCoordinator;
     std::unique_ptr<QueueDeviceShutdown> queueDeviceShutdown;

@@ -4,6 +4,7 @@
 
 #include "control/SessionControlRegistry.h"
 #include "devices/android/emulator/EmulatorController.h"
+#include "devices/android/emulator/EmulatorSerialDiscovery.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
 #include "preparation/PreparationSteps.h"
@@ -66,15 +67,28 @@ void finalizeEarly(const std::optional<TestSession>& session, const Uuid& sessio
     event(Level::warn, "EARLY COMPLETION — %@", {reason});
 
     sessionEarlyFinalizationLog().info("[Finalize] Stopping emulator serial=" + serial);
-    EmulatorController(device.locator, *device.runner, clock, *device.launched).killEmulator(adbPath, serial, stop);
+    const EmulatorController controller(device.locator, *device.runner, clock, *device.launched);
+    controller.killEmulator(adbPath, serial, stop);
+    // A kill that timed out may have left the emulator running: only adb's list tells.
     const int wait = std::max(device.settings->emulatorStopWait.get(), 0);
+    bool gone = false;
     try {
-        clock.sleepFor(std::chrono::seconds(wait), stop);
+        gone = controller.waitUntilSerialGone(adbPath, serial, wait, stop);
+        if (!gone && !stop.stop_requested()) {
+            // A stop wait of 0 s ends before the first look: look once.
+            const auto listed = EmulatorSerialDiscovery(*device.runner, clock).runAdbCommand(adbPath, true, stop);
+            gone = std::find(listed.begin(), listed.end(), serial) == listed.end();
+        }
     } catch (const CancellationError&) {
-        // A stop ends the pause; the session is still finished.
+        // A stop ends the wait; the session is still finished.
     }
-    sessionEarlyFinalizationLog().debug("[Finalize] emulator stopped");
-    event(Level::ok, "EMULATOR STOPPED — serial=%@", {serial});
+    if (gone) {
+        sessionEarlyFinalizationLog().debug("[Finalize] emulator stopped");
+        event(Level::ok, "EMULATOR STOPPED — serial=%@", {serial});
+    } else {
+        sessionEarlyFinalizationLog().warning("[Finalize] emulator serial=" + serial + " still listed after stop");
+        event(Level::warn, "EMULATOR STILL LISTED AFTER STOP — serial=%@", {serial});
+    }
 
     (tools.controls ? *tools.controls : SessionControlRegistry::shared()).unregister(sessionId);
     event(Level::error, "SESSION COMPLETED — %@", {reason});

@@ -47,7 +47,9 @@ std::vector<std::string> listReportImageFiles(const std::filesystem::path& folde
 std::string reportElapsedText(const TestSession& session, std::optional<TimePoint> finishedAt, TimePoint now) {
     if (!session.startedAt) return "N/A";
     const TimePoint end = finishedAt ? *finishedAt : now;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(end - *session.startedAt).count();
+    // A finish recorded before the start (a clock set back) reads as no time, not "-1:…".
+    const auto seconds =
+        std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(end - *session.startedAt).count());
     return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, (seconds % 3600) / 60, seconds % 60);
 }
 

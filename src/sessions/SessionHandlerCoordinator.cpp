@@ -47,6 +47,12 @@ SessionHandlerCoordinator::SessionHandlerCoordinator(Dependencies deps, Collabor
                      }(),
                      deps_.liveness) {
     if (services_.deviceRelease) terminationHandler.setDeviceRelease(services_.deviceRelease, deps_.tasks);
+    // Until the screens wire their callbacks, a completion still reaches the planner.
+    terminationHandler.onSessionCompleted = services_.onSessionCompleted;
+    for (PreparationServiceProtocol* service :
+         {static_cast<PreparationServiceProtocol*>(services_.avdPreparationService.get()),
+          static_cast<PreparationServiceProtocol*>(services_.simPreparationService.get())})
+        if (service) service->setOnSessionCompleted(services_.onSessionCompleted);
     setAvailableAvdsProvider([] { return std::vector<AvdInfo>(); });
     if (rerunHandler) {
         rerunHandler->setScriptNeedsAdbRootProvider(
@@ -119,7 +125,12 @@ void SessionHandlerCoordinator::wireCallbacks(std::function<void()> onSessionsCh
     terminationHandler.onCancelFinalizationTimers = [weak](const Uuid& id) {
         weak.with([&](SessionHandlerCoordinator& c) { c.finalizationHandler.cancelFinalizationTimers(id); });
     };
-    terminationHandler.onSessionCompleted = onSessionCompleted;
+    const SessionCompleted completion = [planner = services_.onSessionCompleted, onSessionCompleted](
+                                            const Uuid& id, const std::vector<BrickTraceEntry>& trace) {
+        if (planner) planner(id, trace);
+        if (onSessionCompleted) onSessionCompleted(id, trace);
+    };
+    terminationHandler.onSessionCompleted = completion;
 
     if (services_.exportImportHandler) {
         services_.exportImportHandler->setOnError(onError);
@@ -139,7 +150,7 @@ void SessionHandlerCoordinator::wireCallbacks(std::function<void()> onSessionsCh
          {static_cast<PreparationServiceProtocol*>(services_.avdPreparationService.get()),
           static_cast<PreparationServiceProtocol*>(services_.simPreparationService.get())}) {
         service->setOnSessionsChanged(onSessionsChanged);
-        service->setOnSessionCompleted(onSessionCompleted);
+        service->setOnSessionCompleted(completion);
         service->setOnScheduleFinalization(scheduleFinalization);
     }
 

@@ -90,6 +90,8 @@ public:
         std::shared_ptr<SessionRerunning> rerunHandler;                  // optional: no "Run Again" sheet
         // The simulators of the host; the simulator catalogue when unset.
         std::function<std::vector<SimulatorInfo>(std::stop_token)> discoverSimulators;
+        // Told of every completed session before the screens are (the upload planner); optional.
+        SessionCompleted onSessionCompleted = {};
     };
 
     SessionHandlerCoordinator(Dependencies deps, Collaborators collaborators);

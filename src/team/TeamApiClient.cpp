@@ -129,14 +129,19 @@ std::string TeamApiClient::send(const char* method, std::string url, const std::
 
 // --- Pipeline ---
 
+TeamApiError TeamApiClient::sessionStoreUnreadable(const std::exception& error) {
+    return TeamApiError::networkError(std::string("the stored sign-in could not be read (") + error.what() + ")");
+}
+
 void TeamApiClient::makeRequest(HttpRequest& request) const {
     request.setHeader("Content-Type", "application/json");
     request.setHeader("Accept", "application/json");
     std::optional<AuthSession> session;
     try {
         session = sessionStore_->load();
-    } catch (const std::exception&) {
-        throw TeamApiError::forbidden();
+    } catch (const std::exception& e) {
+        // A locked keyring or a bus error is no verdict on the sign-in: the caller tries again.
+        throw sessionStoreUnreadable(e);
     }
     if (!session) throw TeamApiError::forbidden();
     std::string token = session->accessToken;
@@ -206,8 +211,8 @@ std::string TeamApiClient::retryAfterUnauthorized(const HttpRequest& sent, const
     std::optional<AuthSession> stored;
     try {
         stored = sessionStore_->load();
-    } catch (const std::exception&) {
-        stored.reset();
+    } catch (const std::exception& e) {
+        throw sessionStoreUnreadable(e);
     }
     if (!stored) {
         logger_.error("401 retry: нет персистед-сессии в Keychain — поднимаем .forbidden");

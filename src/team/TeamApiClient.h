@@ -59,9 +59,11 @@ public:
     const std::string& baseURL() const { return baseURL_; }
 
     // --- Pipeline ---
-    // Completes the request in place. No stored session (or a failing store): forbidden. A
+    // Completes the request in place. No stored session: forbidden; a failing store: networkError. A
     // token within the refresh margin is refreshed first; that refresh's error comes unchanged.
     void makeRequest(HttpRequest& request) const;
+    // A store read that failed: retryable, unlike a store that holds no session.
+    static TeamApiError sessionStoreUnreadable(const std::exception& error);
     // Sends a completed request and returns the body of a 2xx answer.
     std::string perform(HttpRequest request, const std::string& label, std::stop_token stop = {}) const;
     // Reads a reply as T; a reply that does not fit logs one ERROR line and throws decodingFailed.

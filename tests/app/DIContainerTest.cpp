@@ -23,6 +23,8 @@
 #include "persistence/TeamOutboxRepository.h"
 #include "persistence/TestCaseRepository.h"
 #include "platform/keychain/KeychainStore.h"
+#include "runqueue/RunTestPlanUseCase.h"
+#include "runqueue/RunTestSuiteUseCase.h"
 #include "runqueue/SuiteDriverViewModel.h"
 #include "signout/SignOutUseCase.h"
 #include "support/FileUtil.h"
@@ -120,6 +122,12 @@ TEST_F(DIContainerTest, UseCasesShareTheirCollaborators) {
     EXPECT_EQ(&write.drain(), c->teamOutboxDrainService.get());
     EXPECT_EQ(&c->createTestFileInfoUseCase->localWrite()->outbox(), c->teamOutboxRepository.get());
     EXPECT_EQ(&c->catalogLocalWrite->outbox(), c->teamOutboxRepository.get());
+
+    // The suite and plan runs read the container's repositories.
+    ASSERT_TRUE(c->runTestSuiteUseCase && c->runTestPlanUseCase);
+    EXPECT_EQ(&c->runTestSuiteUseCase->testSuiteRepository, &c->runTestPlanUseCase->testSuiteRepository);
+    EXPECT_EQ(&c->runTestSuiteUseCase->testCaseRepository, &c->runTestPlanUseCase->testCaseRepository);
+    EXPECT_EQ(c->runTestSuiteUseCase->logger.category(), "RunTestSuiteUseCase");
 }
 
 TEST_F(DIContainerTest, BackendRecoveryKicksTheOutboxDrain) {

@@ -190,7 +190,7 @@ public:
     PersistentSessionUploadStateRepository states{store, clock, signals};
     UserDefaults defaults{dir / "defaults.json"};
     AppSettings settings{defaults};
-    ScanSessionArtifactsUseCase scan{dir / "SessionLogs"};
+    ScanSessionArtifactsUseCase scan{SessionFolderTrust{dir / "SessionLogs", {}}};
     SessionUploadLanes lanes;
     RecordingUpload upload{lanes};
     HeldTasks pool;

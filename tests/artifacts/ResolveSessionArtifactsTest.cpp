@@ -111,7 +111,7 @@ public:
     std::vector<TestSessionArtifact> rows;
     ResolveSessionArtifactsUseCase useCase{{[this] { return currentUser; }, repository, analyses,
                                             [this](const Uuid&, std::stop_token) { ++ensureCalls; },
-                                            [this] { return online; }}};
+                                            [this] { return online; }, AppLogger("ResolveSessionArtifacts"), dir.path()}};
 };
 
 struct ResolveCase {

@@ -28,7 +28,7 @@ protected:
     fs::path logsRoot = dir / "SessionLogs";
     fs::path folder = logsRoot / "session";
     TestSession session;
-    ScanSessionArtifactsUseCase scan{logsRoot};
+    ScanSessionArtifactsUseCase scan{SessionFolderTrust{logsRoot, {}}};
 };
 
 TEST_F(ScanSessionArtifactsTest, AFolderThatIsNotThereFailsTheScan) {

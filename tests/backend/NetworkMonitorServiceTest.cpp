@@ -82,20 +82,27 @@ TEST(NetworkMonitorServiceTest, GioSourceReportsTheCurrentPathAndStops) {
         ++reports;
         cv.notify_all();
     };
-    source.start(count);
-    {
+    // Bounded: a source that never reports fails here instead of hanging the suite.
+    const auto reportsReach = [&](int n) {
         std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return reports > 0; });
-    }
-    source.cancel();
-    source.cancel();
-    // Started again after a cancel, it reports again.
+        return cv.wait_for(lock, std::chrono::seconds(30), [&] { return reports >= n; });
+    };
     source.start(count);
+    const bool reported = reportsReach(1);
+    source.cancel();
+    ASSERT_TRUE(reported) << "no path reported after start";
+    source.cancel();
+    int afterCancel = 0;
     {
-        std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return reports > 1; });
+        std::lock_guard lock(mutex);
+        afterCancel = reports;
     }
+    EXPECT_GE(afterCancel, 1);
+    // Started again after a cancel, it reports the current path again.
+    source.start(count);
+    const bool reportedAgain = reportsReach(afterCancel + 1);
     source.cancel(); // before the handler's state goes
+    EXPECT_TRUE(reportedAgain) << "no path reported after a restart";
 }
 
 } // namespace

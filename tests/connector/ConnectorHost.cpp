@@ -83,8 +83,8 @@ public:
         // The runner reaches the coordinator: it goes first, then every run and preparation ends.
         container_->removeCaseRunner();
         coordinator_->terminateAllActivity();
-        container_->avdPreparationService->waitForPreparations();
-        container_->simPreparationService->cancelPreparationTask();
+        if (auto* avd = dynamic_cast<AvdPreparationService*>(&coordinator_->avdPreparationService()))
+            avd->waitForPreparations();
         coordinator_.reset();
         container_.reset();
         for (const auto pid : EmulatorProcessTable::findByAvd(avdName_)) EmulatorProcessTable::terminate(pid);

@@ -56,9 +56,16 @@ protected:
     ScreenshotAnalysisRepository analyses{store};
     SessionControlRegistry controls;
     bool killTimesOut = false;
+    // Whether adb still lists the emulator after the kill.
+    bool stillListed = false;
     testing::ScriptedToolRunner runner{[this](const testing::ScriptedToolRunner::Call& call) {
+        AndroidToolRunner::ProcessResult result;
+        if (call.arguments == Args{"devices"}) {
+            result.stdout = std::string("List of devices attached\n") + (stillListed ? "emulator-5554\tdevice\n" : "");
+            return result;
+        }
         if (killTimesOut) throw ShellTimeoutError(call.executable, call.timeout);
-        return AndroidToolRunner::ProcessResult{};
+        return result;
     }};
     std::vector<Args> calls() const {
         std::vector<Args> out;
@@ -73,13 +80,21 @@ TEST_F(SessionEarlyFinalizationTest, ARunningSessionIsStoppedCompletedAndReporte
     struct Case {
         const char* name;
         bool killTimesOut;
+        bool stillListed;
         int stopWait;
         Duration slept;
+        std::string stopLine;
     };
-    for (const auto& c : {Case{"kill answered", false, 5, 5s}, Case{"kill timed out", true, 3, 3s},
-                          Case{"no pause", false, 0, 0s}}) {
+    const std::string stopped = "{OK} EMULATOR STOPPED — serial=emulator-5554";
+    const std::string listed = "{WARN} EMULATOR STILL LISTED AFTER STOP — serial=emulator-5554";
+    for (const auto& c : {Case{"kill answered", false, false, 5, 0s, stopped},
+                          Case{"kill timed out, emulator gone", true, false, 3, 0s, stopped},
+                          Case{"kill timed out, emulator still listed", true, true, 3, 4s, listed},
+                          Case{"no pause, still listed", false, true, 0, 0s, listed}}) {
         SCOPED_TRACE(c.name);
         killTimesOut = c.killTimesOut;
+        stillListed = c.stillListed;
+        const auto linesBefore = static_cast<std::ptrdiff_t>(log.lines().size());
         const auto callsBefore = runner.calls().size();
         settings.emulatorStopWait.set(c.stopWait);
         const auto id = addSession(TestSessionStatus::running);
@@ -90,9 +105,15 @@ TEST_F(SessionEarlyFinalizationTest, ARunningSessionIsStoppedCompletedAndReporte
 
         finalize(id, sessions.fetch(id));
 
-        ASSERT_EQ(calls().size(), callsBefore + 1);
-        EXPECT_EQ(calls().back(), (Args{"-s", "emulator-5554", "emu", "kill"}));
+        ASSERT_GT(calls().size(), callsBefore + 1);
+        EXPECT_EQ(calls()[callsBefore], (Args{"-s", "emulator-5554", "emu", "kill"}));
+        EXPECT_EQ(calls().back(), (Args{"devices"}));
         EXPECT_EQ(clock.slept() - before, c.slept);
+        const auto lines = log.lines();
+        ASSERT_GE(static_cast<std::ptrdiff_t>(lines.size()), linesBefore + 3);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + linesBefore, lines.begin() + linesBefore + 3),
+                  (std::vector<std::string>{"{WARN} EARLY COMPLETION — no test script", c.stopLine,
+                                            "{ERR} SESSION COMPLETED — no test script"}));
         EXPECT_EQ(controls.bridge(id), nullptr);
         EXPECT_EQ(ended, std::vector<Uuid>{id});
         const auto stored = sessions.fetch(id);
@@ -104,12 +125,6 @@ TEST_F(SessionEarlyFinalizationTest, ARunningSessionIsStoppedCompletedAndReporte
         EXPECT_TRUE(std::filesystem::exists(log.folder() / "report.html"));
         std::filesystem::remove(log.folder() / "report.html");
     }
-    const auto lines = log.lines();
-    ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
-              (std::vector<std::string>{"{WARN} EARLY COMPLETION — no test script",
-                                        "{OK} EMULATOR STOPPED — serial=emulator-5554",
-                                        "{ERR} SESSION COMPLETED — no test script"}));
     EXPECT_TRUE(appLog.contains("INFO", "SessionCompletionService",
                                 "[Finalize] no test script -- stopping AVD and finishing session"));
     EXPECT_TRUE(appLog.contains("DEBUG", "SessionCompletionService", "[Finalize] emulator stopped"));

@@ -291,6 +291,9 @@ TEST(HTMLReportTest, ReportInputs) {
     s.startedAt = at("2024-03-04T09:00:00Z");
     EXPECT_EQ(reportElapsedText(s, at("2024-03-05T12:03:09.900Z"), now), "27:03:09");
     EXPECT_EQ(reportElapsedText(s, std::nullopt, now), "27:00:00");
+    // A finish before the start (the clock set back) is no time at all.
+    EXPECT_EQ(reportElapsedText(s, at("2024-03-04T08:59:59Z"), now), "00:00:00");
+    EXPECT_EQ(reportElapsedText(s, std::nullopt, at("2024-03-03T09:00:00Z")), "00:00:00");
 
     EXPECT_EQ(reportAvdLogFileName(dir.path(), dir / "Test_Session_1.log"), "Test_Session_1.log");
     writeTextFile(dir / "avd_logcat.log", "");

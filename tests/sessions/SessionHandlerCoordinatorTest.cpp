@@ -107,7 +107,11 @@ public:
                 nullptr, nullptr,
                 std::make_shared<SessionDeviceRelease>(SessionDeviceRelease::Tools{
                     bed.androidLocator(), AndroidToolRunner::shell(), toolClock, launched, settings}),
-                rerun, nullptr});
+                rerun, nullptr,
+                [this](const Uuid& id, const std::vector<BrickTraceEntry>& trace) {
+                    planned.emplace_back(id, trace.size());
+                }});
+        if (!wire) return;
         coordinator->wireCallbacks([this] { ++reloads; }, [this](const std::string& text) { errors.push_back(text); },
                                    [this](const Uuid& id, const std::vector<BrickTraceEntry>&) { completed.push_back(id); });
     }
@@ -184,6 +188,9 @@ public:
     std::vector<std::string> tracked;
     std::vector<std::string> errors;
     std::vector<Uuid> completed;
+    // What the completion hook of the collaborators was told: the session and its trace's length.
+    std::vector<std::pair<Uuid, std::size_t>> planned;
+    bool wire = true;
     int reloads = 0;
     std::vector<std::filesystem::path> folders;
     testing::LogCapture log;
@@ -321,6 +328,20 @@ TEST_F(SessionHandlerCoordinatorTest, WiresTheOwnersCallbacksAndTheFinalizationT
     windows->close(id);
     queue.sync();
     EXPECT_EQ(runLogTexts(id), std::vector<std::string>{});
+}
+
+TEST_F(SessionHandlerCoordinatorTest, ACompletionReachesTheCompletionHookWithItsTraceWiredOrNot) {
+    for (const bool wired : {true, false}) {
+        SCOPED_TRACE(wired);
+        wire = wired;
+        make();
+        planned.clear();
+        completed.clear();
+        const auto id = addSession(Platform::android, TestSessionStatus::running, avd("A"));
+        avdService->onSessionCompleted(id, std::vector<BrickTraceEntry>(2));
+        EXPECT_EQ(planned, (std::vector<std::pair<Uuid, std::size_t>>{{id, 2}}));
+        EXPECT_EQ(completed, wired ? std::vector<Uuid>{id} : std::vector<Uuid>{});
+    }
 }
 
 TEST_F(SessionHandlerCoordinatorTest, StartingTheMonitoringTwiceStartsEachPartOnce) {

@@ -64,6 +64,11 @@ std::optional<fs::path> DownloadArtifactUseCase::execute(const Uuid& artifactId,
                                                          std::stop_token stop) {
     const std::string id = artifactId.toString();
     const auto row = config_.repository.fetch(artifactId);
+    // A file without a row could never be checked, found or evicted.
+    if (!row) {
+        config_.logger.warning("artifact " + id + " has no record — not downloaded");
+        return std::nullopt;
+    }
 
     ArtifactDownloadResponseDTO link;
     try {
@@ -99,22 +104,24 @@ std::optional<fs::path> DownloadArtifactUseCase::execute(const Uuid& artifactId,
     FileGuard staging{stagingFile(destination.parent_path())};
 
     // The row's size bounds what decompression may produce; its digest is checked below.
-    const bool knowsSize = row && row->sizeBytes > 0;
+    const bool knowsSize = row->sizeBytes > 0;
     if (link.isCompressed) {
         ArtifactGzipper::gunzipFile(downloaded, staging.file,
-                                    knowsSize ? std::optional<std::uint64_t>(row->sizeBytes) : std::nullopt);
+                                    knowsSize ? static_cast<std::uint64_t>(row->sizeBytes) : config_.unknownSizeCap);
     } else {
         moveFile(downloaded, staging.file);
     }
-    if (row) {
-        const bool sizeMatches = !knowsSize || fs::file_size(staging.file) == static_cast<std::uintmax_t>(row->sizeBytes);
-        const bool digestMatches = row->sha256.empty() || (sizeMatches && fileSHA256(staging.file) == text::lowercased(row->sha256));
-        if (!sizeMatches || !digestMatches) throw IntegrityError(artifactId);
-    }
+    const bool sizeMatches = !knowsSize || fs::file_size(staging.file) == static_cast<std::uintmax_t>(row->sizeBytes);
+    const bool digestMatches =
+        row->sha256.empty() || (sizeMatches && fileSHA256(staging.file) == text::lowercased(row->sha256));
+    if (!sizeMatches || !digestMatches) throw IntegrityError(artifactId);
     fs::rename(staging.file, destination);
     staging.file.clear();
 
+    // A row that went away meanwhile takes its file with it.
+    FileGuard unrecorded{destination};
     config_.repository.setLocalFile(artifactId, destination.string(), config_.clock());
+    unrecorded.file.clear();
     config_.logger.info("downloaded artifact " + id + " → " + destination.filename().string());
     return destination;
 }

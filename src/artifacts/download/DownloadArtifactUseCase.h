@@ -39,7 +39,11 @@ public:
         TestSessionArtifactRepositoryProtocol& repository;
         std::function<TimePoint()> clock;
         AppLogger logger{"DownloadArtifact"};
+        // What a compressed object whose row names no size may decompress to.
+        std::uint64_t unknownSizeCap = defaultUnknownSizeCap;
     };
+
+    static constexpr std::uint64_t defaultUnknownSizeCap = std::uint64_t{1} << 30;
 
     // The downloaded content differs from the artifact's record.
     class IntegrityError : public KelvoraError {

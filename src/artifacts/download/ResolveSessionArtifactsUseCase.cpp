@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "artifacts/model/SessionFolderTrust.h"
 #include "domain/ArtifactKind.h"
 #include "domain/TestSessionArtifact.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
@@ -121,16 +122,12 @@ ResolveSessionArtifactsUseCase::ResolveSessionArtifactsUseCase(Configuration con
 
 ResolveSessionArtifactsUseCase::LocalResolution ResolveSessionArtifactsUseCase::resolveLocally(
     const TestSession& session) const {
-    // An owner id that is not a UUID counts as no owner id.
-    bool isShared = false;
-    if (session.ownerID) {
-        const auto current = config_.currentUserIdProvider ? config_.currentUserIdProvider() : std::nullopt;
-        isShared = Uuid::parse(*session.ownerID) != current;
-    }
+    const SessionFolderTrust trust{config_.sessionLogsRoot, config_.currentUserIdProvider};
+    const bool isShared = trust.isShared(session);
 
     LocalResolution result;
     std::error_code ec;
-    if (!isShared && session.logFolderPath && fs::exists(*session.logFolderPath, ec)) {
+    if (const auto own = trust.ownFolder(session, &config_.logger, "resolve")) {
         auto& bundle = result.bundle;
         bundle.session = session;
         try {
@@ -138,12 +135,18 @@ ResolveSessionArtifactsUseCase::LocalResolution ResolveSessionArtifactsUseCase::
         } catch (const std::exception&) {
             bundle.screenshotAnalyses.clear();
         }
-        const fs::path folder = *session.logFolderPath;
-        if (session.logFilePath) bundle.resolvedLogPath = fs::path(*session.logFilePath);
+        const fs::path& folder = *own;
+        // The log counts only where it lies inside the folder.
+        std::optional<fs::path> log;
+        if (session.logFilePath) {
+            const fs::path real = fs::weakly_canonical(*session.logFilePath, ec);
+            if (!ec && SessionFolderTrust::liesStrictlyInside(real, folder)) log = fs::path(*session.logFilePath);
+        }
+        bundle.resolvedLogPath = log;
         if (fs::is_regular_file(folder / "avd_logcat.log", ec))
             bundle.resolvedLogcatPath = folder / "avd_logcat.log";
-        else if (session.logFilePath)
-            bundle.resolvedLogcatPath = fs::path(*session.logFilePath);
+        else
+            bundle.resolvedLogcatPath = log;
         if (const auto document = readDocument(folder / std::string(ExecutionMetadataBuilder::fileName)))
             bundle.brickTrace = document->brickTrace;
         bundle.isShared = false;

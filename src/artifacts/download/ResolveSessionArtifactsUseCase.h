@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -53,6 +54,8 @@ public:
         std::function<void(const Uuid& sessionId, std::stop_token stop)> ensureDownloaded;
         std::function<bool()> isBackendAvailable;
         AppLogger logger{"ResolveSessionArtifacts"};
+        // The folder holding every session's folder (SessionFolderTrust); the application's when empty.
+        std::filesystem::path sessionLogsRoot{};
     };
 
     explicit ResolveSessionArtifactsUseCase(Configuration configuration);

@@ -1,7 +1,6 @@
 #include "artifacts/enqueue/ScanSessionArtifactsUseCase.h"
 
 #include "artifacts/transfer/SessionScreenshots.h"
-#include "logs/SessionLogService.h"
 
 namespace kelvora {
 
@@ -14,32 +13,19 @@ bool anythingAt(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-// Whether the real path of `file` lies strictly below the real path of `folder`.
-bool liesInside(const fs::path& realFile, const fs::path& folder) {
-    std::error_code ec;
-    const fs::path realFolder = fs::canonical(folder, ec);
-    if (ec) return false;
-    auto f = realFile.begin();
-    for (auto part = realFolder.begin(); part != realFolder.end(); ++part, ++f) {
-        if (part->empty()) continue; // the trailing separator of a folder path
-        if (f == realFile.end() || *f != *part) return false;
-    }
-    return f != realFile.end();
-}
-
 } // namespace
 
 ScanSessionArtifactsUseCase::ScanError::ScanError(Case)
     : KelvoraError("The session folder does not exist."), case_(Case::noSessionFolder) {}
 
-ScanSessionArtifactsUseCase::ScanSessionArtifactsUseCase(fs::path sessionLogsRoot)
-    : sessionLogsRoot_(sessionLogsRoot.empty() ? SessionLogService::sessionLogsRoot() : std::move(sessionLogsRoot)) {}
+ScanSessionArtifactsUseCase::ScanSessionArtifactsUseCase(SessionFolderTrust trust)
+    : trust_(std::move(trust)), sessionLogsRoot_(trust_.root()) {}
 
 ScanSessionArtifactsUseCase::Result ScanSessionArtifactsUseCase::execute(const TestSession& session) const {
-    if (!session.logFolderPath || session.logFolderPath->empty()) throw ScanError(ScanError::Case::noSessionFolder);
+    const auto own = trust_.ownFolder(session, &logger_, "📦 scan");
+    if (!own) throw ScanError(ScanError::Case::noSessionFolder);
     Result result;
-    result.folderURL = fs::path(*session.logFolderPath);
-    if (!anythingAt(result.folderURL)) throw ScanError(ScanError::Case::noSessionFolder);
+    result.folderURL = *own;
 
     if (const auto logcat = result.folderURL / logcatFileName; anythingAt(logcat)) result.logcat = logcat;
 
@@ -48,7 +34,8 @@ ScanSessionArtifactsUseCase::Result ScanSessionArtifactsUseCase::execute(const T
         std::error_code ec;
         const fs::path real = fs::canonical(log, ec);
         if (!ec) {
-            if (liesInside(real, result.folderURL) || liesInside(real, sessionLogsRoot_))
+            if (SessionFolderTrust::liesStrictlyInside(real, result.folderURL) ||
+                SessionFolderTrust::liesStrictlyInside(real, sessionLogsRoot_))
                 result.executionLog = real;
             else
                 logger_.warning("📦 scan — execution log of session " + session.id.toString() +

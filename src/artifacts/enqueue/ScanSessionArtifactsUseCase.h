@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "artifacts/model/SessionFolderTrust.h"
 #include "domain/TestSession.h"
 #include "support/AppLogger.h"
 #include "support/KelvoraError.h"
@@ -35,17 +36,16 @@ public:
 
     static constexpr std::string_view logcatFileName = "avd_logcat.log";
 
-    // `sessionLogsRoot`: the folder holding every session's folder; the application's
-    // session-logs folder when empty.
-    explicit ScanSessionArtifactsUseCase(std::filesystem::path sessionLogsRoot = {});
+    explicit ScanSessionArtifactsUseCase(SessionFolderTrust trust = {});
 
-    // Throws ScanError noSessionFolder when the session has no folder path or nothing exists
-    // there. The execution log is taken only when its real path lies inside the session
+    // Throws ScanError noSessionFolder when the session has no folder path, nothing exists
+    // there, or the folder is not the session's own (SessionFolderTrust). The execution log is taken only when its real path lies inside the session
     // folder or the session-logs folder (a synced record may name any path); the result
     // then names that real path.
     Result execute(const TestSession& session) const;
 
 private:
+    SessionFolderTrust trust_;
     std::filesystem::path sessionLogsRoot_;
     AppLogger logger_{"ScanSessionArtifacts"};
 };

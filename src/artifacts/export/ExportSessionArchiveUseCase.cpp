@@ -23,9 +23,9 @@ void ExportSessionArchiveUseCase::execute(const Uuid& sessionId, const fs::path&
 
     fs::path source;
     TemporaryRootGuard cleanupRoot;
-    std::error_code ec;
-    if (session->logFolderPath && !session->logFolderPath->empty() && fs::exists(*session->logFolderPath, ec)) {
-        source = *session->logFolderPath;
+    if (const auto own = config_.folderTrust.ownFolder(
+            *session, config_.materializeUseCase ? nullptr : &config_.logger, "export(" + sessionId.toString() + ")")) {
+        source = *own;
     } else if (config_.materializeUseCase) {
         try {
             auto folder = config_.materializeUseCase->materialize(*session, stop);

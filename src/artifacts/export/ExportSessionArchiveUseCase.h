@@ -5,6 +5,7 @@
 #include <stop_token>
 
 #include "artifacts/export/SessionArchiver.h"
+#include "artifacts/model/SessionFolderTrust.h"
 #include "support/AppLogger.h"
 #include "support/KelvoraError.h"
 #include "support/Uuid.h"
@@ -44,6 +45,8 @@ public:
         SessionFolderMaterializing* materializeUseCase = nullptr;
         SessionArchiver archiver = zipSessionFolder;
         AppLogger logger{"ExportSessionArchive"};
+        // Which recorded folder is the session's own and archived as it is.
+        SessionFolderTrust folderTrust{};
     };
 
     explicit ExportSessionArchiveUseCase(Configuration configuration);

@@ -52,11 +52,10 @@ fs::path MaterializeSessionFolderUseCase::makeTemporaryRoot(const fs::path& pare
 
 MaterializedFolder MaterializeSessionFolderUseCase::materialize(const TestSession& session, std::stop_token stop) {
     const std::string id = session.id.toString();
-    if (session.logFolderPath && !session.logFolderPath->empty()) {
-        std::error_code ec;
-        if (fs::exists(*session.logFolderPath, ec)) return MaterializedFolder{fs::path(*session.logFolderPath), false, {}, {}};
-    }
     const auto& log = config_.logger;
+    // The resolver checks the folder again and says why it is not used.
+    if (const auto own = config_.folderTrust.ownFolder(session, nullptr, "📦 materialize"))
+        return MaterializedFolder{*own, false, {}, {}};
     log.info("📦 native folder missing for session " + id + " — resolving from cloud");
 
     ArtifactPinSet::Pin pin;

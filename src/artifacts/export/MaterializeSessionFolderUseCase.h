@@ -5,6 +5,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "artifacts/model/SessionFolderTrust.h"
 #include "domain/ScreenshotAnalysis.h"
 #include "domain/TestSession.h"
 #include "report/ReportContext.h"
@@ -61,6 +62,8 @@ public:
         // Clock, zone and version of the rendered report (the machine's when empty).
         ReportEnvironment reportEnvironment;
         AppLogger logger{"MaterializeSessionFolder"};
+        // Which recorded folder is the session's own and used unchanged.
+        SessionFolderTrust folderTrust{};
     };
 
     static constexpr std::string_view rootPrefix = "session-export-";

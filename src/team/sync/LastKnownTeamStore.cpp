@@ -1,16 +1,13 @@
 #include "team/sync/LastKnownTeamStore.h"
 
+#include "support/Text.h"
 #include "support/UserDefaults.h"
 
 namespace kelvora {
 
 namespace {
-std::string trimmed(const std::string& text) {
-    constexpr const char* space = " \t\n\r\v\f";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
+// Every Unicode white space and line break, as the name is shown.
+std::string trimmed(const std::string& text) { return text::trimWhitespaceAndNewlines(text); }
 } // namespace
 
 LastKnownTeamStore::LastKnownTeamStore(UserDefaults& defaults, const std::string& scope)

@@ -54,7 +54,10 @@ protected:
     void forgetOwnFolder() { fs::remove_all(own); }
 
     ExportSessionArchiveUseCase archiveUseCase(SessionArchiver archiver = zipSessionFolder, bool withMaterializer = true) {
-        return ExportSessionArchiveUseCase({db.sessions, withMaterializer ? &materializer : nullptr, std::move(archiver)});
+        ExportSessionArchiveUseCase::Configuration config{db.sessions, withMaterializer ? &materializer : nullptr,
+                                                          std::move(archiver)};
+        config.folderTrust = SessionFolderTrust{db.dir.path(), {}};
+        return ExportSessionArchiveUseCase(std::move(config));
     }
 
     ExportSessionFolderUseCase folderUseCase(fs::path downloads = {}) {

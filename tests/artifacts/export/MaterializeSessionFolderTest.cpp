@@ -61,7 +61,10 @@ protected:
     }
 
     MaterializeSessionFolderUseCase useCase() {
-        return MaterializeSessionFolderUseCase({resolver, &pins, tmp, ReportEnvironment{nullptr, "UTC", "en", "1.0"}});
+        MaterializeSessionFolderUseCase::Configuration config{resolver, &pins, tmp,
+                                                              ReportEnvironment{nullptr, "UTC", "en", "1.0"}};
+        config.folderTrust = SessionFolderTrust{dir.path(), {}};
+        return MaterializeSessionFolderUseCase(std::move(config));
     }
 
     TempDir dir{"materialize-test"};

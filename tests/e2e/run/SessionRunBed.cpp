@@ -166,7 +166,7 @@ SessionRunBed::SessionRunBed(Options options)
             std::make_shared<SessionDeviceRelease>(
                 SessionDeviceRelease::Tools{locator, AndroidToolRunner::shell(), Clock::system(), launched, settings}),
             std::make_shared<SessionRerunHandler>(SessionRerunHandler::Dependencies{settings, defaults, *tasks, locator, {}}),
-            [](std::stop_token) { return std::vector<SimulatorInfo>(); }});
+            [](std::stop_token) { return std::vector<SimulatorInfo>(); }, options.onSessionCompleted});
     coordinator->wireCallbacks(
         [] {},
         [this](const std::string& text) {

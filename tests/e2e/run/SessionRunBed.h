@@ -8,6 +8,7 @@
 // Everything runs on the real clock, as in the application.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "domain/TestFileInfo.h"
 #include "domain/TestSession.h"
 #include "domain/TestedApplication.h"
+#include "domain/script/BrickTraceEntry.h"
 #include "domain/script/ScriptStep.h"
 #include "logs/RunLogEvent.h"
 #include "persistence/ModelStore.h"
@@ -74,6 +76,8 @@ public:
         bool continueLosesDevice = false;
         // The fake xcrun is left off PATH: the host has no simulator tools.
         bool withoutSimctl = false;
+        // Told of every completed session with its trace, as the upload planner is.
+        std::function<void(const Uuid&, const std::vector<BrickTraceEntry>&)> onSessionCompleted{};
     };
 
     explicit SessionRunBed(Options options);

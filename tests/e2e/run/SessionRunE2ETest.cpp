@@ -222,9 +222,16 @@ TEST_F(SessionRunE2ETest, AStopThroughTheBridgeEndsTheSessionStopped) {
     const auto stored = *bed.stored(session.id);
     const auto lines = SessionRunBed::lines(stored);
     EXPECT_EQ(stored.status(), TestSessionStatus::stopped) << dump(lines);
-    EXPECT_THAT(lines, Contains(HasSubstr("STOPPED BY OPERATOR"))) << dump(lines);
     EXPECT_EQ(lines.back(), "SESSION STOPPED — stopped by operator (device kept running)") << dump(lines);
-    EXPECT_THAT(linesStartingWith(lines, {"[5] ", "[6] ", "[7] "}), ::testing::IsEmpty()) << dump(lines);
+    // Nothing ran after the stop of step 3: what follows it is the screen kept at the stop and
+    // the closing line, no step 4 or later.
+    const auto stoppedAt = std::find(lines.begin(), lines.end(), "[3] STOPPED BY OPERATOR");
+    ASSERT_NE(stoppedAt, lines.end()) << dump(lines);
+    const std::vector<std::string> after(std::next(stoppedAt), lines.end());
+    ASSERT_EQ(after.size(), 2u) << dump(lines);
+    EXPECT_THAT(after[0], ::testing::StartsWith("SCREEN AT STOP — file=")) << dump(lines);
+    EXPECT_EQ(after[1], lines.back()) << dump(lines);
+    EXPECT_THAT(linesStartingWith(after, {"[4] ", "[5] ", "[6] ", "[7] "}), ::testing::IsEmpty()) << dump(lines);
     EXPECT_THAT(fileText(fs::path(*stored.logFolderPath) / "avd_logcat.log"), Not(HasSubstr("login ok")));
     const auto report = fileText(fs::path(*stored.logFolderPath) / "report.html");
     EXPECT_THAT(report, HasSubstr("⏹ STOPPED"));

@@ -124,6 +124,17 @@ TEST_F(LogcatAssertionTest, AZeroTimeOutStillReadsTheWindowOnce) {
     EXPECT_EQ(clock.slept(), Duration::zero());
 }
 
+TEST_F(LogcatAssertionTest, APauseOfZeroOrLessStillMovesTheClockOn) {
+    for (const double delay : {0.0, -1.0}) {
+        SCOPED_TRACE(delay);
+        const auto slept = clock.slept();
+        const auto result = assertLogcat("never", 1, delay);
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(clock.slept() - slept, std::chrono::seconds(1));
+        EXPECT_THAT(lastLine(), HasSubstr("not seen after 1s (poll 10,"));
+    }
+}
+
 TEST_F(LogcatAssertionTest, PatternsThatCannotBeUsedFailAtOnce) {
     EXPECT_EQ(assertLogcat("  ").message.en(), "Logcat pattern is required");
     EXPECT_EQ(assertLogcat("(unclosed").message.en(), "Invalid logcat regex: (unclosed");

@@ -22,12 +22,20 @@ TEST(SystemBrowserTest, OpensOnlyWebAddressesAsTheOnlyArgument) {
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     const SystemBrowser browser(opener.string());
 
+    const auto refusal = [&](const SystemBrowser& b, const std::string& url) -> std::optional<SystemBrowserError::Case> {
+        try {
+            b.open(url);
+        } catch (const SystemBrowserError& e) {
+            return e.kind();
+        }
+        return std::nullopt;
+    };
     for (const std::string url : {"--help", "file:///etc/passwd", "javascript:alert(1)", "https://", "http:/x"})
-        EXPECT_THROW(browser.open(url), KelvoraError) << url;
+        EXPECT_EQ(refusal(browser, url), SystemBrowserError::Case::addressRefused) << url;
     EXPECT_FALSE(std::filesystem::exists(out));
 
     const std::string url = "https://accounts.example/auth?a=1&b=$(x) 'y'";
-    EXPECT_THROW(browser.open(url), KelvoraError); // a space is no part of a URL
+    EXPECT_EQ(refusal(browser, url), SystemBrowserError::Case::addressRefused); // a space is no part of a URL
     const std::string good = "https://accounts.example/auth?a=1&b=%24(x)";
     browser.open(good);
     ASSERT_TRUE(testing::eventually([&] { return std::filesystem::exists(out); }));
@@ -35,7 +43,7 @@ TEST(SystemBrowserTest, OpensOnlyWebAddressesAsTheOnlyArgument) {
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, good + "\n");
 
-    EXPECT_THROW(SystemBrowser((dir / "missing").string()).open(good), KelvoraError);
+    EXPECT_EQ(refusal(SystemBrowser((dir / "missing").string()), good), SystemBrowserError::Case::launchFailed);
 }
 
 } // namespace

@@ -22,6 +22,12 @@ TEST(LastKnownTeamStoreTest, RemembersTrimmedNamesAndIgnoresBlankOnes) {
     defaults.setString("team.lastKnownName.staging", "  \t ");
     EXPECT_FALSE(store.lastKnownName()) << "stored blanks read as no name";
 
+    // Unicode white space: no-break and ideographic spaces, next line, line separator.
+    store.remember("\u00A0\u3000Acme QA\u0085\u2028");
+    EXPECT_EQ(store.lastKnownName(), "Acme QA");
+    defaults.setString("team.lastKnownName.staging", "\u2029\u00A0");
+    EXPECT_FALSE(store.lastKnownName());
+
     EXPECT_EQ(LastKnownTeamStore(defaults, "").key(), "team.lastKnownName.unknown");
 }
 

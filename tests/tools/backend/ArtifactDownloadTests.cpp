@@ -136,6 +136,37 @@ TEST_F(ArtifactDownloadTest, GoneArtifactsAreMarkedUnavailable) {
     EXPECT_TRUE(cacheFiles().empty());
 }
 
+TEST_F(ArtifactDownloadTest, WithoutARowNothingIsDownloaded) {
+    const auto stored = store("LOG", "no row for me", true);
+    backend.server().clearJournal();
+    EXPECT_FALSE(download.execute(stored.id, sessionId));
+    EXPECT_TRUE(cacheFiles().empty());
+    EXPECT_TRUE(objectRequests().empty());
+    EXPECT_TRUE(log.contains("WARN", "DownloadArtifact", "artifact " + stored.id.toString() + " has no record — not downloaded"));
+}
+
+TEST_F(ArtifactDownloadTest, ACompressedRowOfUnknownSizeDecompressesUpToTheCap) {
+    const std::string content(64, 'a');
+    DownloadArtifactUseCase capped{{client, downloader, cache, repository, [this] { return backend.clock().now(); },
+                                    AppLogger("DownloadArtifact"), 32}};
+    for (const std::uint64_t cap : {std::uint64_t{32}, DownloadArtifactUseCase::defaultUnknownSizeCap}) {
+        SCOPED_TRACE(cap);
+        const auto stored = store("LOGCAT", content, true);
+        auto row = rowOf(stored);
+        row.sizeBytes = 0;
+        row.sha256.clear();
+        repository.upsert({row});
+        if (cap == 32) {
+            EXPECT_THROW(capped.execute(stored.id, sessionId), ArtifactGzipper::GzipError);
+            EXPECT_TRUE(cacheFiles().empty());
+        } else {
+            const auto file = download.execute(stored.id, sessionId);
+            ASSERT_TRUE(file);
+            EXPECT_EQ(readFile(*file), content);
+        }
+    }
+}
+
 TEST_F(ArtifactDownloadTest, EnsureKeepsAtMostThreeGetsInFlight) {
     std::vector<ArtifactSummaryDTO> stored;
     for (int i = 0; i < 7; ++i) stored.push_back(store("SCREENSHOT", "shot " + std::to_string(i), false, "image/png"));

@@ -236,7 +236,7 @@ public:
     PersistentTestSessionArtifactRepository artifacts{store};
     UserDefaults defaults{dir / "defaults.json"};
     AppSettings settings{defaults};
-    ScanSessionArtifactsUseCase scan{dir / "SessionLogs"};
+    ScanSessionArtifactsUseCase scan{SessionFolderTrust{dir / "SessionLogs", {}}};
     SessionUploadLanes lanes;
     InlinePool pool;
 

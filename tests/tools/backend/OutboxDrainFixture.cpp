@@ -40,7 +40,7 @@ void OutboxDrainTest::useBaseURL(const std::string& url, Duration requestTimeout
     drain.reset();
     baseURL_ = url;
     requestTimeout_ = requestTimeout;
-    api = std::make_unique<TeamApiClient>(url, http, interceptor, sessionStore, AppEnvironment{},
+    api = std::make_unique<TeamApiClient>(url, http, interceptor, keyring, AppEnvironment{},
                                           [](const BackendHealthEvent&) {}, AppLogger("TeamApiClient"),
                                           [this] {
                                               if (beforeEachRequest) beforeEachRequest();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -91,6 +93,25 @@ protected:
     ManualClock clock{*parseIso8601("2026-03-01T12:00:00Z")};
     HttpClient http;
     InMemorySessionStore sessionStore;
+    // The API client's sign-in store: a read fails while `failingReads` is above zero, as a
+    // locked keyring or a bus error does.
+    struct KeyringStandIn final : SessionStore {
+        explicit KeyringStandIn(SessionStore& inner) : inner(inner) {}
+        std::optional<AuthSession> load() override {
+            if (failingReads.load() > 0) {
+                --failingReads;
+                throw std::runtime_error("The keyring is locked.");
+            }
+            return inner.load();
+        }
+        void save(const AuthSession& session) override { inner.save(session); }
+        void clear() override { inner.clear(); }
+        bool saveIf(const AuthSession& session, const WriteCondition& condition) override {
+            return inner.saveIf(session, condition);
+        }
+        SessionStore& inner;
+        std::atomic<int> failingReads{0};
+    } keyring{sessionStore};
     BackendAuthApiClient authClient{backend.server().url(), http, AppEnvironment{}, clock};
     AuthenticatedRequestInterceptor interceptor{authClient, sessionStore, clock};
     std::string baseURL_ = backend.server().url();

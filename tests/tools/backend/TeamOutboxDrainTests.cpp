@@ -127,6 +127,27 @@ TEST_F(TeamOutboxDrainTest, ANetworkFailureOfTheFirstRowStopsThePass) {
     EXPECT_TRUE(completions().empty());
 }
 
+TEST_F(TeamOutboxDrainTest, AnUnreadableSignInStoreDefersThePassAndParksNothing) {
+    const auto first = queuedApplication("Alpha");
+    queuedApplication("Beta");
+    keyring.failingReads = 1;
+
+    EXPECT_EQ(service().drain(), 0);
+
+    ASSERT_EQ(rows().size(), 2u);
+    for (const auto& stored : rows()) EXPECT_FALSE(stored.isParked()) << stored.entityId.toString();
+    const auto stored = row(first.id).value();
+    EXPECT_EQ(stored.attempts, 1);
+    EXPECT_EQ(stored.nextRetryAt, clock.now() + 5s);
+    EXPECT_EQ(syncState(first.entityId), "pending");
+    EXPECT_TRUE(teamCalls().empty());
+
+    clock.advance(5s);
+    EXPECT_EQ(service().drain(), 2);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(syncState(first.entityId), "synced");
+}
+
 TEST_F(TeamOutboxDrainTest, ARetryableFailureOfTheThirdRowCountsTheTwoBefore) {
     queuedApplication("Alpha");
     queuedApplication("Beta");

@@ -251,7 +251,22 @@ TEST_P(TeamOutboxReliabilityTest, EveryChangeArrivesExactlyOnce) {
     ASSERT_TRUE(rows().empty()) << parked;
     EXPECT_GT(proxy.faulted(), 0);
 
+    // The evidence that a committed write was sent again and answered from the stored reply:
+    // one write under one key answered with success twice (without keys there is none).
+    std::map<std::string, int> answeredByKey;
+    for (const auto& entry : backend.server().journal())
+        if (entry.method != "GET" && !entry.faulted && entry.status >= 200 && entry.status < 300 &&
+            !entry.idempotencyKey.empty())
+            ++answeredByKey[entry.method + " " + entry.path + " " + entry.idempotencyKey];
+    int replays = 0;
+    for (const auto& [key, answers] : answeredByKey) replays += answers > 1 ? 1 : 0;
+    EXPECT_GT(replays, 0) << "no write was answered twice under its key";
+
     const json page = pullAll();
+    // Every kind keeps one change record per write that changed it: a write applied twice
+    // leaves one more.
+    std::map<std::string, std::size_t> changeRecordsOf;
+    for (const auto& change : page["changeRecords"]) ++changeRecordsOf[change.value("entityId", "")];
     std::map<std::string, std::size_t> expectedCounts;
     for (const auto& e : all) {
         ++expectedCounts[e.listKey];
@@ -259,6 +274,8 @@ TEST_P(TeamOutboxReliabilityTest, EveryChangeArrivesExactlyOnce) {
         EXPECT_EQ(localSyncState(e), "synced");
         const json record = recordIn(page, e.listKey, e.id);
         ASSERT_FALSE(record.is_null());
+        // Sessions are created on the server, not through the outbox; their create counts too.
+        EXPECT_EQ(changeRecordsOf[e.id.toString()], e.changes.size() + (e.type == Type::testSession ? 1u : 0u));
         if (e.type == Type::testSession) {
             EXPECT_EQ(record.value("isArchived", false), e.archived);
             EXPECT_EQ(record.value("archivedByUserIds", json::array()).size(), e.archivedForMe ? 1u : 0u);

@@ -1,4 +1,6 @@
 // The logcat assertion: waits for a line of the session's capture that matches a pattern.
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "domain/script/UserRegex.h"
@@ -17,6 +19,8 @@ namespace {
 constexpr const char* captureFileName = "avd_logcat.log";
 constexpr double defaultTimeout = 30;
 constexpr double logcatAssertionDefaultPollDelay = 0.5;
+// A pause of 0 would re-read the capture in a tight loop for the whole time-out.
+constexpr double logcatAssertionShortestPollDelay = 0.1;
 constexpr std::size_t longestShownLine = 160;
 
 std::string shownLine(const std::string& line) {
@@ -54,7 +58,8 @@ BrickExecutionResult BrickExecutor::assertLogcat(const ScriptStep& step, BrickEx
     LogcatLineMatcher matcher(std::move(*regex));
 
     const double timeout = StepValues::timeout(step).value_or(defaultTimeout);
-    const double pollDelay = StepValues::retryDelay(step).value_or(logcatAssertionDefaultPollDelay);
+    const double pollDelay =
+        std::max(StepValues::retryDelay(step).value_or(logcatAssertionDefaultPollDelay), logcatAssertionShortestPollDelay);
     const auto deadline = clock().deadlineAfter(StepValues::toDuration(timeout));
     const auto file = context.logFolderURL / captureFileName;
     std::uint64_t position = context.logcatWindowStart;

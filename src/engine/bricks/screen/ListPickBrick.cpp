@@ -127,7 +127,14 @@ BrickExecutionResult BrickExecutor::pickFromList(const ScriptStep& step, BrickEx
         logInfo(context, "LIST-PICK FAILED — baseline screenshot failed");
         return failure("Screenshot failed");
     }
-    const auto baselineLabels = baseline->read(false, languages).value_or(Labels{});
+    // A frame that cannot be read is no empty screen: nothing is swiped on its word.
+    const auto unreadable = [&](const std::string& which) {
+        logInfo(context, "LIST-PICK FAILED — " + which + " screenshot could not be read");
+        return failure("Screenshot failed");
+    };
+    const auto baselineRead = baseline->read(false, languages);
+    if (!baselineRead) return unreadable("baseline");
+    const auto& baselineLabels = *baselineRead;
     const auto found = baseline->find(trigger, step.partialMatch, 0, languages);
     logCaseInsensitiveMatch(context, trigger, found.caseInsensitiveRecovery);
     if (!found.match) {
@@ -150,7 +157,9 @@ BrickExecutionResult BrickExecutor::pickFromList(const ScriptStep& step, BrickEx
         logInfo(context, "LIST-PICK FAILED — post-tap screenshot failed");
         return failure("Screenshot failed");
     }
-    auto labels = current->read(false, languages).value_or(Labels{});
+    auto read = current->read(false, languages);
+    if (!read) return unreadable("post-tap");
+    auto labels = std::move(*read);
 
     // The list is where the tap made new labels appear.
     const auto appeared = labelDelta(baselineLabels, labels, deltaRadius).added;
@@ -259,7 +268,9 @@ BrickExecutionResult BrickExecutor::pickFromList(const ScriptStep& step, BrickEx
             }
         }
         current = std::move(next);
-        labels = current->read(false, languages).value_or(Labels{});
+        read = current->read(false, languages);
+        if (!read) return unreadable(fmt::format("post-swipe {}", n));
+        labels = std::move(*read);
         swipes = n;
     }
 }

@@ -124,7 +124,10 @@ PermissionDialogOutcome answerPermissionDialog(BrickExecutor& executor, BrickExe
             context.logFolderURL / (pass == 1 ? base + ".png" : base + "_" + std::to_string(pass) + ".png");
         const auto frame = CapturedScreen::capture(executor, context, *driver, frameFile);
         if (!frame) return {Kind::screenshotFailed, 0, {}};
-        const auto blocks = frame->read(false, languages).value_or(std::vector<ScreenTextCandidateInfo>{});
+        // A frame that cannot be read is no screen without a dialog.
+        const auto read = frame->read(false, languages);
+        if (!read) return {Kind::screenshotFailed, 0, {}};
+        const auto& blocks = *read;
         const auto texts = textsOf(blocks);
         const auto n = static_cast<std::int64_t>(blocks.size());
         const auto match = PermissionDialogMatch::find(texts, action);

@@ -47,7 +47,12 @@ BrickExecutionResult BrickExecutor::tapPinpadDigit(const ScriptStep& step, Brick
         logInfo(context, "PINPAD FAILED — screenshot capture failed");
         return failure("Screenshot failed");
     }
-    const auto blocks = screen->read(true, std::nullopt).value_or(std::vector<ScreenTextCandidateInfo>{});
+    const auto read = screen->read(true, std::nullopt);
+    if (!read) {
+        logInfo(context, "PINPAD FAILED — screenshot could not be read");
+        return failure("Screenshot failed");
+    }
+    const auto& blocks = *read;
     logInfo(context, fmt::format("PINPAD — OCR found {} text block(s)", blocks.size()));
 
     const auto outcome = PinpadDetector::detect(blocks);

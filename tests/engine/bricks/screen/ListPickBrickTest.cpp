@@ -168,6 +168,33 @@ TEST_F(ListPickTest, FailuresBeforeTheList) {
     EXPECT_EQ(context.foundElementY, 420);
 }
 
+TEST_F(ListPickTest, AFrameThatCannotBeReadFailsWithoutAFurtherSwipe) {
+    const std::string undecodable = "not an image";
+    const struct {
+        const char* name;
+        std::vector<std::string> screens;
+        std::string line;
+        long swipes;
+    } cases[] = {
+        {"baseline", {undecodable}, "[3] LIST-PICK FAILED — baseline screenshot could not be read", 0},
+        {"after the tap", {settings(), undecodable}, "[3] LIST-PICK FAILED — post-tap screenshot could not be read", 0},
+        {"after a swipe", {settings(), firstPage(), undecodable},
+         "[3] LIST-PICK FAILED — post-swipe 1 screenshot could not be read", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = driver->gestures();
+        captures(c.screens);
+        const auto result = run(pick("Zambia", 8));
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.message.en(), "Screenshot failed");
+        EXPECT_TRUE(logged(c.line));
+        const auto gestures = driver->gestures();
+        EXPECT_EQ(std::count(gestures.begin() + static_cast<std::ptrdiff_t>(before.size()), gestures.end(), "swipe"),
+                  c.swipes);
+    }
+}
+
 TEST_F(ListPickTest, TheRegionFallsBackToTheScreenWithoutNewLabels) {
     driver->setMeasuredSize(std::nullopt);
     captures({settings(), settings()});

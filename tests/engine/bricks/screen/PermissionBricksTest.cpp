@@ -221,6 +221,12 @@ TEST_F(PermissionBricksTest, FailuresBeforeAnyTap) {
     EXPECT_TRUE(logged("[3] PERMISSION FAILED — screenshot capture failed"));
     EXPECT_THAT(driver->gestures(), IsEmpty());
     EXPECT_THAT(runner.calls(), IsEmpty());
+
+    // A frame that does not decode is no screen without a dialog.
+    driver->setStanding(std::string("not an image"));
+    result = run(permissionStep());
+    EXPECT_EQ(result.message.en(), "Screenshot failed");
+    EXPECT_THAT(driver->gestures(), IsEmpty());
 }
 
 TEST_F(PermissionBricksTest, AutoHandleArmsAndDisarms) {

@@ -103,6 +103,13 @@ TEST_F(PinpadBrickTest, AKeyThatWasNotReadIsNeverTapped) {
     EXPECT_EQ(result.message.en(), "Screenshot failed");
     EXPECT_TRUE(logged("[3] PINPAD FAILED — screenshot capture failed"));
     EXPECT_THAT(driver->gestures(), IsEmpty());
+
+    // A frame that does not decode is no screen without a keypad.
+    driver->setStanding(std::string("not an image"));
+    result = run(digitStep("1"));
+    EXPECT_EQ(result.message.en(), "Screenshot failed");
+    EXPECT_TRUE(logged("[3] PINPAD FAILED — screenshot could not be read"));
+    EXPECT_THAT(driver->gestures(), IsEmpty());
 }
 
 } // namespace
