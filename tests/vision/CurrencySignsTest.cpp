@@ -8,7 +8,8 @@
 namespace kelvora {
 namespace {
 
-// One word per space-separated part, one symbol per UTF-8 character.
+// One word per space-separated part, one symbol per UTF-8 character; "_" widens the gap
+// between two symbols of a word to a third of their height.
 std::vector<RecognizedWord> signTestWords(const std::string& text) {
     std::vector<RecognizedWord> words;
     int x = 0;
@@ -17,6 +18,11 @@ std::vector<RecognizedWord> signTestWords(const std::string& text) {
         const std::size_t end = std::min(text.find(' ', start), text.size());
         RecognizedWord w;
         for (std::size_t i = start; i < end;) {
+            if (text[i] == '_') {
+                x += 10;
+                ++i;
+                continue;
+            }
             std::size_t n = 1;
             const auto c = static_cast<unsigned char>(text[i]);
             if (c >= 0xF0) n = 4;
@@ -61,6 +67,8 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         {"12 P", "eng", "12 P"},
         {"W", "kor+eng", "W"},
         {"12W", "kor+eng", "12W"},
+        // Run into the amount by the engine: split off where its ink stands a space apart.
+        {"350_\u0420", "rus+eng", "350 \u20BD"},
         {"B2B", "tha+eng", "B2B"},
     };
     for (const auto& c : cases) {

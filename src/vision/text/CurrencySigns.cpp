@@ -69,7 +69,21 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
         }
         if (!placed) return;
         text(k) = rule->sign;
-        words[at[k].first].rejoinText();
+        // A sign after the amount that the engine ran into it ("350Р") keeps the space the
+        // screen leaves before it.
+        auto& word = words[at[k].first];
+        const std::size_t s = at[k].second;
+        if (!rule->leading && s > 0 &&
+            word.symbols[s].box.x - word.symbols[s - 1].box.right() >= 0.2 * word.symbols[s].box.height) {
+            RecognizedWord sign = word;
+            sign.symbols.assign(word.symbols.begin() + static_cast<std::ptrdiff_t>(s), word.symbols.end());
+            word.symbols.resize(s);
+            word.fitToSymbols();
+            sign.fitToSymbols();
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(at[k].first) + 1, std::move(sign));
+            return;
+        }
+        word.rejoinText();
         return;
     }
 }
