@@ -285,9 +285,10 @@ bool isCurrencySign(const std::string& s) {
 
 // A dash inside a word ("Mon–Fri", "9:00–17:00") by its drawn length, as between words; a long
 // one opening an amount is a minus sign.
-void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, double scale) {
+// `next`: what follows the dash, in its word or the next one ("-" "¥350").
+void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, double scale, const std::string& next) {
     auto joins = [](const std::string& s) { return hasLetter(s) || startsWithDigit(s) || s == "." || s == ")"; };
-    for (std::size_t i = 0; i < w.symbols.size() && w.symbols.size() > 1; ++i) {
+    for (std::size_t i = 0; i < w.symbols.size() && (w.symbols.size() > 1 || !next.empty()); ++i) {
         auto& s = w.symbols[i];
         if (!isDash(s.text)) continue;
         // Only a dash that is a mark of its own tells its length; one touching its neighbour
@@ -296,8 +297,8 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, d
         if (ink.height > 0.4 * scale || ink.height > 0.5 * ink.width) continue;
         const double length = ink.width / scale;
         if (i == 0) {
-            const std::string& next = w.symbols[1].text;
-            if (startsWithDigit(next) || isCurrencySign(next)) s.text = length < 0.7 ? "-" : "\u2212";
+            const std::string& after = w.symbols.size() > 1 ? w.symbols[1].text : next;
+            if (startsWithDigit(after) || isCurrencySign(after)) s.text = length < 0.7 ? "-" : "\u2212";
         } else if (i + 1 < w.symbols.size() && joins(w.symbols[i - 1].text) && joins(w.symbols[i + 1].text)) {
             s.text = length < 0.7 ? "-" : length < 1.1 ? "\u2013" : "\u2014";
         }
@@ -365,9 +366,11 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
         w.rejoinText();
     }
     if (const auto scale = dashScale(words, glyphs, xHeight))
-        for (auto& w : words) {
-            mendDashesInWord(w, glyphs, *scale);
-            w.rejoinText();
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            // A sign set apart opens only the label's first word.
+            const bool opens = k == 0 && words.size() > 1 && words[0].symbols.size() == 1 && !words[1].symbols.empty();
+            mendDashesInWord(words[k], glyphs, *scale, opens ? words[1].symbols.front().text : std::string());
+            words[k].rejoinText();
         }
     if (xHeight) splitNumberFromUnit(words, glyphs, *xHeight);
 }

@@ -1155,8 +1155,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             std::vector<Word> label;
             for (std::size_t k : group) label.push_back(words[k]);
             if (isSwitchKnob(gray, label)) continue;
-            if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
+            // Signs first: a dash's length is told beside the currency sign it opens.
             if (!key) restoreCurrencySigns(label, languages);
+            if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::mendByInk(label, gray);
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
