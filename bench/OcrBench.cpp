@@ -1,12 +1,19 @@
-// Screen text recognition on the rendered phone screenshots of tests/vision/fixtures:
-// label recall (overall, per kind of label, per fixture set, theme and screen language),
-// exact text (the label's own block, typographic punctuation kept), the share of junk blocks
-// and time per screenshot, side by side with one plain Tesseract pass (sparse text, the
-// screen's languages) in the same run; plus a cache hit.
+// Screen text recognition on two sets of phone screenshots: the tuned set (the rendered
+// screens of tests/vision/fixtures, which the recognizer's rules were worked out on) and the
+// held-out set (screens the test bed's renderer draws from label lists per language, with
+// font family, weight, size, theme and contrast drawn by a seeded generator; no rule is tuned
+// on them). Per set: label recall (overall, per kind of label, fixture set, theme and screen
+// language), exact text (the label's own block, typographic punctuation kept), the share of
+// junk blocks and time per screenshot, side by side with one plain Tesseract pass (sparse
+// text, the screen's languages) in the same run; then a table per language of both sets; then
+// the timings of a cache hit.
 //
 //   bench_OcrBench                   quality report, then the timings
 //   bench_OcrBench --report-only     the quality report alone, with every missed label
-//   bench_OcrBench --only=NAME       only the screenshots whose file name contains NAME
+//   bench_OcrBench --only=NAME       only the screenshots whose name contains NAME
+//   bench_OcrBench --set=tuned       one set alone (tuned or held-out)
+//   bench_OcrBench --screens=N       held-out screens per language (default 6)
+//   KELVORA_OCR_HELD_OUT_DIR=DIR     also write the held-out screens there as PNG files
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
@@ -30,6 +37,7 @@
 #include "vision/text/ScreenImage.h"
 #include "vision/text/ScreenTextFinder.h"
 #include "vision/text/TesseractTextRecognizer.h"
+#include "vision/generated/GeneratedScreens.h"
 
 namespace {
 
@@ -77,6 +85,31 @@ std::vector<Fixture>& fixtures() {
             }
             f.image = ScreenImage::load(dir / f.file);
             if (!f.image) std::fprintf(stderr, "cannot load %s\n", f.file.c_str());
+            list.push_back(std::move(f));
+        }
+        return list;
+    }();
+    return all;
+}
+
+// Drawn anew each run from a fixed seed: the same screens every time.
+constexpr std::uint64_t kHeldOutSeed = 0x4b656c766f7261ull;
+int heldOutPerLanguage = 6;
+
+std::vector<Fixture>& heldOutFixtures() {
+    static std::vector<Fixture> all = [] {
+        std::vector<Fixture> list;
+        for (auto& screen : testing::heldOutScreens(kHeldOutSeed, heldOutPerLanguage)) {
+            Fixture f;
+            f.file = screen.name;
+            f.set = "held-out";
+            f.theme = screen.theme;
+            f.languages = screen.languages;
+            for (const auto& l : screen.labels)
+                f.labels.push_back({l.text, {l.box.x, l.box.y, l.box.width, l.box.height}, l.kind});
+            f.image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+            if (const char* dir = std::getenv("KELVORA_OCR_HELD_OUT_DIR"); dir && f.image)
+                f.image->writePng(std::filesystem::path(dir) / (screen.name + ".png"));
             list.push_back(std::move(f));
         }
         return list;
@@ -232,14 +265,23 @@ void printTally(const char* name, const Tally& t, int screens, const Tally* base
     }
 }
 
-void qualityReport(bool verbose, const std::string& only) {
-    auto recognizer = std::make_shared<TesseractTextRecognizer>();
-    PlainTesseract plain;
+struct SetResult {
     Tally ours, base;
     int screens = 0;
-    for (const auto& f : fixtures()) {
+    std::map<std::string, int> screensPerLanguage;
+};
+
+SetResult qualityReport(const char* title, const std::vector<Fixture>& set, bool verbose, const std::string& only) {
+    auto recognizer = std::make_shared<TesseractTextRecognizer>();
+    PlainTesseract plain;
+    SetResult result;
+    Tally& ours = result.ours;
+    Tally& base = result.base;
+    int& screens = result.screens;
+    for (const auto& f : set) {
         if (!f.image || f.file.find(only) == std::string::npos) continue;
         ++screens;
+        ++result.screensPerLanguage[f.languages.front()];
         TextRecognitionRequest request;
         request.recognitionLanguages = f.languages;
         const std::string languages = recognizer->languageString(f.languages);
@@ -264,10 +306,41 @@ void qualityReport(bool verbose, const std::string& only) {
         score(ours, f, blocksOf(observations, f.image->width(), f.image->height()), oursSeconds, verbose);
         score(base, f, blocks, plainSeconds, false);
     }
-    std::printf("\nOver %d screenshots:\n", screens);
+    std::printf("\n%s, over %d screenshots:\n", title, screens);
     printTally("TextRecognizer (accurate)", ours, screens, &base);
     printTally("plain Tesseract pass", base, screens);
-    std::printf("time ratio %.2f\n\n", ours.seconds / base.seconds);
+    std::printf("time ratio %.2f\n\n", base.seconds > 0 ? ours.seconds / base.seconds : 0);
+    return result;
+}
+
+// One line per language: recall, exact text and time per screenshot on each set, with the
+// time against the plain pass.
+void languageTable(const SetResult& tuned, const SetResult& heldOut) {
+    std::printf("%-8s | %-40s | %-40s\n", "", "tuned set", "held-out set");
+    std::printf("%-8s | %7s %7s %8s %6s %8s | %7s %7s %8s %6s %8s\n", "language", "recall", "exact", "ms", "x plain", "labels",
+                "recall", "exact", "ms", "x plain", "labels");
+    std::map<std::string, bool> languages;
+    for (const auto* r : {&tuned, &heldOut})
+        for (const auto& [name, c] : r->ours.byLanguage) languages[name] = true;
+    for (const auto& [language, unused] : languages) {
+        std::printf("%-8s", language.c_str());
+        for (const auto* r : {&tuned, &heldOut}) {
+            auto it = r->ours.byLanguage.find(language);
+            if (it == r->ours.byLanguage.end() || it->second.total == 0) {
+                std::printf(" | %7s %7s %8s %6s %8s", "-", "-", "-", "-", "-");
+                continue;
+            }
+            const Counts& c = it->second;
+            const auto plain = r->base.byLanguage.find(language);
+            const double plainSeconds = plain != r->base.byLanguage.end() ? plain->second.seconds : 0;
+            const auto screens = r->screensPerLanguage.find(language);
+            const int n = screens != r->screensPerLanguage.end() ? screens->second : 1;
+            std::printf(" | %6.1f%% %6.1f%% %8.0f %6.2f %8d", percent(c.found, c.total), percent(c.exact, c.total),
+                        1000.0 * c.seconds / n, plainSeconds > 0 ? c.seconds / plainSeconds : 0, c.total);
+        }
+        std::printf("\n");
+    }
+    std::printf("\n");
 }
 
 const Fixture& benchFixture() {
@@ -341,14 +414,19 @@ int main(int argc, char** argv) {
     using SetInt = void (*)(int);
     if (auto set = reinterpret_cast<SetInt>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
     bool reportOnly = false;
-    std::string only;
+    std::string only, set;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--report-only") == 0) reportOnly = true;
         else if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--set=", 6) == 0) set = argv[i] + 6;
+        else if (std::strncmp(argv[i], "--screens=", 10) == 0) heldOutPerLanguage = std::max(1, std::atoi(argv[i] + 10));
         else args.push_back(argv[i]);
     }
-    qualityReport(reportOnly, only);
+    SetResult tuned, heldOut;
+    if (set.empty() || set == "tuned") tuned = qualityReport("Tuned set", fixtures(), reportOnly, only);
+    if (set.empty() || set == "held-out") heldOut = qualityReport("Held-out set", heldOutFixtures(), reportOnly, only);
+    languageTable(tuned, heldOut);
     if (reportOnly) return 0;
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());

@@ -198,5 +198,72 @@ TEST(ScreenRendererTest, KeypadsDrawRoundKeysWithTheirDigitsCentred) {
     EXPECT_NEAR(findText(r, "OK")->box.centerX(), 840, 3);
 }
 
+ScreenElement styledLabel(const std::string& text, const std::string& font, int weight, int size = 96) {
+    ScreenElement e;
+    e.text = text;
+    e.font = font;
+    e.weight = weight;
+    e.fontSize = size;
+    e.frame = {60, 200, 0, 0};
+    return e;
+}
+
+RenderedScreen renderOne(const ScreenElement& e) {
+    ScreenDescription d;
+    d.elements.push_back(e);
+    return renderScreen(d);
+}
+
+TEST(ScreenRendererTest, SystemFamiliesDrawEveryWeightWithMoreInkTheHeavierItIs) {
+    for (const char* family : {"noto-sans", "cantarell", "noto-sans-cjk-jp", "liberation-serif", "noto-sans-thai"}) {
+        SCOPED_TRACE(family);
+        int previous = 0;
+        for (int weight : {100, 400, 700, 900}) {
+            RenderedScreen r = renderOne(styledLabel(family == std::string("noto-sans-cjk-jp") ? "設定" : "Wallet 12",
+                                                     family, weight));
+            ASSERT_EQ(r.texts.size(), 1u);
+            const int ink = inkPixels(r, r.texts[0].box, {255, 255, 255, 255});
+            EXPECT_GT(ink, previous) << "weight " << weight;
+            previous = ink;
+        }
+    }
+    // The default face stays DejaVu Sans: the same pixels as without a family.
+    ScreenElement plain = styledLabel("Wallet", "", 0);
+    EXPECT_EQ(renderOne(plain).rgb, renderOne(styledLabel("Wallet", "dejavu-sans", 400)).rgb);
+}
+
+TEST(ScreenRendererTest, RightToLeftTextIsDrawnInVisualOrderWithJoinedArabicLetters) {
+    // "א12" shows the number on the left: its first columns are those of "12" alone.
+    RenderedScreen mixed = renderOne(styledLabel("\u05D012", "noto-sans-hebrew", 400));
+    RenderedScreen digits = renderOne(styledLabel("12", "noto-sans-hebrew", 400));
+    ASSERT_EQ(digits.texts.size(), 1u);
+    const Rect number = digits.texts[0].box;
+    int differing = 0;
+    for (int y = number.y; y < number.y + number.height; ++y)
+        for (int x = number.x; x < number.x + number.width - 4; ++x) differing += !(mixed.pixel(x, y) == digits.pixel(x, y));
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(mixed.texts[0].box.width, number.width + 20);
+    EXPECT_EQ(mixed.texts[0].text, "\u05D012") << "recorded in logical order";
+
+    // Joined beh-beh is narrower than two isolated behs; Arabic-Indic digits and Latin ones are
+    // drawn from the fallback face when the script face lacks them.
+    const int one = elementFrame(styledLabel("\u0628", "noto-sans-arabic", 400)).width;
+    EXPECT_LT(elementFrame(styledLabel("\u0628\u0628", "noto-sans-arabic", 400)).width, 2 * one - 10);
+    RenderedScreen latin = renderOne(styledLabel("42", "noto-sans-arabic", 400));
+    EXPECT_GT(inkPixels(latin, latin.texts[0].box, {255, 255, 255, 255}), 500);
+}
+
+TEST(ScreenRendererTest, FontAndWeightAreCheckedAndKeptInJson) {
+    EXPECT_THROW(parseScreenDescription(R"({"elements": [{"type": "label", "text": "A", "weight": 1000}]})"),
+                 ScreenDescriptionError);
+    EXPECT_THROW(renderScreen(parseScreenDescription(R"({"elements": [{"type": "label", "text": "A", "font": "nope"}]})")),
+                 ScreenDescriptionError);
+    ScreenDescription d = parseScreenDescription(
+        R"({"elements": [{"type": "label", "text": "A", "font": "noto-serif", "weight": 800}]})");
+    ScreenDescription back = screenDescriptionFromJson(screenDescriptionToJson(d));
+    EXPECT_EQ(back.elements[0].font, "noto-serif");
+    EXPECT_EQ(back.elements[0].weight, 800);
+}
+
 } // namespace
 } // namespace kelvora::fakes

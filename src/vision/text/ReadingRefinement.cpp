@@ -257,6 +257,54 @@ void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<P
     }
 }
 
+bool isGreekLetter(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    if (u.length() == 0) return false;
+    const UChar32 c = u.char32At(0);
+    return (c >= 0x0386 && c <= 0x03CE) || (c >= 0x1F00 && c <= 0x1FFF);
+}
+
+// The height a dash's length is measured against: the label's x-height, else three quarters
+// of its digits' and capitals' ink (a range of times has no lower-case letter).
+std::optional<double> dashScale(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                const std::optional<double>& xHeight) {
+    if (xHeight) return xHeight;
+    std::vector<PixelRect> tall;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z')))
+                tall.push_back(inkOf(s.box, glyphs));
+    if (tall.size() < 2) return std::nullopt;
+    return 0.75 * LabelSplitter::medianHeight(tall);
+}
+
+bool isCurrencySign(const std::string& s) {
+    return s == "$" || s == "\u20AC" || s == "\u00A3" || s == "\u00A5" || s == "\uFFE5" || s == "\u20A9" || s == "\u20AA" ||
+           s == "\u0E3F" || s == "\u20BD" || s == "\u20B4";
+}
+
+// A dash inside a word ("Mon–Fri", "9:00–17:00") by its drawn length, as between words; a long
+// one opening an amount is a minus sign.
+// `next`: what follows the dash, in its word or the next one ("-" "¥350").
+void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, double scale, const std::string& next) {
+    auto joins = [](const std::string& s) { return hasLetter(s) || startsWithDigit(s) || s == "." || s == ")"; };
+    for (std::size_t i = 0; i < w.symbols.size() && (w.symbols.size() > 1 || !next.empty()); ++i) {
+        auto& s = w.symbols[i];
+        if (!isDash(s.text)) continue;
+        // Only a dash that is a mark of its own tells its length; one touching its neighbour
+        // ("-€" in tight type) is left as read.
+        const PixelRect ink = inkOf(s.box, glyphs);
+        if (ink.height > 0.4 * scale || ink.height > 0.5 * ink.width) continue;
+        const double length = ink.width / scale;
+        if (i == 0) {
+            const std::string& after = w.symbols.size() > 1 ? w.symbols[1].text : next;
+            if (startsWithDigit(after) || isCurrencySign(after)) s.text = length < 0.7 ? "-" : "\u2212";
+        } else if (i + 1 < w.symbols.size() && joins(w.symbols[i - 1].text) && joins(w.symbols[i + 1].text)) {
+            s.text = length < 0.7 ? "-" : length < 1.1 ? "\u2013" : "\u2014";
+        }
+    }
+}
+
 } // namespace
 
 void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
@@ -311,8 +359,19 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             w.symbols.push_back(std::move(ellipsis));
         }
         lowerShortAccentedI(w, glyphs, gray);
+        // The model's Greek has no mu of its own: among Greek letters its micro sign is one.
+        if (std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isGreekLetter(s.text); }))
+            for (auto& s : w.symbols)
+                if (s.text == "\u00B5") s.text = "\u03BC";
         w.rejoinText();
     }
+    if (const auto scale = dashScale(words, glyphs, xHeight))
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            // A sign set apart opens only the label's first word.
+            const bool opens = k == 0 && words.size() > 1 && words[0].symbols.size() == 1 && !words[1].symbols.empty();
+            mendDashesInWord(words[k], glyphs, *scale, opens ? words[1].symbols.front().text : std::string());
+            words[k].rejoinText();
+        }
     if (xHeight) splitNumberFromUnit(words, glyphs, *xHeight);
 }
 

@@ -21,6 +21,7 @@
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ControlShapes.h"
+#include "vision/text/CurrencySigns.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/PixPtr.h"
@@ -710,8 +711,24 @@ void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, st
     const bool figure = readsAsFigure(first) && text::graphemeCount(first) <= 16;
     if (!doubted && !figure) return;
     if (!pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE)) return;
-    auto raw = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+    const auto rawAll = readWords(pass.api, crop.placement);
+    auto raw = dropJunk(rawAll, 0.5f);
     const std::string second = joinedText(raw);
+    // An amount whose sign the model has no glyph for ("−$35.00") is doubted whole, in both
+    // modes: when both read the same figure, it stands.
+    if (doubted && words.empty() && raw.empty()) {
+        // The sign itself may come back doubled ("--$35.00"): the figures after it must agree.
+        auto unsigned_ = [](std::string t) {
+            while (!t.empty() && t[0] == '-') t.erase(0, 1);
+            return t;
+        };
+        const std::string line = joinedText(all);
+        const auto digits = std::count_if(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (unsigned_(line) == unsigned_(joinedText(rawAll)) && digits >= 2 && readsAsFigure(line) &&
+            text::graphemeCount(line) <= 16)
+            words = all;
+        return;
+    }
     if (second == first || !hasDigit(second)) return;
     if (doubted) {
         if (keptCharacters(raw) > keptCharacters(words)) words = std::move(raw);
@@ -1105,6 +1122,10 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     TextRegionDetector::Options options;
     options.compoundGlyphs = profile.compoundGlyphs;
     options.markedGlyphs = profile.markedGlyphs;
+    // Japanese lines have no word spaces, but full-width punctuation keeps its ink to one side
+    // of its em ("」", "、"): the gap beside it is wide and still inside the label. (Chinese and
+    // Korean labels stand closer: an icon or a second label would join.)
+    if (languages.starts_with("jpn")) options.joinGap = 1.0;
     // Hebrew's final letters reach below the line beside its tall letters and would peel off
     // as icons; every other script's lines shed the status bar's icons.
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
@@ -1134,6 +1155,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             std::vector<Word> label;
             for (std::size_t k : group) label.push_back(words[k]);
             if (isSwitchKnob(gray, label)) continue;
+            // Signs first: a dash's length is told beside the currency sign it opens.
+            if (!key) restoreCurrencySigns(label, languages);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::mendByInk(label, gray);
             if (!key) markInk(label, read[i].region.glyphs);

@@ -188,6 +188,24 @@ bool enclosedOnAllSides(Pix* gray, const PixelRect& outer, const PixelRect& inne
            inkOn(cx, inner.y - 1, 0, -1, inner.y - outer.y) && inkOn(cx, inner.bottom(), 0, 1, outer.bottom() - inner.bottom());
 }
 
+// A mark standing tight against another of its height on its line, as the letters of a word
+// do; icons and knobs stand further off. Heavy display type fills its letters ("e", "a" with
+// a pinhole counter, a solid "S") until they look like icons.
+bool tightInWord(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>* excluded = nullptr) {
+    const PixelRect& d = marks[i].box;
+    if (d.height < 40 || d.width > 2.6 * d.height) return false;  // two letters may touch
+    for (std::size_t j = 0; j < marks.size(); ++j) {
+        if (j == i || (excluded && (*excluded)[j])) continue;
+        const PixelRect& g = marks[j].box;
+        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        const int overlap = std::min(g.bottom(), d.bottom()) - std::max(g.y, d.y);
+        if (std::abs(g.height - d.height) <= 0.35 * std::max(g.height, d.height) &&
+            overlap >= 0.6 * std::min(g.height, d.height) && gap <= 0.25 * d.height && gap >= -0.3 * d.height)
+            return true;
+    }
+    return false;
+}
+
 // Glyph counters ("0", "8", "e") fold into their glyph; hollow marks that frame other marks (outlines of
 // chips, buttons and fields) are dropped, and so are filled shapes that carry a glyph (a badge's disc
 // around its counter): a counter shows the background around its glyph, a glyph on a badge does not.
@@ -231,7 +249,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = false;  // a glyph's part around another, a letter and its dots, a glyph's counter
         } else if (inside.size() >= 3) {
             frame = fill < 0.25;
-        } else if (outer.height < 64 && fill < 0.25 && outer.height >= 3.0 * held.height) {
+        } else if (outer.height < 64 && fill < 0.25 && outer.height >= 3.0 * held.height && !tightInWord(marks, i)) {
             frame = true;  // at icon size, a shape with a pinhole is an icon: dropped, the hole too
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
                    onFilledShape(gray, outer, marks[inside.front()].box, threshold)) {
@@ -303,19 +321,35 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
     };
     // A bar as long as a glyph beside glyphs of its line: the long vowel mark "ー" or "一" of
     // display type.
+    // In every script a dash or minus sign of display type is such a bar too, no longer than an
+    // em beside its neighbour ("−35,00 €", "9–17"); a progress bar is longer.
     auto isBar = [&](std::size_t i) {
         const PixelRect& d = marks[i].box;
-        if (!bars || d.width < 2.5 * d.height) return false;
+        if (d.width < (bars ? 2.5 : 1.6) * d.height) return false;
         return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
             const PixelRect& g = m.box;
             const int gap = std::max(g.x - d.right(), d.x - g.right());
-            return &m != &marks[i] && g.height >= 2 * d.height && gap >= 0 && gap <= 0.5 * g.height &&
-                   d.centerY() > g.y && d.centerY() < g.bottom();
+            if (&m == &marks[i] || gap < 0 || gap > 0.5 * g.height || d.centerY() <= g.y || d.centerY() >= g.bottom())
+                return false;
+            if (bars) return g.height >= 2 * d.height;
+            return g.height >= 2.5 * d.height && d.width <= 1.4 * g.height && d.centerY() > g.y + 0.2 * g.height &&
+                   d.centerY() < g.bottom() - 0.2 * g.height;
         });
     };
+    // Display type in heavy weights fills the middle of its glyphs ("e", "S", "a" at 100 px): a
+    // solid mark standing tight against a glyph of its height on its line is a letter of the
+    // word. Icons and knobs stand further off.
+    std::vector<bool> letter(marks.size()), unsure(solid);
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            if (!solid[i] || letter[i] || !tightInWord(marks, i, &unsure)) continue;
+            letter[i] = true;
+            unsure[i] = false;
+        }
+    }
     std::vector<Mark> kept;
     for (std::size_t i = 0; i < marks.size(); ++i)
-        if (!solid[i] || isDot(i) || isBar(i)) kept.push_back(marks[i]);
+        if (!solid[i] || letter[i] || isDot(i) || isBar(i)) kept.push_back(marks[i]);
     marks = std::move(kept);
 }
 

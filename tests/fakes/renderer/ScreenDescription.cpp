@@ -149,6 +149,9 @@ ScreenElement screenElementFromJson(const json& v) {
     if (e.fontSize < 4 || e.fontSize > 1000) fail(where, "\"fontSize\" must be 4 to 1000");
     if (e.frame.width < 0 || e.frame.height < 0) fail(where, "the size must not be negative");
     readBool(v, "bold", e.bold, where);
+    readString(v, "font", e.font, where);
+    readInt(v, "weight", e.weight, where);
+    if (e.weight != 0 && (e.weight < 100 || e.weight > 900)) fail(where, "\"weight\" must be 100 to 900");
     readColor(v, "color", e.color, where);
     readColor(v, "background", e.background, where);
     std::string align;
@@ -246,6 +249,8 @@ json screenDescriptionToJson(const ScreenDescription& d) {
         j["height"] = e.frame.height;
         j["fontSize"] = e.fontSize;
         j["bold"] = e.bold;
+        if (!e.font.empty()) j["font"] = e.font;
+        if (e.weight != 0) j["weight"] = e.weight;
         if (e.color) j["color"] = formatColor(*e.color);
         if (e.background) j["background"] = formatColor(*e.background);
         if (e.align) {

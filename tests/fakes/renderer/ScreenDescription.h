@@ -18,6 +18,8 @@
 //       {"type": "label", "id": "title", "text": "Welcome", "x": 80, "y": 300,
 //        "width": 920, "height": 120,          // 0 or absent: fitted to the text
 //        "fontSize": 64, "bold": true, "color": "#000000", "background": "#FFFFFF",
+//        "font": "noto-sans", "weight": 900,   // a font family of the system and its weight
+//                                              // (100-900; default: DejaVu Sans, 400 or bold)
 //        "align": "left|center|right", "wrap": false},
 //       {"type": "button", "text": "Log in", ...},        // white on the accent colour by default
 //       {"type": "textField", "text": "", "hint": "Email", "focused": true, "secure": false},
@@ -96,6 +98,8 @@ struct ScreenElement {
     Rect frame;                              // width/height 0: fitted to the text
     int fontSize = 48;
     bool bold = false;
+    std::string font;                        // a family of fontFamilies(); empty: DejaVu Sans
+    int weight = 0;                          // 100-900; 0: 700 when bold, else 400
     std::optional<Color> color;              // text colour; default from type and theme
     std::optional<Color> background;         // default from type and theme
     std::optional<TextAlign> align;          // default: center for buttons, left otherwise

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include <leptonica/allheaders.h>
 
 namespace kelvora::fakes {
@@ -46,8 +49,216 @@ std::filesystem::path fontDirectory() {
     return "/usr/share/fonts/truetype/dejavu";
 }
 
+// A text's face: DejaVu Sans regular or bold by default (drawn as before: one face, logical
+// order), or a system family at a weight, with fallback faces, right-to-left order and
+// Arabic joining forms.
+struct TextStyle {
+    bool bold = false;
+    std::string family;
+    int weight = 0;
+
+    TextStyle(bool b = false) : bold(b) {}
+    TextStyle(bool b, std::string f, int w) : bold(b), family(std::move(f)), weight(w) {}
+    int resolvedWeight() const { return weight > 0 ? weight : bold ? 700 : 400; }
+};
+
+TextStyle styleOf(const ScreenElement& e) { return {e.bold, e.font, e.weight}; }
+
+struct FaceFile {
+    const char* path;  // under /usr/share/fonts
+    int index;
+    int weight;
+};
+
+struct Family {
+    const char* name;
+    std::vector<FaceFile> faces;
+    const char* fallback;  // family for the glyphs this one lacks (Latin letters, digits)
+};
+
+#define KELVORA_NOTO(name, stem, fallback)                                                     \
+    {name, {{"truetype/noto/" stem "-Regular.ttf", 0, 400}, {"truetype/noto/" stem "-Bold.ttf", 0, 700}}, fallback}
+#define KELVORA_CJK(name, file, index, fallback)                                               \
+    {name, {{"opentype/noto/" file "-Regular.ttc", index, 400}, {"opentype/noto/" file "-Bold.ttc", index, 700}}, fallback}
+
+const std::vector<Family>& families() {
+    static const std::vector<Family> all = {
+        {"dejavu-sans", {{"truetype/dejavu/DejaVuSans-ExtraLight.ttf", 0, 200}, {"truetype/dejavu/DejaVuSans.ttf", 0, 400},
+                         {"truetype/dejavu/DejaVuSans-Bold.ttf", 0, 700}}, nullptr},
+        {"dejavu-serif", {{"truetype/dejavu/DejaVuSerif.ttf", 0, 400}, {"truetype/dejavu/DejaVuSerif-Bold.ttf", 0, 700}},
+         "dejavu-sans"},
+        {"liberation-sans", {{"truetype/liberation2/LiberationSans-Regular.ttf", 0, 400},
+                             {"truetype/liberation2/LiberationSans-Bold.ttf", 0, 700}}, "dejavu-sans"},
+        {"liberation-serif", {{"truetype/liberation2/LiberationSerif-Regular.ttf", 0, 400},
+                              {"truetype/liberation2/LiberationSerif-Bold.ttf", 0, 700}}, "dejavu-serif"},
+        {"cantarell", {{"opentype/cantarell/Cantarell-Thin.otf", 0, 100}, {"opentype/cantarell/Cantarell-Light.otf", 0, 300},
+                       {"opentype/cantarell/Cantarell-Regular.otf", 0, 400}, {"opentype/cantarell/Cantarell-Bold.otf", 0, 700},
+                       {"opentype/cantarell/Cantarell-ExtraBold.otf", 0, 800}}, "noto-sans"},
+        KELVORA_NOTO("noto-sans", "NotoSans", "dejavu-sans"),
+        KELVORA_NOTO("noto-serif", "NotoSerif", "dejavu-serif"),
+        KELVORA_NOTO("noto-sans-display", "NotoSansDisplay", "noto-sans"),
+        KELVORA_NOTO("noto-sans-thai", "NotoSansThai", "noto-sans"),
+        KELVORA_NOTO("noto-serif-thai", "NotoSerifThai", "noto-serif"),
+        KELVORA_NOTO("noto-looped-thai", "NotoLoopedThai", "noto-sans"),
+        KELVORA_NOTO("noto-sans-arabic", "NotoSansArabic", "noto-sans"),
+        KELVORA_NOTO("noto-naskh-arabic", "NotoNaskhArabic", "noto-serif"),
+        KELVORA_NOTO("noto-kufi-arabic", "NotoKufiArabic", "noto-sans"),
+        KELVORA_NOTO("noto-sans-hebrew", "NotoSansHebrew", "noto-sans"),
+        KELVORA_NOTO("noto-serif-hebrew", "NotoSerifHebrew", "noto-serif"),
+        KELVORA_CJK("noto-sans-cjk-jp", "NotoSansCJK", 0, nullptr),
+        KELVORA_CJK("noto-sans-cjk-kr", "NotoSansCJK", 1, nullptr),
+        KELVORA_CJK("noto-sans-cjk-sc", "NotoSansCJK", 2, nullptr),
+        KELVORA_CJK("noto-sans-cjk-tc", "NotoSansCJK", 3, nullptr),
+        KELVORA_CJK("noto-serif-cjk-jp", "NotoSerifCJK", 0, nullptr),
+        KELVORA_CJK("noto-serif-cjk-kr", "NotoSerifCJK", 1, nullptr),
+        KELVORA_CJK("noto-serif-cjk-sc", "NotoSerifCJK", 2, nullptr),
+        KELVORA_CJK("noto-serif-cjk-tc", "NotoSerifCJK", 3, nullptr),
+    };
+    return all;
+}
+
+#undef KELVORA_NOTO
+#undef KELVORA_CJK
+
+const Family* findFamily(std::string_view name) {
+    for (const Family& f : families())
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+bool rightToLeft(char32_t c) {
+    return (c >= 0x0590 && c <= 0x08FF && !(c >= 0x0660 && c <= 0x066C) && !(c >= 0x06F0 && c <= 0x06F9)) ||
+           (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+bool numeric(char32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9);
+}
+
+bool leftToRight(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x00C0 && c <= 0x058F && c != 0x00D7 && c != 0x00F7) ||
+           (c >= 0x0E00 && c <= 0x0E7F) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3040 && c <= 0x9FFF) ||
+           (c >= 0xAC00 && c <= 0xD7AF);
+}
+
+char32_t mirrored(char32_t c) {
+    switch (c) {
+        case '(': return ')';
+        case ')': return '(';
+        case '[': return ']';
+        case ']': return '[';
+        case U'\u00AB': return U'\u00BB';
+        case U'\u00BB': return U'\u00AB';
+        default: return c;
+    }
+}
+
+// An Arabic letter's isolated presentation form; the final form follows it and, for a letter
+// that joins on both sides, the initial and medial forms follow that.
+struct ArabicForms {
+    char32_t isolated;
+    bool dual;
+};
+
+std::optional<ArabicForms> arabicForms(char32_t c) {
+    static const struct { char32_t letter, isolated; bool dual; } table[] = {
+        {0x0622, 0xFE81, false}, {0x0623, 0xFE83, false}, {0x0624, 0xFE85, false}, {0x0625, 0xFE87, false},
+        {0x0626, 0xFE89, true},  {0x0627, 0xFE8D, false}, {0x0628, 0xFE8F, true},  {0x0629, 0xFE93, false},
+        {0x062A, 0xFE95, true},  {0x062B, 0xFE99, true},  {0x062C, 0xFE9D, true},  {0x062D, 0xFEA1, true},
+        {0x062E, 0xFEA5, true},  {0x062F, 0xFEA9, false}, {0x0630, 0xFEAB, false}, {0x0631, 0xFEAD, false},
+        {0x0632, 0xFEAF, false}, {0x0633, 0xFEB1, true},  {0x0634, 0xFEB5, true},  {0x0635, 0xFEB9, true},
+        {0x0636, 0xFEBD, true},  {0x0637, 0xFEC1, true},  {0x0638, 0xFEC5, true},  {0x0639, 0xFEC9, true},
+        {0x063A, 0xFECD, true},  {0x0641, 0xFED1, true},  {0x0642, 0xFED5, true},  {0x0643, 0xFED9, true},
+        {0x0644, 0xFEDD, true},  {0x0645, 0xFEE1, true},  {0x0646, 0xFEE5, true},  {0x0647, 0xFEE9, true},
+        {0x0648, 0xFEED, false}, {0x0649, 0xFEEF, false}, {0x064A, 0xFEF1, true},
+    };
+    for (const auto& t : table)
+        if (t.letter == c) return ArabicForms{t.isolated, t.dual};
+    return std::nullopt;
+}
+
+bool arabicMark(char32_t c) { return (c >= 0x064B && c <= 0x065F) || c == 0x0670; }
+
+// Joining forms in logical order: each letter takes the form its neighbours call for, lam
+// and alef become one ligature.
+std::vector<char32_t> joinArabic(const std::vector<char32_t>& in) {
+    auto joinsForward = [](char32_t c) { auto f = arabicForms(c); return c == 0x0640 || (f && f->dual); };
+    auto joins = [](char32_t c) { return c == 0x0640 || arabicForms(c).has_value(); };
+    auto neighbour = [&](std::size_t i, int step) -> char32_t {
+        for (long j = static_cast<long>(i) + step; j >= 0 && j < static_cast<long>(in.size()); j += step)
+            if (!arabicMark(in[j])) return in[j];
+        return 0;
+    };
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        char32_t c = in[i];
+        auto forms = arabicForms(c);
+        if (!forms) {
+            out.push_back(c);
+            continue;
+        }
+        const bool before = joinsForward(neighbour(i, -1));
+        if (c == 0x0644) {
+            char32_t next = neighbour(i, 1);
+            int lig = next == 0x0622 ? 0xFEF5 : next == 0x0623 ? 0xFEF7 : next == 0x0625 ? 0xFEF9 : next == 0x0627 ? 0xFEFB : 0;
+            if (lig) {
+                out.push_back(static_cast<char32_t>(lig + (before ? 1 : 0)));
+                while (++i < in.size() && in[i] != next) out.push_back(in[i]);  // marks between them
+                continue;
+            }
+        }
+        const bool after = forms->dual && joins(neighbour(i, 1));
+        int offset = before ? (after ? 3 : 1) : (after ? 2 : 0);
+        out.push_back(forms->isolated + static_cast<char32_t>(offset));
+    }
+    return out;
+}
+
+// The order a right-to-left line is drawn in: runs of Latin letters and numbers stay left to
+// right, the rest is reversed (brackets mirrored), the runs themselves from right to left.
+std::vector<char32_t> visualOrder(const std::vector<char32_t>& in) {
+    enum Dir { rtl, ltr, neutral };
+    std::vector<Dir> dirs;
+    for (char32_t c : in) dirs.push_back(rightToLeft(c) ? rtl : (leftToRight(c) || numeric(c)) ? ltr : neutral);
+    // Currency and percent signs touching European digits go with the number.
+    auto terminator = [](char32_t c) { return c == '%' || c == '$' || c == '#' || (c >= 0x20A0 && c <= 0x20CF); };
+    auto europeanDigit = [](char32_t c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (!terminator(in[i])) continue;
+        if ((i > 0 && europeanDigit(in[i - 1])) || (i + 1 < in.size() && europeanDigit(in[i + 1]))) dirs[i] = ltr;
+    }
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        if (dirs[i] != neutral) continue;
+        std::size_t j = i;
+        while (j < dirs.size() && dirs[j] == neutral) ++j;
+        const bool between = i > 0 && j < dirs.size() && dirs[i - 1] == ltr && dirs[j] == ltr;
+        for (std::size_t k = i; k < j; ++k) dirs[k] = between ? ltr : rtl;
+        i = j - 1;
+    }
+    std::vector<char32_t> out;
+    std::size_t end = in.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && dirs[start - 1] == dirs[end - 1]) --start;
+        if (dirs[start] == ltr) {
+            out.insert(out.end(), in.begin() + static_cast<long>(start), in.begin() + static_cast<long>(end));
+        } else {
+            for (std::size_t k = end; k > start; --k) out.push_back(mirrored(in[k - 1]));
+        }
+        end = start;
+    }
+    return out;
+}
+
 class Fonts {
 public:
+    struct Glyph {
+        FT_Face face;
+        FT_UInt index;
+        long x;          // pen position, 26.6
+        long strength;   // outline widening, 26.6 (negative thins)
+    };
+
     Fonts() {
         if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("screen renderer: FreeType failed to start");
         regular_ = load("DejaVuSans.ttf");
@@ -56,13 +267,14 @@ public:
     ~Fonts() {
         if (regular_) FT_Done_Face(regular_);
         if (bold_) FT_Done_Face(bold_);
+        for (auto& [key, face] : systemFaces_) FT_Done_Face(face);
         FT_Done_FreeType(library_);
     }
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    FT_Face face(int size, bool bold) {
-        FT_Face f = bold ? bold_ : regular_;
+    FT_Face face(int size, const TextStyle& style) {
+        FT_Face f = style.family.empty() ? (style.bold ? bold_ : regular_) : chain(style).front().first;
         FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(size));
         return f;
     }
@@ -73,27 +285,56 @@ public:
         int lineHeight() const { return ascent + descent; }
     };
 
-    Metrics metrics(int size, bool bold) {
-        FT_Face f = face(size, bold);
+    Metrics metrics(int size, const TextStyle& style) {
+        FT_Face f = face(size, style);
         return {static_cast<int>(f->size->metrics.ascender >> 6),
                 static_cast<int>(-(f->size->metrics.descender >> 6))};
     }
 
-    int measure(std::string_view text, int size, bool bold) {
-        FT_Face f = face(size, bold);
+    // The glyphs of a line from pen position 0, and its advance width (26.6) in `width`.
+    std::vector<Glyph> layout(std::string_view text, int size, const TextStyle& style, long& width) {
+        std::vector<char32_t> cps = decodeUtf8(text);
+        std::vector<std::pair<FT_Face, long>> faces;
+        if (style.family.empty()) {
+            faces.push_back({face(size, style), 0});
+        } else {
+            faces = chain(style);
+            if (std::any_of(cps.begin(), cps.end(), rightToLeft)) cps = visualOrder(joinArabic(cps));
+        }
+        for (auto& [f, strength] : faces) {
+            FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(size));
+            strength = strength * size * 64 / 7200;  // a hundred of weight: 1/72 of the size
+        }
+        std::vector<Glyph> glyphs;
         long pen = 0;
+        FT_Face previousFace = nullptr;
         FT_UInt previous = 0;
-        for (char32_t cp : decodeUtf8(text)) {
-            FT_UInt index = FT_Get_Char_Index(f, cp);
-            if (previous && index && FT_HAS_KERNING(f)) {
+        for (char32_t cp : cps) {
+            std::size_t which = 0;
+            FT_UInt index = FT_Get_Char_Index(faces[0].first, cp);
+            for (std::size_t k = 1; index == 0 && k < faces.size(); ++k) {
+                if (FT_UInt alt = FT_Get_Char_Index(faces[k].first, cp)) index = alt, which = k;
+            }
+            FT_Face f = faces[which].first;
+            if (previous && index && f == previousFace && FT_HAS_KERNING(f)) {
                 FT_Vector delta;
                 FT_Get_Kerning(f, previous, index, FT_KERNING_DEFAULT, &delta);
                 pen += delta.x;
             }
-            if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT) == 0) pen += f->glyph->advance.x;
+            glyphs.push_back({f, index, pen, faces[which].second});
+            if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT) == 0 && f->glyph->advance.x > 0)
+                pen += f->glyph->advance.x + faces[which].second;
             previous = index;
+            previousFace = f;
         }
-        return static_cast<int>(pen >> 6);
+        width = pen;
+        return glyphs;
+    }
+
+    int measure(std::string_view text, int size, const TextStyle& style) {
+        long width = 0;
+        layout(text, size, style, width);
+        return static_cast<int>(width >> 6);
     }
 
 private:
@@ -107,9 +348,40 @@ private:
         return f;
     }
 
+    FT_Face loadSystem(const FaceFile& file) {
+        std::string key = std::string(file.path) + "#" + std::to_string(file.index);
+        if (auto it = systemFaces_.find(key); it != systemFaces_.end()) return it->second;
+        std::filesystem::path path = std::filesystem::path("/usr/share/fonts") / file.path;
+        FT_Face f = nullptr;
+        if (FT_New_Face(library_, path.c_str(), file.index, &f) != 0) {
+            throw std::runtime_error("screen renderer: cannot load the font " + path.string() +
+                                     " (scripts/setup installs the font packages)");
+        }
+        systemFaces_.emplace(key, f);
+        return f;
+    }
+
+    // The family's face nearest the weight, then its fallbacks; each with the weight it
+    // still lacks, in hundreds, drawn by widening (or thinning) the outlines.
+    std::vector<std::pair<FT_Face, long>> chain(const TextStyle& style) {
+        std::vector<std::pair<FT_Face, long>> out;
+        const int weight = style.resolvedWeight();
+        for (const Family* family = findFamily(style.family); family;
+             family = family->fallback ? findFamily(family->fallback) : nullptr) {
+            const FaceFile* best = &family->faces.front();
+            for (const FaceFile& f : family->faces)
+                if (std::abs(f.weight - weight) < std::abs(best->weight - weight)) best = &f;
+            long missing = std::clamp(weight - best->weight, -200, 300);
+            out.push_back({loadSystem(*best), missing});
+        }
+        if (out.empty()) throw ScreenDescriptionError("screen description: unknown \"font\" \"" + style.family + "\"");
+        return out;
+    }
+
     FT_Library library_ = nullptr;
     FT_Face regular_ = nullptr;
     FT_Face bold_ = nullptr;
+    std::map<std::string, FT_Face> systemFaces_;
 };
 
 Fonts& fonts() {
@@ -117,7 +389,7 @@ Fonts& fonts() {
     return instance;
 }
 
-std::vector<std::string> wrapLines(std::string_view text, int size, bool bold, int maxWidth) {
+std::vector<std::string> wrapLines(std::string_view text, int size, const TextStyle& bold, int maxWidth) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (true) {
@@ -244,24 +516,23 @@ public:
     }
 
     // Draws one line with its baseline at `baseline`; returns the advance width.
-    int drawText(std::string_view text, int x, int baseline, int size, bool bold, Color c,
+    int drawText(std::string_view text, int x, int baseline, int size, const TextStyle& style, Color c,
                  const Rect& clip) {
         Rect area = intersect(clip, bounds());
-        FT_Face f = fonts().face(size, bold);
-        long pen = static_cast<long>(x) << 6;
-        FT_UInt previous = 0;
-        for (char32_t cp : decodeUtf8(text)) {
-            FT_UInt index = FT_Get_Char_Index(f, cp);
-            if (previous && index && FT_HAS_KERNING(f)) {
-                FT_Vector delta;
-                FT_Get_Kerning(f, previous, index, FT_KERNING_DEFAULT, &delta);
-                pen += delta.x;
+        long width = 0;
+        for (const Fonts::Glyph& glyph : fonts().layout(text, size, style, width)) {
+            FT_Face f = glyph.face;
+            FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(size));
+            if (glyph.strength == 0) {
+                if (FT_Load_Glyph(f, glyph.index, FT_LOAD_RENDER) != 0) continue;
+            } else {
+                if (FT_Load_Glyph(f, glyph.index, FT_LOAD_NO_BITMAP) != 0) continue;
+                if (f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_Embolden(&f->glyph->outline, glyph.strength);
+                if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
             }
-            previous = index;
-            if (FT_Load_Glyph(f, index, FT_LOAD_RENDER) != 0) continue;
             FT_GlyphSlot g = f->glyph;
             const FT_Bitmap& bm = g->bitmap;
-            int gx = static_cast<int>(pen >> 6) + g->bitmap_left;
+            int gx = x + static_cast<int>(glyph.x >> 6) + g->bitmap_left;
             int gy = baseline - g->bitmap_top;
             for (unsigned row = 0; row < bm.rows; ++row) {
                 int y = gy + static_cast<int>(row);
@@ -272,9 +543,8 @@ public:
                     blend(px, y, c, bm.buffer[row * bm.pitch + col]);
                 }
             }
-            pen += g->advance.x;
         }
-        return static_cast<int>((pen >> 6) - x);
+        return static_cast<int>(width >> 6);
     }
 
     Color pixel(int x, int y) const {
@@ -380,13 +650,13 @@ const char* const kKeyboardRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 Rect elementFrame(const ScreenElement& e) {
     Rect r = e.frame;
     if (r.width > 0 && r.height > 0) return r;
-    Fonts::Metrics m = fonts().metrics(e.fontSize, e.bold);
-    int textWidth = fonts().measure(e.text.empty() ? e.hint : e.text, e.fontSize, e.bold);
+    Fonts::Metrics m = fonts().metrics(e.fontSize, styleOf(e));
+    int textWidth = fonts().measure(e.text.empty() ? e.hint : e.text, e.fontSize, styleOf(e));
     int w = textWidth, h = m.lineHeight();
     switch (e.type) {
         case ElementType::label:
             if (e.wrap && r.width > 0) {
-                h = static_cast<int>(wrapLines(e.text, e.fontSize, e.bold, r.width).size()) * m.lineHeight();
+                h = static_cast<int>(wrapLines(e.text, e.fontSize, styleOf(e), r.width).size()) * m.lineHeight();
             }
             break;
         case ElementType::button: w = textWidth + e.fontSize * 2; h = e.fontSize * 5 / 2; break;
@@ -394,7 +664,7 @@ Rect elementFrame(const ScreenElement& e) {
         case ElementType::switchToggle: w = textWidth + e.fontSize * 4; h = e.fontSize * 12 / 5; break;
         case ElementType::list: {
             w = e.fontSize * 4;
-            for (const ListItem& item : e.items) w = std::max(w, fonts().measure(item.text, e.fontSize, e.bold) + e.fontSize * 2);
+            for (const ListItem& item : e.items) w = std::max(w, fonts().measure(item.text, e.fontSize, styleOf(e)) + e.fontSize * 2);
             h = static_cast<int>(e.items.size()) * e.rowHeight;
             break;
         }
@@ -430,7 +700,7 @@ public:
 
 private:
     // Draws a line of text inside `frame`, aligned and vertically centred, and records it.
-    void line(const std::string& text, const Rect& frame, int size, bool bold, Color color,
+    void line(const std::string& text, const Rect& frame, int size, const TextStyle& bold, Color color,
               TextAlign align, int inset, const Rect& clip, const std::string& source) {
         if (text.empty()) return;
         Fonts::Metrics m = fonts().metrics(size, bold);
@@ -461,20 +731,20 @@ private:
         switch (e.type) {
             case ElementType::box:
                 if (e.background) canvas_.fillRoundedRect(f, radius, *e.background, all);
-                if (!e.text.empty()) line(e.text, f, e.fontSize, e.bold, text, e.align.value_or(TextAlign::center), 0, f, e.id);
+                if (!e.text.empty()) line(e.text, f, e.fontSize, styleOf(e), text, e.align.value_or(TextAlign::center), 0, f, e.id);
                 break;
             case ElementType::label: {
                 if (e.background) canvas_.fillRoundedRect(f, radius, *e.background, all);
                 TextAlign align = e.align.value_or(TextAlign::left);
                 if (!e.wrap && e.text.find('\n') == std::string::npos) {
-                    line(e.text, f, e.fontSize, e.bold, text, align, 0, all, e.id);
+                    line(e.text, f, e.fontSize, styleOf(e), text, align, 0, all, e.id);
                     break;
                 }
-                auto lines = wrapLines(e.text, e.fontSize, e.bold, e.wrap ? f.width : 0);
-                int lh = fonts().metrics(e.fontSize, e.bold).lineHeight();
+                auto lines = wrapLines(e.text, e.fontSize, styleOf(e), e.wrap ? f.width : 0);
+                int lh = fonts().metrics(e.fontSize, styleOf(e)).lineHeight();
                 int y = f.y + (f.height - lh * static_cast<int>(lines.size())) / 2;
                 for (const std::string& l : lines) {
-                    line(l, {f.x, y, f.width, lh}, e.fontSize, e.bold, text, align, 0, all, e.id);
+                    line(l, {f.x, y, f.width, lh}, e.fontSize, styleOf(e), text, align, 0, all, e.id);
                     y += lh;
                 }
                 break;
@@ -482,7 +752,7 @@ private:
             case ElementType::button: {
                 Color bg = e.background.value_or(theme_.accent);
                 canvas_.fillRoundedRect(f, radius, bg, all);
-                line(e.text, f, e.fontSize, e.bold, e.color.value_or(e.background ? theme_.text : theme_.onAccent),
+                line(e.text, f, e.fontSize, styleOf(e), e.color.value_or(e.background ? theme_.text : theme_.onAccent),
                      e.align.value_or(TextAlign::center), e.fontSize, f, e.id);
                 break;
             }
@@ -501,11 +771,11 @@ private:
                 if (shown.empty()) {
                     line(e.hint, inner, e.fontSize, false, theme_.hint, e.align.value_or(TextAlign::left), inset, f, e.id);
                 } else {
-                    line(shown, inner, e.fontSize, e.bold, text, e.align.value_or(TextAlign::left), inset, f, e.id);
+                    line(shown, inner, e.fontSize, styleOf(e), text, e.align.value_or(TextAlign::left), inset, f, e.id);
                 }
                 if (e.focused) {
-                    Fonts::Metrics m = fonts().metrics(e.fontSize, e.bold);
-                    int caretX = f.x + inset + (shown.empty() ? 0 : fonts().measure(shown, e.fontSize, e.bold)) + 2;
+                    Fonts::Metrics m = fonts().metrics(e.fontSize, styleOf(e));
+                    int caretX = f.x + inset + (shown.empty() ? 0 : fonts().measure(shown, e.fontSize, styleOf(e))) + 2;
                     int top = inner.y + (inner.height - m.lineHeight()) / 2;
                     canvas_.fillRect({caretX, top, std::max(2, e.fontSize / 20), m.lineHeight()}, theme_.accent, f);
                 }
@@ -520,7 +790,7 @@ private:
                 Rect knob{e.on ? track.x + trackW - thumb : track.x, f.y + (f.height - thumb) / 2, thumb, thumb};
                 canvas_.fillRoundedRect(knob, thumb / 2, theme_.thumb, all);
                 Rect textArea{f.x, f.y, track.x - f.x - e.fontSize / 2, f.height};
-                line(e.text, textArea, e.fontSize, e.bold, text, e.align.value_or(TextAlign::left), 0, textArea, e.id);
+                line(e.text, textArea, e.fontSize, styleOf(e), text, e.align.value_or(TextAlign::left), 0, textArea, e.id);
                 break;
             }
             case ElementType::keypad: drawKeypad(e, f); break;
@@ -531,7 +801,7 @@ private:
                 for (size_t i = 0; i < e.items.size(); ++i) {
                     Rect row{f.x, f.y + static_cast<int>(i) * e.rowHeight - e.scrollOffset, f.width, e.rowHeight};
                     if (intersect(row, clip).width == 0) continue;
-                    line(e.items[i].text, row, e.fontSize, e.bold, text, e.align.value_or(TextAlign::left),
+                    line(e.items[i].text, row, e.fontSize, styleOf(e), text, e.align.value_or(TextAlign::left),
                          e.fontSize, clip, e.id + "." + e.items[i].id);
                     canvas_.fillRect({row.x, row.y + row.height - separator, row.width, separator}, theme_.separator, clip);
                 }
@@ -558,7 +828,7 @@ private:
             }
             Rect key{cell.x + (cellWidth - diameter) / 2, cell.y + (cellHeight - diameter) / 2, diameter, diameter};
             canvas_.fillRoundedRect(key, diameter / 2, e.background.value_or(theme_.fieldBackground), all);
-            line(kDigits[i], key, e.fontSize, e.bold, text, TextAlign::center, 0, key, e.id + ".key" + kDigits[i]);
+            line(kDigits[i], key, e.fontSize, styleOf(e), text, TextAlign::center, 0, key, e.id + ".key" + kDigits[i]);
         }
     }
 

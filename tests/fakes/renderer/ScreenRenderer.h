@@ -1,7 +1,8 @@
 #pragma once
 
 // Draws a ScreenDescription into RGB pixels and PNG bytes, as a device screenshot would look:
-// text through FreeType with the DejaVu fonts (fonts-dejavu-core), PNG through Leptonica.
+// text through FreeType with the DejaVu fonts (fonts-dejavu-core) or a system family, PNG
+// through Leptonica.
 //
 //   #include "fakes/renderer/ScreenRenderer.h"
 //   auto screen = kelvora::fakes::parseScreenDescription(R"({"elements": [
@@ -12,8 +13,14 @@
 // that recognition finds a text where it stands. layoutScreen() gives the tappable regions,
 // topmost first, as the fake devices hit-test them.
 //
-// Fonts: $KELVORA_FAKES_FONT_DIR, else /usr/share/fonts/truetype/dejavu. The renderer is
-// deterministic: the same description always gives the same bytes.
+// Fonts: $KELVORA_FAKES_FONT_DIR, else /usr/share/fonts/truetype/dejavu. An element's "font"
+// names a family the system ships instead (noto-sans, noto-serif, noto-sans-display, the
+// noto-sans-/noto-serif-cjk-jp|kr|sc|tc faces, noto-sans-/noto-serif-/noto-looped-thai,
+// noto-sans-/noto-naskh-/noto-kufi-arabic, noto-sans-/noto-serif-hebrew, dejavu-sans,
+// dejavu-serif, liberation-sans, liberation-serif, cantarell) at any "weight": the nearest face,
+// its outlines widened or thinned for the rest; glyphs it lacks come from a Latin family;
+// right-to-left lines are drawn in visual order with Arabic letters joined (no other shaping).
+// The renderer is deterministic: the same description always gives the same bytes.
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/text/CurrencySigns.h"
+
+namespace kelvora {
+namespace {
+
+// One word per space-separated part, one symbol per UTF-8 character; "_" widens the gap
+// between two symbols of a word to a third of their height.
+std::vector<RecognizedWord> signTestWords(const std::string& text) {
+    std::vector<RecognizedWord> words;
+    int x = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        RecognizedWord w;
+        for (std::size_t i = start; i < end;) {
+            if (text[i] == '_') {
+                x += 10;
+                ++i;
+                continue;
+            }
+            std::size_t n = 1;
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0xF0) n = 4;
+            else if (c >= 0xE0) n = 3;
+            else if (c >= 0xC0) n = 2;
+            w.symbols.push_back({text.substr(i, n), {x, 0, 20, 30}, 0.9f});
+            x += 22;
+            i += n;
+        }
+        w.fitToSymbols();
+        if (!w.symbols.empty()) words.push_back(std::move(w));
+        x += 20;
+        start = end + 1;
+    }
+    return words;
+}
+
+std::string signTestReading(const std::vector<RecognizedWord>& words) {
+    std::string out;
+    for (const auto& w : words) out += (out.empty() ? "" : " ") + w.text;
+    return out;
+}
+
+TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
+    struct Case {
+        const char* reading;
+        const char* languages;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1 249,99 \u0420", "rus+eng", "1 249,99 \u20BD"},
+        {"\u2014350P", "rus+eng", "\u2014350\u20BD"},
+        {"1 249,99 \u0454", "ukr+eng", "1 249,99 \u20B4"},
+        {"\\12,480", "jpn+eng", "\u00A512,480"},
+        {"-\\350", "chi_sim+eng", "-\u00A5350"},
+        {"W12,480", "kor+eng", "\u20A912,480"},
+        {"-W3,500", "kor+eng", "-\u20A93,500"},
+        {"B1,249.00", "tha+eng", "\u0E3F1,249.00"},
+        // Not an amount, not beside its digits, or not the screen's language: left as read.
+        {"\u0420\u0435\u0439\u0441 12", "rus+eng", "\u0420\u0435\u0439\u0441 12"},
+        {"\u0420 12", "rus+eng", "\u0420 12"},
+        {"12 P", "eng", "12 P"},
+        {"W", "kor+eng", "W"},
+        {"12W", "kor+eng", "12W"},
+        // Run into the amount by the engine: split off where its ink stands a space apart.
+        {"350_\u0420", "rus+eng", "350 \u20BD"},
+        {"B2B", "tha+eng", "B2B"},
+    };
+    for (const auto& c : cases) {
+        auto words = signTestWords(c.reading);
+        restoreCurrencySigns(words, c.languages);
+        EXPECT_EQ(signTestReading(words), c.expected) << c.reading << " in " << c.languages;
+    }
+}
+
+} // namespace
+} // namespace kelvora

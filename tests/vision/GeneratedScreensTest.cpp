@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "vision/generated/GeneratedScreens.h"
+
+namespace kelvora::testing {
+namespace {
+
+TEST(GeneratedScreensTest, TheSameSeedDrawsTheSameScreensAndAnotherSeedOthers) {
+    const auto first = heldOutSpecs(7, 2);
+    const auto again = heldOutSpecs(7, 2);
+    const auto other = heldOutSpecs(8, 2);
+    ASSERT_EQ(first.size(), generatedLanguages().size() * 2);
+    bool differs = false;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].name, again[i].name);
+        ASSERT_EQ(first[i].labels.size(), again[i].labels.size());
+        for (std::size_t k = 0; k < first[i].labels.size(); ++k) {
+            EXPECT_EQ(first[i].labels[k].text, again[i].labels[k].text);
+            EXPECT_EQ(first[i].labels[k].size, again[i].labels[k].size);
+        }
+        differs = differs || first[i].name != other[i].name || first[i].labels[1].text != other[i].labels[1].text;
+    }
+    EXPECT_TRUE(differs);
+    const auto a = generateScreen(first[3]);
+    EXPECT_EQ(a.png, generateScreen(first[3]).png);
+}
+
+TEST(GeneratedScreensTest, LabelsSpanTheDrawnRangesAndTheirBoxesHoldTheirInk) {
+    std::set<std::string> languages, themes, fonts;
+    int smallest = 1000, largest = 0;
+    double faintest = 100, strongest = 0;
+    for (const auto& spec : heldOutSpecs(11, 3)) {
+        languages.insert(spec.languages.front());
+        themes.insert(spec.theme);
+        for (const auto& l : spec.labels) {
+            fonts.insert(l.font);
+            smallest = std::min(smallest, l.size), largest = std::max(largest, l.size);
+            faintest = std::min(faintest, l.contrast), strongest = std::max(strongest, l.contrast);
+        }
+    }
+    EXPECT_EQ(languages.size(), generatedLanguages().size());
+    EXPECT_EQ(themes, (std::set<std::string>{"coloured", "dark", "light"}));
+    EXPECT_GE(fonts.size(), 15u);
+    EXPECT_GE(smallest, 20);
+    EXPECT_LE(smallest, 24);
+    EXPECT_LE(largest, 120);
+    EXPECT_GE(largest, 110);
+    EXPECT_GE(faintest, 2.5);
+    EXPECT_LT(faintest, 2.8);
+    EXPECT_GT(strongest, 15);
+
+    // Every label of a drawn screen: a box on the screen, drawn at the contrast asked for.
+    const auto specs = heldOutSpecs(11, 1);
+    for (std::size_t i = 0; i < specs.size(); i += 5) {
+        const auto screen = generateScreen(specs[i]);
+        SCOPED_TRACE(screen.name);
+        EXPECT_GE(screen.labels.size(), 5u);
+        for (const auto& l : screen.labels) {
+            EXPECT_GT(l.box.width, 8);
+            EXPECT_GT(l.box.height, 8);
+            EXPECT_LE(l.box.x + l.box.width, screen.image.width);
+        }
+        for (const auto& t : screen.image.texts) {
+            const double ratio = contrastRatio(t.color, t.background);
+            EXPECT_GE(ratio, 2.4) << t.text;
+            EXPECT_LE(ratio, 21.01) << t.text;
+        }
+    }
+}
+
+TEST(GeneratedScreensTest, ContrastRatioFollowsTheUsualFormula) {
+    EXPECT_NEAR(contrastRatio({0, 0, 0, 255}, {255, 255, 255, 255}), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio({255, 255, 255, 255}, {255, 255, 255, 255}), 1.0, 1e-9);
+    EXPECT_NEAR(contrastRatio({0x76, 0x76, 0x76, 255}, {255, 255, 255, 255}), 4.54, 0.01);
+}
+
+} // namespace
+} // namespace kelvora::testing

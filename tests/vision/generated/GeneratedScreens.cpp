@@ -1,0 +1,261 @@
+#include "vision/generated/GeneratedScreens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace kelvora::testing {
+
+namespace {
+
+struct ListedLabel {
+    const char* text;
+    const char* kind;
+};
+
+const std::vector<std::pair<std::string, std::vector<ListedLabel>>>& labelLists() {
+    static const std::vector<std::pair<std::string, std::vector<ListedLabel>>> lists = {
+#include "vision/generated/ScreenLabels.inc"
+    };
+    return lists;
+}
+
+// The renderer's families that suit a language's script, as an app on the platform shows it.
+std::vector<std::string> familiesFor(const std::string& language) {
+    if (language == "ja-JP") return {"noto-sans-cjk-jp", "noto-serif-cjk-jp"};
+    if (language == "ko-KR") return {"noto-sans-cjk-kr", "noto-serif-cjk-kr"};
+    if (language == "zh-Hans") return {"noto-sans-cjk-sc", "noto-serif-cjk-sc"};
+    if (language == "zh-Hant") return {"noto-sans-cjk-tc", "noto-serif-cjk-tc"};
+    if (language == "ar-SA") return {"noto-sans-arabic", "noto-naskh-arabic", "noto-kufi-arabic"};
+    if (language == "he-IL") return {"noto-sans-hebrew", "noto-serif-hebrew"};
+    if (language == "th-TH") return {"noto-sans-thai", "noto-serif-thai", "noto-looped-thai"};
+    if (language == "ru-RU" || language == "uk-UA" || language == "el-GR")
+        return {"noto-sans", "noto-serif", "noto-sans-display", "dejavu-sans", "dejavu-serif", "liberation-sans",
+                "liberation-serif"};
+    return {"noto-sans", "noto-serif", "noto-sans-display", "dejavu-sans", "dejavu-serif", "liberation-sans",
+            "liberation-serif", "cantarell"};
+}
+
+bool rightToLeftLanguage(const std::string& language) { return language == "ar-SA" || language == "he-IL"; }
+
+// splitmix64: the same numbers on every platform and standard library.
+class Draw {
+public:
+    explicit Draw(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int between(int low, int high) { return low + static_cast<int>(next() % static_cast<std::uint64_t>(high - low + 1)); }
+    double real(double low, double high) { return low + (high - low) * static_cast<double>(next() >> 11) / 9007199254740992.0; }
+    // Even on a log scale: as many ratios near 3:1 as near 15:1.
+    double ratio(double low, double high) { return std::exp(real(std::log(low), std::log(high))); }
+    template <typename T>
+    const T& pick(const std::vector<T>& items) { return items[next() % items.size()]; }
+
+private:
+    std::uint64_t state_;
+};
+
+double channel(std::uint8_t v) {
+    double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const fakes::Color& c) {
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+std::uint8_t encoded(double linear) {
+    linear = std::clamp(linear, 0.0, 1.0);
+    double c = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    return static_cast<std::uint8_t>(std::lround(c * 255));
+}
+
+// A grey at `ratio` against `under`, on the side with room for it (lighter on dark colours).
+fakes::Color toneFor(const fakes::Color& under, double ratio, bool lighter) {
+    const double l = luminance(under);
+    double target = lighter ? ratio * (l + 0.05) - 0.05 : (l + 0.05) / ratio - 0.05;
+    std::uint8_t g = encoded(target);
+    return {g, g, g, 255};
+}
+
+const std::vector<fakes::Color>& buttonColours() {
+    static const std::vector<fakes::Color> colours = {
+        {0x1A, 0x73, 0xE8, 255}, {0x18, 0x80, 0x38, 255}, {0xD9, 0x30, 0x25, 255}, {0x62, 0x00, 0xEE, 255},
+        {0xE8, 0x71, 0x0A, 255}, {0x00, 0x89, 0x7B, 255}, {0x24, 0x8A, 0x3D, 255}, {0x5E, 0x5C, 0xE6, 255}};
+    return colours;
+}
+
+// The pixels of a drawn line, inside its element, that differ from what lies under it by a
+// third of the text's own difference: its ink.
+std::optional<fakes::Rect> inkBox(const fakes::RenderedScreen& screen, const fakes::TextPlacement& t,
+                                  const fakes::Rect& element) {
+    auto distance = [](const fakes::Color& a, const fakes::Color& b) {
+        return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    };
+    const int threshold = std::max(8, distance(t.color, t.background) / 3);
+    const int left = std::max({0, t.box.x, element.x}), top = std::max({0, t.box.y, element.y});
+    const int right = std::min({screen.width, t.box.x + t.box.width, element.x + element.width});
+    const int bottom = std::min({screen.height, t.box.y + t.box.height, element.y + element.height});
+    int x0 = right, y0 = bottom, x1 = -1, y1 = -1;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (distance(screen.pixel(x, y), t.background) < threshold) continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return std::nullopt;
+    return fakes::Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+struct Background {
+    fakes::Color colour;
+    bool dark;
+};
+
+Background backgroundOf(const ScreenSpec& spec, std::uint64_t salt) {
+    Draw draw(salt);
+    if (spec.theme == "dark" || (spec.theme == "coloured" && draw.between(0, 2) == 0)) {
+        static const std::vector<fakes::Color> dark = {{0x12, 0x12, 0x12, 255}, {0x00, 0x00, 0x00, 255}, {0x1C, 0x1C, 0x1E, 255}};
+        return {draw.pick(dark), true};
+    }
+    static const std::vector<fakes::Color> light = {{0xFF, 0xFF, 0xFF, 255}, {0xF7, 0xF7, 0xF7, 255}, {0xF2, 0xF2, 0xF7, 255}};
+    return {draw.pick(light), false};
+}
+
+std::uint64_t hashOf(const std::string& s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+double contrastRatio(const fakes::Color& a, const fakes::Color& b) {
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+const std::vector<std::string>& generatedLanguages() {
+    static const std::vector<std::string> languages = [] {
+        std::vector<std::string> out;
+        for (const auto& [language, labels] : labelLists()) out.push_back(language);
+        return out;
+    }();
+    return languages;
+}
+
+GeneratedScreen generateScreen(const ScreenSpec& spec) {
+    const std::uint64_t salt = hashOf(spec.name);
+    const Background background = backgroundOf(spec, salt);
+    const bool rtl = !spec.languages.empty() && rightToLeftLanguage(spec.languages.front());
+    Draw draw(salt ^ 0x5bd1e995ull);
+    fakes::ScreenDescription d;
+    d.background = background.colour;
+    d.darkMode = background.dark;
+    const int margin = 60, usable = d.width - 2 * margin;
+    int y = 150;
+    std::map<std::string, std::pair<std::string, fakes::Rect>> kinds;  // element id -> label kind, frame
+    for (std::size_t i = 0; i < spec.labels.size(); ++i) {
+        const LabelSpec& l = spec.labels[i];
+        fakes::ScreenElement e;
+        e.type = l.button ? fakes::ElementType::button : fakes::ElementType::label;
+        e.id = "label" + std::to_string(i);
+        e.text = l.text;
+        e.font = l.font;
+        e.weight = l.weight;
+        e.fontSize = l.size;
+        // A line wider than the screen is set smaller, as an app shrinks a title to fit.
+        while (e.fontSize > 20 && fakes::elementFrame(e).width > usable) e.fontSize -= 2;
+        if (l.button) {
+            const fakes::Color& fill = draw.pick(buttonColours());
+            e.background = fill;
+            e.cornerRadius = e.fontSize * draw.between(2, 10) / 10;
+            // White-ish text on the button, as dark as the ratio allows: never past white itself.
+            e.color = toneFor(fill, std::min(l.contrast, contrastRatio({255, 255, 255, 255}, fill)), true);
+        } else {
+            e.color = toneFor(background.colour, l.contrast, background.dark);
+        }
+        fakes::Rect frame = fakes::elementFrame(e);
+        if (y + frame.height > d.height - 60) break;
+        e.frame = {rtl ? d.width - margin - frame.width : margin, y, frame.width, frame.height};
+        y += frame.height + std::max(30, e.fontSize * 2 / 3);
+        kinds[e.id] = {l.kind, e.frame};
+        d.elements.push_back(std::move(e));
+    }
+    GeneratedScreen out;
+    out.name = spec.name;
+    out.languages = spec.languages;
+    out.theme = spec.theme;
+    out.image = fakes::renderScreen(d);
+    for (const fakes::TextPlacement& t : out.image.texts) {
+        auto kind = kinds.find(t.source);
+        if (kind == kinds.end()) continue;
+        if (auto box = inkBox(out.image, t, kind->second.second)) out.labels.push_back({t.text, *box, kind->second.first});
+    }
+    out.png = fakes::encodePng(out.image);
+    return out;
+}
+
+std::vector<ScreenSpec> heldOutSpecs(std::uint64_t seed, int perLanguage) {
+    std::vector<ScreenSpec> specs;
+    Draw draw(seed);
+    static const std::vector<std::string> themes = {"light", "dark", "coloured"};
+    for (const auto& [language, listed] : labelLists()) {
+        const std::vector<std::string> families = familiesFor(language);
+        for (int n = 0; n < perLanguage; ++n) {
+            ScreenSpec spec;
+            spec.languages = {language};
+            if (language != "en-US") spec.languages.push_back("en-US");
+            spec.theme = themes[static_cast<std::size_t>(n) % themes.size()];
+            const std::string family = draw.pick(families);
+            spec.name = language + "-" + std::to_string(n + 1) + "-" + family + "-" + spec.theme;
+            // A headline first, then six other labels of the list in a drawn order.
+            std::vector<const ListedLabel*> headlines, others;
+            for (const ListedLabel& l : listed) (std::string(l.kind) == "display" ? headlines : others).push_back(&l);
+            for (std::size_t i = others.size(); i > 1; --i) std::swap(others[i - 1], others[draw.next() % i]);
+            others.resize(std::min<std::size_t>(others.size(), 6));
+            others.insert(others.begin(), draw.pick(headlines));
+            for (const ListedLabel* l : others) {
+                LabelSpec s;
+                s.text = l->text;
+                s.kind = l->kind;
+                s.font = family;
+                const std::string kind = l->kind;
+                if (kind == "display") {
+                    s.size = draw.between(80, 120), s.weight = draw.pick(std::vector<int>{600, 700, 800, 900});
+                    s.contrast = draw.ratio(4.5, 21);
+                } else if (kind == "caption") {
+                    s.size = draw.between(20, 30), s.weight = draw.pick(std::vector<int>{300, 400, 500});
+                    s.contrast = draw.ratio(2.5, 4.5);
+                } else if (kind == "button") {
+                    s.button = true, s.size = draw.between(34, 56), s.weight = draw.pick(std::vector<int>{400, 500, 700});
+                    s.contrast = draw.ratio(2.5, 21);
+                } else if (kind == "number") {
+                    s.size = draw.between(40, 110), s.weight = draw.pick(std::vector<int>{300, 400, 700, 900});
+                    s.contrast = draw.ratio(3, 21);
+                } else {
+                    s.size = draw.between(32, 72), s.weight = draw.pick(std::vector<int>{300, 400, 500, 700});
+                    s.contrast = draw.ratio(3, 21);
+                }
+                // Coloured themes put a share of the plain labels on buttons too.
+                if (spec.theme == "coloured" && !s.button && kind != "display" && draw.between(0, 2) == 0) s.button = true;
+                spec.labels.push_back(std::move(s));
+            }
+            specs.push_back(std::move(spec));
+        }
+    }
+    return specs;
+}
+
+std::vector<GeneratedScreen> heldOutScreens(std::uint64_t seed, int perLanguage) {
+    std::vector<GeneratedScreen> out;
+    for (const ScreenSpec& spec : heldOutSpecs(seed, perLanguage)) out.push_back(generateScreen(spec));
+    return out;
+}
+
+} // namespace kelvora::testing
