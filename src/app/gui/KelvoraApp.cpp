@@ -53,43 +53,6 @@ namespace kelvora {
 
 namespace {
 
-// The core services the screens reach, taken from the container. A screen that needs one
-// more adds it to ui::UiServices and here.
-ui::UiServices uiServices(DIContainer& c) {
-    ui::UiServices s;
-    s.defaults = &c.defaults;
-    s.settings = &c.settings;
-    s.signals = &c.signals;
-    s.modelContainer = c.modelContainer.get();
-    s.authCoordinator = c.authCoordinator.get();
-    s.networkMonitorService = c.networkMonitorService.get();
-    s.backendAvailabilityMonitor = c.backendAvailabilityMonitor.get();
-    s.organizationApiClient = c.organizationApiClient.get();
-    s.teamSyncService = c.teamSyncService.get();
-    s.eventTracker = c.eventTracker.get();
-    s.featureAvailability = c.featureAvailability.get();
-    s.toolchainAvailability = c.toolchainAvailability.get();
-    s.fileStorageService = c.fileStorageService.get();
-    s.hashingService = c.hashingService.get();
-    s.testedApplicationRepository = c.testedApplicationRepository.get();
-    s.testCaseRepository = c.testCaseRepository.get();
-    s.testSessionRepository = c.testSessionRepository.get();
-    s.sessionTagRepository = c.sessionTagRepository.get();
-    s.testFileInfoRepository = c.testFileInfoRepository.get();
-    s.changeRecordRepository = c.changeRecordRepository.get();
-    s.scriptPresetRepository = c.scriptPresetRepository.get();
-    s.testSuiteRepository = c.testSuiteRepository.get();
-    s.testPlanRepository = c.testPlanRepository.get();
-    s.logLineRepository = c.logLineRepository.get();
-    s.listTestedApplicationsUseCase = c.listTestedApplicationsUseCase.get();
-    s.listTestCasesUseCase = c.listTestCasesUseCase.get();
-    s.listTestSessionsUseCase = c.listTestSessionsUseCase.get();
-    s.listScriptPresetsUseCase = c.listScriptPresetsUseCase.get();
-    s.fetchLogLinesUseCase = c.fetchLogLinesUseCase.get();
-    s.fetchChangeHistoryUseCase = c.fetchChangeHistoryUseCase.get();
-    return s;
-}
-
 // Blocking calls of the view models: sign-in, team requests and store reads may each wait on
 // the network, so a few run side by side.
 constexpr std::size_t kViewModelWorkers = 4;

@@ -17,6 +17,18 @@
 #include "catalog/TeamCollectionTraits.h"
 #include "catalog/UpdateTestSuiteUseCase.h"
 #include "connector/server/ConnectorController.h"
+#include "persistence/ChangeRecordRepository.h"
+#include "persistence/LogLineRepository.h"
+#include "persistence/ScriptPresetRepository.h"
+#include "persistence/SessionTagRepository.h"
+#include "persistence/TestCaseRepository.h"
+#include "persistence/TestFileInfoRepository.h"
+#include "persistence/TestPlanRepository.h"
+#include "persistence/TestSessionRepository.h"
+#include "persistence/TestSuiteRepository.h"
+#include "persistence/TestedApplicationRepository.h"
+#include "platform/files/FileStorageService.h"
+#include "platform/files/SHA256HashingService.h"
 #include "runqueue/SessionRerunHandler.h"
 #include "runqueue/SuiteDriverViewModel.h"
 #include "runqueue/SuiteDriverWindowCoordinator.h"
@@ -121,6 +133,41 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     a.setTestPlanSuites = [&c](const Uuid& id, const std::vector<Uuid>& ids) { c.setTestPlanSuitesUseCase->execute(id, ids); };
     a.detachLocalFile = [&c](const Uuid& id) { c.attachLocalFileToTestFileInfoUseCase->detach(id); };
     a.promoteLocalFile = [&c](const Uuid& id, const std::string& url) { c.promoteLocalTestFileInfoUseCase->execute(id, url); };
+    return s;
+}
+
+ui::UiServices uiServices(DIContainer& c) {
+    ui::UiServices s;
+    s.defaults = &c.defaults;
+    s.settings = &c.settings;
+    s.signals = &c.signals;
+    s.modelContainer = c.modelContainer.get();
+    s.authCoordinator = c.authCoordinator.get();
+    s.networkMonitorService = c.networkMonitorService.get();
+    s.backendAvailabilityMonitor = c.backendAvailabilityMonitor.get();
+    s.organizationApiClient = c.organizationApiClient.get();
+    s.teamSyncService = c.teamSyncService.get();
+    s.eventTracker = c.eventTracker.get();
+    s.featureAvailability = c.featureAvailability.get();
+    s.toolchainAvailability = c.toolchainAvailability.get();
+    s.fileStorageService = c.fileStorageService.get();
+    s.hashingService = c.hashingService.get();
+    s.testedApplicationRepository = c.testedApplicationRepository.get();
+    s.testCaseRepository = c.testCaseRepository.get();
+    s.testSessionRepository = c.testSessionRepository.get();
+    s.sessionTagRepository = c.sessionTagRepository.get();
+    s.testFileInfoRepository = c.testFileInfoRepository.get();
+    s.changeRecordRepository = c.changeRecordRepository.get();
+    s.scriptPresetRepository = c.scriptPresetRepository.get();
+    s.testSuiteRepository = c.testSuiteRepository.get();
+    s.testPlanRepository = c.testPlanRepository.get();
+    s.logLineRepository = c.logLineRepository.get();
+    s.listTestedApplicationsUseCase = c.listTestedApplicationsUseCase.get();
+    s.listTestCasesUseCase = c.listTestCasesUseCase.get();
+    s.listTestSessionsUseCase = c.listTestSessionsUseCase.get();
+    s.listScriptPresetsUseCase = c.listScriptPresetsUseCase.get();
+    s.fetchLogLinesUseCase = c.fetchLogLinesUseCase.get();
+    s.fetchChangeHistoryUseCase = c.fetchChangeHistoryUseCase.get();
     return s;
 }
 

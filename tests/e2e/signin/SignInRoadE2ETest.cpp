@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "BackendHarness.h"
 #include "app/DIContainer.h"
 #include "app/gui/LoginRootWiring.h"
+#include "app/gui/WorkspaceServicesFromContainer.h"
 #include "auth/AuthCoordinator.h"
 #include "config/AppSettings.h"
 #include "config/AppSignals.h"
@@ -25,6 +27,7 @@
 #include "ui/FakeDesktopServices.h"
 #include "ui/UiTestSupport.h"
 #include "ui/base/UiContext.h"
+#include "ui/app/ViewModelFactory.h"
 #include "ui/base/WorkExecutor.h"
 #include "ui/login/LoginRootView.h"
 
@@ -94,9 +97,11 @@ struct AppStart {
         container = std::make_unique<DIContainer>(runtime, env, options);
         panelDirectories = std::make_unique<PanelDirectoryStore>(defaults, [] { return std::filesystem::path(); });
         context = std::make_unique<ui::UiContext>(
-            ui::UiServices{}, ui::UiContext::Desktop{clipboard, urlOpener, revealer, panels, *panelDirectories},
+            uiServices(*container), ui::UiContext::Desktop{clipboard, urlOpener, revealer, panels, *panelDirectories},
             executor, *container->scheduler);
-        root = std::make_unique<ui::LoginRootView>(loginRootDependencies(*container, *context));
+        factory = std::make_unique<ui::ViewModelFactory>(*context, workspaceServices(*container), runtime, nullptr);
+        root = std::make_unique<ui::LoginRootView>(
+            loginRootDependencies(*container, *context, contentViews(*factory)));
         auto* stack = findByName<QStackedWidget>(*root, "LoginRootView.pages");
         QObject::connect(stack, &QStackedWidget::currentChanged, [this, stack](int) {
             pagesSeen.push_back(stack->currentWidget()->objectName().toStdString());
@@ -125,6 +130,7 @@ struct AppStart {
     testing::FakeFilePanels panels;
     std::unique_ptr<PanelDirectoryStore> panelDirectories;
     std::unique_ptr<ui::UiContext> context;
+    std::unique_ptr<ui::ViewModelFactory> factory;
     std::unique_ptr<ui::LoginRootView> root;
     std::vector<std::string> pagesSeen;
 };
@@ -153,6 +159,11 @@ TEST_F(SignInRoadE2ETest, OneClickSignsInAndASecondStartRestoresFromTheKeyring) 
         AppStart app(backend, defaults, settings, keychain);
         signInWithGoogle(app);
         ASSERT_TRUE(waitFor([&] { return app.page() == "ContentView"; }, bound)) << app.describe();
+        for (const char* row : {"testSessions", "testCases", "testSuites", "applications", "testFileInfos", "presets",
+                                "bricks", "organizationSettings", "claudeConnector"})
+            EXPECT_NE(app.root->findChild<QWidget*>(QString("sidebar.row.") + row), nullptr) << row;
+        const auto labels = app.root->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "Mode: Local"; }));
         EXPECT_EQ(app.container->authCoordinator->state().kind, AuthState::Kind::authenticated);
         EXPECT_FALSE(app.container->authCoordinator->state().session->memberships.empty());
     }
