@@ -9,9 +9,12 @@
 #include <QVBoxLayout>
 
 #include "support/AppLogger.h"
+#include "ui/about/GlintIcon.h"
 #include "ui/base/Icons.h"
+#include "ui/base/ReduceMotion.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/base/WindowRegistry.h"
 #include "ui/base/UiContext.h"
 
 namespace kelvora::ui {
@@ -45,7 +48,7 @@ QLabel* linkLabel(const QString& text, QWidget* parent, std::function<void()> op
 
 } // namespace
 
-AboutView::AboutView(AboutInfo info, UiContext& context, QWidget* parent) : QWidget(parent) {
+AboutView::AboutView(AboutInfo info, UiContext& context, bool animatesOnAppear, QWidget* parent) : QWidget(parent) {
     setObjectName("about.content");
     model_ = std::make_unique<AboutViewModel>(std::move(info), context.clipboard(), context.urlOpener(), this,
                                               context.scheduler());
@@ -55,11 +58,9 @@ AboutView::AboutView(AboutInfo info, UiContext& context, QWidget* parent) : QWid
     stack->setSpacing(0);
 
     stack->addSpacing(4);
-    auto* icon = new QLabel(this);
-    icon->setObjectName("about.icon");
-    icon->setPixmap(QApplication::windowIcon().pixmap(96, 96));
-    icon->setFixedSize(96, 96);
-    stack->addWidget(icon, 0, Qt::AlignHCenter);
+    glint_ = new GlintIcon(QApplication::windowIcon().pixmap(96, 96), 96, animatesOnAppear, context.scheduler(), this);
+    glint_->setObjectName("about.icon");
+    stack->addWidget(glint_, 0, Qt::AlignHCenter);
 
     stack->addSpacing(2);
     auto* name = aboutLabel(QString::fromStdString(facts.appName), TextStyle::title2, Hierarchy::primary, this);
@@ -176,6 +177,7 @@ AboutView* AboutWindowCoordinator::view() const {
 
 void AboutWindowCoordinator::show(const AboutInfo& info, UiContext& context) {
     static const AppLogger log("AboutWindowCoordinator");
+    ReduceMotion::follow();
     const bool reused = window_ != nullptr;
     if (!reused) {
         window_ = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -185,17 +187,13 @@ void AboutWindowCoordinator::show(const AboutInfo& info, UiContext& context) {
         window_->layout()->setContentsMargins(0, 0, 0, 0);
     }
     delete view();
-    auto* content = new AboutView(info, context, window_);
+    auto* content = new AboutView(info, context, true, window_);
     window_->layout()->addWidget(content);
     const int height = content->heightForWidth(aboutWidth) > 0 ? content->heightForWidth(aboutWidth)
                                                                 : content->sizeHint().height();
     window_->setFixedSize(aboutWidth, height);
     if (!reused) {
-        if (const auto* screen = QGuiApplication::primaryScreen()) {
-            auto frame = window_->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            window_->move(frame.topLeft());
-        }
+        centreOnScreen(window_);
     }
     window_->show();
     window_->raise();

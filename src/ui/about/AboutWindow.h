@@ -12,22 +12,26 @@ class QPushButton;
 
 namespace kelvora::ui {
 
+class GlintIcon;
 class UiContext;
 
 // The About window's content for one record: icon, name, version and build lines, the
 // environment box outside production, the copy button, the links and the copyright line.
 class AboutView : public QWidget {
 public:
-    AboutView(AboutInfo info, UiContext& context, QWidget* parent);
+    // `animatesOnAppear` false keeps the icon still until it is clicked.
+    AboutView(AboutInfo info, UiContext& context, bool animatesOnAppear, QWidget* parent);
     ~AboutView() override;
 
     AboutViewModel& model() { return *model_; }
+    GlintIcon* glint() const { return glint_; }
 
 private:
     void restyleCopyButton();
 
     std::unique_ptr<AboutViewModel> model_;
     QPushButton* copy_ = nullptr;
+    GlintIcon* glint_ = nullptr;
     std::vector<Connection> connections_;
 };
 

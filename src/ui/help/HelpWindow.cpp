@@ -17,6 +17,7 @@
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/base/WindowRegistry.h"
 
 namespace kelvora::ui {
 
@@ -248,11 +249,7 @@ void HelpWindowCoordinator::show() {
     }
     delete window_;
     window_ = new HelpWindow();
-    if (const auto* screen = QGuiApplication::primaryScreen()) {
-        auto frame = window_->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window_->move(frame.topLeft());
-    }
+    centreOnScreen(window_);
     window_->show();
     window_->raise();
     window_->activateWindow();

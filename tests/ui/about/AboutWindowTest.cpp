@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "config/BundleInfo.h"
 #include "testing/LogCapture.h"
+#include "ui/about/GlintIcon.h"
+#include "ui/base/ReduceMotion.h"
 #include "ui/base/Texts.h"
 #include "ui/TestUiContext.h"
 #include "ui/UiTestSupport.h"
@@ -93,6 +96,56 @@ TEST(AboutWindowSmokeTest, EnvironmentBoxOnlyOutsideProductionAndWindowReused) {
     testing::processEvents();
     EXPECT_EQ(copy->width(), width);
     window->close();
+}
+
+} // namespace
+} // namespace kelvora::ui
+
+namespace kelvora::ui {
+namespace {
+
+QPixmap opaqueIcon() {
+    QPixmap image(96, 96);
+    image.fill(Qt::darkBlue);
+    return image;
+}
+
+TEST(GlintIconSmokeTest, SweepsAfterAppearingAndOnClickUnlessMotionIsReduced) {
+    testing::TestUiContext ui;
+    for (const bool reduced : {false, true}) {
+        ReduceMotion::setOverride(reduced);
+        GlintIcon icon(opaqueIcon(), 96, true, ui.scheduler, nullptr);
+        icon.show();
+        testing::processEvents();
+        EXPECT_EQ(icon.trigger(), 0);
+        ui.clock.advance(GlintIcon::appearDelay);
+        testing::processEvents();
+        EXPECT_EQ(icon.trigger(), reduced ? 0 : 1) << reduced;
+        EXPECT_EQ(icon.isPlaying(), !reduced);
+        ui.clock.advance(GlintIcon::sweepDuration);
+        if (!reduced) {
+            EXPECT_TRUE(testing::waitFor([&] { return !icon.isPlaying(); }));
+        }
+        EXPECT_EQ(icon.value(), reduced ? 0.0 : 1.0);
+        icon.grab(); // paints the band's last frame without fault
+        icon.play();
+        EXPECT_EQ(icon.trigger(), reduced ? 0 : 2);
+    }
+    ReduceMotion::setOverride(std::nullopt);
+
+    GlintIcon still(opaqueIcon(), 96, false, ui.scheduler, nullptr);
+    still.show();
+    ui.clock.advance(GlintIcon::appearDelay);
+    testing::processEvents();
+    EXPECT_EQ(still.trigger(), 0) << "stays still until clicked";
+}
+
+TEST(AboutWindowTest, TheBuildStampsItsVersionAndBuildTime) {
+    const auto& bundle = BundleInfo::main();
+    EXPECT_EQ(bundle.string("CFBundleShortVersionString"), std::optional<std::string>(KELVORA_VERSION));
+    AboutInfo info;
+    info.build = bundle.string("CFBundleVersion").value_or("");
+    EXPECT_TRUE(info.buildDate().has_value()) << info.build << ": Unix seconds of the build";
 }
 
 } // namespace
