@@ -5,6 +5,8 @@
 namespace kelvora {
 
 extern const std::string_view embeddedConfigJson; // generated from the build's configuration
+extern const std::string_view buildVersion;       // the project's version
+extern const std::string_view buildNumber;        // the build's time in Unix seconds
 
 BundleInfo::BundleInfo() : dictionary_(std::make_shared<const nlohmann::json>(nlohmann::json::object())) {}
 
@@ -18,7 +20,14 @@ BundleInfo::BundleInfo(const nlohmann::json& dictionary)
                                                                                  : nlohmann::json::object())) {}
 
 const BundleInfo& BundleInfo::main() {
-    static const BundleInfo info = parse(embeddedConfigJson);
+    // The version keys are the build's own, whatever the configuration file says.
+    static const BundleInfo info = [] {
+        auto dictionary = nlohmann::json::parse(embeddedConfigJson, nullptr, false);
+        if (!dictionary.is_object()) dictionary = nlohmann::json::object();
+        dictionary["CFBundleShortVersionString"] = std::string(buildVersion);
+        dictionary["CFBundleVersion"] = std::string(buildNumber);
+        return BundleInfo(dictionary);
+    }();
     return info;
 }
 

@@ -21,7 +21,8 @@ public:
     // From JSON text; text that is not a JSON object gives an empty dictionary.
     static BundleInfo parse(std::string_view json);
 
-    // The embedded configuration of this build.
+    // The embedded configuration of this build, with the build's version and build number as
+    // "CFBundleShortVersionString" and "CFBundleVersion".
     static const BundleInfo& main();
 
     std::optional<std::string> string(std::string_view key) const;

@@ -22,7 +22,7 @@ namespace kelvora::ui {
 namespace {
 
 // Symbol name -> freedesktop icon name, or "@file" for one of our own SVGs.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 171> kTable{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 172> kTable{{
     {"app.badge", "view-app-grid-symbolic"},
     {"app.badge.checkmark", "view-app-grid-symbolic"},
     {"apple.logo", "phone-symbolic"},
@@ -156,6 +156,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 171> kTable{
     {"ruler", "@ruler"},
     {"scissors", "edit-cut-symbolic"},
     {"scope", "find-location-symbolic"},
+    {"scroll", "x-office-document-symbolic"},
     {"server", "network-server-symbolic"},
     {"shippingbox", "package-x-generic-symbolic"},
     {"shippingbox.and.arrow.backward", "system-software-install-symbolic"},

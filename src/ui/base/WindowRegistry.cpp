@@ -1,6 +1,8 @@
 #include "ui/base/WindowRegistry.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -88,6 +90,14 @@ QMessageBox* presentAlert(QWidget* parent, const QString& title, const QString& 
     if (onFinished) QObject::connect(box, &QMessageBox::finished, box, [callback = std::move(onFinished)](int r) { callback(r); });
     box->open();
     return box;
+}
+
+void centreOnScreen(QWidget* window) {
+    if (const auto* screen = QGuiApplication::primaryScreen()) {
+        auto frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
 }
 
 } // namespace kelvora::ui

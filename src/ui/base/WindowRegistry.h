@@ -43,6 +43,9 @@ private:
 
 // A sheet: a window-modal dialog over `parent`, opened without a nested event loop. Escape
 // closes it unless `escapeCloses` is false. The dialog deletes itself when closed.
+// Moves a top-level window so that its frame is centred on the primary screen.
+void centreOnScreen(QWidget* window);
+
 void presentSheet(QDialog* sheet, QWidget* parent, bool escapeCloses = true);
 
 // An alert opened with QMessageBox::open (never exec); `onFinished` gets the clicked button.

@@ -23,11 +23,7 @@ QWidget* detailWindow(QWidget* content, const QString& title, QSize size, QSize 
     layout->addWidget(content);
     window->setMinimumSize(minimum);
     window->resize(size.expandedTo(minimum));
-    if (const auto* screen = QGuiApplication::primaryScreen()) {
-        auto frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    centreOnScreen(window);
     return window;
 }
 

@@ -6,13 +6,18 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "auth/AuthCoordinator.h"
 #include "backend/UpdateAvailabilityCoordinator.h"
+#include "config/AppEnvironment.h"
 #include "config/AppSignals.h"
+#include "support/MachineFacts.h"
+#include "ui/about/AboutWindow.h"
 #include "ui/app/ViewModelFactory.h"
 #include "ui/app/WindowLaunchers.h"
 #include "ui/base/Texts.h"
 #include "ui/base/UiContext.h"
 #include "ui/base/WorkExecutor.h"
+#include "ui/help/HelpWindow.h"
 
 namespace kelvora::ui {
 
@@ -63,6 +68,28 @@ MainMenuBar::MainMenuBar(ViewModelFactory& factory, QWidget* window) : QMenuBar(
 
     help_ = addMenu(localized("Help"));
     help_->setObjectName("menu.help");
+    auto& context = factory.context();
+    // A fresh record at every use: the account and the machine may have changed.
+    const auto gatherAboutInfo = [&context] {
+        const auto* auth = context.services().authCoordinator;
+        return AboutInfo::gather(AppEnvironment::load(), BundleInfo::main(), LinuxMachineFacts(),
+                                 auth ? auth->state() : AuthState::idle());
+    };
+    auto* about = help_->addAction(localized("about.menu.title", "AboutStrings", {AppEnvironment::load().displayName}));
+    about->setObjectName("menu.help.about");
+    about->setMenuRole(QAction::AboutRole);
+    QObject::connect(about, &QAction::triggered, this, [&context, gatherAboutInfo] {
+        AboutWindowCoordinator::shared().show(gatherAboutInfo(), context);
+    });
+    auto* appHelp = help_->addAction(localized("help.menu.appHelp", "HelpStrings"));
+    appHelp->setObjectName("menu.help.appHelp");
+    appHelp->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(Qt::CTRL | Qt::Key_Question)});
+    QObject::connect(appHelp, &QAction::triggered, this, [] { HelpWindowCoordinator::shared().show(); });
+    auto* copyDiagnostics = help_->addAction(localized("help.menu.copyDiagnostics", "HelpStrings"));
+    copyDiagnostics->setObjectName("menu.help.copyDiagnostics");
+    QObject::connect(copyDiagnostics, &QAction::triggered, this, [&context, gatherAboutInfo] {
+        context.clipboard().copyText(gatherAboutInfo().summaryText());
+    });
 }
 
 QMenu* MainMenuBar::addMenuBeforeHelp(const QString& title) {
