@@ -35,6 +35,7 @@ ui::LoginRootView::Dependencies loginRootDependencies(DIContainer& c, ui::UiCont
         c.authCoordinator->signOut();
     };
     root.rememberTeam = [&c](const std::string& name) { c.lastKnownTeamStore().remember(name); };
+    root.lastKnownTeamName = [&c] { return c.lastKnownTeamStore().lastKnownName(); };
 
     ui::LoginViewModel::Services login{*c.authCoordinator,
                                        [&http = c.http](const HttpRequest& request, std::stop_token stop) {

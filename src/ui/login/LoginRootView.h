@@ -15,17 +15,16 @@
 #include "ui/login/LoginViewModel.h"
 
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QStackedWidget;
 
 namespace kelvora {
 class AppState;
+class UserDefaults;
 }
 
 namespace kelvora::ui {
 
-class CreateTeamModel;
+class CreateTeamView;
 class UiContext;
 
 // How the root makes and ends the signed-in main content. One widget lives while the same
@@ -73,10 +72,7 @@ protected:
 private:
     QWidget* buildLoadingPage();
     QWidget* buildInvitationPage();
-    QWidget* buildCreateTeamPage();
     QWidget* buildNoticePage();
-    void bindCreateTeam(CreateTeamModel* model);
-    void renderCreateTeam();
     void syncMainContent(bool shown);
     void tearDownMainContent();
 
@@ -92,10 +88,8 @@ private:
     LoginView* loginPage_ = nullptr;
     QWidget* invitationPage_ = nullptr;
     QLabel* invitationText_ = nullptr;
-    QWidget* createTeamPage_ = nullptr;
-    QLineEdit* teamName_ = nullptr;
-    QPushButton* createButton_ = nullptr;
-    QLabel* createError_ = nullptr;
+    CreateTeamView* createTeamPage_ = nullptr;
+    UserDefaults* defaults_ = nullptr;
     QWidget* noticePage_ = nullptr;
     QLabel* noticeText_ = nullptr;
     QWidget* invitationBanner_ = nullptr;
@@ -103,8 +97,6 @@ private:
 
     QWidget* content_ = nullptr;
     std::optional<AuthSession> contentSession_;
-    CreateTeamModel* boundCreateTeam_ = nullptr;
-    Connection createTeamConnection_;
     Connection rootConnection_;
     Connection upgradeConnection_;
     Connection channelConnection_;
