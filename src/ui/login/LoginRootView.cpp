@@ -12,6 +12,7 @@
 #include "ui/base/Texts.h"
 #include "support/UserDefaults.h"
 #include "ui/login/CreateTeamView.h"
+#include "ui/login/SignOutFlow.h"
 
 namespace kelvora::ui {
 
@@ -48,7 +49,8 @@ LoginRootView::LoginRootView(Dependencies d, QWidget* parent)
     : QWidget(parent), context_(d.context), appState_(d.appState),
       factory_(d.mainContent.make ? std::move(d.mainContent) : MainContentFactory::placeholder()),
       loginModel_(std::make_unique<LoginViewModel>(std::move(d.login))),
-      rootModel_(std::make_unique<LoginRootModel>(std::move(d.root))), defaults_(&d.login.defaults) {
+      rootModel_(std::make_unique<LoginRootModel>(std::move(d.root))), defaults_(&d.login.defaults),
+      makeSignOutModel_(std::move(d.makeSignOutModel)) {
     setObjectName(QStringLiteral("LoginRootView"));
     setMinimumSize(1321, 560);
     auto* layout = new QVBoxLayout(this);
@@ -76,7 +78,7 @@ LoginRootView::LoginRootView(Dependencies d, QWidget* parent)
     layout->addWidget(stack_, 1);
     loadingPage_ = buildLoadingPage();
     CreateTeamView::Options createTeam{d.loginView.settings, d.loginView.relaunch,
-                                       [this] { rootModel_->requestSignOut(); }};
+                                       [this] { requestSignOut(); }};
     createTeamPage_ = new CreateTeamView(std::move(createTeam), stack_);
     loginPage_ = new LoginView(*loginModel_, context_, std::move(d.loginView), stack_);
     invitationPage_ = buildInvitationPage();
@@ -101,6 +103,21 @@ LoginRootView::~LoginRootView() {
     createTeamPage_->setModel(nullptr);
     rootConnection_.disconnect();
     if (content_ && factory_.disappear) factory_.disappear(content_);
+}
+
+void LoginRootView::requestSignOut() {
+    if (!makeSignOutModel_) {
+        rootModel_->requestSignOut();
+        return;
+    }
+    // A finished or never-started model gives way to a fresh one; a running one is kept.
+    if (!signOutFlow_ || (!signOutFlow_->model().isSigningOut() && !signOutFlow_->model().showConfirmation()) ||
+        signOutFlow_->model().outcome()) {
+        auto model = makeSignOutModel_();
+        if (!model) return;
+        signOutFlow_ = std::make_unique<SignOutFlow>(std::move(model), this);
+    }
+    signOutFlow_->model().requestSignOut();
 }
 
 QWidget* LoginRootView::currentPage() const { return stack_->currentWidget(); }

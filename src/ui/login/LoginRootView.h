@@ -25,6 +25,8 @@ class UserDefaults;
 namespace kelvora::ui {
 
 class CreateTeamView;
+class SignOutFlow;
+class SignOutViewModel;
 class UiContext;
 
 // How the root makes and ends the signed-in main content. One widget lives while the same
@@ -52,6 +54,8 @@ public:
         LoginView::Options loginView;
         AppState* appState = nullptr;
         MainContentFactory mainContent = {}; // the placeholder when `make` is empty
+        // A new sign-out model for each sign-out the root offers; the plain sign-out without.
+        std::function<std::unique_ptr<SignOutViewModel>()> makeSignOutModel = {};
     };
 
     explicit LoginRootView(Dependencies dependencies, QWidget* parent = nullptr);
@@ -65,6 +69,10 @@ public:
 
     // Chooses the page from the models (on each of their changes).
     void render();
+    // The confirmation of a sign-out, then its progress; from the menu, the blocked workspace
+    // and the create-team screen.
+    void requestSignOut();
+    SignOutFlow* signOutFlow() const { return signOutFlow_.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,6 +98,8 @@ private:
     QLabel* invitationText_ = nullptr;
     CreateTeamView* createTeamPage_ = nullptr;
     UserDefaults* defaults_ = nullptr;
+    std::function<std::unique_ptr<SignOutViewModel>()> makeSignOutModel_;
+    std::unique_ptr<SignOutFlow> signOutFlow_;
     QWidget* noticePage_ = nullptr;
     QLabel* noticeText_ = nullptr;
     QWidget* invitationBanner_ = nullptr;
