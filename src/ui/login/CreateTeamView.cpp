@@ -12,7 +12,7 @@
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/login/CreateTeamModel.h"
-#include "ui/login/LanguageMenu.h"
+#include "ui/login/LoginScreenParts.h"
 
 namespace kelvora::ui {
 
@@ -46,14 +46,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 CreateTeamView::CreateTeamView(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
     setObjectName(QStringLiteral("CreateTeamView"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* body = new QWidget(scroll);
-    scroll->setWidget(body);
+    auto* body = fillWithScrollingBody(this);
     auto* column = new QVBoxLayout(body);
     column->setSpacing(0);
     column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);

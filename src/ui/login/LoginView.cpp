@@ -1,6 +1,6 @@
 #include "ui/login/LoginView.h"
 
-#include "ui/login/LanguageMenu.h"
+#include "ui/login/LoginScreenParts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -61,14 +61,7 @@ LoginView::LoginView(LoginViewModel& model, UiContext& context, Options options,
     links_ = LoginLinks::from(*options_.bundle);
     supportURL_ = supportURL(links_);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* body = new QWidget(scroll);
-    scroll->setWidget(body);
+    auto* body = fillWithScrollingBody(this);
     auto* column = new QVBoxLayout(body);
     column->setAlignment(Qt::AlignHCenter);
     column->addSpacing(40);

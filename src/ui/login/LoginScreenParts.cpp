@@ -1,6 +1,9 @@
-#include "ui/login/LanguageMenu.h"
+#include "ui/login/LoginScreenParts.h"
 
+#include <QFrame>
 #include <QMenu>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -27,6 +30,18 @@ void chooseInterfaceLanguage(AppSettings& settings, SupportedLanguage language, 
         if (relaunch) relaunch();
     });
     alert->open();
+}
+
+QWidget* fillWithScrollingBody(QWidget* page) {
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* body = new QWidget(scroll);
+    scroll->setWidget(body);
+    return body;
 }
 
 QToolButton* makeLanguageMenu(AppSettings& settings, std::function<void()> relaunch, QWidget* parent) {

@@ -18,6 +18,9 @@ namespace kelvora::ui {
 // followed by the restart alert, whose "Restart Now" calls `relaunch`.
 QToolButton* makeLanguageMenu(AppSettings& settings, std::function<void()> relaunch, QWidget* parent);
 
+// A frameless scroll area filling `page`; returns the body widget it scrolls.
+QWidget* fillWithScrollingBody(QWidget* page);
+
 // The menu's choice: nothing for the current language, else stored, applied and the alert.
 void chooseInterfaceLanguage(AppSettings& settings, SupportedLanguage language, const std::function<void()>& relaunch,
                              QWidget* parent);
