@@ -7,6 +7,9 @@
 
 #include "testing/LogCapture.h"
 #include "ui/UiTestSupport.h"
+#include "config/AppState.h"
+#include "ui/login/LoginRootView.h"
+#include "ui/login/LoginTestBed.h"
 #include "ui/login/SignOutFlow.h"
 #include "ui/login/SignOutViewModel.h"
 
@@ -166,6 +169,37 @@ TEST(SignOutFlowTest, DoneLineAtDoneAndTheSuccessfulEndClosesTheSheet) {
     run.finished.emit(SignOutOutcome::succeeded);
     testing::processEvents();
     EXPECT_EQ(flow.progress(), nullptr);
+}
+
+// The main window's request reaches the root's confirmation; a request during a run keeps
+// the running model.
+TEST(SignOutRootTest, RequestsShowTheConfirmationOfOneModelPerRun) {
+    testing::LoginTestBed bed;
+    AppState appState;
+    SteppedRun run;
+    int made = 0;
+    auto send = [](const HttpRequest&, std::stop_token) { return HttpResponse{200, {}, "{}"}; };
+    ui::LoginRootView::Dependencies d{bed.ui.context, bed.rootServices(), bed.loginServices(send, "http://127.0.0.1:9"),
+                                      {}, &appState, {}};
+    d.makeSignOutModel = [&] {
+        ++made;
+        return std::make_unique<SignOutViewModel>(run.run());
+    };
+    ui::LoginRootView view(std::move(d));
+    view.show();
+    testing::processEvents();
+    bed.signIn("u1", true);
+
+    view.requestSignOut();
+    ASSERT_NE(view.signOutFlow(), nullptr);
+    ASSERT_NE(view.signOutFlow()->confirmation(), nullptr);
+    view.signOutFlow()->confirmation()->findChild<QPushButton*>(QStringLiteral("SignOutConfirmation.confirm"))->click();
+    testing::processEvents();
+    EXPECT_EQ(run.started, 1);
+    view.requestSignOut(); // during the run: the same model, its gate refuses a second run
+    EXPECT_EQ(made, 1);
+    view.signOutFlow()->model().confirmSignOut();
+    EXPECT_EQ(run.started, 1);
 }
 
 } // namespace
