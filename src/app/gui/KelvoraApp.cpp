@@ -140,8 +140,13 @@ void KelvoraApp::start(QApplication& application) {
         ui::UiContext::Desktop{*clipboard_, *urlOpener_, *fileRevealer_, *filePanels_, PanelDirectoryStore::shared()},
         *executor_, *container_->scheduler);
 
+    auto workspace = workspaceServices(*container_);
+    // The menu's and the blocked workspace's sign-out go to the root's confirmation.
+    workspace.requestSignOut = [this] {
+        if (loginRoot_) loginRoot_->requestSignOut();
+    };
     viewModelFactory_ = std::make_unique<ui::ViewModelFactory>(
-        *uiContext_, workspaceServices(*container_), runtime_,
+        *uiContext_, std::move(workspace), runtime_,
         FeedUpdater::fromEnvironment(environment_, BundleInfo::main(), container_->http));
 
     mainWindow_ = std::make_unique<QMainWindow>();
@@ -149,8 +154,8 @@ void KelvoraApp::start(QApplication& application) {
     auto* menuBar = new ui::MainMenuBar(*viewModelFactory_, mainWindow_.get());
     mainWindow_->setMenuBar(menuBar);
     // The root shows the main content while a user is signed in and ends it when they leave.
-    mainWindow_->setCentralWidget(
-        new ui::LoginRootView(loginRootDependencies(*container_, *uiContext_, contentViews(*viewModelFactory_))));
+    loginRoot_ = new ui::LoginRootView(loginRootDependencies(*container_, *uiContext_, contentViews(*viewModelFactory_)));
+    mainWindow_->setCentralWidget(loginRoot_);
     mainWindow_->resize(1361, 760);
     mainWindow_->show();
 

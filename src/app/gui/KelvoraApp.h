@@ -19,6 +19,7 @@ class DIContainer;
 class Uuid;
 
 namespace ui {
+class LoginRootView;
 class FreedesktopFileRevealer;
 class ViewModelFactory;
 class QtClipboardService;
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<ui::UiContext> uiContext_;
     std::unique_ptr<ui::ViewModelFactory> viewModelFactory_;
     std::unique_ptr<QMainWindow> mainWindow_;
+    ui::LoginRootView* loginRoot_ = nullptr; // owned by the main window
     std::unique_ptr<AppShell> shell_;
     ProcessInfo process_;
     std::unique_ptr<ui::UITestHarness> uiTestHarness_;

@@ -4,6 +4,11 @@
 
 #include "app/AppRelauncher.h"
 #include "app/DIContainer.h"
+#include "app/ServiceClosures.h"
+#include "artifacts/upload/ComputeSessionUploadIconStateUseCase.h"
+#include "signout/SignOutRun.h"
+#include "team/sync/TeamSyncService.h"
+#include "ui/login/SignOutViewModel.h"
 #include "auth/AuthCoordinator.h"
 #include "backend/BackendAvailabilityMonitor.h"
 #include "config/AppState.h"
@@ -35,6 +40,7 @@ ui::LoginRootView::Dependencies loginRootDependencies(DIContainer& c, ui::UiCont
         c.authCoordinator->signOut();
     };
     root.rememberTeam = [&c](const std::string& name) { c.lastKnownTeamStore().remember(name); };
+    root.lastKnownTeamName = [&c] { return c.lastKnownTeamStore().lastKnownName(); };
 
     ui::LoginViewModel::Services login{*c.authCoordinator,
                                        [&http = c.http](const HttpRequest& request, std::stop_token stop) {
@@ -54,8 +60,23 @@ ui::LoginRootView::Dependencies loginRootDependencies(DIContainer& c, ui::UiCont
     view.settings = &c.settings;
     view.relaunch = [] { AppRelauncher::relaunch([] { QCoreApplication::quit(); }); };
 
-    return ui::LoginRootView::Dependencies{context,       std::move(root), std::move(login), std::move(view),
-                                           &AppState::shared(), std::move(mainContent)};
+    ui::LoginRootView::Dependencies d{context,       std::move(root), std::move(login), std::move(view),
+                                      &AppState::shared(), std::move(mainContent)};
+    d.makeSignOutModel = [&c]() -> std::unique_ptr<ui::SignOutViewModel> {
+        if (!c.signOutUseCase || !c.authCoordinator) return nullptr;
+        std::function<int()> unsynced = [] { return 0; };
+        if (c.testSessionRepository && c.computeSessionUploadIconStateUseCase) {
+            auto counter = std::make_shared<CountUnsyncedSessionsUseCase>(
+                *c.testSessionRepository, *c.computeSessionUploadIconStateUseCase,
+                [auth = c.authCoordinator.get()] { return closures::signedInUserUuid(auth->state()); });
+            unsynced = [counter] { return counter->execute(); };
+        }
+        SignOutRun::Dependencies deps{*c.signOutUseCase, *c.authCoordinator, std::move(unsynced),
+                                      [sync = c.teamSyncService.get()] { return sync && sync->syncError.get().has_value(); },
+                                      c.signOutMarker.get()};
+        return std::make_unique<ui::SignOutViewModel>(ui::SignOutViewModel::Run::of(std::make_unique<SignOutRun>(deps)));
+    };
+    return d;
 }
 
 ui::MainContentFactory contentViews(ui::ViewModelFactory& factory) {

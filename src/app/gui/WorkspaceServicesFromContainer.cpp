@@ -102,9 +102,8 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
         c.installCaseRunner(static_cast<ContainerSessionsCoordinator&>(handle).coordinator());
     };
     s.removeCaseRunner = [&c] { c.removeCaseRunner(); };
-    s.requestSignOut = [] {
-        AppLogger("ContentView").info("Sign-out requested — the sign-out flow is not available in this build yet");
-    };
+    // Set by the application to the root's sign-out confirmation.
+    s.requestSignOut = {};
 
     auto& connector = c.connectorController();
     s.connectorStatus = [&connector] { return connector.status(); };

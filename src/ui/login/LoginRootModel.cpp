@@ -14,6 +14,9 @@ LoginRootModel::LoginRootModel(Services services) : s_(std::move(services)) {
     });
     invitationConnection_ = s_.invitations.pendingInvitationChanged.connect(
         [this](const std::optional<InvitationDeepLinkHandler::PendingInvitation>&) { changed.emit(); });
+    // The create-team screen's notice follows the lost-access flag.
+    if (s_.teamSyncService)
+        revokedConnection_ = poster_.relay(s_.teamSyncService->teamAccessRevoked.changed, [this](bool) { changed.emit(); });
 }
 
 LoginRootModel::~LoginRootModel() = default;
@@ -46,7 +49,11 @@ CreateTeamModel* LoginRootModel::createTeamModel() {
     }
     // Kept across redraws; a new one only for another user.
     if (!createTeam_ || createTeamUser_ != current->user.id) {
-        createTeam_ = std::make_unique<CreateTeamModel>(s_.createOrganizationUseCase, s_.executor);
+        auto services = CreateTeamModel::Services::of(s_.createOrganizationUseCase);
+        if (auto* sync = s_.teamSyncService) services.accessRevoked = [sync] { return sync->teamAccessRevoked.get(); };
+        services.lastKnownTeamName = s_.lastKnownTeamName;
+        services.onTeamCreated = [this](const std::string& name) { handleInvitationJoined(name); };
+        createTeam_ = std::make_unique<CreateTeamModel>(std::move(services), s_.executor);
         createTeamUser_ = current->user.id;
     }
     return createTeam_.get();

@@ -46,6 +46,8 @@ public:
         std::function<void()> signOut = {};
         // Remembers the name of a team joined through an invitation.
         std::function<void(const std::string&)> rememberTeam = {};
+        // The name of the user's former team, when one is remembered.
+        std::function<std::optional<std::string>()> lastKnownTeamName = {};
     };
 
     explicit LoginRootModel(Services services);
@@ -67,6 +69,7 @@ public:
     void dismissInvitation();
     // Back to it after the next sign-in: the stored copy stays.
     void suspendInvitationUntilSignIn();
+    // Remembers a team joined or created and clears the lost-access flag.
     void handleInvitationJoined(const std::string& teamName);
     // Signs the user out on a worker; the state then routes to the login screen.
     void requestSignOut();
@@ -90,6 +93,7 @@ private:
     Connection authConnection_;
     Connection invitationConnection_;
     Connection activationConnection_;
+    Connection revokedConnection_;
 };
 
 } // namespace kelvora::ui

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -11,7 +10,9 @@
 
 #include "config/AppState.h"
 #include "ui/base/Texts.h"
-#include "ui/login/CreateTeamModel.h"
+#include "support/UserDefaults.h"
+#include "ui/login/CreateTeamView.h"
+#include "ui/login/SignOutFlow.h"
 
 namespace kelvora::ui {
 
@@ -48,7 +49,8 @@ LoginRootView::LoginRootView(Dependencies d, QWidget* parent)
     : QWidget(parent), context_(d.context), appState_(d.appState),
       factory_(d.mainContent.make ? std::move(d.mainContent) : MainContentFactory::placeholder()),
       loginModel_(std::make_unique<LoginViewModel>(std::move(d.login))),
-      rootModel_(std::make_unique<LoginRootModel>(std::move(d.root))) {
+      rootModel_(std::make_unique<LoginRootModel>(std::move(d.root))), defaults_(&d.login.defaults),
+      makeSignOutModel_(std::move(d.makeSignOutModel)) {
     setObjectName(QStringLiteral("LoginRootView"));
     setMinimumSize(1321, 560);
     auto* layout = new QVBoxLayout(this);
@@ -75,11 +77,14 @@ LoginRootView::LoginRootView(Dependencies d, QWidget* parent)
     stack_->setObjectName(QStringLiteral("LoginRootView.pages"));
     layout->addWidget(stack_, 1);
     loadingPage_ = buildLoadingPage();
+    CreateTeamView::Options createTeam{d.loginView.settings, d.loginView.relaunch,
+                                       [this] { requestSignOut(); }};
+    createTeamPage_ = new CreateTeamView(std::move(createTeam), stack_);
     loginPage_ = new LoginView(*loginModel_, context_, std::move(d.loginView), stack_);
     invitationPage_ = buildInvitationPage();
-    createTeamPage_ = buildCreateTeamPage();
     noticePage_ = buildNoticePage();
-    for (QWidget* page : {loadingPage_, static_cast<QWidget*>(loginPage_), invitationPage_, createTeamPage_, noticePage_})
+    for (QWidget* page : {loadingPage_, static_cast<QWidget*>(loginPage_), invitationPage_,
+                          static_cast<QWidget*>(createTeamPage_), noticePage_})
         stack_->addWidget(page);
     // Nothing but the loading view until the first render.
     stack_->setCurrentWidget(loadingPage_);
@@ -95,9 +100,24 @@ LoginRootView::LoginRootView(Dependencies d, QWidget* parent)
 }
 
 LoginRootView::~LoginRootView() {
-    createTeamConnection_.disconnect();
+    createTeamPage_->setModel(nullptr);
     rootConnection_.disconnect();
     if (content_ && factory_.disappear) factory_.disappear(content_);
+}
+
+void LoginRootView::requestSignOut() {
+    if (!makeSignOutModel_) {
+        rootModel_->requestSignOut();
+        return;
+    }
+    // A finished or never-started model gives way to a fresh one; a running one is kept.
+    if (!signOutFlow_ || (!signOutFlow_->model().isSigningOut() && !signOutFlow_->model().showConfirmation()) ||
+        signOutFlow_->model().outcome()) {
+        auto model = makeSignOutModel_();
+        if (!model) return;
+        signOutFlow_ = std::make_unique<SignOutFlow>(std::move(model), this);
+    }
+    signOutFlow_->model().requestSignOut();
 }
 
 QWidget* LoginRootView::currentPage() const { return stack_->currentWidget(); }
@@ -140,41 +160,6 @@ QWidget* LoginRootView::buildInvitationPage() {
     return page;
 }
 
-// Stands in for the onboarding screen until it lands: a team name and Create.
-QWidget* LoginRootView::buildCreateTeamPage() {
-    auto* page = new QWidget(stack_);
-    page->setObjectName(QStringLiteral("CreateTeamView"));
-    auto* column = centredColumn(page);
-    column->addWidget(new QLabel(localized("Create your team"), page), 0, Qt::AlignHCenter);
-    teamName_ = new QLineEdit(page);
-    teamName_->setObjectName(QStringLiteral("CreateTeamView.name"));
-    teamName_->setPlaceholderText(localized("Team name"));
-    teamName_->setFixedWidth(320);
-    column->addWidget(teamName_, 0, Qt::AlignHCenter);
-    createButton_ = new QPushButton(localized("Create"), page);
-    createButton_->setObjectName(QStringLiteral("CreateTeamView.create"));
-    createButton_->setDefault(true);
-    column->addWidget(createButton_, 0, Qt::AlignHCenter);
-    createError_ = new QLabel(page);
-    createError_->setObjectName(QStringLiteral("CreateTeamView.error"));
-    createError_->setStyleSheet(QStringLiteral("color: red;"));
-    column->addWidget(createError_, 0, Qt::AlignHCenter);
-    QObject::connect(teamName_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (boundCreateTeam_) boundCreateTeam_->setName(text.toStdString());
-    });
-    const auto create = [this] {
-        if (boundCreateTeam_) boundCreateTeam_->create();
-    };
-    auto* signOut = new QPushButton(localized("Sign Out"), page);
-    signOut->setObjectName(QStringLiteral("CreateTeamView.signOut"));
-    signOut->setFlat(true);
-    column->addWidget(signOut, 0, Qt::AlignHCenter);
-    QObject::connect(signOut, &QPushButton::clicked, this, [this] { rootModel_->requestSignOut(); });
-    QObject::connect(createButton_, &QPushButton::clicked, this, create);
-    QObject::connect(teamName_, &QLineEdit::returnPressed, this, create);
-    return page;
-}
-
 // Stands in for the upgrade and closed-channel screens until they land.
 QWidget* LoginRootView::buildNoticePage() {
     auto* page = new QWidget(stack_);
@@ -183,23 +168,6 @@ QWidget* LoginRootView::buildNoticePage() {
     noticeText_->setWordWrap(true);
     centredColumn(page)->addWidget(noticeText_, 0, Qt::AlignHCenter);
     return page;
-}
-
-void LoginRootView::bindCreateTeam(CreateTeamModel* model) {
-    if (model == boundCreateTeam_) return;
-    createTeamConnection_.disconnect();
-    boundCreateTeam_ = model;
-    if (model) createTeamConnection_ = model->changed.connect([this] { renderCreateTeam(); });
-    renderCreateTeam();
-}
-
-void LoginRootView::renderCreateTeam() {
-    const auto* m = boundCreateTeam_;
-    const auto name = QString::fromStdString(m ? m->name() : std::string());
-    if (teamName_->text() != name) teamName_->setText(name);
-    teamName_->setEnabled(m && !m->isCreating());
-    createButton_->setEnabled(m && m->canCreate());
-    createError_->setText(m && m->error() ? QString::fromStdString(*m->error()) : QString());
 }
 
 void LoginRootView::render() {
@@ -213,7 +181,17 @@ void LoginRootView::render() {
                                      : localized("This release channel is closed.");
     }
 
-    bindCreateTeam(routing.route == LoginRoute::createTeam ? rootModel_->createTeamModel() : nullptr);
+    if (routing.route == LoginRoute::createTeam) {
+        const auto session = rootModel_->session();
+        createTeamPage_->setModel(rootModel_->createTeamModel());
+        // The Apple sign-in leaves its user identifier behind.
+        createTeamPage_->setUser(session ? std::optional<AuthUser>(session->user) : std::nullopt,
+                                 defaults_->contains("apple.auth.userID") ? AuthProviderKind::apple
+                                                                          : AuthProviderKind::google);
+        createTeamPage_->render();
+    } else {
+        createTeamPage_->setModel(nullptr);
+    }
     syncMainContent(routing.route == LoginRoute::main);
 
     QWidget* page = loadingPage_;

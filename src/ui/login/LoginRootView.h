@@ -15,17 +15,18 @@
 #include "ui/login/LoginViewModel.h"
 
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QStackedWidget;
 
 namespace kelvora {
 class AppState;
+class UserDefaults;
 }
 
 namespace kelvora::ui {
 
-class CreateTeamModel;
+class CreateTeamView;
+class SignOutFlow;
+class SignOutViewModel;
 class UiContext;
 
 // How the root makes and ends the signed-in main content. One widget lives while the same
@@ -53,6 +54,8 @@ public:
         LoginView::Options loginView;
         AppState* appState = nullptr;
         MainContentFactory mainContent = {}; // the placeholder when `make` is empty
+        // A new sign-out model for each sign-out the root offers; the plain sign-out without.
+        std::function<std::unique_ptr<SignOutViewModel>()> makeSignOutModel = {};
     };
 
     explicit LoginRootView(Dependencies dependencies, QWidget* parent = nullptr);
@@ -66,6 +69,10 @@ public:
 
     // Chooses the page from the models (on each of their changes).
     void render();
+    // The confirmation of a sign-out, then its progress; from the menu, the blocked workspace
+    // and the create-team screen.
+    void requestSignOut();
+    SignOutFlow* signOutFlow() const { return signOutFlow_.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,10 +80,7 @@ protected:
 private:
     QWidget* buildLoadingPage();
     QWidget* buildInvitationPage();
-    QWidget* buildCreateTeamPage();
     QWidget* buildNoticePage();
-    void bindCreateTeam(CreateTeamModel* model);
-    void renderCreateTeam();
     void syncMainContent(bool shown);
     void tearDownMainContent();
 
@@ -92,10 +96,10 @@ private:
     LoginView* loginPage_ = nullptr;
     QWidget* invitationPage_ = nullptr;
     QLabel* invitationText_ = nullptr;
-    QWidget* createTeamPage_ = nullptr;
-    QLineEdit* teamName_ = nullptr;
-    QPushButton* createButton_ = nullptr;
-    QLabel* createError_ = nullptr;
+    CreateTeamView* createTeamPage_ = nullptr;
+    UserDefaults* defaults_ = nullptr;
+    std::function<std::unique_ptr<SignOutViewModel>()> makeSignOutModel_;
+    std::unique_ptr<SignOutFlow> signOutFlow_;
     QWidget* noticePage_ = nullptr;
     QLabel* noticeText_ = nullptr;
     QWidget* invitationBanner_ = nullptr;
@@ -103,8 +107,6 @@ private:
 
     QWidget* content_ = nullptr;
     std::optional<AuthSession> contentSession_;
-    CreateTeamModel* boundCreateTeam_ = nullptr;
-    Connection createTeamConnection_;
     Connection rootConnection_;
     Connection upgradeConnection_;
     Connection channelConnection_;

@@ -1,5 +1,7 @@
 #include "ui/login/LoginView.h"
 
+#include "ui/login/LoginScreenParts.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -59,14 +61,7 @@ LoginView::LoginView(LoginViewModel& model, UiContext& context, Options options,
     links_ = LoginLinks::from(*options_.bundle);
     supportURL_ = supportURL(links_);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* body = new QWidget(scroll);
-    scroll->setWidget(body);
+    auto* body = fillWithScrollingBody(this);
     auto* column = new QVBoxLayout(body);
     column->setAlignment(Qt::AlignHCenter);
     column->addSpacing(40);
@@ -246,25 +241,9 @@ void LoginView::buildFooter(QVBoxLayout* column) {
     appRow->addWidget(update);
     if (options_.settings) {
         appRow->addWidget(captionLabel(QStringLiteral("·"), body));
-        auto* language = new QToolButton(body);
+        auto* language = makeLanguageMenu(*options_.settings, options_.relaunch, this);
+        language->setParent(body);
         language->setObjectName(QStringLiteral("login.languageMenu"));
-        language->setText(localized("Language"));
-        language->setPopupMode(QToolButton::InstantPopup);
-        auto* menu = new QMenu(language);
-        for (const auto lang : selectableLanguages()) {
-            auto* action = menu->addAction(QString::fromUtf8(displayName(lang).data(),
-                                                             static_cast<int>(displayName(lang).size())));
-            action->setCheckable(true);
-            action->setChecked(options_.settings->appLanguage.get() == lang);
-            QObject::connect(action, &QAction::triggered, this, [this, lang, menu] {
-                selectLanguage(lang);
-                const auto actions = menu->actions();
-                for (int i = 0; i < actions.size(); ++i)
-                    actions[i]->setChecked(selectableLanguages()[static_cast<std::size_t>(i)] ==
-                                           options_.settings->appLanguage.get());
-            });
-        }
-        language->setMenu(menu);
         appRow->addWidget(language);
     }
     auto* appHost = new QWidget(body);
@@ -273,23 +252,8 @@ void LoginView::buildFooter(QVBoxLayout* column) {
     column->addWidget(appHost, 0, Qt::AlignHCenter);
 }
 
-// The language applies at the next start; the alert offers that start now.
 void LoginView::selectLanguage(SupportedLanguage language) {
-    auto& settings = *options_.settings;
-    if (settings.appLanguage.get() == language) return;
-    settings.appLanguage.set(language);
-    settings.applyLanguage(language);
-    auto* alert = new QMessageBox(QMessageBox::NoIcon, localized("Restart Required"),
-                                  localized("The application needs to restart for the language change to take effect."),
-                                  QMessageBox::NoButton, this);
-    alert->setObjectName(QStringLiteral("login.restartAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    auto* restart = alert->addButton(localized("Restart Now"), QMessageBox::AcceptRole);
-    alert->addButton(localized("Later"), QMessageBox::RejectRole);
-    QObject::connect(restart, &QPushButton::clicked, this, [this] {
-        if (options_.relaunch) options_.relaunch();
-    });
-    alert->open();
+    chooseInterfaceLanguage(*options_.settings, language, options_.relaunch, this);
 }
 
 void LoginView::render() {

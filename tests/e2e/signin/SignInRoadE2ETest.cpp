@@ -179,6 +179,11 @@ TEST_F(SignInRoadE2ETest, WithoutATeamTheCreateTeamScreenLeadsToTheMainContent) 
     ASSERT_TRUE(waitFor([&] { return app.page() == "CreateTeamView"; }, bound)) << app.describe();
     // Signing out from there leads back to the login screen; signing in again to the same form.
     QTest::mouseClick(findByName<QPushButton>(*app.root, "CreateTeamView.signOut"), Qt::LeftButton);
+    QPushButton* confirm = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (confirm = app.root->findChild<QPushButton*>("SignOutConfirmation.confirm")); },
+                        bound))
+        << app.describe();
+    confirm->click();
     ASSERT_TRUE(waitFor([&] { return app.page() == "LoginView"; }, bound)) << app.describe();
     signInWithGoogle(app);
     ASSERT_TRUE(waitFor([&] { return app.page() == "CreateTeamView"; }, bound)) << app.describe();
