@@ -138,6 +138,7 @@ public:
     bool isConnected() const { return connected_; }
     QString syncStatusLine() const;
     bool connectorListening() const { return connectorListening_; }
+    const ConnectorFeed& connectorFeed() const { return services_.connector; }
     std::optional<AvailableUpdate> availableUpdate() const { return availableUpdate_; }
     bool hasUpdateCoordinator() const { return services_.updates != nullptr; }
     void checkForUpdates();

@@ -21,6 +21,7 @@
 #include "runqueue/RunSessionOptions.h"
 #include "support/Signal.h"
 #include "support/Uuid.h"
+#include "ui/connector/ConnectorFeed.h"
 
 namespace kelvora {
 class UpdateAvailabilityCoordinator;
@@ -110,6 +111,8 @@ struct WorkspaceServices {
     // The connector's state for the sidebar's dot.
     std::function<ConnectorStatus()> connectorStatus;
     Signal<const ConnectorStatus&>* connectorStatusChanged = nullptr;
+    // The connector screen's and the dot's view of it.
+    ConnectorFeed connector;
 
     // The update coordinator of the sidebar's card; none shows no card.
     UpdateAvailabilityCoordinator* updates = nullptr;
