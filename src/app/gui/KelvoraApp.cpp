@@ -149,8 +149,9 @@ void KelvoraApp::start(QApplication& application) {
     auto* menuBar = new ui::MainMenuBar(*viewModelFactory_, mainWindow_.get());
     mainWindow_->setMenuBar(menuBar);
     // The root shows the main content while a user is signed in and ends it when they leave.
-    mainWindow_->setCentralWidget(
-        new ui::LoginRootView(loginRootDependencies(*container_, *uiContext_, contentViews(*viewModelFactory_))));
+    auto loginRoot = loginRootDependencies(*container_, *uiContext_, contentViews(*viewModelFactory_));
+    loginRoot.loginView.checkForUpdates = [this] { viewModelFactory_->checkForNewVersion(mainWindow_.get()); };
+    mainWindow_->setCentralWidget(new ui::LoginRootView(std::move(loginRoot)));
     mainWindow_->resize(1361, 760);
     mainWindow_->show();
 

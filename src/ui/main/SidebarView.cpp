@@ -134,7 +134,10 @@ SidebarView::SidebarView(ContentViewModel& model, QWidget* parent) : QWidget(par
                                                   "padding: 10px 16px; text-align: left; }")
                                        .arg(accent.name(), Theme::color(NamedColor::accent, 0.12).name(QColor::HexArgb)));
     });
-    connect(updateCard_, &QPushButton::clicked, this, [this] { model_.checkForUpdates(); });
+    connect(updateCard_, &QPushButton::clicked, this, [this] {
+        if (const auto& check = model_.updateCheck()) check(window());
+        else model_.checkForUpdates();
+    });
     auto* updateRow = new QHBoxLayout;
     updateRow->setContentsMargins(12, 0, 12, 12);
     updateRow->addWidget(updateCard_);

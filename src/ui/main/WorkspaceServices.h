@@ -23,6 +23,8 @@
 #include "support/Uuid.h"
 #include "ui/connector/ConnectorFeed.h"
 
+class QWidget;
+
 namespace kelvora {
 class UpdateAvailabilityCoordinator;
 struct ConnectorStatus;
@@ -118,6 +120,8 @@ struct WorkspaceServices {
     UpdateAvailabilityCoordinator* updates = nullptr;
     // The user's update check (the card's click). Blocking.
     std::function<void(std::stop_token)> checkForUpdates;
+    // The same check with its outcome shown over the given window.
+    std::function<void(QWidget* parent)> showUpdateCheck;
 
     SuiteDriverServices suiteDriver;
     CatalogActionServices catalog;
