@@ -11,7 +11,9 @@
 
 #include "config/AppState.h"
 #include "ui/base/Texts.h"
+#include "config/BundleInfo.h"
 #include "ui/login/CreateTeamModel.h"
+#include "ui/update/NoticeScreens.h"
 
 namespace kelvora::ui {
 
@@ -75,6 +77,8 @@ LoginRootView::LoginRootView(Dependencies d, QWidget* parent)
     stack_->setObjectName(QStringLiteral("LoginRootView.pages"));
     layout->addWidget(stack_, 1);
     loadingPage_ = buildLoadingPage();
+    websiteUrl_ = d.loginView.webBaseURL;
+    checkForUpdates_ = d.loginView.checkForUpdates;
     loginPage_ = new LoginView(*loginModel_, context_, std::move(d.loginView), stack_);
     invitationPage_ = buildInvitationPage();
     createTeamPage_ = buildCreateTeamPage();
@@ -179,9 +183,8 @@ QWidget* LoginRootView::buildCreateTeamPage() {
 QWidget* LoginRootView::buildNoticePage() {
     auto* page = new QWidget(stack_);
     page->setObjectName(QStringLiteral("login.appNotice"));
-    noticeText_ = new QLabel(page);
-    noticeText_->setWordWrap(true);
-    centredColumn(page)->addWidget(noticeText_, 0, Qt::AlignHCenter);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
     return page;
 }
 
@@ -204,14 +207,21 @@ void LoginRootView::renderCreateTeam() {
 
 void LoginRootView::render() {
     const auto routing = rootModel_->routing();
-    std::optional<QString> notice;
+    std::optional<UpgradeRequired> upgrade;
+    std::optional<ChannelClosed> closed;
     if (appState_) {
-        if (const auto upgrade = appState_->upgradeRequired.get())
-            notice = localized("An update is required to keep using Kelvora.");
-        else if (const auto closed = appState_->channelClosed.get())
-            notice = closed->message ? QString::fromStdString(*closed->message)
-                                     : localized("This release channel is closed.");
+        upgrade = appState_->upgradeRequired.get();
+        if (!upgrade) closed = appState_->channelClosed.get();
     }
+    const bool notice = upgrade || closed;
+    if (notice && (upgrade != shownUpgrade_ || closed != shownChannel_ || !noticeView_)) {
+        delete noticeView_;
+        noticeView_ = upgrade ? makeUpdateRequiredView(*upgrade, BundleInfo::main(), context_, checkForUpdates_, noticePage_)
+                              : makeChannelClosedView(*closed, context_, websiteUrl_, noticePage_);
+        noticePage_->layout()->addWidget(noticeView_);
+    }
+    shownUpgrade_ = upgrade;
+    shownChannel_ = closed;
 
     bindCreateTeam(routing.route == LoginRoute::createTeam ? rootModel_->createTeamModel() : nullptr);
     syncMainContent(routing.route == LoginRoute::main);
@@ -224,10 +234,7 @@ void LoginRootView::render() {
     case LoginRoute::createTeam: page = createTeamPage_; break;
     case LoginRoute::main: page = content_; break;
     }
-    if (notice) {
-        noticeText_->setText(*notice);
-        page = noticePage_;
-    }
+    if (notice) page = noticePage_;
     invitationText_->setText(localized("You have been invited to join a team."));
     if (stack_->currentWidget() != page) stack_->setCurrentWidget(page);
 
