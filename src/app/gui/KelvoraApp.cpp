@@ -154,7 +154,9 @@ void KelvoraApp::start(QApplication& application) {
     auto* menuBar = new ui::MainMenuBar(*viewModelFactory_, mainWindow_.get());
     mainWindow_->setMenuBar(menuBar);
     // The root shows the main content while a user is signed in and ends it when they leave.
-    loginRoot_ = new ui::LoginRootView(loginRootDependencies(*container_, *uiContext_, contentViews(*viewModelFactory_)));
+    auto loginRoot = loginRootDependencies(*container_, *uiContext_, contentViews(*viewModelFactory_));
+    loginRoot.loginView.checkForUpdates = [this] { viewModelFactory_->checkForNewVersion(mainWindow_.get()); };
+    loginRoot_ = new ui::LoginRootView(std::move(loginRoot));
     mainWindow_->setCentralWidget(loginRoot_);
     mainWindow_->resize(1361, 760);
     mainWindow_->show();

@@ -108,6 +108,13 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     auto& connector = c.connectorController();
     s.connectorStatus = [&connector] { return connector.status(); };
     s.connectorStatusChanged = &connector.statusChanged;
+    s.connector.controller = &connector;
+    s.connector.statusChanged = &connector.statusChanged;
+    s.connector.connectedBridgeVersionChanged = &connector.connectedBridgeVersionChanged;
+    s.connector.activityTokenChanged = &connector.activityTokenChanged;
+    s.connector.handshakeTokenChanged = &connector.handshakeTokenChanged;
+    s.connector.lastActivityAtChanged = &connector.lastActivityAtChanged;
+    s.connector.bridgeLogFiles = [&connector] { return connector.bridgeLogFiles(); };
 
     s.suiteDriver.preflightToolchain = [&c](Platform platform) { return c.suiteDriverCoordinator->preflightToolchain(platform); };
     s.suiteDriver.showWindow = [&c](bool activate) { c.suiteDriverCoordinator->showWindow(activate); };

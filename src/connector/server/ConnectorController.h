@@ -98,6 +98,8 @@ public:
     void suspend();
     void revealBridgePackage() override;
     void revealBridgeLog() override;
+    // The bridge's log files, by name (none when its folder is missing).
+    std::vector<std::filesystem::path> bridgeLogFiles() const { return env_.bridgeLogFiles(); }
 
     Signal<const ConnectorStatus&> statusChanged;
     Signal<const std::optional<std::string>&> connectedBridgeVersionChanged;

@@ -1,14 +1,21 @@
 #include "ui/app/MainWindowScreenRegistry.h"
 
 #include "ui/app/ViewModelFactory.h"
+#include "ui/connector/ConnectorSettingsView.h"
+#include "ui/connector/ConnectorSettingsViewModel.h"
+#include "ui/main/ContentViewModel.h"
 #include "ui/main/MainWindowSheets.h"
 
 namespace kelvora::ui {
 
 void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& factory) {
     // One line per screen as it lands: screens.pages[SidebarItem::…] = …; screens.sheets[SheetSlot::…] = ….
-    static_cast<void>(screens);
-    static_cast<void>(factory);
+    screens.pages[SidebarItem::claudeConnector] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
+        auto* model = new ConnectorSettingsViewModel(content.connectorFeed(), factory.context());
+        auto* view = new ConnectorSettingsView(*model, {}, parent);
+        model->setParent(view);
+        return view;
+    };
 }
 
 } // namespace kelvora::ui

@@ -1,5 +1,7 @@
 #include "ui/app/ViewModelFactory.h"
 
+#include "ui/update/UpdaterViewModel.h"
+
 #include <utility>
 
 #include "backend/UpdateAvailabilityCoordinator.h"
@@ -27,7 +29,11 @@ ViewModelFactory::ViewModelFactory(UiContext& context, WorkspaceServices service
             coordinator->checkForUpdates(std::move(stop));
         };
     }
+    updater_ = std::make_unique<UpdaterViewModel>(updates_.get(), context_);
+    services_.showUpdateCheck = [this](QWidget* parent) { checkForNewVersion(parent); };
 }
+
+void ViewModelFactory::checkForNewVersion(QWidget* parent) { runUpdateCheck(*updater_, context_, parent); }
 
 ViewModelFactory::~ViewModelFactory() = default;
 

@@ -15,6 +15,7 @@
 #include "ui/main/WorkspaceServices.h"
 
 class QObject;
+class QWidget;
 
 namespace kelvora {
 class Updater;
@@ -25,6 +26,7 @@ namespace kelvora::ui {
 
 class ContentViewModel;
 class UiContext;
+class UpdaterViewModel;
 
 // A list screen's model kept for the life of the process: the first call builds it, later
 // calls hand back the same object. `refresh` (given the model) writes the current ids in.
@@ -67,6 +69,10 @@ public:
     MainWindowScreens& screens() { return screens_; }
     // None when the build has no update feed.
     UpdateAvailabilityCoordinator* updateCoordinator() const { return updates_.get(); }
+    // The user's update check (menu, sidebar card, login screen): its outcome in a dialog over
+    // `parent`; a check while one runs starts nothing.
+    void checkForNewVersion(QWidget* parent);
+    UpdaterViewModel& updater() { return *updater_; }
 
     // The main window's model for a signed-in session.
     std::unique_ptr<ContentViewModel> makeContentViewModel(std::optional<AuthSession> session,
@@ -78,6 +84,7 @@ private:
     AppRuntime runtime_;
     MainWindowScreens screens_;
     std::unique_ptr<UpdateAvailabilityCoordinator> updates_;
+    std::unique_ptr<UpdaterViewModel> updater_;
 };
 
 } // namespace kelvora::ui

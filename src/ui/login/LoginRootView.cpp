@@ -10,9 +10,12 @@
 
 #include "config/AppState.h"
 #include "ui/base/Texts.h"
+#include "config/BundleInfo.h"
 #include "support/UserDefaults.h"
+#include "ui/login/CreateTeamModel.h"
 #include "ui/login/CreateTeamView.h"
 #include "ui/login/SignOutFlow.h"
+#include "ui/update/NoticeScreens.h"
 
 namespace kelvora::ui {
 
@@ -80,6 +83,8 @@ LoginRootView::LoginRootView(Dependencies d, QWidget* parent)
     CreateTeamView::Options createTeam{d.loginView.settings, d.loginView.relaunch,
                                        [this] { requestSignOut(); }};
     createTeamPage_ = new CreateTeamView(std::move(createTeam), stack_);
+    websiteUrl_ = d.loginView.webBaseURL;
+    checkForUpdates_ = d.loginView.checkForUpdates;
     loginPage_ = new LoginView(*loginModel_, context_, std::move(d.loginView), stack_);
     invitationPage_ = buildInvitationPage();
     noticePage_ = buildNoticePage();
@@ -164,22 +169,28 @@ QWidget* LoginRootView::buildInvitationPage() {
 QWidget* LoginRootView::buildNoticePage() {
     auto* page = new QWidget(stack_);
     page->setObjectName(QStringLiteral("login.appNotice"));
-    noticeText_ = new QLabel(page);
-    noticeText_->setWordWrap(true);
-    centredColumn(page)->addWidget(noticeText_, 0, Qt::AlignHCenter);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
     return page;
 }
 
 void LoginRootView::render() {
     const auto routing = rootModel_->routing();
-    std::optional<QString> notice;
+    std::optional<UpgradeRequired> upgrade;
+    std::optional<ChannelClosed> closed;
     if (appState_) {
-        if (const auto upgrade = appState_->upgradeRequired.get())
-            notice = localized("An update is required to keep using Kelvora.");
-        else if (const auto closed = appState_->channelClosed.get())
-            notice = closed->message ? QString::fromStdString(*closed->message)
-                                     : localized("This release channel is closed.");
+        upgrade = appState_->upgradeRequired.get();
+        if (!upgrade) closed = appState_->channelClosed.get();
     }
+    const bool notice = upgrade || closed;
+    if (notice && (upgrade != shownUpgrade_ || closed != shownChannel_ || !noticeView_)) {
+        delete noticeView_;
+        noticeView_ = upgrade ? makeUpdateRequiredView(*upgrade, BundleInfo::main(), context_, checkForUpdates_, noticePage_)
+                              : makeChannelClosedView(*closed, context_, websiteUrl_, noticePage_);
+        noticePage_->layout()->addWidget(noticeView_);
+    }
+    shownUpgrade_ = upgrade;
+    shownChannel_ = closed;
 
     if (routing.route == LoginRoute::createTeam) {
         const auto session = rootModel_->session();
@@ -202,10 +213,7 @@ void LoginRootView::render() {
     case LoginRoute::createTeam: page = createTeamPage_; break;
     case LoginRoute::main: page = content_; break;
     }
-    if (notice) {
-        noticeText_->setText(*notice);
-        page = noticePage_;
-    }
+    if (notice) page = noticePage_;
     invitationText_->setText(localized("You have been invited to join a team."));
     if (stack_->currentWidget() != page) stack_->setCurrentWidget(page);
 

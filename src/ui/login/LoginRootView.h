@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include "auth/AuthModel.h"
+#include "config/ChannelClosed.h"
+#include "config/UpgradeRequired.h"
 #include "support/Signal.h"
 #include "ui/base/UiPoster.h"
 #include "ui/login/LoginRootModel.h"
@@ -101,7 +103,11 @@ private:
     std::function<std::unique_ptr<SignOutViewModel>()> makeSignOutModel_;
     std::unique_ptr<SignOutFlow> signOutFlow_;
     QWidget* noticePage_ = nullptr;
-    QLabel* noticeText_ = nullptr;
+    QWidget* noticeView_ = nullptr; // the upgrade-required or channel-closed screen
+    std::optional<UpgradeRequired> shownUpgrade_;
+    std::optional<ChannelClosed> shownChannel_;
+    std::string websiteUrl_;
+    std::function<void()> checkForUpdates_;
     QWidget* invitationBanner_ = nullptr;
     QLabel* invitationBannerText_ = nullptr;
 

@@ -138,6 +138,8 @@ public:
     bool isConnected() const { return connected_; }
     QString syncStatusLine() const;
     bool connectorListening() const { return connectorListening_; }
+    const ConnectorFeed& connectorFeed() const { return services_.connector; }
+    const std::function<void(QWidget*)>& updateCheck() const { return services_.showUpdateCheck; }
     std::optional<AvailableUpdate> availableUpdate() const { return availableUpdate_; }
     bool hasUpdateCoordinator() const { return services_.updates != nullptr; }
     void checkForUpdates();

@@ -30,11 +30,7 @@ MainMenuBar::MainMenuBar(ViewModelFactory& factory, QWidget* window) : QMenuBar(
     application_->setObjectName("menu.application");
     auto* checkForUpdates = application_->addAction(localized("Check for Updates…"));
     checkForUpdates->setObjectName("menu.application.checkForUpdates");
-    checkForUpdates->setEnabled(factory.updateCoordinator() != nullptr);
-    QObject::connect(checkForUpdates, &QAction::triggered, this, [&factory] {
-        if (auto* updates = factory.updateCoordinator())
-            factory.context().executor().submit("checkForUpdates", [updates] { updates->checkForUpdates(); });
-    });
+    QObject::connect(checkForUpdates, &QAction::triggered, this, [window, &factory] { factory.checkForNewVersion(window); });
     application_->addSeparator();
     signOut_ = application_->addAction(localized("Sign Out"));
     signOut_->setObjectName("menu.application.signOut");

@@ -11,7 +11,8 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/main/ContentViewModel.h"
-#include "ui/shared/StatusDotView.h"
+#include "ui/base/UiContext.h"
+#include "ui/connector/ConnectorStatusDot.h"
 
 namespace kelvora::ui {
 
@@ -112,7 +113,7 @@ SidebarView::SidebarView(ContentViewModel& model, QWidget* parent) : QWidget(par
     addRow(SidebarItem::bricks, "sidebar.bricks", "square.stack.3d.up");
     addSection("sidebar.section.settings", false);
     addRow(SidebarItem::organizationSettings, "sidebar.organizationSettings", "building.2");
-    addRow(SidebarItem::claudeConnector, "Connect Claude", nullptr);
+    addRow(SidebarItem::claudeConnector, "Connect AI Assistant", nullptr);
     listLayout->addStretch();
 
     auto* scroll = new QScrollArea;
@@ -133,7 +134,10 @@ SidebarView::SidebarView(ContentViewModel& model, QWidget* parent) : QWidget(par
                                                   "padding: 10px 16px; text-align: left; }")
                                        .arg(accent.name(), Theme::color(NamedColor::accent, 0.12).name(QColor::HexArgb)));
     });
-    connect(updateCard_, &QPushButton::clicked, this, [this] { model_.checkForUpdates(); });
+    connect(updateCard_, &QPushButton::clicked, this, [this] {
+        if (const auto& check = model_.updateCheck()) check(window());
+        else model_.checkForUpdates();
+    });
     auto* updateRow = new QHBoxLayout;
     updateRow->setContentsMargins(12, 0, 12, 12);
     updateRow->addWidget(updateCard_);
@@ -168,8 +172,10 @@ void SidebarView::addRow(SidebarItem item, const char* titleKey, const char* sym
     } else {
         auto* rowLayout = new QHBoxLayout(button);
         rowLayout->setContentsMargins(16, 0, 0, 0);
-        connectorDot_ = new StatusDotView(false, true, localized("Connect Claude"), button);
+        connectorDot_ = new ConnectorStatusDot(model_.context().scheduler(), Qt::white, true, button);
         connectorDot_->setObjectName("sidebar.connectorDot");
+        connectorDot_->setOn(model_.connectorListening());
+        connectorDot_->follow(model_.connectorFeed());
         rowLayout->addWidget(connectorDot_);
         rowLayout->addStretch();
         button->setText(QStringLiteral("      ") + button->text());
@@ -220,7 +226,7 @@ void SidebarView::render() {
     offline_->setVisible(!model_.isConnected());
     // Nothing new starts in a store that still holds another organization's data.
     runTest_->setEnabled(model_.workspaceState() != WorkspaceState::wipeFailed);
-    if (connectorDot_) connectorDot_->setState(model_.connectorListening(), true);
+    if (connectorDot_) connectorDot_->setOn(model_.connectorListening());
     for (const auto& [item, button] : rows_) button->setChecked(item == model_.selectedItem());
     const auto update = model_.availableUpdate();
     updateCard_->setVisible(update.has_value() && model_.hasUpdateCoordinator());

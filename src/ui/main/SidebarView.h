@@ -13,7 +13,7 @@ class QPushButton;
 namespace kelvora::ui {
 
 class ContentViewModel;
-class StatusDotView;
+class ConnectorStatusDot;
 
 // The main window's left column: the product, the app mode and configuration, feedback, the
 // team sync status, the offline row, Run Test, the screens in three sections (keyboard: Up
@@ -42,7 +42,7 @@ private:
     QWidget* offline_;
     QPushButton* runTest_;
     QWidget* list_;
-    StatusDotView* connectorDot_ = nullptr;
+    ConnectorStatusDot* connectorDot_ = nullptr;
     QPushButton* updateCard_;
     std::vector<SidebarItem> order_;
     std::map<SidebarItem, QPushButton*> rows_;

@@ -21,6 +21,9 @@
 #include "runqueue/RunSessionOptions.h"
 #include "support/Signal.h"
 #include "support/Uuid.h"
+#include "ui/connector/ConnectorFeed.h"
+
+class QWidget;
 
 namespace kelvora {
 class UpdateAvailabilityCoordinator;
@@ -110,11 +113,15 @@ struct WorkspaceServices {
     // The connector's state for the sidebar's dot.
     std::function<ConnectorStatus()> connectorStatus;
     Signal<const ConnectorStatus&>* connectorStatusChanged = nullptr;
+    // The connector screen's and the dot's view of it.
+    ConnectorFeed connector;
 
     // The update coordinator of the sidebar's card; none shows no card.
     UpdateAvailabilityCoordinator* updates = nullptr;
     // The user's update check (the card's click). Blocking.
     std::function<void(std::stop_token)> checkForUpdates;
+    // The same check with its outcome shown over the given window.
+    std::function<void(QWidget* parent)> showUpdateCheck;
 
     SuiteDriverServices suiteDriver;
     CatalogActionServices catalog;

@@ -239,6 +239,7 @@ TEST_F(LoginRootViewTest, CreateTeamPageKeepsWhatWasTypedAndNoticesCoverEverythi
     appState.reportChannelClosed("beta", std::string("The beta has ended."));
     processEvents();
     EXPECT_EQ(page(*view), "login.appNotice");
+    EXPECT_EQ(testing::findByName<QLabel>(*view, "notice.explanation")->text(), "The beta has ended.");
     EXPECT_EQ(recorder.made, 0);
 }
 
