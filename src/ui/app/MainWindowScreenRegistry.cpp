@@ -2,13 +2,20 @@
 
 #include "ui/app/ViewModelFactory.h"
 #include "ui/main/MainWindowSheets.h"
+#include "ui/team/ChangeHistoryView.h"
+#include "ui/team/ChangeHistoryViewModel.h"
 
 namespace kelvora::ui {
 
 void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& factory) {
     // One line per screen as it lands: screens.pages[SidebarItem::…] = …; screens.sheets[SheetSlot::…] = ….
-    static_cast<void>(screens);
-    static_cast<void>(factory);
+    screens.sheets[SheetSlot::changeHistory] = [&factory](const SheetItem& item, ContentViewModel&,
+                                                          QWidget* parent) -> QDialog* {
+        const auto& history = static_cast<const ChangeHistorySheetItem&>(item);
+        auto model = factory.makeChangeHistoryViewModel(history.entityType, history.entityId);
+        if (!model) return nullptr;
+        return new ChangeHistoryView(std::shared_ptr<ChangeHistoryViewModel>(std::move(model)), parent);
+    };
 }
 
 } // namespace kelvora::ui
