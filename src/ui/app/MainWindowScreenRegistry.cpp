@@ -5,6 +5,8 @@
 #include "ui/connector/ConnectorSettingsViewModel.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/MainWindowSheets.h"
+#include "ui/team/ChangeHistoryView.h"
+#include "ui/team/ChangeHistoryViewModel.h"
 
 namespace kelvora::ui {
 
@@ -15,6 +17,13 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         auto* view = new ConnectorSettingsView(*model, {}, parent);
         model->setParent(view);
         return view;
+    };
+    screens.sheets[SheetSlot::changeHistory] = [&factory](const SheetItem& item, ContentViewModel&,
+                                                          QWidget* parent) -> QDialog* {
+        const auto& history = static_cast<const ChangeHistorySheetItem&>(item);
+        auto model = factory.makeChangeHistoryViewModel(history.entityType, history.entityId);
+        if (!model) return nullptr;
+        return new ChangeHistoryView(std::shared_ptr<ChangeHistoryViewModel>(std::move(model)), parent);
     };
 }
 

@@ -8,6 +8,7 @@
 #include "ui/app/MainWindowScreenRegistry.h"
 #include "ui/base/UiContext.h"
 #include "ui/main/ContentViewModel.h"
+#include "ui/team/ChangeHistoryViewModel.h"
 
 namespace kelvora::ui {
 
@@ -40,6 +41,14 @@ ViewModelFactory::~ViewModelFactory() = default;
 std::unique_ptr<ContentViewModel> ViewModelFactory::makeContentViewModel(std::optional<AuthSession> session,
                                                                          WindowLaunchers launchers) {
     return std::make_unique<ContentViewModel>(context_, services_, screens_, runtime_, std::move(session), launchers);
+}
+
+std::unique_ptr<ChangeHistoryViewModel> ViewModelFactory::makeChangeHistoryViewModel(const std::string& entityType,
+                                                                                     const Uuid& entityId) {
+    auto* useCase = context_.services().fetchChangeHistoryUseCase;
+    if (!useCase) return nullptr;
+    return std::make_unique<ChangeHistoryViewModel>(entityType, entityId, ChangeHistoryViewModel::fetchThrough(*useCase),
+                                                    context_.executor());
 }
 
 } // namespace kelvora::ui

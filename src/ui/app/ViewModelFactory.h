@@ -4,11 +4,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "auth/AuthModel.h"
 #include "config/AppRuntime.h"
 #include "config/AppSignals.h"
 #include "support/Signal.h"
+#include "support/Uuid.h"
 #include "ui/app/WindowLaunchers.h"
 #include "ui/base/UiPoster.h"
 #include "ui/main/MainWindowSheets.h"
@@ -24,6 +26,7 @@ class UpdateAvailabilityCoordinator;
 
 namespace kelvora::ui {
 
+class ChangeHistoryViewModel;
 class ContentViewModel;
 class UiContext;
 class UpdaterViewModel;
@@ -77,6 +80,9 @@ public:
     // The main window's model for a signed-in session.
     std::unique_ptr<ContentViewModel> makeContentViewModel(std::optional<AuthSession> session,
                                                            WindowLaunchers launchers = {});
+    // A new model for each opening of an entity's change history; none without the use case.
+    std::unique_ptr<ChangeHistoryViewModel> makeChangeHistoryViewModel(const std::string& entityType,
+                                                                       const Uuid& entityId);
 
 private:
     UiContext& context_;

@@ -441,17 +441,6 @@ QString ContentViewModel::configurationLabel() const {
     return localized("Config: ") + QString::fromStdString(runtime_.configuration.displayText());
 }
 
-QString ContentViewModel::syncStatusLine() const {
-    const auto* sync = context_.services().teamSyncService;
-    if (!sync) return localized("Not synced yet");
-    if (sync->teamAccessRevoked.get()) return localized("Team access revoked");
-    if (sync->isSyncing()) return localized("Syncing…");
-    if (sync->syncError.get()) return localized("Sync failed");
-    if (const auto last = sync->lastSyncTimestamp.get())
-        return localized("Synced %@", std::vector<RunTextArg>{formatDate(*last, DateStyle::relative).toStdString()});
-    return localized("Not synced yet");
-}
-
 void ContentViewModel::checkForUpdates() {
     if (!services_.updates || !services_.checkForUpdates) return;
     context_.executor().submit("checkForUpdates", [check = services_.checkForUpdates] { check({}); });

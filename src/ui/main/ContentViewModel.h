@@ -136,7 +136,6 @@ public:
     QString modeLabel() const;
     QString configurationLabel() const;
     bool isConnected() const { return connected_; }
-    QString syncStatusLine() const;
     bool connectorListening() const { return connectorListening_; }
     const ConnectorFeed& connectorFeed() const { return services_.connector; }
     const std::function<void(QWidget*)>& updateCheck() const { return services_.showUpdateCheck; }

@@ -13,6 +13,8 @@
 #include "ui/main/ContentViewModel.h"
 #include "ui/base/UiContext.h"
 #include "ui/connector/ConnectorStatusDot.h"
+#include "ui/team/SyncStatusModel.h"
+#include "ui/team/SyncStatusView.h"
 
 namespace kelvora::ui {
 
@@ -56,7 +58,9 @@ SidebarView::SidebarView(ContentViewModel& model, QWidget* parent) : QWidget(par
     connect(feedback_, &QPushButton::clicked, this, [this] { model_.openFeedbackSheet(); });
     layout->addWidget(feedback_, 0, Qt::AlignHCenter);
 
-    syncStatus_ = styledLabel({}, TextStyle::caption, Hierarchy::secondary, "sidebar.syncStatus");
+    syncStatusModel_ = std::make_unique<SyncStatusModel>(model_.context().services().teamSyncService,
+                                                         model_.context().scheduler());
+    syncStatus_ = new SyncStatusView(*syncStatusModel_);
     layout->addWidget(syncStatus_);
 
     offline_ = new QWidget;
@@ -149,6 +153,9 @@ SidebarView::SidebarView(ContentViewModel& model, QWidget* parent) : QWidget(par
     render();
 }
 
+// The status line observes its model: it goes first.
+SidebarView::~SidebarView() { delete syncStatus_; }
+
 void SidebarView::addSection(const char* headerKey, bool first) {
     auto* header = new QLabel(localized(headerKey).toUpper());
     header->setObjectName(QStringLiteral("sidebar.header.%1").arg(QString::fromUtf8(headerKey).section('.', -1)));
@@ -222,7 +229,6 @@ void SidebarView::render() {
     modeLabel_->setText(model_.modeLabel());
     configurationLabel_->setText(model_.configurationLabel());
     feedback_->setEnabled(model_.screens().hasSheet(SheetSlot::feedback));
-    syncStatus_->setText(model_.syncStatusLine());
     offline_->setVisible(!model_.isConnected());
     // Nothing new starts in a store that still holds another organization's data.
     runTest_->setEnabled(model_.workspaceState() != WorkspaceState::wipeFailed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QWidget>
@@ -14,6 +15,8 @@ namespace kelvora::ui {
 
 class ContentViewModel;
 class ConnectorStatusDot;
+class SyncStatusModel;
+class SyncStatusView;
 
 // The main window's left column: the product, the app mode and configuration, feedback, the
 // team sync status, the offline row, Run Test, the screens in three sections (keyboard: Up
@@ -23,6 +26,7 @@ public:
     static constexpr int columnWidth = 220;
 
     explicit SidebarView(ContentViewModel& model, QWidget* parent = nullptr);
+    ~SidebarView() override;
 
     QPushButton* row(SidebarItem item) const;
 
@@ -38,7 +42,8 @@ private:
     QLabel* modeLabel_;
     QLabel* configurationLabel_;
     QPushButton* feedback_;
-    QLabel* syncStatus_;
+    std::unique_ptr<SyncStatusModel> syncStatusModel_;
+    SyncStatusView* syncStatus_;
     QWidget* offline_;
     QPushButton* runTest_;
     QWidget* list_;
