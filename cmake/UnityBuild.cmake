@@ -4,7 +4,9 @@
 # The batches are cut per top folder (src/engine, tests/devices, ...), not along the whole
 # source list: a file added or removed in one folder then never moves the files of another
 # folder into new company, where two helpers of the same name would meet. scripts/unity-check
-# finds the names that would collide if files of a target met in other batches.
+# finds the names that would collide if files of a target met in other batches. With the
+# default size no folder has more files than one batch holds, so each folder is one unit: a
+# change to one file then recompiles its whole folder, the price of the shorter clean build.
 
 if(KELVORA_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)

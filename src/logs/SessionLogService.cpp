@@ -24,7 +24,7 @@ constexpr const char* kCategory = "SessionLogService";
 constexpr std::string_view kDash = "—";
 
 // Made per use: jobs draining at exit must not touch a destroyed static.
-AppLogger logger() { return AppLogger(kCategory); }
+AppLogger sessionLogLogger() { return AppLogger(kCategory); }
 
 // Appends all of `bytes` to a file that must exist (it is never created here). O_APPEND keeps
 // each write at the end even while the logcat capture appends its footer. Answers 0, or
@@ -111,9 +111,9 @@ SessionLogService::LogSetup SessionLogService::makeLogSetup(const Uuid& sessionI
         std::filesystem::create_directories(setup.folderURL);
         writeFileAtomically(setup.logFileURL, header);
         writeFileAtomically(RunLogEvent::sidecarURL(setup.logFileURL), "");
-        logger().info("📁 Created log folder: " + setup.folderURL.string());
+        sessionLogLogger().info("📁 Created log folder: " + setup.folderURL.string());
     } catch (const std::exception& e) {
-        logger().error(std::string("Failed to create log folder/file: ") + e.what());
+        sessionLogLogger().error(std::string("Failed to create log folder/file: ") + e.what());
     }
     return setup;
 }
@@ -211,7 +211,7 @@ void SessionLogService::appendToLog(const RunLogEvent& event, std::string_view l
     appendEscapingLineBreaks(bytes, line);
     bytes.push_back('\n');
     if (!text::isValidUtf8(bytes)) {
-        logger().warning("📝 appendToLog() — could not encode line to UTF-8");
+        sessionLogLogger().warning("📝 appendToLog() — could not encode line to UTF-8");
         return;
     }
     writeQueue().async([logFileURL, bytes = std::move(bytes), event, sidecar = RunLogEvent::sidecarURL(logFileURL)] {
@@ -223,11 +223,11 @@ void SessionLogService::performAppend(const std::filesystem::path& logFileURL, c
                                       const RunLogEvent& event, const std::filesystem::path& sidecarURL) {
     const int result = appendToExistingFile(logFileURL, bytes);
     if (result < 0) {
-        logger().warning("📝 appendToLog() — could not open " + logFileURL.filename().string() + " for writing");
+        sessionLogLogger().warning("📝 appendToLog() — could not open " + logFileURL.filename().string() + " for writing");
         return;
     }
     if (result > 0) {
-        logger().warning("📝 appendToLog() — could not write to " + logFileURL.filename().string() + ": " +
+        sessionLogLogger().warning("📝 appendToLog() — could not write to " + logFileURL.filename().string() + ": " +
                          std::strerror(result));
         return;
     }

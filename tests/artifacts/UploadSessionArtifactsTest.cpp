@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 using Status = ArtifactSyncStatus;
 using State = std::optional<std::pair<Status, std::optional<std::string>>>;
 
-const std::string kCategory = "UploadSessionArtifacts";
+const std::string kUploadCategory = "UploadSessionArtifacts";
 
 // One session's queue, store and fakes.
 class UploadBench : public testing::UploadStores {
@@ -250,7 +250,7 @@ TEST_F(UploadSessionArtifactsTest, OutcomesAtAGlance) {
         std::string line = c.line;
         line.replace(line.find("<id>"), 4, t.session.toString());
         bool found = false;
-        for (const auto& m : log.messages(c.level, kCategory)) found = found || m.rfind(line, 0) == 0;
+        for (const auto& m : log.messages(c.level, kUploadCategory)) found = found || m.rfind(line, 0) == 0;
         EXPECT_TRUE(found) << line << "\n" << log.dump();
         ASSERT_EQ(t.rows.size(), c.after.size());
         for (std::size_t i = 0; i < c.after.size(); ++i) {
@@ -323,7 +323,7 @@ TEST_F(UploadSessionArtifactsTest, RegisteredArtifactsAreStoredAndTheirDuplicate
     };
     testing::LogCapture log;
     useCase()->execute(session, {});
-    EXPECT_TRUE(log.contains("INFO", kCategory, "☁️ 🧹 removing 2 duplicate queue row(s) whose artifacts just registered"));
+    EXPECT_TRUE(log.contains("INFO", kUploadCategory, "☁️ 🧹 removing 2 duplicate queue row(s) whose artifacts just registered"));
     std::vector<std::string> left;
     for (const auto& row : queue.fetchForSession(session)) left.push_back(row.sha256);
     std::ranges::sort(left);
@@ -361,7 +361,7 @@ TEST_F(UploadSessionArtifactsTest, OnlyWhatTheRegisterAnswerConfirmsLeavesTheQue
     EXPECT_EQ(stored(c)->nextRetryAt, clock.now() + 5s);
     EXPECT_EQ(stateOf(), std::make_pair(Status::failed, std::optional<std::string>("partial upload")));
     EXPECT_EQ(artifacts.fetchForSession(session).size(), 2u);
-    EXPECT_TRUE(log.mentions(kCategory, "upload PARTIAL session=" + session.toString() + " — 2 uploaded, 1 still queued"));
+    EXPECT_TRUE(log.mentions(kUploadCategory, "upload PARTIAL session=" + session.toString() + " — 2 uploaded, 1 still queued"));
 }
 
 TEST_F(UploadSessionArtifactsTest, PresignSendsTheSizeOnDiskOrTheRecordedOneWhenTheFileIsGone) {

@@ -22,6 +22,7 @@
 #include "team/TeamApiClientProtocol.h"
 #include "team/TeamApiError.h"
 #include "team/sync/TeamOutboxDraining.h"
+#include "testing/CountingDrain.h"
 
 namespace kelvora::testing {
 
@@ -96,14 +97,6 @@ private:
     std::vector<CreateTestCaseRequestDTO> createdTestCases_;
     std::vector<Uuid> archivedTestCases_;
     std::vector<CreateTestFileInfoRequestDTO> createdTestFileInfos_;
-};
-
-// Counts the passes asked for; runs none.
-class CountingDrain final : public TeamOutboxDraining {
-public:
-    void requestDrain() override { ++requests; }
-    void drainAndWait() override { ++requests; }
-    std::atomic<int> requests{0};
 };
 
 // The store's outbox, with an insert that can be made to fail.

@@ -52,12 +52,12 @@ namespace {
 using namespace std::chrono_literals;
 using Args = testing::SimulatedEmulators::Args;
 
-std::string avd(const std::string& base) { return testing::SimulatedEmulators::uniqueAvd(base); }
+std::string coordinatorAvd(const std::string& base) { return testing::SimulatedEmulators::uniqueAvd(base); }
 
-std::string scenario() {
+std::string coordinatorScenario() {
     return R"({"android": {"devices": [
-        {"serial": "emulator-5554", "avd": ")" + avd("A") + R"(", "running": false},
-        {"serial": "emulator-5556", "avd": ")" + avd("B") + R"(", "running": false},
+        {"serial": "emulator-5554", "avd": ")" + coordinatorAvd("A") + R"(", "running": false},
+        {"serial": "emulator-5556", "avd": ")" + coordinatorAvd("B") + R"(", "running": false},
         {"serial": "emulator-5558", "avd": "RUN", "running": true},
         {"serial": "emulator-5560", "avd": "BOOTING", "running": true, "bootPolls": 100000}]},
       "ios": {"simulators": [
@@ -154,7 +154,7 @@ public:
         queue.sync();
     }
 
-    testing::FakeToolBed bed{scenario()};
+    testing::FakeToolBed bed{coordinatorScenario()};
     std::string adb = testing::FakeToolBed::toolPath("adb").string();
     TempDir dir{"kelvora-coordinator"};
     ManualClock clock{std::chrono::time_point_cast<std::chrono::seconds>(Clock::system().now())};
@@ -163,7 +163,7 @@ public:
     UserDefaults defaults{dir.path() / "defaults.json"};
     AppSettings settings{defaults};
     LaunchedEmulators launched{dir.path() / "launched.json"};
-    testing::SimulatedEmulators emulators{bed, launched, {avd("A"), avd("B")}};
+    testing::SimulatedEmulators emulators{bed, launched, {coordinatorAvd("A"), coordinatorAvd("B")}};
     ModelStore store{dir.path() / "default.store"};
     TestSessionRepository sessions{store, clock};
     testing::FailingSessionRepository repository{sessions};
@@ -211,7 +211,7 @@ TEST_F(SessionHandlerCoordinatorTest, AQueuedCaseThatCannotBeSavedOrStartedLaunc
         repository.failInsert = c.failInsert;
         repository.failUpdateStatus = !c.failInsert;
         errors.clear();
-        const auto s = newSession(Platform::android, TestSessionStatus::created, avd("A"));
+        const auto s = newSession(Platform::android, TestSessionStatus::created, coordinatorAvd("A"));
         EXPECT_FALSE(coordinator->runQueuedCase(s)) << c.name;
         EXPECT_EQ(errors, std::vector<std::string>{c.message}) << c.name;
     }
@@ -222,7 +222,7 @@ TEST_F(SessionHandlerCoordinatorTest, AQueuedCaseThatCannotBeSavedOrStartedLaunc
 }
 
 TEST_F(SessionHandlerCoordinatorTest, AQueuedCaseIsSavedStartedAndLaunchedWithoutAWindow) {
-    const auto s = newSession(Platform::android, TestSessionStatus::created, avd("A"));
+    const auto s = newSession(Platform::android, TestSessionStatus::created, coordinatorAvd("A"));
     EXPECT_TRUE(coordinator->runQueuedCase(s));
 
     const auto stored = sessions.fetch(s.id);
@@ -231,7 +231,7 @@ TEST_F(SessionHandlerCoordinatorTest, AQueuedCaseIsSavedStartedAndLaunchedWithou
     EXPECT_EQ(tracked, std::vector<std::string>{"feature_used:session_run"});
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(avdService->launches,
-              (std::vector<testing::FakeAvdPreparationService::Launch>{{s.id, avd("A"), false, "/avd/x.avd"}}));
+              (std::vector<testing::FakeAvdPreparationService::Launch>{{s.id, coordinatorAvd("A"), false, "/avd/x.avd"}}));
     EXPECT_TRUE(windows->opened.empty());
 }
 
@@ -304,7 +304,7 @@ TEST_F(SessionHandlerCoordinatorTest, WiresTheOwnersCallbacksAndTheFinalizationT
     exportImport->onError("export failed");
     exportImport->onSessionsChanged();
     ASSERT_TRUE(avdService->onSessionCompleted);
-    const auto id = addSession(Platform::android, TestSessionStatus::running, avd("A"));
+    const auto id = addSession(Platform::android, TestSessionStatus::running, coordinatorAvd("A"));
     avdService->onSessionCompleted(id, {});
     sim->onSessionsChanged();
     EXPECT_EQ(errors, std::vector<std::string>{"export failed"});
@@ -337,7 +337,7 @@ TEST_F(SessionHandlerCoordinatorTest, ACompletionReachesTheCompletionHookWithIts
         make();
         planned.clear();
         completed.clear();
-        const auto id = addSession(Platform::android, TestSessionStatus::running, avd("A"));
+        const auto id = addSession(Platform::android, TestSessionStatus::running, coordinatorAvd("A"));
         avdService->onSessionCompleted(id, std::vector<BrickTraceEntry>(2));
         EXPECT_EQ(planned, (std::vector<std::pair<Uuid, std::size_t>>{{id, 2}}));
         EXPECT_EQ(completed, wired ? std::vector<Uuid>{id} : std::vector<Uuid>{});
@@ -525,8 +525,8 @@ TEST_F(SessionHandlerCoordinatorTest, WithoutASimulatorSupervisorARunningIosSess
 }
 
 TEST_F(SessionHandlerCoordinatorTest, ClosingAFinishedSessionsWindowLeavesAnotherPreparationRunning) {
-    const auto finished = addSession(Platform::android, TestSessionStatus::completed, avd("A"));
-    const auto preparing = addSession(Platform::android, TestSessionStatus::running, avd("B"));
+    const auto finished = addSession(Platform::android, TestSessionStatus::completed, coordinatorAvd("A"));
+    const auto preparing = addSession(Platform::android, TestSessionStatus::running, coordinatorAvd("B"));
     const auto iosPreparing = addSession(Platform::iOS, TestSessionStatus::running, "SIM-ON");
     avdService->claim(preparing);
     sim->claim(iosPreparing);
@@ -544,7 +544,7 @@ TEST_F(SessionHandlerCoordinatorTest, ClosingAFinishedSessionsWindowLeavesAnothe
     EXPECT_EQ(status(preparing), TestSessionStatus::running);
 
     // A created session keeps its status; an unknown id changes nothing.
-    const auto created = addSession(Platform::android, TestSessionStatus::created, avd("A"));
+    const auto created = addSession(Platform::android, TestSessionStatus::created, coordinatorAvd("A"));
     windows->close(created);
     windows->close(Uuid::generate());
     queue.sync();
@@ -555,8 +555,8 @@ TEST_F(SessionHandlerCoordinatorTest, ClosingAFinishedSessionsWindowLeavesAnothe
 }
 
 TEST_F(SessionHandlerCoordinatorTest, ALostEmulatorEndsItsPreparingSessionAndCancelsOnlyItsPreparation) {
-    ASSERT_TRUE(emulators.launch(avd("A"), "emulator-5554"));
-    const auto android = addSession(Platform::android, TestSessionStatus::running, avd("A"), {}, true);
+    ASSERT_TRUE(emulators.launch(coordinatorAvd("A"), "emulator-5554"));
+    const auto android = addSession(Platform::android, TestSessionStatus::running, coordinatorAvd("A"), {}, true);
     const auto ios = addSession(Platform::iOS, TestSessionStatus::running, "SIM-ON", {}, true);
     avdService->claim(android);
     sim->claim(ios);
@@ -616,10 +616,10 @@ TEST_F(SessionHandlerCoordinatorTest, AClosedDeviceEndsItsSessionStoppedWhenASto
 }
 
 TEST_F(SessionHandlerCoordinatorTest, ClosingTheWindowDuringARunStopsItThenReleasesOnlyItsEmulator) {
-    ASSERT_TRUE(emulators.launch(avd("A"), "emulator-5554"));
-    ASSERT_TRUE(emulators.launch(avd("B"), "emulator-5556"));
-    const auto id = addSession(Platform::android, TestSessionStatus::running, avd("A"), {}, true);
-    const auto other = addSession(Platform::android, TestSessionStatus::running, avd("B"), {}, true);
+    ASSERT_TRUE(emulators.launch(coordinatorAvd("A"), "emulator-5554"));
+    ASSERT_TRUE(emulators.launch(coordinatorAvd("B"), "emulator-5556"));
+    const auto id = addSession(Platform::android, TestSessionStatus::running, coordinatorAvd("A"), {}, true);
+    const auto other = addSession(Platform::android, TestSessionStatus::running, coordinatorAvd("B"), {}, true);
     const auto bridge = bridges.bridge(id);
 
     // The landed engine runs the session's script with a step held at its gate.

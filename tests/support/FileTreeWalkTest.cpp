@@ -12,11 +12,11 @@ namespace kelvora {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = FileTreeEntry::Kind;
+using EntryKind = FileTreeEntry::Kind;
 
-std::map<std::string, Kind> walk(const fs::path& root, FileTreeWalkOptions options = {},
+std::map<std::string, EntryKind> walk(const fs::path& root, FileTreeWalkOptions options = {},
                                  const std::string& skipFolder = "") {
-    std::map<std::string, Kind> seen;
+    std::map<std::string, EntryKind> seen;
     walkFileTree(root, options, [&](const FileTreeEntry& entry) {
         seen.emplace(entry.relativePath, entry.kind);
         return entry.relativePath != skipFolder;
@@ -33,10 +33,10 @@ TEST(FileTreeWalkTest, ReportsEntriesByTheirOwnStatusAndNeverFollowsLinks) {
     fs::create_symlink(dir / "a" / "b" / "file.txt", dir / "a" / "link"); // a link is one entry
 
     const auto all = walk(dir.path());
-    const std::map<std::string, Kind> expected{
-        {".hidden", Kind::folder}, {".hidden/inside", Kind::file}, {"a", Kind::folder},
-        {"a/b", Kind::folder},     {"a/b/file.txt", Kind::file},   {"a/link", Kind::link},
-        {"a/loop", Kind::link},    {"outside", Kind::link},
+    const std::map<std::string, EntryKind> expected{
+        {".hidden", EntryKind::folder}, {".hidden/inside", EntryKind::file}, {"a", EntryKind::folder},
+        {"a/b", EntryKind::folder},     {"a/b/file.txt", EntryKind::file},   {"a/link", EntryKind::link},
+        {"a/loop", EntryKind::link},    {"outside", EntryKind::link},
     };
     EXPECT_EQ(all, expected);
 

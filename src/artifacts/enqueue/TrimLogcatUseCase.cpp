@@ -184,7 +184,7 @@ private:
     DateFormatter parser_;
 };
 
-std::int64_t sizeOrZero(const fs::path& file) {
+std::int64_t trimmedSizeOrZero(const fs::path& file) {
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     return ec ? 0 : static_cast<std::int64_t>(size);
@@ -285,7 +285,7 @@ TrimLogcatUseCase::TrimResult TrimLogcatUseCase::trim(const fs::path& source, co
     }
     }
     trimmer.copyRange(from, to, destination);
-    return {size, sizeOrZero(destination), std::string(strategy.label()), now};
+    return {size, trimmedSizeOrZero(destination), std::string(strategy.label()), now};
 }
 
 } // namespace kelvora

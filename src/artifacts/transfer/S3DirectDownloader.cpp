@@ -32,7 +32,7 @@ fs::path claimTemporaryFile(const fs::path& folder) {
     }
 }
 
-void removeQuietly(const fs::path& file) {
+void removePartialQuietly(const fs::path& file) {
     std::error_code ec;
     fs::remove(file, ec);
 }
@@ -65,11 +65,11 @@ fs::path S3DirectDownloader::download(const std::string& url, std::stop_token st
             failure = e.code() == UrlErrorCode::cancelled ? S3DirectDownloaderError(S3TransferError::Case::cancelled)
                                                           : S3DirectDownloaderError::transient(std::nullopt);
         } catch (...) {
-            removeQuietly(file);
+            removePartialQuietly(file);
             throw;
         }
         if (!failure) return file;
-        removeQuietly(file);
+        removePartialQuietly(file);
         if (failure->kind() != S3TransferError::Case::transient || attempt > count) throw *failure;
         const auto wait = config_.backoffSeconds[attempt - 1];
         config_.logger.warning(

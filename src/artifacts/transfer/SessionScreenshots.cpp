@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 9> kMarkers{
     "_fill_verify", "_find_pair", "_find",
 };
 
-bool anythingAt(const fs::path& path) {
+bool screenshotSourceExists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
 }
@@ -31,7 +31,7 @@ bool isIntermediateCapture(std::string_view fileName) {
 }
 
 std::vector<fs::path> listPNGFiles(const fs::path& folder) {
-    if (!anythingAt(folder)) return {};
+    if (!screenshotSourceExists(folder)) return {};
     std::vector<std::pair<std::string, fs::path>> found;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const auto name = entry.path().filename().string();
@@ -54,8 +54,8 @@ std::vector<fs::path> collectSessionScreenshots(const fs::path& sessionFolder) {
     // What the folders above are called (a session kept under ".../analysis/") never matters.
     const auto screenshots = sessionFolder / "screenshots";
     const auto script = screenshots / "script";
-    if (anythingAt(script)) return listPNGFiles(script);
-    auto files = listPNGFiles(anythingAt(screenshots) ? screenshots : sessionFolder);
+    if (screenshotSourceExists(script)) return listPNGFiles(script);
+    auto files = listPNGFiles(screenshotSourceExists(screenshots) ? screenshots : sessionFolder);
     std::erase_if(files, [](const fs::path& f) { return isIntermediateCapture(f.filename().string()); });
     return files;
 }

@@ -9,7 +9,7 @@ namespace kelvora {
 
 namespace {
 
-bool exists(const std::string& path) {
+bool toolPathExists(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::exists(path, ec);
 }
@@ -20,7 +20,7 @@ std::optional<ResolvedToolPath> resolveXcodeDeveloperDir(const UserDefaults& def
                                                          const ShellProcessRunner::Environment& environment) {
     if (const auto o = ToolchainOverrideState::read(ToolchainOverrideState::xcodeDeveloperDirKey, defaults); o.isActive())
         return ResolvedToolPath{o.path(), ToolchainPathSource::manualOverride()};
-    if (const auto it = environment.find("DEVELOPER_DIR"); it != environment.end() && exists(it->second))
+    if (const auto it = environment.find("DEVELOPER_DIR"); it != environment.end() && toolPathExists(it->second))
         return ResolvedToolPath{it->second, ToolchainPathSource::environmentVariable("DEVELOPER_DIR")};
     return std::nullopt;
 }
@@ -42,6 +42,6 @@ std::optional<ShellProcessRunner::Environment> simctlEnvironment() {
     return simctlEnvironment(UserDefaults::standard(), ShellProcessRunner::processEnvironment());
 }
 
-bool simctlExists(const std::string& developerDir) { return exists(developerDir + "/usr/bin/simctl"); }
+bool simctlExists(const std::string& developerDir) { return toolPathExists(developerDir + "/usr/bin/simctl"); }
 
 } // namespace kelvora

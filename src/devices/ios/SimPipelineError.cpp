@@ -11,7 +11,7 @@ namespace kelvora {
 namespace {
 
 // Whole seconds with the fraction dropped: 120.0 gives "120", 2.9 gives "2".
-std::string wholeSeconds(double seconds) {
+std::string wholeSecondsText(double seconds) {
     const double truncated = std::trunc(seconds);
     if (!std::isfinite(truncated) || std::fabs(truncated) > 9.0e18) return std::to_string(truncated);
     return std::to_string(static_cast<long long>(truncated));
@@ -61,7 +61,7 @@ SimPipelineError SimPipelineError::runtimeMissing(std::string identifier) {
 
 SimPipelineError SimPipelineError::bootTimeout(std::string udid, double timeoutSeconds) {
     SimPipelineError e(Case::bootTimeout,
-                       "Simulator " + udid + " did not boot within " + wholeSeconds(timeoutSeconds) + "s");
+                       "Simulator " + udid + " did not boot within " + wholeSecondsText(timeoutSeconds) + "s");
     e.udid_ = std::move(udid);
     e.timeout_ = timeoutSeconds;
     return e;
@@ -69,7 +69,7 @@ SimPipelineError SimPipelineError::bootTimeout(std::string udid, double timeoutS
 
 SimPipelineError SimPipelineError::readinessTimeout(std::string udid, double timeoutSeconds) {
     SimPipelineError e(Case::readinessTimeout,
-                       "Simulator " + udid + " readiness check timed out after " + wholeSeconds(timeoutSeconds) + "s");
+                       "Simulator " + udid + " readiness check timed out after " + wholeSecondsText(timeoutSeconds) + "s");
     e.udid_ = std::move(udid);
     e.timeout_ = timeoutSeconds;
     return e;

@@ -19,7 +19,7 @@ const AppLogger& simulatorRuntimeSupervisorLog() {
 }
 
 // "3.0", "2.5": a decimal number with at least one fractional digit.
-std::string secondsText(Duration d) {
+std::string pollSecondsText(Duration d) {
     auto text = fmt::format("{}", std::chrono::duration<double>(d).count());
     if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
     return text;
@@ -52,7 +52,7 @@ void SimulatorRuntimeSupervisor::startPolling() {
         if (pollingStarted_) return;
         pollingStarted_ = true;
     }
-    simulatorRuntimeSupervisorLog().info("SimulatorRuntimeSupervisor polling started (interval: " + secondsText(pollInterval_) + "s)");
+    simulatorRuntimeSupervisorLog().info("SimulatorRuntimeSupervisor polling started (interval: " + pollSecondsText(pollInterval_) + "s)");
     pollingThread_ = std::jthread([this](std::stop_token stop) { pollingLoop(stop); });
 }
 

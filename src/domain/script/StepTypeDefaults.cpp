@@ -64,12 +64,12 @@ constexpr std::array<Row, 38> kDefaults{{
     {BrickType::assertLogcat, {.timeout = 10.0, .retryDelay = 0.5}},
 }};
 
-constexpr bool rowsInDeclarationOrder() {
+constexpr bool defaultsInDeclarationOrder() {
     for (std::size_t i = 0; i < kDefaults.size(); ++i)
         if (static_cast<std::size_t>(kDefaults[i].type) != i) return false;
     return true;
 }
-static_assert(rowsInDeclarationOrder(), "every brick has its defaults, in declaration order");
+static_assert(defaultsInDeclarationOrder(), "every brick has its defaults, in declaration order");
 
 } // namespace
 

@@ -22,7 +22,7 @@ namespace kelvora {
 
 namespace {
 
-const AppLogger& serviceLog() {
+const AppLogger& simServiceLog() {
     static const AppLogger logger("SimPreparationService");
     return logger;
 }
@@ -176,7 +176,7 @@ void SimPreparationService::launchSimulatorPreparation(const Uuid& sessionId,
                                                        const std::optional<std::string>& simulatorName,
                                                        bool eraseBeforeRun) {
     if (!simulatorUDID || !simulatorName) {
-        serviceLog().warning("launchSimulatorPreparation() — skipped, simulator info is nil for session " +
+        simServiceLog().warning("launchSimulatorPreparation() — skipped, simulator info is nil for session " +
                              sessionId.toString());
         return;
     }
@@ -366,13 +366,13 @@ void SimPreparationService::settle(const SimPreparationContext& context, const S
     const Uuid& sessionId = context.sessionId;
     const std::string id = sessionId.toString();
     if (!result.error) {
-        serviceLog().info("Pipeline succeeded for session " + id);
+        simServiceLog().info("Pipeline succeeded for session " + id);
     } else {
         const bool cancelled = result.error->errorCase() == SimPipelineError::Case::cancelled;
         if (cancelled)
-            serviceLog().info("Pipeline cancelled for session " + id);
+            simServiceLog().info("Pipeline cancelled for session " + id);
         else
-            serviceLog().warning("Pipeline completed with error for session " + id + ": " +
+            simServiceLog().warning("Pipeline completed with error for session " + id + ": " +
                                  result.error->textualForm());
         auto session = fetchQuietly(deps_.repository, sessionId);
         if (session && (session->status() == TestSessionStatus::created ||

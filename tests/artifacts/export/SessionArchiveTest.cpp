@@ -14,7 +14,7 @@ namespace kelvora {
 namespace {
 
 namespace fs = std::filesystem;
-using Case = ImportSessionUseCase::ImportError::Case;
+using ImportCase = ImportSessionUseCase::ImportError::Case;
 
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;
@@ -143,7 +143,7 @@ TEST_F(ImportSessionTest, RefusesUnsafeArchivesWholeAndLeavesNothing) {
         const char* what;
         std::function<fs::path()> make;
         ImportSessionUseCase::Limits limits;
-        Case expected;
+        ImportCase expected;
     };
     const auto zipOf = [this](const char* file, std::vector<testing::ZipEntry> entries) {
         const fs::path path = work / file;
@@ -151,9 +151,9 @@ TEST_F(ImportSessionTest, RefusesUnsafeArchivesWholeAndLeavesNothing) {
         return path;
     };
     const std::vector<Refusal> refusals{
-        {"traversal", [&] { return zipOf("t.zip", {{"S/", ""}, {"S/../evil", "x"}}); }, {}, Case::unsafeEntryName},
-        {"absolute", [&] { return zipOf("a.zip", {{"/S/evil", "x"}}); }, {}, Case::unsafeEntryName},
-        {"backslash", [&] { return zipOf("b.zip", {{"S/..\\evil", "x"}}); }, {}, Case::unsafeEntryName},
+        {"traversal", [&] { return zipOf("t.zip", {{"S/", ""}, {"S/../evil", "x"}}); }, {}, ImportCase::unsafeEntryName},
+        {"absolute", [&] { return zipOf("a.zip", {{"/S/evil", "x"}}); }, {}, ImportCase::unsafeEntryName},
+        {"backslash", [&] { return zipOf("b.zip", {{"S/..\\evil", "x"}}); }, {}, ImportCase::unsafeEntryName},
         {"nul",
          [&] {
              const auto path = zipOf("n.zip", {{"S/nameXtail", "x"}});
@@ -161,10 +161,10 @@ TEST_F(ImportSessionTest, RefusesUnsafeArchivesWholeAndLeavesNothing) {
              return path;
          },
          {},
-         Case::unsafeEntryName},
-        {"link", [&] { return zipOf("l.zip", {{"S/", ""}, {"S/link", "/etc/passwd", 0120777}}); }, {}, Case::linkEntry},
-        {"two roots", [&] { return zipOf("r.zip", {{"S/a", "a"}, {"T/b", "b"}}); }, {}, Case::multipleRoots},
-        {"top-level file", [&] { return zipOf("f.zip", {{"S/a", "a"}, {"loose", "b"}}); }, {}, Case::multipleRoots},
+         ImportCase::unsafeEntryName},
+        {"link", [&] { return zipOf("l.zip", {{"S/", ""}, {"S/link", "/etc/passwd", 0120777}}); }, {}, ImportCase::linkEntry},
+        {"two roots", [&] { return zipOf("r.zip", {{"S/a", "a"}, {"T/b", "b"}}); }, {}, ImportCase::multipleRoots},
+        {"top-level file", [&] { return zipOf("f.zip", {{"S/a", "a"}, {"loose", "b"}}); }, {}, ImportCase::multipleRoots},
         {"duplicate",
          [&] {
              const auto path = zipOf("d.zip", {{"S/dup1", "a"}, {"S/dup2", "b"}});
@@ -172,13 +172,13 @@ TEST_F(ImportSessionTest, RefusesUnsafeArchivesWholeAndLeavesNothing) {
              return path;
          },
          {},
-         Case::duplicateEntry},
-        {"file over folder", [&] { return zipOf("o.zip", {{"S/x", "a"}, {"S/x/y", "b"}}); }, {}, Case::duplicateEntry},
-        {"ratio", [&] { return zipOf("z.zip", {{"S/zeros.log", big}}); }, {}, Case::compressionRatio},
-        {"count", [&] { return exported(); }, {.maxEntries = 3}, Case::tooManyEntries},
-        {"entry size", [&] { return exported(); }, {.maxEntryBytes = 16}, Case::entryTooLarge},
-        {"total size", [&] { return exported(); }, {.maxTotalBytes = 64}, Case::archiveTooLarge},
-        {"no manifest", [&] { return zipOf("m.zip", {{"S/a", "a"}}); }, {}, Case::missingManifest},
+         ImportCase::duplicateEntry},
+        {"file over folder", [&] { return zipOf("o.zip", {{"S/x", "a"}, {"S/x/y", "b"}}); }, {}, ImportCase::duplicateEntry},
+        {"ratio", [&] { return zipOf("z.zip", {{"S/zeros.log", big}}); }, {}, ImportCase::compressionRatio},
+        {"count", [&] { return exported(); }, {.maxEntries = 3}, ImportCase::tooManyEntries},
+        {"entry size", [&] { return exported(); }, {.maxEntryBytes = 16}, ImportCase::entryTooLarge},
+        {"total size", [&] { return exported(); }, {.maxTotalBytes = 64}, ImportCase::archiveTooLarge},
+        {"no manifest", [&] { return zipOf("m.zip", {{"S/a", "a"}}); }, {}, ImportCase::missingManifest},
         {"checksum",
          [&] {
              db.exportUseCase.execute(session, source, std::vector<ScreenshotAnalysis>{});
@@ -187,7 +187,7 @@ TEST_F(ImportSessionTest, RefusesUnsafeArchivesWholeAndLeavesNothing) {
              return work / "c.zip";
          },
          {},
-         Case::checksumMismatch},
+         ImportCase::checksumMismatch},
         {"unlisted file",
          [&] {
              db.exportUseCase.execute(session, source, std::vector<ScreenshotAnalysis>{});
@@ -197,14 +197,14 @@ TEST_F(ImportSessionTest, RefusesUnsafeArchivesWholeAndLeavesNothing) {
              return work / "u.zip";
          },
          {},
-         Case::checksumMismatch},
+         ImportCase::checksumMismatch},
         {"not an archive",
          [&] {
              testing::writeTextFile(work / "x.zip", "plain text");
              return work / "x.zip";
          },
          {},
-         Case::unreadable},
+         ImportCase::unreadable},
     };
     for (const auto& r : refusals) {
         const fs::path archive = r.make();
@@ -226,7 +226,7 @@ TEST_F(ImportSessionTest, ADamagedEntryIsRefusedByItsCrc) {
         importer().importArchive(archive);
         ADD_FAILURE() << "imported";
     } catch (const ImportSessionUseCase::ImportError& e) {
-        EXPECT_EQ(e.kind(), Case::damagedEntry) << e.what();
+        EXPECT_EQ(e.kind(), ImportCase::damagedEntry) << e.what();
     }
     EXPECT_TRUE(fs::is_empty(logs));
 }

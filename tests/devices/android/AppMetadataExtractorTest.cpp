@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using B = testing::BinaryManifestBuilder;
 
 // An Info.plist with the four keys (CFBundleVersion as a number when `numericBuild`).
-std::string infoPlist(bool binary, bool numericBuild = false) {
+std::string metadataInfoPlist(bool binary, bool numericBuild = false) {
     plist_t dict = plist_new_dict();
     plist_dict_set_item(dict, "CFBundleIdentifier", plist_new_string("com.example.ios"));
     plist_dict_set_item(dict, "CFBundleShortVersionString", plist_new_string("3.1"));
@@ -126,19 +126,19 @@ TEST_F(AppMetadataExtractorTest, CorruptedEntryFailsItsChecksum) {
 TEST_F(AppMetadataExtractorTest, IpaWithXmlOrBinaryInfoPlist) {
     for (const bool binary : {false, true}) {
         testing::writeZip(file("App.ipa"), {{"Payload/App.app/Frameworks/X.framework/Info.plist", "junk"},
-                                            {"Payload/App.app/Info.plist", infoPlist(binary)}});
+                                            {"Payload/App.app/Info.plist", metadataInfoPlist(binary)}});
         EXPECT_EQ(router_->extract(file("App.ipa")), iosMetadata()) << binary;
     }
-    testing::writeZip(file("Slash.IPA"), {{"Payload//App.app/Info.plist", infoPlist(false)}});
+    testing::writeZip(file("Slash.IPA"), {{"Payload//App.app/Info.plist", metadataInfoPlist(false)}});
     EXPECT_EQ(router_->extract(file("Slash.IPA")), iosMetadata());
-    testing::writeZip(file("Num.ipa"), {{"Payload/App.app/Info.plist", infoPlist(true, true)}});
+    testing::writeZip(file("Num.ipa"), {{"Payload/App.app/Info.plist", metadataInfoPlist(true, true)}});
     EXPECT_EQ(router_->extract(file("Num.ipa")), iosMetadata(std::nullopt));
     EXPECT_EQ(log_.lines(), std::vector<std::string>{});
 }
 
 TEST_F(AppMetadataExtractorTest, IpaFailures) {
     const auto empty = ExtractedAppMetadata::empty(Platform::iOS);
-    testing::writeZip(file("lower.ipa"), {{"payload/App.app/Info.plist", infoPlist(false)}});
+    testing::writeZip(file("lower.ipa"), {{"payload/App.app/Info.plist", metadataInfoPlist(false)}});
     EXPECT_EQ(ipa_.extract(file("lower.ipa")), empty);
     EXPECT_TRUE(log_.contains("WARN", "IpaInfoPlistExtractor",
                               "extractFromIpa: no Payload/*.app/Info.plist entry found in lower.ipa"));
@@ -177,7 +177,7 @@ TEST_F(AppMetadataExtractorTest, IpaFailures) {
 }
 
 TEST_F(AppMetadataExtractorTest, AppBundleReadsItsTopInfoPlist) {
-    kelvora::testing::writeTextFile(file("My.app") / "Info.plist", infoPlist(true));
+    kelvora::testing::writeTextFile(file("My.app") / "Info.plist", metadataInfoPlist(true));
     EXPECT_EQ(router_->extract(file("My.app")), iosMetadata());
     EXPECT_EQ(router_->extract(dir_.path() / "My.app/"), iosMetadata());
 

@@ -17,7 +17,7 @@ EmulatorSnapshot snap(bool booted, bool offline) {
     return EmulatorSnapshot{kNew, "Pixel", true, booted, offline};
 }
 
-struct Row {
+struct TransitionRow {
     S current;
     S none;        // no snapshot
     S online;      // online, not booted
@@ -26,7 +26,7 @@ struct Row {
 };
 
 TEST(EmulatorStateMachineTest, ReducerTableOverEveryStateAndObservation) {
-    const Row rows[] = {
+    const TransitionRow rows[] = {
         {S::visibleInAdb(kOld), S::lost(kOld), S::booting(kNew), S::running(kNew), S::visibleInAdb(kOld)},
         {S::booting(kOld), S::lost(kOld), S::booting(kNew), S::running(kNew), S::booting(kOld)},
         {S::running(kOld), S::lost(kOld), S::running(kNew), S::running(kNew), S::lost(kOld)},

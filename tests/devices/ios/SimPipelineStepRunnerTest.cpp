@@ -21,7 +21,7 @@ using testing::FakeToolBed;
 using Args = std::vector<std::string>;
 using Level = SessionLogService::LogLevel;
 
-const std::string kCategory = "SimPipelineStepRunner";
+const std::string kRunnerCategory = "SimPipelineStepRunner";
 const std::string kUdid = "5B7C1F0E-2D44-4E0A-9C1B-8A2F3D4E5F60";
 
 // One simulator, kUdid, in `state` with `springBoardChecks` failing SpringBoard probes per boot;
@@ -117,7 +117,7 @@ TEST_F(SimPipelineStepRunnerTest, TheDeviceCheckFindsOnlyTheExactUdidOfASuccessf
             EXPECT_EQ(found->name, "iPhone 15");
         }
         EXPECT_EQ(xcrunArgs(bed), (std::vector<Args>{{"simctl", "list", "devices", "-j"}}));
-        EXPECT_EQ(app.messages("INFO", kCategory), (std::vector<std::string>{"[1] Probing simulator device " + c.udid + "…"}));
+        EXPECT_EQ(app.messages("INFO", kRunnerCategory), (std::vector<std::string>{"[1] Probing simulator device " + c.udid + "…"}));
         const std::string verdict = c.found ? "REACHABLE" : "NOT FOUND";
         EXPECT_EQ(lines(), (std::vector<std::string>{(c.found ? "{OK} " : "{ERR} ") + std::string("[1] DEVICE CHECK — ") +
                                                      verdict + " — " + c.udid}));
@@ -160,7 +160,7 @@ TEST_F(SimPipelineStepRunnerTest, TheToolchainCheckNamesTheDeveloperDirectory) {
         EXPECT_EQ(runner_.checkToolchain(log_, 2), c.line.starts_with("{OK}"));
         EXPECT_EQ(xcrunArgs(bed), (std::vector<Args>{{"simctl", "help"}}));
         EXPECT_EQ(lines(), (std::vector<std::string>{c.line}));
-        EXPECT_EQ(app.category(kCategory), (std::vector<std::string>{"INFO [2] Probing iOS toolchain…"}));
+        EXPECT_EQ(app.category(kRunnerCategory), (std::vector<std::string>{"INFO [2] Probing iOS toolchain…"}));
     }
     ScopedEnv developerDir("DEVELOPER_DIR", xcode.path().string());
     FakeToolBed bed(scenario("Shutdown"));
@@ -177,7 +177,7 @@ TEST_F(SimPipelineStepRunnerTest, AMissingXcrunIsAWarningAndAnUnusableToolchain)
     ScopedEnv path("PATH", empty.path().string());
     testing::LogCapture app;
     EXPECT_FALSE(runner_.checkToolchain(log_, 4));
-    const auto warnings = app.messages("WARN", kCategory);
+    const auto warnings = app.messages("WARN", kRunnerCategory);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(warnings[0].starts_with("[4] xcrun simctl help failed: ")) << warnings[0];
     EXPECT_GT(warnings[0].size(), std::string("[4] xcrun simctl help failed: ").size());
@@ -197,7 +197,7 @@ TEST_F(SimPipelineStepRunnerTest, ReadinessAfterTheBootStatusProbesEveryTwoSecon
     EXPECT_EQ(xcrunArgs(bed), (std::vector<Args>{{"simctl", "bootstatus", kUdid, "-b"}, kReachability, kSpringBoard,
                                                  kReachability, kSpringBoard, kReachability, kSpringBoard}));
     EXPECT_EQ(clock_.slept(), 4s);
-    EXPECT_EQ(app.messages("INFO", kCategory),
+    EXPECT_EQ(app.messages("INFO", kRunnerCategory),
               (std::vector<std::string>{"[5] Waiting for readiness on " + kUdid + " (timeout: 120.0s)"}));
     EXPECT_EQ(lines(), (std::vector<std::string>{"{OK} [5] SIMULATOR READY — " + kUdid}));
     const auto written = events();
@@ -212,7 +212,7 @@ TEST_F(SimPipelineStepRunnerTest, AFailedBootStatusEndsTheWaitWithoutProbes) {
     EXPECT_FALSE(runner_.waitForReadiness(kUdid, 29.9, log_, 5));
     EXPECT_EQ(xcrunArgs(bed), (std::vector<Args>{{"simctl", "bootstatus", kUdid, "-b"}}));
     EXPECT_EQ(clock_.slept(), 0s);
-    EXPECT_EQ(app.messages("INFO", kCategory),
+    EXPECT_EQ(app.messages("INFO", kRunnerCategory),
               (std::vector<std::string>{"[5] Waiting for readiness on " + kUdid + " (timeout: 29.9s)"}));
     EXPECT_EQ(lines(), (std::vector<std::string>{"{WARN} [5] BOOT TIMEOUT — " + kUdid}));
     const auto written = events();
@@ -292,7 +292,7 @@ TEST_F(SimPipelineStepRunnerTest, DeviceCommandsWriteTheirOutcome) {
     EXPECT_EQ(written[7].text.args().at(1).kind(), RunTextArg::Kind::int_);
     expectEvent(written[8], Level::error, 5, logText("LAUNCH FAILED — bundle=%@", {"com.example.silent"}));
     expectEvent(written[6], Level::error, 4, logText("INSTALL FAILED — %@", {missing}));
-    EXPECT_EQ(appLog.messages("INFO", kCategory),
+    EXPECT_EQ(appLog.messages("INFO", kRunnerCategory),
               (std::vector<std::string>{"[1] Shutting down simulator " + kUdid, "[2] Erasing simulator " + kUdid,
                                         "[2] Erasing simulator UNKNOWN", "[3] Booting simulator " + kUdid,
                                         "[3] Booting simulator UNKNOWN", "[4] Installing app " + app + " on " + kUdid,

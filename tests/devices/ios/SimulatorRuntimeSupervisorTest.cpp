@@ -13,8 +13,8 @@ namespace kelvora {
 namespace {
 
 using namespace std::chrono_literals;
-using S = DeviceRuntimeState;
-using E = DeviceLifecycleEvent;
+using SimState = DeviceRuntimeState;
+using SimEvent = DeviceLifecycleEvent;
 
 const std::string kSimulatorRuntimeSupervisorCategory = "SimRuntimeSupervisor";
 
@@ -32,9 +32,9 @@ SimulatorSnapshot listed(const std::string& udid, const std::string& state, bool
 
 // A probe whose answers the test sets: the listed simulators (every requested one that is
 // listed gets its snapshot), or an error. From call `blockFrom` on it waits for a stop request.
-class ScriptedProbe final : public SimulatorProbing {
+class ScriptedSimulatorProbe final : public SimulatorProbing {
 public:
-    explicit ScriptedProbe(ManualClock& clock) : clock_(clock) {}
+    explicit ScriptedSimulatorProbe(ManualClock& clock) : clock_(clock) {}
 
     Result probe(const std::set<SimulatorIdentity>& identities, std::stop_token stop) override {
         std::function<void()> during;
@@ -109,22 +109,22 @@ private:
 class SimulatorRuntimeSupervisorTest : public ::testing::Test {
 protected:
     SimulatorRuntimeSupervisorTest()
-        : probe_(std::make_shared<ScriptedProbe>(clock_)),
+        : probe_(std::make_shared<ScriptedSimulatorProbe>(clock_)),
           supervisor_(std::make_unique<SimulatorRuntimeSupervisor>(probe_, 3s, clock_)),
-          subscription_(supervisor_->deviceLifecycleEvents([this](const E& e) {
+          subscription_(supervisor_->deviceLifecycleEvents([this](const SimEvent& e) {
               std::lock_guard lock(eventsMutex_);
               events_.push_back(e);
           })) {}
 
-    std::vector<E> takeEvents() {
+    std::vector<SimEvent> takeEvents() {
         std::lock_guard lock(eventsMutex_);
         return std::exchange(events_, {});
     }
 
     ManualClock clock_;
     std::mutex eventsMutex_;
-    std::vector<E> events_;
-    std::shared_ptr<ScriptedProbe> probe_;
+    std::vector<SimEvent> events_;
+    std::shared_ptr<ScriptedSimulatorProbe> probe_;
     std::unique_ptr<SimulatorRuntimeSupervisor> supervisor_;
     Connection subscription_;
 };
@@ -139,35 +139,35 @@ TEST_F(SimulatorRuntimeSupervisorTest, NothingTrackedMeansNoProbeAndNoLog) {
 }
 
 TEST_F(SimulatorRuntimeSupervisorTest, TrackingAndReadingStates) {
-    EXPECT_EQ(supervisor_->runtimeState("U1"), S::unknown());
+    EXPECT_EQ(supervisor_->runtimeState("U1"), SimState::unknown());
     EXPECT_TRUE(supervisor_->states().empty());  // reading does not track
 
-    supervisor_->track({"U1"}, S::starting());
-    EXPECT_EQ(supervisor_->runtimeState("U1"), S::starting());
-    supervisor_->overrideState(S::running("U1"), {"U1"});
+    supervisor_->track({"U1"}, SimState::starting());
+    EXPECT_EQ(supervisor_->runtimeState("U1"), SimState::starting());
+    supervisor_->overrideState(SimState::running("U1"), {"U1"});
     supervisor_->track({"U1"});
-    EXPECT_EQ(supervisor_->runtimeState("U1"), S::running("U1"));
-    EXPECT_EQ(supervisor_->runtimeState("u1"), S::unknown());
-    EXPECT_EQ(takeEvents(), std::vector<E>{E::running("U1", "U1", Platform::iOS)});
+    EXPECT_EQ(supervisor_->runtimeState("U1"), SimState::running("U1"));
+    EXPECT_EQ(supervisor_->runtimeState("u1"), SimState::unknown());
+    EXPECT_EQ(takeEvents(), std::vector<SimEvent>{SimEvent::running("U1", "U1", Platform::iOS)});
 }
 
 TEST_F(SimulatorRuntimeSupervisorTest, PreparationSequenceOfOverrides) {
     testing::LogCapture log;
     const SimulatorIdentity u{"U"};
-    for (const auto& s : {S::stopping("U"), S::stopped(), S::starting(), S::booting("U"), S::running("U")})
+    for (const auto& s : {SimState::stopping("U"), SimState::stopped(), SimState::starting(), SimState::booting("U"), SimState::running("U")})
         supervisor_->overrideState(s, u);
-    EXPECT_EQ(takeEvents(), (std::vector<E>{E::stopping("U", "U", Platform::iOS), E::stopped("U", Platform::iOS),
-                                            E::appeared("U", "U", Platform::iOS),
-                                            E::bootCompleted("U", "U", Platform::iOS)}));
+    EXPECT_EQ(takeEvents(), (std::vector<SimEvent>{SimEvent::stopping("U", "U", Platform::iOS), SimEvent::stopped("U", Platform::iOS),
+                                            SimEvent::appeared("U", "U", Platform::iOS),
+                                            SimEvent::bootCompleted("U", "U", Platform::iOS)}));
     const auto events = log.messages("INFO", kSimulatorRuntimeSupervisorCategory);
     ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0], "Event: " + E::stopping("U", "U", Platform::iOS).description());
+    EXPECT_EQ(events[0], "Event: " + SimEvent::stopping("U", "U", Platform::iOS).description());
 
     // The starting override still holds polls off U.
     probe_->list("U", "Shutdown");
     clock_.advance(9s);
     supervisor_->pollNow();
-    EXPECT_EQ(supervisor_->runtimeState("U"), S::running("U"));
+    EXPECT_EQ(supervisor_->runtimeState("U"), SimState::running("U"));
     EXPECT_EQ(log.messages("DEBUG", kSimulatorRuntimeSupervisorCategory),
               std::vector<std::string>{"Skipping poll update for U — manual override active"});
     EXPECT_TRUE(takeEvents().empty());
@@ -176,44 +176,44 @@ TEST_F(SimulatorRuntimeSupervisorTest, PreparationSequenceOfOverrides) {
 TEST_F(SimulatorRuntimeSupervisorTest, AnOverrideHoldsPollsOffForTenSeconds) {
     const SimulatorIdentity u{"U"};
     probe_->list("U", "Booted", true);
-    supervisor_->overrideState(S::stopping("U"), u);
+    supervisor_->overrideState(SimState::stopping("U"), u);
     takeEvents();
 
     clock_.advance(10s - 1ms);
     supervisor_->pollNow();
-    EXPECT_EQ(supervisor_->runtimeState("U"), S::stopping("U"));
+    EXPECT_EQ(supervisor_->runtimeState("U"), SimState::stopping("U"));
     EXPECT_EQ(probe_->callCount(), 1u);
 
     // The same state again: no change, no event, but the override is renewed.
-    supervisor_->overrideState(S::stopping("U"), u);
+    supervisor_->overrideState(SimState::stopping("U"), u);
     EXPECT_TRUE(takeEvents().empty());
     clock_.advance(5s);
     supervisor_->pollNow();
-    EXPECT_EQ(supervisor_->runtimeState("U"), S::stopping("U"));
+    EXPECT_EQ(supervisor_->runtimeState("U"), SimState::stopping("U"));
 
     // Overrides to other states neither end nor extend the period.
-    supervisor_->overrideState(S::running("U"), u);
+    supervisor_->overrideState(SimState::running("U"), u);
     probe_->list("U", "Shutting Down");
     clock_.advance(5s - 1ms);
     supervisor_->pollNow();
-    EXPECT_EQ(supervisor_->runtimeState("U"), S::running("U"));
+    EXPECT_EQ(supervisor_->runtimeState("U"), SimState::running("U"));
     clock_.advance(1ms);
     supervisor_->pollNow();
-    EXPECT_EQ(supervisor_->runtimeState("U"), S::stopping("U"));
-    EXPECT_EQ(takeEvents(), (std::vector<E>{E::running("U", "U", Platform::iOS), E::stopping("U", "U", Platform::iOS)}));
+    EXPECT_EQ(supervisor_->runtimeState("U"), SimState::stopping("U"));
+    EXPECT_EQ(takeEvents(), (std::vector<SimEvent>{SimEvent::running("U", "U", Platform::iOS), SimEvent::stopping("U", "U", Platform::iOS)}));
 }
 
 TEST_F(SimulatorRuntimeSupervisorTest, PollsFollowTheSimulatorThroughBootAndShutdown) {
-    supervisor_->track({"U"}, S::stopped());
+    supervisor_->track({"U"}, SimState::stopped());
     const std::vector<std::pair<std::string, bool>> steps = {
         {"Booting", false}, {"Booted", false}, {"Booted", true}, {"Shutting Down", false}, {"Shutdown", false}};
     for (const auto& [state, ready] : steps) {
         probe_->list("U", state, ready);
         supervisor_->pollNow();
     }
-    EXPECT_EQ(takeEvents(), (std::vector<E>{E::appeared("U", "U", Platform::iOS),
-                                            E::bootCompleted("U", "U", Platform::iOS),
-                                            E::stopping("U", "U", Platform::iOS), E::stopped("U", Platform::iOS)}));
+    EXPECT_EQ(takeEvents(), (std::vector<SimEvent>{SimEvent::appeared("U", "U", Platform::iOS),
+                                            SimEvent::bootCompleted("U", "U", Platform::iOS),
+                                            SimEvent::stopping("U", "U", Platform::iOS), SimEvent::stopped("U", Platform::iOS)}));
 }
 
 TEST_F(SimulatorRuntimeSupervisorTest, AVanishedSimulatorIsLostNeverAppeared) {
@@ -221,20 +221,20 @@ TEST_F(SimulatorRuntimeSupervisorTest, AVanishedSimulatorIsLostNeverAppeared) {
     supervisor_->track({"NEW"});
     probe_->list("RUN", "Booted", true);
     supervisor_->pollNow();
-    EXPECT_EQ(takeEvents(), (std::vector<E>{E::stopped("NEW", Platform::iOS), E::running("RUN", "RUN", Platform::iOS)}));
-    EXPECT_EQ(supervisor_->runtimeState("NEW"), S::stopped());
+    EXPECT_EQ(takeEvents(), (std::vector<SimEvent>{SimEvent::stopped("NEW", Platform::iOS), SimEvent::running("RUN", "RUN", Platform::iOS)}));
+    EXPECT_EQ(supervisor_->runtimeState("NEW"), SimState::stopped());
 
     probe_->unlist("RUN");
     supervisor_->pollNow();
-    EXPECT_EQ(supervisor_->runtimeState("RUN"), S::lost("RUN"));
-    EXPECT_EQ(takeEvents(), std::vector<E>{E::lost("RUN", "RUN", Platform::iOS)});
+    EXPECT_EQ(supervisor_->runtimeState("RUN"), SimState::lost("RUN"));
+    EXPECT_EQ(takeEvents(), std::vector<SimEvent>{SimEvent::lost("RUN", "RUN", Platform::iOS)});
 
     supervisor_->pollNow();  // still missing: nothing more to say
     EXPECT_TRUE(takeEvents().empty());
 }
 
 TEST_F(SimulatorRuntimeSupervisorTest, AFailedProbeChangesNothing) {
-    supervisor_->overrideState(S::running("U"), {"U"});
+    supervisor_->overrideState(SimState::running("U"), {"U"});
     takeEvents();
     probe_->fail("CoreSimulatorService connection became invalid");
     testing::LogCapture log;
@@ -242,13 +242,13 @@ TEST_F(SimulatorRuntimeSupervisorTest, AFailedProbeChangesNothing) {
     EXPECT_EQ(log.messages("ERROR", kSimulatorRuntimeSupervisorCategory),
               std::vector<std::string>{
                   "Probe failed: simctl list devices exited with code 1: CoreSimulatorService connection became invalid"});
-    EXPECT_EQ(supervisor_->runtimeState("U"), S::running("U"));
+    EXPECT_EQ(supervisor_->runtimeState("U"), SimState::running("U"));
     EXPECT_TRUE(takeEvents().empty());
 }
 
 TEST_F(SimulatorRuntimeSupervisorTest, AStoppedSimulatorIsForgottenAfterTenPolls) {
-    supervisor_->track({"U"}, S::stopped());
-    supervisor_->track({"KEEP"}, S::running("KEEP"));
+    supervisor_->track({"U"}, SimState::stopped());
+    supervisor_->track({"KEEP"}, SimState::running("KEEP"));
     probe_->list("U", "Shutdown");
     probe_->list("KEEP", "Booted", true);
     testing::LogCapture log;
@@ -264,34 +264,34 @@ TEST_F(SimulatorRuntimeSupervisorTest, AStoppedSimulatorIsForgottenAfterTenPolls
     EXPECT_EQ(log.messages("INFO", kSimulatorRuntimeSupervisorCategory),
               std::vector<std::string>{"Pruned stale identity U after 10 stopped cycles"});
     EXPECT_TRUE(takeEvents().empty());  // no event announces a pruning
-    EXPECT_EQ(supervisor_->runtimeState("U"), S::unknown());
+    EXPECT_EQ(supervisor_->runtimeState("U"), SimState::unknown());
 }
 
 TEST_F(SimulatorRuntimeSupervisorTest, ASimulatorTrackedDuringTheProbeWaitsForTheNextPoll) {
-    supervisor_->track({"A"}, S::running("A"));
+    supervisor_->track({"A"}, SimState::running("A"));
     probe_->list("A", "Booted", true);
     probe_->list("B", "Booted", true);
     probe_->whileProbing([this] { supervisor_->track({"B"}); });
     supervisor_->pollNow();
-    EXPECT_EQ(supervisor_->runtimeState("B"), S::unknown());  // not reduced without a look
+    EXPECT_EQ(supervisor_->runtimeState("B"), SimState::unknown());  // not reduced without a look
     supervisor_->pollNow();
-    EXPECT_EQ(supervisor_->runtimeState("B"), S::running("B"));
+    EXPECT_EQ(supervisor_->runtimeState("B"), SimState::running("B"));
 }
 
 TEST_F(SimulatorRuntimeSupervisorTest, SubscribersSeeLaterEventsInOrder) {
-    std::vector<E> second, late;
-    auto c2 = supervisor_->deviceLifecycleEvents([&](const E& e) { second.push_back(e); });
-    supervisor_->overrideState(S::booting("U"), {"U"});
-    auto c3 = supervisor_->deviceLifecycleEvents([&](const E& e) { late.push_back(e); });
-    supervisor_->overrideState(S::running("U"), {"U"});
+    std::vector<SimEvent> second, late;
+    auto c2 = supervisor_->deviceLifecycleEvents([&](const SimEvent& e) { second.push_back(e); });
+    supervisor_->overrideState(SimState::booting("U"), {"U"});
+    auto c3 = supervisor_->deviceLifecycleEvents([&](const SimEvent& e) { late.push_back(e); });
+    supervisor_->overrideState(SimState::running("U"), {"U"});
     c2.disconnect();
-    supervisor_->overrideState(S::stopping("U"), {"U"});
+    supervisor_->overrideState(SimState::stopping("U"), {"U"});
 
-    const std::vector<E> all = {E::appeared("U", "U", Platform::iOS), E::bootCompleted("U", "U", Platform::iOS),
-                                E::stopping("U", "U", Platform::iOS)};
+    const std::vector<SimEvent> all = {SimEvent::appeared("U", "U", Platform::iOS), SimEvent::bootCompleted("U", "U", Platform::iOS),
+                                SimEvent::stopping("U", "U", Platform::iOS)};
     EXPECT_EQ(takeEvents(), all);
-    EXPECT_EQ(second, std::vector<E>(all.begin(), all.begin() + 2));
-    EXPECT_EQ(late, std::vector<E>(all.begin() + 1, all.end()));
+    EXPECT_EQ(second, std::vector<SimEvent>(all.begin(), all.begin() + 2));
+    EXPECT_EQ(late, std::vector<SimEvent>(all.begin() + 1, all.end()));
 }
 
 TEST_F(SimulatorRuntimeSupervisorTest, PollingThreadPollsAnIntervalAfterThePreviousPollEnded) {

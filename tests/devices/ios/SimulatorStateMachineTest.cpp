@@ -6,8 +6,8 @@
 namespace kelvora {
 namespace {
 
-using S = DeviceRuntimeState;
-using E = DeviceLifecycleEvent;
+using SimState = DeviceRuntimeState;
+using SimEvent = DeviceLifecycleEvent;
 
 // A listed simulator "B" in `bootState`, as the probe builds it.
 SimulatorSnapshot seen(const std::string& bootState, bool ready = false) {
@@ -22,35 +22,35 @@ SimulatorSnapshot seen(const std::string& bootState, bool ready = false) {
     return s;
 }
 
-const std::vector<S> kPrevious = {S::booting("A"), S::running("A"), S::stopping("A"), S::lost("A"),
-                                  S::failed("crash"),  S::unknown(),    S::stopped(),      S::starting()};
+const std::vector<SimState> kPrevious = {SimState::booting("A"), SimState::running("A"), SimState::stopping("A"), SimState::lost("A"),
+                                  SimState::failed("crash"),  SimState::unknown(),    SimState::stopped(),      SimState::starting()};
 
 struct Row {
     std::string observation;
     std::optional<SimulatorSnapshot> snapshot;
-    std::vector<S> expected;  // per entry of kPrevious
+    std::vector<SimState> expected;  // per entry of kPrevious
 };
 
 TEST(SimulatorStateMachineTest, ReducesEveryStateUnderEveryObservation) {
-    const auto booting = S::booting("B"), running = S::running("B"), stopping = S::stopping("B");
+    const auto booting = SimState::booting("B"), running = SimState::running("B"), stopping = SimState::stopping("B");
     const std::vector<Row> rows = {
         {"not listed", std::nullopt,
-         {S::lost("A"), S::lost("A"), S::stopped(), S::lost("A"), S::failed("crash"), S::stopped(), S::stopped(),
-          S::starting()}},
-        {"Creating", seen("Creating"), std::vector<S>(8, S::starting())},
+         {SimState::lost("A"), SimState::lost("A"), SimState::stopped(), SimState::lost("A"), SimState::failed("crash"), SimState::stopped(), SimState::stopped(),
+          SimState::starting()}},
+        {"Creating", seen("Creating"), std::vector<SimState>(8, SimState::starting())},
         {"Shutting Down", seen("Shutting Down"),
-         {S::stopping("A"), S::stopping("A"), S::stopping("A"), stopping, stopping, stopping, stopping, stopping}},
+         {SimState::stopping("A"), SimState::stopping("A"), SimState::stopping("A"), stopping, stopping, stopping, stopping, stopping}},
         {"Shutdown", seen("Shutdown"),
-         {S::lost("A"), S::lost("A"), S::stopped(), S::stopped(), S::stopped(), S::stopped(), S::stopped(),
-          S::starting()}},
+         {SimState::lost("A"), SimState::lost("A"), SimState::stopped(), SimState::stopped(), SimState::stopped(), SimState::stopped(), SimState::stopped(),
+          SimState::starting()}},
         {"Booted, ready", seen("Booted", true),
          {running, running, stopping, running, running, running, running, running}},
         {"Booted, not ready", seen("Booted", false),
          {booting, running, stopping, booting, booting, booting, booting, booting}},
         {"Booting", seen("Booting"),
-         {booting, S::running("A"), S::stopping("A"), booting, booting, booting, booting, booting}},
+         {booting, SimState::running("A"), SimState::stopping("A"), booting, booting, booting, booting, booting}},
         {"Unknown", seen("Unknown"),
-         {booting, S::running("A"), S::stopping("A"), booting, booting, booting, booting, booting}},
+         {booting, SimState::running("A"), SimState::stopping("A"), booting, booting, booting, booting, booting}},
     };
     const SimulatorStateMachine machine;
     for (const auto& row : rows) {
@@ -60,48 +60,48 @@ TEST(SimulatorStateMachineTest, ReducesEveryStateUnderEveryObservation) {
         }
     }
     // A lost state without a known id stays so when nothing is listed.
-    EXPECT_EQ(machine.reduce(S::lost(std::nullopt), std::nullopt), S::lost(std::nullopt));
+    EXPECT_EQ(machine.reduce(SimState::lost(std::nullopt), std::nullopt), SimState::lost(std::nullopt));
     // Readiness needs both checks.
     auto half = seen("Booted");
     half.isReachable = true;
-    EXPECT_EQ(machine.reduce(S::stopped(), half), booting);
+    EXPECT_EQ(machine.reduce(SimState::stopped(), half), booting);
 }
 
 TEST(SimulatorStateMachineTest, EventsAnnounceChanges) {
     const SimulatorIdentity id{"U1"};
-    auto event = [&](const S& from, const S& to) { return SimulatorStateMachine::lifecycleEvent(id, from, to); };
+    auto event = [&](const SimState& from, const SimState& to) { return SimulatorStateMachine::lifecycleEvent(id, from, to); };
 
-    for (const auto& from : {S::stopping("U1"), S::lost("U1"), S::failed("x"), S::unknown(), S::stopped(), S::starting()})
-        EXPECT_EQ(event(from, S::booting("U1")), E::appeared("U1", "U1", Platform::iOS)) << from.description();
-    EXPECT_EQ(event(S::booting("A"), S::booting("B")), std::nullopt);
-    EXPECT_EQ(event(S::running("A"), S::booting("A")), std::nullopt);
+    for (const auto& from : {SimState::stopping("U1"), SimState::lost("U1"), SimState::failed("x"), SimState::unknown(), SimState::stopped(), SimState::starting()})
+        EXPECT_EQ(event(from, SimState::booting("U1")), SimEvent::appeared("U1", "U1", Platform::iOS)) << from.description();
+    EXPECT_EQ(event(SimState::booting("A"), SimState::booting("B")), std::nullopt);
+    EXPECT_EQ(event(SimState::running("A"), SimState::booting("A")), std::nullopt);
 
-    EXPECT_EQ(event(S::booting("U1"), S::running("U1")), E::bootCompleted("U1", "U1", Platform::iOS));
-    EXPECT_EQ(event(S::running("A"), S::running("B")), E::running("U1", "B", Platform::iOS));
-    EXPECT_EQ(event(S::stopped(), S::running("U1")), E::running("U1", "U1", Platform::iOS));
-    EXPECT_EQ(event(S::running("U1"), S::stopping("U1")), E::stopping("U1", "U1", Platform::iOS));
-    EXPECT_EQ(event(S::running("U1"), S::lost("U1")), E::lost("U1", "U1", Platform::iOS));
-    EXPECT_EQ(event(S::running("U1"), S::lost(std::nullopt)), E::lost("U1", std::nullopt, Platform::iOS));
-    EXPECT_EQ(event(S::running("U1"), S::failed("boom")), E::failed("U1", "boom", Platform::iOS));
-    EXPECT_EQ(event(S::stopping("U1"), S::stopped()), E::stopped("U1", Platform::iOS));
-    EXPECT_EQ(event(S::stopped(), S::unknown()), std::nullopt);
-    EXPECT_EQ(event(S::stopped(), S::starting()), std::nullopt);
+    EXPECT_EQ(event(SimState::booting("U1"), SimState::running("U1")), SimEvent::bootCompleted("U1", "U1", Platform::iOS));
+    EXPECT_EQ(event(SimState::running("A"), SimState::running("B")), SimEvent::running("U1", "B", Platform::iOS));
+    EXPECT_EQ(event(SimState::stopped(), SimState::running("U1")), SimEvent::running("U1", "U1", Platform::iOS));
+    EXPECT_EQ(event(SimState::running("U1"), SimState::stopping("U1")), SimEvent::stopping("U1", "U1", Platform::iOS));
+    EXPECT_EQ(event(SimState::running("U1"), SimState::lost("U1")), SimEvent::lost("U1", "U1", Platform::iOS));
+    EXPECT_EQ(event(SimState::running("U1"), SimState::lost(std::nullopt)), SimEvent::lost("U1", std::nullopt, Platform::iOS));
+    EXPECT_EQ(event(SimState::running("U1"), SimState::failed("boom")), SimEvent::failed("U1", "boom", Platform::iOS));
+    EXPECT_EQ(event(SimState::stopping("U1"), SimState::stopped()), SimEvent::stopped("U1", Platform::iOS));
+    EXPECT_EQ(event(SimState::stopped(), SimState::unknown()), std::nullopt);
+    EXPECT_EQ(event(SimState::stopped(), SimState::starting()), std::nullopt);
 }
 
 TEST(SimulatorStateMachineTest, ABootSeenFromStoppedToReady) {
     const SimulatorStateMachine machine;
     const SimulatorIdentity id{"B"};
-    auto state = S::stopped();
-    std::vector<std::optional<E>> events;
+    auto state = SimState::stopped();
+    std::vector<std::optional<SimEvent>> events;
     for (const auto& s : {seen("Booted", false), seen("Booted", false), seen("Booted", true), seen("Shutting Down"),
                           seen("Shutdown")}) {
         const auto next = machine.reduce(state, s);
         if (next != state) events.push_back(SimulatorStateMachine::lifecycleEvent(id, state, next));
         state = next;
     }
-    const std::vector<std::optional<E>> expected = {
-        E::appeared("B", "B", Platform::iOS), E::bootCompleted("B", "B", Platform::iOS),
-        E::stopping("B", "B", Platform::iOS), E::stopped("B", Platform::iOS)};
+    const std::vector<std::optional<SimEvent>> expected = {
+        SimEvent::appeared("B", "B", Platform::iOS), SimEvent::bootCompleted("B", "B", Platform::iOS),
+        SimEvent::stopping("B", "B", Platform::iOS), SimEvent::stopped("B", Platform::iOS)};
     EXPECT_EQ(events, expected);
 }
 

@@ -18,14 +18,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FakeToolBed;
-using S = DeviceRuntimeState;
-using E = DeviceLifecycleEvent;
+using SimState = DeviceRuntimeState;
+using SimEvent = DeviceLifecycleEvent;
 
 const std::string kSimulatorSupervisionCategory = "SimRuntimeSupervisor";
 
 class SimulatorSupervisionTest : public ::testing::Test {
 protected:
-    std::vector<E> takeEvents() {
+    std::vector<SimEvent> takeEvents() {
         std::lock_guard lock(mutex_);
         return std::exchange(events_, {});
     }
@@ -41,8 +41,8 @@ protected:
         std::make_shared<SimulatorProbe>(std::make_shared<IosSimulatorReadinessChecker>(10s), 10s, clock_), 3s,
         clock_};
     std::mutex mutex_;
-    std::vector<E> events_;
-    Connection subscription_ = supervisor_.deviceLifecycleEvents([this](const E& e) {
+    std::vector<SimEvent> events_;
+    Connection subscription_ = supervisor_.deviceLifecycleEvents([this](const SimEvent& e) {
         std::lock_guard lock(mutex_);
         events_.push_back(e);
     });
@@ -58,35 +58,35 @@ TEST_F(SimulatorSupervisionTest, BootReadinessAndAVanishedSimulator) {
     supervisor_.track({"GHOST"});  // no such simulator
 
     supervisor_.pollNow();
-    EXPECT_EQ(supervisor_.runtimeState("SIM-A"), S::stopped());
-    EXPECT_EQ(supervisor_.runtimeState("SIM-B"), S::running("SIM-B"));
+    EXPECT_EQ(supervisor_.runtimeState("SIM-A"), SimState::stopped());
+    EXPECT_EQ(supervisor_.runtimeState("SIM-B"), SimState::running("SIM-B"));
     // Absent from the listing is not a booting simulator: it never "appeared".
-    EXPECT_EQ(supervisor_.runtimeState("GHOST"), S::stopped());
-    EXPECT_EQ(takeEvents(), (std::vector<E>{E::stopped("GHOST", Platform::iOS), E::stopped("SIM-A", Platform::iOS),
-                                            E::running("SIM-B", "SIM-B", Platform::iOS)}));
+    EXPECT_EQ(supervisor_.runtimeState("GHOST"), SimState::stopped());
+    EXPECT_EQ(takeEvents(), (std::vector<SimEvent>{SimEvent::stopped("GHOST", Platform::iOS), SimEvent::stopped("SIM-A", Platform::iOS),
+                                            SimEvent::running("SIM-B", "SIM-B", Platform::iOS)}));
 
     // The preparation pipeline boots SIM-A under its overrides.
-    supervisor_.overrideState(S::starting(), {"SIM-A"});
+    supervisor_.overrideState(SimState::starting(), {"SIM-A"});
     ASSERT_TRUE(SimctlClient::boot("SIM-A", 30s));
-    supervisor_.overrideState(S::booting("SIM-A"), {"SIM-A"});
-    EXPECT_EQ(takeEvents(), std::vector<E>{E::appeared("SIM-A", "SIM-A", Platform::iOS)});
+    supervisor_.overrideState(SimState::booting("SIM-A"), {"SIM-A"});
+    EXPECT_EQ(takeEvents(), std::vector<SimEvent>{SimEvent::appeared("SIM-A", "SIM-A", Platform::iOS)});
     supervisor_.pollNow();  // within the grace period of the starting override (the probe still looks)
     EXPECT_EQ(log.messages("DEBUG", kSimulatorSupervisionCategory),
               std::vector<std::string>{"Skipping poll update for SIM-A — manual override active"});
 
     clock_.advance(SimulatorRuntimeSupervisor::manualOverrideGracePeriod);
     supervisor_.pollNow();  // booted and reachable, SpringBoard not up yet
-    EXPECT_EQ(supervisor_.runtimeState("SIM-A"), S::booting("SIM-A"));
+    EXPECT_EQ(supervisor_.runtimeState("SIM-A"), SimState::booting("SIM-A"));
     EXPECT_TRUE(takeEvents().empty());
     supervisor_.pollNow();
-    EXPECT_EQ(supervisor_.runtimeState("SIM-A"), S::running("SIM-A"));
-    EXPECT_EQ(takeEvents(), std::vector<E>{E::bootCompleted("SIM-A", "SIM-A", Platform::iOS)});
+    EXPECT_EQ(supervisor_.runtimeState("SIM-A"), SimState::running("SIM-A"));
+    EXPECT_EQ(takeEvents(), std::vector<SimEvent>{SimEvent::bootCompleted("SIM-A", "SIM-A", Platform::iOS)});
 
     // A running simulator that disappears from the listing is lost.
     ASSERT_EQ(bed.run("xcrun", {"simctl", "delete", "SIM-B"}).exitCode, 0);
     supervisor_.pollNow();
-    EXPECT_EQ(supervisor_.runtimeState("SIM-B"), S::lost("SIM-B"));
-    EXPECT_EQ(takeEvents(), std::vector<E>{E::lost("SIM-B", "SIM-B", Platform::iOS)});
+    EXPECT_EQ(supervisor_.runtimeState("SIM-B"), SimState::lost("SIM-B"));
+    EXPECT_EQ(takeEvents(), std::vector<SimEvent>{SimEvent::lost("SIM-B", "SIM-B", Platform::iOS)});
     EXPECT_EQ(listings(bed), 5u);  // one listing per poll, whatever the number of simulators
     EXPECT_TRUE(log.messages("ERROR", kSimulatorSupervisionCategory).empty());
 }
@@ -103,8 +103,8 @@ TEST_F(SimulatorSupervisionTest, AListingThatFailsOrDoesNotDecodeChangesNothing)
     supervisor_.track({"SIM-C"});
     supervisor_.pollNow();
     const auto settled = supervisor_.states();
-    ASSERT_EQ(settled.at({"SIM-A"}), S::running("SIM-A"));
-    ASSERT_EQ(settled.at({"SIM-C"}), S::stopped());
+    ASSERT_EQ(settled.at({"SIM-A"}), SimState::running("SIM-A"));
+    ASSERT_EQ(settled.at({"SIM-C"}), SimState::stopped());
     takeEvents();
 
     supervisor_.pollNow();  // simctl fails

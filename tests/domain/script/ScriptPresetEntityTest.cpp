@@ -13,7 +13,7 @@ namespace {
 
 using BT = BrickType;
 
-TimePoint at(std::int64_t seconds) { return fromUnixMillis(seconds * 1000); }
+TimePoint presetAt(std::int64_t seconds) { return fromUnixMillis(seconds * 1000); }
 
 std::vector<PresetStep> someSteps() {
     ScriptStep find(BT::findLabel, 0);
@@ -22,8 +22,8 @@ std::vector<PresetStep> someSteps() {
 }
 
 ScriptPresetEntity sample() {
-    return ScriptPresetEntity(Uuid::generate(), "Open", "Opens the app", someSteps(), false, at(1000), "user-1",
-                              SharingScope::team, TestEntityStatus::ready, 3, true, at(2000), "user-2", at(3000));
+    return ScriptPresetEntity(Uuid::generate(), "Open", "Opens the app", someSteps(), false, presetAt(1000), "user-1",
+                              SharingScope::team, TestEntityStatus::ready, 3, true, presetAt(2000), "user-2", presetAt(3000));
 }
 
 TEST(ScriptPresetEntityTest, CreationStoresRawTextsAndStartsSynced) {
@@ -75,7 +75,7 @@ TEST(ScriptPresetEntityTest, ValueRoundTrips) {
     e.syncStateRaw = "pending";
     const ScriptPreset value = e.toDomain();
     EXPECT_EQ(value.id, e.id);
-    EXPECT_EQ(value.createdAt, at(1000));
+    EXPECT_EQ(value.createdAt, presetAt(1000));
     EXPECT_EQ(value.sharingScope, SharingScope::team);
     EXPECT_EQ(value.status, TestEntityStatus::ready);
     EXPECT_EQ(value.syncState, EntitySyncState::pending);
@@ -88,7 +88,7 @@ TEST(ScriptPresetEntityTest, ValueRoundTrips) {
     changed.id = Uuid::generate();
     changed.name = "Renamed";
     changed.isBuiltIn = true;
-    changed.createdAt = at(9);
+    changed.createdAt = presetAt(9);
     changed.syncState = EntitySyncState::synced;
     changed.archivedAt.reset();
     changed.ownerID.reset();
@@ -99,7 +99,7 @@ TEST(ScriptPresetEntityTest, ValueRoundTrips) {
     applied.apply(changed);
     EXPECT_EQ(applied.id, e.id);
     EXPECT_FALSE(applied.isBuiltIn);
-    EXPECT_EQ(applied.createdAt, at(1000));
+    EXPECT_EQ(applied.createdAt, presetAt(1000));
     EXPECT_EQ(applied.syncStateRaw, "pending");
     EXPECT_EQ(applied.name, "Renamed");
     EXPECT_FALSE(applied.archivedAt.has_value());

@@ -13,12 +13,12 @@ namespace {
 using testing::FakeToolBed;
 using testing::LogCapture;
 using Args = std::vector<std::string>;
-using Result = std::optional<ShellProcessRunner::ProcessResult>;
+using ProbeResult = std::optional<ShellProcessRunner::ProcessResult>;
 
 const std::string kCategory = "AndroidDeviceDriver";
 const std::string kAdb = "/sdk/platform-tools/adb";
 
-Result exitWith(int code, std::string err = {}, std::string out = {}) {
+ProbeResult exitWith(int code, std::string err = {}, std::string out = {}) {
     return ShellProcessRunner::ProcessResult{std::move(out), std::move(err), code};
 }
 
@@ -42,7 +42,7 @@ protected:
             });
     }
 
-    std::deque<Result> answers_;
+    std::deque<ProbeResult> answers_;
     std::vector<std::string> executables_;
     std::vector<Args> commands_;
     bool transportBack_ = true;
@@ -114,7 +114,7 @@ TEST_F(AndroidDeviceDriverTest, ADroppedTransportIsWaitedForAndTheGestureRepeate
 TEST_F(AndroidDeviceDriverTest, TheRepeatIsTheLastWord) {
     struct Case {
         bool transportBack;
-        Result repeat;
+        ProbeResult repeat;
         Args warnings;
         std::size_t commands;
     };

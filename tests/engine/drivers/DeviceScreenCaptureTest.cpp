@@ -18,7 +18,7 @@ const std::string kSerial = "emulator-5554";
 const std::string kDevice = R"("android": {"devices": [{"serial": "emulator-5554", "screen": [320, 640]}]})";
 const std::string kSignature = "\x89PNG";
 
-std::string scenario(const std::string& rules = "") {
+std::string captureScenario(const std::string& rules = "") {
     return "{" + kDevice + (rules.empty() ? "" : ", \"rules\": [" + rules + "]") + "}";
 }
 
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(DeviceScreenCaptureTest, WritesTheDevicePngWithTheSerial) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(captureScenario());
     LogCapture log;
     ASSERT_TRUE(DeviceScreenCapture::capture(shot(), adb(), kSerial)) << log.dump();
 
@@ -58,7 +58,7 @@ TEST_F(DeviceScreenCaptureTest, WritesTheDevicePngWithTheSerial) {
 }
 
 TEST_F(DeviceScreenCaptureTest, WithoutASerialTheCommandNamesNoDevice) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(captureScenario());
     LogCapture log;
     ASSERT_TRUE(DeviceScreenCapture::capture(shot(), adb(), std::nullopt)) << log.dump();
     EXPECT_EQ(bed.callsTo("adb").at(0).args, (Args{"exec-out", "screencap", "-p"}));
@@ -68,7 +68,7 @@ TEST_F(DeviceScreenCaptureTest, WithoutASerialTheCommandNamesNoDevice) {
 }
 
 TEST_F(DeviceScreenCaptureTest, AnEmptyAdbPathRunsNothing) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(captureScenario());
     LogCapture log;
     EXPECT_FALSE(DeviceScreenCapture::capture(shot(), "", kSerial));
     EXPECT_TRUE(bed.calls().empty());
@@ -80,7 +80,7 @@ TEST_F(DeviceScreenCaptureTest, AnEmptyAdbPathRunsNothing) {
 TEST_F(DeviceScreenCaptureTest, OutputUpToTheCapIsAcceptedAndOneByteMoreIsRefused) {
     std::string exact = kSignature + "\r\n";
     exact.resize(DeviceScreenCapture::outputCap, 'x');
-    FakeToolBed bed(scenario(screencapRule(R"("stdoutFile": "exact.bin")", 1) + "," +
+    FakeToolBed bed(captureScenario(screencapRule(R"("stdoutFile": "exact.bin")", 1) + "," +
                              screencapRule(R"("stdoutFile": "over.bin")", 2)));
     bed.writeFile("exact.bin", exact);
     bed.writeFile("over.bin", exact + "y");
@@ -109,7 +109,7 @@ TEST_F(DeviceScreenCaptureTest, RefusesWhatIsNotAPngOrNotASuccess) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        FakeToolBed bed(scenario(screencapRule(c.answer)));
+        FakeToolBed bed(captureScenario(screencapRule(c.answer)));
         bed.writeFile("four.bin", kSignature);
         bed.writeFile("good.bin", kSignature + "\r\n\x1a\n");
         writeFileAtomically(shot(), "old picture");
@@ -129,7 +129,7 @@ TEST_F(DeviceScreenCaptureTest, AProgramThatCannotStartFails) {
 }
 
 TEST_F(DeviceScreenCaptureTest, AHangingDeviceIsTerminatedAtTheTimeBound) {
-    FakeToolBed bed(scenario(screencapRule(R"("stdoutFile": "good.bin", "hang": true)")));
+    FakeToolBed bed(captureScenario(screencapRule(R"("stdoutFile": "good.bin", "hang": true)")));
     bed.writeFile("good.bin", kSignature + "\r\n\x1a\n");
     LogCapture log;
     EXPECT_FALSE(DeviceScreenCapture::captureOnce(adb(), shot(), kSerial, 200ms));
@@ -139,7 +139,7 @@ TEST_F(DeviceScreenCaptureTest, AHangingDeviceIsTerminatedAtTheTimeBound) {
 }
 
 TEST_F(DeviceScreenCaptureTest, RetriesOnceWhenTheTransportComesBack) {
-    FakeToolBed bed(scenario(screencapRule(R"("stderr": "error: closed", "exitCode": 1)", 1)));
+    FakeToolBed bed(captureScenario(screencapRule(R"("stderr": "error: closed", "exitCode": 1)", 1)));
     LogCapture log;
     ASSERT_TRUE(DeviceScreenCapture::capture(shot(), adb(), kSerial)) << log.dump();
     const auto calls = bed.callsTo("adb");
@@ -152,7 +152,7 @@ TEST_F(DeviceScreenCaptureTest, RetriesOnceWhenTheTransportComesBack) {
 }
 
 TEST_F(DeviceScreenCaptureTest, TheRetryResultIsTheCaptureResult) {
-    FakeToolBed bed(scenario(screencapRule(R"("stdout": "nope")")));
+    FakeToolBed bed(captureScenario(screencapRule(R"("stdout": "nope")")));
     writeFileAtomically(shot(), "old picture");
     LogCapture log;
     EXPECT_FALSE(DeviceScreenCapture::capture(shot(), adb(), std::nullopt));
@@ -163,7 +163,7 @@ TEST_F(DeviceScreenCaptureTest, TheRetryResultIsTheCaptureResult) {
 }
 
 TEST_F(DeviceScreenCaptureTest, GivesUpWhenTheDeviceDoesNotComeBack) {
-    FakeToolBed bed(scenario(screencapRule(R"("stdout": "nope")") + "," +
+    FakeToolBed bed(captureScenario(screencapRule(R"("stdout": "nope")") + "," +
                              R"({"tool": "adb", "argsGlob": ["**", "wait-for-device"], "stderr": "error: unknown", "exitCode": 1})"));
     writeFileAtomically(shot(), "old picture");
     LogCapture log;
@@ -174,7 +174,7 @@ TEST_F(DeviceScreenCaptureTest, GivesUpWhenTheDeviceDoesNotComeBack) {
 }
 
 TEST_F(DeviceScreenCaptureTest, AWriteFailureLeavesNoFile) {
-    FakeToolBed bed(scenario());
+    FakeToolBed bed(captureScenario());
     LogCapture log;
     const auto destination = tmp_ / "missing-folder" / "shot.png";
     EXPECT_FALSE(DeviceScreenCapture::captureOnce(adb(), destination, kSerial));

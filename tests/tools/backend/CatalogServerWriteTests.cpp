@@ -22,6 +22,7 @@
 #include "team/TeamApiClient.h"
 #include "team/sync/TeamOutboxDraining.h"
 #include "team/sync/TeamRecordMapping.h"
+#include "testing/CountingDrain.h"
 #include "testing/LogCapture.h"
 
 namespace kelvora::backend::testing {
@@ -29,13 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using kelvora::testing::LogCapture;
-
-class NoDrain final : public TeamOutboxDraining {
-public:
-    void requestDrain() override { ++requests; }
-    void drainAndWait() override { ++requests; }
-    int requests = 0;
-};
 
 class CatalogServerWriteTest : public ::testing::Test {
 protected:
@@ -77,7 +71,7 @@ protected:
     TempDir dir{"kelvora-catalog-server"};
     ModelStore store{ModelStore::storeFile("local", dir.path())};
     TeamOutboxRepository outbox{store};
-    NoDrain drain;
+    kelvora::testing::CountingDrain drain;
     TestSuiteRepository suites{store, clock};
     TestPlanRepository plans{store, clock};
     ScriptPresetRepository presets{store, clock};

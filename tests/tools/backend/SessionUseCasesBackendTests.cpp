@@ -18,6 +18,7 @@
 #include "support/DateTime.h"
 #include "team/TeamApiError.h"
 #include "team/sync/TeamOutboxDraining.h"
+#include "testing/CountingDrain.h"
 #include "testing/LogCapture.h"
 
 namespace kelvora::backend::testing {
@@ -29,12 +30,6 @@ using kelvora::testing::LogCapture;
 const Uuid kTag = Uuid::fromString("5D6A2A5C-3B9E-4C57-9C52-8E0C6A1F4B10");
 const Uuid kOthersSession = Uuid::fromString("0A0A0A0A-0000-4000-8000-00000000000A");
 const Uuid kMySession = Uuid::fromString("0B0B0B0B-0000-4000-8000-00000000000B");
-
-class NoDrain final : public TeamOutboxDraining {
-public:
-    void requestDrain() override {}
-    void drainAndWait() override {}
-};
 
 class SessionUseCasesBackendTest : public ::testing::Test {
 protected:
@@ -110,7 +105,7 @@ protected:
     ModelStore store{ModelStore::storeFile("local", dir.path())};
     TestSessionRepository sessions{store, clock};
     TeamOutboxRepository outbox{store};
-    NoDrain drain;
+    kelvora::testing::CountingDrain drain;
     std::optional<AssignSessionTagUseCase> assign;
     std::optional<UnassignSessionTagUseCase> unassign;
     std::optional<ShareTestSessionUseCase> share;

@@ -18,12 +18,12 @@ using namespace std::chrono_literals;
 using Size = DeviceBrickValues::Size;
 using CommandResult = std::optional<ShellProcessRunner::ProcessResult>;
 
-constexpr auto commandBudget = 15s;
+constexpr auto displayCommandBudget = 15s;
 constexpr auto settleAfterChange = 1500ms;
 constexpr std::int64_t minDensity = 72, maxDensity = 640;
 constexpr std::int64_t minSide = 240, maxSide = 4096;
 
-std::optional<BrickExecutionResult> refuseOnIos(const BrickExecutionContext& context, const char* title) {
+std::optional<BrickExecutionResult> refuseDisplayOnIos(const BrickExecutionContext& context, const char* title) {
     if (context.platform != Platform::iOS) return std::nullopt;
     BrickExecutor::logInfo(context, std::string(title) +
                                         " SKIPPED — not supported on iOS Simulator (display geometry is fixed per "
@@ -32,7 +32,7 @@ std::optional<BrickExecutionResult> refuseOnIos(const BrickExecutionContext& con
                                   "fixed per device type. This brick is Android only.");
 }
 
-bool succeeded(const CommandResult& result) { return result && result->exitCode == 0; }
+bool displayCommandSucceeded(const CommandResult& result) { return result && result->exitCode == 0; }
 int exitCodeOf(const CommandResult& result) { return result ? result->exitCode : -1; }
 std::string standardErrorOf(const CommandResult& result) {
     return result ? text::trimWhitespaceAndNewlines(result->stderr) : std::string();
@@ -53,15 +53,15 @@ std::string sizeText(const Size& size) { return fmt::format("{}x{}", size.width,
 namespace {
 
 std::optional<ReadBack<std::int64_t>> readDensity(BrickExecutor& executor, BrickExecutionContext& context) {
-    const auto result = executor.runAdbCommand(context, {"wm", "density"}, commandBudget);
-    if (!succeeded(result)) return std::nullopt;
+    const auto result = executor.runAdbCommand(context, {"wm", "density"}, displayCommandBudget);
+    if (!displayCommandSucceeded(result)) return std::nullopt;
     return ReadBack<std::int64_t>{DeviceBrickValues::integerAfterLabel("Physical density:", result->stdout),
                                   DeviceBrickValues::integerAfterLabel("Override density:", result->stdout)};
 }
 
 std::optional<ReadBack<Size>> readScreenSize(BrickExecutor& executor, BrickExecutionContext& context) {
-    const auto result = executor.runAdbCommand(context, {"wm", "size"}, commandBudget);
-    if (!succeeded(result)) return std::nullopt;
+    const auto result = executor.runAdbCommand(context, {"wm", "size"}, displayCommandBudget);
+    if (!displayCommandSucceeded(result)) return std::nullopt;
     return ReadBack<Size>{DeviceBrickValues::sizeAfterLabel("Physical size:", result->stdout),
                           DeviceBrickValues::sizeAfterLabel("Override size:", result->stdout)};
 }
@@ -83,7 +83,7 @@ AppLocaleResetOutcome resetAppLocale(BrickExecutor& executor, BrickExecutionCont
     }
     if (!package) return {Kind::skipped, "", "package unknown (no install step in this run)"};
 
-    const auto set = executor.runAdbCommand(context, {"cmd", "locale", "set-app-locales", *package}, commandBudget);
+    const auto set = executor.runAdbCommand(context, {"cmd", "locale", "set-app-locales", *package}, displayCommandBudget);
     if (!set) return {Kind::failed, *package, "adb shell did not respond"};
     if (set->exitCode != 0) {
         const auto output = text::lowercased(set->stdout + "\n" + set->stderr);
@@ -93,11 +93,11 @@ AppLocaleResetOutcome resetAppLocale(BrickExecutor& executor, BrickExecutionCont
         return {Kind::failed, *package,
                 fmt::format("set-app-locales exit={} {}", set->exitCode, standardErrorOf(set))};
     }
-    const auto get = executor.runAdbCommand(context, {"cmd", "locale", "get-app-locales", *package}, commandBudget);
+    const auto get = executor.runAdbCommand(context, {"cmd", "locale", "get-app-locales", *package}, displayCommandBudget);
     const std::string out = get ? get->stdout : std::string();
     const auto open = out.rfind('[');
     const auto close = out.rfind(']');
-    if (!succeeded(get) || open == std::string::npos || close == std::string::npos || open > close) {
+    if (!displayCommandSucceeded(get) || open == std::string::npos || close == std::string::npos || open > close) {
         BrickExecutor::logInfo(context, "APP LOCALE RESET — read-back unparseable, trusting exit code 0");
         return {Kind::reset, *package, ""};
     }
@@ -111,7 +111,7 @@ AppLocaleResetOutcome resetAppLocale(BrickExecutor& executor, BrickExecutionCont
 // MARK: - Bricks
 
 BrickExecutionResult BrickExecutor::setDensity(const ScriptStep& step, BrickExecutionContext& context) {
-    if (auto refused = refuseOnIos(context, "SET DENSITY")) return *refused;
+    if (auto refused = refuseDisplayOnIos(context, "SET DENSITY")) return *refused;
     const auto parameter = step.densityDpi.value_or("");
     const auto value = ScriptStep::parseDeviceOverride(step.densityDpi);
     const auto invalid = [&] {
@@ -130,8 +130,8 @@ BrickExecutionResult BrickExecutor::setDensity(const ScriptStep& step, BrickExec
     };
 
     if (value->isReset()) {
-        const auto result = runAdbCommand(context, {"wm", "density", "reset"}, commandBudget);
-        if (!succeeded(result)) {
+        const auto result = runAdbCommand(context, {"wm", "density", "reset"}, displayCommandBudget);
+        if (!displayCommandSucceeded(result)) {
             logInfo(context, fmt::format("SET DENSITY FAILED — reset exit={} {}", exitCodeOf(result),
                                          standardErrorOf(result)));
             return failure("Failed to reset the display density", {}, standardErrorOf(result));
@@ -150,8 +150,8 @@ BrickExecutionResult BrickExecutor::setDensity(const ScriptStep& step, BrickExec
     }
 
     const auto wanted = value->number();
-    const auto result = runAdbCommand(context, {"wm", "density", std::to_string(wanted)}, commandBudget);
-    if (!succeeded(result)) {
+    const auto result = runAdbCommand(context, {"wm", "density", std::to_string(wanted)}, displayCommandBudget);
+    if (!displayCommandSucceeded(result)) {
         logInfo(context, fmt::format("SET DENSITY FAILED — exit={} {}", exitCodeOf(result), standardErrorOf(result)));
         return failure("Failed to set the display density", {}, standardErrorOf(result));
     }
@@ -173,7 +173,7 @@ BrickExecutionResult BrickExecutor::setDensity(const ScriptStep& step, BrickExec
 }
 
 BrickExecutionResult BrickExecutor::setScreenSize(const ScriptStep& step, BrickExecutionContext& context) {
-    if (auto refused = refuseOnIos(context, "SET SCREEN SIZE")) return *refused;
+    if (auto refused = refuseDisplayOnIos(context, "SET SCREEN SIZE")) return *refused;
     const auto widthParameter = step.screenWidth.value_or("");
     const auto heightParameter = step.screenHeight.value_or("");
     const auto width = ScriptStep::parseDeviceOverride(step.screenWidth);
@@ -197,8 +197,8 @@ BrickExecutionResult BrickExecutor::setScreenSize(const ScriptStep& step, BrickE
     }
 
     if (width->isReset()) {
-        const auto result = runAdbCommand(context, {"wm", "size", "reset"}, commandBudget);
-        if (!succeeded(result)) {
+        const auto result = runAdbCommand(context, {"wm", "size", "reset"}, displayCommandBudget);
+        if (!displayCommandSucceeded(result)) {
             logInfo(context, fmt::format("SET SCREEN SIZE FAILED — reset exit={} {}", exitCodeOf(result),
                                          standardErrorOf(result)));
             return failure("Failed to reset the screen size", {}, standardErrorOf(result));
@@ -219,8 +219,8 @@ BrickExecutionResult BrickExecutor::setScreenSize(const ScriptStep& step, BrickE
     }
 
     const Size wanted{width->number(), height->number()};
-    const auto result = runAdbCommand(context, {"wm", "size", sizeText(wanted)}, commandBudget);
-    if (!succeeded(result)) {
+    const auto result = runAdbCommand(context, {"wm", "size", sizeText(wanted)}, displayCommandBudget);
+    if (!displayCommandSucceeded(result)) {
         logInfo(context,
                 fmt::format("SET SCREEN SIZE FAILED — exit={} {}", exitCodeOf(result), standardErrorOf(result)));
         return failure("Failed to set the screen size", {}, standardErrorOf(result));
@@ -244,7 +244,7 @@ BrickExecutionResult BrickExecutor::setScreenSize(const ScriptStep& step, BrickE
 }
 
 BrickExecutionResult BrickExecutor::resetDeviceOverrides(const ScriptStep& step, BrickExecutionContext& context) {
-    if (auto refused = refuseOnIos(context, "RESET DEVICE OVERRIDES")) return *refused;
+    if (auto refused = refuseDisplayOnIos(context, "RESET DEVICE OVERRIDES")) return *refused;
     logInfo(context, "RESET DEVICE OVERRIDES — density, size, app locale");
 
     ScriptStep density(BrickType::setDensity, step.orderIndex, clock());

@@ -11,8 +11,8 @@ namespace kelvora {
 
 namespace {
 
-constexpr std::string_view findSeparator = "] [FIND] ";
-constexpr std::int64_t sameLevelTolerance = 40;
+constexpr std::string_view pairFindSeparator = "] [FIND] ";
+constexpr std::int64_t pairSameLevelTolerance = 40;
 
 std::vector<ButtonPairSelector::Candidate> candidatesOf(const ScreenTextFindResult& result) {
     std::vector<ButtonPairSelector::Candidate> out;
@@ -31,7 +31,7 @@ std::string sameLevelList(const std::vector<ButtonPairSelector::Candidate>& firs
             const auto& b = second[j];
             if (a == b) continue;
             const auto dy = a.centerY > b.centerY ? a.centerY - b.centerY : b.centerY - a.centerY;
-            if (dy > sameLevelTolerance) continue;
+            if (dy > pairSameLevelTolerance) continue;
             if (!out.empty()) out += ", ";
             out += fmt::format("#{}@({},{})+#{}@({},{})", i, a.centerX, a.centerY, j, b.centerX, b.centerY);
         }
@@ -46,7 +46,7 @@ BrickExecutionResult BrickExecutor::findButtonPair(const ScriptStep& step, Brick
     const std::string second = step.secondTargetText.value_or("");
     const auto languages = ocrLanguages(step);
     const auto name = std::to_string(context.stepIndex) + "_find_pair.png";
-    log(context, "capturing screenshot for button pair → " + name, findSeparator);
+    log(context, "capturing screenshot for button pair → " + name, pairFindSeparator);
     auto driver = deviceDriver(context);
     const auto screen = CapturedScreen::capture(*this, context, *driver, context.logFolderURL / name);
     if (!screen) {
@@ -71,12 +71,12 @@ BrickExecutionResult BrickExecutor::findButtonPair(const ScriptStep& step, Brick
 
     const auto c1 = candidatesOf(r1);
     const auto c2 = candidatesOf(r2);
-    const auto selection = ButtonPairSelector::selectPair(c1, c2, sameLevelTolerance);
+    const auto selection = ButtonPairSelector::selectPair(c1, c2, pairSameLevelTolerance);
     if (const auto* none = std::get_if<ButtonPairSelector::NoPair>(&selection)) {
         const auto closest = none->nearestDistance ? std::to_string(*none->nearestDistance) : std::string("n/a");
         logInfo(context, fmt::format("FIND PAIR FAILED — no same-level pair: '{}' ×{}, '{}' ×{}, closest Δy={}px "
                                      "(tolerance {}px)",
-                                     first, c1.size(), second, c2.size(), closest, sameLevelTolerance));
+                                     first, c1.size(), second, c2.size(), closest, pairSameLevelTolerance));
         if (!none->nearestDistance) {
             return failure("No same-level pair: '%@' and '%@' resolve to the same block", {first, second});
         }

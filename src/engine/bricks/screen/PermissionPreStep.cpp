@@ -22,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int passGuard = 5;
-constexpr auto passPause = 400ms;
+constexpr auto preStepPassPause = 400ms;
 
 } // namespace
 
@@ -85,7 +85,7 @@ void BrickExecutor::autoHandlePermissionPreStep(const ScriptStep& step, BrickExe
                 return;
             }
             // A stop of the run ends the drain here, between two passes.
-            sleep(work, passPause);
+            sleep(work, preStepPassPause);
         }
     } catch (const CancellationError&) {
         // The run is stopping: leave the screen as it is.

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::int64_t sameLevelTolerance = 40;
+constexpr std::int64_t popupSameLevelTolerance = 40;
 constexpr int settlePolls = 6;
 constexpr auto settleInterval = 300ms;
 
@@ -89,7 +89,7 @@ BrickExecutionResult BrickExecutor::handlePopup(const ScriptStep& step, BrickExe
         for (const auto& a : l1) {
             for (const auto& b : l2) {
                 const auto dy = distance(a.centerY, b.centerY);
-                if (dy <= sameLevelTolerance && dy < best) {
+                if (dy <= popupSameLevelTolerance && dy < best) {
                     best = dy;
                     p1 = &a;
                     p2 = &b;

@@ -19,7 +19,7 @@ namespace kelvora {
 
 namespace {
 
-constexpr double defaultTimeout = 30.0;
+constexpr double defaultChangeTimeout = 30.0;
 constexpr double screenChangeWaitDefaultPollDelay = 0.5;
 constexpr std::int64_t defaultMinChange = 3;
 constexpr double screenChangeWaitDeltaRadius = 8;
@@ -31,7 +31,7 @@ std::optional<ScreenFrameSignature> gridOf(const CapturedScreen& screen, int ste
 } // namespace
 
 BrickExecutionResult BrickExecutor::waitForScreenChange(const ScriptStep& step, BrickExecutionContext& context) {
-    const double timeout = StepValues::timeout(step).value_or(defaultTimeout);
+    const double timeout = StepValues::timeout(step).value_or(defaultChangeTimeout);
     const double pollDelay = StepValues::retryDelay(step).value_or(screenChangeWaitDefaultPollDelay);
     const auto minChange = std::max<std::int64_t>(1, step.minChange.value_or(defaultMinChange));
     const auto minPixelAsSet = step.minPixelPercent.value_or(0);

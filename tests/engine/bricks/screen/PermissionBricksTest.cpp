@@ -16,7 +16,7 @@ using ::testing::Contains;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using testing::ScreenBrickFixture;
-using Kind = PermissionDialogOutcome::Kind;
+using OutcomeKind = PermissionDialogOutcome::Kind;
 
 constexpr const char* appPackage = "com.example.app";
 
