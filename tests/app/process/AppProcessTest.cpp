@@ -242,13 +242,15 @@ TEST(AppProcessTest, SigtermLogsTheTerminationLineFirstAndExitsZero) {
     EXPECT_EQ(exitStatus(app), 0);
     const auto after = home.log().substr(before);
     // The termination line comes before the kill and before any service winds down (a scene
-    // phase change may still slip in ahead of the signal).
+    // phase change, or the login screen's backend check, may still slip in ahead of the signal).
     const auto terminating = after.find("[INFO] [AppLifecycle] App terminating — killing all emulator processes\n");
     ASSERT_NE(terminating, std::string::npos) << after;
     const auto lineStart = after.rfind('\n', terminating);
     std::istringstream lines(lineStart == std::string::npos ? std::string() : after.substr(0, lineStart + 1));
     for (std::string line; std::getline(lines, line);)
-        EXPECT_NE(line.find("[AppLifecycle] Scene phase: "), std::string::npos) << line;
+        EXPECT_TRUE(line.find("[AppLifecycle] Scene phase: ") != std::string::npos ||
+                    line.find("[LoginViewModel] ") != std::string::npos)
+            << line;
     EXPECT_GT(after.find("[KillAll]"), terminating) << after;
     EXPECT_NE(after.find("[KillAll]"), std::string::npos) << after;
 }
