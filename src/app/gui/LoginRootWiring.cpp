@@ -14,6 +14,7 @@
 #include "config/AppState.h"
 #include "config/InvitationDeepLinkHandler.h"
 #include "organization/OrganizationApiClient.h"
+#include "persistence/TestSessionRepository.h"
 #include "signout/SignOutUseCase.h"
 #include "team/sync/LastKnownTeamStore.h"
 #include "ui/base/UiContext.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 
 #include "support/Signal.h"
@@ -11,7 +12,6 @@
 
 class QLabel;
 class QPushButton;
-class QMessageBox;
 
 namespace kelvora::ui {
 

@@ -14,6 +14,7 @@
 #include "ui/about/AboutWindow.h"
 #include "ui/app/ViewModelFactory.h"
 #include "ui/app/WindowLaunchers.h"
+#include "ui/base/DesktopServices.h"
 #include "ui/base/Texts.h"
 #include "ui/base/UiContext.h"
 #include "ui/base/WorkExecutor.h"

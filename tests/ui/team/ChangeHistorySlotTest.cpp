@@ -2,6 +2,7 @@
 
 #include "ui/app/ViewModelFactory.h"
 #include "ui/main/MainWindowTestSupport.h"
+#include "ui/team/ChangeHistoryViewModel.h"
 
 namespace kelvora::ui {
 namespace {
