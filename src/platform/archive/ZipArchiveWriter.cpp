@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 
 #include "support/FileError.h"
 #include "support/SecureRandom.h"
+#include "support/Sha256.h"
 #include "support/Text.h"
 
 namespace kelvora {
@@ -97,6 +99,32 @@ public:
     }
     void append(const std::string& s) { append(s.data(), s.size()); }
 
+    // Appends `size` bytes of `in` from `offset`, copied by the kernel where the file systems
+    // allow it (no pass through this process); false when they do not, nothing appended then.
+    bool appendCopyOf(int in, std::uint64_t offset, std::size_t size) {
+        if (!kernelCopy_) return false;
+        flush();
+        auto from = static_cast<off_t>(offset);
+        auto to = static_cast<off_t>(flushed_);
+        std::size_t left = size;
+        while (left > 0) {
+            const ssize_t n = ::copy_file_range(in, &from, fd_, &to, left, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (left == size && (n == 0 || errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                                     errno == EOPNOTSUPP || errno == EBADF)) {
+                    kernelCopy_ = false;
+                    return false;
+                }
+                if (n == 0) errno = EIO; // the file shrank under the copy
+                throw systemError("Could not write", path_, errno);
+            }
+            left -= static_cast<std::size_t>(n);
+        }
+        flushed_ += size;
+        return true;
+    }
+
     // Rewrites bytes appended before, at `offset`.
     void patch(std::uint64_t offset, const std::string& bytes) {
         if (offset >= flushed_) {
@@ -131,6 +159,7 @@ private:
     fs::path path_;
     std::string buffer_;
     std::uint64_t flushed_ = 0;
+    bool kernelCopy_ = true;
 };
 
 struct Entry {
@@ -179,7 +208,8 @@ public:
         entries_.push_back(std::move(entry));
     }
 
-    void addFile(const fs::path& file, const std::string& name, const struct stat& info) {
+    // `digest` set: the file's SHA-256 is taken from the same read.
+    void addFile(const fs::path& file, const std::string& name, const struct stat& info, Sha256* digest = nullptr) {
         Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         if (in.fd < 0) throw systemError("Could not read", file, errno);
         Entry entry = started(name, info, S_IFREG);
@@ -195,15 +225,34 @@ public:
         const std::uint64_t dataStart = out_.position();
 
         if (store)
-            storeData(in.fd, file, size, entry);
+            storeData(in.fd, file, size, entry, digest);
         else if (size <= wholeDeflateLimit)
-            deflateWhole(in.fd, file, size, entry);
+            deflateWhole(in.fd, file, size, entry, digest);
         else
-            deflateStream(in.fd, file, size, entry);
+            deflateStream(in.fd, file, size, entry, digest);
         entry.compressed = out_.position() - dataStart;
         patchLocalHeader(entry);
         entries_.push_back(std::move(entry));
     }
+
+    // A file made in memory.
+    void addBytes(const std::string& name, const std::string& content, const struct stat& folderInfo) {
+        struct stat info = folderInfo;
+        info.st_mode = S_IFREG | 0644;
+        info.st_mtime = std::time(nullptr);
+        Entry entry = started(name, info, S_IFREG);
+        entry.method = content.empty() ? methodStore : methodDeflate;
+        entry.versionNeeded = content.empty() ? 10 : 20;
+        account(entry, content.data(), content.size(), nullptr);
+        writeLocalHeader(entry);
+        const std::uint64_t dataStart = out_.position();
+        if (!content.empty()) compressInto(content.data(), content.size());
+        entry.compressed = out_.position() - dataStart;
+        patchLocalHeader(entry);
+        entries_.push_back(std::move(entry));
+    }
+
+    std::vector<Entry>& entries() { return entries_; }
 
     void writeCentralDirectory() {
         const std::uint64_t start = out_.position();
@@ -322,26 +371,29 @@ private:
         return got;
     }
 
-    static void account(Entry& e, const char* data, std::size_t n) {
+    static void account(Entry& e, const char* data, std::size_t n, Sha256* digest) {
         e.crc = static_cast<std::uint32_t>(libdeflate_crc32(e.crc, data, n));
         e.uncompressed += n;
+        if (digest) digest->update(data, n);
     }
 
-    void storeData(int fd, const fs::path& file, std::uint64_t size, Entry& e) {
-        std::uint64_t left = size;
-        while (left > 0) {
-            const std::size_t n = readSome(fd, file, chunk_.data(), std::min<std::uint64_t>(left, chunk_.size()));
+    // The checksums come from this process's read; the bytes, where possible, from the kernel's
+    // copy of the same range, which is cheaper than writing them back out.
+    void storeData(int fd, const fs::path& file, std::uint64_t size, Entry& e, Sha256* digest) {
+        std::uint64_t done = 0;
+        while (done < size) {
+            const std::size_t n = readSome(fd, file, chunk_.data(), std::min<std::uint64_t>(size - done, chunk_.size()));
             if (n == 0) break;
-            account(e, chunk_.data(), n);
-            out_.append(chunk_.data(), n);
-            left -= n;
+            account(e, chunk_.data(), n, digest);
+            if (!out_.appendCopyOf(fd, done, n)) out_.append(chunk_.data(), n);
+            done += n;
         }
     }
 
-    void deflateWhole(int fd, const fs::path& file, std::uint64_t size, Entry& e) {
+    void deflateWhole(int fd, const fs::path& file, std::uint64_t size, Entry& e, Sha256* digest) {
         whole_.resize(static_cast<std::size_t>(size));
         const std::size_t n = readSome(fd, file, whole_.data(), whole_.size());
-        account(e, whole_.data(), n);
+        account(e, whole_.data(), n, digest);
         compressInto(whole_.data(), n);
         if (whole_.capacity() > wholeDeflateLimit / 4) std::vector<char>().swap(whole_);
     }
@@ -359,7 +411,7 @@ private:
         if (compressed_.capacity() > wholeDeflateLimit / 4) std::vector<char>().swap(compressed_);
     }
 
-    void deflateStream(int fd, const fs::path& file, std::uint64_t size, Entry& e) {
+    void deflateStream(int fd, const fs::path& file, std::uint64_t size, Entry& e, Sha256* digest) {
         z_stream z{};
         if (deflateInit2(&z, deflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw ArchiveWriteError(ENOMEM, "Could not start compressing " + archive_.string());
@@ -371,7 +423,7 @@ private:
             const std::size_t n =
                 left ? readSome(fd, file, chunk_.data(), std::min<std::uint64_t>(left, chunk_.size())) : 0;
             left = n ? left - n : 0;
-            account(e, chunk_.data(), n);
+            account(e, chunk_.data(), n, digest);
             flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
             z.next_in = reinterpret_cast<Bytef*>(chunk_.data());
             z.avail_in = static_cast<uInt>(n);
@@ -434,11 +486,35 @@ fs::path temporaryNameFor(const fs::path& destination) {
 }
 
 void pack(Output& out, const fs::path& archive, const fs::path& source, const struct stat& info,
-          std::string_view topLevelName) {
+          std::string_view topLevelName, const ZipArchiveWriter::LateEntry* late) {
     Packer packer(out, archive);
     const std::string top = std::string(topLevelName) + "/";
     packer.addDirectory(top, info);
-    addTree(packer, source, top);
+    if (!late) {
+        addTree(packer, source, top);
+    } else {
+        std::map<std::string, std::string> digests;
+        std::size_t lateIndex = 1; // after the top-level folder and every entry named before the late one
+        for (const auto& item : listFolder(source)) {
+            if (item.name == late->name) continue;
+            const std::string name = top + item.name;
+            if (S_ISDIR(item.info.st_mode)) {
+                packer.addDirectory(name + "/", item.info);
+                addTree(packer, item.path, name + "/");
+            } else {
+                Sha256 digest;
+                packer.addFile(item.path, name, item.info, &digest);
+                digests[item.name] = Sha256::toHex(digest.finish());
+            }
+            if (item.name < late->name) lateIndex = packer.entries().size();
+        }
+        if (const auto content = late->content ? late->content(digests) : std::nullopt) {
+            packer.addBytes(top + late->name, *content, info);
+            // Its bytes come last; its listing goes where its name sorts.
+            auto& entries = packer.entries();
+            std::rotate(entries.begin() + static_cast<std::ptrdiff_t>(lateIndex), entries.end() - 1, entries.end());
+        }
+    }
     packer.writeCentralDirectory();
     out.flush();
 }
@@ -453,7 +529,8 @@ bool ZipArchiveWriter::isStoredUncompressed(const fs::path& file) {
     return std::find(stored.begin(), stored.end(), ext) != stored.end();
 }
 
-void ZipArchiveWriter::writeFolder(const fs::path& source, const fs::path& destination, std::string_view topLevelName) {
+void ZipArchiveWriter::writeFolder(const fs::path& source, const fs::path& destination, std::string_view topLevelName,
+                                   const LateEntry* lateEntry) {
     struct stat info {};
     if (::stat(source.c_str(), &info) != 0) throw FileError::of("Could not read", source, errno);
     if (!S_ISDIR(info.st_mode)) throw FileError::of("Could not read", source, ENOTDIR);
@@ -463,7 +540,7 @@ void ZipArchiveWriter::writeFolder(const fs::path& source, const fs::path& desti
     if (fd.fd < 0) throw systemError("Could not create", temporary, errno);
     try {
         Output out(fd.fd, temporary);
-        pack(out, temporary, source, info, topLevelName);
+        pack(out, temporary, source, info, topLevelName, lateEntry);
     } catch (...) {
         std::error_code ignored;
         fs::remove(temporary, ignored);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +23,7 @@ private:
 };
 
 // Packs a folder into a ZIP archive under one top-level folder. Each file is read once: its
-// CRC-32 is taken from the same bytes that are written. Images
+// CRC-32 (and, for a late entry, its SHA-256) is taken from the same bytes that are written. Images
 // and already compressed files are stored, everything else deflated. Symbolic links and
 // special files are left out and never followed. The archive is written under a temporary
 // name beside the destination and renamed into place only once complete, so a failure leaves
@@ -29,10 +32,19 @@ class ZipArchiveWriter {
 public:
     ZipArchiveWriter() = delete;
 
+    // A file made once the folder's own are written, under the top-level folder and listed
+    // among them in name order. `content` gets the SHA-256 (lower-case hex) of each regular file
+    // directly in the folder, by name, taken from the archive's own read; it answers the bytes,
+    // or nothing to leave the file out. A file of that name in the folder is not packed.
+    struct LateEntry {
+        std::string name;
+        std::function<std::optional<std::string>(const std::map<std::string, std::string>& sha256ByName)> content;
+    };
+
     // Throws ArchiveWriteError (the archive cannot be written) and FileError (the source cannot
     // be listed or is not a folder; nothing is created then).
     static void writeFolder(const std::filesystem::path& source, const std::filesystem::path& destination,
-                            std::string_view topLevelName);
+                            std::string_view topLevelName, const LateEntry* lateEntry = nullptr);
 
     // Whether a file of this name is stored rather than deflated.
     static bool isStoredUncompressed(const std::filesystem::path& file);
