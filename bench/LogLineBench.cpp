@@ -116,6 +116,7 @@ void BM_CountFiltered(benchmark::State& state) {
         if (n != totalLines / 50) state.SkipWithError("wrong count");
         benchmark::DoNotOptimize(n);
     }
+    state.counters["target_ms"] = 200; // beside the time column, in the same unit
 }
 BENCHMARK(BM_CountFiltered)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,10 @@
 // Session export throughput on a large session: 2,000 screenshots of about 300 KB and a
 // 50 MB logcat. The ZIP export (manifest included) and the folder export (manifest included)
 // are set against a baseline measured in the same run on the same bytes: one SHA-256 pass
-// plus one sequential copy. The "vs_baseline" counter is export time / baseline time (the
-// goal: at most 1.25 for the archive, 1.1 for the folder).
+// plus one sequential copy. Exports and baseline each run on one thread. The "vs_baseline"
+// counter is export time / baseline time, printed beside its "target" (at most 1.25 for the
+// archive, 1.1 for the folder). The archive is made as an export to a remembered folder makes
+// it: the manifest's checksums come from the archive's own read of the files.
 //
 // KELVORA_BENCH_SCREENSHOTS sets the number of screenshots (default 2000).
 #include <chrono>
@@ -10,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 
 #include "artifacts/export/ExportSessionFolderUseCase.h"
 #include "artifacts/export/ExportSessionUseCase.h"
+#include "artifacts/export/SessionManifest.h"
 #include "platform/files/SHA256HashingService.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
 #include "persistence/TestCaseRepositoryProtocol.h"
@@ -144,8 +149,10 @@ TestSession benchSession() {
     return t;
 }
 
+// `exportOnce(manifest, session)` writes the manifest and the export.
 template <class Export>
-void measure(benchmark::State& state, Export&& exportOnce) {
+void measure(benchmark::State& state, double target, Export&& exportOnce) {
+    baselineSeconds(); // the fixture and the baseline stay out of the timed loop
     NoRecords records;
     NoApplications applications;
     NoFiles files;
@@ -156,33 +163,46 @@ void measure(benchmark::State& state, Export&& exportOnce) {
     double total = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        manifest.execute(t, s.folder, std::vector<ScreenshotAnalysis>{});
-        exportOnce();
+        exportOnce(manifest, t);
         total += std::chrono::duration<double>(Clock::now() - start).count();
         state.PauseTiming();
         fs::remove_all(s.dir / "out");
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
-    state.counters["vs_baseline"] = total / static_cast<double>(state.iterations()) / baselineSeconds();
+    const double ratio = total / static_cast<double>(state.iterations()) / baselineSeconds();
+    state.counters["vs_baseline"] = ratio;
+    state.counters["target"] = target;
+    state.SetLabel(std::string(ratio <= target ? "met" : "NOT met") + ", single-threaded");
 }
 
 void BM_Baseline(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(baselineSeconds());
+    const double seconds = baselineSeconds(); // built before the loop: its CPU time is not the baseline's
+    for (auto _ : state) state.SetIterationTime(seconds);
+    state.SetLabel("single-threaded SHA-256 pass + copy");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * session().bytes));
 }
 
 void BM_ZipExport(benchmark::State& state) {
     auto& s = session();
-    measure(state, [&] {
+    measure(state, 1.25, [&](ExportSessionUseCase& manifest, const TestSession& t) {
         fs::create_directories(s.dir / "out");
-        ZipArchiveWriter::writeFolder(s.folder, s.dir / "out" / "session.zip", "TestSession_Bench");
+        const ZipArchiveWriter::LateEntry late{
+            std::string(SessionManifest::documentName),
+            [&](const std::map<std::string, std::string>& checksums) -> std::optional<std::string> {
+                const auto written = manifest.execute(t, s.folder, std::vector<ScreenshotAnalysis>{}, &checksums);
+                return written ? readFile(*written) : std::nullopt;
+            }};
+        ZipArchiveWriter::writeFolder(s.folder, s.dir / "out" / "session.zip", "TestSession_Bench", &late);
     });
 }
 
 void BM_FolderExport(benchmark::State& state) {
     auto& s = session();
-    measure(state, [&] { ExportSessionFolderUseCase::copyContents(s.folder, s.dir / "out" / "klvr-session"); });
+    measure(state, 1.1, [&](ExportSessionUseCase& manifest, const TestSession& t) {
+        manifest.execute(t, s.folder, std::vector<ScreenshotAnalysis>{});
+        ExportSessionFolderUseCase::copyContents(s.folder, s.dir / "out" / "klvr-session");
+    });
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "persistence/LogLineRepository.h"
 
 #include <algorithm>
+#include <exception>
+#include <numeric>
+#include <sched.h>
+#include <thread>
+#include <utility>
 
 #include "persistence/RepositorySupport.h"
 #include "persistence/SqlTextFunctions.h"
@@ -8,6 +13,16 @@
 namespace kelvora {
 
 namespace {
+
+constexpr std::int64_t maxCountingThreads = 4;
+
+// The cores this process may run on, which may be fewer than the machine has.
+std::int64_t usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+    return std::max<std::int64_t>(std::thread::hardware_concurrency(), 1);
+}
 
 // The filters in force, folded: none, the first, or both.
 std::vector<std::string> activeFilters(const std::optional<std::string>& filter,
@@ -46,9 +61,61 @@ void LogLineRepository::insertLines(const std::vector<LogLine>& lines) {
 std::int64_t LogLineRepository::countLines(const Uuid& sessionId, const std::optional<std::string>& filter,
                                            const std::optional<std::string>& secondFilter) const {
     const auto filters = activeFilters(filter, secondFilter);
+    if (filters.empty())
+        return store_.read([&](SQLite::Database& db) {
+            SQLite::Statement query(db, "SELECT count(*) FROM \"LogLine\" " + whereClause(0));
+            bindFilters(query, sessionId, filters);
+            query.executeStep();
+            return query.getColumn(0).getInt64();
+        });
+
+    // A filter tests every line: a long log is counted in slices of line numbers at once.
+    const auto [first, last] = store_.read([&](SQLite::Database& db) {
+        SQLite::Statement query(db, "SELECT (SELECT min(lineNumber) FROM \"LogLine\" WHERE sessionId = ?1), "
+                                    "(SELECT max(lineNumber) FROM \"LogLine\" WHERE sessionId = ?1)");
+        sql::bindValue(query, 1, sessionId);
+        query.executeStep();
+        return std::pair(query.getColumn(0).getInt64(), query.getColumn(1).getInt64());
+    });
+    const std::int64_t span = last - first + 1;
+    const auto slices = static_cast<std::size_t>(std::clamp<std::int64_t>(
+        std::min<std::int64_t>(usableCores(), maxCountingThreads), 1,
+        std::max<std::int64_t>(span / std::max<std::int64_t>(linesPerCountingThread_, 1), 1)));
+    if (slices == 1) return countBetween(sessionId, filters, first, last);
+
+    std::vector<std::int64_t> counts(slices, 0);
+    std::vector<std::exception_ptr> errors(slices);
+    const auto sliceFirst = [&](std::size_t i) { return first + span * static_cast<std::int64_t>(i) / static_cast<std::int64_t>(slices); };
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t i = 1; i < slices; ++i)
+            workers.emplace_back([&, i] {
+                try {
+                    counts[i] = countBetween(sessionId, filters, sliceFirst(i), sliceFirst(i + 1) - 1);
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                }
+            });
+        try {
+            counts[0] = countBetween(sessionId, filters, first, sliceFirst(1) - 1);
+        } catch (...) {
+            errors[0] = std::current_exception();
+        }
+    }
+    for (const auto& error : errors)
+        if (error) std::rethrow_exception(error);
+    return std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
+}
+
+std::int64_t LogLineRepository::countBetween(const Uuid& sessionId, const std::vector<std::string>& filters,
+                                             std::int64_t first, std::int64_t last) const {
     return store_.read([&](SQLite::Database& db) {
-        SQLite::Statement query(db, "SELECT count(*) FROM \"LogLine\" " + whereClause(filters.size()));
+        SQLite::Statement query(db, "SELECT count(*) FROM \"LogLine\" " +
+                                        whereClause(filters.size(), "lineNumber BETWEEN ? AND ?"));
         bindFilters(query, sessionId, filters);
+        const int next = static_cast<int>(filters.size()) + 2;
+        sql::bindValue(query, next, first);
+        sql::bindValue(query, next + 1, last);
         query.executeStep();
         return query.getColumn(0).getInt64();
     });

@@ -1,6 +1,9 @@
 #include "persistence/SqlTextFunctions.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <string_view>
 
@@ -51,8 +54,41 @@ void localizedContains(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
+} // namespace
+
+// Lines are short and searched a million at a time, where memmem's per-call set-up costs more
+// than the search: sixteen positions at a time are tested for the needle's first and last
+// bytes, and only those candidates compared.
+bool SqlTextFunctions::containsFolded(std::string_view haystack, std::string_view needle) {
+    const std::size_t n = needle.size();
+    if (n == 0) return true;
+    if (n > haystack.size()) return false;
+    const char* h = haystack.data();
+    const std::size_t positions = haystack.size() - n + 1;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i last = _mm_set1_epi8(needle.back());
+    for (; i + 16 <= positions; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + n - 1));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
+            if (std::memcmp(h + i + bit, needle.data(), n) == 0) return true;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < positions; ++i)
+        if (h[i] == needle.front() && std::memcmp(h + i, needle.data(), n) == 0) return true;
+    return false;
+}
+
+namespace {
+
 // folded_contains(folded, needle): a plain byte search of an already folded needle in an
-// already folded text; memmem is many times faster than instr's byte-by-byte compare.
+// already folded text, many times faster than instr's byte-by-byte compare.
 void foldedContains(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -60,9 +96,7 @@ void foldedContains(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     const std::string_view haystack = textOf(argv[0]);
     const std::string_view needle = textOf(argv[1]);
-    const bool found =
-        needle.empty() || ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
-    sqlite3_result_int(ctx, found ? 1 : 0);
+    sqlite3_result_int(ctx, SqlTextFunctions::containsFolded(haystack, needle) ? 1 : 0);
 }
 
 void searchFold(sqlite3_context* ctx, int, sqlite3_value** argv) {

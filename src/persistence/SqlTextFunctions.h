@@ -22,6 +22,8 @@ public:
     static void registerOn(SQLite::Database& db);
     // The folding of search_fold and localized_contains (text::foldForSearch, quicker on ASCII).
     static std::string fold(std::string_view s);
+    // The byte search of folded_contains.
+    static bool containsFolded(std::string_view folded, std::string_view needle);
 };
 
 } // namespace kelvora

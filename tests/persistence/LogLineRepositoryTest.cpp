@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "persistence/LogLineRepository.h"
+#include "persistence/SqlTextFunctions.h"
 #include "RepositoryTestSupport.h"
 
 namespace kelvora {
@@ -147,6 +148,44 @@ TEST_F(LogLineRepositoryTest, PagesByKeyEqualTheOffsetPages) {
     }
     EXPECT_TRUE(repo.fetchLinesAfter(session, 0, 0, std::nullopt, std::nullopt).empty());
     EXPECT_EQ(repo.fetchLinesAfter(session, 228, 10, std::nullopt, std::nullopt).size(), 2u);
+}
+
+TEST_F(LogLineRepositoryTest, AFilteredCountSplitOverSeveralReadersCountsEachLineOnce) {
+    // Numbering with gaps and another session's lines inside the span: slices by line number
+    // must neither lose nor double a line at their edges.
+    std::vector<LogLine> lines;
+    std::int64_t expected = 0;
+    for (std::int64_t n = 3; n <= 4000; n += (n % 7 == 0 ? 3 : 1)) {
+        const bool hit = n % 5 == 0 || n == 3 || n == 4000;
+        expected += hit ? 1 : 0;
+        lines.push_back(LogLine{session, n, hit ? "a Tïmeout here" : "tapped", at(0)});
+    }
+    lines.push_back(LogLine{other, 2000, "timeout", at(0)});
+    repo.insertLines(lines);
+
+    LogLineRepository split(store, 100);
+    EXPECT_EQ(split.countLines(session, "timeout", std::nullopt), expected);
+    EXPECT_EQ(split.countLines(session, "timeout", "here"), expected);
+    EXPECT_EQ(split.countLines(session, "timeout", "absent"), 0);
+    EXPECT_EQ(split.countLines(session, "timeout", std::nullopt), repo.countLines(session, "timeout", std::nullopt));
+    EXPECT_EQ(split.countLines(Uuid::generate(), "timeout", std::nullopt), 0);
+}
+
+TEST(FoldedContainsTest, FindsTheNeedleAtEveryPositionAndAcrossBlocks) {
+    // Haystacks longer and shorter than one 16-byte block, needle at each place, near misses.
+    for (std::size_t length : {1u, 7u, 15u, 16u, 17u, 31u, 32u, 33u, 120u}) {
+        for (std::size_t at = 0; at + 3 <= length; ++at) {
+            std::string hay(length, 'x');
+            hay.replace(at, 3, "abc");
+            EXPECT_TRUE(SqlTextFunctions::containsFolded(hay, "abc")) << length << " " << at;
+            hay[at + 2] = 'd'; // first and last bytes differ now
+            EXPECT_FALSE(SqlTextFunctions::containsFolded(hay, "abc")) << length << " " << at;
+        }
+    }
+    EXPECT_TRUE(SqlTextFunctions::containsFolded("anything", ""));
+    EXPECT_FALSE(SqlTextFunctions::containsFolded("ab", "abc"));
+    EXPECT_TRUE(SqlTextFunctions::containsFolded("a", "a"));
+    EXPECT_TRUE(SqlTextFunctions::containsFolded("aaaaaaaaaaaaaaaaaaaaab", "aab"));
 }
 
 TEST_F(LogLineRepositoryTest, FilteredQueriesReadTheIndexAndTheFoldedCopy) {

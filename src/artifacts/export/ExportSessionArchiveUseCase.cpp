@@ -41,7 +41,7 @@ void ExportSessionArchiveUseCase::execute(const Uuid& sessionId, const fs::path&
 
     ArchiverResult result;
     try {
-        result = config_.archiver(source, destination, lastPathComponent(source.string()));
+        result = config_.archiver(source, destination, lastPathComponent(source.string()), nullptr);
     } catch (const std::exception& e) {
         result = {-1, e.what()};
     }

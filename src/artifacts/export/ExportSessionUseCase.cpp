@@ -86,7 +86,8 @@ SessionManifest ExportSessionUseCase::buildManifest(const TestSession& session,
 }
 
 std::optional<fs::path> ExportSessionUseCase::execute(const TestSession& session, const fs::path& folder,
-                                                      const std::optional<std::vector<ScreenshotAnalysis>>& analyses) {
+                                                      const std::optional<std::vector<ScreenshotAnalysis>>& analyses,
+                                                      const std::map<std::string, std::string>* knownChecksums) {
     const auto& log = deps_.logger;
     log.info("execute() -- session=" + session.id.toString());
 
@@ -105,6 +106,12 @@ std::optional<fs::path> ExportSessionUseCase::execute(const TestSession& session
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name == SessionManifest::documentName) continue;
+        if (knownChecksums) {
+            if (const auto known = knownChecksums->find(name); known != knownChecksums->end()) {
+                checksums[name] = known->second;
+                continue;
+            }
+        }
         try {
             checksums[name] = hashSessionEntry(deps_.hashingService, it->path());
         } catch (const std::exception& e) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "artifacts/export/SessionManifest.h"
@@ -34,9 +36,11 @@ public:
     explicit ExportSessionUseCase(Dependencies dependencies);
 
     // The manifest written, or nothing. `analyses` given (even empty) are used as they are;
-    // absent, the session's are fetched.
+    // absent, the session's are fetched. `knownChecksums` (by entry name) are taken as they
+    // are, from a read that already went over those files; the other entries are hashed here.
     std::optional<std::filesystem::path> execute(const TestSession& session, const std::filesystem::path& folder,
-                                                 const std::optional<std::vector<ScreenshotAnalysis>>& analyses);
+                                                 const std::optional<std::vector<ScreenshotAnalysis>>& analyses,
+                                                 const std::map<std::string, std::string>* knownChecksums = nullptr);
 
     // The manifest of `session` with the folder's checksums (no store access for analyses).
     SessionManifest buildManifest(const TestSession& session, const std::vector<ScreenshotAnalysis>& analyses,

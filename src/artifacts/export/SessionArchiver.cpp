@@ -5,9 +5,9 @@
 namespace kelvora {
 
 ArchiverResult zipSessionFolder(const std::filesystem::path& source, const std::filesystem::path& destination,
-                                std::string_view topLevelName) {
+                                std::string_view topLevelName, const ZipArchiveWriter::LateEntry* lateEntry) {
     try {
-        ZipArchiveWriter::writeFolder(source, destination, topLevelName);
+        ZipArchiveWriter::writeFolder(source, destination, topLevelName, lateEntry);
         return {};
     } catch (const ArchiveWriteError& e) {
         return {e.code(), e.what()};

@@ -3,11 +3,13 @@
 #include "artifacts/export/ExportSessionUseCase.h"
 #include "artifacts/export/MaterializeSessionFolderUseCase.h"
 #include "artifacts/export/SessionFileNames.h"
+#include "artifacts/export/SessionManifest.h"
 #include "config/AppSignals.h"
 #include "config/PanelDirectoryStore.h"
 #include "logs/RunText.h"
 #include "support/BackgroundTasks.h"
 #include "support/DateFormatter.h"
+#include "support/FileUtil.h"
 #include "telemetry/EventTracker.h"
 
 namespace kelvora {
@@ -114,14 +116,21 @@ void SessionExportImportHandler::exportReport(const TestSession& session, Sessio
 
 // On a worker: the manifest hashes every file of the folder, which must not hold up the
 // main thread; the destination is chosen afterwards, so a cancelled panel still leaves it.
+// An archive bound for a remembered folder asks nothing: its manifest is taken from the
+// archive's own read of the files, written into the folder as the archive is made.
 void SessionExportImportHandler::writeManifestThenChoose(const TestSession& session, SessionExportFormat format,
                                                          fs::path source,
                                                          std::optional<std::vector<ScreenshotAnalysis>> analyses,
                                                          std::optional<fs::path> cleanupRoot) {
-    deps_.exportSessionUseCase.execute(session, source, analyses);
-    deps_.postToMain([weak = weak_from_this(), session, format, source = std::move(source), cleanupRoot] {
+    std::optional<std::optional<std::vector<ScreenshotAnalysis>>> manifestLater;
+    if (format == SessionExportFormat::zipArchive && rememberedFolder(session))
+        manifestLater = std::move(analyses);
+    else
+        deps_.exportSessionUseCase.execute(session, source, analyses);
+    deps_.postToMain([weak = weak_from_this(), session, format, source = std::move(source), cleanupRoot,
+                      manifestLater = std::move(manifestLater)] {
         if (const auto self = weak.lock())
-            self->chooseAndExport(session, format, source, cleanupRoot);
+            self->chooseAndExport(session, format, source, cleanupRoot, manifestLater);
         else
             removeTemporaryRoot(cleanupRoot);
     });
@@ -136,11 +145,23 @@ std::optional<fs::path> SessionExportImportHandler::rememberedFolder(const TestS
     return fs::path(it->second);
 }
 
-void SessionExportImportHandler::chooseAndExport(const TestSession& session, SessionExportFormat format,
-                                                 const fs::path& source, std::optional<fs::path> cleanupRoot) {
+void SessionExportImportHandler::chooseAndExport(
+    const TestSession& session, SessionExportFormat format, const fs::path& source, std::optional<fs::path> cleanupRoot,
+    std::optional<std::optional<std::vector<ScreenshotAnalysis>>> manifestLater) {
     const auto& log = deps_.logger;
     const std::string name = exportName(session, deps_.timeZoneId, deps_.localeId);
     const auto remembered = rememberedFolder(session);
+    if (manifestLater && !remembered) {
+        // The remembered folder went away meanwhile: the manifest comes first again, before a panel.
+        deps_.workers.post([weak = weak_from_this(), session, format, source, cleanupRoot,
+                            analyses = *manifestLater](std::stop_token) {
+            if (const auto self = weak.lock())
+                self->writeManifestThenChoose(session, format, source, analyses, cleanupRoot);
+            else
+                removeTemporaryRoot(cleanupRoot);
+        });
+        return;
+    }
     const bool isArchive = format == SessionExportFormat::zipArchive;
     fs::path destination;
     if (remembered) {
@@ -167,7 +188,8 @@ void SessionExportImportHandler::chooseAndExport(const TestSession& session, Ses
     }
 
     const bool withoutPanel = remembered.has_value();
-    deps_.workers.post([weak = weak_from_this(), isArchive, source, destination, name, cleanupRoot, withoutPanel,
+    deps_.workers.post([weak = weak_from_this(), session, isArchive, source, destination, name, cleanupRoot, withoutPanel,
+                        manifestLater, manifests = &deps_.exportSessionUseCase,
                         archiver = deps_.archiver, postToMain = deps_.postToMain, revealer = &deps_.revealer,
                         pasteboard = &deps_.pasteboard, signals = &deps_.signals, track = deps_.track,
                         logger = log](std::stop_token) {
@@ -178,7 +200,15 @@ void SessionExportImportHandler::chooseAndExport(const TestSession& session, Ses
             });
         };
         if (isArchive) {
-            const ArchiverResult result = archiver(source, destination, name);
+            std::optional<ZipArchiveWriter::LateEntry> manifest;
+            if (manifestLater)
+                manifest = ZipArchiveWriter::LateEntry{
+                    std::string(SessionManifest::documentName),
+                    [&](const std::map<std::string, std::string>& checksums) -> std::optional<std::string> {
+                        const auto written = manifests->execute(session, source, *manifestLater, &checksums);
+                        return written ? readFile(*written) : std::nullopt;
+                    }};
+            const ArchiverResult result = archiver(source, destination, name, manifest ? &*manifest : nullptr);
             if (result.status == -1) {
                 logger.error(std::string(logPrefix) + "failed to run archiver: " + result.message);
                 return fail(createFailed + ": " + result.message);

@@ -123,8 +123,11 @@ private:
     void writeManifestThenChoose(const TestSession& session, SessionExportFormat format, std::filesystem::path source,
                                  std::optional<std::vector<ScreenshotAnalysis>> analyses,
                                  std::optional<std::filesystem::path> cleanupRoot);
+    // `manifestLater`: the manifest is not written yet; the archive takes it from its own read
+    // (it holds the analyses of the manifest to write).
     void chooseAndExport(const TestSession& session, SessionExportFormat format, const std::filesystem::path& source,
-                         std::optional<std::filesystem::path> cleanupRoot);
+                         std::optional<std::filesystem::path> cleanupRoot,
+                         std::optional<std::optional<std::vector<ScreenshotAnalysis>>> manifestLater);
     std::optional<std::filesystem::path> rememberedFolder(const TestSession& session) const;
     void reportError(const std::string& text);
 

@@ -3,16 +3,25 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
-#include <zip.h>
+#include <libdeflate.h>
+#include <zlib.h>
 
 #include "support/FileError.h"
 #include "support/SecureRandom.h"
+#include "support/Sha256.h"
+#include "support/Text.h"
 
 namespace kelvora {
 
@@ -20,80 +29,494 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::size_t outputBufferSize = 4u << 20;
+constexpr std::size_t readChunkSize = 4u << 20;
+// Up to this size a deflated file is read whole and compressed in one call, several times
+// faster than a stream; larger files stream through zlib in chunks.
+constexpr std::uint64_t wholeDeflateLimit = 64ull << 20;
+// From this size on a file's local header carries ZIP64 sizes; below it even its deflated
+// size fits in 32 bits.
+constexpr std::uint64_t zip64FromSize = 0xF000'0000ull;
+constexpr std::uint64_t max32 = 0xFFFF'FFFFull;
 // Fast deflate: exported sessions are mostly screenshots (stored) and logs, where level 1
 // keeps most of the gain at a fraction of the time.
-constexpr zip_uint32_t deflateLevel = 1;
+constexpr int deflateLevel = 1;
 
-ArchiveWriteError errorOf(zip_t* archive) {
-    zip_error_t* error = zip_get_error(archive);
-    return ArchiveWriteError(zip_error_code_zip(error), zip_error_strerror(error));
+constexpr std::uint16_t methodStore = 0;
+constexpr std::uint16_t methodDeflate = 8;
+constexpr std::uint16_t flagUtf8Name = 1u << 11;
+constexpr std::uint16_t madeByUnix = (3u << 8) | 45u;
+
+ArchiveWriteError systemError(const std::string& action, const fs::path& path, int error) {
+    return ArchiveWriteError(error, action + " " + path.string() + ": " + std::strerror(error));
 }
 
-struct Discard {
-    void operator()(zip_t* archive) const {
-        if (archive) zip_discard(archive);
+// Little-endian record fields.
+class Record {
+public:
+    Record& u16(std::uint64_t v) { return put(v, 2); }
+    Record& u32(std::uint64_t v) { return put(v, 4); }
+    Record& u64(std::uint64_t v) { return put(v, 8); }
+    Record& bytes(std::string_view s) {
+        data_.append(s);
+        return *this;
     }
+    const std::string& data() const { return data_; }
+
+private:
+    Record& put(std::uint64_t v, int size) {
+        for (int i = 0; i < size; ++i) data_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    std::string data_;
+};
+
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+// The archive file, written through one large buffer at tracked positions.
+class Output {
+public:
+    Output(int fd, fs::path path) : fd_(fd), path_(std::move(path)) { buffer_.reserve(outputBufferSize); }
+
+    std::uint64_t position() const { return flushed_ + buffer_.size(); }
+
+    void append(const void* data, std::size_t size) {
+        if (buffer_.size() + size > outputBufferSize) flush();
+        if (size >= outputBufferSize) {
+            writeAt(static_cast<const char*>(data), size, flushed_);
+            flushed_ += size;
+            return;
+        }
+        buffer_.append(static_cast<const char*>(data), size);
+    }
+    void append(const std::string& s) { append(s.data(), s.size()); }
+
+    // Appends `size` bytes of `in` from `offset`, copied by the kernel where the file systems
+    // allow it (no pass through this process); false when they do not, nothing appended then.
+    bool appendCopyOf(int in, std::uint64_t offset, std::size_t size) {
+        if (!kernelCopy_) return false;
+        flush();
+        auto from = static_cast<off_t>(offset);
+        auto to = static_cast<off_t>(flushed_);
+        std::size_t left = size;
+        while (left > 0) {
+            const ssize_t n = ::copy_file_range(in, &from, fd_, &to, left, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (left == size && (n == 0 || errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                                     errno == EOPNOTSUPP || errno == EBADF)) {
+                    kernelCopy_ = false;
+                    return false;
+                }
+                if (n == 0) errno = EIO; // the file shrank under the copy
+                throw systemError("Could not write", path_, errno);
+            }
+            left -= static_cast<std::size_t>(n);
+        }
+        flushed_ += size;
+        return true;
+    }
+
+    // Rewrites bytes appended before, at `offset`.
+    void patch(std::uint64_t offset, const std::string& bytes) {
+        if (offset >= flushed_) {
+            std::memcpy(buffer_.data() + (offset - flushed_), bytes.data(), bytes.size());
+            return;
+        }
+        flush();
+        writeAt(bytes.data(), bytes.size(), offset);
+    }
+
+    void flush() {
+        writeAt(buffer_.data(), buffer_.size(), flushed_);
+        flushed_ += buffer_.size();
+        buffer_.clear();
+    }
+
+private:
+    void writeAt(const char* data, std::size_t size, std::uint64_t at) {
+        while (size > 0) {
+            const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(at));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw systemError("Could not write", path_, errno);
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            at += static_cast<std::uint64_t>(n);
+        }
+    }
+
+    int fd_;
+    fs::path path_;
+    std::string buffer_;
+    std::uint64_t flushed_ = 0;
+    bool kernelCopy_ = true;
+};
+
+struct Entry {
+    std::string name;
+    std::uint16_t flags = 0;
+    std::uint16_t method = methodStore;
+    std::uint16_t versionNeeded = 10;
+    std::uint16_t dosTime = 0;
+    std::uint16_t dosDate = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressed = 0;
+    std::uint64_t uncompressed = 0;
+    std::uint64_t offset = 0;
+    std::uint32_t external = 0;
+    bool zip64Sizes = false;
+};
+
+// MS-DOS time and date of a modification time, in local time as archivers show it.
+void setDosTime(Entry& entry, std::time_t when) {
+    std::tm local{};
+    if (!::localtime_r(&when, &local) || local.tm_year + 1900 < 1980) {
+        entry.dosDate = (1 << 5) | 1; // 1980-01-01, the earliest the format holds
+        return;
+    }
+    const int year = std::min(local.tm_year + 1900, 2107);
+    entry.dosTime = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    entry.dosDate = static_cast<std::uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+}
+
+bool needsUtf8Flag(std::string_view name) {
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii && text::isValidUtf8(name);
+}
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
 class Packer {
 public:
-    explicit Packer(zip_t* archive) : archive_(archive) {}
+    Packer(Output& out, const fs::path& archive) : out_(out), archive_(archive), chunk_(readChunkSize) {}
 
-    void addDirectory(const std::string& name, mode_t mode) {
-        const auto index = zip_dir_add(archive_, name.c_str(), ZIP_FL_ENC_GUESS);
-        if (index < 0) throw errorOf(archive_);
-        setMode(static_cast<zip_uint64_t>(index), S_IFDIR | (mode & 07777));
+    void addDirectory(const std::string& name, const struct stat& info) {
+        Entry entry = started(name, info, S_IFDIR);
+        writeLocalHeader(entry);
+        entries_.push_back(std::move(entry));
     }
 
-    void addFile(const fs::path& file, const std::string& name, mode_t mode) {
-        zip_source_t* source = zip_source_file(archive_, file.c_str(), 0, -1);
-        if (!source) throw errorOf(archive_);
-        const auto index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_GUESS);
-        if (index < 0) {
-            zip_source_free(source);
-            throw errorOf(archive_);
-        }
-        const auto at = static_cast<zip_uint64_t>(index);
-        const bool store = ZipArchiveWriter::isStoredUncompressed(file);
-        if (zip_set_file_compression(archive_, at, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : deflateLevel) != 0)
-            throw errorOf(archive_);
-        setMode(at, S_IFREG | (mode & 07777));
+    // `digest` set: the file's SHA-256 is taken from the same read.
+    void addFile(const fs::path& file, const std::string& name, const struct stat& info, Sha256* digest = nullptr) {
+        Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (in.fd < 0) throw systemError("Could not read", file, errno);
+        Entry entry = started(name, info, S_IFREG);
+        // The bytes written are the file as it was listed: a file that grows meanwhile is cut there.
+        const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+        // An empty file has nothing to deflate.
+        const bool store = size == 0 || ZipArchiveWriter::isStoredUncompressed(file);
+        entry.method = store ? methodStore : methodDeflate;
+        entry.versionNeeded = store ? 10 : 20;
+        entry.zip64Sizes = size >= zip64FromSize;
+        if (entry.zip64Sizes) entry.versionNeeded = 45;
+        writeLocalHeader(entry);
+        const std::uint64_t dataStart = out_.position();
+
+        if (store)
+            storeData(in.fd, file, size, entry, digest);
+        else if (size <= wholeDeflateLimit)
+            deflateWhole(in.fd, file, size, entry, digest);
+        else
+            deflateStream(in.fd, file, size, entry, digest);
+        entry.compressed = out_.position() - dataStart;
+        patchLocalHeader(entry);
+        entries_.push_back(std::move(entry));
     }
 
-    // Depth first, names in byte order, so the same folder always gives the same archive.
-    void addTree(const fs::path& folder, const std::string& prefix) {
-        std::error_code ec;
-        std::vector<fs::directory_entry> entries;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
-        if (ec) throw FileError::of("Could not list", folder, ec.value());
-        std::sort(entries.begin(), entries.end(),
-                  [](const auto& a, const auto& b) { return a.path().filename().native() < b.path().filename().native(); });
-        for (const auto& entry : entries) {
-            struct stat info {};
-            if (::lstat(entry.path().c_str(), &info) != 0) continue; // gone since the listing
-            const std::string name = prefix + entry.path().filename().string();
-            if (S_ISDIR(info.st_mode)) {
-                addDirectory(name + "/", info.st_mode);
-                addTree(entry.path(), name + "/");
-            } else if (S_ISREG(info.st_mode)) {
-                addFile(entry.path(), name, info.st_mode);
+    // A file made in memory.
+    void addBytes(const std::string& name, const std::string& content, const struct stat& folderInfo) {
+        struct stat info = folderInfo;
+        info.st_mode = S_IFREG | 0644;
+        info.st_mtime = std::time(nullptr);
+        Entry entry = started(name, info, S_IFREG);
+        entry.method = content.empty() ? methodStore : methodDeflate;
+        entry.versionNeeded = content.empty() ? 10 : 20;
+        account(entry, content.data(), content.size(), nullptr);
+        writeLocalHeader(entry);
+        const std::uint64_t dataStart = out_.position();
+        if (!content.empty()) compressInto(content.data(), content.size());
+        entry.compressed = out_.position() - dataStart;
+        patchLocalHeader(entry);
+        entries_.push_back(std::move(entry));
+    }
+
+    std::vector<Entry>& entries() { return entries_; }
+
+    void writeCentralDirectory() {
+        const std::uint64_t start = out_.position();
+        for (const auto& e : entries_) {
+            const bool bigUncompressed = e.zip64Sizes || e.uncompressed >= max32;
+            const bool bigCompressed = e.zip64Sizes || e.compressed >= max32;
+            const bool bigOffset = e.offset >= max32;
+            Record extra;
+            if (bigUncompressed || bigCompressed || bigOffset) {
+                Record fields;
+                if (bigUncompressed) fields.u64(e.uncompressed);
+                if (bigCompressed) fields.u64(e.compressed);
+                if (bigOffset) fields.u64(e.offset);
+                extra.u16(0x0001).u16(fields.data().size()).bytes(fields.data());
             }
-            // Links and special files are not part of a session's files.
+            const bool zip64 = !extra.data().empty();
+            Record r;
+            r.u32(0x02014b50)
+                .u16(madeByUnix)
+                .u16(zip64 ? 45 : e.versionNeeded)
+                .u16(e.flags)
+                .u16(e.method)
+                .u16(e.dosTime)
+                .u16(e.dosDate)
+                .u32(e.crc)
+                .u32(bigCompressed ? max32 : e.compressed)
+                .u32(bigUncompressed ? max32 : e.uncompressed)
+                .u16(e.name.size())
+                .u16(extra.data().size())
+                .u16(0)  // comment
+                .u16(0)  // disk
+                .u16(0)  // internal attributes
+                .u32(e.external)
+                .u32(bigOffset ? max32 : e.offset)
+                .bytes(e.name)
+                .bytes(extra.data());
+            out_.append(r.data());
         }
+        const std::uint64_t size = out_.position() - start;
+        const std::uint64_t count = entries_.size();
+        if (count >= 0xFFFF || size >= max32 || start >= max32) {
+            const std::uint64_t zip64End = out_.position();
+            Record end64;
+            end64.u32(0x06064b50).u64(44).u16(madeByUnix).u16(45).u32(0).u32(0).u64(count).u64(count).u64(size).u64(start);
+            end64.u32(0x07064b50).u32(0).u64(zip64End).u32(1);
+            out_.append(end64.data());
+        }
+        Record end;
+        end.u32(0x06054b50)
+            .u16(0)
+            .u16(0)
+            .u16(std::min<std::uint64_t>(count, 0xFFFF))
+            .u16(std::min<std::uint64_t>(count, 0xFFFF))
+            .u32(std::min(size, max32))
+            .u32(std::min(start, max32))
+            .u16(0);
+        out_.append(end.data());
     }
 
 private:
-    void setMode(zip_uint64_t index, mode_t mode) {
-        if (zip_file_set_external_attributes(archive_, index, 0, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(mode) << 16) != 0)
-            throw errorOf(archive_);
+    Entry started(const std::string& name, const struct stat& info, mode_t type) {
+        Entry entry;
+        entry.name = name;
+        entry.flags = needsUtf8Flag(name) ? flagUtf8Name : 0;
+        entry.external = static_cast<std::uint32_t>(type | (info.st_mode & 07777)) << 16;
+        entry.offset = out_.position();
+        setDosTime(entry, info.st_mtime);
+        return entry;
     }
 
-    zip_t* archive_;
+    void writeLocalHeader(const Entry& e) {
+        Record r;
+        r.u32(0x04034b50)
+            .u16(e.versionNeeded)
+            .u16(e.flags)
+            .u16(e.method)
+            .u16(e.dosTime)
+            .u16(e.dosDate)
+            .u32(e.crc)
+            .u32(e.zip64Sizes ? max32 : e.compressed)
+            .u32(e.zip64Sizes ? max32 : e.uncompressed)
+            .u16(e.name.size())
+            .u16(e.zip64Sizes ? 20 : 0)
+            .bytes(e.name);
+        if (e.zip64Sizes) r.u16(0x0001).u16(16).u64(e.uncompressed).u64(e.compressed);
+        out_.append(r.data());
+    }
+
+    // The checksum and sizes, known once the data is written.
+    void patchLocalHeader(const Entry& e) {
+        Record r;
+        r.u32(e.crc);
+        if (!e.zip64Sizes) {
+            r.u32(e.compressed).u32(e.uncompressed);
+            out_.patch(e.offset + 14, r.data());
+            return;
+        }
+        out_.patch(e.offset + 14, r.data());
+        Record sizes;
+        sizes.u64(e.uncompressed).u64(e.compressed);
+        out_.patch(e.offset + 30 + e.name.size() + 4, sizes.data());
+    }
+
+    // Up to `limit` bytes into `buffer`; fewer only at the end of the file.
+    std::size_t readSome(int fd, const fs::path& file, char* buffer, std::size_t limit) {
+        std::size_t got = 0;
+        while (got < limit) {
+            const ssize_t n = ::read(fd, buffer + got, limit - got);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw systemError("Could not read", file, errno);
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return got;
+    }
+
+    static void account(Entry& e, const char* data, std::size_t n, Sha256* digest) {
+        e.crc = static_cast<std::uint32_t>(libdeflate_crc32(e.crc, data, n));
+        e.uncompressed += n;
+        if (digest) digest->update(data, n);
+    }
+
+    // The checksums come from this process's read; the bytes, where possible, from the kernel's
+    // copy of the same range, which is cheaper than writing them back out.
+    void storeData(int fd, const fs::path& file, std::uint64_t size, Entry& e, Sha256* digest) {
+        std::uint64_t done = 0;
+        while (done < size) {
+            const std::size_t n = readSome(fd, file, chunk_.data(), std::min<std::uint64_t>(size - done, chunk_.size()));
+            if (n == 0) break;
+            account(e, chunk_.data(), n, digest);
+            if (!out_.appendCopyOf(fd, done, n)) out_.append(chunk_.data(), n);
+            done += n;
+        }
+    }
+
+    void deflateWhole(int fd, const fs::path& file, std::uint64_t size, Entry& e, Sha256* digest) {
+        whole_.resize(static_cast<std::size_t>(size));
+        const std::size_t n = readSome(fd, file, whole_.data(), whole_.size());
+        account(e, whole_.data(), n, digest);
+        compressInto(whole_.data(), n);
+        if (whole_.capacity() > wholeDeflateLimit / 4) std::vector<char>().swap(whole_);
+    }
+
+    void compressInto(const char* data, std::size_t size) {
+        if (!compressor_) {
+            compressor_.reset(libdeflate_alloc_compressor(deflateLevel));
+            if (!compressor_) throw ArchiveWriteError(ENOMEM, "Could not start compressing " + archive_.string());
+        }
+        compressed_.resize(libdeflate_deflate_compress_bound(compressor_.get(), size));
+        const std::size_t written =
+            libdeflate_deflate_compress(compressor_.get(), data, size, compressed_.data(), compressed_.size());
+        if (written == 0) throw ArchiveWriteError(ENOBUFS, "Could not compress into " + archive_.string());
+        out_.append(compressed_.data(), written);
+        if (compressed_.capacity() > wholeDeflateLimit / 4) std::vector<char>().swap(compressed_);
+    }
+
+    void deflateStream(int fd, const fs::path& file, std::uint64_t size, Entry& e, Sha256* digest) {
+        z_stream z{};
+        if (deflateInit2(&z, deflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw ArchiveWriteError(ENOMEM, "Could not start compressing " + archive_.string());
+        std::unique_ptr<z_stream, int (*)(z_streamp)> end(&z, deflateEnd);
+        std::vector<char> out(readChunkSize);
+        std::uint64_t left = size;
+        int flush = Z_NO_FLUSH;
+        while (flush != Z_FINISH) {
+            const std::size_t n =
+                left ? readSome(fd, file, chunk_.data(), std::min<std::uint64_t>(left, chunk_.size())) : 0;
+            left = n ? left - n : 0;
+            account(e, chunk_.data(), n, digest);
+            flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+            z.next_in = reinterpret_cast<Bytef*>(chunk_.data());
+            z.avail_in = static_cast<uInt>(n);
+            do {
+                z.next_out = reinterpret_cast<Bytef*>(out.data());
+                z.avail_out = static_cast<uInt>(out.size());
+                if (deflate(&z, flush) == Z_STREAM_ERROR)
+                    throw ArchiveWriteError(EIO, "Could not compress into " + archive_.string());
+                out_.append(out.data(), out.size() - z.avail_out);
+            } while (z.avail_out == 0);
+        }
+    }
+
+    Output& out_;
+    const fs::path& archive_;
+    std::vector<char> chunk_;
+    std::vector<char> whole_;
+    std::vector<char> compressed_;
+    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor_;
+    std::vector<Entry> entries_;
 };
+
+struct Listed {
+    fs::path path;
+    std::string name;
+    struct stat info {};
+};
+
+// The folder's entries in byte order of their names; links and special files are not part of
+// a session's files.
+std::vector<Listed> listFolder(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<Listed> out;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        Listed item{it->path(), it->path().filename().string(), {}};
+        if (::lstat(item.path.c_str(), &item.info) != 0) continue; // gone since the listing
+        if (S_ISDIR(item.info.st_mode) || S_ISREG(item.info.st_mode)) out.push_back(std::move(item));
+    }
+    if (ec) throw FileError::of("Could not list", folder, ec.value());
+    std::sort(out.begin(), out.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+    return out;
+}
+
+// Depth first, names in byte order, so the same folder always gives the same archive.
+void addTree(Packer& packer, const fs::path& folder, const std::string& prefix) {
+    for (const auto& item : listFolder(folder)) {
+        const std::string name = prefix + item.name;
+        if (S_ISDIR(item.info.st_mode)) {
+            packer.addDirectory(name + "/", item.info);
+            addTree(packer, item.path, name + "/");
+        } else {
+            packer.addFile(item.path, name, item.info);
+        }
+    }
+}
 
 fs::path temporaryNameFor(const fs::path& destination) {
     return destination.parent_path() /
            ("." + destination.filename().string() + "." + SecureRandom::hex(6) + ".part");
+}
+
+void pack(Output& out, const fs::path& archive, const fs::path& source, const struct stat& info,
+          std::string_view topLevelName, const ZipArchiveWriter::LateEntry* late) {
+    Packer packer(out, archive);
+    const std::string top = std::string(topLevelName) + "/";
+    packer.addDirectory(top, info);
+    if (!late) {
+        addTree(packer, source, top);
+    } else {
+        std::map<std::string, std::string> digests;
+        std::size_t lateIndex = 1; // after the top-level folder and every entry named before the late one
+        for (const auto& item : listFolder(source)) {
+            if (item.name == late->name) continue;
+            const std::string name = top + item.name;
+            if (S_ISDIR(item.info.st_mode)) {
+                packer.addDirectory(name + "/", item.info);
+                addTree(packer, item.path, name + "/");
+            } else {
+                Sha256 digest;
+                packer.addFile(item.path, name, item.info, &digest);
+                digests[item.name] = Sha256::toHex(digest.finish());
+            }
+            if (item.name < late->name) lateIndex = packer.entries().size();
+        }
+        if (const auto content = late->content ? late->content(digests) : std::nullopt) {
+            packer.addBytes(top + late->name, *content, info);
+            // Its bytes come last; its listing goes where its name sorts.
+            auto& entries = packer.entries();
+            std::rotate(entries.begin() + static_cast<std::ptrdiff_t>(lateIndex), entries.end() - 1, entries.end());
+        }
+    }
+    packer.writeCentralDirectory();
+    out.flush();
 }
 
 } // namespace
@@ -106,34 +529,31 @@ bool ZipArchiveWriter::isStoredUncompressed(const fs::path& file) {
     return std::find(stored.begin(), stored.end(), ext) != stored.end();
 }
 
-void ZipArchiveWriter::writeFolder(const fs::path& source, const fs::path& destination, std::string_view topLevelName) {
-    const fs::path temporary = temporaryNameFor(destination);
-    int openError = 0;
-    std::unique_ptr<zip_t, Discard> archive(zip_open(temporary.c_str(), ZIP_CREATE | ZIP_EXCL, &openError));
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, openError);
-        ArchiveWriteError failure(openError, zip_error_strerror(&error));
-        zip_error_fini(&error);
-        throw failure;
-    }
-
+void ZipArchiveWriter::writeFolder(const fs::path& source, const fs::path& destination, std::string_view topLevelName,
+                                   const LateEntry* lateEntry) {
     struct stat info {};
     if (::stat(source.c_str(), &info) != 0) throw FileError::of("Could not read", source, errno);
     if (!S_ISDIR(info.st_mode)) throw FileError::of("Could not read", source, ENOTDIR);
-    Packer packer(archive.get());
-    const std::string top = std::string(topLevelName) + "/";
-    packer.addDirectory(top, info.st_mode);
-    packer.addTree(source, top);
 
-    // The files are read and compressed here.
-    if (zip_close(archive.get()) != 0) {
-        ArchiveWriteError failure = errorOf(archive.get());
+    const fs::path temporary = temporaryNameFor(destination);
+    Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.fd < 0) throw systemError("Could not create", temporary, errno);
+    try {
+        Output out(fd.fd, temporary);
+        pack(out, temporary, source, info, topLevelName, lateEntry);
+    } catch (...) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        throw failure;
+        throw;
     }
-    archive.release();
+    if (::close(fd.fd) != 0) {
+        const int error = errno;
+        fd.fd = -1;
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw systemError("Could not write", temporary, error);
+    }
+    fd.fd = -1;
     std::error_code ec;
     fs::rename(temporary, destination, ec);
     if (ec) {

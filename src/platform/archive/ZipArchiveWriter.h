@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,7 +11,7 @@
 
 namespace kelvora {
 
-// libzip refused to write an archive. what() is libzip's reason; code() its error number
+// The archive could not be written. what() says why; code() is the system's error number
 // (never 0).
 class ArchiveWriteError : public KelvoraError {
 public:
@@ -19,18 +22,29 @@ private:
     int code_;
 };
 
-// Packs a folder into a ZIP archive under one top-level folder. File contents are streamed
-// from disk when the archive is closed, never held whole; images and already compressed
-// files are stored, everything else deflated. Symbolic links and special files are left out
-// and never followed. The archive is written under a temporary name beside the destination
-// and renamed into place only once complete, so a failure leaves no partial archive.
+// Packs a folder into a ZIP archive under one top-level folder. Each file is read once: its
+// CRC-32 (and, for a late entry, its SHA-256) is taken from the same bytes that are written. Images
+// and already compressed files are stored, everything else deflated. Symbolic links and
+// special files are left out and never followed. The archive is written under a temporary
+// name beside the destination and renamed into place only once complete, so a failure leaves
+// no partial archive. Archives past 4 GiB or 65,535 entries use the ZIP64 records.
 class ZipArchiveWriter {
 public:
     ZipArchiveWriter() = delete;
 
-    // Throws ArchiveWriteError (libzip's failures) and FileError (the source cannot be listed).
+    // A file made once the folder's own are written, under the top-level folder and listed
+    // among them in name order. `content` gets the SHA-256 (lower-case hex) of each regular file
+    // directly in the folder, by name, taken from the archive's own read; it answers the bytes,
+    // or nothing to leave the file out. A file of that name in the folder is not packed.
+    struct LateEntry {
+        std::string name;
+        std::function<std::optional<std::string>(const std::map<std::string, std::string>& sha256ByName)> content;
+    };
+
+    // Throws ArchiveWriteError (the archive cannot be written) and FileError (the source cannot
+    // be listed or is not a folder; nothing is created then).
     static void writeFolder(const std::filesystem::path& source, const std::filesystem::path& destination,
-                            std::string_view topLevelName);
+                            std::string_view topLevelName, const LateEntry* lateEntry = nullptr);
 
     // Whether a file of this name is stored rather than deflated.
     static bool isStoredUncompressed(const std::filesystem::path& file);

@@ -97,9 +97,9 @@ TEST_F(ExportSessionUseCasesTest, AMaterializedFolderIsArchivedAndRemovedOnEvery
     };
     const std::vector<Case> cases{
         {"success", zipSessionFolder, std::nullopt},
-        {"libzip failure", [](const fs::path&, const fs::path&, std::string_view) { return ArchiverResult{5, "Read error"}; }, 5},
-        {"cannot start", [](const fs::path&, const fs::path&, std::string_view) { return ArchiverResult{-1, "no source"}; }, -1},
-        {"throws", [](const fs::path&, const fs::path&, std::string_view) -> ArchiverResult { throw std::runtime_error("x"); }, -1},
+        {"archive failure", [](const fs::path&, const fs::path&, std::string_view, const ZipArchiveWriter::LateEntry*) { return ArchiverResult{5, "Read error"}; }, 5},
+        {"cannot start", [](const fs::path&, const fs::path&, std::string_view, const ZipArchiveWriter::LateEntry*) { return ArchiverResult{-1, "no source"}; }, -1},
+        {"throws", [](const fs::path&, const fs::path&, std::string_view, const ZipArchiveWriter::LateEntry*) -> ArchiverResult { throw std::runtime_error("x"); }, -1},
     };
     for (const auto& c : cases) {
         const fs::path destination = out / (std::string(c.what) + ".zip");
@@ -118,7 +118,7 @@ TEST_F(ExportSessionUseCasesTest, AMaterializedFolderIsArchivedAndRemovedOnEvery
 
 TEST_F(ExportSessionUseCasesTest, ArchiveWithoutAFolderIsNoSessionFolder) {
     bool archived = false;
-    const SessionArchiver spy = [&](const fs::path&, const fs::path&, std::string_view) {
+    const SessionArchiver spy = [&](const fs::path&, const fs::path&, std::string_view, const ZipArchiveWriter::LateEntry*) {
         archived = true;
         return ArchiverResult{};
     };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include "artifacts/export/ImportSessionUseCase.h"
@@ -80,11 +82,44 @@ TEST(ZipArchiveWriterTest, PacksTheFolderUnderOneTopLevelNameStoringImagesAndSki
     EXPECT_EQ(archive.readFile("TestSession_X/sub/inner.txt"), "inner");
 }
 
+TEST(ZipArchiveWriterTest, LargeEmptyAndNonAsciiEntriesReadBackWithTheirChecksumsAndModes) {
+    TempDir dir;
+    const fs::path source = dir / "s";
+    // A log past the size deflated in one call goes through the stream; a picture larger than
+    // the output buffer is written past it, its header patched on disk.
+    std::string log;
+    for (int i = 0; log.size() <= (65u << 20); ++i) log += "12-17 10:00:00.000 I Tag: line " + std::to_string(i) + "\n";
+    std::string picture(5u << 20, '\0');
+    std::uint32_t seed = 1;
+    for (auto& c : picture) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    testing::writeTextFile(source / "avd_logcat.log", log);
+    testing::writeTextFile(source / "screenshot.png", picture);
+    testing::writeTextFile(source / "empty.log", "");
+    testing::writeTextFile(source / "Écran d’accueil.txt", "accueil");
+    fs::permissions(source / "empty.log", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    ZipArchiveWriter::writeFolder(source, dir / "a.zip", "S");
+
+    std::map<std::string, std::pair<zip_uint16_t, zip_uint32_t>> entries;
+    for (const auto& s : statsOf(dir / "a.zip")) entries[s.name] = {s.method, s.mode};
+    EXPECT_EQ(entries.at("S/").second & S_IFMT, static_cast<zip_uint32_t>(S_IFDIR));
+    EXPECT_EQ(entries.at("S/empty.log"), std::make_pair(zip_uint16_t{ZIP_CM_STORE}, zip_uint32_t{S_IFREG | 0640}));
+    EXPECT_EQ(entries.at("S/avd_logcat.log").first, ZIP_CM_DEFLATE);
+    EXPECT_EQ(entries.at("S/screenshot.png").first, ZIP_CM_STORE);
+    ASSERT_EQ(entries.count("S/Écran d’accueil.txt"), 1u);
+    // libzip checks each entry's CRC-32 as it reads it to the end.
+    const auto archive = ZipArchive::open(dir / "a.zip");
+    EXPECT_TRUE(archive.readFile("S/avd_logcat.log", 1u << 30) == log);
+    EXPECT_TRUE(archive.readFile("S/screenshot.png", 1u << 30) == picture);
+    EXPECT_EQ(archive.readFile("S/empty.log"), "");
+    EXPECT_EQ(archive.readFile("S/Écran d’accueil.txt"), "accueil");
+}
+
 TEST(ZipArchiveWriterTest, FailuresReportANonzeroStatusAndLeaveNothing) {
     TempDir dir;
     testing::writeTextFile(dir / "src" / "a.log", "a");
 
-    // libzip cannot create its file in a folder that does not exist.
+    // The archive cannot be created in a folder that does not exist.
     const auto missingFolder = zipSessionFolder(dir / "src", dir / "none" / "x.zip", "src");
     EXPECT_GT(missingFolder.status, 0);
     EXPECT_FALSE(missingFolder.message.empty());

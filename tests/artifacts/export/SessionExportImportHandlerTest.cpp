@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <variant>
 
 #include "artifacts/export/ExportTestSupport.h"
 #include "artifacts/export/MaterializeSessionFolderUseCase.h"
 #include "artifacts/export/SessionExportImportHandler.h"
+#include "artifacts/export/SessionManifest.h"
 #include "config/AppSignals.h"
 #include "config/PanelDirectoryStore.h"
 #include "platform/archive/ZipArchive.h"
+#include "support/FileUtil.h"
+#include "support/Sha256.h"
 #include "support/BackgroundTasks.h"
 #include "support/UserDefaults.h"
 #include "telemetry/EventTracker.h"
@@ -150,6 +156,26 @@ TEST_F(SessionExportImportHandlerTest, ARememberedFolderTakesFreeNamesWithoutAPa
     EXPECT_TRUE(fs::exists(own / "session_manifest.json"));
 }
 
+TEST_F(SessionExportImportHandlerTest, AnArchiveWithoutAPanelTakesItsManifestFromItsOwnRead) {
+    remember(chosen);
+    testing::writeTextFile(own / "session_manifest.json", "stale");
+    handler()->exportReport(session, SessionExportFormat::zipArchive);
+
+    const auto archive = ZipArchive::open(chosen / (name + ".zip"));
+    const std::string packed = archive.readFile(name + "/session_manifest.json");
+    EXPECT_EQ(packed, readFile(own / "session_manifest.json").value()); // the folder's copy, byte for byte
+    const auto checksums = SessionManifest::decode(packed).fileChecksums.value();
+    std::map<std::string, std::string> expected;
+    for (const auto& entry : fs::directory_iterator(own))
+        if (entry.path().filename() != "session_manifest.json")
+            expected[entry.path().filename().string()] = Sha256::hexOfFile(entry.path());
+    EXPECT_EQ(checksums, expected);
+    // Listed where its name sorts, once.
+    auto names = archive.entryNames();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::count(names.begin(), names.end(), name + "/session_manifest.json"), 1);
+}
+
 TEST_F(SessionExportImportHandlerTest, APanelChoiceIsRememberedOnceAndNotAnnounced) {
     auto h = handler();
     panels.answer = chosen / "mine.zip";
@@ -199,7 +225,7 @@ TEST_F(SessionExportImportHandlerTest, CancellingAPanelRemovesTheMaterializedFol
 
 TEST_F(SessionExportImportHandlerTest, FailuresReachOnErrorAsOneLine) {
     remember(chosen);
-    handler(false, [](const fs::path&, const fs::path&, std::string_view) { return ArchiverResult{1, ""}; })
+    handler(false, [](const fs::path&, const fs::path&, std::string_view, const ZipArchiveWriter::LateEntry*) { return ArchiverResult{1, ""}; })
         ->exportReport(session, SessionExportFormat::zipArchive);
     EXPECT_EQ(errors, std::vector<std::string>{"Failed to create archive: "});
 
