@@ -50,6 +50,8 @@ InviteMemberSheet::InviteMemberSheet(OrganizationSettingsViewModel& model, QWidg
     editor_ = new QPlainTextEdit;
     editor_->setObjectName(QStringLiteral("org.settings.invite.emails"));
     auto mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFixedPitch(true);
     mono.setPointSizeF(Theme::font(TextStyle::body).pointSizeF());
     editor_->setFont(mono);
     editor_->setMinimumHeight(120);
