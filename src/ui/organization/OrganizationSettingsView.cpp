@@ -51,6 +51,15 @@ QLabel* symbolLabel(std::string_view symbol, NamedColor color, TextStyle style) 
     return label;
 }
 
+// A small indeterminate progress indicator.
+QProgressBar* busyIndicator(int width, int height) {
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(width, height);
+    return bar;
+}
+
 void tint(QWidget* widget, double opacity) {
     widget->setAutoFillBackground(true);
     auto palette = widget->palette();
@@ -332,10 +341,7 @@ QWidget* OrganizationSettingsView::buildInfoSection() {
         model_.setEditingNameText({});
     });
     editor->addWidget(w_->nameCancel);
-    w_->nameProgress = new QProgressBar;
-    w_->nameProgress->setRange(0, 0);
-    w_->nameProgress->setTextVisible(false);
-    w_->nameProgress->setFixedSize(32, 10);
+    w_->nameProgress = busyIndicator(32, 10);
     editor->addWidget(w_->nameProgress);
     nameRow->addWidget(w_->nameEditor);
     nameRow->addStretch();
@@ -420,10 +426,7 @@ QWidget* OrganizationSettingsView::buildPresetsSection() {
     auto* saving = new QHBoxLayout(w_->policySaving);
     saving->setContentsMargins(0, 0, 0, 0);
     saving->setSpacing(8);
-    auto* spinner = new QProgressBar;
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(32, 10);
+    auto* spinner = busyIndicator(32, 10);
     saving->addWidget(spinner);
     saving->addWidget(styledLabel(localized("Saving…"), TextStyle::caption, Hierarchy::secondary));
     statusLayout->addWidget(w_->policySaving);
@@ -479,10 +482,7 @@ QWidget* OrganizationSettingsView::buildMembersSection() {
     w_->membersLoading->setObjectName(QStringLiteral("org.settings.members.loading"));
     auto* loading = new QHBoxLayout(w_->membersLoading);
     loading->setContentsMargins(0, 8, 0, 8);
-    auto* bar = new QProgressBar;
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(48, 10);
+    auto* bar = busyIndicator(48, 10);
     loading->addStretch();
     loading->addWidget(bar);
     loading->addWidget(styledLabel(localized("Loading members…"), TextStyle::body, Hierarchy::secondary));
@@ -768,11 +768,8 @@ void OrganizationSettingsView::renderMembers() {
         layout->addLayout(lines, 1);
         if (owner) {
             if (resending && invitation.invitationId == *resending) {
-                auto* spinner = new QProgressBar;
+                auto* spinner = busyIndicator(32, 10);
                 spinner->setObjectName(QStringLiteral("org.settings.invitation.progress"));
-                spinner->setRange(0, 0);
-                spinner->setTextVisible(false);
-                spinner->setFixedSize(32, 10);
                 layout->addWidget(spinner);
             }
             auto* resend = new QPushButton(localized("Resend"));
