@@ -849,7 +849,18 @@ std::function<void()> DIContainer::makeWillSignOutHook() {
         driver.shutdownQueueDevices();
         container.suiteDriverCoordinator->closeWindowProgrammatically();
         driver.resetForSignOut();
+        std::function<void()> closeWindows;
+        {
+            std::lock_guard lock(container.closeAccountWindowsMutex_);
+            closeWindows = container.closeAccountWindows_;
+        }
+        if (closeWindows) closeWindows();
     };
+}
+
+void DIContainer::setCloseAccountWindows(std::function<void()> step) {
+    std::lock_guard lock(closeAccountWindowsMutex_);
+    closeAccountWindows_ = std::move(step);
 }
 
 void DIContainer::startBackgroundServices() { artifactSyncCoordinator->start(); }

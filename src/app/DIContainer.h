@@ -246,6 +246,10 @@ public:
 
     // The will-sign-out hook of the auth coordinator; does nothing once the container is gone.
     std::function<void()> makeWillSignOutHook();
+    // The hook's last step, run on the sign-out worker after the Test Driver window has
+    // closed: the interface sets it to close the account's other windows (and to wait for
+    // that, within a bound). Empty skips it.
+    void setCloseAccountWindows(std::function<void()> step);
 
     // Where the application's start-up continues once the container exists.
     void startBackgroundServices();
@@ -508,6 +512,8 @@ private:
     Connection signInObserver_;
     // Closures that must not keep the container alive hold this weakly.
     std::shared_ptr<DIContainer*> alive_;
+    std::mutex closeAccountWindowsMutex_;
+    std::function<void()> closeAccountWindows_;
 };
 
 } // namespace kelvora

@@ -1,5 +1,6 @@
 #include "app/gui/KelvoraApp.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,6 +38,7 @@
 #include "platform/memory/MemoryMonitor.h"
 #include "support/AppPaths.h"
 #include "support/Scheduler.h"
+#include "ui/app/AccountScopedWindows.h"
 #include "ui/base/DesktopServices.h"
 #include "ui/base/FilePanels.h"
 #include "ui/base/Icons.h"
@@ -105,6 +107,8 @@ void KelvoraApp::stop() {
     // while the container still exists.
     mainWindow_.reset();
     viewModelFactory_.reset();
+    if (container_) container_->setCloseAccountWindows({});
+    accountWindows_.reset();
     if (uiContext_ && QCoreApplication::instance()) {
         uiContext_->windows().closeAll();
         // The closed windows delete themselves later; the loop has ended, so now.
@@ -139,6 +143,9 @@ void KelvoraApp::start(QApplication& application) {
         uiServices(*container_),
         ui::UiContext::Desktop{*clipboard_, *urlOpener_, *fileRevealer_, *filePanels_, PanelDirectoryStore::shared()},
         *executor_, *container_->scheduler);
+    // Sign-out closes the account's windows from its worker, waiting for the UI thread.
+    accountWindows_ = std::make_unique<ui::AccountScopedWindows>(uiContext_->windows());
+    container_->setCloseAccountWindows(accountWindows_->closingStep(std::chrono::seconds(5)));
 
     auto workspace = workspaceServices(*container_);
     // The menu's and the blocked workspace's sign-out go to the root's confirmation.

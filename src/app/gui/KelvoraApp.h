@@ -28,6 +28,7 @@ class QtUrlOpener;
 class ThreadPoolExecutor;
 class UiContext;
 class UITestHarness;
+class AccountScopedWindows;
 } // namespace ui
 
 // The application type: runs the start-up sequence, then owns the container, the one UI
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<ui::FreedesktopFileRevealer> fileRevealer_;
     std::unique_ptr<ui::QtFilePanels> filePanels_;
     std::unique_ptr<ui::UiContext> uiContext_;
+    std::unique_ptr<ui::AccountScopedWindows> accountWindows_;
     std::unique_ptr<ui::ViewModelFactory> viewModelFactory_;
     std::unique_ptr<QMainWindow> mainWindow_;
     ui::LoginRootView* loginRoot_ = nullptr; // owned by the main window

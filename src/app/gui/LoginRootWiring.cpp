@@ -77,6 +77,8 @@ ui::LoginRootView::Dependencies loginRootDependencies(DIContainer& c, ui::UiCont
                                       c.signOutMarker.get()};
         return std::make_unique<ui::SignOutViewModel>(ui::SignOutViewModel::Run::of(std::make_unique<SignOutRun>(deps)));
     };
+    d.acceptInvitation =
+        ui::AcceptInvitationViewModel::Services::of(c.organizationApiClient.get(), c.authCoordinator.get());
     return d;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/DIContainer.h"
+#include "config/InvitationDeepLinkHandler.h"
 #include "backend/BackendAvailabilityMonitor.h"
 #include "backend/NetworkMonitorService.h"
 #include "catalog/AttachLocalFileToTestFileInfoUseCase.h"
@@ -35,6 +36,7 @@
 #include "sessions/SessionHandlerCoordinator.h"
 #include "support/AppLogger.h"
 #include "team/outbox/TeamOutboxDrainService.h"
+#include "team/sync/LastKnownTeamStore.h"
 #include "team/sync/TeamSyncService.h"
 
 namespace kelvora {
@@ -139,6 +141,14 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     a.setTestPlanSuites = [&c](const Uuid& id, const std::vector<Uuid>& ids) { c.setTestPlanSuitesUseCase->execute(id, ids); };
     a.detachLocalFile = [&c](const Uuid& id) { c.attachLocalFileToTestFileInfoUseCase->detach(id); };
     a.promoteLocalFile = [&c](const Uuid& id, const std::string& url) { c.promoteLocalTestFileInfoUseCase->execute(id, url); };
+
+    s.rememberTeamName = [&c](const std::string& name) { c.lastKnownTeamStore().remember(name); };
+    // The root shows the accept flow for the pending invitation; the stored copy survives a restart.
+    s.openInvitation = [&c](const Uuid& invitationId, const std::optional<std::string>& email) {
+        const InvitationDeepLinkHandler::PendingInvitation invitation{invitationId, email};
+        c.invitationDeepLinkHandler->setPendingInvitation(invitation);
+        c.invitationDeepLinkHandler->persist(invitation);
+    };
     return s;
 }
 

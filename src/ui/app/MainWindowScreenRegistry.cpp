@@ -5,6 +5,8 @@
 #include "ui/connector/ConnectorSettingsViewModel.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/MainWindowSheets.h"
+#include "ui/organization/OrganizationSettingsView.h"
+#include "ui/organization/OrganizationSettingsViewModel.h"
 #include "ui/team/ChangeHistoryView.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 
@@ -16,6 +18,16 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         auto* model = new ConnectorSettingsViewModel(content.connectorFeed(), factory.context());
         auto* view = new ConnectorSettingsView(*model, {}, parent);
         model->setParent(view);
+        return view;
+    };
+    screens.pages[SidebarItem::organizationSettings] = [&factory](ContentViewModel&, QWidget* parent) -> QWidget* {
+        auto model = factory.makeOrganizationSettingsViewModel();
+        if (!model) return nullptr;
+        OrganizationSettingsView::Options options;
+        options.onOpenInvitation = factory.services().openInvitation;
+        auto* view = new OrganizationSettingsView(*model, std::move(options), parent);
+        // The page lives as long as the main window's content, and its model with it.
+        model.release()->setParent(view);
         return view;
     };
     screens.sheets[SheetSlot::changeHistory] = [&factory](const SheetItem& item, ContentViewModel&,

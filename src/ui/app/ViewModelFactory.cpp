@@ -5,9 +5,13 @@
 #include <utility>
 
 #include "backend/UpdateAvailabilityCoordinator.h"
+#include "config/BundleInfo.h"
+#include "organization/InviteMembersUseCase.h"
+#include "organization/ResendInvitationUseCase.h"
 #include "ui/app/MainWindowScreenRegistry.h"
 #include "ui/base/UiContext.h"
 #include "ui/main/ContentViewModel.h"
+#include "ui/organization/OrganizationSettingsViewModel.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 
 namespace kelvora::ui {
@@ -49,6 +53,27 @@ std::unique_ptr<ChangeHistoryViewModel> ViewModelFactory::makeChangeHistoryViewM
     if (!useCase) return nullptr;
     return std::make_unique<ChangeHistoryViewModel>(entityType, entityId, ChangeHistoryViewModel::fetchThrough(*useCase),
                                                     context_.executor());
+}
+
+std::unique_ptr<OrganizationSettingsViewModel> ViewModelFactory::makeOrganizationSettingsViewModel() {
+    const auto& core = context_.services();
+    auto* api = core.organizationApiClient;
+    if (!api) return nullptr;
+    // The model's own use cases over the shared client; they live as long as its services.
+    auto invite = std::make_shared<InviteMembersUseCase>(*api);
+    auto resend = std::make_shared<ResendInvitationUseCase>(*api);
+    auto s = OrganizationSettingsViewModel::Services::of(api, core.authCoordinator, invite.get(), resend.get(),
+                                                         core.settings, core.signals);
+    s.inviteMembers = [invite, call = std::move(s.inviteMembers)](const Uuid& org, const std::vector<std::string>& to,
+                                                                   std::stop_token stop) { return call(org, to, stop); };
+    s.resendInvitation = [resend, call = std::move(s.resendInvitation)](const Uuid& org, const Uuid& invitation,
+                                                                         std::stop_token stop) {
+        return call(org, invitation, stop);
+    };
+    s.onOrganizationResolved = services_.rememberTeamName;
+    s.supportEmailAddress = BundleInfo::main().string("SUPPORT_EMAIL").value_or("support@kelvora.app");
+    return std::make_unique<OrganizationSettingsViewModel>(std::move(s), context_.executor(), context_.scheduler(),
+                                                           context_.clipboard());
 }
 
 } // namespace kelvora::ui

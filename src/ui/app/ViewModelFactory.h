@@ -28,6 +28,7 @@ namespace kelvora::ui {
 
 class ChangeHistoryViewModel;
 class ContentViewModel;
+class OrganizationSettingsViewModel;
 class UiContext;
 class UpdaterViewModel;
 
@@ -83,6 +84,9 @@ public:
     // A new model for each opening of an entity's change history; none without the use case.
     std::unique_ptr<ChangeHistoryViewModel> makeChangeHistoryViewModel(const std::string& entityType,
                                                                        const Uuid& entityId);
+    // The organization settings page's model, over the organization client and the sign-in
+    // state; none without the client.
+    std::unique_ptr<OrganizationSettingsViewModel> makeOrganizationSettingsViewModel();
 
 private:
     UiContext& context_;

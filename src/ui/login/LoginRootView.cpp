@@ -1,5 +1,6 @@
 #include "ui/login/LoginRootView.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -12,6 +13,9 @@
 #include "ui/base/Texts.h"
 #include "config/BundleInfo.h"
 #include "support/UserDefaults.h"
+#include "ui/base/UiContext.h"
+#include "ui/base/WindowRegistry.h"
+#include "ui/login/AcceptInvitationView.h"
 #include "ui/login/CreateTeamModel.h"
 #include "ui/login/CreateTeamView.h"
 #include "ui/login/SignOutFlow.h"
@@ -54,27 +58,14 @@ LoginRootView::LoginRootView(Dependencies d, QWidget* parent)
       loginModel_(std::make_unique<LoginViewModel>(std::move(d.login))),
       rootModel_(std::make_unique<LoginRootModel>(std::move(d.root))), defaults_(&d.login.defaults),
       makeSignOutModel_(std::move(d.makeSignOutModel)) {
+    // The handler outlives the root; the root model holds the same one.
+    invitations_ = &d.root.invitations;
+    acceptInvitation_ = std::move(d.acceptInvitation);
     setObjectName(QStringLiteral("LoginRootView"));
     setMinimumSize(1321, 560);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-
-    // The invitation that is not the whole screen, over whatever is shown.
-    invitationBanner_ = new QWidget(this);
-    invitationBanner_->setObjectName(QStringLiteral("login.invitationSheet"));
-    auto* banner = new QHBoxLayout(invitationBanner_);
-    invitationBannerText_ = new QLabel(invitationBanner_);
-    auto* later = new QPushButton(localized("Later"), invitationBanner_);
-    later->setObjectName(QStringLiteral("login.invitationSheet.later"));
-    auto* decline = new QPushButton(localized("Decline"), invitationBanner_);
-    decline->setObjectName(QStringLiteral("login.invitationSheet.decline"));
-    banner->addWidget(invitationBannerText_, 1);
-    banner->addWidget(later);
-    banner->addWidget(decline);
-    QObject::connect(later, &QPushButton::clicked, this, [this] { rootModel_->suspendInvitationUntilSignIn(); });
-    QObject::connect(decline, &QPushButton::clicked, this, [this] { rootModel_->dismissInvitation(); });
-    layout->addWidget(invitationBanner_);
 
     stack_ = new QStackedWidget(this);
     stack_->setObjectName(QStringLiteral("LoginRootView.pages"));
@@ -145,24 +136,62 @@ QWidget* LoginRootView::buildLoadingPage() {
     return page;
 }
 
-// Stands in for the accept-invitation screen until it lands: says what is pending and lets
-// the user decline it or come back to it later.
+// Holds the accept-invitation screen when the invitation is the whole route.
 QWidget* LoginRootView::buildInvitationPage() {
     auto* page = new QWidget(stack_);
-    page->setObjectName(QStringLiteral("AcceptInvitationView"));
-    auto* column = centredColumn(page);
-    invitationText_ = new QLabel(page);
-    column->addWidget(invitationText_, 0, Qt::AlignHCenter);
-    auto* row = new QHBoxLayout();
-    auto* later = new QPushButton(localized("Later"), page);
-    auto* decline = new QPushButton(localized("Decline"), page);
-    decline->setObjectName(QStringLiteral("AcceptInvitationView.decline"));
-    row->addWidget(later);
-    row->addWidget(decline);
-    column->addLayout(row);
-    QObject::connect(later, &QPushButton::clicked, this, [this] { rootModel_->suspendInvitationUntilSignIn(); });
-    QObject::connect(decline, &QPushButton::clicked, this, [this] { rootModel_->dismissInvitation(); });
+    page->setObjectName(QStringLiteral("LoginRootView.invitation"));
+    centredColumn(page);
     return page;
+}
+
+void LoginRootView::dropInvitationScreen() {
+    shownInvitation_.reset();
+    // Their own buttons may be what ended them: they go once the click is over.
+    if (invitationSheet_) {
+        invitationSheet_->hide();
+        invitationSheet_->deleteLater();
+    } else if (invitationView_) {
+        invitationPage_->layout()->removeWidget(invitationView_);
+        invitationView_->hide();
+        invitationView_->deleteLater();
+    }
+    invitationSheet_.clear();
+    invitationView_.clear();
+}
+
+void LoginRootView::syncInvitation(const LoginRouting& routing, bool notice) {
+    const auto& pending = invitations_->pendingInvitation();
+    const bool onPage = routing.route == LoginRoute::acceptInvitation;
+    const bool asSheet = !onPage && routing.invitationSheet && !notice && routing.route != LoginRoute::loading;
+    if (!pending || (!onPage && !asSheet)) {
+        dropInvitationScreen();
+        return;
+    }
+    if (invitationView_ && shownInvitation_ == pending && onPage == !invitationSheet_) return;
+    dropInvitationScreen();
+    shownInvitation_ = pending;
+    auto model = std::make_unique<AcceptInvitationViewModel>(
+        pending->invitationId, pending->email, acceptInvitation_, context_.executor(),
+        [root = QPointer<LoginRootView>(this)](const std::string& name) {
+            if (root) root->rootModel_->handleInvitationJoined(name);
+        });
+    AcceptInvitationView::Callbacks callbacks;
+    callbacks.onDismiss = [this] { rootModel_->dismissInvitation(); };
+    callbacks.onSuspendUntilSignIn = [this] { rootModel_->suspendInvitationUntilSignIn(); };
+    if (onPage) {
+        invitationView_ = new AcceptInvitationView(std::move(model), std::move(callbacks), invitationPage_);
+        invitationPage_->layout()->addWidget(invitationView_);
+        invitationView_->show();
+        return;
+    }
+    invitationSheet_ = new QDialog(this);
+    invitationSheet_->setObjectName(QStringLiteral("login.invitationSheet"));
+    auto* layout = new QVBoxLayout(invitationSheet_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    invitationView_ = new AcceptInvitationView(std::move(model), std::move(callbacks), invitationSheet_);
+    layout->addWidget(invitationView_);
+    // Only its buttons end it: each one hands the invitation back to the router.
+    presentSheet(invitationSheet_, this, false);
 }
 
 // Stands in for the upgrade and closed-channel screens until they land.
@@ -214,11 +243,8 @@ void LoginRootView::render() {
     case LoginRoute::main: page = content_; break;
     }
     if (notice) page = noticePage_;
-    invitationText_->setText(localized("You have been invited to join a team."));
     if (stack_->currentWidget() != page) stack_->setCurrentWidget(page);
-
-    invitationBanner_->setVisible(routing.invitationSheet.has_value() && !notice);
-    if (routing.invitationSheet) invitationBannerText_->setText(localized("You have been invited to join a team."));
+    syncInvitation(routing, notice);
 }
 
 void LoginRootView::syncMainContent(bool shown) {

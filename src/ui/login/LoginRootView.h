@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "auth/AuthModel.h"
@@ -12,10 +13,12 @@
 #include "config/UpgradeRequired.h"
 #include "support/Signal.h"
 #include "ui/base/UiPoster.h"
+#include "ui/login/AcceptInvitationViewModel.h"
 #include "ui/login/LoginRootModel.h"
 #include "ui/login/LoginView.h"
 #include "ui/login/LoginViewModel.h"
 
+class QDialog;
 class QLabel;
 class QStackedWidget;
 
@@ -26,6 +29,7 @@ class UserDefaults;
 
 namespace kelvora::ui {
 
+class AcceptInvitationView;
 class CreateTeamView;
 class SignOutFlow;
 class SignOutViewModel;
@@ -58,6 +62,8 @@ public:
         MainContentFactory mainContent = {}; // the placeholder when `make` is empty
         // A new sign-out model for each sign-out the root offers; the plain sign-out without.
         std::function<std::unique_ptr<SignOutViewModel>()> makeSignOutModel = {};
+        // The organization client's calls of the accept-invitation screen.
+        AcceptInvitationViewModel::Services acceptInvitation = {};
     };
 
     explicit LoginRootView(Dependencies dependencies, QWidget* parent = nullptr);
@@ -83,6 +89,10 @@ private:
     QWidget* buildLoadingPage();
     QWidget* buildInvitationPage();
     QWidget* buildNoticePage();
+    // The accept-invitation screen of the pending invitation: the page of its own route, or a
+    // sheet over the others (not over the start-up loading view).
+    void syncInvitation(const LoginRouting& routing, bool notice);
+    void dropInvitationScreen();
     void syncMainContent(bool shown);
     void tearDownMainContent();
 
@@ -97,7 +107,11 @@ private:
     QWidget* loadingPage_ = nullptr;
     LoginView* loginPage_ = nullptr;
     QWidget* invitationPage_ = nullptr;
-    QLabel* invitationText_ = nullptr;
+    InvitationDeepLinkHandler* invitations_ = nullptr;
+    AcceptInvitationViewModel::Services acceptInvitation_;
+    QPointer<AcceptInvitationView> invitationView_;
+    QPointer<QDialog> invitationSheet_;
+    std::optional<InvitationDeepLinkHandler::PendingInvitation> shownInvitation_;
     CreateTeamView* createTeamPage_ = nullptr;
     UserDefaults* defaults_ = nullptr;
     std::function<std::unique_ptr<SignOutViewModel>()> makeSignOutModel_;
@@ -108,8 +122,6 @@ private:
     std::optional<ChannelClosed> shownChannel_;
     std::string websiteUrl_;
     std::function<void()> checkForUpdates_;
-    QWidget* invitationBanner_ = nullptr;
-    QLabel* invitationBannerText_ = nullptr;
 
     QWidget* content_ = nullptr;
     std::optional<AuthSession> contentSession_;

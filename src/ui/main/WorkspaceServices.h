@@ -125,6 +125,11 @@ struct WorkspaceServices {
 
     SuiteDriverServices suiteDriver;
     CatalogActionServices catalog;
+
+    // The organization settings page: remembers the team's name after each load (an empty
+    // name once trimmed is not kept); hands an incoming invitation to the accept flow.
+    std::function<void(const std::string& name)> rememberTeamName;
+    std::function<void(const Uuid& invitationId, const std::optional<std::string>& email)> openInvitation;
 };
 
 } // namespace kelvora::ui

@@ -46,7 +46,15 @@ QString formatDateWithSeconds(TimePoint t, std::string_view locale, std::string_
     return fromIcu(out);
 }
 
-QString formatRelativeNamed(TimePoint t, TimePoint now, std::string_view locale) {
+namespace {
+
+struct RelativeAmount {
+    double value;
+    URelativeDateTimeUnit unit;
+};
+
+// The largest whole unit of `t - now` (seconds below a minute).
+RelativeAmount relativeAmount(TimePoint t, TimePoint now) {
     using std::chrono::duration_cast;
     const long long seconds = duration_cast<std::chrono::seconds>(t - now).count();
     const long long magnitude = std::llabs(seconds);
@@ -58,23 +66,32 @@ QString formatRelativeNamed(TimePoint t, TimePoint now, std::string_view locale)
         {365LL * 86400, UDAT_REL_UNIT_YEAR}, {30LL * 86400, UDAT_REL_UNIT_MONTH}, {7LL * 86400, UDAT_REL_UNIT_WEEK},
         {86400, UDAT_REL_UNIT_DAY},          {3600, UDAT_REL_UNIT_HOUR},          {60, UDAT_REL_UNIT_MINUTE},
     };
-    double value = static_cast<double>(seconds);
-    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
-    for (const auto& u : units) {
-        if (magnitude >= u.length) {
-            value = static_cast<double>(seconds / u.length);
-            unit = u.unit;
-            break;
-        }
-    }
+    for (const auto& u : units)
+        if (magnitude >= u.length) return {static_cast<double>(seconds / u.length), u.unit};
+    return {static_cast<double>(seconds), UDAT_REL_UNIT_SECOND};
+}
+
+QString formatRelative(TimePoint t, TimePoint now, std::string_view locale, UDateRelativeDateTimeFormatterStyle style,
+                       bool numeric) {
+    const auto amount = relativeAmount(t, now);
     UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(teamLocale(locale), nullptr, UDAT_STYLE_LONG,
-                                             UDISPCTX_CAPITALIZATION_NONE, status);
+    icu::RelativeDateTimeFormatter formatter(teamLocale(locale), nullptr, style, UDISPCTX_CAPITALIZATION_NONE, status);
     if (U_FAILURE(status)) return {};
     icu::UnicodeString out;
-    formatter.format(value, unit, out, status);
+    if (numeric) formatter.formatNumeric(amount.value, amount.unit, out, status);
+    else formatter.format(amount.value, amount.unit, out, status);
     if (U_FAILURE(status)) return {};
     return fromIcu(out);
+}
+
+} // namespace
+
+QString formatRelativeNamed(TimePoint t, TimePoint now, std::string_view locale) {
+    return formatRelative(t, now, locale, UDAT_STYLE_LONG, false);
+}
+
+QString formatRelativeShortUnits(TimePoint t, TimePoint now, std::string_view locale) {
+    return formatRelative(t, now, locale, UDAT_STYLE_SHORT, true);
 }
 
 } // namespace kelvora::ui

@@ -16,5 +16,7 @@ QString formatDateWithSeconds(TimePoint t, std::string_view locale = {}, std::st
 // `t` relative to `now` in the named form with full unit names: "now", "yesterday",
 // "5 minutes ago", "in 2 hours". The largest whole unit is used.
 QString formatRelativeNamed(TimePoint t, TimePoint now, std::string_view locale = {});
+// The same in numbers with short unit names: "10 min. ago", "in 3 hr.", "in 0 sec.".
+QString formatRelativeShortUnits(TimePoint t, TimePoint now, std::string_view locale = {});
 
 } // namespace kelvora::ui

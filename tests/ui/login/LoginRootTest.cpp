@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -178,9 +179,15 @@ protected:
             recorder.events.push_back("update " + s.accessToken);
         };
         auto send = [](const HttpRequest&, std::stop_token) { return HttpResponse{200, {}, "{}"}; };
-        return std::make_unique<ui::LoginRootView>(ui::LoginRootView::Dependencies{
-            bed.ui.context, bed.rootServices(), bed.loginServices(send, "http://127.0.0.1:9"), {}, &appState,
-            std::move(factory)});
+        ui::LoginRootView::Dependencies d{bed.ui.context, bed.rootServices(),
+                                          bed.loginServices(send, "http://127.0.0.1:9"), {}, &appState,
+                                          std::move(factory)};
+        d.acceptInvitation.resolveInvitation = [this](const Uuid&, std::stop_token) {
+            ++lookups;
+            return PublicInvitationResponse{"PENDING", "Acme", "invited@kelvora.local", "2030-01-01T00:00:00Z"};
+        };
+        d.acceptInvitation.authState = [this] { return bed.auth.state(); };
+        return std::make_unique<ui::LoginRootView>(std::move(d));
     }
 
     QString page(ui::LoginRootView& view) { return view.currentPage()->objectName(); }
@@ -188,6 +195,7 @@ protected:
     LoginTestBed bed;
     AppState appState;
     Recorder recorder;
+    int lookups = 0;
 };
 
 TEST_F(LoginRootViewTest, MainContentLivesWhileTheSameUserIsSignedIn) {
@@ -241,6 +249,46 @@ TEST_F(LoginRootViewTest, CreateTeamPageKeepsWhatWasTypedAndNoticesCoverEverythi
     EXPECT_EQ(page(*view), "login.appNotice");
     EXPECT_EQ(testing::findByName<QLabel>(*view, "notice.explanation")->text(), "The beta has ended.");
     EXPECT_EQ(recorder.made, 0);
+}
+
+TEST_F(LoginRootViewTest, ThePendingInvitationGetsItsScreenAsAPageOrASheet) {
+    auto view = makeView();
+    view->show();
+    processEvents();
+    const Pending invitation{Uuid::fromString(firstInvitation), "invited@kelvora.local"};
+    bed.signIn("u1", false);
+    bed.invitations.persist(invitation);
+    bed.invitations.setPendingInvitation(invitation);
+    processEvents();
+    // Without a team it is the whole page; the session has no address, so it asks to sign in.
+    EXPECT_EQ(page(*view), "LoginRootView.invitation");
+    auto* screen = testing::findByName(*view, "AcceptInvitationView");
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(lookups, 1);
+    auto* close = testing::findByName<QPushButton>(*screen, "AcceptInvitationView.close");
+    ASSERT_TRUE(close);
+    close->click();
+    processEvents();
+    // Kept for after the next sign-in.
+    EXPECT_EQ(page(*view), "CreateTeamView");
+    EXPECT_EQ(InvitationDeepLinkHandler(bed.defaults).pendingInvitation(), invitation);
+
+    // With a team it is a sheet over the main content, which its Close ends.
+    bed.auth.signOut();
+    processEvents();
+    bed.signIn("u2", true);
+    bed.invitations.setPendingInvitation(invitation);
+    processEvents();
+    EXPECT_EQ(page(*view), "ContentView");
+    QDialog* sheet = nullptr;
+    for (auto* d : view->findChildren<QDialog*>("login.invitationSheet"))
+        if (d->isVisible()) sheet = d;
+    ASSERT_TRUE(sheet);
+    testing::findByName<QPushButton>(*sheet, "AcceptInvitationView.close")->click();
+    processEvents();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(bed.invitations.pendingInvitation());
 }
 
 } // namespace
