@@ -26,8 +26,10 @@ class UpdateAvailabilityCoordinator;
 
 namespace kelvora::ui {
 
+class AddTestedApplicationViewModel;
 class ChangeHistoryViewModel;
 class ContentViewModel;
+class TeamApplicationListViewModel;
 class UiContext;
 class UpdaterViewModel;
 
@@ -84,6 +86,12 @@ public:
     std::unique_ptr<ChangeHistoryViewModel> makeChangeHistoryViewModel(const std::string& entityType,
                                                                        const Uuid& entityId);
 
+    // The tested applications' list model, built once; every call writes the organization in.
+    // None without the tested application repository.
+    TeamApplicationListViewModel* makeTeamApplicationListViewModel(const std::optional<Uuid>& organizationId);
+    // A new registration model for each sheet; none without the create use case.
+    std::unique_ptr<AddTestedApplicationViewModel> makeAddTestedApplicationViewModel();
+
 private:
     UiContext& context_;
     WorkspaceServices services_;
@@ -91,6 +99,7 @@ private:
     MainWindowScreens screens_;
     std::unique_ptr<UpdateAvailabilityCoordinator> updates_;
     std::unique_ptr<UpdaterViewModel> updater_;
+    CachedModel<TeamApplicationListViewModel> applicationList_;
 };
 
 } // namespace kelvora::ui
