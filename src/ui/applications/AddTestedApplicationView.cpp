@@ -19,6 +19,7 @@ namespace {
 QLineEdit* addFormField(QVBoxLayout& column, const char* label, const char* placeholder, const char* name) {
     auto* box = new QGroupBox(localized(label));
     auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(8, 4, 8, 6);
     auto* field = new QLineEdit;
     field->setObjectName(name);
     field->setPlaceholderText(localized(placeholder));

@@ -246,8 +246,9 @@ TeamApplicationListView::TeamApplicationListView(TeamApplicationListViewModel& m
     table_->horizontalHeader()->setMinimumSectionSize(50);
     const int idealWidths[columnCount] = {200, 100, 140, 140, 50, 140};
     for (int c = 0; c < columnCount; ++c) table_->setColumnWidth(c, idealWidths[c]);
-    table_->horizontalHeader()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+    // Ideal widths, resizable; the last column takes what is left, a narrow page scrolls.
     table_->horizontalHeader()->setSectionResizeMode(versionColumn, QHeaderView::Fixed);
+    table_->horizontalHeader()->setStretchLastSection(true);
     content_->addWidget(table_);
 
     empty_ = new ApplicationsInfoContent(hooks_.contactEmail, context_.clipboard(), context_.scheduler(),
