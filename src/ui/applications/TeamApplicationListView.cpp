@@ -20,14 +20,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "domain/EntitySyncState.h"
 #include "support/AppLogger.h"
 #include "ui/applications/AddTestedApplicationView.h"
 #include "ui/applications/AddTestedApplicationViewModel.h"
+#include "ui/applications/ApplicationDateText.h"
 #include "ui/applications/ApplicationsInfoContent.h"
 #include "ui/applications/ItemConfirmation.h"
 #include "ui/applications/TeamApplicationListViewModel.h"
@@ -54,19 +51,8 @@ std::string yesNo(bool value) { return value ? "true" : "false"; }
 
 enum ListColumn { nameColumn, tagColumn, ownerColumn, updatedColumn, versionColumn, actionsColumn, columnCount };
 
-// Abbreviated month, day, hour and minute in the user's locale (no year).
 QString updatedText(const std::optional<TimePoint>& updatedAt) {
-    if (!updatedAt) return QStringLiteral("—");
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString("MMMdjmm"), icu::Locale::getDefault(), status));
-    if (U_FAILURE(status) || !format) return {};
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(updatedAt->time_since_epoch()).count();
-    icu::UnicodeString out;
-    format->format(static_cast<UDate>(millis), out);
-    std::string utf8;
-    out.toUTF8String(utf8);
-    return QString::fromStdString(utf8);
+    return updatedAt ? applicationDateText(*updatedAt, false) : QStringLiteral("—");
 }
 
 QToolButton* headerButton(const QString& text, const char* symbol, const char* name) {
