@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "ui/applications/ApplicationDateText.h"
@@ -51,7 +50,7 @@ QWidget* labelledRow(const QString& label, QWidget* value, const char* name) {
     caption->setWordWrap(false);
     caption->setMinimumWidth(90);
     Theme::follow(caption, [caption] { Theme::setForeground(caption, Theme::style(Hierarchy::secondary)); });
-    layout->addWidget(caption, 0, Qt::AlignTop);
+    layout->addWidget(caption, 0, Qt::AlignVCenter);
     layout->addWidget(value, 1);
     return row;
 }
@@ -109,13 +108,12 @@ ApplicationDetailView::ApplicationDetailView(std::unique_ptr<ApplicationDetailMo
     column->setContentsMargins(16, 16, 16, 8);
     column->setSpacing(10);
 
-    top_ = new QStackedWidget;
     header_ = new QWidget;
     header_->setObjectName("applicationDetail.header");
     headerRows_ = new QVBoxLayout(header_);
     headerRows_->setContentsMargins(0, 0, 0, 0);
     headerRows_->setSpacing(8);
-    top_->addWidget(header_);
+    column->addWidget(header_);
 
     form_ = new QWidget;
     form_->setObjectName("applicationDetail.form");
@@ -140,8 +138,8 @@ ApplicationDetailView::ApplicationDetailView(std::unique_ptr<ApplicationDetailMo
     editDescription_->setMinimumHeight(60);
     editDescription_->setMaximumHeight(120);
     formRows->addWidget(editDescription_);
-    top_->addWidget(form_);
-    column->addWidget(top_);
+    form_->hide();
+    column->addWidget(form_);
     connect(editName_, &QLineEdit::textEdited, this, [this](const QString& t) { model_->setEditName(t.toStdString()); });
     connect(editTag_, &QLineEdit::textEdited, this, [this](const QString& t) { model_->setEditTag(t.toStdString()); });
     connect(editDescription_, &QPlainTextEdit::textChanged, this,
@@ -236,7 +234,7 @@ void ApplicationDetailView::renderHeader() {
     auto* tagValue = new QWidget;
     auto* tagLayout = new QHBoxLayout(tagValue);
     tagLayout->setContentsMargins(0, 0, 0, 0);
-    tagLayout->addWidget(tag);
+    tagLayout->addWidget(tag, 0, Qt::AlignVCenter);
     tagLayout->addStretch(1);
     headerRows_->addWidget(labelledRow(localized("Tag"), tagValue, "applicationDetail.tagRow"));
 
@@ -281,7 +279,7 @@ void ApplicationDetailView::renderHeader() {
 void ApplicationDetailView::render() {
     renderHeader();
     const bool editing = model_->isEditing();
-    if (editing && top_->currentWidget() != form_) {
+    if (editing && form_->isHidden()) {
         // The form takes the values once, when editing starts.
         const QSignalBlocker quietName(editName_);
         const QSignalBlocker quietTag(editTag_);
@@ -289,10 +287,12 @@ void ApplicationDetailView::render() {
         editName_->setText(QString::fromStdString(model_->editName()));
         editTag_->setText(QString::fromStdString(model_->editTag()));
         editDescription_->setPlainText(QString::fromStdString(model_->editDescription()));
-        top_->setCurrentWidget(form_);
+        header_->hide();
+        form_->show();
         editName_->setFocus();
-    } else if (!editing && top_->currentWidget() != header_) {
-        top_->setCurrentWidget(header_);
+    } else if (!editing && header_->isHidden()) {
+        form_->hide();
+        header_->show();
     }
     dismiss_->setVisible(!editing);
     edit_->setVisible(!editing);

@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace kelvora::ui {
@@ -46,7 +45,6 @@ private:
 
     std::unique_ptr<ApplicationDetailModel> model_;
     std::unique_ptr<ApplicationDefaultDeviceModel> devices_;
-    QStackedWidget* top_;
     QWidget* header_;
     QVBoxLayout* headerRows_;
     QWidget* form_;
