@@ -178,6 +178,7 @@ ui::UiServices uiServices(DIContainer& c) {
     s.teamUpdateApplicationUseCase = c.teamUpdateApplicationUseCase.get();
     s.archiveTeamEntityUseCase = c.archiveTeamEntityUseCase.get();
     s.restoreTeamEntityUseCase = c.restoreTeamEntityUseCase.get();
+    s.authoringNotesStore = c.authoringNotesStore.get();
     return s;
 }
 

@@ -15,6 +15,8 @@
 #include "ui/applications/ApplicationDefaultDeviceSection.h"
 #include "ui/applications/ApplicationDetailModel.h"
 #include "ui/applications/ApplicationFoldersSection.h"
+#include "ui/applications/AuthoringNotesSection.h"
+#include "ui/applications/AuthoringNotesSectionModel.h"
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
@@ -85,12 +87,16 @@ QWidget* ApplicationDetailView::make(const TestedApplication& application, UiCon
     if (services.defaults)
         devices = std::make_unique<ApplicationDefaultDeviceModel>(application.id, *services.defaults,
                                                                   std::move(discovery), context.executor());
-    return new ApplicationDetailView(std::move(model), std::move(devices), context);
+    auto store = services.authoringNotesStore ? AuthoringNotesStoring::over(*services.authoringNotesStore) : nullptr;
+    auto notesModel = std::make_unique<AuthoringNotesSectionModel>(application.id, store.get(), services.signals,
+                                                                   context.executor());
+    auto* notes = new AuthoringNotesSection(std::move(notesModel), std::move(store));
+    return new ApplicationDetailView(std::move(model), std::move(devices), notes, context);
 }
 
 ApplicationDetailView::ApplicationDetailView(std::unique_ptr<ApplicationDetailModel> model,
                                              std::unique_ptr<ApplicationDefaultDeviceModel> devices,
-                                             UiContext& context, QWidget* parent)
+                                             QWidget* notes, UiContext& context, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), devices_(std::move(devices)) {
     setObjectName("applicationDetail");
     auto* outer = new QVBoxLayout(this);
@@ -157,6 +163,10 @@ ApplicationDetailView::ApplicationDetailView(std::unique_ptr<ApplicationDetailMo
     if (devices_) {
         column->addWidget(detailDivider());
         column->addWidget(new ApplicationDefaultDeviceSection(*devices_));
+    }
+    if (notes) {
+        column->addWidget(detailDivider());
+        column->addWidget(notes);
     }
     error_ = plainLabel({}, "applicationDetail.error");
     error_->setFont(Theme::font(TextStyle::caption));

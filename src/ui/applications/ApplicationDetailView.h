@@ -24,9 +24,9 @@ class UiContext;
 // viewing and cancels the edit when editing; Return is Edit or Save. Renders its model.
 class ApplicationDetailView : public QWidget {
 public:
-    // `devices` null: no default devices section.
+    // `devices` null: no default devices section; `notes` (taken over) null: no notes section.
     ApplicationDetailView(std::unique_ptr<ApplicationDetailModel> model,
-                          std::unique_ptr<ApplicationDefaultDeviceModel> devices, UiContext& context,
+                          std::unique_ptr<ApplicationDefaultDeviceModel> devices, QWidget* notes, UiContext& context,
                           QWidget* parent = nullptr);
     ~ApplicationDetailView() override;
 

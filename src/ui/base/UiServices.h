@@ -32,6 +32,7 @@ class TestSessionRepositoryProtocol;
 class TestSuiteRepositoryProtocol;
 class TestedApplicationRepositoryProtocol;
 class UserDefaults;
+class AuthoringNotesStore;
 class TeamCreateApplicationUseCase;
 class TeamUpdateApplicationUseCase;
 template <bool archive>
@@ -92,6 +93,7 @@ struct UiServices {
     TeamUpdateApplicationUseCase* teamUpdateApplicationUseCase = nullptr;
     TeamEntityArchiveUseCase<true>* archiveTeamEntityUseCase = nullptr;
     TeamEntityArchiveUseCase<false>* restoreTeamEntityUseCase = nullptr;
+    AuthoringNotesStore* authoringNotesStore = nullptr;
 };
 
 } // namespace ui
