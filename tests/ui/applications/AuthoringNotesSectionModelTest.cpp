@@ -1,5 +1,11 @@
 #include <stdexcept>
 
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
 #include <gtest/gtest.h>
 
 #include "config/AppSignals.h"
@@ -313,6 +319,53 @@ TEST(AuthoringNotesSectionModelTest, AnOlderSyncIndexNeverOverwritesTheReloadAft
     bed.store.indexDto.topics.pop_back();
     bed.run(); // the sync's read, begun earlier
     EXPECT_EQ(bed.model.index()->dto.topics.size(), 3u);
+}
+
+TEST(AuthoringNotesSectionSmokeTest, TopicsShowAsPlainTextAndOpenIntoTheirBodyAndEditor) {
+    auto store = std::make_unique<FakeNotesStore>();
+    auto* fake = store.get();
+    fake->indexDto.language = "en";
+    fake->indexDto.maxBytesPerTopic = 32768;
+    fake->indexDto.topics = {summary("<b>login</b>", 1536)};
+    fake->notes = {{"<b>login</b>", "<i>Tap</i> Sign In."}};
+    testing::HeldExecutor held;
+    auto model = std::make_unique<AuthoringNotesSectionModel>(Uuid::generate(), fake, nullptr, held);
+    auto* notes = model.get();
+    AuthoringNotesSection section(std::move(model), std::move(store));
+    section.resize(420, 400);
+    testing::showAtDefaultSize(section);
+    EXPECT_NE(section.findChild<QWidget*>("authoringNotes.loading"), nullptr);
+    EXPECT_FALSE(section.findChild<QComboBox*>("authoringNotes.language")->isVisibleTo(&section));
+    const auto settle = [&] {
+        while (!held.held.empty()) {
+            held.runAll();
+            testing::processEvents();
+        }
+        testing::processEvents();
+    };
+    settle();
+    auto* name = section.findChild<QLabel*>("authoringNotes.name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    EXPECT_EQ(name->text(), "<b>login</b>");
+    EXPECT_EQ(section.findChild<QLabel*>("authoringNotes.size")->text(), "1.5 KB");
+    EXPECT_EQ(section.findChild<QLabel*>("authoringNotes.summary")->text(), "Topics: 1 · 1.5 KB");
+    EXPECT_TRUE(section.findChild<QToolButton*>("authoringNotes.reset")->isVisibleTo(&section));
+
+    section.findChild<QPushButton*>("authoringNotes.toggle")->click();
+    settle();
+    auto* body = section.findChild<QPlainTextEdit*>("authoringNotes.notes");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->toPlainText(), "<i>Tap</i> Sign In.");
+    section.findChild<QPushButton*>("authoringNotes.edit")->click();
+    settle();
+    EXPECT_EQ(notes->editingTopic(), std::optional<std::string>("<b>login</b>"));
+    auto* editor = section.findChild<QPlainTextEdit*>("authoringNotes.editor.notes");
+    ASSERT_NE(editor, nullptr);
+    editor->setPlainText("ж");
+    EXPECT_EQ(section.findChild<QLabel*>("authoringNotes.editor.size")->text(), "0.0 KB / 32 KB");
+    EXPECT_EQ(notes->draftNotes(), "ж");
+    EXPECT_TRUE(testing::layoutProblems(section).empty());
 }
 
 } // namespace
