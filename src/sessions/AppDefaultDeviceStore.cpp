@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/AppLogger.h"
 #include "support/UserDefaults.h"
 
 namespace kelvora {
@@ -15,6 +16,22 @@ std::map<std::string, std::string> AppDefaultDeviceStore::storedDefaults(const U
         out.emplace(key, entry.get<std::string>());
     }
     return out;
+}
+
+std::string AppDefaultDeviceStore::key(Platform platform, const Uuid& applicationId) {
+    return std::string(toRaw(platform)) + "|" + applicationId.toString();
+}
+
+void AppDefaultDeviceStore::setDefault(UserDefaults& defaults, const std::optional<std::string>& device,
+                                       Platform platform, const Uuid& applicationId) {
+    auto map = storedDefaults(defaults);
+    const auto entry = key(platform, applicationId);
+    if (device) map[entry] = *device;
+    else map.erase(entry);
+    defaults.setValue(defaultsKey, nlohmann::json(map));
+    AppLogger("AppDefaultDeviceStore")
+        .info("🎚️ default device " + std::string(toRaw(platform)) + " app=" + applicationId.toString() + " → " +
+              device.value_or("cleared"));
 }
 
 } // namespace kelvora

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+
+#include "domain/Platform.h"
+#include "support/Uuid.h"
 
 namespace kelvora {
 
@@ -15,6 +19,12 @@ public:
 
     // Empty when the key is absent or does not hold a map of texts.
     static std::map<std::string, std::string> storedDefaults(const UserDefaults& defaults);
+    // "android|<ID>" or "iOS|<ID>".
+    static std::string key(Platform platform, const Uuid& applicationId);
+    // Sets the application's default for the platform, or removes it with no device; the whole
+    // map is written back (an empty one too).
+    static void setDefault(UserDefaults& defaults, const std::optional<std::string>& device, Platform platform,
+                           const Uuid& applicationId);
 };
 
 } // namespace kelvora

@@ -184,6 +184,11 @@ ui::UiServices uiServices(DIContainer& c) {
     s.listScriptPresetsUseCase = c.listScriptPresetsUseCase.get();
     s.fetchLogLinesUseCase = c.fetchLogLinesUseCase.get();
     s.fetchChangeHistoryUseCase = c.fetchChangeHistoryUseCase.get();
+    s.teamCreateApplicationUseCase = c.teamCreateApplicationUseCase.get();
+    s.teamUpdateApplicationUseCase = c.teamUpdateApplicationUseCase.get();
+    s.archiveTeamEntityUseCase = c.archiveTeamEntityUseCase.get();
+    s.restoreTeamEntityUseCase = c.restoreTeamEntityUseCase.get();
+    s.authoringNotesStore = c.authoringNotesStore.get();
     return s;
 }
 

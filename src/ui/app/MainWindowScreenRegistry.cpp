@@ -1,6 +1,10 @@
 #include "ui/app/MainWindowScreenRegistry.h"
 
 #include "ui/app/ViewModelFactory.h"
+#include "ui/applications/AddTestedApplicationViewModel.h"
+#include "ui/applications/ApplicationsInfoContent.h"
+#include "ui/applications/TeamApplicationListView.h"
+#include "ui/applications/TeamApplicationListViewModel.h"
 #include "ui/connector/ConnectorSettingsView.h"
 #include "ui/connector/ConnectorSettingsViewModel.h"
 #include "ui/main/ContentViewModel.h"
@@ -29,6 +33,20 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         // The page lives as long as the main window's content, and its model with it.
         model.release()->setParent(view);
         return view;
+    };
+    screens.pages[SidebarItem::applications] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
+        auto* model = factory.makeTeamApplicationListViewModel(content.organizationId());
+        if (!model) return nullptr;
+        TeamApplicationListView::Hooks hooks;
+        hooks.addViewModelFactory = [&factory] { return factory.makeAddTestedApplicationViewModel(); };
+        hooks.changeHistoryViewModelFactory = [&factory](const std::string& type, const Uuid& id) {
+            return factory.makeChangeHistoryViewModel(type, id);
+        };
+        hooks.openDetail = [&content](const TestedApplication& application) {
+            content.openApplicationDetail(application.id);
+        };
+        hooks.contactEmail = ApplicationsInfoContent::developerContactEmail();
+        return new TeamApplicationListView(*model, std::move(hooks), factory.context(), parent);
     };
     screens.sheets[SheetSlot::changeHistory] = [&factory](const SheetItem& item, ContentViewModel&,
                                                           QWidget* parent) -> QDialog* {

@@ -8,6 +8,11 @@
 #include "config/BundleInfo.h"
 #include "organization/InviteMembersUseCase.h"
 #include "organization/ResendInvitationUseCase.h"
+}
+
+#include "catalog/TeamEntityArchiveUseCase.h"
+#include "ui/applications/AddTestedApplicationViewModel.h"
+#include "ui/applications/TeamApplicationListViewModel.h"
 #include "ui/app/MainWindowScreenRegistry.h"
 #include "ui/base/UiContext.h"
 #include "ui/main/ContentViewModel.h"
@@ -74,6 +79,33 @@ std::unique_ptr<OrganizationSettingsViewModel> ViewModelFactory::makeOrganizatio
     s.supportEmailAddress = BundleInfo::main().string("SUPPORT_EMAIL").value_or("support@kelvora.app");
     return std::make_unique<OrganizationSettingsViewModel>(std::move(s), context_.executor(), context_.scheduler(),
                                                            context_.clipboard());
+}
+
+TeamApplicationListViewModel* ViewModelFactory::makeTeamApplicationListViewModel(const std::optional<Uuid>& organizationId) {
+    const auto& services = context_.services();
+    if (!services.testedApplicationRepository) return nullptr;
+    const auto through = [](auto* useCase) -> TeamApplicationListViewModel::EntityAction {
+        if (!useCase) return {};
+        return [useCase](TeamOutboxEntityType kind, const Uuid& id, std::stop_token stop) {
+            useCase->execute(kind, id, std::move(stop));
+        };
+    };
+    return &applicationList_.get(
+        [&] {
+            return std::make_unique<TeamApplicationListViewModel>(
+                *services.testedApplicationRepository, through(services.archiveTeamEntityUseCase),
+                through(services.restoreTeamEntityUseCase),
+                services.organizationApiClient ? memberLoaderThrough(*services.organizationApiClient) : MemberLoader{},
+                services.signals, context_.executor(), context_.scheduler());
+        },
+        [&](TeamApplicationListViewModel& model) { model.setCurrentOrgID(organizationId); });
+}
+
+std::unique_ptr<AddTestedApplicationViewModel> ViewModelFactory::makeAddTestedApplicationViewModel() {
+    auto* useCase = context_.services().teamCreateApplicationUseCase;
+    if (!useCase) return nullptr;
+    return std::make_unique<AddTestedApplicationViewModel>(AddTestedApplicationViewModel::createThrough(*useCase),
+                                                           context_.executor());
 }
 
 } // namespace kelvora::ui

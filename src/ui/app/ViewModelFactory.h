@@ -26,9 +26,11 @@ class UpdateAvailabilityCoordinator;
 
 namespace kelvora::ui {
 
+class AddTestedApplicationViewModel;
 class ChangeHistoryViewModel;
 class ContentViewModel;
 class OrganizationSettingsViewModel;
+class TeamApplicationListViewModel;
 class UiContext;
 class UpdaterViewModel;
 
@@ -88,6 +90,12 @@ public:
     // state; none without the client.
     std::unique_ptr<OrganizationSettingsViewModel> makeOrganizationSettingsViewModel();
 
+    // The tested applications' list model, built once; every call writes the organization in.
+    // None without the tested application repository.
+    TeamApplicationListViewModel* makeTeamApplicationListViewModel(const std::optional<Uuid>& organizationId);
+    // A new registration model for each sheet; none without the create use case.
+    std::unique_ptr<AddTestedApplicationViewModel> makeAddTestedApplicationViewModel();
+
 private:
     UiContext& context_;
     WorkspaceServices services_;
@@ -95,6 +103,7 @@ private:
     MainWindowScreens screens_;
     std::unique_ptr<UpdateAvailabilityCoordinator> updates_;
     std::unique_ptr<UpdaterViewModel> updater_;
+    CachedModel<TeamApplicationListViewModel> applicationList_;
 };
 
 } // namespace kelvora::ui

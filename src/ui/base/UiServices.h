@@ -32,6 +32,11 @@ class TestSessionRepositoryProtocol;
 class TestSuiteRepositoryProtocol;
 class TestedApplicationRepositoryProtocol;
 class UserDefaults;
+class AuthoringNotesStore;
+class TeamCreateApplicationUseCase;
+class TeamUpdateApplicationUseCase;
+template <bool archive>
+class TeamEntityArchiveUseCase;
 
 namespace ui {
 
@@ -82,6 +87,13 @@ struct UiServices {
     ListScriptPresetsUseCase* listScriptPresetsUseCase = nullptr;
     FetchLogLinesUseCase* fetchLogLinesUseCase = nullptr;
     FetchChangeHistoryUseCase* fetchChangeHistoryUseCase = nullptr;
+
+    // The tested applications' catalogue changes.
+    TeamCreateApplicationUseCase* teamCreateApplicationUseCase = nullptr;
+    TeamUpdateApplicationUseCase* teamUpdateApplicationUseCase = nullptr;
+    TeamEntityArchiveUseCase<true>* archiveTeamEntityUseCase = nullptr;
+    TeamEntityArchiveUseCase<false>* restoreTeamEntityUseCase = nullptr;
+    AuthoringNotesStore* authoringNotesStore = nullptr;
 };
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/app/ViewModelFactory.h"
+#include "ui/applications/ApplicationDetailView.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/base/UiContext.h"
@@ -145,6 +146,11 @@ ContentView::ContentView(ViewModelFactory& factory, std::optional<AuthSession> s
             });
     connect(model_.get(), &ContentViewModel::testCaseDetailRequested, this,
             [this](const TestCase& testCase) { detailWindows_.openTestCase(testCase); });
+    detailWindows_.setApplicationContent([this](const TestedApplication& application) {
+        auto& services = factory_.services();
+        return ApplicationDetailView::make(application, factory_.context(),
+                                           {services.discoverAvds, services.discoverSimulators});
+    });
     connect(model_.get(), &ContentViewModel::applicationDetailRequested, this,
             [this](const TestedApplication& application) { detailWindows_.openApplication(application); });
 

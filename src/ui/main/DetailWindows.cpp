@@ -45,6 +45,10 @@ QString DetailWindows::testCaseTitle(const std::string& title) {
     return localized("Test Case") + QStringLiteral(" — ") + QString::fromStdString(title);
 }
 
+QString DetailWindows::applicationTitle(const std::string& name) {
+    return localized("Application") + QStringLiteral(" — ") + QString::fromStdString(name);
+}
+
 QWidget* DetailWindows::openSuite(const TestSuite& suite, const std::vector<TestCase>& attachedCases,
                                   SuiteWindowHooks hooks) {
     const auto id = suite.id;
@@ -68,7 +72,7 @@ QWidget* DetailWindows::openApplication(const TestedApplication& application) {
     return registry_.open(applicationKind, application.id.toString(), [&] {
         QWidget* content = applicationContent_ ? applicationContent_(application)
                                                : placeholder(QString::fromStdString(application.appName));
-        return detailWindow(content, QString::fromStdString(application.appName), testCaseSize, testCaseSize,
+        return detailWindow(content, applicationTitle(application.appName), applicationSize, applicationMinimumSize,
                             "applicationDetailWindow");
     });
 }

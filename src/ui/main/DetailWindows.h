@@ -40,6 +40,8 @@ public:
     static constexpr QSize suiteMinimumSize{420, 480};
     static constexpr QSize testCaseSize{480, 560};
     static constexpr QSize testCaseMinimumSize{540, 560};
+    static constexpr QSize applicationSize{440, 520};
+    static constexpr QSize applicationMinimumSize{380, 380};
 
     using SuiteContent = std::function<QWidget*(const TestSuite&, const std::vector<TestCase>&, SuiteWindowHooks)>;
     using TestCaseContent = std::function<QWidget*(const TestCase&)>;
@@ -59,6 +61,8 @@ public:
 
     static QString suiteTitle(const std::string& name);
     static QString testCaseTitle(const std::string& title);
+    // "Application — <name>", the name as it was when the window opened.
+    static QString applicationTitle(const std::string& name);
 
 private:
     WindowRegistry& registry_;
