@@ -3,15 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMetaObject>
 
 #include "app/DIContainer.h"
 #include "app/gui/AppShell.h"
 #include "app/gui/LoginRootWiring.h"
+#include "app/gui/SettingsWiring.h"
 #include "app/gui/WorkspaceServicesFromContainer.h"
 #include "backend/FeedUpdater.h"
 #include "config/BundleInfo.h"
@@ -35,6 +38,7 @@
 #include "platform/files/FileStorageService.h"
 #include "platform/files/SHA256HashingService.h"
 #include "platform/memory/MemoryMonitor.h"
+#include "preflight/PreflightToolchainAvailability.h"
 #include "support/AppPaths.h"
 #include "support/Scheduler.h"
 #include "ui/base/DesktopServices.h"
@@ -47,6 +51,9 @@
 #include "ui/app/ViewModelFactory.h"
 #include "ui/harness/UITestHarness.h"
 #include "ui/main/MainMenuBar.h"
+#include "ui/preflight/DesktopAppLauncher.h"
+#include "ui/preflight/PreflightChecklistView.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/shell/ShellMenus.h"
 
 namespace kelvora {
@@ -104,6 +111,8 @@ void KelvoraApp::stop() {
     // The main content disappears with the window: its services stop and its case runner goes
     // while the container still exists.
     mainWindow_.reset();
+    if (container_) container_->openEnvironmentWindow = {};
+    environmentWindow_.reset();
     viewModelFactory_.reset();
     if (uiContext_ && QCoreApplication::instance()) {
         uiContext_->windows().closeAll();
@@ -161,10 +170,26 @@ void KelvoraApp::start(QApplication& application) {
     mainWindow_->resize(1361, 760);
     mainWindow_->show();
 
+    // The Environment window (Utilities menu, Settings, the suite driver's blocked run).
+    appLauncher_ = std::make_unique<ui::DesktopAppLauncher>();
+    environmentWindow_ = std::make_unique<ui::EnvironmentWindowCoordinator>(*container_->toolchainAvailability, *uiContext_,
+                                                                           *appLauncher_);
+    container_->openEnvironmentWindow = [this] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] {
+            if (environmentWindow_) environmentWindow_->showWindow();
+        }, Qt::QueuedConnection);
+    };
+    QObject::connect(menuBar->settingsAction(), &QAction::triggered, mainWindow_.get(), [this] {
+        ui::SettingsWindow::open(*uiContext_, [this] {
+            return makeSettingsWindow(*container_, *uiContext_, [this] { environmentWindow_->showWindow(); }, {});
+        });
+    });
+
     AppShell::Hooks hooks;
     hooks.raiseWindow = [this](const std::optional<std::string>& token) { raiseMainWindow(token); };
     hooks.stageInvitation = [this](const Uuid& id, const std::optional<std::string>& email) { stageInvitation(id, email); };
     hooks.alertParent = [this]() -> QWidget* { return mainWindow_.get(); };
+    hooks.openEnvironment = [this] { environmentWindow_->showWindow(); };
     shell_ = std::make_unique<AppShell>(application, environment_, *uiContext_, std::move(hooks));
     shell_->populateExportLogsMenu(*menuBar->helpMenu()->addMenu(ui::exportLogsMenuTitle()));
     shell_->populateUtilitiesMenu(*menuBar->addMenuBeforeHelp(ui::utilitiesMenuTitle()));

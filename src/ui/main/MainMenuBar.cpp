@@ -32,6 +32,11 @@ MainMenuBar::MainMenuBar(ViewModelFactory& factory, QWidget* window) : QMenuBar(
     auto* checkForUpdates = application_->addAction(localized("Check for Updates…"));
     checkForUpdates->setObjectName("menu.application.checkForUpdates");
     QObject::connect(checkForUpdates, &QAction::triggered, this, [window, &factory] { factory.checkForNewVersion(window); });
+    // The Settings window needs the composition root's services: the application connects it.
+    settings_ = application_->addAction(localized("Settings…"));
+    settings_->setObjectName("menu.application.settings");
+    settings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings_->setMenuRole(QAction::PreferencesRole);
     application_->addSeparator();
     signOut_ = application_->addAction(localized("Sign Out"));
     signOut_->setObjectName("menu.application.signOut");
