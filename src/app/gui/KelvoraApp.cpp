@@ -51,6 +51,7 @@
 #include "ui/app/ViewModelFactory.h"
 #include "ui/harness/UITestHarness.h"
 #include "ui/main/MainMenuBar.h"
+#include "ui/feedback/FeedbackSheet.h"
 #include "ui/preflight/DesktopAppLauncher.h"
 #include "ui/preflight/PreflightChecklistView.h"
 #include "ui/settings/SettingsWindow.h"
@@ -158,6 +159,8 @@ void KelvoraApp::start(QApplication& application) {
         *uiContext_, std::move(workspace), runtime_,
         FeedUpdater::fromEnvironment(environment_, BundleInfo::main(), container_->http));
 
+    viewModelFactory_->setFeedbackModelFactory(feedbackModelFactory(*container_, *uiContext_));
+
     mainWindow_ = std::make_unique<QMainWindow>();
     mainWindow_->setWindowTitle(QString::fromStdString(environment_.displayName));
     auto* menuBar = new ui::MainMenuBar(*viewModelFactory_, mainWindow_.get());
@@ -181,7 +184,11 @@ void KelvoraApp::start(QApplication& application) {
     };
     QObject::connect(menuBar->settingsAction(), &QAction::triggered, mainWindow_.get(), [this] {
         ui::SettingsWindow::open(*uiContext_, [this] {
-            return makeSettingsWindow(*container_, *uiContext_, [this] { environmentWindow_->showWindow(); }, {});
+            return makeSettingsWindow(*container_, *uiContext_, [this] { environmentWindow_->showWindow(); },
+                                      [this](QWidget* parent) {
+                                          if (auto model = viewModelFactory_->makeFeedbackViewModel())
+                                              ui::presentSheet(new ui::FeedbackSheet(std::move(model), parent), parent);
+                                      });
         });
     });
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -9,6 +10,7 @@ namespace kelvora {
 class DIContainer;
 
 namespace ui {
+class FeedbackSheetViewModel;
 class SettingsWindow;
 class UiContext;
 } // namespace ui
@@ -19,5 +21,10 @@ class UiContext;
 ui::SettingsWindow* makeSettingsWindow(DIContainer& container, ui::UiContext& context,
                                        std::function<void()> openEnvironment,
                                        std::function<void(QWidget* parent)> openFeedback);
+
+// Makes a new feedback form's model over the container's feedback client, preflight report
+// and usage-event tracker; none when the build has no feedback client.
+std::function<std::unique_ptr<ui::FeedbackSheetViewModel>()> feedbackModelFactory(DIContainer& container,
+                                                                                 ui::UiContext& context);
 
 } // namespace kelvora

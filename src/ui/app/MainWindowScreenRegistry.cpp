@@ -3,6 +3,8 @@
 #include "ui/app/ViewModelFactory.h"
 #include "ui/connector/ConnectorSettingsView.h"
 #include "ui/connector/ConnectorSettingsViewModel.h"
+#include "ui/feedback/FeedbackSheet.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/MainWindowSheets.h"
 #include "ui/team/ChangeHistoryView.h"
@@ -14,9 +16,13 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
     // One line per screen as it lands: screens.pages[SidebarItem::…] = …; screens.sheets[SheetSlot::…] = ….
     screens.pages[SidebarItem::claudeConnector] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
         auto* model = new ConnectorSettingsViewModel(content.connectorFeed(), factory.context());
-        auto* view = new ConnectorSettingsView(*model, {}, parent);
+        auto* view = new ConnectorSettingsView(*model, [] { HelpWindowCoordinator::shared().show(); }, parent);
         model->setParent(view);
         return view;
+    };
+    screens.sheets[SheetSlot::feedback] = [&factory](const SheetItem&, ContentViewModel&, QWidget* parent) -> QDialog* {
+        auto model = factory.makeFeedbackViewModel();
+        return model ? new FeedbackSheet(std::move(model), parent) : nullptr;
     };
     screens.sheets[SheetSlot::changeHistory] = [&factory](const SheetItem& item, ContentViewModel&,
                                                           QWidget* parent) -> QDialog* {

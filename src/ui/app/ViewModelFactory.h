@@ -28,6 +28,7 @@ namespace kelvora::ui {
 
 class ChangeHistoryViewModel;
 class ContentViewModel;
+class FeedbackSheetViewModel;
 class UiContext;
 class UpdaterViewModel;
 
@@ -84,6 +85,12 @@ public:
     std::unique_ptr<ChangeHistoryViewModel> makeChangeHistoryViewModel(const std::string& entityType,
                                                                        const Uuid& entityId);
 
+    // A new feedback form's model for each opening (main window, Settings); none until the
+    // application hands in how to make one.
+    using FeedbackModelFactory = std::function<std::unique_ptr<FeedbackSheetViewModel>()>;
+    void setFeedbackModelFactory(FeedbackModelFactory make) { makeFeedbackVM_ = std::move(make); }
+    std::unique_ptr<FeedbackSheetViewModel> makeFeedbackViewModel() const;
+
 private:
     UiContext& context_;
     WorkspaceServices services_;
@@ -91,6 +98,7 @@ private:
     MainWindowScreens screens_;
     std::unique_ptr<UpdateAvailabilityCoordinator> updates_;
     std::unique_ptr<UpdaterViewModel> updater_;
+    FeedbackModelFactory makeFeedbackVM_;
 };
 
 } // namespace kelvora::ui

@@ -9,7 +9,7 @@ namespace kelvora::ui {
 
 class ViewModelFactory;
 
-// The main window's menus: the application menu (update check, Sign Out, Quit), File (new
+// The main window's menus: the application menu (Settings, Sign Out, Quit), File (new
 // test session), Window and Help. Screens and the application shell add their items through
 // the accessors; a new top-level menu goes before Help.
 class MainMenuBar : public QMenuBar {
