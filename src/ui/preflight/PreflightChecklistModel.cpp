@@ -159,46 +159,36 @@ QString PreflightChecklistModel::rejectionText(ToolchainOverrideRejection reject
 }
 
 std::optional<FilePanelRequest> PreflightChecklistModel::panelRequest(ToolchainCheckKind kind) {
-    FilePanelRequest request;
-    switch (kind) {
-    case ToolchainCheckKind::xcode:
-        // No application bundles here: the folder is offered, and the check judges it.
-        request.kind = FilePanelKind::folder;
-        request.acceptLabel = localized("Use this app");
-        request.title = localized("Select your Xcode app.");
-        break;
-    case ToolchainCheckKind::androidSdk:
-        request.kind = FilePanelKind::folder;
-        request.acceptLabel = localized("Use this folder");
-        request.title = localized("Select your Android SDK folder (the one containing platform-tools and emulator).");
-        break;
-    case ToolchainCheckKind::adb:
-        request.kind = FilePanelKind::openFile;
-        request.showHidden = true;
-        request.acceptLabel = localized("Use this program");
-        request.title = localized(
-            "Select the adb program — usually platform-tools/adb inside an SDK, or the one your package manager installed.");
-        break;
-    case ToolchainCheckKind::emulator:
-        request.kind = FilePanelKind::openFile;
-        request.showHidden = true;
-        request.acceptLabel = localized("Use this program");
-        request.title = localized("Select the emulator program — usually emulator/emulator inside an SDK.");
-        break;
-    case ToolchainCheckKind::buildTools:
-        request.kind = FilePanelKind::folder;
-        request.acceptLabel = localized("Use this folder");
-        request.title =
-            localized("Select a build-tools folder — either the build-tools directory itself, or one version inside it.");
-        break;
-    case ToolchainCheckKind::avdFolder:
-        request.kind = FilePanelKind::folder;
-        request.acceptLabel = localized("Use this folder");
-        request.title = localized("Select the folder holding your AVD configurations (the one with the .avd directories in it).");
-        break;
-    default: return std::nullopt;
+    struct Panel {
+        ToolchainCheckKind kind;
+        FilePanelKind panel;
+        std::string_view prompt;
+        std::string_view message;
+    };
+    // No application bundles here: Xcode's panel offers a folder, and the check judges it.
+    static constexpr Panel panels[] = {
+        {ToolchainCheckKind::xcode, FilePanelKind::folder, "Use this app", "Select your Xcode app."},
+        {ToolchainCheckKind::androidSdk, FilePanelKind::folder, "Use this folder",
+         "Select your Android SDK folder (the one containing platform-tools and emulator)."},
+        {ToolchainCheckKind::adb, FilePanelKind::openFile, "Use this program",
+         "Select the adb program — usually platform-tools/adb inside an SDK, or the one your package manager installed."},
+        {ToolchainCheckKind::emulator, FilePanelKind::openFile, "Use this program",
+         "Select the emulator program — usually emulator/emulator inside an SDK."},
+        {ToolchainCheckKind::buildTools, FilePanelKind::folder, "Use this folder",
+         "Select a build-tools folder — either the build-tools directory itself, or one version inside it."},
+        {ToolchainCheckKind::avdFolder, FilePanelKind::folder, "Use this folder",
+         "Select the folder holding your AVD configurations (the one with the .avd directories in it)."},
+    };
+    for (const auto& p : panels) {
+        if (p.kind != kind) continue;
+        FilePanelRequest request;
+        request.kind = p.panel;
+        request.showHidden = p.panel == FilePanelKind::openFile;
+        request.acceptLabel = localized(p.prompt);
+        request.title = localized(p.message);
+        return request;
     }
-    return request;
+    return std::nullopt;
 }
 
 void PreflightChecklistModel::pickPath(ToolchainCheckKind kind, QWidget* parent) {

@@ -1,12 +1,10 @@
 #include "ui/preflight/PreflightChecklistView.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,7 +12,9 @@
 #include "support/AppLogger.h"
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
+#include "ui/base/UiContext.h"
 #include "ui/base/WindowRegistry.h"
+#include "ui/login/LoginScreenParts.h"
 #include "ui/settings/SettingsWidgets.h"
 
 namespace kelvora::ui {
@@ -51,14 +51,7 @@ QString rowName(const ToolchainRow& row) { return QStringLiteral("environment.ro
 PreflightChecklistView::PreflightChecklistView(std::unique_ptr<PreflightChecklistModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
     setObjectName("environment.checklist");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
+    auto* content = fillWithScrollingBody(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
@@ -244,26 +237,29 @@ EnvironmentWindowCoordinator::EnvironmentWindowCoordinator(ToolchainAvailability
 
 EnvironmentWindowCoordinator::~EnvironmentWindowCoordinator() = default;
 
+QWidget* EnvironmentWindowCoordinator::window() const { return context_.windows().find(windowKind, {}); }
+
 void EnvironmentWindowCoordinator::showWindow() {
     const AppLogger logger("EnvironmentWindowCoordinator");
-    if (window_ && window_->isVisible()) {
-        if (window_->isMinimized()) window_->showNormal();
-        window_->raise();
-        window_->activateWindow();
-        logger.debug("Environment window brought to front");
-        return;
+    auto& windows = context_.windows();
+    if (QWidget* open = windows.find(windowKind, {})) {
+        if (open->isVisible()) {
+            windows.open(windowKind, {}, {});
+            logger.debug("Environment window brought to front");
+            return;
+        }
+        // Closed, its deletion still queued: never shown again.
+        delete open;
     }
-    auto window = std::make_unique<PreflightChecklistView>(
-        std::make_unique<PreflightChecklistModel>(availability_, context_, apps_));
-    window->setObjectName("environmentWindow");
-    window->setWindowTitle(localized("Environment"));
-    window->setMinimumSize(520, 400);
-    window->resize(660, 520);
-    centreOnScreen(window.get());
-    window_ = std::move(window);
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    windows.open(windowKind, {}, [this]() -> QWidget* {
+        auto* window = new PreflightChecklistView(std::make_unique<PreflightChecklistModel>(availability_, context_, apps_));
+        window->setObjectName("environmentWindow");
+        window->setWindowTitle(localized("Environment"));
+        window->setMinimumSize(520, 400);
+        window->resize(660, 520);
+        centreOnScreen(window);
+        return window;
+    });
     logger.info("Opened Environment window");
 }
 

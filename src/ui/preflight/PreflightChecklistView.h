@@ -35,8 +35,8 @@ private:
     QLabel* error_;
 };
 
-// Owns the process's Environment window: a visible one is raised, otherwise a new one with
-// fresh state is built (the closed one is dropped). UI thread only.
+// The process's one Environment window, in the window registry: a visible one is raised,
+// otherwise a new one with fresh state is built. UI thread only.
 class EnvironmentWindowCoordinator {
 public:
     EnvironmentWindowCoordinator(ToolchainAvailability& availability, UiContext& context, AppLauncher& apps);
@@ -44,14 +44,15 @@ public:
     EnvironmentWindowCoordinator(const EnvironmentWindowCoordinator&) = delete;
     EnvironmentWindowCoordinator& operator=(const EnvironmentWindowCoordinator&) = delete;
 
+    static constexpr const char* windowKind = "environment";
+
     void showWindow();
-    QWidget* window() const { return window_.get(); }
+    QWidget* window() const;
 
 private:
     ToolchainAvailability& availability_;
     UiContext& context_;
     AppLauncher& apps_;
-    std::unique_ptr<QWidget> window_;
 };
 
 } // namespace kelvora::ui

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -154,35 +153,15 @@ void CloudSyncSettingsView::refresh() {
 }
 
 void CloudSyncSettingsView::confirmClear() {
-    auto* dialog = new QMessageBox(QMessageBox::Question, localized("Clear all cached artifacts?"),
-                                   localized("Clear all cached artifacts?"), QMessageBox::NoButton, this);
-    dialog->setInformativeText(localized("Cached files are downloaded again when you next open a session."));
-    dialog->setObjectName("cloudSync.clearConfirmation");
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    auto* clear = dialog->addButton(localized("Clear"), QMessageBox::DestructiveRole);
-    clear->setObjectName("cloudSync.clearConfirmation.clear");
-    dialog->setDefaultButton(dialog->addButton(localized("Cancel"), QMessageBox::RejectRole));
-    connect(dialog, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton* clicked) {
-        if (clicked == clear) model_->clearCache();
-    });
-    dialog->open();
+    presentConfirmation(this, {localized("Clear all cached artifacts?"), localized("Clear all cached artifacts?"),
+                               localized("Cached files are downloaded again when you next open a session."),
+                               localized("Clear"), "cloudSync.clearConfirmation", [this] { model_->clearCache(); }});
 }
 
 void CloudSyncSettingsView::confirmDelete() {
-    auto* dialog = new QMessageBox(QMessageBox::Question, localized("Delete old session files?"),
-                                   localized("Delete old session files?"), QMessageBox::NoButton, this);
-    dialog->setInformativeText(localized("Cloud copies remain. DB history preserved."));
-    dialog->setObjectName("cloudSync.deleteConfirmation");
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    auto* remove = dialog->addButton(localized("Delete"), QMessageBox::DestructiveRole);
-    remove->setObjectName("cloudSync.deleteConfirmation.delete");
-    dialog->setDefaultButton(dialog->addButton(localized("Cancel"), QMessageBox::RejectRole));
-    connect(dialog, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* clicked) {
-        if (clicked == remove) model_->deleteOldSessions();
-    });
-    dialog->open();
+    presentConfirmation(this, {localized("Delete old session files?"), localized("Delete old session files?"),
+                               localized("Cloud copies remain. DB history preserved."), localized("Delete"),
+                               "cloudSync.deleteConfirmation", [this] { model_->deleteOldSessions(); }});
 }
 
 } // namespace kelvora::ui

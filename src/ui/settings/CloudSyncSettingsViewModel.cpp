@@ -17,15 +17,7 @@ namespace {
 
 std::string cloudOnOff(bool on) { return on ? "true" : "false"; }
 
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
+std::string describe(const std::exception_ptr& error) { return WorkError(error).text(); }
 
 } // namespace
 

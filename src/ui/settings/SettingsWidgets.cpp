@@ -3,7 +3,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include "ui/base/Texts.h"
 
 namespace kelvora::ui {
 
@@ -38,6 +42,29 @@ QWidget* groupDivider() {
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
+}
+
+QMessageBox* presentConfirmation(QWidget* parent, Confirmation c) {
+    auto* dialog = new QMessageBox(QMessageBox::Question, c.title, c.text, QMessageBox::NoButton, parent);
+    dialog->setObjectName(c.objectName);
+    if (!c.informativeText.isEmpty()) dialog->setInformativeText(c.informativeText);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* confirm = dialog->addButton(c.confirmTitle, QMessageBox::DestructiveRole);
+    confirm->setObjectName(c.objectName + QStringLiteral(".confirm"));
+    auto* cancel = dialog->addButton(localized("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(c.objectName + QStringLiteral(".cancel"));
+    dialog->setDefaultButton(cancel);
+    QObject::connect(dialog, &QMessageBox::finished, dialog,
+                     [dialog, confirm, onConfirm = std::move(c.onConfirm), onCancel = std::move(c.onCancel)](int) {
+                         if (dialog->clickedButton() == confirm) {
+                             if (onConfirm) onConfirm();
+                         } else if (onCancel) {
+                             onCancel();
+                         }
+                     });
+    dialog->open();
+    return dialog;
 }
 
 } // namespace kelvora::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "ui/base/Theme.h"
@@ -7,6 +9,7 @@
 class QBoxLayout;
 class QGroupBox;
 class QLabel;
+class QMessageBox;
 class QVBoxLayout;
 class QWidget;
 
@@ -22,5 +25,21 @@ QGroupBox* settingsGroup(const QString& title, const QString& objectName, int sp
 
 // A horizontal line between the items of a group.
 QWidget* groupDivider();
+
+// What a destructive confirmation asks: its texts, its objectName (the buttons' names add
+// ".confirm" and ".cancel"), and what each answer does.
+struct Confirmation {
+    QString title;
+    QString text;
+    QString informativeText;
+    QString confirmTitle;
+    QString objectName;
+    std::function<void()> onConfirm;
+    std::function<void()> onCancel = {};  // also on closing it otherwise
+};
+
+// A window-modal question over `parent` with a destructive button and Cancel (the default).
+// Opened without a nested event loop; deletes itself.
+QMessageBox* presentConfirmation(QWidget* parent, Confirmation confirmation);
 
 } // namespace kelvora::ui

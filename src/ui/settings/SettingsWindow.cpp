@@ -2,18 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "ui/base/Texts.h"
 #include "ui/base/UiContext.h"
+#include "ui/login/LoginScreenParts.h"
 #include "ui/settings/SettingsWidgets.h"
 
 namespace kelvora::ui {
@@ -30,15 +28,7 @@ SettingsWindow::SettingsWindow(std::unique_ptr<SettingsViewModel> model, Options
     setWindowTitle(localized("Settings"));
     setMinimumSize(minimumWidth, minimumHeight);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName("settings.scroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* body = new QWidget(scroll);
-    scroll->setWidget(body);
+    auto* body = fillWithScrollingBody(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
@@ -70,6 +60,14 @@ SettingsWindow::SettingsWindow(std::unique_ptr<SettingsViewModel> model, Options
 }
 
 SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        model_->setLocale(QLocale::system());
+        refresh();
+    }
+}
 
 QWidget* SettingsWindow::open(UiContext& context, const std::function<SettingsWindow*()>& build) {
     return context.windows().open("settings", "", [&build]() -> QWidget* {
@@ -274,27 +272,13 @@ void SettingsWindow::refresh() {
 }
 
 void SettingsWindow::presentMultiEmulatorWarning() {
-    auto* alert = new QMessageBox(
-        QMessageBox::Warning, localized("Allow more than one emulator at a time?"),
-        localized("Each emulator uses several GB of RAM (often 6–8 GB). Running several at once can exhaust your "
-                  "computer's memory, push it into swap, and slow everything down. Parallel test runs aren't supported "
-                  "yet — this option only stops shutting down leftover emulators."),
-        QMessageBox::NoButton, this);
-    alert->setObjectName("settings.multiEmulatorAlert");
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    auto* enable = alert->addButton(localized("Enable anyway"), QMessageBox::DestructiveRole);
-    enable->setObjectName("settings.multiEmulatorAlert.enable");
-    auto* cancel = alert->addButton(localized("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName("settings.multiEmulatorAlert.cancel");
-    alert->setDefaultButton(cancel);
-    connect(alert, &QMessageBox::buttonClicked, this, [this, enable](QAbstractButton* clicked) {
-        if (clicked == enable) model_->confirmMultipleEmulators();
-    });
-    connect(alert, &QMessageBox::finished, this, [this](int) {
-        if (model_->multiEmulatorWarningShown()) model_->dismissMultipleEmulatorWarning();
-    });
-    alert->open();
+    presentConfirmation(
+        this, {localized("Allow more than one emulator at a time?"), localized("Allow more than one emulator at a time?"),
+               localized("Each emulator uses several GB of RAM (often 6–8 GB). Running several at once can exhaust your "
+                         "computer's memory, push it into swap, and slow everything down. Parallel test runs aren't "
+                         "supported yet — this option only stops shutting down leftover emulators."),
+               localized("Enable anyway"), "settings.multiEmulatorAlert", [this] { model_->confirmMultipleEmulators(); },
+               [this] { model_->dismissMultipleEmulatorWarning(); }});
 }
 
 void SettingsWindow::presentRestartAlert() {
@@ -306,22 +290,9 @@ void SettingsWindow::presentRestartAlert() {
 }
 
 void SettingsWindow::presentResetConfirmation() {
-    auto* dialog = new QMessageBox(QMessageBox::Question, localized("Reset All to Defaults"),
-                                   localized("Reset all settings to defaults? The app will restart."), QMessageBox::NoButton,
-                                   this);
-    dialog->setObjectName("settings.resetConfirmation");
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    auto* reset = dialog->addButton(localized("Reset All to Defaults"), QMessageBox::DestructiveRole);
-    reset->setObjectName("settings.resetConfirmation.reset");
-    auto* cancel = dialog->addButton(localized("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName("settings.resetConfirmation.cancel");
-    dialog->setDefaultButton(cancel);
-    connect(dialog, &QMessageBox::buttonClicked, this, [this, reset](QAbstractButton* clicked) {
-        if (clicked == reset) model_->confirmReset();
-        else model_->cancelReset();
-    });
-    dialog->open();
+    presentConfirmation(this, {localized("Reset All to Defaults"), localized("Reset all settings to defaults? The app will restart."),
+                               {}, localized("Reset All to Defaults"), "settings.resetConfirmation",
+                               [this] { model_->confirmReset(); }, [this] { model_->cancelReset(); }});
 }
 
 } // namespace kelvora::ui

@@ -39,6 +39,10 @@ public:
     // Opens the process's one Settings window, or raises it; `build` makes a new one.
     static QWidget* open(UiContext& context, const std::function<SettingsWindow*()>& build);
 
+protected:
+    // A change of the system's locale reformats the number rows.
+    void changeEvent(QEvent* event) override;
+
 private:
     QWidget* languageGroup();
     QWidget* sessionGroup();

@@ -97,8 +97,8 @@ TEST_F(SettingsWindowTest, TheMultiEmulatorBoxStaysOffUntilConfirmed) {
     EXPECT_FALSE(box->isChecked());
     auto* alert = testing::findByName<QMessageBox>(*window, "settings.multiEmulatorAlert");
     ASSERT_NE(alert, nullptr);
-    EXPECT_TRUE(alert->text().contains("computer's memory"));
-    testing::findByName<QPushButton>(*alert, "settings.multiEmulatorAlert.enable")->click();
+    EXPECT_TRUE(alert->informativeText().contains("computer's memory"));
+    testing::findByName<QPushButton>(*alert, "settings.multiEmulatorAlert.confirm")->click();
     testing::processEvents();
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(settings.allowMultipleEmulators.get());
@@ -111,7 +111,7 @@ TEST_F(SettingsWindowTest, ResetAsksThenOffersTheRestart) {
     testing::findByName<QPushButton>(*window, "settings.resetAll")->click();
     auto* confirmation = testing::findByName<QMessageBox>(*window, "settings.resetConfirmation");
     ASSERT_NE(confirmation, nullptr);
-    testing::findByName<QPushButton>(*confirmation, "settings.resetConfirmation.reset")->click();
+    testing::findByName<QPushButton>(*confirmation, "settings.resetConfirmation.confirm")->click();
     testing::processEvents();
     EXPECT_EQ(settings.bootTimeout.get(), 120);
     EXPECT_EQ(testing::findByName<QLineEdit>(*window, "settings.bootTimeout")->text(), "120");
