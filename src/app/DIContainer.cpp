@@ -744,7 +744,11 @@ void DIContainer::buildSuitePlanAndOrganization() {
         clock, *scheduler, *workerPool, settings, *sessionControlRegistry, testCaseRepository.get()});
     suiteDriverWindowHost = std::make_unique<HeadlessSuiteDriverWindowHost>(*suiteDriverViewModel);
     suiteDriverCoordinator = std::make_unique<SuiteDriverWindowCoordinator>(SuiteDriverWindowCoordinator::Dependencies{
-        *suiteDriverViewModel, *suiteDriverWindowHost, *workerPool, toolchainAvailability.get(), {}, {}, {}});
+        *suiteDriverViewModel, *suiteDriverWindowHost, *workerPool, toolchainAvailability.get(),
+        [this] {
+            if (openEnvironmentWindow) openEnvironmentWindow();
+        },
+        {}, {}});
     sessionLifecycleQueue = std::make_unique<SerialWorkQueue>("session-lifecycle");
 }
 

@@ -292,6 +292,10 @@ public:
 
     std::string modeName() const;
 
+    // Opens the Environment window; the application sets it once its windows exist. The suite
+    // driver's blocked-run prompt calls it from the UI thread.
+    std::function<void()> openEnvironmentWindow;
+
     // Configuration.
     const AppRuntime appRuntime;
     const AppEnvironment appEnvironment;

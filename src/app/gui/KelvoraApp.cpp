@@ -4,15 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMetaObject>
 
 #include "app/DIContainer.h"
 #include "app/gui/AppShell.h"
 #include "app/gui/LoginRootWiring.h"
+#include "app/gui/SettingsWiring.h"
 #include "app/gui/WorkspaceServicesFromContainer.h"
 #include "backend/FeedUpdater.h"
 #include "config/BundleInfo.h"
@@ -36,6 +39,7 @@
 #include "platform/files/FileStorageService.h"
 #include "platform/files/SHA256HashingService.h"
 #include "platform/memory/MemoryMonitor.h"
+#include "preflight/PreflightToolchainAvailability.h"
 #include "support/AppPaths.h"
 #include "support/Scheduler.h"
 #include "ui/app/AccountScopedWindows.h"
@@ -49,6 +53,10 @@
 #include "ui/app/ViewModelFactory.h"
 #include "ui/harness/UITestHarness.h"
 #include "ui/main/MainMenuBar.h"
+#include "ui/feedback/FeedbackSheet.h"
+#include "ui/preflight/DesktopAppLauncher.h"
+#include "ui/preflight/PreflightChecklistView.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/shell/ShellMenus.h"
 
 namespace kelvora {
@@ -106,6 +114,8 @@ void KelvoraApp::stop() {
     // The main content disappears with the window: its services stop and its case runner goes
     // while the container still exists.
     mainWindow_.reset();
+    if (container_) container_->openEnvironmentWindow = {};
+    environmentWindow_.reset();
     viewModelFactory_.reset();
     if (container_) container_->setCloseAccountWindows({});
     accountWindows_.reset();
@@ -156,6 +166,8 @@ void KelvoraApp::start(QApplication& application) {
         *uiContext_, std::move(workspace), runtime_,
         FeedUpdater::fromEnvironment(environment_, BundleInfo::main(), container_->http));
 
+    viewModelFactory_->setFeedbackModelFactory(feedbackModelFactory(*container_, *uiContext_));
+
     mainWindow_ = std::make_unique<QMainWindow>();
     mainWindow_->setWindowTitle(QString::fromStdString(environment_.displayName));
     auto* menuBar = new ui::MainMenuBar(*viewModelFactory_, mainWindow_.get());
@@ -168,10 +180,30 @@ void KelvoraApp::start(QApplication& application) {
     mainWindow_->resize(1361, 760);
     mainWindow_->show();
 
+    // The Environment window (Utilities menu, Settings, the suite driver's blocked run).
+    appLauncher_ = std::make_unique<ui::DesktopAppLauncher>();
+    environmentWindow_ = std::make_unique<ui::EnvironmentWindowCoordinator>(*container_->toolchainAvailability, *uiContext_,
+                                                                           *appLauncher_);
+    container_->openEnvironmentWindow = [this] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] {
+            if (environmentWindow_) environmentWindow_->showWindow();
+        }, Qt::QueuedConnection);
+    };
+    QObject::connect(menuBar->settingsAction(), &QAction::triggered, mainWindow_.get(), [this] {
+        ui::SettingsWindow::open(*uiContext_, [this] {
+            return makeSettingsWindow(*container_, *uiContext_, [this] { environmentWindow_->showWindow(); },
+                                      [this](QWidget* parent) {
+                                          if (auto model = viewModelFactory_->makeFeedbackViewModel())
+                                              ui::presentSheet(new ui::FeedbackSheet(std::move(model), parent), parent);
+                                      });
+        });
+    });
+
     AppShell::Hooks hooks;
     hooks.raiseWindow = [this](const std::optional<std::string>& token) { raiseMainWindow(token); };
     hooks.stageInvitation = [this](const Uuid& id, const std::optional<std::string>& email) { stageInvitation(id, email); };
     hooks.alertParent = [this]() -> QWidget* { return mainWindow_.get(); };
+    hooks.openEnvironment = [this] { environmentWindow_->showWindow(); };
     shell_ = std::make_unique<AppShell>(application, environment_, *uiContext_, std::move(hooks));
     shell_->populateExportLogsMenu(*menuBar->helpMenu()->addMenu(ui::exportLogsMenuTitle()));
     shell_->populateUtilitiesMenu(*menuBar->addMenuBeforeHelp(ui::utilitiesMenuTitle()));

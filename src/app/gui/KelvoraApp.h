@@ -20,6 +20,8 @@ class Uuid;
 
 namespace ui {
 class LoginRootView;
+class DesktopAppLauncher;
+class EnvironmentWindowCoordinator;
 class FreedesktopFileRevealer;
 class ViewModelFactory;
 class QtClipboardService;
@@ -82,6 +84,8 @@ private:
     std::unique_ptr<ui::UiContext> uiContext_;
     std::unique_ptr<ui::AccountScopedWindows> accountWindows_;
     std::unique_ptr<ui::ViewModelFactory> viewModelFactory_;
+    std::unique_ptr<ui::DesktopAppLauncher> appLauncher_;
+    std::unique_ptr<ui::EnvironmentWindowCoordinator> environmentWindow_;
     std::unique_ptr<QMainWindow> mainWindow_;
     ui::LoginRootView* loginRoot_ = nullptr; // owned by the main window
     std::unique_ptr<AppShell> shell_;

@@ -19,6 +19,7 @@
 #include "team/sync/LastKnownTeamStore.h"
 #include "ui/base/UiContext.h"
 #include "ui/main/ContentView.h"
+#include "ui/settings/InterfaceLanguage.h"
 
 namespace kelvora {
 
@@ -59,7 +60,10 @@ ui::LoginRootView::Dependencies loginRootDependencies(DIContainer& c, ui::UiCont
     ui::LoginView::Options view;
     view.webBaseURL = c.appEnvironment.webBaseURL;
     view.settings = &c.settings;
-    view.relaunch = [] { AppRelauncher::relaunch([] { QCoreApplication::quit(); }); };
+    // As the Settings window's "Restart Now": the wait for a session refresh runs off the UI thread.
+    view.relaunch = [&context] {
+        ui::restartApplication(context.executor(), {[] { AppRelauncher::relaunch({}); }, [] { QCoreApplication::quit(); }});
+    };
 
     ui::LoginRootView::Dependencies d{context,       std::move(root), std::move(login), std::move(view),
                                       &AppState::shared(), std::move(mainContent)};

@@ -7,6 +7,8 @@
 #include "ui/applications/TeamApplicationListViewModel.h"
 #include "ui/connector/ConnectorSettingsView.h"
 #include "ui/connector/ConnectorSettingsViewModel.h"
+#include "ui/feedback/FeedbackSheet.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/MainWindowSheets.h"
 #include "ui/organization/OrganizationSettingsView.h"
@@ -20,7 +22,7 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
     // One line per screen as it lands: screens.pages[SidebarItem::…] = …; screens.sheets[SheetSlot::…] = ….
     screens.pages[SidebarItem::claudeConnector] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
         auto* model = new ConnectorSettingsViewModel(content.connectorFeed(), factory.context());
-        auto* view = new ConnectorSettingsView(*model, {}, parent);
+        auto* view = new ConnectorSettingsView(*model, [] { HelpWindowCoordinator::shared().show(); }, parent);
         model->setParent(view);
         return view;
     };
@@ -47,6 +49,10 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         };
         hooks.contactEmail = ApplicationsInfoContent::developerContactEmail();
         return new TeamApplicationListView(*model, std::move(hooks), factory.context(), parent);
+    };
+    screens.sheets[SheetSlot::feedback] = [&factory](const SheetItem&, ContentViewModel&, QWidget* parent) -> QDialog* {
+        auto model = factory.makeFeedbackViewModel();
+        return model ? new FeedbackSheet(std::move(model), parent) : nullptr;
     };
     screens.sheets[SheetSlot::changeHistory] = [&factory](const SheetItem& item, ContentViewModel&,
                                                           QWidget* parent) -> QDialog* {

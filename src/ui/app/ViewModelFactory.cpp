@@ -15,11 +15,16 @@
 #include "ui/applications/TeamApplicationListViewModel.h"
 #include "ui/app/MainWindowScreenRegistry.h"
 #include "ui/base/UiContext.h"
+#include "ui/feedback/FeedbackSheetViewModel.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/organization/OrganizationSettingsViewModel.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 
 namespace kelvora::ui {
+
+std::unique_ptr<FeedbackSheetViewModel> ViewModelFactory::makeFeedbackViewModel() const {
+    return makeFeedbackVM_ ? makeFeedbackVM_() : nullptr;
+}
 
 Connection observeTeamSync(AppSignals& signals, const UiPoster& poster, std::function<void(int)> reload) {
     return poster.relay(signals.teamSyncDidComplete, [reload = std::move(reload)](int processed) { reload(processed); });

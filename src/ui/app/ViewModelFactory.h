@@ -31,6 +31,7 @@ class ChangeHistoryViewModel;
 class ContentViewModel;
 class OrganizationSettingsViewModel;
 class TeamApplicationListViewModel;
+class FeedbackSheetViewModel;
 class UiContext;
 class UpdaterViewModel;
 
@@ -96,6 +97,12 @@ public:
     // A new registration model for each sheet; none without the create use case.
     std::unique_ptr<AddTestedApplicationViewModel> makeAddTestedApplicationViewModel();
 
+    // A new feedback form's model for each opening (main window, Settings); none until the
+    // application hands in how to make one.
+    using FeedbackModelFactory = std::function<std::unique_ptr<FeedbackSheetViewModel>()>;
+    void setFeedbackModelFactory(FeedbackModelFactory make) { makeFeedbackVM_ = std::move(make); }
+    std::unique_ptr<FeedbackSheetViewModel> makeFeedbackViewModel() const;
+
 private:
     UiContext& context_;
     WorkspaceServices services_;
@@ -104,6 +111,7 @@ private:
     std::unique_ptr<UpdateAvailabilityCoordinator> updates_;
     std::unique_ptr<UpdaterViewModel> updater_;
     CachedModel<TeamApplicationListViewModel> applicationList_;
+    FeedbackModelFactory makeFeedbackVM_;
 };
 
 } // namespace kelvora::ui

@@ -1,5 +1,6 @@
 #include "ui/base/FilePanels.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -66,6 +67,8 @@ void QtFilePanels::present(QWidget* parent, const FilePanelRequest& request, Fil
         break;
     }
     if (request.kind != FilePanelKind::folder && !request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
+    if (!request.acceptLabel.isEmpty()) dialog->setLabelText(QFileDialog::Accept, request.acceptLabel);
+    if (request.showHidden) dialog->setFilter(dialog->filter() | QDir::Hidden);
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
         if (done) done(result == QDialog::Accepted ? dialog->choice() : std::nullopt);
     });

@@ -24,6 +24,8 @@ struct FilePanelRequest {
     QString suggestedName;             // save: the file name offered
     QStringList nameFilters;           // save and open: "Logs (*.log)"…; empty: any file
     bool bundleFolders = false;        // open: a folder named *.app is one item, not entered
+    QString acceptLabel;               // the confirming button's text; empty: the panel's own
+    bool showHidden = false;           // hidden files and folders listed too
 };
 
 // The chosen path, or nothing when the user cancelled.

@@ -5,11 +5,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QToolButton>
 
 #include "config/AppSettings.h"
 #include "ui/base/Texts.h"
+#include "ui/settings/InterfaceLanguage.h"
 
 namespace kelvora::ui {
 
@@ -17,19 +17,12 @@ namespace kelvora::ui {
 void chooseInterfaceLanguage(AppSettings& settings, SupportedLanguage language, const std::function<void()>& relaunch,
                              QWidget* parent) {
     if (settings.appLanguage.get() == language) return;
-    settings.appLanguage.set(language);
-    settings.applyLanguage(language);
-    auto* alert = new QMessageBox(QMessageBox::NoIcon, localized("Restart Required"),
-                                  localized("The application needs to restart for the language change to take effect."),
-                                  QMessageBox::NoButton, parent);
+    pickInterfaceLanguage(settings, language, nullptr);
+    auto* alert = presentRestartAlert(parent, localized("The application needs to restart for the language change to take effect."),
+                                      [relaunch] {
+                                          if (relaunch) relaunch();
+                                      });
     alert->setObjectName(QStringLiteral("login.restartAlert"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    auto* restart = alert->addButton(localized("Restart Now"), QMessageBox::AcceptRole);
-    alert->addButton(localized("Later"), QMessageBox::RejectRole);
-    QObject::connect(restart, &QPushButton::clicked, parent, [relaunch] {
-        if (relaunch) relaunch();
-    });
-    alert->open();
 }
 
 QWidget* fillWithScrollingBody(QWidget* page) {

@@ -29,9 +29,11 @@ MainMenuBar::MainMenuBar(ViewModelFactory& factory, QWidget* window) : QMenuBar(
 
     application_ = addMenu(localized("Kelvora"));
     application_->setObjectName("menu.application");
-    auto* checkForUpdates = application_->addAction(localized("Check for Updates…"));
-    checkForUpdates->setObjectName("menu.application.checkForUpdates");
-    QObject::connect(checkForUpdates, &QAction::triggered, this, [window, &factory] { factory.checkForNewVersion(window); });
+    // The Settings window needs the composition root's services: the application connects it.
+    settings_ = application_->addAction(localized("Settings…"));
+    settings_->setObjectName("menu.application.settings");
+    settings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings_->setMenuRole(QAction::PreferencesRole);
     application_->addSeparator();
     signOut_ = application_->addAction(localized("Sign Out"));
     signOut_->setObjectName("menu.application.signOut");
@@ -78,6 +80,10 @@ MainMenuBar::MainMenuBar(ViewModelFactory& factory, QWidget* window) : QMenuBar(
     QObject::connect(about, &QAction::triggered, this, [&context, gatherAboutInfo] {
         AboutWindowCoordinator::shared().show(gatherAboutInfo(), context);
     });
+    // Right after About, always enabled.
+    auto* checkForUpdates = help_->addAction(localized("Check for Updates…"));
+    checkForUpdates->setObjectName("menu.application.checkForUpdates");
+    QObject::connect(checkForUpdates, &QAction::triggered, this, [window, &factory] { factory.checkForNewVersion(window); });
     auto* appHelp = help_->addAction(localized("help.menu.appHelp", "HelpStrings"));
     appHelp->setObjectName("menu.help.appHelp");
     appHelp->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(Qt::CTRL | Qt::Key_Question)});

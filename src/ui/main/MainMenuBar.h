@@ -9,7 +9,7 @@ namespace kelvora::ui {
 
 class ViewModelFactory;
 
-// The main window's menus: the application menu (update check, Sign Out, Quit), File (new
+// The main window's menus: the application menu (Settings, Sign Out, Quit), File (new
 // test session), Window and Help. Screens and the application shell add their items through
 // the accessors; a new top-level menu goes before Help.
 class MainMenuBar : public QMenuBar {
@@ -23,6 +23,8 @@ public:
     // The application menu's Sign Out item: items that belong above Quit go before it.
     QAction* signOutAction() const { return signOut_; }
     QAction* quitAction() const { return quit_; }
+    // "Settings…" (Ctrl+,), connected by the application.
+    QAction* settingsAction() const { return settings_; }
     // A top-level menu placed before Help.
     QMenu* addMenuBeforeHelp(const QString& title);
 
@@ -33,6 +35,7 @@ private:
     QMenu* help_;
     QAction* signOut_;
     QAction* quit_;
+    QAction* settings_;
 };
 
 } // namespace kelvora::ui

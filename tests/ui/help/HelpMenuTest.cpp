@@ -39,9 +39,12 @@ TEST_F(HelpMenuTest, ShortcutsArticleListsEveryBoundShortcut) {
                 EXPECT_NE(body.find(text), std::string::npos) << text << " of " << a->objectName().toStdString();
             }
     EXPECT_GE(bound, 4);
-    EXPECT_EQ(bar->helpMenu()->actions().at(1)->shortcuts().size(), 2);
-
     auto* help = bar->helpMenu();
+    EXPECT_EQ(action(help, "menu.help.appHelp")->shortcuts().size(), 2);
+    // "Check for Updates…" follows About.
+    EXPECT_EQ(help->actions().indexOf(action(help, "menu.application.checkForUpdates")),
+              help->actions().indexOf(action(help, "menu.help.about")) + 1);
+
     ASSERT_TRUE(action(help, "menu.help.about") && action(help, "menu.help.appHelp") &&
                 action(help, "menu.help.copyDiagnostics"));
     action(help, "menu.help.copyDiagnostics")->trigger();

@@ -67,7 +67,7 @@ TEST_F(ContentViewTest, SmokeMainWindowAtItsDefaultSize) {
     EXPECT_EQ(findByName<QLabel>(window, "app.mode.label")->text(), "Mode: Local");
     EXPECT_EQ(findByName<QLabel>(window, "app.configuration.label")->text(), "Config: shared.local");
     EXPECT_TRUE(findByName<QPushButton>(window, "sidebar.runTest.button")->isEnabled());
-    EXPECT_FALSE(findByName<QPushButton>(window, "sidebar.feedback.button")->isEnabled()); // its sheet is not built yet
+    EXPECT_TRUE(findByName<QPushButton>(window, "sidebar.feedback.button")->isEnabled());
     EXPECT_EQ(content->sidebar().width(), SidebarView::columnWidth);
 
     // Banner and offline row follow the monitors.
