@@ -1,12 +1,14 @@
 #include "ui/app/MainWindowScreenRegistry.h"
 
 #include "ui/app/ViewModelFactory.h"
+#include "ui/base/UiContext.h"
 #include "ui/connector/ConnectorSettingsView.h"
 #include "ui/connector/ConnectorSettingsViewModel.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/MainWindowSheets.h"
 #include "ui/team/ChangeHistoryView.h"
 #include "ui/team/ChangeHistoryViewModel.h"
+#include "ui/testfiles/TestFilesWelcomePage.h"
 
 namespace kelvora::ui {
 
@@ -24,6 +26,12 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         auto model = factory.makeChangeHistoryViewModel(history.entityType, history.entityId);
         if (!model) return nullptr;
         return new ChangeHistoryView(std::shared_ptr<ChangeHistoryViewModel>(std::move(model)), parent);
+    };
+    // Until the test files list lands: the help page, whose button opens the add sheet.
+    screens.pages[SidebarItem::testFileInfos] = [&factory](ContentViewModel&, QWidget* parent) -> QWidget* {
+        return new TestFilesWelcomePage(
+            [&factory](QWidget* pickerParent) { return factory.makeAddTestFileInfoViewModel(pickerParent); },
+            factory.context().clipboard(), factory.context().scheduler(), parent);
     };
 }
 

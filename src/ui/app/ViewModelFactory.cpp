@@ -8,7 +8,9 @@
 #include "ui/app/MainWindowScreenRegistry.h"
 #include "ui/base/UiContext.h"
 #include "ui/main/ContentViewModel.h"
+#include "ui/shared/FileDialogFilePicker.h"
 #include "ui/team/ChangeHistoryViewModel.h"
+#include "ui/testfiles/AddTestFileInfoViewModel.h"
 
 namespace kelvora::ui {
 
@@ -49,6 +51,24 @@ std::unique_ptr<ChangeHistoryViewModel> ViewModelFactory::makeChangeHistoryViewM
     if (!useCase) return nullptr;
     return std::make_unique<ChangeHistoryViewModel>(entityType, entityId, ChangeHistoryViewModel::fetchThrough(*useCase),
                                                     context_.executor());
+}
+
+std::shared_ptr<AddTestFileInfoViewModel> ViewModelFactory::makeAddTestFileInfoViewModel(QWidget* pickerParent) {
+    const auto& s = context_.services();
+    if (!s.listTestedApplicationsUseCase || !s.createTestFileInfoUseCase || !s.createLocalTestFileInfoUseCase ||
+        !s.attachLocalFileToTestFileInfoUseCase || !s.hashingService || !s.fileStorageService || !s.appMetadataExtractor)
+        return nullptr;
+    AddTestFileInfoViewModel::Services services;
+    services.useCases = AddTestFileInfoViewModel::UseCases::through(
+        *s.listTestedApplicationsUseCase, *s.createTestFileInfoUseCase, *s.createLocalTestFileInfoUseCase,
+        *s.attachLocalFileToTestFileInfoUseCase);
+    services.filePicker = std::make_shared<FileDialogFilePicker>(context_.filePanels(), pickerParent);
+    services.panelDirectories = &context_.panelDirectories();
+    services.hashing = s.hashingService;
+    services.metadataExtractor = s.appMetadataExtractor;
+    services.storage = s.fileStorageService;
+    services.executor = &context_.executor();
+    return std::make_shared<AddTestFileInfoViewModel>(std::move(services));
 }
 
 } // namespace kelvora::ui

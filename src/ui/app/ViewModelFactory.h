@@ -26,6 +26,7 @@ class UpdateAvailabilityCoordinator;
 
 namespace kelvora::ui {
 
+class AddTestFileInfoViewModel;
 class ChangeHistoryViewModel;
 class ContentViewModel;
 class UiContext;
@@ -83,6 +84,9 @@ public:
     // A new model for each opening of an entity's change history; none without the use case.
     std::unique_ptr<ChangeHistoryViewModel> makeChangeHistoryViewModel(const std::string& entityType,
                                                                        const Uuid& entityId);
+    // A new model for each opening of the add test file sheet, its open panel over
+    // `pickerParent`; none without the services it registers through.
+    std::shared_ptr<AddTestFileInfoViewModel> makeAddTestFileInfoViewModel(QWidget* pickerParent);
 
 private:
     UiContext& context_;

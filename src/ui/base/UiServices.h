@@ -2,11 +2,15 @@
 
 namespace kelvora {
 
+class AppMetadataExtractorProtocol;
 class AppSettings;
+class AttachLocalFileToTestFileInfoUseCase;
 class AppSignals;
 class AuthCoordinator;
 class BackendAvailabilityMonitor;
 class ChangeRecordRepositoryProtocol;
+class CreateLocalTestFileInfoUseCase;
+class CreateTestFileInfoUseCase;
 class EventTracker;
 class FeatureAvailability;
 class FetchChangeHistoryUseCase;
@@ -82,6 +86,12 @@ struct UiServices {
     ListScriptPresetsUseCase* listScriptPresetsUseCase = nullptr;
     FetchLogLinesUseCase* fetchLogLinesUseCase = nullptr;
     FetchChangeHistoryUseCase* fetchChangeHistoryUseCase = nullptr;
+
+    // Registering builds.
+    CreateTestFileInfoUseCase* createTestFileInfoUseCase = nullptr;
+    CreateLocalTestFileInfoUseCase* createLocalTestFileInfoUseCase = nullptr;
+    AttachLocalFileToTestFileInfoUseCase* attachLocalFileToTestFileInfoUseCase = nullptr;
+    AppMetadataExtractorProtocol* appMetadataExtractor = nullptr;
 };
 
 } // namespace ui
