@@ -6,15 +6,15 @@
 namespace kelvora::ui {
 
 BranchKindBadge::BranchKindBadge(std::optional<TestFileBranchKind> kind, QWidget* parent)
-    : QLabel(text(kind), parent), kind_(kind) {
+    : QLabel(badgeText(kind), parent), kind_(kind) {
     setObjectName("branchKindBadge");
     setAccessibleName(accessibilityLabel(kind));
     setFont(Theme::font(TextStyle::caption, QFont::Medium));
     setContentsMargins(8, 2, 8, 2);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     Theme::follow(this, [this] {
-        const QColor tint = Theme::color(color(kind_));
-        const QColor fill = Theme::color(color(kind_), 0.18);
+        const QColor tint = Theme::color(badgeColor(kind_));
+        const QColor fill = Theme::color(badgeColor(kind_), 0.18);
         const int radius = (sizeHint().height() + 1) / 2;
         setStyleSheet(QStringLiteral("QLabel#branchKindBadge { color: %1; background: rgba(%2, %3, %4, %5); "
                                      "border-radius: %6px; }")
@@ -27,12 +27,12 @@ BranchKindBadge::BranchKindBadge(std::optional<TestFileBranchKind> kind, QWidget
     });
 }
 
-QString BranchKindBadge::text(std::optional<TestFileBranchKind> kind) {
+QString BranchKindBadge::badgeText(std::optional<TestFileBranchKind> kind) {
     if (!kind) return QStringLiteral("—");
     return localized(displayName(*kind));
 }
 
-NamedColor BranchKindBadge::color(std::optional<TestFileBranchKind> kind) {
+NamedColor BranchKindBadge::badgeColor(std::optional<TestFileBranchKind> kind) {
     if (!kind) return NamedColor::gray;
     return *kind == TestFileBranchKind::production ? NamedColor::green : NamedColor::blue;
 }

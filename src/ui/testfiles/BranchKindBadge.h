@@ -20,8 +20,8 @@ class BranchKindBadge : public QLabel {
 public:
     explicit BranchKindBadge(std::optional<TestFileBranchKind> kind, QWidget* parent = nullptr);
 
-    static QString text(std::optional<TestFileBranchKind> kind);
-    static NamedColor color(std::optional<TestFileBranchKind> kind);
+    static QString badgeText(std::optional<TestFileBranchKind> kind);
+    static NamedColor badgeColor(std::optional<TestFileBranchKind> kind);
     static QString accessibilityLabel(std::optional<TestFileBranchKind> kind);
     // The tooltip of a record's badge: the kind's meaning, the raw text of a kind the server
     // sent that this build does not know, or the note of a legacy record.
