@@ -4,16 +4,11 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,6 +22,7 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/testfiles/AddTestFileInfoViewModel.h"
+#include "ui/testfiles/UrlDropTarget.h"
 
 namespace kelvora::ui {
 
@@ -83,52 +79,6 @@ const char* platformSymbol(std::optional<Platform> platform) {
 }
 
 } // namespace
-
-BuildFileDropBox::BuildFileDropBox(const QString& title, std::function<bool(const QList<QUrl>&)> onDrop, QWidget* parent)
-    : QGroupBox(title, parent), onDrop_(std::move(onDrop)) {
-    setAcceptDrops(true);
-}
-
-void BuildFileDropBox::setTargeted(bool value) {
-    if (targeted_ == value) return;
-    targeted_ = value;
-    update();
-}
-
-void BuildFileDropBox::dragEnterEvent(QDragEnterEvent* event) {
-    if (!event->mimeData()->hasUrls()) return event->ignore();
-    setTargeted(true);
-    event->acceptProposedAction();
-}
-
-void BuildFileDropBox::dragLeaveEvent(QDragLeaveEvent* event) {
-    setTargeted(false);
-    QGroupBox::dragLeaveEvent(event);
-}
-
-void BuildFileDropBox::dropEvent(QDropEvent* event) {
-    setTargeted(false);
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (onDrop_ && onDrop_(urls)) {
-        event->acceptProposedAction();
-    } else {
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
-    }
-}
-
-void BuildFileDropBox::paintEvent(QPaintEvent* event) {
-    QGroupBox::paintEvent(event);
-    if (!targeted_) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = Theme::color(NamedColor::accent);
-    QPen pen(accent, 2);
-    pen.setDashPattern({3, 3}); // in pen widths: 6 points on, 6 off
-    painter.setPen(pen);
-    painter.setBrush(Theme::color(NamedColor::accent, 0.06));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-}
 
 AddTestFileInfoView::AddTestFileInfoView(std::shared_ptr<AddTestFileInfoViewModel> model, Completion onCompleted,
                                          std::function<void(const Uuid&)> onShowExisting, QWidget* parent)
@@ -202,8 +152,8 @@ AddTestFileInfoView::AddTestFileInfoView(std::shared_ptr<AddTestFileInfoViewMode
             [this](int id) { model_->setBranchKind(static_cast<TestFileBranchKind>(id)); });
 
     // 3. Build file.
-    auto* fileBox = new BuildFileDropBox(localized("Build File"),
-                                         [this](const QList<QUrl>& urls) { return model_->handleDrop(urls); });
+    auto* fileBox = new UrlDropTarget<QGroupBox>([this](const QList<QUrl>& urls) { return model_->handleDrop(urls); },
+                                                 localized("Build File"));
     fileBox->setObjectName("addFile.dropTarget");
     auto* fileLayout = new QVBoxLayout(fileBox);
     fileLayout->setSpacing(8);

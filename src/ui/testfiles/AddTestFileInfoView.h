@@ -26,26 +26,6 @@ namespace kelvora::ui {
 
 class AddTestFileInfoViewModel;
 
-// The Build File box of the sheet: takes drops of local file URLs, with a dashed accent outline
-// while a drag hovers over it.
-class BuildFileDropBox : public QGroupBox {
-public:
-    BuildFileDropBox(const QString& title, std::function<bool(const QList<QUrl>&)> onDrop, QWidget* parent = nullptr);
-    bool isDropTargeted() const { return targeted_; }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void setTargeted(bool value);
-
-    std::function<bool(const QList<QUrl>&)> onDrop_;
-    bool targeted_ = false;
-};
-
 // The sheet that registers a build: the application, the branch kind, the build file (button or
 // drop) with its facts and hashing progress, the extracted metadata, the download address that
 // makes a team record, a description, the storage notice, the device-only warning and the error

@@ -18,11 +18,15 @@
 #include "team/TeamApiError.h"
 #include "ui/base/WorkExecutor.h"
 #include "ui/shared/FilePickerServiceProtocol.h"
+#include "ui/testfiles/BuildFileNames.h"
 #include "ui/testfiles/FileAccessScope.h"
 
 namespace kelvora::ui {
 
 namespace fs = std::filesystem;
+using buildfile::describe;
+using buildfile::lowerExtension;
+using buildfile::withoutTrailingSeparator;
 
 // One job for one file: the generation it was started for and its stop request.
 struct AddTestFileInfoViewModel::Job {
@@ -40,19 +44,6 @@ struct AddTestFileInfoViewModel::SubmitOutcome {
 
 namespace {
 
-// A dropped folder can come with a trailing separator, which would hide its extension.
-fs::path withoutTrailingSeparator(fs::path item) {
-    std::string text = item.string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return fs::path(text);
-}
-
-std::string lowerExtension(const fs::path& item) {
-    std::string ext = item.extension().string();
-    if (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
-    return text::lowercased(ext);
-}
-
 std::optional<Platform> platformForExtension(const std::string& ext) {
     if (ext == "apk") return Platform::android;
     if (ext == "app" || ext == "ipa") return Platform::iOS;
@@ -62,16 +53,6 @@ std::optional<Platform> platformForExtension(const std::string& ext) {
 std::optional<std::string> presentText(const std::string& s) {
     if (s.empty()) return std::nullopt;
     return s;
-}
-
-std::string describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(std::move(error));
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown error.";
-    }
 }
 
 } // namespace
@@ -411,6 +392,24 @@ void AddTestFileInfoViewModel::reset() {
     if (c) changed.emit();
 }
 
+template <class Input>
+Input AddTestFileInfoViewModel::recordInput(const Uuid& applicationId, const std::string& fileName,
+                                            const std::optional<std::string>& description) const {
+    Input input;
+    input.applicationId = applicationId;
+    input.fileName = fileName;
+    input.platform = detectedPlatform_;
+    input.bundleIdentifier = bundleIdentifier_;
+    input.shortVersion = shortVersion_;
+    input.buildNumber = buildNumber_;
+    input.minimumOSVersion = minimumOSVersion_;
+    input.architectures = architectures_;
+    input.isSimulatorCompatible = isSimulatorCompatible_;
+    input.branchKind = branchKind_;
+    input.fileDescription = description;
+    return input;
+}
+
 void AddTestFileInfoViewModel::submit() {
     if (isSubmitting_) return;
     if (!selectedApplication_) return setValidationError("Please select an application.");
@@ -447,21 +446,10 @@ void AddTestFileInfoViewModel::submit() {
     };
 
     if (!url.empty()) {
-        CreateTestFileInfoUseCase::Input input;
-        input.applicationId = application.id;
-        input.fileName = name;
+        auto input = recordInput<CreateTestFileInfoUseCase::Input>(application.id, name, storedDescription);
         input.downloadUrl = url;
         input.checksum = checksum;
         input.fileSizeBytes = fileSizeBytes_;
-        input.platform = detectedPlatform_;
-        input.bundleIdentifier = bundleIdentifier_;
-        input.shortVersion = shortVersion_;
-        input.buildNumber = buildNumber_;
-        input.minimumOSVersion = minimumOSVersion_;
-        input.architectures = architectures_;
-        input.isSimulatorCompatible = isSimulatorCompatible_;
-        input.branchKind = branchKind_;
-        input.fileDescription = storedDescription;
         services_.executor->submit(
             "addTestFile.submit", [create = useCases.createTeamRecord, attach = useCases.attachLocalFile,
                                    logger = logger_, input = std::move(input), appName = application.appName, file,
@@ -499,21 +487,10 @@ void AddTestFileInfoViewModel::submit() {
         return;
     }
 
-    CreateLocalTestFileInfoUseCase::Input input;
-    input.applicationId = application.id;
-    input.fileName = name;
+    auto input = recordInput<CreateLocalTestFileInfoUseCase::Input>(application.id, name, storedDescription);
     input.sourceFile = file;
     input.checksum = checksum;
     input.fileSizeBytes = fileSizeBytes_.value_or(0);
-    input.platform = detectedPlatform_;
-    input.bundleIdentifier = bundleIdentifier_;
-    input.shortVersion = shortVersion_;
-    input.buildNumber = buildNumber_;
-    input.minimumOSVersion = minimumOSVersion_;
-    input.architectures = architectures_;
-    input.isSimulatorCompatible = isSimulatorCompatible_;
-    input.branchKind = branchKind_;
-    input.fileDescription = storedDescription;
     // The local record copies the whole build into storage: never on the UI thread.
     services_.executor->submit("addTestFile.submit",
                                [createLocal = useCases.createLocalRecord, logger = logger_, input = std::move(input),

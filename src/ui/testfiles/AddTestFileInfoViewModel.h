@@ -162,6 +162,10 @@ private:
     void runJob(const std::shared_ptr<Job>& job, const char* kind, Work work, Apply apply, Fail fail);
     bool isCurrent(const std::shared_ptr<Job>& job) const;
     void applyOutcome(const SubmitOutcome& outcome);
+    // The fields both record kinds take from the ingested build and the user's entries.
+    template <class Input>
+    Input recordInput(const Uuid& applicationId, const std::string& fileName,
+                      const std::optional<std::string>& description) const;
 
     template <class T>
     bool assign(T& field, T value);
