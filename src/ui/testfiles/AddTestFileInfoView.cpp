@@ -4,7 +4,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/testfiles/AddTestFileInfoViewModel.h"
+#include "ui/testfiles/TestFileWidgets.h"
 #include "ui/testfiles/UrlDropTarget.h"
 
 namespace kelvora::ui {
@@ -64,18 +64,6 @@ QFrame* tintedBox(const char* objectName, const char* symbol, NamedColor tint, d
                                .arg(s.red()).arg(s.green()).arg(s.blue()).arg(s.alphaF()));
     });
     return box;
-}
-
-QFrame* horizontalDivider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
-const char* platformSymbol(std::optional<Platform> platform) {
-    if (!platform) return "doc";
-    return *platform == Platform::iOS ? "apple.logo" : "antenna.radiowaves.left.and.right";
 }
 
 } // namespace
@@ -176,7 +164,7 @@ AddTestFileInfoView::AddTestFileInfoView(std::shared_ptr<AddTestFileInfoViewMode
     auto* factsColumn = new QVBoxLayout(facts_);
     factsColumn->setContentsMargins(0, 0, 0, 0);
     factsColumn->setSpacing(8);
-    factsColumn->addWidget(horizontalDivider());
+    factsColumn->addWidget(testfiles::divider());
     auto* factsRow = new QHBoxLayout;
     platformIcon_ = new QLabel;
     platformIcon_->setObjectName("addFile.platformIcon");
@@ -230,9 +218,7 @@ AddTestFileInfoView::AddTestFileInfoView(std::shared_ptr<AddTestFileInfoViewMode
     checksumLabel_ = captionLabel();
     checksumLabel_->setObjectName("addFile.checksum");
     checksumLabel_->setWordWrap(false);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(Theme::font(TextStyle::caption).pointSizeF());
-    checksumLabel_->setFont(mono);
+    checksumLabel_->setFont(testfiles::monospacedFont(TextStyle::caption));
     checksumLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     checksumLayout->addWidget(checksumLabel_, 1);
     factsColumn->addWidget(checksumRow_);
@@ -313,7 +299,7 @@ AddTestFileInfoView::AddTestFileInfoView(std::shared_ptr<AddTestFileInfoViewMode
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
 
-    column->addWidget(horizontalDivider());
+    column->addWidget(testfiles::divider());
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(24, 12, 24, 12);
     cancelButton_ = new QPushButton(localized("Cancel"));
@@ -483,7 +469,7 @@ void AddTestFileInfoView::render() {
         if (m.fileSizeBytes()) sizeLabel_->setText(formatByteCount(*m.fileSizeBytes()));
         platformLabel_->setVisible(m.detectedPlatform().has_value());
         if (m.detectedPlatform()) platformLabel_->setText(QString::fromUtf8(displayName(*m.detectedPlatform()).data()));
-        const char* symbol = platformSymbol(m.detectedPlatform());
+        const char* symbol = testfiles::platformSymbol(m.detectedPlatform());
         platformIcon_->setProperty("symbol", QString::fromUtf8(symbol));
         platformIcon_->setPixmap(Icons::pixmap(symbol, Theme::style(Hierarchy::secondary),
                                                Icons::pixelSize(TextStyle::title3), devicePixelRatioF()));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "ui/base/Theme.h"
 #include "ui/shared/ErrorBannerView.h"
 #include "ui/testfiles/AttachLocalFileViewModel.h"
+#include "ui/testfiles/TestFileWidgets.h"
 #include "ui/testfiles/UrlDropTarget.h"
 
 namespace kelvora::ui {
@@ -61,18 +61,6 @@ QFrame* resultRow(const char* objectName, const char* symbol, NamedColor color, 
     return row;
 }
 
-QFrame* attachDivider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
-const char* recordSymbol(std::optional<Platform> platform) {
-    if (!platform) return "doc";
-    return *platform == Platform::iOS ? "apple.logo" : "antenna.radiowaves.left.and.right";
-}
-
 } // namespace
 
 QString AttachLocalFileSheet::shortChecksum(const std::string& checksum) {
@@ -95,7 +83,7 @@ AttachLocalFileSheet::AttachLocalFileSheet(std::shared_ptr<AttachLocalFileViewMo
     auto* header = new QHBoxLayout;
     header->setContentsMargins(20, 14, 20, 14);
     header->setSpacing(12);
-    header->addWidget(attachSymbol(recordSymbol(record.platform()), secondaryText, TextStyle::title2));
+    header->addWidget(attachSymbol(testfiles::platformSymbol(record.platform()), secondaryText, TextStyle::title2));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* title = new QLabel(localized("Attach Local File"));
@@ -106,7 +94,7 @@ AttachLocalFileSheet::AttachLocalFileSheet(std::shared_ptr<AttachLocalFileViewMo
     titles->addWidget(recordName);
     header->addLayout(titles, 1);
     column->addLayout(header);
-    column->addWidget(attachDivider());
+    column->addWidget(testfiles::divider());
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -127,18 +115,14 @@ AttachLocalFileSheet::AttachLocalFileSheet(std::shared_ptr<AttachLocalFileViewMo
     auto* teamLayout = new QVBoxLayout(teamBuild);
     teamLayout->setSpacing(4);
     teamLayout->addWidget(attachLabel(localized("Team Build"), TextStyle::headline));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(Theme::font(TextStyle::body).pointSizeF());
     auto* teamName = new QLabel(QString::fromStdString(record.fileName));
-    teamName->setFont(mono);
+    teamName->setFont(testfiles::monospacedFont(TextStyle::body));
     teamLayout->addWidget(teamName);
     teamLayout->addWidget(attachLabel(formatByteCount(record.fileSizeBytes), TextStyle::caption, secondaryText));
     if (record.checksum && !record.checksum->empty()) {
         auto* expected = attachLabel(localized("Expected SHA-256: ") + shortChecksum(*record.checksum),
                                      TextStyle::caption, secondaryText);
-        QFont caption = mono;
-        caption.setPointSizeF(Theme::font(TextStyle::caption).pointSizeF());
-        expected->setFont(caption);
+        expected->setFont(testfiles::monospacedFont(TextStyle::caption));
         expected->setObjectName("attachFile.expected");
         expected->setToolTip(QString::fromStdString(*record.checksum));
         teamLayout->addWidget(expected);
@@ -197,7 +181,7 @@ AttachLocalFileSheet::AttachLocalFileSheet(std::shared_ptr<AttachLocalFileViewMo
     banner_ = new ErrorBannerView({}, [this] { model_->setErrorMessage(std::nullopt); });
     banner_->setObjectName("attachFile.error");
     column->addWidget(banner_);
-    column->addWidget(attachDivider());
+    column->addWidget(testfiles::divider());
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(20, 12, 20, 12);

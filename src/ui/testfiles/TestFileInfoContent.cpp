@@ -15,6 +15,7 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/base/Toast.h"
+#include "ui/testfiles/TestFileWidgets.h"
 
 namespace kelvora::ui {
 
@@ -37,13 +38,6 @@ QLabel* infoSymbol(const char* symbol, NamedColor tint, int size) {
         label->setPixmap(Icons::pixmap(symbol, Theme::color(tint), size, label->devicePixelRatioF()));
     });
     return label;
-}
-
-QFrame* infoDivider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
 }
 
 // A heading over its body text, 8 points apart.
@@ -104,7 +98,7 @@ TestFileInfoContent::TestFileInfoContent(std::function<void()> onAddTapped, Clip
                   ".app bundles (iOS Simulator)."),
         TextStyle::body, true));
     column->addWidget(title);
-    column->addWidget(infoDivider());
+    column->addWidget(testfiles::divider());
 
     column->addWidget(infoSection(
         localized("How It Works"),
@@ -114,7 +108,7 @@ TestFileInfoContent::TestFileInfoContent(std::function<void()> onAddTapped, Clip
                   "nothing on the server to restore it from. For a file that has been promoted you still attach "
                   "the actual binary on this device before running a session against it — the system re-hashes "
                   "the local file and verifies it matches what the server recorded.")));
-    column->addWidget(infoDivider());
+    column->addWidget(testfiles::divider());
 
     auto* types = new QWidget;
     auto* typesColumn = new QVBoxLayout(types);
@@ -134,7 +128,7 @@ TestFileInfoContent::TestFileInfoContent(std::function<void()> onAddTapped, Clip
         localized("iOS Simulator bundle. Must be built for the Simulator slice (x86_64 / arm64-sim). A device build "
                   "(ARM64) will not run on the Simulator and the session will fail immediately.")));
     column->addWidget(types);
-    column->addWidget(infoDivider());
+    column->addWidget(testfiles::divider());
 
     column->addWidget(infoSection(
         localized("Integrity Verification"),
@@ -142,14 +136,14 @@ TestFileInfoContent::TestFileInfoContent(std::function<void()> onAddTapped, Clip
                   "binary, the hash is recomputed on this machine and compared against the server's record — a "
                   "mismatch blocks the attach so a corrupted or wrong-version build can't slip into a session. A "
                   "quick file-stat check is repeated right before each run.")));
-    column->addWidget(infoDivider());
+    column->addWidget(testfiles::divider());
 
     column->addWidget(infoSection(
         localized("File Lifecycle"),
         localized("Add a new entry for each build — the previous ones stay searchable for traceability. Files can be "
                   "archived when no longer needed and restored later. Toggle \"Show Archived\" in the toolbar to see "
                   "archived entries.")));
-    column->addWidget(infoDivider());
+    column->addWidget(testfiles::divider());
 
     if (onAddTapped) {
         auto* row = new QHBoxLayout;
