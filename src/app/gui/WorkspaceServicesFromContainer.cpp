@@ -7,6 +7,8 @@
 #include "backend/BackendAvailabilityMonitor.h"
 #include "backend/NetworkMonitorService.h"
 #include "catalog/AttachLocalFileToTestFileInfoUseCase.h"
+#include "catalog/CreateLocalTestFileInfoUseCase.h"
+#include "catalog/CreateTestFileInfoUseCase.h"
 #include "catalog/DeleteTestCaseUseCase.h"
 #include "catalog/DuplicateTestCaseUseCase.h"
 #include "catalog/PromoteLocalTestFileInfoUseCase.h"
@@ -18,6 +20,7 @@
 #include "catalog/TeamCollectionTraits.h"
 #include "catalog/UpdateTestSuiteUseCase.h"
 #include "connector/server/ConnectorController.h"
+#include "devices/AppMetadataExtractor.h"
 #include "persistence/ChangeRecordRepository.h"
 #include "persistence/LogLineRepository.h"
 #include "persistence/ScriptPresetRepository.h"
@@ -189,6 +192,10 @@ ui::UiServices uiServices(DIContainer& c) {
     s.archiveTeamEntityUseCase = c.archiveTeamEntityUseCase.get();
     s.restoreTeamEntityUseCase = c.restoreTeamEntityUseCase.get();
     s.authoringNotesStore = c.authoringNotesStore.get();
+    s.createTestFileInfoUseCase = c.createTestFileInfoUseCase.get();
+    s.createLocalTestFileInfoUseCase = c.createLocalTestFileInfoUseCase.get();
+    s.attachLocalFileToTestFileInfoUseCase = c.attachLocalFileToTestFileInfoUseCase.get();
+    s.appMetadataExtractor = c.appMetadataExtractor.get();
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/applications/ApplicationsInfoContent.h"
 #include "ui/applications/TeamApplicationListView.h"
 #include "ui/applications/TeamApplicationListViewModel.h"
+#include "ui/base/UiContext.h"
 #include "ui/connector/ConnectorSettingsView.h"
 #include "ui/connector/ConnectorSettingsViewModel.h"
 #include "ui/feedback/FeedbackSheet.h"
@@ -15,6 +16,7 @@
 #include "ui/organization/OrganizationSettingsViewModel.h"
 #include "ui/team/ChangeHistoryView.h"
 #include "ui/team/ChangeHistoryViewModel.h"
+#include "ui/testfiles/TestFilesWelcomePage.h"
 
 namespace kelvora::ui {
 
@@ -60,6 +62,12 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         auto model = factory.makeChangeHistoryViewModel(history.entityType, history.entityId);
         if (!model) return nullptr;
         return new ChangeHistoryView(std::shared_ptr<ChangeHistoryViewModel>(std::move(model)), parent);
+    };
+    // Until the test files list lands: the help page, whose button opens the add sheet.
+    screens.pages[SidebarItem::testFileInfos] = [&factory](ContentViewModel&, QWidget* parent) -> QWidget* {
+        return new TestFilesWelcomePage(
+            [&factory](QWidget* pickerParent) { return factory.makeAddTestFileInfoViewModel(pickerParent); },
+            factory.context().clipboard(), factory.context().scheduler(), parent);
     };
 }
 

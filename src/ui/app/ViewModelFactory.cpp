@@ -5,12 +5,10 @@
 #include <utility>
 
 #include "backend/UpdateAvailabilityCoordinator.h"
+#include "catalog/TeamEntityArchiveUseCase.h"
 #include "config/BundleInfo.h"
 #include "organization/InviteMembersUseCase.h"
 #include "organization/ResendInvitationUseCase.h"
-}
-
-#include "catalog/TeamEntityArchiveUseCase.h"
 #include "ui/applications/AddTestedApplicationViewModel.h"
 #include "ui/applications/TeamApplicationListViewModel.h"
 #include "ui/app/MainWindowScreenRegistry.h"
@@ -18,7 +16,9 @@
 #include "ui/feedback/FeedbackSheetViewModel.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/organization/OrganizationSettingsViewModel.h"
+#include "ui/shared/FileDialogFilePicker.h"
 #include "ui/team/ChangeHistoryViewModel.h"
+#include "ui/testfiles/AddTestFileInfoViewModel.h"
 
 namespace kelvora::ui {
 
@@ -111,6 +111,24 @@ std::unique_ptr<AddTestedApplicationViewModel> ViewModelFactory::makeAddTestedAp
     if (!useCase) return nullptr;
     return std::make_unique<AddTestedApplicationViewModel>(AddTestedApplicationViewModel::createThrough(*useCase),
                                                            context_.executor());
+}
+
+std::shared_ptr<AddTestFileInfoViewModel> ViewModelFactory::makeAddTestFileInfoViewModel(QWidget* pickerParent) {
+    const auto& s = context_.services();
+    if (!s.listTestedApplicationsUseCase || !s.createTestFileInfoUseCase || !s.createLocalTestFileInfoUseCase ||
+        !s.attachLocalFileToTestFileInfoUseCase || !s.hashingService || !s.fileStorageService || !s.appMetadataExtractor)
+        return nullptr;
+    AddTestFileInfoViewModel::Services services;
+    services.useCases = AddTestFileInfoViewModel::UseCases::through(
+        *s.listTestedApplicationsUseCase, *s.createTestFileInfoUseCase, *s.createLocalTestFileInfoUseCase,
+        *s.attachLocalFileToTestFileInfoUseCase);
+    services.filePicker = std::make_shared<FileDialogFilePicker>(context_.filePanels(), pickerParent);
+    services.panelDirectories = &context_.panelDirectories();
+    services.hashing = s.hashingService;
+    services.metadataExtractor = s.appMetadataExtractor;
+    services.storage = s.fileStorageService;
+    services.executor = &context_.executor();
+    return std::make_shared<AddTestFileInfoViewModel>(std::move(services));
 }
 
 } // namespace kelvora::ui

@@ -27,6 +27,7 @@ class UpdateAvailabilityCoordinator;
 namespace kelvora::ui {
 
 class AddTestedApplicationViewModel;
+class AddTestFileInfoViewModel;
 class ChangeHistoryViewModel;
 class ContentViewModel;
 class OrganizationSettingsViewModel;
@@ -102,6 +103,9 @@ public:
     using FeedbackModelFactory = std::function<std::unique_ptr<FeedbackSheetViewModel>()>;
     void setFeedbackModelFactory(FeedbackModelFactory make) { makeFeedbackVM_ = std::move(make); }
     std::unique_ptr<FeedbackSheetViewModel> makeFeedbackViewModel() const;
+    // A new model for each opening of the add test file sheet, its open panel over
+    // `pickerParent`; none without the services it registers through.
+    std::shared_ptr<AddTestFileInfoViewModel> makeAddTestFileInfoViewModel(QWidget* pickerParent);
 
 private:
     UiContext& context_;

@@ -22,9 +22,10 @@ namespace kelvora::ui {
 namespace {
 
 // Symbol name -> freedesktop icon name, or "@file" for one of our own SVGs.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 172> kTable{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 175> kTable{{
     {"app.badge", "view-app-grid-symbolic"},
     {"app.badge.checkmark", "view-app-grid-symbolic"},
+    {"antenna.radiowaves.left.and.right", "network-wireless-symbolic"},
     {"apple.logo", "phone-symbolic"},
     {"AndroidLogo", "@device-android"},
     {"archivebox", "package-x-generic-symbolic"},
@@ -93,6 +94,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 172> kTable{
     {"exclamationmark.circle.fill", "dialog-error-symbolic"},
     {"exclamationmark.icloud", "network-error-symbolic"},
     {"exclamationmark.icloud.fill", "network-error-symbolic"},
+    {"exclamationmark.octagon.fill", "dialog-error-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
     {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
     {"externaldrive", "drive-harddisk-usb-symbolic"},
@@ -194,6 +196,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 172> kTable{
     {"xmark", "window-close-symbolic"},
     {"xmark.circle", "@xmark-circle"},
     {"xmark.circle.fill", "@xmark-circle-fill"},
+    {"xmark.octagon.fill", "process-stop-symbolic"},
     {"xmark.seal", "process-stop-symbolic"},
 }};
 

@@ -2,11 +2,15 @@
 
 namespace kelvora {
 
+class AppMetadataExtractorProtocol;
 class AppSettings;
+class AttachLocalFileToTestFileInfoUseCase;
 class AppSignals;
 class AuthCoordinator;
 class BackendAvailabilityMonitor;
 class ChangeRecordRepositoryProtocol;
+class CreateLocalTestFileInfoUseCase;
+class CreateTestFileInfoUseCase;
 class EventTracker;
 class FeatureAvailability;
 class FetchChangeHistoryUseCase;
@@ -94,6 +98,11 @@ struct UiServices {
     TeamEntityArchiveUseCase<true>* archiveTeamEntityUseCase = nullptr;
     TeamEntityArchiveUseCase<false>* restoreTeamEntityUseCase = nullptr;
     AuthoringNotesStore* authoringNotesStore = nullptr;
+    // Registering builds.
+    CreateTestFileInfoUseCase* createTestFileInfoUseCase = nullptr;
+    CreateLocalTestFileInfoUseCase* createLocalTestFileInfoUseCase = nullptr;
+    AttachLocalFileToTestFileInfoUseCase* attachLocalFileToTestFileInfoUseCase = nullptr;
+    AppMetadataExtractorProtocol* appMetadataExtractor = nullptr;
 };
 
 } // namespace ui
