@@ -209,19 +209,7 @@ std::vector<Row> timingRows(BrickType brick) {
     }
 }
 
-PanelControl pairPicker() {
-    PanelControl pair = plainControl(Kind::picker, "pairTargetIndex");
-    pair.width = 100;
-    pair.options = {Texts::shared().lookup("First"), Texts::shared().lookup("Second")};
-    // Absent reads as the first button; a stored index of neither button selects nothing.
-    pair.choice = [](const ScriptStep& s) -> std::optional<int> {
-        const auto index = s.pairTargetIndex.value_or(0);
-        if (index == 0 || index == 1) return static_cast<int>(index);
-        return std::nullopt;
-    };
-    pair.choose = [](ScriptStep& s, std::optional<int> i) { s.pairTargetIndex = i; };
-    return pair;
-}
+PanelControl pairPicker();
 
 std::vector<Row> elementSearchRows(BrickType brick) {
     if (brick == BrickType::findButtonPair) {
@@ -237,6 +225,240 @@ std::vector<Row> elementSearchRows(BrickType brick) {
                 partialMatchToggle()};
     if (brick == BrickType::findLabel)
         return {group("Target Text", "text.magnifyingglass", "targetText", targetTextField()), matchOptions()};
+    return {};
+}
+
+// A pop-up over an enumeration: "— Select —" (none) first, then every case by its title.
+template <class Enum, std::size_t N>
+PanelControl enumPicker(std::string key, std::optional<Enum> BrickParameters::*member, const std::array<Enum, N>& cases) {
+    PanelControl c = plainControl(Kind::picker, std::move(key));
+    c.hasNoneOption = true;
+    for (Enum e : cases) c.options.push_back(displayName(e));
+    c.choice = [member, cases](const ScriptStep& s) -> std::optional<int> {
+        for (std::size_t i = 0; i < N; ++i)
+            if (s.*member == cases[i]) return static_cast<int>(i);
+        return std::nullopt;
+    };
+    c.choose = [member, cases](ScriptStep& s, std::optional<int> i) {
+        s.*member = i ? std::optional<Enum>(cases[static_cast<std::size_t>(*i)]) : std::nullopt;
+    };
+    return c;
+}
+
+constexpr std::array<SwipeDirection, 4> kSwipeDirections{SwipeDirection::left, SwipeDirection::right, SwipeDirection::up,
+                                                          SwipeDirection::down};
+
+PanelControl pairPicker() {
+    PanelControl pair = plainControl(Kind::picker, "pairTargetIndex");
+    pair.width = 100;
+    pair.options = {Texts::shared().lookup("First"), Texts::shared().lookup("Second")};
+    // Absent reads as the first button; a stored index of neither button selects nothing.
+    pair.choice = [](const ScriptStep& s) -> std::optional<int> {
+        const auto index = s.pairTargetIndex.value_or(0);
+        if (index == 0 || index == 1) return static_cast<int>(index);
+        return std::nullopt;
+    };
+    pair.choose = [](ScriptStep& s, std::optional<int> i) { s.pairTargetIndex = i; };
+    return pair;
+}
+
+std::vector<Row> gestureRows(BrickType brick) {
+    std::vector<Row> rows;
+    if (usesSwipeDirection(brick)) {
+        rows.push_back(group("Swipe Direction", "hand.draw", "swipeDirection",
+                             enumPicker("swipeDirection", &BrickParameters::swipeDirection, kSwipeDirections)));
+        if (brick == BrickType::swipeElement)
+            rows.push_back(group("Distance Percent", "percent", "distancePercent",
+                                 integerField("distancePercent", &BrickParameters::distancePercent, "e.g. 50", 80)));
+        if (brick == BrickType::swipeScreen)
+            rows.push_back(sideBySide(
+                {group("Start %", "arrow.up", "startPercent",
+                       integerField("startPercent", &BrickParameters::startPercent, "e.g. 80", 70)),
+                 group("End %", "arrow.down", "endPercent",
+                       integerField("endPercent", &BrickParameters::endPercent, "e.g. 20", 70))},
+                12));
+    }
+    if (usesPinchDirection(brick)) {
+        rows.push_back(group("Pinch Direction", "arrow.up.left.and.arrow.down.right", "pinchDirection",
+                             enumPicker("pinchDirection", &BrickParameters::pinchDirection,
+                                        std::array<PinchDirection, 2>{PinchDirection::in, PinchDirection::out})));
+        rows.push_back(sideBySide(
+            {group("Distance (px)", "ruler", "pinchDistance",
+                   integerField("pinchDistance", &BrickParameters::pinchDistance, "e.g. 200", 80)),
+             group("Angle (°)", "angle", "pinchAngle", decimalField("pinchAngle", &BrickParameters::pinchAngle, "45", 70))},
+            12));
+    }
+    return rows;
+}
+
+Row visibleWhile(Row row, std::function<bool(const ScriptStep&)> condition) {
+    row.visibleWhen = std::move(condition);
+    return row;
+}
+
+std::vector<Row> tapAtPointRows() {
+    return {group("Hold Duration (seconds)", "hand.tap", "duration",
+                  decimalField("duration", &BrickParameters::duration, "e.g. 1.0"))};
+}
+
+std::vector<Row> tapButtonRows() {
+    return {group("Button Text", "hand.tap.fill", "targetText", targetTextField()), matchOptions()};
+}
+
+std::vector<Row> fillFieldRows() {
+    PanelControl verify = plainControl(Kind::optionalToggle, "verifyFirstChar");
+    verify.title = "Verify First Char";
+    verify.optionalFlag = &BrickParameters::verifyFirstChar;
+    verify.help = "After typing the first character, take a fresh screenshot and confirm the hint label moved or "
+                  "disappeared. Catches disabled widgets that silently swallow input. Disable only for UIs whose hint "
+                  "never animates on focus.";
+    Row verifyRow;
+    verifyRow.kind = Row::Kind::control;
+    verifyRow.control = std::move(verify);
+    return {group("Hint Text (find input)", "character.cursor.ibeam", "targetText",
+                  textField("targetText", &BrickParameters::targetText, "Hint text to find on screen")),
+            group("Text to Type", "text.cursor", "inputText",
+                  textField("inputText", &BrickParameters::inputText, "e.g. tester@example.com")),
+            sideBySide({partialMatchToggle(), std::move(verifyRow), group("Match Index", "number", "", matchIndexField())},
+                       16)};
+}
+
+std::vector<Row> handlePopupRows() {
+    return {group("Button Text", "1.circle", "targetText", textField("targetText", &BrickParameters::targetText, "e.g. OK")),
+            group("Second Button (optional, for two-button popups)", "2.circle", "",
+                  textField("secondTargetText", &BrickParameters::secondTargetText, "e.g. Cancel")),
+            group("Expected Popup Text (optional)", "text.magnifyingglass", "",
+                  textField("inputText", &BrickParameters::inputText, "e.g. Are you sure?")),
+            sideBySide({visibleWhile(group("Tap Button", "hand.tap", "", pairPicker()),
+                                     [](const ScriptStep& s) { return s.secondTargetText && !s.secondTargetText->empty(); }),
+                        partialMatchToggle()},
+                       16)};
+}
+
+std::vector<Row> handlePermissionRows() {
+    return {group("Permission Action", "lock.shield", "permissionAction",
+                  enumPicker("permissionAction", &BrickParameters::permissionAction,
+                             std::array<PermissionAction, 2>{PermissionAction::allow, PermissionAction::deny}))};
+}
+
+std::vector<Row> autoHandleRows() {
+    return {group("Auto-Handle Mode", "lock.shield.fill", "permissionAutoMode",
+                  enumPicker("permissionAutoMode", &BrickParameters::permissionAutoMode,
+                             std::array<PermissionAutoMode, 3>{PermissionAutoMode::allow, PermissionAutoMode::deny,
+                                                               PermissionAutoMode::off})),
+            textRow(Row::Kind::help,
+                    "Arms a background responder that auto-taps any system permission dialog before every UI step "
+                    "(find / tap / fill / swipe / pinpad). Stays on until you add this brick again with 'Off' or the "
+                    "session ends. Off by default. 'Target language' sets the dialog OCR language for a non-Latin "
+                    "device locale.")};
+}
+
+std::vector<Row> pinpadRows() {
+    return {group("PINPAD Digit", "number.square", "targetText",
+                  textField("targetText", &BrickParameters::targetText, "Single digit 0–9, e.g. 7"))};
+}
+
+// The wait and hold fields are flagged by "duration", which validation reports for them.
+Row secondsGroup(std::string title, std::string placeholder) {
+    return group(std::move(title), "timer", "duration",
+                 decimalField("duration", &BrickParameters::duration, std::move(placeholder), 70));
+}
+
+std::vector<Row> popupPickRows() {
+    return {group("Trigger Button Text", "hand.tap", "targetText",
+                  textField("targetText", &BrickParameters::targetText, "e.g. Choose location")),
+            group("Popup Item Text", "list.bullet", "secondTargetText",
+                  textField("secondTargetText", &BrickParameters::secondTargetText, "e.g. 101 – Berlin")),
+            sideBySide({secondsGroup("Wait After Tap (sec)", "0.5"), partialMatchToggle(),
+                        group("Match Index", "number", "", matchIndexField())},
+                       16)};
+}
+
+std::vector<Row> listPickRows() {
+    // No "— Select —": a step without a direction shows none selected and is flagged.
+    PanelControl scroll = enumPicker("swipeDirection", &BrickParameters::swipeDirection, kSwipeDirections);
+    scroll.hasNoneOption = false;
+    scroll.width = 110;
+    return {group("Trigger Button Text", "hand.tap", "targetText",
+                  textField("targetText", &BrickParameters::targetText, "e.g. English")),
+            group("List Item Text", "list.bullet", "secondTargetText",
+                  textField("secondTargetText", &BrickParameters::secondTargetText, "e.g. 简体")),
+            sideBySide({group("Scroll Direction", "arrow.up.arrow.down", "swipeDirection", std::move(scroll)),
+                        group("Max Swipes", "number", "maxSwipes",
+                              integerField("maxSwipes", &BrickParameters::maxSwipes, "8", 60)),
+                        secondsGroup("Wait (sec)", "0.5")},
+                       16),
+            partialMatchToggle(),
+            textRow(Row::Kind::help,
+                    "Taps the trigger, then scrolls the list that appears (in the chosen direction) until the item is "
+                    "visible, up to Max Swipes. Set the target language below if the item is in a non-Latin script.")};
+}
+
+std::vector<Row> filterRows() {
+    return {group("Filter Field Hint", "line.3.horizontal.decrease.circle", "targetText",
+                  textField("targetText", &BrickParameters::targetText, "e.g. Filter bricks")),
+            group("Result to Tap", "hand.tap", "secondTargetText",
+                  textField("secondTargetText", &BrickParameters::secondTargetText, "e.g. Handle Permission")),
+            matchOptions(),
+            textRow(Row::Kind::help,
+                    "Types the result into the filter field to narrow the list, then taps it — ignoring the text "
+                    "echoed in the field itself, so the full result never double-matches. Set the target language "
+                    "below for a non-Latin result.")};
+}
+
+std::vector<Row> rowControlRows() {
+    PanelControl side = plainControl(Kind::segmented, "controlSide");
+    side.width = 130;
+    side.options = {Texts::shared().lookup("Left"), Texts::shared().lookup("Right")};
+    // None reads as "right"; any other text than exactly "left" or "right" selects nothing.
+    side.choice = [](const ScriptStep& s) -> std::optional<int> {
+        const std::string value = s.controlSide.value_or("right");
+        if (value == "left") return 0;
+        if (value == "right") return 1;
+        return std::nullopt;
+    };
+    side.choose = [](ScriptStep& s, std::optional<int> i) {
+        if (i) s.controlSide = *i == 0 ? "left" : "right";
+    };
+    return {group("Row Label Text", "text.magnifyingglass", "targetText",
+                  textField("targetText", &BrickParameters::targetText, "e.g. Offline mode")),
+            sideBySide({group("Control Side", "switch.2", "controlSide", std::move(side)), secondsGroup("Hold (sec)", "1.0"),
+                        partialMatchToggle(), group("Match Index", "number", "", matchIndexField())},
+                       16),
+            textRow(Row::Kind::help,
+                    "Finds the row by its label, then PROBES candidate points on the chosen side (switches sit right, "
+                    "checkboxes/radios left) until a click visibly toggles the control. Holds for the given seconds to "
+                    "confirm the app didn't revert the change. Fails as 'unresponsive' when the control is likely "
+                    "disabled.")};
+}
+
+std::vector<Row> backPressRows() {
+    return {textRow(Row::Kind::caption, "Sends the system Back button — no additional parameters")};
+}
+
+// The interaction panel's branches, tested in this order; the first match gives the rows.
+struct InteractionBranch {
+    BrickType brick;
+    std::vector<Row> (*rows)();
+};
+constexpr std::array<InteractionBranch, 12> kInteractionBranches{{
+    {BrickType::tapAtPoint, tapAtPointRows},
+    {BrickType::tapButton, tapButtonRows},
+    {BrickType::fillField, fillFieldRows},
+    {BrickType::handlePopup, handlePopupRows},
+    {BrickType::handlePermission, handlePermissionRows},
+    {BrickType::setPermissionAutoHandle, autoHandleRows},
+    {BrickType::tapPinpadDigit, pinpadRows},
+    {BrickType::tapAndPickFromPopup, popupPickRows},
+    {BrickType::pickFromList, listPickRows},
+    {BrickType::filterAndTap, filterRows},
+    {BrickType::toggleRowControl, rowControlRows},
+    {BrickType::backPress, backPressRows},
+}};
+
+std::vector<Row> interactionRows(BrickType brick) {
+    for (const auto& branch : kInteractionBranches)
+        if (branch.brick == brick) return branch.rows();
     return {};
 }
 
@@ -259,8 +481,8 @@ std::vector<PanelRow> StepPanelTable::parameterRows(BrickType brick) {
     case BrickCategory::timing: return timingRows(brick);
     case BrickCategory::capture: return {textRow(Row::Kind::caption, kNoParameters)};
     case BrickCategory::elementSearch: return elementSearchRows(brick);
-    case BrickCategory::interaction:
-    case BrickCategory::gesture: return {};
+    case BrickCategory::interaction: return interactionRows(brick);
+    case BrickCategory::gesture: return gestureRows(brick);
     }
     return {};
 }

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <set>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -184,6 +183,18 @@ TEST(StepPanelsTest, TargetTextsStoreAsTypedAndNoneWhenEmptied) {
         {BrickType::findButtonPair, "targetText", &BrickParameters::targetText},
         {BrickType::findButtonPair, "secondTargetText", &BrickParameters::secondTargetText},
         {BrickType::assertLabelAbsent, "targetText", &BrickParameters::targetText},
+        {BrickType::tapButton, "targetText", &BrickParameters::targetText},
+        {BrickType::fillField, "targetText", &BrickParameters::targetText},
+        {BrickType::fillField, "inputText", &BrickParameters::inputText},
+        {BrickType::tapPinpadDigit, "targetText", &BrickParameters::targetText},
+        {BrickType::handlePopup, "targetText", &BrickParameters::targetText},
+        {BrickType::tapAndPickFromPopup, "targetText", &BrickParameters::targetText},
+        {BrickType::tapAndPickFromPopup, "secondTargetText", &BrickParameters::secondTargetText},
+        {BrickType::pickFromList, "targetText", &BrickParameters::targetText},
+        {BrickType::pickFromList, "secondTargetText", &BrickParameters::secondTargetText},
+        {BrickType::filterAndTap, "targetText", &BrickParameters::targetText},
+        {BrickType::filterAndTap, "secondTargetText", &BrickParameters::secondTargetText},
+        {BrickType::toggleRowControl, "targetText", &BrickParameters::targetText},
     };
     for (const auto& c : cases) {
         const std::string name = std::string(toRaw(c.brick)) + "." + c.field.toStdString();
@@ -245,10 +256,7 @@ std::vector<ScriptStep> probes(BrickType brick) {
 }
 
 TEST(StepPanelsTest, EveryReportedKeyIsFlaggedByAGroupOfThePanel) {
-    const std::set<BrickCategory> covered{BrickCategory::emulatorControl, BrickCategory::appLifecycle,
-                                          BrickCategory::timing, BrickCategory::capture, BrickCategory::elementSearch};
     for (const auto& entry : BrickCatalogue::entries()) {
-        if (!covered.contains(entry.descriptor.category)) continue;
         const Keys flaggable = StepPanelTable::errorKeys(StepPanelTable::parameterRows(entry.type));
         for (const ScriptStep& probe : probes(entry.type))
             for (const auto& [key, message] : probe.validationErrors())
