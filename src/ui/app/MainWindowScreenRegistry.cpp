@@ -1,10 +1,12 @@
 #include "ui/app/MainWindowScreenRegistry.h"
 
 #include "ui/app/ViewModelFactory.h"
+#include "ui/base/UiContext.h"
 #include "ui/connector/ConnectorSettingsView.h"
 #include "ui/connector/ConnectorSettingsViewModel.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/MainWindowSheets.h"
+#include "ui/scripteditor/BricksCatalogView.h"
 #include "ui/team/ChangeHistoryView.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 
@@ -24,6 +26,11 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         auto model = factory.makeChangeHistoryViewModel(history.entityType, history.entityId);
         if (!model) return nullptr;
         return new ChangeHistoryView(std::shared_ptr<ChangeHistoryViewModel>(std::move(model)), parent);
+    };
+    screens.pages[SidebarItem::bricks] = [&factory](ContentViewModel&, QWidget* parent) -> QWidget* {
+        UiContext& context = factory.context();
+        return new BricksCatalogView(BricksCatalogView::configuredContactAddress(), context.clipboard(),
+                                     context.scheduler(), parent);
     };
 }
 
