@@ -11,10 +11,7 @@ namespace kelvora::ui {
 
 namespace brick_palette {
 
-constexpr std::array<BrickCategory, 7> kCategories{BrickCategory::emulatorControl, BrickCategory::appLifecycle,
-                                                   BrickCategory::timing,          BrickCategory::capture,
-                                                   BrickCategory::elementSearch,   BrickCategory::interaction,
-                                                   BrickCategory::gesture};
+constexpr auto kCategories = allCases<BrickCategory>();
 
 BrickPaletteModel::PresetRow presetRow(const ScriptPreset& preset, bool builtIn) {
     return {preset, builtIn, localized("%lld steps", {static_cast<std::int64_t>(preset.steps.size())})};

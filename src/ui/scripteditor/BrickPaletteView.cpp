@@ -16,16 +16,15 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/scripteditor/BrickCategoryStyle.h"
+#include "ui/scripteditor/EditorLook.h"
 
 namespace kelvora::ui {
 
 namespace palette_view {
 
-QColor paletteColor(QPalette::ColorRole role) { return Theme::palette(Theme::variant()).color(role); }
-
 QString rowSheet(const QString& name) {
-    const QColor base = paletteColor(QPalette::Base);
-    const QColor line = paletteColor(QPalette::Mid);
+    const QColor base = EditorLook::role(QPalette::Base);
+    const QColor line = EditorLook::role(QPalette::Mid);
     return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 6px; }")
         .arg(name, base.name(), line.name());
 }
@@ -81,7 +80,7 @@ BrickPaletteView::BrickPaletteView(BrickPaletteModel& model, QWidget* parent) : 
     setMaximumWidth(300);
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, palette_view::paletteColor(QPalette::Base));
+    p.setColor(QPalette::Window, EditorLook::role(QPalette::Base));
     setPalette(p);
 
     auto* box = new QVBoxLayout(this);
@@ -103,7 +102,7 @@ BrickPaletteView::BrickPaletteView(BrickPaletteModel& model, QWidget* parent) : 
     auto* searchBox = new QFrame(searchOuter);
     searchBox->setObjectName(QStringLiteral("palette.searchBox"));
     searchBox->setStyleSheet(QStringLiteral("#palette\\.searchBox { background: %1; border-radius: 6px; }")
-                                 .arg(palette_view::paletteColor(QPalette::Base).name()));
+                                 .arg(EditorLook::role(QPalette::Base).name()));
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(12, 6, 12, 6);
     searchRow->addWidget(palette_view::iconLabel("magnifyingglass", Theme::style(Hierarchy::tertiary),
@@ -124,10 +123,7 @@ BrickPaletteView::BrickPaletteView(BrickPaletteModel& model, QWidget* parent) : 
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { model_.setSearchText(text); });
     connect(clear_, &QToolButton::clicked, this, [this] { search_->clear(); });
 
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    box->addWidget(line);
+    box->addWidget(EditorLook::divider(this));
 
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("palette.scroll"));
@@ -262,8 +258,8 @@ QWidget* BrickPaletteView::presetRow(const BrickPaletteModel::PresetRow& preset,
     button->setMinimumHeight(line->sizeHint().height());
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; background: %1; border: 1px solid %2; "
                                          "border-radius: 6px; }")
-                              .arg(palette_view::paletteColor(QPalette::Base).name(),
-                                   palette_view::paletteColor(QPalette::Mid).name()));
+                              .arg(EditorLook::role(QPalette::Base).name(),
+                                   EditorLook::role(QPalette::Mid).name()));
     const ScriptPreset value = preset.preset;
     connect(button, &QPushButton::clicked, this, [this, value] { model_.applyPreset(value); });
     return button;

@@ -17,38 +17,14 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Toast.h"
 #include "ui/scripteditor/BrickCategoryStyle.h"
+#include "ui/scripteditor/EditorLook.h"
 
 namespace kelvora::ui {
 
 namespace bricks_catalog {
 
-constexpr std::array<BrickCategory, 7> kSections{BrickCategory::emulatorControl, BrickCategory::appLifecycle,
-                                                 BrickCategory::timing,          BrickCategory::capture,
-                                                 BrickCategory::elementSearch,   BrickCategory::interaction,
-                                                 BrickCategory::gesture};
+constexpr auto kSections = allCases<BrickCategory>();
 constexpr int kBrickRole = Qt::UserRole + 1;
-
-QLabel* label(const QString& text, TextStyle style, QWidget* parent, QFont::Weight weight = QFont::Normal,
-              std::optional<QColor> color = std::nullopt, bool wraps = false) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(Theme::font(style, weight));
-    l->setWordWrap(wraps);
-    if (color) Theme::setForeground(l, *color);
-    return l;
-}
-
-QLabel* symbol(std::string_view name, const QColor& color, int size, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setPixmap(Icons::pixmap(name, color, size, parent->devicePixelRatioF()));
-    return l;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
 
 QWidget* tinted(QWidget* content, const QColor& background, int radius, const QString& name) {
     content->setObjectName(name);
@@ -107,20 +83,20 @@ BrickTypeDetailView::BrickTypeDetailView(BrickType brick, QWidget* parent) : QWi
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(12);
-    auto* icon = symbol(d.icon, accent(), 40, header);
+    auto* icon = EditorLook::symbol(d.icon, accent(), 40, header);
     icon->setFixedSize(48, 48);
     icon->setAlignment(Qt::AlignCenter);
     headerRow->addWidget(icon);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    auto* title = label(QString::fromStdString(displayName(brick)), TextStyle::title, header, QFont::Bold);
+    auto* title = EditorLook::label(QString::fromStdString(displayName(brick)), TextStyle::title, header, QFont::Bold);
     title->setObjectName(QStringLiteral("catalog.detail.title"));
     titles->addWidget(title);
     auto* categoryLine = new QHBoxLayout;
     categoryLine->setSpacing(6);
     categoryLine->addWidget(
-        symbol(BrickCategoryStyle::of(d.category).symbol, secondary(), Icons::pixelSize(TextStyle::caption), header));
-    auto* category = label(QString::fromStdString(displayName(d.category)), TextStyle::callout, header, QFont::Normal,
+        EditorLook::symbol(BrickCategoryStyle::of(d.category).symbol, secondary(), Icons::pixelSize(TextStyle::caption), header));
+    auto* category = EditorLook::label(QString::fromStdString(displayName(d.category)), TextStyle::callout, header, QFont::Normal,
                            secondary());
     category->setObjectName(QStringLiteral("catalog.detail.category"));
     categoryLine->addWidget(category);
@@ -128,12 +104,12 @@ BrickTypeDetailView::BrickTypeDetailView(BrickType brick, QWidget* parent) : QWi
     titles->addLayout(categoryLine);
     headerRow->addLayout(titles, 1);
     box->addWidget(header);
-    box->addWidget(divider(stack));
+    box->addWidget(EditorLook::divider(stack));
 
     auto* description = new QVBoxLayout;
     description->setSpacing(8);
-    description->addWidget(label(localized("Description"), TextStyle::headline, stack));
-    auto* summaryText = label(QString::fromStdString(summary(brick)), TextStyle::body, stack, QFont::Normal,
+    description->addWidget(EditorLook::label(localized("Description"), TextStyle::headline, stack));
+    auto* summaryText = EditorLook::label(QString::fromStdString(summary(brick)), TextStyle::body, stack, QFont::Normal,
                               Theme::style(Hierarchy::primary), true);
     summaryText->setObjectName(QStringLiteral("catalog.detail.summary"));
     description->addWidget(summaryText);
@@ -142,15 +118,15 @@ BrickTypeDetailView::BrickTypeDetailView(BrickType brick, QWidget* parent) : QWi
         auto* caveatRow = new QHBoxLayout(boxWidget);
         caveatRow->setContentsMargins(10, 10, 10, 10);
         caveatRow->setSpacing(8);
-        caveatRow->addWidget(symbol("exclamationmark.triangle.fill", Theme::color(NamedColor::orange),
+        caveatRow->addWidget(EditorLook::symbol("exclamationmark.triangle.fill", Theme::color(NamedColor::orange),
                                     Icons::pixelSize(TextStyle::callout), boxWidget),
                              0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
-        auto* headline = label(localized(caveat->headline), TextStyle::callout, boxWidget, QFont::DemiBold,
+        auto* headline = EditorLook::label(localized(caveat->headline), TextStyle::callout, boxWidget, QFont::DemiBold,
                                std::nullopt, true);
         headline->setObjectName(QStringLiteral("catalog.caveat.headline"));
-        auto* explanation = label(QString::fromStdString(caveat->explanation), TextStyle::callout, boxWidget,
+        auto* explanation = EditorLook::label(QString::fromStdString(caveat->explanation), TextStyle::callout, boxWidget,
                                   QFont::Normal, secondary(), true);
         explanation->setObjectName(QStringLiteral("catalog.caveat.explanation"));
         texts->addWidget(headline);
@@ -159,21 +135,21 @@ BrickTypeDetailView::BrickTypeDetailView(BrickType brick, QWidget* parent) : QWi
         description->addWidget(tinted(boxWidget, Theme::color(NamedColor::orange, 0.1), 8, QStringLiteral("catalog.caveat")));
     }
     box->addLayout(description);
-    box->addWidget(divider(stack));
+    box->addWidget(EditorLook::divider(stack));
 
     auto* parameters = new QVBoxLayout;
     parameters->setSpacing(8);
-    parameters->addWidget(label(localized("Parameters"), TextStyle::headline, stack));
-    auto* parameterLine = label(QString::fromStdString(parameterSummary(brick)), TextStyle::body, stack, QFont::Normal,
+    parameters->addWidget(EditorLook::label(localized("Parameters"), TextStyle::headline, stack));
+    auto* parameterLine = EditorLook::label(QString::fromStdString(parameterSummary(brick)), TextStyle::body, stack, QFont::Normal,
                                 secondary(), true);
     parameterLine->setObjectName(QStringLiteral("catalog.detail.parameters"));
     parameters->addWidget(parameterLine);
     box->addLayout(parameters);
-    box->addWidget(divider(stack));
+    box->addWidget(EditorLook::divider(stack));
 
     auto* context = new QVBoxLayout;
     context->setSpacing(8);
-    context->addWidget(label(localized("Context"), TextStyle::headline, stack));
+    context->addWidget(EditorLook::label(localized("Context"), TextStyle::headline, stack));
     auto* badges = new QHBoxLayout;
     badges->setSpacing(12);
     for (const auto& badge : BrickCatalogFacts::contextBadges(brick)) {
@@ -182,8 +158,8 @@ BrickTypeDetailView::BrickTypeDetailView(BrickType brick, QWidget* parent) : QWi
         chipRow->setContentsMargins(8, 4, 8, 4);
         chipRow->setSpacing(4);
         const QColor c = Theme::color(badge.color);
-        chipRow->addWidget(symbol(badge.symbol, c, Icons::pixelSize(TextStyle::caption), chip));
-        chipRow->addWidget(label(localized(badge.text), TextStyle::caption, chip, QFont::Medium, c));
+        chipRow->addWidget(EditorLook::symbol(badge.symbol, c, Icons::pixelSize(TextStyle::caption), chip));
+        chipRow->addWidget(EditorLook::label(localized(badge.text), TextStyle::caption, chip, QFont::Medium, c));
         badges->addWidget(tinted(chip, Theme::color(badge.color, 0.15), 6, QStringLiteral("catalog.badge")));
     }
     badges->addStretch(1);
@@ -212,21 +188,21 @@ BricksCatalogEmptyState::BricksCatalogEmptyState(std::string contactAddress, Cli
     opening->setSpacing(8);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
-    titleRow->addWidget(symbol("puzzlepiece.extension.fill", accent(), 40, stack));
-    titleRow->addWidget(label(localized("What is a Brick?"), TextStyle::largeTitle, stack, QFont::Bold));
+    titleRow->addWidget(EditorLook::symbol("puzzlepiece.extension.fill", accent(), 40, stack));
+    titleRow->addWidget(EditorLook::label(localized("What is a Brick?"), TextStyle::largeTitle, stack, QFont::Bold));
     titleRow->addStretch(1);
     opening->addLayout(titleRow);
-    opening->addWidget(label(localized("A brick is the smallest unit of action in a test script. Each brick performs one "
+    opening->addWidget(EditorLook::label(localized("A brick is the smallest unit of action in a test script. Each brick performs one "
                                        "specific operation on the Android emulator — a tap, a swipe, a search for a UI "
                                        "element, or a system command."),
                              TextStyle::body, stack, QFont::Normal, secondary(), true));
     box->addLayout(opening);
-    box->addWidget(divider(stack));
+    box->addWidget(EditorLook::divider(stack));
 
     auto* workings = new QVBoxLayout;
     workings->setSpacing(8);
-    workings->addWidget(label(localized("How It Works"), TextStyle::headline, stack));
-    auto* how = label(localized("Test cases are built by chaining bricks into a script. When a session runs, the engine "
+    workings->addWidget(EditorLook::label(localized("How It Works"), TextStyle::headline, stack));
+    auto* how = EditorLook::label(localized("Test cases are built by chaining bricks into a script. When a session runs, the engine "
                                 "executes each brick in order: it sends the command to the emulator, waits for the "
                                 "result, and moves to the next step. If a brick fails, the failure policy you set (finish "
                                 "session, ignore, or continue) determines what happens next."),
@@ -234,50 +210,50 @@ BricksCatalogEmptyState::BricksCatalogEmptyState(std::string contactAddress, Cli
     how->setObjectName(QStringLiteral("catalog.help.howItWorks"));
     workings->addWidget(how);
     box->addLayout(workings);
-    box->addWidget(divider(stack));
+    box->addWidget(EditorLook::divider(stack));
 
     auto* categories = new QVBoxLayout;
     categories->setSpacing(12);
-    categories->addWidget(label(localized("Categories"), TextStyle::headline, stack));
+    categories->addWidget(EditorLook::label(localized("Categories"), TextStyle::headline, stack));
     for (BrickCategory c : kSections) {
         const auto& style = BrickCategoryStyle::of(c);
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        auto* icon = symbol(style.symbol, style.qcolor(), Icons::pixelSize(TextStyle::title3), stack);
+        auto* icon = EditorLook::symbol(style.symbol, style.qcolor(), Icons::pixelSize(TextStyle::title3), stack);
         icon->setFixedWidth(24);
         row->addWidget(icon, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(label(QString::fromStdString(displayName(c)), TextStyle::callout, stack, QFont::DemiBold));
-        texts->addWidget(label(localized(style.description), TextStyle::callout, stack, QFont::Normal, secondary(), true));
+        texts->addWidget(EditorLook::label(QString::fromStdString(displayName(c)), TextStyle::callout, stack, QFont::DemiBold));
+        texts->addWidget(EditorLook::label(localized(style.description), TextStyle::callout, stack, QFont::Normal, secondary(), true));
         row->addLayout(texts, 1);
         categories->addLayout(row);
     }
     box->addLayout(categories);
-    box->addWidget(divider(stack));
+    box->addWidget(EditorLook::divider(stack));
 
     auto* contextBlock = new QVBoxLayout;
     contextBlock->setSpacing(8);
-    contextBlock->addWidget(label(localized("Element Context"), TextStyle::headline, stack));
-    contextBlock->addWidget(label(
+    contextBlock->addWidget(EditorLook::label(localized("Element Context"), TextStyle::headline, stack));
+    contextBlock->addWidget(EditorLook::label(
         localized("Some bricks find a UI element on screen (buttons, labels, inputs). The found element stays in context "
                   "so the next brick can interact with it — tap it, type into it, or swipe it. This is how \"Find "
                   "Label\" + \"Tap at Point\" work together: the first brick locates the element, the second acts on it."),
         TextStyle::body, stack, QFont::Normal, std::nullopt, true));
     box->addLayout(contextBlock);
-    box->addWidget(divider(stack));
+    box->addWidget(EditorLook::divider(stack));
 
     auto* hint = new QHBoxLayout;
     hint->setSpacing(8);
-    hint->addWidget(symbol("arrow.left", secondary(), Icons::pixelSize(TextStyle::callout), stack));
-    hint->addWidget(label(localized("Select a brick type from the list to see its full description, parameters, and "
+    hint->addWidget(EditorLook::symbol("arrow.left", secondary(), Icons::pixelSize(TextStyle::callout), stack));
+    hint->addWidget(EditorLook::label(localized("Select a brick type from the list to see its full description, parameters, and "
                                     "context requirements."),
                           TextStyle::callout, stack, QFont::Normal, secondary(), true),
                     1);
     auto* contact = new QHBoxLayout;
     contact->setSpacing(4);
-    contact->addWidget(symbol("envelope", secondary(), Icons::pixelSize(TextStyle::callout), stack));
-    contact->addWidget(label(localized("Can't find what you need? Write to the developer at"), TextStyle::callout, stack,
+    contact->addWidget(EditorLook::symbol("envelope", secondary(), Icons::pixelSize(TextStyle::callout), stack));
+    contact->addWidget(EditorLook::label(localized("Can't find what you need? Write to the developer at"), TextStyle::callout, stack,
                              QFont::Normal, secondary()));
     auto* address = new QPushButton(QString::fromStdString(contactAddress_), stack);
     address->setObjectName(QStringLiteral("catalog.help.contact"));
@@ -328,10 +304,10 @@ BricksCatalogView::BricksCatalogView(std::string contactAddress, ClipboardServic
     auto* listBox = new QVBoxLayout(listPane);
     listBox->setContentsMargins(0, 0, 0, 0);
     listBox->setSpacing(0);
-    auto* title = label(localized("Bricks"), TextStyle::title2, listPane, QFont::DemiBold);
+    auto* title = EditorLook::label(localized("Bricks"), TextStyle::title2, listPane, QFont::DemiBold);
     title->setContentsMargins(16, 10, 16, 10);
     listBox->addWidget(title);
-    listBox->addWidget(divider(listPane));
+    listBox->addWidget(EditorLook::divider(listPane));
     list_ = new QTreeWidget(listPane);
     list_->setObjectName(QStringLiteral("catalog.list"));
     list_->setHeaderHidden(true);

@@ -14,35 +14,14 @@
 #include "ui/base/Theme.h"
 #include "ui/base/WindowRegistry.h"
 #include "ui/scripteditor/BrickCategoryStyle.h"
+#include "ui/scripteditor/EditorLook.h"
 #include "ui/scripteditor/TestScriptEditorModel.h"
 
 namespace kelvora::ui {
 
-namespace preset_sheet {
-
-QLabel* styled(const QString& text, TextStyle style, QWidget* parent, QFont::Weight weight = QFont::Normal,
-               bool secondary = false) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(Theme::font(style, weight));
-    if (secondary) Theme::setForeground(l, Theme::style(Hierarchy::secondary));
-    return l;
-}
-
-QFrame* rule(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
-QColor role(QPalette::ColorRole r) { return Theme::palette(Theme::variant()).color(r); }
-
-} // namespace preset_sheet
-
 PresetInputSheet::PresetInputSheet(ScriptPreset preset, std::function<void(const ScriptPreset&)> onConfirm,
                                    std::function<void()> onCancel, QWidget* parent)
     : QDialog(parent), model_(std::move(preset)), onConfirm_(std::move(onConfirm)), onCancel_(std::move(onCancel)) {
-    using namespace preset_sheet;
     setObjectName(QStringLiteral("presetInputSheet"));
     setWindowTitle(localized("Insert Preset"));
     setFixedSize(480, 420);
@@ -60,22 +39,22 @@ PresetInputSheet::PresetInputSheet(ScriptPreset preset, std::function<void(const
     headerRow->addWidget(tray);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(styled(localized("Insert Preset"), TextStyle::headline, header));
-    auto* name = styled(QString::fromStdString(model_.preset().name), TextStyle::subheadline, header, QFont::Normal, true);
+    titles->addWidget(EditorLook::label(localized("Insert Preset"), TextStyle::headline, header));
+    auto* name = EditorLook::label(QString::fromStdString(model_.preset().name), TextStyle::subheadline, header, QFont::Normal, Theme::style(Hierarchy::secondary));
     name->setObjectName(QStringLiteral("presetInput.name"));
     titles->addWidget(name);
     headerRow->addLayout(titles);
     headerRow->addStretch(1);
     const auto indices = model_.editableIndices();
-    auto* badge = styled(localized("%lld field(s) to fill", {static_cast<std::int64_t>(indices.size())}),
-                         TextStyle::caption, header, QFont::Normal, true);
+    auto* badge = EditorLook::label(localized("%lld field(s) to fill", {static_cast<std::int64_t>(indices.size())}),
+                                    TextStyle::caption, header, QFont::Normal, Theme::style(Hierarchy::secondary));
     badge->setObjectName(QStringLiteral("presetInput.badge"));
     badge->setContentsMargins(8, 4, 8, 4);
     badge->setStyleSheet(QStringLiteral("#presetInput\\.badge { background: %1; border-radius: 4px; }")
-                             .arg(role(QPalette::Base).name()));
+                             .arg(EditorLook::role(QPalette::Base).name()));
     headerRow->addWidget(badge);
     box->addWidget(header);
-    box->addWidget(rule(this));
+    box->addWidget(EditorLook::divider(this));
 
     auto* cards = new QWidget;
     auto* cardBox = new QVBoxLayout(cards);
@@ -90,7 +69,7 @@ PresetInputSheet::PresetInputSheet(ScriptPreset preset, std::function<void(const
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setWidget(cards);
     box->addWidget(scroll, 1);
-    box->addWidget(rule(this));
+    box->addWidget(EditorLook::divider(this));
 
     auto* footer = new QWidget(this);
     auto* footerRow = new QHBoxLayout(footer);
@@ -111,13 +90,12 @@ PresetInputSheet::PresetInputSheet(ScriptPreset preset, std::function<void(const
 }
 
 QWidget* PresetInputSheet::card(int index) {
-    using namespace preset_sheet;
     const PresetStep& step = model_.editableSteps()[static_cast<std::size_t>(index)];
     const QColor color = BrickCategoryStyle::of(descriptor(step.brickType).category).qcolor();
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("presetInput.card"));
     frame->setStyleSheet(QStringLiteral("#presetInput\\.card { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                             .arg(role(QPalette::Base).name(), role(QPalette::Mid).name()));
+                             .arg(EditorLook::role(QPalette::Base).name(), EditorLook::role(QPalette::Mid).name()));
     auto* box = new QVBoxLayout(frame);
     box->setContentsMargins(12, 12, 12, 12);
     box->setSpacing(10);
@@ -135,7 +113,7 @@ QWidget* PresetInputSheet::card(int index) {
     icon->setFixedWidth(16);
     icon->setPixmap(Icons::pixmap(descriptor(step.brickType).icon, color, 16, devicePixelRatioF()));
     top->addWidget(icon);
-    top->addWidget(styled(QString::fromStdString(displayName(step.brickType)), TextStyle::callout, frame, QFont::Medium));
+    top->addWidget(EditorLook::label(QString::fromStdString(displayName(step.brickType)), TextStyle::callout, frame, QFont::Medium));
     top->addStretch(1);
     box->addLayout(top);
 
@@ -146,7 +124,8 @@ QWidget* PresetInputSheet::card(int index) {
         symbol->setPixmap(Icons::pixmap(field.symbol, Theme::style(Hierarchy::secondary),
                                         Icons::pixelSize(TextStyle::caption2), devicePixelRatioF()));
         labelRow->addWidget(symbol);
-        labelRow->addWidget(styled(QString::fromStdString(field.label), TextStyle::caption, frame, QFont::Medium, true));
+        labelRow->addWidget(EditorLook::label(QString::fromStdString(field.label), TextStyle::caption, frame, QFont::Medium,
+                                                Theme::style(Hierarchy::secondary)));
         labelRow->addStretch(1);
         auto* group = new QVBoxLayout;
         group->setSpacing(4);

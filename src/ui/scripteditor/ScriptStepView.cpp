@@ -15,6 +15,7 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/scripteditor/BrickCategoryStyle.h"
+#include "ui/scripteditor/EditorLook.h"
 #include "ui/scripteditor/OcrLanguageCatalog.h"
 #include "ui/scripteditor/StepCardRules.h"
 #include "ui/scripteditor/StepFieldWidgets.h"
@@ -38,11 +39,7 @@ protected:
     }
 };
 
-QString rgba(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
-}
-
-QColor separatorColor() { return Theme::palette(Theme::variant()).color(QPalette::Mid); }
+QColor separatorColor() { return EditorLook::role(QPalette::Mid); }
 
 // A small rounded chip on a tinted background.
 QFrame* chip(const QString& name, QWidget* parent) {
@@ -56,7 +53,7 @@ QFrame* chip(const QString& name, QWidget* parent) {
 
 void tintChip(QFrame* frame, const QColor& background) {
     frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 4px; }")
-                             .arg(frame->objectName(), rgba(background)));
+                             .arg(frame->objectName(), EditorLook::rgba(background)));
 }
 
 QToolButton* headerButton(const QString& name, QWidget* parent) {
@@ -84,13 +81,6 @@ QWidget* badge(const QString& name, std::string_view symbol, const QString& titl
         tintChip(frame, Theme::color(color, 0.12));
     });
     return frame;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
 }
 
 } // namespace step_card
@@ -215,7 +205,7 @@ void ScriptStepView::restyle() {
     const auto& style = BrickCategoryStyle::of(descriptor(step.brickType).category);
     const QColor tint = style.qcolor();
     number_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 11px; }")
-                               .arg(step_card::rgba(tint)));
+                               .arg(EditorLook::rgba(tint)));
     icon_->setPixmap(Icons::pixmap(descriptor(step.brickType).icon, tint, Icons::pixelSize(TextStyle::callout),
                                    devicePixelRatioF()));
     Theme::setForeground(summary_, Theme::style(Hierarchy::secondary));
@@ -286,7 +276,7 @@ void ScriptStepView::buildSection() {
     const BrickDescriptor& d = descriptor(step.brickType);
     const StepBinding through{binding_.get, [this](ScriptStep s) { write(std::move(s)); }};
 
-    divider_ = step_card::divider(this);
+    divider_ = EditorLook::divider(this);
     section_ = new QWidget(this);
     section_->setObjectName(QStringLiteral("stepCard.parameters"));
     auto* box = new QVBoxLayout(section_);
@@ -311,7 +301,7 @@ void ScriptStepView::buildSection() {
     panel_->setObjectName(QStringLiteral("stepCard.panel"));
     box->addWidget(panel_);
     if (d.params.contains(BrickParam::targetLanguage)) box->addWidget(buildLanguageSection(section_));
-    box->addWidget(step_card::divider(section_));
+    box->addWidget(EditorLook::divider(section_));
     common_ = new StepPanelView(StepPanelTable::commonRows(step.brickType), through, Qt::Horizontal, section_);
     common_->setObjectName(QStringLiteral("stepCard.common"));
     box->addWidget(common_);
@@ -361,7 +351,7 @@ QWidget* ScriptStepView::buildLanguageSection(QWidget* parent) {
     languageHint_->setToolTip(localized("The target text uses a non-Latin script; on Auto it may not be recognized. "
                                         "Set the matching OCR language."));
     Theme::follow(languageHint_, [this] {
-        const QColor link = Theme::palette(Theme::variant()).color(QPalette::Link);
+        const QColor link = EditorLook::role(QPalette::Link);
         languageHint_->setIcon(Icons::icon("wand.and.stars", link, TextStyle::caption));
         Theme::setForeground(languageHint_, link);
         QPalette p = languageHint_->palette();
@@ -401,7 +391,7 @@ void ScriptStepView::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(card, 8, 8);
     p.fillPath(path.translated(0, 1), QColor(0, 0, 0, 15));
-    p.fillPath(path, Theme::palette(Theme::variant()).color(QPalette::Base));
+    p.fillPath(path, EditorLook::role(QPalette::Base));
     if (auto* header = findChild<QWidget*>(QStringLiteral("stepCard.header"), Qt::FindDirectChildrenOnly)) {
         QPainterPath band;
         band.addRect(QRectF(header->geometry()));

@@ -5,27 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "ScriptEditorTestSupport.h"
+#include "StepCardTestSupport.h"
 #include "ui/UiTestSupport.h"
 #include "ui/scripteditor/BrickPaletteView.h"
 
 namespace kelvora::ui {
 namespace {
-
-PresetStep presetStepOf(BrickType brick) {
-    PresetStep s;
-    s.id = Uuid::generate();
-    s.brickType = brick;
-    return s;
-}
-
-ScriptPreset userPreset(const std::string& name, std::vector<BrickType> bricks) {
-    ScriptPreset p;
-    p.id = Uuid::generate();
-    p.name = name;
-    p.presetDescription = name + " described";
-    for (auto b : bricks) p.steps.push_back(presetStepOf(b));
-    return p;
-}
 
 struct PaletteBed {
     PaletteBed()
@@ -101,7 +86,7 @@ TEST(BrickPaletteModelTest, UserPresetsFollowTheStore) {
     EXPECT_EQ(bed.model.builtInRows().size(), ScriptPreset::builtInPresets().size());
     EXPECT_TRUE(bed.model.builtInRows().front().isBuiltIn);
 
-    bed.repository.presets.push_back(userPreset("Login flow", {BrickType::findLabel, BrickType::tapButton, BrickType::wait}));
+    bed.repository.presets.push_back(presetOf({BrickType::findLabel, BrickType::tapButton, BrickType::wait}, "Login flow"));
     bed.wire(); // the store tells of the change
     ASSERT_EQ(bed.model.userRows().size(), 1u);
     EXPECT_TRUE(bed.model.showsCustomCaption());
@@ -159,7 +144,7 @@ TEST(BrickPaletteViewTest, SmokeSearchPresetsAndCallbacks) {
     EXPECT_EQ(bed.created, 1);
 
     // A preset stored while the palette is up shows at once.
-    bed.repository.presets.push_back(userPreset("Mine", {BrickType::wait}));
+    bed.repository.presets.push_back(presetOf({BrickType::wait}, "Mine"));
     bed.wire();
     EXPECT_NE(view.findChild<QWidget*>("palette.custom"), nullptr);
     EXPECT_TRUE(testing::layoutProblems(view).empty());

@@ -229,9 +229,8 @@ TEST(InteractionPanelsTest, ListPickWithoutDirectionOrWaitIsFlagged) {
 }
 
 TEST(InteractionPanelsTest, DecimalCommaLocale) {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     {
+        const ScopedDefaultLocale german(QStringLiteral("de_DE"));
         CardBed bed(ScriptStep(BrickType::tapAndPickFromPopup, 0));
         bed.expand();
         EXPECT_EQ(bed.find<QLineEdit>("duration")->text(), "0,5");
@@ -240,7 +239,6 @@ TEST(InteractionPanelsTest, DecimalCommaLocale) {
         bed.type("duration", "0,5");
         EXPECT_EQ(bed.step.duration, 0.5);
     }
-    QLocale::setDefault(saved);
 }
 
 } // namespace

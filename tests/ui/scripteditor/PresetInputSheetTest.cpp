@@ -6,25 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "ScriptEditorTestSupport.h"
+#include "StepCardTestSupport.h"
 #include "ui/UiTestSupport.h"
 #include "ui/scripteditor/PresetInputSheet.h"
 
 namespace kelvora::ui {
 namespace {
-
-ScriptPreset presetOf(std::vector<BrickType> bricks) {
-    ScriptPreset p;
-    p.id = Uuid::generate();
-    p.name = "Sign in";
-    p.presetDescription = "Signs in";
-    for (auto b : bricks) {
-        PresetStep s;
-        s.id = Uuid::generate();
-        s.brickType = b;
-        p.steps.push_back(s);
-    }
-    return p;
-}
 
 TEST(PresetInputModelTest, EditableStepsAndFilledFields) {
     using B = BrickType;

@@ -161,9 +161,8 @@ TEST(ScriptStepViewTest, HeaderFollowsEdits) {
 }
 
 TEST(ScriptStepViewTest, NumberFieldsReadTheLocale) {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     {
+        const ScopedDefaultLocale german(QStringLiteral("de_DE"));
         ScriptStep half(BrickType::wait, 0);
         half.duration = 0.5;
         CardBed bed(half);
@@ -183,7 +182,6 @@ TEST(ScriptStepViewTest, NumberFieldsReadTheLocale) {
         bed.change([](ScriptStep& s) { s.duration = 2.25; });
         EXPECT_EQ(bed.find<QLineEdit>("duration")->text(), "2,25");
     }
-    QLocale::setDefault(saved);
 }
 
 TEST(ScriptStepViewTest, MatchIndexReadsTheEffectiveIndex) {

@@ -4,15 +4,42 @@
 #include <string>
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QString>
 #include <QTest>
 
+#include "domain/script/ScriptPreset.h"
 #include "domain/script/ScriptStep.h"
 #include "ui/scripteditor/OcrLanguageCatalog.h"
 #include "ui/scripteditor/ScriptStepView.h"
 #include "ui/scripteditor/StepFieldWidgets.h"
 
 namespace kelvora::ui {
+
+// A preset of one step per brick, with no texts.
+inline ScriptPreset presetOf(std::vector<BrickType> bricks, std::string name = "Sign in") {
+    ScriptPreset p;
+    p.id = Uuid::generate();
+    p.name = name;
+    p.presetDescription = name + " described";
+    for (auto b : bricks) {
+        PresetStep s;
+        s.id = Uuid::generate();
+        s.brickType = b;
+        p.steps.push_back(s);
+    }
+    return p;
+}
+
+// The default locale for what is built inside the scope.
+class ScopedDefaultLocale {
+public:
+    explicit ScopedDefaultLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
+    ~ScopedDefaultLocale() { QLocale::setDefault(saved_); }
+
+private:
+    QLocale saved_;
+};
 
 // A step card over a step the test owns, with a small fixed list of recognition languages.
 struct CardBed {
