@@ -125,11 +125,8 @@ BrickPaletteView::BrickPaletteView(BrickPaletteModel& model, QWidget* parent) : 
 
     box->addWidget(EditorLook::divider(this));
 
-    scroll_ = new QScrollArea(this);
+    scroll_ = EditorLook::scrollArea(nullptr, this);
     scroll_->setObjectName(QStringLiteral("palette.scroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->addWidget(scroll_, 1);
 
     connect(&model_, &BrickPaletteModel::changed, this, &BrickPaletteView::rebuild);

@@ -35,16 +35,6 @@ QWidget* tinted(QWidget* content, const QColor& background, int radius, const QS
     return content;
 }
 
-// A page that scrolls, its stack placed from the top-leading corner.
-QScrollArea* scrollingPage(QWidget* stack, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(stack);
-    return scroll;
-}
-
 QColor secondary() { return Theme::style(Hierarchy::secondary); }
 QColor accent() { return Theme::color(NamedColor::accent); }
 
@@ -169,7 +159,7 @@ BrickTypeDetailView::BrickTypeDetailView(BrickType brick, QWidget* parent) : QWi
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(scrollingPage(stack, this));
+    page->addWidget(EditorLook::scrollArea(stack, this));
 }
 
 // --- Help page
@@ -276,7 +266,7 @@ BricksCatalogEmptyState::BricksCatalogEmptyState(std::string contactAddress, Cli
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(scrollingPage(stack, this));
+    page->addWidget(EditorLook::scrollArea(stack, this));
     toast_ = new Toast(this, scheduler);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
 
 #include "ui/base/Icons.h"
 
@@ -29,6 +30,15 @@ QLabel* EditorLook::symbol(std::string_view name, const QColor& color, int size,
     auto* l = new QLabel(parent);
     l->setPixmap(Icons::pixmap(name, color, size, parent ? parent->devicePixelRatioF() : 1.0));
     return l;
+}
+
+QScrollArea* EditorLook::scrollArea(QWidget* content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (content) scroll->setWidget(content);
+    return scroll;
 }
 
 QString EditorLook::rgba(const QColor& c) {

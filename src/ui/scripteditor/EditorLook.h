@@ -12,6 +12,7 @@
 
 class QFrame;
 class QLabel;
+class QScrollArea;
 class QWidget;
 
 namespace kelvora::ui {
@@ -28,6 +29,8 @@ public:
                          std::optional<QColor> color = std::nullopt, bool wraps = false);
     // A tinted symbol of `size` points.
     static QLabel* symbol(std::string_view name, const QColor& color, int size, QWidget* parent);
+    // A frameless vertical scroll area over `content`, which it resizes to its width.
+    static QScrollArea* scrollArea(QWidget* content, QWidget* parent);
     // "rgba(r,g,b,a)" for style sheets.
     static QString rgba(const QColor& color);
 };

@@ -62,12 +62,8 @@ PresetInputSheet::PresetInputSheet(ScriptPreset preset, std::function<void(const
     cardBox->setSpacing(16);
     for (int i : indices) cardBox->addWidget(card(i));
     cardBox->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = EditorLook::scrollArea(cards, this);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setWidget(cards);
     box->addWidget(scroll, 1);
     box->addWidget(EditorLook::divider(this));
 
