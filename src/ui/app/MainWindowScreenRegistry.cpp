@@ -14,6 +14,7 @@
 #include "ui/main/MainWindowSheets.h"
 #include "ui/organization/OrganizationSettingsView.h"
 #include "ui/organization/OrganizationSettingsViewModel.h"
+#include "ui/scripteditor/BricksCatalogView.h"
 #include "ui/team/ChangeHistoryView.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 #include "ui/testfiles/TestFilesWelcomePage.h"
@@ -68,6 +69,11 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         return new TestFilesWelcomePage(
             [&factory](QWidget* pickerParent) { return factory.makeAddTestFileInfoViewModel(pickerParent); },
             factory.context().clipboard(), factory.context().scheduler(), parent);
+    };
+    screens.pages[SidebarItem::bricks] = [&factory](ContentViewModel&, QWidget* parent) -> QWidget* {
+        UiContext& context = factory.context();
+        return new BricksCatalogView(BricksCatalogView::configuredContactAddress(), context.clipboard(),
+                                     context.scheduler(), parent);
     };
 }
 

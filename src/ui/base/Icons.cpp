@@ -22,7 +22,9 @@ namespace kelvora::ui {
 namespace {
 
 // Symbol name -> freedesktop icon name, or "@file" for one of our own SVGs.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 175> kTable{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 179> kTable{{
+    {"1.circle", "@number"},
+    {"2.circle", "@number"},
     {"app.badge", "view-app-grid-symbolic"},
     {"app.badge.checkmark", "view-app-grid-symbolic"},
     {"antenna.radiowaves.left.and.right", "network-wireless-symbolic"},
@@ -54,6 +56,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 175> kTable{
     {"arrow.up.to.line", "go-top-symbolic"},
     {"arrow.uturn.backward", "edit-undo-symbolic"},
     {"arrow.uturn.backward.circle.fill", "edit-undo-symbolic"},
+    {"angle", "object-rotate-right-symbolic"},
     {"aspectratio", "zoom-fit-best-symbolic"},
     {"at", "@at"},
     {"bolt.circle", "thunderbolt-symbolic"},
@@ -128,6 +131,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 175> kTable{
     {"number.square", "@number"},
     {"paperplane", "mail-send-symbolic"},
     {"pencil", "document-edit-symbolic"},
+    {"percent", "@percent"},
     {"pencil.circle.fill", "document-edit-symbolic"},
     {"person.2", "system-users-symbolic"},
     {"person.2.slash", "user-offline-symbolic"},
