@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/DIContainer.h"
+#include "app/gui/SessionsModelFromContainer.h"
 #include "backend/BackendAvailabilityMonitor.h"
 #include "backend/NetworkMonitorService.h"
 #include "catalog/AttachLocalFileToTestFileInfoUseCase.h"
@@ -102,6 +103,7 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
         c.installCaseRunner(static_cast<ContainerSessionsCoordinator&>(handle).coordinator());
     };
     s.removeCaseRunner = [&c] { c.removeCaseRunner(); };
+    s.makeTestSessionsViewModel = sessionsModelBuilder(c);
     // Set by the application to the root's sign-out confirmation.
     s.requestSignOut = {};
 

@@ -8,6 +8,7 @@
 #include "ui/app/MainWindowScreenRegistry.h"
 #include "ui/base/UiContext.h"
 #include "ui/main/ContentViewModel.h"
+#include "ui/sessions/TestSessionsViewModel.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 
 namespace kelvora::ui {
@@ -49,6 +50,16 @@ std::unique_ptr<ChangeHistoryViewModel> ViewModelFactory::makeChangeHistoryViewM
     if (!useCase) return nullptr;
     return std::make_unique<ChangeHistoryViewModel>(entityType, entityId, ChangeHistoryViewModel::fetchThrough(*useCase),
                                                     context_.executor());
+}
+
+TestSessionsViewModel* ViewModelFactory::makeTestSessionsViewModel() {
+    if (testSessionsViewModel_) {
+        testSessionsViewModel_->restartAfterTeardown();
+        return testSessionsViewModel_.get();
+    }
+    if (!services_.makeTestSessionsViewModel) return nullptr;
+    testSessionsViewModel_ = services_.makeTestSessionsViewModel(context_.executor(), context_.scheduler());
+    return testSessionsViewModel_.get();
 }
 
 } // namespace kelvora::ui

@@ -28,6 +28,7 @@ namespace kelvora::ui {
 
 class ChangeHistoryViewModel;
 class ContentViewModel;
+class TestSessionsViewModel;
 class UiContext;
 class UpdaterViewModel;
 
@@ -84,6 +85,10 @@ public:
     std::unique_ptr<ChangeHistoryViewModel> makeChangeHistoryViewModel(const std::string& entityType,
                                                                        const Uuid& entityId);
 
+    // The sessions screen's model, built once; later calls restart its monitors and timer.
+    // None when the services build no such model.
+    TestSessionsViewModel* makeTestSessionsViewModel();
+
 private:
     UiContext& context_;
     WorkspaceServices services_;
@@ -91,6 +96,7 @@ private:
     MainWindowScreens screens_;
     std::unique_ptr<UpdateAvailabilityCoordinator> updates_;
     std::unique_ptr<UpdaterViewModel> updater_;
+    std::unique_ptr<TestSessionsViewModel> testSessionsViewModel_;
 };
 
 } // namespace kelvora::ui

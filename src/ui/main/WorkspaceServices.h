@@ -26,11 +26,15 @@
 class QWidget;
 
 namespace kelvora {
+class Scheduler;
 class UpdateAvailabilityCoordinator;
 struct ConnectorStatus;
 } // namespace kelvora
 
 namespace kelvora::ui {
+
+class TestSessionsViewModel;
+class WorkExecutor;
 
 // What the store ownership check decided (the composition root's guard, as the window sees it).
 enum class WorkspaceOwnership { unchanged, adopted, wiped, wipeFailed };
@@ -125,6 +129,9 @@ struct WorkspaceServices {
 
     SuiteDriverServices suiteDriver;
     CatalogActionServices catalog;
+
+    // Builds the sessions screen's model over the container's services (once per process).
+    std::function<std::unique_ptr<TestSessionsViewModel>(WorkExecutor&, Scheduler&)> makeTestSessionsViewModel;
 };
 
 } // namespace kelvora::ui
