@@ -424,5 +424,32 @@ TEST_F(SessionsModelTest, TheModelStartsItsCoordinatorAndRestartsItAfterTeardown
     EXPECT_EQ(listCalls, 1);
 }
 
+TEST_F(SessionsModelTest, AServerSearchThatNeverEndsStopsAfterAThousandPages) {
+    std::atomic<int> pages{0};
+    std::atomic<int> stored{0};
+    {
+        SessionSearchCoordinator search(
+            {[&](const SessionSearchRequest&, const std::optional<SessionSearchCursorDTO>&,
+                 const std::optional<std::string>&, std::int64_t, std::stop_token) {
+                 ++pages;
+                 SearchTestSessionResponseDTO page;
+                 page.hasMore = true;
+                 page.nextCursor = SessionSearchCursorDTO{"2025-03-01T09:00:00Z", Uuid::generate()};
+                 page.searchStartedAt = "2025-03-01T10:00:00Z";
+                 return page;
+             },
+             [&](const std::vector<TestSessionDTO>&) { ++stored; }, [] { return true; }, [] { return false; }, clock});
+        auto model = make([&](TestSessionsViewModel::Dependencies& d) { d.searchCoordinator = &search; });
+        SessionListFilters filters;
+        filters.searchText = "anything";
+        model->setListFilters(filters);
+        ASSERT_TRUE(testing::waitFor([&] { return pages.load() >= SessionSearchCoordinator::maxPagesPerRun; },
+                                     std::chrono::seconds(60)));
+        ASSERT_TRUE(testing::waitFor([&] { return stored.load() >= SessionSearchCoordinator::maxPagesPerRun; },
+                                     std::chrono::seconds(60)));
+    } // joins the pump
+    EXPECT_EQ(pages, SessionSearchCoordinator::maxPagesPerRun);
+}
+
 } // namespace
 } // namespace kelvora::ui
