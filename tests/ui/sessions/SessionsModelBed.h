@@ -16,16 +16,11 @@
 #include "persistence/TestSessionRepository.h"
 #include "persistence/TestedApplicationRepository.h"
 #include "ui/TestUiContext.h"
-#include "ui/UiTestSupport.h"
+#include "ui/sessions/Settle.h"
 #include "ui/sessions/SessionsCoordinatorPort.h"
 #include "ui/sessions/TestSessionsViewModel.h"
 
 namespace kelvora::testing {
-
-// Delivers posted work until nothing more follows from it (a relay, then the load it starts).
-inline void settle() {
-    for (int i = 0; i < 4; ++i) processEvents();
-}
 
 // The session handler coordinator as the sessions model drives it, recording each call.
 class FakeSessionsCoordinator final : public ui::SessionsCoordinatorPort {
