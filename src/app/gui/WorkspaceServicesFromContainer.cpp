@@ -17,6 +17,8 @@
 #include "catalog/SoftDeleteTestCaseUseCase.h"
 #include "catalog/TeamCollectionTraits.h"
 #include "catalog/UpdateTestSuiteUseCase.h"
+#include "catalog/TeamCollectionArchiveUseCase.h"
+#include "catalog/RegisterTeamCollectionUseCase.h"
 #include "connector/server/ConnectorController.h"
 #include "persistence/ChangeRecordRepository.h"
 #include "persistence/LogLineRepository.h"
@@ -140,6 +142,16 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     a.promoteTestPlan = [&c](const TestPlan& plan) { c.promoteTestPlanUseCase->execute(plan.id); };
     a.setTestPlanSuites = [&c](const Uuid& id, const std::vector<Uuid>& ids) { c.setTestPlanSuitesUseCase->execute(id, ids); };
     a.detachLocalFile = [&c](const Uuid& id) { c.attachLocalFileToTestFileInfoUseCase->detach(id); };
+    a.archiveTestSuite = [&c](const Uuid& id) { c.archiveTestSuiteUseCase->execute(id); };
+    a.restoreTestSuite = [&c](const Uuid& id) { c.restoreTestSuiteUseCase->execute(id); };
+    a.registerTestSuite = [&c](const Uuid& applicationId, const std::string& name, const std::string& description) {
+        return c.registerTestSuiteUseCase->execute(applicationId, name, description);
+    };
+    a.archiveTestPlan = [&c](const Uuid& id) { c.archiveTestPlanUseCase->execute(id); };
+    a.restoreTestPlan = [&c](const Uuid& id) { c.restoreTestPlanUseCase->execute(id); };
+    a.registerTestPlan = [&c](const std::string& name, const std::string& description) {
+        c.registerTestPlanUseCase->execute(name, description);
+    };
     a.promoteLocalFile = [&c](const Uuid& id, const std::string& url) { c.promoteLocalTestFileInfoUseCase->execute(id, url); };
     return s;
 }

@@ -27,7 +27,11 @@ class UpdateAvailabilityCoordinator;
 namespace kelvora::ui {
 
 class ChangeHistoryViewModel;
+class AddTestPlanViewModel;
+class AddTestSuiteViewModel;
 class ContentViewModel;
+class TeamTestPlanListViewModel;
+class TeamTestSuiteListViewModel;
 class TestSessionsViewModel;
 class UiContext;
 class UpdaterViewModel;
@@ -89,6 +93,16 @@ public:
     // None when the services build no such model.
     TestSessionsViewModel* makeTestSessionsViewModel();
 
+    // The suite and plan lists' models, built once; every call writes the signed-in user and
+    // the organization of the first membership.
+    TeamTestSuiteListViewModel& makeTeamTestSuiteListViewModel(std::optional<std::string> userId,
+                                                               std::optional<Uuid> organizationId);
+    TeamTestPlanListViewModel& makeTeamTestPlanListViewModel(std::optional<std::string> userId,
+                                                             std::optional<Uuid> organizationId);
+    // A new model for each add sheet.
+    std::shared_ptr<AddTestSuiteViewModel> makeAddTestSuiteViewModel();
+    std::shared_ptr<AddTestPlanViewModel> makeAddTestPlanViewModel();
+
 private:
     UiContext& context_;
     WorkspaceServices services_;
@@ -97,6 +111,8 @@ private:
     std::unique_ptr<UpdateAvailabilityCoordinator> updates_;
     std::unique_ptr<UpdaterViewModel> updater_;
     std::unique_ptr<TestSessionsViewModel> testSessionsViewModel_;
+    CachedModel<TeamTestSuiteListViewModel> testSuiteList_;
+    CachedModel<TeamTestPlanListViewModel> testPlanList_;
 };
 
 } // namespace kelvora::ui

@@ -76,6 +76,15 @@ struct CatalogActionServices {
     std::function<void(const Uuid&, const std::vector<Uuid>&)> setTestPlanSuites;
     std::function<void(const Uuid&)> detachLocalFile;
     std::function<void(const Uuid&, const std::string& url)> promoteLocalFile;
+
+    // The suite and plan lists and their add sheets.
+    std::function<void(const Uuid&)> archiveTestSuite;
+    std::function<void(const Uuid&)> restoreTestSuite;
+    std::function<TestSuite(const Uuid& applicationId, const std::string& name, const std::string& description)>
+        registerTestSuite;
+    std::function<void(const Uuid&)> archiveTestPlan;
+    std::function<void(const Uuid&)> restoreTestPlan;
+    std::function<void(const std::string& name, const std::string& description)> registerTestPlan;
 };
 
 // The suite driver as the enqueue of the main window reaches it.

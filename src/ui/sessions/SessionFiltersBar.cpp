@@ -1,6 +1,9 @@
 #include "ui/sessions/SessionFiltersBar.h"
 
 #include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -36,15 +39,26 @@ TimePoint middayOf(const QDate& date) {
     return TimePoint(std::chrono::milliseconds(QDateTime(date, QTime(12, 0)).toMSecsSinceEpoch()));
 }
 
-QToolButton* segment(const QString& text, const QString& name, QButtonGroup* group, int id, QHBoxLayout* row) {
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setText(text);
-    button->setCheckable(true);
-    button->setAutoRaise(false);
-    group->addButton(button, id);
-    row->addWidget(button);
-    return button;
+// A segmented picker: one checkable segment per choice, in order; a click picks that choice.
+template <class Choice>
+QButtonGroup* segmentedPicker(std::initializer_list<std::pair<Choice, const char*>> choices,
+                              QString (*label)(Choice), std::function<void(Choice)> pick, QHBoxLayout* into) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    auto* group = new QButtonGroup(into);
+    group->setExclusive(true);
+    for (const auto& [choice, name] : choices) {
+        auto* button = new QToolButton;
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(label(choice));
+        button->setCheckable(true);
+        group->addButton(button, static_cast<int>(choice));
+        row->addWidget(button);
+    }
+    QObject::connect(group, &QButtonGroup::idClicked, group,
+                     [pick = std::move(pick)](int id) { pick(static_cast<Choice>(id)); });
+    into->addLayout(row);
+    return group;
 }
 
 } // namespace
@@ -190,21 +204,17 @@ SessionFiltersBar::SessionFiltersBar(TestSessionsViewModel& model, Clock& clock,
     row->addSpacing(8);
     row->addStretch(1);
 
-    auto* platformRow = new QHBoxLayout;
-    platformRow->setSpacing(0);
-    platform_ = new QButtonGroup(this);
-    platform_->setExclusive(true);
     using Platform = SessionListFilters::PlatformChoice;
-    for (const auto& [choice, name] : {std::pair{Platform::all, "sessionFilters.platform.all"},
-                                      std::pair{Platform::iOS, "sessionFilters.platform.iOS"},
-                                      std::pair{Platform::android, "sessionFilters.platform.android"}})
-        segment(platformChoiceLabel(choice), QString::fromLatin1(name), platform_, static_cast<int>(choice), platformRow);
-    connect(platform_, &QButtonGroup::idClicked, this, [this](int id) {
-        auto filters = model_.listFilters();
-        filters.platform = static_cast<Platform>(id);
-        write(filters);
-    });
-    row->addLayout(platformRow);
+    platform_ = segmentedPicker<Platform>(
+        {{Platform::all, "sessionFilters.platform.all"},
+         {Platform::iOS, "sessionFilters.platform.iOS"},
+         {Platform::android, "sessionFilters.platform.android"}},
+        platformChoiceLabel, [this](Platform choice) {
+            auto filters = model_.listFilters();
+            filters.platform = choice;
+            write(filters);
+        },
+        row);
 
     date_ = new QToolButton;
     date_->setObjectName("sessionFilters.date");
@@ -227,21 +237,17 @@ SessionFiltersBar::SessionFiltersBar(TestSessionsViewModel& model, Clock& clock,
     date_->setMenu(menu);
     row->addWidget(date_);
 
-    auto* outcomeRow = new QHBoxLayout;
-    outcomeRow->setSpacing(0);
-    outcome_ = new QButtonGroup(this);
-    outcome_->setExclusive(true);
     using Outcome = SessionListFilters::OutcomeChoice;
-    for (const auto& [choice, name] : {std::pair{Outcome::all, "sessionFilters.outcome.all"},
-                                      std::pair{Outcome::succeeded, "sessionFilters.outcome.succeeded"},
-                                      std::pair{Outcome::failed, "sessionFilters.outcome.failed"}})
-        segment(outcomeChoiceLabel(choice), QString::fromLatin1(name), outcome_, static_cast<int>(choice), outcomeRow);
-    connect(outcome_, &QButtonGroup::idClicked, this, [this](int id) {
-        auto filters = model_.listFilters();
-        filters.outcome = static_cast<Outcome>(id);
-        write(filters);
-    });
-    row->addLayout(outcomeRow);
+    outcome_ = segmentedPicker<Outcome>(
+        {{Outcome::all, "sessionFilters.outcome.all"},
+         {Outcome::succeeded, "sessionFilters.outcome.succeeded"},
+         {Outcome::failed, "sessionFilters.outcome.failed"}},
+        outcomeChoiceLabel, [this](Outcome choice) {
+            auto filters = model_.listFilters();
+            filters.outcome = choice;
+            write(filters);
+        },
+        row);
     column->addLayout(row);
 
     connect(&model_, &TestSessionsViewModel::listFiltersChanged, this, [this] { render(); });

@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/team/TeamFormatting.h"
+#include "ui/upload/PopoverKeys.h"
 
 namespace kelvora::ui {
 
@@ -113,15 +113,10 @@ ManualUploadActionView::ManualUploadActionView(Uuid sessionId, LocalOnlyReason r
         uploadButton_->setDefault(true);
         connect(uploadButton_, &QPushButton::clicked, this, [this] { upload(); });
         buttons->addWidget(uploadButton_);
-        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-            auto* shortcut = new QShortcut(QKeySequence(key), this);
-            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(shortcut, &QShortcut::activated, this, [this] { upload(); });
-        }
     }
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { cancel(); });
+    bindPopoverKeys(
+        this, reason == LocalOnlyReason::noArtifacts ? std::function<void()>() : [this] { upload(); },
+        [this] { cancel(); });
     column->addLayout(buttons);
 }
 

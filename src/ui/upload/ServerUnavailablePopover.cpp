@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +19,7 @@
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/upload/PopoverKeys.h"
 
 namespace kelvora::ui {
 
@@ -133,9 +133,7 @@ ServerUnavailablePopover::ServerUnavailablePopover(std::optional<ServerStatusSou
     connect(close, &QPushButton::clicked, this, [this] {
         if (onClose_) onClose_();
     });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
+    bindPopoverKeys(this, {}, [this] {
         if (onClose_) onClose_();
     });
     buttons->addWidget(checkButton_);

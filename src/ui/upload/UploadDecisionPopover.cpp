@@ -7,12 +7,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "ui/base/Formatting.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/upload/PopoverKeys.h"
 
 namespace kelvora::ui {
 
@@ -105,14 +105,7 @@ UploadDecisionPopover::UploadDecisionPopover(Uuid sessionId, std::vector<Oversiz
     buttons->addWidget(cancelButton);
     buttons->addWidget(applyButton_);
     column->addLayout(buttons);
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] { apply(); });
-    }
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { cancel(); });
+    bindPopoverKeys(this, [this] { apply(); }, [this] { cancel(); });
 
     setSelectedAction(Action::skip);
     setSelectedTrimStrategy(strategy_);
