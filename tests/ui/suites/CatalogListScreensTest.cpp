@@ -1,4 +1,6 @@
+#include <QComboBox>
 #include <QDialog>
+#include <QListWidget>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +21,7 @@
 #include "ui/plans/TeamTestPlanListViewModel.h"
 #include "ui/sessions/Settle.h"
 #include "ui/suites/AddCatalogSheets.h"
+#include "ui/suites/AddTestSuiteViewModel.h"
 #include "ui/suites/CatalogAddSheet.h"
 #include "ui/suites/CatalogListScreens.h"
 #include "ui/suites/TeamListScreen.h"
@@ -227,6 +230,56 @@ TEST_F(CatalogListScreenTest, EscapeClosesASheetOnlyWhileNothingIsBeingSaved) {
     settle();
     EXPECT_FALSE(idle->isVisible());
     EXPECT_EQ(completed, 1);
+}
+
+TEST_F(CatalogListScreenTest, SmokeTheAddSuiteSheetNumbersTheTicksAndCreatesOnceReady) {
+    const TestedApplication shop(Uuid::generate(), "Shop", "", "", TimePoint{});
+    std::vector<TestCase> cases;
+    for (const char* title : {"C", "A", "B"}) {
+        TestCase c(Uuid::generate(), title, "", std::nullopt, shop.id, "Shop", TimePoint{});
+        c.statusRaw = "ready";
+        cases.push_back(c);
+    }
+    std::vector<std::vector<Uuid>> saved;
+    auto model = std::make_shared<AddTestSuiteViewModel>(AddTestSuiteViewModel::Dependencies{
+        [](const Uuid&, const std::string&, const std::string&, std::stop_token) {
+            TestSuite suite;
+            suite.id = Uuid::generate();
+            return suite;
+        },
+        [&](const Uuid&, const std::vector<Uuid>& ids, std::stop_token) { saved.push_back(ids); },
+        [&] { return std::vector<TestedApplication>{shop}; }, [&] { return cases; }, signals, executor});
+    int completed = 0;
+    QWidget host;
+    host.show();
+    auto* sheet = makeAddTestSuiteSheet(model, [&] { ++completed; }, &host);
+    sheet->open();
+    settle();
+    EXPECT_GE(sheet->minimumWidth(), 520);
+    EXPECT_GE(sheet->minimumHeight(), 480);
+    auto* picker = sheet->findChild<QComboBox*>("addSuite.application");
+    ASSERT_EQ(picker->count(), 2);
+    picker->setCurrentIndex(1);
+    auto* list = sheet->findChild<QListWidget*>("addSuite.cases");
+    ASSERT_EQ(list->count(), 3);
+    const auto row = [&](const char* title) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().endsWith(QString::fromLatin1(title))) return list->item(i);
+        return static_cast<QListWidgetItem*>(nullptr);
+    };
+    Q_EMIT list->itemClicked(row("B"));
+    Q_EMIT list->itemClicked(row("C"));
+    EXPECT_TRUE(row("B")->text().startsWith("☑ 1"));
+    EXPECT_TRUE(row("C")->text().startsWith("☑ 2"));
+    EXPECT_FALSE(sheet->createButton()->isEnabled()) << "no name yet";
+    QTest::keyClicks(sheet->findChild<QLineEdit*>("addSuite.name"), "Smoke");
+    ASSERT_TRUE(sheet->createButton()->isEnabled());
+    sheet->createButton()->click();
+    settle();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], (std::vector<Uuid>{cases[2].id, cases[0].id}));
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(sheet->isVisible());
 }
 
 } // namespace
