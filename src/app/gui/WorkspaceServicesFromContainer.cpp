@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/DIContainer.h"
-#include "config/InvitationDeepLinkHandler.h"
+#include "app/gui/SessionsModelFromContainer.h"
 #include "backend/BackendAvailabilityMonitor.h"
 #include "backend/NetworkMonitorService.h"
 #include "catalog/AttachLocalFileToTestFileInfoUseCase.h"
@@ -14,11 +14,14 @@
 #include "catalog/PromoteLocalTestFileInfoUseCase.h"
 #include "catalog/PromoteTeamCollectionUseCase.h"
 #include "catalog/PublishTestCaseUseCase.h"
+#include "catalog/RegisterTeamCollectionUseCase.h"
 #include "catalog/RestoreTestCaseUseCase.h"
 #include "catalog/SetTeamCollectionLinksUseCase.h"
 #include "catalog/SoftDeleteTestCaseUseCase.h"
+#include "catalog/TeamCollectionArchiveUseCase.h"
 #include "catalog/TeamCollectionTraits.h"
 #include "catalog/UpdateTestSuiteUseCase.h"
+#include "config/InvitationDeepLinkHandler.h"
 #include "connector/server/ConnectorController.h"
 #include "devices/AppMetadataExtractor.h"
 #include "persistence/ChangeRecordRepository.h"
@@ -107,6 +110,7 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
         c.installCaseRunner(static_cast<ContainerSessionsCoordinator&>(handle).coordinator());
     };
     s.removeCaseRunner = [&c] { c.removeCaseRunner(); };
+    s.makeTestSessionsViewModel = sessionsModelBuilder(c);
     // Set by the application to the root's sign-out confirmation.
     s.requestSignOut = {};
 
@@ -143,6 +147,16 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     a.promoteTestPlan = [&c](const TestPlan& plan) { c.promoteTestPlanUseCase->execute(plan.id); };
     a.setTestPlanSuites = [&c](const Uuid& id, const std::vector<Uuid>& ids) { c.setTestPlanSuitesUseCase->execute(id, ids); };
     a.detachLocalFile = [&c](const Uuid& id) { c.attachLocalFileToTestFileInfoUseCase->detach(id); };
+    a.archiveTestSuite = [&c](const Uuid& id) { c.archiveTestSuiteUseCase->execute(id); };
+    a.restoreTestSuite = [&c](const Uuid& id) { c.restoreTestSuiteUseCase->execute(id); };
+    a.registerTestSuite = [&c](const Uuid& applicationId, const std::string& name, const std::string& description) {
+        return c.registerTestSuiteUseCase->execute(applicationId, name, description);
+    };
+    a.archiveTestPlan = [&c](const Uuid& id) { c.archiveTestPlanUseCase->execute(id); };
+    a.restoreTestPlan = [&c](const Uuid& id) { c.restoreTestPlanUseCase->execute(id); };
+    a.registerTestPlan = [&c](const std::string& name, const std::string& description) {
+        c.registerTestPlanUseCase->execute(name, description);
+    };
     a.promoteLocalFile = [&c](const Uuid& id, const std::string& url) { c.promoteLocalTestFileInfoUseCase->execute(id, url); };
 
     s.rememberTeamName = [&c](const std::string& name) { c.lastKnownTeamStore().remember(name); };

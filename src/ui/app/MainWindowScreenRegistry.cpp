@@ -1,5 +1,6 @@
 #include "ui/app/MainWindowScreenRegistry.h"
 
+#include "support/UserDefaults.h"
 #include "ui/app/ViewModelFactory.h"
 #include "ui/applications/AddTestedApplicationViewModel.h"
 #include "ui/applications/ApplicationsInfoContent.h"
@@ -14,12 +15,31 @@
 #include "ui/main/MainWindowSheets.h"
 #include "ui/organization/OrganizationSettingsView.h"
 #include "ui/organization/OrganizationSettingsViewModel.h"
+#include "ui/plans/TeamTestPlanListViewModel.h"
 #include "ui/scripteditor/BricksCatalogView.h"
+#include "ui/suites/CatalogListScreens.h"
+#include "ui/suites/TeamListScreen.h"
+#include "ui/suites/TeamTestSuiteListViewModel.h"
 #include "ui/team/ChangeHistoryView.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 #include "ui/testfiles/TestFilesWelcomePage.h"
 
 namespace kelvora::ui {
+
+namespace {
+
+// The signed-in user's id, as the lists compare it with an owner.
+std::optional<std::string> signedInUserId(const ContentViewModel& content) {
+    if (!content.session()) return std::nullopt;
+    return content.session()->user.id;
+}
+
+UserDefaults& screenDefaults(ViewModelFactory& factory) {
+    auto* defaults = factory.context().services().defaults;
+    return defaults ? *defaults : UserDefaults::standard();
+}
+
+} // namespace
 
 void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& factory) {
     // One line per screen as it lands: screens.pages[SidebarItem::…] = …; screens.sheets[SheetSlot::…] = ….
@@ -56,6 +76,19 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
     screens.sheets[SheetSlot::feedback] = [&factory](const SheetItem&, ContentViewModel&, QWidget* parent) -> QDialog* {
         auto model = factory.makeFeedbackViewModel();
         return model ? new FeedbackSheet(std::move(model), parent) : nullptr;
+    };
+    screens.pages[SidebarItem::testSuites] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
+        auto& model = factory.makeTeamTestSuiteListViewModel(signedInUserId(content), content.organizationId());
+        CatalogListHooks hooks;
+        hooks.makeAddSuiteModel = [&factory] { return factory.makeAddTestSuiteViewModel(); };
+        hooks.openDetail = [&content](const Uuid& id) { content.openSuiteDetail(id); };
+        return makeTestSuiteListScreen(model, std::move(hooks), screenDefaults(factory), parent);
+    };
+    screens.pages[SidebarItem::testPlans] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
+        auto& model = factory.makeTeamTestPlanListViewModel(signedInUserId(content), content.organizationId());
+        CatalogListHooks hooks;
+        hooks.makeAddPlanModel = [&factory] { return factory.makeAddTestPlanViewModel(); };
+        return makeTestPlanListScreen(model, std::move(hooks), screenDefaults(factory), parent);
     };
     screens.sheets[SheetSlot::changeHistory] = [&factory](const SheetItem& item, ContentViewModel&,
                                                           QWidget* parent) -> QDialog* {

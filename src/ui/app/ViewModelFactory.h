@@ -29,10 +29,15 @@ namespace kelvora::ui {
 class AddTestedApplicationViewModel;
 class AddTestFileInfoViewModel;
 class ChangeHistoryViewModel;
+class AddTestPlanViewModel;
+class AddTestSuiteViewModel;
 class ContentViewModel;
 class OrganizationSettingsViewModel;
 class TeamApplicationListViewModel;
 class FeedbackSheetViewModel;
+class TeamTestPlanListViewModel;
+class TeamTestSuiteListViewModel;
+class TestSessionsViewModel;
 class UiContext;
 class UpdaterViewModel;
 
@@ -107,6 +112,20 @@ public:
     // `pickerParent`; none without the services it registers through.
     std::shared_ptr<AddTestFileInfoViewModel> makeAddTestFileInfoViewModel(QWidget* pickerParent);
 
+    // The sessions screen's model, built once; later calls restart its monitors and timer.
+    // None when the services build no such model.
+    TestSessionsViewModel* makeTestSessionsViewModel();
+
+    // The suite and plan lists' models, built once; every call writes the signed-in user and
+    // the organization of the first membership.
+    TeamTestSuiteListViewModel& makeTeamTestSuiteListViewModel(std::optional<std::string> userId,
+                                                               std::optional<Uuid> organizationId);
+    TeamTestPlanListViewModel& makeTeamTestPlanListViewModel(std::optional<std::string> userId,
+                                                             std::optional<Uuid> organizationId);
+    // A new model for each add sheet.
+    std::shared_ptr<AddTestSuiteViewModel> makeAddTestSuiteViewModel();
+    std::shared_ptr<AddTestPlanViewModel> makeAddTestPlanViewModel();
+
 private:
     UiContext& context_;
     WorkspaceServices services_;
@@ -116,6 +135,9 @@ private:
     std::unique_ptr<UpdaterViewModel> updater_;
     CachedModel<TeamApplicationListViewModel> applicationList_;
     FeedbackModelFactory makeFeedbackVM_;
+    std::unique_ptr<TestSessionsViewModel> testSessionsViewModel_;
+    CachedModel<TeamTestSuiteListViewModel> testSuiteList_;
+    CachedModel<TeamTestPlanListViewModel> testPlanList_;
 };
 
 } // namespace kelvora::ui

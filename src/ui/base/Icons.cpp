@@ -22,9 +22,9 @@ namespace kelvora::ui {
 namespace {
 
 // Symbol name -> freedesktop icon name, or "@file" for one of our own SVGs.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 179> kTable{{
     {"1.circle", "@number"},
     {"2.circle", "@number"},
+constexpr std::array<std::pair<std::string_view, std::string_view>, 182> kTable{{
     {"app.badge", "view-app-grid-symbolic"},
     {"app.badge.checkmark", "view-app-grid-symbolic"},
     {"antenna.radiowaves.left.and.right", "network-wireless-symbolic"},
@@ -72,6 +72,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 179> kTable{
     {"checkmark", "object-select-symbolic"},
     {"checkmark.circle", "@checkmark-circle"},
     {"checkmark.circle.fill", "emblem-ok-symbolic"},
+    {"checkmark.icloud", "emblem-ok-symbolic"},
     {"checkmark.seal.fill", "emblem-default-symbolic"},
     {"chevron.down", "pan-down-symbolic"},
     {"chevron.right", "pan-end-symbolic"},
@@ -94,6 +95,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 179> kTable{
     {"envelope", "mail-unread-symbolic"},
     {"envelope.badge", "mail-mark-important-symbolic"},
     {"envelope.open.fill", "mail-read-symbolic"},
+    {"exclamationmark.circle", "dialog-warning-symbolic"},
     {"exclamationmark.circle.fill", "dialog-error-symbolic"},
     {"exclamationmark.icloud", "network-error-symbolic"},
     {"exclamationmark.icloud.fill", "network-error-symbolic"},
@@ -112,6 +114,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 179> kTable{
     {"hand.tap.fill", "input-touchpad-symbolic"},
     {"hourglass", "content-loading-symbolic"},
     {"hourglass.tophalf.filled", "content-loading-symbolic"},
+    {"icloud.slash", "network-offline-symbolic"},
     {"info.circle", "dialog-information-symbolic"},
     {"internaldrive", "drive-harddisk-symbolic"},
     {"ipad.and.iphone", "tablet-symbolic"},
@@ -123,10 +126,12 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 179> kTable{
     {"list.bullet.rectangle", "view-list-symbolic"},
     {"list.bullet.rectangle.portrait", "view-list-symbolic"},
     {"list.number", "view-list-ordered-symbolic"},
+    {"lock.icloud", "security-low-symbolic"},
     {"lock.shield", "security-high-symbolic"},
     {"lock.shield.fill", "security-high-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"moon.zzz.fill", "weather-clear-night-symbolic"},
+    {"nosign", "action-unavailable-symbolic"},
     {"number", "@number"},
     {"number.square", "@number"},
     {"paperplane", "mail-send-symbolic"},

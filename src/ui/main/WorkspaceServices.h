@@ -26,11 +26,15 @@
 class QWidget;
 
 namespace kelvora {
+class Scheduler;
 class UpdateAvailabilityCoordinator;
 struct ConnectorStatus;
 } // namespace kelvora
 
 namespace kelvora::ui {
+
+class TestSessionsViewModel;
+class WorkExecutor;
 
 // What the store ownership check decided (the composition root's guard, as the window sees it).
 enum class WorkspaceOwnership { unchanged, adopted, wiped, wipeFailed };
@@ -72,6 +76,15 @@ struct CatalogActionServices {
     std::function<void(const Uuid&, const std::vector<Uuid>&)> setTestPlanSuites;
     std::function<void(const Uuid&)> detachLocalFile;
     std::function<void(const Uuid&, const std::string& url)> promoteLocalFile;
+
+    // The suite and plan lists and their add sheets.
+    std::function<void(const Uuid&)> archiveTestSuite;
+    std::function<void(const Uuid&)> restoreTestSuite;
+    std::function<TestSuite(const Uuid& applicationId, const std::string& name, const std::string& description)>
+        registerTestSuite;
+    std::function<void(const Uuid&)> archiveTestPlan;
+    std::function<void(const Uuid&)> restoreTestPlan;
+    std::function<void(const std::string& name, const std::string& description)> registerTestPlan;
 };
 
 // The suite driver as the enqueue of the main window reaches it.
@@ -130,6 +143,8 @@ struct WorkspaceServices {
     // name once trimmed is not kept); hands an incoming invitation to the accept flow.
     std::function<void(const std::string& name)> rememberTeamName;
     std::function<void(const Uuid& invitationId, const std::optional<std::string>& email)> openInvitation;
+    // Builds the sessions screen's model over the container's services (once per process).
+    std::function<std::unique_ptr<TestSessionsViewModel>(WorkExecutor&, Scheduler&)> makeTestSessionsViewModel;
 };
 
 } // namespace kelvora::ui
