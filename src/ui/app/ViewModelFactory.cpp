@@ -26,6 +26,7 @@
 #include "ui/plans/TeamTestPlanListViewModel.h"
 #include "ui/sessions/TestSessionsViewModel.h"
 #include "ui/shared/FileDialogFilePicker.h"
+#include "ui/shared/TeamOwnerNames.h"
 #include "ui/suites/AddTestSuiteViewModel.h"
 #include "ui/suites/TeamTestSuiteListViewModel.h"
 #include "ui/team/ChangeHistoryViewModel.h"
@@ -161,14 +162,6 @@ std::function<void(const Uuid&, std::stop_token)> catalogAction(const std::funct
     };
 }
 
-std::function<std::vector<OrganizationMemberResponse>(const Uuid&, std::stop_token)> memberLoader(
-    OrganizationApiClient* client) {
-    if (!client) return {};
-    return [client](const Uuid& organizationId, std::stop_token stop) {
-        return client->getMembers(organizationId, stop).members;
-    };
-}
-
 } // namespace
 
 TeamTestSuiteListViewModel& ViewModelFactory::makeTeamTestSuiteListViewModel(std::optional<std::string> userId,
@@ -184,7 +177,7 @@ TeamTestSuiteListViewModel& ViewModelFactory::makeTeamTestSuiteListViewModel(std
                         return suites ? suites->fetchAll(includeArchived) : std::vector<TestSuite>{};
                     },
                     catalogAction(services_.catalog.archiveTestSuite), catalogAction(services_.catalog.restoreTestSuite),
-                    memberLoader(core.organizationApiClient),
+                    (core.organizationApiClient ? memberLoaderThrough(*core.organizationApiClient) : MemberLoader{}),
                     core.signals ? *core.signals : AppSignals::shared(), context_.executor()},
                 [apps] { return apps ? apps->fetchAll(true) : std::vector<TestedApplication>{}; });
         },
@@ -205,7 +198,7 @@ TeamTestPlanListViewModel& ViewModelFactory::makeTeamTestPlanListViewModel(std::
                     return plans ? plans->fetchAll(includeArchived) : std::vector<TestPlan>{};
                 },
                 catalogAction(services_.catalog.archiveTestPlan), catalogAction(services_.catalog.restoreTestPlan),
-                memberLoader(core.organizationApiClient), core.signals ? *core.signals : AppSignals::shared(),
+                (core.organizationApiClient ? memberLoaderThrough(*core.organizationApiClient) : MemberLoader{}), core.signals ? *core.signals : AppSignals::shared(),
                 context_.executor()});
         },
         [&](TeamTestPlanListViewModel& model) {

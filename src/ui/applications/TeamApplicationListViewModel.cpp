@@ -133,7 +133,7 @@ void TeamApplicationListViewModel::change(TeamOutboxEntityType kind, const Uuid&
 }
 
 std::string TeamApplicationListViewModel::ownerDisplayName(const TestedApplication& application) const {
-    return ui::ownerDisplayName(application.ownerID, memberNames_, Texts::shared().lookup("testCases.unknown_author"));
+    return ui::ownerDisplayName(application.ownerID, memberNames_);
 }
 
 void TeamApplicationListViewModel::handleTeamSyncDidComplete(int entitiesProcessed) {

@@ -16,7 +16,7 @@
 #include "support/Scheduler.h"
 #include "support/Signal.h"
 #include "support/Uuid.h"
-#include "ui/applications/TeamMemberNames.h"
+#include "ui/shared/TeamOwnerNames.h"
 #include "ui/base/ModelTimer.h"
 #include "ui/base/UiPoster.h"
 #include "ui/base/WorkExecutor.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "organization/OrganizationApiClient.h"
+#include "support/Text.h"
 #include "ui/base/Texts.h"
 
 namespace kelvora::ui {
@@ -22,6 +24,12 @@ const std::string* memberNameOf(const std::string& ownerID, const std::map<std::
 
 } // namespace
 
+MemberLoader memberLoaderThrough(const OrganizationApiClient& client) {
+    return [&client](const Uuid& organizationId, std::stop_token stop) {
+        return client.getMembers(organizationId, std::move(stop)).members;
+    };
+}
+
 std::map<std::string, std::string> memberDisplayNames(const std::vector<OrganizationMemberResponse>& members) {
     std::map<std::string, std::string> names;
     for (const auto& member : members) {
@@ -35,7 +43,7 @@ std::string ownerDisplayName(const std::optional<std::string>& ownerID,
                              const std::map<std::string, std::string>& memberNames) {
     if (!ownerID || ownerID->empty()) return localized("testCases.unknown_author").toStdString();
     if (const auto* name = memberNameOf(*ownerID, memberNames)) return *name;
-    return ownerID->substr(0, 8);
+    return text::graphemePrefix(*ownerID, 8);
 }
 
 bool ownerNameIsIdPrefix(const std::optional<std::string>& ownerID,

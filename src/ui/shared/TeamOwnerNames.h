@@ -1,13 +1,25 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "organization/OrganizationRecords.h"
+#include "support/Uuid.h"
+
+namespace kelvora {
+class OrganizationApiClient;
+}
 
 namespace kelvora::ui {
+
+// The member loader of the catalogue lists: the organization's members (pending invitations
+// dropped). Blocking; the request's error passes through.
+using MemberLoader = std::function<std::vector<OrganizationMemberResponse>(const Uuid& organizationId, std::stop_token)>;
+MemberLoader memberLoaderThrough(const OrganizationApiClient& client);
 
 // Display names of an organization's members by lower-cased user id; members without a name
 // are left out and a later member replaces an earlier one.

@@ -6,6 +6,7 @@
 #include "config/AppSignals.h"
 #include "testing/LogCapture.h"
 #include "ui/HeldExecutor.h"
+#include "ui/base/Texts.h"
 #include "ui/UiTestSupport.h"
 #include "ui/sessions/Settle.h"
 #include "ui/plans/AddTestPlanViewModel.h"
