@@ -45,6 +45,7 @@
 #include "ui/base/UiContext.h"
 #include "ui/base/WorkExecutor.h"
 #include "ui/app/ViewModelFactory.h"
+#include "ui/devices/DevicesWindowCoordinator.h"
 #include "ui/harness/UITestHarness.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/shell/ShellMenus.h"
@@ -105,6 +106,8 @@ void KelvoraApp::stop() {
     // while the container still exists.
     mainWindow_.reset();
     viewModelFactory_.reset();
+    // Its window and models go while the supervisors they use still exist.
+    devicesWindow_.reset();
     if (uiContext_ && QCoreApplication::instance()) {
         uiContext_->windows().closeAll();
         // The closed windows delete themselves later; the loop has ended, so now.
@@ -161,10 +164,20 @@ void KelvoraApp::start(QApplication& application) {
     mainWindow_->resize(1361, 760);
     mainWindow_->show();
 
+    devicesWindow_ = std::make_unique<ui::DevicesWindowCoordinator>(
+        *uiContext_, ui::DevicesWindowCoordinator::Dependencies{
+                         .avdRuntimeSupervisor = *container_->avdRuntimeSupervisor,
+                         .simulatorRuntimeSupervisor = container_->simulatorRuntimeSupervisor.get(),
+                         .featureAvailability = container_->featureAvailability.get(),
+                         .defaults = nullptr});
+
     AppShell::Hooks hooks;
     hooks.raiseWindow = [this](const std::optional<std::string>& token) { raiseMainWindow(token); };
     hooks.stageInvitation = [this](const Uuid& id, const std::optional<std::string>& email) { stageInvitation(id, email); };
     hooks.alertParent = [this]() -> QWidget* { return mainWindow_.get(); };
+    hooks.openDevices = [this] {
+        if (devicesWindow_) devicesWindow_->open();
+    };
     shell_ = std::make_unique<AppShell>(application, environment_, *uiContext_, std::move(hooks));
     shell_->populateExportLogsMenu(*menuBar->helpMenu()->addMenu(ui::exportLogsMenuTitle()));
     shell_->populateUtilitiesMenu(*menuBar->addMenuBeforeHelp(ui::utilitiesMenuTitle()));

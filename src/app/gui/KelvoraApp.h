@@ -23,6 +23,7 @@ class LoginRootView;
 class FreedesktopFileRevealer;
 class ViewModelFactory;
 class QtClipboardService;
+class DevicesWindowCoordinator;
 class QtFilePanels;
 class QtUrlOpener;
 class ThreadPoolExecutor;
@@ -80,6 +81,8 @@ private:
     std::unique_ptr<ui::QtFilePanels> filePanels_;
     std::unique_ptr<ui::UiContext> uiContext_;
     std::unique_ptr<ui::ViewModelFactory> viewModelFactory_;
+    // The Utilities menu's Devices window and its check models.
+    std::unique_ptr<ui::DevicesWindowCoordinator> devicesWindow_;
     std::unique_ptr<QMainWindow> mainWindow_;
     ui::LoginRootView* loginRoot_ = nullptr; // owned by the main window
     std::unique_ptr<AppShell> shell_;

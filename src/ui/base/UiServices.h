@@ -5,6 +5,7 @@ namespace kelvora {
 class AppSettings;
 class AppSignals;
 class AuthCoordinator;
+class AvdRuntimeSupervisor;
 class BackendAvailabilityMonitor;
 class ChangeRecordRepositoryProtocol;
 class EventTracker;
@@ -23,6 +24,7 @@ class NetworkMonitorService;
 class OrganizationApiClient;
 class PreflightToolchainAvailability;
 class ScriptPresetRepositoryProtocol;
+class SimulatorRuntimeSupervisor;
 class SessionTagRepositoryProtocol;
 class TeamSyncService;
 class TestCaseRepositoryProtocol;
@@ -58,6 +60,10 @@ struct UiServices {
     EventTracker* eventTracker = nullptr;
     FeatureAvailability* featureAvailability = nullptr;
     PreflightToolchainAvailability* toolchainAvailability = nullptr;
+
+    // Device supervisors.
+    AvdRuntimeSupervisor* avdRuntimeSupervisor = nullptr;
+    SimulatorRuntimeSupervisor* simulatorRuntimeSupervisor = nullptr;
 
     // Files.
     FileStorageServiceProtocol* fileStorageService = nullptr;
