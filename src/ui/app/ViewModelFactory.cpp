@@ -8,6 +8,7 @@
 #include "ui/app/MainWindowScreenRegistry.h"
 #include "ui/base/UiContext.h"
 #include "ui/main/ContentViewModel.h"
+#include "ui/newsession/AddTestSessionFactory.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 
 namespace kelvora::ui {
@@ -49,6 +50,10 @@ std::unique_ptr<ChangeHistoryViewModel> ViewModelFactory::makeChangeHistoryViewM
     if (!useCase) return nullptr;
     return std::make_unique<ChangeHistoryViewModel>(entityType, entityId, ChangeHistoryViewModel::fetchThrough(*useCase),
                                                     context_.executor());
+}
+
+std::shared_ptr<AddTestSessionViewModel> ViewModelFactory::makeAddTestSessionViewModel(std::vector<AvdInfo> availableAvds) {
+    return ui::makeAddTestSessionViewModel(context_, services_.suiteDriver, std::move(availableAvds));
 }
 
 } // namespace kelvora::ui

@@ -26,6 +26,7 @@ class UpdateAvailabilityCoordinator;
 
 namespace kelvora::ui {
 
+class AddTestSessionViewModel;
 class ChangeHistoryViewModel;
 class ContentViewModel;
 class UiContext;
@@ -83,6 +84,9 @@ public:
     // A new model for each opening of an entity's change history; none without the use case.
     std::unique_ptr<ChangeHistoryViewModel> makeChangeHistoryViewModel(const std::string& entityType,
                                                                        const Uuid& entityId);
+
+    // A new wizard model for each opening of the new test session wizard.
+    std::shared_ptr<AddTestSessionViewModel> makeAddTestSessionViewModel(std::vector<AvdInfo> availableAvds);
 
 private:
     UiContext& context_;

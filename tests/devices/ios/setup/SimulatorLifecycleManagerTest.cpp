@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "devices/ios/IosTestSupport.h"
 #include "devices/ios/SimulatorRuntimeSupervisor.h"
 #include "devices/ios/setup/SimulatorLifecycleManager.h"
 #include "testing/FakeToolBed.h"
 #include "testing/LogCapture.h"
+#include "testing/QueuedTasks.h"
 
 namespace kelvora {
 namespace {
@@ -15,21 +14,7 @@ using testing::FakeToolBed;
 using Args = std::vector<std::string>;
 
 // Commands wait until the test runs them, so the row's state in between shows.
-class HeldSimTasks final : public BackgroundTasks {
-public:
-    void post(Task task) override { queue_.push_back(std::move(task)); }
-    void runAll() {
-        while (!queue_.empty()) {
-            auto task = std::move(queue_.front());
-            queue_.pop_front();
-            task(std::stop_token{});
-        }
-    }
-    bool empty() const { return queue_.empty(); }
-
-private:
-    std::deque<Task> queue_;
-};
+using HeldSimTasks = testing::QueuedTasks;
 
 class RecordingSimSupervisor final : public SimulatorStateOverriding {
 public:
