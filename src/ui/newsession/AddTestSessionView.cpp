@@ -780,6 +780,20 @@ void AddTestSessionView::refresh() {
     // Footer.
     run_->setEnabled(!isRunDisabled(m) && options_.hasCreateAndRun);
     validation_->setText(QString::fromStdString(m.validationError().value_or(std::string())));
+
+    // A list step that comes up takes the typing into its search field.
+    if (shownStep_ != state_.activeStep) {
+        shownStep_ = state_.activeStep;
+        QLineEdit* search = nullptr;
+        switch (state_.activeStep) {
+        case WizardStep::application: search = l.applications.search; break;
+        case WizardStep::target: search = suites ? l.suites.search : l.testCases.search; break;
+        case WizardStep::platform: break;
+        case WizardStep::testFile: search = l.files.search; break;
+        case WizardStep::emulator: search = ios ? l.simulators.search : l.avds.search; break;
+        }
+        if (search && search->isVisibleTo(this)) search->setFocus();
+    }
 }
 
 } // namespace kelvora::ui

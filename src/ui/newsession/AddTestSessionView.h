@@ -80,6 +80,7 @@ private:
     bool closing_ = false;
     std::optional<std::string> unavailableFileNotice_;
     std::optional<Uuid> lastFileId_;
+    std::optional<WizardStep> shownStep_;
 
     std::map<WizardStep, QPushButton*> stepRows_;
     QWidget* verboseBox_ = nullptr;

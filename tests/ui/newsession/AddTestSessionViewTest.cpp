@@ -188,6 +188,7 @@ TEST(AddTestSessionViewTest, SmokeTheWindowWalksAndRunsOnReturn) {
     processEvents();
     EXPECT_EQ(view.size(), QSize(880, 580));
     EXPECT_EQ(view.state().activeStep, WizardStep::application);
+    EXPECT_EQ(view.focusWidget(), testing::findByName(view, QStringLiteral("addSession.applications.search")));
     for (int i = 0; i < 5; ++i)
         EXPECT_NE(testing::findByName(view, QStringLiteral("addSession.stepRow.%1").arg(i)), nullptr);
     auto* run = testing::findByName<QPushButton>(view, QStringLiteral("addSession.runTest"));
