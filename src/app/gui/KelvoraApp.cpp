@@ -18,12 +18,12 @@
 #include "app/gui/SettingsWiring.h"
 #include "app/gui/WorkspaceServicesFromContainer.h"
 #include "backend/FeedUpdater.h"
-#include "config/BundleInfo.h"
 #include "catalog/LocalPresetStore.h"
 #include "catalog/RegisterScriptPresetUseCase.h"
 #include "config/AppModeResolver.h"
 #include "config/AppSettings.h"
 #include "config/AppSignals.h"
+#include "config/BundleInfo.h"
 #include "config/InvitationDeepLinkHandler.h"
 #include "config/PanelDirectoryStore.h"
 #include "persistence/ChangeRecordRepository.h"
@@ -43,6 +43,7 @@
 #include "support/AppPaths.h"
 #include "support/Scheduler.h"
 #include "ui/app/AccountScopedWindows.h"
+#include "ui/app/ViewModelFactory.h"
 #include "ui/base/DesktopServices.h"
 #include "ui/base/FilePanels.h"
 #include "ui/base/Icons.h"
@@ -50,10 +51,10 @@
 #include "ui/base/Theme.h"
 #include "ui/base/UiContext.h"
 #include "ui/base/WorkExecutor.h"
-#include "ui/app/ViewModelFactory.h"
+#include "ui/devices/DevicesWindowCoordinator.h"
+#include "ui/feedback/FeedbackSheet.h"
 #include "ui/harness/UITestHarness.h"
 #include "ui/main/MainMenuBar.h"
-#include "ui/feedback/FeedbackSheet.h"
 #include "ui/preflight/DesktopAppLauncher.h"
 #include "ui/preflight/PreflightChecklistView.h"
 #include "ui/settings/SettingsWindow.h"
@@ -119,6 +120,8 @@ void KelvoraApp::stop() {
     viewModelFactory_.reset();
     if (container_) container_->setCloseAccountWindows({});
     accountWindows_.reset();
+    // Its window and models go while the supervisors they use still exist.
+    devicesWindow_.reset();
     if (uiContext_ && QCoreApplication::instance()) {
         uiContext_->windows().closeAll();
         // The closed windows delete themselves later; the loop has ended, so now.
@@ -198,12 +201,21 @@ void KelvoraApp::start(QApplication& application) {
                                       });
         });
     });
+    devicesWindow_ = std::make_unique<ui::DevicesWindowCoordinator>(
+        *uiContext_, ui::DevicesWindowCoordinator::Dependencies{
+                         .avdRuntimeSupervisor = *container_->avdRuntimeSupervisor,
+                         .simulatorRuntimeSupervisor = container_->simulatorRuntimeSupervisor.get(),
+                         .featureAvailability = container_->featureAvailability.get(),
+                         .defaults = nullptr});
 
     AppShell::Hooks hooks;
     hooks.raiseWindow = [this](const std::optional<std::string>& token) { raiseMainWindow(token); };
     hooks.stageInvitation = [this](const Uuid& id, const std::optional<std::string>& email) { stageInvitation(id, email); };
     hooks.alertParent = [this]() -> QWidget* { return mainWindow_.get(); };
     hooks.openEnvironment = [this] { environmentWindow_->showWindow(); };
+    hooks.openDevices = [this] {
+        if (devicesWindow_) devicesWindow_->open();
+    };
     shell_ = std::make_unique<AppShell>(application, environment_, *uiContext_, std::move(hooks));
     shell_->populateExportLogsMenu(*menuBar->helpMenu()->addMenu(ui::exportLogsMenuTitle()));
     shell_->populateUtilitiesMenu(*menuBar->addMenuBeforeHelp(ui::utilitiesMenuTitle()));

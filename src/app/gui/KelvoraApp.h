@@ -25,6 +25,7 @@ class EnvironmentWindowCoordinator;
 class FreedesktopFileRevealer;
 class ViewModelFactory;
 class QtClipboardService;
+class DevicesWindowCoordinator;
 class QtFilePanels;
 class QtUrlOpener;
 class ThreadPoolExecutor;
@@ -86,6 +87,8 @@ private:
     std::unique_ptr<ui::ViewModelFactory> viewModelFactory_;
     std::unique_ptr<ui::DesktopAppLauncher> appLauncher_;
     std::unique_ptr<ui::EnvironmentWindowCoordinator> environmentWindow_;
+    // The Utilities menu's Devices window and its check models.
+    std::unique_ptr<ui::DevicesWindowCoordinator> devicesWindow_;
     std::unique_ptr<QMainWindow> mainWindow_;
     ui::LoginRootView* loginRoot_ = nullptr; // owned by the main window
     std::unique_ptr<AppShell> shell_;

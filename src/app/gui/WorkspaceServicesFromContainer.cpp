@@ -182,6 +182,8 @@ ui::UiServices uiServices(DIContainer& c) {
     s.teamSyncService = c.teamSyncService.get();
     s.eventTracker = c.eventTracker.get();
     s.featureAvailability = c.featureAvailability.get();
+    s.avdRuntimeSupervisor = c.avdRuntimeSupervisor.get();
+    s.simulatorRuntimeSupervisor = c.simulatorRuntimeSupervisor.get();
     s.toolchainAvailability = c.toolchainAvailability.get();
     s.fileStorageService = c.fileStorageService.get();
     s.hashingService = c.hashingService.get();

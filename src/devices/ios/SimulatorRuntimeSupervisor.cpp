@@ -145,6 +145,11 @@ void SimulatorRuntimeSupervisor::overrideState(const DeviceRuntimeState& state, 
     deliverQueued();
 }
 
+void SimulatorRuntimeSupervisor::markStartingIfUntracked(const SimulatorIdentity& identity) {
+    std::lock_guard lock(mutex_);
+    states_.try_emplace(identity, DeviceRuntimeState::starting());
+}
+
 SimulatorRuntimeSupervisor::States SimulatorRuntimeSupervisor::states() const {
     std::lock_guard lock(mutex_);
     return states_;

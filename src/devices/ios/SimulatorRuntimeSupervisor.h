@@ -10,6 +10,7 @@
 
 #include "devices/ios/SimulatorIdentity.h"
 #include "devices/ios/SimulatorProbing.h"
+#include "devices/ios/SimulatorStateOverriding.h"
 #include "devices/ios/SimulatorStateReducing.h"
 #include "domain/DeviceLifecycleEvent.h"
 #include "domain/DeviceSupervisorProtocol.h"
@@ -31,7 +32,7 @@ namespace kelvora {
 // Thread-safe: the state sits behind one mutex, never held while probing or delivering
 // events. Events reach subscribers in the order of the changes, on the thread that made the
 // change; a slot must return quickly.
-class SimulatorRuntimeSupervisor final : public DeviceSupervisorProtocol {
+class SimulatorRuntimeSupervisor final : public DeviceSupervisorProtocol, public SimulatorStateOverriding {
 public:
     static constexpr Duration manualOverrideGracePeriod = std::chrono::seconds(10);
     static constexpr int stoppedPruneCycles = 10;
@@ -58,7 +59,9 @@ public:
     // Starts tracking with `initialState` unless tracked; no event, no override.
     void track(const SimulatorIdentity& identity, const DeviceRuntimeState& initialState = DeviceRuntimeState::unknown());
     // Sets the state by hand (tracking the simulator if needed) and announces the change.
-    void overrideState(const DeviceRuntimeState& state, const SimulatorIdentity& identity);
+    void overrideState(const DeviceRuntimeState& state, const SimulatorIdentity& identity) override;
+    // Records `starting` unless tracked; no event, no override time.
+    void markStartingIfUntracked(const SimulatorIdentity& identity) override;
 
     States states() const;
     // The state of the simulator with that UDID; unknown when it is not tracked (reading

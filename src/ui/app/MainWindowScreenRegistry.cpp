@@ -1,5 +1,7 @@
 #include "ui/app/MainWindowScreenRegistry.h"
 
+#include "config/AppSettings.h"
+#include "sessions/AppDefaultDeviceStore.h"
 #include "support/UserDefaults.h"
 #include "ui/app/ViewModelFactory.h"
 #include "ui/applications/AddTestedApplicationViewModel.h"
@@ -13,6 +15,8 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/MainWindowSheets.h"
+#include "ui/newsession/AddTestSessionView.h"
+#include "ui/newsession/AddTestSessionViewModel.h"
 #include "ui/organization/OrganizationSettingsView.h"
 #include "ui/organization/OrganizationSettingsViewModel.h"
 #include "ui/plans/TeamTestPlanListViewModel.h"
@@ -107,6 +111,21 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         UiContext& context = factory.context();
         return new BricksCatalogView(BricksCatalogView::configuredContactAddress(), context.clipboard(),
                                      context.scheduler(), parent);
+    };
+    screens.sheets[SheetSlot::newTestSession] = [&factory](const SheetItem& item, ContentViewModel&,
+                                                           QWidget* parent) -> QDialog* {
+        const auto& wizard = static_cast<const NewTestSessionSheetItem&>(item);
+        auto model = factory.makeAddTestSessionViewModel(wizard.availableAvds);
+        model->onInitAvds = wizard.onInitAvds;
+        model->onInitSimulators = wizard.onInitSimulators;
+        const auto& services = factory.context().services();
+        AddTestSessionView::Options options;
+        options.prefillTarget = wizard.prefillTarget;
+        options.lockPrefilledSteps = !services.settings || services.settings->lockPrefilledRunWizardFields.get();
+        if (services.defaults) options.defaultDevices = AppDefaultDeviceStore::storedDefaults(*services.defaults);
+        options.onCompleted = wizard.onCompleted;
+        options.hasCreateAndRun = static_cast<bool>(wizard.onCreateAndRun);
+        return new AddTestSessionView(std::move(model), std::move(options), parent);
     };
 }
 

@@ -21,6 +21,7 @@
 #include "ui/base/UiContext.h"
 #include "ui/feedback/FeedbackSheetViewModel.h"
 #include "ui/main/ContentViewModel.h"
+#include "ui/newsession/AddTestSessionFactory.h"
 #include "ui/organization/OrganizationSettingsViewModel.h"
 #include "ui/plans/AddTestPlanViewModel.h"
 #include "ui/plans/TeamTestPlanListViewModel.h"
@@ -228,6 +229,10 @@ std::shared_ptr<AddTestPlanViewModel> ViewModelFactory::makeAddTestPlanViewModel
         [reg = services_.catalog.registerTestPlan](const std::string& name, const std::string& description,
                                                    std::stop_token) { reg(name, description); },
         context_.executor());
+}
+
+std::shared_ptr<AddTestSessionViewModel> ViewModelFactory::makeAddTestSessionViewModel(std::vector<AvdInfo> availableAvds) {
+    return ui::makeAddTestSessionViewModel(context_, services_.suiteDriver, std::move(availableAvds));
 }
 
 } // namespace kelvora::ui

@@ -28,6 +28,7 @@ namespace kelvora::ui {
 
 class AddTestedApplicationViewModel;
 class AddTestFileInfoViewModel;
+class AddTestSessionViewModel;
 class ChangeHistoryViewModel;
 class AddTestPlanViewModel;
 class AddTestSuiteViewModel;
@@ -125,6 +126,9 @@ public:
     // A new model for each add sheet.
     std::shared_ptr<AddTestSuiteViewModel> makeAddTestSuiteViewModel();
     std::shared_ptr<AddTestPlanViewModel> makeAddTestPlanViewModel();
+
+    // A new wizard model for each opening of the new test session wizard.
+    std::shared_ptr<AddTestSessionViewModel> makeAddTestSessionViewModel(std::vector<AvdInfo> availableAvds);
 
 private:
     UiContext& context_;

@@ -7,6 +7,7 @@ class AppSettings;
 class AttachLocalFileToTestFileInfoUseCase;
 class AppSignals;
 class AuthCoordinator;
+class AvdRuntimeSupervisor;
 class BackendAvailabilityMonitor;
 class ChangeRecordRepositoryProtocol;
 class CreateLocalTestFileInfoUseCase;
@@ -27,6 +28,7 @@ class NetworkMonitorService;
 class OrganizationApiClient;
 class PreflightToolchainAvailability;
 class ScriptPresetRepositoryProtocol;
+class SimulatorRuntimeSupervisor;
 class SessionTagRepositoryProtocol;
 class TeamSyncService;
 class TestCaseRepositoryProtocol;
@@ -67,6 +69,10 @@ struct UiServices {
     EventTracker* eventTracker = nullptr;
     FeatureAvailability* featureAvailability = nullptr;
     PreflightToolchainAvailability* toolchainAvailability = nullptr;
+
+    // Device supervisors.
+    AvdRuntimeSupervisor* avdRuntimeSupervisor = nullptr;
+    SimulatorRuntimeSupervisor* simulatorRuntimeSupervisor = nullptr;
 
     // Files.
     FileStorageServiceProtocol* fileStorageService = nullptr;

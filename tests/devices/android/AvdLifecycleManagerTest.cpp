@@ -4,6 +4,7 @@
 
 #include "devices/android/AndroidTestSupport.h"
 #include "devices/android/avd/AvdLifecycleManager.h"
+#include "testing/QueuedTasks.h"
 #include "testing/TestHelpers.h"
 
 namespace kelvora {
@@ -15,21 +16,7 @@ using testing::ok;
 using S = EmulatorRuntimeState;
 using Result = ShellProcessRunner::ProcessResult;
 
-// Tasks wait until the test runs them, so the state between an action and its work shows.
-class QueuedTasks final : public BackgroundTasks {
-public:
-    void post(Task task) override { queue_.push_back(std::move(task)); }
-    void runAll() {
-        while (!queue_.empty()) {
-            auto task = std::move(queue_.front());
-            queue_.pop_front();
-            task(std::stop_token{});
-        }
-    }
-
-private:
-    std::deque<Task> queue_;
-};
+using testing::QueuedTasks;
 
 class InlineTasks final : public BackgroundTasks {
 public:
