@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -40,6 +42,12 @@ struct PreflightChecklistTest : ::testing::Test {
     testing::TestUiContext ui;
     FakeToolchainAvailability availability;
     RecordingAppLauncher apps;
+
+    // The registry's windows delete themselves once closed, as at the application's end.
+    ~PreflightChecklistTest() override {
+        ui.context.windows().closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     std::unique_ptr<PreflightChecklistModel> makeModel() {
         return std::make_unique<PreflightChecklistModel>(availability, ui.context, apps);
