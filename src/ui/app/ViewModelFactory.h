@@ -27,8 +27,10 @@ class UpdateAvailabilityCoordinator;
 namespace kelvora::ui {
 
 class AddTestFileInfoViewModel;
+class AttachLocalFileViewModel;
 class ChangeHistoryViewModel;
 class ContentViewModel;
+class RunTestFilePickerViewModel;
 class UiContext;
 class UpdaterViewModel;
 
@@ -87,6 +89,15 @@ public:
     // A new model for each opening of the add test file sheet, its open panel over
     // `pickerParent`; none without the services it registers through.
     std::shared_ptr<AddTestFileInfoViewModel> makeAddTestFileInfoViewModel(QWidget* pickerParent);
+    // A new attach model for one record, its open panel over `pickerParent`; none without the
+    // services it attaches through.
+    std::shared_ptr<AttachLocalFileViewModel> makeAttachLocalFileViewModel(const TestFileInfo& record,
+                                                                           QWidget* pickerParent);
+    // The run file picker of one application (and platform, when given); its attach models come
+    // from makeAttachLocalFileViewModel. None without the test file store.
+    std::shared_ptr<RunTestFilePickerViewModel> makeRunTestFilePickerViewModel(
+        const Uuid& applicationId, const std::string& applicationName, std::optional<Platform> platform,
+        std::function<void(const TestFileInfo&)> onSelected, QWidget* pickerParent);
 
 private:
     UiContext& context_;

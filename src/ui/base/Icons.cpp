@@ -22,7 +22,7 @@ namespace kelvora::ui {
 namespace {
 
 // Symbol name -> freedesktop icon name, or "@file" for one of our own SVGs.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 175> kTable{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 176> kTable{{
     {"app.badge", "view-app-grid-symbolic"},
     {"app.badge.checkmark", "view-app-grid-symbolic"},
     {"antenna.radiowaves.left.and.right", "network-wireless-symbolic"},
@@ -126,6 +126,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 175> kTable{
     {"moon.zzz.fill", "weather-clear-night-symbolic"},
     {"number", "@number"},
     {"number.square", "@number"},
+    {"paperclip", "mail-attachment-symbolic"},
     {"paperplane", "mail-send-symbolic"},
     {"pencil", "document-edit-symbolic"},
     {"pencil.circle.fill", "document-edit-symbolic"},
