@@ -26,25 +26,6 @@ namespace kelvora::ui {
 
 namespace {
 
-QLabel* pickerLabel(const QString& text, TextStyle style, std::function<QColor()> color = {},
-                    QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel(text);
-    label->setFont(Theme::font(style, weight));
-    if (color) Theme::follow(label, [label, color] { Theme::setForeground(label, color()); });
-    return label;
-}
-
-QLabel* pickerSymbol(const char* symbol, std::function<QColor()> color, TextStyle style) {
-    auto* label = new QLabel;
-    label->setAlignment(Qt::AlignCenter);
-    Theme::follow(label, [label, symbol, color = std::move(color), style] {
-        label->setPixmap(Icons::pixmap(symbol, color(), Icons::pixelSize(style), label->devicePixelRatioF()));
-    });
-    return label;
-}
-
-QColor pickerSecondary() { return Theme::style(Hierarchy::secondary); }
-
 struct IntegrityLook {
     const char* symbol;
     const char* label;
@@ -70,8 +51,8 @@ QWidget* integrityBadge(const LocalFileIntegrity& integrity) {
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(4);
     const auto tint = [color = look.color] { return Theme::color(color); };
-    row->addWidget(pickerSymbol(look.symbol, tint, TextStyle::caption));
-    auto* label = pickerLabel(QString::fromUtf8(look.label), TextStyle::caption, tint, QFont::Medium);
+    row->addWidget(testfiles::symbolLabel(look.symbol, tint, TextStyle::caption));
+    auto* label = testfiles::textLabel(QString::fromUtf8(look.label), TextStyle::caption, tint, QFont::Medium);
     label->setObjectName("integrityBadge.label");
     row->addWidget(label);
     Theme::follow(badge, [badge, color = look.color] {
@@ -160,20 +141,6 @@ RunTestFilePickerSheet::RunTestFilePickerSheet(std::shared_ptr<RunTestFilePicker
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(20, 14, 20, 14);
-    header->setSpacing(12);
-    auto* symbol = pickerSymbol(testfiles::platformSymbol(model_->platform()), pickerSecondary, TextStyle::title2);
-    symbol->setObjectName("runTestFilePicker.platformSymbol");
-    symbol->setProperty("symbol", QString::fromUtf8(testfiles::platformSymbol(model_->platform())));
-    header->addWidget(symbol);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(pickerLabel(localized("Choose a Test File"), TextStyle::title3, {}, QFont::DemiBold));
-    auto* sub = pickerLabel(subtitle(model_->applicationName(), model_->platform()), TextStyle::caption, pickerSecondary);
-    sub->setObjectName("runTestFilePicker.subtitle");
-    titles->addWidget(sub);
-    header->addLayout(titles, 1);
     refresh_ = new QPushButton(localized("Refresh"));
     refresh_->setObjectName("runTestFilePicker.refresh");
     refresh_->setAutoDefault(false);
@@ -181,19 +148,19 @@ RunTestFilePickerSheet::RunTestFilePickerSheet(std::shared_ptr<RunTestFilePicker
         refresh_->setIcon(Icons::icon("arrow.clockwise", Theme::style(Hierarchy::primary), TextStyle::caption));
     });
     connect(refresh_, &QPushButton::clicked, this, [this] { model_->reload(); });
-    header->addWidget(refresh_);
-    column->addLayout(header);
-    column->addWidget(testfiles::divider());
+    auto* sub = testfiles::addSheetHeader(*column, model_->platform(), localized("Choose a Test File"),
+                                          subtitle(model_->applicationName(), model_->platform()), refresh_);
+    sub->setObjectName("runTestFilePicker.subtitle");
 
     content_ = new QStackedWidget;
     auto* progress = new QProgressBar;
     progress->setRange(0, 0);
     progress->setTextVisible(false);
     progress->setMaximumWidth(160);
-    loading_ = centredState("runTestFilePicker.loading", progress, {pickerLabel(localized("Loading…"), TextStyle::body)});
+    loading_ = centredState("runTestFilePicker.loading", progress, {testfiles::textLabel(localized("Loading…"), TextStyle::body)});
     content_->addWidget(loading_);
 
-    errorText_ = pickerLabel({}, TextStyle::callout, pickerSecondary);
+    errorText_ = testfiles::textLabel({}, TextStyle::callout, testfiles::secondaryColor);
     errorText_->setObjectName("runTestFilePicker.errorText");
     errorText_->setAlignment(Qt::AlignCenter);
     errorText_->setWordWrap(true);
@@ -202,7 +169,7 @@ RunTestFilePickerSheet::RunTestFilePickerSheet(std::shared_ptr<RunTestFilePicker
     retry->setAutoDefault(false);
     connect(retry, &QPushButton::clicked, this, [this] { model_->reload(); });
     error_ = centredState("runTestFilePicker.error",
-                          pickerSymbol("exclamationmark.triangle.fill", [] { return Theme::color(NamedColor::orange); },
+                          testfiles::symbolLabel("exclamationmark.triangle.fill", [] { return Theme::color(NamedColor::orange); },
                                        TextStyle::title),
                           {errorText_, retry});
     content_->addWidget(error_);
@@ -219,13 +186,13 @@ RunTestFilePickerSheet::RunTestFilePickerSheet(std::shared_ptr<RunTestFilePicker
     list_ = scroll;
     content_->addWidget(list_);
 
-    auto* emptyHint = pickerLabel(localized("Add one via the «Team Test Files» tab, then come back here."),
-                                  TextStyle::callout, pickerSecondary);
+    auto* emptyHint = testfiles::textLabel(localized("Add one via the «Team Test Files» tab, then come back here."),
+                                  TextStyle::callout, testfiles::secondaryColor);
     emptyHint->setAlignment(Qt::AlignCenter);
     emptyHint->setWordWrap(true);
     empty_ = centredState("runTestFilePicker.empty",
-                          pickerSymbol("doc.on.doc", pickerSecondary, TextStyle::title),
-                          {pickerLabel(localized("No Test Files for this Application & Platform"), TextStyle::headline,
+                          testfiles::symbolLabel("doc.on.doc", testfiles::secondaryColor, TextStyle::title),
+                          {testfiles::textLabel(localized("No Test Files for this Application & Platform"), TextStyle::headline,
                                        {}, QFont::DemiBold),
                            emptyHint});
     content_->addWidget(empty_);
@@ -294,13 +261,13 @@ void RunTestFilePickerSheet::rebuildRows() {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
         const QString name = QString::fromStdString(row.fileInfo.fileName);
-        auto* nameLabel = pickerLabel(name, TextStyle::body);
+        auto* nameLabel = testfiles::textLabel(name, TextStyle::body);
         nameLabel->setObjectName("runTestFilePicker.rowName");
         texts->addWidget(nameLabel);
         auto* second = new QHBoxLayout;
         second->setSpacing(6);
         if (const QString version = versionText(row.fileInfo); !version.isEmpty()) {
-            auto* versionLabel = pickerLabel(version, TextStyle::caption, pickerSecondary);
+            auto* versionLabel = testfiles::textLabel(version, TextStyle::caption, testfiles::secondaryColor);
             versionLabel->setObjectName("runTestFilePicker.rowVersion");
             second->addWidget(versionLabel);
         }
@@ -310,7 +277,7 @@ void RunTestFilePickerSheet::rebuildRows() {
         second->addStretch(1);
         texts->addLayout(second);
         if (const QString detail = detailLine(row.integrity); !detail.isEmpty()) {
-            auto* detailLabel = pickerLabel(detail, TextStyle::caption, [] { return Theme::color(NamedColor::orange); });
+            auto* detailLabel = testfiles::textLabel(detail, TextStyle::caption, [] { return Theme::color(NamedColor::orange); });
             detailLabel->setObjectName("runTestFilePicker.rowDetail");
             texts->addWidget(detailLabel);
         }

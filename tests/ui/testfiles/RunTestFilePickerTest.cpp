@@ -314,6 +314,7 @@ TEST(RunTestFilePickerSheetSmokeTest, RowsShowTheirVersionDetailAndBadgeAndARead
     testing::showAtDefaultSize(sheet);
     testing::processEvents();
     EXPECT_EQ(testing::findByName<QLabel>(sheet, "runTestFilePicker.subtitle")->text(), "Demo · all platforms");
+    EXPECT_EQ(testing::findByName(sheet, "sheetHeader.platformSymbol")->property("symbol").toString(), "doc");
 
     auto* readyRow = testing::findByName(sheet, "runTestFilePicker.row." + QString::fromStdString(ready.id.toString()));
     auto* bareRow = testing::findByName(sheet, "runTestFilePicker.row." + QString::fromStdString(bare.id.toString()));
