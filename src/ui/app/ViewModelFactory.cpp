@@ -4,6 +4,9 @@
 
 #include <utility>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "backend/UpdateAvailabilityCoordinator.h"
 #include "catalog/ListTestCasesUseCase.h"
 #include "catalog/ListTestedApplicationsUseCase.h"
@@ -32,6 +35,8 @@
 #include "ui/suites/TeamTestSuiteListViewModel.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 #include "ui/testfiles/AddTestFileInfoViewModel.h"
+#include "ui/testfiles/AttachLocalFileViewModel.h"
+#include "ui/testfiles/RunTestFilePickerViewModel.h"
 
 namespace kelvora::ui {
 
@@ -233,6 +238,35 @@ std::shared_ptr<AddTestPlanViewModel> ViewModelFactory::makeAddTestPlanViewModel
 
 std::shared_ptr<AddTestSessionViewModel> ViewModelFactory::makeAddTestSessionViewModel(std::vector<AvdInfo> availableAvds) {
     return ui::makeAddTestSessionViewModel(context_, services_.suiteDriver, std::move(availableAvds));
+}
+
+std::shared_ptr<AttachLocalFileViewModel> ViewModelFactory::makeAttachLocalFileViewModel(const TestFileInfo& record,
+                                                                                         QWidget* pickerParent) {
+    const auto& s = context_.services();
+    if (!s.attachLocalFileToTestFileInfoUseCase || !s.hashingService) return nullptr;
+    AttachLocalFileViewModel::Services services;
+    services.filePicker = std::make_shared<FileDialogFilePicker>(context_.filePanels(), pickerParent);
+    services.hashing = s.hashingService;
+    services.attach = AttachLocalFileViewModel::Services::through(*s.attachLocalFileToTestFileInfoUseCase);
+    services.executor = &context_.executor();
+    return std::make_shared<AttachLocalFileViewModel>(record, std::move(services));
+}
+
+std::shared_ptr<RunTestFilePickerViewModel> ViewModelFactory::makeRunTestFilePickerViewModel(
+    const Uuid& applicationId, const std::string& applicationName, std::optional<Platform> platform,
+    std::function<void(const TestFileInfo&)> onSelected, QWidget* pickerParent) {
+    const auto& s = context_.services();
+    if (!s.testFileInfoRepository || !s.fileStorageService) return nullptr;
+    RunTestFilePickerViewModel::Services services;
+    services.repository = s.testFileInfoRepository;
+    services.checkIntegrity = [checker = std::make_shared<LocalFileIntegrityChecker>(*s.fileStorageService)](
+                                  const TestFileInfo& record) { return checker->check(record); };
+    services.attachViewModelFactory = [this, parent = QPointer<QWidget>(pickerParent)](const TestFileInfo& record) {
+        return makeAttachLocalFileViewModel(record, parent.data());
+    };
+    services.executor = &context_.executor();
+    return std::make_shared<RunTestFilePickerViewModel>(applicationId, applicationName, platform, std::move(services),
+                                                        std::move(onSelected));
 }
 
 } // namespace kelvora::ui

@@ -29,6 +29,7 @@ namespace kelvora::ui {
 class AddTestedApplicationViewModel;
 class AddTestFileInfoViewModel;
 class AddTestSessionViewModel;
+class AttachLocalFileViewModel;
 class ChangeHistoryViewModel;
 class AddTestPlanViewModel;
 class AddTestSuiteViewModel;
@@ -39,6 +40,7 @@ class FeedbackSheetViewModel;
 class TeamTestPlanListViewModel;
 class TeamTestSuiteListViewModel;
 class TestSessionsViewModel;
+class RunTestFilePickerViewModel;
 class UiContext;
 class UpdaterViewModel;
 
@@ -112,6 +114,15 @@ public:
     // A new model for each opening of the add test file sheet, its open panel over
     // `pickerParent`; none without the services it registers through.
     std::shared_ptr<AddTestFileInfoViewModel> makeAddTestFileInfoViewModel(QWidget* pickerParent);
+    // A new attach model for one record, its open panel over `pickerParent`; none without the
+    // services it attaches through.
+    std::shared_ptr<AttachLocalFileViewModel> makeAttachLocalFileViewModel(const TestFileInfo& record,
+                                                                           QWidget* pickerParent);
+    // The run file picker of one application (and platform, when given); its attach models come
+    // from makeAttachLocalFileViewModel. None without the test file store.
+    std::shared_ptr<RunTestFilePickerViewModel> makeRunTestFilePickerViewModel(
+        const Uuid& applicationId, const std::string& applicationName, std::optional<Platform> platform,
+        std::function<void(const TestFileInfo&)> onSelected, QWidget* pickerParent);
 
     // The sessions screen's model, built once; later calls restart its monitors and timer.
     // None when the services build no such model.

@@ -22,7 +22,7 @@ namespace kelvora::ui {
 namespace {
 
 // Symbol name -> freedesktop icon name, or "@file" for one of our own SVGs.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 184> kTable{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 185> kTable{{
     {"1.circle", "@number"},
     {"2.circle", "@number"},
     {"app.badge", "view-app-grid-symbolic"},
@@ -134,6 +134,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 184> kTable{
     {"nosign", "action-unavailable-symbolic"},
     {"number", "@number"},
     {"number.square", "@number"},
+    {"paperclip", "mail-attachment-symbolic"},
     {"paperplane", "mail-send-symbolic"},
     {"pencil", "document-edit-symbolic"},
     {"percent", "@percent"},

@@ -24,23 +24,6 @@ namespace kelvora::ui {
 
 namespace {
 
-QLabel* attachLabel(const QString& text, TextStyle style, std::function<QColor()> color = {}) {
-    auto* label = new QLabel(text);
-    label->setFont(Theme::font(style));
-    if (color) Theme::follow(label, [label, color] { Theme::setForeground(label, color()); });
-    return label;
-}
-
-QColor secondaryText() { return Theme::style(Hierarchy::secondary); }
-
-QLabel* attachSymbol(const char* symbol, std::function<QColor()> color, TextStyle style) {
-    auto* label = new QLabel;
-    Theme::follow(label, [label, symbol, color = std::move(color), style] {
-        label->setPixmap(Icons::pixmap(symbol, color(), Icons::pixelSize(style), label->devicePixelRatioF()));
-    });
-    return label;
-}
-
 // A result row on a rounded tint of its colour.
 QFrame* resultRow(const char* objectName, const char* symbol, NamedColor color, QLabel* text) {
     auto* row = new QFrame;
@@ -48,7 +31,7 @@ QFrame* resultRow(const char* objectName, const char* symbol, NamedColor color, 
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
-    layout->addWidget(attachSymbol(symbol, [color] { return Theme::color(color); }, TextStyle::body), 0, Qt::AlignTop);
+    layout->addWidget(testfiles::symbolLabel(symbol, [color] { return Theme::color(color); }, TextStyle::body), 0, Qt::AlignTop);
     text->setWordWrap(true);
     Theme::follow(text, [text, color] { Theme::setForeground(text, Theme::color(color)); });
     layout->addWidget(text, 1);
@@ -80,21 +63,9 @@ AttachLocalFileSheet::AttachLocalFileSheet(std::shared_ptr<AttachLocalFileViewMo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(20, 14, 20, 14);
-    header->setSpacing(12);
-    header->addWidget(attachSymbol(testfiles::platformSymbol(record.platform()), secondaryText, TextStyle::title2));
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    auto* title = new QLabel(localized("Attach Local File"));
-    title->setFont(Theme::font(TextStyle::title3, QFont::DemiBold));
-    titles->addWidget(title);
-    auto* recordName = attachLabel(QString::fromStdString(record.fileName), TextStyle::caption, secondaryText);
+    auto* recordName = testfiles::addSheetHeader(*column, record.platform(), localized("Attach Local File"),
+                                                 QString::fromStdString(record.fileName));
     recordName->setObjectName("attachFile.recordName");
-    titles->addWidget(recordName);
-    header->addLayout(titles, 1);
-    column->addLayout(header);
-    column->addWidget(testfiles::divider());
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -104,9 +75,9 @@ AttachLocalFileSheet::AttachLocalFileSheet(std::shared_ptr<AttachLocalFileViewMo
     auto* sections = new QVBoxLayout(body);
     sections->setContentsMargins(20, 20, 20, 20);
     sections->setSpacing(14);
-    auto* intro = attachLabel(localized("Download the file from the Team URL using your browser, then pick it here — or "
+    auto* intro = testfiles::textLabel(localized("Download the file from the Team URL using your browser, then pick it here — or "
                                         "drag it onto this window. We'll verify the SHA-256 hash matches before saving."),
-                              TextStyle::callout, secondaryText);
+                              TextStyle::callout, testfiles::secondaryColor);
     intro->setWordWrap(true);
     sections->addWidget(intro);
 
@@ -114,14 +85,14 @@ AttachLocalFileSheet::AttachLocalFileSheet(std::shared_ptr<AttachLocalFileViewMo
     teamBuild->setFrameShape(QFrame::StyledPanel);
     auto* teamLayout = new QVBoxLayout(teamBuild);
     teamLayout->setSpacing(4);
-    teamLayout->addWidget(attachLabel(localized("Team Build"), TextStyle::headline));
+    teamLayout->addWidget(testfiles::textLabel(localized("Team Build"), TextStyle::headline));
     auto* teamName = new QLabel(QString::fromStdString(record.fileName));
     teamName->setFont(testfiles::monospacedFont(TextStyle::body));
     teamLayout->addWidget(teamName);
-    teamLayout->addWidget(attachLabel(formatByteCount(record.fileSizeBytes), TextStyle::caption, secondaryText));
+    teamLayout->addWidget(testfiles::textLabel(formatByteCount(record.fileSizeBytes), TextStyle::caption, testfiles::secondaryColor));
     if (record.checksum && !record.checksum->empty()) {
-        auto* expected = attachLabel(localized("Expected SHA-256: ") + shortChecksum(*record.checksum),
-                                     TextStyle::caption, secondaryText);
+        auto* expected = testfiles::textLabel(localized("Expected SHA-256: ") + shortChecksum(*record.checksum),
+                                     TextStyle::caption, testfiles::secondaryColor);
         expected->setFont(testfiles::monospacedFont(TextStyle::caption));
         expected->setObjectName("attachFile.expected");
         expected->setToolTip(QString::fromStdString(*record.checksum));
@@ -138,7 +109,7 @@ AttachLocalFileSheet::AttachLocalFileSheet(std::shared_ptr<AttachLocalFileViewMo
         chooseButton_->setIcon(Icons::icon("doc", Theme::style(Hierarchy::primary), TextStyle::body));
     });
     connect(chooseButton_, &QPushButton::clicked, this, [this] { model_->pickFile(); });
-    pickedName_ = attachLabel({}, TextStyle::body, secondaryText);
+    pickedName_ = testfiles::textLabel({}, TextStyle::body, testfiles::secondaryColor);
     pickedName_->setObjectName("attachFile.pickedName");
     chooseRow->addWidget(chooseButton_);
     chooseRow->addWidget(pickedName_, 1);
@@ -155,7 +126,7 @@ AttachLocalFileSheet::AttachLocalFileSheet(std::shared_ptr<AttachLocalFileViewMo
     hashBar_->setMaximumHeight(6);
     hashingColumn->addWidget(hashBar_);
     auto* hashingTexts = new QHBoxLayout;
-    hashPercent_ = attachLabel({}, TextStyle::caption, secondaryText);
+    hashPercent_ = testfiles::textLabel({}, TextStyle::caption, testfiles::secondaryColor);
     hashPercent_->setObjectName("attachFile.hashPercent");
     hashingTexts->addWidget(hashPercent_);
     hashingTexts->addStretch(1);

@@ -83,6 +83,14 @@ TEST(TestFileInfoContentSmokeTest, TheAddActionOrTheToolbarHintEndsTheContentAnd
     EXPECT_EQ(findByName(withAdd, "testFileInfo.toolbarHint"), nullptr);
     findByName<QPushButton>(withAdd, "testFileInfo.add")->click();
     EXPECT_EQ(added, 1);
+    // The help tells what this build does: team records at once with a download URL, and
+    // sessions on emulators and simulators only.
+    QStringList texts;
+    for (const auto* label : withAdd.findChildren<QLabel*>()) texts << label->text();
+    const QString all = texts.join('\n');
+    EXPECT_TRUE(all.contains("With a download URL the record is shared with the team at once"));
+    EXPECT_FALSE(all.contains("real device"));
+    EXPECT_FALSE(all.contains("physical devices."));
 
     findByName<QPushButton>(withAdd, "testFileInfo.email")->click();
     EXPECT_EQ(ui.clipboard.copied, std::vector<std::string>{TestFileInfoContent::developerEmail()});
