@@ -10,6 +10,9 @@
 #include "ui/main/ContentViewModel.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 
+#include "logs/viewer/LogImporter.h"
+#include "ui/logviewer/LogViewerWindows.h"
+
 namespace kelvora::ui {
 
 Connection observeTeamSync(AppSignals& signals, const UiPoster& poster, std::function<void(int)> reload) {
@@ -49,6 +52,27 @@ std::unique_ptr<ChangeHistoryViewModel> ViewModelFactory::makeChangeHistoryViewM
     if (!useCase) return nullptr;
     return std::make_unique<ChangeHistoryViewModel>(entityType, entityId, ChangeHistoryViewModel::fetchThrough(*useCase),
                                                     context_.executor());
+}
+
+} // namespace kelvora::ui
+
+namespace kelvora::ui {
+
+logviewer::LogImporter* ViewModelFactory::logImporter() {
+    if (!logImporter_ && context_.services().modelContainer) {
+        ParseLogFileUseCase::Options options;
+        options.clock = &context_.clock();
+        logImporter_ = std::make_unique<logviewer::LogImporter>(*context_.services().modelContainer, options);
+    }
+    return logImporter_.get();
+}
+
+LogViewerWindows* ViewModelFactory::logViewerWindows() {
+    auto* importer = logImporter();
+    const auto* lines = context_.services().logLineRepository;
+    if (!logViewerWindows_ && importer && lines)
+        logViewerWindows_ = std::make_unique<LogViewerWindows>(context_, *lines, *importer);
+    return logViewerWindows_.get();
 }
 
 } // namespace kelvora::ui

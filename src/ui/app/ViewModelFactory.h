@@ -22,12 +22,16 @@ class QWidget;
 namespace kelvora {
 class Updater;
 class UpdateAvailabilityCoordinator;
+namespace logviewer {
+class LogImporter;
+}
 } // namespace kelvora
 
 namespace kelvora::ui {
 
 class ChangeHistoryViewModel;
 class ContentViewModel;
+class LogViewerWindows;
 class UiContext;
 class UpdaterViewModel;
 
@@ -84,6 +88,11 @@ public:
     std::unique_ptr<ChangeHistoryViewModel> makeChangeHistoryViewModel(const std::string& entityType,
                                                                        const Uuid& entityId);
 
+    // The log viewer: one importer per process over the container's store (so one import per
+    // session holds), and the opener of its windows; built on first use, none without a store.
+    logviewer::LogImporter* logImporter();
+    LogViewerWindows* logViewerWindows();
+
 private:
     UiContext& context_;
     WorkspaceServices services_;
@@ -91,6 +100,8 @@ private:
     MainWindowScreens screens_;
     std::unique_ptr<UpdateAvailabilityCoordinator> updates_;
     std::unique_ptr<UpdaterViewModel> updater_;
+    std::unique_ptr<logviewer::LogImporter> logImporter_;
+    std::unique_ptr<LogViewerWindows> logViewerWindows_;
 };
 
 } // namespace kelvora::ui
