@@ -71,7 +71,8 @@ LogViewerWindows* ViewModelFactory::logViewerWindows() {
     auto* importer = logImporter();
     const auto* lines = context_.services().logLineRepository;
     if (!logViewerWindows_ && importer && lines)
-        logViewerWindows_ = std::make_unique<LogViewerWindows>(context_, *lines, *importer);
+        logViewerWindows_ =
+            std::make_unique<LogViewerWindows>(context_, *lines, *importer, context_.services().modelContainer);
     return logViewerWindows_.get();
 }
 

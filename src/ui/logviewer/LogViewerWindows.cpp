@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "domain/TestSession.h"
+#include "logs/viewer/LogImporter.h"
 #include "logs/viewer/LogViewerIdentity.h"
 #include "logs/viewer/ViewerLog.h"
 #include "ui/base/UiContext.h"
@@ -11,6 +12,26 @@
 #include "ui/logviewer/LogViewerWindow.h"
 
 namespace kelvora::ui {
+
+LogViewerWindows::LogViewerWindows(UiContext& context, const LogLineRepositoryProtocol& repository,
+                                   logviewer::LogImporter& importer, ModelStore* store)
+    : context_(context), repository_(repository), importer_(importer), store_(store) {}
+
+LogViewerWindows::~LogViewerWindows() = default;
+
+LogViewerWindow* LogViewerWindows::openUITestWindow(const std::filesystem::path& file,
+                                                    const std::optional<std::string>& filter1,
+                                                    const std::optional<std::string>& filter2) {
+    if (!store_) return nullptr;
+    if (!uiTestImporter_) {
+        ParseLogFileUseCase::Options options;
+        options.clock = &context_.clock();
+        options.allowedRoots = {file.parent_path()};
+        uiTestImporter_ = std::make_unique<logviewer::LogImporter>(*store_, options);
+    }
+    return openWindow(QStringLiteral("UI Test Log Viewer"), Uuid::generate(), file.string(), filter1, filter2,
+                      std::nullopt, uiTestImporter_.get());
+}
 
 LogViewerOpenResult LogViewerWindows::open(const std::string& path, bool isDeviceLog, const TestSession& session,
                                            const LogParseStatus& status) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +11,7 @@
 
 namespace kelvora {
 class LogLineRepositoryProtocol;
+class ModelStore;
 struct TestSession;
 namespace logviewer {
 class LogImporter;
@@ -45,8 +48,10 @@ class LogViewerWindows {
 public:
     static constexpr const char* windowKind = "logViewer";
 
-    LogViewerWindows(UiContext& context, const LogLineRepositoryProtocol& repository, logviewer::LogImporter& importer)
-        : context_(context), repository_(repository), importer_(importer) {}
+    // `store`: where the UI-test harness's own importer keeps its lines (none: it has none).
+    LogViewerWindows(UiContext& context, const LogLineRepositoryProtocol& repository, logviewer::LogImporter& importer,
+                     ModelStore* store = nullptr);
+    ~LogViewerWindows();
 
     // The session's execution log (refused while it is being imported, or after that failed) or
     // its device log (stored under its own id, the file confined to the session's folder; the
@@ -61,10 +66,17 @@ public:
                                 const std::optional<Uuid>& folderSessionId = std::nullopt,
                                 logviewer::LogImporter* importer = nullptr);
 
+    // The UI-test harness's window over its generated file: "UI Test Log Viewer", a new id,
+    // the file's folder the only one its importer reads from.
+    LogViewerWindow* openUITestWindow(const std::filesystem::path& file, const std::optional<std::string>& filter1,
+                                      const std::optional<std::string>& filter2);
+
 private:
     UiContext& context_;
     const LogLineRepositoryProtocol& repository_;
     logviewer::LogImporter& importer_;
+    ModelStore* store_;
+    std::unique_ptr<logviewer::LogImporter> uiTestImporter_;
 };
 
 } // namespace kelvora::ui

@@ -72,7 +72,7 @@ protected:
     UiContext heldContext{services(),
                           {desk.clipboard, desk.urlOpener, desk.fileRevealer, desk.filePanels, desk.panelDirectories},
                           held, desk.scheduler};
-    LogViewerWindows windows{context, repo, importer};
+    LogViewerWindows windows{context, repo, importer, &store};
 
     fs::path sessionFolder() const { return logsRoot / session.id.toString(); }
     // "[<time>] line <n>", every 10th line written for the connector.
@@ -420,6 +420,19 @@ TEST_F(LogViewerWindowSmokeTest, PresetFiltersFillTheFieldsAndApplyAtOnce) {
         EXPECT_EQ(window->secondBarTargetHeight(), 37);
         window->close();
     }
+}
+
+TEST_F(LogViewerWindowSmokeTest, TheUITestHarnessWindowReadsFromItsOwnFolder) {
+    TempDir harnessFolder("kelvora-harness-log");
+    const auto file = harnessFolder / "huge.log";
+    std::ofstream(file) << "first\nan Exception here\nlast";
+    auto* window = windows.openUITestWindow(file, "Exception", std::nullopt);
+    ASSERT_NE(window, nullptr);
+    settle();
+    EXPECT_EQ(window->windowTitle(), "UI Test Log Viewer");
+    EXPECT_EQ(findByName<QLineEdit>(*window, "logViewer.filterField")->text(), "Exception");
+    EXPECT_EQ(findByName<QLabel>(*window, "logViewer.countLabel")->text(), "1 / 3 lines");
+    window->close();
 }
 
 } // namespace
