@@ -74,6 +74,13 @@ protected:
                           held, desk.scheduler};
     LogViewerWindows windows{context, repo, importer, &store};
 
+    // Windows still open, or closed and not yet deleted, go before the registries do.
+    ~LogViewerFixture() override {
+        context.windows().closeAll();
+        heldContext.windows().closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     fs::path sessionFolder() const { return logsRoot / session.id.toString(); }
     // "[<time>] line <n>", every 10th line written for the connector.
     fs::path writeLog(int count, const std::string& name = "session.log") {
