@@ -1,6 +1,5 @@
 #include "ui/livesession/SessionDriverViewModel.h"
 
-#include "config/AppSettings.h"
 #include "control/SessionControlBridge.h"
 #include "control/SessionControlRegistry.h"
 #include "domain/TestCase.h"
@@ -37,6 +36,7 @@ SessionDriverViewModel::SessionDriverViewModel(TestSession session, UiContext& c
       sessions_(sessions),
       steps_(new SessionStepListModel(this)),
       logEntries_(new LiveLogEntryListModel(this)),
+      viewLocale_(context.services().settings),
       timer_(this, context.scheduler()),
       poster_(this) {}
 
@@ -140,10 +140,7 @@ void SessionDriverViewModel::pollLog() {
     const bool live = isLive(session_.status());
     const bool reread = sessions_ && (live || !sessionFinalRead_);
     if (reread && !live) sessionFinalRead_ = true;
-    std::string locale = Texts::shared().language();
-    if (const auto* settings = context_.services().settings;
-        settings && settings->appLanguage.get() != SupportedLanguage::system)
-        locale = std::string(toRaw(settings->appLanguage.get()));
+    std::string locale = viewLocale_.locale();
     struct Result {
         LiveLogRead read;
         std::optional<TestSession> session;

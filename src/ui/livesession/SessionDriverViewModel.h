@@ -18,6 +18,7 @@
 #include "ui/base/WorkExecutor.h"
 #include "ui/livesession/ExecutableStep.h"
 #include "ui/livesession/LiveLogTail.h"
+#include "ui/shared/SessionViewLocale.h"
 
 namespace kelvora {
 class SessionControlBridge;
@@ -66,6 +67,11 @@ public:
     bool isLogReadInFlight() const { return tailInFlight_; }
     const std::optional<RunLogRenderer::Source>& logSource() const { return cursor_.source; }
     LiveLogEntryListModel* logEntries() const { return logEntries_; }
+    const SessionViewLocale& viewLocale() const { return viewLocale_; }
+    // The log is read from the run-event sidecar (not as written).
+    bool isLogRenderable() const {
+        return cursor_.source && cursor_.source->kind == RunLogRenderer::Source::Kind::structured;
+    }
 
     const TestSession& session() const { return session_; }
     const std::vector<ExecutableStep>& steps() const;
@@ -105,6 +111,7 @@ private:
     bool sessionFinalRead_ = false; // the read after the record turned final was made
     bool running_ = false;
     LiveLogEntryListModel* logEntries_;
+    SessionViewLocale viewLocale_;
     LiveLogCursor cursor_;
     bool polling_ = false;
     bool tailInFlight_ = false;
