@@ -14,6 +14,7 @@
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/livesession/LiveColumnParts.h"
 #include "ui/livesession/SessionDriverViewModel.h"
 #include "ui/livesession/SessionStepListModel.h"
 #include "ui/shared/ModeSpanGutter.h"
@@ -150,46 +151,14 @@ ScriptStepsColumn::ScriptStepsColumn(SessionDriverViewModel& model, QWidget* par
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new QWidget(this);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(12, 10, 12, 10);
-    auto* icon = new QLabel(header);
-    icon->setPixmap(Icons::pixmap("list.number", Theme::style(Hierarchy::primary), Icons::pixelSize(TextStyle::headline)));
-    auto* title = new QLabel(localized("Script"), header);
-    title->setFont(Theme::font(TextStyle::headline));
-    count_ = new QLabel(header);
-    count_->setObjectName(QStringLiteral("liveSession.steps.count"));
-    count_->setFont(Theme::font(TextStyle::caption));
-    Theme::setForeground(count_, Theme::style(Hierarchy::secondary));
-    headerRow->addWidget(icon);
-    headerRow->addWidget(title);
-    headerRow->addStretch(1);
-    headerRow->addWidget(count_);
-    column->addWidget(header);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
+    const auto header = LiveColumnParts::addHeader(column, this, "list.number", localized("Script"), "liveSession.steps.count");
+    header.row->addWidget(header.count);
+    count_ = header.count;
 
     body_ = new QStackedWidget(this);
-    auto* empty = new QWidget(body_);
-    auto* emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addStretch(1);
-    auto* emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(Icons::pixmap("puzzlepiece.extension", Theme::style(Hierarchy::secondary), 36));
-    emptyIcon->setAlignment(Qt::AlignCenter);
-    auto* emptyTitle = new QLabel(localized("No script steps"), empty);
-    emptyTitle->setObjectName(QStringLiteral("liveSession.steps.emptyTitle"));
-    emptyTitle->setFont(Theme::font(TextStyle::callout));
-    Theme::setForeground(emptyTitle, Theme::style(Hierarchy::secondary));
-    auto* emptyDetail = new QLabel(localized("This test case has no bricks configured."), empty);
-    emptyDetail->setFont(Theme::font(TextStyle::caption));
-    Theme::setForeground(emptyDetail, Theme::style(Hierarchy::tertiary));
-    for (QLabel* label : {emptyTitle, emptyDetail}) label->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyIcon);
-    emptyColumn->addWidget(emptyTitle);
-    emptyColumn->addWidget(emptyDetail);
-    emptyColumn->addStretch(1);
-    body_->addWidget(empty);
+    LiveColumnParts::emptyState(body_, "puzzlepiece.extension", 36, localized("No script steps"),
+                                "liveSession.steps.emptyTitle", localized("This test case has no bricks configured."),
+                                "liveSession.steps.emptyDetail");
     list_ = new QListView(body_);
     list_->setObjectName(QStringLiteral("liveSession.steps.list"));
     list_->setModel(model_.stepsModel());

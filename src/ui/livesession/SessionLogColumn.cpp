@@ -17,6 +17,7 @@
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/livesession/LiveColumnParts.h"
 #include "ui/livesession/LiveLogEntryListModel.h"
 #include "ui/shared/MCPLogRowHighlight.h"
 #include "ui/shared/RunLogAsWrittenNote.h"
@@ -136,62 +137,29 @@ SessionLogColumn::SessionLogColumn(LiveLogEntryListModel& entries, ClipboardServ
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QWidget(this);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(12, 10, 12, 10);
-    headerRow->setSpacing(4);
-    auto* icon = new QLabel(header);
-    icon->setPixmap(Icons::pixmap("doc.text", Theme::style(Hierarchy::primary), Icons::pixelSize(TextStyle::headline)));
-    auto* title = new QLabel(localized("Execution Log"), header);
-    title->setFont(Theme::font(TextStyle::headline));
-    spinner_ = new QProgressBar(header);
+    const auto header = LiveColumnParts::addHeader(column, this, "doc.text", localized("Execution Log"), "liveSession.log.count");
+    auto* headerRow = header.row;
+    count_ = header.count;
+    spinner_ = new QProgressBar(this);
     spinner_->setObjectName(QStringLiteral("liveSession.log.spinner"));
     spinner_->setRange(0, 0);
     spinner_->setTextVisible(false);
     spinner_->setFixedSize(40, 8);
-    live_ = new QLabel(localized("Live"), header);
+    live_ = new QLabel(localized("Live"), this);
     live_->setObjectName(QStringLiteral("liveSession.log.live"));
     live_->setFont(Theme::font(TextStyle::caption));
     Theme::setForeground(live_, Theme::color(NamedColor::green));
-    asWritten_ = new RunLogAsWrittenNote(header);
-    count_ = new QLabel(header);
-    count_->setObjectName(QStringLiteral("liveSession.log.count"));
-    count_->setFont(Theme::font(TextStyle::caption));
-    Theme::setForeground(count_, Theme::style(Hierarchy::secondary));
-    headerRow->addWidget(icon);
-    headerRow->addWidget(title);
-    headerRow->addStretch(1);
+    asWritten_ = new RunLogAsWrittenNote(this);
     headerRow->addWidget(spinner_);
     headerRow->addWidget(live_);
     headerRow->addWidget(asWritten_);
     headerRow->addWidget(count_);
-    column->addWidget(header);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
 
     body_ = new QStackedWidget(this);
-    auto* empty = new QWidget(body_);
-    auto* emptyColumn = new QVBoxLayout(empty);
-    emptyColumn->addStretch(1);
-    auto* emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(Icons::pixmap("doc.text", Theme::style(Hierarchy::secondary), 40));
-    emptyIcon->setAlignment(Qt::AlignCenter);
-    auto* emptyTitle = new QLabel(localized("No log entries yet."), empty);
-    emptyTitle->setObjectName(QStringLiteral("liveSession.log.emptyTitle"));
-    emptyTitle->setAlignment(Qt::AlignCenter);
-    emptyTitle->setFont(Theme::font(TextStyle::callout));
-    Theme::setForeground(emptyTitle, Theme::style(Hierarchy::secondary));
-    emptyHint_ = new QLabel(localized("Run the session to see log output here."), empty);
-    emptyHint_->setObjectName(QStringLiteral("liveSession.log.emptyHint"));
-    emptyHint_->setAlignment(Qt::AlignCenter);
-    emptyHint_->setFont(Theme::font(TextStyle::caption));
-    Theme::setForeground(emptyHint_, Theme::style(Hierarchy::tertiary));
-    emptyColumn->addWidget(emptyIcon);
-    emptyColumn->addWidget(emptyTitle);
-    emptyColumn->addWidget(emptyHint_);
-    emptyColumn->addStretch(1);
-    body_->addWidget(empty);
+    emptyHint_ = LiveColumnParts::emptyState(body_, "doc.text", 40, localized("No log entries yet."),
+                                             "liveSession.log.emptyTitle", localized("Run the session to see log output here."),
+                                             "liveSession.log.emptyHint")
+                     .detail;
 
     auto* listPage = new QWidget(body_);
     auto* listColumn = new QVBoxLayout(listPage);

@@ -191,16 +191,13 @@ void LogViewerViewModel::showError(const std::string& message) {
 
 // MARK: filters
 
-void LogViewerViewModel::setFilterText(const QString& text) {
-    if (text == filterText_) return;
-    filterText_ = text;
-    filterDebounce_.cancel();
-    filterDebounce_ = timer_.after(std::chrono::milliseconds(debounceMs(false)), [this] { applyFilter(); });
-}
+void LogViewerViewModel::setFilterText(const QString& text) { setFieldText(filterText_, text); }
 
-void LogViewerViewModel::setFilter2Text(const QString& text) {
-    if (text == filter2Text_) return;
-    filter2Text_ = text;
+void LogViewerViewModel::setFilter2Text(const QString& text) { setFieldText(filter2Text_, text); }
+
+void LogViewerViewModel::setFieldText(QString& field, const QString& text) {
+    if (text == field) return;
+    field = text;
     filterDebounce_.cancel();
     filterDebounce_ = timer_.after(std::chrono::milliseconds(debounceMs(false)), [this] { applyFilter(); });
 }
@@ -285,34 +282,26 @@ void LogViewerViewModel::performGoToLine() {
     triggerNavigationScroll();
 }
 
-void LogViewerViewModel::goFirstLine() {
-    debugLog([] { return std::string("handleGoFirstLine()"); });
+void LogViewerViewModel::goFirstLine() { jumpToBoundary(true); }
+
+void LogViewerViewModel::goLastLine() { jumpToBoundary(false); }
+
+void LogViewerViewModel::jumpToBoundary(bool first) {
+    debugLog([first] { return std::string(first ? "handleGoFirstLine()" : "handleGoLastLine()"); });
     goLineDebounce_.cancel();
     goLineText_.clear();
     Q_EMIT fieldsChanged();
-    navigation_.goFirstLine();
+    if (first) navigation_.goFirstLine();
+    else navigation_.goLastLine();
     triggerNavigationScroll();
 }
 
-void LogViewerViewModel::goLastLine() {
-    debugLog([] { return std::string("handleGoLastLine()"); });
-    goLineDebounce_.cancel();
-    goLineText_.clear();
-    Q_EMIT fieldsChanged();
-    navigation_.goLastLine();
-    triggerNavigationScroll();
-}
+void LogViewerViewModel::goToPreviousLine() { moveSelection(-1); }
 
-void LogViewerViewModel::goToPreviousLine() {
-    const auto row = logviewer::LogNavigation::moveSelection(static_cast<std::int64_t>(lineNumbers_.size()), selected_, -1);
-    if (!row) return;
-    selected_ = {*row};
-    Q_EMIT scrollToRowRequested(static_cast<int>(*row), false);
-    Q_EMIT stateChanged();
-}
+void LogViewerViewModel::goToNextLine() { moveSelection(1); }
 
-void LogViewerViewModel::goToNextLine() {
-    const auto row = logviewer::LogNavigation::moveSelection(static_cast<std::int64_t>(lineNumbers_.size()), selected_, 1);
+void LogViewerViewModel::moveSelection(int step) {
+    const auto row = logviewer::LogNavigation::moveSelection(static_cast<std::int64_t>(lineNumbers_.size()), selected_, step);
     if (!row) return;
     selected_ = {*row};
     Q_EMIT scrollToRowRequested(static_cast<int>(*row), false);

@@ -121,6 +121,9 @@ private:
     void carryOut(const logviewer::NavigationAction& action);
     void triggerNavigationScroll();
     void performGoToLine();
+    void setFieldText(QString& field, const QString& text);
+    void jumpToBoundary(bool first);
+    void moveSelection(int step);
     logviewer::LoadedWindow loadedWindow() const;
     int debounceMs(bool goLine) const;
 
