@@ -359,5 +359,20 @@ TEST_F(LiveLogTailTest, TheSidecarGivesWholeEventsWithTheirLeads) {
     EXPECT_EQ(read.entries[0].id, 3);
 }
 
+TEST_F(LiveLogTailTest, AnOversizedSidecarLineIsPassedAndTheEventsAfterItAppear) {
+    fs::create_directories(folder);
+    const auto log = folder / "session.log";
+    std::ofstream(log) << "";
+    RunLogEvent normal;
+    normal.ts = desk.clock.now();
+    normal.text = RunText::verbatim("after");
+    std::ofstream(folder / "session.events.jsonl") << std::string(1'572'864, 'x') << "\n" << *normal.jsonLine();
+    LiveLogCursor cursor{LiveLogTail::chooseSource(log.string()), 0, 0};
+    std::vector<std::string> messages;
+    for (int read = 0; read < 3; ++read)
+        for (const auto& entry : readOnce(cursor, log).entries) messages.push_back(entry.message);
+    EXPECT_EQ(messages, std::vector<std::string>{"after"});
+}
+
 } // namespace
 } // namespace kelvora::ui
