@@ -117,6 +117,7 @@ void LogViewerViewModel::fetch(std::optional<PageRequest> request) {
 }
 
 void LogViewerViewModel::pageArrived(PageResult result) {
+    if (result.request.generation != window_.generation()) return; // a page of an earlier reset
     const bool replacing = result.request.replaceExisting;
     const bool wasEmpty = window_.loadedItems().empty();
     if (replacing) lines_->clear();
