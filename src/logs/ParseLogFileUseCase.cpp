@@ -125,10 +125,11 @@ void ParseLogFileUseCase::checkConfinement(const fs::path& file, const Uuid& ses
     throw AppError::validation("Log file is outside the session folder: " + file.string());
 }
 
-std::int64_t ParseLogFileUseCase::execute(std::string_view logFilePath, const Uuid& sessionId) {
+std::int64_t ParseLogFileUseCase::execute(std::string_view logFilePath, const Uuid& sessionId,
+                                         const std::optional<Uuid>& folderSessionId) {
     const auto url = resolveLogFileURL(logFilePath);
     if (!url) throw AppError::validation("Invalid log file path: " + std::string(logFilePath));
-    checkConfinement(*url, sessionId);
+    checkConfinement(*url, folderSessionId.value_or(sessionId));
     std::error_code ec;
     if (!fs::exists(*url, ec)) throw AppError::validation("Log file does not exist: " + url->string());
 

@@ -39,7 +39,10 @@ public:
     // AppError::validation for a bad, missing or outside path (before the store is touched),
     // FileError for a read error, and the store's errors; an import that fails after storing
     // lines removes them again, so a later import is not skipped for a partial set.
-    std::int64_t execute(std::string_view logFilePath, const Uuid& sessionId);
+    // `folderSessionId` names the session whose folder the file must lie in when the lines are
+    // stored under another id (a device log); the session's own folder otherwise.
+    std::int64_t execute(std::string_view logFilePath, const Uuid& sessionId,
+                         const std::optional<Uuid>& folderSessionId = std::nullopt);
 
     // The file a path names: trimmed; none when empty or "—"; a file URL as its path; else a
     // path with a leading "~" taken as the home folder.

@@ -54,6 +54,8 @@
 #include "ui/devices/DevicesWindowCoordinator.h"
 #include "ui/feedback/FeedbackSheet.h"
 #include "ui/harness/UITestHarness.h"
+#include "ui/logviewer/LogViewerWindow.h"
+#include "ui/logviewer/LogViewerWindows.h"
 #include "ui/main/MainMenuBar.h"
 #include "ui/preflight/DesktopAppLauncher.h"
 #include "ui/preflight/PreflightChecklistView.h"
@@ -223,7 +225,12 @@ void KelvoraApp::start(QApplication& application) {
 
     // The UI-test windows open beside the main window once the loop runs.
     uiTestHarness_ = std::make_unique<ui::UITestHarness>(ui::UITestHarness::Options{
-        process_, environment_.allowsAuthTestHarness, AppPaths::temporary(), {}});
+        process_, environment_.allowsAuthTestHarness, AppPaths::temporary(), {},
+        [this](const std::filesystem::path& file, const std::optional<std::string>& filter1,
+               const std::optional<std::string>& filter2) -> QWidget* {
+            auto* windows = viewModelFactory_->logViewerWindows();
+            return windows ? static_cast<QWidget*>(windows->openUITestWindow(file, filter1, filter2)) : nullptr;
+        }});
     uiTestHarness_->start();
 }
 

@@ -50,6 +50,10 @@ struct ScriptStep : BrickParameters {
     static std::optional<DeviceOverrideValue> parseDeviceOverride(const std::optional<std::string>& text);
     // A short description of the step's target for the session report.
     std::optional<std::string> targetSummary() const;
+    // The one-line summary of the step's parameters shown under its title in run listings;
+    // none when the brick has nothing to show. Direction, action and mode titles are the
+    // localized ones (ScriptStrings).
+    std::optional<std::string> stepSubtitle() const;
 
     // Findings per parameter key (the BrickParam raw name); empty when the step is complete.
     std::map<std::string, std::string> validationErrors() const;

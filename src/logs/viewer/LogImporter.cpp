@@ -28,7 +28,8 @@ std::optional<LogImportRecord> fileState(std::string_view path) {
 
 } // namespace
 
-ImportOutcome LogImporter::importIfNeeded(const Uuid& sessionId, std::string_view path) {
+ImportOutcome LogImporter::importIfNeeded(const Uuid& sessionId, std::string_view path,
+                                          const std::optional<Uuid>& folderSessionId) {
     {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [&] { return !running_.contains(sessionId); });
@@ -36,7 +37,7 @@ ImportOutcome LogImporter::importIfNeeded(const Uuid& sessionId, std::string_vie
     }
     ImportOutcome outcome;
     try {
-        outcome = importLocked(sessionId, path);
+        outcome = importLocked(sessionId, path, folderSessionId);
     } catch (const std::exception& e) {
         outcome = {ImportOutcome::Kind::failed, 0, e.what()};
     }
@@ -50,7 +51,8 @@ ImportOutcome LogImporter::importIfNeeded(const Uuid& sessionId, std::string_vie
     return outcome;
 }
 
-ImportOutcome LogImporter::importLocked(const Uuid& sessionId, std::string_view path) {
+ImportOutcome LogImporter::importLocked(const Uuid& sessionId, std::string_view path,
+                                        const std::optional<Uuid>& folderSessionId) {
     LogLineRepository lines(store_);
     LogImportRepository records(store_);
     const auto state = fileState(path);
@@ -63,16 +65,17 @@ ImportOutcome LogImporter::importLocked(const Uuid& sessionId, std::string_view 
     // No row while lines are written: an import cut off here is found unfinished next time.
     if (record) records.remove(sessionId);
     ParseLogFileUseCase parse(lines, options_);
-    const auto count = parse.execute(path, sessionId);
+    const auto count = parse.execute(path, sessionId, folderSessionId);
     if (state) records.save(sessionId, LogImportRecord{count, state->fileSize, state->modifiedNs});
     viewerLogger().info("Parsed " + std::to_string(count) + " lines for session " + sessionId.toString());
     return {ImportOutcome::Kind::imported, count, {}};
 }
 
 ParseTaskResult runWindowParseTask(LogImporter& importer, const Uuid& viewerSessionId, std::string_view path,
-                                   const std::optional<std::string>& filter1, const std::optional<std::string>& filter2) {
+                                   const std::optional<std::string>& filter1, const std::optional<std::string>& filter2,
+                                   const std::optional<Uuid>& folderSessionId) {
     debugLog([&] { return "openInWindow.parseTaskStarted(session=" + viewerSessionId.toString() + ")"; });
-    const auto outcome = importer.importIfNeeded(viewerSessionId, path);
+    const auto outcome = importer.importIfNeeded(viewerSessionId, path, folderSessionId);
     if (outcome.kind == ImportOutcome::Kind::failed) return {ParseTaskResult::Kind::showError, outcome.error};
     if (filter1 || filter2) return {ParseTaskResult::Kind::applyPresetFilters, {}};
     return {ParseTaskResult::Kind::loadInitialPage, {}};

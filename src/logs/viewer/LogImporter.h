@@ -36,10 +36,13 @@ public:
     LogImporter(ModelStore& store, ParseLogFileUseCase::Options options = {})
         : store_(store), options_(std::move(options)) {}
 
-    ImportOutcome importIfNeeded(const Uuid& sessionId, std::string_view path);
+    // `folderSessionId`: the session whose folder the file must lie in, when it is not the one
+    // the lines are stored under (a device log).
+    ImportOutcome importIfNeeded(const Uuid& sessionId, std::string_view path,
+                                 const std::optional<Uuid>& folderSessionId = std::nullopt);
 
 private:
-    ImportOutcome importLocked(const Uuid& sessionId, std::string_view path);
+    ImportOutcome importLocked(const Uuid& sessionId, std::string_view path, const std::optional<Uuid>& folderSessionId);
 
     ModelStore& store_;
     ParseLogFileUseCase::Options options_;
@@ -60,6 +63,7 @@ struct ParseTaskResult {
 // The parse task behind every newly opened window: import unless stored, then load the first
 // page, or apply the preset filters when any is given (an empty text counts), or show the failure.
 ParseTaskResult runWindowParseTask(LogImporter& importer, const Uuid& viewerSessionId, std::string_view path,
-                                   const std::optional<std::string>& filter1, const std::optional<std::string>& filter2);
+                                   const std::optional<std::string>& filter1, const std::optional<std::string>& filter2,
+                                   const std::optional<Uuid>& folderSessionId = std::nullopt);
 
 } // namespace kelvora::logviewer

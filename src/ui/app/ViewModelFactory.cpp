@@ -38,6 +38,9 @@
 #include "ui/testfiles/AttachLocalFileViewModel.h"
 #include "ui/testfiles/RunTestFilePickerViewModel.h"
 
+#include "logs/viewer/LogImporter.h"
+#include "ui/logviewer/LogViewerWindows.h"
+
 namespace kelvora::ui {
 
 std::unique_ptr<FeedbackSheetViewModel> ViewModelFactory::makeFeedbackViewModel() const {
@@ -267,6 +270,28 @@ std::shared_ptr<RunTestFilePickerViewModel> ViewModelFactory::makeRunTestFilePic
     services.executor = &context_.executor();
     return std::make_shared<RunTestFilePickerViewModel>(applicationId, applicationName, platform, std::move(services),
                                                         std::move(onSelected));
+}
+
+} // namespace kelvora::ui
+
+namespace kelvora::ui {
+
+logviewer::LogImporter* ViewModelFactory::logImporter() {
+    if (!logImporter_ && context_.services().modelContainer) {
+        ParseLogFileUseCase::Options options;
+        options.clock = &context_.clock();
+        logImporter_ = std::make_unique<logviewer::LogImporter>(*context_.services().modelContainer, options);
+    }
+    return logImporter_.get();
+}
+
+LogViewerWindows* ViewModelFactory::logViewerWindows() {
+    auto* importer = logImporter();
+    const auto* lines = context_.services().logLineRepository;
+    if (!logViewerWindows_ && importer && lines)
+        logViewerWindows_ =
+            std::make_unique<LogViewerWindows>(context_, *lines, *importer, context_.services().modelContainer);
+    return logViewerWindows_.get();
 }
 
 } // namespace kelvora::ui

@@ -22,6 +22,9 @@ class QWidget;
 namespace kelvora {
 class Updater;
 class UpdateAvailabilityCoordinator;
+namespace logviewer {
+class LogImporter;
+}
 } // namespace kelvora
 
 namespace kelvora::ui {
@@ -41,6 +44,7 @@ class TeamTestPlanListViewModel;
 class TeamTestSuiteListViewModel;
 class TestSessionsViewModel;
 class RunTestFilePickerViewModel;
+class LogViewerWindows;
 class UiContext;
 class UpdaterViewModel;
 
@@ -141,6 +145,11 @@ public:
     // A new wizard model for each opening of the new test session wizard.
     std::shared_ptr<AddTestSessionViewModel> makeAddTestSessionViewModel(std::vector<AvdInfo> availableAvds);
 
+    // The log viewer: one importer per process over the container's store (so one import per
+    // session holds), and the opener of its windows; built on first use, none without a store.
+    logviewer::LogImporter* logImporter();
+    LogViewerWindows* logViewerWindows();
+
 private:
     UiContext& context_;
     WorkspaceServices services_;
@@ -153,6 +162,8 @@ private:
     std::unique_ptr<TestSessionsViewModel> testSessionsViewModel_;
     CachedModel<TeamTestSuiteListViewModel> testSuiteList_;
     CachedModel<TeamTestPlanListViewModel> testPlanList_;
+    std::unique_ptr<logviewer::LogImporter> logImporter_;
+    std::unique_ptr<LogViewerWindows> logViewerWindows_;
 };
 
 } // namespace kelvora::ui

@@ -35,6 +35,10 @@ void LogViewerUITestLaunchCoordinator::open(const std::string& via) {
     logFile_ = file;
     removeObservers();
     logger_.info("🧪 Opening Log Viewer UI test file via " + via + " at " + file.string());
+    if (openLogViewer_) {
+        opened_ = openLogViewer_(file, filters_.first, filters_.second);
+        return;
+    }
     const QStringList lines = {
         "File: " + QString::fromStdString(file.string()),
         "Filter 1: " + QString::fromStdString(filters_.first.value_or("")),

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <QPointer>
+#include <QWidget>
 
 #include "ui/harness/UITestLaunchCoordinator.h"
 
@@ -23,11 +27,16 @@ public:
                                      std::optional<std::filesystem::path> grabFile, QObject* parent = nullptr);
     ~LogViewerUITestLaunchCoordinator() override;
 
+    using OpenLogViewer = std::function<QWidget*(const std::filesystem::path&, const std::optional<std::string>&,
+                                                 const std::optional<std::string>&)>;
+    // The real window's opener; without one a placeholder window stands in.
+    void setOpenLogViewer(OpenLogViewer open) { openLogViewer_ = std::move(open); }
+
     void start();
     void open(const std::string& via) override;
 
     bool didOpenLogViewer() const { return didOpenLogViewer_; }
-    QWidget* window() const { return window_.get(); }
+    QWidget* window() const { return window_ ? window_.get() : opened_.data(); }
     const std::optional<std::filesystem::path>& logFile() const { return logFile_; }
 
 private:
@@ -36,6 +45,8 @@ private:
     bool didOpenLogViewer_ = false;
     std::optional<std::filesystem::path> logFile_;
     std::unique_ptr<QWidget> window_;
+    OpenLogViewer openLogViewer_;
+    QPointer<QWidget> opened_; // the real window, owned by the window registry
 };
 
 } // namespace kelvora::ui

@@ -30,6 +30,7 @@ void UITestHarness::start() {
             LogViewerUITestLaunchCoordinator::Filters{process.environmentValue("UITEST_LOG_VIEWER_FILTER1"),
                                                       process.environmentValue("UITEST_LOG_VIEWER_FILTER2")},
             grab);
+        logViewer_->setOpenLogViewer(options_.openLogViewer);
         logViewer_->start();
     }
     if (login) {

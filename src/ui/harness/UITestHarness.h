@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "support/AppLogger.h"
 #include "support/ProcessInfo.h"
@@ -25,6 +27,10 @@ public:
         bool allowed = false;                 // AppEnvironment::allowsAuthTestHarness
         std::filesystem::path temporaryDirectory;
         std::function<QWidget*()> makeLoginRoot; // the sign-in root; a placeholder when empty
+        // The log viewer over the generated file with the two filters; a placeholder when empty.
+        std::function<QWidget*(const std::filesystem::path&, const std::optional<std::string>&,
+                               const std::optional<std::string>&)>
+            openLogViewer;
     };
 
     explicit UITestHarness(Options options);
