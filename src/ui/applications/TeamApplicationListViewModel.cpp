@@ -100,7 +100,7 @@ void TeamApplicationListViewModel::loadMembersIfPossible() {
     backgroundCall(
         executor_, poster_, generations_, "loadMembers",
         [load = loadMembers_, organization = *currentOrgID_](std::stop_token stop) {
-            return memberDisplayNames(load(organization, stop));
+            return memberNamesById(load(organization, stop));
         },
         [this](std::map<std::string, std::string> names) {
             memberNames_ = std::move(names);

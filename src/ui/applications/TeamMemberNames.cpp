@@ -11,7 +11,7 @@ MemberLoader memberLoaderThrough(const OrganizationApiClient& client) {
     };
 }
 
-std::map<std::string, std::string> memberDisplayNames(const std::vector<OrganizationMemberResponse>& members) {
+std::map<std::string, std::string> memberNamesById(const std::vector<OrganizationMemberResponse>& members) {
     std::map<std::string, std::string> names;
     for (const auto& member : members) {
         if (!member.displayName || member.displayName->empty()) continue;

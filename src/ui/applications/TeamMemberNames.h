@@ -24,7 +24,7 @@ MemberLoader memberLoaderThrough(const OrganizationApiClient& client);
 
 // Lower-cased member user id → display name; members without a display name are left out,
 // a later member with the same id wins.
-std::map<std::string, std::string> memberDisplayNames(const std::vector<OrganizationMemberResponse>& members);
+std::map<std::string, std::string> memberNamesById(const std::vector<OrganizationMemberResponse>& members);
 
 // The owner column's text: the member's display name; else the first 8 characters of the id as
 // stored; `unknown` when there is no owner.
