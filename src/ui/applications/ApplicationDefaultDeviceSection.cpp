@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/applications/ApplicationDefaultDeviceModel.h"
+#include "ui/applications/ApplicationSectionParts.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 
@@ -16,17 +17,8 @@ namespace kelvora::ui {
 ApplicationDefaultDeviceSection::ApplicationDefaultDeviceSection(ApplicationDefaultDeviceModel& model, QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName("appDefaultDevices");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    auto* title = new QLabel(localized("Default devices on this Mac"));
-    title->setFont(Theme::font(TextStyle::headline, QFont::DemiBold));
-    column->addWidget(title);
-    auto* caption = new QLabel(localized("appFolders.subtitle"));
-    caption->setWordWrap(true);
-    caption->setFont(Theme::font(TextStyle::caption));
-    Theme::follow(caption, [caption] { Theme::setForeground(caption, Theme::style(Hierarchy::secondary)); });
-    column->addWidget(caption);
+    auto* column = sectionColumn(this, 6);
+    addSectionHeading(*column, localized("Default devices on this Mac"), localized("appFolders.subtitle"));
 
     const auto makeRow = [&](const char* label, Platform platform) {
         auto* line = new QHBoxLayout;

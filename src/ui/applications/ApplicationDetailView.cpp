@@ -15,6 +15,7 @@
 #include "ui/applications/ApplicationDefaultDeviceSection.h"
 #include "ui/applications/ApplicationDetailModel.h"
 #include "ui/applications/ApplicationFoldersSection.h"
+#include "ui/applications/ApplicationSectionParts.h"
 #include "ui/applications/AuthoringNotesSection.h"
 #include "ui/applications/AuthoringNotesSectionModel.h"
 #include "ui/base/Icons.h"
@@ -61,16 +62,6 @@ QWidget* dateRow(const char* label, TimePoint when, const char* name) {
     return labelledRow(localized(label), plainLabel(applicationDateText(when, true), "applicationDetail.date"), name);
 }
 
-void clearRows(QVBoxLayout& layout) {
-    while (auto* item = layout.takeAt(0)) {
-        if (auto* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 QWidget* ApplicationDetailView::make(const TestedApplication& application, UiContext& context,
@@ -99,9 +90,7 @@ ApplicationDetailView::ApplicationDetailView(std::unique_ptr<ApplicationDetailMo
                                              QWidget* notes, UiContext& context, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), devices_(std::move(devices)) {
     setObjectName("applicationDetail");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = sectionColumn(this, 0);
     auto* scroll = new QScrollArea;
     scroll->setObjectName("applicationDetail.scroll");
     scroll->setWidgetResizable(true);
@@ -116,16 +105,12 @@ ApplicationDetailView::ApplicationDetailView(std::unique_ptr<ApplicationDetailMo
 
     header_ = new QWidget;
     header_->setObjectName("applicationDetail.header");
-    headerRows_ = new QVBoxLayout(header_);
-    headerRows_->setContentsMargins(0, 0, 0, 0);
-    headerRows_->setSpacing(8);
+    headerRows_ = sectionColumn(header_, 8);
     column->addWidget(header_);
 
     form_ = new QWidget;
     form_->setObjectName("applicationDetail.form");
-    auto* formRows = new QVBoxLayout(form_);
-    formRows->setContentsMargins(0, 0, 0, 0);
-    formRows->setSpacing(8);
+    auto* formRows = sectionColumn(form_, 8);
     editName_ = new QLineEdit;
     editName_->setObjectName("applicationDetail.editName");
     editName_->setPlaceholderText(localized("Application name"));
@@ -153,9 +138,7 @@ ApplicationDetailView::ApplicationDetailView(std::unique_ptr<ApplicationDetailMo
 
     column->addWidget(detailDivider());
     dates_ = new QWidget;
-    dateRows_ = new QVBoxLayout(dates_);
-    dateRows_->setContentsMargins(0, 0, 0, 0);
-    dateRows_->setSpacing(6);
+    dateRows_ = sectionColumn(dates_, 6);
     column->addWidget(dates_);
 
     column->addWidget(detailDivider());
@@ -224,7 +207,7 @@ void ApplicationDetailView::renderHeader() {
     if (headerBuilt_ && shown_ == application) return;
     headerBuilt_ = true;
     shown_ = application;
-    clearRows(*headerRows_);
+    clearSectionRows(*headerRows_);
     auto* name = plainLabel(QString::fromStdString(application.appName), "applicationDetail.name");
     name->setFont(Theme::font(TextStyle::title2, QFont::DemiBold));
     headerRows_->addWidget(name);
@@ -258,7 +241,7 @@ void ApplicationDetailView::renderHeader() {
         headerRows_->addWidget(plainLabel(QString::fromStdString(application.appDescription), "applicationDetail.description"));
     }
 
-    clearRows(*dateRows_);
+    clearSectionRows(*dateRows_);
     dateRows_->addWidget(dateRow("Created", application.registrationDate, "applicationDetail.created"));
     if (application.updatedAt) dateRows_->addWidget(dateRow("Updated", *application.updatedAt, "applicationDetail.updated"));
     if (application.isArchived) {

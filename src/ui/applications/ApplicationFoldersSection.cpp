@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/applications/ApplicationSectionParts.h"
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
@@ -57,17 +58,8 @@ QString ApplicationFoldersSection::abbreviatedPath(const std::filesystem::path& 
 ApplicationFoldersSection::ApplicationFoldersSection(const Uuid& appId, UiContext& context, QWidget* parent)
     : QWidget(parent), appId_(appId), context_(context) {
     setObjectName("appFolders");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    auto* title = new QLabel(localized("appFolders.title"));
-    title->setFont(Theme::font(TextStyle::headline, QFont::DemiBold));
-    column->addWidget(title);
-    auto* caption = new QLabel(localized("appFolders.subtitle"));
-    caption->setWordWrap(true);
-    caption->setFont(Theme::font(TextStyle::caption));
-    Theme::follow(caption, [caption] { Theme::setForeground(caption, Theme::style(Hierarchy::secondary)); });
-    column->addWidget(caption);
+    auto* column = sectionColumn(this, 6);
+    addSectionHeading(*column, localized("appFolders.title"), localized("appFolders.subtitle"));
     rows_ = new QVBoxLayout;
     rows_->setSpacing(6);
     column->addLayout(rows_);
@@ -75,14 +67,7 @@ ApplicationFoldersSection::ApplicationFoldersSection(const Uuid& appId, UiContex
 }
 
 void ApplicationFoldersSection::rebuild() {
-    // A row's own button may be what asked for the redraw: its row goes once the click is over.
-    while (auto* item = rows_->takeAt(0)) {
-        if (auto* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    clearSectionRows(*rows_);
     const auto stored = context_.panelDirectories().storedDirectories();
     const auto home = QDir::homePath().toStdString();
     for (const auto& [purpose, labelKey] : folderRows) {

@@ -17,6 +17,7 @@
 #include <unicode/unistr.h>
 
 #include "ui/applications/ApplicationDateText.h"
+#include "ui/applications/ApplicationSectionParts.h"
 #include "ui/applications/AuthoringNotesSectionModel.h"
 #include "ui/applications/ItemConfirmation.h"
 #include "ui/base/Icons.h"
@@ -89,9 +90,7 @@ AuthoringNotesSection::AuthoringNotesSection(std::unique_ptr<AuthoringNotesSecti
                                              std::unique_ptr<AuthoringNotesStoring> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), model_(std::move(model)) {
     setObjectName("authoringNotes");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = sectionColumn(this, 6);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     auto* title = notesText(localized("authoringNotes.title"), TextStyle::headline, false);
@@ -165,13 +164,7 @@ void AuthoringNotesSection::render() {
                           QString::fromStdString(AuthoringNotesSectionModel::kilobytes(model_->totalBytes())));
     }
 
-    while (auto* item = content_->takeAt(0)) {
-        if (auto* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    clearSectionRows(*content_);
     if (!model_->hasStore()) {
     } else if (model_->isLoading()) {
         content_->addWidget(notesLoadingRow());
@@ -189,9 +182,7 @@ QWidget* AuthoringNotesSection::topicRow(const std::string& topic, const std::st
                                          const std::string& description, std::int64_t size) {
     auto* row = new QWidget;
     row->setObjectName("authoringNotes.topic");
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    auto* column = sectionColumn(row, 2);
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     const bool open = model_->expandedTopic() == topic;
@@ -305,9 +296,7 @@ QWidget* AuthoringNotesSection::topicBody(const std::string& topic) {
 QWidget* AuthoringNotesSection::editor() {
     auto* box = new QWidget;
     box->setObjectName("authoringNotes.editor");
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = sectionColumn(box, 6);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
     auto* kind = new QComboBox;

@@ -119,21 +119,9 @@ void AuthoringNotesSectionModel::refreshAfterSync() {
     if (!store_) return;
     requestIndex(false, [this] {
         // A body being edited keeps the user's draft in view: it is not read again.
-        if (expandedTopic_ && expandedTopic_ != editingTopic_) {
-            const auto topic = *expandedTopic_;
-            const auto epoch = bodyEpoch_;
-            // Shares the generation of a read already under way, so neither drops the other.
-            const auto generation = bodyGeneration(topic);
-            backgroundCall(
-                executor_, poster_, generations_, "notes " + std::to_string(++requestCounter_),
-                [store = store_, appId = appId_, topic] { return store->readTopic(appId, topic); },
-                [this, topic, epoch, generation](AuthoringNotesTopicResult result) {
-                    if (epoch != bodyEpoch_ || generation != bodyGeneration(topic)) return;
-                    bodies_[topic] = std::move(result);
-                    Q_EMIT changed();
-                },
-                [](const WorkError&) {});
-        }
+        // Shares the generation of a read already under way, so neither drops the other.
+        if (expandedTopic_ && expandedTopic_ != editingTopic_)
+            readBody(*expandedTopic_, bodyGeneration(*expandedTopic_), true);
     });
 }
 
@@ -158,21 +146,28 @@ void AuthoringNotesSectionModel::toggle(const std::string& topic) {
 void AuthoringNotesSectionModel::loadBody(const std::string& topic) {
     if (!store_) return;
     bodyErrors_.erase(topic);
-    const auto epoch = bodyEpoch_;
     const auto generation = ++bodyGenerations_[topic];
     Q_EMIT changed();
+    readBody(topic, generation, false);
+}
+
+void AuthoringNotesSectionModel::readBody(const std::string& topic, unsigned long long generation, bool quiet) {
+    const auto epoch = bodyEpoch_;
+    // Deleted, reset or saved since the read began: the read is stale.
+    const auto current = [this, topic, epoch, generation] {
+        return epoch == bodyEpoch_ && generation == bodyGeneration(topic);
+    };
     backgroundCall(
         executor_, poster_, generations_, "notes " + std::to_string(++requestCounter_),
         [store = store_, appId = appId_, topic] { return store->readTopic(appId, topic); },
-        [this, topic, epoch, generation](AuthoringNotesTopicResult result) {
-            // Deleted, reset or saved since the read began: the read is stale.
-            if (epoch != bodyEpoch_ || generation != bodyGeneration(topic)) return;
+        [this, topic, current, quiet](AuthoringNotesTopicResult result) {
+            if (!current()) return;
             bodies_[topic] = std::move(result);
-            errorMessage_.reset();
+            if (!quiet) errorMessage_.reset();
             Q_EMIT changed();
         },
-        [this, topic, epoch, generation](const WorkError& error) {
-            if (epoch != bodyEpoch_ || generation != bodyGeneration(topic)) return;
+        [this, topic, current, quiet](const WorkError& error) {
+            if (quiet || !current()) return;
             bodyErrors_[topic] = error.text();
             Q_EMIT changed();
         });

@@ -107,6 +107,8 @@ private:
     // Reads the index; `visible` shows the loading row; `then` runs once it has ended.
     void requestIndex(bool visible, std::function<void()> then);
     void deleteTopic(const std::string& topic);
+    // `quiet`: a failure changes nothing and a success leaves the error line (a sync refresh).
+    void readBody(const std::string& topic, unsigned long long generation, bool quiet);
     void fail(const WorkError& error);
     unsigned long long bodyGeneration(const std::string& topic) const;
 

@@ -20,5 +20,8 @@ enum class DateStyle { relative, shortStyle, medium, longStyle };
 // `withTime` the short time follows. The machine's time zone unless one is given.
 QString formatDate(TimePoint t, DateStyle style, bool withTime = true, std::string_view locale = {},
                    std::string_view timeZoneId = {});
+// A date in the locale's own order of the fields an ICU skeleton names ("yMMMdjmm").
+QString formatDateWithSkeleton(TimePoint t, std::string_view skeleton, std::string_view locale = {},
+                               std::string_view timeZoneId = {});
 
 } // namespace kelvora::ui
