@@ -12,6 +12,7 @@
 #include "domain/script/StepProgressTracker.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TestCaseRepository.h"
+#include "ui/base/Texts.h"
 #include "ui/TestUiContext.h"
 #include "ui/UiTestSupport.h"
 #include "ui/livesession/LiveLogEntryListModel.h"
