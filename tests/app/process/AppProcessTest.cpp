@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -241,16 +242,15 @@ TEST(AppProcessTest, SigtermLogsTheTerminationLineFirstAndExitsZero) {
     ASSERT_EQ(::kill(app, SIGTERM), 0);
     EXPECT_EQ(exitStatus(app), 0);
     const auto after = home.log().substr(before);
-    // The termination line comes before the kill and before any service winds down (a scene
-    // phase change, or the login screen's backend check, may still slip in ahead of the signal).
+    // The termination line comes before the kill and before any service winds down. Start-up
+    // work still under way when the signal lands (a scene phase change, the login screen's
+    // backend check, the keychain read) may log ahead of it; nothing that stops may.
     const auto terminating = after.find("[INFO] [AppLifecycle] App terminating — killing all emulator processes\n");
     ASSERT_NE(terminating, std::string::npos) << after;
     const auto lineStart = after.rfind('\n', terminating);
     std::istringstream lines(lineStart == std::string::npos ? std::string() : after.substr(0, lineStart + 1));
-    for (std::string line; std::getline(lines, line);)
-        EXPECT_TRUE(line.find("[AppLifecycle] Scene phase: ") != std::string::npos ||
-                    line.find("[LoginViewModel] ") != std::string::npos)
-            << line;
+    const std::regex windingDown(R"(\[KillAll\]|\b(stop|shut|clos|terminat|cancel)\w*)", std::regex::icase);
+    for (std::string line; std::getline(lines, line);) EXPECT_FALSE(std::regex_search(line, windingDown)) << line;
     EXPECT_GT(after.find("[KillAll]"), terminating) << after;
     EXPECT_NE(after.find("[KillAll]"), std::string::npos) << after;
 }
