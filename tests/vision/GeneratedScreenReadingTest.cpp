@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Small captions near 3:1, grey on dark and on light.
         ReadingCase{"faintCaptionDark", {"en-US"}, "dark", {generatedLabel("Battery saver", "dejavu-sans", 400, 24, 3.0)}},
         ReadingCase{"faintCaptionLight", {"en-US"}, "light", {generatedLabel("Tap to change", "noto-sans", 400, 26, 3.0)}},
+        // A Hebrew word keeps its geresh.
+        ReadingCase{"hebrewGeresh", {"he-IL", "en-US"}, "light",
+                    {generatedLabel("\u05D2\u05F3\u05D9\u05E0\u05E1", "noto-serif-hebrew", 400, 52)}},
         // A quoted name in corner brackets stays in its line.
         ReadingCase{"cornerBrackets", {"ja-JP", "en-US"}, "light",
                     {generatedLabel("\u300C\u5BB6\u65CF\u300D\u30A2\u30EB\u30D0\u30E0", "noto-sans-cjk-jp", 400, 44, 10)}}),

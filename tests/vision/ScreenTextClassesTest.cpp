@@ -308,6 +308,11 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"straight apostrophe",
          {word("can", x), word("it's", {30, 0, 60, 30}, {{30, 0, 4, 30}, {36, 2, 10, 28}, {48, 0, 12, 14}, {60, 10, 14, 20}})},
          {{49, 0, 4, 11}}, "can it's"},
+        // Hebrew marks read as quotes: after a letter only.
+        {"geresh", {word("ג'ינס", {0, 0, 90, 30})}, {}, "ג׳ינס"},
+        {"gershayim", {word("סה\"כ", {0, 0, 70, 30})}, {}, "סה״כ"},
+        {"gershayim of two marks", {word("סה’’כ", {0, 0, 70, 30})}, {}, "סה״כ"},
+        {"quotes around a Hebrew word stay", {word("\"כן\"", {0, 0, 50, 30})}, {}, "\"כן\""},
     };
     for (auto c : cases) {
         refineReadings(c.words, c.glyphs);

@@ -152,6 +152,16 @@ TEST(ScreenTextFinderLanguagesTest, RecognitionListsAlwaysHoldEnglish) {
     EXPECT_EQ(ScreenTextFinder::recognitionLanguages({"ru"}, {}), (L{"en-US"}));
 }
 
+TEST(ScreenTextFinderLanguagesTest, SupportedLanguagesFallBackToEnglishWhenTheEngineCannotTell) {
+    using L = std::vector<std::string>;
+    FakeTextRecognizer recognizer;
+    EXPECT_EQ(ScreenTextFinder::supportedLanguages(recognizer), (L{"en-US", "ru-RU"}));
+    recognizer.setSupportedLanguages(std::nullopt);
+    EXPECT_EQ(ScreenTextFinder::supportedLanguages(recognizer), (L{"en-US"}));
+    recognizer.setSupportedLanguages(L{});
+    EXPECT_EQ(ScreenTextFinder::supportedLanguages(recognizer), (L{"en-US"}));
+}
+
 TEST(ScreenTextFinderLanguagesTest, SuggestsALanguageForNonLatinText) {
     EXPECT_EQ(ScreenTextFinder::suggestedLanguage("Привет", supported), "ru-RU");
     EXPECT_EQ(ScreenTextFinder::suggestedLanguage("ひらがな漢字", supported), std::nullopt);

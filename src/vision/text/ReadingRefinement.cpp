@@ -29,6 +29,37 @@ bool hasLetter(const std::string& s) {
     return false;
 }
 
+bool isHebrewLetter(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    return u.length() == 1 && u.charAt(0) >= 0x05D0 && u.charAt(0) <= 0x05EA;
+}
+
+// Hebrew marks an abbreviation or a letter standing for a number with a geresh or gershayim,
+// which the line model has no glyph for: it reads straight or curly quotes in their place.
+// Two single marks side by side are one gershayim.
+void restoreHebrewMarks(RecognizedWord& w) {
+    static const std::vector<std::string> single = {"'", "\u2019", "\u2018", "`", "\u00B4", "\u2032"};
+    static const std::vector<std::string> twin = {"\"", "\u201D", "\u201C", "\u201E", "\u2033"};
+    const std::string geresh = "\u05F3", gershayim = "\u05F4";
+    const auto isLetter = [&](std::size_t i) { return i < w.symbols.size() && isHebrewLetter(w.symbols[i].text); };
+    for (std::size_t i = 1; i < w.symbols.size(); ++i) {
+        auto& s = w.symbols[i];
+        if (!isLetter(i - 1) && w.symbols[i - 1].text != geresh) continue;  // a mark follows its letter
+        // Gershayim stands before a word's last letter; after the word a double mark is a quote.
+        if (std::find(twin.begin(), twin.end(), s.text) != twin.end()) {
+            if (isLetter(i + 1)) s.text = gershayim;
+        } else if (std::find(single.begin(), single.end(), s.text) != single.end()) {
+            s.text = geresh;
+        }
+    }
+    for (std::size_t i = 0; i + 1 < w.symbols.size(); ++i)
+        if (w.symbols[i].text == geresh && w.symbols[i + 1].text == geresh) {
+            w.symbols[i].text = gershayim;
+            w.symbols[i].box = w.symbols[i].box.united(w.symbols[i + 1].box);
+            w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+}
+
 // The height of the label's lower-case letters without ascenders, from the engine's symbol
 // boxes (rough one by one, steady as a median).
 std::optional<double> xHeightOf(const std::vector<RecognizedWord>& words) {
@@ -359,6 +390,7 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             w.symbols.push_back(std::move(ellipsis));
         }
         lowerShortAccentedI(w, glyphs, gray);
+        restoreHebrewMarks(w);
         // The model's Greek has no mu of its own: among Greek letters its micro sign is one.
         if (std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isGreekLetter(s.text); }))
             for (auto& s : w.symbols)

@@ -254,12 +254,21 @@ std::vector<ScreenTextFinder::CandidateInfo> ScreenTextFinder::extractCandidates
 const std::vector<std::string>& ScreenTextFinder::supportedLanguages() {
     static const std::vector<std::string> list = [] {
         try {
-            return TesseractTextRecognizer::shared()->supportedRecognitionLanguages(RecognitionLevel::accurate);
+            return supportedLanguages(*TesseractTextRecognizer::shared());
         } catch (const std::exception&) {
-            return std::vector<std::string>{};
+            return std::vector<std::string>{"en-US"};
         }
     }();
     return list;
+}
+
+std::vector<std::string> ScreenTextFinder::supportedLanguages(TextRecognizer& recognizer) {
+    try {
+        auto list = recognizer.supportedRecognitionLanguages(RecognitionLevel::accurate);
+        if (!list.empty()) return list;
+    } catch (const TextRecognitionError&) {
+    }
+    return {"en-US"};
 }
 
 std::optional<std::string> ScreenTextFinder::resolveLanguage(std::string_view code,

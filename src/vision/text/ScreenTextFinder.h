@@ -151,6 +151,8 @@ public:
 
     // Recognition languages.
     static const std::vector<std::string>& supportedLanguages();
+    // The languages `recognizer` reads accurately; "en-US" alone when it cannot tell.
+    static std::vector<std::string> supportedLanguages(TextRecognizer& recognizer);
     static std::optional<std::string> resolveLanguage(std::string_view code, const std::vector<std::string>& supported);
     static std::vector<std::string> recognitionLanguages(const std::vector<std::string>& wished);
     static std::vector<std::string> recognitionLanguages(const std::vector<std::string>& wished,
