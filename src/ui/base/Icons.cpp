@@ -22,9 +22,9 @@ namespace kelvora::ui {
 namespace {
 
 // Symbol name -> freedesktop icon name, or "@file" for one of our own SVGs.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 184> kTable{{
     {"1.circle", "@number"},
     {"2.circle", "@number"},
-constexpr std::array<std::pair<std::string_view, std::string_view>, 182> kTable{{
     {"app.badge", "view-app-grid-symbolic"},
     {"app.badge.checkmark", "view-app-grid-symbolic"},
     {"antenna.radiowaves.left.and.right", "network-wireless-symbolic"},

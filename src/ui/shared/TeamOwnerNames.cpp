@@ -22,14 +22,7 @@ const std::string* memberNameOf(const std::string& ownerID, const std::map<std::
 
 } // namespace
 
-std::map<std::string, std::string> memberDisplayNames(const std::vector<OrganizationMemberResponse>& members) {
-    std::map<std::string, std::string> names;
-    for (const auto& member : members) {
-        if (!member.displayName || member.displayName->empty()) continue;
-        names[member.userId.toLowerString()] = *member.displayName;
-    }
-    return names;
-}
+// memberDisplayNames is defined once, beside the member loader (ui/applications).
 
 std::string ownerDisplayName(const std::optional<std::string>& ownerID,
                              const std::map<std::string, std::string>& memberNames) {
