@@ -1,0 +1,149 @@
+#include "ui/plans/TestPlanDetailView.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/base/Texts.h"
+#include "ui/base/Theme.h"
+#include "ui/shared/CatalogDetailWidgets.h"
+#include "ui/shared/ErrorBannerView.h"
+
+namespace kelvora::ui {
+
+TestPlanDetailView::TestPlanDetailView(std::unique_ptr<TestPlanDetailModel> model, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)) {
+    setObjectName("testPlanDetail");
+    setFont(Theme::font(TextStyle::callout));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* headerBox = new QWidget;
+    header_ = new QVBoxLayout(headerBox);
+    header_->setContentsMargins(16, 16, 16, 16);
+    header_->setSpacing(6);
+    layout->addWidget(headerBox);
+    layout->addWidget(detailparts::divider());
+    facts_ = new QWidget;
+    new QFormLayout(facts_);
+    facts_->layout()->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(facts_);
+    layout->addWidget(detailparts::divider());
+    auto* bodyBox = new QWidget;
+    body_ = new QVBoxLayout(bodyBox);
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(4);
+    layout->addWidget(bodyBox, 1);
+    banner_ = new ErrorBannerView({}, [this] { model_->dismissError(); });
+    banner_->setObjectName("testPlanDetail.error");
+    layout->addWidget(banner_);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 16, 16, 16);
+    promote_ = detailparts::footerButton(localized("Promote to Ready"), "arrow.up.circle", "testPlanDetail.promote");
+    promote_->setToolTip(localized("testPlans.detail.promote.help"));
+    footer->addWidget(promote_);
+    run_ = detailparts::footerButton(localized("testPlans.detail.run"), "play.fill", "testPlanDetail.run");
+    footer->addWidget(run_);
+    footer->addStretch();
+    auto* dismiss = new QPushButton(localized("Dismiss"));
+    dismiss->setObjectName("testPlanDetail.dismiss");
+    dismiss->setAutoDefault(false);
+    dismiss->setShortcut(QKeySequence(Qt::Key_Escape));
+    footer->addWidget(dismiss);
+    layout->addLayout(footer);
+
+    connect(promote_, &QPushButton::clicked, this, [this] { showPromoteAlert(); });
+    connect(run_, &QPushButton::clicked, this, [this] { model_->run(); });
+    connect(dismiss, &QPushButton::clicked, this, [this] { closeWindow(); });
+    connect(model_.get(), &TestPlanDetailModel::changed, this, [this] { render(); });
+    render();
+}
+
+TestPlanDetailView::~TestPlanDetailView() {
+    for (auto* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+}
+
+void TestPlanDetailView::render() {
+    const auto& m = *model_;
+    const auto& plan = m.shownPlan();
+    detailparts::clearLayout(header_);
+    header_->addLayout(detailparts::titleRow(detailparts::plainLabel(QString::fromStdString(plan.name), "testPlanDetail.name"),
+                                             plan.status, plan.isArchived));
+    if (!plan.planDescription.empty()) {
+        auto* description = detailparts::plainLabel(QString::fromStdString(plan.planDescription),
+                                                    "testPlanDetail.description");
+        description->setWordWrap(true);
+        Theme::follow(description,
+                      [description] { Theme::setForeground(description, Theme::style(Hierarchy::secondary)); });
+        header_->addWidget(description);
+    }
+    auto* form = static_cast<QFormLayout*>(facts_->layout());
+    detailparts::clearLayout(form);
+    detailparts::addFact(form, "testPlans.detail.owner", m.ownerText(), "testPlanDetail.owner");
+    if (plan.createdAt)
+        detailparts::addFact(form, "testPlans.detail.created", formattedDetailDate(*plan.createdAt), "testPlanDetail.created");
+    if (plan.updatedAt)
+        detailparts::addFact(form, "testPlans.detail.updated", formattedDetailDate(*plan.updatedAt), "testPlanDetail.updated");
+    detailparts::addFact(form, "testPlans.detail.suiteCount", QString::number(m.localSuites().size()),
+                         "testPlanDetail.suiteCount");
+
+    detailparts::clearLayout(body_);
+    if (m.localSuites().empty()) {
+        body_->addWidget(detailparts::emptyState("folder.badge.questionmark", "testPlans.detail.empty.title",
+                                                 "testPlans.detail.empty.body", "testPlanDetail.empty"));
+    } else {
+        auto* listHeader = new QHBoxLayout;
+        listHeader->setContentsMargins(16, 12, 16, 0);
+        listHeader->setSpacing(6);
+        auto* caption = detailparts::plainLabel(localized("testPlans.detail.attachedSuites"));
+        caption->setFont(Theme::font(TextStyle::caption, QFont::DemiBold));
+        listHeader->addWidget(caption);
+        if (m.canReorder()) {
+            auto* hint = detailparts::plainLabel(localized("testPlans.detail.reorderHint"), "testPlanDetail.reorderHint");
+            hint->setFont(Theme::font(TextStyle::caption2));
+            listHeader->addWidget(hint);
+        }
+        listHeader->addStretch();
+        body_->addLayout(listHeader);
+        auto* list = new DetailMoveList;
+        list->setObjectName("testPlanDetail.suites");
+        int position = 0;
+        for (const auto& s : m.localSuites())
+            detailparts::addRowWidget(list, detailparts::numberedRow(++position, s.name, s.suiteDescription, s.status),
+                                      QString::fromStdString(s.id.toString()));
+        if (m.canReorder())
+            list->setOnMove([this](const std::vector<int>& sources, int destination) {
+                QMetaObject::invokeMethod(this, [this, sources, destination] { model_->moveSuites(sources, destination); },
+                                          Qt::QueuedConnection);
+            });
+        body_->addWidget(list, 1);
+    }
+    banner_->setVisible(m.errorText().has_value());
+    if (m.errorText()) banner_->setMessage(QString::fromStdString(*m.errorText()));
+    promote_->setVisible(m.canPromote());
+    run_->setVisible(m.canRun());
+}
+
+void TestPlanDetailView::showPromoteAlert() {
+    if (presented_ || !model_->canPromote()) return;
+    presented_ = detailparts::presentPromoteAlert(this, "testPlans.detail.promote.title", "testPlans.detail.promote.message",
+                                                  QStringLiteral("testPlanDetail.promoteAlert"), [this] { model_->confirmPromote(); });
+}
+
+void TestPlanDetailView::closeWindow() {
+    if (QWidget* w = window()) w->close();
+}
+
+void TestPlanDetailView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        closeWindow();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace kelvora::ui
