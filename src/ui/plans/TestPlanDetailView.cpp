@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "ui/base/Texts.h"
@@ -52,13 +53,14 @@ TestPlanDetailView::TestPlanDetailView(std::unique_ptr<TestPlanDetailModel> mode
     auto* dismiss = new QPushButton(localized("Dismiss"));
     dismiss->setObjectName("testPlanDetail.dismiss");
     dismiss->setAutoDefault(false);
-    dismiss->setShortcut(QKeySequence(Qt::Key_Escape));
     footer->addWidget(dismiss);
     layout->addLayout(footer);
 
     connect(promote_, &QPushButton::clicked, this, [this] { showPromoteAlert(); });
     connect(run_, &QPushButton::clicked, this, [this] { model_->run(); });
     connect(dismiss, &QPushButton::clicked, this, [this] { closeWindow(); });
+    // Escape closes this window at once (a button shortcut would click it later).
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] { closeWindow(); });
     connect(model_.get(), &TestPlanDetailModel::changed, this, [this] { render(); });
     render();
 }

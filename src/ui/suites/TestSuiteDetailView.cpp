@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,7 +65,6 @@ TestSuiteDetailView::TestSuiteDetailView(std::unique_ptr<TestSuiteDetailModel> m
     auto* dismiss = new QPushButton(localized("Dismiss"));
     dismiss->setObjectName("testSuiteDetail.dismiss");
     dismiss->setAutoDefault(false);
-    dismiss->setShortcut(QKeySequence(Qt::Key_Escape));
     footer->addWidget(dismiss);
     layout->addLayout(footer);
 
@@ -72,6 +72,8 @@ TestSuiteDetailView::TestSuiteDetailView(std::unique_ptr<TestSuiteDetailModel> m
     connect(editCases_, &QPushButton::clicked, this, [this] { showAttachSheet(); });
     connect(run_, &QPushButton::clicked, this, [this] { model_->run(); });
     connect(dismiss, &QPushButton::clicked, this, [this] { closeWindow(); });
+    // Escape closes this window at once (a button shortcut would click it later).
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] { closeWindow(); });
     connect(model_.get(), &TestSuiteDetailModel::changed, this, [this] { render(); });
     connect(model_.get(), &TestSuiteDetailModel::closeRequested, this, [this] { closeWindow(); });
     connect(model_.get(), &TestSuiteDetailModel::nameChanged, this,
