@@ -11,7 +11,7 @@ namespace kelvora::ui {
 TestPlanDetailModel::TestPlanDetailModel(TestPlan plan, const std::vector<TestSuite>& attachedSuites,
                                          std::optional<std::string> ownerDisplayName,
                                          std::optional<std::string> currentUserID, Actions actions, QObject* parent)
-    : QObject(parent),
+    : CatalogDetailModelBase(parent),
       shown_(std::move(plan)),
       localSuites_(orderedSuites(shown_.suiteIds, attachedSuites)),
       ownerDisplayName_(std::move(ownerDisplayName)),
@@ -34,14 +34,9 @@ bool TestPlanDetailModel::owned() const {
     return isOwnedBy(currentUserID_, shown_.ownerID) && shown_.status == TestEntityStatus::draft && !shown_.isArchived;
 }
 
-bool TestPlanDetailModel::canPromote() const { return owned() && actions_.promoteToReady && !promoting_; }
+bool TestPlanDetailModel::canPromote() const { return owned() && actions_.promoteToReady && !promoting(); }
 bool TestPlanDetailModel::canReorder() const { return owned() && actions_.reorderSuites; }
 bool TestPlanDetailModel::canRun() const { return actions_.runPlan && !shown_.isArchived; }
-
-void TestPlanDetailModel::setError(std::optional<std::string> error) {
-    error_ = std::move(error);
-    Q_EMIT changed();
-}
 
 bool TestPlanDetailModel::moveSuites(const std::vector<int>& sources, int destination) {
     if (!canReorder()) return false;
@@ -52,8 +47,7 @@ bool TestPlanDetailModel::moveSuites(const std::vector<int>& sources, int destin
     shownIds.reserve(localSuites_.size());
     for (const auto& s : localSuites_) shownIds.push_back(s.id);
     shown_.suiteIds = mergeShownOrder(shown_.suiteIds, shownIds);
-    error_.reset();
-    Q_EMIT changed();
+    setError(std::nullopt);
     actions_.reorderSuites(shown_.id, shown_.suiteIds,
                            [self = QPointer(this), beforeIds, beforeSuites](const std::optional<std::string>& error) {
                                if (!self) return;
@@ -68,28 +62,15 @@ bool TestPlanDetailModel::moveSuites(const std::vector<int>& sources, int destin
 
 void TestPlanDetailModel::confirmPromote() {
     if (!canPromote()) return;
-    promoting_ = true;
-    error_.reset();
-    Q_EMIT changed();
-    actions_.promoteToReady(shown_, [self = QPointer(this)](const std::optional<std::string>& error) {
-        if (!self) return;
-        self->promoting_ = false;
-        if (!error) self->shown_.status = TestEntityStatus::ready;
-        self->setError(error);
-    });
+    actions_.promoteToReady(shown_, beginPromote([this] { shown_.status = TestEntityStatus::ready; }));
 }
 
 void TestPlanDetailModel::run() {
     if (!canRun()) return;
-    error_.reset();
-    Q_EMIT changed();
+    setError(std::nullopt);
     actions_.runPlan(shown_, [self = QPointer(this)](const std::optional<std::string>& error) {
         if (self && error) self->setError(error);
     });
-}
-
-void TestPlanDetailModel::dismissError() {
-    if (error_) setError(std::nullopt);
 }
 
 } // namespace kelvora::ui

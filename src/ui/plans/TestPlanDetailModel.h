@@ -9,7 +9,7 @@
 
 #include "domain/TestPlan.h"
 #include "domain/TestSuite.h"
-#include "ui/shared/CatalogDetailSupport.h"
+#include "ui/shared/CatalogDetailModelBase.h"
 
 namespace kelvora::ui {
 
@@ -17,7 +17,7 @@ namespace kelvora::ui {
 // promote and reorder, the run offer. A reorder or promotion shows at once and is undone when
 // the opener's action reports a failure; a refused run shows its text. Suites that are not
 // shown (archived, missing) keep their slots in the order sent. UI thread only.
-class TestPlanDetailModel : public QObject {
+class TestPlanDetailModel : public CatalogDetailModelBase {
     Q_OBJECT
 
 public:
@@ -39,7 +39,6 @@ public:
     const TestPlan& shownPlan() const { return shown_; }
     const std::vector<TestSuite>& localSuites() const { return localSuites_; }
     QString ownerText() const;
-    const std::optional<std::string>& errorText() const { return error_; }
 
     bool canPromote() const;
     bool canReorder() const;
@@ -48,22 +47,17 @@ public:
     bool moveSuites(const std::vector<int>& sources, int destination);
     void confirmPromote();
     void run();
-    void dismissError();
 
 Q_SIGNALS:
-    void changed();
 
 private:
     bool owned() const;
-    void setError(std::optional<std::string> error);
 
     TestPlan shown_;
     std::vector<TestSuite> localSuites_;
     std::optional<std::string> ownerDisplayName_;
     std::optional<std::string> currentUserID_;
     Actions actions_;
-    std::optional<std::string> error_;
-    bool promoting_ = false;
 };
 
 } // namespace kelvora::ui

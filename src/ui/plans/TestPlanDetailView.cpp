@@ -98,31 +98,14 @@ void TestPlanDetailView::render() {
         body_->addWidget(detailparts::emptyState("folder.badge.questionmark", "testPlans.detail.empty.title",
                                                  "testPlans.detail.empty.body", "testPlanDetail.empty"));
     } else {
-        auto* listHeader = new QHBoxLayout;
-        listHeader->setContentsMargins(16, 12, 16, 0);
-        listHeader->setSpacing(6);
-        auto* caption = detailparts::plainLabel(localized("testPlans.detail.attachedSuites"));
-        caption->setFont(Theme::font(TextStyle::caption, QFont::DemiBold));
-        listHeader->addWidget(caption);
-        if (m.canReorder()) {
-            auto* hint = detailparts::plainLabel(localized("testPlans.detail.reorderHint"), "testPlanDetail.reorderHint");
-            hint->setFont(Theme::font(TextStyle::caption2));
-            listHeader->addWidget(hint);
-        }
-        listHeader->addStretch();
-        body_->addLayout(listHeader);
-        auto* list = new DetailMoveList;
-        list->setObjectName("testPlanDetail.suites");
-        int position = 0;
+        std::vector<detailparts::NumberedRowSpec> rows;
         for (const auto& s : m.localSuites())
-            detailparts::addRowWidget(list, detailparts::numberedRow(++position, s.name, s.suiteDescription, s.status),
-                                      QString::fromStdString(s.id.toString()));
+            rows.push_back({QString::fromStdString(s.id.toString()), s.name, s.suiteDescription, s.status});
+        DetailMoveList::Move onMove;
         if (m.canReorder())
-            list->setOnMove([this](const std::vector<int>& sources, int destination) {
-                QMetaObject::invokeMethod(this, [this, sources, destination] { model_->moveSuites(sources, destination); },
-                                          Qt::QueuedConnection);
-            });
-        body_->addWidget(list, 1);
+            onMove = [this](const std::vector<int>& sources, int destination) { model_->moveSuites(sources, destination); };
+        detailparts::addNumberedList(body_, this, "testPlans.detail.attachedSuites", "testPlans.detail.reorderHint",
+                                     QStringLiteral("testPlanDetail.suites"), rows, std::move(onMove));
     }
     banner_->setVisible(m.errorText().has_value());
     if (m.errorText()) banner_->setMessage(QString::fromStdString(*m.errorText()));

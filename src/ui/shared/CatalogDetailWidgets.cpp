@@ -136,6 +136,38 @@ QWidget* numberedRow(int position, const std::string& title, const std::string& 
     return row;
 }
 
+void addNumberedList(QBoxLayout* body, QWidget* owner, const char* captionKey, const char* hintKey,
+                     const QString& namePrefix, const std::vector<NumberedRowSpec>& rows, DetailMoveList::Move onMove) {
+    auto* listHeader = new QHBoxLayout;
+    listHeader->setContentsMargins(16, 12, 16, 0);
+    listHeader->setSpacing(6);
+    auto* caption = plainLabel(localized(captionKey));
+    caption->setFont(Theme::font(TextStyle::caption, QFont::DemiBold));
+    Theme::follow(caption, [caption] { Theme::setForeground(caption, Theme::style(Hierarchy::secondary)); });
+    listHeader->addWidget(caption);
+    if (onMove) {
+        auto* hint = plainLabel(localized(hintKey));
+        hint->setObjectName(namePrefix + QStringLiteral(".reorderHint"));
+        hint->setFont(Theme::font(TextStyle::caption2));
+        Theme::follow(hint, [hint] { Theme::setForeground(hint, Theme::style(Hierarchy::tertiary)); });
+        listHeader->addWidget(hint);
+    }
+    listHeader->addStretch();
+    body->addLayout(listHeader);
+    auto* list = new DetailMoveList;
+    list->setObjectName(namePrefix + QStringLiteral(".list"));
+    int position = 0;
+    for (const auto& row : rows)
+        addRowWidget(list, numberedRow(++position, row.title, row.subtitle, row.status), row.key);
+    if (onMove)
+        list->setOnMove([owner, onMove = std::move(onMove)](const std::vector<int>& sources, int destination) {
+            // Rebuilding the list inside its own drop would delete it under Qt's feet.
+            QMetaObject::invokeMethod(owner, [onMove, sources, destination] { onMove(sources, destination); },
+                                      Qt::QueuedConnection);
+        });
+    body->addWidget(list, 1);
+}
+
 QPushButton* footerButton(const QString& text, const char* symbol, const char* objectName) {
     auto* button = new QPushButton(text);
     button->setObjectName(objectName);

@@ -52,6 +52,18 @@ QWidget* emptyState(const char* symbol, const char* titleKey, const char* bodyKe
 // `trailing` (may be null).
 QWidget* numberedRow(int position, const std::string& title, const std::string& subtitle, TestEntityStatus status,
                      QWidget* trailing = nullptr);
+// One row of a numbered list.
+struct NumberedRowSpec {
+    QString key;
+    std::string title;
+    std::string subtitle;
+    TestEntityStatus status;
+};
+// Fills `body` with the list's caption, the reorder hint (when `onMove` is given) and the
+// numbered rows. A drop reaches `onMove` after the drop has ended, since `onMove` rebuilds
+// the list.
+void addNumberedList(QBoxLayout* body, QWidget* owner, const char* captionKey, const char* hintKey,
+                     const QString& namePrefix, const std::vector<NumberedRowSpec>& rows, DetailMoveList::Move onMove);
 // A footer button with a symbol, tinted.
 QPushButton* footerButton(const QString& text, const char* symbol, const char* objectName);
 QFrame* divider();

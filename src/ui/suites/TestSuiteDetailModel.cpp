@@ -11,7 +11,7 @@ namespace kelvora::ui {
 TestSuiteDetailModel::TestSuiteDetailModel(TestSuite suite, std::vector<TestCase> attachedCases,
                                            std::optional<std::string> ownerDisplayName,
                                            std::optional<std::string> currentUserID, Actions actions, QObject* parent)
-    : QObject(parent),
+    : CatalogDetailModelBase(parent),
       shown_(std::move(suite)),
       localCases_(std::move(attachedCases)),
       ownerDisplayName_(std::move(ownerDisplayName)),
@@ -22,7 +22,7 @@ QString TestSuiteDetailModel::ownerText() const { return kelvora::ui::ownerText(
 
 bool TestSuiteDetailModel::canPromote() const {
     return isOwnedBy(currentUserID_, shown_.ownerID) && shown_.status == TestEntityStatus::draft &&
-           actions_.promoteToReady && !shown_.isArchived && !promoting_;
+           actions_.promoteToReady && !shown_.isArchived && !promoting();
 }
 
 bool TestSuiteDetailModel::canReorder() const { return actions_.reorderCases && !shown_.isArchived; }
@@ -37,11 +37,6 @@ void TestSuiteDetailModel::restore(const Snapshot& before) {
     shown_ = before.shown;
     localCases_ = before.cases;
     if (renamed) Q_EMIT nameChanged(QString::fromStdString(shown_.name));
-}
-
-void TestSuiteDetailModel::setError(std::optional<std::string> error) {
-    error_ = std::move(error);
-    Q_EMIT changed();
 }
 
 ActionCompletion TestSuiteDetailModel::revertingTo(Snapshot before, std::function<void()> onSuccess) {
@@ -66,23 +61,14 @@ bool TestSuiteDetailModel::moveCases(const std::vector<int>& sources, int destin
     shownIds.reserve(localCases_.size());
     for (const auto& c : localCases_) shownIds.push_back(c.id);
     shown_.caseIds = mergeShownOrder(shown_.caseIds, shownIds);
-    error_.reset();
-    Q_EMIT changed();
+    setError(std::nullopt);
     actions_.reorderCases(shown_.id, shown_.caseIds, revertingTo(before));
     return true;
 }
 
 void TestSuiteDetailModel::confirmPromote() {
     if (!canPromote()) return;
-    promoting_ = true;
-    error_.reset();
-    Q_EMIT changed();
-    actions_.promoteToReady(shown_, [self = QPointer(this)](const std::optional<std::string>& error) {
-        if (!self) return;
-        self->promoting_ = false;
-        if (!error) self->shown_.status = TestEntityStatus::ready;
-        self->setError(error);
-    });
+    actions_.promoteToReady(shown_, beginPromote([this] { shown_.status = TestEntityStatus::ready; }));
 }
 
 void TestSuiteDetailModel::saveEdit(const std::string& name, const std::string& description) {
@@ -90,9 +76,8 @@ void TestSuiteDetailModel::saveEdit(const std::string& name, const std::string& 
     const auto before = snapshot();
     shown_.name = name;
     shown_.suiteDescription = description;
-    error_.reset();
     if (before.shown.name != name) Q_EMIT nameChanged(QString::fromStdString(name));
-    Q_EMIT changed();
+    setError(std::nullopt);
     actions_.updateSuite(shown_.id, name, description, revertingTo(before));
 }
 
@@ -105,8 +90,7 @@ void TestSuiteDetailModel::saveCases(const std::vector<Uuid>& caseIds, const std
     for (const auto& id : caseIds)
         if (const auto it = byId.find(id); it != byId.end()) localCases_.push_back(*it->second);
     shown_.caseIds = caseIds;
-    error_.reset();
-    Q_EMIT changed();
+    setError(std::nullopt);
     actions_.editCases(shown_.id, caseIds, revertingTo(before));
 }
 
@@ -118,10 +102,6 @@ void TestSuiteDetailModel::run() {
     if (!canRun()) return;
     actions_.runSuite(shown_);
     Q_EMIT closeRequested();
-}
-
-void TestSuiteDetailModel::dismissError() {
-    if (error_) setError(std::nullopt);
 }
 
 } // namespace kelvora::ui

@@ -9,7 +9,7 @@
 
 #include "domain/TestCase.h"
 #include "domain/TestSuite.h"
-#include "ui/shared/CatalogDetailSupport.h"
+#include "ui/shared/CatalogDetailModelBase.h"
 
 namespace kelvora::ui {
 
@@ -18,7 +18,7 @@ namespace kelvora::ui {
 // and promotion, and return to what they were when the opener's action reports a failure
 // (whose text then stands in `errorText`). Hidden (archived or deleted) cases keep their slots
 // in the live ids. UI thread only.
-class TestSuiteDetailModel : public QObject {
+class TestSuiteDetailModel : public CatalogDetailModelBase {
     Q_OBJECT
 
 public:
@@ -40,7 +40,6 @@ public:
     const TestSuite& shownSuite() const { return shown_; }
     const std::vector<TestCase>& localCases() const { return localCases_; }
     QString ownerText() const;
-    const std::optional<std::string>& errorText() const { return error_; }
 
     bool canPromote() const;
     bool canReorder() const;
@@ -58,10 +57,8 @@ public:
     std::vector<TestCase> attachCandidates() const;
     // Opens the run wizard; the window then closes (closeRequested).
     void run();
-    void dismissError();
 
 Q_SIGNALS:
-    void changed();
     void nameChanged(const QString& name);
     void closeRequested();
 
@@ -73,15 +70,12 @@ private:
     Snapshot snapshot() const { return {shown_, localCases_}; }
     ActionCompletion revertingTo(Snapshot before, std::function<void()> onSuccess = {});
     void restore(const Snapshot& before);
-    void setError(std::optional<std::string> error);
 
     TestSuite shown_;
     std::vector<TestCase> localCases_;
     std::optional<std::string> ownerDisplayName_;
     std::optional<std::string> currentUserID_;
     Actions actions_;
-    std::optional<std::string> error_;
-    bool promoting_ = false;
 };
 
 } // namespace kelvora::ui

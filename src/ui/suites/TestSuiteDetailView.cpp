@@ -131,33 +131,14 @@ void TestSuiteDetailView::render() {
         body_->addWidget(detailparts::emptyState("testtube.2", "testSuites.detail.empty.title",
                                                  "testSuites.detail.empty.body", "testSuiteDetail.empty"));
     } else {
-        auto* listHeader = new QHBoxLayout;
-        listHeader->setContentsMargins(16, 12, 16, 0);
-        listHeader->setSpacing(6);
-        auto* caption = detailparts::plainLabel(localized("testSuites.detail.attachedCases"));
-        caption->setFont(Theme::font(TextStyle::caption, QFont::DemiBold));
-        listHeader->addWidget(caption);
-        if (m.canReorder()) {
-            auto* hint = detailparts::plainLabel(localized("testSuites.detail.reorderHint"), "testSuiteDetail.reorderHint");
-            hint->setFont(Theme::font(TextStyle::caption2));
-            Theme::follow(hint, [hint] { Theme::setForeground(hint, Theme::style(Hierarchy::tertiary)); });
-            listHeader->addWidget(hint);
-        }
-        listHeader->addStretch();
-        body_->addLayout(listHeader);
-        auto* list = new DetailMoveList;
-        list->setObjectName("testSuiteDetail.cases");
-        int position = 0;
+        std::vector<detailparts::NumberedRowSpec> rows;
         for (const auto& c : m.localCases())
-            detailparts::addRowWidget(list, detailparts::numberedRow(++position, c.title, c.applicationName, c.status()),
-                                      QString::fromStdString(c.id.toString()));
+            rows.push_back({QString::fromStdString(c.id.toString()), c.title, c.applicationName, c.status()});
+        DetailMoveList::Move onMove;
         if (m.canReorder())
-            list->setOnMove([this](const std::vector<int>& sources, int destination) {
-                // Rebuilding the list inside its own drop would delete it under Qt's feet.
-                QMetaObject::invokeMethod(this, [this, sources, destination] { model_->moveCases(sources, destination); },
-                                          Qt::QueuedConnection);
-            });
-        body_->addWidget(list, 1);
+            onMove = [this](const std::vector<int>& sources, int destination) { model_->moveCases(sources, destination); };
+        detailparts::addNumberedList(body_, this, "testSuites.detail.attachedCases", "testSuites.detail.reorderHint",
+                                     QStringLiteral("testSuiteDetail.cases"), rows, std::move(onMove));
     }
 
     banner_->setVisible(m.errorText().has_value());

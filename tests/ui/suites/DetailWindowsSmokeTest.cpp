@@ -101,7 +101,7 @@ TEST_F(DetailWindowsSmokeTest, OwnedDraftSuiteOffersItsActionsAndEscapeCloses) {
     EXPECT_TRUE(shown(*window, "testSuiteDetail.editCases"));
     EXPECT_TRUE(shown(*window, "testSuiteDetail.run"));
     EXPECT_TRUE(shown(*window, "testSuiteDetail.edit"));
-    EXPECT_TRUE(shown(*window, "testSuiteDetail.reorderHint"));
+    EXPECT_TRUE(shown(*window, "testSuiteDetail.cases.reorderHint"));
     EXPECT_FALSE(shown(*window, "testSuiteDetail.error"));
     EXPECT_EQ(findByName<QLabel>(*window, "testSuiteDetail.caseCount")->text(), "3");
     EXPECT_EQ(findByName<QLabel>(*window, "testSuiteDetail.name")->textFormat(), Qt::PlainText);
@@ -118,7 +118,7 @@ TEST_F(DetailWindowsSmokeTest, ArchivedSuiteOffersOnlyDismiss) {
     EXPECT_TRUE(shown(*window, "testSuiteDetail.dismiss"));
     EXPECT_TRUE(shown(*window, "testSuiteDetail.empty"));
     for (const char* name : {"testSuiteDetail.promote", "testSuiteDetail.editCases", "testSuiteDetail.run",
-                             "testSuiteDetail.edit", "testSuiteDetail.reorderHint"})
+                             "testSuiteDetail.edit", "testSuiteDetail.cases.reorderHint"})
         EXPECT_FALSE(shown(*window, name)) << name;
 }
 
@@ -127,12 +127,12 @@ TEST_F(DetailWindowsSmokeTest, AFailedReorderRevertsAndShowsTheBanner) {
     TestSuiteDetailView* view = nullptr;
     auto window = suiteWindow(draftSuite(cases), cases, &view);
     ASSERT_TRUE(view->model().moveCases({2}, 0));
-    auto* list = findByName<QListWidget>(*window, "testSuiteDetail.cases");
+    auto* list = findByName<QListWidget>(*window, "testSuiteDetail.cases.list");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->item(0)->data(Qt::UserRole).toString().toStdString(), cases[2].id.toString());
     ASSERT_EQ(completions.pending.size(), 1u);
     completions.pending[0](std::string("The server refused the order."));
-    list = findByName<QListWidget>(*window, "testSuiteDetail.cases");
+    list = findByName<QListWidget>(*window, "testSuiteDetail.cases.list");
     EXPECT_EQ(list->item(0)->data(Qt::UserRole).toString().toStdString(), cases[0].id.toString());
     EXPECT_TRUE(shown(*window, "testSuiteDetail.error"));
     bool found = false;
