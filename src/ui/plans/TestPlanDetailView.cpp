@@ -18,49 +18,18 @@ namespace kelvora::ui {
 TestPlanDetailView::TestPlanDetailView(std::unique_ptr<TestPlanDetailModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
     setObjectName("testPlanDetail");
-    setFont(Theme::font(TextStyle::callout));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* headerBox = new QWidget;
-    header_ = new QVBoxLayout(headerBox);
-    header_->setContentsMargins(16, 16, 16, 16);
-    header_->setSpacing(6);
-    layout->addWidget(headerBox);
-    layout->addWidget(detailparts::divider());
-    facts_ = new QWidget;
-    new QFormLayout(facts_);
-    facts_->layout()->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(facts_);
-    layout->addWidget(detailparts::divider());
-    auto* bodyBox = new QWidget;
-    body_ = new QVBoxLayout(bodyBox);
-    body_->setContentsMargins(0, 0, 0, 0);
-    body_->setSpacing(4);
-    layout->addWidget(bodyBox, 1);
-    banner_ = new ErrorBannerView({}, [this] { model_->dismissError(); });
-    banner_->setObjectName("testPlanDetail.error");
-    layout->addWidget(banner_);
-
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 16, 16, 16);
     promote_ = detailparts::footerButton(localized("Promote to Ready"), "arrow.up.circle", "testPlanDetail.promote");
     promote_->setToolTip(localized("testPlans.detail.promote.help"));
-    footer->addWidget(promote_);
     run_ = detailparts::footerButton(localized("testPlans.detail.run"), "play.fill", "testPlanDetail.run");
-    footer->addWidget(run_);
-    footer->addStretch();
-    auto* dismiss = new QPushButton(localized("Dismiss"));
-    dismiss->setObjectName("testPlanDetail.dismiss");
-    dismiss->setAutoDefault(false);
-    footer->addWidget(dismiss);
-    layout->addLayout(footer);
+    const auto skeleton = detailparts::buildDetailSkeleton(this, QStringLiteral("testPlanDetail"), {promote_, run_},
+                                                           [this] { model_->dismissError(); }, [this] { closeWindow(); });
+    header_ = skeleton.header;
+    facts_ = skeleton.facts;
+    body_ = skeleton.body;
+    banner_ = skeleton.banner;
 
     connect(promote_, &QPushButton::clicked, this, [this] { showPromoteAlert(); });
     connect(run_, &QPushButton::clicked, this, [this] { model_->run(); });
-    connect(dismiss, &QPushButton::clicked, this, [this] { closeWindow(); });
-    // Escape closes this window at once (a button shortcut would click it later).
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] { closeWindow(); });
     connect(model_.get(), &TestPlanDetailModel::changed, this, [this] { render(); });
     render();
 }
@@ -83,7 +52,7 @@ void TestPlanDetailView::render() {
                       [description] { Theme::setForeground(description, Theme::style(Hierarchy::secondary)); });
         header_->addWidget(description);
     }
-    auto* form = static_cast<QFormLayout*>(facts_->layout());
+    auto* form = facts_;
     detailparts::clearLayout(form);
     detailparts::addFact(form, "testPlans.detail.owner", m.ownerText(), "testPlanDetail.owner");
     if (plan.createdAt)
@@ -107,8 +76,7 @@ void TestPlanDetailView::render() {
         detailparts::addNumberedList(body_, this, "testPlans.detail.attachedSuites", "testPlans.detail.reorderHint",
                                      QStringLiteral("testPlanDetail.suites"), rows, std::move(onMove));
     }
-    banner_->setVisible(m.errorText().has_value());
-    if (m.errorText()) banner_->setMessage(QString::fromStdString(*m.errorText()));
+    detailparts::showError(banner_, m.errorText());
     promote_->setVisible(m.canPromote());
     run_->setVisible(m.canRun());
 }

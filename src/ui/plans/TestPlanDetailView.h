@@ -7,6 +7,7 @@
 
 #include "ui/plans/TestPlanDetailModel.h"
 
+class QFormLayout;
 class QPushButton;
 class QVBoxLayout;
 
@@ -33,7 +34,7 @@ private:
 
     std::unique_ptr<TestPlanDetailModel> model_;
     QVBoxLayout* header_;
-    QWidget* facts_;
+    QFormLayout* facts_;
     QVBoxLayout* body_;
     ErrorBannerView* banner_;
     QPushButton* promote_;

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/shared/ErrorBannerView.h"
 #include "ui/shared/TestEntityStatusBadge.h"
 
 namespace kelvora::ui {
@@ -166,6 +168,53 @@ void addNumberedList(QBoxLayout* body, QWidget* owner, const char* captionKey, c
                                       Qt::QueuedConnection);
         });
     body->addWidget(list, 1);
+}
+
+DetailSkeleton buildDetailSkeleton(QWidget* owner, const QString& prefix, const std::vector<QPushButton*>& leading,
+                                   std::function<void()> onDismissError, std::function<void()> onClose) {
+    owner->setFont(Theme::font(TextStyle::callout));
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    DetailSkeleton skeleton{};
+    auto* headerBox = new QWidget;
+    skeleton.header = new QVBoxLayout(headerBox);
+    skeleton.header->setContentsMargins(16, 16, 16, 16);
+    skeleton.header->setSpacing(6);
+    layout->addWidget(headerBox);
+    layout->addWidget(divider());
+    auto* factsBox = new QWidget;
+    skeleton.facts = new QFormLayout(factsBox);
+    skeleton.facts->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(factsBox);
+    layout->addWidget(divider());
+    auto* bodyBox = new QWidget;
+    skeleton.body = new QVBoxLayout(bodyBox);
+    skeleton.body->setContentsMargins(0, 0, 0, 0);
+    skeleton.body->setSpacing(4);
+    layout->addWidget(bodyBox, 1);
+    skeleton.banner = new ErrorBannerView({}, std::move(onDismissError));
+    skeleton.banner->setObjectName(prefix + QStringLiteral(".error"));
+    skeleton.banner->hide();
+    layout->addWidget(skeleton.banner);
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 16, 16, 16);
+    for (auto* button : leading) footer->addWidget(button);
+    footer->addStretch();
+    auto* dismiss = new QPushButton(localized("Dismiss"));
+    dismiss->setObjectName(prefix + QStringLiteral(".dismiss"));
+    dismiss->setAutoDefault(false);
+    footer->addWidget(dismiss);
+    layout->addLayout(footer);
+    QObject::connect(dismiss, &QPushButton::clicked, owner, onClose);
+    // Escape closes at once (a button shortcut would click it later).
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), owner), &QShortcut::activated, owner, onClose);
+    return skeleton;
+}
+
+void showError(ErrorBannerView* banner, const std::optional<std::string>& error) {
+    banner->setVisible(error.has_value());
+    if (error) banner->setMessage(QString::fromStdString(*error));
 }
 
 QPushButton* footerButton(const QString& text, const char* symbol, const char* objectName) {

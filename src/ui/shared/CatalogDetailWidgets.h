@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "domain/TestEntityStatus.h"
 
 class QBoxLayout;
+class QVBoxLayout;
 class QFormLayout;
 class QFrame;
 class QLayout;
@@ -18,6 +20,8 @@ class QPushButton;
 class QWidget;
 
 namespace kelvora::ui {
+
+class ErrorBannerView;
 
 // A list whose rows the user drags to a new place. The list never moves rows itself: it
 // reports the dragged rows and the row they land before (the row count for the end), and
@@ -64,6 +68,19 @@ struct NumberedRowSpec {
 // the list.
 void addNumberedList(QBoxLayout* body, QWidget* owner, const char* captionKey, const char* hintKey,
                      const QString& namePrefix, const std::vector<NumberedRowSpec>& rows, DetailMoveList::Move onMove);
+// The frame of a detail window's content, top to bottom: header, divider, facts, divider,
+// body, the error banner (hidden), and the footer with `leading` buttons, a stretch and
+// "Dismiss". Dismiss and Escape call `onClose`; the banner's own Dismiss `onDismissError`.
+struct DetailSkeleton {
+    QVBoxLayout* header;
+    QFormLayout* facts;
+    QVBoxLayout* body;
+    ErrorBannerView* banner;
+};
+DetailSkeleton buildDetailSkeleton(QWidget* owner, const QString& prefix, const std::vector<QPushButton*>& leading,
+                                   std::function<void()> onDismissError, std::function<void()> onClose);
+// Shows the error's text in the banner, or hides it.
+void showError(ErrorBannerView* banner, const std::optional<std::string>& error);
 // A footer button with a symbol, tinted.
 QPushButton* footerButton(const QString& text, const char* symbol, const char* objectName);
 QFrame* divider();

@@ -25,55 +25,23 @@ TestSuiteDetailView::TestSuiteDetailView(std::unique_ptr<TestSuiteDetailModel> m
                                          std::function<void(const std::string&)> onNameChanged, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
     setObjectName("testSuiteDetail");
-    setFont(Theme::font(TextStyle::callout));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    headerBox_ = new QWidget;
-    header_ = new QVBoxLayout(headerBox_);
-    header_->setContentsMargins(16, 16, 16, 16);
-    header_->setSpacing(6);
-    layout->addWidget(headerBox_);
-    layout->addWidget(detailparts::divider());
-    facts_ = new QWidget;
-    new QFormLayout(facts_);
-    facts_->layout()->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(facts_);
-    layout->addWidget(detailparts::divider());
-    bodyBox_ = new QWidget;
-    body_ = new QVBoxLayout(bodyBox_);
-    body_->setContentsMargins(0, 0, 0, 0);
-    body_->setSpacing(4);
-    layout->addWidget(bodyBox_, 1);
-
-    banner_ = new ErrorBannerView({}, [this] { model_->dismissError(); });
-    banner_->setObjectName("testSuiteDetail.error");
-    layout->addWidget(banner_);
-
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 16, 16, 16);
     promote_ = detailparts::footerButton(localized("Promote to Ready"), "arrow.up.circle", "testSuiteDetail.promote");
     promote_->setToolTip(localized("testSuites.detail.promote.help"));
-    footer->addWidget(promote_);
     editCases_ = detailparts::footerButton(localized("testSuites.detail.editCases"), "rectangle.stack.badge.plus",
                                            "testSuiteDetail.editCases");
     editCases_->setToolTip(localized("testSuites.detail.editCases.help"));
-    footer->addWidget(editCases_);
     run_ = detailparts::footerButton(localized("testSuites.detail.run"), "play.fill", "testSuiteDetail.run");
-    footer->addWidget(run_);
-    footer->addStretch();
-    auto* dismiss = new QPushButton(localized("Dismiss"));
-    dismiss->setObjectName("testSuiteDetail.dismiss");
-    dismiss->setAutoDefault(false);
-    footer->addWidget(dismiss);
-    layout->addLayout(footer);
+    const auto skeleton = detailparts::buildDetailSkeleton(
+        this, QStringLiteral("testSuiteDetail"), {promote_, editCases_, run_}, [this] { model_->dismissError(); },
+        [this] { closeWindow(); });
+    header_ = skeleton.header;
+    facts_ = skeleton.facts;
+    body_ = skeleton.body;
+    banner_ = skeleton.banner;
 
     connect(promote_, &QPushButton::clicked, this, [this] { showPromoteAlert(); });
     connect(editCases_, &QPushButton::clicked, this, [this] { showAttachSheet(); });
     connect(run_, &QPushButton::clicked, this, [this] { model_->run(); });
-    connect(dismiss, &QPushButton::clicked, this, [this] { closeWindow(); });
-    // Escape closes this window at once (a button shortcut would click it later).
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] { closeWindow(); });
     connect(model_.get(), &TestSuiteDetailModel::changed, this, [this] { render(); });
     connect(model_.get(), &TestSuiteDetailModel::closeRequested, this, [this] { closeWindow(); });
     connect(model_.get(), &TestSuiteDetailModel::nameChanged, this,
@@ -114,7 +82,7 @@ void TestSuiteDetailView::render() {
         header_->addWidget(description);
     }
 
-    auto* form = static_cast<QFormLayout*>(facts_->layout());
+    auto* form = facts_;
     detailparts::clearLayout(form);
     detailparts::addFact(form, "testSuites.detail.owner", m.ownerText(), "testSuiteDetail.owner");
     if (suite.createdAt)
@@ -141,8 +109,7 @@ void TestSuiteDetailView::render() {
                                      QStringLiteral("testSuiteDetail.cases"), rows, std::move(onMove));
     }
 
-    banner_->setVisible(m.errorText().has_value());
-    if (m.errorText()) banner_->setMessage(QString::fromStdString(*m.errorText()));
+    detailparts::showError(banner_, m.errorText());
     promote_->setVisible(m.canPromote());
     editCases_->setVisible(m.canEditCases());
     run_->setVisible(m.canRun());

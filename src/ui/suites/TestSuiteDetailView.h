@@ -43,10 +43,8 @@ private:
 
     std::unique_ptr<TestSuiteDetailModel> model_;
     QVBoxLayout* header_;
-    QWidget* headerBox_;
-    QWidget* facts_;
+    QFormLayout* facts_;
     QVBoxLayout* body_;
-    QWidget* bodyBox_;
     ErrorBannerView* banner_;
     QPushButton* promote_;
     QPushButton* editCases_;
