@@ -92,6 +92,7 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         auto& model = factory.makeTeamTestPlanListViewModel(signedInUserId(content), content.organizationId());
         CatalogListHooks hooks;
         hooks.makeAddPlanModel = [&factory] { return factory.makeAddTestPlanViewModel(); };
+        hooks.openDetail = [&content](const Uuid& id) { content.openPlanDetail(id); };
         return makeTestPlanListScreen(model, std::move(hooks), screenDefaults(factory), parent);
     };
     screens.sheets[SheetSlot::changeHistory] = [&factory](const SheetItem& item, ContentViewModel&,

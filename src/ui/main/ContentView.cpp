@@ -15,6 +15,8 @@
 #include "ui/base/UiContext.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/SidebarView.h"
+#include "ui/plans/TestPlanDetailView.h"
+#include "ui/suites/TestSuiteDetailView.h"
 #include "ui/shared/BackendAvailabilityBannerView.h"
 
 namespace kelvora::ui {
@@ -134,16 +136,49 @@ ContentView::ContentView(ViewModelFactory& factory, std::optional<AuthSession> s
             [this](const TestSuite& suite, const std::vector<TestCase>& cases) {
                 auto& actions = model_->actions();
                 SuiteWindowHooks hooks;
-                hooks.onPromoteToReady = [&actions](const TestSuite& s) { actions.promoteTestSuite(s); };
-                hooks.onReorderCases = [&actions](const Uuid& id, const std::vector<Uuid>& ids) {
-                    actions.setTestSuiteCases(id, ids);
+                hooks.onPromoteToReady = [&actions](const TestSuite& s, ActionCompletion done) {
+                    actions.promoteTestSuite(s, std::move(done));
+                };
+                hooks.onReorderCases = [&actions](const Uuid& id, const std::vector<Uuid>& ids, ActionCompletion done) {
+                    actions.setTestSuiteCases(id, ids, std::move(done));
                 };
                 hooks.allCasesResolver = [&actions] { return actions.allCases(); };
-                hooks.onUpdateSuite = [&actions](const Uuid& id, const std::string& name, const std::string& text) {
-                    actions.updateTestSuite(id, name, text);
+                hooks.onUpdateSuite = [&actions](const Uuid& id, const std::string& name, const std::string& text,
+                                                 ActionCompletion done) {
+                    actions.updateTestSuite(id, name, text, std::move(done));
                 };
+                hooks.runSuite = [this](const TestSuite& s) { model_->openNewTestSession(RunTarget{s}); };
+                if (const auto& session = model_->session()) hooks.currentUserID = session->user.id;
                 detailWindows_.openSuite(suite, cases, std::move(hooks));
             });
+    detailWindows_.setSuiteContent([](const TestSuite& suite, const std::vector<TestCase>& cases, SuiteWindowHooks hooks) {
+        TestSuiteDetailModel::Actions actions{hooks.onPromoteToReady, hooks.onReorderCases, hooks.allCasesResolver,
+                                              hooks.onReorderCases, hooks.onUpdateSuite, hooks.runSuite};
+        return new TestSuiteDetailView(std::make_unique<TestSuiteDetailModel>(suite, cases, std::nullopt,
+                                                                              hooks.currentUserID, std::move(actions)),
+                                       hooks.onSuiteNameDidChange);
+    });
+    connect(model_.get(), &ContentViewModel::planDetailRequested, this,
+            [this](const TestPlan& plan, const std::vector<TestSuite>& suites) {
+                auto& actions = model_->actions();
+                PlanWindowHooks hooks;
+                hooks.onPromoteToReady = [&actions](const TestPlan& p, ActionCompletion done) {
+                    actions.promoteTestPlan(p, std::move(done));
+                };
+                hooks.onReorderSuites = [&actions](const Uuid& id, const std::vector<Uuid>& ids, ActionCompletion done) {
+                    actions.setTestPlanSuites(id, ids, std::move(done));
+                };
+                hooks.onRunPlan = [this](const TestPlan& p, ActionCompletion done) {
+                    model_->startRunPlan(p, std::move(done));
+                };
+                if (const auto& session = model_->session()) hooks.currentUserID = session->user.id;
+                detailWindows_.openPlan(plan, suites, std::move(hooks));
+            });
+    detailWindows_.setPlanContent([](const TestPlan& plan, const std::vector<TestSuite>& suites, PlanWindowHooks hooks) {
+        TestPlanDetailModel::Actions actions{hooks.onPromoteToReady, hooks.onReorderSuites, hooks.onRunPlan};
+        return new TestPlanDetailView(std::make_unique<TestPlanDetailModel>(plan, suites, std::nullopt,
+                                                                            hooks.currentUserID, std::move(actions)));
+    });
     connect(model_.get(), &ContentViewModel::testCaseDetailRequested, this,
             [this](const TestCase& testCase) { detailWindows_.openTestCase(testCase); });
     detailWindows_.setApplicationContent([this](const TestedApplication& application) {

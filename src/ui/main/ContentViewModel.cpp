@@ -13,6 +13,7 @@
 #include "persistence/TestCaseRepositoryProtocol.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
+#include "persistence/TestPlanRepositoryProtocol.h"
 #include "persistence/TestSuiteRepositoryProtocol.h"
 #include "persistence/TestedApplicationRepositoryProtocol.h"
 #include "support/UserDefaults.h"
@@ -457,6 +458,17 @@ void ContentViewModel::openSuiteDetail(const Uuid& suiteId) {
     Q_EMIT suiteDetailRequested(*suite, actions_->attachedCases(*suite));
 }
 
+void ContentViewModel::openPlanDetail(const Uuid& planId) {
+    const auto plan = firstStored(context_.services().testPlanRepository, planId);
+    if (!plan) {
+        logger_.warning("openPlanDetail: plan " + planId.toString() + " not found in local cache");
+        return;
+    }
+    Q_EMIT planDetailRequested(*plan, actions_->attachedSuites(plan->suiteIds));
+}
+
+void ContentViewModel::openNewTestSession(const RunTarget& target) { launchers_.newTestSession.open(target); }
+
 void ContentViewModel::openTestCaseDetail(const Uuid& testCaseId) {
     const auto testCase = firstStored(context_.services().testCaseRepository, testCaseId);
     if (!testCase) {
@@ -483,12 +495,17 @@ void ContentViewModel::revealInFileManager(const TestFileInfo& file) {
 
 // --- Run plans ---
 
-void ContentViewModel::startRunPlan(const TestPlan& plan) {
+void ContentViewModel::startRunPlan(const TestPlan& plan, std::function<void(const std::optional<std::string>&)> done) {
     backgroundCall(
         context_.executor(), poster_, generations_, "startRunPlan",
-        [enqueuer = enqueuer_, plan] { return enqueuer->buildRunPlan(plan); },
-        [this](std::optional<RunPlan> runPlan) {
-            if (runPlan) presentEnqueueSheet(*runPlan);
+        [enqueuer = enqueuer_, plan] {
+            std::string refusal;
+            auto runPlan = enqueuer->buildRunPlan(plan, &refusal);
+            return std::make_pair(std::move(runPlan), std::move(refusal));
+        },
+        [this, done = std::move(done)](std::pair<std::optional<RunPlan>, std::string> result) {
+            if (result.first) presentEnqueueSheet(*result.first);
+            if (done) done(result.first ? std::nullopt : std::optional<std::string>(result.second));
         });
 }
 

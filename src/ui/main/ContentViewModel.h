@@ -145,6 +145,10 @@ public:
 
     // --- Detail windows (the view opens them) ---
     void openSuiteDetail(const Uuid& suiteId);
+    // A stored plan's window with its stored, non-archived suites; a missing plan logs.
+    void openPlanDetail(const Uuid& planId);
+    // The new test session wizard, prefilled with the target.
+    void openNewTestSession(const RunTarget& target);
     void openTestCaseDetail(const Uuid& testCaseId);
     void openApplicationDetail(const Uuid& applicationId);
     // The test file detail's reveal: the local copy selected in the file manager; nothing
@@ -155,7 +159,8 @@ public:
     RunPlanEnqueuer& enqueuer() { return *enqueuer_; }
     MainWindowActions& actions() { return *actions_; }
     // The test plans screen's run: expands the plan on a worker, then opens the enqueue sheet.
-    void startRunPlan(const TestPlan& plan);
+    // `done` gets nothing, or the refusal's text when the plan cannot run.
+    void startRunPlan(const TestPlan& plan, std::function<void(const std::optional<std::string>&)> done = {});
     void presentEnqueueSheet(const RunPlan& plan);
 
 Q_SIGNALS:
@@ -166,6 +171,7 @@ Q_SIGNALS:
     // The window comes to the front (a test file asked for from another window).
     void bringToFrontRequested();
     void suiteDetailRequested(const TestSuite& suite, const std::vector<TestCase>& attachedCases);
+    void planDetailRequested(const TestPlan& plan, const std::vector<TestSuite>& attachedSuites);
     void testCaseDetailRequested(const TestCase& testCase);
     void applicationDetailRequested(const TestedApplication& application);
 

@@ -41,6 +41,10 @@ QString DetailWindows::suiteTitle(const std::string& name) {
     return localized("testSuites.detail.title") + QStringLiteral(" — ") + QString::fromStdString(name);
 }
 
+QString DetailWindows::planTitle(const std::string& name) {
+    return localized("testPlans.detail.title") + QStringLiteral(" — ") + QString::fromStdString(name);
+}
+
 QString DetailWindows::testCaseTitle(const std::string& title) {
     return localized("Test Case") + QStringLiteral(" — ") + QString::fromStdString(title);
 }
@@ -57,6 +61,15 @@ QWidget* DetailWindows::openSuite(const TestSuite& suite, const std::vector<Test
         QWidget* content = suiteContent_ ? suiteContent_(suite, attachedCases, hooks)
                                          : placeholder(QString::fromStdString(suite.name));
         return detailWindow(content, suiteTitle(suite.name), suiteSize, suiteMinimumSize, "testSuiteDetailWindow");
+    });
+}
+
+QWidget* DetailWindows::openPlan(const TestPlan& plan, const std::vector<TestSuite>& attachedSuites,
+                                 PlanWindowHooks hooks) {
+    return registry_.open(planKind, plan.id.toString(), [&] {
+        QWidget* content = planContent_ ? planContent_(plan, attachedSuites, std::move(hooks))
+                                        : placeholder(QString::fromStdString(plan.name));
+        return detailWindow(content, planTitle(plan.name), suiteSize, suiteMinimumSize, "testPlanDetailWindow");
     });
 }
 

@@ -21,7 +21,7 @@ std::string platformName(Platform platform) { return std::string(toRaw(platform)
 RunPlanEnqueuer::RunPlanEnqueuer(const UiServices& services, SuiteDriverServices& suiteDriver)
     : services_(services), suiteDriver_(suiteDriver) {}
 
-std::optional<RunPlan> RunPlanEnqueuer::buildRunPlan(const TestPlan& plan) const {
+std::optional<RunPlan> RunPlanEnqueuer::buildRunPlan(const TestPlan& plan, std::string* refusal) const {
     try {
         if (!services_.testPlanRepository || !services_.testSuiteRepository || !services_.testCaseRepository)
             throw std::runtime_error("The test plan store is not available.");
@@ -40,6 +40,7 @@ std::optional<RunPlan> RunPlanEnqueuer::buildRunPlan(const TestPlan& plan) const
         return runPlan;
     } catch (const std::exception& e) {
         logger_.error(std::string("startRunPlan failed: ") + e.what());
+        if (refusal) *refusal = e.what();
         return std::nullopt;
     }
 }

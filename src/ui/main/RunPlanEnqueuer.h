@@ -28,8 +28,8 @@ public:
     RunPlanEnqueuer(const UiServices& services, SuiteDriverServices& suiteDriver);
 
     // Expands a test plan into its run plan; a refusal is logged ("startRunPlan failed: ") and
-    // gives none. Blocking (store reads).
-    std::optional<RunPlan> buildRunPlan(const TestPlan& plan) const;
+    // gives none, its text in `refusal` when given. Blocking (store reads).
+    std::optional<RunPlan> buildRunPlan(const TestPlan& plan, std::string* refusal = nullptr) const;
     // The application's test files that are not archived, newest first. Blocking.
     std::vector<TestFileInfo> testFilesForApplication(const Uuid& applicationId) const;
 

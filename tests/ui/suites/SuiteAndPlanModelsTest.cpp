@@ -9,6 +9,7 @@
 #include "ui/base/Texts.h"
 #include "ui/UiTestSupport.h"
 #include "ui/sessions/Settle.h"
+#include "ui/base/Texts.h"
 #include "ui/plans/AddTestPlanViewModel.h"
 #include "ui/plans/TeamTestPlanListViewModel.h"
 #include "ui/shared/ItemConfirmationAlert.h"
