@@ -26,7 +26,8 @@
 #include "ui/suites/TeamTestSuiteListViewModel.h"
 #include "ui/team/ChangeHistoryView.h"
 #include "ui/team/ChangeHistoryViewModel.h"
-#include "ui/testfiles/TestFilesWelcomePage.h"
+#include "persistence/TestedApplicationRepositoryProtocol.h"
+#include "ui/testfiles/TeamTestFileInfoListView.h"
 
 namespace kelvora::ui {
 
@@ -102,11 +103,22 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         if (!model) return nullptr;
         return new ChangeHistoryView(std::shared_ptr<ChangeHistoryViewModel>(std::move(model)), parent);
     };
-    // Until the test files list lands: the help page, whose button opens the add sheet.
     screens.pages[SidebarItem::testFileInfos] = [&factory](ContentViewModel&, QWidget* parent) -> QWidget* {
-        return new TestFilesWelcomePage(
-            [&factory](QWidget* pickerParent) { return factory.makeAddTestFileInfoViewModel(pickerParent); },
-            factory.context().clipboard(), factory.context().scheduler(), parent);
+        auto* model = factory.makeTeamTestFileInfoListViewModel();
+        if (!model) return nullptr;
+        TeamTestFileInfoListView::Hooks hooks;
+        hooks.addViewModelFactory = [&factory](QWidget* pickerParent) {
+            return factory.makeAddTestFileInfoViewModel(pickerParent);
+        };
+        hooks.changeHistoryViewModelFactory = [&factory](const std::string& type, const Uuid& id) {
+            return factory.makeChangeHistoryViewModel(type, id);
+        };
+        if (auto* applications = factory.context().services().testedApplicationRepository)
+            hooks.applicationNameResolver = [applications](const Uuid& id) {
+                const auto application = applications->fetch(id);
+                return application ? application->appName : std::string();
+            };
+        return new TeamTestFileInfoListView(*model, std::move(hooks), factory.context(), parent);
     };
     screens.pages[SidebarItem::bricks] = [&factory](ContentViewModel&, QWidget* parent) -> QWidget* {
         UiContext& context = factory.context();

@@ -35,6 +35,7 @@
 #include "ui/suites/TeamTestSuiteListViewModel.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 #include "ui/testfiles/AddTestFileInfoViewModel.h"
+#include "ui/testfiles/TeamTestFileInfoListViewModel.h"
 #include "ui/testfiles/AttachLocalFileViewModel.h"
 #include "ui/testfiles/RunTestFilePickerViewModel.h"
 
@@ -241,6 +242,22 @@ std::shared_ptr<AddTestPlanViewModel> ViewModelFactory::makeAddTestPlanViewModel
 
 std::shared_ptr<AddTestSessionViewModel> ViewModelFactory::makeAddTestSessionViewModel(std::vector<AvdInfo> availableAvds) {
     return ui::makeAddTestSessionViewModel(context_, services_.suiteDriver, std::move(availableAvds));
+}
+
+TeamTestFileInfoListViewModel* ViewModelFactory::makeTeamTestFileInfoListViewModel() {
+    const auto& s = context_.services();
+    if (!s.testFileInfoRepository) return nullptr;
+    const auto through = [](auto* useCase) -> TeamTestFileInfoListViewModel::EntityAction {
+        if (!useCase) return {};
+        return [useCase](TeamOutboxEntityType kind, const Uuid& id, std::stop_token stop) {
+            useCase->execute(kind, id, std::move(stop));
+        };
+    };
+    return &testFileList_.get([&] {
+        return std::make_unique<TeamTestFileInfoListViewModel>(
+            *s.testFileInfoRepository, through(s.archiveTeamEntityUseCase), through(s.restoreTeamEntityUseCase),
+            s.testedApplicationRepository, s.fileStorageService, context_.clipboard(), s.signals, context_.executor());
+    });
 }
 
 std::shared_ptr<AttachLocalFileViewModel> ViewModelFactory::makeAttachLocalFileViewModel(const TestFileInfo& record,

@@ -39,6 +39,7 @@ class AddTestSuiteViewModel;
 class ContentViewModel;
 class OrganizationSettingsViewModel;
 class TeamApplicationListViewModel;
+class TeamTestFileInfoListViewModel;
 class FeedbackSheetViewModel;
 class TeamTestPlanListViewModel;
 class TeamTestSuiteListViewModel;
@@ -118,6 +119,8 @@ public:
     // A new model for each opening of the add test file sheet, its open panel over
     // `pickerParent`; none without the services it registers through.
     std::shared_ptr<AddTestFileInfoViewModel> makeAddTestFileInfoViewModel(QWidget* pickerParent);
+    // The test files' list model, built once; none without the test file repository.
+    TeamTestFileInfoListViewModel* makeTeamTestFileInfoListViewModel();
     // A new attach model for one record, its open panel over `pickerParent`; none without the
     // services it attaches through.
     std::shared_ptr<AttachLocalFileViewModel> makeAttachLocalFileViewModel(const TestFileInfo& record,
@@ -164,6 +167,7 @@ private:
     CachedModel<TeamTestPlanListViewModel> testPlanList_;
     std::unique_ptr<logviewer::LogImporter> logImporter_;
     std::unique_ptr<LogViewerWindows> logViewerWindows_;
+    CachedModel<TeamTestFileInfoListViewModel> testFileList_;
 };
 
 } // namespace kelvora::ui

@@ -13,7 +13,6 @@
 #include "ui/UiTestSupport.h"
 #include "ui/testfiles/AddTestFileInfoTestSupport.h"
 #include "ui/testfiles/AddTestFileInfoView.h"
-#include "ui/testfiles/TestFilesWelcomePage.h"
 
 namespace kelvora::ui {
 namespace {
@@ -144,24 +143,6 @@ TEST(AddTestFileInfoViewSmokeTest, DuringASubmissionOnlyTheFieldsStayEditable) {
     ASSERT_TRUE(testing::waitFor([&] { return !sheet.view->isVisible(); }));
     EXPECT_EQ(sheet.completions, (std::vector<std::optional<std::string>>{std::nullopt}));
     EXPECT_EQ(sheet.bed.localInputs.size(), 1u);
-}
-
-TEST(TestFilesWelcomePageSmokeTest, TheNewTestFileButtonOpensTheAddSheet) {
-    AddFileBed bed;
-    auto shared = bed.model;
-    QWidget window;
-    auto* page = new TestFilesWelcomePage([shared](QWidget*) { return shared; }, bed.ui.clipboard, bed.ui.scheduler,
-                                          &window);
-    window.resize(900, 700);
-    testing::showAtDefaultSize(window);
-    auto* add = findByName<QPushButton>(window, "testFileInfo.add");
-    ASSERT_NE(add, nullptr);
-    add->click();
-    ASSERT_NE(page->addSheet(), nullptr);
-    EXPECT_TRUE(testing::waitFor([&] { return page->addSheet()->isVisible(); }));
-    EXPECT_EQ(shared->applications().size(), 1u) << "the sheet loads the applications when shown";
-    page->addSheet()->reject();
-    EXPECT_TRUE(testing::waitFor([&] { return page->addSheet() == nullptr; }));
 }
 
 } // namespace
