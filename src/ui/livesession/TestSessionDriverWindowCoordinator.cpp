@@ -10,12 +10,15 @@
 #include <QVBoxLayout>
 
 #include "domain/TestSession.h"
+#include "support/AppLogger.h"
 #include "ui/base/Texts.h"
 #include "ui/livesession/SessionDriverView.h"
 #include "ui/livesession/SessionDriverViewModel.h"
 
 namespace kelvora::ui {
 namespace {
+
+const AppLogger driverWindowLog("TestSessionDriverWindowCoordinator");
 
 // A driver window: a user's close is reported once; a close by the coordinator is not.
 class DriverWindow final : public QWidget {
@@ -60,6 +63,8 @@ void TestSessionDriverWindowCoordinator::openDriverWindow(const TestSession& ses
     if (auto* open = window(session.id)) {
         open->raise();
         open->activateWindow();
+        driverWindowLog.debug("🪟 Driver window already open for session=" + session.id.toString() +
+                              ", brought to front");
         return;
     }
     const Uuid id = session.id;
@@ -85,6 +90,8 @@ void TestSessionDriverWindowCoordinator::openDriverWindow(const TestSession& ses
     window->show();
     window->raise();
     window->activateWindow();
+    driverWindowLog.info("🪟 Opened driver window for session=" + id.toString() + ", title=\"" +
+                         window->windowTitle().toStdString() + "\"");
 }
 
 bool TestSessionDriverWindowCoordinator::isWindowOpen(const Uuid& sessionId) const {
@@ -103,6 +110,8 @@ void TestSessionDriverWindowCoordinator::handleClosedByUser(const Uuid& sessionI
         const std::lock_guard lock(openMutex_);
         openIds_.erase(sessionId);
     }
+    driverWindowLog.info("🪟 Driver window closed by user for session=" + sessionId.toString() +
+                         " — terminating session");
     if (onTerminate_) onTerminate_(sessionId);
 }
 
