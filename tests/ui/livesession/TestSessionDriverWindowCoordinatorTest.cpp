@@ -8,6 +8,7 @@
 #include "control/SessionControlRegistry.h"
 #include "domain/TestSession.h"
 #include "support/SerialWorkQueue.h"
+#include "testing/LogCapture.h"
 #include "support/UserDefaults.h"
 #include "persistence/ModelStore.h"
 #include "persistence/TestSessionRepository.h"
@@ -27,6 +28,7 @@ TEST(TestSessionDriverWindowCoordinatorTest, FrameIsCentredFullHeightAndAtMostPr
 
 TEST(TestSessionDriverWindowCoordinatorTest, SmokeOneWindowPerSessionUserCloseTerminatesCloseAllDoesNot) {
     testing::TestUiContext desk;
+    kelvora::testing::LogCapture log;
     ModelStore store{desk.home.path() / "default.store"};
     TestSessionRepository sessions{store, desk.clock};
     TestSessionDriverWindowCoordinator coordinator(desk.context, &sessions);
@@ -53,10 +55,19 @@ TEST(TestSessionDriverWindowCoordinatorTest, SmokeOneWindowPerSessionUserCloseTe
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Test Session: Demo"));
     EXPECT_GE(window->minimumWidth(), 700);
     EXPECT_TRUE(coordinator.isWindowOpen(first.id));
+    const std::string category = "TestSessionDriverWindowCoordinator";
+    const std::string id = first.id.toString();
+    EXPECT_TRUE(log.contains("INFO", category,
+                             "🪟 Opened driver window for session=" + id + ", title=\"Test Session: Demo\""))
+        << log.dump();
+    EXPECT_TRUE(log.contains("DEBUG", category, "🪟 Driver window already open for session=" + id + ", brought to front"))
+        << log.dump();
 
     window->close();
     testing::processEvents();
     EXPECT_EQ(terminated, std::vector<Uuid>{first.id});
+    EXPECT_TRUE(log.contains("INFO", category,
+                             "🪟 Driver window closed by user for session=" + id + " — terminating session"));
     EXPECT_FALSE(coordinator.isWindowOpen(first.id));
 
     coordinator.openDriverWindow(first, handler, {});
