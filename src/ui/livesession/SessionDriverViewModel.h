@@ -83,6 +83,8 @@ public:
     std::optional<std::int64_t> reachedStepNumber() const;
     std::optional<std::int64_t> lastFailedStepNumber() const;
     bool hasLiveDevice() const;
+    // The run's control bridge once attachToRun found it.
+    const std::shared_ptr<SessionControlBridge>& controlBridge() const { return bridge_; }
     StopInitiator effectiveStopInitiator();
     // The last stopped trace entry's initiator in the folder's execution_metadata.json; none
     // for a missing folder or file, a bad document, or an unknown value.
