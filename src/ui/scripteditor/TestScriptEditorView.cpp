@@ -644,36 +644,28 @@ void TestScriptEditorView::syncRows() {
     std::vector<QWidget*> order;
     std::map<Uuid, StepRow*> keptRows;
     std::map<Uuid, GroupCard*> keptGroups;
-    const auto takeRow = [&](const StepRowState& state) {
-        StepRow* row = nullptr;
-        if (const auto it = stepRows_.find(state.stepId); it != stepRows_.end()) {
-            row = it->second;
-            stepRows_.erase(it);
-            row->apply(state);
+    // The widget kept for that id, brought up to date, or a new one.
+    const auto take = [&order](auto& old, auto& kept, const Uuid& id, const auto& state, auto make) {
+        decltype(old.begin()->second) widget = nullptr;
+        if (const auto it = old.find(id); it != old.end()) {
+            widget = it->second;
+            old.erase(it);
+            widget->apply(state);
         } else {
-            row = new StepRow(*this, state, listContent_);
+            widget = make();
         }
-        keptRows[state.stepId] = row;
-        order.push_back(row);
+        kept[id] = widget;
+        order.push_back(widget);
     };
     std::size_t nextGroup = 0;
     for (const StepRowState& state : rows) {
         if (state.kind != StepRowState::Kind::nested) {
-            takeRow(state);
+            take(stepRows_, keptRows, state.stepId, state, [&] { return new StepRow(*this, state, listContent_); });
             continue;
         }
         if (nextGroup >= groups.size() || groups[nextGroup].startIndex != state.index) continue;
         const GroupCardState& group = groups[nextGroup++];
-        GroupCard* card = nullptr;
-        if (const auto it = groupCards_.find(group.id); it != groupCards_.end()) {
-            card = it->second;
-            groupCards_.erase(it);
-            card->apply(group);
-        } else {
-            card = new GroupCard(*this, group, listContent_);
-        }
-        keptGroups[group.id] = card;
-        order.push_back(card);
+        take(groupCards_, keptGroups, group.id, group, [&] { return new GroupCard(*this, group, listContent_); });
     }
     // Later: the row may be the sender of the click that removed it.
     const auto retire = [this](QWidget* w) {
