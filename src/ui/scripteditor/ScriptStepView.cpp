@@ -259,6 +259,12 @@ void ScriptStepView::showEvent(QShowEvent* event) {
     if (StepCardRules::startsExpanded(binding_.get())) setExpanded(true);
 }
 
+void ScriptStepView::setStepNumber(int stepNumber) {
+    if (stepNumber_ == stepNumber) return;
+    stepNumber_ = stepNumber;
+    number_->setText(QString::number(stepNumber));
+}
+
 void ScriptStepView::setExpanded(bool expanded) {
     isExpanded_ = expanded;
     if (expanded && !isPreflight_ && !section_) buildSection();

@@ -43,6 +43,9 @@ public:
     // Shows the bound step anew (header, border, panel values and flags).
     void refresh();
 
+    // The step moved: its badge shows the new number.
+    void setStepNumber(int stepNumber);
+
     bool isExpanded() const { return isExpanded_; }
     void setExpanded(bool expanded);
     // The parameter section exists (it is built on the first expansion).
