@@ -15,6 +15,7 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/MainWindowSheets.h"
+#include "ui/newsession/AddTestSessionFactory.h"
 #include "ui/newsession/AddTestSessionView.h"
 #include "ui/newsession/AddTestSessionViewModel.h"
 #include "ui/organization/OrganizationSettingsView.h"
@@ -128,7 +129,17 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
     screens.sheets[SheetSlot::newTestSession] = [&factory](const SheetItem& item, ContentViewModel&,
                                                            QWidget* parent) -> QDialog* {
         const auto& wizard = static_cast<const NewTestSessionSheetItem&>(item);
-        auto model = factory.makeAddTestSessionViewModel(wizard.availableAvds);
+        auto pickerHost = std::make_shared<RunFilePickerHost>();
+        auto model = factory.makeAddTestSessionViewModel(
+            wizard.availableAvds,
+            presentRunTestFilePicker(
+                [&factory](const Uuid& id, const std::string& name, std::optional<Platform> platform,
+                           std::function<void(const TestFileInfo&)> onSelected, QWidget* pickerParent) {
+                    return factory.makeRunTestFilePickerViewModel(id, name, platform, std::move(onSelected),
+                                                                  pickerParent);
+                },
+                pickerHost));
+        pickerHost->wizard = model;
         model->onInitAvds = wizard.onInitAvds;
         model->onInitSimulators = wizard.onInitSimulators;
         const auto& services = factory.context().services();
@@ -138,7 +149,9 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         if (services.defaults) options.defaultDevices = AppDefaultDeviceStore::storedDefaults(*services.defaults);
         options.onCompleted = wizard.onCompleted;
         options.hasCreateAndRun = static_cast<bool>(wizard.onCreateAndRun);
-        return new AddTestSessionView(std::move(model), std::move(options), parent);
+        auto* view = new AddTestSessionView(std::move(model), std::move(options), parent);
+        pickerHost->window = view;
+        return view;
     };
 }
 

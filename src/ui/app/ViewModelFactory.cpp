@@ -240,8 +240,12 @@ std::shared_ptr<AddTestPlanViewModel> ViewModelFactory::makeAddTestPlanViewModel
         context_.executor());
 }
 
-std::shared_ptr<AddTestSessionViewModel> ViewModelFactory::makeAddTestSessionViewModel(std::vector<AvdInfo> availableAvds) {
-    return ui::makeAddTestSessionViewModel(context_, services_.suiteDriver, std::move(availableAvds));
+std::shared_ptr<AddTestSessionViewModel> ViewModelFactory::makeAddTestSessionViewModel(
+    std::vector<AvdInfo> availableAvds,
+    std::function<void(const Uuid&, const std::string&, Platform, std::function<void(const TestFileInfo&)>)>
+        presentFilePicker) {
+    return ui::makeAddTestSessionViewModel(context_, services_.suiteDriver, std::move(availableAvds),
+                                           std::move(presentFilePicker));
 }
 
 TeamTestFileInfoListViewModel* ViewModelFactory::makeTeamTestFileInfoListViewModel() {

@@ -146,7 +146,10 @@ public:
     std::shared_ptr<AddTestPlanViewModel> makeAddTestPlanViewModel();
 
     // A new wizard model for each opening of the new test session wizard.
-    std::shared_ptr<AddTestSessionViewModel> makeAddTestSessionViewModel(std::vector<AvdInfo> availableAvds);
+    std::shared_ptr<AddTestSessionViewModel> makeAddTestSessionViewModel(
+        std::vector<AvdInfo> availableAvds, std::function<void(const Uuid&, const std::string&, Platform,
+                                                               std::function<void(const TestFileInfo&)>)>
+                                                presentFilePicker = {});
 
     // The log viewer: one importer per process over the container's store (so one import per
     // session holds), and the opener of its windows; built on first use, none without a store.

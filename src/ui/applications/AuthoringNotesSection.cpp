@@ -19,7 +19,6 @@
 #include "ui/applications/ApplicationDateText.h"
 #include "ui/applications/ApplicationSectionParts.h"
 #include "ui/applications/AuthoringNotesSectionModel.h"
-#include "ui/applications/ItemConfirmation.h"
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
@@ -122,24 +121,26 @@ AuthoringNotesSection::AuthoringNotesSection(std::unique_ptr<AuthoringNotesSecti
         model_->changeLanguage(language_->itemData(index).toString().toStdString());
     });
     connect(reset_, &QToolButton::clicked, this, [this] {
-        if (confirmation_) return;
-        confirmation_ = presentItemConfirmation(this, localized("authoringNotes.resetAll.confirm"),
-                                                localized("authoringNotes.resetAll.confirm"),
-                                                localized("authoringNotes.resetAll"), [this] { model_->performReset(); },
-                                                {});
+        askToConfirm(localized("authoringNotes.resetAll.confirm"), {}, localized("authoringNotes.resetAll"),
+                     [this] { model_->performReset(); });
     });
     connect(model_.get(), &AuthoringNotesSectionModel::changed, this, [this] { render(); });
     render();
 }
 
-AuthoringNotesSection::~AuthoringNotesSection() {
-    if (confirmation_) {
-        confirmation_->disconnect();
-        confirmation_->close();
-    }
-}
+AuthoringNotesSection::~AuthoringNotesSection() = default;
 
-QMessageBox* AuthoringNotesSection::confirmation() const { return confirmation_.data(); }
+QMessageBox* AuthoringNotesSection::confirmation() const { return confirmation_ ? confirmation_->box() : nullptr; }
+
+void AuthoringNotesSection::askToConfirm(const QString& format, const std::string& item, const QString& confirmLabel,
+                                         std::function<void()> onConfirm) {
+    if (confirmation()) return;
+    const auto title = confirmationMessage(format, QString::fromStdString(item));
+    confirmation_ = std::make_unique<ItemConfirmationAlert<std::string>>(
+        this, title, confirmLabel, format, [](const std::string& name) { return QString::fromStdString(name); },
+        [onConfirm = std::move(onConfirm)](const std::string&) { onConfirm(); });
+    confirmation_->setCandidate(item);
+}
 
 void AuthoringNotesSection::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -217,14 +218,15 @@ QWidget* AuthoringNotesSection::topicRow(const std::string& topic, const std::st
     auto* remove = symbolButton("trash", localized("Delete"), "authoringNotes.delete");
     remove->setEnabled(!model_->isBusy());
     connect(remove, &QToolButton::clicked, this, [this, topic] {
-        if (confirmation_) return;
+        if (confirmation()) return;
         model_->setTopicPendingDeletion(topic);
-        confirmation_ = presentItemConfirmation(
-            this, localized("authoringNotes.deleteTopic.confirm %@", std::vector<RunTextArg>{topic}),
-            localized("authoringNotes.deleteTopic.confirm %@", std::vector<RunTextArg>{topic}), localized("Delete"),
-            [this] { model_->confirmDelete(); }, [this] {
-                if (model_->topicPendingDeletion()) model_->setTopicPendingDeletion(std::nullopt);
-            });
+        askToConfirm(QString::fromStdString(
+                         Texts::shared().lookup("authoringNotes.deleteTopic.confirm %@", Texts::localizable, {"%@"})),
+                     topic, localized("Delete"), [this] { model_->confirmDelete(); });
+        // Runs after the alert's own end: a cancelled deletion is no longer pending.
+        connect(confirmation(), &QMessageBox::finished, this, [this] {
+            if (model_->topicPendingDeletion()) model_->setTopicPendingDeletion(std::nullopt);
+        });
     });
     line->addWidget(remove);
     column->addLayout(line);

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "ui/shared/ItemConfirmationAlert.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -43,6 +45,9 @@ private:
                       std::int64_t size);
     QWidget* topicBody(const std::string& topic);
     QWidget* editor();
+    // Asks with a fresh alert whose message is `format` filled with `item`; none while one shows.
+    void askToConfirm(const QString& format, const std::string& item, const QString& confirmLabel,
+                      std::function<void()> onConfirm);
 
     std::unique_ptr<AuthoringNotesStoring> store_;
     std::unique_ptr<AuthoringNotesSectionModel> model_;
@@ -51,7 +56,7 @@ private:
     QToolButton* reset_;
     QVBoxLayout* content_;
     QLabel* error_;
-    QPointer<QMessageBox> confirmation_;
+    std::unique_ptr<ItemConfirmationAlert<std::string>> confirmation_;
 };
 
 } // namespace kelvora::ui

@@ -26,7 +26,6 @@
 #include "ui/applications/AddTestedApplicationViewModel.h"
 #include "ui/applications/ApplicationDateText.h"
 #include "ui/applications/ApplicationsInfoContent.h"
-#include "ui/applications/ItemConfirmation.h"
 #include "ui/applications/TeamApplicationListViewModel.h"
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
@@ -98,6 +97,13 @@ private:
 TeamApplicationListView::TeamApplicationListView(TeamApplicationListViewModel& model, Hooks hooks, UiContext& context,
                                                  QWidget* parent)
     : QWidget(parent), model_(model), hooks_(std::move(hooks)), context_(context),
+      archiveAlert_(
+          this, localized("applications.archive.confirm.title"), localized("applications.archive.confirm.confirm"),
+          // The format itself: its placeholder is filled once, literally, by the alert.
+          QString::fromStdString(
+              Texts::shared().lookup("applications.archive.confirm.message", Texts::localizable, {"%@"})),
+          [](const TestedApplication& application) { return QString::fromStdString(application.appName); },
+          [this](const TestedApplication& application) { model_.archive(application.id); }),
       addSheet_(
           this,
           [this](bool) -> QDialog* {
@@ -251,14 +257,9 @@ TeamApplicationListView::TeamApplicationListView(TeamApplicationListViewModel& m
     render();
 }
 
-TeamApplicationListView::~TeamApplicationListView() {
-    if (confirmation_) {
-        confirmation_->disconnect();
-        confirmation_->close();
-    }
-}
+TeamApplicationListView::~TeamApplicationListView() = default;
 
-QMessageBox* TeamApplicationListView::archiveConfirmation() const { return confirmation_.data(); }
+QMessageBox* TeamApplicationListView::archiveConfirmation() const { return archiveAlert_.box(); }
 
 void TeamApplicationListView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -415,16 +416,8 @@ QWidget* TeamApplicationListView::actionsCell(const TestedApplication& applicati
 }
 
 void TeamApplicationListView::askToArchive(const TestedApplication& application) {
-    if (confirmation_) return;
-    archiveCandidate_ = application;
-    const auto message = localized("applications.archive.confirm.message", std::vector<RunTextArg>{application.appName});
-    confirmation_ = presentItemConfirmation(
-        this, localized("applications.archive.confirm.title"), message,
-        localized("applications.archive.confirm.confirm"),
-        [this] {
-            if (archiveCandidate_) model_.archive(archiveCandidate_->id);
-        },
-        [this] { archiveCandidate_.reset(); });
+    if (archiveAlert_.box()) return;
+    archiveAlert_.setCandidate(application);
 }
 
 void TeamApplicationListView::showHistory(const Uuid& id) {

@@ -14,6 +14,7 @@
 #include "domain/TestedApplication.h"
 #include "support/Uuid.h"
 #include "ui/base/SheetPresenter.h"
+#include "ui/shared/ItemConfirmationAlert.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -58,7 +59,7 @@ public:
     QDialog* infoSheet() const { return infoSheet_.sheet(); }
     QDialog* historySheet() const { return historySheet_.sheet(); }
     QMessageBox* archiveConfirmation() const;
-    const std::optional<TestedApplication>& archiveCandidate() const { return archiveCandidate_; }
+    const std::optional<TestedApplication>& archiveCandidate() const { return archiveAlert_.candidate(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -94,8 +95,7 @@ private:
     bool loggedLoading_ = false;
 
     bool showInfoSheet_ = false;
-    std::optional<TestedApplication> archiveCandidate_;
-    QPointer<QMessageBox> confirmation_;
+    ItemConfirmationAlert<TestedApplication> archiveAlert_;
     SheetPresenter<bool> addSheet_;
     SheetPresenter<bool> infoSheet_;
     SheetPresenter<std::shared_ptr<ChangeHistoryViewModel>> historySheet_;

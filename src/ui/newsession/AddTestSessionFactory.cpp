@@ -12,6 +12,8 @@
 #include "telemetry/EventTracker.h"
 #include "ui/base/UiContext.h"
 #include "ui/main/WorkspaceServices.h"
+#include "ui/testfiles/RunTestFilePickerSheet.h"
+#include "ui/testfiles/RunTestFilePickerViewModel.h"
 
 namespace kelvora::ui {
 
@@ -41,9 +43,9 @@ std::vector<Item> newestFirst(std::vector<Item> items, Key key) {
 
 } // namespace
 
-std::shared_ptr<AddTestSessionViewModel> makeAddTestSessionViewModel(UiContext& context,
-                                                                     const SuiteDriverServices& suiteDriver,
-                                                                     std::vector<AvdInfo> availableAvds) {
+std::shared_ptr<AddTestSessionViewModel> makeAddTestSessionViewModel(
+    UiContext& context, const SuiteDriverServices& suiteDriver, std::vector<AvdInfo> availableAvds,
+    AddTestSessionViewModel::PresentFilePicker presentFilePicker) {
     const auto& services = context.services();
     AddTestSessionViewModel::Dependencies d;
     if (auto* list = services.listTestedApplicationsUseCase)
@@ -75,7 +77,36 @@ std::shared_ptr<AddTestSessionViewModel> makeAddTestSessionViewModel(UiContext& 
     }
     if (services.settings) d.sessionTimeout = services.settings->defaultSessionTimeout.get();
     d.availableAvds = std::move(availableAvds);
+    d.presentFilePicker = std::move(presentFilePicker);
     return std::make_shared<AddTestSessionViewModel>(std::move(d), context.executor());
+}
+
+AddTestSessionViewModel::PresentFilePicker presentRunTestFilePicker(MakeRunTestFilePicker make,
+                                                                    std::shared_ptr<RunFilePickerHost> host) {
+    return [make = std::move(make), host = std::move(host)](const Uuid& applicationId, const std::string& appName,
+                                                            Platform platform,
+                                                            std::function<void(const TestFileInfo&)> onSelected) {
+        auto closeFlag = [host] {
+            if (const auto wizard = host->wizard.lock()) wizard->closeFilePicker();
+        };
+        auto sheet = std::make_shared<QPointer<RunTestFilePickerSheet>>();
+        auto model = make ? make(applicationId, appName, platform,
+                                 [onSelected = std::move(onSelected), sheet](const TestFileInfo& chosen) {
+                                     if (onSelected) onSelected(chosen);
+                                     if (*sheet) (*sheet)->accept();
+                                 },
+                                 host->window.data())
+                          : nullptr;
+        if (!model) {
+            AppLogger("AddSessionVM").warning("openFilePicker -- no run file picker available");
+            closeFlag();
+            return;
+        }
+        auto* dialog = new RunTestFilePickerSheet(std::move(model), closeFlag, host->window.data());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        *sheet = dialog;
+        dialog->open();
+    };
 }
 
 } // namespace kelvora::ui

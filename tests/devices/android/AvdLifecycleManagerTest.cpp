@@ -181,6 +181,22 @@ TEST_F(AvdLifecycleManagerTest, StopEmulator) {
     EXPECT_FALSE(t.emulatorSerial);
 }
 
+TEST_F(AvdLifecycleManagerTest, ActionsOnARowOfTheShownListOutliveItsReplacement) {
+    // As the screen does: the row passed is a reference into the list, and each write puts a
+    // newly allocated list in its place.
+    manager_.setStatusUpdater([this](const AvdStatus& s) { status_ = AvdStatus(s); });
+    status_ = AvdStatus::found({record("Pixel_7", true), record("Tablet", true, "emulator-5554")},
+                               AvdListingSource::emulator);
+    manager_.stopEmulator(get("Tablet"));
+    manager_.cancelLaunch(get("Pixel_7"));
+    tasks_->runAll();
+    EXPECT_EQ(runner_.count({"-s", "emulator-5554", "emu", "kill"}), 1u);
+    EXPECT_EQ(supervisor_.runtimeState(EmulatorIdentity{"Tablet"}), S::stopping("emulator-5554"));
+    EXPECT_EQ(supervisor_.runtimeState(EmulatorIdentity{"Pixel_7"}), S::stopped());
+    EXPECT_FALSE(get("Tablet").isRunning);
+    EXPECT_FALSE(get("Pixel_7").isRunning);
+}
+
 TEST_F(AvdLifecycleManagerTest, LaunchEmulator) {
     status_ = AvdStatus::found({record("Pixel_7", false, std::nullopt, true), record("Tablet", false)},
                                AvdListingSource::emulator);

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <stdexcept>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -366,6 +368,58 @@ TEST(AuthoringNotesSectionSmokeTest, TopicsShowAsPlainTextAndOpenIntoTheirBodyAn
     EXPECT_EQ(section.findChild<QLabel*>("authoringNotes.editor.size")->text(), "0.0 KB / 32 KB");
     EXPECT_EQ(notes->draftNotes(), "ж");
     EXPECT_TRUE(testing::layoutProblems(section).empty());
+}
+
+TEST(AuthoringNotesSectionSmokeTest, DeleteAndResetAskFirstAndACancelKeepsEverything) {
+    auto store = std::make_unique<FakeNotesStore>();
+    auto* fake = store.get();
+    fake->indexDto.language = "en";
+    fake->indexDto.topics = {summary("<b>login</b>", 1000)};
+    testing::HeldExecutor held;
+    auto model = std::make_unique<AuthoringNotesSectionModel>(Uuid::generate(), fake, nullptr, held);
+    auto* notes = model.get();
+    AuthoringNotesSection section(std::move(model), std::move(store));
+    testing::showAtDefaultSize(section);
+    const auto settle = [&] {
+        while (!held.held.empty()) {
+            held.runAll();
+            testing::processEvents();
+        }
+        testing::processEvents();
+    };
+    settle();
+    const auto asked = [fake](const std::string& call) {
+        return std::find(fake->calls.begin(), fake->calls.end(), call) != fake->calls.end();
+    };
+    const auto answer = [&section](const char* button) {
+        ASSERT_NE(section.confirmation(), nullptr);
+        section.confirmation()->findChild<QPushButton*>(QString("itemConfirmationAlert.") + button)->click();
+        testing::processEvents();
+    };
+
+    section.findChild<QToolButton*>("authoringNotes.delete")->click();
+    EXPECT_EQ(notes->topicPendingDeletion(), std::optional<std::string>("<b>login</b>"));
+    ASSERT_NE(section.confirmation(), nullptr);
+    EXPECT_EQ(section.confirmation()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(section.confirmation()->text(), "Delete the topic “<b>login</b>”?");
+    answer("cancel");
+    EXPECT_EQ(section.confirmation(), nullptr);
+    EXPECT_FALSE(notes->topicPendingDeletion());
+
+    section.findChild<QToolButton*>("authoringNotes.reset")->click();
+    answer("cancel");
+    settle();
+    EXPECT_FALSE(asked("delete <b>login</b>") || asked("reset"));
+
+    section.findChild<QToolButton*>("authoringNotes.delete")->click();
+    answer("confirm");
+    settle();
+    EXPECT_TRUE(asked("delete <b>login</b>"));
+    EXPECT_FALSE(asked("reset"));
+    section.findChild<QToolButton*>("authoringNotes.reset")->click();
+    answer("confirm");
+    settle();
+    EXPECT_TRUE(asked("reset"));
 }
 
 } // namespace

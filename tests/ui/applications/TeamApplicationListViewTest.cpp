@@ -147,13 +147,13 @@ TEST(TeamApplicationListViewSmokeTest, RowsOfferArchiveWithAConfirmationAndResto
     ASSERT_NE(bed.view->archiveConfirmation(), nullptr);
     EXPECT_EQ(bed.view->archiveCandidate()->id, active.id);
     EXPECT_TRUE(bed.view->archiveConfirmation()->text().contains("Shop"));
-    bed.view->archiveConfirmation()->findChild<QPushButton*>("itemConfirmation.cancel")->click();
+    bed.view->archiveConfirmation()->findChild<QPushButton*>("itemConfirmationAlert.cancel")->click();
     testing::processEvents();
     EXPECT_FALSE(bed.view->archiveCandidate());
     EXPECT_EQ(bed.changes.size(), 1u);
 
     bed.all<QPushButton>("applications.row.archive").front()->click();
-    bed.view->archiveConfirmation()->findChild<QPushButton*>("itemConfirmation.confirm")->click();
+    bed.view->archiveConfirmation()->findChild<QPushButton*>("itemConfirmationAlert.confirm")->click();
     testing::processEvents();
     EXPECT_EQ(bed.changes.back(), std::pair(std::string("archive"), active.id));
     EXPECT_FALSE(bed.view->archiveCandidate());

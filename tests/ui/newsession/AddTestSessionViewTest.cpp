@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include "domain/script/ScriptStep.h"
+#include "persistence/ModelStore.h"
+#include "persistence/TestFileInfoRepository.h"
+#include "support/FileUtil.h"
 #include "testing/LogCapture.h"
 #include "ui/TestUiContext.h"
 #include "ui/UiTestSupport.h"
@@ -18,6 +21,8 @@
 #include "ui/newsession/AddTestSessionView.h"
 #include "ui/newsession/AddTestSessionViewModel.h"
 #include "ui/newsession/WizardRowTexts.h"
+#include "ui/testfiles/RunTestFilePickerSheet.h"
+#include "ui/testfiles/RunTestFilePickerViewModel.h"
 
 namespace kelvora {
 namespace {
@@ -297,6 +302,63 @@ TEST(AddTestSessionViewTest, TheEnqueueClosureChecksTheToolchainFirst) {
     EXPECT_TRUE(log.contains("INFO", "SuiteDriverWindowCoordinator",
                              "🪟 SuiteDriver enqueue — plan=" + plan.displayName() +
                                  ", platform=android, device=Pixel 7, file=shop.apk"));
+}
+
+TEST(AddTestSessionViewTest, TheFilePickerSheetOpensOverTheWizardAndItsChoiceBecomesTheFile) {
+    FlowBed bed;
+    TempDir dir{"kelvora-wizard-picker"};
+    ModelStore store{dir / "default.store"};
+    TestFileInfoRepository repository{store};
+    auto stored = flowFile(bed.app, "fresh.apk");
+    repository.insert(stored);
+    bed.files.push_back(stored);
+    QWidget window;
+    auto host = std::make_shared<ui::RunFilePickerHost>();
+    host->window = &window;
+    VM::Dependencies d;
+    d.listApplications = [&bed] { return bed.apps; };
+    d.listTestFiles = [&bed] { return bed.files; };
+    d.checkLocalFile = [](const TestFileInfo&) { return LocalFileIntegrity::ready(); };
+    d.presentFilePicker = ui::presentRunTestFilePicker(
+        [&repository, &bed](const Uuid& id, const std::string& name, std::optional<Platform> platform,
+                            std::function<void(const TestFileInfo&)> onSelected, QWidget*) {
+            ui::RunTestFilePickerViewModel::Services s;
+            s.repository = &repository;
+            s.checkIntegrity = [](const TestFileInfo&) { return LocalFileIntegrity::ready(); };
+            s.executor = &bed.ui.executor;
+            return std::make_shared<ui::RunTestFilePickerViewModel>(id, name, platform, std::move(s),
+                                                                    std::move(onSelected));
+        },
+        host);
+    auto m = std::make_shared<VM>(std::move(d), bed.ui.executor);
+    host->wizard = m;
+    m->loadApplications();
+    m->setSelectedApplication(bed.app);
+    m->onApplicationChanged();
+
+    // Cancelling closes the sheet and clears the wizard's flag.
+    m->openFilePicker();
+    processEvents();
+    QPointer<ui::RunTestFilePickerSheet> sheet = window.findChild<ui::RunTestFilePickerSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(m->isFilePickerOpen());
+    sheet->reject();
+    processEvents();
+    EXPECT_EQ(sheet, nullptr);
+    EXPECT_FALSE(m->isFilePickerOpen());
+
+    // A ready row completes: the sheet goes and its record is the wizard's file.
+    m->openFilePicker();
+    processEvents();
+    sheet = window.findChild<ui::RunTestFilePickerSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->model().rows().size(), 1u);
+    sheet->model().selectRow(sheet->model().rows().front());
+    processEvents();
+    EXPECT_EQ(sheet, nullptr);
+    EXPECT_FALSE(m->isFilePickerOpen());
+    ASSERT_TRUE(m->selectedFile());
+    EXPECT_EQ(m->selectedFile()->id, stored.id);
 }
 
 } // namespace

@@ -212,7 +212,7 @@ void AvdLifecycleManager::pause(std::stop_token stop) {
     }
 }
 
-void AvdLifecycleManager::stopEmulator(const AvdInfo& avd) {
+void AvdLifecycleManager::stopEmulator(AvdInfo avd) {
     if (!avd.emulatorSerial) {
         avdLifecycleManagerLog().warning("⚠️ stopEmulator called but no serial for " + avd.name);
         return;
@@ -234,7 +234,7 @@ void AvdLifecycleManager::stopEmulator(const AvdInfo& avd) {
     });
 }
 
-void AvdLifecycleManager::wipeEmulatorData(const AvdInfo& avd) {
+void AvdLifecycleManager::wipeEmulatorData(AvdInfo avd) {
     if (avd.isRunning) {
         avdLifecycleManagerLog().warning("⚠️ wipeEmulatorData called on running emulator " + avd.name);
         return;
@@ -250,7 +250,7 @@ void AvdLifecycleManager::wipeEmulatorData(const AvdInfo& avd) {
     });
 }
 
-void AvdLifecycleManager::launchEmulator(const AvdInfo& avd) {
+void AvdLifecycleManager::launchEmulator(AvdInfo avd) {
     if (avd.isRunning || avd.isStopping) {
         avdLifecycleManagerLog().warning("⚠️ launchEmulator called but AVD " + avd.name + " is already running/stopping");
         return;
@@ -264,7 +264,7 @@ void AvdLifecycleManager::launchEmulator(const AvdInfo& avd) {
     });
 }
 
-void AvdLifecycleManager::cancelLaunch(const AvdInfo& avd) {
+void AvdLifecycleManager::cancelLaunch(AvdInfo avd) {
     if (!avd.isRunning || avd.emulatorSerial) {
         avdLifecycleManagerLog().warning("⚠️ cancelLaunch called but AVD " + avd.name + " is not in booting state");
         return;

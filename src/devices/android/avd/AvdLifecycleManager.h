@@ -51,10 +51,11 @@ public:
     void stop();
     bool isSubscribed() const;
 
-    void stopEmulator(const AvdInfo& avd);
-    void wipeEmulatorData(const AvdInfo& avd);
-    void launchEmulator(const AvdInfo& avd);
-    void cancelLaunch(const AvdInfo& avd);
+    // The record is taken by value: the list it came from is replaced while the action runs.
+    void stopEmulator(AvdInfo avd);
+    void wipeEmulatorData(AvdInfo avd);
+    void launchEmulator(AvdInfo avd);
+    void cancelLaunch(AvdInfo avd);
 
     void applyEvent(const EmulatorLifecycleEvent& event);
     void scheduleRefresh();
