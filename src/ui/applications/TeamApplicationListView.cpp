@@ -33,6 +33,7 @@
 #include "ui/base/UiContext.h"
 #include "ui/shared/InfoSheet.h"
 #include "ui/shared/ListFilterEmptyHint.h"
+#include "ui/shared/PageHeaderButton.h"
 #include "ui/team/ChangeHistoryView.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 #include "ui/team/TeamErrorBanner.h"
@@ -55,15 +56,7 @@ QString updatedText(const std::optional<TimePoint>& updatedAt) {
 }
 
 QToolButton* headerButton(const QString& text, const char* symbol, const char* name) {
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setText(text);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Theme::follow(button, [button, symbol] {
-        button->setIcon(Icons::icon(symbol, Theme::color(NamedColor::accent), TextStyle::body));
-    });
-    return button;
+    return pageHeaderButton(text, symbol, name, [] { return Theme::color(NamedColor::accent); });
 }
 
 QLabel* secondaryCell(const QString& text, const char* name) {

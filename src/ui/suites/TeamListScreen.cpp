@@ -27,6 +27,7 @@
 #include "ui/shared/ErrorBannerView.h"
 #include "ui/shared/InfoSheet.h"
 #include "ui/shared/ListFilterEmptyHint.h"
+#include "ui/shared/PageHeaderButton.h"
 
 namespace kelvora::ui {
 
@@ -39,15 +40,7 @@ QString keyText(const std::string& prefix, const char* suffix) {
 }
 
 QToolButton* headerButton(const QString& text, const char* symbol, const char* name) {
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setText(text);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Theme::follow(button, [button, symbol] {
-        button->setIcon(Icons::icon(symbol, Theme::style(Hierarchy::primary), TextStyle::body));
-    });
-    return button;
+    return pageHeaderButton(text, symbol, name, [] { return Theme::style(Hierarchy::primary); });
 }
 
 // Names in their natural order (2 before 10), ignoring case. The C locale has no collation
