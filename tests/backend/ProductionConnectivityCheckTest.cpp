@@ -1,5 +1,9 @@
 #include "backend/ProductionConnectivityCheck.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -15,7 +19,8 @@ const char* productionConnectivityCheckCategory = "ProdConnectivity";
 struct EchoServer {
     EchoServer() {
         server.server().Post("/api/v1/public/test/echo", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
+            gate.wait_for(lock, std::chrono::seconds(10), [this] { return !held; });
             ++requests;
             seenTarget = req.target;
             seenDebug = req.get_header_value("X-Debug-Mode");
@@ -31,8 +36,22 @@ struct EchoServer {
         status = s;
         body = std::move(b);
     }
+    // Requests wait for `release` (at most 10 s), so a check is surely still running meanwhile.
+    void hold() {
+        std::lock_guard lock(mutex);
+        held = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+        }
+        gate.notify_all();
+    }
     testing::TestHttpServer server;
     std::mutex mutex;
+    std::condition_variable gate;
+    bool held = false;
     int status = 200;
     std::string body;
     int requests = 0;
@@ -136,8 +155,10 @@ TEST(ProductionConnectivityCheckTest, ModelRunsOneCheckAndAsksForOneAlert) {
         alerts.push_back(alert);
     });
     testing::LogCapture log;
+    echo.hold();
     model.testConnectivity();
     model.testConnectivity(); // ignored while checking
+    echo.release();
     model.waitUntilIdle();
     EXPECT_EQ(statuses, (std::vector{ConnectivityStatus::checking, ConnectivityStatus::error}));
     ASSERT_EQ(alerts.size(), 1u);
