@@ -130,14 +130,7 @@ TeamApplicationListView::TeamApplicationListView(TeamApplicationListViewModel& m
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(16, 10, 16, 10);
-    header->setSpacing(8);
-    auto* title = new QLabel(localized("applications.title"));
-    title->setObjectName("applications.title");
-    title->setFont(Theme::font(TextStyle::title2, QFont::DemiBold));
-    header->addWidget(title);
-    header->addStretch(1);
+    auto* header = pageHeaderRow(localized("applications.title"), "applications.title");
     auto* help = headerButton(localized("info"), "info.circle", "applications.info.button");
     help->setToolTip(localized("applications.info.help"));
     auto* refresh = headerButton(localized("Refresh"), "arrow.clockwise", "applications.refresh");

@@ -1,5 +1,7 @@
 #include "ui/shared/PageHeaderButton.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QToolButton>
 
 #include "ui/base/Icons.h"
@@ -18,6 +20,18 @@ QToolButton* pageHeaderButton(const QString& text, const char* symbol, const cha
         button->setIcon(Icons::icon(symbol, tint(), TextStyle::body));
     });
     return button;
+}
+
+QHBoxLayout* pageHeaderRow(const QString& title, const char* titleObjectName) {
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 10, 16, 10);
+    header->setSpacing(8);
+    auto* label = new QLabel(title);
+    label->setObjectName(titleObjectName);
+    label->setFont(Theme::font(TextStyle::title2, QFont::DemiBold));
+    header->addWidget(label);
+    header->addStretch(1);
+    return header;
 }
 
 } // namespace kelvora::ui

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+class QHBoxLayout;
 class QToolButton;
 
 namespace kelvora::ui {
@@ -13,5 +14,9 @@ namespace kelvora::ui {
 // again at every theme change.
 QToolButton* pageHeaderButton(const QString& text, const char* symbol, const char* objectName,
                               std::function<QColor()> tint);
+
+// A list page's header row: its title (title-2, demibold) at the leading edge, then room for
+// the actions the page adds after it.
+QHBoxLayout* pageHeaderRow(const QString& title, const char* titleObjectName);
 
 } // namespace kelvora::ui

@@ -27,6 +27,7 @@
 #include "ui/shared/ApplicationFilterChips.h"
 #include "ui/shared/InfoSheet.h"
 #include "ui/shared/ListFilterEmptyHint.h"
+#include "ui/shared/PageHeaderButton.h"
 #include "ui/team/ChangeHistoryView.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 #include "ui/team/TeamErrorBanner.h"
@@ -87,14 +88,7 @@ TeamTestFileInfoListView::TeamTestFileInfoListView(TeamTestFileInfoListViewModel
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(16, 10, 16, 10);
-    header->setSpacing(8);
-    auto* title = new QLabel(localized("testFiles.title"));
-    title->setObjectName("testFiles.title");
-    title->setFont(Theme::font(TextStyle::title2, QFont::DemiBold));
-    header->addWidget(title);
-    header->addStretch(1);
+    auto* header = pageHeaderRow(localized("testFiles.title"), "testFiles.title");
     auto* help = testFileHeaderButton(localized("info"), "testFiles.info.button");
     help->setToolTip(localized("testFiles.info.help"));
     auto* refresh = testFileHeaderButton(localized("Refresh"), "testFiles.refresh");
