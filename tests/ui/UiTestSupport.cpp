@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -60,6 +61,16 @@ std::vector<std::string> layoutProblems(QWidget& window) {
                                  : button->width() < QFontMetrics(button->font()).horizontalAdvance(button->text());
             if (cut) problems.push_back(describe(child) + " cuts its text \"" + button->text().toStdString() + "\"");
         }
+    }
+    return problems;
+}
+
+std::vector<std::string> wrappedLabelProblems(QWidget& root) {
+    std::vector<std::string> problems;
+    for (QLabel* label : root.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&root) || !label->wordWrap() || label->text().isEmpty()) continue;
+        if (label->height() < label->heightForWidth(label->width()))
+            problems.push_back(describe(label) + " cuts its wrapped text \"" + label->text().toStdString() + "\"");
     }
     return problems;
 }

@@ -28,5 +28,8 @@ T* findByName(QWidget& root, const QString& name) {
 // What is wrong with a shown window's layout: a visible child outside the window, a button
 // whose text is cut. Children inside scroll areas are left out.
 std::vector<std::string> layoutProblems(QWidget& window);
+// Every visible word-wrapped label under `root` that is given less height than its text needs
+// at its width, so that its last lines are cut.
+std::vector<std::string> wrappedLabelProblems(QWidget& root);
 
 } // namespace kelvora::testing

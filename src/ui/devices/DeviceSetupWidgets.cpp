@@ -17,6 +17,7 @@
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/base/WrappedLine.h"
 #include "ui/shared/StatusDotView.h"
 
 namespace kelvora::ui {
@@ -97,8 +98,7 @@ ToolingUnavailableBanner::ToolingUnavailableBanner(const QString& title, const Q
     column->addWidget(heading, 0, Qt::AlignHCenter);
     auto* text = secondaryLabel(message, TextStyle::body, this);
     text->setAlignment(Qt::AlignCenter);
-    text->setMaximumWidth(360);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addLayout(centredWrappedLine(text, 360));
     column->addStretch(1);
 }
 

@@ -22,6 +22,7 @@
 #include "ui/base/DesktopServices.h"
 #include "ui/base/Texts.h"
 #include "ui/base/UiContext.h"
+#include "ui/base/WrappedLine.h"
 #include "ui/login/LoginViewModel.h"
 
 namespace kelvora::ui {
@@ -77,8 +78,7 @@ LoginView::LoginView(LoginViewModel& model, UiContext& context, Options options,
     auto* subtitle = new QLabel(localized("UI tests for Android and iOS — locally, on your machine"), body);
     subtitle->setAlignment(Qt::AlignHCenter);
     subtitle->setWordWrap(true);
-    subtitle->setMaximumWidth(480);
-    column->addWidget(subtitle, 0, Qt::AlignHCenter);
+    column->addLayout(centredWrappedLine(subtitle, 480));
     column->addSpacing(12);
 
     // Feature cards.
@@ -106,8 +106,7 @@ LoginView::LoginView(LoginViewModel& model, UiContext& context, Options options,
     }
     auto* cardsHost = new QWidget(body);
     cardsHost->setLayout(cards);
-    cardsHost->setMaximumWidth(640);
-    column->addWidget(cardsHost, 0, Qt::AlignHCenter);
+    column->addLayout(centredWrappedLine(cardsHost, 640));
     column->addSpacing(16);
 
     demoButton_ = new QPushButton(localized("See how it works · 2 min"), body);
@@ -195,9 +194,8 @@ LoginView::LoginView(LoginViewModel& model, UiContext& context, Options options,
     auto* newHere = new QLabel(
         localized("New here? There's no separate sign-up — sign in with Google and the app takes it from there."), body);
     newHere->setWordWrap(true);
-    newHere->setMaximumWidth(480);
     newHere->setAlignment(Qt::AlignHCenter);
-    column->addWidget(newHere, 0, Qt::AlignHCenter);
+    column->addLayout(centredWrappedLine(newHere, 480));
     column->addSpacing(28);
     buildFooter(column);
     column->addStretch(1);

@@ -12,6 +12,7 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/base/UiContext.h"
+#include "ui/base/WrappedLine.h"
 #include "ui/update/SafeLink.h"
 
 namespace kelvora::ui {
@@ -33,14 +34,13 @@ QLabel* noticeIcon(const char* symbol, QColor color) {
     return icon;
 }
 
-QLabel* noticeLabel(const QString& text, const char* objectName, QFont font, QColor color, int maxWidth = 0) {
+QLabel* noticeLabel(const QString& text, const char* objectName, QFont font, QColor color) {
     auto* label = new QLabel(text);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(font);
-    if (maxWidth > 0) label->setMaximumWidth(maxWidth);
     Theme::setForeground(label, color);
     return label;
 }
@@ -99,9 +99,9 @@ QWidget* makeUpdateRequiredView(const UpgradeRequired& info, const BundleInfo& b
     auto headline = Theme::font(TextStyle::largeTitle, QFont::Bold);
     column->addWidget(noticeLabel(localized("Update required to continue"), "notice.headline", headline,
                                   Theme::style(Hierarchy::primary)));
-    column->addWidget(noticeLabel(localized("Install the latest build to continue."), "notice.explanation",
-                                  Theme::font(TextStyle::body), Theme::style(Hierarchy::secondary), 480),
-                      0, Qt::AlignHCenter);
+    column->addLayout(centredWrappedLine(noticeLabel(localized("Install the latest build to continue."), "notice.explanation",
+                                                     Theme::font(TextStyle::body), Theme::style(Hierarchy::secondary)),
+                                         480));
     auto* versions = new QVBoxLayout;
     versions->setSpacing(4);
     versions->addWidget(noticeLabel(yourVersionLine(bundle), "notice.yourVersion", Theme::font(TextStyle::caption),
@@ -132,9 +132,9 @@ QWidget* makeChannelClosedView(const ChannelClosed& info, UiContext& context, st
     column->addWidget(noticeIcon("lock.shield.fill", Theme::style(Hierarchy::secondary)));
     column->addWidget(noticeLabel(localized("Channel currently closed"), "notice.headline",
                                   Theme::font(TextStyle::largeTitle, QFont::Bold), Theme::style(Hierarchy::primary)));
-    column->addWidget(noticeLabel(channelClosedText(info), "notice.explanation", Theme::font(TextStyle::body),
-                                  Theme::style(Hierarchy::secondary), 480),
-                      0, Qt::AlignHCenter);
+    column->addLayout(centredWrappedLine(noticeLabel(channelClosedText(info), "notice.explanation", Theme::font(TextStyle::body),
+                                                     Theme::style(Hierarchy::secondary)),
+                                         480));
     auto* visit = noticeButton(localized("Visit website"), "notice.visitWebsite");
     visit->setEnabled(!websiteUrl.empty());
     QObject::connect(visit, &QPushButton::clicked, page,

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/script/BrickCatalogue.h"
 #include "logs/FileLogManager.h"
 #include "support/FileUtil.h"
 #include "ui/UiTestSupport.h"
@@ -29,11 +30,13 @@
 namespace kelvora::ui {
 namespace {
 
+// The names the screens spell out, and every brick's icon, which the palette and the cards draw.
 std::vector<std::string> symbolNamesUsedByTheScreens() {
     std::ifstream in(std::string(KELVORA_TESTS_SOURCE_DIR) + "/ui/data/symbol-names.txt");
     std::vector<std::string> names;
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) names.push_back(line);
+    for (const auto& entry : BrickCatalogue::entries()) names.emplace_back(entry.descriptor.icon);
     return names;
 }
 

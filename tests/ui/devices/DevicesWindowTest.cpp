@@ -168,6 +168,7 @@ TEST_F(DevicesWindowTest, SmokeBothPagesWithAndWithoutTooling) {
         EXPECT_EQ(android->showsBanner(), missing);
         EXPECT_EQ(ios->showsBanner(), missing);
         EXPECT_TRUE(testing::layoutProblems(window).empty()) << ::testing::PrintToString(testing::layoutProblems(window));
+        EXPECT_EQ(testing::wrappedLabelProblems(window), std::vector<std::string>{});
         if (!missing) {
             EXPECT_NE(testing::findByName(window, QStringLiteral("setup.avdMissingHint")), nullptr);
             EXPECT_TRUE(testing::findByName(window, QStringLiteral("setup.avdMissingHint"))->isVisible());

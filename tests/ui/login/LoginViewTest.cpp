@@ -207,5 +207,13 @@ TEST_F(LoginViewTest, ChoosingAnotherLanguageStoresItAndAsksForARestart) {
     EXPECT_EQ(relaunches, 1);
 }
 
+TEST_F(LoginViewTest, WrappedTextsKeepEveryLineInAWideWindow) {
+    make();
+    view->resize(1313, 710);
+    view->show();
+    processEvents();
+    EXPECT_EQ(testing::wrappedLabelProblems(*view), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace kelvora

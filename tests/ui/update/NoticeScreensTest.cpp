@@ -66,6 +66,9 @@ TEST(NoticeScreensTest, UpdateRequiredSmokeLinksOnlyHttpsNotes) {
     testing::findByName<QPushButton>(*page, "notice.releaseNotes")->click();
     EXPECT_EQ(ui.urlOpener.opened, (std::vector<std::string>{"https://example.org/notes"}));
     EXPECT_TRUE(testing::layoutProblems(*page).empty());
+    page->resize(1300, 700);
+    testing::processEvents();
+    EXPECT_EQ(testing::wrappedLabelProblems(*page), std::vector<std::string>{});
 }
 
 TEST(NoticeScreensTest, ChannelClosedSmoke) {
