@@ -1,6 +1,7 @@
 #include "ui/base/Theme.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QStyleFactory>
 #include <QWidget>
@@ -200,6 +201,14 @@ QFont Theme::font(TextStyle style, QFont::Weight weight) {
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(nominalSize(style) * body / 13.0))));
     f.setWeight(weight);
     return f;
+}
+
+QFont Theme::monospaceFont(TextStyle style) {
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFixedPitch(true);
+    mono.setPixelSize(font(style).pixelSize());
+    return mono;
 }
 
 } // namespace kelvora::ui

@@ -53,6 +53,8 @@ public:
     // The font of a text style; `weight` overrides the style's own weight.
     static QFont font(TextStyle style);
     static QFont font(TextStyle style, QFont::Weight weight);
+    // The system's fixed-pitch font at the style's size (the styles are sized in pixels).
+    static QFont monospaceFont(TextStyle style);
     // The style's size in points before scaling to the application font (body is 13).
     static double nominalSize(TextStyle style);
 };

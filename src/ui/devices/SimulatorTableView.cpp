@@ -1,6 +1,5 @@
 #include "ui/devices/SimulatorTableView.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -129,9 +128,7 @@ QVariant SimulatorTableModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::FontRole:
         if (index.column() == udid) {
-            QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-            mono.setPointSizeF(Theme::font(TextStyle::callout).pointSizeF());
-            return mono;
+            return Theme::monospaceFont(TextStyle::callout);
         }
         return Theme::font(TextStyle::callout);
     default:

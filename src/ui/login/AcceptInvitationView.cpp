@@ -1,6 +1,5 @@
 #include "ui/login/AcceptInvitationView.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -47,10 +46,7 @@ public:
     QLabel* secondary(const QString& text) { return this->text(text, TextStyle::body, std::nullopt, true); }
     void address(const std::string& email) {
         auto* label = text(QString::fromStdString(email), TextStyle::callout);
-        auto font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setStyleHint(QFont::Monospace);
-        font.setPointSizeF(Theme::font(TextStyle::callout).pointSizeF());
-        label->setFont(font);
+        label->setFont(Theme::monospaceFont(TextStyle::callout));
         label->setObjectName(QStringLiteral("AcceptInvitationView.email"));
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }

@@ -1,6 +1,5 @@
 #include "ui/organization/InviteMemberSheet.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -49,20 +48,14 @@ InviteMemberSheet::InviteMemberSheet(OrganizationSettingsViewModel& model, QWidg
     input->setSpacing(6);
     editor_ = new QPlainTextEdit;
     editor_->setObjectName(QStringLiteral("org.settings.invite.emails"));
-    auto mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFixedPitch(true);
-    mono.setPointSizeF(Theme::font(TextStyle::body).pointSizeF());
-    editor_->setFont(mono);
+    editor_->setFont(Theme::monospaceFont(TextStyle::body));
     editor_->setMinimumHeight(120);
     editor_->setTabChangesFocus(true);
     editor_->setPlainText(QString::fromStdString(model_.inviteEmailsInput()));
     input->addWidget(editor_);
     auto* sample = new QLabel(localized("alex@example.com, sam@example.com"));
     sample->setObjectName(QStringLiteral("org.settings.invite.sample"));
-    auto monoCaption = mono;
-    monoCaption.setPointSizeF(Theme::font(TextStyle::caption).pointSizeF());
-    sample->setFont(monoCaption);
+    sample->setFont(Theme::monospaceFont(TextStyle::caption));
     Theme::setForeground(sample, Theme::style(Hierarchy::tertiary));
     input->addWidget(sample);
     column->addLayout(input);

@@ -672,10 +672,7 @@ void OrganizationSettingsView::renderMembers() {
                     nameLabel->setFont(Theme::font(TextStyle::callout, QFont::Medium));
                 } else {
                     nameLabel = new QLabel(qs(OrganizationSettingsViewModel::shortUserId(member)) + QStringLiteral("…"));
-                    auto mono = QFont(QStringLiteral("monospace"));
-                    mono.setStyleHint(QFont::Monospace);
-                    mono.setPointSizeF(Theme::font(TextStyle::callout).pointSizeF());
-                    nameLabel->setFont(mono);
+                    nameLabel->setFont(Theme::monospaceFont(TextStyle::callout));
                 }
                 nameLabel->setObjectName(QStringLiteral("org.settings.member.name"));
                 first->addWidget(nameLabel);

@@ -1,6 +1,5 @@
 #include "ui/team/SnapshotDetailView.h"
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,9 +45,7 @@ SnapshotDetailView::SnapshotDetailView(const ChangeRecord& record, QWidget* pare
         text->setLineWrapMode(QPlainTextEdit::NoWrap);
         text->setFrameShape(QFrame::NoFrame);
         text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        auto font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSizeF(Theme::font(TextStyle::body).pointSizeF());
-        text->setFont(font);
+        text->setFont(Theme::monospaceFont(TextStyle::body));
         column->addWidget(text, 1);
     } else {
         auto* empty = new QLabel(localized("No snapshot data available"));

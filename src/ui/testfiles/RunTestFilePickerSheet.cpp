@@ -16,6 +16,7 @@
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/base/WrappedLine.h"
 #include "ui/testfiles/AttachLocalFileSheet.h"
 #include "ui/testfiles/AttachLocalFileViewModel.h"
 #include "ui/testfiles/BranchKindBadge.h"
@@ -74,7 +75,7 @@ QWidget* centredState(const char* objectName, QWidget* symbol, const std::vector
     column->setSpacing(12);
     column->addStretch(1);
     column->addWidget(symbol, 0, Qt::AlignHCenter);
-    for (auto* part : parts) column->addWidget(part, 0, Qt::AlignHCenter);
+    for (auto* part : parts) column->addLayout(centredWrappedLine(part, QWIDGETSIZE_MAX));
     column->addStretch(1);
     return page;
 }

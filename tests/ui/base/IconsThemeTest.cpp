@@ -240,6 +240,10 @@ TEST(ThemeTest, TextStylesKeepTheirRatioToTheApplicationFont) {
     QApplication::setFont(base);
     EXPECT_EQ(Theme::font(TextStyle::callout).pixelSize(), 24);
     EXPECT_EQ(Theme::font(TextStyle::headline).weight(), QFont::DemiBold);
+    // The fixed-pitch font takes the style's size although the styles have no point size.
+    const QFont mono = Theme::monospaceFont(TextStyle::callout);
+    EXPECT_EQ(mono.pixelSize(), 24);
+    EXPECT_TRUE(mono.fixedPitch());
     QApplication::setFont(saved);
 }
 

@@ -287,6 +287,7 @@ TEST(RunTestFilePickerSheetSmokeTest, TheSheetReloadsOnceWhenShownAndShowsTheEmp
     auto* content = sheet.findChild<QStackedWidget*>();
     EXPECT_EQ(content->currentWidget()->objectName(), "runTestFilePicker.empty");
     EXPECT_TRUE(testing::layoutProblems(sheet).empty());
+    EXPECT_EQ(testing::wrappedLabelProblems(sheet), std::vector<std::string>{});
 
     bed.add("build.apk");
     testing::findByName<QPushButton>(sheet, "runTestFilePicker.refresh")->click();
