@@ -23,7 +23,6 @@ PresetSaveAsDraftSheet::PresetSaveAsDraftSheet(const std::string& presetName, st
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(24, 24, 24, 24);
     box->setSpacing(18);
-    box->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(10);

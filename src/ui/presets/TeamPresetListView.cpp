@@ -256,6 +256,19 @@ QWidget* TeamPresetListView::sectionHeader(const QString& title, std::size_t cou
     return header;
 }
 
+QVBoxLayout* TeamPresetListView::addSection(QVBoxLayout& box, const char* name, const QString& title, std::size_t count) {
+    auto* section = new QWidget(list_);
+    section->setObjectName(name);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* header = sectionHeader(title, count, (std::string(name) + ".header").c_str(), section);
+    header->setContentsMargins(16, 0, 16, 0);
+    column->addWidget(header);
+    box.addWidget(section);
+    return column;
+}
+
 void TeamPresetListView::renderList() {
     list_ = new QWidget;
     list_->setObjectName(QStringLiteral("presets.list.content"));
@@ -291,16 +304,9 @@ void TeamPresetListView::renderList() {
     box->addWidget(builtIn);
     box->addWidget(paddedDivider(list_));
 
-    auto* mine = new QWidget(list_);
-    mine->setObjectName(QStringLiteral("presets.section.my"));
-    auto* mineBox = new QVBoxLayout(mine);
-    mineBox->setContentsMargins(0, 0, 0, 0);
-    mineBox->setSpacing(8);
-    auto* mineHeader = sectionHeader(localized("My Presets"), model_.myPresets().size(), "presets.section.my.header", mine);
-    mineHeader->setContentsMargins(16, 0, 16, 0);
-    mineBox->addWidget(mineHeader);
+    auto* mineBox = addSection(*box, "presets.section.my", localized("My Presets"), model_.myPresets().size());
     if (model_.myPresets().empty()) {
-        auto* hint = new QWidget(mine);
+        auto* hint = new QWidget(list_);
         hint->setObjectName(QStringLiteral("presets.my.hint"));
         auto* hintRow = new QHBoxLayout(hint);
         hintRow->setContentsMargins(16, 4, 16, 4);
@@ -315,23 +321,14 @@ void TeamPresetListView::renderList() {
     } else {
         auto* rows = new QVBoxLayout;
         rows->setSpacing(4);
-        for (const auto& preset : model_.myPresets()) rows->addWidget(row(preset, PresetKind::mine, mine));
+        for (const auto& preset : model_.myPresets()) rows->addWidget(row(preset, PresetKind::mine, list_));
         mineBox->addLayout(rows);
     }
-    box->addWidget(mine);
     box->addWidget(paddedDivider(list_));
 
-    auto* team = new QWidget(list_);
-    team->setObjectName(QStringLiteral("presets.section.team"));
-    auto* teamBox = new QVBoxLayout(team);
-    teamBox->setContentsMargins(0, 0, 0, 0);
-    teamBox->setSpacing(8);
-    auto* teamHeader =
-        sectionHeader(localized("Team Presets"), model_.teamPresets().size(), "presets.section.team.header", team);
-    teamHeader->setContentsMargins(16, 0, 16, 0);
-    teamBox->addWidget(teamHeader);
+    auto* teamBox = addSection(*box, "presets.section.team", localized("Team Presets"), model_.teamPresets().size());
     if (model_.teamPresets().empty() && model_.isLoading()) {
-        auto* loading = new QWidget(team);
+        auto* loading = new QWidget(list_);
         loading->setObjectName(QStringLiteral("presets.team.loading"));
         loading->setMinimumHeight(120);
         auto* loadingBox = new QVBoxLayout(loading);
@@ -348,17 +345,16 @@ void TeamPresetListView::renderList() {
         auto* empty = new TeamEmptyStateView(
             QStringLiteral("No Team Presets"),
             QStringLiteral("Click \"Copy to team\" on a preset in My Presets to share a copy of it with your team."),
-            "tray.2", team);
+            "tray.2", list_);
         empty->setObjectName(QStringLiteral("presets.team.empty"));
         empty->setMinimumHeight(200);
         teamBox->addWidget(empty);
     } else {
         auto* rows = new QVBoxLayout;
         rows->setSpacing(4);
-        for (const auto& preset : model_.teamPresets()) rows->addWidget(row(preset, PresetKind::team, team));
+        for (const auto& preset : model_.teamPresets()) rows->addWidget(row(preset, PresetKind::team, list_));
         teamBox->addLayout(rows);
     }
-    box->addWidget(team);
     box->addStretch(1);
 
     const int scrolled = listScroll_->verticalScrollBar()->value();
@@ -445,40 +441,26 @@ QWidget* TeamPresetListView::row(const ScriptPreset& preset, PresetKind kind, QW
     if (kind != PresetKind::builtIn) {
         auto* actions = new QHBoxLayout;
         actions->setSpacing(4);
-        if (kind == PresetKind::mine) addMyActions(*actions, preset, frame);
-        else addTeamActions(*actions, preset, frame);
+        addActions(*actions, preset, kind, frame);
         line->addLayout(actions);
     }
     return frame;
 }
 
-void TeamPresetListView::addMyActions(QLayout& actions, const ScriptPreset& preset, QWidget* parent) {
-    auto* edit = actionButton("pencil", localized("Edit preset"), "presets.row.edit", parent);
-    edit->setEnabled(!preset.isArchived);
-    connect(edit, &QToolButton::clicked, this, [this, preset] { this->edit(preset); });
-    actions.addWidget(edit);
-    auto* copy = actionButton("paperplane", localized("Copy to team — creates a team-shared copy"),
-                              "presets.row.copyToTeam", parent);
-    copy->setEnabled(!preset.isArchived && !model_.isCopyingToTeam(preset.id));
-    connect(copy, &QToolButton::clicked, this, [this, preset] { copyToTeam(preset); });
-    actions.addWidget(copy);
-    if (preset.isArchived) {
-        auto* restore = actionButton("arrow.uturn.backward", localized("Restore"), "presets.row.restore", parent);
-        connect(restore, &QToolButton::clicked, this, [this, preset] { model_.restore(preset); });
-        actions.addWidget(restore);
-    } else {
-        auto* archive = actionButton("archivebox", localized("Archive"), "presets.row.archive", parent);
-        connect(archive, &QToolButton::clicked, this, [this, preset] { archiveAlert_.setCandidate(preset); });
-        actions.addWidget(archive);
-    }
-}
-
-void TeamPresetListView::addTeamActions(QLayout& actions, const ScriptPreset& preset, QWidget* parent) {
-    if (model_.canEdit(preset)) {
+void TeamPresetListView::addActions(QLayout& actions, const ScriptPreset& preset, PresetKind kind, QWidget* parent) {
+    const bool mine = kind == PresetKind::mine;
+    if (mine || model_.canEdit(preset)) {
         auto* edit = actionButton("pencil", localized("Edit preset"), "presets.row.edit", parent);
         edit->setEnabled(!preset.isArchived);
         connect(edit, &QToolButton::clicked, this, [this, preset] { this->edit(preset); });
         actions.addWidget(edit);
+        if (mine) {
+            auto* copy = actionButton("paperplane", localized("Copy to team — creates a team-shared copy"),
+                                      "presets.row.copyToTeam", parent);
+            copy->setEnabled(!preset.isArchived && !model_.isCopyingToTeam(preset.id));
+            connect(copy, &QToolButton::clicked, this, [this, preset] { copyToTeam(preset); });
+            actions.addWidget(copy);
+        }
         if (preset.isArchived) {
             auto* restore = actionButton("arrow.uturn.backward", localized("Restore"), "presets.row.restore", parent);
             connect(restore, &QToolButton::clicked, this, [this, preset] { model_.restore(preset); });
@@ -489,9 +471,12 @@ void TeamPresetListView::addTeamActions(QLayout& actions, const ScriptPreset& pr
             actions.addWidget(archive);
         }
     }
-    auto* history = actionButton("clock.arrow.circlepath", localized("View change history"), "presets.row.history", parent);
-    connect(history, &QToolButton::clicked, this, [this, id = preset.id] { showHistory(id); });
-    actions.addWidget(history);
+    if (!mine) {
+        auto* history =
+            actionButton("clock.arrow.circlepath", localized("View change history"), "presets.row.history", parent);
+        connect(history, &QToolButton::clicked, this, [this, id = preset.id] { showHistory(id); });
+        actions.addWidget(history);
+    }
 }
 
 void TeamPresetListView::renderDetail() {

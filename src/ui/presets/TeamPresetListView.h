@@ -77,8 +77,9 @@ private:
     void renderDetail();
     QWidget* sectionHeader(const QString& title, std::size_t count, const char* name, QWidget* parent);
     QWidget* row(const ScriptPreset& preset, PresetKind kind, QWidget* parent);
-    void addMyActions(QLayout& actions, const ScriptPreset& preset, QWidget* parent);
-    void addTeamActions(QLayout& actions, const ScriptPreset& preset, QWidget* parent);
+    // The group's body, under its header, in a section added to `box`.
+    QVBoxLayout* addSection(QVBoxLayout& box, const char* name, const QString& title, std::size_t count);
+    void addActions(QLayout& actions, const ScriptPreset& preset, PresetKind kind, QWidget* parent);
     void edit(const ScriptPreset& preset);
     void createNew();
     void copyToTeam(const ScriptPreset& preset);

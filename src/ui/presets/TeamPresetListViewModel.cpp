@@ -248,28 +248,20 @@ void TeamPresetListViewModel::saveRescueAsDraft() {
         });
 }
 
-void TeamPresetListViewModel::archive(const ScriptPreset& preset) {
-    if (!services_.useCases.archive) return;
-    backgroundCall(
-        executor_, poster_, generations_, nextKind("archive"),
-        [call = services_.useCases.archive, id = preset.id](std::stop_token stop) { call(id, stop); },
-        [this] { loadItems(); },
-        [this](const WorkError& error) {
-            errorMessage_ = error.text();
-            logger_.error("archive() failed: " + error.text());
-            Q_EMIT changed();
-        });
-}
+void TeamPresetListViewModel::archive(const ScriptPreset& preset) { changeArchived(preset.id, true); }
 
-void TeamPresetListViewModel::restore(const ScriptPreset& preset) {
-    if (!services_.useCases.restore) return;
+void TeamPresetListViewModel::restore(const ScriptPreset& preset) { changeArchived(preset.id, false); }
+
+void TeamPresetListViewModel::changeArchived(const Uuid& id, bool archive) {
+    const auto& call = archive ? services_.useCases.archive : services_.useCases.restore;
+    if (!call) return;
+    const char* operation = archive ? "archive()" : "restore()";
     backgroundCall(
-        executor_, poster_, generations_, nextKind("restore"),
-        [call = services_.useCases.restore, id = preset.id](std::stop_token stop) { call(id, stop); },
+        executor_, poster_, generations_, nextKind(operation), [call, id](std::stop_token stop) { call(id, stop); },
         [this] { loadItems(); },
-        [this](const WorkError& error) {
+        [this, operation](const WorkError& error) {
             errorMessage_ = error.text();
-            logger_.error("restore() failed: " + error.text());
+            logger_.error(std::string(operation) + " failed: " + error.text());
             Q_EMIT changed();
         });
 }

@@ -150,6 +150,7 @@ Q_SIGNALS:
 
 private:
     std::string nextKind(const char* operation);
+    void changeArchived(const Uuid& id, bool archive);
     void rememberTeamCopy(const Uuid& id, const Uuid& copy);
 
     Services services_;
