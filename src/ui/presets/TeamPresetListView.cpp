@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -186,12 +188,15 @@ PresetSaveAsDraftSheet* TeamPresetListView::rescueSheet() const {
 
 void TeamPresetListView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A window brought back from the dock is no new visit of the page.
+    if (event->spontaneous()) return;
     model_.loadItems();
     model_.refreshPermissions();
 }
 
 void TeamPresetListView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (event->spontaneous()) return;
     model_.cancelPermissionRefresh();
     resetViewState();
 }
