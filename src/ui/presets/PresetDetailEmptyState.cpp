@@ -48,8 +48,8 @@ constexpr PresetKindHelp kKindHelp[] = {
      "Read-only presets that come with the application (Clean Launch, Reinstall & Launch, Quick Launch and others). "
      "Always available, never edited or archived. Use them as they are or as the starting point of your own variant."},
     {PresetKind::mine, "My Presets",
-     "Presets you have written. Only you see them until you share a copy with «Copy to team». Edit them with the pencil "
-     "button and archive them when you no longer need them."},
+     "Presets you have written. Only you see them; «Copy to team» shares a copy of one with your team. Edit them with "
+     "the pencil button and archive them when you no longer need them."},
     {PresetKind::team, "Team Presets",
      "Presets shared with your team. Who may edit them follows your organization's policy: everyone by default, "
      "otherwise only their author and the organization's owner. They reach this device by team sync about every 20 "
