@@ -276,5 +276,22 @@ TEST(TeamPresetListViewSmokeTest, NewPresetOpensTheEditorAndItsSaveCreatesAnOwnP
     EXPECT_EQ(bed.sectionCount("presets.section.my"), "(1)");
 }
 
+
+TEST(TeamPresetListViewSmokeTest, PermissionsAreRefreshedOnEachVisitAndEachTeamSyncWhileShown) {
+    PresetScreenBed bed;
+    bed.auth = testing::signedIn("me", {testing::teamMembership("6A2F41A8-0D5C-4C3B-9C5E-3F0A9B1D2E4F", "MEMBER")});
+    bed.build();
+    EXPECT_EQ(bed.policyRequests.size(), 1u);
+    bed.signals.teamSyncDidComplete.emit(2);
+    testing::processEvents();
+    EXPECT_EQ(bed.policyRequests.size(), 2u);
+    bed.view->hide();
+    bed.signals.teamSyncDidComplete.emit(2);
+    testing::processEvents();
+    EXPECT_EQ(bed.policyRequests.size(), 2u);
+    testing::showAtDefaultSize(*bed.view);
+    EXPECT_EQ(bed.policyRequests.size(), 3u);
+}
+
 } // namespace
 } // namespace kelvora::ui
