@@ -18,6 +18,7 @@
 #include "app/gui/SettingsWiring.h"
 #include "app/gui/WorkspaceServicesFromContainer.h"
 #include "backend/FeedUpdater.h"
+#include "catalog/LegacyPresetDataCleanup.h"
 #include "catalog/LocalPresetStore.h"
 #include "catalog/RegisterScriptPresetUseCase.h"
 #include "config/AppModeResolver.h"
@@ -108,6 +109,8 @@ KelvoraApp::KelvoraApp(const ProcessInfo& process) : process_(process) {
             const std::string& name, const std::string& description, const std::vector<PresetStep>& steps) {
             return register_->execute(name, description, steps);
         });
+    // The presets file of an earlier format goes once, after the store's folder exists.
+    LegacyPresetDataCleanup::runIfNeeded(container_->defaults, AppPaths::applicationSupport());
 }
 
 KelvoraApp::~KelvoraApp() { stop(); }

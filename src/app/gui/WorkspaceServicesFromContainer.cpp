@@ -212,6 +212,11 @@ ui::UiServices uiServices(DIContainer& c) {
     s.createLocalTestFileInfoUseCase = c.createLocalTestFileInfoUseCase.get();
     s.attachLocalFileToTestFileInfoUseCase = c.attachLocalFileToTestFileInfoUseCase.get();
     s.appMetadataExtractor = c.appMetadataExtractor.get();
+    s.registerScriptPresetUseCase = c.registerScriptPresetUseCase.get();
+    s.updateScriptPresetUseCase = c.updateScriptPresetUseCase.get();
+    s.archiveScriptPresetUseCase = c.archiveScriptPresetUseCase.get();
+    s.restoreScriptPresetUseCase = c.restoreScriptPresetUseCase.get();
+    s.copyPresetToTeamUseCase = c.copyPresetToTeamUseCase.get();
     return s;
 }
 

@@ -29,6 +29,8 @@
 #include "ui/team/ChangeHistoryViewModel.h"
 #include "persistence/TestedApplicationRepositoryProtocol.h"
 #include "ui/testfiles/TeamTestFileInfoListView.h"
+#include "ui/presets/TeamPresetListView.h"
+#include "ui/presets/TeamPresetListViewModel.h"
 
 namespace kelvora::ui {
 
@@ -125,6 +127,19 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         UiContext& context = factory.context();
         return new BricksCatalogView(BricksCatalogView::configuredContactAddress(), context.clipboard(),
                                      context.scheduler(), parent);
+    };
+    screens.pages[SidebarItem::presets] = [&factory](ContentViewModel&, QWidget* parent) -> QWidget* {
+        auto* model = factory.makeTeamPresetListViewModel();
+        if (!model) return nullptr;
+        TeamPresetListView::Hooks hooks;
+        hooks.changeHistoryViewModelFactory = [&factory](const std::string& type, const Uuid& id) {
+            return factory.makeChangeHistoryViewModel(type, id);
+        };
+        // The preset editor window is opened through this launcher; left empty, New Preset and
+        // Edit open nothing.
+        hooks.editor = PresetEditorLauncher{};
+        hooks.contactEmail = BricksCatalogView::configuredContactAddress();
+        return new TeamPresetListView(*model, std::move(hooks), factory.context(), parent);
     };
     screens.sheets[SheetSlot::newTestSession] = [&factory](const SheetItem& item, ContentViewModel&,
                                                            QWidget* parent) -> QDialog* {

@@ -42,6 +42,10 @@
 #include "logs/viewer/LogImporter.h"
 #include "ui/logviewer/LogViewerWindows.h"
 
+#include "auth/AuthCoordinator.h"
+#include "catalog/LocalPresetStore.h"
+#include "ui/presets/TeamPresetListViewModel.h"
+
 namespace kelvora::ui {
 
 std::unique_ptr<FeedbackSheetViewModel> ViewModelFactory::makeFeedbackViewModel() const {
@@ -313,6 +317,32 @@ LogViewerWindows* ViewModelFactory::logViewerWindows() {
         logViewerWindows_ =
             std::make_unique<LogViewerWindows>(context_, *lines, *importer, context_.services().modelContainer);
     return logViewerWindows_.get();
+}
+
+} // namespace kelvora::ui
+
+namespace kelvora::ui {
+
+TeamPresetListViewModel* ViewModelFactory::makeTeamPresetListViewModel() {
+    const auto& s = context_.services();
+    if (!s.listScriptPresetsUseCase || !s.registerScriptPresetUseCase || !s.updateScriptPresetUseCase ||
+        !s.archiveScriptPresetUseCase || !s.restoreScriptPresetUseCase || !s.copyPresetToTeamUseCase)
+        return nullptr;
+    return &presetList_.get([&] {
+        TeamPresetListViewModel::Services services;
+        services.useCases = TeamPresetListViewModel::UseCases::through(
+            *s.listScriptPresetsUseCase, *s.registerScriptPresetUseCase, *s.updateScriptPresetUseCase,
+            *s.archiveScriptPresetUseCase, *s.restoreScriptPresetUseCase, *s.copyPresetToTeamUseCase);
+        if (auto* auth = s.authCoordinator) services.authState = [auth] { return auth->state(); };
+        if (auto* api = s.organizationApiClient)
+            services.fetchEditPolicy = [api](const Uuid& organization, std::stop_token stop) {
+                return api->getOrganization(organization, std::move(stop)).teamPresetEditPolicy;
+            };
+        services.signals = s.signals;
+        services.presetsStored = &LocalPresetStore::shared().presetsChanged;
+        services.defaults = s.defaults;
+        return std::make_unique<TeamPresetListViewModel>(std::move(services), context_.executor());
+    });
 }
 
 } // namespace kelvora::ui

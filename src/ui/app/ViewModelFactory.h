@@ -39,6 +39,7 @@ class AddTestSuiteViewModel;
 class ContentViewModel;
 class OrganizationSettingsViewModel;
 class TeamApplicationListViewModel;
+class TeamPresetListViewModel;
 class TeamTestFileInfoListViewModel;
 class FeedbackSheetViewModel;
 class TeamTestPlanListViewModel;
@@ -111,6 +112,9 @@ public:
     // A new registration model for each sheet; none without the create use case.
     std::unique_ptr<AddTestedApplicationViewModel> makeAddTestedApplicationViewModel();
 
+    // The presets screen's model, built once; none without the preset use cases.
+    TeamPresetListViewModel* makeTeamPresetListViewModel();
+
     // A new feedback form's model for each opening (main window, Settings); none until the
     // application hands in how to make one.
     using FeedbackModelFactory = std::function<std::unique_ptr<FeedbackSheetViewModel>()>;
@@ -171,6 +175,7 @@ private:
     std::unique_ptr<logviewer::LogImporter> logImporter_;
     std::unique_ptr<LogViewerWindows> logViewerWindows_;
     CachedModel<TeamTestFileInfoListViewModel> testFileList_;
+    CachedModel<TeamPresetListViewModel> presetList_;
 };
 
 } // namespace kelvora::ui

@@ -43,6 +43,11 @@ class TeamCreateApplicationUseCase;
 class TeamUpdateApplicationUseCase;
 template <bool archive>
 class TeamEntityArchiveUseCase;
+class CopyPresetToTeamUseCase;
+class RegisterScriptPresetUseCase;
+class UpdateScriptPresetUseCase;
+template <bool archive>
+class ScriptPresetArchiveUseCase;
 
 namespace ui {
 
@@ -109,6 +114,12 @@ struct UiServices {
     CreateLocalTestFileInfoUseCase* createLocalTestFileInfoUseCase = nullptr;
     AttachLocalFileToTestFileInfoUseCase* attachLocalFileToTestFileInfoUseCase = nullptr;
     AppMetadataExtractorProtocol* appMetadataExtractor = nullptr;
+    // The presets screen's catalogue changes.
+    RegisterScriptPresetUseCase* registerScriptPresetUseCase = nullptr;
+    UpdateScriptPresetUseCase* updateScriptPresetUseCase = nullptr;
+    ScriptPresetArchiveUseCase<true>* archiveScriptPresetUseCase = nullptr;
+    ScriptPresetArchiveUseCase<false>* restoreScriptPresetUseCase = nullptr;
+    CopyPresetToTeamUseCase* copyPresetToTeamUseCase = nullptr;
 };
 
 } // namespace ui
