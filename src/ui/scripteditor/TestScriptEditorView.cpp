@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "ui/base/Icons.h"
 #include "ui/base/Theme.h"
@@ -521,8 +522,16 @@ void TestScriptEditorView::buildList(QVBoxLayout* column) {
     box->setSpacing(16);
     box->addStretch(1);
     emptySymbol_ = new QLabel(emptyState_);
+    emptySymbol_->setObjectName(QStringLiteral("editor.emptySymbol"));
     emptySymbol_->setAlignment(Qt::AlignCenter);
     box->addWidget(emptySymbol_);
+    symbolTurn_ = new QVariantAnimation(this);
+    symbolTurn_->setObjectName(QStringLiteral("editor.emptySymbolTurn"));
+    symbolTurn_->setDuration(300);
+    symbolTurn_->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(symbolTurn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
+        drawEmptySymbol(angle.toDouble());
+    });
     emptyTitle_ = EditorLook::label(QString(), TextStyle::title3, emptyState_);
     emptyTitle_->setObjectName(QStringLiteral("editor.emptyTitle"));
     emptyTitle_->setAlignment(Qt::AlignCenter);
@@ -629,11 +638,27 @@ void TestScriptEditorView::syncEmptyState() {
     const bool targeted = model_.isDropTargeted();
     static_cast<EmptyState*>(emptyState_)->setTargeted(targeted);
     const QColor tint = targeted ? Theme::color(NamedColor::accent) : Theme::style(Hierarchy::secondary);
-    QPixmap symbol = Icons::pixmap("arrow.left.to.line.compact", tint, 40, devicePixelRatioF());
-    if (!targeted) symbol = symbol.transformed(QTransform().rotate(-5), Qt::SmoothTransformation);
-    emptySymbol_->setPixmap(symbol);
+    // The symbol turns upright while a drag is over the column, and back when it leaves.
+    const double angle = targeted ? 0.0 : -5.0;
+    symbolTurn_->stop();
+    if (emptySymbol_->isVisible() && symbolAngle_ != angle) {
+        symbolTurn_->setStartValue(symbolAngle_);
+        symbolTurn_->setEndValue(angle);
+        symbolTurn_->start();
+    } else {
+        drawEmptySymbol(angle);
+    }
     emptyTitle_->setText(targeted ? QStringLiteral("Drop here!") : QStringLiteral("Drag bricks from the palette"));
     Theme::setForeground(emptyTitle_, tint);
+}
+
+void TestScriptEditorView::drawEmptySymbol(double angle) {
+    symbolAngle_ = angle;
+    const QColor tint = model_.isDropTargeted() ? Theme::color(NamedColor::accent) : Theme::style(Hierarchy::secondary);
+    QPixmap symbol = Icons::pixmap("arrow.left.to.line.compact", tint, 40, devicePixelRatioF());
+    if (angle != 0.0) symbol = symbol.transformed(QTransform().rotate(angle), Qt::SmoothTransformation);
+    emptySymbol_->setPixmap(symbol);
+    emptySymbol_->setProperty("rotation", angle);
 }
 
 // Rows are looked up by step id and group id; only new ones are built and the rest are put

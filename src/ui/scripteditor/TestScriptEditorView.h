@@ -18,6 +18,7 @@ class QMimeData;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace kelvora::ui {
@@ -47,7 +48,8 @@ public:
 
     TestScriptEditorModel& model() const { return model_; }
 
-    // Who opens the preset editor; until one is set, every request is answered "not opened".
+    // Who opens the preset editor (PresetEditorWindow::host opens its window); until one is
+    // set, every request is answered "not opened".
     void setPresetEditorHost(std::function<void(const PresetEditorRequest&)> host);
 
     // --- The one drop handler of the column; positions are in the column's coordinates.
@@ -87,6 +89,7 @@ private:
     void syncMode();
     void syncRows();
     void syncEmptyState();
+    void drawEmptySymbol(double angle);
     void fillPresetMenu();
     void clickedRow(int index);
     DropTarget targetAt(QPoint columnPos) const;
@@ -116,6 +119,8 @@ private:
     QWidget* emptyState_ = nullptr;
     QLabel* emptySymbol_ = nullptr;
     QLabel* emptyTitle_ = nullptr;
+    QVariantAnimation* symbolTurn_ = nullptr;
+    double symbolAngle_ = 1.0; // none drawn yet
     QWidget* bar_ = nullptr;
     QLabel* barText_ = nullptr;
     QLabel* notice_ = nullptr;

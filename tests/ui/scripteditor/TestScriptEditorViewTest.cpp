@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,31 @@ TEST_F(ScriptEditorViewTest, SmokeEmptyThenWithSteps) {
     child<QToolButton>("editor.trash")->click();
     EXPECT_TRUE(script.empty());
     EXPECT_TRUE(shows("editor.emptyState"));
+}
+
+TEST_F(ScriptEditorViewTest, EmptyStateSymbolTurnsUprightWhileADragIsOverIt) {
+    open({});
+    auto* turn = view->findChild<QVariantAnimation*>(QStringLiteral("editor.emptySymbolTurn"));
+    auto* symbol = child<QLabel>("editor.emptySymbol");
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(symbol->property("rotation").toDouble(), -5.0);
+    EXPECT_EQ(turn->duration(), 300);
+    EXPECT_EQ(turn->easingCurve().type(), QEasingCurve::InOutQuad);
+
+    auto brick = BrickPaletteModel::dragData(BrickType::tapButton);
+    view->dragHover(*brick, view->column()->rect().center());
+    EXPECT_EQ(turn->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(turn->endValue().toDouble(), 0.0);
+    // Half way, the drag leaves: the symbol turns back from where it is, not from upright.
+    turn->setCurrentTime(150);
+    const double halfWay = symbol->property("rotation").toDouble();
+    EXPECT_GT(halfWay, -5.0);
+    EXPECT_LT(halfWay, 0.0);
+    view->dragEnded();
+    EXPECT_EQ(turn->startValue().toDouble(), halfWay);
+    EXPECT_EQ(turn->endValue().toDouble(), -5.0);
+    turn->setCurrentTime(300);
+    EXPECT_EQ(symbol->property("rotation").toDouble(), -5.0);
 }
 
 TEST_F(ScriptEditorViewTest, MovedCardKeepsItsWidgetAndExpandedState) {
