@@ -251,7 +251,7 @@ protected:
 
 private:
     void refreshNested() {
-        for (auto* card : nestedCards_) card->refresh();
+        for (auto* card : nestedCards_) card->refreshIfChanged();
     }
     // The nested cards are built only while the group is expanded.
     void rebuildNested() {
@@ -709,7 +709,7 @@ void TestScriptEditorView::syncRows() {
         for (std::size_t i = 0; i < order.size(); ++i) listBox_->insertWidget(static_cast<int>(i), order[i]);
         order_ = std::move(order);
     }
-    for (auto& [id, row] : stepRows_) row->card()->refresh();
+    for (auto& [id, row] : stepRows_) row->card()->refreshIfChanged();
     syncHeader();
 }
 
