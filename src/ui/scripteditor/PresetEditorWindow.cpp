@@ -115,7 +115,6 @@ PresetEditorWindow::PresetEditorWindow(UiContext& context, LocalPresetStore* sto
     connect(model_.get(), &PresetEditorViewModel::scriptStepsChanged, this, [this] { syncFooter(); });
     connect(model_.get(), &PresetEditorViewModel::validationAlertChanged, this, [this] { presentValidationAlert(); });
     syncFooter();
-    setFocusProxy(name_);
     name_->setFocus();
 }
 

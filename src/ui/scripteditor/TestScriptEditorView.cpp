@@ -42,10 +42,54 @@ constexpr int kDragDistance = 6;
 constexpr int kBarSpace = 60;
 constexpr int kListInset = 16;
 
-void paintDropLine(QWidget& widget) {
-    QPainter p(&widget);
-    p.fillRect(QRect(0, 0, widget.width(), 2), Theme::color(NamedColor::accent));
-}
+// The drop indicator over a row's or card's top edge (2 px, accent), laid over the content so
+// that it never moves the layout; it fades in and out. Its opacity is the owner's
+// "dropLineOpacity" property.
+class DropLine {
+public:
+    explicit DropLine(QWidget& owner) : owner_(owner) {}
+    DropLine(const DropLine&) = delete;
+    DropLine& operator=(const DropLine&) = delete;
+    ~DropLine() { delete fade_; }
+
+    void show(bool shown) {
+        const double target = shown ? 1.0 : 0.0;
+        if (!fade_) {
+            if (opacity_ == target) return;
+            fade_ = new QVariantAnimation(&owner_);
+            fade_->setObjectName(QStringLiteral("editor.dropLineFade"));
+            fade_->setDuration(150);
+            fade_->setEasingCurve(QEasingCurve::InOutQuad);
+            QObject::connect(fade_, &QVariantAnimation::valueChanged, &owner_,
+                             [this](const QVariant& value) { setOpacity(value.toDouble()); });
+        } else if (fade_->endValue().toDouble() == target &&
+                   (fade_->state() == QAbstractAnimation::Running || opacity_ == target)) {
+            return;
+        }
+        fade_->stop();
+        fade_->setStartValue(opacity_);
+        fade_->setEndValue(target);
+        fade_->start();
+    }
+
+    void paint(QPainter& p) const {
+        if (opacity_ <= 0.0) return;
+        p.setOpacity(opacity_);
+        p.fillRect(QRect(0, 0, owner_.width(), 2), Theme::color(NamedColor::accent));
+        p.setOpacity(1.0);
+    }
+
+private:
+    void setOpacity(double opacity) {
+        opacity_ = opacity;
+        owner_.setProperty("dropLineOpacity", opacity);
+        owner_.update();
+    }
+
+    QWidget& owner_;
+    QVariantAnimation* fade_ = nullptr;
+    double opacity_ = 0.0;
+};
 
 // Starts a drag of a text payload once the pointer has moved far enough from the press.
 class DragStarter {
@@ -101,6 +145,7 @@ public:
         layout()->setContentsMargins(gutter + (extraction ? 4 : 0), extraction ? 4 : 0, extraction ? 4 : 0,
                                      extraction ? 4 : 0);
         card_->setStepNumber(state.stepNumber);
+        dropLine_.show(state.showsDropLine);
         card_->setAttribute(Qt::WA_TransparentForMouseEvents, extraction);
         setCursor(extraction && !state.isPreflight ? Qt::PointingHandCursor : Qt::ArrowCursor);
         update();
@@ -132,7 +177,7 @@ protected:
                            state_.isFirst ? QStringLiteral("From") : QStringLiteral("To"));
             }
         }
-        if (state_.showsDropLine) p.fillRect(QRect(0, 0, width(), 2), Theme::color(NamedColor::accent));
+        dropLine_.paint(p);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (state_.kind == StepRowState::Kind::extraction) {
@@ -152,6 +197,7 @@ private:
     StepRowState state_;
     ScriptStepView* card_ = nullptr;
     DragStarter drag_;
+    DropLine dropLine_{*this};
 };
 
 // A preset group: its header with the group's actions and, once expanded, its steps as
@@ -229,6 +275,7 @@ public:
         name_->setText(QString::fromStdString(state.name));
         count_->setText(QStringLiteral("%1 steps").arg(state.count));
         warning_->setVisible(!state.allValid);
+        dropLine_.show(state.showsDropLine);
         expand_->setIcon(Icons::glyph(state.expanded ? "chevron.up" : "chevron.down"));
         if (nestedChanged) rebuildNested();
         else refreshNested();
@@ -242,7 +289,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QFrame::paintEvent(event);
-        if (state_.showsDropLine) paintDropLine(*this);
+        QPainter p(this);
+        dropLine_.paint(p);
     }
     void mousePressEvent(QMouseEvent* event) override { drag_.press(event); }
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -281,6 +329,7 @@ private:
     QVBoxLayout* nestedBox_ = nullptr;
     std::vector<ScriptStepView*> nestedCards_;
     DragStarter drag_;
+    DropLine dropLine_{*this};
 };
 
 // The column's drag events, all handed to the view's one handler.

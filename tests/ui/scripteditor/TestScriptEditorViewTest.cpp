@@ -162,6 +162,14 @@ TEST_F(ScriptEditorViewTest, MovedCardKeepsItsWidgetAndExpandedState) {
     EXPECT_EQ(view->cardOf(script[1].id), c);
 }
 
+TEST_F(ScriptEditorViewTest, AGroupsNameIsShownAsTypedNeverAsMarkup) {
+    open({"A", "x@<b>Login</b>", "y@<b>Login</b>"});
+    auto* name = widgetOf("<b>Login</b>")->findChild<QLabel*>(QStringLiteral("groupCard.name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "<b>Login</b>");
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+}
+
 TEST_F(ScriptEditorViewTest, GroupCardWarningExpansionAndDelete) {
     open({"A", "G1@g", "G2@g", "B"});
     ASSERT_EQ(view->listWidgets().size(), 3u);
@@ -239,6 +247,33 @@ TEST_F(ScriptEditorViewTest, OneHoverOwnerAcrossRowsAndCards) {
     EXPECT_FALSE(model->groupCards()[0].showsDropLine);
     view->dragEnded();
     EXPECT_FALSE(model->isDropTargeted());
+}
+
+TEST_F(ScriptEditorViewTest, TheDropLineFadesInOnTheTargetAndOutOnTheOneLeft) {
+    open({"A", "B", "G1@g"});
+    const auto fadeOf = [](QWidget* w) { return w->findChild<QVariantAnimation*>(QStringLiteral("editor.dropLineFade")); };
+    const auto opacityOf = [](QWidget* w) { return w->property("dropLineOpacity").toDouble(); };
+    QWidget* a = widgetOf("A");
+    QWidget* card = widgetOf("g");
+    EXPECT_EQ(fadeOf(a), nullptr); // nothing made for a row never targeted
+
+    auto data = text(payload("B"));
+    view->dragHover(*data, centerOf("A"));
+    ASSERT_NE(fadeOf(a), nullptr);
+    EXPECT_EQ(fadeOf(a)->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(fadeOf(a)->endValue().toDouble(), 1.0);
+    fadeOf(a)->setCurrentTime(fadeOf(a)->duration());
+    EXPECT_EQ(opacityOf(a), 1.0);
+
+    view->dragHover(*data, centerOf("g"));
+    EXPECT_EQ(fadeOf(a)->endValue().toDouble(), 0.0);
+    ASSERT_NE(fadeOf(card), nullptr);
+    EXPECT_EQ(fadeOf(card)->endValue().toDouble(), 1.0);
+    fadeOf(a)->setCurrentTime(fadeOf(a)->duration());
+    EXPECT_EQ(opacityOf(a), 0.0);
+
+    view->dragEnded();
+    EXPECT_EQ(fadeOf(card)->endValue().toDouble(), 0.0);
 }
 
 TEST_F(ScriptEditorViewTest, InExtractionModeOnlyTheColumnTakesDrops) {
