@@ -206,10 +206,8 @@ void PresetEditorWindow::save() {
     saveError_->hide();
     const auto preset = model_->buildPreset();
     if (!preset) return;
-    if (!save_) {
-        close();
-        return;
-    }
+    // Nobody to store it: closing would lose the preset unseen.
+    if (!save_) return saved(PresetSaveOutcome::failed("Presets cannot be saved here."));
     saving_ = true;
     saveButton_->setEnabled(false);
     save_(*preset, [self = QPointer<PresetEditorWindow>(this)](const PresetSaveOutcome& outcome) {

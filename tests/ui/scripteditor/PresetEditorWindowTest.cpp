@@ -202,6 +202,14 @@ TEST_F(PresetEditorWindowTest, SaveClosesOnlyOnceTheOpenerStoredThePreset) {
     saves[0].reply(PresetSaveOutcome::failed("late"));
 }
 
+TEST_F(PresetEditorWindowTest, WithoutASaveFunctionSaveKeepsThePreset) {
+    ASSERT_TRUE(PresetEditorWindow::openNew(ui.context, &presetStore, {}));
+    fillIn("Login");
+    part<QPushButton>("presetEditor.save")->click();
+    EXPECT_FALSE(gone());
+    EXPECT_EQ(part<QLabel>("presetEditor.saveError")->text(), "Presets cannot be saved here.");
+}
+
 TEST_F(PresetEditorWindowTest, TheScriptEditorOpensItFromASelectionAndStoresWhatItSaves) {
     build({"P", "A", "B", "C", "D", "E", "F"});
     TestScriptEditorView view(*model, &presetStore);
