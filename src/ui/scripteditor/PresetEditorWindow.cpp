@@ -105,9 +105,8 @@ PresetEditorWindow::PresetEditorWindow(UiContext& context, LocalPresetStore* sto
     column->addWidget(buildForm());
     column->addWidget(EditorLook::divider(this));
     editorModel_ = std::make_unique<TestScriptEditorModel>(model_->stepsBinding(), store, context.executor());
-    editorView_ = new TestScriptEditorView(*editorModel_, store, this);
     // The editor's own "New Preset…" and extraction find this window open and only raise it.
-    editorView_->setPresetEditorHost(host(context, store));
+    editorView_ = new TestScriptEditorView(*editorModel_, context, store, this);
     column->addWidget(editorView_, 1);
     column->addWidget(EditorLook::divider(this));
     column->addWidget(buildFooter());

@@ -30,6 +30,7 @@
 #include "ui/scripteditor/BrickPaletteModel.h"
 #include "ui/scripteditor/BrickPaletteView.h"
 #include "ui/scripteditor/EditorLook.h"
+#include "ui/scripteditor/PresetEditorWindow.h"
 #include "ui/scripteditor/PresetInputSheet.h"
 #include "ui/scripteditor/ScriptStepView.h"
 #include "ui/shared/ModeSpanGutter.h"
@@ -453,6 +454,12 @@ TestScriptEditorView::TestScriptEditorView(TestScriptEditorModel& model, LocalPr
     syncHeader();
     syncMode();
     syncEmptyState();
+}
+
+TestScriptEditorView::TestScriptEditorView(TestScriptEditorModel& model, UiContext& context, LocalPresetStore* store,
+                                           QWidget* parent)
+    : TestScriptEditorView(model, store, parent) {
+    setPresetEditorHost(PresetEditorWindow::host(context, store));
 }
 
 TestScriptEditorView::~TestScriptEditorView() = default;

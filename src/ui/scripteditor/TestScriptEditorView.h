@@ -26,6 +26,7 @@ namespace kelvora::ui {
 class BrickPaletteModel;
 class BrickPaletteView;
 class ScriptStepView;
+class UiContext;
 
 namespace script_editor_view {
 class StepRow;
@@ -44,6 +45,9 @@ class TestScriptEditorView : public QSplitter {
 public:
     // `store` feeds the palette's user presets (may be null).
     TestScriptEditorView(TestScriptEditorModel& model, LocalPresetStore* store, QWidget* parent = nullptr);
+    // The same, with the model's preset editor requests opening the preset editor window.
+    TestScriptEditorView(TestScriptEditorModel& model, UiContext& context, LocalPresetStore* store,
+                         QWidget* parent = nullptr);
     ~TestScriptEditorView() override;
 
     TestScriptEditorModel& model() const { return model_; }

@@ -212,8 +212,7 @@ TEST_F(PresetEditorWindowTest, WithoutASaveFunctionSaveKeepsThePreset) {
 
 TEST_F(PresetEditorWindowTest, TheScriptEditorOpensItFromASelectionAndStoresWhatItSaves) {
     build({"P", "A", "B", "C", "D", "E", "F"});
-    TestScriptEditorView view(*model, &presetStore);
-    view.setPresetEditorHost(PresetEditorWindow::host(ui.context, &presetStore));
+    TestScriptEditorView view(*model, ui.context, &presetStore);
     kelvora::testing::showAtDefaultSize(view);
 
     // Steps 3 to 6.
