@@ -43,6 +43,12 @@ ScriptPreset storedPreset() {
 
 class PresetEditorWindowTest : public ScriptEditorTest {
 public:
+    // A window left open would outlive the store and the context it uses.
+    ~PresetEditorWindowTest() override {
+        ui.context.windows().closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // Every save the window hands over, with the reply to answer it.
     struct Saved {
         ScriptPreset preset;
