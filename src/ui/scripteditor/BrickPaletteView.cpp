@@ -40,6 +40,7 @@ QLabel* iconLabel(std::string_view symbol, const QColor& color, int size, int sl
 QLabel* textLabel(const QString& text, TextStyle style, Hierarchy hierarchy, QWidget* parent,
                   QFont::Weight weight = QFont::Normal) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // user presets' names among them
     label->setFont(Theme::font(style, weight));
     Theme::setForeground(label, Theme::style(hierarchy));
     return label;

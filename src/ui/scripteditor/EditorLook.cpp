@@ -20,6 +20,8 @@ QColor EditorLook::role(QPalette::ColorRole role) { return Theme::palette(Theme:
 QLabel* EditorLook::label(const QString& text, TextStyle style, QWidget* parent, QFont::Weight weight,
                           std::optional<QColor> color, bool wraps) {
     auto* l = new QLabel(text, parent);
+    // Preset and group names are the user's: never read as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setFont(Theme::font(style, weight));
     l->setWordWrap(wraps);
     if (color) Theme::setForeground(l, *color);

@@ -24,7 +24,7 @@ public:
     static QFrame* divider(QWidget* parent);
     // A colour of the current theme's palette (Base is the control background, Mid the separator).
     static QColor role(QPalette::ColorRole role);
-    // A text in a style, optionally coloured and wrapping.
+    // A plain text (never markup) in a style, optionally coloured and wrapping.
     static QLabel* label(const QString& text, TextStyle style, QWidget* parent, QFont::Weight weight = QFont::Normal,
                          std::optional<QColor> color = std::nullopt, bool wraps = false);
     // A tinted symbol of `size` points.

@@ -224,8 +224,18 @@ void ScriptStepView::restyle() {
                                            Icons::pixelSize(TextStyle::callout)));
 }
 
+void ScriptStepView::refreshIfChanged() {
+    if (!shown_) return refresh();
+    // The card never shows the step's position (the badge has its own number), so a step
+    // that only moved is the same to it.
+    ScriptStep step = binding_.get();
+    step.orderIndex = shown_->orderIndex;
+    if (!(step == *shown_)) refresh();
+}
+
 void ScriptStepView::refresh() {
     const ScriptStep step = binding_.get();
+    shown_ = step;
     const auto errors = step.validationErrors();
     invalid_ = !errors.empty();
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <QColor>
@@ -42,6 +43,9 @@ public:
 
     // Shows the bound step anew (header, border, panel values and flags).
     void refresh();
+    // The same, unless the bound step is the one shown last: a list refreshes every card after
+    // any change, and most of them show what they showed.
+    void refreshIfChanged();
 
     // The step moved: its badge shows the new number.
     void setStepNumber(int stepNumber);
@@ -94,6 +98,7 @@ private:
     QComboBox* languagePicker_ = nullptr;
     QPushButton* languageHint_ = nullptr;
     std::string hintLanguage_;
+    std::optional<ScriptStep> shown_;
 };
 
 } // namespace kelvora::ui

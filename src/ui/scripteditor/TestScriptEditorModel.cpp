@@ -82,10 +82,12 @@ void TestScriptEditorModel::refresh() { recompute(); }
 
 std::vector<ScriptElement> TestScriptEditorModel::scriptElements() const { return buildScriptElements(binding_.get()); }
 
+// Read from the array as of the last recompute: every card reads its step after each change,
+// and a copy of the owner's whole array per card would make a change cost the square of the
+// script's length.
 ScriptStep TestScriptEditorModel::stepBinding(int index) const {
-    const auto steps = binding_.get();
-    if (!isPosition(index, static_cast<int>(steps.size()))) return placeholder_;
-    return steps[static_cast<std::size_t>(index)];
+    if (!isPosition(index, static_cast<int>(lastSteps_.size()))) return placeholder_;
+    return lastSteps_[static_cast<std::size_t>(index)];
 }
 
 void TestScriptEditorModel::setStep(int index, ScriptStep step) {

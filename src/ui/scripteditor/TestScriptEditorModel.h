@@ -122,8 +122,9 @@ public:
     const std::vector<GroupCardState>& groupCards() const { return groups_; }
     const std::set<Uuid>& expandedPresetGroups() const { return expandedPresetGroups_; }
 
-    // --- The card's binding: the step at a position, or one stable placeholder `wait` step
-    // when the position is gone; writes to a gone position are ignored.
+    // --- The card's binding: the step at a position as of the last change the model saw (its
+    // own writes, stepsReplaced, refresh), or one stable placeholder `wait` step when the
+    // position is gone; writes to a gone position are ignored.
     ScriptStep stepBinding(int index) const;
     void setStep(int index, ScriptStep step);
 

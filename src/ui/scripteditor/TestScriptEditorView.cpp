@@ -23,12 +23,14 @@
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "ui/base/Icons.h"
 #include "ui/base/Theme.h"
 #include "ui/scripteditor/BrickPaletteModel.h"
 #include "ui/scripteditor/BrickPaletteView.h"
 #include "ui/scripteditor/EditorLook.h"
+#include "ui/scripteditor/PresetEditorWindow.h"
 #include "ui/scripteditor/PresetInputSheet.h"
 #include "ui/scripteditor/ScriptStepView.h"
 #include "ui/shared/ModeSpanGutter.h"
@@ -41,10 +43,54 @@ constexpr int kDragDistance = 6;
 constexpr int kBarSpace = 60;
 constexpr int kListInset = 16;
 
-void paintDropLine(QWidget& widget) {
-    QPainter p(&widget);
-    p.fillRect(QRect(0, 0, widget.width(), 2), Theme::color(NamedColor::accent));
-}
+// The drop indicator over a row's or card's top edge (2 px, accent), laid over the content so
+// that it never moves the layout; it fades in and out. Its opacity is the owner's
+// "dropLineOpacity" property.
+class DropLine {
+public:
+    explicit DropLine(QWidget& owner) : owner_(owner) {}
+    DropLine(const DropLine&) = delete;
+    DropLine& operator=(const DropLine&) = delete;
+    ~DropLine() { delete fade_; }
+
+    void show(bool shown) {
+        const double target = shown ? 1.0 : 0.0;
+        if (!fade_) {
+            if (opacity_ == target) return;
+            fade_ = new QVariantAnimation(&owner_);
+            fade_->setObjectName(QStringLiteral("editor.dropLineFade"));
+            fade_->setDuration(150);
+            fade_->setEasingCurve(QEasingCurve::InOutQuad);
+            QObject::connect(fade_, &QVariantAnimation::valueChanged, &owner_,
+                             [this](const QVariant& value) { setOpacity(value.toDouble()); });
+        } else if (fade_->endValue().toDouble() == target &&
+                   (fade_->state() == QAbstractAnimation::Running || opacity_ == target)) {
+            return;
+        }
+        fade_->stop();
+        fade_->setStartValue(opacity_);
+        fade_->setEndValue(target);
+        fade_->start();
+    }
+
+    void paint(QPainter& p) const {
+        if (opacity_ <= 0.0) return;
+        p.setOpacity(opacity_);
+        p.fillRect(QRect(0, 0, owner_.width(), 2), Theme::color(NamedColor::accent));
+        p.setOpacity(1.0);
+    }
+
+private:
+    void setOpacity(double opacity) {
+        opacity_ = opacity;
+        owner_.setProperty("dropLineOpacity", opacity);
+        owner_.update();
+    }
+
+    QWidget& owner_;
+    QVariantAnimation* fade_ = nullptr;
+    double opacity_ = 0.0;
+};
 
 // Starts a drag of a text payload once the pointer has moved far enough from the press.
 class DragStarter {
@@ -100,6 +146,7 @@ public:
         layout()->setContentsMargins(gutter + (extraction ? 4 : 0), extraction ? 4 : 0, extraction ? 4 : 0,
                                      extraction ? 4 : 0);
         card_->setStepNumber(state.stepNumber);
+        dropLine_.show(state.showsDropLine);
         card_->setAttribute(Qt::WA_TransparentForMouseEvents, extraction);
         setCursor(extraction && !state.isPreflight ? Qt::PointingHandCursor : Qt::ArrowCursor);
         update();
@@ -131,7 +178,7 @@ protected:
                            state_.isFirst ? QStringLiteral("From") : QStringLiteral("To"));
             }
         }
-        if (state_.showsDropLine) p.fillRect(QRect(0, 0, width(), 2), Theme::color(NamedColor::accent));
+        dropLine_.paint(p);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (state_.kind == StepRowState::Kind::extraction) {
@@ -151,6 +198,7 @@ private:
     StepRowState state_;
     ScriptStepView* card_ = nullptr;
     DragStarter drag_;
+    DropLine dropLine_{*this};
 };
 
 // A preset group: its header with the group's actions and, once expanded, its steps as
@@ -228,6 +276,7 @@ public:
         name_->setText(QString::fromStdString(state.name));
         count_->setText(QStringLiteral("%1 steps").arg(state.count));
         warning_->setVisible(!state.allValid);
+        dropLine_.show(state.showsDropLine);
         expand_->setIcon(Icons::glyph(state.expanded ? "chevron.up" : "chevron.down"));
         if (nestedChanged) rebuildNested();
         else refreshNested();
@@ -241,7 +290,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QFrame::paintEvent(event);
-        if (state_.showsDropLine) paintDropLine(*this);
+        QPainter p(this);
+        dropLine_.paint(p);
     }
     void mousePressEvent(QMouseEvent* event) override { drag_.press(event); }
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -250,7 +300,7 @@ protected:
 
 private:
     void refreshNested() {
-        for (auto* card : nestedCards_) card->refresh();
+        for (auto* card : nestedCards_) card->refreshIfChanged();
     }
     // The nested cards are built only while the group is expanded.
     void rebuildNested() {
@@ -280,6 +330,7 @@ private:
     QVBoxLayout* nestedBox_ = nullptr;
     std::vector<ScriptStepView*> nestedCards_;
     DragStarter drag_;
+    DropLine dropLine_{*this};
 };
 
 // The column's drag events, all handed to the view's one handler.
@@ -405,6 +456,12 @@ TestScriptEditorView::TestScriptEditorView(TestScriptEditorModel& model, LocalPr
     syncEmptyState();
 }
 
+TestScriptEditorView::TestScriptEditorView(TestScriptEditorModel& model, UiContext& context, LocalPresetStore* store,
+                                           QWidget* parent)
+    : TestScriptEditorView(model, store, parent) {
+    setPresetEditorHost(PresetEditorWindow::host(context, store));
+}
+
 TestScriptEditorView::~TestScriptEditorView() = default;
 
 QWidget* TestScriptEditorView::column() const { return column_; }
@@ -521,8 +578,16 @@ void TestScriptEditorView::buildList(QVBoxLayout* column) {
     box->setSpacing(16);
     box->addStretch(1);
     emptySymbol_ = new QLabel(emptyState_);
+    emptySymbol_->setObjectName(QStringLiteral("editor.emptySymbol"));
     emptySymbol_->setAlignment(Qt::AlignCenter);
     box->addWidget(emptySymbol_);
+    symbolTurn_ = new QVariantAnimation(this);
+    symbolTurn_->setObjectName(QStringLiteral("editor.emptySymbolTurn"));
+    symbolTurn_->setDuration(300);
+    symbolTurn_->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(symbolTurn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
+        drawEmptySymbol(angle.toDouble());
+    });
     emptyTitle_ = EditorLook::label(QString(), TextStyle::title3, emptyState_);
     emptyTitle_->setObjectName(QStringLiteral("editor.emptyTitle"));
     emptyTitle_->setAlignment(Qt::AlignCenter);
@@ -629,11 +694,27 @@ void TestScriptEditorView::syncEmptyState() {
     const bool targeted = model_.isDropTargeted();
     static_cast<EmptyState*>(emptyState_)->setTargeted(targeted);
     const QColor tint = targeted ? Theme::color(NamedColor::accent) : Theme::style(Hierarchy::secondary);
-    QPixmap symbol = Icons::pixmap("arrow.left.to.line.compact", tint, 40, devicePixelRatioF());
-    if (!targeted) symbol = symbol.transformed(QTransform().rotate(-5), Qt::SmoothTransformation);
-    emptySymbol_->setPixmap(symbol);
+    // The symbol turns upright while a drag is over the column, and back when it leaves.
+    const double angle = targeted ? 0.0 : -5.0;
+    symbolTurn_->stop();
+    if (emptySymbol_->isVisible() && symbolAngle_ != angle) {
+        symbolTurn_->setStartValue(symbolAngle_);
+        symbolTurn_->setEndValue(angle);
+        symbolTurn_->start();
+    } else {
+        drawEmptySymbol(angle);
+    }
     emptyTitle_->setText(targeted ? QStringLiteral("Drop here!") : QStringLiteral("Drag bricks from the palette"));
     Theme::setForeground(emptyTitle_, tint);
+}
+
+void TestScriptEditorView::drawEmptySymbol(double angle) {
+    symbolAngle_ = angle;
+    const QColor tint = model_.isDropTargeted() ? Theme::color(NamedColor::accent) : Theme::style(Hierarchy::secondary);
+    QPixmap symbol = Icons::pixmap("arrow.left.to.line.compact", tint, 40, devicePixelRatioF());
+    if (angle != 0.0) symbol = symbol.transformed(QTransform().rotate(angle), Qt::SmoothTransformation);
+    emptySymbol_->setPixmap(symbol);
+    emptySymbol_->setProperty("rotation", angle);
 }
 
 // Rows are looked up by step id and group id; only new ones are built and the rest are put
@@ -684,7 +765,7 @@ void TestScriptEditorView::syncRows() {
         for (std::size_t i = 0; i < order.size(); ++i) listBox_->insertWidget(static_cast<int>(i), order[i]);
         order_ = std::move(order);
     }
-    for (auto& [id, row] : stepRows_) row->card()->refresh();
+    for (auto& [id, row] : stepRows_) row->card()->refreshIfChanged();
     syncHeader();
 }
 

@@ -18,6 +18,7 @@ class QMimeData;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace kelvora::ui {
@@ -25,6 +26,7 @@ namespace kelvora::ui {
 class BrickPaletteModel;
 class BrickPaletteView;
 class ScriptStepView;
+class UiContext;
 
 namespace script_editor_view {
 class StepRow;
@@ -43,11 +45,15 @@ class TestScriptEditorView : public QSplitter {
 public:
     // `store` feeds the palette's user presets (may be null).
     TestScriptEditorView(TestScriptEditorModel& model, LocalPresetStore* store, QWidget* parent = nullptr);
+    // The same, with the model's preset editor requests opening the preset editor window.
+    TestScriptEditorView(TestScriptEditorModel& model, UiContext& context, LocalPresetStore* store,
+                         QWidget* parent = nullptr);
     ~TestScriptEditorView() override;
 
     TestScriptEditorModel& model() const { return model_; }
 
-    // Who opens the preset editor; until one is set, every request is answered "not opened".
+    // Who opens the preset editor (PresetEditorWindow::host opens its window); until one is
+    // set, every request is answered "not opened".
     void setPresetEditorHost(std::function<void(const PresetEditorRequest&)> host);
 
     // --- The one drop handler of the column; positions are in the column's coordinates.
@@ -87,6 +93,7 @@ private:
     void syncMode();
     void syncRows();
     void syncEmptyState();
+    void drawEmptySymbol(double angle);
     void fillPresetMenu();
     void clickedRow(int index);
     DropTarget targetAt(QPoint columnPos) const;
@@ -116,6 +123,8 @@ private:
     QWidget* emptyState_ = nullptr;
     QLabel* emptySymbol_ = nullptr;
     QLabel* emptyTitle_ = nullptr;
+    QVariantAnimation* symbolTurn_ = nullptr;
+    double symbolAngle_ = 1.0; // none drawn yet
     QWidget* bar_ = nullptr;
     QLabel* barText_ = nullptr;
     QLabel* notice_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,31 @@ TEST_F(ScriptEditorViewTest, SmokeEmptyThenWithSteps) {
     EXPECT_TRUE(shows("editor.emptyState"));
 }
 
+TEST_F(ScriptEditorViewTest, EmptyStateSymbolTurnsUprightWhileADragIsOverIt) {
+    open({});
+    auto* turn = view->findChild<QVariantAnimation*>(QStringLiteral("editor.emptySymbolTurn"));
+    auto* symbol = child<QLabel>("editor.emptySymbol");
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(symbol->property("rotation").toDouble(), -5.0);
+    EXPECT_EQ(turn->duration(), 300);
+    EXPECT_EQ(turn->easingCurve().type(), QEasingCurve::InOutQuad);
+
+    auto brick = BrickPaletteModel::dragData(BrickType::tapButton);
+    view->dragHover(*brick, view->column()->rect().center());
+    EXPECT_EQ(turn->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(turn->endValue().toDouble(), 0.0);
+    // Half way, the drag leaves: the symbol turns back from where it is, not from upright.
+    turn->setCurrentTime(150);
+    const double halfWay = symbol->property("rotation").toDouble();
+    EXPECT_GT(halfWay, -5.0);
+    EXPECT_LT(halfWay, 0.0);
+    view->dragEnded();
+    EXPECT_EQ(turn->startValue().toDouble(), halfWay);
+    EXPECT_EQ(turn->endValue().toDouble(), -5.0);
+    turn->setCurrentTime(300);
+    EXPECT_EQ(symbol->property("rotation").toDouble(), -5.0);
+}
+
 TEST_F(ScriptEditorViewTest, MovedCardKeepsItsWidgetAndExpandedState) {
     open({"A", "B", "C"});
     const Uuid a = script[0].id;
@@ -134,6 +160,14 @@ TEST_F(ScriptEditorViewTest, MovedCardKeepsItsWidgetAndExpandedState) {
     model->deleteStep(0);
     EXPECT_EQ(view->listWidgets().size(), 2u);
     EXPECT_EQ(view->cardOf(script[1].id), c);
+}
+
+TEST_F(ScriptEditorViewTest, AGroupsNameIsShownAsTypedNeverAsMarkup) {
+    open({"A", "x@<b>Login</b>", "y@<b>Login</b>"});
+    auto* name = widgetOf("<b>Login</b>")->findChild<QLabel*>(QStringLiteral("groupCard.name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "<b>Login</b>");
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
 }
 
 TEST_F(ScriptEditorViewTest, GroupCardWarningExpansionAndDelete) {
@@ -213,6 +247,33 @@ TEST_F(ScriptEditorViewTest, OneHoverOwnerAcrossRowsAndCards) {
     EXPECT_FALSE(model->groupCards()[0].showsDropLine);
     view->dragEnded();
     EXPECT_FALSE(model->isDropTargeted());
+}
+
+TEST_F(ScriptEditorViewTest, TheDropLineFadesInOnTheTargetAndOutOnTheOneLeft) {
+    open({"A", "B", "G1@g"});
+    const auto fadeOf = [](QWidget* w) { return w->findChild<QVariantAnimation*>(QStringLiteral("editor.dropLineFade")); };
+    const auto opacityOf = [](QWidget* w) { return w->property("dropLineOpacity").toDouble(); };
+    QWidget* a = widgetOf("A");
+    QWidget* card = widgetOf("g");
+    EXPECT_EQ(fadeOf(a), nullptr); // nothing made for a row never targeted
+
+    auto data = text(payload("B"));
+    view->dragHover(*data, centerOf("A"));
+    ASSERT_NE(fadeOf(a), nullptr);
+    EXPECT_EQ(fadeOf(a)->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(fadeOf(a)->endValue().toDouble(), 1.0);
+    fadeOf(a)->setCurrentTime(fadeOf(a)->duration());
+    EXPECT_EQ(opacityOf(a), 1.0);
+
+    view->dragHover(*data, centerOf("g"));
+    EXPECT_EQ(fadeOf(a)->endValue().toDouble(), 0.0);
+    ASSERT_NE(fadeOf(card), nullptr);
+    EXPECT_EQ(fadeOf(card)->endValue().toDouble(), 1.0);
+    fadeOf(a)->setCurrentTime(fadeOf(a)->duration());
+    EXPECT_EQ(opacityOf(a), 0.0);
+
+    view->dragEnded();
+    EXPECT_EQ(fadeOf(card)->endValue().toDouble(), 0.0);
 }
 
 TEST_F(ScriptEditorViewTest, InExtractionModeOnlyTheColumnTakesDrops) {
