@@ -1,5 +1,6 @@
 #include "ui/app/MainWindowScreenRegistry.h"
 
+#include "catalog/LocalPresetStore.h"
 #include "config/AppSettings.h"
 #include "sessions/AppDefaultDeviceStore.h"
 #include "support/UserDefaults.h"
@@ -22,6 +23,7 @@
 #include "ui/organization/OrganizationSettingsViewModel.h"
 #include "ui/plans/TeamTestPlanListViewModel.h"
 #include "ui/scripteditor/BricksCatalogView.h"
+#include "ui/scripteditor/PresetEditorWindow.h"
 #include "ui/suites/CatalogListScreens.h"
 #include "ui/suites/TeamListScreen.h"
 #include "ui/suites/TeamTestSuiteListViewModel.h"
@@ -135,9 +137,12 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         hooks.changeHistoryViewModelFactory = [&factory](const std::string& type, const Uuid& id) {
             return factory.makeChangeHistoryViewModel(type, id);
         };
-        // The preset editor window is opened through this launcher; left empty, New Preset and
-        // Edit open nothing.
-        hooks.editor = PresetEditorLauncher{};
+        hooks.editor.openNew = [&factory](PresetEditorLauncher::Save save) {
+            return PresetEditorWindow::openNew(factory.context(), &LocalPresetStore::shared(), std::move(save));
+        };
+        hooks.editor.openEdit = [&factory](const ScriptPreset& stored, PresetEditorLauncher::Save save) {
+            return PresetEditorWindow::openEditing(factory.context(), &LocalPresetStore::shared(), stored, std::move(save));
+        };
         hooks.contactEmail = BricksCatalogView::configuredContactAddress();
         return new TeamPresetListView(*model, std::move(hooks), factory.context(), parent);
     };
