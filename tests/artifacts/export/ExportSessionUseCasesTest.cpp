@@ -160,6 +160,7 @@ TEST_F(ExportSessionUseCasesTest, FolderExportsTakeFreeNamesInTheDownloadsFolder
 
 TEST_F(ExportSessionUseCasesTest, FolderExportHashesInItsCopyAndCarriesTheFreshManifest) {
     testing::writeTextFile(own / "session_manifest.json", "stale");
+    testing::writeTextFile(own / "empty.txt", "");
     fs::permissions(own / "avd_logcat.log", fs::perms::owner_exec, fs::perm_options::add);
     const auto target = folderUseCase().execute(session, out, std::nullopt);
 
@@ -169,7 +170,7 @@ TEST_F(ExportSessionUseCasesTest, FolderExportHashesInItsCopyAndCarriesTheFreshM
     const auto manifest = SessionManifest::decode(*copied);
     ASSERT_TRUE(manifest.fileChecksums);
     std::map<std::string, std::string> expected;
-    for (const char* name : {"Test_Session_1.log", "avd_logcat.log", "shot_1.png"})
+    for (const char* name : {"Test_Session_1.log", "avd_logcat.log", "empty.txt", "shot_1.png"})
         expected[name] = db.hashing.hashFile(own / name);
     EXPECT_EQ(*manifest.fileChecksums, expected);
     EXPECT_EQ(readFile(target / "shot_1.png"), readFile(own / "shot_1.png"));
