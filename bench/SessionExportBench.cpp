@@ -200,8 +200,12 @@ void BM_ZipExport(benchmark::State& state) {
 void BM_FolderExport(benchmark::State& state) {
     auto& s = session();
     measure(state, 1.1, [&](ExportSessionUseCase& manifest, const TestSession& t) {
-        manifest.execute(t, s.folder, std::vector<ScreenshotAnalysis>{});
-        ExportSessionFolderUseCase::copyContents(s.folder, s.dir / "out" / "klvr-session");
+        // As the export does it: the copy hashes what it copies, then the manifest follows.
+        const fs::path target = s.dir / "out" / "klvr-session";
+        std::map<std::string, std::string> checksums;
+        ExportSessionFolderUseCase::copyContents(s.folder, target, &checksums, SessionManifest::documentName);
+        const auto written = manifest.execute(t, s.folder, std::vector<ScreenshotAnalysis>{}, &checksums);
+        if (written) fs::copy_file(*written, target / SessionManifest::documentName);
     });
 }
 

@@ -1042,8 +1042,9 @@ std::unique_ptr<ConnectorController> DIContainer::makeConnectorController() {
     ExportSessionFolderUseCase::Configuration folder{*parts.materialize, {}, {}, {}, {}};
     folder.writeManifest = [manifest = exportSessionUseCase.get()](
                                const TestSession& session, const std::filesystem::path& url,
-                               const std::optional<std::vector<ScreenshotAnalysis>>& analyses) {
-        manifest->execute(session, url, analyses);
+                               const std::optional<std::vector<ScreenshotAnalysis>>& analyses,
+                               const std::map<std::string, std::string>* knownChecksums) {
+        manifest->execute(session, url, analyses, knownChecksums);
     };
     folder.analysesForSession = [analyses = screenshotAnalysisRepository](const Uuid& id) {
         try {

@@ -1,13 +1,22 @@
 #include "artifacts/export/ExportSessionFolderUseCase.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "artifacts/export/MaterializeSessionFolderUseCase.h"
 #include "artifacts/export/SessionFileNames.h"
+#include "artifacts/export/SessionManifest.h"
 #include "config/PanelDirectoryStore.h"
 #include "report/ExecutionMetadataBuilder.h"
 #include "report/HTMLReport.h"
 #include "support/FileError.h"
+#include "support/Sha256.h"
 
 namespace kelvora {
 
@@ -24,16 +33,73 @@ fs::path ExportSessionFolderUseCase::defaultDestination(const std::function<fs::
     return fs::path(home) / "Downloads";
 }
 
-void ExportSessionFolderUseCase::copyContents(const fs::path& source, const fs::path& target) {
+namespace {
+
+// Copies a regular file and hashes what passes: the file is mapped, so its bytes are hashed
+// where they lie and written from there, one pass with no copy into a buffer of ours. The copy
+// takes the file's permissions. Throws FileError naming the file that failed.
+std::string copyHashing(const fs::path& from, const fs::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0) throw FileError::of("Could not copy", from, errno);
+    struct stat info {};
+    if (::fstat(in, &info) != 0) {
+        const int error = errno;
+        ::close(in);
+        throw FileError::of("Could not copy", from, error);
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, info.st_mode & 07777);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        throw FileError::of("Could not copy", from, error);
+    }
+    Sha256 digest;
+    int error = 0;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* mapped = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, in, 0) : nullptr;
+    if (mapped == MAP_FAILED) error = errno;
+    if (mapped && !error) {
+        ::madvise(mapped, size, MADV_SEQUENTIAL);
+        const auto* bytes = static_cast<const char*>(mapped);
+        constexpr std::size_t chunk = std::size_t{4} << 20;
+        for (std::size_t at = 0; at < size && !error;) {
+            const std::size_t length = std::min(chunk, size - at);
+            digest.update(bytes + at, length);
+            for (std::size_t done = 0; done < length && !error;) {
+                const ssize_t put = ::write(out, bytes + at + done, length - done);
+                if (put < 0 && errno == EINTR) continue;
+                if (put < 0) error = errno;
+                else done += static_cast<std::size_t>(put);
+            }
+            at += length;
+        }
+        ::munmap(mapped, size);
+    }
+    ::close(in);
+    if (::close(out) != 0 && !error) error = errno;
+    if (error) throw FileError::of("Could not copy", from, error);
+    return Sha256::toHex(digest.finish());
+}
+
+} // namespace
+
+void ExportSessionFolderUseCase::copyContents(const fs::path& source, const fs::path& target,
+                                              std::map<std::string, std::string>* checksums, std::string_view skip) {
     std::error_code ec;
     fs::create_directories(target, ec);
     if (ec) throw FileError::of("Could not create", target, ec.value());
     std::vector<fs::path> entries;
     for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
     for (const auto& entry : entries) {
+        const std::string name = entry.filename().string();
+        if (!skip.empty() && name == skip) continue;
         const fs::path to = target / entry.filename();
         std::error_code ignored;
         fs::remove_all(to, ignored);
+        if (checksums && fs::is_regular_file(fs::symlink_status(entry, ignored))) {
+            (*checksums)[name] = copyHashing(entry, to);
+            continue;
+        }
         fs::copy(entry, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
         if (ec) throw FileError::of("Could not copy", entry, ec.value());
     }
@@ -43,12 +109,21 @@ fs::path ExportSessionFolderUseCase::execute(const TestSession& session, const s
                                              const std::optional<std::string>& locale, std::stop_token stop) {
     const MaterializedFolder folder = config_.materialize.materialize(session, stop);
     TemporaryRootGuard cleanupRoot(folder.cleanupRootURL);
-    if (config_.writeManifest) config_.writeManifest(session, folder.folderURL, folder.analyses);
-
     const fs::path parent = destination ? *destination : defaultDestination(config_.downloadsDirectory);
     if (parent.empty()) throw ExportError::noDestination();
     const fs::path target = firstFreeName(parent, std::string(folderPrefix) + session.id.toString(), false);
-    copyContents(folder.folderURL, target);
+    // One read per file: the copy hashes what it copies, and the manifest, written last into
+    // the session's folder, is copied after it.
+    std::map<std::string, std::string> checksums;
+    copyContents(folder.folderURL, target, &checksums, SessionManifest::documentName);
+    if (config_.writeManifest) config_.writeManifest(session, folder.folderURL, folder.analyses, &checksums);
+    const fs::path manifest = folder.folderURL / SessionManifest::documentName;
+    std::error_code missing;
+    if (fs::is_regular_file(fs::symlink_status(manifest, missing))) {
+        std::error_code ec;
+        fs::copy_file(manifest, target / SessionManifest::documentName, fs::copy_options::overwrite_existing, ec);
+        if (ec) throw FileError::of("Could not copy", manifest, ec.value());
+    }
     cleanupRoot.reset(std::nullopt);
 
     if (locale) reRenderReport(session, target, folder.analyses, *locale);

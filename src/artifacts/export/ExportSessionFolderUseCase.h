@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "domain/ScreenshotAnalysis.h"
@@ -33,8 +35,11 @@ public:
         using KelvoraError::KelvoraError;
     };
 
+    // Writes the manifest into the folder; `knownChecksums` (file name -> SHA-256) spares it
+    // hashing the files the copy has already read.
     using ManifestWriter = std::function<void(const TestSession&, const std::filesystem::path&,
-                                              const std::optional<std::vector<ScreenshotAnalysis>>&)>;
+                                              const std::optional<std::vector<ScreenshotAnalysis>>&,
+                                              const std::map<std::string, std::string>* knownChecksums)>;
 
     struct Configuration {
         SessionFolderMaterializing& materialize;
@@ -59,8 +64,11 @@ public:
     // The XDG Downloads folder, else "Downloads" in the home folder; empty without a home.
     static std::filesystem::path defaultDestination(const std::function<std::filesystem::path()>& downloads);
     // Copies every entry of `source` (hidden ones included) into `target`, created with its
-    // parents, replacing what is there. Throws FileError at the first failure.
-    static void copyContents(const std::filesystem::path& source, const std::filesystem::path& target);
+    // parents, replacing what is there. Throws FileError at the first failure. With `checksums`,
+    // each regular file at the top is hashed in the read that copies it, and entries named
+    // `skip` are left out.
+    static void copyContents(const std::filesystem::path& source, const std::filesystem::path& target,
+                             std::map<std::string, std::string>* checksums = nullptr, std::string_view skip = {});
 
 private:
     void reRenderReport(const TestSession& session, const std::filesystem::path& exportedFolder,

@@ -4,6 +4,7 @@
 #include "artifacts/export/ExportSessionFolderUseCase.h"
 #include "artifacts/export/ExportTestSupport.h"
 #include "artifacts/export/MaterializeSessionFolderUseCase.h"
+#include "artifacts/export/SessionManifest.h"
 #include "platform/archive/ZipArchive.h"
 #include "testing/LogCapture.h"
 #include "testing/ScopedEnv.h"
@@ -63,9 +64,8 @@ protected:
     ExportSessionFolderUseCase folderUseCase(fs::path downloads = {}) {
         return ExportSessionFolderUseCase(
             {materializer,
-             [this](const TestSession& s, const fs::path& folder, const std::optional<std::vector<ScreenshotAnalysis>>& a) {
-                 db.exportUseCase.execute(s, folder, a);
-             },
+             [this](const TestSession& s, const fs::path& folder, const std::optional<std::vector<ScreenshotAnalysis>>& a,
+                    const std::map<std::string, std::string>* known) { db.exportUseCase.execute(s, folder, a, known); },
              [](const Uuid&) { return std::vector<ScreenshotAnalysis>{}; },
              [downloads] { return downloads; },
              ReportEnvironment{nullptr, "UTC", "en", "1.0"}});
@@ -156,6 +156,25 @@ TEST_F(ExportSessionUseCasesTest, FolderExportsTakeFreeNamesInTheDownloadsFolder
     EXPECT_EQ(readFile(first / "avd_logcat.log"), "I/Tag: line\n");
     EXPECT_TRUE(fs::exists(first / "session_manifest.json"));
     EXPECT_TRUE(fs::exists(own / "session_manifest.json")); // written into the own folder first
+}
+
+TEST_F(ExportSessionUseCasesTest, FolderExportHashesInItsCopyAndCarriesTheFreshManifest) {
+    testing::writeTextFile(own / "session_manifest.json", "stale");
+    testing::writeTextFile(own / "empty.txt", "");
+    fs::permissions(own / "avd_logcat.log", fs::perms::owner_exec, fs::perm_options::add);
+    const auto target = folderUseCase().execute(session, out, std::nullopt);
+
+    const auto copied = readFile(target / "session_manifest.json");
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied, readFile(own / "session_manifest.json"));
+    const auto manifest = SessionManifest::decode(*copied);
+    ASSERT_TRUE(manifest.fileChecksums);
+    std::map<std::string, std::string> expected;
+    for (const char* name : {"Test_Session_1.log", "avd_logcat.log", "empty.txt", "shot_1.png"})
+        expected[name] = db.hashing.hashFile(own / name);
+    EXPECT_EQ(*manifest.fileChecksums, expected);
+    EXPECT_EQ(readFile(target / "shot_1.png"), readFile(own / "shot_1.png"));
+    EXPECT_NE(fs::status(target / "avd_logcat.log").permissions() & fs::perms::owner_exec, fs::perms::none);
 }
 
 TEST_F(ExportSessionUseCasesTest, FolderExportCopiesLinksAsLinks) {

@@ -109,9 +109,8 @@ TEST_F(SessionFolderTrustTest, ASharedSessionNamingAPrivateFolderReachesNothingO
     fs::create_directories(db.dir / "tmp");
     ExportSessionFolderUseCase folderExport(
         {materializer,
-         [this](const TestSession& s, const fs::path& folder, const std::optional<std::vector<ScreenshotAnalysis>>& a) {
-             db.exportUseCase.execute(s, folder, a);
-         },
+         [this](const TestSession& s, const fs::path& folder, const std::optional<std::vector<ScreenshotAnalysis>>& a,
+                const std::map<std::string, std::string>* known) { db.exportUseCase.execute(s, folder, a, known); },
          [](const Uuid&) { return std::vector<ScreenshotAnalysis>{}; }, [downloads] { return downloads; },
          ReportEnvironment{nullptr, "UTC", "en", "1.0"}});
     ExportSessionArchiveUseCase::Configuration archive{db.sessions, &materializer};
