@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -16,44 +15,22 @@
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/devices/DeviceSetupWidgets.h"
 #include "ui/runqueue/EnqueueRunViewModel.h"
+#include "ui/testfiles/TestFileWidgets.h"
 
 namespace kelvora::ui {
+
+using testfiles::divider;
+using testfiles::secondaryColor;
+using testfiles::symbolLabel;
+using testfiles::textLabel;
 
 namespace {
 
 enum CandidatePage { loadingPage = 0, pickerPage = 1, emptyPage = 2 };
 
-QFrame* enqueueDivider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-QLabel* enqueueText(const QString& text, TextStyle style, QWidget* parent, QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(Theme::font(style, weight));
-    return label;
-}
-
-QLabel* enqueueSymbol(const char* symbol, NamedColor color, TextStyle style, QWidget* parent, bool named = false) {
-    auto* label = new QLabel(parent);
-    const int size = Icons::pixelSize(style);
-    Theme::follow(label, [label, symbol, color, named, size] {
-        label->setPixmap(Icons::pixmap(symbol, named ? Theme::color(color) : Theme::style(Hierarchy::secondary), size,
-                                       label->devicePixelRatioF()));
-    });
-    return label;
-}
-
-QProgressBar* enqueueSpinner(QWidget* parent) {
-    auto* spinner = new QProgressBar(parent);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(16, 16);
-    return spinner;
-}
+QColor orange() { return Theme::color(NamedColor::orange); }
 
 } // namespace
 
@@ -71,21 +48,19 @@ EnqueueRunSheet::EnqueueRunSheet(std::unique_ptr<EnqueueRunViewModel> model, QWi
     auto* headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(16, 16, 16, 16);
     headerLayout->setSpacing(2);
-    auto* title = enqueueText(localized("enqueueRun.title", "SuiteDriverStrings"), TextStyle::title3, header, QFont::DemiBold);
+    auto* title = textLabel(localized("enqueueRun.title", "SuiteDriverStrings"), TextStyle::title3, {}, QFont::DemiBold);
     title->setObjectName(QStringLiteral("enqueueRun.title"));
-    auto* planName = enqueueText(QString::fromStdString(model_->plan().displayName()), TextStyle::callout, header);
+    auto* planName = textLabel(QString::fromStdString(model_->plan().displayName()), TextStyle::callout, secondaryColor);
     planName->setObjectName(QStringLiteral("enqueueRun.planName"));
-    Theme::follow(planName, [planName] { Theme::setForeground(planName, Theme::style(Hierarchy::secondary)); });
-    auto* cases = enqueueText(QString::number(model_->plan().cases.size()) + QLatin1Char(' ') +
-                                  localized("suiteDriver.queue.cases", "SuiteDriverStrings"),
-                              TextStyle::caption, header);
+    auto* cases = textLabel(QString::number(model_->plan().cases.size()) + QLatin1Char(' ') +
+                                localized("suiteDriver.queue.cases", "SuiteDriverStrings"),
+                            TextStyle::caption, secondaryColor);
     cases->setObjectName(QStringLiteral("enqueueRun.caseCount"));
-    Theme::follow(cases, [cases] { Theme::setForeground(cases, Theme::style(Hierarchy::secondary)); });
     headerLayout->addWidget(title);
     headerLayout->addWidget(planName);
     headerLayout->addWidget(cases);
     layout->addWidget(header);
-    layout->addWidget(enqueueDivider(this));
+    layout->addWidget(divider());
 
     const auto options = model_->platformOptions();
     if (options.empty()) {
@@ -94,11 +69,11 @@ EnqueueRunSheet::EnqueueRunSheet(std::unique_ptr<EnqueueRunViewModel> model, QWi
         auto* noneLayout = new QVBoxLayout(none);
         noneLayout->setContentsMargins(16, 24, 16, 24);
         noneLayout->setSpacing(8);
-        auto* icon = enqueueSymbol("exclamationmark.triangle.fill", NamedColor::orange, TextStyle::title2, none, true);
-        auto* noneTitle = enqueueText(localized("enqueueRun.noPlatforms.title", "SuiteDriverStrings"), TextStyle::headline, none);
-        auto* detail = enqueueText(localized("enqueueRun.noPlatforms.detail", "SuiteDriverStrings"), TextStyle::callout, none);
+        auto* icon = symbolLabel("exclamationmark.triangle.fill", orange, TextStyle::title2);
+        auto* noneTitle = textLabel(localized("enqueueRun.noPlatforms.title", "SuiteDriverStrings"), TextStyle::headline);
+        auto* detail = textLabel(localized("enqueueRun.noPlatforms.detail", "SuiteDriverStrings"), TextStyle::callout,
+                                 secondaryColor);
         detail->setWordWrap(true);
-        Theme::follow(detail, [detail] { Theme::setForeground(detail, Theme::style(Hierarchy::secondary)); });
         for (auto* label : {icon, noneTitle, detail}) {
             label->setAlignment(Qt::AlignCenter);
             noneLayout->addWidget(label);
@@ -108,15 +83,15 @@ EnqueueRunSheet::EnqueueRunSheet(std::unique_ptr<EnqueueRunViewModel> model, QWi
         if (options.size() >= 2) {
             platformRow_ = makePlatformRow();
             layout->addWidget(platformRow_);
-            layout->addWidget(enqueueDivider(this));
+            layout->addWidget(divider());
         }
-        layout->addWidget(makeCandidateRow(testFiles_, "enqueueRun.testFile", QStringLiteral("shippingbox"),
+        layout->addWidget(makeCandidateRow(testFiles_, "enqueueRun.testFile", "shippingbox",
                                            localized("enqueueRun.testFile.label", "SuiteDriverStrings"),
                                            localized("enqueueRun.testFile.loading", "SuiteDriverStrings"),
                                            localized("enqueueRun.testFile.empty", "SuiteDriverStrings"),
                                            localized("enqueueRun.testFile.refresh.help", "SuiteDriverStrings")));
-        layout->addWidget(enqueueDivider(this));
-        layout->addWidget(makeCandidateRow(devices_, "enqueueRun.device", QStringLiteral("iphone.gen3"),
+        layout->addWidget(divider());
+        layout->addWidget(makeCandidateRow(devices_, "enqueueRun.device", "iphone.gen3",
                                            localized("enqueueRun.device.label", "SuiteDriverStrings"),
                                            localized("runQueue.device.loading", "SuiteDriverStrings"),
                                            localized("enqueueRun.device.empty", "SuiteDriverStrings"),
@@ -139,7 +114,7 @@ EnqueueRunSheet::EnqueueRunSheet(std::unique_ptr<EnqueueRunViewModel> model, QWi
         });
     }
     layout->addStretch(1);
-    layout->addWidget(enqueueDivider(this));
+    layout->addWidget(divider());
 
     auto* footer = new QWidget(this);
     auto* footerLayout = new QHBoxLayout(footer);
@@ -197,12 +172,11 @@ QWidget* EnqueueRunSheet::makePlatformRow() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(10);
-    layout->addWidget(enqueueSymbol("square.stack.3d.up", NamedColor::gray, TextStyle::body, row));
+    layout->addWidget(symbolLabel("square.stack.3d.up", secondaryColor, TextStyle::body));
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    auto* label = enqueueText(localized("enqueueRun.platform.label", "SuiteDriverStrings"), TextStyle::caption, row, QFont::DemiBold);
-    Theme::follow(label, [label] { Theme::setForeground(label, Theme::style(Hierarchy::secondary)); });
-    column->addWidget(label);
+    column->addWidget(textLabel(localized("enqueueRun.platform.label", "SuiteDriverStrings"), TextStyle::caption,
+                                secondaryColor, QFont::DemiBold));
     auto* segments = new QHBoxLayout;
     segments->setSpacing(0);
     const auto segment = [&](const char* name, const QString& text, Platform platform) {
@@ -225,7 +199,7 @@ QWidget* EnqueueRunSheet::makePlatformRow() {
     return row;
 }
 
-QWidget* EnqueueRunSheet::makeCandidateRow(CandidateRow& candidates, const char* objectPrefix, const QString& symbol,
+QWidget* EnqueueRunSheet::makeCandidateRow(CandidateRow& candidates, const char* objectPrefix, const char* symbol,
                                            const QString& labelText, const QString& loadingText,
                                            const QString& emptyText, const QString& refreshHelp) {
     const QString prefix = QString::fromLatin1(objectPrefix);
@@ -234,19 +208,11 @@ QWidget* EnqueueRunSheet::makeCandidateRow(CandidateRow& candidates, const char*
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(10);
-    const auto symbolName = symbol.toStdString();
-    auto* icon = new QLabel(row);
-    Theme::follow(icon, [icon, symbolName] {
-        icon->setPixmap(Icons::pixmap(symbolName, Theme::style(Hierarchy::secondary), Icons::pixelSize(TextStyle::body),
-                                      icon->devicePixelRatioF()));
-    });
-    layout->addWidget(icon);
+    layout->addWidget(symbolLabel(symbol, secondaryColor, TextStyle::body));
 
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    auto* label = enqueueText(labelText, TextStyle::caption, row, QFont::DemiBold);
-    Theme::follow(label, [label] { Theme::setForeground(label, Theme::style(Hierarchy::secondary)); });
-    column->addWidget(label);
+    column->addWidget(textLabel(labelText, TextStyle::caption, secondaryColor, QFont::DemiBold));
 
     candidates.state = new QStackedWidget(row);
     candidates.state->setObjectName(prefix + QStringLiteral(".state"));
@@ -255,10 +221,8 @@ QWidget* EnqueueRunSheet::makeCandidateRow(CandidateRow& candidates, const char*
     auto* loadingLayout = new QHBoxLayout(loading);
     loadingLayout->setContentsMargins(0, 0, 0, 0);
     loadingLayout->setSpacing(6);
-    loadingLayout->addWidget(enqueueSpinner(loading));
-    auto* loadingLabel = enqueueText(loadingText, TextStyle::callout, loading);
-    Theme::follow(loadingLabel, [loadingLabel] { Theme::setForeground(loadingLabel, Theme::style(Hierarchy::secondary)); });
-    loadingLayout->addWidget(loadingLabel);
+    loadingLayout->addWidget(makeSmallSpinner(loading));
+    loadingLayout->addWidget(textLabel(loadingText, TextStyle::callout, secondaryColor));
     loadingLayout->addStretch(1);
     candidates.picker = new QComboBox(candidates.state);
     candidates.picker->setObjectName(prefix + QStringLiteral(".picker"));
@@ -269,9 +233,8 @@ QWidget* EnqueueRunSheet::makeCandidateRow(CandidateRow& candidates, const char*
     pickerLayout->setContentsMargins(0, 0, 0, 0);
     pickerLayout->addWidget(candidates.picker);
     pickerLayout->addStretch(1);
-    auto* empty = enqueueText(emptyText, TextStyle::callout, candidates.state);
+    auto* empty = textLabel(emptyText, TextStyle::callout, orange);
     empty->setObjectName(prefix + QStringLiteral(".empty"));
-    Theme::follow(empty, [empty] { Theme::setForeground(empty, Theme::color(NamedColor::orange)); });
     candidates.state->insertWidget(loadingPage, loading);
     candidates.state->insertWidget(pickerPage, pickerPane);
     candidates.state->insertWidget(emptyPage, empty);
@@ -302,51 +265,46 @@ void EnqueueRunSheet::refreshPlatforms() {
     iosSegment_->setVisible(std::find(options.begin(), options.end(), Platform::iOS) != options.end());
 }
 
+void EnqueueRunSheet::fillRow(CandidateRow& row, const QString& placeholder, const std::vector<PickerEntry>& entries,
+                              int current, bool loading, bool nothingLoaded) {
+    filling_ = true;
+    row.picker->clear();
+    row.picker->addItem(placeholder);
+    for (const auto& entry : entries) row.picker->addItem(entry.icon, entry.text, entry.id);
+    row.picker->setCurrentIndex(current);
+    filling_ = false;
+    // The loading line only while nothing was loaded yet; a refresh keeps the picker.
+    row.state->setCurrentIndex(loading && nothingLoaded ? loadingPage : !entries.empty() ? pickerPage : emptyPage);
+    row.refresh->setEnabled(!loading);
+}
+
 void EnqueueRunSheet::refreshTestFiles() {
     if (testFiles_.state) {
-        const auto files = model_->filteredTestFiles();
-        filling_ = true;
-        testFiles_.picker->clear();
-        testFiles_.picker->addItem(localized("enqueueRun.testFile.placeholder", "SuiteDriverStrings"));
+        std::vector<PickerEntry> entries;
         int current = 0;
         const auto icon = Icons::icon("shippingbox.fill", Theme::style(Hierarchy::secondary), TextStyle::body);
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            testFiles_.picker->addItem(icon, QString::fromStdString(files[i].fileName),
-                                       QString::fromStdString(files[i].id.toString()));
-            if (model_->selectedTestFile() && model_->selectedTestFile()->id == files[i].id) current = static_cast<int>(i) + 1;
+        for (const auto& file : model_->filteredTestFiles()) {
+            entries.push_back({icon, QString::fromStdString(file.fileName), QString::fromStdString(file.id.toString())});
+            if (model_->selectedTestFile() && model_->selectedTestFile()->id == file.id) current = static_cast<int>(entries.size());
         }
-        testFiles_.picker->setCurrentIndex(current);
-        filling_ = false;
-        const bool loading = model_->isLoadingTestFiles();
-        testFiles_.state->setCurrentIndex(loading && model_->availableTestFiles().empty() ? loadingPage
-                                          : !files.empty()                                 ? pickerPage
-                                                                                           : emptyPage);
-        testFiles_.refresh->setEnabled(!loading);
+        fillRow(testFiles_, localized("enqueueRun.testFile.placeholder", "SuiteDriverStrings"), entries, current,
+                model_->isLoadingTestFiles(), model_->availableTestFiles().empty());
     }
     refreshSubmit();
 }
 
 void EnqueueRunSheet::refreshDevices() {
     if (devices_.state) {
-        const auto devices = model_->filteredDevices();
-        filling_ = true;
-        devices_.picker->clear();
-        devices_.picker->addItem(localized("runQueue.device.placeholder", "SuiteDriverStrings"));
+        std::vector<PickerEntry> entries;
         int current = 0;
-        for (std::size_t i = 0; i < devices.size(); ++i) {
-            const auto& device = devices[i];
-            const auto icon = Icons::icon(device.isAndroid() ? "candybarphone" : "iphone",
-                                          Theme::style(Hierarchy::secondary), TextStyle::body);
-            devices_.picker->addItem(icon, QString::fromStdString(device.label()), QString::fromStdString(device.id()));
-            if (model_->selectedDevice() && model_->selectedDevice()->id() == device.id()) current = static_cast<int>(i) + 1;
+        for (const auto& device : model_->filteredDevices()) {
+            entries.push_back({Icons::icon(device.isAndroid() ? "candybarphone" : "iphone",
+                                           Theme::style(Hierarchy::secondary), TextStyle::body),
+                               QString::fromStdString(device.label()), QString::fromStdString(device.id())});
+            if (model_->selectedDevice() && model_->selectedDevice()->id() == device.id()) current = static_cast<int>(entries.size());
         }
-        devices_.picker->setCurrentIndex(current);
-        filling_ = false;
-        const bool loading = model_->isLoadingDevices();
-        devices_.state->setCurrentIndex(loading && model_->availableDevices().empty() ? loadingPage
-                                        : !devices.empty()                              ? pickerPage
-                                                                                        : emptyPage);
-        devices_.refresh->setEnabled(!loading);
+        fillRow(devices_, localized("runQueue.device.placeholder", "SuiteDriverStrings"), entries, current,
+                model_->isLoadingDevices(), model_->availableDevices().empty());
     }
     refreshSubmit();
 }

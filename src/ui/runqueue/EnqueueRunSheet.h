@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QDialog>
+#include <QIcon>
+#include <QString>
 
 class QComboBox;
 class QLabel;
@@ -36,9 +39,17 @@ private:
         QToolButton* refresh = nullptr;
     };
 
+    struct PickerEntry {
+        QIcon icon;
+        QString text;
+        QString id;
+    };
+
     void showEvent(QShowEvent* event) override;
+    void fillRow(CandidateRow& row, const QString& placeholder, const std::vector<PickerEntry>& entries, int current,
+                 bool loading, bool nothingLoaded);
     QWidget* makePlatformRow();
-    QWidget* makeCandidateRow(CandidateRow& row, const char* objectPrefix, const QString& symbol, const QString& label,
+    QWidget* makeCandidateRow(CandidateRow& row, const char* objectPrefix, const char* symbol, const QString& label,
                               const QString& loading, const QString& empty, const QString& refreshHelp);
     void refreshPlatforms();
     void refreshTestFiles();

@@ -1,6 +1,7 @@
 #include "ui/runqueue/EnqueueRunViewModel.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace kelvora::ui {
@@ -17,6 +18,24 @@ bool sameFile(const std::optional<TestFileInfo>& a, const std::optional<TestFile
 
 bool deviceFits(const RunQueueDevice& device, Platform platform) {
     return device.isAndroid() == (platform == Platform::android);
+}
+
+// The entry of `list` with the identity of `wanted`, if any.
+template <class T, class IdOf>
+std::optional<T> sameIdentity(const std::vector<T>& list, const T& wanted, IdOf idOf) {
+    const auto found = std::find_if(list.begin(), list.end(), [&](const T& t) { return idOf(t) == idOf(wanted); });
+    return found == list.end() ? std::nullopt : std::optional<T>(*found);
+}
+
+std::string deviceIdentity(const RunQueueDevice& d) { return d.id(); }
+Uuid fileIdentity(const TestFileInfo& f) { return f.id; }
+
+// Stores `loaded`; true when it differs element by element.
+template <class T>
+bool replaceList(std::vector<T>& list, std::vector<T> loaded) {
+    if (loaded == list) return false;
+    list = std::move(loaded);
+    return true;
 }
 
 } // namespace
@@ -78,19 +97,13 @@ bool EnqueueRunViewModel::canSubmit() const { return selectedPlatform_ && select
 
 void EnqueueRunViewModel::reconcileDeviceSelection() {
     const auto candidates = filteredDevices();
-    if (selectedDevice_ && std::none_of(candidates.begin(), candidates.end(), [&](const RunQueueDevice& d) {
-            return d.id() == selectedDevice_->id();
-        }))
-        setSelectedDevice(std::nullopt);
+    if (selectedDevice_ && !sameIdentity(candidates, *selectedDevice_, deviceIdentity)) setSelectedDevice(std::nullopt);
     if (!selectedDevice_ && candidates.size() == 1) setSelectedDevice(candidates.front());
 }
 
 void EnqueueRunViewModel::reconcileTestFileSelection() {
     const auto candidates = filteredTestFiles();
-    if (selectedTestFile_ && std::none_of(candidates.begin(), candidates.end(), [&](const TestFileInfo& f) {
-            return f.id == selectedTestFile_->id;
-        }))
-        setSelectedTestFile(std::nullopt);
+    if (selectedTestFile_ && !sameIdentity(candidates, *selectedTestFile_, fileIdentity)) setSelectedTestFile(std::nullopt);
     if (!selectedTestFile_ && candidates.size() == 1) setSelectedTestFile(candidates.front());
 }
 
@@ -109,30 +122,16 @@ void EnqueueRunViewModel::loadTestFiles() {
 }
 
 void EnqueueRunViewModel::applyDevices(std::vector<RunQueueDevice> loaded) {
-    if (loaded != availableDevices_) {
-        availableDevices_ = std::move(loaded);
-        Q_EMIT availableDevicesChanged();
-    }
-    if (selectedDevice_) {
-        const auto found = std::find_if(availableDevices_.begin(), availableDevices_.end(),
-                                        [&](const RunQueueDevice& d) { return d.id() == selectedDevice_->id(); });
-        // The newly loaded value, so its running state and details are current.
-        setSelectedDevice(found == availableDevices_.end() ? std::nullopt : std::optional(*found));
-    }
+    if (replaceList(availableDevices_, std::move(loaded))) Q_EMIT availableDevicesChanged();
+    // The newly loaded value of the selected device, so its running state is current.
+    if (selectedDevice_) setSelectedDevice(sameIdentity(availableDevices_, *selectedDevice_, deviceIdentity));
     reconcileDeviceSelection();
     setLoadingDevices(false);
 }
 
 void EnqueueRunViewModel::applyTestFiles(std::vector<TestFileInfo> loaded) {
-    if (loaded != availableTestFiles_) {
-        availableTestFiles_ = std::move(loaded);
-        Q_EMIT availableTestFilesChanged();
-    }
-    if (selectedTestFile_) {
-        const auto found = std::find_if(availableTestFiles_.begin(), availableTestFiles_.end(),
-                                        [&](const TestFileInfo& f) { return f.id == selectedTestFile_->id; });
-        setSelectedTestFile(found == availableTestFiles_.end() ? std::nullopt : std::optional(*found));
-    }
+    if (replaceList(availableTestFiles_, std::move(loaded))) Q_EMIT availableTestFilesChanged();
+    if (selectedTestFile_) setSelectedTestFile(sameIdentity(availableTestFiles_, *selectedTestFile_, fileIdentity));
     reconcileTestFileSelection();
     setLoadingTestFiles(false);
 }

@@ -19,21 +19,13 @@
 #include "ui/livesession/ScriptStepsColumn.h"
 #include "ui/livesession/SessionDriverViewModel.h"
 #include "ui/livesession/SessionLogColumn.h"
+#include "ui/testfiles/TestFileWidgets.h"
 
 namespace kelvora::ui {
 
 namespace {
 
 constexpr int captionMinimumWidth = 78;
-
-QLabel* previewSymbol(const char* symbol, TextStyle style, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    Theme::follow(label, [label, symbol, style] {
-        label->setPixmap(Icons::pixmap(symbol, Theme::style(Hierarchy::secondary), Icons::pixelSize(style),
-                                       label->devicePixelRatioF()));
-    });
-    return label;
-}
 
 // A caption in its column of at least 78 points and a value of at most two lines.
 QWidget* detailRow(const QString& caption, const QString& value, const QString& name, QWidget* parent) {
@@ -69,7 +61,7 @@ QFrame* previewBox(const QString& title, const char* symbol, const QString& name
     layout->setSpacing(4);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    header->addWidget(previewSymbol(symbol, TextStyle::headline, box));
+    header->addWidget(testfiles::symbolLabel(symbol, testfiles::secondaryColor, TextStyle::headline));
     auto* titleLabel = new QLabel(title, box);
     titleLabel->setObjectName(name + QStringLiteral("Title"));
     titleLabel->setFont(Theme::font(TextStyle::headline));
@@ -162,7 +154,7 @@ QWidget* PendingCasePreview::makeCard() {
 
     auto* badge = new QHBoxLayout;
     badge->setSpacing(6);
-    badge->addWidget(previewSymbol("clock", TextStyle::callout, card));
+    badge->addWidget(testfiles::symbolLabel("clock", testfiles::secondaryColor, TextStyle::callout));
     auto* badgeText = new QLabel(localized("suiteDriver.preview.pendingBadge", "SuiteDriverStrings"), card);
     badgeText->setObjectName(QStringLiteral("suiteDriver.preview.pendingBadge"));
     badgeText->setFont(Theme::font(TextStyle::callout, QFont::Medium));

@@ -16,6 +16,7 @@
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/suitedriver/SuiteDriverWindowModel.h"
+#include "ui/testfiles/TestFileWidgets.h"
 
 namespace kelvora::ui {
 
@@ -43,15 +44,6 @@ QueueStatusSymbol symbolOf(const SuiteDriverListItem& item) {
 QFont titleFont(const SuiteDriverListItem& item, bool selected) {
     const bool bold = item.kind == SuiteDriverListItem::Kind::suiteHeader || selected;
     return Theme::font(TextStyle::callout, bold ? QFont::DemiBold : QFont::Normal);
-}
-
-QLabel* queueSymbolLabel(const char* symbol, TextStyle style, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    Theme::follow(label, [label, symbol, style] {
-        label->setPixmap(Icons::pixmap(symbol, Theme::style(Hierarchy::secondary), Icons::pixelSize(style),
-                                       label->devicePixelRatioF()));
-    });
-    return label;
 }
 
 } // namespace
@@ -254,7 +246,7 @@ QueueColumn::QueueColumn(SuiteDriverWindowModel& model, QWidget* parent) : QWidg
     auto* noticeLayout = new QHBoxLayout(notice_);
     noticeLayout->setContentsMargins(10, 6, 10, 6);
     noticeLayout->setSpacing(6);
-    noticeLayout->addWidget(queueSymbolLabel("clock.arrow.circlepath", TextStyle::caption2, notice_));
+    noticeLayout->addWidget(testfiles::symbolLabel("clock.arrow.circlepath", testfiles::secondaryColor, TextStyle::caption2));
     noticeText_ = new QLabel(notice_);
     noticeText_->setObjectName(QStringLiteral("suiteDriver.queue.evictedText"));
     noticeText_->setFont(Theme::font(TextStyle::caption));
@@ -282,8 +274,7 @@ QueueColumn::QueueColumn(SuiteDriverWindowModel& model, QWidget* parent) : QWidg
     auto* emptyLayout = new QVBoxLayout(empty_);
     emptyLayout->setContentsMargins(12, 32, 12, 0);
     emptyLayout->setSpacing(8);
-    auto* tray = queueSymbolLabel("tray", TextStyle::title2, empty_);
-    tray->setAlignment(Qt::AlignCenter);
+    auto* tray = testfiles::symbolLabel("tray", testfiles::secondaryColor, TextStyle::title2);
     auto* emptyText = new QLabel(localized("suiteDriver.queue.empty", "SuiteDriverStrings"), empty_);
     emptyText->setFont(Theme::font(TextStyle::callout));
     emptyText->setAlignment(Qt::AlignCenter);

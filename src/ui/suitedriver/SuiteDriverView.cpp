@@ -8,7 +8,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -18,10 +17,12 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/base/UiContext.h"
+#include "ui/devices/DeviceSetupWidgets.h"
 #include "ui/livesession/SessionDriverView.h"
 #include "ui/livesession/SessionDriverViewModel.h"
 #include "ui/suitedriver/PendingCasePreview.h"
 #include "ui/suitedriver/QueueColumn.h"
+#include "ui/testfiles/TestFileWidgets.h"
 
 namespace kelvora::ui {
 
@@ -34,23 +35,6 @@ QString capsuleStyle(const QColor& fill, const QColor& text) {
         .arg(fill.blue())
         .arg(fill.alphaF())
         .arg(text.name());
-}
-
-QLabel* driverSymbol(const char* symbol, TextStyle style, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    Theme::follow(label, [label, symbol, style] {
-        label->setPixmap(Icons::pixmap(symbol, Theme::style(Hierarchy::secondary), Icons::pixelSize(style),
-                                       label->devicePixelRatioF()));
-    });
-    return label;
-}
-
-QProgressBar* driverSpinner(QWidget* parent) {
-    auto* spinner = new QProgressBar(parent);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(16, 16);
-    return spinner;
 }
 
 struct StubColumn {
@@ -87,8 +71,7 @@ QWidget* makePlaceholder(QWidget* parent) {
         layout->setContentsMargins(16, 0, 16, 0);
         layout->setSpacing(8);
         layout->addStretch(1);
-        auto* symbol = driverSymbol("wrench.and.screwdriver", TextStyle::title2, pane);
-        symbol->setAlignment(Qt::AlignCenter);
+        auto* symbol = testfiles::symbolLabel("wrench.and.screwdriver", testfiles::secondaryColor, TextStyle::title2);
         auto* title = new QLabel(localized(column.title, "SuiteDriverStrings"), pane);
         title->setFont(Theme::font(TextStyle::headline));
         auto* detail = new QLabel(localized(column.detail, "SuiteDriverStrings"), pane);
@@ -191,7 +174,7 @@ QWidget* SuiteDriverView::makeHeader() {
     auto* clockLayout = new QHBoxLayout(clockRow);
     clockLayout->setContentsMargins(0, 0, 0, 0);
     clockLayout->setSpacing(2);
-    clockLayout->addWidget(driverSymbol("clock", TextStyle::caption, clockRow));
+    clockLayout->addWidget(testfiles::symbolLabel("clock", testfiles::secondaryColor, TextStyle::caption));
     clock_ = new QLabel(clockRow);
     clock_->setObjectName(QStringLiteral("suiteDriver.header.clock"));
     auto font = Theme::font(TextStyle::caption, QFont::DemiBold);
@@ -210,7 +193,7 @@ QWidget* SuiteDriverView::makeHeader() {
     auto* bannerLayout = new QHBoxLayout(banner_);
     bannerLayout->setContentsMargins(0, 0, 0, 0);
     bannerLayout->setSpacing(6);
-    bannerLayout->addWidget(driverSpinner(banner_));
+    bannerLayout->addWidget(makeSmallSpinner(banner_));
     auto* bannerText = new QLabel(localized("Stopping the run, then the device…"), banner_);
     bannerText->setFont(Theme::font(TextStyle::callout));
     Theme::follow(bannerText, [bannerText] { Theme::setForeground(bannerText, Theme::style(Hierarchy::secondary)); });
