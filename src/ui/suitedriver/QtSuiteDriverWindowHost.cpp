@@ -94,7 +94,12 @@ void QtSuiteDriverWindowHost::front(bool activate) {
 
 void QtSuiteDriverWindowHost::closeWindow() {
     poster_.run([this] {
-        if (confirmation_) confirmation_->close();
+        if (confirmation_) {
+            // Its answer no longer matters.
+            QObject::disconnect(confirmation_.data(), nullptr, this, nullptr);
+            confirmation_->close();
+            confirmation_.clear();
+        }
         if (!window_) return;
         // A close made here is reported to no one.
         window_->detachCloseHandler();
@@ -108,6 +113,11 @@ CloseConfirmChoice QtSuiteDriverWindowHost::takeCloseAnswer() { return std::exch
 void QtSuiteDriverWindowHost::userAskedToClose() {
     if (confirmation_) {
         confirmation_->raise();
+        return;
+    }
+    // Closed already on the coordinator's side (after a stop of all runs): only the window is left.
+    if (!coordinator_.isWindowOpen()) {
+        closeWindow();
         return;
     }
     if (coordinator_.closeApproved() || !driver_.hasActiveWork()) {
