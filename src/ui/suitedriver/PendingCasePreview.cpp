@@ -118,6 +118,7 @@ PendingCasePreview::PendingCasePreview(RunPlanQueueItem queueItem, RunPlanExecut
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(makeCard());
     scroll->setMinimumWidth(220);
     scroll->setMaximumWidth(300);
