@@ -177,9 +177,8 @@ QWidget* SuiteDriverView::makeHeader() {
     clockLayout->addWidget(testfiles::symbolLabel("clock", testfiles::secondaryColor, TextStyle::caption));
     clock_ = new QLabel(clockRow);
     clock_->setObjectName(QStringLiteral("suiteDriver.header.clock"));
-    auto font = Theme::font(TextStyle::caption, QFont::DemiBold);
-    font.setStyleHint(QFont::Monospace);
-    font.setFamily(QStringLiteral("monospace"));
+    auto font = testfiles::monospacedFont(TextStyle::caption);
+    font.setWeight(QFont::DemiBold);
     clock_->setFont(font);
     Theme::follow(clock_, [this] {
         clock_->setStyleSheet(capsuleStyle(Theme::color(NamedColor::gray, 0.12), Theme::style(Hierarchy::secondary)));
