@@ -157,6 +157,7 @@
 #include "runqueue/SuiteDriverViewModel.h"
 #include "runqueue/SuiteDriverWindowCoordinator.h"
 #include "runqueue/SuiteDriverWindowHost.h"
+#include "runqueue/HeadlessSuiteDriverWindowHost.h"
 #include "sessions/AdhocScreenshot.h"
 #include "sessions/ArchiveSessionForMeUseCase.h"
 #include "sessions/DeleteOldSessionsUseCase.h"
@@ -219,20 +220,6 @@ void ensureFolder(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, ec);
     if (ec) throw std::filesystem::filesystem_error("Cannot create folder", folder, ec);
 }
-
-// The Test Driver window until it is built: nothing shows on screen, but an opened window runs
-// the suite driver's completion watcher as the window's content does, or a run never leaves the
-// pipeline.
-class HeadlessSuiteDriverWindowHost final : public SuiteDriverWindowHost {
-public:
-    explicit HeadlessSuiteDriverWindowHost(SuiteDriverViewModel& driver) : driver_(driver) {}
-    void openWindow(bool) override { driver_.startCompletionWatcher(); }
-    void bringForward(bool) override {}
-    void closeWindow() override {}
-
-private:
-    SuiteDriverViewModel& driver_;
-};
 
 } // namespace
 
@@ -1263,6 +1250,20 @@ void DIContainer::installCaseRunner(SessionHandlerCoordinator& coordinator, std:
 void DIContainer::removeCaseRunner() {
     suiteDriverViewModel->setOnRunCase(nullptr);
     queuedCaseHost_.reset();
+}
+
+void DIContainer::installSuiteDriverWindow(SuiteDriverWindowHost& host,
+                                           SuiteDriverWindowCoordinator::BlockedPrompt blockedPrompt,
+                                           SuiteDriverWindowCoordinator::CloseConfirmation closeConfirmation) {
+    suiteDriverCoordinator->setPresentBlockedPrompt(std::move(blockedPrompt));
+    suiteDriverCoordinator->setPresentCloseConfirmation(std::move(closeConfirmation));
+    suiteDriverWindowHost->setTarget(&host);
+}
+
+void DIContainer::removeSuiteDriverWindow() {
+    suiteDriverWindowHost->setTarget(nullptr);
+    suiteDriverCoordinator->setPresentBlockedPrompt({});
+    suiteDriverCoordinator->setPresentCloseConfirmation({});
 }
 
 } // namespace kelvora

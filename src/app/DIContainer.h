@@ -15,6 +15,7 @@
 #include "config/SessionConfiguration.h"
 #include "connector/protocol/ConnectorOrg.h"
 #include "connector/runs/AppRunLauncher.h"
+#include "runqueue/SuiteDriverWindowCoordinator.h"
 #include "support/ProcessInfo.h"
 #include "support/Signal.h"
 #include "support/Uuid.h"
@@ -174,6 +175,7 @@ class SerialWorkQueue;
 class SessionHandlerCoordinator;
 class SuiteDriverWindowCoordinator;
 class SuiteDriverWindowHost;
+class HeadlessSuiteDriverWindowHost;
 
 // What a session handler coordinator is built over. The optional inputs may stay empty: without
 // a simulator supervisor only the AVD supervisor is watched and polled; without an artifact
@@ -289,6 +291,11 @@ public:
     void installCaseRunner(SessionHandlerCoordinator& coordinator, std::function<void()> clearError = {});
     // Takes the case runner out of the suite driver (before its coordinator goes).
     void removeCaseRunner();
+    // The Test Driver window on screen: the headless host forwards to `host`, and the
+    // coordinator asks through the two alerts, until removed (before the host goes).
+    void installSuiteDriverWindow(SuiteDriverWindowHost& host, SuiteDriverWindowCoordinator::BlockedPrompt blockedPrompt,
+                                  SuiteDriverWindowCoordinator::CloseConfirmation closeConfirmation);
+    void removeSuiteDriverWindow();
 
     std::string modeName() const;
 
@@ -473,7 +480,7 @@ public:
     std::unique_ptr<QueueDeviceShutdown> queueDeviceShutdown;
     std::unique_ptr<SuiteDriverViewModel> suiteDriverViewModel;
     // The Test Driver window: headless until the windows are built.
-    std::unique_ptr<SuiteDriverWindowHost> suiteDriverWindowHost;
+    std::unique_ptr<HeadlessSuiteDriverWindowHost> suiteDriverWindowHost;
     std::unique_ptr<SuiteDriverWindowCoordinator> suiteDriverCoordinator;
     // The lifecycle queue of the session handler coordinators.
     std::unique_ptr<SerialWorkQueue> sessionLifecycleQueue;

@@ -47,13 +47,23 @@ std::optional<RunEnqueueOutcome> SuiteDriverWindowCoordinator::preflightToolchai
 
     suiteDriverWindowCoordinatorLog().warning("⛔️ Run blocked — " + std::string(displayName(platform)) + " tooling unavailable: " +
                      joined(failing, [](ToolchainCheckKind k) { return std::string(toRaw(k)); }));
-    const auto choice = deps_.presentBlockedPrompt ? deps_.presentBlockedPrompt(platform, failing) : RunBlockedChoice::cancel;
+    BlockedPrompt prompt;
+    {
+        std::lock_guard lock(mutex_);
+        prompt = deps_.presentBlockedPrompt;
+    }
+    const auto choice = prompt ? prompt(platform, failing) : RunBlockedChoice::cancel;
     if (choice == RunBlockedChoice::cancel) {
         suiteDriverWindowCoordinatorLog().info("⛔️ Run blocked — user cancelled");
         return RunEnqueueOutcome::blockedCancelled;
     }
     suiteDriverWindowCoordinatorLog().info("⛔️ Run blocked — user chose Fix, opening the environment panel");
-    if (deps_.openEnvironmentPanel) deps_.openEnvironmentPanel();
+    std::function<void()> open;
+    {
+        std::lock_guard lock(mutex_);
+        open = deps_.openEnvironmentPanel;
+    }
+    if (open) open();
     return RunEnqueueOutcome::blockedFixRequested;
 }
 
@@ -118,8 +128,12 @@ bool SuiteDriverWindowCoordinator::confirmClose() {
     const auto summary = closeConfirmSummary(deps_.viewModel.pipeline());
     if (summary.current == 0 && summary.pending == 0) return true;
 
-    const auto choice = deps_.presentCloseConfirmation ? deps_.presentCloseConfirmation(summary)
-                                                       : CloseConfirmChoice::cancel;
+    CloseConfirmation confirmation;
+    {
+        std::lock_guard lock(mutex_);
+        confirmation = deps_.presentCloseConfirmation;
+    }
+    const auto choice = confirmation ? confirmation(summary) : CloseConfirmChoice::cancel;
     if (choice != CloseConfirmChoice::stopAll) {
         suiteDriverWindowCoordinatorLog().debug("🪟 SuiteDriver close-confirm — user cancelled");
         return false;
@@ -176,6 +190,16 @@ bool SuiteDriverWindowCoordinator::isWindowOpen() const {
 bool SuiteDriverWindowCoordinator::closeApproved() const {
     std::lock_guard lock(mutex_);
     return closeApproved_;
+}
+
+void SuiteDriverWindowCoordinator::setPresentBlockedPrompt(BlockedPrompt prompt) {
+    std::lock_guard lock(mutex_);
+    deps_.presentBlockedPrompt = std::move(prompt);
+}
+
+void SuiteDriverWindowCoordinator::setPresentCloseConfirmation(CloseConfirmation confirmation) {
+    std::lock_guard lock(mutex_);
+    deps_.presentCloseConfirmation = std::move(confirmation);
 }
 
 } // namespace kelvora

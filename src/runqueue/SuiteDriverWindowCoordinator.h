@@ -80,6 +80,11 @@ public:
     bool isWindowOpen() const;
     bool closeApproved() const;
 
+    // The window system's side, installed once it exists (and removed before it goes); an
+    // empty function answers as above.
+    void setPresentBlockedPrompt(BlockedPrompt prompt);
+    void setPresentCloseConfirmation(CloseConfirmation confirmation);
+
     static CloseSummary closeConfirmSummary(const SuiteDriverPipeline& pipeline);
     // The blocked-run alert's texts: "Android is not ready on this machine" and "This run
     // cannot start. Not working: adb, Android Virtual Devices (AVD)."

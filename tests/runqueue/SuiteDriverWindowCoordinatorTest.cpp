@@ -7,6 +7,7 @@
 #include "control/SessionControlBridge.h"
 #include "preflight/ToolchainAvailability.h"
 #include "runqueue/SuiteDriverWindowCoordinator.h"
+#include "runqueue/HeadlessSuiteDriverWindowHost.h"
 #include "runqueue/SuiteDriverWindowHost.h"
 #include "testing/LogCapture.h"
 #include "testing/SuiteDriverBench.h"
@@ -318,6 +319,51 @@ TEST(SuiteDriverWindowCoordinatorTest, AProgrammaticCloseOnlyClosesTheWindow) {
     b.host.take();
     EXPECT_TRUE(b.coordinator->closeDriverWindowIfIdle());
     EXPECT_EQ(b.host.take(), std::vector<std::string>{"close"});
+}
+
+TEST(SuiteDriverWindowCoordinatorTest, TheHeadlessHostRunsTheWatcherUntilAWindowSystemTakesOver) {
+    testing::SuiteDriverBench b;
+    HeadlessSuiteDriverWindowHost headless(b.driver);
+    headless.openWindow(true);
+    EXPECT_TRUE(b.driver.snapshot().completionWatcherRunning);
+    b.driver.stopCompletionWatcher();
+
+    SuiteDriverWindowCoordinatorFakeHost screen;
+    headless.setTarget(&screen);
+    headless.openWindow(false);
+    headless.bringForward(true);
+    headless.closeWindow();
+    EXPECT_EQ(screen.take(), (std::vector<std::string>{"open activate=0", "front activate=1", "close"}));
+    EXPECT_FALSE(b.driver.snapshot().completionWatcherRunning) << "the window's content runs it now";
+
+    headless.setTarget(nullptr);
+    headless.openWindow(true);
+    EXPECT_TRUE(screen.take().empty());
+    EXPECT_TRUE(b.driver.snapshot().completionWatcherRunning);
+    b.driver.stopCompletionWatcher();
+}
+
+TEST(SuiteDriverWindowCoordinatorTest, AlertsInstalledLaterAreAskedFromThenOn) {
+    CoordinatorBench b;
+    b.availability.failing({K::adb});
+    int asked = 0;
+    b.coordinator->setPresentBlockedPrompt([&](Platform, const std::vector<ToolchainRow>&) {
+        ++asked;
+        return RunBlockedChoice::fix;
+    });
+    EXPECT_EQ(b.coordinator->preflightToolchain(Platform::android), RunEnqueueOutcome::blockedFixRequested);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(b.prompted.empty()) << "the function given at construction was replaced";
+
+    b.coordinator->setPresentBlockedPrompt({});
+    EXPECT_EQ(b.coordinator->preflightToolchain(Platform::android), RunEnqueueOutcome::blockedCancelled);
+
+    b.coordinator->showWindow(true);
+    b.enqueue({"A"});
+    b.coordinator->setPresentCloseConfirmation({});
+    EXPECT_FALSE(b.coordinator->confirmClose()) << "no confirmation answers Cancel";
+    EXPECT_TRUE(b.summaries.empty());
+    b.tasks.runAll();
 }
 
 } // namespace

@@ -62,6 +62,7 @@
 #include "ui/preflight/PreflightChecklistView.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/shell/ShellMenus.h"
+#include "ui/suitedriver/QtSuiteDriverWindowHost.h"
 
 namespace kelvora {
 
@@ -127,6 +128,8 @@ void KelvoraApp::stop() {
     accountWindows_.reset();
     // Its window and models go while the supervisors they use still exist.
     devicesWindow_.reset();
+    if (container_) container_->removeSuiteDriverWindow();
+    suiteDriverWindow_.reset();
     if (uiContext_ && QCoreApplication::instance()) {
         uiContext_->windows().closeAll();
         // The closed windows delete themselves later; the loop has ended, so now.
@@ -212,6 +215,15 @@ void KelvoraApp::start(QApplication& application) {
                          .simulatorRuntimeSupervisor = container_->simulatorRuntimeSupervisor.get(),
                          .featureAvailability = container_->featureAvailability.get(),
                          .defaults = nullptr});
+
+    suiteDriverWindow_ = std::make_unique<ui::QtSuiteDriverWindowHost>(
+        *container_->suiteDriverViewModel, *container_->suiteDriverCoordinator, *uiContext_);
+    container_->installSuiteDriverWindow(
+        *suiteDriverWindow_,
+        [host = suiteDriverWindow_.get()](Platform platform, const std::vector<ToolchainRow>& rows) {
+            return host->presentBlockedPrompt(platform, rows);
+        },
+        [host = suiteDriverWindow_.get()](SuiteDriverWindowCoordinator::CloseSummary) { return host->takeCloseAnswer(); });
 
     AppShell::Hooks hooks;
     hooks.raiseWindow = [this](const std::optional<std::string>& token) { raiseMainWindow(token); };

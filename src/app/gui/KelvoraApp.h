@@ -32,6 +32,7 @@ class ThreadPoolExecutor;
 class UiContext;
 class UITestHarness;
 class AccountScopedWindows;
+class QtSuiteDriverWindowHost;
 } // namespace ui
 
 // The application type: runs the start-up sequence, then owns the container, the one UI
@@ -89,6 +90,8 @@ private:
     std::unique_ptr<ui::EnvironmentWindowCoordinator> environmentWindow_;
     // The Utilities menu's Devices window and its check models.
     std::unique_ptr<ui::DevicesWindowCoordinator> devicesWindow_;
+    // The Test Driver window, which the suite driver's coordinator opens and closes.
+    std::unique_ptr<ui::QtSuiteDriverWindowHost> suiteDriverWindow_;
     std::unique_ptr<QMainWindow> mainWindow_;
     ui::LoginRootView* loginRoot_ = nullptr; // owned by the main window
     std::unique_ptr<AppShell> shell_;

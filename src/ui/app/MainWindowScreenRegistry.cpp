@@ -22,6 +22,8 @@
 #include "ui/organization/OrganizationSettingsView.h"
 #include "ui/organization/OrganizationSettingsViewModel.h"
 #include "ui/plans/TeamTestPlanListViewModel.h"
+#include "ui/runqueue/EnqueueRunSheet.h"
+#include "ui/runqueue/EnqueueRunViewModel.h"
 #include "ui/scripteditor/BricksCatalogView.h"
 #include "ui/scripteditor/PresetEditorWindow.h"
 #include "ui/suites/CatalogListScreens.h"
@@ -172,6 +174,14 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         auto* view = new AddTestSessionView(std::move(model), std::move(options), parent);
         pickerHost->window = view;
         return view;
+    };
+    screens.sheets[SheetSlot::enqueueRun] = [&factory](const SheetItem& item, ContentViewModel&,
+                                                       QWidget* parent) -> QDialog* {
+        const auto& enqueue = static_cast<const EnqueueRunSheetItem&>(item);
+        auto model = std::make_unique<EnqueueRunViewModel>(enqueue.plan, enqueue.loadDevices, enqueue.loadTestFiles,
+                                                           enqueue.submit, factory.context().executor());
+        model->setSelectedPlatform(enqueue.selectedPlatform);
+        return new EnqueueRunSheet(std::move(model), parent);
     };
 }
 
