@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
 #include <vector>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 
 #include "config/AppSettings.h"
 #include "control/SessionControlRegistry.h"
@@ -15,6 +21,7 @@
 #include "sessions/SessionFinalizationHandler.h"
 #include "ui/TestUiContext.h"
 #include "ui/UiTestSupport.h"
+#include "ui/app/AccountScopedWindows.h"
 
 namespace kelvora::ui {
 namespace {
@@ -76,6 +83,71 @@ TEST(TestSessionDriverWindowCoordinatorTest, SmokeOneWindowPerSessionUserCloseTe
     testing::processEvents();
     EXPECT_EQ(terminated.size(), 1U) << "closing on request terminates nothing";
     EXPECT_FALSE(coordinator.isWindowOpen(second.id));
+}
+
+class DriverWindowsFixture : public ::testing::Test {
+protected:
+    testing::TestUiContext desk;
+    ModelStore store{desk.home.path() / "default.store"};
+    TestSessionRepository sessions{store, desk.clock};
+    UserDefaults defaults{desk.home.path() / "defaults.json"};
+    AppSettings settings{defaults};
+    SessionControlRegistry bridges;
+    SerialWorkQueue queue{"lifecycle"};
+    SessionFinalizationHandler handler{{sessions, queue, desk.scheduler, desk.clock, settings, bridges}};
+
+    TestSession session() {
+        TestSession s(Uuid::generate(), Platform::iOS, "Demo", "demo.ipa", Uuid::generate(), Uuid::generate(),
+                      TestSessionStatus::running, desk.clock.now());
+        sessions.insert(s);
+        return s;
+    }
+};
+
+TEST_F(DriverWindowsFixture, SignOutClosesEveryCoordinatorsWindowsWithoutTerminating) {
+    kelvora::testing::LogCapture log;
+    int terminated = 0;
+    auto first = std::make_unique<TestSessionDriverWindowCoordinator>(desk.context, &sessions);
+    TestSessionDriverWindowCoordinator second(desk.context, &sessions);
+    for (auto* coordinator : {first.get(), &second}) coordinator->setOnTerminate([&](const Uuid&) { ++terminated; });
+    const TestSession a = session();
+    const TestSession b = session();
+    const TestSession c = session();
+    first->openDriverWindow(a, handler, {});
+    first->openDriverWindow(b, handler, {});
+    second.openDriverWindow(c, handler, {});
+    EXPECT_EQ(desk.context.windows().count(TestSessionDriverWindowCoordinator::windowKind), 3);
+    const QPointer<QWidget> window = second.window(c.id);
+
+    AccountScopedWindows accountWindows(desk.context.windows());
+    EXPECT_EQ(accountWindows.closeAll().drivers, 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(terminated, 0);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(first->isWindowOpen(a.id) || first->isWindowOpen(b.id) || second.isWindowOpen(c.id));
+    EXPECT_TRUE(log.contains("DEBUG", "TestSessionDriverWindowCoordinator",
+                             "🪟 Programmatically closed driver window for session=" + c.id.toString()))
+        << log.dump();
+    EXPECT_EQ(TestSessionDriverWindowCoordinator::closeAllDriverWindows(), 0) << "nothing left";
+
+    // A coordinator that is gone drops out; its windows went with it, quietly.
+    first->openDriverWindow(a, handler, {});
+    first.reset();
+    EXPECT_EQ(TestSessionDriverWindowCoordinator::closeAllDriverWindows(), 0);
+    EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(DriverWindowsFixture, AnOpenFromTheLifecycleQueueIsPostedAndCountsOpenAtOnce) {
+    TestSessionDriverWindowCoordinator coordinator(desk.context, &sessions);
+    const TestSession s = session();
+    std::jthread worker([&] { coordinator.openDriverWindow(s, handler, {}); });
+    worker.join();
+    EXPECT_TRUE(coordinator.isWindowOpen(s.id));
+    EXPECT_EQ(coordinator.window(s.id), nullptr) << "built on the UI thread";
+    testing::processEvents();
+    ASSERT_NE(coordinator.window(s.id), nullptr);
+    EXPECT_TRUE(coordinator.window(s.id)->isVisible());
+    EXPECT_EQ(coordinator.window(s.id)->windowTitle(), QStringLiteral("Test Session: Demo"));
 }
 
 } // namespace
