@@ -8,17 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "config/AppSettings.h"
-#include "control/SessionControlRegistry.h"
 #include "domain/TestSession.h"
-#include "persistence/ModelStore.h"
-#include "persistence/TestCaseRepository.h"
-#include "persistence/TestSessionRepository.h"
-#include "sessions/SessionFinalizationHandler.h"
-#include "support/SerialWorkQueue.h"
-#include "support/UserDefaults.h"
-#include "ui/TestUiContext.h"
 #include "ui/UiTestSupport.h"
+#include "ui/livesession/LiveSessionFixture.h"
 #include "ui/livesession/CommentSheet.h"
 #include "ui/livesession/SessionDriverView.h"
 #include "ui/livesession/SessionDriverViewModel.h"
@@ -106,17 +98,8 @@ TEST(SessionInfoFactsTest, ElapsedTime) {
     EXPECT_FALSE(done->live);
 }
 
-class SessionInfoColumnTest : public ::testing::Test {
+class SessionInfoColumnTest : public testing::LiveSessionFixture {
 protected:
-    testing::TestUiContext desk;
-    ModelStore store{desk.home.path() / "default.store"};
-    TestCaseRepository testCases{store};
-    TestSessionRepository sessions{store, desk.clock};
-    UserDefaults defaults{desk.home.path() / "settings.json"};
-    AppSettings settings{defaults};
-    SessionControlRegistry bridges;
-    SerialWorkQueue queue{"lifecycle"};
-    SessionFinalizationHandler handler{{sessions, queue, desk.scheduler, desk.clock, settings, bridges}};
     std::vector<std::function<void()>> answers; // what the buttons handed to the handler's queue
 
     std::unique_ptr<SessionDriverView> view(TestSession session, SessionDriverView::Options options = {}) {

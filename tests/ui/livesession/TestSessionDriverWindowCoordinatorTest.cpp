@@ -10,50 +10,36 @@
 #include <QEvent>
 #include <QPointer>
 
-#include "config/AppSettings.h"
-#include "control/SessionControlRegistry.h"
-#include "domain/TestSession.h"
-#include "support/SerialWorkQueue.h"
 #include "testing/LogCapture.h"
-#include "support/UserDefaults.h"
-#include "persistence/ModelStore.h"
-#include "persistence/TestSessionRepository.h"
-#include "sessions/SessionFinalizationHandler.h"
-#include "ui/TestUiContext.h"
 #include "ui/UiTestSupport.h"
 #include "ui/app/AccountScopedWindows.h"
+#include "ui/livesession/LiveSessionFixture.h"
+#include "ui/livesession/SessionDriverView.h"
 
 namespace kelvora::ui {
 namespace {
 
-TEST(TestSessionDriverWindowCoordinatorTest, FrameIsCentredFullHeightAndAtMostPreferredWidth) {
+class TestSessionDriverWindowCoordinatorTest : public testing::LiveSessionFixture {};
+
+TEST_F(TestSessionDriverWindowCoordinatorTest, FrameIsCentredFullHeightAndAtMostPreferredWidth) {
     using C = TestSessionDriverWindowCoordinator;
     EXPECT_EQ(C::windowFrame(QRect(0, 25, 1440, 875)), QRect(170, 25, 1100, 875));
     EXPECT_EQ(C::windowFrame(QRect(0, 0, 1024, 768)), QRect(0, 0, 1024, 768));
     EXPECT_EQ(C::windowFrame(std::nullopt), QRect(0, 0, 1100, 800));
 }
 
-TEST(TestSessionDriverWindowCoordinatorTest, SmokeOneWindowPerSessionUserCloseTerminatesCloseAllDoesNot) {
-    testing::TestUiContext desk;
+TEST_F(TestSessionDriverWindowCoordinatorTest, SmokeOneWindowPerSessionUserCloseTerminatesCloseAllDoesNot) {
     kelvora::testing::LogCapture log;
-    ModelStore store{desk.home.path() / "default.store"};
-    TestSessionRepository sessions{store, desk.clock};
     TestSessionDriverWindowCoordinator coordinator(desk.context, &sessions);
     std::vector<Uuid> terminated;
-    coordinator.setOnTerminate([&](const Uuid& id) { terminated.push_back(id); });
-    const auto session = [&] {
-        TestSession s(Uuid::generate(), Platform::android, "Demo", "demo.apk", Uuid::generate(), Uuid::generate(),
-                      TestSessionStatus::running, desk.clock.now());
-        sessions.insert(s);
-        return s;
-    };
-    const TestSession first = session();
-    const TestSession second = session();
-    UserDefaults defaults{desk.home.path() / "defaults.json"};
-    AppSettings settings{defaults};
-    SessionControlRegistry bridges;
-    SerialWorkQueue queue{"lifecycle"};
-    SessionFinalizationHandler handler({sessions, queue, desk.scheduler, desk.clock, settings, bridges});
+    QPointer<QWidget> closing;
+    bool contentGoneFirst = false;
+    coordinator.setOnTerminate([&](const Uuid& id) {
+        terminated.push_back(id);
+        contentGoneFirst = !coordinator.isWindowOpen(id) && closing && !closing->findChild<SessionDriverView*>();
+    });
+    const TestSession first = storedSession(Platform::android);
+    const TestSession second = storedSession(Platform::android);
     coordinator.openDriverWindow(first, handler, {});
     QWidget* window = coordinator.window(first.id);
     ASSERT_NE(window, nullptr);
@@ -70,9 +56,11 @@ TEST(TestSessionDriverWindowCoordinatorTest, SmokeOneWindowPerSessionUserCloseTe
     EXPECT_TRUE(log.contains("DEBUG", category, "🪟 Driver window already open for session=" + id + ", brought to front"))
         << log.dump();
 
+    closing = window;
     window->close();
     testing::processEvents();
     EXPECT_EQ(terminated, std::vector<Uuid>{first.id});
+    EXPECT_TRUE(contentGoneFirst) << "entries and content go before the terminate";
     EXPECT_TRUE(log.contains("INFO", category,
                              "🪟 Driver window closed by user for session=" + id + " — terminating session"));
     EXPECT_FALSE(coordinator.isWindowOpen(first.id));
@@ -85,34 +73,15 @@ TEST(TestSessionDriverWindowCoordinatorTest, SmokeOneWindowPerSessionUserCloseTe
     EXPECT_FALSE(coordinator.isWindowOpen(second.id));
 }
 
-class DriverWindowsFixture : public ::testing::Test {
-protected:
-    testing::TestUiContext desk;
-    ModelStore store{desk.home.path() / "default.store"};
-    TestSessionRepository sessions{store, desk.clock};
-    UserDefaults defaults{desk.home.path() / "defaults.json"};
-    AppSettings settings{defaults};
-    SessionControlRegistry bridges;
-    SerialWorkQueue queue{"lifecycle"};
-    SessionFinalizationHandler handler{{sessions, queue, desk.scheduler, desk.clock, settings, bridges}};
-
-    TestSession session() {
-        TestSession s(Uuid::generate(), Platform::iOS, "Demo", "demo.ipa", Uuid::generate(), Uuid::generate(),
-                      TestSessionStatus::running, desk.clock.now());
-        sessions.insert(s);
-        return s;
-    }
-};
-
-TEST_F(DriverWindowsFixture, SignOutClosesEveryCoordinatorsWindowsWithoutTerminating) {
+TEST_F(TestSessionDriverWindowCoordinatorTest, SignOutClosesEveryCoordinatorsWindowsWithoutTerminating) {
     kelvora::testing::LogCapture log;
     int terminated = 0;
     auto first = std::make_unique<TestSessionDriverWindowCoordinator>(desk.context, &sessions);
     TestSessionDriverWindowCoordinator second(desk.context, &sessions);
     for (auto* coordinator : {first.get(), &second}) coordinator->setOnTerminate([&](const Uuid&) { ++terminated; });
-    const TestSession a = session();
-    const TestSession b = session();
-    const TestSession c = session();
+    const TestSession a = storedSession(Platform::iOS);
+    const TestSession b = storedSession(Platform::iOS);
+    const TestSession c = storedSession(Platform::android);
     first->openDriverWindow(a, handler, {});
     first->openDriverWindow(b, handler, {});
     second.openDriverWindow(c, handler, {});
@@ -137,9 +106,9 @@ TEST_F(DriverWindowsFixture, SignOutClosesEveryCoordinatorsWindowsWithoutTermina
     EXPECT_EQ(terminated, 0);
 }
 
-TEST_F(DriverWindowsFixture, AnOpenFromTheLifecycleQueueIsPostedAndCountsOpenAtOnce) {
+TEST_F(TestSessionDriverWindowCoordinatorTest, AnOpenFromTheLifecycleQueueIsPostedAndCountsOpenAtOnce) {
     TestSessionDriverWindowCoordinator coordinator(desk.context, &sessions);
-    const TestSession s = session();
+    const TestSession s = storedSession(Platform::iOS);
     std::jthread worker([&] { coordinator.openDriverWindow(s, handler, {}); });
     worker.join();
     EXPECT_TRUE(coordinator.isWindowOpen(s.id));
