@@ -345,6 +345,7 @@ SessionInfoColumn::Block SessionInfoColumn::finalizeBlock(bool sizingCopy) {
 void SessionInfoColumn::refresh() {
     refreshFacts();
     const bool controls = parts_.controls.showsControls();
+    controlsShown_ = controls;
     group_->setVisible(controls);
     pauseRow_->setVisible(parts_.controls.showsPauseResume());
     skip_->setVisible(parts_.controls.showsSkip());
@@ -421,6 +422,19 @@ void SessionInfoColumn::updateCommentSheet() {
         [this](const QString& text) { parts_.captures.confirmComment(text); },
         [this] { parts_.captures.cancelComment(); }, window());
     presentSheet(sheet_, window());
+}
+
+void SessionInfoColumn::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    deviceWatch_.cancel();
+    deviceWatch_ = timer_.every(SessionDriverViewModel::trackerInterval, [this] {
+        if (parts_.controls.showsControls() != controlsShown_) refresh();
+    });
+}
+
+void SessionInfoColumn::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    deviceWatch_.cancel();
 }
 
 void SessionInfoColumn::resizeEvent(QResizeEvent* event) {

@@ -63,11 +63,17 @@ private:
     void updateCommentSheet();
     void placeToast();
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     Parts parts_;
     UiContext& context_;
     ModelTimer timer_;
     ScheduledWork elapsedTick_;
+    // The bridge's device fields are not observed: while shown they are read as often as the
+    // tracker is, and the controls follow a change.
+    ScheduledWork deviceWatch_;
+    bool controlsShown_ = false;
     // The facts.
     QLabel* fileValue_ = nullptr;
     QWidget* localBadge_ = nullptr;

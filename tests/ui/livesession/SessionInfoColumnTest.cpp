@@ -11,6 +11,8 @@
 #include "domain/TestSession.h"
 #include "ui/UiTestSupport.h"
 #include "ui/livesession/LiveSessionFixture.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "ui/livesession/CommentSheet.h"
 #include "ui/livesession/SessionDriverView.h"
 #include "ui/livesession/SessionDriverViewModel.h"
@@ -188,6 +190,24 @@ TEST_F(SessionInfoColumnTest, FactsBadgeAndAFinishedSessionsTime) {
     ask(created->model().session().id);
     EXPECT_TRUE(testing::findByName(*created, QStringLiteral("runSessionButton"))->isVisible());
     EXPECT_FALSE(testing::findByName(*created, QStringLiteral("finalizeBlock"))->isVisible());
+}
+
+TEST_F(SessionInfoColumnTest, AFinishedSessionKeepsItsControlsWhileItsOwnedDeviceLives) {
+    const auto session = makeSession(Platform::android, TestSessionStatus::completed);
+    auto bridge = std::make_shared<SessionControlBridge>(desk.clock);
+    bridge->serial.set(std::string("emulator-5554"));
+    SessionControlRegistry::shared().registerBridge(session.id, bridge);
+    SessionDriverView::Options options;
+    options.ownsLiveEmulator = true;
+    auto driver = view(session, std::move(options));
+    auto* controls = testing::findByName(*driver, QStringLiteral("controlsGroup"));
+    EXPECT_TRUE(controls->isVisible());
+    EXPECT_FALSE(testing::findByName(*driver, QStringLiteral("stopButton"))->isVisible());
+    bridge->serial.set(std::nullopt); // the device went away
+    desk.clock.advance(SessionDriverViewModel::trackerInterval);
+    testing::processEvents();
+    EXPECT_FALSE(controls->isVisible());
+    SessionControlRegistry::shared().unregister(session.id);
 }
 
 TEST(CommentSheetTest, TrimsHandsBackAndNeverClosesItself) {
