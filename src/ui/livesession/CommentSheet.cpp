@@ -110,6 +110,7 @@ CommentSheet::CommentSheet(WorkExecutor& executor, const std::optional<QString>&
     add_ = new QPushButton(localized("Add"), this);
     add_->setObjectName(QStringLiteral("commentAddButton"));
     add_->setAutoDefault(false);
+    add_->setDefault(true); // Return outside the editor; a disabled "Add" does nothing
     footer->addWidget(cancel);
     footer->addWidget(add_);
     layout->addLayout(footer);
