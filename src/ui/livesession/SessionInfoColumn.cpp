@@ -32,12 +32,28 @@ namespace {
 constexpr int standardPadding = 12;
 const QString sizingDigits = QStringLiteral("000");
 
-QPushButton* controlButton(const QString& title, const char* symbol, const char* name, QWidget* parent) {
+enum class ControlButtonStyle { bordered, prominent };
+
+// A full-width control button; a tint colours a bordered button's text and symbol, and fills
+// a prominent one.
+QPushButton* controlButton(const QString& title, const char* symbol, const char* name, QWidget* parent,
+                           ControlButtonStyle style = ControlButtonStyle::bordered, std::optional<NamedColor> tint = {}) {
     auto* button = new QPushButton(title, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(Icons::icon(symbol, Theme::style(Hierarchy::primary), TextStyle::body));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setAutoDefault(false);
+    QColor ink = Theme::style(Hierarchy::primary);
+    if (tint) {
+        const QColor color = Theme::color(*tint);
+        ink = style == ControlButtonStyle::prominent ? QColor(Qt::white) : color;
+        const QString selector = QStringLiteral("QPushButton#") + button->objectName();
+        button->setStyleSheet(style == ControlButtonStyle::prominent
+                                  ? selector + QStringLiteral(" { color: white; background: %1; border-radius: 5px;"
+                                                              " padding: 4px 8px; }")
+                                                   .arg(color.name())
+                                  : selector + QStringLiteral(" { color: %1; }").arg(color.name()));
+    }
+    button->setIcon(Icons::icon(symbol, ink, TextStyle::body));
     return button;
 }
 
@@ -274,15 +290,19 @@ QWidget* SessionInfoColumn::buildControlsGroup() {
     auto* pauseLayout = new QHBoxLayout(pauseRow_);
     pauseLayout->setContentsMargins(0, 0, 0, 0);
     pauseLayout->setSpacing(8);
-    auto* pause = controlButton(localized("Pause"), "pause.fill", "pauseButton", pauseRow_);
-    auto* resume = controlButton(localized("Resume"), "play.fill", "resumeButton", pauseRow_);
+    auto* pause = controlButton(localized("Pause"), "pause.fill", "pauseButton", pauseRow_, ControlButtonStyle::prominent,
+                                NamedColor::orange);
+    auto* resume = controlButton(localized("Resume"), "play.fill", "resumeButton", pauseRow_, ControlButtonStyle::prominent,
+                                 NamedColor::green);
     pauseLayout->addWidget(pause);
     pauseLayout->addWidget(resume);
     groupLayout->addWidget(pauseRow_);
-    skip_ = controlButton(localized("Skip to next script"), "forward.end.fill", "skipButton", host);
-    stop_ = controlButton(localized("Stop"), "stop.fill", "stopButton", host);
+    skip_ = controlButton(localized("Skip to next script"), "forward.end.fill", "skipButton", host,
+                          ControlButtonStyle::bordered, NamedColor::orange);
+    stop_ = controlButton(localized("Stop"), "stop.fill", "stopButton", host, ControlButtonStyle::prominent, NamedColor::red);
     auto* screenshot = controlButton(localized("Screenshot"), "camera", "screenshotButton", host);
-    stopEmulator_ = controlButton(localized("Stop Emulator"), "stop.circle", "stopEmulatorButton", host);
+    stopEmulator_ = controlButton(localized("Stop Emulator"), "stop.circle", "stopEmulatorButton", host,
+                                  ControlButtonStyle::bordered, NamedColor::red);
     auto* comment = controlButton(localized("Add Comment"), "text.bubble", "addCommentButton", host);
     groupLayout->addWidget(skip_);
     groupLayout->addWidget(stop_);
