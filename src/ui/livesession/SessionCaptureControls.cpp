@@ -9,9 +9,7 @@
 #include <utility>
 
 #include "control/SessionControlBridge.h"
-#include "devices/ios/SimctlClient.h"
 #include "domain/ScreenshotAnalysis.h"
-#include "engine/drivers/DeviceScreenCapture.h"
 #include "logs/RunLogEvent.h"
 #include "logs/RunText.h"
 #include "persistence/ScreenshotAnalysisRepositoryProtocol.h"
@@ -114,17 +112,12 @@ std::optional<std::filesystem::path> SessionCaptureControls::captureForComment(c
                                                                                const Clock& clock) {
     const auto folder = bridge.logFolderURL.get();
     if (!folder) return std::nullopt;
-    const auto udid = bridge.simulatorUDID.get();
-    const auto serial = bridge.serial.get();
-    const auto adb = bridge.adbPath.get();
-    if (!udid && !(serial && adb)) return std::nullopt;
+    if (!AdhocScreenshot::hasCaptureTarget(bridge)) return std::nullopt;
     const auto path = reserveScreenshot(*folder, clock.now());
     if (!path) return std::nullopt;
     bool captured = false;
     try {
-        // The adb capture makes its own single retry after waiting for the device.
-        captured = udid ? SimctlClient::screenshot(*udid, *path, std::chrono::seconds(10))
-                        : DeviceScreenCapture::capture(*path, *adb, *serial);
+        captured = AdhocScreenshot::captureDevice(bridge, *path);
     } catch (const std::exception&) {
         captured = false;
     }
