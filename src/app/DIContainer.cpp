@@ -1145,6 +1145,7 @@ SessionHandlerCoordinatorInputs DIContainer::sessionHandlerCoordinatorInputs() c
     inputs.artifactResolver = resolveSessionArtifactsUseCase.get();
     inputs.artifactLoaderFactory = sessionArtifactLoaderFactory;
     inputs.currentUserIdProvider = [auth = authCoordinator.get()] { return closures::signedInUserUuid(auth->state()); };
+    inputs.driverWindows = sessionDriverWindows;
     return inputs;
 }
 
@@ -1195,8 +1196,11 @@ std::unique_ptr<SessionHandlerCoordinator> DIContainer::makeSessionHandlerCoordi
                                             logcatManager, inputs.avdSupervisor},
         AvdPreparationService::AvdsProvider{}, std::move(avdRun));
 
+    std::shared_ptr<TestSessionDriverWindowCoordinatorProtocol> driverWindows;
+    if (inputs.driverWindows) driverWindows = inputs.driverWindows();
+    if (!driverWindows) driverWindows = std::make_shared<HeadlessSessionDriverWindows>();
     SessionHandlerCoordinator::Collaborators collaborators{
-        std::move(simPreparation), std::move(avdPreparation), std::make_shared<HeadlessSessionDriverWindows>(),
+        std::move(simPreparation), std::move(avdPreparation), std::move(driverWindows),
         nullptr, {}, {}, {}, {}, {}, {}};
     collaborators.trackUsage = [tracker = eventTracker.get()](const std::string& type,
                                                               const std::map<std::string, std::string>& payload) {

@@ -173,6 +173,7 @@ struct ConnectorBackendHooks;
 class QueuedCaseHost;
 class SerialWorkQueue;
 class SessionHandlerCoordinator;
+class TestSessionDriverWindowCoordinatorProtocol;
 class SuiteDriverWindowCoordinator;
 class SuiteDriverWindowHost;
 class HeadlessSuiteDriverWindowHost;
@@ -196,6 +197,10 @@ struct SessionHandlerCoordinatorInputs {
     ResolveSessionArtifactsUseCase* artifactResolver = nullptr;  // optional
     ArtifactLoaderFactory artifactLoaderFactory;                 // optional
     std::function<std::optional<Uuid>()> currentUserIdProvider;  // optional
+    // The live-session windows of each coordinator, built by the user interface; headless
+    // (a session starts as its window would start it, no window opens) when empty.
+    using DriverWindowsFactory = std::function<std::shared_ptr<TestSessionDriverWindowCoordinatorProtocol>()>;
+    DriverWindowsFactory driverWindows;
 };
 
 // The composition root: builds every service of the application once, in a fixed order, hands
@@ -285,6 +290,8 @@ public:
     // The same over the container's own repositories, use cases and both supervisors.
     std::unique_ptr<SessionHandlerCoordinator> makeSessionHandlerCoordinator();
     SessionHandlerCoordinatorInputs sessionHandlerCoordinatorInputs() const;
+    // Set by the user interface once it can build windows; copied into every coordinator's inputs.
+    SessionHandlerCoordinatorInputs::DriverWindowsFactory sessionDriverWindows;
     // Installs the case runner over `coordinator` as the suite driver's onRunCase; `clearError`
     // clears the sessions screen's error line. Replaces the runner installed before. The
     // coordinator must outlive its runner: reinstall, or destroy the container, before it goes.

@@ -39,25 +39,29 @@ std::filesystem::path AdhocScreenshot::destination(const std::filesystem::path& 
     return path;
 }
 
+bool AdhocScreenshot::hasCaptureTarget(const SessionControlBridge& bridge) {
+    return bridge.simulatorUDID.get() || (bridge.serial.get() && bridge.adbPath.get());
+}
+
+bool AdhocScreenshot::captureDevice(const SessionControlBridge& bridge, const std::filesystem::path& path) {
+    if (const auto udid = bridge.simulatorUDID.get())
+        return SimctlClient::screenshot(*udid, path, std::chrono::seconds(10));
+    const auto serial = bridge.serial.get();
+    const auto adb = bridge.adbPath.get();
+    // The adb capture makes its own single retry after waiting for the device.
+    if (!serial || !adb || serial->empty()) return false;
+    return DeviceScreenCapture::capture(path, *adb, *serial);
+}
+
 std::optional<std::filesystem::path> AdhocScreenshot::capture(SessionControlBridge& bridge,
                                                               SessionLogService::LogOrigin origin,
                                                               const Clock& clock) {
     const auto folder = bridge.logFolderURL.get();
     if (!folder) return std::nullopt;
-    const auto udid = bridge.simulatorUDID.get();
-    const auto serial = bridge.serial.get();
-    const auto adb = bridge.adbPath.get();
-    if (!udid && !(serial && adb)) return std::nullopt;
+    if (!hasCaptureTarget(bridge)) return std::nullopt;
 
     const auto path = destination(*folder, clock.now());
-    bool captured = false;
-    if (udid) {
-        captured = SimctlClient::screenshot(*udid, path, std::chrono::seconds(10));
-    } else if (!serial->empty()) {
-        captured = DeviceScreenCapture::capture(path, *adb, *serial);
-    }
-
-    if (!captured) {
+    if (!captureDevice(bridge, path)) {
         appendRunLog(bridge, origin, SessionLogService::LogLevel::error,
                      RunText("Screenshot failed", std::string(RunText::logStrings)), clock);
         return std::nullopt;

@@ -21,6 +21,12 @@ public:
                                                         SessionLogService::LogOrigin origin,
                                                         const Clock& clock = Clock::system());
 
+    // Takes a picture of the bridge's device (its simulator, else its serial through adb) into
+    // `path`. Blocking; false when the bridge names no device or the capture failed.
+    static bool captureDevice(const SessionControlBridge& bridge, const std::filesystem::path& path);
+    // The bridge names a device captureDevice can take a picture of.
+    static bool hasCaptureTarget(const SessionControlBridge& bridge);
+
     // "adhoc_2026-12-16T05-47-19Z.png"; a name already taken in `folder` (two requests within
     // one second) gets "-2", "-3", ... before ".png".
     static std::filesystem::path destination(const std::filesystem::path& folder, TimePoint at);

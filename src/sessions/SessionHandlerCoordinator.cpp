@@ -71,7 +71,11 @@ SessionHandlerCoordinator::SessionHandlerCoordinator(Dependencies deps, Collabor
     services_.driverWindowCoordinator->setTestCaseRepository(&deps_.testCaseRepository);
 }
 
-SessionHandlerCoordinator::~SessionHandlerCoordinator() { guard_.reset(); }
+SessionHandlerCoordinator::~SessionHandlerCoordinator() {
+    guard_.reset();
+    // The windows read the finalization handler: they go before it.
+    services_.driverWindowCoordinator->closeDriverWindows();
+}
 
 void SessionHandlerCoordinator::setAvailableAvdsProvider(AvailableAvdsProvider provider) {
     {

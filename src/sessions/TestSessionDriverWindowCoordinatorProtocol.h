@@ -27,6 +27,8 @@ public:
     // closes it).
     virtual void setOnTerminate(Terminate callback) = 0;
     virtual void setTestCaseRepository(TestCaseRepositoryProtocol* repository) = 0;
+    // Closes every window without terminating anything (the owner is going away).
+    virtual void closeDriverWindows() {}
 };
 
 } // namespace kelvora

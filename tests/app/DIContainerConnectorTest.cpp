@@ -16,6 +16,7 @@
 #include "runqueue/SuiteDriverViewModel.h"
 #include "runqueue/SuiteDriverWindowCoordinator.h"
 #include "sessions/SessionHandlerCoordinator.h"
+#include "testing/CoordinatorFakes.h"
 #include "testing/LogCapture.h"
 #include "testing/RunQueueFakes.h"
 
@@ -246,6 +247,33 @@ TEST_F(DIContainerConnectorTest, TwoCoordinatorsShareOnlyTheirInputs) {
     EXPECT_NE(&first->avdPreparationService(), &second->avdPreparationService());
     EXPECT_NE(&first->simPreparationService(), &second->simPreparationService());
     EXPECT_NE(&first->deviceMonitor(), &second->deviceMonitor());
+}
+
+TEST_F(DIContainerConnectorTest, EachCoordinatorGetsAWindowHostOfItsOwnAndIsHeadlessWithout) {
+    const auto container = make(AppMode::local);
+    // Without a host a session starts as its window would start it, and no window is open.
+    {
+        const auto coordinator = container->makeSessionHandlerCoordinator();
+        bool started = false;
+        const auto session = Uuid::generate();
+        TestSession record;
+        record.id = session;
+        coordinator->driverWindowCoordinator().openDriverWindow(record, coordinator->finalizationHandler,
+                                                                [&] { started = true; });
+        EXPECT_TRUE(started);
+        EXPECT_FALSE(coordinator->driverWindowCoordinator().isWindowOpen(session));
+    }
+    std::vector<std::shared_ptr<testing::FakeDriverWindows>> hosts;
+    container->sessionDriverWindows = [&] {
+        hosts.push_back(std::make_shared<testing::FakeDriverWindows>());
+        return hosts.back();
+    };
+    const auto first = container->makeSessionHandlerCoordinator();
+    const auto second = container->makeSessionHandlerCoordinator();
+    ASSERT_EQ(hosts.size(), 2U);
+    EXPECT_EQ(&first->driverWindowCoordinator(), hosts[0].get());
+    EXPECT_EQ(&second->driverWindowCoordinator(), hosts[1].get());
+    EXPECT_NE(hosts[0]->testCases, nullptr) << "the host reads the coordinator's test cases";
 }
 
 TEST_F(DIContainerConnectorTest, TheCaseRunnerStartsQueuedCasesThroughTheCoordinator) {

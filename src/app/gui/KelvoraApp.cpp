@@ -44,6 +44,8 @@
 #include "support/AppPaths.h"
 #include "support/Scheduler.h"
 #include "ui/app/AccountScopedWindows.h"
+#include "support/SerialWorkQueue.h"
+#include "ui/livesession/TestSessionDriverWindowCoordinator.h"
 #include "ui/app/ViewModelFactory.h"
 #include "ui/base/DesktopServices.h"
 #include "ui/base/FilePanels.h"
@@ -130,7 +132,10 @@ void KelvoraApp::stop() {
     devicesWindow_.reset();
     if (container_) container_->removeSuiteDriverWindow();
     suiteDriverWindow_.reset();
+    if (container_) container_->sessionDriverWindows = {};
     if (uiContext_ && QCoreApplication::instance()) {
+        // Closed without ending their sessions, before the rest.
+        ui::TestSessionDriverWindowCoordinator::closeAllDriverWindows();
         uiContext_->windows().closeAll();
         // The closed windows delete themselves later; the loop has ended, so now.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -167,6 +172,12 @@ void KelvoraApp::start(QApplication& application) {
     // Sign-out closes the account's windows from its worker, waiting for the UI thread.
     accountWindows_ = std::make_unique<ui::AccountScopedWindows>(uiContext_->windows());
     container_->setCloseAccountWindows(accountWindows_->closingStep(std::chrono::seconds(5)));
+    // Every session handler coordinator opens its live session windows through one of these.
+    container_->sessionDriverWindows = [this]() -> std::shared_ptr<TestSessionDriverWindowCoordinatorProtocol> {
+        return std::make_shared<ui::TestSessionDriverWindowCoordinator>(
+            *uiContext_, container_->testSessionRepository.get(),
+            [queue = container_->sessionLifecycleQueue.get()](std::function<void()> job) { queue->async(std::move(job)); });
+    };
 
     auto workspace = workspaceServices(*container_);
     // The menu's and the blocked workspace's sign-out go to the root's confirmation.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ui/base/WindowRegistry.h"
+#include "ui/livesession/TestSessionDriverWindowCoordinator.h"
 
 namespace kelvora::ui {
 
@@ -16,7 +17,8 @@ AccountScopedWindows::Counts AccountScopedWindows::closeAll() {
         if (open > 0) registry_.closeAll(kind);
         return open;
     };
-    counts.drivers = close(driverKind);
+    // Through their coordinators: closed this way no session is terminated.
+    counts.drivers = TestSessionDriverWindowCoordinator::closeAllDriverWindows();
     counts.reviews = close(reviewKind);
     counts.screenshots = close(screenshotKind);
     counts.cases = close(testCaseKind);

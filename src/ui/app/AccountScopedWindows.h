@@ -19,7 +19,7 @@ class WindowRegistry;
 // except closingStep's result.
 class AccountScopedWindows {
 public:
-    // Counted, in this order.
+    // Counted, in this order. The live session windows are closed through their coordinators.
     static constexpr const char* driverKind = "sessionDriver";
     static constexpr const char* reviewKind = "sessionReview";
     static constexpr const char* screenshotKind = "screenshot";

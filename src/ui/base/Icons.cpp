@@ -22,7 +22,7 @@ namespace kelvora::ui {
 namespace {
 
 // Symbol name -> freedesktop icon name, or "@file" for one of our own SVGs.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 194> kTable{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 195> kTable{{
     {"1.circle", "@number"},
     {"2.circle", "@number"},
     {"app.badge", "view-app-grid-symbolic"},
@@ -143,6 +143,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 194> kTable{
     {"paperclip", "mail-attachment-symbolic"},
     {"paperplane", "mail-send-symbolic"},
     {"pencil", "document-edit-symbolic"},
+    {"pause.fill", "media-playback-pause-symbolic"},
     {"percent", "@percent"},
     {"pencil.circle.fill", "document-edit-symbolic"},
     {"person.2", "system-users-symbolic"},

@@ -5,9 +5,15 @@
 
 #include "control/ForcedStop.h"
 #include "control/SessionControlBridge.h"
+#include "support/AppLogger.h"
 #include "ui/livesession/SessionRunControls.h"
 
 namespace kelvora::ui {
+namespace {
+
+const AppLogger deviceStopLog("SessionInfoColumn");
+
+} // namespace
 
 DeviceStopJobs& DeviceStopJobs::shared() {
     static DeviceStopJobs jobs;
@@ -37,8 +43,13 @@ bool DeviceStopJobs::start(std::shared_ptr<SessionControlBridge> bridge, bool wa
     if (std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.bridge == bridge; })) return false;
     auto done = std::make_shared<bool>(false);
     std::thread thread([this, bridge, waitForRun, &clock, done] {
-        if (waitForRun) ForcedStop::waitUntilStopped(bridge, SessionRunControls::stopWaitSeconds, clock);
-        bridge->requestDeviceStop(SessionLogService::LogOrigin::script);
+        try {
+            if (waitForRun) ForcedStop::waitUntilStopped(bridge, SessionRunControls::stopWaitSeconds, clock);
+            bridge->requestDeviceStop(SessionLogService::LogOrigin::script);
+        } catch (const std::exception& e) {
+            // A failing tool must not end the process from this thread.
+            deviceStopLog.error(std::string("Stop Emulator failed: ") + e.what());
+        }
         const std::lock_guard finished(mutex_);
         *done = true;
     });

@@ -29,10 +29,14 @@ LiveColumnParts::Header LiveColumnParts::addHeader(QVBoxLayout* column, QWidget*
     row->addWidget(label);
     row->addStretch(1);
     column->addWidget(header);
-    auto* divider = new QFrame(owner);
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
+    column->addWidget(divider(owner));
     return {row, count};
+}
+
+QFrame* LiveColumnParts::divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    return line;
 }
 
 LiveColumnParts::EmptyState LiveColumnParts::emptyState(QStackedWidget* body, const char* symbol, int symbolSize,

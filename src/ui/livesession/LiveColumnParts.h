@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
@@ -27,6 +28,8 @@ struct LiveColumnParts {
     // Adds the header and its divider to `column`; the count is named `countName`.
     static Header addHeader(QVBoxLayout* column, QWidget* owner, const char* symbol, const QString& title,
                             const char* countName);
+    // A horizontal divider line.
+    static QFrame* divider(QWidget* parent);
     static EmptyState emptyState(QStackedWidget* body, const char* symbol, int symbolSize, const QString& title,
                                  const char* titleName, const QString& detail, const char* detailName);
 };

@@ -8,7 +8,9 @@
 #include "ui/base/UiContext.h"
 #include "ui/livesession/DeviceStopJobs.h"
 #include "ui/livesession/ScriptStepsColumn.h"
+#include "ui/livesession/SessionCaptureControls.h"
 #include "ui/livesession/SessionDriverViewModel.h"
+#include "ui/livesession/SessionFinalizePrompt.h"
 #include "ui/livesession/SessionInfoColumn.h"
 #include "ui/livesession/SessionLogColumn.h"
 #include "ui/livesession/SessionRunControls.h"
@@ -38,11 +40,23 @@ SessionDriverView::SessionDriverView(std::unique_ptr<SessionDriverViewModel> mod
             DeviceStopJobs::shared().start(std::move(bridge), waitForRun, clock);
         },
         this);
+    SessionCaptureControls::Inputs captureInputs;
+    captureInputs.bridge = [viewModel] { return viewModel->controlBridge(); };
+    captureInputs.status = [viewModel] { return viewModel->session().status(); };
+    captureInputs.showToast = [controls = controls_](const QString& message) { controls->showToast(message); };
+    captures_ = new SessionCaptureControls(std::move(captureInputs), context.executor(), clock, this);
+    auto dispatch = std::move(options.finalizationQueue);
+    if (!dispatch) {
+        dispatch = [&executor = context.executor()](std::function<void()> job) {
+            executor.submit("finalizationAnswer", std::move(job));
+        };
+    }
+    prompt_ = new SessionFinalizePrompt(options.finalizationHandler, model_->session().id, std::move(dispatch), this);
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("sessionDriverSplitter"));
     splitter_->setChildrenCollapsible(false);
-    info_ = new SessionInfoColumn(*controls_, splitter_);
+    info_ = new SessionInfoColumn({*model_, *controls_, *captures_, *prompt_, options.fileOrigin}, context, splitter_);
     info_->setMinimumWidth(220);
     info_->setMaximumWidth(300);
     steps_ = new ScriptStepsColumn(*model_, splitter_);

@@ -2,15 +2,24 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QWidget>
+
+#include "domain/TestFileOrigin.h"
+
+namespace kelvora {
+class SessionFinalizationHandler;
+}
 
 class QSplitter;
 
 namespace kelvora::ui {
 
 class ScriptStepsColumn;
+class SessionCaptureControls;
 class SessionDriverViewModel;
+class SessionFinalizePrompt;
 class SessionInfoColumn;
 class SessionLogColumn;
 class SessionRunControls;
@@ -28,6 +37,12 @@ public:
         bool isExternallyDriven = false;
         std::function<void()> onExternalSkip;
         std::function<void()> onExternalStop;
+        // The source of the finalize question; none: it never shows.
+        SessionFinalizationHandler* finalizationHandler = nullptr;
+        // Where the question's answers run (the handler's lifecycle queue); the executor when
+        // empty.
+        std::function<void(std::function<void()>)> finalizationQueue;
+        std::optional<TestFileOrigin> fileOrigin;
     };
 
     SessionDriverView(std::unique_ptr<SessionDriverViewModel> model, UiContext& context, Options options,
@@ -36,6 +51,9 @@ public:
 
     SessionDriverViewModel& model() const { return *model_; }
     SessionRunControls& controls() const { return *controls_; }
+    SessionCaptureControls& captures() const { return *captures_; }
+    SessionFinalizePrompt& finalizePrompt() const { return *prompt_; }
+    SessionInfoColumn& infoColumn() const { return *info_; }
     QSplitter& splitter() const { return *splitter_; }
 
 private:
@@ -45,6 +63,8 @@ private:
 
     std::unique_ptr<SessionDriverViewModel> model_;
     SessionRunControls* controls_;
+    SessionCaptureControls* captures_;
+    SessionFinalizePrompt* prompt_;
     QSplitter* splitter_;
     SessionInfoColumn* info_;
     ScriptStepsColumn* steps_;

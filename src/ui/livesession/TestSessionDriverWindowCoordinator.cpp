@@ -1,8 +1,8 @@
 #include "ui/livesession/TestSessionDriverWindowCoordinator.h"
 
 #include <algorithm>
-#include <functional>
 #include <utility>
+#include <vector>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -12,6 +12,8 @@
 #include "domain/TestSession.h"
 #include "support/AppLogger.h"
 #include "ui/base/Texts.h"
+#include "ui/base/UiContext.h"
+#include "ui/base/WindowRegistry.h"
 #include "ui/livesession/SessionDriverView.h"
 #include "ui/livesession/SessionDriverViewModel.h"
 
@@ -20,14 +22,22 @@ namespace {
 
 const AppLogger driverWindowLog("TestSessionDriverWindowCoordinator");
 
+// Every coordinator alive in the process, for the sign-out's close-all. UI thread only.
+std::set<TestSessionDriverWindowCoordinator*>& liveCoordinators() {
+    static std::set<TestSessionDriverWindowCoordinator*> coordinators;
+    return coordinators;
+}
+
 // A driver window: a user's close is reported once; a close by the coordinator is not.
 class DriverWindow final : public QWidget {
 public:
-    explicit DriverWindow(std::function<void()> onUserClose) : onUserClose_(std::move(onUserClose)) {
-        setAttribute(Qt::WA_DeleteOnClose);
-    }
+    explicit DriverWindow(std::function<void()> onUserClose) : onUserClose_(std::move(onUserClose)) {}
+    // Drops the content first, so that its timers stop and it goes with the window.
+    void detachContent() { delete content_.data(); }
+    void setContent(QWidget* content) { content_ = content; }
     void closeQuietly() {
         onUserClose_ = nullptr;
+        detachContent();
         close();
     }
 
@@ -39,15 +49,22 @@ protected:
 
 private:
     std::function<void()> onUserClose_;
+    QPointer<QWidget> content_;
 };
 
 } // namespace
 
 TestSessionDriverWindowCoordinator::TestSessionDriverWindowCoordinator(UiContext& context,
-                                                                       const TestSessionRepositoryProtocol* sessions)
-    : context_(context), sessions_(sessions) {}
+                                                                       const TestSessionRepositoryProtocol* sessions,
+                                                                       Dispatch lifecycle)
+    : context_(context), sessions_(sessions), lifecycle_(std::move(lifecycle)) {
+    liveCoordinators().insert(this);
+}
 
-TestSessionDriverWindowCoordinator::~TestSessionDriverWindowCoordinator() { closeAll(); }
+TestSessionDriverWindowCoordinator::~TestSessionDriverWindowCoordinator() {
+    liveCoordinators().erase(this);
+    closeAll();
+}
 
 QRect TestSessionDriverWindowCoordinator::windowFrame(const std::optional<QRect>& available) {
     if (!available) return {0, 0, preferredWidth, 800};
@@ -58,40 +75,64 @@ QRect TestSessionDriverWindowCoordinator::windowFrame(const std::optional<QRect>
     return {x, y, width, height};
 }
 
-void TestSessionDriverWindowCoordinator::openDriverWindow(const TestSession& session, SessionFinalizationHandler&,
+void TestSessionDriverWindowCoordinator::openDriverWindow(const TestSession& session,
+                                                          SessionFinalizationHandler& finalizationHandler,
                                                           StartAction onStart) {
-    if (auto* open = window(session.id)) {
-        open->raise();
-        open->activateWindow();
-        driverWindowLog.debug("🪟 Driver window already open for session=" + session.id.toString() +
-                              ", brought to front");
+    if (poster_.onOwnerThread()) return open(session, finalizationHandler, std::move(onStart));
+    // Counted open at once: the reconciliation must not take the session for an orphan.
+    {
+        const std::lock_guard lock(openMutex_);
+        openIds_.insert(session.id);
+    }
+    poster_.post([this, session, handler = &finalizationHandler, onStart = std::move(onStart)]() mutable {
+        open(session, *handler, std::move(onStart));
+    });
+}
+
+void TestSessionDriverWindowCoordinator::open(const TestSession& session,
+                                              SessionFinalizationHandler& finalizationHandler, StartAction onStart) {
+    const Uuid id = session.id;
+    WindowRegistry& registry = context_.windows();
+    if (registry.find(windowKind, id.toString())) {
+        registry.open(windowKind, id.toString(), {}); // restores, raises and activates it
+        if (!windows_.count(id)) { // another coordinator's window
+            const std::lock_guard lock(openMutex_);
+            openIds_.erase(id);
+        }
+        driverWindowLog.debug("🪟 Driver window already open for session=" + id.toString() + ", brought to front");
         return;
     }
-    const Uuid id = session.id;
-    auto* window = new DriverWindow([this, id] { handleClosedByUser(id); });
-    window->setObjectName(QStringLiteral("sessionDriverWindow"));
-    auto model = std::make_unique<SessionDriverViewModel>(session, context_, testCases_, sessions_);
-    SessionDriverView::Options options;
-    options.onRun = std::move(onStart);
-    options.ownsLiveEmulator = true;
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SessionDriverView(std::move(model), context_, std::move(options), window));
-    window->setMinimumSize(700, 400);
-    window->setWindowTitle(localized("Test Session") + QStringLiteral(": ") +
-                           QString::fromStdString(session.applicationName));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    window->setGeometry(windowFrame(screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt));
-    windows_[id] = window;
+    DriverWindow* created = nullptr;
+    registry.open(windowKind, id.toString(), [&]() -> QWidget* {
+        auto* window = new DriverWindow([this, id] { handleClosedByUser(id); });
+        window->setObjectName(QStringLiteral("sessionDriverWindow"));
+        auto model = std::make_unique<SessionDriverViewModel>(session, context_, testCases_, sessions_);
+        SessionDriverView::Options options;
+        options.onRun = std::move(onStart);
+        options.ownsLiveEmulator = true;
+        options.finalizationHandler = &finalizationHandler;
+        options.finalizationQueue = lifecycle_;
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* view = new SessionDriverView(std::move(model), context_, std::move(options), window);
+        layout->addWidget(view);
+        window->setContent(view);
+        window->setMinimumSize(700, 400);
+        window->setWindowTitle(localized("Test Session") + QStringLiteral(": ") +
+                               QString::fromStdString(session.applicationName));
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        window->setGeometry(windowFrame(screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt));
+        created = window;
+        return window;
+    });
+    if (!created) return;
+    windows_[id] = created;
     {
         const std::lock_guard lock(openMutex_);
         openIds_.insert(id);
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
     driverWindowLog.info("🪟 Opened driver window for session=" + id.toString() + ", title=\"" +
-                         window->windowTitle().toStdString() + "\"");
+                         created->windowTitle().toStdString() + "\"");
 }
 
 bool TestSessionDriverWindowCoordinator::isWindowOpen(const Uuid& sessionId) const {
@@ -104,29 +145,41 @@ QWidget* TestSessionDriverWindowCoordinator::window(const Uuid& sessionId) const
     return it == windows_.end() ? nullptr : it->second.data();
 }
 
-void TestSessionDriverWindowCoordinator::handleClosedByUser(const Uuid& sessionId) {
+void TestSessionDriverWindowCoordinator::forget(const Uuid& sessionId) {
     windows_.erase(sessionId);
-    {
-        const std::lock_guard lock(openMutex_);
-        openIds_.erase(sessionId);
-    }
+    const std::lock_guard lock(openMutex_);
+    openIds_.erase(sessionId);
+}
+
+void TestSessionDriverWindowCoordinator::handleClosedByUser(const Uuid& sessionId) {
+    if (auto* open = static_cast<DriverWindow*>(window(sessionId))) open->detachContent();
+    forget(sessionId);
     driverWindowLog.info("🪟 Driver window closed by user for session=" + sessionId.toString() +
                          " — terminating session");
     if (onTerminate_) onTerminate_(sessionId);
 }
 
 int TestSessionDriverWindowCoordinator::closeAll() {
-    auto windows = std::exchange(windows_, {});
-    {
-        const std::lock_guard lock(openMutex_);
-        openIds_.clear();
-    }
+    std::vector<Uuid> ids;
+    for (const auto& [id, window] : windows_) ids.push_back(id);
     int closed = 0;
-    for (auto& [id, window] : windows) {
+    for (const Uuid& id : ids) {
+        const QPointer<QWidget> window = this->window(id);
+        forget(id);
         if (!window) continue;
         static_cast<DriverWindow*>(window.data())->closeQuietly();
+        driverWindowLog.debug("🪟 Programmatically closed driver window for session=" + id.toString());
         ++closed;
     }
+    return closed;
+}
+
+int TestSessionDriverWindowCoordinator::closeAllDriverWindows() {
+    int closed = 0;
+    // A copy: closing runs code that may drop a coordinator.
+    const auto coordinators = liveCoordinators();
+    for (auto* coordinator : coordinators)
+        if (liveCoordinators().count(coordinator)) closed += coordinator->closeAll();
     return closed;
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTest>
 
 #include "domain/TestSession.h"
 #include "persistence/ModelStore.h"
@@ -11,7 +13,10 @@
 #include "persistence/TestSessionRepository.h"
 #include "ui/TestUiContext.h"
 #include "ui/UiTestSupport.h"
+#include "ui/livesession/CommentSheet.h"
+#include "ui/livesession/SessionCaptureControls.h"
 #include "ui/livesession/SessionDriverViewModel.h"
+#include "ui/livesession/SessionInfoColumn.h"
 
 namespace kelvora::ui {
 namespace {
@@ -57,7 +62,8 @@ TEST_F(SessionDriverViewTest, SmokeCreatedShowsRunSessionAndRunningShowsTheContr
     running->show();
     testing::processEvents();
     EXPECT_FALSE(shown(*running, "runSessionButton"));
-    for (const char* name : {"controlsGroup", "pauseButton", "resumeButton", "stopButton", "stopEmulatorButton"}) {
+    for (const char* name : {"controlsGroup", "pauseButton", "resumeButton", "stopButton", "screenshotButton",
+                             "stopEmulatorButton", "addCommentButton"}) {
         EXPECT_TRUE(shown(*running, name)) << name;
     }
     EXPECT_FALSE(shown(*running, "skipButton")) << "nothing queued";
@@ -66,6 +72,19 @@ TEST_F(SessionDriverViewTest, SmokeCreatedShowsRunSessionAndRunningShowsTheContr
     testing::findByName<QPushButton>(*running, QStringLiteral("pauseButton"))->click();
     EXPECT_TRUE(shown(*running, "toast"));
     EXPECT_TRUE(testing::findByName<QPushButton>(*running, QStringLiteral("pauseButton"))->isEnabled());
+
+    // Add Comment opens the sheet over the window (no device yet: no picture); Escape cancels.
+    testing::findByName<QPushButton>(*running, QStringLiteral("addCommentButton"))->click();
+    testing::processEvents();
+    QPointer<CommentSheet> sheet = running->infoColumn().commentSheet();
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->parentWidget(), running.get());
+    QTest::keyClick(sheet.data(), Qt::Key_Escape);
+    testing::processEvents();
+    EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
+    EXPECT_FALSE(running->captures().showsCommentSheet());
+    EXPECT_TRUE(testing::layoutProblems(*running).empty());
 
     // The columns keep their bounds whatever the width.
     const QList<int> sizes = running->splitter().sizes();

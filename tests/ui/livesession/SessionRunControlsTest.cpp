@@ -10,6 +10,7 @@
 #include "control/SessionControlBridge.h"
 #include "support/Clock.h"
 #include "support/Scheduler.h"
+#include "testing/LogCapture.h"
 #include "ui/UiTestSupport.h"
 #include "ui/livesession/DeviceStopJobs.h"
 #include "ui/livesession/SessionRunControls.h"
@@ -270,6 +271,19 @@ TEST_F(SessionRunControlsTest, OneDeviceStopPerSessionAtATimeOutlivingItsCaller)
     EXPECT_EQ(killed, std::vector<std::string>{"emulator-5554"});
     EXPECT_TRUE(held.expired());
     EXPECT_FALSE(other->serial.get().has_value());
+}
+
+TEST_F(SessionRunControlsTest, AFailingDeviceStopIsLoggedAndEndsItsJob) {
+    DeviceStopJobs jobs;
+    kelvora::testing::LogCapture log;
+    auto failing = makeBridge({false, false, false, true});
+    failing->adbPath.set(std::string("/fake/adb"));
+    failing->killEmulator = [](const std::string&, const std::string&) { throw std::runtime_error("adb vanished"); };
+    ASSERT_TRUE(jobs.start(failing, false, clock));
+    jobs.joinAll();
+    EXPECT_TRUE(log.contains("ERROR", "SessionInfoColumn", "Stop Emulator failed: adb vanished")) << log.dump();
+    EXPECT_TRUE(jobs.start(failing, false, clock)) << "the failed job no longer holds the session";
+    jobs.joinAll();
 }
 
 } // namespace

@@ -2,51 +2,44 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
 #include <vector>
 
-#include "config/AppSettings.h"
-#include "control/SessionControlRegistry.h"
-#include "domain/TestSession.h"
-#include "support/SerialWorkQueue.h"
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
 #include "testing/LogCapture.h"
-#include "support/UserDefaults.h"
-#include "persistence/ModelStore.h"
-#include "persistence/TestSessionRepository.h"
-#include "sessions/SessionFinalizationHandler.h"
-#include "ui/TestUiContext.h"
 #include "ui/UiTestSupport.h"
+#include "ui/app/AccountScopedWindows.h"
+#include "ui/livesession/LiveSessionFixture.h"
+#include "ui/livesession/SessionDriverView.h"
 
 namespace kelvora::ui {
 namespace {
 
-TEST(TestSessionDriverWindowCoordinatorTest, FrameIsCentredFullHeightAndAtMostPreferredWidth) {
+class TestSessionDriverWindowCoordinatorTest : public testing::LiveSessionFixture {};
+
+TEST_F(TestSessionDriverWindowCoordinatorTest, FrameIsCentredFullHeightAndAtMostPreferredWidth) {
     using C = TestSessionDriverWindowCoordinator;
     EXPECT_EQ(C::windowFrame(QRect(0, 25, 1440, 875)), QRect(170, 25, 1100, 875));
     EXPECT_EQ(C::windowFrame(QRect(0, 0, 1024, 768)), QRect(0, 0, 1024, 768));
     EXPECT_EQ(C::windowFrame(std::nullopt), QRect(0, 0, 1100, 800));
 }
 
-TEST(TestSessionDriverWindowCoordinatorTest, SmokeOneWindowPerSessionUserCloseTerminatesCloseAllDoesNot) {
-    testing::TestUiContext desk;
+TEST_F(TestSessionDriverWindowCoordinatorTest, SmokeOneWindowPerSessionUserCloseTerminatesCloseAllDoesNot) {
     kelvora::testing::LogCapture log;
-    ModelStore store{desk.home.path() / "default.store"};
-    TestSessionRepository sessions{store, desk.clock};
     TestSessionDriverWindowCoordinator coordinator(desk.context, &sessions);
     std::vector<Uuid> terminated;
-    coordinator.setOnTerminate([&](const Uuid& id) { terminated.push_back(id); });
-    const auto session = [&] {
-        TestSession s(Uuid::generate(), Platform::android, "Demo", "demo.apk", Uuid::generate(), Uuid::generate(),
-                      TestSessionStatus::running, desk.clock.now());
-        sessions.insert(s);
-        return s;
-    };
-    const TestSession first = session();
-    const TestSession second = session();
-    UserDefaults defaults{desk.home.path() / "defaults.json"};
-    AppSettings settings{defaults};
-    SessionControlRegistry bridges;
-    SerialWorkQueue queue{"lifecycle"};
-    SessionFinalizationHandler handler({sessions, queue, desk.scheduler, desk.clock, settings, bridges});
+    QPointer<QWidget> closing;
+    bool contentGoneFirst = false;
+    coordinator.setOnTerminate([&](const Uuid& id) {
+        terminated.push_back(id);
+        contentGoneFirst = !coordinator.isWindowOpen(id) && closing && !closing->findChild<SessionDriverView*>();
+    });
+    const TestSession first = storedSession(Platform::android);
+    const TestSession second = storedSession(Platform::android);
     coordinator.openDriverWindow(first, handler, {});
     QWidget* window = coordinator.window(first.id);
     ASSERT_NE(window, nullptr);
@@ -63,9 +56,11 @@ TEST(TestSessionDriverWindowCoordinatorTest, SmokeOneWindowPerSessionUserCloseTe
     EXPECT_TRUE(log.contains("DEBUG", category, "🪟 Driver window already open for session=" + id + ", brought to front"))
         << log.dump();
 
+    closing = window;
     window->close();
     testing::processEvents();
     EXPECT_EQ(terminated, std::vector<Uuid>{first.id});
+    EXPECT_TRUE(contentGoneFirst) << "entries and content go before the terminate";
     EXPECT_TRUE(log.contains("INFO", category,
                              "🪟 Driver window closed by user for session=" + id + " — terminating session"));
     EXPECT_FALSE(coordinator.isWindowOpen(first.id));
@@ -76,6 +71,52 @@ TEST(TestSessionDriverWindowCoordinatorTest, SmokeOneWindowPerSessionUserCloseTe
     testing::processEvents();
     EXPECT_EQ(terminated.size(), 1U) << "closing on request terminates nothing";
     EXPECT_FALSE(coordinator.isWindowOpen(second.id));
+}
+
+TEST_F(TestSessionDriverWindowCoordinatorTest, SignOutClosesEveryCoordinatorsWindowsWithoutTerminating) {
+    kelvora::testing::LogCapture log;
+    int terminated = 0;
+    auto first = std::make_unique<TestSessionDriverWindowCoordinator>(desk.context, &sessions);
+    TestSessionDriverWindowCoordinator second(desk.context, &sessions);
+    for (auto* coordinator : {first.get(), &second}) coordinator->setOnTerminate([&](const Uuid&) { ++terminated; });
+    const TestSession a = storedSession(Platform::iOS);
+    const TestSession b = storedSession(Platform::iOS);
+    const TestSession c = storedSession(Platform::android);
+    first->openDriverWindow(a, handler, {});
+    first->openDriverWindow(b, handler, {});
+    second.openDriverWindow(c, handler, {});
+    EXPECT_EQ(desk.context.windows().count(TestSessionDriverWindowCoordinator::windowKind), 3);
+    const QPointer<QWidget> window = second.window(c.id);
+
+    AccountScopedWindows accountWindows(desk.context.windows());
+    EXPECT_EQ(accountWindows.closeAll().drivers, 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(terminated, 0);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(first->isWindowOpen(a.id) || first->isWindowOpen(b.id) || second.isWindowOpen(c.id));
+    EXPECT_TRUE(log.contains("DEBUG", "TestSessionDriverWindowCoordinator",
+                             "🪟 Programmatically closed driver window for session=" + c.id.toString()))
+        << log.dump();
+    EXPECT_EQ(TestSessionDriverWindowCoordinator::closeAllDriverWindows(), 0) << "nothing left";
+
+    // A coordinator that is gone drops out; its windows went with it, quietly.
+    first->openDriverWindow(a, handler, {});
+    first.reset();
+    EXPECT_EQ(TestSessionDriverWindowCoordinator::closeAllDriverWindows(), 0);
+    EXPECT_EQ(terminated, 0);
+}
+
+TEST_F(TestSessionDriverWindowCoordinatorTest, AnOpenFromTheLifecycleQueueIsPostedAndCountsOpenAtOnce) {
+    TestSessionDriverWindowCoordinator coordinator(desk.context, &sessions);
+    const TestSession s = storedSession(Platform::iOS);
+    std::jthread worker([&] { coordinator.openDriverWindow(s, handler, {}); });
+    worker.join();
+    EXPECT_TRUE(coordinator.isWindowOpen(s.id));
+    EXPECT_EQ(coordinator.window(s.id), nullptr) << "built on the UI thread";
+    testing::processEvents();
+    ASSERT_NE(coordinator.window(s.id), nullptr);
+    EXPECT_TRUE(coordinator.window(s.id)->isVisible());
+    EXPECT_EQ(coordinator.window(s.id)->windowTitle(), QStringLiteral("Test Session: Demo"));
 }
 
 } // namespace
