@@ -222,6 +222,7 @@ SessionInfoColumn::SessionInfoColumn(Parts parts, UiContext& context, QWidget* p
     }
     connect(&parts_.prompt, &SessionFinalizePrompt::changed, this, [this] { refreshBottom(); });
     connect(&parts_.captures, &SessionCaptureControls::commentStateChanged, this, [this] { updateCommentSheet(); });
+    connect(&parts_.controls, &SessionRunControls::routingChanged, this, [this] { refresh(); });
     connect(&parts_.controls, &SessionRunControls::toastChanged, this, [this] {
         const auto& message = parts_.controls.toastMessage();
         toast_->setText(message.value_or(QString()));

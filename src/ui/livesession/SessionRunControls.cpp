@@ -39,6 +39,16 @@ bool SessionRunControls::showsStop() const { return status() == TestSessionStatu
 
 bool SessionRunControls::showsStopEmulator() const { return !inputs_.isExternallyDriven; }
 
+void SessionRunControls::setRouting(bool ownsLiveEmulator, bool hasQueuedNext, bool isExternallyDriven) {
+    if (inputs_.ownsLiveEmulator == ownsLiveEmulator && inputs_.hasQueuedNext == hasQueuedNext &&
+        inputs_.isExternallyDriven == isExternallyDriven)
+        return;
+    inputs_.ownsLiveEmulator = ownsLiveEmulator;
+    inputs_.hasQueuedNext = hasQueuedNext;
+    inputs_.isExternallyDriven = isExternallyDriven;
+    Q_EMIT routingChanged();
+}
+
 void SessionRunControls::run() {
     if (inputs_.onRun) inputs_.onRun();
 }

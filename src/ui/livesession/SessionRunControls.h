@@ -64,12 +64,17 @@ public:
     void stop();
     void stopEmulator();
 
+    // Who drives the session and what follows it can change while it is shown (a case queued
+    // behind the running one, a connector run): the buttons follow.
+    void setRouting(bool ownsLiveEmulator, bool hasQueuedNext, bool isExternallyDriven);
+
     // Replaces the toast and shows it for toastDuration from now.
     void showToast(const QString& message);
     const std::optional<QString>& toastMessage() const { return toast_; }
 
 Q_SIGNALS:
     void toastChanged();
+    void routingChanged();
 
 private:
     std::shared_ptr<SessionControlBridge> liveBridge() const;

@@ -19,6 +19,7 @@
 #include "ui/base/UiContext.h"
 #include "ui/devices/DeviceSetupWidgets.h"
 #include "ui/livesession/SessionDriverView.h"
+#include "ui/livesession/SessionRunControls.h"
 #include "ui/livesession/SessionDriverViewModel.h"
 #include "ui/suitedriver/PendingCasePreview.h"
 #include "ui/suitedriver/QueueColumn.h"
@@ -205,7 +206,11 @@ void SuiteDriverView::refresh() {
     badge_->setVisible(model_->isExternallyDriven());
     banner_->setVisible(model_->isStoppingAll());
     const auto pane = model_->pane();
-    if (hasPane_ && pane == shown_) return;
+    if (hasPane_ && pane == shown_) {
+        if (auto* live = dynamic_cast<SessionDriverView*>(pane_))
+            live->controls().setRouting(model_->ownsLiveEmulator(), model_->hasQueuedNext(), model_->isExternallyDriven());
+        return;
+    }
     if (pane_) {
         paneLayout_->removeWidget(pane_);
         delete pane_;

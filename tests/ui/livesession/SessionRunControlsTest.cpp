@@ -198,6 +198,21 @@ TEST_F(SessionRunControlsTest, VisibilityFollowsStatusDeviceAndRouting) {
     }
 }
 
+TEST_F(SessionRunControlsTest, RoutingChangedWhileShownMovesTheButtons) {
+    bridge = makeBridge({});
+    auto model = controls();
+    int changes = 0;
+    QObject::connect(model.get(), &SessionRunControls::routingChanged, [&changes] { ++changes; });
+    EXPECT_FALSE(model->showsSkip());
+    model->setRouting(false, true, false); // a case was queued behind the running one
+    EXPECT_TRUE(model->showsSkip());
+    model->setRouting(false, true, false);
+    EXPECT_EQ(changes, 1);
+    model->setRouting(false, true, true);
+    EXPECT_FALSE(model->showsStopEmulator());
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(SessionRunControlsTest, ExternalRoutingOnlyWhenExternallyDrivenAndGiven) {
     bridge = makeBridge({true, true});
     for (const bool external : {true, false}) {
