@@ -29,6 +29,7 @@
 #include "ui/team/ChangeHistoryViewModel.h"
 #include "persistence/TestedApplicationRepositoryProtocol.h"
 #include "ui/testfiles/TeamTestFileInfoListView.h"
+#include "ui/sessions/TestSessionsPage.h"
 
 namespace kelvora::ui {
 
@@ -125,6 +126,20 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         UiContext& context = factory.context();
         return new BricksCatalogView(BricksCatalogView::configuredContactAddress(), context.clipboard(),
                                      context.scheduler(), parent);
+    };
+    // The sessions screen over the model the factory keeps; the review window and the report
+    // export are handed in once they exist (their hooks stay empty until then).
+    screens.pages[SidebarItem::testSessions] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
+        auto* model = factory.makeTestSessionsViewModel();
+        if (!model) return nullptr;
+        TestSessionsPageInputs inputs;
+        inputs.currentUserId = content.userUuid();
+        inputs.onShareToTeam = [&content](const Uuid& id) { content.openShareSheet(id); };
+        inputs.rerun.enqueueRun = [&content](const RunPlan& plan, Platform platform, const RunQueueDevice& device,
+                                             const TestFileInfo& file, const RunSessionOptions& options) {
+            return content.enqueuer().enqueueRerun(plan, platform, device, file, options);
+        };
+        return makeTestSessionsPage(*model, std::move(inputs), factory.context(), parent);
     };
     screens.sheets[SheetSlot::newTestSession] = [&factory](const SheetItem& item, ContentViewModel&,
                                                            QWidget* parent) -> QDialog* {
