@@ -163,16 +163,6 @@ RerunConfigSheet::RerunConfigSheet(SessionRerunHandler& handler, AppSettings& se
     buttons->addWidget(runButton);
     column->addLayout(buttons);
 
-    // What the handler refuses shows here too: its error banner lies behind this sheet.
-    previousOnError_ = handler_.onError;
-    handler_.onError = [previous = previousOnError_, handle = poster_.handle(), this](const std::string& text) {
-        if (previous) previous(text);
-        handle.run([this, text] {
-            error_->setText(qs(text));
-            error_->show();
-        });
-    };
-
     connections_.push_back(poster_.relay(handler_.rerunSession.changed, [this](const auto&) { renderSession(); }));
     connections_.push_back(poster_.relay(handler_.availableAvds.changed, [this](const auto&) { renderAvds(); }));
     connections_.push_back(poster_.relay(handler_.isDiscoveringAvds.changed, [this](bool) { renderAvds(); }));
@@ -194,9 +184,11 @@ RerunConfigSheet::RerunConfigSheet(SessionRerunHandler& handler, AppSettings& se
     renderTimeout();
 }
 
-RerunConfigSheet::~RerunConfigSheet() {
-    connections_.clear();
-    handler_.onError = previousOnError_;
+RerunConfigSheet::~RerunConfigSheet() { connections_.clear(); }
+
+void RerunConfigSheet::showError(const QString& text) {
+    error_->setText(text);
+    error_->show();
 }
 
 void RerunConfigSheet::renderSession() {

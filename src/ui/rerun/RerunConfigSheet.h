@@ -47,6 +47,8 @@ public:
 
     void cancel();
     void run();
+    // What the handler refused (its error banner lies behind this sheet); hidden again by "Run".
+    void showError(const QString& text);
     bool showsRootWarning() const { return rootWarning_ != nullptr; }
     QMessageBox* rootWarning() const { return rootWarning_; }
     QComboBox* avdPicker() const { return picker_; }
@@ -71,7 +73,6 @@ private:
     AppLogger logger_{"RerunConfigSheet"};
     UiPoster poster_{this};
     std::vector<Connection> connections_;
-    std::function<void(const std::string&)> previousOnError_;
     bool closing_ = false;
 
     QWidget* sessionBox_;

@@ -245,7 +245,12 @@ TestSessionsView::TestSessionsView(TestSessionsViewModel& model, Hooks hooks, Ui
         // The model hands the new filters to the search itself.
         inputsChanged();
     });
-    connect(&model_, &TestSessionsViewModel::errorMessageChanged, this, [this] { renderBanners(); });
+    connect(&model_, &TestSessionsViewModel::errorMessageChanged, this, [this] {
+        renderBanners();
+        // The banner lies behind an open "Run Again" sheet: what the rerun refused shows in it too.
+        if (rerunSheet_ && rerunSheet_->isVisible() && model_.errorMessage())
+            rerunSheet_->showError(QString::fromStdString(*model_.errorMessage()));
+    });
     connect(&model_, &TestSessionsViewModel::uploadStatesChanged, this, [this] { table_->refreshSyncCells(); });
     connect(&model_, &TestSessionsViewModel::activeSyncActionChanged, this,
             [this] { syncSheets_.update(model_.activeSyncAction()); });

@@ -179,11 +179,12 @@ TEST_F(RerunConfigSheetTest, RunWithoutAnAvdKeepsTheSheetWithTheHandlersTextAndC
     settleSheet();
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_TRUE(handler.showRerunSheet.get());
+    EXPECT_EQ(errors, (std::vector<std::string>{"Select an emulator to re-run on."}));
     auto* error = findByName<QLabel>(*sheet, "rerunSheet.error");
+    sheet->showError("Select an emulator to re-run on.");
     EXPECT_FALSE(error->isHidden());
-    EXPECT_EQ(error->text(), "Select an emulator to re-run on.");
-    EXPECT_EQ(errors, (std::vector<std::string>{"Select an emulator to re-run on."}))
-        << "the handler's own reporter still hears it";
+    QTest::mouseClick(findByName<QPushButton>(*sheet, "rerunSheet.run"), Qt::LeftButton);
+    EXPECT_TRUE(error->isHidden()) << "a new Run hides the old refusal";
     EXPECT_TRUE(log.contains("INFO", "RerunConfigSheet", "🖱️ User tapped 'Run' in rerun sheet — avd=nil, wipe=true"));
 
     QTest::keyClick(sheet, Qt::Key_Escape);

@@ -301,11 +301,21 @@ TEST_F(TestSessionsViewTest, TheDecisionSheetSkipsTrimsAndExportsThenCloses) {
 
     decide(UploadDecisionPopover::Action::exportArchive);
     const auto chosen = desk.home.path() / "exports" / "big.zip";
+    std::filesystem::create_directories(chosen.parent_path());
     desk.filePanels.answer(chosen);
     settle();
     EXPECT_EQ(calls.back(), "export " + session.id.toString() + " " + chosen.string());
     EXPECT_FALSE(viewModel->activeSyncAction());
     EXPECT_FALSE(view->syncActionSheet());
+
+    // The first folder is remembered for the application's archives; a later one does not replace it.
+    decide(UploadDecisionPopover::Action::exportArchive);
+    EXPECT_EQ(desk.filePanels.requests.back().startFolder, chosen.parent_path());
+    const auto elsewhere = desk.home.path() / "elsewhere" / "big.zip";
+    std::filesystem::create_directories(elsewhere.parent_path());
+    desk.filePanels.answer(elsewhere);
+    settle();
+    EXPECT_EQ(desk.panelDirectories.directory(PanelPurpose::archiveExport, session.applicationId), chosen.parent_path());
 }
 
 TEST_F(TestSessionsViewTest, TheRunAgainSheetFollowsTheRerunHandlersFlag) {
@@ -322,6 +332,15 @@ TEST_F(TestSessionsViewTest, TheRunAgainSheetFollowsTheRerunHandlersFlag) {
     settle();
     ASSERT_TRUE(view->rerunSheet());
     EXPECT_TRUE(view->rerunSheet()->isVisible());
+
+    // A refused run keeps the sheet and shows the handler's text in it, as on the banner behind.
+    rerun.onError = [this](const std::string& text) { viewModel->setErrorMessage(text); };
+    view->rerunSheet()->run();
+    settle();
+    ASSERT_TRUE(view->rerunSheet()->isVisible());
+    auto* error = findByName<QLabel>(*view->rerunSheet(), "rerunSheet.error");
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_EQ(error->text(), "Cannot re-run: the original test case no longer exists.");
     view->rerunSheet()->cancel();
     settle();
     EXPECT_FALSE(rerun.showRerunSheet.get());
