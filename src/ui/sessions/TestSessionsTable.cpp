@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -93,14 +94,19 @@ private:
     QLabel* name_;
 };
 
+// Drawn through a pixmap: rendering a widget straight into the view's painter, cell after
+// cell, leaves all but the first cell blank.
 void renderCellWidget(QWidget& widget, QPainter* painter, const QRect& cell) {
     if (auto* layout = widget.layout()) layout->activate();
-    const QSize size(std::min(widget.sizeHint().width(), cell.width() - 8), widget.sizeHint().height());
+    const QSize size(std::max(1, std::min(widget.sizeHint().width(), cell.width() - 8)),
+                     std::max(1, widget.sizeHint().height()));
     widget.resize(size);
-    const QPoint at(cell.left() + 4, cell.top() + (cell.height() - size.height()) / 2);
-    painter->save();
-    widget.render(painter, at, QRegion(), QWidget::DrawChildren);
-    painter->restore();
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    widget.render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter->drawPixmap(QPoint(cell.left() + 4, cell.top() + (cell.height() - size.height()) / 2), pixmap);
 }
 
 } // namespace

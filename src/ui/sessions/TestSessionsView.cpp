@@ -264,8 +264,13 @@ TestSessionsView::TestSessionsView(TestSessionsViewModel& model, Hooks hooks, Ui
         connections_.push_back(poster_.relay(search->uiState.changed, [this](const auto&) { render(); }));
         connections_.push_back(poster_.relay(search->matchedIds.changed, [this](const auto&) { inputsChanged(); }));
     }
-    connections_.push_back(
-        poster_.relay(model_.timerService().timerTick.changed, [this](std::uint64_t) { table_->refreshTimes(); }));
+    connections_.push_back(poster_.relay(model_.timerService().timerTick.changed, [this](std::uint64_t tick) {
+        table_->refreshTimes();
+        // A period counted back from now moves with the clock: the list follows it once a minute.
+        using Kind = SessionListFilters::DateChoice::Kind;
+        const Kind period = model_.listFilters().date.kind;
+        if (tick % 60 == 0 && period != Kind::allTime && period != Kind::custom) inputsChanged();
+    }));
     if (auto* review = hooks_.reviewHandler) {
         connections_.push_back(poster_.relay(review->showReviewSheet.changed, [this](bool requested) {
             openReviewIfRequested(requested);

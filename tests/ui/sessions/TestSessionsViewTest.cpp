@@ -182,6 +182,21 @@ TEST_F(TestSessionsViewTest, ALoadWithNothingYetShowsTheEmptyTableUntilItEnds) {
     EXPECT_EQ(view->content(), TestSessionsContent::explanatoryPage);
 }
 
+TEST_F(TestSessionsViewTest, ALastHourListLetsSessionsGoAsTheyAge) {
+    addSession(TestSessionStatus::completed, 50min, "fifty minutes ago");
+    show(signedInUser);
+    SessionListFilters lastHour;
+    lastHour.date.kind = SessionListFilters::DateChoice::Kind::lastHour;
+    viewModel->setListFilters(lastHour);
+    EXPECT_EQ(caseNames(view->visibleSessions()), (std::vector<std::string>{"fifty minutes ago"}));
+    for (int minute = 0; minute < 11; ++minute) {
+        desk.clock.advance(60s);
+        settle();
+    }
+    EXPECT_TRUE(view->visibleSessions().empty());
+    EXPECT_EQ(view->shownEmptyKind(), TestSessionsEmptyKind::filtersEmpty);
+}
+
 TEST_F(TestSessionsViewTest, TheToolbarTogglesTheArchiveAndLogsTheValueBeforeTheTap) {
     addOwned("active", std::nullopt);
     show(std::nullopt);
