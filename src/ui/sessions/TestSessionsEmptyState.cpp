@@ -76,7 +76,7 @@ std::string TestSessionsEmptyState::developerContactEmail() {
 
 TestSessionsEmptyState::TestSessionsEmptyState(std::string contactEmail, ClipboardService& clipboard,
                                                Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), contactEmail_(std::move(contactEmail)), clipboard_(clipboard) {
+    : QWidget(parent), contactEmail_(std::move(contactEmail)), clipboard_(clipboard), timer_(this, scheduler) {
     setObjectName("testSessions.info");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -189,8 +189,10 @@ TestSessionsEmptyState::TestSessionsEmptyState(std::string contactEmail, Clipboa
 
 void TestSessionsEmptyState::copyContact() {
     clipboard_.copyText(contactEmail_);
-    // Every copy schedules its hide; a second one while it shows keeps the first one's time.
     toast_->showMessage(QStringLiteral("✓ ") + localized("Copied!"), copiedToastDuration, Toast::Repeat::keepFirst);
+    // Every copy schedules a hide of its own, and nothing cancels one: a copy made just after
+    // the toast went still vanishes with the hide of the copy before it.
+    timer_.after(copiedToastDuration, [this] { toast_->hide(); });
 }
 
 bool TestSessionsEmptyState::showsCopiedToast() const { return toast_->isVisible(); }

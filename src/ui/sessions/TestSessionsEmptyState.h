@@ -5,9 +5,7 @@
 
 #include <QWidget>
 
-namespace kelvora {
-class Scheduler;
-}
+#include "ui/base/ModelTimer.h"
 
 namespace kelvora::ui {
 
@@ -33,6 +31,7 @@ public:
 private:
     std::string contactEmail_;
     ClipboardService& clipboard_;
+    ModelTimer timer_;
     Toast* toast_;
 };
 

@@ -54,7 +54,12 @@ TestSessionsView* makeTestSessionsPage(TestSessionsViewModel& model, TestSession
             hooks.rerunHandler = rerun;
         }
     }
-    return new TestSessionsView(model, std::move(hooks), context, parent);
+    auto* view = new TestSessionsView(model, std::move(hooks), context, parent);
+    if (auto* rerun = view->rerunHandler()) {
+        // The model outlives its pages: the enqueue reaches into the window that built this one.
+        QObject::connect(view, &QObject::destroyed, &model, [rerun] { rerun->enqueueRun = {}; });
+    }
+    return view;
 }
 
 } // namespace kelvora::ui

@@ -113,6 +113,7 @@ public:
     QDialog* syncActionSheet() const { return syncSheets_.sheet(); }
     RerunConfigSheet* rerunSheet() const { return rerunSheet_; }
     QDialog* infoSheet() const { return infoSheet_; }
+    SessionRerunHandler* rerunHandler() const { return hooks_.rerunHandler; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -381,8 +381,16 @@ TEST_F(TestSessionsViewTest, SmokeTheInfoSheetCopiesTheAddressAndTheToastGoesAft
     contact->click();
     desk.clock.advance(500ms);
     testing::processEvents();
-    EXPECT_FALSE(content->showsCopiedToast());
+    EXPECT_FALSE(content->showsCopiedToast()) << "gone 1.5 s after the first copy";
     EXPECT_EQ(desk.clipboard.copied.size(), 2u);
+
+    // The second copy's own hide still comes, 1.5 s after it.
+    desk.clock.advance(100ms);
+    contact->click();
+    EXPECT_TRUE(content->showsCopiedToast());
+    desk.clock.advance(900ms);
+    testing::processEvents();
+    EXPECT_FALSE(content->showsCopiedToast());
 }
 
 } // namespace
