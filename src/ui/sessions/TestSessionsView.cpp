@@ -403,7 +403,10 @@ void TestSessionsView::renderContent() {
     case TestSessionsContent::emptyHint: {
         const auto kind = emptyKind(model_.sessions(), listingInput());
         if (!hint_ || shownKind_ != kind || shownHintFilter_ != model_.filter()) {
-            if (hint_) hint_->deleteLater();
+            if (hint_) {
+                hint_->hide();
+                hint_->deleteLater();
+            }
             std::function<void()> action;
             switch (kind) {
             case TestSessionsEmptyKind::filterEmpty: action = [this] { setSelectedFilter(SessionsFilter::all); }; break;
