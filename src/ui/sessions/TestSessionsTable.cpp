@@ -338,6 +338,11 @@ void TestSessionsTable::syncCellClicked(const Uuid& sessionId) {
 }
 
 void TestSessionsTable::mousePressEvent(QMouseEvent* event) {
+    // Only the left button selects: the right one asks for the menu and must not open the row.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index.isValid() && index.column() == syncColumn)
         if (const TestSession* session = sessionAt(index.row())) syncCellClicked(session->id);

@@ -95,6 +95,9 @@ TEST_F(TestSessionsTableTest, AClickOpensByStatusAndLeavesNoSelection) {
     click(2, TestSessionsTable::statusColumn);
     EXPECT_EQ(calls, (std::vector<std::string>{"review stopped", "review stopped", "run created"}));
     EXPECT_FALSE(table->selectionModel()->hasSelection());
+    const QRect cell = table->visualRect(table->model()->index(1, TestSessionsTable::applicationColumn));
+    QTest::mouseClick(table->viewport(), Qt::RightButton, {}, cell.center());
+    EXPECT_EQ(calls.size(), 3u) << "the menu's button opens no row";
 
     EXPECT_EQ(table->model()->headerData(TestSessionsTable::runDateColumn, Qt::Horizontal).toString(), "Run Date");
     EXPECT_EQ(table->model()->index(0, TestSessionsTable::statusColumn).data().toString(), "Running 01:05");
