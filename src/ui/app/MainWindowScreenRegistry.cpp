@@ -29,6 +29,7 @@
 #include "ui/suites/CatalogListScreens.h"
 #include "ui/suites/TeamListScreen.h"
 #include "ui/suites/TeamTestSuiteListViewModel.h"
+#include "ui/sessions/TestSessionsPage.h"
 #include "ui/team/ChangeHistoryView.h"
 #include "ui/team/ChangeHistoryViewModel.h"
 #include "persistence/TestedApplicationRepositoryProtocol.h"
@@ -55,6 +56,20 @@ UserDefaults& screenDefaults(ViewModelFactory& factory) {
 
 void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& factory) {
     // One line per screen as it lands: screens.pages[SidebarItem::…] = …; screens.sheets[SheetSlot::…] = ….
+    // The sessions screen over the model the factory keeps; the review window and the report
+    // export are handed in once they exist (their hooks stay empty until then).
+    screens.pages[SidebarItem::testSessions] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
+        auto* model = factory.makeTestSessionsViewModel();
+        if (!model) return nullptr;
+        TestSessionsPageInputs inputs;
+        inputs.currentUserId = content.userUuid();
+        inputs.onShareToTeam = [&content](const Uuid& id) { content.openShareSheet(id); };
+        inputs.rerun.enqueueRun = [&content](const RunPlan& plan, Platform platform, const RunQueueDevice& device,
+                                             const TestFileInfo& file, const RunSessionOptions& options) {
+            return content.enqueuer().enqueueRerun(plan, platform, device, file, options);
+        };
+        return makeTestSessionsPage(*model, std::move(inputs), factory.context(), parent);
+    };
     screens.pages[SidebarItem::claudeConnector] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
         auto* model = new ConnectorSettingsViewModel(content.connectorFeed(), factory.context());
         auto* view = new ConnectorSettingsView(*model, [] { HelpWindowCoordinator::shared().show(); }, parent);

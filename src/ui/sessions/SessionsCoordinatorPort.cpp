@@ -21,6 +21,8 @@ public:
     bool showHidden() const override { return coordinator_->visibilityHandler.showHidden.get(); }
     void hide(const Uuid& sessionId) override { coordinator_->visibilityHandler.hide(sessionId); }
     void unhide(const Uuid& sessionId) override { coordinator_->visibilityHandler.unhide(sessionId); }
+    void toggleShowHidden() override { coordinator_->visibilityHandler.toggleShowHidden(); }
+    Signal<bool>* showHiddenChanged() override { return &coordinator_->visibilityHandler.showHidden.changed; }
     void presentRerunSheet(const TestSession& session) override {
         if (coordinator_->rerunHandler) coordinator_->rerunHandler->presentRerunSheet(session);
     }

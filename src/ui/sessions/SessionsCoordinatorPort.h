@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "domain/script/BrickTraceEntry.h"
+#include "support/Signal.h"
 #include "support/Uuid.h"
 
 namespace kelvora {
@@ -34,6 +35,10 @@ public:
     virtual bool showHidden() const = 0;
     virtual void hide(const Uuid& sessionId) = 0;
     virtual void unhide(const Uuid& sessionId) = 0;
+    // Flips the switch; the sessions reload through onSessionsChanged.
+    virtual void toggleShowHidden() = 0;
+    // Told of every change of the switch, on the thread that changed it; none when nothing changes it.
+    virtual Signal<bool>* showHiddenChanged() { return nullptr; }
     virtual void presentRerunSheet(const TestSession& session) = 0;
     // The coordinator itself, where there is one (the screens start sessions through it).
     virtual SessionHandlerCoordinator* coordinator() { return nullptr; }

@@ -41,6 +41,12 @@ public:
     bool showHidden() const override { return hidden; }
     void hide(const Uuid& id) override { hides.push_back(id); }
     void unhide(const Uuid& id) override { unhides.push_back(id); }
+    void toggleShowHidden() override {
+        hidden = !hidden;
+        hiddenChanged.emit(hidden);
+        if (sessionsChanged) sessionsChanged();
+    }
+    Signal<bool>* showHiddenChanged() override { return &hiddenChanged; }
     void presentRerunSheet(const TestSession& session) override { reruns.push_back(session.id); }
 
     std::function<void()> sessionsChanged;
@@ -52,6 +58,7 @@ public:
     std::atomic<int> reconciles{0};
     int reconciled = 0;
     bool hidden = false;
+    Signal<bool> hiddenChanged;
     std::vector<Uuid> hides, unhides, reruns;
 };
 
