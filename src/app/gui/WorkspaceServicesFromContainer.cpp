@@ -212,6 +212,9 @@ ui::UiServices uiServices(DIContainer& c) {
     s.createLocalTestFileInfoUseCase = c.createLocalTestFileInfoUseCase.get();
     s.attachLocalFileToTestFileInfoUseCase = c.attachLocalFileToTestFileInfoUseCase.get();
     s.appMetadataExtractor = c.appMetadataExtractor.get();
+    s.registerTestCaseUseCase = c.registerTestCaseUseCase.get();
+    s.updateTestCaseUseCase = c.updateTestCaseUseCase.get();
+    s.registerLocalOnlyTestCasesUseCase = c.registerLocalOnlyTestCasesUseCase.get();
     return s;
 }
 

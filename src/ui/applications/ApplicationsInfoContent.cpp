@@ -13,6 +13,7 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/base/Toast.h"
+#include "ui/shared/DeveloperContactRow.h"
 
 namespace kelvora::ui {
 
@@ -128,27 +129,7 @@ ApplicationsInfoContent::ApplicationsInfoContent(std::string contactEmail, Clipb
         column->addLayout(hintRow);
     }
 
-    auto* contactRow = new QHBoxLayout;
-    contactRow->setSpacing(4);
-    contactRow->addWidget(infoSymbol("envelope", Icons::pixelSize(TextStyle::callout), false));
-    contactRow->addWidget(infoText(localized("Can't find what you need? Write to the developer at"), TextStyle::callout, true));
-    auto* contact = new QPushButton(QString::fromStdString(contactEmail_));
-    contact->setObjectName("applications.info.contact");
-    contact->setFlat(true);
-    contact->setCursor(Qt::PointingHandCursor);
-    contact->setToolTip(localized("Click to copy email"));
-    auto font = Theme::font(TextStyle::callout);
-    font.setUnderline(true);
-    contact->setFont(font);
-    Theme::follow(contact, [contact] {
-        QPalette palette = contact->palette();
-        palette.setColor(QPalette::ButtonText, Theme::color(NamedColor::accent));
-        contact->setPalette(palette);
-    });
-    connect(contact, &QPushButton::clicked, this, [this] { copyContact(); });
-    contactRow->addWidget(contact);
-    contactRow->addStretch(1);
-    column->addLayout(contactRow);
+    column->addWidget(new DeveloperContactRow(contactEmail_, "applications.info.contact", [this] { copyContact(); }));
     column->addStretch(1);
 
     scroll->setWidget(inner);
