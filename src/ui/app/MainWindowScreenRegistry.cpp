@@ -29,6 +29,12 @@
 #include "ui/team/ChangeHistoryViewModel.h"
 #include "persistence/TestedApplicationRepositoryProtocol.h"
 #include "ui/testfiles/TeamTestFileInfoListView.h"
+#include "catalog/LocalPresetStore.h"
+#include "connector/AuthoringGuide.h"
+#include "ui/shared/DeveloperContactRow.h"
+#include "ui/testcases/AddTestCaseViewModel.h"
+#include "ui/testcases/TestingView.h"
+#include "ui/testcases/TestingViewModel.h"
 
 namespace kelvora::ui {
 
@@ -125,6 +131,30 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         UiContext& context = factory.context();
         return new BricksCatalogView(BricksCatalogView::configuredContactAddress(), context.clipboard(),
                                      context.scheduler(), parent);
+    };
+    screens.pages[SidebarItem::testCases] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
+        auto* model = factory.makeTestingViewModel(signedInUserId(content), content.organizationId());
+        if (!model) return nullptr;
+        const auto& catalog = factory.services().catalog;
+        const auto byId = [](const std::function<void(const Uuid&)>& action) -> TestingView::CaseAction {
+            if (!action) return {};
+            return [action](const TestCase& testCase) { action(testCase.id); };
+        };
+        TestingView::Hooks hooks;
+        hooks.addViewModelFactory = [&factory] { return factory.makeAddTestCaseViewModel(); };
+        hooks.editViewModelFactory = [&factory](const TestCase& testCase) {
+            return factory.makeEditTestCaseViewModel(testCase);
+        };
+        hooks.onPromoteToReady = byId(catalog.publishTestCase);
+        hooks.onArchive = byId(catalog.softDeleteTestCase);
+        hooks.onUnarchive = byId(catalog.restoreTestCase);
+        hooks.onDuplicate = byId(catalog.duplicateTestCase);
+        hooks.openDetail = [&content](const TestCase& testCase) { content.openTestCaseDetail(testCase.id); };
+        hooks.currentUserID = signedInUserId(content);
+        hooks.contactEmail = DeveloperContactRow::configuredAddress();
+        hooks.presets = &LocalPresetStore::shared();
+        hooks.protocolDocument = [] { return loadAuthoringGuideResource(); };
+        return new TestingView(*model, std::move(hooks), factory.context(), screenDefaults(factory), parent);
     };
     screens.sheets[SheetSlot::newTestSession] = [&factory](const SheetItem& item, ContentViewModel&,
                                                            QWidget* parent) -> QDialog* {
