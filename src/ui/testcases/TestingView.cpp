@@ -212,6 +212,7 @@ TestingView::TestingView(TestingViewModel& model, Hooks hooks, UiContext& contex
     column->addWidget(content_, 1);
 
     listPage_ = new QWidget;
+    listPage_->setObjectName("testCases.listPage");
     auto* listColumn = new QVBoxLayout(listPage_);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
@@ -257,13 +258,14 @@ TestingView::TestingView(TestingViewModel& model, Hooks hooks, UiContext& contex
     listColumn->addWidget(listCount_);
 
     hintPage_ = new QWidget;
+    hintPage_->setObjectName("testCases.filteredEmpty");
     auto* hintColumn = new QVBoxLayout(hintPage_);
     hintColumn->setContentsMargins(0, 0, 0, 0);
     hintColumn->setSpacing(0);
     auto* hint = new ListFilterEmptyHint(localized("testCases.filtered.empty.title"), localized("listEmpty.filtered.body"),
                                          "line.3.horizontal.decrease.circle", localized("filters.reset"),
                                          [this] { resetFilters(); });
-    hint->setObjectName("testCases.filteredEmpty");
+    hint->setObjectName("testCases.filteredHint");
     hintColumn->addWidget(hint, 1);
     hintColumn->addWidget(listDivider());
     hintCount_ = countLineLabel("testCases.filteredCount");
