@@ -23,7 +23,7 @@ TestCaseListCounts countTestCases(const std::vector<TestCase>& cases, TestCaseFi
         const bool chipped = selectedApplicationIds.empty() ||
                              (c.applicationId && selectedApplicationIds.contains(*c.applicationId));
         if (!chipped && !inSegment) continue;
-        if (!term.empty() && !text::containsIgnoringCase(c.title, term)) continue;
+        if (!term.empty() && !titleMatches(c.title, term)) continue;
         if (inSegment && c.applicationId)
             if (const auto it = counts.chips.find(*c.applicationId); it != counts.chips.end()) ++it->second;
         if (!chipped) continue;

@@ -1,5 +1,6 @@
 #include "ui/testcases/TestCaseTableModel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QColor>
@@ -15,9 +16,41 @@ namespace kelvora::ui {
 TestCaseTableModel::TestCaseTableModel(const TestingViewModel* names, QObject* parent)
     : QAbstractTableModel(parent), names_(names) {}
 
+void TestCaseTableModel::setCatalogue(const std::vector<TestCase>& all) {
+    ranks_.clear();
+    std::vector<std::size_t> order(all.size());
+    const auto rankBy = [&](TestCaseSortKey key, auto assign) {
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return testCaseLess(all[a], all[b], key); });
+        int rank = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            // Equal texts share a rank, so that the sort keeps their order.
+            if (i > 0 && testCaseLess(all[order[i - 1]], all[order[i]], key)) ++rank;
+            assign(ranks_[all[order[i]].id], rank);
+        }
+    };
+    rankBy(TestCaseSortKey::title, [](std::pair<int, int>& r, int rank) { r.first = rank; });
+    rankBy(TestCaseSortKey::applicationName, [](std::pair<int, int>& r, int rank) { r.second = rank; });
+}
+
+std::optional<int> TestCaseTableModel::rank(int row, int column) const {
+    const auto& ranks = rowRanks_[static_cast<std::size_t>(row)];
+    if (!ranks) return std::nullopt;
+    if (column == titleColumn) return ranks->first;
+    if (column == applicationColumn) return ranks->second;
+    return std::nullopt;
+}
+
 void TestCaseTableModel::setCases(std::vector<TestCase> cases) {
     beginResetModel();
     cases_ = std::move(cases);
+    rowRanks_.clear();
+    rowRanks_.reserve(cases_.size());
+    for (const auto& c : cases_) {
+        const auto it = ranks_.find(c.id);
+        rowRanks_.push_back(it == ranks_.end() ? std::nullopt : std::optional<std::pair<int, int>>(it->second));
+    }
     endResetModel();
 }
 
@@ -71,6 +104,9 @@ bool TestCaseSortProxy::lessThan(const QModelIndex& left, const QModelIndex& rig
     const auto* source = static_cast<const TestCaseTableModel*>(sourceModel());
     const auto& a = source->caseAt(left.row());
     const auto& b = source->caseAt(right.row());
+    if (const auto ra = source->rank(left.row(), left.column())) {
+        if (const auto rb = source->rank(right.row(), left.column())) return *ra < *rb;
+    }
     switch (left.column()) {
     case TestCaseTableModel::titleColumn: return testCaseLess(a, b, TestCaseSortKey::title);
     case TestCaseTableModel::applicationColumn: return testCaseLess(a, b, TestCaseSortKey::applicationName);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -22,7 +25,12 @@ public:
     // `names` gives the author cell's text; may be null (then the owner id).
     explicit TestCaseTableModel(const TestingViewModel* names, QObject* parent = nullptr);
 
+    // Every case the rows may come from: ranks them once by each text column, so that a new
+    // set of rows (a keystroke of the search) sorts by integers.
+    void setCatalogue(const std::vector<TestCase>& all);
     void setCases(std::vector<TestCase> cases);
+    // The row's place by a text column among the catalogue's cases; none when not ranked.
+    std::optional<int> rank(int row, int column) const;
     const std::vector<TestCase>& cases() const { return cases_; }
     const TestCase& caseAt(int row) const { return cases_[static_cast<std::size_t>(row)]; }
 
@@ -34,6 +42,8 @@ public:
 private:
     const TestingViewModel* names_;
     std::vector<TestCase> cases_;
+    std::unordered_map<Uuid, std::pair<int, int>> ranks_; // title, application name
+    std::vector<std::optional<std::pair<int, int>>> rowRanks_;
 };
 
 // Sorts by the clicked column: texts as people read them, the date by time; rows equal under

@@ -404,6 +404,10 @@ void TestingView::render() {
     banner_->setVisible(model_.errorMessage().has_value());
     if (model_.errorMessage()) banner_->setMessage(QString::fromStdString(*model_.errorMessage()));
 
+    if (model_.revision() != rankedRevision_) {
+        rankedRevision_ = model_.revision();
+        tableModel_->setCatalogue(model_.testCases());
+    }
     const auto visible = model_.visibleTestCases();
     if (visible != tableModel_->cases()) tableModel_->setCases(visible);
     const auto line = testCaseCountLine(counts.visible, counts.segmentSize);

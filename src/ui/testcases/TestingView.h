@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -117,6 +118,7 @@ private:
     QLabel* listCount_ = nullptr;
     QLabel* hintCount_ = nullptr;
     QPointer<QWidget> infoSheet_;
+    std::uint64_t rankedRevision_ = ~std::uint64_t(0);
 
     UiPoster poster_{this};
     RequestGenerations generations_;

@@ -35,6 +35,28 @@ bool keeps(TestCaseFilter filter, const TestCase& testCase) {
     return false;
 }
 
+namespace {
+
+// Plain ASCII without carriage returns: every character is a grapheme of its own and folds to
+// its ASCII lower case, so a byte comparison gives the same answer as the Unicode one.
+bool isPlainAscii(std::string_view s) {
+    for (const unsigned char c : s)
+        if (c >= 0x80 || c == '\r') return false;
+    return true;
+}
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+} // namespace
+
+bool titleMatches(std::string_view title, std::string_view term) {
+    if (term.empty()) return false;
+    if (!isPlainAscii(title) || !isPlainAscii(term)) return text::containsIgnoringCase(title, term);
+    const auto it = std::search(title.begin(), title.end(), term.begin(), term.end(),
+                                [](char a, char b) { return asciiLower(a) == asciiLower(b); });
+    return it != title.end();
+}
+
 // What one load read from the store, gathered on the worker.
 struct TestingViewModel::Snapshot {
     std::vector<TestCase> cases;
@@ -188,12 +210,23 @@ std::vector<TestCase> TestingViewModel::searchFiltered(const std::vector<TestCas
     std::vector<TestCase> kept;
     // Case is ignored, accents are not.
     std::copy_if(cases.begin(), cases.end(), std::back_inserter(kept),
-                 [&term](const TestCase& c) { return text::containsIgnoringCase(c.title, term); });
+                 [&term](const TestCase& c) { return titleMatches(c.title, term); });
     return kept;
 }
 
+bool TestingViewModel::isVisible(const TestCase& c, const std::string& term) const {
+    return keeps(filter_, c) &&
+           (selectedApplicationIds_.empty() || (c.applicationId && selectedApplicationIds_.contains(*c.applicationId))) &&
+           (term.empty() || titleMatches(c.title, term));
+}
+
 std::vector<TestCase> TestingViewModel::visibleTestCases() const {
-    return searchFiltered(applicationFiltered(statusFiltered(testCases_, filter_)));
+    // The three filters in one pass: the same rows as searchFiltered(applicationFiltered(statusFiltered(…))).
+    const auto term = text::trimWhitespaceAndNewlines(searchText_);
+    std::vector<TestCase> kept;
+    for (const auto& c : testCases_)
+        if (isVisible(c, term)) kept.push_back(c);
+    return kept;
 }
 
 bool TestingViewModel::hasActiveFilters() const {
@@ -202,7 +235,10 @@ bool TestingViewModel::hasActiveFilters() const {
 }
 
 TestCaseContentState TestingViewModel::contentState() const {
-    if (isLoading_ || !visibleTestCases().empty()) return TestCaseContentState::list;
+    const auto term = text::trimWhitespaceAndNewlines(searchText_);
+    if (isLoading_ || std::any_of(testCases_.begin(), testCases_.end(),
+                                  [&](const TestCase& c) { return isVisible(c, term); }))
+        return TestCaseContentState::list;
     return hasActiveFilters() ? TestCaseContentState::filteredEmpty : TestCaseContentState::empty;
 }
 
@@ -264,6 +300,7 @@ void TestingViewModel::loadTestCases() {
 
 void TestingViewModel::apply(Snapshot snapshot, std::size_t previousCount) {
     testCases_ = std::move(snapshot.cases);
+    ++revision_;
     if (snapshot.suiteError) logger_.warning("⚠️ refreshSuiteNamesCache() failed: " + *snapshot.suiteError);
     if (snapshot.suiteNames) {
         suiteNames_ = std::move(*snapshot.suiteNames);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -63,6 +64,9 @@ namespace kelvora::ui {
 QString title(TestCaseFilter filter);
 // Whether the filter keeps the test case.
 bool keeps(TestCaseFilter filter, const TestCase& testCase);
+// Whether a title holds the (trimmed, non-empty) search term: case is ignored, accents and
+// other marks are not, characters are whole graphemes.
+bool titleMatches(std::string_view title, std::string_view term);
 
 // The model of the test case list: every stored test case, the applications offered as chips,
 // each case's last run, the suites that list it and the team's member names, with the three
@@ -106,6 +110,8 @@ public:
 
     // --- Loaded values
     const std::vector<TestCase>& testCases() const { return testCases_; }
+    // Moves on each time `testCases` is replaced.
+    std::uint64_t revision() const { return revision_; }
     // The stored test case of that id as last loaded.
     std::optional<TestCase> testCase(const Uuid& id) const;
     bool isLoading() const { return isLoading_; }
@@ -162,6 +168,7 @@ Q_SIGNALS:
 private:
     struct Snapshot;
     void apply(Snapshot snapshot, std::size_t previousCount);
+    bool isVisible(const TestCase& testCase, const std::string& term) const;
 
     ListTestCases listUseCase_;
     const TestSuiteRepositoryProtocol* testSuiteRepository_;
@@ -173,6 +180,7 @@ private:
     AppLogger logger_{"TestingViewModel"};
 
     std::vector<TestCase> testCases_;
+    std::uint64_t revision_ = 0;
     bool isLoading_ = false;
     std::optional<std::string> errorMessage_;
     bool showAddSheet_ = false;

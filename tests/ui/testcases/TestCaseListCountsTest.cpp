@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/TestCaseJSONExport.h"
+#include "support/GraphemeText.h"
 #include "ui/testcases/TestCaseListCounts.h"
 
 namespace kelvora::ui {
@@ -134,6 +135,25 @@ TEST(TestCaseListCountsTest, CopyAsJsonIsTheExportAndNothingForAnUnreadableScrip
     std::string reason;
     EXPECT_EQ(testCaseJSONForCopy(testCase, &reason), std::nullopt);
     EXPECT_FALSE(reason.empty());
+}
+
+TEST(TestCaseListCountsTest, TitlesMatchIgnoringCaseButNotAccentsOnEveryPath) {
+    struct Case {
+        const char* title;
+        const char* term;
+        bool matches;
+    };
+    const Case table[] = {
+        {"Login flow", "LOG", true},   {"Login flow", "flows", false}, {"Café order", "cafe", false},
+        {"CAFÉ order", "café", true},  {"a\r\nb", "\n", false},         {"\u212A-9", "k-9", true},
+        {"Step 2", "", false},
+    };
+    for (const auto& c : table) {
+        EXPECT_EQ(titleMatches(c.title, c.term), c.matches) << c.title << " / " << c.term;
+        if (*c.term) {
+            EXPECT_EQ(titleMatches(c.title, c.term), text::containsIgnoringCase(c.title, c.term)) << c.title;
+        }
+    }
 }
 
 TEST(TestCaseListCountsTest, OnlyTheExactMarkerNamesTheConnector) {
