@@ -149,7 +149,8 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         hooks.onArchive = byId(catalog.softDeleteTestCase);
         hooks.onUnarchive = byId(catalog.restoreTestCase);
         hooks.onDuplicate = byId(catalog.duplicateTestCase);
-        hooks.openDetail = [&content](const TestCase& testCase) { content.openTestCaseDetail(testCase.id); };
+        hooks.onDelete = byId(catalog.deleteTestCase);
+        hooks.onOpenApplication = [&content](const Uuid& id) { content.openApplicationDetail(id); };
         hooks.currentUserID = signedInUserId(content);
         hooks.contactEmail = DeveloperContactRow::configuredAddress();
         hooks.presets = &LocalPresetStore::shared();

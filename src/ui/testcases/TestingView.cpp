@@ -38,6 +38,7 @@
 #include "ui/shared/InfoSheet.h"
 #include "ui/shared/ListFilterEmptyHint.h"
 #include "ui/shared/PageHeaderButton.h"
+#include "ui/testcases/TestCaseDetailWindow.h"
 #include "ui/testcases/TestCaseInfoContent.h"
 #include "ui/testcases/TestCaseTableModel.h"
 #include "ui/testcases/TestingViewModel.h"
@@ -476,9 +477,7 @@ void TestingView::runRowAction(TestCaseRowAction::Kind kind, const TestCase& tes
     using Kind = TestCaseRowAction::Kind;
     switch (kind) {
     case Kind::run: NewTestSessionLauncher::shared().open(RunTarget(testCase)); break;
-    case Kind::open:
-        if (hooks_.openDetail) hooks_.openDetail(testCase);
-        break;
+    case Kind::open: openDetailWindow(testCase); break;
     case Kind::publish:
         runCaseAction(hooks_.onPromoteToReady, testCase, "Failed to publish the test case: ",
                       "promote to READY failed: ");
@@ -506,6 +505,29 @@ void TestingView::runRowAction(TestCaseRowAction::Kind kind, const TestCase& tes
     }
     case Kind::separator: break;
     }
+}
+
+void TestingView::openDetailWindow(const TestCase& testCase) {
+    TestCaseDetailOptions options;
+    if (hooks_.editViewModelFactory)
+        options.editViewModelFactory = [make = hooks_.editViewModelFactory, testCase] { return make(testCase); };
+    options.currentUserID = hooks_.currentUserID;
+    const auto through = [this](const CaseAction& action, TestCaseRowAction::Kind kind) {
+        std::function<void(const TestCase&)> call;
+        if (action) call = [this, kind](const TestCase& c) { runRowAction(kind, c); };
+        return call;
+    };
+    options.actions.onPromoteToReady = through(hooks_.onPromoteToReady, TestCaseRowAction::Kind::publish);
+    options.actions.onArchive = through(hooks_.onArchive, TestCaseRowAction::Kind::archive);
+    options.actions.onUnarchive = through(hooks_.onUnarchive, TestCaseRowAction::Kind::unarchive);
+    if (hooks_.onDelete)
+        options.actions.onDelete = [this](const TestCase& c) {
+            runCaseAction(hooks_.onDelete, c, "Failed to delete the test case: ", "delete failed: ");
+        };
+    options.actions.onOpenApplication = hooks_.onOpenApplication;
+    options.presets = hooks_.presets;
+    options.list = &model_;
+    TestCaseDetailWindow::open(context_, testCase, std::move(options));
 }
 
 void TestingView::runCaseAction(const CaseAction& action, const TestCase& testCase, const char* failurePrefix,

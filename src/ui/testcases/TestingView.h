@@ -62,8 +62,9 @@ public:
         CaseAction onArchive;
         CaseAction onUnarchive;
         CaseAction onDuplicate;
-        // Opens the case's detail window (one per case).
-        std::function<void(const TestCase&)> openDetail;
+        // Offered by the detail window of a case without an application.
+        CaseAction onDelete;
+        std::function<void(const Uuid&)> onOpenApplication;
         std::optional<std::string> currentUserID;
         std::string contactEmail;
         LocalPresetStore* presets = nullptr;
@@ -81,6 +82,8 @@ public:
     void resetFilters();
     void exportProtocol();
     void runRowAction(TestCaseRowAction::Kind kind, const TestCase& testCase);
+    // One window per case; it re-reads its record from the list model.
+    void openDetailWindow(const TestCase& testCase);
     // The row's actions as a menu (the context menu and the actions column's).
     QMenu* rowMenu(const TestCase& testCase, QWidget* parent);
     // The table row at a sorted position.
