@@ -14,56 +14,25 @@
 #include "ui/base/Theme.h"
 #include "ui/base/Toast.h"
 #include "ui/shared/DeveloperContactRow.h"
+#include "ui/shared/HelpPageParts.h"
 
 namespace kelvora::ui {
 
 namespace {
-
-QLabel* caseInfoText(const QString& text, TextStyle style, bool secondary, QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(Theme::font(style, weight));
-    if (secondary) Theme::follow(label, [label] { Theme::setForeground(label, Theme::style(Hierarchy::secondary)); });
-    return label;
-}
-
-QLabel* caseInfoSymbol(const char* symbol, NamedColor color, int size) {
-    auto* label = new QLabel;
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Theme::follow(label, [label, symbol, color, size] {
-        label->setPixmap(Icons::pixmap(symbol, Theme::color(color), size, label->devicePixelRatioF()));
-    });
-    return label;
-}
-
-QFrame* caseInfoDivider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
-void addCaseInfoSection(QVBoxLayout& column, const char* heading, const char* body) {
-    auto* section = new QVBoxLayout;
-    section->setSpacing(8);
-    section->addWidget(caseInfoText(localized(heading), TextStyle::headline, false, QFont::DemiBold));
-    section->addWidget(caseInfoText(localized(body), TextStyle::body, false));
-    column.addLayout(section);
-}
 
 QWidget* caseInfoOption(const char* symbol, NamedColor color, const char* title, const char* text) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto* icon = caseInfoSymbol(symbol, color, Icons::pixelSize(TextStyle::title3));
+    auto* icon = help_page::symbol(symbol, [color] { return Theme::color(color); }, Icons::pixelSize(TextStyle::title3));
+    icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     icon->setFixedWidth(24);
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(caseInfoText(localized(title), TextStyle::callout, false, QFont::DemiBold));
-    texts->addWidget(caseInfoText(localized(text), TextStyle::callout, true));
+    texts->addWidget(help_page::text(localized(title), TextStyle::callout, false, QFont::DemiBold));
+    texts->addWidget(help_page::text(localized(text), TextStyle::callout, true));
     layout->addLayout(texts, 1);
     return row;
 }
@@ -74,52 +43,32 @@ TestCaseInfoContent::TestCaseInfoContent(std::string contactEmail, ClipboardServ
                                          QWidget* parent)
     : QWidget(parent), contactEmail_(std::move(contactEmail)), clipboard_(clipboard) {
     setObjectName("testCaseInfo");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("testCaseInfo.scroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    outer->addWidget(scroll);
-
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(24);
-
-    auto* header = new QVBoxLayout;
-    header->setSpacing(8);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(12);
-    titleRow->addWidget(caseInfoSymbol("testtube.2", NamedColor::accent, 40));
-    auto* heading = caseInfoText(localized("What is a Test Case?"), TextStyle::largeTitle, false, QFont::Bold);
-    heading->setObjectName("testCaseInfo.heading");
-    titleRow->addWidget(heading, 1);
-    header->addLayout(titleRow);
-    header->addWidget(caseInfoText(
+    const auto page = help_page::frame(*this, "testCaseInfo.scroll");
+    auto* column = page.column;
+    const auto header = help_page::addHeader(
+        *column, "testtube.2", localized("What is a Test Case?"),
         localized("A test case is a complete test scenario for your application. It defines what to test, which app "
                   "to test it on, and the exact sequence of steps (bricks) the engine should execute on the emulator "
-                  "or simulator."),
-        TextStyle::body, true));
-    column->addLayout(header);
+                  "or simulator."));
+    header.first->setObjectName("testCaseInfo.heading");
 
-    column->addWidget(caseInfoDivider());
-    addCaseInfoSection(*column, "What a Test Case Contains",
-                       "Every test case has a title, an optional description, a linked application, and a test "
-                       "script — an ordered list of bricks. The script tells the engine exactly what to do: launch "
-                       "the emulator, install the app, find a button, tap it, take a screenshot, and so on.");
-    column->addWidget(caseInfoDivider());
-    addCaseInfoSection(*column, "How It Works",
-                       "When you run a test case, a new test session is created. The engine executes the script step "
-                       "by step on the target device. Each step produces a result — success or failure. The session "
-                       "log records everything: which steps passed, which failed, screenshots taken, and execution "
-                       "timing.");
-    column->addWidget(caseInfoDivider());
+    column->addWidget(help_page::divider());
+    help_page::addSection(*column, localized("What a Test Case Contains"),
+                          localized("Every test case has a title, an optional description, a linked application, and "
+                                    "a test script — an ordered list of bricks. The script tells the engine exactly "
+                                    "what to do: launch the emulator, install the app, find a button, tap it, take a "
+                                    "screenshot, and so on."));
+    column->addWidget(help_page::divider());
+    help_page::addSection(*column, localized("How It Works"),
+                          localized("When you run a test case, a new test session is created. The engine executes "
+                                    "the script step by step on the target device. Each step produces a result — "
+                                    "success or failure. The session log records everything: which steps passed, "
+                                    "which failed, screenshots taken, and execution timing."));
+    column->addWidget(help_page::divider());
 
     auto* creating = new QVBoxLayout;
     creating->setSpacing(12);
-    creating->addWidget(caseInfoText(localized("Creating a Test Case"), TextStyle::headline, false, QFont::DemiBold));
+    creating->addWidget(help_page::text(localized("Creating a Test Case"), TextStyle::headline, false, QFont::DemiBold));
     creating->addWidget(caseInfoOption("tray.2", NamedColor::indigo, "From a Preset",
                                        "Start with a ready-made sequence of bricks. The preset's steps are copied "
                                        "into your script — then customize as needed. Best for standard scenarios "
@@ -128,17 +77,19 @@ TestCaseInfoContent::TestCaseInfoContent(std::string contactEmail, ClipboardServ
                                        "Build your script manually by adding bricks one by one. Full control over "
                                        "every step, parameter, timeout, and failure policy."));
     column->addLayout(creating);
-    column->addWidget(caseInfoDivider());
-    addCaseInfoSection(*column, "Test Case Lifecycle",
-                       "Test cases can be run multiple times — each run creates a separate session with its own log. "
-                       "When a test case is no longer needed, archive it instead of deleting. Archived test cases "
-                       "are hidden from the default list but can be restored at any time.");
-    column->addWidget(caseInfoDivider());
+    column->addWidget(help_page::divider());
+    help_page::addSection(*column, localized("Test Case Lifecycle"),
+                          localized("Test cases can be run multiple times — each run creates a separate session with "
+                                    "its own log. When a test case is no longer needed, archive it instead of "
+                                    "deleting. Archived test cases are hidden from the default list but can be "
+                                    "restored at any time."));
+    column->addWidget(help_page::divider());
 
     auto* tip = new QHBoxLayout;
     tip->setSpacing(8);
-    tip->addWidget(caseInfoSymbol("plus.circle", NamedColor::accent, Icons::pixelSize(TextStyle::callout)));
-    auto* hint = caseInfoText(localized("Click \"+ New Test Case\" in the toolbar to create your first test case."),
+    tip->addWidget(help_page::symbol("plus.circle", [] { return Theme::color(NamedColor::accent); },
+                                     Icons::pixelSize(TextStyle::callout)));
+    auto* hint = help_page::text(localized("Click \"+ New Test Case\" in the toolbar to create your first test case."),
                               TextStyle::callout, true);
     hint->setObjectName("testCaseInfo.toolbarHint");
     tip->addWidget(hint, 1);
@@ -148,9 +99,7 @@ TestCaseInfoContent::TestCaseInfoContent(std::string contactEmail, ClipboardServ
     closing->addLayout(tip);
     closing->addWidget(new DeveloperContactRow(contactEmail_, "testCaseInfo.contact", [this] { copyContact(); }));
     column->addLayout(closing);
-    column->addStretch(1);
-
-    scroll->setWidget(inner);
+    page.finish();
     toast_ = new Toast(this, scheduler);
     toast_->setObjectName("testCaseInfo.copiedToast");
 }
