@@ -350,10 +350,10 @@ void TestingView::buildHeader() {
     connect(refresh, &QToolButton::clicked, this, [this] { model_.loadTestCases(); });
     auto* add = pageHeaderButton(localized("New Test Case"), "plus", "testCases.new", tint);
     connect(add, &QToolButton::clicked, this, [this] { model_.presentAddSheet(); });
-    auto* spec = pageHeaderButton(localized("testCase.spec.button"), "doc.text", "testCases.spec", tint);
-    spec->setToolTip(localized("testCase.spec.button.help"));
-    connect(spec, &QToolButton::clicked, this, [this] { exportProtocol(); });
-    for (auto* button : {info, refresh, add, spec}) {
+    auto* protocol = pageHeaderButton(localized("testCase.spec.button"), "doc.text", "testCases.protocolExport", tint);
+    protocol->setToolTip(localized("testCase.spec.button.help"));
+    connect(protocol, &QToolButton::clicked, this, [this] { exportProtocol(); });
+    for (auto* button : {info, refresh, add, protocol}) {
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         header->addWidget(button, 0, Qt::AlignTop);
     }

@@ -156,6 +156,35 @@ TEST(TestCaseDetailTest, OneWindowPerCaseWithItsTitleFixedAtOpening) {
     EXPECT_TRUE(testing::findByName(*window, "testCaseDetail.archived")->isVisible());
 }
 
+TEST(TestCaseDetailTest, ThePreviewListsTheStepsBehindAPreflightRow) {
+    DetailBed bed;
+    auto testCase = bed.addCase("Checkout", 0, Uuid::generate());
+    ScriptStep pay(BrickType::findLabel, 0);
+    pay.targetText = "Pay";
+    ScriptStep tap(BrickType::tapButton, 1);
+    tap.targetText = "Confirm";
+    tap.failurePolicy = FailurePolicy::ignore;
+    tap.retryCount = 3;
+    testCase.testScript = ScriptStep::encodeSteps({pay, tap});
+    bed.cases.save(testCase);
+    auto* window = bed.open(testCase);
+    auto* preview = window->preview();
+    ASSERT_EQ(preview->model()->rowCount(), 3);
+    EXPECT_EQ(preview->model()->index(1, 0).data(Qt::AccessibleTextRole).toString().toStdString(),
+              displayName(BrickType::findLabel));
+    EXPECT_EQ(testing::findByName<QLabel>(*window, "testCaseDetail.steps")->text(), "3");
+    EXPECT_TRUE(testing::findByName<QToolButton>(*window, "testCaseDetail.export")->isEnabled());
+
+    // An unreadable script: one preflight row, "Steps" 1, no export.
+    testCase.testScript = "[{";
+    bed.cases.save(testCase);
+    bed.load();
+    EXPECT_EQ(preview->model()->rowCount(), 1);
+    EXPECT_EQ(testing::findByName<QLabel>(*window, "testCaseDetail.steps")->text(), "1");
+    EXPECT_FALSE(testing::findByName<QToolButton>(*window, "testCaseDetail.export")->isEnabled());
+    EXPECT_TRUE(preview->toolTip().contains("cannot be read"));
+}
+
 TEST(TestCaseDetailTest, DeletingABrokenCaseAsksThenClosesTheWindow) {
     DetailBed bed;
     const auto broken = bed.addCase("Broken", 0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QShortcut>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +114,23 @@ TEST(TestingViewTest, TheContentFollowsTheListState) {
     EXPECT_FALSE(banner->isVisible());
 }
 
+TEST(TestingViewTest, FindFocusesTheSearchAndEveryKeystrokeFilters) {
+    PageBed bed;
+    bed.addCase("Login", 1);
+    bed.addCase("Refund", 2);
+    auto& page = bed.page();
+    page.activateWindow();
+    auto* search = testing::findByName<QLineEdit>(page, "testCases.search");
+    for (auto* shortcut : page.findChildren<QShortcut*>())
+        if (shortcut->key() == QKeySequence(QKeySequence::Find)) Q_EMIT shortcut->activated();
+    EXPECT_TRUE(search->hasFocus() || QApplication::focusWidget() == search);
+    search->setText("ref");
+    EXPECT_EQ(bed.model.searchText(), "ref");
+    EXPECT_EQ(page.table()->model()->rowCount(), 1);
+    EXPECT_EQ(bed.countLine(), "1 of 2 test cases");
+    EXPECT_EQ(bed.segment("all")->text(), "All 1");
+}
+
 TEST(TestingViewTest, AnUnknownStoredFilterReadsAsAllAndStaysStored) {
     PageBed bed;
     bed.desk.defaults.setString(TestingView::filterKey, "favourites");
@@ -199,7 +218,7 @@ TEST(TestingViewTest, TheProtocolIsExportedIntoAFolderAndRevealed) {
     const auto destination = folder / TestingView::protocolFileName;
     std::ofstream(destination) << "old";
 
-    testing::findByName<QToolButton>(page, "testCases.spec")->click();
+    testing::findByName<QToolButton>(page, "testCases.protocolExport")->click();
     ASSERT_EQ(bed.desk.filePanels.open.size(), 1u);
     EXPECT_EQ(bed.desk.filePanels.open.front().request.kind, FilePanelKind::folder);
     bed.desk.filePanels.answer(folder);
