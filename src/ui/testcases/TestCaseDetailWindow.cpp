@@ -336,6 +336,8 @@ void TestCaseDetailContent::build() {
     bar_->setHorizontalSpacing(8);
     bar_->setVerticalSpacing(8);
     column->addWidget(barHost);
+    // A button the arrangement leaves out still belongs to the bar.
+    for (auto* button : {lifecycle_, promote_, dismiss_, edit_, run_}) button->setParent(barHost);
 
     capsule_ = new Toast(this, context_.scheduler());
     capsule_->setObjectName("testCaseDetail.copied");
@@ -417,6 +419,7 @@ void TestCaseDetailContent::arrange() {
     while (bar_->count() > 0) delete bar_->takeAt(0);
     lifecycle_->setVisible(hasLifecycle);
     promote_->setVisible(hasPromote);
+    for (auto* always : {dismiss_, edit_, run_}) always->setVisible(true);
     using A = TestCaseDetailModel::Arrangement;
     if (arrangement_ == A::narrow) {
         for (auto* b : {lifecycle_, promote_, dismiss_, edit_, run_}) b->setToolButtonStyle(Qt::ToolButtonIconOnly);

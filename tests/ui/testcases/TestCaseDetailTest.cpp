@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -141,6 +142,11 @@ TEST(TestCaseDetailTest, OneWindowPerCaseWithItsTitleFixedAtOpening) {
     EXPECT_EQ(window->size(), TestCaseDetailWindow::size);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(testing::layoutProblems(*window).empty());
+    for (const char* name : {"testCaseDetail.archive.button", "testCaseDetail.dismiss.button",
+                             "testCaseDetail.edit.button", "testCaseDetail.runTest.button"})
+        EXPECT_TRUE(testing::findByName<QToolButton>(*window, name)->isVisible()) << name;
+    EXPECT_FALSE(testing::findByName<QToolButton>(*window, "testCaseDetail.promote.button")->isVisible())
+        << "a case without an owner";
     EXPECT_EQ(bed.open(stored), window) << "a second open raises the first";
     EXPECT_EQ(bed.desk.context.windows().count(TestCaseDetailWindow::windowKind), 1);
 
@@ -220,11 +226,11 @@ TEST(TestCaseDetailTest, EditClosesTheWindowOnlyWhenTheEditorOpensForIt) {
     EXPECT_TRUE(bed.desk.context.windows().find(TestCaseDetailWindow::windowKind, stored.id.toString()));
 
     AddTestCaseWindow::current(bed.desk.context)->close();
+    QPointer<QWidget> detail(window);
     window->openEditor();
     testing::processEvents();
     EXPECT_EQ(bed.editModels, 1);
-    EXPECT_FALSE(bed.desk.context.windows().find(TestCaseDetailWindow::windowKind, stored.id.toString()) &&
-                 bed.desk.context.windows().find(TestCaseDetailWindow::windowKind, stored.id.toString())->isVisible());
+    EXPECT_TRUE(detail.isNull()) << "closed for the editor that opened";
 }
 
 TEST(TestCaseDetailTest, EachCopyRestartsTheCapsule) {
