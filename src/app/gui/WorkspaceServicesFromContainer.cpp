@@ -217,6 +217,9 @@ ui::UiServices uiServices(DIContainer& c) {
     s.archiveScriptPresetUseCase = c.archiveScriptPresetUseCase.get();
     s.restoreScriptPresetUseCase = c.restoreScriptPresetUseCase.get();
     s.copyPresetToTeamUseCase = c.copyPresetToTeamUseCase.get();
+    s.registerTestCaseUseCase = c.registerTestCaseUseCase.get();
+    s.updateTestCaseUseCase = c.updateTestCaseUseCase.get();
+    s.registerLocalOnlyTestCasesUseCase = c.registerLocalOnlyTestCasesUseCase.get();
     return s;
 }
 

@@ -2,6 +2,8 @@
 
 #include "catalog/LocalPresetStore.h"
 #include "config/AppSettings.h"
+#include "connector/AuthoringGuide.h"
+#include "persistence/TestedApplicationRepositoryProtocol.h"
 #include "sessions/AppDefaultDeviceStore.h"
 #include "support/UserDefaults.h"
 #include "ui/app/ViewModelFactory.h"
@@ -22,20 +24,23 @@
 #include "ui/organization/OrganizationSettingsView.h"
 #include "ui/organization/OrganizationSettingsViewModel.h"
 #include "ui/plans/TeamTestPlanListViewModel.h"
+#include "ui/presets/TeamPresetListView.h"
+#include "ui/presets/TeamPresetListViewModel.h"
 #include "ui/runqueue/EnqueueRunSheet.h"
 #include "ui/runqueue/EnqueueRunViewModel.h"
 #include "ui/scripteditor/BricksCatalogView.h"
 #include "ui/scripteditor/PresetEditorWindow.h"
+#include "ui/sessions/TestSessionsPage.h"
+#include "ui/shared/DeveloperContactRow.h"
 #include "ui/suites/CatalogListScreens.h"
 #include "ui/suites/TeamListScreen.h"
 #include "ui/suites/TeamTestSuiteListViewModel.h"
-#include "ui/sessions/TestSessionsPage.h"
 #include "ui/team/ChangeHistoryView.h"
 #include "ui/team/ChangeHistoryViewModel.h"
-#include "persistence/TestedApplicationRepositoryProtocol.h"
+#include "ui/testcases/AddTestCaseViewModel.h"
+#include "ui/testcases/TestingView.h"
+#include "ui/testcases/TestingViewModel.h"
 #include "ui/testfiles/TeamTestFileInfoListView.h"
-#include "ui/presets/TeamPresetListView.h"
-#include "ui/presets/TeamPresetListViewModel.h"
 
 namespace kelvora::ui {
 
@@ -162,6 +167,31 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         };
         hooks.contactEmail = BricksCatalogView::configuredContactAddress();
         return new TeamPresetListView(*model, std::move(hooks), factory.context(), parent);
+    };
+    screens.pages[SidebarItem::testCases] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
+        auto* model = factory.makeTestingViewModel(signedInUserId(content), content.organizationId());
+        if (!model) return nullptr;
+        const auto& catalog = factory.services().catalog;
+        const auto byId = [](const std::function<void(const Uuid&)>& action) -> TestingView::CaseAction {
+            if (!action) return {};
+            return [action](const TestCase& testCase) { action(testCase.id); };
+        };
+        TestingView::Hooks hooks;
+        hooks.addViewModelFactory = [&factory] { return factory.makeAddTestCaseViewModel(); };
+        hooks.editViewModelFactory = [&factory](const TestCase& testCase) {
+            return factory.makeEditTestCaseViewModel(testCase);
+        };
+        hooks.onPromoteToReady = byId(catalog.publishTestCase);
+        hooks.onArchive = byId(catalog.softDeleteTestCase);
+        hooks.onUnarchive = byId(catalog.restoreTestCase);
+        hooks.onDuplicate = byId(catalog.duplicateTestCase);
+        hooks.onDelete = byId(catalog.deleteTestCase);
+        hooks.onOpenApplication = [&content](const Uuid& id) { content.openApplicationDetail(id); };
+        hooks.currentUserID = signedInUserId(content);
+        hooks.contactEmail = DeveloperContactRow::configuredAddress();
+        hooks.presets = &LocalPresetStore::shared();
+        hooks.protocolDocument = [] { return loadAuthoringGuideResource(); };
+        return new TestingView(*model, std::move(hooks), factory.context(), screenDefaults(factory), parent);
     };
     screens.sheets[SheetSlot::newTestSession] = [&factory](const SheetItem& item, ContentViewModel&,
                                                            QWidget* parent) -> QDialog* {

@@ -346,3 +346,47 @@ TeamPresetListViewModel* ViewModelFactory::makeTeamPresetListViewModel() {
 }
 
 } // namespace kelvora::ui
+
+#include "ui/testcases/AddTestCaseViewModel.h"
+#include "ui/testcases/TestingViewModel.h"
+
+namespace kelvora::ui {
+
+TestingViewModel* ViewModelFactory::makeTestingViewModel(std::optional<std::string> userId,
+                                                         std::optional<Uuid> organizationId) {
+    const auto& core = context_.services();
+    if (!core.listTestCasesUseCase) return nullptr;
+    return &testingList_.get(
+        [&] {
+            return std::make_unique<TestingViewModel>(
+                TestingViewModel::listThrough(*core.listTestCasesUseCase), core.testSuiteRepository,
+                core.testedApplicationRepository, core.testSessionRepository,
+                core.organizationApiClient ? memberLoaderThrough(*core.organizationApiClient) : MemberLoader{},
+                core.registerLocalOnlyTestCasesUseCase
+                    ? TestingViewModel::migrateThrough(*core.registerLocalOnlyTestCasesUseCase)
+                    : TestingViewModel::MigrateLocalOnlyCases{},
+                core.signals, context_.executor());
+        },
+        [&](TestingViewModel& model) {
+            model.setCurrentUserID(userId);
+            model.setCurrentOrgID(organizationId);
+        });
+}
+
+std::unique_ptr<AddTestCaseViewModel> ViewModelFactory::makeAddTestCaseViewModel() {
+    const auto& core = context_.services();
+    if (!core.registerTestCaseUseCase || !core.listTestedApplicationsUseCase) return nullptr;
+    return AddTestCaseViewModel::forCreate(AddTestCaseViewModel::registerThrough(*core.registerTestCaseUseCase),
+                                           AddTestCaseViewModel::listThrough(*core.listTestedApplicationsUseCase),
+                                           AddTestCaseViewModel::trackThrough(core.eventTracker), context_.executor());
+}
+
+std::unique_ptr<AddTestCaseViewModel> ViewModelFactory::makeEditTestCaseViewModel(const TestCase& testCase) {
+    const auto& core = context_.services();
+    if (!core.updateTestCaseUseCase || !core.listTestedApplicationsUseCase) return nullptr;
+    return AddTestCaseViewModel::forEdit(testCase, AddTestCaseViewModel::updateThrough(*core.updateTestCaseUseCase),
+                                         AddTestCaseViewModel::listThrough(*core.listTestedApplicationsUseCase),
+                                         AddTestCaseViewModel::trackThrough(core.eventTracker), context_.executor());
+}
+
+} // namespace kelvora::ui

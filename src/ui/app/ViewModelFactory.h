@@ -49,6 +49,8 @@ class RunTestFilePickerViewModel;
 class LogViewerWindows;
 class UiContext;
 class UpdaterViewModel;
+class AddTestCaseViewModel;
+class TestingViewModel;
 
 // A list screen's model kept for the life of the process: the first call builds it, later
 // calls hand back the same object. `refresh` (given the model) writes the current ids in.
@@ -160,6 +162,13 @@ public:
     logviewer::LogImporter* logImporter();
     LogViewerWindows* logViewerWindows();
 
+    // The test case list's model, built once; every call writes the signed-in user and the
+    // organization. None without the list use case.
+    TestingViewModel* makeTestingViewModel(std::optional<std::string> userId, std::optional<Uuid> organizationId);
+    // A new add or edit model for each opening of the window; none without its use cases.
+    std::unique_ptr<AddTestCaseViewModel> makeAddTestCaseViewModel();
+    std::unique_ptr<AddTestCaseViewModel> makeEditTestCaseViewModel(const TestCase& testCase);
+
 private:
     UiContext& context_;
     WorkspaceServices services_;
@@ -176,6 +185,7 @@ private:
     std::unique_ptr<LogViewerWindows> logViewerWindows_;
     CachedModel<TeamTestFileInfoListViewModel> testFileList_;
     CachedModel<TeamPresetListViewModel> presetList_;
+    CachedModel<TestingViewModel> testingList_;
 };
 
 } // namespace kelvora::ui

@@ -13,49 +13,10 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/base/Toast.h"
+#include "ui/shared/DeveloperContactRow.h"
+#include "ui/shared/HelpPageParts.h"
 
 namespace kelvora::ui {
-
-namespace {
-
-QLabel* infoText(const QString& text, TextStyle style, bool secondary) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(Theme::font(style));
-    if (secondary) Theme::follow(label, [label] { Theme::setForeground(label, Theme::style(Hierarchy::secondary)); });
-    return label;
-}
-
-QLabel* infoSymbol(const char* symbol, int size, bool accent) {
-    auto* label = new QLabel;
-    Theme::follow(label, [label, symbol, size, accent] {
-        const auto color = accent ? Theme::color(NamedColor::accent) : Theme::style(Hierarchy::secondary);
-        label->setPixmap(Icons::pixmap(symbol, color, size, label->devicePixelRatioF()));
-    });
-    return label;
-}
-
-QFrame* infoDivider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
-void addInfoSection(QVBoxLayout& column, const char* title, const char* body, const char* name) {
-    auto* section = new QVBoxLayout;
-    section->setSpacing(8);
-    auto* heading = infoText(localized(title), TextStyle::headline, false);
-    heading->setFont(Theme::font(TextStyle::headline, QFont::DemiBold));
-    section->addWidget(heading);
-    auto* paragraph = infoText(localized(body), TextStyle::body, false);
-    paragraph->setObjectName(name);
-    section->addWidget(paragraph);
-    column.addLayout(section);
-}
-
-} // namespace
 
 std::string ApplicationsInfoContent::developerContactEmail() {
     return BundleInfo::main().string("DEVELOPER_CONTACT_EMAIL").value_or("");
@@ -66,43 +27,25 @@ ApplicationsInfoContent::ApplicationsInfoContent(std::string contactEmail, Clipb
                                                  QWidget* parent)
     : QWidget(parent), contactEmail_(std::move(contactEmail)), clipboard_(clipboard) {
     setObjectName("applications.info");
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("applications.info.scroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    outer->addWidget(scroll);
-
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(24);
-
-    auto* header = new QVBoxLayout;
-    header->setSpacing(8);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(12);
-    titleRow->addWidget(infoSymbol("app.badge.checkmark", 40, true));
-    auto* title = infoText(localized("What is a Tested Application?"), TextStyle::largeTitle, false);
-    title->setFont(Theme::font(TextStyle::largeTitle, QFont::Bold));
+    const auto page = help_page::frame(*this, "applications.info.scroll");
+    auto* column = page.column;
+    const auto [title, intro] = help_page::addHeader(*column, "app.badge.checkmark",
+                                                     localized("What is a Tested Application?"),
+                                                     localized("applications.info.intro"));
     title->setObjectName("applications.info.heading");
-    titleRow->addWidget(title, 1);
-    header->addLayout(titleRow);
-    auto* intro = infoText(localized("applications.info.intro"), TextStyle::body, true);
     intro->setObjectName("applications.info.intro");
-    header->addWidget(intro);
-    column->addLayout(header);
 
-    column->addWidget(infoDivider());
-    addInfoSection(*column, "Why Register an Application", "applications.info.why", "applications.info.why");
-    column->addWidget(infoDivider());
-    addInfoSection(*column, "What an Application Record Contains", "applications.info.record",
-                   "applications.info.record");
-    column->addWidget(infoDivider());
-    addInfoSection(*column, "Application Lifecycle", "applications.info.lifecycle", "applications.info.lifecycle");
-    column->addWidget(infoDivider());
+    const std::pair<std::string_view, std::string_view> sections[] = {
+        {"Why Register an Application", textKey("applications.info.why")},
+        {"What an Application Record Contains", textKey("applications.info.record")},
+        {"Application Lifecycle", textKey("applications.info.lifecycle")},
+    };
+    for (const auto& [heading, body] : sections) {
+        column->addWidget(help_page::divider());
+        help_page::addSection(*column, localized(heading), localized(body))
+            ->setObjectName(QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size())));
+    }
+    column->addWidget(help_page::divider());
 
     if (onAddTapped) {
         auto* addRow = new QHBoxLayout;
@@ -120,38 +63,17 @@ ApplicationsInfoContent::ApplicationsInfoContent(std::string contactEmail, Clipb
     } else {
         auto* hintRow = new QHBoxLayout;
         hintRow->setSpacing(8);
-        hintRow->addWidget(infoSymbol("plus.circle", Icons::pixelSize(TextStyle::callout), true));
-        auto* hint = infoText(localized("Click \"+ New Application\" in the toolbar to register your first application."),
+        hintRow->addWidget(help_page::symbol("plus.circle", [] { return Theme::color(NamedColor::accent); },
+                                             Icons::pixelSize(TextStyle::callout)));
+        auto* hint = help_page::text(localized("Click \"+ New Application\" in the toolbar to register your first application."),
                               TextStyle::callout, true);
         hint->setObjectName("applications.info.toolbarHint");
         hintRow->addWidget(hint, 1);
         column->addLayout(hintRow);
     }
 
-    auto* contactRow = new QHBoxLayout;
-    contactRow->setSpacing(4);
-    contactRow->addWidget(infoSymbol("envelope", Icons::pixelSize(TextStyle::callout), false));
-    contactRow->addWidget(infoText(localized("Can't find what you need? Write to the developer at"), TextStyle::callout, true));
-    auto* contact = new QPushButton(QString::fromStdString(contactEmail_));
-    contact->setObjectName("applications.info.contact");
-    contact->setFlat(true);
-    contact->setCursor(Qt::PointingHandCursor);
-    contact->setToolTip(localized("Click to copy email"));
-    auto font = Theme::font(TextStyle::callout);
-    font.setUnderline(true);
-    contact->setFont(font);
-    Theme::follow(contact, [contact] {
-        QPalette palette = contact->palette();
-        palette.setColor(QPalette::ButtonText, Theme::color(NamedColor::accent));
-        contact->setPalette(palette);
-    });
-    connect(contact, &QPushButton::clicked, this, [this] { copyContact(); });
-    contactRow->addWidget(contact);
-    contactRow->addStretch(1);
-    column->addLayout(contactRow);
-    column->addStretch(1);
-
-    scroll->setWidget(inner);
+    column->addWidget(new DeveloperContactRow(contactEmail_, "applications.info.contact", [this] { copyContact(); }));
+    page.finish();
     toast_ = new Toast(this, scheduler);
     toast_->setObjectName("applications.info.toast");
 }

@@ -27,6 +27,8 @@ class ModelStore;
 class NetworkMonitorService;
 class OrganizationApiClient;
 class PreflightToolchainAvailability;
+class RegisterLocalOnlyTestCasesUseCase;
+class RegisterTestCaseUseCase;
 class ScriptPresetRepositoryProtocol;
 class SimulatorRuntimeSupervisor;
 class SessionTagRepositoryProtocol;
@@ -37,6 +39,7 @@ class TestPlanRepositoryProtocol;
 class TestSessionRepositoryProtocol;
 class TestSuiteRepositoryProtocol;
 class TestedApplicationRepositoryProtocol;
+class UpdateTestCaseUseCase;
 class UserDefaults;
 class AuthoringNotesStore;
 class TeamCreateApplicationUseCase;
@@ -120,6 +123,10 @@ struct UiServices {
     ScriptPresetArchiveUseCase<true>* archiveScriptPresetUseCase = nullptr;
     ScriptPresetArchiveUseCase<false>* restoreScriptPresetUseCase = nullptr;
     CopyPresetToTeamUseCase* copyPresetToTeamUseCase = nullptr;
+    // Writing test cases from the add and edit window; registering the local-only ones.
+    RegisterTestCaseUseCase* registerTestCaseUseCase = nullptr;
+    UpdateTestCaseUseCase* updateTestCaseUseCase = nullptr;
+    RegisterLocalOnlyTestCasesUseCase* registerLocalOnlyTestCasesUseCase = nullptr;
 };
 
 } // namespace ui

@@ -15,6 +15,7 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/base/Toast.h"
+#include "ui/shared/DeveloperContactRow.h"
 #include "ui/testfiles/TestFileWidgets.h"
 
 namespace kelvora::ui {
@@ -168,29 +169,7 @@ TestFileInfoContent::TestFileInfoContent(std::function<void()> onAddTapped, Clip
         column->addLayout(row);
     }
 
-    auto* contact = new QHBoxLayout;
-    contact->setSpacing(4);
-    auto* envelope = new QLabel;
-    Theme::follow(envelope, [envelope] {
-        envelope->setPixmap(Icons::pixmap("envelope", Theme::style(Hierarchy::secondary),
-                                          Icons::pixelSize(TextStyle::callout), envelope->devicePixelRatioF()));
-    });
-    contact->addWidget(envelope);
-    contact->addWidget(infoLabel(localized("Can't find what you need? Write to the developer at"), TextStyle::callout,
-                                 true));
-    auto* email = new QPushButton(QString::fromStdString(developerEmail()));
-    email->setObjectName("testFileInfo.email");
-    email->setFlat(true);
-    email->setCursor(Qt::PointingHandCursor);
-    email->setToolTip(localized("Click to copy email"));
-    QFont emailFont = Theme::font(TextStyle::callout);
-    emailFont.setUnderline(true);
-    email->setFont(emailFont);
-    Theme::follow(email, [email] { Theme::setForeground(email, Theme::color(NamedColor::accent)); });
-    connect(email, &QPushButton::clicked, this, [this] { copyEmail(); });
-    contact->addWidget(email);
-    contact->addStretch(1);
-    column->addLayout(contact);
+    column->addWidget(new DeveloperContactRow(developerEmail(), "testFileInfo.email", [this] { copyEmail(); }));
     column->addStretch(1);
     setWidget(body);
 
