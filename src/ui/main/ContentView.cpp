@@ -15,6 +15,7 @@
 #include "ui/base/UiContext.h"
 #include "ui/main/ContentViewModel.h"
 #include "ui/main/SidebarView.h"
+#include "ui/main/TestCaseDetailHost.h"
 #include "ui/plans/TestPlanDetailView.h"
 #include "ui/suites/TestSuiteDetailView.h"
 #include "ui/shared/BackendAvailabilityBannerView.h"
@@ -179,8 +180,13 @@ ContentView::ContentView(ViewModelFactory& factory, std::optional<AuthSession> s
         return new TestPlanDetailView(std::make_unique<TestPlanDetailModel>(plan, suites, std::nullopt,
                                                                             hooks.currentUserID, std::move(actions)));
     });
-    connect(model_.get(), &ContentViewModel::testCaseDetailRequested, this,
-            [this](const TestCase& testCase) { detailWindows_.openTestCase(testCase); });
+    connect(model_.get(), &ContentViewModel::testCaseDetailRequested, this, [this](const TestCase& testCase) {
+        // The Test Cases page opens its full window, built for this if it was never shown.
+        if (auto* host = dynamic_cast<TestCaseDetailHost*>(ensurePage(SidebarItem::testCases)))
+            host->openTestCaseDetail(testCase);
+        else
+            detailWindows_.openTestCase(testCase);
+    });
     detailWindows_.setApplicationContent([this](const TestedApplication& application) {
         auto& services = factory_.services();
         return ApplicationDetailView::make(application, factory_.context(),
@@ -214,18 +220,17 @@ QWidget* ContentView::page(SidebarItem item) const {
     return it == pages_.end() ? nullptr : it->second;
 }
 
-void ContentView::showSelected() {
-    const auto item = model_->selectedItem();
-    QWidget* shown = page(item);
-    if (!shown) {
-        const auto& screens = model_->screens();
-        shown = screens.hasPage(item) ? screens.pages.at(item)(*model_, detail_) : nullptr;
-        if (!shown) shown = placeholderPage(item);
-        pages_[item] = shown;
-        detail_->addWidget(shown);
-    }
-    detail_->setCurrentWidget(shown);
+QWidget* ContentView::ensurePage(SidebarItem item) {
+    if (QWidget* built = page(item)) return built;
+    const auto& screens = model_->screens();
+    QWidget* shown = screens.hasPage(item) ? screens.pages.at(item)(*model_, detail_) : nullptr;
+    if (!shown) shown = placeholderPage(item);
+    pages_[item] = shown;
+    detail_->addWidget(shown);
+    return shown;
 }
+
+void ContentView::showSelected() { detail_->setCurrentWidget(ensurePage(model_->selectedItem())); }
 
 void ContentView::renderWorkspace() {
     switch (model_->workspaceState()) {

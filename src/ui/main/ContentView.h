@@ -50,6 +50,8 @@ public:
     QWidget* page(SidebarItem item) const;
 
 private:
+    // The item's page, built and added (not shown) when it was never built.
+    QWidget* ensurePage(SidebarItem item);
     void showSelected();
     void renderWorkspace();
     void updateSheet(SheetSlot slot);

@@ -82,7 +82,7 @@ AddTestCaseWindowContent::AddTestCaseWindowContent(std::unique_ptr<AddTestCaseVi
     page->addWidget(addWindowDivider());
     buildForm();
     page->addWidget(addWindowDivider());
-    editor_ = new TestScriptEditorView(*editorModel_, presets, this);
+    editor_ = new TestScriptEditorView(*editorModel_, context_, presets, this);
     editor_->setObjectName("addTestCase.editor");
     page->addWidget(editor_, 1);
     page->addWidget(addWindowDivider());

@@ -16,6 +16,7 @@
 #include "ui/base/WorkExecutor.h"
 #include "ui/testcases/AddTestCaseWindow.h"
 #include "ui/testcases/TestCaseListCounts.h"
+#include "ui/main/TestCaseDetailHost.h"
 
 class QButtonGroup;
 class QLabel;
@@ -44,7 +45,7 @@ class UiContext;
 // the table, the filter hint or the help content by the model's content state, with the
 // count line. The screen decides nothing about the catalogue: rows act through the hooks.
 // UI thread only.
-class TestingView : public QWidget {
+class TestingView : public QWidget, public TestCaseDetailHost {
     Q_OBJECT
 
 public:
@@ -84,6 +85,7 @@ public:
     void runRowAction(TestCaseRowAction::Kind kind, const TestCase& testCase);
     // One window per case; it re-reads its record from the list model.
     void openDetailWindow(const TestCase& testCase);
+    void openTestCaseDetail(const TestCase& testCase) override { openDetailWindow(testCase); }
     // The row's actions as a menu (the context menu and the actions column's).
     QMenu* rowMenu(const TestCase& testCase, QWidget* parent);
     // The table row at a sorted position.

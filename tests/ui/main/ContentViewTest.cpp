@@ -18,6 +18,7 @@
 #include "ui/main/MainMenuBar.h"
 #include "ui/main/MainWindowTestSupport.h"
 #include "ui/main/SidebarView.h"
+#include "ui/main/TestCaseDetailHost.h"
 
 namespace kelvora::ui {
 namespace {
@@ -104,6 +105,42 @@ TEST_F(ContentViewTest, SmokeMainWindowAtItsDefaultSize) {
     EXPECT_GE(window.minimumSizeHint().height(), 560);
 
     content->disappear();
+}
+
+// A Test Cases page that records the detail windows asked of it.
+class RecordingCasesPage final : public QWidget, public TestCaseDetailHost {
+public:
+    explicit RecordingCasesPage(std::vector<std::string>& opened, QWidget* parent) : QWidget(parent), opened_(opened) {}
+    void openTestCaseDetail(const TestCase& testCase) override { opened_.push_back(testCase.title); }
+
+private:
+    std::vector<std::string>& opened_;
+};
+
+TEST_F(ContentViewTest, ACaseOpenedByIdGetsTheTestCasesPagesWindowEvenBeforeThePageWasShown) {
+    TestCase testCase;
+    testCase.id = Uuid::generate();
+    testCase.title = "Checkout";
+    testCases.insert(testCase);
+    auto factory = makeFactory(nullptr);
+    std::vector<std::string> opened;
+    int built = 0;
+    factory->screens().pages[SidebarItem::testCases] = [&](ContentViewModel&, QWidget* parent) -> QWidget* {
+        ++built;
+        return new RecordingCasesPage(opened, parent);
+    };
+    ContentView content(*factory, session(), launchers());
+    testing::showAtDefaultSize(content);
+    content.appear();
+    ASSERT_TRUE(testing::waitFor([&] { return content.model().workspaceState() == WorkspaceState::ready; }));
+    const auto shownItem = content.model().selectedItem();
+
+    openTestCase.open(testCase.id);
+    openTestCase.open(testCase.id);
+    EXPECT_EQ(opened, (std::vector<std::string>{"Checkout", "Checkout"}));
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(content.model().selectedItem(), shownItem); // the page opened the window, not itself
+    content.disappear();
 }
 
 TEST_F(ContentViewTest, NoUpdateCardWithoutAnUpdateFeed) {
