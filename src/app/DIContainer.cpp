@@ -1181,6 +1181,7 @@ public:
         loader_->load();
     }
     void cancelLoadTask() override { loader_->cancel(); }
+    SessionArtifactLoader* artifactLoader() override { return loader_.get(); }
 
 private:
     std::unique_ptr<SessionArtifactLoader> loader_;

@@ -22,7 +22,9 @@
 #include "catalog/TeamCollectionTraits.h"
 #include "catalog/UpdateTestSuiteUseCase.h"
 #include "config/InvitationDeepLinkHandler.h"
+#include "artifacts/transfer/DiskArtifactCacheStore.h"
 #include "connector/server/ConnectorController.h"
+#include "control/SessionControlRegistry.h"
 #include "devices/AppMetadataExtractor.h"
 #include "persistence/ChangeRecordRepository.h"
 #include "persistence/LogLineRepository.h"
@@ -111,6 +113,8 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     };
     s.removeCaseRunner = [&c] { c.removeCaseRunner(); };
     s.makeTestSessionsViewModel = sessionsModelBuilder(c);
+    s.isSessionDeviceHeld = [&c](const Uuid& id) { return c.sessionControlRegistry->bridge(id) != nullptr; };
+    s.logImportRoots = {c.artifactCacheStore->rootURL()};
     // Set by the application to the root's sign-out confirmation.
     s.requestSignOut = {};
 

@@ -301,6 +301,7 @@ logviewer::LogImporter* ViewModelFactory::logImporter() {
     if (!logImporter_ && context_.services().modelContainer) {
         ParseLogFileUseCase::Options options;
         options.clock = &context_.clock();
+        options.allowedRoots = services_.logImportRoots; // downloaded sessions' logs live in the cache
         logImporter_ = std::make_unique<logviewer::LogImporter>(*context_.services().modelContainer, options);
     }
     return logImporter_.get();
@@ -313,6 +314,46 @@ LogViewerWindows* ViewModelFactory::logViewerWindows() {
         logViewerWindows_ =
             std::make_unique<LogViewerWindows>(context_, *lines, *importer, context_.services().modelContainer);
     return logViewerWindows_.get();
+}
+
+} // namespace kelvora::ui
+
+#include "config/AppSignals.h"
+#include "persistence/TestCaseRepositoryProtocol.h"
+#include "persistence/TestFileInfoRepositoryProtocol.h"
+#include "persistence/TestSessionRepositoryProtocol.h"
+#include "ui/review/ReviewWindowCoordinator.h"
+
+namespace kelvora::ui {
+
+ReviewWindowCoordinator& ViewModelFactory::reviewWindowCoordinator() {
+    if (reviewWindows_) return *reviewWindows_;
+    const auto& core = context_.services();
+    SessionReviewServices review;
+    if (auto* sessions = core.testSessionRepository)
+        review.fetchSession = [sessions](const Uuid& id) { return sessions->fetch(id); };
+    if (auto* files = core.testFileInfoRepository)
+        review.fetchFileInfo = [files](const Uuid& id) { return files->fetch(id); };
+    if (auto* cases = core.testCaseRepository) {
+        review.testCaseExists = [cases](const Uuid& id) { return cases->fetch(id).has_value(); };
+        review.testCaseScript = [cases](const Uuid& id) -> std::optional<std::string> {
+            const auto found = cases->fetch(id);
+            if (!found) return std::nullopt;
+            return found->testScript.value_or(std::string());
+        };
+    }
+    if (auto* suites = core.testSuiteRepository)
+        review.testSuiteExists = [suites](const Uuid& id) { return suites->fetchEntity(id).has_value(); };
+    review.isDeviceHeld = services_.isSessionDeviceHeld;
+    review.parsing.import = LogParsingController::importThrough(logImporter());
+    review.parsing.openViewer = [this](const std::string& path, bool isDeviceLog, const TestSession& session,
+                                       const LogParseStatus& status) {
+        auto* windows = logViewerWindows();
+        return windows ? windows->open(path, isDeviceLog, session, status) : LogViewerOpenResult{};
+    };
+    review.signals = core.signals ? core.signals : &AppSignals::shared();
+    reviewWindows_ = std::make_unique<ReviewWindowCoordinator>(context_, std::move(review));
+    return *reviewWindows_;
 }
 
 } // namespace kelvora::ui

@@ -46,6 +46,7 @@ class TeamTestSuiteListViewModel;
 class TestSessionsViewModel;
 class RunTestFilePickerViewModel;
 class LogViewerWindows;
+class ReviewWindowCoordinator;
 class UiContext;
 class UpdaterViewModel;
 
@@ -156,6 +157,10 @@ public:
     logviewer::LogImporter* logImporter();
     LogViewerWindows* logViewerWindows();
 
+    // The session review windows' opener, built on first use over the store's look-ups, the
+    // shared log importer and the log viewer; the sessions screen sets its actions.
+    ReviewWindowCoordinator& reviewWindowCoordinator();
+
 private:
     UiContext& context_;
     WorkspaceServices services_;
@@ -171,6 +176,7 @@ private:
     std::unique_ptr<logviewer::LogImporter> logImporter_;
     std::unique_ptr<LogViewerWindows> logViewerWindows_;
     CachedModel<TeamTestFileInfoListViewModel> testFileList_;
+    std::unique_ptr<ReviewWindowCoordinator> reviewWindows_;
 };
 
 } // namespace kelvora::ui

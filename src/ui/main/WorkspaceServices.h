@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -145,6 +146,12 @@ struct WorkspaceServices {
     std::function<void(const Uuid& invitationId, const std::optional<std::string>& email)> openInvitation;
     // Builds the sessions screen's model over the container's services (once per process).
     std::function<std::unique_ptr<TestSessionsViewModel>(WorkExecutor&, Scheduler&)> makeTestSessionsViewModel;
+
+    // Session review windows: whether a run still holds a session's device (its control bridge
+    // is registered), and the folders besides the session folders whose logs may be imported
+    // (the cache of downloaded sessions).
+    std::function<bool(const Uuid&)> isSessionDeviceHeld;
+    std::vector<std::filesystem::path> logImportRoots;
 };
 
 } // namespace kelvora::ui

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "domain/ScreenshotAnalysis.h"
+#include "domain/TestFileInfo.h"
+#include "domain/TestSession.h"
+#include "report/SessionRunSummary.h"
+#include "support/AppLogger.h"
+#include "support/Signal.h"
+#include "ui/base/ModelTimer.h"
+#include "ui/base/UiPoster.h"
+#include "ui/base/WorkExecutor.h"
+#include "ui/review/ExecutionLogContent.h"
+#include "ui/review/LogParsingController.h"
+#include "ui/review/ReviewArtifactSource.h"
+
+namespace kelvora {
+class AppSettings;
+class AppSignals;
+} // namespace kelvora
+
+namespace kelvora::ui {
+
+enum class ReviewTab { overview, executionLog, screenshots };
+inline constexpr ReviewTab allReviewTabs[] = {ReviewTab::overview, ReviewTab::executionLog, ReviewTab::screenshots};
+std::string_view toRaw(ReviewTab tab);
+std::optional<ReviewTab> reviewTabFromRaw(std::string_view raw);
+QString title(ReviewTab tab);
+
+// The notice for how much of a session's cloud artifacts could be had; none when all.
+std::optional<QString> unavailableMessage(const SessionArtifactBundle::Availability& availability);
+
+// What a review window is opened with.
+struct SessionReviewInputs {
+    TestSession session;
+    std::vector<ScreenshotAnalysis> screenshotAnalyses; // used without a loader
+    std::optional<std::string> overrideLogPath;
+    std::optional<std::string> overrideLogcatPath;
+    std::optional<TimePoint> overrideFinishedAt;
+    std::optional<QString> cloudAvailabilityNotice; // used without a loader
+    std::shared_ptr<ReviewArtifactSource> artifactLoader;
+};
+
+// The store and the process as a review window reads them. Every function may be empty.
+struct SessionReviewServices {
+    std::function<std::optional<TestSession>(const Uuid&)> fetchSession;
+    std::function<std::optional<TestFileInfo>(const Uuid&)> fetchFileInfo;
+    std::function<bool(const Uuid&)> testCaseExists;
+    std::function<bool(const Uuid&)> testSuiteExists;
+    std::function<std::optional<std::string>(const Uuid&)> testCaseScript; // none: no such test case
+    // Whether a run still holds the session's device (a control bridge is registered).
+    std::function<bool(const Uuid&)> isDeviceHeld;
+    // SessionRunSummary::load without a trace when empty.
+    std::function<std::optional<SessionRunSummary>(const TestSession&)> loadSummary;
+    LogParsingController::Services parsing;
+    AppSignals* signals = nullptr; // sessionReportPathCopied
+    const AppSettings* settings = nullptr; // the language of run texts
+};
+
+// The state of one review window: the session (read again from the store on every tick and
+// when told the sessions changed), the effective paths and analyses of its artifact loader,
+// the run summary, the device-alive tick and the log parsing. UI thread only.
+class SessionReviewViewModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr auto deviceAliveInterval = std::chrono::seconds(2);
+
+    SessionReviewViewModel(SessionReviewInputs inputs, SessionReviewServices services, WorkExecutor& executor,
+                           Scheduler& scheduler, QObject* parent = nullptr);
+    ~SessionReviewViewModel() override;
+
+    // Starts parsing, the tick and the summary load (the window's first showing).
+    void appear();
+    // Re-reads the session from the store (the sessions changed, or the tick).
+    void refreshSession();
+    void refreshDeviceAlive();
+
+    const TestSession& session() const { return session_; }
+    LogParsingController& logParsing() { return *logParsing_; }
+    ReviewArtifactSource* artifactLoader() const { return inputs_.artifactLoader.get(); }
+
+    ReviewTab selectedTab() const { return selectedTab_; }
+    void setSelectedTab(ReviewTab tab);
+
+    bool deviceAlive() const { return deviceAlive_; }
+    // The device banner: a run holds the device and the session itself is not running.
+    bool showsDeviceBanner() const;
+
+    std::optional<std::string> effectiveLogPath() const;
+    std::optional<std::string> effectiveLogcatPath() const;
+    std::optional<TimePoint> effectiveFinishedAt() const;
+    std::optional<QString> effectiveCloudNotice() const;
+    std::vector<ScreenshotAnalysis> analyses() const;
+    std::vector<std::string> pendingScreenshotNames() const;
+    std::int64_t pendingScreenshotCount() const;
+    // The analyses shown plus the screenshots still downloading.
+    std::int64_t screenshotCount() const;
+    std::optional<ReviewArtifactSource::Phase> loaderPhase() const;
+    void retryDownload();
+
+    // Look-ups of the overview.
+    std::optional<TestFileInfo> fileInfo() const;
+    bool testCaseExists(const Uuid& id) const;
+    bool testSuiteExists(const Uuid& id) const;
+    std::optional<std::int64_t> localPlannedStepCount(const Uuid& testCaseId) const;
+
+    const std::optional<SessionRunSummary>& summary() const { return summary_; }
+    const std::optional<std::int64_t>& plannedTotal() const { return plannedTotal_; }
+
+    TimePoint now() const;
+
+    // The execution log tab's rows, read again from the log on every call.
+    const execlog::Entries& logTail() const { return logTail_; }
+    void loadLogTail();
+
+Q_SIGNALS:
+    void sessionChanged();
+    void tabChanged();
+    void deviceAliveChanged();
+    void artifactsChanged();
+    void summaryChanged();
+    void logTailChanged();
+    void toastRequested(const QString& text);
+
+private:
+    void loadSummary();
+    void handleArtifactsChanged();
+    void checkLogPathArrival();
+
+    SessionReviewInputs inputs_;
+    SessionReviewServices services_;
+    WorkExecutor& executor_;
+    TestSession session_;
+    std::unique_ptr<LogParsingController> logParsing_;
+    ModelTimer timer_;
+    ReviewTab selectedTab_ = ReviewTab::overview;
+    bool deviceAlive_ = false;
+    bool appeared_ = false;
+    std::optional<std::string> lastLogPath_;
+    std::string summaryKey_;
+    std::optional<SessionRunSummary> summary_;
+    std::optional<std::int64_t> plannedTotal_;
+    execlog::Entries logTail_;
+    AppLogger logger_{"TestSessionDetailView"};
+    RequestGenerations generations_;
+    UiPoster poster_{this};
+    std::vector<Connection> connections_;
+};
+
+} // namespace kelvora::ui
