@@ -15,6 +15,7 @@
 #include "ui/base/Toast.h"
 #include "ui/base/UiContext.h"
 #include "ui/base/WindowRegistry.h"
+#include "ui/review/ExecutionLogTab.h"
 #include "ui/review/ReviewWidgets.h"
 #include "ui/review/SessionOverviewTab.h"
 #include "ui/review/SessionReviewViewModel.h"
@@ -95,7 +96,8 @@ TestSessionDetailView::TestSessionDetailView(std::unique_ptr<SessionReviewViewMo
     pages_ = new QStackedWidget;
     pages_->setObjectName(QStringLiteral("review.pages"));
     pages_->addWidget(new SessionOverviewTab(*model_, context_));
-    for (int i = 1; i < static_cast<int>(std::size(allReviewTabs)); ++i) pages_->addWidget(new QWidget);
+    pages_->addWidget(new ExecutionLogTab(*model_, context_));
+    pages_->addWidget(new QWidget);
     column->addWidget(pages_, 1);
 
     toast_ = new Toast(this, context_.scheduler());
