@@ -17,6 +17,7 @@
 #include "ui/base/WindowRegistry.h"
 #include "ui/review/ExecutionLogTab.h"
 #include "ui/review/ReviewWidgets.h"
+#include "ui/review/ScreenshotsTab.h"
 #include "ui/review/SessionOverviewTab.h"
 #include "ui/review/SessionReviewViewModel.h"
 
@@ -97,7 +98,7 @@ TestSessionDetailView::TestSessionDetailView(std::unique_ptr<SessionReviewViewMo
     pages_->setObjectName(QStringLiteral("review.pages"));
     pages_->addWidget(new SessionOverviewTab(*model_, context_));
     pages_->addWidget(new ExecutionLogTab(*model_, context_));
-    pages_->addWidget(new QWidget);
+    pages_->addWidget(new ScreenshotsTab(*model_, context_));
     column->addWidget(pages_, 1);
 
     toast_ = new Toast(this, context_.scheduler());
