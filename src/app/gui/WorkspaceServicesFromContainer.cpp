@@ -24,7 +24,10 @@
 #include "config/InvitationDeepLinkHandler.h"
 #include "artifacts/transfer/DiskArtifactCacheStore.h"
 #include "connector/server/ConnectorController.h"
+#include "control/SessionControlBridge.h"
 #include "control/SessionControlRegistry.h"
+#include "artifacts/export/MaterializeSessionFolderUseCase.h"
+#include "telemetry/EventTracker.h"
 #include "devices/AppMetadataExtractor.h"
 #include "persistence/ChangeRecordRepository.h"
 #include "persistence/LogLineRepository.h"
@@ -115,6 +118,17 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     s.makeTestSessionsViewModel = sessionsModelBuilder(c);
     s.isSessionDeviceHeld = [&c](const Uuid& id) { return c.sessionControlRegistry->bridge(id) != nullptr; };
     s.logImportRoots = {c.artifactCacheStore->rootURL()};
+    s.stopSessionDevice = [&c](const Uuid& id) {
+        if (auto bridge = c.sessionControlRegistry->bridge(id)) bridge->requestDeviceStop(SessionLogService::LogOrigin::script);
+    };
+    s.sessionExport.exportSession = c.exportSessionUseCase.get();
+    s.sessionExport.importSession = c.importSessionUseCase.get();
+    s.sessionExport.materializeFolder = c.materializeSessionFolderUseCase.get();
+    s.sessionExport.workers = c.workerPool.get();
+    s.sessionExport.track = [tracker = c.eventTracker.get()](UsageEventType type,
+                                                              const std::map<std::string, std::string>& payload) {
+        tracker->track(type, payload);
+    };
     // Set by the application to the root's sign-out confirmation.
     s.requestSignOut = {};
 

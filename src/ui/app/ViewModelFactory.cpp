@@ -322,7 +322,13 @@ LogViewerWindows* ViewModelFactory::logViewerWindows() {
 #include "persistence/TestCaseRepositoryProtocol.h"
 #include "persistence/TestFileInfoRepositoryProtocol.h"
 #include "persistence/TestSessionRepositoryProtocol.h"
+#include "artifacts/export/SessionExportImportHandler.h"
+#include "ui/base/Texts.h"
+#include "ui/base/WindowRegistry.h"
+#include "ui/review/QtSessionExportSurface.h"
 #include "ui/review/ReviewWindowCoordinator.h"
+
+#include <QApplication>
 
 namespace kelvora::ui {
 
@@ -352,8 +358,42 @@ ReviewWindowCoordinator& ViewModelFactory::reviewWindowCoordinator() {
         return windows ? windows->open(path, isDeviceLog, session, status) : LogViewerOpenResult{};
     };
     review.signals = core.signals ? core.signals : &AppSignals::shared();
+    review.settings = core.settings;
+    review.stopDevice = services_.stopSessionDevice;
     reviewWindows_ = std::make_unique<ReviewWindowCoordinator>(context_, std::move(review));
+    // Until the sessions screen sets its own: export through the shared handler.
+    if (auto handler = sessionExportImportHandler())
+        reviewWindows_->actions.onExport = [handler](const TestSession& session, SessionExportFormat format) {
+            handler->exportReport(session, format);
+        };
     return *reviewWindows_;
+}
+
+std::shared_ptr<SessionExportImportHandler> ViewModelFactory::sessionExportImportHandler() {
+    if (exportHandler_) return exportHandler_;
+    const auto& exports = services_.sessionExport;
+    if (!exports.exportSession || !exports.workers) return nullptr;
+    exportSurface_ = std::make_unique<QtSessionExportSurface>(context_.fileRevealer(), context_.clipboard());
+    exportHandler_ = SessionExportImportHandler::create(SessionExportImportHandler::Dependencies{
+        *exports.exportSession,
+        exports.importSession,
+        exports.materializeFolder,
+        context_.panelDirectories(),
+        *exports.workers,
+        [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
+        *exportSurface_,
+        *exportSurface_,
+        *exportSurface_,
+        context_.services().signals ? *context_.services().signals : AppSignals::shared(),
+        exports.track ? exports.track : [](UsageEventType, const std::map<std::string, std::string>&) {},
+        zipSessionFolder,
+        {},
+        {},
+        AppLogger{"SessionExportImportHandler"}});
+    exportHandler_->onError = [](const std::string& text) {
+        presentAlert(QApplication::activeWindow(), localized("Export Failed"), QString::fromStdString(text));
+    };
+    return exportHandler_;
 }
 
 } // namespace kelvora::ui

@@ -20,6 +20,7 @@ class QObject;
 class QWidget;
 
 namespace kelvora {
+class SessionExportImportHandler;
 class Updater;
 class UpdateAvailabilityCoordinator;
 namespace logviewer {
@@ -46,6 +47,7 @@ class TeamTestSuiteListViewModel;
 class TestSessionsViewModel;
 class RunTestFilePickerViewModel;
 class LogViewerWindows;
+class QtSessionExportSurface;
 class ReviewWindowCoordinator;
 class UiContext;
 class UpdaterViewModel;
@@ -160,6 +162,10 @@ public:
     // The session review windows' opener, built on first use over the store's look-ups, the
     // shared log importer and the log viewer; the sessions screen sets its actions.
     ReviewWindowCoordinator& reviewWindowCoordinator();
+    // The session export handler over Qt panels, the file manager and the clipboard, built on
+    // first use (the review windows and the sessions screen share it); none without the
+    // container's export use case. Its failures show in an alert over the active window.
+    std::shared_ptr<SessionExportImportHandler> sessionExportImportHandler();
 
 private:
     UiContext& context_;
@@ -177,6 +183,8 @@ private:
     std::unique_ptr<LogViewerWindows> logViewerWindows_;
     CachedModel<TeamTestFileInfoListViewModel> testFileList_;
     std::unique_ptr<ReviewWindowCoordinator> reviewWindows_;
+    std::unique_ptr<QtSessionExportSurface> exportSurface_;
+    std::shared_ptr<SessionExportImportHandler> exportHandler_;
 };
 
 } // namespace kelvora::ui

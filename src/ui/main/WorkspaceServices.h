@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -27,7 +28,12 @@
 class QWidget;
 
 namespace kelvora {
+class BackgroundTasks;
+class ExportSessionUseCase;
+class ImportSessionUseCase;
 class Scheduler;
+class SessionFolderMaterializing;
+enum class UsageEventType;
 class UpdateAvailabilityCoordinator;
 struct ConnectorStatus;
 } // namespace kelvora
@@ -152,6 +158,16 @@ struct WorkspaceServices {
     // (the cache of downloaded sessions).
     std::function<bool(const Uuid&)> isSessionDeviceHeld;
     std::vector<std::filesystem::path> logImportRoots;
+    // Stops the device a run still holds for the session (blocking); nothing when none is held.
+    std::function<void(const Uuid&)> stopSessionDevice;
+    // What the session export handler runs on; it is built over Qt panels by the window side.
+    struct SessionExport {
+        ExportSessionUseCase* exportSession = nullptr;
+        ImportSessionUseCase* importSession = nullptr;
+        SessionFolderMaterializing* materializeFolder = nullptr;
+        BackgroundTasks* workers = nullptr;
+        std::function<void(UsageEventType, const std::map<std::string, std::string>&)> track;
+    } sessionExport;
 };
 
 } // namespace kelvora::ui

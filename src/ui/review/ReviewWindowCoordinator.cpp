@@ -70,8 +70,23 @@ QWidget* ReviewWindowCoordinator::open(const TestSession& session, std::vector<S
     return open(std::move(inputs), std::move(cancel));
 }
 
+ReviewActions ReviewWindowCoordinator::bind(const TestSession& session) const {
+    ReviewActions bound;
+    const Uuid id = session.id;
+    if (actions.onRerun) bound.onRerun = [call = actions.onRerun, id] { call(id); };
+    if (actions.onShare) bound.onShare = [call = actions.onShare, id] { call(id); };
+    if (actions.onExport)
+        bound.onExport = [call = actions.onExport, session](SessionExportFormat format) { call(session, format); };
+    if (actions.onToggleArchive) bound.onToggleArchive = [call = actions.onToggleArchive, session] { call(session); };
+    if (actions.shareDisabledReasonProvider) bound.shareDisabledReason = actions.shareDisabledReasonProvider(session);
+    if (actions.uploadControlProvider) bound.uploadControl = actions.uploadControlProvider(session);
+    bound.currentUserId = actions.currentUserId;
+    return bound;
+}
+
 QWidget* ReviewWindowCoordinator::open(SessionReviewInputs inputs, std::function<void()> cancelLoader) {
     const TestSession session = inputs.session;
+    inputs.actions = bind(session);
     auto source = inputs.artifactLoader;
     if (source && !cancelLoader) cancelLoader = [source] { source->cancel(); };
     auto model = std::make_unique<SessionReviewViewModel>(std::move(inputs), services_, context_.executor(),

@@ -47,8 +47,12 @@ public:
         std::function<std::optional<std::string>(const TestSession&)> shareDisabledReasonProvider;
         std::function<void(const TestSession&, SessionExportFormat)> onExport;
         std::function<void(const TestSession&)> onToggleArchive;
+        std::function<std::optional<SessionReviewUploadControl>(const TestSession&)> uploadControlProvider;
         std::optional<Uuid> currentUserId;
     };
+
+    // The actions bound to one session; the providers are asked once, now.
+    ReviewActions bind(const TestSession& session) const;
 
     // `services` are the store look-ups and the log importer every window reads through.
     ReviewWindowCoordinator(UiContext& context, SessionReviewServices services);
@@ -64,7 +68,8 @@ public:
                   std::optional<TimePoint> overrideFinishedAt = std::nullopt,
                   std::optional<QString> cloudAvailabilityNotice = std::nullopt,
                   std::shared_ptr<SessionArtifactLoading> artifactLoader = nullptr);
-    // The same over a review source of its own (tests, or a caller with its own loader).
+    // The same over a review source of its own (tests, or a caller with its own loader); the
+    // window's actions are this coordinator's, bound to the session.
     QWidget* open(SessionReviewInputs inputs, std::function<void()> cancelLoader = {});
 
     // Every open window is told that sessions changed in the store: each re-reads its own.

@@ -1,7 +1,9 @@
 #include "ui/review/SessionReviewViewModel.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "artifacts/export/SessionExportImportHandler.h"
 #include "config/AppSignals.h"
 #include "ui/base/Texts.h"
 #include "ui/review/SessionOverviewContent.h"
@@ -245,6 +247,67 @@ void SessionReviewViewModel::loadLogTail() {
             Q_EMIT logTailChanged();
         },
         [](const WorkError&) {});
+}
+
+void SessionReviewViewModel::logTap(const std::string& control) const {
+    logger_.info("🖱️ User tapped '" + control + "' in session detail — session=" + session_.id.toString());
+}
+
+bool SessionReviewViewModel::isArchivedForCurrentUser() const {
+    if (const auto& user = inputs_.actions.currentUserId) {
+        const auto ids = session_.archivedByUserIds();
+        if (std::find(ids.begin(), ids.end(), *user) != ids.end()) return true;
+    }
+    return session_.isHidden;
+}
+
+void SessionReviewViewModel::requestExport(SessionExportFormat format) {
+    logTap(format == SessionExportFormat::zipArchive ? "Export → zip" : "Export → folder");
+    refreshDeviceAlive(); // the registry's state now, not the last tick's
+    if (deviceAlive_) {
+        pendingExportFormat_ = format;
+        Q_EMIT exportGateChanged();
+        return;
+    }
+    if (inputs_.actions.onExport) inputs_.actions.onExport(format);
+}
+
+void SessionReviewViewModel::chooseExportGate(ExportGateChoice choice) {
+    if (!pendingExportFormat_) return;
+    const auto format = *std::exchange(pendingExportFormat_, std::nullopt);
+    Q_EMIT exportGateChanged();
+    const auto exportNow = [this, format] {
+        if (inputs_.actions.onExport) inputs_.actions.onExport(format);
+    };
+    switch (choice) {
+    case ExportGateChoice::cancel: return;
+    case ExportGateChoice::exportAsIs:
+        logger_.info("🖱️ Export gate: user chose 'Export As Is' — session=" + session_.id.toString());
+        exportNow();
+        return;
+    case ExportGateChoice::stopDeviceAndExport:
+        logger_.info("🖱️ Export gate: user chose 'Stop Device and Export' — session=" + session_.id.toString());
+        stopDevice(exportNow);
+        return;
+    }
+}
+
+void SessionReviewViewModel::stopDevice(std::function<void()> then) {
+    isStoppingDevice_ = true;
+    Q_EMIT stoppingDeviceChanged();
+    const auto finish = [this, then](bool) {
+        refreshDeviceAlive();
+        isStoppingDevice_ = false;
+        Q_EMIT stoppingDeviceChanged();
+        if (then) then();
+    };
+    backgroundCall(
+        executor_, poster_, generations_, "stopDevice",
+        [stop = services_.stopDevice, id = session_.id] {
+            if (stop) stop(id); // a run that ended meanwhile has nothing to stop
+            return true;
+        },
+        finish, [finish](const WorkError&) { finish(false); });
 }
 
 void SessionReviewViewModel::handleArtifactsChanged() {

@@ -23,10 +23,12 @@
 #include "ui/review/ExecutionLogContent.h"
 #include "ui/review/LogParsingController.h"
 #include "ui/review/ReviewArtifactSource.h"
+#include "ui/sessions/SessionReviewUploadControl.h"
 
 namespace kelvora {
 class AppSettings;
 class AppSignals;
+enum class SessionExportFormat;
 } // namespace kelvora
 
 namespace kelvora::ui {
@@ -40,6 +42,18 @@ QString title(ReviewTab tab);
 // The notice for how much of a session's cloud artifacts could be had; none when all.
 std::optional<QString> unavailableMessage(const SessionArtifactBundle::Availability& availability);
 
+// The session actions of a review window, bound to its session; an empty one leaves its
+// control out.
+struct ReviewActions {
+    std::function<void()> onRerun;
+    std::function<void()> onShare;
+    std::function<void(SessionExportFormat)> onExport;
+    std::function<void()> onToggleArchive;
+    std::optional<std::string> shareDisabledReason; // set: sharing is disabled, for this reason
+    std::optional<Uuid> currentUserId;
+    std::optional<SessionReviewUploadControl> uploadControl;
+};
+
 // What a review window is opened with.
 struct SessionReviewInputs {
     TestSession session;
@@ -49,6 +63,7 @@ struct SessionReviewInputs {
     std::optional<TimePoint> overrideFinishedAt;
     std::optional<QString> cloudAvailabilityNotice; // used without a loader
     std::shared_ptr<ReviewArtifactSource> artifactLoader;
+    ReviewActions actions = {};
 };
 
 // The store and the process as a review window reads them. Every function may be empty.
@@ -60,6 +75,8 @@ struct SessionReviewServices {
     std::function<std::optional<std::string>(const Uuid&)> testCaseScript; // none: no such test case
     // Whether a run still holds the session's device (a control bridge is registered).
     std::function<bool(const Uuid&)> isDeviceHeld;
+    // Stops the device a run still holds for the session (blocking); none: nothing to stop.
+    std::function<void(const Uuid&)> stopDevice;
     // SessionRunSummary::load without a trace when empty.
     std::function<std::optional<SessionRunSummary>(const TestSession&)> loadSummary;
     LogParsingController::Services parsing;
@@ -119,6 +136,23 @@ public:
 
     TimePoint now() const;
 
+    // Session actions and the export gate.
+    enum class ExportGateChoice { stopDeviceAndExport, exportAsIs, cancel };
+    const ReviewActions& actions() const { return inputs_.actions; }
+    // Exports at once, or opens the gate while a run still holds the device.
+    void requestExport(SessionExportFormat format);
+    const std::optional<SessionExportFormat>& pendingExportFormat() const { return pendingExportFormat_; }
+    // A choice with no export waiting does nothing.
+    void chooseExportGate(ExportGateChoice choice);
+    // Stops the held device on the executor, then refreshes the device state and runs `then`.
+    void stopDevice(std::function<void()> then = {});
+    bool isStoppingDevice() const { return isStoppingDevice_; }
+    // Archived for the signed-in user, else hidden.
+    bool isArchivedForCurrentUser() const;
+    // "🖱️ User tapped '<control>' in session detail — session=<id>".
+    void logTap(const std::string& control) const;
+    const AppLogger& logger() const { return logger_; }
+
     // The execution log tab's rows, read again from the log on every call.
     const execlog::Entries& logTail() const { return logTail_; }
     void loadLogTail();
@@ -130,6 +164,8 @@ Q_SIGNALS:
     void artifactsChanged();
     void summaryChanged();
     void logTailChanged();
+    void exportGateChanged();
+    void stoppingDeviceChanged();
     void toastRequested(const QString& text);
 
 private:
@@ -151,6 +187,8 @@ private:
     std::optional<SessionRunSummary> summary_;
     std::optional<std::int64_t> plannedTotal_;
     execlog::Entries logTail_;
+    std::optional<SessionExportFormat> pendingExportFormat_;
+    bool isStoppingDevice_ = false;
     AppLogger logger_{"TestSessionDetailView"};
     RequestGenerations generations_;
     UiPoster poster_{this};

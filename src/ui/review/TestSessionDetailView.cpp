@@ -11,11 +11,13 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Toast.h"
 #include "ui/base/UiContext.h"
 #include "ui/base/WindowRegistry.h"
 #include "ui/review/ExecutionLogTab.h"
+#include "ui/review/ReviewToolbar.h"
 #include "ui/review/ReviewWidgets.h"
 #include "ui/review/ScreenshotsTab.h"
 #include "ui/review/SessionOverviewTab.h"
@@ -59,6 +61,7 @@ TestSessionDetailView::TestSessionDetailView(std::unique_ptr<SessionReviewViewMo
     auto* headerRow = new QHBoxLayout(header_);
     headerRow->setContentsMargins(24, 16, 24, 16);
     headerRow->setSpacing(8);
+    headerRow->addWidget(new ReviewToolbar(*model_, context_));
     column->addWidget(header_);
 
     QHBoxLayout* row = nullptr;
@@ -71,6 +74,15 @@ TestSessionDetailView::TestSessionDetailView(std::unique_ptr<SessionReviewViewMo
         TextStyle::callout, "review.deviceBanner.text");
     tint(deviceText, std::nullopt);
     row->addWidget(deviceText, 1);
+    stopDevice_ = new QPushButton(Icons::icon("stop.circle", Theme::style(Hierarchy::primary), TextStyle::callout),
+                                  localized("Stop Device"));
+    stopDevice_->setObjectName(QStringLiteral("review.deviceBanner.stop"));
+    stopDevice_->setToolTip(localized("Stops the emulator and finalizes the logcat and the artifact set."));
+    connect(stopDevice_, &QPushButton::clicked, this, [this] {
+        model_->logTap("Stop Device");
+        model_->stopDevice();
+    });
+    row->addWidget(stopDevice_);
     deviceRow_ = row;
     column->addWidget(deviceBanner_);
     cloudBanner_ = bannerRow("review.cloudBanner", NamedColor::orange, 0.12, &row);
@@ -113,6 +125,12 @@ TestSessionDetailView::TestSessionDetailView(std::unique_ptr<SessionReviewViewMo
     connect(model_.get(), &SessionReviewViewModel::toastRequested, this,
             [this](const QString& text) { toast_->showMessage(text, toastDuration); });
     connect(&model_->logParsing(), &LogParsingController::changed, this, &TestSessionDetailView::showParseErrorIfRaised);
+    connect(model_.get(), &SessionReviewViewModel::exportGateChanged, this, &TestSessionDetailView::showExportGate);
+    connect(model_.get(), &SessionReviewViewModel::stoppingDeviceChanged, this, [this] {
+        const bool stopping = model_->isStoppingDevice();
+        stopDevice_->setEnabled(!stopping);
+        stopDevice_->setText(stopping ? localized("Stopping…") : localized("Stop Device"));
+    });
     refreshBanners();
     showTab();
 }
@@ -190,6 +208,33 @@ void TestSessionDetailView::refreshBanners() {
     const auto notice = model_->effectiveCloudNotice();
     cloudText_->setText(notice.value_or(QString()));
     cloudBanner_->setVisible(notice.has_value());
+}
+
+void TestSessionDetailView::showExportGate() {
+    if (!model_->pendingExportFormat() || gate_) return;
+    auto* gate = new QMessageBox(QMessageBox::Warning, localized("Logcat is still being written"),
+                                 localized("The emulator is still running and the logcat file is still growing. Stop "
+                                           "the device to finalize the artifact set, or export a point-in-time snapshot."),
+                                 QMessageBox::NoButton, this);
+    gate->setObjectName(QStringLiteral("review.exportGate"));
+    gate->setAttribute(Qt::WA_DeleteOnClose);
+    using Choice = SessionReviewViewModel::ExportGateChoice;
+    auto* stop = gate->addButton(localized("Stop Device and Export"), QMessageBox::AcceptRole);
+    stop->setObjectName(QStringLiteral("review.exportGate.stop"));
+    auto* asIs = gate->addButton(localized("Export As Is"), QMessageBox::AcceptRole);
+    asIs->setObjectName(QStringLiteral("review.exportGate.asIs"));
+    auto* cancel = gate->addButton(localized("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("review.exportGate.cancel"));
+    gate->setEscapeButton(cancel);
+    // One answer however the dialog goes: a button other than the two, or none, cancels.
+    connect(gate, &QMessageBox::finished, this, [this, gate, stop, asIs] {
+        const auto* clicked = gate->clickedButton();
+        model_->chooseExportGate(clicked == stop   ? Choice::stopDeviceAndExport
+                                 : clicked == asIs ? Choice::exportAsIs
+                                                   : Choice::cancel);
+    });
+    gate_ = gate;
+    gate->open();
 }
 
 void TestSessionDetailView::showParseErrorIfRaised() {

@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include <QPointer>
 #include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
+class QMessageBox;
+class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
@@ -38,6 +41,7 @@ private:
     void refreshBanners();
     void showTab();
     void showParseErrorIfRaised();
+    void showExportGate();
 
     std::unique_ptr<SessionReviewViewModel> model_;
     UiContext& context_;
@@ -45,6 +49,8 @@ private:
     QWidget* downloadBanner_ = nullptr;
     QWidget* deviceBanner_ = nullptr;
     QHBoxLayout* deviceRow_ = nullptr;
+    QPushButton* stopDevice_ = nullptr;
+    QPointer<QMessageBox> gate_;
     QWidget* cloudBanner_ = nullptr;
     QLabel* cloudText_ = nullptr;
     QTabBar* tabs_ = nullptr;
