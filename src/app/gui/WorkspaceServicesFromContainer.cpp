@@ -45,6 +45,7 @@
 #include "runqueue/SuiteDriverViewModel.h"
 #include "runqueue/SuiteDriverWindowCoordinator.h"
 #include "sessions/SessionHandlerCoordinator.h"
+#include "sessions/SessionShareUseCase.h"
 #include "support/AppLogger.h"
 #include "team/outbox/TeamOutboxDrainService.h"
 #include "team/sync/LastKnownTeamStore.h"
@@ -120,6 +121,12 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     s.logImportRoots = {c.artifactCacheStore->rootURL()};
     s.stopSessionDevice = [&c](const Uuid& id) {
         if (auto bridge = c.sessionControlRegistry->bridge(id)) bridge->requestDeviceStop(SessionLogService::LogOrigin::script);
+    };
+    s.shareSession = [&c](const Uuid& session, const Uuid& recipient, std::stop_token stop) {
+        c.shareTestSessionUseCase->execute(session, recipient, std::move(stop));
+    };
+    s.unshareSession = [&c](const Uuid& session, const Uuid& recipient, std::stop_token stop) {
+        c.unshareTestSessionUseCase->execute(session, recipient, std::move(stop));
     };
     s.sessionExport.exportSession = c.exportSessionUseCase.get();
     s.sessionExport.importSession = c.importSessionUseCase.get();

@@ -327,6 +327,7 @@ LogViewerWindows* ViewModelFactory::logViewerWindows() {
 #include "ui/base/WindowRegistry.h"
 #include "ui/review/QtSessionExportSurface.h"
 #include "ui/review/ReviewWindowCoordinator.h"
+#include "ui/review/ShareTestSessionViewModel.h"
 
 #include <QApplication>
 
@@ -394,6 +395,21 @@ std::shared_ptr<SessionExportImportHandler> ViewModelFactory::sessionExportImpor
         presentAlert(QApplication::activeWindow(), localized("Export Failed"), QString::fromStdString(text));
     };
     return exportHandler_;
+}
+
+std::unique_ptr<ShareTestSessionViewModel> ViewModelFactory::makeShareTestSessionViewModel(
+    const TestSession& session, const Uuid& organizationId, const std::optional<Uuid>& currentUserId) {
+    const auto& core = context_.services();
+    auto* api = core.organizationApiClient;
+    if (!api) return nullptr;
+    ShareTestSessionViewModel::Operations operations;
+    operations.loadMembers = [api](const Uuid& org, std::stop_token stop) { return api->getMembers(org, stop).members; };
+    operations.share = services_.shareSession;
+    operations.unshare = services_.unshareSession;
+    if (auto* sessions = core.testSessionRepository)
+        operations.fetchSession = [sessions](const Uuid& id) { return sessions->fetch(id); };
+    return std::make_unique<ShareTestSessionViewModel>(session, organizationId, currentUserId, std::move(operations),
+                                                       context_.executor());
 }
 
 } // namespace kelvora::ui

@@ -21,6 +21,7 @@ class QWidget;
 
 namespace kelvora {
 class SessionExportImportHandler;
+struct TestSession;
 class Updater;
 class UpdateAvailabilityCoordinator;
 namespace logviewer {
@@ -48,6 +49,7 @@ class TestSessionsViewModel;
 class RunTestFilePickerViewModel;
 class LogViewerWindows;
 class QtSessionExportSurface;
+class ShareTestSessionViewModel;
 class ReviewWindowCoordinator;
 class UiContext;
 class UpdaterViewModel;
@@ -166,6 +168,12 @@ public:
     // first use (the review windows and the sessions screen share it); none without the
     // container's export use case. Its failures show in an alert over the active window.
     std::shared_ptr<SessionExportImportHandler> sessionExportImportHandler();
+    // A new share sheet model for each opening: the organization's members through the
+    // organization client, the share and unshare requests, the stored session read again after
+    // each. None without the organization client.
+    std::unique_ptr<ShareTestSessionViewModel> makeShareTestSessionViewModel(const TestSession& session,
+                                                                             const Uuid& organizationId,
+                                                                             const std::optional<Uuid>& currentUserId);
 
 private:
     UiContext& context_;

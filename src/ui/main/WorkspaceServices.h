@@ -160,6 +160,9 @@ struct WorkspaceServices {
     std::vector<std::filesystem::path> logImportRoots;
     // Stops the device a run still holds for the session (blocking); nothing when none is held.
     std::function<void(const Uuid&)> stopSessionDevice;
+    // The share sheet's requests (blocking; they throw the backend's error).
+    std::function<void(const Uuid& sessionId, const Uuid& recipientId, std::stop_token)> shareSession;
+    std::function<void(const Uuid& sessionId, const Uuid& recipientId, std::stop_token)> unshareSession;
     // What the session export handler runs on; it is built over Qt panels by the window side.
     struct SessionExport {
         ExportSessionUseCase* exportSession = nullptr;
