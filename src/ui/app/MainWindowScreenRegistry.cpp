@@ -20,6 +20,8 @@
 #include "ui/newsession/AddTestSessionViewModel.h"
 #include "ui/organization/OrganizationSettingsView.h"
 #include "ui/organization/OrganizationSettingsViewModel.h"
+#include "ui/review/ShareTestSessionSheet.h"
+#include "ui/review/ShareTestSessionViewModel.h"
 #include "ui/plans/TeamTestPlanListViewModel.h"
 #include "ui/scripteditor/BricksCatalogView.h"
 #include "ui/suites/CatalogListScreens.h"
@@ -152,6 +154,13 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         auto* view = new AddTestSessionView(std::move(model), std::move(options), parent);
         pickerHost->window = view;
         return view;
+    };
+    // The share sheet of a session (a review window's Share, through the main window).
+    screens.sheets[SheetSlot::shareSession] = [&factory](const SheetItem& item, ContentViewModel&,
+                                                         QWidget* parent) -> QDialog* {
+        const auto& share = static_cast<const ShareSessionSheetItem&>(item);
+        auto model = factory.makeShareTestSessionViewModel(share.session, share.organizationId, share.currentUserId);
+        return model ? new ShareTestSessionSheet(std::move(model), parent) : nullptr;
     };
 }
 
