@@ -135,7 +135,9 @@ ExecutionLogTab::ExecutionLogTab(SessionReviewViewModel& model, UiContext& conte
 
     connect(&model_, &SessionReviewViewModel::logTailChanged, this, &ExecutionLogTab::rebuild);
     connect(&model_, &SessionReviewViewModel::sessionChanged, this, [this] {
-        if (isVisible() && model_.session().logFilePath != shownLogFile_) model_.loadLogTail();
+        if (!isVisible() || model_.session().logFilePath == shownLogFile_) return;
+        shownLogFile_ = model_.session().logFilePath;
+        model_.loadLogTail();
     });
     connect(&model_.logParsing(), &LogParsingController::changed, this, &ExecutionLogTab::refreshPopover);
     rebuild();

@@ -31,11 +31,6 @@ void dropClosedReviews() {
     std::erase_if(reviews, [](const OpenReview& review) { return review.window.isNull(); });
 }
 
-std::optional<std::string> openPathText(const std::optional<std::filesystem::path>& path) {
-    if (!path) return std::nullopt;
-    return path->string();
-}
-
 } // namespace
 
 ReviewWindowCoordinator::ReviewWindowCoordinator(UiContext& context, SessionReviewServices services)
@@ -60,8 +55,8 @@ QWidget* ReviewWindowCoordinator::open(const TestSession& session, std::vector<S
                                        std::shared_ptr<SessionArtifactLoading> artifactLoader) {
     SessionReviewInputs inputs{session,
                                std::move(screenshotAnalyses),
-                               openPathText(overrideLogPath),
-                               openPathText(overrideLogcatPath),
+                               pathText(overrideLogPath),
+                               pathText(overrideLogcatPath),
                                overrideFinishedAt,
                                std::move(cloudAvailabilityNotice),
                                ReviewArtifactSource::of(artifactLoader)};

@@ -68,6 +68,8 @@ QString platformName(const TestSession& session) {
     return session.platform() == Platform::android ? QStringLiteral("Android") : QStringLiteral("iOS");
 }
 
+} // namespace
+
 QString capitalizedWords(const std::string& text) {
     QString out = QString::fromStdString(text);
     bool start = true;
@@ -83,8 +85,6 @@ QString capitalizedWords(const std::string& text) {
     }
     return out;
 }
-
-} // namespace
 
 std::optional<Header> header(const TestSession& session, const std::optional<SessionRunSummary>& summary,
                              const std::optional<std::int64_t>& plannedTotal) {

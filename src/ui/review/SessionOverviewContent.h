@@ -77,6 +77,10 @@ std::optional<std::int64_t> resolvePlannedTotal(
 // The stored test case's step count with the preflight step first; none without steps.
 std::optional<std::int64_t> plannedStepCount(const std::optional<std::string>& testScript);
 
+// Each word with its first letter in upper case and the rest in lower case (blanks, "_" and
+// "-" part words).
+QString capitalizedWords(const std::string& text);
+
 // Test file box.
 QString testFileSummaryText(const TestFileInfo& file);
 std::vector<Row> testFileDetails(const TestFileInfo& file);

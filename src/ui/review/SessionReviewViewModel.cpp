@@ -49,12 +49,12 @@ std::optional<std::int64_t> localPlannedStepCountThrough(
     }
 }
 
+} // namespace
+
 std::optional<std::string> pathText(const std::optional<std::filesystem::path>& path) {
     if (!path) return std::nullopt;
     return path->string();
 }
-
-} // namespace
 
 SessionReviewViewModel::SessionReviewViewModel(SessionReviewInputs inputs, SessionReviewServices services,
                                                WorkExecutor& executor, Scheduler& scheduler, QObject* parent)

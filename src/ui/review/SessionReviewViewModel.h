@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ inline constexpr ReviewTab allReviewTabs[] = {ReviewTab::overview, ReviewTab::ex
 std::string_view toRaw(ReviewTab tab);
 std::optional<ReviewTab> reviewTabFromRaw(std::string_view raw);
 QString title(ReviewTab tab);
+
+// A path as text; none stays none.
+std::optional<std::string> pathText(const std::optional<std::filesystem::path>& path);
 
 // The notice for how much of a session's cloud artifacts could be had; none when all.
 std::optional<QString> unavailableMessage(const SessionArtifactBundle::Availability& availability);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "ui/base/Texts.h"
+#include "ui/review/SessionOverviewContent.h"
 
 namespace kelvora::ui {
 
@@ -121,18 +122,6 @@ std::optional<QString> ShareTestSessionViewModel::secondaryName(const Organizati
     return QString::fromStdString(*member.email);
 }
 
-QString ShareTestSessionViewModel::roleBadge(const std::string& role) {
-    QString out = QString::fromStdString(role);
-    bool start = true;
-    for (auto& c : out) {
-        if (c.isSpace()) {
-            start = true;
-            continue;
-        }
-        c = start ? c.toUpper() : c.toLower();
-        start = false;
-    }
-    return out;
-}
+QString ShareTestSessionViewModel::roleBadge(const std::string& role) { return overview::capitalizedWords(role); }
 
 } // namespace kelvora::ui
