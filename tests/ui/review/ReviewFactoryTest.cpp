@@ -23,6 +23,11 @@ TEST_F(ReviewFactoryTest, TheImporterReadsDownloadedLogsFromTheCacheAndTheReview
     fs::create_directories(cache / sessionId.toString());
     const auto log = cache / sessionId.toString() / "session.log";
     std::ofstream(log) << "[10:00:00] downloaded\n";
+    {
+        // Without the cache among the roots the file is outside every allowed folder.
+        ViewModelFactory bare(*context, workspace, localRuntime(), nullptr);
+        EXPECT_EQ(bare.logImporter()->importIfNeeded(sessionId, log.string()).kind, logviewer::ImportOutcome::Kind::failed);
+    }
     workspace.logImportRoots = {cache};
     ViewModelFactory factory(*context, workspace, localRuntime(), nullptr);
     const auto outcome = factory.logImporter()->importIfNeeded(sessionId, log.string());
