@@ -1170,6 +1170,7 @@ public:
         loader_->load();
     }
     void cancelLoadTask() override { loader_->cancel(); }
+    SessionArtifactLoader* artifactLoader() override { return loader_.get(); }
 
 private:
     std::unique_ptr<SessionArtifactLoader> loader_;

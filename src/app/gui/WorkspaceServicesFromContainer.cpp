@@ -22,7 +22,12 @@
 #include "catalog/TeamCollectionTraits.h"
 #include "catalog/UpdateTestSuiteUseCase.h"
 #include "config/InvitationDeepLinkHandler.h"
+#include "artifacts/transfer/DiskArtifactCacheStore.h"
 #include "connector/server/ConnectorController.h"
+#include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
+#include "artifacts/export/MaterializeSessionFolderUseCase.h"
+#include "telemetry/EventTracker.h"
 #include "devices/AppMetadataExtractor.h"
 #include "persistence/ChangeRecordRepository.h"
 #include "persistence/LogLineRepository.h"
@@ -40,6 +45,7 @@
 #include "runqueue/SuiteDriverViewModel.h"
 #include "runqueue/SuiteDriverWindowCoordinator.h"
 #include "sessions/SessionHandlerCoordinator.h"
+#include "sessions/SessionShareUseCase.h"
 #include "support/AppLogger.h"
 #include "team/outbox/TeamOutboxDrainService.h"
 #include "team/sync/LastKnownTeamStore.h"
@@ -111,6 +117,25 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     };
     s.removeCaseRunner = [&c] { c.removeCaseRunner(); };
     s.makeTestSessionsViewModel = sessionsModelBuilder(c);
+    s.isSessionDeviceHeld = [&c](const Uuid& id) { return c.sessionControlRegistry->bridge(id) != nullptr; };
+    s.logImportRoots = {c.artifactCacheStore->rootURL()};
+    s.stopSessionDevice = [&c](const Uuid& id) {
+        if (auto bridge = c.sessionControlRegistry->bridge(id)) bridge->requestDeviceStop(SessionLogService::LogOrigin::script);
+    };
+    s.shareSession = [&c](const Uuid& session, const Uuid& recipient, std::stop_token stop) {
+        c.shareTestSessionUseCase->execute(session, recipient, std::move(stop));
+    };
+    s.unshareSession = [&c](const Uuid& session, const Uuid& recipient, std::stop_token stop) {
+        c.unshareTestSessionUseCase->execute(session, recipient, std::move(stop));
+    };
+    s.sessionExport.exportSession = c.exportSessionUseCase.get();
+    s.sessionExport.importSession = c.importSessionUseCase.get();
+    s.sessionExport.materializeFolder = c.materializeSessionFolderUseCase.get();
+    s.sessionExport.workers = c.workerPool.get();
+    s.sessionExport.track = [tracker = c.eventTracker.get()](UsageEventType type,
+                                                              const std::map<std::string, std::string>& payload) {
+        tracker->track(type, payload);
+    };
     // Set by the application to the root's sign-out confirmation.
     s.requestSignOut = {};
 

@@ -1,5 +1,6 @@
 #include "ui/app/MainWindowScreenRegistry.h"
 
+#include "artifacts/export/SessionExportImportHandler.h"
 #include "catalog/LocalPresetStore.h"
 #include "config/AppSettings.h"
 #include "connector/AuthoringGuide.h"
@@ -26,11 +27,17 @@
 #include "ui/plans/TeamTestPlanListViewModel.h"
 #include "ui/presets/TeamPresetListView.h"
 #include "ui/presets/TeamPresetListViewModel.h"
+#include "ui/review/ReviewWindowCoordinator.h"
+#include "ui/review/ShareTestSessionSheet.h"
+#include "ui/review/ShareTestSessionViewModel.h"
 #include "ui/runqueue/EnqueueRunSheet.h"
 #include "ui/runqueue/EnqueueRunViewModel.h"
 #include "ui/scripteditor/BricksCatalogView.h"
 #include "ui/scripteditor/PresetEditorWindow.h"
+#include "ui/sessions/SessionReviewUploadControl.h"
+#include "ui/sessions/TestSessionsListing.h"
 #include "ui/sessions/TestSessionsPage.h"
+#include "ui/sessions/TestSessionsViewModel.h"
 #include "ui/shared/DeveloperContactRow.h"
 #include "ui/suites/CatalogListScreens.h"
 #include "ui/suites/TeamListScreen.h"
@@ -73,6 +80,39 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
                                              const TestFileInfo& file, const RunSessionOptions& options) {
             return content.enqueuer().enqueueRerun(plan, platform, device, file, options);
         };
+        // The rows open review windows; their actions act on this screen's sessions.
+        ReviewWindowCoordinator& reviews = factory.reviewWindowCoordinator();
+        reviews.actions.currentUserId = content.userUuid();
+        reviews.actions.onRerun = [model](const Uuid& id) { model->rerunSession(id); };
+        reviews.actions.onShare = [&content](const Uuid& id) { content.openShareSheet(id); };
+        reviews.actions.uploadControlProvider = [model](const TestSession& session) {
+            return std::optional<SessionReviewUploadControl>(SessionReviewUploadControl::make(session.id, *model));
+        };
+        reviews.actions.onToggleArchive = [model, viewer = content.userUuid()](const TestSession& session) {
+            if (isHiddenForViewer(session, viewer))
+                model->unhideSession(session.id);
+            else
+                model->hideSession(session.id);
+        };
+        QObject::connect(model, &TestSessionsViewModel::sessionsChanged, model,
+                         [&reviews] { reviews.notifySessionsChanged(); });
+        inputs.openReview = [&reviews](const TestSessionsView::ReviewRequest& request) {
+            reviews.actions.shareDisabledReasonProvider =
+                [reason = request.shareDisabledReason](const TestSession&) -> std::optional<std::string> {
+                if (!reason) return std::nullopt;
+                return reason->toStdString();
+            };
+            const auto notice = request.availability ? ReviewWindowCoordinator::unavailableMessage(*request.availability)
+                                                     : std::optional<QString>();
+            reviews.open(request.session, request.screenshotAnalyses, request.logPath, request.logcatPath,
+                         request.finishedAt, notice, request.loader);
+        };
+        if (auto handler = factory.sessionExportImportHandler()) {
+            inputs.exportReport = [handler](const TestSession& session, SessionExportFormat format) {
+                handler->exportReport(session, format);
+            };
+            reviews.actions.onExport = inputs.exportReport;
+        }
         return makeTestSessionsPage(*model, std::move(inputs), factory.context(), parent);
     };
     screens.pages[SidebarItem::claudeConnector] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
@@ -227,6 +267,13 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
                                                            enqueue.submit, factory.context().executor());
         model->setSelectedPlatform(enqueue.selectedPlatform);
         return new EnqueueRunSheet(std::move(model), parent);
+    };
+    // The share sheet of a session (a review window's Share, through the main window).
+    screens.sheets[SheetSlot::shareSession] = [&factory](const SheetItem& item, ContentViewModel&,
+                                                         QWidget* parent) -> QDialog* {
+        const auto& share = static_cast<const ShareSessionSheetItem&>(item);
+        auto model = factory.makeShareTestSessionViewModel(share.session, share.organizationId, share.currentUserId);
+        return model ? new ShareTestSessionSheet(std::move(model), parent) : nullptr;
     };
 }
 

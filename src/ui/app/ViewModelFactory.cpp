@@ -305,6 +305,7 @@ logviewer::LogImporter* ViewModelFactory::logImporter() {
     if (!logImporter_ && context_.services().modelContainer) {
         ParseLogFileUseCase::Options options;
         options.clock = &context_.clock();
+        options.allowedRoots = services_.logImportRoots; // downloaded sessions' logs live in the cache
         logImporter_ = std::make_unique<logviewer::LogImporter>(*context_.services().modelContainer, options);
     }
     return logImporter_.get();
@@ -387,6 +388,102 @@ std::unique_ptr<AddTestCaseViewModel> ViewModelFactory::makeEditTestCaseViewMode
     return AddTestCaseViewModel::forEdit(testCase, AddTestCaseViewModel::updateThrough(*core.updateTestCaseUseCase),
                                          AddTestCaseViewModel::listThrough(*core.listTestedApplicationsUseCase),
                                          AddTestCaseViewModel::trackThrough(core.eventTracker), context_.executor());
+}
+
+} // namespace kelvora::ui
+
+#include "config/AppSignals.h"
+#include "persistence/TestCaseRepositoryProtocol.h"
+#include "persistence/TestFileInfoRepositoryProtocol.h"
+#include "persistence/TestSessionRepositoryProtocol.h"
+#include "artifacts/export/SessionExportImportHandler.h"
+#include "ui/base/Texts.h"
+#include "ui/base/WindowRegistry.h"
+#include "ui/review/QtSessionExportSurface.h"
+#include "ui/review/ReviewWindowCoordinator.h"
+#include "ui/review/ShareTestSessionViewModel.h"
+
+#include <QApplication>
+
+namespace kelvora::ui {
+
+ReviewWindowCoordinator& ViewModelFactory::reviewWindowCoordinator() {
+    if (reviewWindows_) return *reviewWindows_;
+    const auto& core = context_.services();
+    SessionReviewServices review;
+    if (auto* sessions = core.testSessionRepository)
+        review.fetchSession = [sessions](const Uuid& id) { return sessions->fetch(id); };
+    if (auto* files = core.testFileInfoRepository)
+        review.fetchFileInfo = [files](const Uuid& id) { return files->fetch(id); };
+    if (auto* cases = core.testCaseRepository) {
+        review.testCaseExists = [cases](const Uuid& id) { return cases->fetch(id).has_value(); };
+        review.testCaseScript = [cases](const Uuid& id) -> std::optional<std::string> {
+            const auto found = cases->fetch(id);
+            if (!found) return std::nullopt;
+            return found->testScript.value_or(std::string());
+        };
+    }
+    if (auto* suites = core.testSuiteRepository)
+        review.testSuiteExists = [suites](const Uuid& id) { return suites->fetchEntity(id).has_value(); };
+    review.isDeviceHeld = services_.isSessionDeviceHeld;
+    review.parsing.import = LogParsingController::importThrough(logImporter());
+    review.parsing.openViewer = [this](const std::string& path, bool isDeviceLog, const TestSession& session,
+                                       const LogParseStatus& status) {
+        auto* windows = logViewerWindows();
+        return windows ? windows->open(path, isDeviceLog, session, status) : LogViewerOpenResult{};
+    };
+    review.signals = core.signals ? core.signals : &AppSignals::shared();
+    review.settings = core.settings;
+    review.stopDevice = services_.stopSessionDevice;
+    reviewWindows_ = std::make_unique<ReviewWindowCoordinator>(context_, std::move(review));
+    // Until the sessions screen sets its own: export through the shared handler.
+    if (auto handler = sessionExportImportHandler())
+        reviewWindows_->actions.onExport = [handler](const TestSession& session, SessionExportFormat format) {
+            handler->exportReport(session, format);
+        };
+    return *reviewWindows_;
+}
+
+std::shared_ptr<SessionExportImportHandler> ViewModelFactory::sessionExportImportHandler() {
+    if (exportHandler_) return exportHandler_;
+    const auto& exports = services_.sessionExport;
+    if (!exports.exportSession || !exports.workers) return nullptr;
+    exportSurface_ = std::make_unique<QtSessionExportSurface>(context_.fileRevealer(), context_.clipboard());
+    exportHandler_ = SessionExportImportHandler::create(SessionExportImportHandler::Dependencies{
+        *exports.exportSession,
+        exports.importSession,
+        exports.materializeFolder,
+        context_.panelDirectories(),
+        *exports.workers,
+        [](std::function<void()> work) { QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection); },
+        *exportSurface_,
+        *exportSurface_,
+        *exportSurface_,
+        context_.services().signals ? *context_.services().signals : AppSignals::shared(),
+        exports.track ? exports.track : [](UsageEventType, const std::map<std::string, std::string>&) {},
+        zipSessionFolder,
+        {},
+        {},
+        AppLogger{"SessionExportImportHandler"}});
+    exportHandler_->onError = [](const std::string& text) {
+        presentAlert(QApplication::activeWindow(), localized("Export Failed"), QString::fromStdString(text));
+    };
+    return exportHandler_;
+}
+
+std::unique_ptr<ShareTestSessionViewModel> ViewModelFactory::makeShareTestSessionViewModel(
+    const TestSession& session, const Uuid& organizationId, const std::optional<Uuid>& currentUserId) {
+    const auto& core = context_.services();
+    auto* api = core.organizationApiClient;
+    if (!api) return nullptr;
+    ShareTestSessionViewModel::Operations operations;
+    operations.loadMembers = [api](const Uuid& org, std::stop_token stop) { return api->getMembers(org, stop).members; };
+    operations.share = services_.shareSession;
+    operations.unshare = services_.unshareSession;
+    if (auto* sessions = core.testSessionRepository)
+        operations.fetchSession = [sessions](const Uuid& id) { return sessions->fetch(id); };
+    return std::make_unique<ShareTestSessionViewModel>(session, organizationId, currentUserId, std::move(operations),
+                                                       context_.executor());
 }
 
 } // namespace kelvora::ui

@@ -20,6 +20,8 @@ class QObject;
 class QWidget;
 
 namespace kelvora {
+class SessionExportImportHandler;
+struct TestSession;
 class Updater;
 class UpdateAvailabilityCoordinator;
 namespace logviewer {
@@ -47,6 +49,9 @@ class TeamTestSuiteListViewModel;
 class TestSessionsViewModel;
 class RunTestFilePickerViewModel;
 class LogViewerWindows;
+class QtSessionExportSurface;
+class ShareTestSessionViewModel;
+class ReviewWindowCoordinator;
 class UiContext;
 class UpdaterViewModel;
 class AddTestCaseViewModel;
@@ -168,6 +173,19 @@ public:
     // A new add or edit model for each opening of the window; none without its use cases.
     std::unique_ptr<AddTestCaseViewModel> makeAddTestCaseViewModel();
     std::unique_ptr<AddTestCaseViewModel> makeEditTestCaseViewModel(const TestCase& testCase);
+    // The session review windows' opener, built on first use over the store's look-ups, the
+    // shared log importer and the log viewer; the sessions screen sets its actions.
+    ReviewWindowCoordinator& reviewWindowCoordinator();
+    // The session export handler over Qt panels, the file manager and the clipboard, built on
+    // first use (the review windows and the sessions screen share it); none without the
+    // container's export use case. Its failures show in an alert over the active window.
+    std::shared_ptr<SessionExportImportHandler> sessionExportImportHandler();
+    // A new share sheet model for each opening: the organization's members through the
+    // organization client, the share and unshare requests, the stored session read again after
+    // each. None without the organization client.
+    std::unique_ptr<ShareTestSessionViewModel> makeShareTestSessionViewModel(const TestSession& session,
+                                                                             const Uuid& organizationId,
+                                                                             const std::optional<Uuid>& currentUserId);
 
 private:
     UiContext& context_;
@@ -186,6 +204,9 @@ private:
     CachedModel<TeamTestFileInfoListViewModel> testFileList_;
     CachedModel<TeamPresetListViewModel> presetList_;
     CachedModel<TestingViewModel> testingList_;
+    std::unique_ptr<ReviewWindowCoordinator> reviewWindows_;
+    std::unique_ptr<QtSessionExportSurface> exportSurface_;
+    std::shared_ptr<SessionExportImportHandler> exportHandler_;
 };
 
 } // namespace kelvora::ui

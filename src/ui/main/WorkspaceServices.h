@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -26,7 +28,12 @@
 class QWidget;
 
 namespace kelvora {
+class BackgroundTasks;
+class ExportSessionUseCase;
+class ImportSessionUseCase;
 class Scheduler;
+class SessionFolderMaterializing;
+enum class UsageEventType;
 class UpdateAvailabilityCoordinator;
 struct ConnectorStatus;
 } // namespace kelvora
@@ -145,6 +152,25 @@ struct WorkspaceServices {
     std::function<void(const Uuid& invitationId, const std::optional<std::string>& email)> openInvitation;
     // Builds the sessions screen's model over the container's services (once per process).
     std::function<std::unique_ptr<TestSessionsViewModel>(WorkExecutor&, Scheduler&)> makeTestSessionsViewModel;
+
+    // Session review windows: whether a run still holds a session's device (its control bridge
+    // is registered), and the folders besides the session folders whose logs may be imported
+    // (the cache of downloaded sessions).
+    std::function<bool(const Uuid&)> isSessionDeviceHeld;
+    std::vector<std::filesystem::path> logImportRoots;
+    // Stops the device a run still holds for the session (blocking); nothing when none is held.
+    std::function<void(const Uuid&)> stopSessionDevice;
+    // The share sheet's requests (blocking; they throw the backend's error).
+    std::function<void(const Uuid& sessionId, const Uuid& recipientId, std::stop_token)> shareSession;
+    std::function<void(const Uuid& sessionId, const Uuid& recipientId, std::stop_token)> unshareSession;
+    // What the session export handler runs on; it is built over Qt panels by the window side.
+    struct SessionExport {
+        ExportSessionUseCase* exportSession = nullptr;
+        ImportSessionUseCase* importSession = nullptr;
+        SessionFolderMaterializing* materializeFolder = nullptr;
+        BackgroundTasks* workers = nullptr;
+        std::function<void(UsageEventType, const std::map<std::string, std::string>&)> track;
+    } sessionExport;
 };
 
 } // namespace kelvora::ui
