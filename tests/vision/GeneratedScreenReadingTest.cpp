@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"roublePrice", {"ru-RU", "en-US"}, "light", {generatedLabel("1 249,99 \u20BD", "noto-sans", 400, 64)}},
         ReadingCase{"wonPrice", {"ko-KR", "en-US"}, "light", {generatedLabel("\u20A912,480", "noto-sans-cjk-kr", 400, 64)}},
         ReadingCase{"dollarDebit", {"en-US"}, "dark", {generatedLabel("\u2212$35.00", "liberation-sans", 400, 64)}},
+        ReadingCase{"realDebit", {"pt-BR", "en-US"}, "light", {generatedLabel("\u2212R$ 35,00", "noto-sans", 400, 60)}},
         ReadingCase{"yenDebit", {"ja-JP", "en-US"}, "light", {generatedLabel("\u2212\u00A5350", "noto-sans-cjk-jp", 400, 64, 10)}},
         // Small captions near 3:1, grey on dark and on light.
         ReadingCase{"faintCaptionDark", {"en-US"}, "dark", {generatedLabel("Battery saver", "dejavu-sans", 400, 24, 3.0)}},

@@ -363,6 +363,15 @@ bool isCurrencySign(const std::string& s) {
            s == "\u0E3F" || s == "\u20BD" || s == "\u20B4";
 }
 
+// A dollar named by its country's capitals ("R$", "NT$", "US$") starts at symbol `from`.
+bool opensDollarCode(const RecognizedWord& w, std::size_t from) {
+    std::size_t k = from;
+    while (k < w.symbols.size() && k - from < 3 && w.symbols[k].text.size() == 1 && w.symbols[k].text[0] >= 'A' &&
+           w.symbols[k].text[0] <= 'Z')
+        ++k;
+    return k > from && k < w.symbols.size() && w.symbols[k].text == "$";
+}
+
 // A dash inside a word ("Mon–Fri", "9:00–17:00") by its drawn length, as between words; a long
 // one opening an amount is a minus sign. The engine may read one long dash as two ("--").
 // `next`: what follows the dash, in its word or the next one ("-" "¥350").
@@ -383,7 +392,8 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
         const double length = ink->box.width / scale.height;
         if (i == 0) {
             const std::string& after = w.symbols.size() > 1 ? w.symbols[1].text : next;
-            if (startsWithDigit(after) || isCurrencySign(after)) s.text = length < scale.enFrom ? "-" : "\u2212";
+            if (startsWithDigit(after) || isCurrencySign(after) || opensDollarCode(w, i + 1))
+                s.text = length < scale.enFrom ? "-" : "\u2212";
         } else if (i + 1 < w.symbols.size() && joins(w.symbols[i - 1].text) && joins(w.symbols[i + 1].text)) {
             // Between figures a dash is a range's en dash unless plainly short.
             DashScale here = scale;
