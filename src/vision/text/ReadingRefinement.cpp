@@ -397,10 +397,12 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
         } else if (i + 1 < w.symbols.size() && joins(w.symbols[i - 1].text) && joins(w.symbols[i + 1].text)) {
             // Between figures a dash is a range's en dash unless plainly short.
             DashScale here = scale;
-            if (startsWithDigit(w.symbols[i - 1].text) && startsWithDigit(w.symbols[i + 1].text)) here.enFrom = 0.6;
+            const bool range = startsWithDigit(w.symbols[i - 1].text) && startsWithDigit(w.symbols[i + 1].text);
+            if (range) here.enFrom = 0.6;
             // A length measured on the screenshot, near the line between a hyphen and an en
-            // dash, does not overrule the engine.
-            if (ink->measured && std::abs(length - here.enFrom) < 0.1) continue;
+            // dash, does not overrule the engine; between letters a long hyphen ("Wi-Fi") is
+            // common, so the measure must be plainly long.
+            if (ink->measured && length >= here.enFrom - 0.1 && length < here.enFrom + (range ? 0.1 : 0.2)) continue;
             s.text = dashOfLength(length, here);
         }
     }
