@@ -82,10 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"dashedRange", {"en-US"}, "light",
                     {generatedLabel("Mon\u2013Fri 9:00\u201317:00", "noto-sans", 400, 48),
                      generatedLabel("9:00\u201317:00", "dejavu-sans", 500, 56)}},
+        // The same where the face sets a dash close to its letters, or has a small x-height.
+        ReadingCase{"dashedRangeTightFace", {"de-DE", "en-US"}, "light",
+                    {generatedLabel("Mo\u2013Fr 9\u201317 Uhr", "cantarell", 400, 46)}},
+        ReadingCase{"dashedRangeSerif", {"pt-BR", "en-US"}, "dark",
+                    {generatedLabel("seg\u2013sex 9h\u201317h", "liberation-serif", 400, 50)}},
         // Prices in three currencies, one with a minus sign.
         ReadingCase{"roublePrice", {"ru-RU", "en-US"}, "light", {generatedLabel("1 249,99 \u20BD", "noto-sans", 400, 64)}},
         ReadingCase{"wonPrice", {"ko-KR", "en-US"}, "light", {generatedLabel("\u20A912,480", "noto-sans-cjk-kr", 400, 64)}},
         ReadingCase{"dollarDebit", {"en-US"}, "dark", {generatedLabel("\u2212$35.00", "liberation-sans", 400, 64)}},
+        ReadingCase{"realDebit", {"pt-BR", "en-US"}, "light", {generatedLabel("\u2212R$ 35,00", "noto-sans", 400, 60)}},
         ReadingCase{"yenDebit", {"ja-JP", "en-US"}, "light", {generatedLabel("\u2212\u00A5350", "noto-sans-cjk-jp", 400, 64, 10)}},
         // Small captions near 3:1, grey on dark and on light.
         ReadingCase{"faintCaptionDark", {"en-US"}, "dark", {generatedLabel("Battery saver", "dejavu-sans", 400, 24, 3.0)}},

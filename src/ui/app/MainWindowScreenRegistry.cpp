@@ -48,6 +48,10 @@
 #include "ui/testcases/TestingView.h"
 #include "ui/testcases/TestingViewModel.h"
 #include "ui/testfiles/TeamTestFileInfoListView.h"
+#include "persistence/TestFileInfoRepositoryProtocol.h"
+#include "ui/testfiles/AttachLocalFileViewModel.h"
+#include "ui/testfiles/TeamTestFileInfoDetailView.h"
+#include "ui/testfiles/TeamTestFileInfoListViewModel.h"
 
 namespace kelvora::ui {
 
@@ -62,6 +66,37 @@ std::optional<std::string> signedInUserId(const ContentViewModel& content) {
 UserDefaults& screenDefaults(ViewModelFactory& factory) {
     auto* defaults = factory.context().services().defaults;
     return defaults ? *defaults : UserDefaults::standard();
+}
+
+// The test file detail's attach, reveal, detach and promote through the main window. A
+// promotion reloads the list when one is held; `onList` (the test files screen's) also shows
+// the failures in the list's banner, the sheet opened on request only logs them.
+TestFileDetailActions testFileDetailActions(ViewModelFactory& factory, ContentViewModel& content, bool onList) {
+    TestFileDetailActions actions;
+    actions.attachLocalFileViewModelFactory = [&factory](const TestFileInfo& record, QWidget* pickerParent) {
+        return factory.makeAttachLocalFileViewModel(record, pickerParent);
+    };
+    actions.revealInFinder = [&content](const TestFileInfo& record) { content.revealInFileManager(record); };
+    actions.detachLocalFile = [&factory, &content, onList](const TestFileInfo& record, std::function<void()> done) {
+        content.actions().detachLocalFile(record, [&factory, onList, done](const std::optional<std::string>& error) {
+            if (auto* list = factory.heldTeamTestFileInfoListViewModel()) {
+                if (error && onList) list->setErrorMessage(*error);
+                else if (!error && !onList) list->loadItems();
+            }
+            if (done) done();
+        });
+    };
+    actions.promoteLocalFile = [&factory, &content, onList](const TestFileInfo& record, const std::string& url,
+                                                            std::function<void(bool)> done) {
+        content.actions().promoteLocalFile(record, url, [&factory, onList, done](const std::optional<std::string>& error) {
+            if (auto* list = factory.heldTeamTestFileInfoListViewModel()) {
+                if (!error) list->loadItems();
+                else if (onList) list->setErrorMessage(*error);
+            }
+            if (done) done(!error);
+        });
+    };
+    return actions;
 }
 
 } // namespace
@@ -170,7 +205,7 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         if (!model) return nullptr;
         return new ChangeHistoryView(std::shared_ptr<ChangeHistoryViewModel>(std::move(model)), parent);
     };
-    screens.pages[SidebarItem::testFileInfos] = [&factory](ContentViewModel&, QWidget* parent) -> QWidget* {
+    screens.pages[SidebarItem::testFileInfos] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
         auto* model = factory.makeTeamTestFileInfoListViewModel();
         if (!model) return nullptr;
         TeamTestFileInfoListView::Hooks hooks;
@@ -185,7 +220,21 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
                 const auto application = applications->fetch(id);
                 return application ? application->appName : std::string();
             };
+        hooks.detailActions = testFileDetailActions(factory, content, true);
         return new TeamTestFileInfoListView(*model, std::move(hooks), factory.context(), parent);
+    };
+    screens.sheets[SheetSlot::testFileDetail] = [&factory](const SheetItem& item, ContentViewModel& content,
+                                                           QWidget* parent) -> QDialog* {
+        const auto& detail = static_cast<const TestFileDetailSheetItem&>(item);
+        auto actions = testFileDetailActions(factory, content, false);
+        actions.onShowChangeHistory = [&content, file = detail.file] { content.showChangeHistory(file); };
+        TeamTestFileInfoDetailModel::Reader reread;
+        if (auto* records = factory.context().services().testFileInfoRepository)
+            reread = [records](const Uuid& id) { return records->fetch(id); };
+        return new TeamTestFileInfoDetailView(
+            std::make_unique<TeamTestFileInfoDetailModel>(detail.file, detail.applicationName, std::move(actions),
+                                                          std::move(reread)),
+            factory.context(), parent);
     };
     screens.pages[SidebarItem::bricks] = [&factory](ContentViewModel&, QWidget* parent) -> QWidget* {
         UiContext& context = factory.context();

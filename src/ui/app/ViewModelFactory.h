@@ -132,6 +132,8 @@ public:
     std::shared_ptr<AddTestFileInfoViewModel> makeAddTestFileInfoViewModel(QWidget* pickerParent);
     // The test files' list model, built once; none without the test file repository.
     TeamTestFileInfoListViewModel* makeTeamTestFileInfoListViewModel();
+    // That model when it has been built, else none.
+    TeamTestFileInfoListViewModel* heldTeamTestFileInfoListViewModel() const { return testFileList_.peek(); }
     // A new attach model for one record, its open panel over `pickerParent`; none without the
     // services it attaches through.
     std::shared_ptr<AttachLocalFileViewModel> makeAttachLocalFileViewModel(const TestFileInfo& record,

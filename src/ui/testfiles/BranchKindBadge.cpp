@@ -9,21 +9,25 @@ BranchKindBadge::BranchKindBadge(std::optional<TestFileBranchKind> kind, QWidget
     : QLabel(badgeText(kind), parent), kind_(kind) {
     setObjectName("branchKindBadge");
     setAccessibleName(accessibilityLabel(kind));
-    setFont(Theme::font(TextStyle::caption, QFont::Medium));
-    setContentsMargins(8, 2, 8, 2);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    Theme::follow(this, [this] {
-        const QColor tint = Theme::color(badgeColor(kind_));
-        const QColor fill = Theme::color(badgeColor(kind_), 0.18);
-        const int radius = (sizeHint().height() + 1) / 2;
-        setStyleSheet(QStringLiteral("QLabel#branchKindBadge { color: %1; background: rgba(%2, %3, %4, %5); "
-                                     "border-radius: %6px; }")
-                          .arg(tint.name())
-                          .arg(fill.red())
-                          .arg(fill.green())
-                          .arg(fill.blue())
-                          .arg(fill.alphaF())
-                          .arg(radius));
+    styleAsCapsule(this, badgeColor(kind_));
+}
+
+void BranchKindBadge::styleAsCapsule(QLabel* label, NamedColor color) {
+    label->setFont(Theme::font(TextStyle::caption, QFont::Medium));
+    label->setContentsMargins(8, 2, 8, 2);
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    Theme::follow(label, [label, color] {
+        const QColor tint = Theme::color(color);
+        const QColor fill = Theme::color(color, 0.18);
+        const int radius = (label->sizeHint().height() + 1) / 2;
+        label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, %5); "
+                                            "border-radius: %6px; }")
+                                 .arg(tint.name())
+                                 .arg(fill.red())
+                                 .arg(fill.green())
+                                 .arg(fill.blue())
+                                 .arg(fill.alphaF())
+                                 .arg(radius));
     });
 }
 

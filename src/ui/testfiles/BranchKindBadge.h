@@ -29,6 +29,9 @@ public:
 
     std::optional<TestFileBranchKind> kind() const { return kind_; }
 
+    // A caption capsule: `color` text on the colour at 18 %, padded 8 by 2.
+    static void styleAsCapsule(QLabel* label, NamedColor color);
+
 private:
     std::optional<TestFileBranchKind> kind_;
 };

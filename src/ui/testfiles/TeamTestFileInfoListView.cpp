@@ -1,5 +1,7 @@
 #include "ui/testfiles/TeamTestFileInfoListView.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QDragEnterEvent>
@@ -34,6 +36,7 @@
 #include "ui/testfiles/AddTestFileInfoView.h"
 #include "ui/testfiles/AddTestFileInfoViewModel.h"
 #include "ui/testfiles/BranchKindBadge.h"
+#include "ui/testfiles/TeamTestFileInfoDetailView.h"
 #include "ui/testfiles/TeamTestFileInfoListViewModel.h"
 #include "ui/testfiles/TestFileInfoContent.h"
 #include "ui/testfiles/WebLinks.h"
@@ -175,11 +178,18 @@ TeamTestFileInfoListView::TeamTestFileInfoListView(TeamTestFileInfoListViewModel
     for (auto* page : {loading_, help_, filteredEmpty_, static_cast<QWidget*>(table_)}) content_->addWidget(page);
 
     setAcceptDrops(true);
-    connect(&model_, &TeamTestFileInfoListViewModel::changed, this, [this] { render(); });
+    connect(table_, &QTableWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
+    connect(&model_, &TeamTestFileInfoListViewModel::changed, this, [this] {
+        render();
+        // The open detail follows the list's reloads.
+        if (detailSheet_) detailSheet_->model().refresh();
+    });
     render();
 }
 
 TeamTestFileInfoListView::~TeamTestFileInfoListView() = default;
+
+TeamTestFileInfoDetailView* TeamTestFileInfoListView::detailSheet() const { return detailSheet_.data(); }
 
 void TeamTestFileInfoListView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -253,6 +263,7 @@ void TeamTestFileInfoListView::renderTable() {
         if (row >= 0 && row < table_->rowCount() && table_->item(row, 0))
             selected = Uuid::parse(table_->item(row, 0)->data(Qt::UserRole).toString().toStdString());
     }
+    renderingTable_ = true;
     table_->clearContents();
     table_->setRowCount(static_cast<int>(shownItems_.size()));
     for (int row = 0; row < static_cast<int>(shownItems_.size()); ++row) {
@@ -268,8 +279,7 @@ void TeamTestFileInfoListView::renderTable() {
         table_->setCellWidget(row, addedColumn,
                               testFileSecondaryCell(formatDate(record.createdAt, DateStyle::medium), "testFiles.added"));
         auto* badge = new BranchKindBadge(record.branchKind());
-        if (!record.branchKind() && record.branchKindRaw && !record.branchKindRaw->empty())
-            badge->setToolTip(localized("Unknown branch kind from server: ") + QString::fromStdString(*record.branchKindRaw));
+        badge->setToolTip(BranchKindBadge::helpText(record));
         table_->setCellWidget(row, kindColumn, badge);
         auto* owner = testFileSecondaryCell(ownerLabel(record), "testFiles.owner");
         owner->setToolTip(QString::fromStdString(record.ownerID.value_or("")));
@@ -277,6 +287,7 @@ void TeamTestFileInfoListView::renderTable() {
         table_->setCellWidget(row, actionsColumn, actionsCell(record));
         if (selected && *selected == record.id) table_->selectRow(row);
     }
+    renderingTable_ = false;
     pendingSelection_.reset();
 }
 
@@ -383,6 +394,45 @@ void TeamTestFileInfoListView::showHistory(const Uuid& id) {
     if (!history) return;
     auto* sheet = new ChangeHistoryView(std::shared_ptr<ChangeHistoryViewModel>(std::move(history)), this);
     historySheet_ = sheet;
+    presentSheet(sheet, window());
+}
+
+void TeamTestFileInfoListView::selectionChanged() {
+    if (renderingTable_) return;
+    const auto rows = table_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return; // no selection leaves the detail as it is
+    const auto* key = table_->item(rows.front().row(), applicationColumn);
+    if (!key) return;
+    const auto id = Uuid::parse(key->data(Qt::UserRole).toString().toStdString());
+    const auto& items = model_.items();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const TestFileInfo& r) { return id && r.id == *id; });
+    if (found != items.end()) openDetail(*found);
+}
+
+void TeamTestFileInfoListView::openDetail(const TestFileInfo& record) {
+    if (detailSheet_) detailSheet_->close();
+    TestFileDetailActions actions = hooks_.detailActions;
+    actions.onShowChangeHistory = [this, id = record.id] {
+        if (detailSheet_) detailSheet_->close();
+        // The history opens once the detail has gone.
+        QMetaObject::invokeMethod(this, [this, id] { showHistory(id); }, Qt::QueuedConnection);
+    };
+    std::optional<std::string> name;
+    if (record.applicationId && hooks_.applicationNameResolver) {
+        auto resolved = hooks_.applicationNameResolver(*record.applicationId);
+        if (!resolved.empty()) name = std::move(resolved);
+    }
+    auto detail = std::make_unique<TeamTestFileInfoDetailModel>(record, std::move(name), std::move(actions),
+                                                                [this](const Uuid& id) { return model_.fetch(id); });
+    auto* sheet = new TeamTestFileInfoDetailView(std::move(detail), context_, window());
+    detailSheet_ = sheet;
+    connect(sheet, &QDialog::finished, this, [this] {
+        // So that the same row opens again on the next click.
+        renderingTable_ = true;
+        table_->clearSelection();
+        table_->setCurrentIndex({});
+        renderingTable_ = false;
+    });
     presentSheet(sheet, window());
 }
 

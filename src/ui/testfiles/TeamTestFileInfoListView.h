@@ -14,6 +14,7 @@
 #include "domain/TestFileInfo.h"
 #include "support/Uuid.h"
 #include "ui/shared/ItemConfirmationAlert.h"
+#include "ui/testfiles/TeamTestFileInfoDetailModel.h"
 
 class QCheckBox;
 class QDialog;
@@ -27,6 +28,7 @@ class AddTestFileInfoViewModel;
 class ApplicationFilterChips;
 class ChangeHistoryViewModel;
 class TeamErrorBanner;
+class TeamTestFileInfoDetailView;
 class TeamTestFileInfoListViewModel;
 class UiContext;
 
@@ -47,6 +49,9 @@ public:
             changeHistoryViewModelFactory;
         // An application's name; empty or "" falls back to the id's short form.
         std::function<std::string(const Uuid&)> applicationNameResolver;
+        // The detail sheet's attach, reveal, detach and promote, handed on unchanged; its
+        // history action is the screen's own.
+        TestFileDetailActions detailActions;
     };
 
     TeamTestFileInfoListView(TeamTestFileInfoListViewModel& model, Hooks hooks, UiContext& context,
@@ -57,12 +62,15 @@ public:
     QStackedWidget* content() const { return content_; }
     QDialog* addSheet() const { return addSheet_.data(); }
     QDialog* historySheet() const { return historySheet_.data(); }
+    TeamTestFileInfoDetailView* detailSheet() const;
     QMessageBox* confirmation() const { return deleteAlert_.box() ? deleteAlert_.box() : archiveAlert_.box(); }
     void openAddSheet();
     // A drop's files go to a fresh add model: accepted, its sheet opens; refused, the banner says why.
     bool acceptDroppedURLs(const QList<QUrl>& urls);
     void askToArchive(const TestFileInfo& record);
     void showHistory(const Uuid& id);
+    // The record's detail sheet; closing it clears the table's selection.
+    void openDetail(const TestFileInfo& record);
 
     // The labels of the table's cells.
     static QString applicationLabel(const TestFileInfo& record, const std::function<std::string(const Uuid&)>& resolve);
@@ -80,6 +88,7 @@ private:
     QWidget* applicationCell(const TestFileInfo& record);
     QWidget* actionsCell(const TestFileInfo& record);
     void selectRecord(const Uuid& id);
+    void selectionChanged();
     void presentAddSheet(std::shared_ptr<AddTestFileInfoViewModel> model);
 
     TeamTestFileInfoListViewModel& model_;
@@ -103,6 +112,9 @@ private:
     QPointer<QDialog> addSheet_;
     QPointer<QDialog> infoSheet_;
     QPointer<QDialog> historySheet_;
+    QPointer<TeamTestFileInfoDetailView> detailSheet_;
+    // Set while the table is rebuilt, whose selection changes are not the user's.
+    bool renderingTable_ = false;
     // By origin: local records are deleted, team records archived.
     ItemConfirmationAlert<TestFileInfo> deleteAlert_;
     ItemConfirmationAlert<TestFileInfo> archiveAlert_;

@@ -122,6 +122,15 @@ void TeamTestFileInfoListViewModel::loadItems() {
     Q_EMIT changed();
 }
 
+std::optional<TestFileInfo> TeamTestFileInfoListViewModel::fetch(const Uuid& id) const {
+    try {
+        return repository_.fetch(id);
+    } catch (const std::exception& e) {
+        logger_.warning("fetch — record could not be read: " + std::string(e.what()));
+        return std::nullopt;
+    }
+}
+
 void TeamTestFileInfoListViewModel::archive(const Uuid& id) {
     const auto found = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.id == id; });
     if (found != items_.end() && found->origin() == TestFileOrigin::local) {

@@ -75,6 +75,8 @@ public:
 
     // A synchronous read of the store.
     void loadItems();
+    // One record as stored now; nothing when it is gone or the store cannot be read.
+    std::optional<TestFileInfo> fetch(const Uuid& id) const;
     // A local-only record is deleted instead.
     void archive(const Uuid& id);
     void restore(const Uuid& id);

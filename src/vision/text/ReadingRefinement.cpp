@@ -295,18 +295,67 @@ bool isGreekLetter(const std::string& s) {
     return (c >= 0x0386 && c <= 0x03CE) || (c >= 0x1F00 && c <= 0x1FFF);
 }
 
-// The height a dash's length is measured against: the label's x-height, else three quarters
-// of its digits' and capitals' ink (a range of times has no lower-case letter).
-std::optional<double> dashScale(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+// The height a dash's length is measured against: three quarters of the label's digits' and
+// capitals' ink (faces differ less in cap height than in x-height), else its x-height, else half
+// its words' height (a script with neither, whose ascenders differ by face: a rougher measure).
+struct DashScale {
+    double height;
+    double enFrom = 0.7; // lengths from here on are no hyphen
+    double emFrom = 1.1;
+};
+
+std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                 const std::optional<double>& xHeight) {
-    if (xHeight) return xHeight;
     std::vector<PixelRect> tall;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
             if (s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z')))
                 tall.push_back(inkOf(s.box, glyphs));
-    if (tall.size() < 2) return std::nullopt;
-    return 0.75 * LabelSplitter::medianHeight(tall);
+    if (tall.size() >= 2) return DashScale{0.75 * LabelSplitter::medianHeight(tall)};
+    if (xHeight) return DashScale{*xHeight};
+    std::vector<PixelRect> boxes;
+    for (const auto& w : words) boxes.push_back(w.box);
+    if (boxes.empty()) return std::nullopt;
+    return DashScale{0.5 * LabelSplitter::medianHeight(boxes), 0.7, 1.5};
+}
+
+// A hyphen, an en dash or an em dash by its drawn length against the scale.
+const char* dashOfLength(double length, const DashScale& scale) {
+    return length < scale.enFrom ? "-" : length < scale.emFrom ? "\u2013" : "\u2014";
+}
+
+// The dash's own mark: the detector's when it is a flat bar, else the flat bar nearest it that
+// the screenshot shows about its neighbours (the detector joins a dash to letters set close);
+// `measured` tells which.
+struct DashInk {
+    PixelRect box;
+    bool measured = false;
+    friend bool operator==(const DashInk&, const DashInk&) = default;
+};
+
+std::optional<DashInk> dashInk(const RecognizedWord& w, std::size_t i, const std::vector<PixelRect>& glyphs, Pix* gray,
+                                 double scale) {
+    const auto flat = [scale](const PixelRect& r) {
+        return r.height > 0 && r.height <= 0.4 * scale && r.height <= 0.5 * r.width;
+    };
+    const PixelRect& box = w.symbols[i].box;
+    if (const PixelRect ink = inkOf(box, glyphs); flat(ink)) return DashInk{ink};
+    if (!gray) return std::nullopt;
+    const int reach = static_cast<int>(std::lround(scale));
+    // The engine's boxes may sit a symbol off: look across both neighbours.
+    const int pad = std::max(2, reach / 4);
+    const int left = (i > 0 ? w.symbols[i - 1].box.x : box.x - reach) - pad;
+    const int right = (i + 1 < w.symbols.size() ? w.symbols[i + 1].box.right() : box.right() + reach) + pad;
+    const InkWindow window(gray, {left, w.box.y - 2, right - left, w.box.height + 4});
+    std::optional<PixelRect> best;
+    for (const auto& points : window.marks()) {
+        const PixelRect r = smallMarkOf(points).box;
+        // A mark cut by the window is part of a neighbour.
+        if (!flat(r) || r.x <= window.rect().x || r.right() >= window.rect().right()) continue;
+        if (!best || std::abs(r.centerX() - box.centerX()) < std::abs(best->centerX() - box.centerX())) best = r;
+    }
+    if (!best) return std::nullopt;
+    return DashInk{*best, true};
 }
 
 bool isCurrencySign(const std::string& s) {
@@ -314,24 +363,47 @@ bool isCurrencySign(const std::string& s) {
            s == "\u0E3F" || s == "\u20BD" || s == "\u20B4";
 }
 
+// A dollar named by its country's capitals ("R$", "NT$", "US$") starts at symbol `from`.
+bool opensDollarCode(const RecognizedWord& w, std::size_t from) {
+    std::size_t k = from;
+    while (k < w.symbols.size() && k - from < 3 && w.symbols[k].text.size() == 1 && w.symbols[k].text[0] >= 'A' &&
+           w.symbols[k].text[0] <= 'Z')
+        ++k;
+    return k > from && k < w.symbols.size() && w.symbols[k].text == "$";
+}
+
 // A dash inside a word ("Mon–Fri", "9:00–17:00") by its drawn length, as between words; a long
-// one opening an amount is a minus sign.
+// one opening an amount is a minus sign. The engine may read one long dash as two ("--").
 // `next`: what follows the dash, in its word or the next one ("-" "¥350").
-void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, double scale, const std::string& next) {
+void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, Pix* gray, const DashScale& scale,
+                      const std::string& next) {
     auto joins = [](const std::string& s) { return hasLetter(s) || startsWithDigit(s) || s == "." || s == ")"; };
     for (std::size_t i = 0; i < w.symbols.size() && (w.symbols.size() > 1 || !next.empty()); ++i) {
-        auto& s = w.symbols[i];
-        if (!isDash(s.text)) continue;
+        if (!isDash(w.symbols[i].text)) continue;
         // Only a dash that is a mark of its own tells its length; one touching its neighbour
         // ("-€" in tight type) is left as read.
-        const PixelRect ink = inkOf(s.box, glyphs);
-        if (ink.height > 0.4 * scale || ink.height > 0.5 * ink.width) continue;
-        const double length = ink.width / scale;
+        const auto ink = dashInk(w, i, glyphs, gray, scale.height);
+        if (!ink) continue;
+        if (i + 1 < w.symbols.size() && isDash(w.symbols[i + 1].text) && dashInk(w, i + 1, glyphs, gray, scale.height) == ink) {
+            w.symbols[i].box = w.symbols[i].box.united(w.symbols[i + 1].box);
+            w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+        auto& s = w.symbols[i];
+        const double length = ink->box.width / scale.height;
         if (i == 0) {
             const std::string& after = w.symbols.size() > 1 ? w.symbols[1].text : next;
-            if (startsWithDigit(after) || isCurrencySign(after)) s.text = length < 0.7 ? "-" : "\u2212";
+            if (startsWithDigit(after) || isCurrencySign(after) || opensDollarCode(w, i + 1))
+                s.text = length < scale.enFrom ? "-" : "\u2212";
         } else if (i + 1 < w.symbols.size() && joins(w.symbols[i - 1].text) && joins(w.symbols[i + 1].text)) {
-            s.text = length < 0.7 ? "-" : length < 1.1 ? "\u2013" : "\u2014";
+            // Between figures a dash is a range's en dash unless plainly short.
+            DashScale here = scale;
+            const bool range = startsWithDigit(w.symbols[i - 1].text) && startsWithDigit(w.symbols[i + 1].text);
+            if (range) here.enFrom = 0.6;
+            // A length measured on the screenshot, near the line between a hyphen and an en
+            // dash, does not overrule the engine; between letters a long hyphen ("Wi-Fi") is
+            // common, so the measure must be plainly long.
+            if (ink->measured && length >= here.enFrom - 0.1 && length < here.enFrom + (range ? 0.1 : 0.2)) continue;
+            s.text = dashOfLength(length, here);
         }
     }
 }
@@ -341,6 +413,7 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, d
 void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     const bool prose = std::count_if(words.begin(), words.end(), [](const RecognizedWord& w) { return hasLetter(w.text); }) >= 2;
     const auto xHeight = xHeightOf(words);
+    const auto scale = dashScale(words, glyphs, xHeight);
     for (auto& w : words) {
         // A lone capital I among words is drawn as a plain bar; the model takes it for "|".
         if (prose && !w.symbols.empty() && w.symbols.front().text == "|" &&
@@ -349,10 +422,9 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             }))
             w.symbols.front().text.assign(1, 'I');
         // A dash standing between words: its length tells a hyphen from an en or em dash.
-        if (w.symbols.size() == 1 && isDash(w.symbols.front().text) && xHeight && words.size() > 1) {
-            const double length = inkOf(w.symbols.front().box, glyphs).width / *xHeight;
-            w.symbols.front().text = length < 0.7 ? "-" : length < 1.1 ? "\u2013" : "\u2014";
-        }
+        if (w.symbols.size() == 1 && isDash(w.symbols.front().text) && scale && words.size() > 1)
+            if (const auto ink = dashInk(w, 0, glyphs, gray, scale->height))
+                w.symbols.front().text = dashOfLength(ink->box.width / scale->height, *scale);
         for (std::size_t i = 0; i < w.symbols.size(); ++i) {
             auto& s = w.symbols[i];
             // An apostrophe drawn as a tilted comma (’) is about half as wide as it is tall; a
@@ -397,11 +469,11 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
                 if (s.text == "\u00B5") s.text = "\u03BC";
         w.rejoinText();
     }
-    if (const auto scale = dashScale(words, glyphs, xHeight))
+    if (scale)
         for (std::size_t k = 0; k < words.size(); ++k) {
             // A sign set apart opens only the label's first word.
             const bool opens = k == 0 && words.size() > 1 && words[0].symbols.size() == 1 && !words[1].symbols.empty();
-            mendDashesInWord(words[k], glyphs, *scale, opens ? words[1].symbols.front().text : std::string());
+            mendDashesInWord(words[k], glyphs, gray, *scale, opens ? words[1].symbols.front().text : std::string());
             words[k].rejoinText();
         }
     if (xHeight) splitNumberFromUnit(words, glyphs, *xHeight);

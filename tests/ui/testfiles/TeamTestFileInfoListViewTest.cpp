@@ -11,6 +11,8 @@
 #include "ui/UiTestSupport.h"
 #include "ui/team/TeamErrorBanner.h"
 #include "ui/testfiles/AddTestFileInfoTestSupport.h"
+#include "ui/testfiles/TeamTestFileInfoDetailModel.h"
+#include "ui/testfiles/TeamTestFileInfoDetailView.h"
 #include "ui/testfiles/TeamTestFileInfoListView.h"
 #include "ui/testfiles/TestFileListTestSupport.h"
 
@@ -21,10 +23,11 @@ using testing::findByName;
 
 // The screen over the list bed; its add sheet opens over the add bed's model.
 struct TestFilesScreenBed {
-    explicit TestFilesScreenBed(bool withAdd = true) {
+    explicit TestFilesScreenBed(bool withAdd = true, std::function<void(TeamTestFileInfoListView::Hooks&)> tweak = {}) {
         TeamTestFileInfoListView::Hooks hooks;
         if (withAdd) hooks.addViewModelFactory = [this](QWidget*) { return add.model; };
         hooks.applicationNameResolver = [this](const Uuid& id) { return id == named ? std::string("Shop") : ""; };
+        if (tweak) tweak(hooks);
         view = new TeamTestFileInfoListView(list.model, std::move(hooks), list.desk.context, &window);
         window.resize(1200, 700);
     }
@@ -180,6 +183,47 @@ TEST(TeamTestFileInfoListViewSmokeTest, ADroppedBuildOpensTheAddSheetAndAnything
     TestFilesScreenBed bare(false);
     EXPECT_FALSE(bare.view->acceptDroppedURLs({url(bare.add.file("build.apk"))}));
     EXPECT_EQ(bare.list.model.errorMessage(), std::nullopt);
+}
+
+TEST(TeamTestFileInfoListViewSmokeTest, ARowOpensItsDetailWhichFollowsTheReloadsAndClosingItClearsTheSelection) {
+    std::vector<std::string> revealed;
+    TestFilesScreenBed bed(true, [&](TeamTestFileInfoListView::Hooks& hooks) {
+        hooks.detailActions.revealInFinder = [&](const TestFileInfo& r) { revealed.push_back(r.fileName); };
+    });
+    const auto shop = bed.list.record("shop.apk", 2, [&](TestFileInfo& r) {
+        r.applicationId = bed.named;
+        r.localFilePath = "ABC_shop.apk";
+    });
+    bed.list.record("other.apk", 1);
+    bed.show();
+    auto* table = bed.view->table();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(bed.view->detailSheet(), nullptr) << "appearing opens nothing";
+
+    table->selectRow(0);
+    auto* detail = bed.view->detailSheet();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->model().fileInfo().id, shop.id);
+    EXPECT_EQ(detail->model().applicationName(), "Shop");
+    findByName<QPushButton>(*detail, "fileDetail.local.reveal")->click();
+    EXPECT_EQ(revealed, std::vector<std::string>{"shop.apk"});
+
+    // The store changes and the list reloads: the open detail reads its record again.
+    bed.list.records.real.attachLocalFile(shop.id, std::nullopt, std::nullopt);
+    bed.list.model.loadItems();
+    EXPECT_FALSE(detail->model().isAttached());
+
+    detail->reject();
+    EXPECT_TRUE(testing::waitFor([&] { return bed.view->detailSheet() == nullptr; }));
+    EXPECT_TRUE(table->selectedItems().isEmpty());
+    table->selectRow(0);
+    ASSERT_NE(bed.view->detailSheet(), nullptr) << "the same row opens again";
+
+    // Without a history factory the history action only closes the detail.
+    findByName<QPushButton>(*bed.view->detailSheet(), "fileDetail.history")->click();
+    EXPECT_TRUE(testing::waitFor([&] { return bed.view->detailSheet() == nullptr; }));
+    testing::processEvents();
+    EXPECT_EQ(bed.view->historySheet(), nullptr);
 }
 
 } // namespace

@@ -1,4 +1,8 @@
 #include <fstream>
+#include <stdexcept>
+
+#include <QLineEdit>
+#include <QPushButton>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +15,13 @@
 #include "ui/app/ViewModelFactory.h"
 #include "ui/main/MainWindowTestSupport.h"
 #include "ui/testfiles/AddTestFileInfoTestSupport.h"
+#include "testing/LogCapture.h"
+#include "ui/main/ContentViewModel.h"
+#include "ui/main/MainWindowSheets.h"
 #include "ui/testfiles/AttachLocalFileViewModel.h"
+#include "ui/testfiles/TeamTestFileInfoDetailModel.h"
+#include "ui/testfiles/TeamTestFileInfoDetailView.h"
+#include "ui/testfiles/TeamTestFileInfoListViewModel.h"
 #include "ui/testfiles/RunTestFilePickerViewModel.h"
 
 namespace kelvora::ui {
@@ -97,6 +107,61 @@ TEST(TestFileFactoriesTest, WithoutTheFileServicesNoModelIsMade) {
 
     ViewModelFactory withFiles(*bed.withFiles, bed.workspace, bed.localRuntime(), nullptr);
     EXPECT_NE(withFiles.makeAttachLocalFileViewModel(TestFileInfo{}, nullptr), nullptr);
+}
+
+TEST(TestFileFactoriesTest, TheMainWindowsDetailSheetActsThroughItsActionsAndReadsTheRecordAgain) {
+    TestFileFactoryBed bed;
+    auto file = bed.add("local.apk", "ABC_local.apk");
+    file.setOrigin(TestFileOrigin::local);
+    bed.testFiles.save(file);
+    std::optional<std::string> promotionError = "Promotion refused.";
+    bed.workspace.catalog.detachLocalFile = [&](const Uuid& id) { bed.attach.detach(id); };
+    bed.workspace.catalog.promoteLocalFile = [&](const Uuid& id, const std::string& url) {
+        if (promotionError) throw std::runtime_error(*promotionError);
+        auto stored = bed.testFiles.fetch(id).value();
+        stored.setOrigin(TestFileOrigin::cloud);
+        stored.downloadURL = url;
+        bed.testFiles.save(stored);
+    };
+    ViewModelFactory factory(*bed.withFiles, bed.workspace, bed.localRuntime(), nullptr);
+    auto content = factory.makeContentViewModel(bed.session());
+    auto* list = factory.makeTeamTestFileInfoListViewModel();
+    list->loadItems();
+    ASSERT_TRUE(factory.screens().hasSheet(SheetSlot::testFileDetail));
+
+    QWidget window;
+    TestFileDetailSheetItem item;
+    item.file = file;
+    item.applicationName = "Demo";
+    auto* sheet = dynamic_cast<TeamTestFileInfoDetailView*>(
+        factory.screens().sheets.at(SheetSlot::testFileDetail)(item, *content, &window));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->model().applicationName(), "Demo");
+    ASSERT_NE(testing::findByName(*sheet, "fileDetail.history"), nullptr);
+    ASSERT_NE(testing::findByName(*sheet, "fileDetail.local.reattach"), nullptr);
+
+    testing::findByName<QPushButton>(*sheet, "fileDetail.local.detach")->click();
+    EXPECT_TRUE(testing::waitFor([&] { return !sheet->model().isAttached(); }));
+    EXPECT_EQ(bed.testFiles.fetch(file.id)->localFilePath, std::nullopt);
+
+    // A refused promotion keeps the sheet and is only logged; the list shows nothing.
+    testing::LogCapture log;
+    auto* url = testing::findByName<QLineEdit>(*sheet, "fileDetail.promote.url");
+    url->setText("https://cdn.example.test/local.apk");
+    url->textEdited(url->text());
+    testing::findByName<QPushButton>(*sheet, "fileDetail.promote.button")->click();
+    EXPECT_TRUE(testing::waitFor([&] { return !sheet->model().isPromoting(); }));
+    EXPECT_TRUE(log.contains("WARN", "ContentView", "launchedFileDetail promote failed: Promotion refused."));
+    EXPECT_EQ(list->errorMessage(), std::nullopt);
+
+    // The promotion lands after the sheet has closed: the held list reloads all the same.
+    promotionError.reset();
+    testing::findByName<QPushButton>(*sheet, "fileDetail.promote.button")->click();
+    testing::findByName<QPushButton>(*sheet, "fileDetail.done")->click();
+    EXPECT_TRUE(testing::waitFor([&] {
+        return !list->items().empty() && list->items().front().origin() == TestFileOrigin::cloud;
+    }));
+    EXPECT_EQ(list->items().front().downloadURL, "https://cdn.example.test/local.apk");
 }
 
 } // namespace
