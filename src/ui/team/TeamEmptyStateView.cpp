@@ -5,6 +5,7 @@
 
 #include "ui/base/Icons.h"
 #include "ui/base/Theme.h"
+#include "ui/base/WrappedLine.h"
 
 namespace kelvora::ui {
 
@@ -27,12 +28,11 @@ TeamEmptyStateView::TeamEmptyStateView(const QString& title, const QString& mess
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     message_->setAlignment(Qt::AlignHCenter);
-    message_->setMaximumWidth(messageWidth);
     message_->setFont(Theme::font(TextStyle::body));
 
     stack->addWidget(symbol, 0, Qt::AlignHCenter);
     stack->addWidget(title_, 0, Qt::AlignHCenter);
-    stack->addWidget(message_, 0, Qt::AlignHCenter);
+    stack->addLayout(centredWrappedLine(message_, messageWidth));
     stack->addStretch();
 
     Theme::follow(this, [this, symbol, icon = std::move(icon)] {

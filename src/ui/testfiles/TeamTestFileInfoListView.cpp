@@ -23,6 +23,7 @@
 #include "domain/EntitySyncState.h"
 #include "ui/base/Formatting.h"
 #include "ui/base/Texts.h"
+#include "ui/base/Icons.h"
 #include "ui/base/Theme.h"
 #include "ui/base/UiContext.h"
 #include "ui/base/WindowRegistry.h"
@@ -52,12 +53,8 @@ struct ColumnWidth {
 constexpr ColumnWidth testFileColumnWidths[] = {{120, 220}, {60, 80}, {70, 110}, {170, 190},
                                                 {84, 100},  {100, 160}, {220, 260}};
 
-QToolButton* testFileHeaderButton(const QString& text, const char* name) {
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setText(text);
-    button->setAutoRaise(true);
-    return button;
+QToolButton* testFileHeaderButton(const QString& text, const char* symbol, const char* name) {
+    return pageHeaderButton(text, symbol, name, [] { return Theme::color(NamedColor::accent); });
 }
 
 QLabel* testFileSecondaryCell(const QString& text, const char* name) {
@@ -92,16 +89,19 @@ TeamTestFileInfoListView::TeamTestFileInfoListView(TeamTestFileInfoListViewModel
     column->setSpacing(0);
 
     auto* header = pageHeaderRow(localized("testFiles.title"), "testFiles.title");
-    auto* help = testFileHeaderButton(localized("info"), "testFiles.info.button");
+    auto* help = testFileHeaderButton(localized("info"), "info.circle", "testFiles.info.button");
     help->setToolTip(localized("testFiles.info.help"));
-    auto* refresh = testFileHeaderButton(localized("Refresh"), "testFiles.refresh");
+    auto* refresh = testFileHeaderButton(localized("Refresh"), "arrow.clockwise", "testFiles.refresh");
     archived_ = new QCheckBox(localized("Show Archived"));
     archived_->setObjectName("testFiles.showArchived");
+    Theme::follow(archived_, [this] {
+        archived_->setIcon(Icons::icon("archivebox", Theme::style(Hierarchy::primary), TextStyle::body));
+    });
     header->addWidget(help);
     header->addWidget(refresh);
     header->addWidget(archived_);
     if (hooks_.addViewModelFactory) {
-        auto* add = testFileHeaderButton(localized("New Test File"), "testFiles.new.button");
+        auto* add = testFileHeaderButton(localized("New Test File"), "plus", "testFiles.new.button");
         connect(add, &QToolButton::clicked, this, [this] { openAddSheet(); });
         header->addWidget(add);
         addButton_ = add;

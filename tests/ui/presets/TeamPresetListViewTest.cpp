@@ -109,6 +109,7 @@ TEST(TeamPresetListViewSmokeTest, SectionsCountWhatTheModelHoldsAndShowTheirEmpt
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->titleLabel()->text(), "No Team Presets");
     EXPECT_TRUE(empty->messageLabel()->text().contains("Copy to team"));
+    EXPECT_EQ(testing::wrappedLabelProblems(*bed.view), std::vector<std::string>{});
 
     const auto builtIn = ScriptPreset::builtInPresets().front();
     ASSERT_NE(bed.row(builtIn), nullptr);
