@@ -118,11 +118,7 @@ TeamApplicationListView::TeamApplicationListView(TeamApplicationListViewModel& m
     auto* help = headerButton(localized("info"), "info.circle", "applications.info.button");
     help->setToolTip(localized("applications.info.help"));
     auto* refresh = headerButton(localized("Refresh"), "arrow.clockwise", "applications.refresh");
-    archived_ = new QCheckBox(localized("Show Archived"));
-    archived_->setObjectName("applications.showArchived");
-    Theme::follow(archived_, [this] {
-        archived_->setIcon(Icons::icon("archivebox", Theme::style(Hierarchy::primary), TextStyle::body));
-    });
+    archived_ = pageShowArchivedToggle("applications.showArchived");
     auto* add = headerButton(localized("New Application"), "plus", "applications.new.button");
     header->addWidget(help);
     header->addWidget(refresh);

@@ -107,11 +107,7 @@ TeamPresetListView::TeamPresetListView(TeamPresetListViewModel& model, Hooks hoo
     auto* info = pageHeaderButton(localized("info"), "info.circle", "presets.info.button", accent);
     info->setToolTip(localized("What is a Preset?"));
     auto* refresh = pageHeaderButton(localized("Refresh"), "arrow.clockwise", "presets.refresh", accent);
-    archived_ = new QCheckBox(localized("Show Archived"));
-    archived_->setObjectName(QStringLiteral("presets.showArchived"));
-    Theme::follow(archived_, [this] {
-        archived_->setIcon(Icons::icon("archivebox", Theme::style(Hierarchy::primary), TextStyle::body));
-    });
+    archived_ = pageShowArchivedToggle("presets.showArchived");
     auto* add = pageHeaderButton(localized("New Preset"), "plus", "presets.new.button", accent);
     header->addWidget(info);
     header->addWidget(refresh);
