@@ -31,6 +31,7 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/base/UiContext.h"
+#include "ui/shared/ClickableWidget.h"
 #include "ui/shared/InfoSheet.h"
 #include "ui/shared/ListFilterEmptyHint.h"
 #include "ui/shared/PageHeaderButton.h"
@@ -67,23 +68,6 @@ QLabel* secondaryCell(const QString& text, const char* name) {
     Theme::follow(label, [label] { Theme::setForeground(label, Theme::style(Hierarchy::secondary)); });
     return label;
 }
-
-// The name cell: a single click anywhere on it opens the detail window.
-class ApplicationNameCell final : public QWidget {
-public:
-    explicit ApplicationNameCell(std::function<void()> onClick) : onClick_(std::move(onClick)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick_) onClick_();
-        QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> onClick_;
-};
 
 } // namespace
 
@@ -134,11 +118,7 @@ TeamApplicationListView::TeamApplicationListView(TeamApplicationListViewModel& m
     auto* help = headerButton(localized("info"), "info.circle", "applications.info.button");
     help->setToolTip(localized("applications.info.help"));
     auto* refresh = headerButton(localized("Refresh"), "arrow.clockwise", "applications.refresh");
-    archived_ = new QCheckBox(localized("Show Archived"));
-    archived_->setObjectName("applications.showArchived");
-    Theme::follow(archived_, [this] {
-        archived_->setIcon(Icons::icon("archivebox", Theme::style(Hierarchy::primary), TextStyle::body));
-    });
+    archived_ = pageShowArchivedToggle("applications.showArchived");
     auto* add = headerButton(localized("New Application"), "plus", "applications.new.button");
     header->addWidget(help);
     header->addWidget(refresh);
@@ -321,7 +301,7 @@ void TeamApplicationListView::renderTable() {
 }
 
 QWidget* TeamApplicationListView::nameCell(const TestedApplication& application) {
-    auto* cell = new ApplicationNameCell([this, application] {
+    auto* cell = new ClickableWidget([this, application] {
         if (hooks_.openDetail) hooks_.openDetail(application);
     });
     cell->setObjectName("applications.row.nameCell");

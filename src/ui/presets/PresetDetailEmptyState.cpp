@@ -12,6 +12,7 @@
 #include "ui/base/Toast.h"
 #include "ui/presets/PresetDetailView.h"
 #include "ui/scripteditor/EditorLook.h"
+#include "ui/shared/DeveloperContactRow.h"
 
 namespace kelvora::ui {
 
@@ -136,25 +137,8 @@ PresetDetailEmptyState::PresetDetailEmptyState(std::string contactAddress, Clipb
                     1);
     box->addLayout(hint);
 
-    auto* contact = new QHBoxLayout;
-    contact->setSpacing(4);
-    contact->addWidget(EditorLook::symbol("envelope", helpSecondary(), Icons::pixelSize(TextStyle::callout), stack));
-    contact->addWidget(EditorLook::label(localized("Can't find what you need? Write to the developer at"),
-                                         TextStyle::callout, stack, QFont::Normal, helpSecondary()));
-    auto* address = new QPushButton(QString::fromStdString(contactAddress_), stack);
-    address->setObjectName(QStringLiteral("presets.help.contact"));
-    address->setFlat(true);
-    address->setCursor(Qt::PointingHandCursor);
-    address->setToolTip(localized("Click to copy email"));
-    QFont linkFont = Theme::font(TextStyle::callout);
-    linkFont.setUnderline(true);
-    address->setFont(linkFont);
-    address->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; }")
-                               .arg(Theme::color(NamedColor::accent).name()));
-    connect(address, &QPushButton::clicked, this, &PresetDetailEmptyState::copyContactAddress);
-    contact->addWidget(address);
-    contact->addStretch(1);
-    box->addLayout(contact);
+    box->addWidget(new DeveloperContactRow(contactAddress_, QStringLiteral("presets.help.contact"),
+                                           [this] { copyContactAddress(); }, stack));
     box->addStretch(1);
 
     auto* page = new QVBoxLayout(this);

@@ -22,6 +22,7 @@
 #include "ui/presets/PresetSaveAsDraftSheet.h"
 #include "ui/presets/TeamPresetListViewModel.h"
 #include "ui/scripteditor/EditorLook.h"
+#include "ui/shared/ClickableWidget.h"
 #include "ui/shared/InfoSheet.h"
 #include "ui/shared/PageHeaderButton.h"
 #include "ui/team/ChangeHistoryView.h"
@@ -40,24 +41,6 @@ QString archiveMessageFormat(const char* key) {
 
 QColor listSecondary() { return Theme::style(Hierarchy::secondary); }
 QColor listTertiary() { return Theme::style(Hierarchy::tertiary); }
-
-// A row's body: a click anywhere on it (its trailing space included) selects the preset.
-class PresetRowBody final : public QWidget {
-public:
-    PresetRowBody(std::function<void()> onClick, QWidget* parent) : QWidget(parent), onClick_(std::move(onClick)) {
-        setObjectName(QStringLiteral("presets.row.select"));
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick_) onClick_();
-        QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> onClick_;
-};
 
 QToolButton* actionButton(const char* symbol, const QString& tooltip, const char* name, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -124,11 +107,7 @@ TeamPresetListView::TeamPresetListView(TeamPresetListViewModel& model, Hooks hoo
     auto* info = pageHeaderButton(localized("info"), "info.circle", "presets.info.button", accent);
     info->setToolTip(localized("What is a Preset?"));
     auto* refresh = pageHeaderButton(localized("Refresh"), "arrow.clockwise", "presets.refresh", accent);
-    archived_ = new QCheckBox(localized("Show Archived"));
-    archived_->setObjectName(QStringLiteral("presets.showArchived"));
-    Theme::follow(archived_, [this] {
-        archived_->setIcon(Icons::icon("archivebox", Theme::style(Hierarchy::primary), TextStyle::body));
-    });
+    archived_ = pageShowArchivedToggle("presets.showArchived");
     auto* add = pageHeaderButton(localized("New Preset"), "plus", "presets.new.button", accent);
     header->addWidget(info);
     header->addWidget(refresh);
@@ -388,7 +367,8 @@ QWidget* TeamPresetListView::row(const ScriptPreset& preset, PresetKind kind, QW
     line->setContentsMargins(16, 6, 16, 6);
     line->setSpacing(0);
 
-    auto* body = new PresetRowBody([this, id = preset.id] { selectPreset(id); }, frame);
+    auto* body = new ClickableWidget([this, id = preset.id] { selectPreset(id); }, frame);
+    body->setObjectName(QStringLiteral("presets.row.select"));
     auto* bodyRow = new QHBoxLayout(body);
     bodyRow->setContentsMargins(0, 0, 0, 0);
     bodyRow->setSpacing(10);

@@ -10,7 +10,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "config/BundleInfo.h"
 #include "support/RawEnum.h"
 #include "ui/base/DesktopServices.h"
 #include "ui/base/Icons.h"
@@ -18,6 +17,7 @@
 #include "ui/base/Toast.h"
 #include "ui/scripteditor/BrickCategoryStyle.h"
 #include "ui/scripteditor/EditorLook.h"
+#include "ui/shared/DeveloperContactRow.h"
 
 namespace kelvora::ui {
 
@@ -240,27 +240,11 @@ BricksCatalogEmptyState::BricksCatalogEmptyState(std::string contactAddress, Cli
                                     "context requirements."),
                           TextStyle::callout, stack, QFont::Normal, secondary(), true),
                     1);
-    auto* contact = new QHBoxLayout;
-    contact->setSpacing(4);
-    contact->addWidget(EditorLook::symbol("envelope", secondary(), Icons::pixelSize(TextStyle::callout), stack));
-    contact->addWidget(EditorLook::label(localized("Can't find what you need? Write to the developer at"), TextStyle::callout, stack,
-                             QFont::Normal, secondary()));
-    auto* address = new QPushButton(QString::fromStdString(contactAddress_), stack);
-    address->setObjectName(QStringLiteral("catalog.help.contact"));
-    address->setFlat(true);
-    address->setCursor(Qt::PointingHandCursor);
-    address->setToolTip(localized("Click to copy email"));
-    QFont linkFont = Theme::font(TextStyle::callout);
-    linkFont.setUnderline(true);
-    address->setFont(linkFont);
-    address->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; }").arg(accent().name()));
-    connect(address, &QPushButton::clicked, this, &BricksCatalogEmptyState::copyContactAddress);
-    contact->addWidget(address);
-    contact->addStretch(1);
     auto* hintBlock = new QVBoxLayout;
     hintBlock->setSpacing(8);
     hintBlock->addLayout(hint);
-    hintBlock->addLayout(contact);
+    hintBlock->addWidget(new DeveloperContactRow(contactAddress_, QStringLiteral("catalog.help.contact"),
+                                                 [this] { copyContactAddress(); }, stack));
     box->addLayout(hintBlock);
     box->addStretch(1);
 
@@ -346,9 +330,7 @@ BricksCatalogView::BricksCatalogView(std::string contactAddress, ClipboardServic
     showDetail();
 }
 
-std::string BricksCatalogView::configuredContactAddress() {
-    return BundleInfo::main().string("DEVELOPER_CONTACT_EMAIL").value_or(std::string());
-}
+std::string BricksCatalogView::configuredContactAddress() { return DeveloperContactRow::configuredAddress(); }
 
 void BricksCatalogView::select(std::optional<BrickType> brick) {
     list_->clearSelection();

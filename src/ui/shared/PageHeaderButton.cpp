@@ -1,10 +1,12 @@
 #include "ui/shared/PageHeaderButton.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
 #include "ui/base/Icons.h"
+#include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 
 namespace kelvora::ui {
@@ -32,6 +34,15 @@ QHBoxLayout* pageHeaderRow(const QString& title, const char* titleObjectName) {
     header->addWidget(label);
     header->addStretch(1);
     return header;
+}
+
+QCheckBox* pageShowArchivedToggle(const char* objectName) {
+    auto* toggle = new QCheckBox(localized("Show Archived"));
+    toggle->setObjectName(objectName);
+    Theme::follow(toggle, [toggle] {
+        toggle->setIcon(Icons::icon("archivebox", Theme::style(Hierarchy::primary), TextStyle::body));
+    });
+    return toggle;
 }
 
 } // namespace kelvora::ui

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+class QCheckBox;
 class QHBoxLayout;
 class QToolButton;
 
@@ -14,6 +15,9 @@ namespace kelvora::ui {
 // again at every theme change.
 QToolButton* pageHeaderButton(const QString& text, const char* symbol, const char* objectName,
                               std::function<QColor()> tint);
+
+// A list page's "Show Archived" toggle, with the archive box symbol.
+QCheckBox* pageShowArchivedToggle(const char* objectName);
 
 // A list page's header row: its title (title-2, demibold) at the leading edge, then room for
 // the actions the page adds after it.

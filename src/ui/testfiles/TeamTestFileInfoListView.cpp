@@ -92,11 +92,7 @@ TeamTestFileInfoListView::TeamTestFileInfoListView(TeamTestFileInfoListViewModel
     auto* help = testFileHeaderButton(localized("info"), "info.circle", "testFiles.info.button");
     help->setToolTip(localized("testFiles.info.help"));
     auto* refresh = testFileHeaderButton(localized("Refresh"), "arrow.clockwise", "testFiles.refresh");
-    archived_ = new QCheckBox(localized("Show Archived"));
-    archived_->setObjectName("testFiles.showArchived");
-    Theme::follow(archived_, [this] {
-        archived_->setIcon(Icons::icon("archivebox", Theme::style(Hierarchy::primary), TextStyle::body));
-    });
+    archived_ = pageShowArchivedToggle("testFiles.showArchived");
     header->addWidget(help);
     header->addWidget(refresh);
     header->addWidget(archived_);
