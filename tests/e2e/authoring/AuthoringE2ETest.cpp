@@ -1,13 +1,17 @@
-// A test case written, exported, imported and saved again through the real windows, offscreen,
-// over the real composition root in a temporary home (local mode, signed in).
+// A test case written, exported, imported, saved again and run through the real windows,
+// offscreen, over the real composition root in a temporary home (local mode, signed in) and
+// the simulated emulator of the fake tools.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <QAction>
 #include <QComboBox>
@@ -18,11 +22,14 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <unistd.h>
+
 #include "app/DIContainer.h"
 #include "app/gui/WorkspaceServicesFromContainer.h"
 #include "auth/AuthCoordinator.h"
 #include "auth/AuthModel.h"
 #include "auth/SessionStore.h"
+#include "catalog/CreateLocalTestFileInfoUseCase.h"
 #include "catalog/ListTestCasesUseCase.h"
 #include "catalog/TeamCreateApplicationUseCase.h"
 #include "catalog/TestCaseJSONExport.h"
@@ -31,15 +38,32 @@
 #include "config/AppSettings.h"
 #include "config/AppSignals.h"
 #include "config/PanelDirectoryStore.h"
+#include "devices/android/emulator/EmulatorProcessTable.h"
 #include "domain/TestCase.h"
+#include "domain/TestSession.h"
 #include "domain/script/ScriptStep.h"
+#include "logs/SessionLogService.h"
+#include "organization/OrganizationRecords.h"
+#include "persistence/TestSessionRepository.h"
+#include "persistence/TestSuiteRepository.h"
+#include "persistence/TestedApplicationRepository.h"
+#include "preparation/android/AvdPreparationService.h"
+#include "runqueue/SuiteDriverViewModel.h"
+#include "sessions/SessionHandlerCoordinator.h"
 #include "support/FileUtil.h"
+#include "support/SerialWorkQueue.h"
+#include "support/Sha256.h"
 #include "support/UserDefaults.h"
+#include "testing/FakeToolBed.h"
 #include "testing/ScopedEnv.h"
+#include "testing/SimulatedShop.h"
 #include "ui/FakeDesktopServices.h"
 #include "ui/UiTestSupport.h"
+#include "ui/app/WindowLaunchers.h"
 #include "ui/base/UiContext.h"
 #include "ui/base/WorkExecutor.h"
+#include "ui/main/WorkspaceServices.h"
+#include "ui/newsession/AddTestSessionFactory.h"
 #include "ui/scripteditor/BrickPaletteModel.h"
 #include "ui/scripteditor/ScriptStepView.h"
 #include "ui/scripteditor/TestScriptEditorModel.h"
@@ -47,6 +71,7 @@
 #include "ui/testcases/AddTestCaseViewModel.h"
 #include "ui/testcases/AddTestCaseWindow.h"
 #include "ui/testcases/TestCaseDetailWindow.h"
+#include "ui/testcases/TestingViewModel.h"
 
 namespace kelvora::ui {
 namespace {
@@ -57,8 +82,16 @@ using testing::processEvents;
 constexpr const char* kOrganizationId = "7f3a9c21-4b6d-4e8f-a1c2-3d4e5f6a7b80";
 constexpr const char* kUserId = "2c8e1f5a-9b3d-4c7e-8f1a-6b2d3e4f5a90";
 
-// The application's composition root in a fresh home, signed in as a member of one
-// organization, with the screens' context over recording desktop services.
+// The shop's scenario, where the APK is also known under the name the file store gives its copy.
+std::string shopScenario(const std::string& avdName) {
+    auto scenario = nlohmann::json::parse(testing::SimulatedShop::scenario({avdName, "AUTHORING-SIM-1", false}));
+    scenario["packages"]["*.apk"] = testing::SimulatedShop::package;
+    return scenario.dump();
+}
+
+// The application's composition root in a fresh home over the simulated devices of the fake
+// tools, signed in as a member of one organization, with the screens' context over recording
+// desktop services and the run path wired as the application wires it.
 class AuthoringE2ETest : public ::testing::Test {
 protected:
     AuthoringE2ETest() {
@@ -76,6 +109,8 @@ protected:
         AppRuntime runtime;
         runtime.mode = AppMode::local;
         container = std::make_unique<DIContainer>(runtime, env, options);
+        // No pause between stopping an emulator and starting it again.
+        container->settings.emulatorStopWait.set(0);
         signIn();
         context = std::make_unique<UiContext>(uiServices(*container),
                                               UiContext::Desktop{clipboard, urlOpener, revealer, panels, panelDirectories},
@@ -84,8 +119,42 @@ protected:
     ~AuthoringE2ETest() override {
         context->windows().closeAll();
         processEvents();
+        if (coordinator) {
+            // The runner reaches the coordinator: it goes first, then every run and preparation ends.
+            container->removeCaseRunner();
+            coordinator->terminateAllActivity();
+            if (auto* service = dynamic_cast<AvdPreparationService*>(&coordinator->avdPreparationService()))
+                service->waitForPreparations();
+            coordinator.reset();
+        }
         context.reset();
         container.reset();
+        for (const auto pid : EmulatorProcessTable::findByAvd(avdName)) EmulatorProcessTable::terminate(pid);
+        SessionLogService::writeQueue().sync();
+    }
+
+    // The session handler coordinator watching the devices, with the suite driver's case runner.
+    void startRunPath() {
+        coordinator = container->makeSessionHandlerCoordinator();
+        coordinator->wireCallbacks([] {}, [this](const std::string& text) { sessionErrors.push_back(text); },
+                                   [](const Uuid&, const std::vector<BrickTraceEntry>&) {});
+        coordinator->setAvailableAvdsProvider([this] { return std::vector<AvdInfo>{avd}; });
+        coordinator->startDeviceMonitoring();
+        container->installCaseRunner(*coordinator);
+    }
+
+    // The shop's APK registered as a local build of the application.
+    TestFileInfo registerApk(const TestedApplication& application) {
+        const auto apk = testing::SimulatedShop::writeApk(bed);
+        CreateLocalTestFileInfoUseCase::Input input;
+        input.applicationId = application.id;
+        input.fileName = testing::SimulatedShop::apkName;
+        input.sourceFile = apk;
+        input.checksum = Sha256::hexOfFile(apk);
+        input.fileSizeBytes = static_cast<std::int64_t>(std::filesystem::file_size(apk));
+        input.platform = Platform::android;
+        input.bundleIdentifier = testing::SimulatedShop::package;
+        return container->createLocalTestFileInfoUseCase->execute(input);
     }
 
     void signIn() {
@@ -179,6 +248,16 @@ protected:
         return steps;
     }
 
+    // Text recognition on one thread, as the run tests have it.
+    testing::ScopedEnv ompThreads{"OMP_THREAD_LIMIT", "1"};
+    std::string avdName = "Shop_" + std::to_string(::getpid()) + "_" + Uuid::generate().toString().substr(0, 8);
+    testing::FakeToolBed bed{shopScenario(avdName)};
+    // The tools the container finds through the environment: the bed's SDK and AVD home only.
+    testing::ScopedEnv sdkRoot{"ANDROID_SDK_ROOT", bed.androidSdkRoot().string()};
+    testing::ScopedEnv avdHome{"ANDROID_AVD_HOME", bed.avdHome().string()};
+    testing::ScopedEnv androidHome{"ANDROID_HOME", std::nullopt};
+    testing::ScopedEnv androidUserHome{"ANDROID_USER_HOME", std::nullopt};
+    AvdInfo avd = testing::SimulatedShop::installAvd(bed, avdName);
     TempDir home;
     testing::ScopedEnv data{"XDG_DATA_HOME", (home / "data").string()};
     testing::ScopedEnv cache{"XDG_CACHE_HOME", (home / "cache").string()};
@@ -195,6 +274,8 @@ protected:
     testing::FakeFilePanels panels;
     PanelDirectoryStore panelDirectories{defaults, [this] { return home / "Downloads"; }};
     std::unique_ptr<UiContext> context;
+    std::unique_ptr<SessionHandlerCoordinator> coordinator;
+    std::vector<std::string> sessionErrors;
 };
 
 // The texts typed into each dropped brick's fields, by parameter key.
@@ -203,7 +284,7 @@ struct Typed {
     std::vector<std::pair<const char*, const char*>> fields;
 };
 
-TEST_F(AuthoringE2ETest, WrittenInTheEditorExportedImportedAndSavedAgain) {
+TEST_F(AuthoringE2ETest, WrittenExportedImportedAndRunToAPass) {
     const auto application = container->teamCreateApplicationUseCase->execute("Shop", "", "");
 
     // Written: a preset from "Add Preset", then four bricks dropped from the palette.
@@ -293,6 +374,71 @@ TEST_F(AuthoringE2ETest, WrittenInTheEditorExportedImportedAndSavedAgain) {
 
     const std::string again = exportThroughDetail(*imported, home / "exports" / "again.json");
     EXPECT_EQ(again, exported) << "the second export is byte for byte the first";
+
+    // Run from its detail window: the launcher asks for the wizard, whose model takes the
+    // case, its build and the simulated emulator.
+    const TestFileInfo build = registerApk(application);
+    startRunPath();
+    auto& launcher = NewTestSessionLauncher::shared();
+    const int trigger = launcher.openTrigger();
+    auto* detail = openDetail(*imported);
+    ASSERT_TRUE(detail);
+    detail->runTestCase();
+    processEvents();
+    EXPECT_NE(launcher.openTrigger(), trigger);
+    auto target = launcher.take();
+    ASSERT_TRUE(target && std::holds_alternative<TestCase>(*target));
+    EXPECT_EQ(std::get<TestCase>(*target).id, imported->id);
+
+    auto wizard = makeAddTestSessionViewModel(*context, workspaceServices(*container).suiteDriver, {avd});
+    wizard->onInitAvds = [this] { return std::vector<AvdInfo>{avd}; };
+    wizard->loadApplications();
+    wizard->setSelectedApplication(application);
+    wizard->setSelectedPlatform(Platform::android);
+    wizard->onPlatformChanged();
+    wizard->loadFiles();
+    ASSERT_EQ(wizard->filteredFiles().size(), 1u);
+    wizard->setSelectedFile(wizard->filteredFiles().front());
+    wizard->loadTestCases();
+    wizard->setSelectedTarget(*target);
+    wizard->initializeAvds();
+    processEvents();
+    wizard->setSelectedAvd(avd);
+    wizard->saveAndRun();
+    processEvents();
+    ASSERT_FALSE(wizard->validationError()) << *wizard->validationError();
+    EXPECT_TRUE(wizard->saveSucceeded());
+
+    const auto sessionOf = [&]() -> std::optional<TestSession> {
+        for (const auto& s : container->testSessionRepository->fetchAll(true))
+            if (s.testCaseId == imported->id) return s;
+        return std::nullopt;
+    };
+    const auto ended = [&] {
+        const auto s = sessionOf();
+        return s && s->status() != TestSessionStatus::created && s->status() != TestSessionStatus::running &&
+               s->reportPath && std::filesystem::exists(*s->reportPath);
+    };
+    ASSERT_TRUE(testing::waitFor(ended, std::chrono::seconds(150)))
+        << "errors: " << (sessionErrors.empty() ? std::string() : sessionErrors.front());
+    SessionLogService::writeQueue().sync();
+    const auto session = *sessionOf();
+    EXPECT_EQ(session.status(), TestSessionStatus::completed);
+    EXPECT_EQ(session.fileId, build.id);
+    EXPECT_NE(readFile(*session.reportPath).find("✅ PASSED"), std::string::npos);
+
+    // After a reload the case's row has a passed last run (the green pill).
+    TestingViewModel list(
+        [this] { return container->listTestCasesUseCase->execute(true); }, container->testSuiteRepository.get(),
+        container->testedApplicationRepository.get(), container->testSessionRepository.get(),
+        [](const Uuid&, std::stop_token) { return std::vector<OrganizationMemberResponse>{}; }, [](std::stop_token) {},
+        &signals, executor);
+    list.loadTestCases();
+    processEvents();
+    ASSERT_TRUE(list.lastRuns().contains(imported->id));
+    EXPECT_EQ(list.lastRuns().at(imported->id).sessionId, session.id);
+    EXPECT_EQ(list.lastRuns().at(imported->id).passed, true);
+    EXPECT_FALSE(list.lastRuns().contains(saved->id)) << "the first case never ran";
 }
 
 } // namespace
