@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -136,7 +137,10 @@ protected:
     // The session handler coordinator watching the devices, with the suite driver's case runner.
     void startRunPath() {
         coordinator = container->makeSessionHandlerCoordinator();
-        coordinator->wireCallbacks([] {}, [this](const std::string& text) { sessionErrors.push_back(text); },
+        coordinator->wireCallbacks([] {}, [this](const std::string& text) {
+                                       const std::lock_guard lock(errorsMutex);
+                                       sessionErrors.push_back(text);
+                                   },
                                    [](const Uuid&, const std::vector<BrickTraceEntry>&) {});
         coordinator->setAvailableAvdsProvider([this] { return std::vector<AvdInfo>{avd}; });
         coordinator->startDeviceMonitoring();
@@ -275,7 +279,13 @@ protected:
     PanelDirectoryStore panelDirectories{defaults, [this] { return home / "Downloads"; }};
     std::unique_ptr<UiContext> context;
     std::unique_ptr<SessionHandlerCoordinator> coordinator;
-    std::vector<std::string> sessionErrors;
+    std::mutex errorsMutex;
+    std::vector<std::string> sessionErrors;  // told from the run's threads
+
+    std::string firstSessionError() {
+        const std::lock_guard lock(errorsMutex);
+        return sessionErrors.empty() ? std::string() : sessionErrors.front();
+    }
 };
 
 // The texts typed into each dropped brick's fields, by parameter key.
@@ -420,7 +430,7 @@ TEST_F(AuthoringE2ETest, WrittenExportedImportedAndRunToAPass) {
                s->reportPath && std::filesystem::exists(*s->reportPath);
     };
     ASSERT_TRUE(testing::waitFor(ended, std::chrono::seconds(150)))
-        << "errors: " << (sessionErrors.empty() ? std::string() : sessionErrors.front());
+        << "first session error: " << firstSessionError();
     SessionLogService::writeQueue().sync();
     const auto session = *sessionOf();
     EXPECT_EQ(session.status(), TestSessionStatus::completed);
