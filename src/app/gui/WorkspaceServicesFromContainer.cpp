@@ -26,6 +26,8 @@
 #include "connector/server/ConnectorController.h"
 #include "control/SessionControlBridge.h"
 #include "control/SessionControlRegistry.h"
+#include "devices/android/avd/AvdDiscovery.h"
+#include "devices/ios/IosSimulatorCatalogProvider.h"
 #include "artifacts/export/MaterializeSessionFolderUseCase.h"
 #include "telemetry/EventTracker.h"
 #include "devices/AppMetadataExtractor.h"
@@ -149,6 +151,20 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     s.connector.handshakeTokenChanged = &connector.handshakeTokenChanged;
     s.connector.lastActivityAtChanged = &connector.lastActivityAtChanged;
     s.connector.bridgeLogFiles = [&connector] { return connector.bridgeLogFiles(); };
+
+    // The wizard's and the enqueue sheet's device lists; without them "Run Test" finds no device.
+    s.discoverAvds = [](std::stop_token stop) {
+        const AndroidSDKLocator locator;
+        const auto status = AvdDiscovery(locator).discoverAvds(locator.locateAdb().path, std::move(stop));
+        return status.isFound() ? status.avds() : std::vector<AvdInfo>{};
+    };
+    s.discoverSimulators = [](std::stop_token stop) {
+        try {
+            return IosSimulatorCatalogProvider::discover(std::move(stop));
+        } catch (const std::exception&) {
+            return std::vector<SimulatorInfo>{}; // no simulators on this host
+        }
+    };
 
     s.suiteDriver.preflightToolchain = [&c](Platform platform) { return c.suiteDriverCoordinator->preflightToolchain(platform); };
     s.suiteDriver.showWindow = [&c](bool activate) { c.suiteDriverCoordinator->showWindow(activate); };
