@@ -226,6 +226,7 @@ ui::UiServices uiServices(DIContainer& c) {
     s.avdRuntimeSupervisor = c.avdRuntimeSupervisor.get();
     s.simulatorRuntimeSupervisor = c.simulatorRuntimeSupervisor.get();
     s.toolchainAvailability = c.toolchainAvailability.get();
+    s.sessionControlRegistry = c.sessionControlRegistry.get();
     s.fileStorageService = c.fileStorageService.get();
     s.hashingService = c.hashingService.get();
     s.testedApplicationRepository = c.testedApplicationRepository.get();

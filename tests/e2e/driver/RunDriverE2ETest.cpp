@@ -342,11 +342,38 @@ TEST_F(RunDriverE2ETest, ALoginCaseRunsPausesStopsAndIsReviewed) {
                                               Kind::pending, Kind::pending, Kind::pending, Kind::pending}));
     EXPECT_TRUE(waitFor([&] { return !liveLog().empty(); }, bound));
     EXPECT_TRUE(findByName<QLabel>(*driverWindow(), "liveSession.log.live")->isVisible());
+
+    // 3. Pause in step 4 holds step 5; a second Pause is answered; Resume goes on.
+    auto& controls = driverView()->controls();
+    click("pauseButton");
+    EXPECT_FALSE(controls.toastMessage()) << controls.toastMessage()->toStdString();
+    ASSERT_TRUE(waitFor([&] { return liveLogHas("PAUSE — operator requested pause"); }, bound)) << describe();
+    EXPECT_EQ(stepKinds().at(4), Kind::pending);
+    ASSERT_TRUE(waitFor([&] { return live()->controlBridge() && live()->controlBridge()->isPaused.get(); }, bound));
+    click("pauseButton");
+    ASSERT_TRUE(controls.toastMessage());
+    EXPECT_EQ(controls.toastMessage()->toStdString(), "Already paused");
+    EXPECT_EQ(stepKinds().at(4), Kind::pending);
+    click("resumeButton");
+    ASSERT_TRUE(waitFor([&] { return liveLogHas("RESUMED — after manual pause"); }, bound)) << describe();
+
+    // 4. Stop in step 6: the toast names the step, the later steps stay pending, the queue row stops.
+    ASSERT_TRUE(waitFor([&] { return stepKinds().at(5) == Kind::running; }, bound)) << describe();
+    click("stopButton");
+    ASSERT_TRUE(controls.toastMessage());
+    EXPECT_EQ(controls.toastMessage()->toStdString(), "Run stopped at step 6 of 8 — the device is still running");
+    ASSERT_TRUE(waitFor([&] { return liveLogHas("STOP REQUESTED — by operator"); }, bound)) << describe();
     ASSERT_TRUE(waitFor([&] {
         const auto rows = caseRows();
-        return rows.size() == 1 && rows.front().status == RunPlanCaseStatus::done;
+        return rows.size() == 1 && rows.front().status == RunPlanCaseStatus::stopped;
     }, bound)) << describe();
-
+    // The run ends at the gate after step 6: step 7 never runs, step 8 stays pending.
+    EXPECT_NE(stepKinds().at(6), Kind::succeeded);
+    EXPECT_NE(stepKinds().at(6), Kind::running);
+    EXPECT_EQ(stepKinds().at(7), Kind::pending);
+    ASSERT_TRUE(waitFor([&] { return live()->statusText().startsWith(QStringLiteral("Stopped by you at step ")); }, bound))
+        << live()->statusText().toStdString();
+    EXPECT_TRUE(live()->statusText().endsWith(QStringLiteral(" of 8"))) << live()->statusText().toStdString();
 }
 
 } // namespace
