@@ -26,6 +26,8 @@
 #include "connector/server/ConnectorController.h"
 #include "control/SessionControlBridge.h"
 #include "control/SessionControlRegistry.h"
+#include "devices/android/avd/AvdDiscovery.h"
+#include "devices/ios/IosSimulatorCatalogProvider.h"
 #include "artifacts/export/MaterializeSessionFolderUseCase.h"
 #include "telemetry/EventTracker.h"
 #include "devices/AppMetadataExtractor.h"
@@ -150,6 +152,20 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     s.connector.lastActivityAtChanged = &connector.lastActivityAtChanged;
     s.connector.bridgeLogFiles = [&connector] { return connector.bridgeLogFiles(); };
 
+    // The wizard's and the enqueue sheet's device lists; without them "Run Test" finds no device.
+    s.discoverAvds = [](std::stop_token stop) {
+        const AndroidSDKLocator locator;
+        const auto status = AvdDiscovery(locator).discoverAvds(locator.locateAdb().path, std::move(stop));
+        return status.isFound() ? status.avds() : std::vector<AvdInfo>{};
+    };
+    s.discoverSimulators = [](std::stop_token stop) {
+        try {
+            return IosSimulatorCatalogProvider::discover(std::move(stop));
+        } catch (const std::exception&) {
+            return std::vector<SimulatorInfo>{}; // no simulators on this host
+        }
+    };
+
     s.suiteDriver.preflightToolchain = [&c](Platform platform) { return c.suiteDriverCoordinator->preflightToolchain(platform); };
     s.suiteDriver.showWindow = [&c](bool activate) { c.suiteDriverCoordinator->showWindow(activate); };
     s.suiteDriver.enqueue = [&c](RunPlan plan, Platform platform, RunQueueDevice device, TestFileInfo file,
@@ -210,6 +226,7 @@ ui::UiServices uiServices(DIContainer& c) {
     s.avdRuntimeSupervisor = c.avdRuntimeSupervisor.get();
     s.simulatorRuntimeSupervisor = c.simulatorRuntimeSupervisor.get();
     s.toolchainAvailability = c.toolchainAvailability.get();
+    s.sessionControlRegistry = c.sessionControlRegistry.get();
     s.fileStorageService = c.fileStorageService.get();
     s.hashingService = c.hashingService.get();
     s.testedApplicationRepository = c.testedApplicationRepository.get();

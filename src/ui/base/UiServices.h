@@ -32,6 +32,7 @@ class RegisterTestCaseUseCase;
 class ScriptPresetRepositoryProtocol;
 class SimulatorRuntimeSupervisor;
 class SessionTagRepositoryProtocol;
+class SessionControlRegistry;
 class TeamSyncService;
 class TestCaseRepositoryProtocol;
 class TestFileInfoRepositoryProtocol;
@@ -77,6 +78,8 @@ struct UiServices {
     EventTracker* eventTracker = nullptr;
     FeatureAvailability* featureAvailability = nullptr;
     PreflightToolchainAvailability* toolchainAvailability = nullptr;
+    // Where the running sessions' control bridges are registered (the process-wide one when null).
+    SessionControlRegistry* sessionControlRegistry = nullptr;
 
     // Device supervisors.
     AvdRuntimeSupervisor* avdRuntimeSupervisor = nullptr;

@@ -11,6 +11,7 @@
 #include "report/ExecutionMetadataBuilder.h"
 #include "ui/base/Texts.h"
 #include "ui/base/UiContext.h"
+#include "ui/base/UiServices.h"
 #include "ui/livesession/LiveLogEntryListModel.h"
 #include "ui/livesession/SessionStepListModel.h"
 
@@ -94,7 +95,9 @@ void SessionDriverViewModel::loadSteps() {
 
 void SessionDriverViewModel::attachToRun() {
     if (!tracker_) tracker_ = StepProgressRegistry::shared().tracker(session_.id);
-    if (!bridge_) bridge_ = SessionControlRegistry::shared().bridge(session_.id);
+    // The bridge is where the run registered it: the composition root's registry.
+    auto* controls = context_.services().sessionControlRegistry;
+    if (!bridge_) bridge_ = (controls ? *controls : SessionControlRegistry::shared()).bridge(session_.id);
 }
 
 void SessionDriverViewModel::refreshFromTracker() {

@@ -374,5 +374,22 @@ TEST_F(LiveLogTailTest, AnOversizedSidecarLineIsPassedAndTheEventsAfterItAppear)
     EXPECT_EQ(messages, std::vector<std::string>{"after"});
 }
 
+TEST_F(SessionDriverViewModelTest, TheBridgeComesFromTheRegistryTheRunRegisteredIn) {
+    // The composition root keeps a registry of its own; the process-wide one holds nothing then.
+    SessionControlRegistry own;
+    UiServices services;
+    services.sessionControlRegistry = &own;
+    UiContext context{services,
+                      {desk.clipboard, desk.urlOpener, desk.fileRevealer, desk.filePanels, desk.panelDirectories},
+                      held, desk.scheduler};
+    const auto s = makeSession(script(1));
+    const auto bridge = std::make_shared<SessionControlBridge>(desk.clock);
+    own.registerBridge(s.id, bridge);
+    auto m = model(s, &context);
+    m->attachToRun();
+    EXPECT_EQ(m->controlBridge(), bridge);
+    own.unregister(s.id);
+}
+
 } // namespace
 } // namespace kelvora::ui

@@ -1,0 +1,380 @@
+// A login case run from the main window's "Run Test" to its review, over the real container in
+// local mode on the simulated Android device of the fake tools.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "app/DIContainer.h"
+#include "app/gui/LoginRootWiring.h"
+#include "app/gui/WorkspaceServicesFromContainer.h"
+#include "auth/AuthCoordinator.h"
+#include "auth/SessionStore.h"
+#include "config/AppEnvironment.h"
+#include "config/AppSettings.h"
+#include "config/AppSignals.h"
+#include "config/PanelDirectoryStore.h"
+#include "devices/android/emulator/EmulatorProcessTable.h"
+#include "domain/TestCase.h"
+#include "domain/TestFileInfo.h"
+#include "domain/TestedApplication.h"
+#include "domain/script/ScriptStep.h"
+#include "logs/SessionLogService.h"
+#include "persistence/TestCaseRepository.h"
+#include "persistence/TestFileInfoRepository.h"
+#include "persistence/TestedApplicationRepository.h"
+#include "platform/keychain/KeychainStore.h"
+#include "runqueue/SuiteDriverViewModel.h"
+#include "support/FileUtil.h"
+#include "support/SerialWorkQueue.h"
+#include "support/UserDefaults.h"
+#include "support/Uuid.h"
+#include "testing/FakeToolBed.h"
+#include "testing/ScopedEnv.h"
+#include "testing/SimulatedShop.h"
+#include "ui/FakeDesktopServices.h"
+#include "ui/UiTestSupport.h"
+#include "ui/app/ViewModelFactory.h"
+#include "ui/base/UiContext.h"
+#include "ui/base/WorkExecutor.h"
+#include "ui/livesession/LiveLogEntryListModel.h"
+#include "ui/livesession/SessionDriverView.h"
+#include "ui/livesession/SessionDriverViewModel.h"
+#include "ui/livesession/SessionRunControls.h"
+#include "control/SessionControlBridge.h"
+#include "ui/livesession/SessionStepListModel.h"
+#include "ui/livesession/TestSessionDriverWindowCoordinator.h"
+#include "ui/login/LoginRootView.h"
+#include "ui/newsession/AddTestSessionView.h"
+#include "ui/newsession/AddTestSessionViewModel.h"
+#include "ui/suitedriver/QtSuiteDriverWindowHost.h"
+#include "ui/suitedriver/SuiteDriverWindow.h"
+
+namespace kelvora {
+namespace {
+
+using testing::findByName;
+using testing::waitFor;
+
+// Every wait of a live run: the case's own waits take 6 s of its run.
+constexpr std::chrono::seconds bound{60};
+
+constexpr const char* kOrganizationId = "6a1d8b63-4f2e-4d9b-8c0e-3f7a5b2d9ca1";
+constexpr const char* kUserId = "1c0f5a7b-8d3e-4f2c-9b4a-6d7e8f9a0b12";
+
+std::string scriptText() {
+    struct Spec {
+        BrickType type;
+        const char* target = nullptr;
+        double seconds = 0;
+    };
+    const std::vector<Spec> specs = {{BrickType::preflight},        {BrickType::launchApp},
+                                     {BrickType::findLabel, "Sign in"}, {BrickType::wait, nullptr, 3},
+                                     {BrickType::findLabel, "Sign in"}, {BrickType::wait, nullptr, 3},
+                                     {BrickType::tapButton, "Continue"}, {BrickType::findLabel, "Welcome, ada"}};
+    std::vector<ScriptStep> steps;
+    for (const auto& spec : specs) {
+        ScriptStep step(spec.type, static_cast<std::int64_t>(steps.size()));
+        if (spec.target) step.targetText = spec.target;
+        if (spec.seconds > 0) step.duration = spec.seconds;
+        steps.push_back(std::move(step));
+    }
+    return ScriptStep::encodeSteps(steps).value_or("[]");
+}
+
+// The application as it runs: the container in local mode, signed in from an in-memory store,
+// the shop seeded, the main window's root, the Test Driver window's host and the live windows.
+class RunDriverE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.emulatorStopWait.set(0);
+        settings.autoUploadArtifacts.set(false);
+        auto env = AppEnvironment::load();
+        env.sessionStoreMode = SessionStoreMode::memory;
+        DIContainer::Options options;
+        options.process = ProcessInfo{{"kelvora"}, {}};
+        options.defaults = &defaults;
+        options.settings = &settings;
+        options.signals = &signals;
+        options.keychain = &keychain;
+        AppRuntime runtime;
+        runtime.mode = AppMode::local;
+        container = std::make_unique<DIContainer>(runtime, env, options);
+        signIn();
+        seed();
+
+        panelDirectories = std::make_unique<PanelDirectoryStore>(defaults, [] { return std::filesystem::path(); });
+        context = std::make_unique<ui::UiContext>(
+            uiServices(*container), ui::UiContext::Desktop{clipboard, urlOpener, revealer, panels, *panelDirectories},
+            executor, *container->scheduler);
+        container->sessionDriverWindows = [this]() -> std::shared_ptr<TestSessionDriverWindowCoordinatorProtocol> {
+            return std::make_shared<ui::TestSessionDriverWindowCoordinator>(
+                *context, container->testSessionRepository.get(),
+                [queue = container->sessionLifecycleQueue.get()](std::function<void()> job) { queue->async(std::move(job)); });
+        };
+        factory = std::make_unique<ui::ViewModelFactory>(*context, workspaceServices(*container), runtime, nullptr);
+        driverHost = std::make_unique<ui::QtSuiteDriverWindowHost>(*container->suiteDriverViewModel,
+                                                                    *container->suiteDriverCoordinator, *context);
+        container->installSuiteDriverWindow(
+            *driverHost,
+            [host = driverHost.get()](Platform platform, const std::vector<ToolchainRow>& rows) {
+                return host->presentBlockedPrompt(platform, rows);
+            },
+            [host = driverHost.get()](SuiteDriverWindowCoordinator::CloseSummary) { return host->takeCloseAnswer(); });
+        root = std::make_unique<ui::LoginRootView>(loginRootDependencies(*container, *context, contentViews(*factory)));
+        root->resize(1361, 760);
+        root->show();
+        ASSERT_TRUE(waitFor([&] { return root->currentPage()->objectName() == "ContentView"; }, bound));
+    }
+
+    void TearDown() override {
+        root.reset();
+        factory.reset();
+        container->removeSuiteDriverWindow();
+        driverHost.reset();
+        container->sessionDriverWindows = {};
+        ui::TestSessionDriverWindowCoordinator::closeAllDriverWindows();
+        context->windows().closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        context.reset();
+        container.reset();
+        for (const auto pid : EmulatorProcessTable::findByAvd(avdName)) EmulatorProcessTable::terminate(pid);
+        SessionLogService::writeQueue().sync();
+    }
+
+    void signIn() {
+        AuthSession session;
+        session.accessToken = "e2e-access-token";
+        session.refreshToken = "e2e-refresh-token";
+        session.expiresIn = 3600;
+        session.issuedAt = sessionInstant(Clock::system().now());
+        session.user = {kUserId, "ada@example.com", "Ada"};
+        session.memberships = {{kOrganizationId, "team", "owner"}};
+        container->sessionStore->save(session);
+        container->authCoordinator->bootstrap();
+        ASSERT_EQ(container->authCoordinator->state().kind, AuthState::Kind::authenticated);
+        container->checkOwnership(std::string(kOrganizationId));
+    }
+
+    void seed() {
+        const auto now = Clock::system().now();
+        TestedApplication application;
+        application.id = Uuid::generate();
+        application.appName = "Shop";
+        application.registrationDate = now;
+        application.ownerID = kUserId;
+        container->testedApplicationRepository->insert(application);
+
+        const auto apk = testing::SimulatedShop::writeApk(bed);
+        TestFileInfo file;
+        file.id = Uuid::generate();
+        file.applicationId = application.id;
+        file.fileName = testing::SimulatedShop::apkName;
+        file.fileSizeBytes = static_cast<std::int64_t>(std::filesystem::file_size(apk));
+        file.platformRaw = "android";
+        file.bundleIdentifier = testing::SimulatedShop::package;
+        file.originRaw = "local";
+        file.localFilePath = apk.string();
+        file.localFileAttachedAt = now;
+        file.ownerID = kUserId;
+        file.createdAt = now;
+        container->testFileInfoRepository->insert(file);
+
+        TestCase testCase(Uuid::generate(), "Login", "", scriptText(), application.id, application.appName, now);
+        testCase.ownerID = kUserId;
+        container->testCaseRepository->insert(testCase);
+        caseId = testCase.id;
+    }
+
+    template <class T>
+    T* topLevel(const QString& name) const {
+        for (auto* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == name) return qobject_cast<T*>(w);
+        return nullptr;
+    }
+
+    ui::SuiteDriverWindow* driverWindow() const { return driverHost->window(); }
+    ui::SessionDriverViewModel* live() const {
+        auto* view = driverView();
+        return view ? &view->model() : nullptr;
+    }
+    ui::SessionDriverView* driverView() const {
+        auto* window = driverWindow();
+        // The view has no meta-object of its own: found by its name.
+        return window ? dynamic_cast<ui::SessionDriverView*>(window->findChild<QWidget*>("sessionDriverView")) : nullptr;
+    }
+    void click(const char* name) const {
+        auto* button = findByName<QPushButton>(*driverWindow(), QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+        testing::processEvents();
+    }
+    // What a failed wait prints: the steps and the live log.
+    std::string describe() const {
+        std::string text = "steps:";
+        for (const auto kind : stepKinds()) text += " " + std::to_string(static_cast<int>(kind));
+        if (auto* view = driverView(); view && view->controls().toastMessage())
+            text += "\ntoast: " + view->controls().toastMessage()->toStdString();
+        text += "\nlog:";
+        for (const auto& line : liveLog()) text += "\n  " + line;
+        return text;
+    }
+    std::vector<StepExecutionState::Kind> stepKinds() const {
+        std::vector<StepExecutionState::Kind> kinds;
+        if (auto* model = live(); model && model->stepsModel())
+            for (const auto& step : model->stepsModel()->steps()) kinds.push_back(step.state.kind());
+        return kinds;
+    }
+    std::vector<std::string> liveLog() const {
+        std::vector<std::string> lines;
+        if (auto* model = live(); model && model->logEntries())
+            for (const auto& entry : model->logEntries()->entries()) lines.push_back(entry.message);
+        return lines;
+    }
+    bool liveLogHas(const std::string& text) const {
+        const auto lines = liveLog();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    std::vector<SuiteDriverListItem> caseRows() const {
+        std::vector<SuiteDriverListItem> rows;
+        for (const auto& item : container->suiteDriverViewModel->listItems())
+            if (item.kind == SuiteDriverListItem::Kind::caseRow) rows.push_back(item);
+        return rows;
+    }
+
+    // Opens the wizard from the sidebar, checks what it chose, clicks the AVD row and runs.
+    void runFromWizard() {
+        QTest::mouseClick(findByName<QPushButton>(*root, "sidebar.runTest.button"), Qt::LeftButton);
+        ui::AddTestSessionView* wizard = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (wizard = dynamic_cast<ui::AddTestSessionView*>(root->findChild<QWidget*>("addSession.window"))) && wizard->isVisible(); }, bound));
+        ASSERT_TRUE(waitFor([&] { return wizard->state().activeStep == ui::WizardStep::emulator; }, bound));
+        const auto& model = wizard->model();
+        ASSERT_TRUE(model.selectedApplication() && model.selectedFile() && model.selectedTarget());
+        EXPECT_EQ(model.selectedApplication()->appName, "Shop");
+        EXPECT_EQ(model.selectedFile()->fileName, testing::SimulatedShop::apkName);
+        QPushButton* avdRow = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            // The AVDs are listed once the user asks for them.
+            if (auto* discover = findByName<QPushButton>(*wizard, "addSession.emulators.initialize");
+                discover && discover->isVisibleTo(wizard) && !model.isLoadingAvds())
+                discover->click();
+            for (auto* row : wizard->findChildren<QPushButton*>(QStringLiteral("addSession.row")))
+                if (row->isVisibleTo(wizard) && row->findChild<QLabel*>()->text() == QString::fromStdString(avdName))
+                    avdRow = row;
+            return avdRow != nullptr;
+        }, std::chrono::seconds(20))) << [&] {
+            std::string text = "want " + avdName + "; loading " + std::to_string(model.isLoadingAvds()) + "; avds:";
+            for (const auto& a : model.availableAvds()) text += " " + a.name + "/" + a.displayName;
+            text += "; rows:";
+            for (auto* row : wizard->findChildren<QPushButton*>(QStringLiteral("addSession.row")))
+                if (row->isVisibleTo(wizard)) text += " [" + row->findChild<QLabel*>()->text().toStdString() + "]";
+            return text;
+        }();
+        avdRow->click();
+        testing::processEvents();
+        QTest::keyClick(wizard, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !wizard->isVisible(); }, bound));
+    }
+
+    std::string avdName = "Shop_e2e_" + Uuid::generate().toString().substr(0, 8);
+    testing::FakeToolBed bed{testing::SimulatedShop::scenario({avdName, "E2E-SIM-1", false})};
+    AvdInfo avd = testing::SimulatedShop::installAvd(bed, avdName);
+    testing::ScopedEnv sdkRoot{"ANDROID_SDK_ROOT", bed.androidSdkRoot().string()};
+    testing::ScopedEnv avdHome{"ANDROID_AVD_HOME", bed.avdHome().string()};
+    testing::ScopedEnv androidHome{"ANDROID_HOME", std::nullopt};
+    testing::ScopedEnv androidUserHome{"ANDROID_USER_HOME", std::nullopt};
+    TempDir home;
+    UserDefaults defaults{home / "UserDefaults.json"};
+    AppSettings settings{defaults};
+    AppSignals signals;
+    InMemoryKeychainStore keychain;
+    std::unique_ptr<DIContainer> container;
+    ui::ThreadPoolExecutor executor{4};
+    testing::FakeClipboard clipboard;
+    testing::FakeUrlOpener urlOpener;
+    testing::FakeFileRevealer revealer;
+    testing::FakeFilePanels panels;
+    std::unique_ptr<PanelDirectoryStore> panelDirectories;
+    std::unique_ptr<ui::UiContext> context;
+    std::unique_ptr<ui::ViewModelFactory> factory;
+    std::unique_ptr<ui::QtSuiteDriverWindowHost> driverHost;
+    std::unique_ptr<ui::LoginRootView> root;
+    Uuid caseId;
+};
+
+TEST_F(RunDriverE2ETest, ALoginCaseRunsPausesStopsAndIsReviewed) {
+    using Kind = StepExecutionState::Kind;
+    // 1. The wizard enqueues the case; the Test Driver window shows it running.
+    runFromWizard();
+    ASSERT_TRUE(waitFor([&] { return driverWindow() && driverWindow()->isVisible(); }, bound));
+    ASSERT_TRUE(waitFor([&] {
+        const auto rows = caseRows();
+        return rows.size() == 1 && rows.front().status == RunPlanCaseStatus::running;
+    }, bound));
+
+    // 2. The live screen lists the eight steps, succeeding in order up to the first wait; the
+    // log fills under "Live".
+    ASSERT_TRUE(waitFor([&] { return stepKinds().size() == 8; }, bound));
+    std::vector<std::vector<Kind>> seen;
+    const auto record = [&] {
+        const auto kinds = stepKinds();
+        if (seen.empty() || seen.back() != kinds) seen.push_back(kinds);
+        return kinds;
+    };
+    ASSERT_TRUE(waitFor([&] { return record().at(3) == Kind::running; }, bound)) << describe();
+    for (const auto& kinds : seen) {
+        // No step succeeds before an earlier one.
+        const auto firstOther = std::find_if(kinds.begin(), kinds.end(), [](Kind k) { return k != Kind::succeeded; });
+        EXPECT_TRUE(std::none_of(firstOther, kinds.end(), [](Kind k) { return k == Kind::succeeded; }));
+    }
+    EXPECT_EQ(seen.back(), (std::vector<Kind>{Kind::succeeded, Kind::succeeded, Kind::succeeded, Kind::running,
+                                              Kind::pending, Kind::pending, Kind::pending, Kind::pending}));
+    EXPECT_TRUE(waitFor([&] { return !liveLog().empty(); }, bound));
+    EXPECT_TRUE(findByName<QLabel>(*driverWindow(), "liveSession.log.live")->isVisible());
+
+    // 3. Pause in step 4 holds step 5; a second Pause is answered; Resume goes on.
+    auto& controls = driverView()->controls();
+    click("pauseButton");
+    EXPECT_FALSE(controls.toastMessage()) << controls.toastMessage()->toStdString();
+    ASSERT_TRUE(waitFor([&] { return liveLogHas("PAUSE — operator requested pause"); }, bound)) << describe();
+    EXPECT_EQ(stepKinds().at(4), Kind::pending);
+    ASSERT_TRUE(waitFor([&] { return live()->controlBridge() && live()->controlBridge()->isPaused.get(); }, bound));
+    click("pauseButton");
+    ASSERT_TRUE(controls.toastMessage());
+    EXPECT_EQ(controls.toastMessage()->toStdString(), "Already paused");
+    EXPECT_EQ(stepKinds().at(4), Kind::pending);
+    click("resumeButton");
+    ASSERT_TRUE(waitFor([&] { return liveLogHas("RESUMED — after manual pause"); }, bound)) << describe();
+
+    // 4. Stop in step 6: the toast names the step, the later steps stay pending, the queue row stops.
+    ASSERT_TRUE(waitFor([&] { return stepKinds().at(5) == Kind::running; }, bound)) << describe();
+    click("stopButton");
+    ASSERT_TRUE(controls.toastMessage());
+    EXPECT_EQ(controls.toastMessage()->toStdString(), "Run stopped at step 6 of 8 — the device is still running");
+    ASSERT_TRUE(waitFor([&] { return liveLogHas("STOP REQUESTED — by operator"); }, bound)) << describe();
+    ASSERT_TRUE(waitFor([&] {
+        const auto rows = caseRows();
+        return rows.size() == 1 && rows.front().status == RunPlanCaseStatus::stopped;
+    }, bound)) << describe();
+    // The run ends at the gate after step 6: step 7 never runs, step 8 stays pending.
+    EXPECT_NE(stepKinds().at(6), Kind::succeeded);
+    EXPECT_NE(stepKinds().at(6), Kind::running);
+    EXPECT_EQ(stepKinds().at(7), Kind::pending);
+    ASSERT_TRUE(waitFor([&] { return live()->statusText().startsWith(QStringLiteral("Stopped by you at step ")); }, bound))
+        << live()->statusText().toStdString();
+    EXPECT_TRUE(live()->statusText().endsWith(QStringLiteral(" of 8"))) << live()->statusText().toStdString();
+}
+
+} // namespace
+} // namespace kelvora
