@@ -46,6 +46,7 @@
 #include "testing/FakeToolBed.h"
 #include "testing/ScopedEnv.h"
 #include "testing/SimulatedShop.h"
+#include "testing/StoredMemberSession.h"
 
 namespace kelvora::testing {
 namespace {
@@ -111,14 +112,7 @@ private:
     // A stored session of a member of the organization, restored as at launch; the first
     // ownership check then records the organization as the store's owner.
     void signIn() {
-        AuthSession session;
-        session.accessToken = "host-access-token";
-        session.refreshToken = "host-refresh-token";
-        session.expiresIn = 3600;
-        session.issuedAt = sessionInstant(Clock::system().now());
-        session.user = {kUserId, "ada@example.com", "Ada"};
-        session.memberships = {{kOrganizationId, "team", "owner"}};
-        container_->sessionStore->save(session);
+        container_->sessionStore->save(testing::storedMemberSession(kUserId, kOrganizationId, "host"));
         container_->authCoordinator->bootstrap();
         if (container_->authCoordinator->state().kind != AuthState::Kind::authenticated)
             throw std::runtime_error("the stored session was not restored");

@@ -58,6 +58,7 @@
 #include "testing/FakeToolBed.h"
 #include "testing/ScopedEnv.h"
 #include "testing/SimulatedShop.h"
+#include "testing/StoredMemberSession.h"
 #include "ui/FakeDesktopServices.h"
 #include "ui/UiTestSupport.h"
 #include "ui/app/WindowLaunchers.h"
@@ -162,14 +163,7 @@ protected:
     }
 
     void signIn() {
-        AuthSession session;
-        session.accessToken = "e2e-access-token";
-        session.refreshToken = "e2e-refresh-token";
-        session.expiresIn = 3600;
-        session.issuedAt = sessionInstant(Clock::system().now());
-        session.user = {kUserId, "ada@example.com", "Ada"};
-        session.memberships = {{kOrganizationId, "team", "owner"}};
-        container->sessionStore->save(session);
+        container->sessionStore->save(testing::storedMemberSession(kUserId, kOrganizationId, "e2e"));
         container->authCoordinator->bootstrap();
         ASSERT_EQ(container->authCoordinator->state().kind, AuthState::Kind::authenticated);
         container->checkOwnership(std::string(kOrganizationId));
