@@ -56,10 +56,6 @@ QString updatedText(const std::optional<TimePoint>& updatedAt) {
     return updatedAt ? applicationDateText(*updatedAt, false) : QStringLiteral("—");
 }
 
-QToolButton* headerButton(const QString& text, const char* symbol, const char* name) {
-    return pageHeaderButton(text, symbol, name, [] { return Theme::color(NamedColor::accent); });
-}
-
 QLabel* secondaryCell(const QString& text, const char* name) {
     auto* label = new QLabel(text);
     label->setObjectName(name);
@@ -115,11 +111,11 @@ TeamApplicationListView::TeamApplicationListView(TeamApplicationListViewModel& m
     column->setSpacing(0);
 
     auto* header = pageHeaderRow(localized("applications.title"), "applications.title");
-    auto* help = headerButton(localized("info"), "info.circle", "applications.info.button");
+    auto* help = pageHeaderButton(localized("info"), "info.circle", "applications.info.button");
     help->setToolTip(localized("applications.info.help"));
-    auto* refresh = headerButton(localized("Refresh"), "arrow.clockwise", "applications.refresh");
+    auto* refresh = pageHeaderButton(localized("Refresh"), "arrow.clockwise", "applications.refresh");
     archived_ = pageShowArchivedToggle("applications.showArchived");
-    auto* add = headerButton(localized("New Application"), "plus", "applications.new.button");
+    auto* add = pageHeaderButton(localized("New Application"), "plus", "applications.new.button");
     header->addWidget(help);
     header->addWidget(refresh);
     header->addWidget(archived_);

@@ -103,12 +103,11 @@ TeamPresetListView::TeamPresetListView(TeamPresetListViewModel& model, Hooks hoo
     column->setSpacing(0);
 
     auto* header = pageHeaderRow(localized("Team Presets"), "presets.title");
-    const auto accent = [] { return Theme::color(NamedColor::accent); };
-    auto* info = pageHeaderButton(localized("info"), "info.circle", "presets.info.button", accent);
+    auto* info = pageHeaderButton(localized("info"), "info.circle", "presets.info.button");
     info->setToolTip(localized("What is a Preset?"));
-    auto* refresh = pageHeaderButton(localized("Refresh"), "arrow.clockwise", "presets.refresh", accent);
+    auto* refresh = pageHeaderButton(localized("Refresh"), "arrow.clockwise", "presets.refresh");
     archived_ = pageShowArchivedToggle("presets.showArchived");
-    auto* add = pageHeaderButton(localized("New Preset"), "plus", "presets.new.button", accent);
+    auto* add = pageHeaderButton(localized("New Preset"), "plus", "presets.new.button");
     header->addWidget(info);
     header->addWidget(refresh);
     header->addWidget(archived_);

@@ -36,6 +36,10 @@ QHBoxLayout* pageHeaderRow(const QString& title, const char* titleObjectName) {
     return header;
 }
 
+QToolButton* pageHeaderButton(const QString& text, const char* symbol, const char* objectName) {
+    return pageHeaderButton(text, symbol, objectName, [] { return Theme::color(NamedColor::accent); });
+}
+
 QCheckBox* pageShowArchivedToggle(const char* objectName) {
     auto* toggle = new QCheckBox(localized("Show Archived"));
     toggle->setObjectName(objectName);

@@ -15,6 +15,8 @@ namespace kelvora::ui {
 // again at every theme change.
 QToolButton* pageHeaderButton(const QString& text, const char* symbol, const char* objectName,
                               std::function<QColor()> tint);
+// The same with its symbol in the accent colour, as most list pages draw it.
+QToolButton* pageHeaderButton(const QString& text, const char* symbol, const char* objectName);
 
 // A list page's "Show Archived" toggle, with the archive box symbol.
 QCheckBox* pageShowArchivedToggle(const char* objectName);

@@ -53,10 +53,6 @@ struct ColumnWidth {
 constexpr ColumnWidth testFileColumnWidths[] = {{120, 220}, {60, 80}, {70, 110}, {170, 190},
                                                 {84, 100},  {100, 160}, {220, 260}};
 
-QToolButton* testFileHeaderButton(const QString& text, const char* symbol, const char* name) {
-    return pageHeaderButton(text, symbol, name, [] { return Theme::color(NamedColor::accent); });
-}
-
 QLabel* testFileSecondaryCell(const QString& text, const char* name) {
     auto* label = new QLabel(text);
     label->setObjectName(name);
@@ -89,15 +85,15 @@ TeamTestFileInfoListView::TeamTestFileInfoListView(TeamTestFileInfoListViewModel
     column->setSpacing(0);
 
     auto* header = pageHeaderRow(localized("testFiles.title"), "testFiles.title");
-    auto* help = testFileHeaderButton(localized("info"), "info.circle", "testFiles.info.button");
+    auto* help = pageHeaderButton(localized("info"), "info.circle", "testFiles.info.button");
     help->setToolTip(localized("testFiles.info.help"));
-    auto* refresh = testFileHeaderButton(localized("Refresh"), "arrow.clockwise", "testFiles.refresh");
+    auto* refresh = pageHeaderButton(localized("Refresh"), "arrow.clockwise", "testFiles.refresh");
     archived_ = pageShowArchivedToggle("testFiles.showArchived");
     header->addWidget(help);
     header->addWidget(refresh);
     header->addWidget(archived_);
     if (hooks_.addViewModelFactory) {
-        auto* add = testFileHeaderButton(localized("New Test File"), "plus", "testFiles.new.button");
+        auto* add = pageHeaderButton(localized("New Test File"), "plus", "testFiles.new.button");
         connect(add, &QToolButton::clicked, this, [this] { openAddSheet(); });
         header->addWidget(add);
         addButton_ = add;
