@@ -1,5 +1,7 @@
 // The device check models: the AVD check on the test bed's fake emulator and adb, overlapping
 // checks, the simulator check and the AVD picker.
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -180,8 +182,18 @@ TEST_F(AdbCheckBed, LaunchAndStopThroughTheLifecycleManager) {
     ASSERT_TRUE(waitFor([&] { return avdNamed(*model, "Pixel_7")->isRunning; }, 30s)) << log_.dump();
     EXPECT_FALSE(avdNamed(*model, "Pixel_7")->emulatorSerial);  // booting
 
-    supervisor_.pollNow();
-    ASSERT_TRUE(waitFor([&] { return avdNamed(*model, "Pixel_7")->emulatorSerial.has_value(); }, 30s)) << log_.dump();
+    // A loaded machine starts the fake emulator late: poll again until adb lists it.
+    auto nextPoll = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (std::chrono::steady_clock::now() >= nextPoll) {
+                supervisor_.pollNow();
+                nextPoll = std::chrono::steady_clock::now() + 100ms;
+            }
+            return avdNamed(*model, "Pixel_7")->emulatorSerial.has_value();
+        },
+        30s))
+        << log_.dump();
     EXPECT_EQ(*avdNamed(*model, "Pixel_7")->emulatorSerial, "emulator-5554");
 
     model->lifecycleManager().stopEmulator(*avdNamed(*model, "Pixel_7"));
