@@ -364,6 +364,17 @@ class Run:
         finished = self.wait_until_terminal(run_id, 60)
         check(finished["phase"] == "cancelled" and finished["reason"] == CANCEL_REASON,
               "the run did not end as cancelled via the connector", finished)
+
+        # On a loaded machine the run can be reported ended while its trace is still the live one,
+        # before the session's record (which names who stopped the step) is read back.
+        def recorded_trace():
+            status = self.main.call("run.get", {"runId": run_id})
+            return status if any(step.get("stoppedBy") for step in status["trace"]) else None
+
+        try:
+            finished = dict(finished, trace=poll("the recorded trace", recorded_trace, 30)["trace"])
+        except StepFailed:
+            pass
         stopped = [step for step in finished["trace"] if step["stopped"]]
         check(len(stopped) == 1 and stopped[0]["brickType"] == "wait" and stopped[0].get("stoppedBy") == "connector"
               and stopped[0]["stepIndex"] == finished["totalSteps"] - 1,
