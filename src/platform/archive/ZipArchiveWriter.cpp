@@ -7,11 +7,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -70,25 +68,6 @@ private:
         return *this;
     }
     std::string data_;
-};
-
-// A whole file mapped for reading, where the file system allows it: the checksums and the
-// copy then read the page cache in place, with no copy into this process.
-struct Mapping {
-    const char* data = nullptr;
-    std::size_t size = 0;
-    Mapping(int fd, std::uint64_t length) {
-        if (length == 0 || length > std::numeric_limits<std::size_t>::max()) return;
-        void* p = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (p == MAP_FAILED) return;
-        data = static_cast<const char*>(p);
-        size = static_cast<std::size_t>(length);
-    }
-    ~Mapping() {
-        if (data) ::munmap(const_cast<char*>(data), size);
-    }
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
 };
 
 struct Fd {
@@ -397,15 +376,6 @@ private:
     // The checksums come from this process's read; the bytes, where possible, from the kernel's
     // copy of the same range, which is cheaper than writing them back out.
     void storeData(int fd, const fs::path& file, std::uint64_t size, Entry& e, Sha256* digest) {
-        if (const Mapping mapped(fd, size); mapped.data) {
-            for (std::size_t done = 0; done < mapped.size;) {
-                const std::size_t n = std::min(mapped.size - done, chunk_.size());
-                account(e, mapped.data + done, n, digest);
-                if (!out_.appendCopyOf(fd, done, n)) out_.append(mapped.data + done, n);
-                done += n;
-            }
-            return;
-        }
         std::uint64_t done = 0;
         while (done < size) {
             const std::size_t n = readSome(fd, file, chunk_.data(), std::min<std::uint64_t>(size - done, chunk_.size()));
@@ -458,15 +428,6 @@ private:
 
     void deflateData(int fd, const fs::path& file, std::uint64_t size, Entry& e, Sha256* digest) {
         Deflater deflater(*this);
-        if (const Mapping mapped(fd, size); mapped.data) {
-            for (std::size_t done = 0; done < mapped.size;) {
-                const std::size_t n = std::min(mapped.size - done, chunk_.size());
-                account(e, mapped.data + done, n, digest);
-                deflater.feed(mapped.data + done, n, done + n == mapped.size);
-                done += n;
-            }
-            return;
-        }
         std::uint64_t left = size;
         do {
             const std::size_t n =
