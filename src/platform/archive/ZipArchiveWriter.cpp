@@ -31,7 +31,7 @@ namespace {
 
 constexpr std::size_t outputBufferSize = 4u << 20;
 // Small enough to stay in the cache between the checksums and the deflate of the same bytes.
-constexpr std::size_t readChunkSize = 4u << 20;
+constexpr std::size_t readChunkSize = 1u << 20;
 // From this size on a file's local header carries ZIP64 sizes; below it even its deflated
 // size fits in 32 bits.
 constexpr std::uint64_t zip64FromSize = 0xF000'0000ull;
