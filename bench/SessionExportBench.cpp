@@ -1,8 +1,9 @@
 // Session export throughput on a large session: 2,000 screenshots of about 300 KB and a
 // 50 MB logcat. The ZIP export (manifest included) and the folder export (manifest included)
 // are set against a baseline measured in the same run on the same bytes: one SHA-256 pass
-// plus one sequential copy. Exports and baseline each run on one thread. The "vs_baseline"
-// counter is export time / baseline time, printed beside its "target" (at most 1.25 for the
+// plus one sequential copy. Exports and baseline each run on one thread; each export run follows
+// a baseline run. The "vs_baseline" counter is the best export run / the best of its baseline
+// runs, printed beside its "target" (at most 1.25 for the
 // archive, 1.1 for the folder). The archive is made as an export to a remembered folder makes
 // it: the manifest's checksums come from the archive's own read of the files.
 //
@@ -123,22 +124,16 @@ Session& session() {
 }
 
 // One SHA-256 pass and one sequential copy of the same bytes, in seconds.
-double baselineSeconds() {
-    static const double seconds = [] {
-        auto& s = session();
-        const fs::path copy = s.dir / "baseline-copy";
-        double best = 1e9;
-        for (int run = 0; run < 2; ++run) {
-            fs::remove_all(copy);
-            fs::create_directories(copy);
-            const auto start = Clock::now();
-            for (const auto& f : s.files) benchmark::DoNotOptimize(Sha256::hexOfFile(f));
-            for (const auto& f : s.files) fs::copy_file(f, copy / f.filename());
-            best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-        }
-        fs::remove_all(copy);
-        return best;
-    }();
+double baselineOnce() {
+    auto& s = session();
+    const fs::path copy = s.dir / "baseline-copy";
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    const auto start = Clock::now();
+    for (const auto& f : s.files) benchmark::DoNotOptimize(Sha256::hexOfFile(f));
+    for (const auto& f : s.files) fs::copy_file(f, copy / f.filename());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    fs::remove_all(copy);
     return seconds;
 }
 
@@ -149,10 +144,12 @@ TestSession benchSession() {
     return t;
 }
 
-// `exportOnce(manifest, session)` writes the manifest and the export.
+// `exportOnce(manifest, session)` writes the manifest and the export. Each run is paired with
+// a baseline run just before it, so both see the same machine (page cache, write-back); the
+// figure is the best export run against the best baseline run.
 template <class Export>
 void measure(benchmark::State& state, double target, Export&& exportOnce) {
-    baselineSeconds(); // the fixture and the baseline stay out of the timed loop
+    session(); // the fixture stays out of the timed runs
     NoRecords records;
     NoApplications applications;
     NoFiles files;
@@ -160,25 +157,28 @@ void measure(benchmark::State& state, double target, Export&& exportOnce) {
     ExportSessionUseCase manifest({records, records, applications, files, hashing});
     const TestSession t = benchSession();
     auto& s = session();
-    double total = 0;
+    double best = 1e9;
+    double baseline = 1e9;
     for (auto _ : state) {
+        baseline = std::min(baseline, baselineOnce());
         const auto start = Clock::now();
         exportOnce(manifest, t);
-        total += std::chrono::duration<double>(Clock::now() - start).count();
-        state.PauseTiming();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        best = std::min(best, seconds);
         fs::remove_all(s.dir / "out");
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
-    const double ratio = total / static_cast<double>(state.iterations()) / baselineSeconds();
+    const double ratio = best / baseline;
     state.counters["vs_baseline"] = ratio;
     state.counters["target"] = target;
-    state.SetLabel(std::string(ratio <= target ? "met" : "NOT met") + ", single-threaded");
+    state.SetLabel(std::string(ratio <= target ? "met" : "NOT met") + ", single-threaded, best of " +
+                   std::to_string(state.iterations()) + " against the best of as many baseline runs");
 }
 
 void BM_Baseline(benchmark::State& state) {
-    const double seconds = baselineSeconds(); // built before the loop: its CPU time is not the baseline's
-    for (auto _ : state) state.SetIterationTime(seconds);
+    session();
+    for (auto _ : state) state.SetIterationTime(baselineOnce());
     state.SetLabel("single-threaded SHA-256 pass + copy");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * session().bytes));
 }
@@ -211,8 +211,8 @@ void BM_FolderExport(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK(BM_ZipExport)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_FolderExport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ZipExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FolderExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,10 +35,9 @@ fs::path ExportSessionFolderUseCase::defaultDestination(const std::function<fs::
 
 namespace {
 
-// Copies a regular file and hashes what passes: the file is mapped, so its bytes are hashed
-// where they lie and written from there, one pass with no copy into a buffer of ours. The copy
-// takes the file's permissions. Throws FileError naming the file that failed.
-std::string copyHashing(const fs::path& from, const fs::path& to) {
+// Copies a regular file and hashes what passes: one read of the file feeds the hash and the
+// copy. The copy takes the file's permissions. Throws FileError naming the file that failed.
+std::string copyHashing(const fs::path& from, const fs::path& to, std::vector<char>& buffer) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0) throw FileError::of("Could not copy", from, errno);
     struct stat info {};
@@ -55,25 +54,20 @@ std::string copyHashing(const fs::path& from, const fs::path& to) {
     }
     Sha256 digest;
     int error = 0;
-    const auto size = static_cast<std::size_t>(info.st_size);
-    void* mapped = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, in, 0) : nullptr;
-    if (mapped == MAP_FAILED) error = errno;
-    if (mapped && !error) {
-        ::madvise(mapped, size, MADV_SEQUENTIAL);
-        const auto* bytes = static_cast<const char*>(mapped);
-        constexpr std::size_t chunk = std::size_t{4} << 20;
-        for (std::size_t at = 0; at < size && !error;) {
-            const std::size_t length = std::min(chunk, size - at);
-            digest.update(bytes + at, length);
-            for (std::size_t done = 0; done < length && !error;) {
-                const ssize_t put = ::write(out, bytes + at + done, length - done);
-                if (put < 0 && errno == EINTR) continue;
-                if (put < 0) error = errno;
-                else done += static_cast<std::size_t>(put);
-            }
-            at += length;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        const auto length = static_cast<std::size_t>(got);
+        digest.update(buffer.data(), length);
+        for (std::size_t done = 0; done < length && !error;) {
+            const ssize_t put = ::write(out, buffer.data() + done, length - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) error = errno;
+            else done += static_cast<std::size_t>(put);
         }
-        ::munmap(mapped, size);
+        if (error) break;
     }
     ::close(in);
     if (::close(out) != 0 && !error) error = errno;
@@ -89,6 +83,7 @@ void ExportSessionFolderUseCase::copyContents(const fs::path& source, const fs::
     fs::create_directories(target, ec);
     if (ec) throw FileError::of("Could not create", target, ec.value());
     std::vector<fs::path> entries;
+    std::vector<char> buffer;
     for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
     for (const auto& entry : entries) {
         const std::string name = entry.filename().string();
@@ -97,7 +92,8 @@ void ExportSessionFolderUseCase::copyContents(const fs::path& source, const fs::
         std::error_code ignored;
         fs::remove_all(to, ignored);
         if (checksums && fs::is_regular_file(fs::symlink_status(entry, ignored))) {
-            (*checksums)[name] = copyHashing(entry, to);
+            if (buffer.empty()) buffer.resize(std::size_t{4} << 20);
+            (*checksums)[name] = copyHashing(entry, to, buffer);
             continue;
         }
         fs::copy(entry, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);

@@ -15,8 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include <libdeflate.h>
-#include <zlib.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 
 #include "support/FileError.h"
 #include "support/SecureRandom.h"
@@ -30,17 +30,16 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t outputBufferSize = 4u << 20;
-constexpr std::size_t readChunkSize = 4u << 20;
-// Up to this size a deflated file is read whole and compressed in one call, several times
-// faster than a stream; larger files stream through zlib in chunks.
-constexpr std::uint64_t wholeDeflateLimit = 64ull << 20;
+// Small enough to stay in the cache between the checksums and the deflate of the same bytes.
+constexpr std::size_t readChunkSize = 1u << 20;
 // From this size on a file's local header carries ZIP64 sizes; below it even its deflated
 // size fits in 32 bits.
 constexpr std::uint64_t zip64FromSize = 0xF000'0000ull;
 constexpr std::uint64_t max32 = 0xFFFF'FFFFull;
 // Fast deflate: exported sessions are mostly screenshots (stored) and logs, where level 1
 // keeps most of the gain at a fraction of the time.
-constexpr int deflateLevel = 1;
+constexpr std::uint32_t deflateLevel = 1;
+constexpr std::uint32_t deflateLevelBufferSize = ISAL_DEF_LVL1_DEFAULT;
 
 constexpr std::uint16_t methodStore = 0;
 constexpr std::uint16_t methodDeflate = 8;
@@ -194,10 +193,6 @@ bool needsUtf8Flag(std::string_view name) {
     return !ascii && text::isValidUtf8(name);
 }
 
-struct CompressorFree {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
 class Packer {
 public:
     Packer(Output& out, const fs::path& archive) : out_(out), archive_(archive), chunk_(readChunkSize) {}
@@ -226,10 +221,8 @@ public:
 
         if (store)
             storeData(in.fd, file, size, entry, digest);
-        else if (size <= wholeDeflateLimit)
-            deflateWhole(in.fd, file, size, entry, digest);
         else
-            deflateStream(in.fd, file, size, entry, digest);
+            deflateData(in.fd, file, size, entry, digest);
         entry.compressed = out_.position() - dataStart;
         patchLocalHeader(entry);
         entries_.push_back(std::move(entry));
@@ -246,7 +239,10 @@ public:
         account(entry, content.data(), content.size(), nullptr);
         writeLocalHeader(entry);
         const std::uint64_t dataStart = out_.position();
-        if (!content.empty()) compressInto(content.data(), content.size());
+        if (!content.empty()) {
+            Deflater deflater(*this);
+            deflater.feed(content.data(), content.size(), true);
+        }
         entry.compressed = out_.position() - dataStart;
         patchLocalHeader(entry);
         entries_.push_back(std::move(entry));
@@ -372,7 +368,7 @@ private:
     }
 
     static void account(Entry& e, const char* data, std::size_t n, Sha256* digest) {
-        e.crc = static_cast<std::uint32_t>(libdeflate_crc32(e.crc, data, n));
+        e.crc = static_cast<std::uint32_t>(crc32_gzip_refl(e.crc, reinterpret_cast<const unsigned char*>(data), n));
         e.uncompressed += n;
         if (digest) digest->update(data, n);
     }
@@ -390,59 +386,63 @@ private:
         }
     }
 
-    void deflateWhole(int fd, const fs::path& file, std::uint64_t size, Entry& e, Sha256* digest) {
-        whole_.resize(static_cast<std::size_t>(size));
-        const std::size_t n = readSome(fd, file, whole_.data(), whole_.size());
-        account(e, whole_.data(), n, digest);
-        compressInto(whole_.data(), n);
-        if (whole_.capacity() > wholeDeflateLimit / 4) std::vector<char>().swap(whole_);
-    }
-
-    void compressInto(const char* data, std::size_t size) {
-        if (!compressor_) {
-            compressor_.reset(libdeflate_alloc_compressor(deflateLevel));
-            if (!compressor_) throw ArchiveWriteError(ENOMEM, "Could not start compressing " + archive_.string());
+    // One raw deflate stream into the archive, fed in slices.
+    class Deflater {
+    public:
+        explicit Deflater(Packer& packer) : packer_(packer) {
+            isal_deflate_init(&stream_);
+            stream_.level = deflateLevel;
+            if (packer_.levelBuffer_.empty()) packer_.levelBuffer_.resize(deflateLevelBufferSize);
+            if (packer_.compressed_.empty()) packer_.compressed_.resize(readChunkSize);
+            stream_.level_buf = packer_.levelBuffer_.data();
+            stream_.level_buf_size = static_cast<std::uint32_t>(packer_.levelBuffer_.size());
+            stream_.gzip_flag = IGZIP_DEFLATE;
+            stream_.flush = NO_FLUSH;
         }
-        compressed_.resize(libdeflate_deflate_compress_bound(compressor_.get(), size));
-        const std::size_t written =
-            libdeflate_deflate_compress(compressor_.get(), data, size, compressed_.data(), compressed_.size());
-        if (written == 0) throw ArchiveWriteError(ENOBUFS, "Could not compress into " + archive_.string());
-        out_.append(compressed_.data(), written);
-        if (compressed_.capacity() > wholeDeflateLimit / 4) std::vector<char>().swap(compressed_);
-    }
 
-    void deflateStream(int fd, const fs::path& file, std::uint64_t size, Entry& e, Sha256* digest) {
-        z_stream z{};
-        if (deflateInit2(&z, deflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw ArchiveWriteError(ENOMEM, "Could not start compressing " + archive_.string());
-        std::unique_ptr<z_stream, int (*)(z_streamp)> end(&z, deflateEnd);
-        std::vector<char> out(readChunkSize);
+        void feed(const char* data, std::size_t size, bool last) {
+            // avail_in is 32 bits: a caller's slice is far smaller, an in-memory entry is split.
+            constexpr std::size_t most = 1u << 30;
+            do {
+                const std::size_t n = std::min(size, most);
+                stream_.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data));
+                stream_.avail_in = static_cast<std::uint32_t>(n);
+                stream_.end_of_stream = last && n == size ? 1 : 0;
+                auto& out = packer_.compressed_;
+                do {
+                    stream_.next_out = reinterpret_cast<std::uint8_t*>(out.data());
+                    stream_.avail_out = static_cast<std::uint32_t>(out.size());
+                    if (isal_deflate(&stream_) != COMP_OK)
+                        throw ArchiveWriteError(EIO, "Could not compress into " + packer_.archive_.string());
+                    packer_.out_.append(out.data(), out.size() - stream_.avail_out);
+                } while (stream_.avail_out == 0 || (stream_.end_of_stream && stream_.internal_state.state != ZSTATE_END));
+                data += n;
+                size -= n;
+            } while (size > 0);
+        }
+
+    private:
+        Packer& packer_;
+        isal_zstream stream_{};
+    };
+
+    void deflateData(int fd, const fs::path& file, std::uint64_t size, Entry& e, Sha256* digest) {
+        Deflater deflater(*this);
         std::uint64_t left = size;
-        int flush = Z_NO_FLUSH;
-        while (flush != Z_FINISH) {
+        do {
             const std::size_t n =
                 left ? readSome(fd, file, chunk_.data(), std::min<std::uint64_t>(left, chunk_.size())) : 0;
             left = n ? left - n : 0;
             account(e, chunk_.data(), n, digest);
-            flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-            z.next_in = reinterpret_cast<Bytef*>(chunk_.data());
-            z.avail_in = static_cast<uInt>(n);
-            do {
-                z.next_out = reinterpret_cast<Bytef*>(out.data());
-                z.avail_out = static_cast<uInt>(out.size());
-                if (deflate(&z, flush) == Z_STREAM_ERROR)
-                    throw ArchiveWriteError(EIO, "Could not compress into " + archive_.string());
-                out_.append(out.data(), out.size() - z.avail_out);
-            } while (z.avail_out == 0);
-        }
+            deflater.feed(chunk_.data(), n, left == 0);
+        } while (left > 0);
     }
 
     Output& out_;
     const fs::path& archive_;
     std::vector<char> chunk_;
-    std::vector<char> whole_;
     std::vector<char> compressed_;
-    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor_;
+    std::vector<std::uint8_t> levelBuffer_;
     std::vector<Entry> entries_;
 };
 

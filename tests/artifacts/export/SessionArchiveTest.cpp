@@ -85,8 +85,8 @@ TEST(ZipArchiveWriterTest, PacksTheFolderUnderOneTopLevelNameStoringImagesAndSki
 TEST(ZipArchiveWriterTest, LargeEmptyAndNonAsciiEntriesReadBackWithTheirChecksumsAndModes) {
     TempDir dir;
     const fs::path source = dir / "s";
-    // A log past the size deflated in one call goes through the stream; a picture larger than
-    // the output buffer is written past it, its header patched on disk.
+    // A log of many read slices deflates as one stream; a picture larger than the output
+    // buffer is written past it, its header patched on disk.
     std::string log;
     for (int i = 0; log.size() <= (65u << 20); ++i) log += "12-17 10:00:00.000 I Tag: line " + std::to_string(i) + "\n";
     std::string picture(5u << 20, '\0');
