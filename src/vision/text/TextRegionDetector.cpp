@@ -242,10 +242,16 @@ bool isNarrowLetterPart(const std::vector<Mark>& marks, std::size_t i, const std
         return dot.height <= 0.5 * stem.height && dot.width <= 1.5 * stem.width && dot.bottom() <= stem.y + 1 &&
                dot.bottom() >= stem.y - 0.6 * stem.height && dot.centerX() >= stem.x && dot.centerX() <= stem.right();
     };
+    // A serif "i" is wider at its foot: under a dot, a bar up to this width is its stem.
+    const auto serifStem = [](const PixelRect& r) { return r.width <= 0.8 * r.height; };
     if (!narrow(d)) {
+        if (serifStem(d) && std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+                return &m != &marks[i] && dotOver(m.box, d);
+            }))
+            return true;
         if (d.width > 1.6 * d.height || d.height > 1.6 * d.width) return false;
         return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
-            return &m != &marks[i] && narrow(m.box) && dotOver(d, m.box);
+            return &m != &marks[i] && serifStem(m.box) && dotOver(d, m.box);
         });
     }
     for (std::size_t j = 0; j < marks.size(); ++j) {
