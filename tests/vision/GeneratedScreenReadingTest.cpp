@@ -96,6 +96,30 @@ INSTANTIATE_TEST_SUITE_P(
         // Small captions near 3:1, grey on dark and on light.
         ReadingCase{"faintCaptionDark", {"en-US"}, "dark", {generatedLabel("Battery saver", "dejavu-sans", 400, 24, 3.0)}},
         ReadingCase{"faintCaptionLight", {"en-US"}, "light", {generatedLabel("Tap to change", "noto-sans", 400, 26, 3.0)}},
+        // Bold and heavy stems of "i" and "l" are solid bars, and so are the dots and accents of
+        // large type; serif letters set close run into one mark holding the dots over them.
+        ReadingCase{"boldNarrowLetters", {"en-US"}, "coloured",
+                    {generatedLabel("Continue", "dejavu-sans", 700, 40, 12, true),
+                     generatedLabel("Allow location", "dejavu-sans", 700, 52)}},
+        ReadingCase{"heavyDottedHeadline", {"de-DE", "en-US"}, "dark",
+                    {generatedLabel("Mitteilungen", "liberation-serif", 900, 100)}},
+        ReadingCase{"serifDottedLetters", {"uk-UA", "en-US"}, "dark",
+                    {generatedLabel("\u0412\u0456\u0434\u043a\u0440\u0438\u0442\u0438", "noto-serif", 700, 48)}},
+        ReadingCase{"serifDottedLettersLatin", {"pt-BR", "en-US"}, "dark",
+                    {generatedLabel("In\u00edcio", "dejavu-serif", 700, 44)}},
+        ReadingCase{"serifLettersRunTogether", {"de-DE", "en-US"}, "light",
+                    {generatedLabel("Profil w\u00e4hlen", "liberation-serif", 400, 44),
+                     generatedLabel("Verifizieren", "noto-serif", 400, 56)}},
+        ReadingCase{"accentsOfLargeType", {"el-GR", "en-US"}, "light",
+                    {generatedLabel("\u03a1\u03c5\u03b8\u03bc\u03af\u03c3\u03b5\u03b9\u03c2", "noto-sans", 300, 64)}},
+        ReadingCase{"accentsOfDisplayType", {"el-GR", "en-US"}, "dark",
+                    {generatedLabel("\u039a\u03b1\u03bb\u03ce\u03c2 \u03bf\u03c1\u03af\u03c3\u03b1\u03c4\u03b5", "noto-sans-display", 700, 100)}},
+        // A word whose letters after an accent run into one mark keeps them; a line read without
+        // its accent at one size is read at another.
+        ReadingCase{"accentBeforeLettersRunTogether", {"el-GR", "en-US"}, "coloured",
+                    {generatedLabel("\u03a3\u03cd\u03bd\u03b4\u03b5\u03c3\u03bc\u03bf\u03c2", "liberation-serif", 400, 40, 12, true)}},
+        ReadingCase{"graveOfDisplayType", {"fr-FR", "en-US"}, "dark",
+                    {generatedLabel("Biblioth\u00e8que", "liberation-serif", 800, 100)}},
         // A Hebrew word keeps its geresh.
         ReadingCase{"hebrewGeresh", {"he-IL", "en-US"}, "light",
                     {generatedLabel("\u05D2\u05F3\u05D9\u05E0\u05E1", "noto-serif-hebrew", 400, 52)}},

@@ -47,7 +47,8 @@ TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
 
 // Where a Latin run or a number meets Han, kana or Thai, the gap between the words' ink decides:
 // the engine's boxes put an unspaced "此App" as far apart as a spaced "使用 Google". Hangul
-// pieces, and a Latin word and Hangul, whose ink nearly touches are one word.
+// pieces, and a Latin word and Hangul, whose ink nearly touches are one word; so are Latin,
+// Cyrillic or Greek letters set as close as inside a word.
 TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
     struct Case {
         const char* left;
@@ -71,6 +72,11 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"친구", "목록", 12, " "},                // a Korean word space
         {"“Velloro”", "에서", 3, ""},              // a particle after a Latin name
         {"Google", "계정", 12, " "},               // a Korean word after a Latin one
+        {"геоло", "кацию", 1, ""},                 // a Cyrillic word the engine cut
+        {"Notifi", "che", 2, ""},
+        {"Turn", "on", 14, " "},                   // a Latin word space
+        {"Συνέχεια", "τώρα", 13, " "},
+        {"12", "GB", 2, " "},                      // a number keeps its unit apart
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScriptText::separator(c.left, c.right, 11, 40, c.inkGap), c.expected) << c.left << "|" << c.right;

@@ -75,6 +75,21 @@ UScriptCode ScriptText::scriptOf(char32_t c) {
     return U_SUCCESS(status) ? s : USCRIPT_COMMON;
 }
 
+namespace {
+
+// The engine now and then cuts a Latin, Cyrillic or Greek word where its letters stand as
+// close as anywhere inside it (serif letters run into one mark): letters whose ink stands
+// closer than a tenth of the line's height are one word; a word space is several times wider.
+bool lettersSetClose(UChar32 a, UChar32 b, double height, std::optional<int> inkGap) {
+    const auto spaced = [](UChar32 c) {
+        const UScriptCode script = ScriptText::scriptOf(c);
+        return u_isalpha(c) && (script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK);
+    };
+    return inkGap && *inkGap < 0.1 * height && spaced(a) && spaced(b);
+}
+
+} // namespace
+
 std::string ScriptText::separator(std::string_view left, std::string_view right, int gap, int height,
                                   std::optional<int> inkGap) {
     const auto l = codePoints(left), r = codePoints(right);
@@ -106,6 +121,7 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
         const bool syllable = (l.size() == 1 && isHangul(a)) || (r.size() == 1 && isHangul(b));
         return syllable && gap < 0.25 * h ? "" : " ";
     }
+    if (lettersSetClose(a, b, h, inkGap)) return "";
     return " ";
 }
 

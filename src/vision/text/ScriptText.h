@@ -28,7 +28,8 @@ public:
     // The separator between two words of one line, `gap` pixels apart, in a line `height` pixels
     // tall: "" where the script sets no spaces there, else " ". `inkGap`, when known, is the gap
     // between the words' ink: where a Latin run or a number meets Han, kana or Thai, the engine's
-    // boxes are too loose to tell a space from a glyph's margin.
+    // boxes are too loose to tell a space from a glyph's margin; Latin, Cyrillic or Greek letters
+    // whose ink stands as close as inside a word are one word the engine cut.
     static std::string separator(std::string_view left, std::string_view right, int gap, int height,
                                  std::optional<int> inkGap = std::nullopt);
 

@@ -18,6 +18,7 @@
 
 #include "support/FileUtil.h"
 #include "support/Text.h"
+#include "vision/text/AccentMarks.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ControlShapes.h"
@@ -1034,6 +1035,27 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
     }
 }
 
+// The line model drops some accents at one glyph height that it reads at another ("è" of
+// large type read as "e"): a line whose ink shows more accented letters than its reading holds
+// is read again smaller (larger when small already), and that reading kept when it holds the
+// same letters with more of their accents, no more than the ink shows.
+void rereadLostAccents(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop, const ScriptProfile& profile,
+                       std::vector<Word>& words) {
+    if (words.empty()) return;
+    const std::string first = joinedText(words);
+    const std::size_t marked = AccentMarks::markedGlyphs(region.glyphs);
+    const std::size_t accents = AccentMarks::accentedLetters(first);
+    if (accents >= marked) return;
+    ScriptProfile other = profile;
+    other.glyphHeight = region.glyphHeight * crop.placement.scale > 34 ? 28.0 : 44.0;
+    const auto again = prepareRegion(gray, region, other);
+    if (!again || !pass.recognize(again->pix.get(), tesseract::PSM_SINGLE_LINE)) return;
+    auto read = dropJunk(readWords(pass.api, again->placement), 0.5f);
+    const std::string second = joinedText(read);
+    const std::size_t found = AccentMarks::accentedLetters(second);
+    if (found > accents && found <= marked && AccentMarks::sameLetters(first, second)) words = std::move(read);
+}
+
 // One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
 // letters sheds its end icons (`peeled`), a Latin word glued to Han, kana or Hangul is read on its
 // own ink, and on Arabic screens the Arabic-Indic digits come from a reader of their own (the
@@ -1058,6 +1080,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             r.words = r.crop ? readRegion(pass, r.region, *r.crop, profile) : std::vector<Word>{};
         }
     }
+    if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
         rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);

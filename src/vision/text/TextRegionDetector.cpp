@@ -206,6 +206,81 @@ bool tightInWord(const std::vector<Mark>& marks, std::size_t i, const std::vecto
     return false;
 }
 
+// Letters set close in a serif face run into one mark ("tifi", "ähl"), which then holds the
+// dots of an "i" or an umlaut as a frame holds a label: a mark holding only small marks in its
+// top part, each on background with the mark's ink under it, is letters with their marks, not
+// a frame. The dot of a radio button stands in its ring's middle; an icon's hole is walled in.
+bool holdsOnlyMarksOverLetters(Pix* gray, const std::vector<Mark>& marks, std::size_t outerIndex,
+                               const std::vector<std::size_t>& inside, int threshold) {
+    const PixelRect& outer = marks[outerIndex].box;
+    if (outer.width > 4 * outer.height) return false;
+    const auto around = surroundingGray(gray, outer);
+    if (!around) return false;
+    return std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
+        const PixelRect& mark = marks[j].box;
+        if (mark.height > 0.3 * outer.height || mark.width > 0.3 * outer.height ||
+            mark.bottom() > outer.y + 0.4 * outer.height)
+            return false;
+        if (inkAround(gray, mark, *around, threshold / 2) >= 0.2) return false;
+        const int x = mark.centerX();
+        int ink = 0;
+        for (int y = mark.bottom() + 1; y < outer.bottom(); ++y) ink += std::abs(grayAt(gray, x, y) - *around) > threshold;
+        return ink >= 0.1 * outer.height;
+    });
+}
+
+// Heavy type fills the stem of an "i", "l", "ı" or "ι" and the dot of an "i" solid too. A narrow
+// upright bar stays when a dot stands over it, or when it stands tight beside a glyph that is
+// neither a solid shape nor a bar (`bar`: solid however narrow, as a signal meter's bars), on
+// that glyph's baseline; a dot stays over such a bar. Bullets and knobs are round and stand
+// alone, battery levels lie flat.
+bool isNarrowLetterPart(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>& solid,
+                        const std::vector<bool>& bar) {
+    const PixelRect& d = marks[i].box;
+    const auto narrow = [](const PixelRect& r) { return r.width <= 0.6 * r.height; };
+    const auto dotOver = [](const PixelRect& dot, const PixelRect& stem) {
+        return dot.height <= 0.5 * stem.height && dot.width <= 1.5 * stem.width && dot.bottom() <= stem.y + 1 &&
+               dot.bottom() >= stem.y - 0.6 * stem.height && dot.centerX() >= stem.x && dot.centerX() <= stem.right();
+    };
+    // A serif "i" is wider at its foot: under a dot, a bar up to this width is its stem.
+    const auto serifStem = [](const PixelRect& r) { return r.width <= 0.8 * r.height; };
+    if (!narrow(d)) {
+        if (serifStem(d) && std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+                return &m != &marks[i] && dotOver(m.box, d);
+            }))
+            return true;
+        if (d.width > 1.6 * d.height || d.height > 1.6 * d.width) return false;
+        return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+            return &m != &marks[i] && serifStem(m.box) && dotOver(d, m.box);
+        });
+    }
+    for (std::size_t j = 0; j < marks.size(); ++j) {
+        if (j == i) continue;
+        const PixelRect& g = marks[j].box;
+        if (dotOver(g, d)) return true;
+        if (solid[j] || bar[j] || g.height < 0.6 * d.height || g.height > 1.7 * d.height) continue;
+        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        const int h = std::max(g.height, d.height);
+        if (gap >= -2 && gap <= 0.5 * h && std::abs(g.bottom() - d.bottom()) <= 0.12 * h + 2) return true;
+    }
+    return false;
+}
+
+// An accent of large type (a tonos, a grave, the dots of an umlaut) is solid too: a small mark
+// over a glyph that is no solid shape, just above its top or into it, stays.
+bool isMarkOverLetter(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>& solid) {
+    const PixelRect& d = marks[i].box;
+    for (std::size_t j = 0; j < marks.size(); ++j) {
+        const PixelRect& g = marks[j].box;
+        if (j == i || solid[j] || g.height < 1.7 * d.height || d.width > 1.2 * std::max(g.width, g.height / 2)) continue;
+        const double reach = 0.2 * g.width;
+        if (d.bottom() <= g.y + 0.15 * g.height && d.bottom() >= g.y - 0.5 * g.height && d.centerX() >= g.x - reach &&
+            d.centerX() <= g.right() + reach)
+            return true;
+    }
+    return false;
+}
+
 // Glyph counters ("0", "8", "e") fold into their glyph; hollow marks that frame other marks (outlines of
 // chips, buttons and fields) are dropped, and so are filled shapes that carry a glyph (a badge's disc
 // around its counter): a counter shows the background around its glyph, a glyph on a badge does not.
@@ -247,6 +322,8 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                  return !enclosedOnAllSides(gray, outer, marks[j].box, threshold);
              }))) {
             frame = false;  // a glyph's part around another, a letter and its dots, a glyph's counter
+        } else if (holdsOnlyMarksOverLetters(gray, marks, i, inside, threshold)) {
+            frame = false;
         } else if (inside.size() >= 3) {
             frame = fill < 0.25;
         } else if (outer.height < 64 && fill < 0.25 && outer.height >= 3.0 * held.height && !tightInWord(marks, i)) {
@@ -283,8 +360,10 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
 
 // Solid shapes (filled icons, bullets, switch knobs, battery levels) are no glyphs: the middle
 // of a glyph's box always shows some background. Narrow bars ("l", "I", "1") are glyphs.
-bool isSolidShape(Pix* gray, const PixelRect& b, int threshold) {
-    if (b.height < 14 || b.width < 10 || b.width < 0.35 * b.height) return false;
+// With `narrowToo`, narrow and small bars count as solid too.
+bool isSolidShape(Pix* gray, const PixelRect& b, int threshold, bool narrowToo = false) {
+    if (narrowToo ? (b.height < 8 || b.width < 3) : (b.height < 14 || b.width < 10 || b.width < 0.35 * b.height))
+        return false;
     const auto background = surroundingGray(gray, b);
     if (!background) return false;
     const int x0 = b.x + static_cast<int>(0.3 * b.width), x1 = b.x + static_cast<int>(std::ceil(0.7 * b.width));
@@ -347,9 +426,13 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
             unsure[i] = false;
         }
     }
+    std::vector<bool> bar(marks.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) bar[i] = solid[i] || isSolidShape(gray, marks[i].box, threshold, true);
     std::vector<Mark> kept;
     for (std::size_t i = 0; i < marks.size(); ++i)
-        if (!solid[i] || letter[i] || isDot(i) || isBar(i)) kept.push_back(marks[i]);
+        if (!solid[i] || letter[i] || isDot(i) || isBar(i) || isNarrowLetterPart(marks, i, solid, bar) ||
+            isMarkOverLetter(marks, i, solid))
+            kept.push_back(marks[i]);
     marks = std::move(kept);
 }
 
@@ -433,7 +516,7 @@ double glyphHeightOf(const std::vector<PixelRect>& boxes) {
 // With `tallIcons` (beside Han, kana and Hangul, whose glyphs fill the line) a mark much taller
 // than the text counts as reaching below it.
 void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons) {
-    auto isIcon = [&](std::size_t at, std::size_t neighbour) {
+    auto isIcon = [&](std::size_t at) {
         std::vector<PixelRect> rest;
         for (std::size_t k = 0; k < glyphs.size(); ++k)
             if (k != at) rest.push_back(glyphs[k]);
@@ -451,14 +534,15 @@ void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons) {
         }
         if (tops.empty() || bottoms.empty()) return false;
         const PixelRect& m = glyphs[at];
-        const PixelRect& n = glyphs[neighbour];
-        const int gap = std::max(n.x - m.right(), m.x - n.right());
+        // Measured to the nearest ink of the rest: the mark next in order may be an accent
+        // that ends well before the letter under it.
+        const int gap = std::max(band.x - m.right(), m.x - band.right());
         return gap >= 0.4 * h && m.width >= 0.6 * h && medianOf(tops) - m.y >= 0.05 * h &&
                (m.bottom() - medianOf(bottoms) >= 0.08 * h || (tallIcons && m.height >= 1.2 * h));
     };
     while (glyphs.size() >= 2) {
-        if (isIcon(0, 1)) glyphs.erase(glyphs.begin());
-        else if (isIcon(glyphs.size() - 1, glyphs.size() - 2)) glyphs.pop_back();
+        if (isIcon(0)) glyphs.erase(glyphs.begin());
+        else if (isIcon(glyphs.size() - 1)) glyphs.pop_back();
         else break;
     }
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+
+namespace kelvora {
+
+// Accents seen on a line's ink and held by its reading, in scripts that set them as marks of
+// their own over a letter (Latin, Greek, Cyrillic).
+class AccentMarks {
+public:
+    // The glyphs of a line (the detector's ink boxes, left to right) with a small mark centred
+    // over them: an accent, a tonos, a breve or the dots of an umlaut. The dot of an "i" stands
+    // over a narrow stem, or off the middle of letters run into one mark ("ti"): it does not count.
+    static std::size_t markedGlyphs(const std::vector<PixelRect>& glyphs);
+
+    // The letters of `text` that carry an accent or other mark above or below them.
+    static std::size_t accentedLetters(const std::string& text);
+
+    // Whether two readings hold the same letters, their accents aside.
+    static bool sameLetters(const std::string& a, const std::string& b);
+};
+
+} // namespace kelvora
