@@ -81,7 +81,7 @@ std::vector<std::string> digitRuns(const std::string& text) {
         const auto lead = static_cast<unsigned char>(text[i]);
         const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         const std::string c = text.substr(i, n);
-        const bool digit = n == 2 && c >= "\u0660" && c <= "\u066C" && c != "\u066A";
+        const bool digit = n == 2 && c >= "\u0660" && c <= "\u066C";
         if (digit) run += c;
         else flush();
         i += n;

@@ -78,5 +78,62 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
     }
 }
 
+TEST(CurrencySignsTest, ASignAfterTheAmountKeepsTheSpaceItsInkLeaves) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"+12,5_%", "+12,5 %"},
+        {"\u221235,00_\u20AC", "\u221235,00 \u20AC"},
+        // Set close, before the amount, or after no digit: one word as read.
+        {"+12,5%", "+12,5%"},
+        {"$_35", "$_35"},
+        {"A_%", "A_%"},
+        {"12_%_x", "12_%_x"},
+    };
+    for (const auto& [reading, expected] : cases) {
+        auto words = signTestWords(reading);
+        separateSignsAfterAmounts(words, {});
+        auto wanted = signTestWords(expected);
+        EXPECT_EQ(signTestReading(words), signTestReading(wanted)) << reading;
+    }
+}
+
+// A label of one symbol at `x` (the sign) and a label of `amount`'s words `gap` pixels after it.
+std::vector<std::vector<RecognizedWord>> loneSignLabels(const std::string& sign, const std::string& amount, int gap) {
+    RecognizedWord lone;
+    lone.symbols.push_back({sign, {0, 0, 20, 30}, 0.9f});
+    lone.fitToSymbols();
+    auto words = signTestWords(amount);
+    for (auto& w : words) {
+        for (auto& s : w.symbols) s.box.x += 20 + gap;
+        w.fitToSymbols();
+    }
+    return {{lone}, words};
+}
+
+TEST(CurrencySignsTest, ALoneLookAlikeJustBeforeAnAmountJoinsIt) {
+    struct Case {
+        const char* sign;
+        const char* amount;
+        int gap;
+        const char* languages;
+        std::vector<std::string> expected;  // the labels' readings
+    };
+    const Case cases[] = {
+        {"B", "1,249.00", 8, "tha+eng", {"\u0E3F1,249.00"}},
+        {"\u0E3F", "35.00", 4, "tha+eng", {"\u0E3F35.00"}},
+        // Too far, before words, in another language or a sign that follows its amount: apart.
+        {"B", "1,249.00", 40, "tha+eng", {"B", "1,249.00"}},
+        {"B", "Baht 12", 8, "tha+eng", {"B", "Baht 12"}},
+        {"B", "1,249.00", 8, "eng", {"B", "1,249.00"}},
+        {"P", "350", 8, "rus+eng", {"P", "350"}},
+    };
+    for (const auto& c : cases) {
+        auto labels = loneSignLabels(c.sign, c.amount, c.gap);
+        joinLoneCurrencySigns(labels, c.languages);
+        std::vector<std::string> read;
+        for (const auto& l : labels) read.push_back(signTestReading(l));
+        EXPECT_EQ(read, c.expected) << c.sign << " " << c.amount << " in " << c.languages;
+    }
+}
+
 } // namespace
 } // namespace kelvora

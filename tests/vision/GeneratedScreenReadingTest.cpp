@@ -128,5 +128,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u300C\u5BB6\u65CF\u300D\u30A2\u30EB\u30D0\u30E0", "noto-sans-cjk-jp", 400, 44, 10)}}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, GeneratedScreenReadingTest,
+    ::testing::Values(
+        // Arabic-Indic amounts: the percent sign and a price whose zeros stand apart as dots.
+        ReadingCase{"arabicPercent", {"ar-SA", "en-US"}, "light",
+                    {generatedLabel("\u0661\u0662\u066B\u0665\u066A", "noto-naskh-arabic", 400, 56)}},
+        ReadingCase{"arabicPrice", {"ar-SA", "en-US"}, "dark",
+                    {generatedLabel("\u0663\u0665\u066B\u0660\u0660 \u0631.\u0633", "noto-naskh-arabic", 700, 80)}},
+        // A Kufi two, which a thousands separator's and a Latin seven's templates nearly match.
+        ReadingCase{"kufiAmounts", {"ar-SA", "en-US"}, "light",
+                    {generatedLabel("\u0661\u0662\u066B\u0665\u066A", "noto-kufi-arabic", 700, 72),
+                     generatedLabel("\u0661\u066C\u0662\u0664\u0669", "noto-kufi-arabic", 400, 64)}},
+        // A sign after the amount keeps the space the screen sets before it, and only that.
+        ReadingCase{"spacedSigns", {"de-DE", "en-US"}, "light",
+                    {generatedLabel("+12,5 %", "dejavu-sans", 700, 80), generatedLabel("\u221235,00 \u20AC", "noto-sans", 400, 60)}},
+        ReadingCase{"unspacedPercent", {"ru-RU", "en-US"}, "dark", {generatedLabel("+12,5%", "dejavu-serif", 400, 60)}},
+        // A baht sign that the region finder may set apart from its large amount.
+        ReadingCase{"bahtPrice", {"th-TH", "en-US"}, "dark", {generatedLabel("\u0E3F1,249.00", "noto-sans-thai", 400, 92)}}),
+    [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kelvora

@@ -324,6 +324,8 @@ bool hasArabicLetter(const std::string& s) {
     return false;
 }
 
+constexpr char32_t percentSign = 0x066A;
+
 bool isLatin(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool isSeparator(char32_t c) { return c == 0x066B || c == 0x066C || c == U':'; }
 // The digits one to nine stand on the baseline and reach the digits' top (five nearly).
@@ -343,6 +345,25 @@ bool isColon(const ArabicIndicDigits::Mark& m, double digitHeight) {
     const int size = std::max({a.width, a.height, b.width, b.height});
     return size <= 0.3 * digitHeight && b.y - a.bottom() >= size / 2 && m.box.height >= 0.3 * digitHeight &&
            std::min(a.right(), b.right()) - std::max(a.x, b.x) >= std::min(a.width, b.width) / 2;
+}
+
+// The Arabic percent sign: a slanted stroke as tall as the digits, a small round mark above it
+// on the left and one below it on the right.
+bool isPercentSign(const ArabicIndicDigits::Mark& m, double digitHeight) {
+    if (m.pieces.size() != 3) return false;
+    const auto stroke = std::max_element(m.pieces.begin(), m.pieces.end(),
+                                         [](const PixelRect& a, const PixelRect& b) { return a.height < b.height; });
+    if (stroke->height < 0.6 * digitHeight || stroke->height > 1.3 * digitHeight) return false;
+    std::vector<PixelRect> dots;
+    for (auto p = m.pieces.begin(); p != m.pieces.end(); ++p)
+        if (p != stroke) dots.push_back(*p);
+    for (const auto& d : dots)
+        if (std::max(d.width, d.height) > 0.45 * stroke->height || d.height * 2 < d.width || d.width * 2 < d.height)
+            return false;
+    const PixelRect& upper = dots[0].centerY() < dots[1].centerY() ? dots[0] : dots[1];
+    const PixelRect& lower = dots[0].centerY() < dots[1].centerY() ? dots[1] : dots[0];
+    const double cx = stroke->centerX(), cy = stroke->centerY();
+    return upper.centerY() < cy && upper.centerX() < cx && lower.centerY() > cy && lower.centerX() > cx;
 }
 
 struct Features {
@@ -445,7 +466,8 @@ struct Choice {
 // they stand.
 char32_t groupOf(char32_t c) { return isSeparator(c) ? 0x066B : c; }
 
-enum class Among { all, arabic, separators };
+// `tall`: Arabic-Indic digits but zero, for a mark as tall as the line's digits.
+enum class Among { all, arabic, separators, tall };
 
 // The closest glyph by shape, and where the mark stands when a band is known.
 std::optional<Choice> closest(const ArabicIndicDigits::Mark& mark, const std::optional<ArabicIndicDigits::Band>& band,
@@ -462,7 +484,8 @@ std::optional<Choice> closest(const ArabicIndicDigits::Mark& mark, const std::op
     }
     Choice best, second;
     for (const auto& t : templates) {
-        if ((among != Among::all && isLatin(t.glyph)) || (among == Among::separators && !isSeparator(t.glyph)))
+        if ((among != Among::all && isLatin(t.glyph)) || (among == Among::separators && !isSeparator(t.glyph)) ||
+            (among == Among::tall && (isSeparator(t.glyph) || t.glyph == 0x0660)))
             continue;
         const double d = distance(f, t, position);
         const bool other = among == Among::separators || groupOf(t.glyph) != groupOf(best.glyph);
@@ -517,13 +540,15 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         // A separator's shape is known; where it stands tells which one it is.
         if (isSeparator(c->glyph) && c->glyph != U':')
             c = closest(all[m], band, maxDistance, Among::separators);
-        else if (c->glyph != U':')
+        else if (c->glyph != U':' && c->glyph != percentSign)
             c = closest(all[m], band, b - a == 1 ? maxDistance / 2 : maxDistance,
                         c->latinLike ? Among::arabic : Among::all);
         if (!c) return std::nullopt;
         bool fits = true;
         if (isFullDigit(c->glyph))
             fits = box.height >= 0.6 * h && std::abs(box.bottom() - band.bottom) <= 0.2 * h;
+        else if (c->glyph == percentSign)
+            fits = (m == a || m + 1 == b) && isPercentSign(all[m], h) && std::abs(box.bottom() - band.bottom) <= 0.25 * h;
         else if (c->glyph == U':')
             fits = isColon(all[m], h) && box.y >= band.top - 0.1 * h && box.bottom() <= band.bottom + 0.1 * h;
         else if (isSeparator(c->glyph))
@@ -639,7 +664,21 @@ std::vector<ArabicIndicDigits::Mark> ArabicIndicDigits::marks(Pix* gray, const P
 }
 
 std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, const PixelRect& area) {
-    const auto all = marks(gray, area);
+    // A mark cut by the area's side (a zero the region finder took for a speck beside its line)
+    // would read as another glyph or as ink closer than a space: the area grows over it.
+    PixelRect grown = area;
+    auto all = marks(gray, grown);
+    for (int round = 0; round < 3 && !all.empty(); ++round) {
+        const int step = std::max(4, area.height / 2);
+        const PixelRect seen = grown.intersected({0, 0, pixGetWidth(gray), pixGetHeight(gray)});
+        const bool left = seen.x > 0 && std::any_of(all.begin(), all.end(), [&](const Mark& m) { return m.box.x <= seen.x; });
+        const bool right = seen.right() < pixGetWidth(gray) &&
+                           std::any_of(all.begin(), all.end(), [&](const Mark& m) { return m.box.right() >= seen.right(); });
+        if (!left && !right) break;
+        if (left) grown.x -= step, grown.width += step;
+        if (right) grown.width += step;
+        all = marks(gray, grown);
+    }
     // By shape alone first: which marks may be digits, and how tall the digits are.
     std::vector<std::optional<Choice>> shape(all.size());
     std::vector<int> heights;
@@ -652,8 +691,16 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         if (shape[i] && isFullDigit(shape[i]->glyph)) heights.push_back(all[i].box.height);
     }
     const double height = median(heights);
+    // A digit that a separator's or a Latin digit's template nearly matches too (a Kufi two): a
+    // mark as tall as the other digits is no separator, and, as with the five above, beside a
+    // digit beyond doubt it is no Latin digit.
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (!shape[i] && !heights.empty() && all[i].box.height >= 0.8 * height)
+            if (auto tall = closest(all[i], std::nullopt, maxDistance, Among::tall))
+                shape[i] = Choice{tall->glyph, tall->distance, true};
     for (std::size_t i = 0; i < all.size(); ++i)
         if (!shape[i] && isColon(all[i], height)) shape[i] = Choice{U':', 0};
+        else if (!shape[i] && isPercentSign(all[i], height)) shape[i] = Choice{percentSign, 0};
     std::vector<Number> out;
     for (std::size_t i = 0; i < all.size();) {
         if (!shape[i]) {

@@ -1,5 +1,8 @@
 #include "vision/text/CurrencySigns.h"
 
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -21,7 +24,7 @@ const std::vector<CurrencySignRule>& currencySignRules() {
         {"jpn", "\u00A5", true, {"\\", "Y", "\uFFE5"}},
         {"chi_sim", "\u00A5", true, {"\\", "Y", "\uFFE5"}},
         {"kor", "\u20A9", true, {"W", "\\", "\uFFE6"}},
-        {"tha", "\u0E3F", true, {"B"}},
+        {"tha", "\u0E3F", true, {"B", "\u0E27"}},
     };
     return rules;
 }
@@ -34,13 +37,85 @@ bool isAmountPart(const std::string& s) {
            s == "\u2013" || s == "\u2014";
 }
 
-} // namespace
+// A sign that follows an amount: a currency sign or a percent or per-mille sign.
+bool isSignAfterAmount(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    if (u.length() == 0 || u.countChar32() != 1) return false;
+    const UChar32 c = u.char32At(0);
+    return u_charType(c) == U_CURRENCY_SYMBOL || c == U'%' || c == 0x2030 || c == 0x066A;
+}
 
-void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string& languages) {
+// The marks whose middle lies in the symbol's columns, else the symbol's own box.
+PixelRect inkUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
+    PixelRect ink;
+    for (const auto& g : glyphs)
+        if (g.centerX() >= s.box.x && g.centerX() < s.box.right() && g.centerY() >= s.box.y &&
+            g.centerY() < s.box.bottom())
+            ink = ink.united(g);
+    return ink.empty() ? s.box : ink;
+}
+
+// The rule of the engine's first language, if it has one.
+const CurrencySignRule* ruleOf(const std::string& languages) {
     const std::string first = languages.substr(0, languages.find('+'));
     const auto rule = std::find_if(currencySignRules().begin(), currencySignRules().end(),
                                    [&](const CurrencySignRule& r) { return first == r.language; });
-    if (rule == currencySignRules().end()) return;
+    return rule == currencySignRules().end() ? nullptr : &*rule;
+}
+
+} // namespace
+
+void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        auto& symbols = words[k].symbols;
+        const std::size_t n = symbols.size();
+        if (n < 2 || !isSignAfterAmount(symbols[n - 1].text) || !isAmountDigit(symbols[n - 2].text)) continue;
+        const PixelRect digit = inkUnder(symbols[n - 2], glyphs), sign = inkUnder(symbols[n - 1], glyphs);
+        if (digit == sign || sign.x - digit.right() < 0.25 * digit.height) continue;
+        RecognizedWord tail = words[k];
+        tail.symbols.assign(symbols.end() - 1, symbols.end());
+        symbols.pop_back();
+        words[k].fitToSymbols();
+        tail.fitToSymbols();
+        words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(tail));
+        ++k;
+    }
+}
+
+void joinLoneCurrencySigns(std::vector<std::vector<RecognizedWord>>& labels, const std::string& languages) {
+    const auto rule = ruleOf(languages);
+    if (!rule || !rule->leading) return;
+    auto isSignLike = [&](const std::string& s) {
+        return s == rule->sign || std::find(rule->lookalikes.begin(), rule->lookalikes.end(), s) != rule->lookalikes.end();
+    };
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i].size() != 1 || labels[i][0].symbols.size() != 1 || !isSignLike(labels[i][0].text)) continue;
+        const PixelRect sign = labels[i][0].box;
+        for (std::size_t j = 0; j < labels.size(); ++j) {
+            if (j == i || labels[j].empty() || labels[j][0].symbols.empty()) continue;
+            auto& first = labels[j][0];
+            const PixelRect amount = first.box;
+            const bool figure = std::all_of(labels[j].begin(), labels[j].end(), [](const RecognizedWord& w) {
+                return std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isAmountPart(s.text); });
+            });
+            const int gap = amount.x - sign.right();
+            if (!figure || !isAmountDigit(first.symbols.front().text) || gap < -0.1 * amount.height ||
+                gap > 0.5 * amount.height || sign.centerY() < amount.y || sign.centerY() > amount.bottom())
+                continue;
+            RecognizedSymbol s = labels[i][0].symbols.front();
+            s.text = rule->sign;
+            first.symbols.insert(first.symbols.begin(), std::move(s));
+            first.fitToSymbols();
+            labels[i].clear();
+            break;
+        }
+    }
+    std::erase_if(labels, [](const std::vector<RecognizedWord>& l) { return l.empty(); });
+}
+
+void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string& languages) {
+    const auto rule = ruleOf(languages);
+    if (!rule) return;
     // The label's symbols in order, each with its word.
     std::vector<std::pair<std::size_t, std::size_t>> at;
     for (std::size_t w = 0; w < words.size(); ++w)

@@ -3,14 +3,27 @@
 #include <string>
 #include <vector>
 
+#include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
 namespace kelvora {
 
 // Currency signs the line models have no glyph for come back as look-alikes: the rouble sign
-// as "Р", the hryvnia sign as "є", the yen and won signs as "\" or "Y" and "W". Beside the
-// digits of an amount, and nowhere else, the look-alike is the sign of the screen's language.
+// as "Р", the hryvnia sign as "є", the yen and won signs as "\" or "Y" and "W", the baht sign
+// as "B" or wo waen. Beside the digits of an amount, and nowhere else, the look-alike is the
+// sign of the screen's language.
 // `words`: one label, left to right; `languages`: the engine's language string ("rus+eng").
 void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string& languages);
+
+// A leading sign the region finder set apart from its amount comes back as a label of its own
+// ("B" before "1,249.00"): a lone look-alike of the screen's sign just before an amount of its
+// line joins the amount's first word as that sign. `labels`: each label's words, left to right.
+void joinLoneCurrencySigns(std::vector<std::vector<RecognizedWord>>& labels, const std::string& languages);
+
+// The engine runs a currency or percent sign after an amount into its digits ("12,5%") where
+// the screen sets a space ("12,5 %"): a sign whose ink stands a quarter of the digits' height
+// or more from the last digit's ink becomes a word of its own. `glyphs`: the line's marks (the
+// engine's symbol boxes where none lies under a symbol).
+void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
 } // namespace kelvora

@@ -156,11 +156,12 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
     std::vector<bool> good(words.size());
     for (std::size_t i = 0; i < words.size(); ++i)
         good[i] = words[i].confidence >= minConfidence && text::hasLetterOrDigit(words[i].text);
-    // A currency sign set apart from its amount ("8.412 €") belongs to it.
+    // A currency or percent sign set apart from its amount ("8.412 €", "12,5 %") belongs to it.
     for (std::size_t i = 0; i < words.size(); ++i) {
         const bool besideAmount = (i > 0 && good[i - 1] && hasDigit(words[i - 1].text)) ||
                                   (i + 1 < words.size() && good[i + 1] && hasDigit(words[i + 1].text));
-        if (!good[i] && besideAmount && words[i].confidence >= minConfidence * 0.6f && isCurrency(words[i].text))
+        if (!good[i] && besideAmount && words[i].confidence >= minConfidence * 0.6f &&
+            (isCurrency(words[i].text) || words[i].text == "%"))
             good[i] = true;
     }
     // A contraction whose curly apostrophe the engine doubts ("That’s") beside a kept word.
@@ -1180,6 +1181,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (isSwitchKnob(gray, label)) continue;
             // Signs first: a dash's length is told beside the currency sign it opens.
             if (!key) restoreCurrencySigns(label, languages);
+            if (!key) separateSignsAfterAmounts(label, read[i].region.glyphs);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::mendByInk(label, gray);
             if (!key) markInk(label, read[i].region.glyphs);
@@ -1189,6 +1191,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             labels.push_back(std::move(label));
         }
     }
+    joinLoneCurrencySigns(labels, languages);
     return toObservations(std::move(labels), languages, pass.W, pass.H);
 }
 
