@@ -132,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"middleDot", {"en-US"}, "light",
                     {generatedLabel("5G \u00B7 64%", "noto-sans", 400, 44),
                      generatedLabel("LTE \u00B7 35%", "liberation-serif", 400, 46)}},
+        // Heavy Kufi joins the hamza under an alif to its letter; it stays.
+        ReadingCase{"hamzaBelowHeavy", {"ar-SA", "en-US"}, "light",
+                    {generatedLabel("\u0627\u0644\u0625\u0634\u0639\u0627\u0631\u0627\u062A", "noto-kufi-arabic", 800, 96)}},
         // An en dash between words beside the range dash between times.
         ReadingCase{"dashedDays", {"en-US"}, "dark",
                     {generatedLabel("Tue\u2013Sat 8:00\u201316:00", "dejavu-sans", 400, 40)}}),
