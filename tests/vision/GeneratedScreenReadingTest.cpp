@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,20 +22,22 @@ struct ReadBlock {
     fakes::Rect box;
 };
 
-std::vector<ReadBlock> readGenerated(const GeneratedScreen& screen) {
+std::vector<ReadBlock> readScreen(const std::vector<std::uint8_t>& png, const std::vector<std::string>& languages) {
     TextRecognitionRequest request;
-    request.recognitionLanguages = screen.languages;
-    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    request.recognitionLanguages = languages;
+    const auto image = ScreenImage::decode(std::string(png.begin(), png.end()));
     std::vector<ReadBlock> blocks;
     for (const auto& o : TesseractTextRecognizer::shared()->recognize(*image, request)) {
         const auto& r = o.boundingBox;
-        const double W = screen.image.width, H = screen.image.height;
+        const double W = image->width(), H = image->height();
         blocks.push_back({o.candidates.front().string(),
                           {static_cast<int>(std::lround(r.x * W)), static_cast<int>(std::lround((1 - r.y - r.height) * H)),
                            static_cast<int>(std::lround(r.width * W)), static_cast<int>(std::lround(r.height * H))}});
     }
     return blocks;
 }
+
+std::vector<ReadBlock> readGenerated(const GeneratedScreen& screen) { return readScreen(screen.png, screen.languages); }
 
 bool boxNear(const fakes::Rect& a, const fakes::Rect& b, int tolerance) {
     return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance &&
@@ -147,6 +151,97 @@ INSTANTIATE_TEST_SUITE_P(
         // A baht sign that the region finder may set apart from its large amount.
         ReadingCase{"bahtPrice", {"th-TH", "en-US"}, "dark", {generatedLabel("\u0E3F1,249.00", "noto-sans-thai", 400, 92)}}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
+LabelSpec faintCaption(const char* text, const char* font, int weight, int size) {
+    return {text, "caption", font, weight, size, 3.0, false};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallMarks, GeneratedScreenReadingTest,
+    ::testing::Values(
+        // Captions near 3:1 whose letters touch at their size: a long word of touching letters
+        // is no icon at the line's end, an "i" dot among them no glyph in a box, and a word the
+        // engine doubts at one size but reads the same at another stays.
+        ReadingCase{"touchingCaptions", {"pt-BR", "en-US"}, "light",
+                    {faintCaption("Modo de bateria", "liberation-serif", 300, 22),
+                     faintCaption("Atualizado agora", "cantarell", 300, 22)}},
+        ReadingCase{"touchingGreekCaptions", {"el-GR", "en-US"}, "light",
+                    {faintCaption("Πατήστε για αλλαγή", "dejavu-sans", 400, 20),
+                     faintCaption("Εξοικονόμηση ενέργειας", "noto-sans", 400, 22)}},
+        // Quotes and guillemets, set close or a space off their word.
+        ReadingCase{"quotedNames", {"en-US"}, "dark",
+                    {generatedLabel("\u201CTravel\u201D album", "liberation-serif", 400, 40),
+                     generatedLabel("\u00AB Voyages \u00BB", "noto-sans", 400, 40)}},
+        // A middle dot between a network and a battery level, round where a hyphen is flat.
+        ReadingCase{"middleDot", {"en-US"}, "light",
+                    {generatedLabel("5G \u00B7 64%", "noto-sans", 400, 44),
+                     generatedLabel("LTE \u00B7 35%", "liberation-serif", 400, 46)}},
+        // Heavy Kufi joins the hamza under an alif to its letter; it stays.
+        ReadingCase{"hamzaBelowHeavy", {"ar-SA", "en-US"}, "light",
+                    {generatedLabel("\u0627\u0644\u0625\u0634\u0639\u0627\u0631\u0627\u062A", "noto-kufi-arabic", 800, 96)}},
+        // An en dash between words beside the range dash between times.
+        ReadingCase{"dashedDays", {"en-US"}, "dark",
+                    {generatedLabel("Tue\u2013Sat 8:00\u201316:00", "dejavu-sans", 400, 40)}}),
+    [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
+struct KeysCase {
+    const char* font;
+    int weight;
+    bool dark;
+};
+
+class GeneratedKeysTest : public ::testing::TestWithParam<KeysCase> {};
+
+// A keypad's "*" and "#" beside its "0", a time picker's lone ":" between its hours and minutes
+// and a date picker's lone digit: each read as drawn, on its own ink.
+TEST_P(GeneratedKeysTest, ReadsKeypadSignsAndPickerParts) {
+    const auto& c = GetParam();
+    fakes::ScreenDescription d;
+    d.darkMode = c.dark;
+    d.background = c.dark ? fakes::Color{0x12, 0x12, 0x12, 255} : fakes::Color{0xFF, 0xFF, 0xFF, 255};
+    fakes::ScreenElement keypad;
+    keypad.type = fakes::ElementType::keypad;
+    keypad.id = "keypad";
+    keypad.font = c.font;
+    keypad.weight = c.weight;
+    keypad.fontSize = 64;
+    keypad.leftAction = "*";
+    keypad.rightAction = "#";
+    keypad.frame = {140, 1200, 800, 1000};
+    d.elements.push_back(keypad);
+    const std::vector<std::pair<const char*, int>> picker = {{"09", 300}, {":", 500}, {"41", 620}, {"7", 300}};
+    for (std::size_t i = 0; i < picker.size(); ++i) {
+        fakes::ScreenElement e;
+        e.id = "picker" + std::to_string(i);
+        e.text = picker[i].first;
+        e.font = c.font;
+        e.weight = c.weight;
+        e.fontSize = 96;
+        e.frame = {picker[i].second, i < 3 ? 300 : 600, 0, 0};
+        d.elements.push_back(e);
+    }
+    const auto screen = fakes::renderScreen(d);
+    const auto blocks = readScreen(fakes::encodePng(screen), {"en-US"});
+    std::string seen;
+    for (const auto& b : blocks) seen += " '" + b.text + "'";
+    for (const auto& t : screen.texts) {
+        if (t.text.empty() || !(t.source.starts_with("keypad") || t.source.starts_with("picker"))) continue;
+        const int cx = t.box.x + t.box.width / 2, cy = t.box.y + t.box.height / 2;
+        EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const ReadBlock& b) {
+            return b.text == t.text && std::abs(b.box.x + b.box.width / 2 - cx) <= t.box.width / 2 + 4 &&
+                   std::abs(b.box.y + b.box.height / 2 - cy) <= t.box.height / 2 + 4;
+        })) << "'" << t.text << "' at " << t.box.x << "," << t.box.y << "; read:" << seen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, GeneratedKeysTest,
+                         ::testing::Values(KeysCase{"noto-sans", 300, false}, KeysCase{"dejavu-serif", 400, true},
+                                           KeysCase{"liberation-sans", 700, false}, KeysCase{"cantarell", 400, true}),
+                         [](const ::testing::TestParamInfo<KeysCase>& info) {
+                             std::string name = info.param.font;
+                             std::erase(name, '-');
+                             return name + std::to_string(info.param.weight);
+                         });
 
 } // namespace
 } // namespace kelvora

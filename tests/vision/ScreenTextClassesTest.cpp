@@ -313,6 +313,34 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"gershayim", {word("סה\"כ", {0, 0, 70, 30})}, {}, "סה״כ"},
         {"gershayim of two marks", {word("סה’’כ", {0, 0, 70, 30})}, {}, "סה״כ"},
         {"quotes around a Hebrew word stay", {word("\"כן\"", {0, 0, 50, 30})}, {}, "\"כן\""},
+        // Greek screens draw only the tonos; a polytonic mark read in its place is one.
+        {"polytonic accent", {word("\u03B1\u03C0\u1F40", {0, 0, 45, 21})}, {}, "\u03B1\u03C0\u03CC"},
+        {"breathing on a capital", {word("\u1F0C\u03BB\u03BB\u03BF", {0, 0, 60, 30})}, {}, "\u0386\u03BB\u03BB\u03BF"},
+        // Capitals and digits 30 px tall; a round dot halfway up, set apart, is a middle dot; a
+        // colon's dots stand one over the other.
+        {"middle dot read as a colon",
+         {word("4G:", {0, 0, 63, 30}, {{0, 0, 20, 30}, {22, 0, 20, 30}, {56, 12, 6, 6}}),
+          word("78%", {75, 0, 60, 30}, {{75, 0, 18, 30}, {95, 0, 18, 30}, {115, 0, 20, 30}})},
+         {{0, 0, 20, 30}, {22, 0, 20, 30}, {55, 11, 8, 8}, {75, 0, 18, 30}, {95, 0, 18, 30}, {115, 0, 20, 30}},
+         "4G \u00B7 78%"},
+        {"middle dot read as a hyphen",
+         {word("4G", {0, 0, 42, 30}, {{0, 0, 20, 30}, {22, 0, 20, 30}}), word("-", {56, 12, 6, 6}),
+          word("78%", {75, 0, 60, 30}, {{75, 0, 18, 30}, {95, 0, 18, 30}, {115, 0, 20, 30}})},
+         {{0, 0, 20, 30}, {22, 0, 20, 30}, {55, 11, 8, 8}, {75, 0, 18, 30}, {95, 0, 18, 30}, {115, 0, 20, 30}},
+         "4G \u00B7 78%"},
+        {"colon stays",
+         {word("10:42", {0, 0, 90, 30}, {{0, 0, 12, 30}, {16, 0, 18, 30}, {38, 4, 6, 22}, {48, 0, 18, 30}, {70, 0, 18, 30}})},
+         {{0, 0, 12, 30}, {16, 0, 18, 30}, {38, 6, 6, 6}, {38, 22, 6, 6}, {48, 0, 18, 30}, {70, 0, 18, 30}},
+         "10:42"},
+        // Guillemets set a word space off their word, or tight against it; x-height 20.
+        {"spaced guillemets",
+         {word("can", x), word("\u00ABsee\u00BB", {30, 0, 100, 30}, {{30, 8, 14, 14}, {56, 10, 16, 20}, {74, 10, 16, 20}, {92, 10, 16, 20}, {118, 8, 14, 14}})},
+         {{30, 8, 14, 14}, {56, 10, 16, 20}, {74, 10, 16, 20}, {92, 10, 16, 20}, {118, 8, 14, 14}},
+         "can \u00AB see \u00BB"},
+        {"tight guillemets",
+         {word("can", x), word("\u00ABsee\u00BB", {30, 0, 90, 30}, {{30, 8, 14, 14}, {46, 10, 16, 20}, {64, 10, 16, 20}, {82, 10, 16, 20}, {100, 8, 14, 14}})},
+         {{30, 8, 14, 14}, {46, 10, 16, 20}, {64, 10, 16, 20}, {82, 10, 16, 20}, {100, 8, 14, 14}},
+         "can \u00ABsee\u00BB"},
     };
     for (auto c : cases) {
         refineReadings(c.words, c.glyphs);

@@ -154,6 +154,11 @@ void ArabicWords::dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray
                 if (!isDot(p, h) && columnsShared(p, s.box) > 0) top = std::min(top, p.y);
             const int baseline = baselineOf(ink), slack = h / 8;
             const bool seen = std::any_of(near.begin(), near.end(), [&](const PixelRect& p) {
+                // Heavy type joins the hamza under an alif to its letter: the letter then
+                // reaches far under the baseline, which an alif does not. The engine's box for
+                // the alif of a lam-alif may stand just beside the joined mark.
+                if (cps[0] == hamzaBelow && !isDot(p, h) && columnsShared(p, s.box) >= -2 && p.bottom() >= baseline + h / 4)
+                    return true;
                 if (!isDot(p, h)) return false;
                 return cps[0] == hamzaAbove ? p.bottom() <= top + slack : p.y > baseline + 1;
             });

@@ -1,8 +1,10 @@
 #include "vision/text/ReadingRefinement.h"
 
 #include <leptonica/allheaders.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <climits>
@@ -264,6 +266,16 @@ void lowerShortAccentedI(RecognizedWord& w, const std::vector<PixelRect>& glyphs
     }
 }
 
+// Cuts `words[k]` before its symbol `i`; the tail becomes the next word.
+void splitWordAt(std::vector<RecognizedWord>& words, std::size_t k, std::size_t i) {
+    RecognizedWord tail = words[k];
+    tail.symbols.assign(words[k].symbols.begin() + static_cast<std::ptrdiff_t>(i), words[k].symbols.end());
+    words[k].symbols.resize(i);
+    words[k].fitToSymbols();
+    tail.fitToSymbols();
+    words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(tail));
+}
+
 // The engine runs a number into its unit ("9h.") where the screen leaves a word space ("9 h."):
 // a digit and a letter set as far apart as the label's words are cut into two words.
 void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, double xHeight) {
@@ -277,12 +289,7 @@ void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<P
             if (!isAsciiDigit(symbols[i - 1].text) || !hasLetter(symbols[i].text)) continue;
             const PixelRect left = inkOf(symbols[i - 1].box, glyphs), right = inkOf(symbols[i].box, glyphs);
             if (left == right || right.x - left.right() < limit) continue;
-            RecognizedWord tail = words[k];
-            tail.symbols.assign(symbols.begin() + static_cast<std::ptrdiff_t>(i), symbols.end());
-            symbols.resize(i);
-            words[k].fitToSymbols();
-            tail.fitToSymbols();
-            words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(tail));
+            splitWordAt(words, k, i);
             break;
         }
     }
@@ -408,10 +415,183 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
     }
 }
 
+// Modern Greek has one accent, the tonos; the line model now and then reads it as a mark of
+// the old polytonic script ("ὀ" with a breathing for "ό"), which screens never draw.
+std::string monotonicGreek(const std::string& symbol) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(symbol);
+    bool polytonic = false;
+    for (int32_t i = 0; i < u.length(); ++i) polytonic = polytonic || (u[i] >= 0x1F00 && u[i] <= 0x1FFF);
+    if (!polytonic) return symbol;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return symbol;
+    const icu::UnicodeString decomposed = nfd->normalize(u, status);
+    if (U_FAILURE(status)) return symbol;
+    icu::UnicodeString out;
+    bool accent = false;
+    auto flush = [&] {
+        if (accent) out.append(static_cast<UChar>(0x0301));
+        accent = false;
+    };
+    for (int32_t i = 0; i < decomposed.length(); ++i) {
+        const UChar c = decomposed[i];
+        if (c == 0x0300 || c == 0x0301 || c == 0x0313 || c == 0x0314 || c == 0x0342 || c == 0x0343) {
+            accent = true;  // breathings, grave, circumflex: the tonos drawn
+        } else if (c == 0x0345) {
+            continue;  // the iota subscript has no place in the monotonic script
+        } else if (c == 0x0308) {
+            out.append(c);  // the diaeresis stays, the tonos goes after it
+        } else {
+            flush();
+            out.append(c);
+        }
+    }
+    flush();
+    const icu::UnicodeString composed = nfc->normalize(out, status);
+    if (U_FAILURE(status)) return symbol;
+    std::string result;
+    composed.toUTF8String(result);
+    return result;
+}
+
+// The detector's marks are the ink grown by the contrast mask's pixel on each side; a mark found
+// on the screenshot (`DashInk::measured`) is that much narrower.
+int dashWidth(const DashInk& ink) { return ink.box.width + (ink.measured ? 2 : 0); }
+
+// A dash between letters as long as the label's range dash between figures is the same glyph
+// ("Mon–Fri 9:00–17:00"): an en dash too, where its length alone is too near a long hyphen's to
+// tell.
+void matchRangeDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray,
+                      const DashScale& scale) {
+    std::vector<int> ranges;
+    for (const auto& w : words)
+        for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i)
+            if (w.symbols[i].text == "\u2013" && startsWithDigit(w.symbols[i - 1].text) &&
+                startsWithDigit(w.symbols[i + 1].text))
+                if (const auto ink = dashInk(w, i, glyphs, gray, scale.height)) ranges.push_back(dashWidth(*ink));
+    if (ranges.empty()) return;
+    for (auto& w : words) {
+        for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i) {
+            if (w.symbols[i].text != "-" || !hasLetter(w.symbols[i - 1].text) || !hasLetter(w.symbols[i + 1].text)) continue;
+            const auto ink = dashInk(w, i, glyphs, gray, scale.height);
+            if (!ink) continue;
+            const int width = dashWidth(*ink);
+            if (std::any_of(ranges.begin(), ranges.end(), [&](int r) { return std::abs(r - width) <= std::max(1.0, 0.08 * r); }))
+                w.symbols[i].text = "\u2013";
+        }
+        w.rejoinText();
+    }
+}
+
+bool isTallSymbol(const std::string& s) {
+    return s.size() == 1 && ((s[0] >= '0' && s[0] <= '9') || (s[0] >= 'A' && s[0] <= 'Z'));
+}
+
+// A middle dot between words ("4G · 78%") reads as a colon, a full stop or a hyphen. Its ink is
+// one small round mark halfway up the label's digits and capitals, with no twin over or under
+// it as a colon has, round where a hyphen is flat. Set apart from its neighbours, it is a word
+// of its own.
+void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    if (glyphs.empty()) return;
+    std::vector<int> tops, bottoms;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (isTallSymbol(s.text)) {
+                const PixelRect ink = inkOf(s.box, glyphs);
+                tops.push_back(ink.y), bottoms.push_back(ink.bottom());
+            }
+    if (tops.size() < 2) return;
+    std::sort(tops.begin(), tops.end());
+    std::sort(bottoms.begin(), bottoms.end());
+    const int top = tops[tops.size() / 2], baseline = bottoms[bottoms.size() / 2];
+    const double cap = baseline - top;
+    if (cap < 8) return;
+    auto isMiddleDot = [&](const PixelRect& ink) {
+        if (ink.width > 1.6 * ink.height || ink.height > 1.6 * ink.width || ink.height > 0.35 * cap) return false;
+        const double up = (baseline - ink.centerY()) / cap;
+        if (up < 0.3 || up > 0.7) return false;
+        return std::none_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+            return g != ink && g.height <= 0.35 * cap && std::min(g.right(), ink.right()) > std::max(g.x, ink.x);
+        });
+    };
+    const double apart = 0.25 * cap;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            const auto& symbols = words[k].symbols;
+            const std::string& t = symbols[i].text;
+            if (t != ":" && t != "." && t != "-" && t != "\u00B7") continue;
+            const PixelRect ink = inkOf(symbols[i].box, glyphs);
+            if (ink == symbols[i].box || !isMiddleDot(ink)) continue;
+            const bool after = i + 1 < symbols.size() && inkOf(symbols[i + 1].box, glyphs).x - ink.right() >= apart;
+            const bool before = i > 0 && ink.x - inkOf(symbols[i - 1].box, glyphs).right() >= apart;
+            words[k].symbols[i].text = "\u00B7";
+            words[k].rejoinText();
+            if (after) splitWordAt(words, k, i + 1);
+            if (before) {
+                splitWordAt(words, k, i);
+                break;
+            }
+        }
+    }
+}
+
+bool isOpeningQuote(const std::string& s) { return s == "\u00AB" || s == "\u201C" || s == "\u201E" || s == "\u2039"; }
+bool isClosingQuote(const std::string& s) { return s == "\u00BB" || s == "\u201D" || s == "\u203A"; }
+
+// Han, kana, Hangul and Thai: quotes hug these lines' words whatever gap their glyphs leave.
+bool hasUnspacedScript(const std::vector<RecognizedWord>& words) {
+    for (const auto& w : words) {
+        const icu::UnicodeString u = icu::UnicodeString::fromUTF8(w.text);
+        for (int32_t i = 0; i < u.length(); i += U16_LENGTH(u.char32At(i))) {
+            UErrorCode status = U_ZERO_ERROR;
+            const UScriptCode script = uscript_getScript(u.char32At(i), &status);
+            if (script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA ||
+                script == USCRIPT_HANGUL || script == USCRIPT_THAI)
+                return true;
+        }
+    }
+    return false;
+}
+
+// French sets a space inside its guillemets ("« Famille »"); the engine may run the mark into the
+// word. A quote mark at a word's end whose ink stands from the letter beside it about as far as a
+// word space (nearly half the x-height) is a word of its own.
+void splitSpacedQuotes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, double xHeight) {
+    if (glyphs.empty() || hasUnspacedScript(words)) return;
+    const double apart = 0.45 * xHeight;
+    // A double quote is two marks: its ink is every mark whose middle lies in the symbol's box.
+    auto inkUnder = [&](const PixelRect& box) {
+        PixelRect ink;
+        for (const auto& g : glyphs)
+            if (g.centerX() >= box.x - 2 && g.centerX() <= box.right() + 2 && g.centerY() >= box.y - 2 &&
+                g.centerY() <= box.bottom() + 2)
+                ink = ink.united(g);
+        return ink;
+    };
+    auto spaced = [&](const RecognizedSymbol& a, const RecognizedSymbol& b) {
+        const PixelRect left = inkUnder(a.box), right = inkUnder(b.box);
+        return !left.empty() && !right.empty() && left.intersected(right).empty() && right.x - left.right() >= apart;
+    };
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const std::size_t n = words[k].symbols.size();
+        if (n < 2) continue;
+        if (isClosingQuote(words[k].symbols[n - 1].text) && hasLetter(words[k].symbols[n - 2].text) &&
+            spaced(words[k].symbols[n - 2], words[k].symbols[n - 1]))
+            splitWordAt(words, k, n - 1);
+        if (words[k].symbols.size() >= 2 && isOpeningQuote(words[k].symbols[0].text) && hasLetter(words[k].symbols[1].text) &&
+            spaced(words[k].symbols[0], words[k].symbols[1])) {
+            splitWordAt(words, k, 1);
+            ++k;
+        }
+    }
+}
+
 } // namespace
 
 void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     const bool prose = std::count_if(words.begin(), words.end(), [](const RecognizedWord& w) { return hasLetter(w.text); }) >= 2;
+    restoreMiddleDots(words, glyphs);
     const auto xHeight = xHeightOf(words);
     const auto scale = dashScale(words, glyphs, xHeight);
     for (auto& w : words) {
@@ -465,8 +645,10 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
         restoreHebrewMarks(w);
         // The model's Greek has no mu of its own: among Greek letters its micro sign is one.
         if (std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isGreekLetter(s.text); }))
-            for (auto& s : w.symbols)
+            for (auto& s : w.symbols) {
                 if (s.text == "\u00B5") s.text = "\u03BC";
+                s.text = monotonicGreek(s.text);
+            }
         w.rejoinText();
     }
     if (scale)
@@ -476,7 +658,9 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             mendDashesInWord(words[k], glyphs, gray, *scale, opens ? words[1].symbols.front().text : std::string());
             words[k].rejoinText();
         }
+    if (scale) matchRangeDashes(words, glyphs, gray, *scale);
     if (xHeight) splitNumberFromUnit(words, glyphs, *xHeight);
+    if (xHeight) splitSpacedQuotes(words, glyphs, *xHeight);
 }
 
 bool readsAsFigure(const std::string& reading) {

@@ -70,6 +70,13 @@ bool isPunctuation(const std::string& s) {
     return everyCharacter(s, [](UChar32 c) { return u_ispunct(c) != 0; });
 }
 
+// Opening quote marks ("“", "«", "„"), or closing ones ("”", "»").
+bool opensOrCloses(const std::string& s, bool opening) {
+    return everyCharacter(s, [opening](UChar32 c) {
+        return opening ? u_charType(c) == U_INITIAL_PUNCTUATION || c == 0x201E : u_charType(c) == U_FINAL_PUNCTUATION;
+    });
+}
+
 // Letters, an apostrophe, letters ("That's", "I’ll").
 bool isContraction(const std::string& s) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
@@ -175,7 +182,9 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
     auto touches = [&](std::size_t i, std::size_t j) {
         const int gap = std::max(words[j].box.x - words[i].box.right(), words[i].box.x - words[j].box.right());
         const int height = std::max(words[i].box.height, words[j].box.height);
-        return good[j] && gap <= (ScriptReading::holdsCompoundGlyphs({words[j]}) ? height : height / 2);
+        // A quote mark may stand a word space off the word it opens or closes ("« Famille »").
+        const bool quote = opensOrCloses(words[i].text, i < j);
+        return good[j] && gap <= (quote || ScriptReading::holdsCompoundGlyphs({words[j]}) ? height : height / 2);
     };
     std::vector<bool> punctuation(words.size(), false);
     for (std::size_t i = 0; i < words.size(); ++i)
@@ -185,7 +194,9 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
     std::vector<Word> kept;
     for (std::size_t i = 0; i < words.size(); ++i) {
         bool keep = good[i] || punctuation[i];
-        if (!keep && words[i].confidence >= minConfidence * 0.6f && i > 0 && i + 1 < words.size()) {
+        // A lone mark between words the engine barely sees ("4G · 78%" with its dot as ":").
+        const float floor = isPunctuation(words[i].text) && text::graphemeCount(words[i].text) == 1 ? 0.2f : 0.6f;
+        if (!keep && words[i].confidence >= minConfidence * floor && i > 0 && i + 1 < words.size()) {
             const bool before = std::any_of(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(i), [](bool g) { return g; });
             const bool after = std::any_of(good.begin() + static_cast<std::ptrdiff_t>(i) + 1, good.end(), [](bool g) { return g; });
             keep = before && after && words[i].text.size() <= 4;
@@ -597,9 +608,11 @@ std::optional<double> keypadDigitHeight(const std::vector<ReadRegion>& all, std:
         const TextRegion& q = all[k].region;
         if (k == at || !isShort(q) || !allDigits(all[k].words)) continue;
         const double size = std::max(r.box.height, q.box.height);
-        if (std::min(r.box.height, q.box.height) < 0.4 * size) continue;
+        // An asterisk stands a third as tall as the digits; a keypad's rings may stand five and
+        // a half digit heights apart.
+        if (std::min(r.box.height, q.box.height) < 0.3 * size) continue;
         const double dx = std::abs(r.box.centerX() - q.box.centerX()), dy = std::abs(r.box.centerY() - q.box.centerY());
-        if ((dy < 0.5 * size || dx < 0.5 * size) && std::hypot(dx, dy) < 5 * size) digits.push_back(q.box);
+        if ((dy < 0.5 * size || dx < 0.5 * size) && std::hypot(dx, dy) < 6 * size) digits.push_back(q.box);
     }
     if (digits.size() < 2) return std::nullopt;
     return LabelSplitter::medianHeight(digits);
@@ -611,7 +624,7 @@ bool fitsKeyHeight(const std::string& text, int height, double digitHeight) {
     if (text.size() != 1) return true;
     const bool shortMark = height < 0.8 * digitHeight;
     if (text == "*" || text == ":") return shortMark;
-    return text == "+" || !shortMark;
+    return text == "+" || text == "#" || !shortMark;
 }
 
 // Reads a keypad block again with only the keypad's characters allowed: thin large digits
@@ -685,6 +698,15 @@ std::vector<Word> readAsKeys(Pass& pass, const ReadRegion& r, double digitHeight
     });
     if (best != candidates.end()) return {best->word};
     if (Word first = joined(r.words); acceptable(first)) return {first};
+    // Two twin dots stacked in line with the digits are the colon the engine does not read.
+    if (r.region.colon) {
+        Word colon;
+        colon.text = ":";
+        colon.box = r.region.box;
+        colon.confidence = 0.5f;
+        colon.symbols.push_back({":", r.region.box, 0.5f});
+        return {colon};
+    }
     return {};
 }
 
@@ -784,6 +806,41 @@ std::vector<Word> readWithoutLatin(Pass& pass, const TextRegion& region, const C
     return ScriptReading::holdsCompoundGlyphs(words) ? words : std::vector<Word>{};
 }
 
+// Small faint captions: the engine doubts whole words it reads right ("λεπτά" at 0.2) and they
+// fall out as junk. A line of small type with such a word beside words it kept is read once more
+// at another glyph height; a dropped word read the same at the same place again stays.
+void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, const std::vector<Word>& all,
+                        std::vector<Word>& words) {
+    if (words.empty() || region.glyphHeight >= 32) return;
+    auto kept = [&](const Word& w) {
+        return std::any_of(words.begin(), words.end(), [&](const Word& k) { return k.text == w.text && k.box == w.box; });
+    };
+    std::vector<const Word*> dropped;
+    for (const auto& w : all)
+        if (!kept(w) && text::hasLetterOrDigit(w.text)) dropped.push_back(&w);
+    if (dropped.empty()) return;
+    const double height = region.glyphHeight * crop.placement.scale;
+    const double factor = (height >= 30 ? 24.0 : 34.0) / height;
+    PixPtr scaled(pixScale(crop.pix.get(), static_cast<l_float32>(factor), static_cast<l_float32>(factor)));
+    if (!scaled || !pass.recognize(scaled.get(), tesseract::PSM_SINGLE_LINE)) return;
+    Placement placement = crop.placement;
+    placement.scale *= factor;
+    placement.border *= factor;
+    const auto again = readWords(pass.api, placement);
+    std::vector<Word> agreed;
+    for (const Word* w : dropped)
+        if (std::any_of(again.begin(), again.end(), [&](const Word& a) {
+                return a.text == w->text && a.box.overlapOfSmaller(w->box) > 0.5;
+            }))
+            agreed.push_back(*w);
+    if (agreed.empty()) return;
+    std::vector<Word> merged;
+    for (const auto& w : all)
+        if (kept(w) || std::any_of(agreed.begin(), agreed.end(), [&](const Word& a) { return a.box == w.box && a.text == w.text; }))
+            merged.push_back(w);
+    words = std::move(merged);
+}
+
 std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& crop, const ScriptProfile& profile) {
     const bool rawLineFallback = profile.wholeBand;
     std::vector<Word> words;
@@ -805,6 +862,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
     } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
         const auto all = readWords(pass.api, crop.placement);
         words = dropJunk(all, 0.5f);
+        keepWordsReadTwice(pass, region, crop, all, words);
         // The engine's line finder gives up on some lines of other scripts (a bold Arabic
         // title); read as a raw line they come back. Figures of Latin and Cyrillic screens
         // are read twice.

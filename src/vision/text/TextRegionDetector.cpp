@@ -339,10 +339,13 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else {
             // A counter is walled in by its glyph's strokes, so ink lies just around it (however
             // small it is in a bold "e"); a glyph in a code box or a key's ring stands on the same
-            // background as the ring itself.
+            // background as the ring itself, which closes it in on all four sides. The dot of an
+            // "i" inside letters of small type that touch ("bateria") has its stem under it and
+            // open background above.
             const auto around = surroundingGray(gray, outer);
             frame = around && std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
-                return inkAround(gray, marks[j].box, *around, threshold / 2) < 0.2;
+                return inkAround(gray, marks[j].box, *around, threshold / 2) < 0.2 &&
+                       enclosedOnAllSides(gray, outer, marks[j].box, threshold / 2);
             });
         }
         if (frame) {
@@ -387,8 +390,11 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
             const PixelRect& g = marks[j].box;
             if (solid[j] || g.height < 1.8 * d.height) continue;
             const int gap = std::max(g.x - d.right(), d.x - g.right());
-            if (gap > 0.8 * g.height || d.y < g.y || d.y > g.bottom()) continue;
-            if (std::abs(d.bottom() - g.bottom()) <= 0.12 * g.height + 2 || d.bottom() > g.bottom()) return true;
+            if (d.y < g.y || d.y > g.bottom()) continue;
+            if (gap <= 0.8 * g.height && (std::abs(d.bottom() - g.bottom()) <= 0.12 * g.height + 2 || d.bottom() > g.bottom()))
+                return true;
+            // A time picker's colon stands further off its digits.
+            if (gap > 1.5 * g.height) continue;
             for (std::size_t k = 0; k < marks.size(); ++k) {
                 const PixelRect& twin = marks[k].box;
                 if (k != i && solid[k] && std::abs(twin.height - d.height) <= 0.25 * d.height + 1 &&
@@ -470,6 +476,7 @@ void joinColons(std::vector<TextRegion>& regions) {
             regions[i].box = colon;
             regions[i].glyphs = {colon};
             regions[i].glyphHeight = colon.height;
+            regions[i].colon = true;
             gone[j] = true;
             break;
         }
@@ -537,6 +544,8 @@ void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons) {
         // Measured to the nearest ink of the rest: the mark next in order may be an accent
         // that ends well before the letter under it.
         const int gap = std::max(band.x - m.right(), m.x - band.right());
+        // Letters of small type that touch make one long mark ("αλλαγή"); icons are squarer.
+        if (m.width > 2.6 * m.height) return false;
         return gap >= 0.4 * h && m.width >= 0.6 * h && medianOf(tops) - m.y >= 0.05 * h &&
                (m.bottom() - medianOf(bottoms) >= 0.08 * h || (tallIcons && m.height >= 1.2 * h));
     };

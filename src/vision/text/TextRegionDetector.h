@@ -13,6 +13,7 @@ struct TextRegion {
     PixelRect box;                  // union of the glyph boxes
     std::vector<PixelRect> glyphs;  // left to right
     int glyphHeight = 0;            // median height of the full-size glyphs
+    bool colon = false;             // two twin dots stacked beside digits, joined as one
 };
 
 // Finds text on a screenshot without assuming its polarity: marks are the connected parts of
