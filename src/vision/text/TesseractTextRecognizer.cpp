@@ -1108,7 +1108,7 @@ void inkAcross(Word& w, const std::vector<PixelRect>& glyphs) {
     for (const auto& g : glyphs) {
         const int across = std::min(g.right(), w.box.right()) - std::max(g.x, w.box.x);
         const int down = std::min(g.bottom(), w.box.bottom()) - std::max(g.y, w.box.y);
-        if (2 * across < w.box.width || down <= 0) continue;
+        if (across <= 0 || 2 * across < w.box.width || down <= 0) continue;
         const bool first = w.inkRight <= w.inkLeft;
         w.inkLeft = first ? g.x : std::min(w.inkLeft, g.x);
         w.inkRight = first ? g.right() : std::max(w.inkRight, g.right());
