@@ -127,6 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A Hebrew word keeps its geresh.
         ReadingCase{"hebrewGeresh", {"he-IL", "en-US"}, "light",
                     {generatedLabel("\u05D2\u05F3\u05D9\u05E0\u05E1", "noto-serif-hebrew", 400, 52)}},
+        // Hebrew marks read as yods: a geresh beside a yod, a gershayim.
+        ReadingCase{"hebrewMarks", {"he-IL", "en-US"}, "light",
+                    {generatedLabel("\u05DE\u05E0\u05D5\u05D9 \u05D2\u05F3\u05D9\u05DD", "noto-sans-hebrew", 400, 44),
+                     generatedLabel("\u05E1\u05D4\u05F4\u05DB \u05DC\u05EA\u05E9\u05DC\u05D5\u05DD", "noto-sans-hebrew", 400, 40)}},
+        // A faint Thai caption: its space kept, and the tone marks over its vowels.
+        ReadingCase{"spacedThai", {"th-TH", "en-US"}, "light",
+                    {generatedLabel("\u0E2D\u0E31\u0E1B\u0E40\u0E14\u0E15\u0E40\u0E21\u0E37\u0E48\u0E2D 5 "
+                                    "\u0E19\u0E32\u0E17\u0E35\u0E17\u0E35\u0E48\u0E41\u0E25\u0E49\u0E27",
+                                    "noto-sans-thai", 400, 26, 3.5)}},
         // A quoted name in corner brackets stays in its line.
         ReadingCase{"cornerBrackets", {"ja-JP", "en-US"}, "light",
                     {generatedLabel("\u300C\u5BB6\u65CF\u300D\u30A2\u30EB\u30D0\u30E0", "noto-sans-cjk-jp", 400, 44, 10)}}),

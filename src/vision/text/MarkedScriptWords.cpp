@@ -265,6 +265,19 @@ double MarkedScriptWords::knownShare(const std::vector<RecognizedWord>& words, c
     return total == 0 ? 1.0 : 1.0 - static_cast<double>(uncovered) / static_cast<double>(total);
 }
 
+std::pair<std::size_t, std::size_t> MarkedScriptWords::dictionaryFit(const std::vector<RecognizedWord>& words,
+                                                                     const Dictionary& isWord) {
+    Coverage coverage(isWord);
+    std::pair<std::size_t, std::size_t> total{0, 0};
+    for (const auto& run : runsOf(words)) {
+        std::u32string text;
+        for (const auto& p : run.places) text += text::codePoints(words[p.word].symbols[p.symbol].text);
+        const auto fit = coverage.fit(text, run.thai);
+        total.first += fit.first, total.second += fit.second;
+    }
+    return total;
+}
+
 double MarkedScriptWords::score(const std::vector<RecognizedWord>& words, const Dictionary& isWord) {
     double confidence = 0, symbols = 0;
     for (const auto& w : words) {

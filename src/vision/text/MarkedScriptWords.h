@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vision/text/RecognizedWord.h"
@@ -41,6 +42,10 @@ public:
     // The share of the Thai and Arabic letters of `words` that stand in dictionary words (1 when
     // there are none); lone letters between dots or digits ("ر.س") are not counted.
     static double knownShare(const std::vector<RecognizedWord>& words, const Dictionary& isWord);
+
+    // How well the label's Thai and Arabic runs cut into dictionary words: the characters left
+    // outside words, then the number of words (a run read right holds few, long words).
+    static std::pair<std::size_t, std::size_t> dictionaryFit(const std::vector<RecognizedWord>& words, const Dictionary& isWord);
 
     // What a reading of one line is worth, to choose between readings at two glyph heights: its
     // mean confidence plus its known share; nothing read is worth 0.

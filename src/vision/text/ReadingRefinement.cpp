@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "vision/text/HebrewMarks.h"
 #include "vision/text/LabelSplitter.h"
 
 namespace kelvora {
@@ -316,7 +317,8 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
     std::vector<PixelRect> tall;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
-            if (s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z')))
+            if ((s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z'))) ||
+                isHebrewLetter(s.text))
                 tall.push_back(inkOf(s.box, glyphs));
     if (tall.size() >= 2) return DashScale{0.75 * LabelSplitter::medianHeight(tall)};
     if (xHeight) return DashScale{*xHeight};
@@ -384,7 +386,9 @@ bool opensDollarCode(const RecognizedWord& w, std::size_t from) {
 // `next`: what follows the dash, in its word or the next one ("-" "¥350").
 void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, Pix* gray, const DashScale& scale,
                       const std::string& next) {
-    auto joins = [](const std::string& s) { return hasLetter(s) || startsWithDigit(s) || s == "." || s == ")"; };
+    // A geresh or gershayim makes a letter a numeral ("א׳–ה׳").
+    auto numeralMark = [](const std::string& s) { return s == "\u05F3" || s == "\u05F4"; };
+    auto joins = [&](const std::string& s) { return hasLetter(s) || startsWithDigit(s) || s == "." || s == ")" || numeralMark(s); };
     for (std::size_t i = 0; i < w.symbols.size() && (w.symbols.size() > 1 || !next.empty()); ++i) {
         if (!isDash(w.symbols[i].text)) continue;
         // Only a dash that is a mark of its own tells its length; one touching its neighbour
@@ -404,7 +408,8 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
         } else if (i + 1 < w.symbols.size() && joins(w.symbols[i - 1].text) && joins(w.symbols[i + 1].text)) {
             // Between figures a dash is a range's en dash unless plainly short.
             DashScale here = scale;
-            const bool range = startsWithDigit(w.symbols[i - 1].text) && startsWithDigit(w.symbols[i + 1].text);
+            const bool range = (startsWithDigit(w.symbols[i - 1].text) && startsWithDigit(w.symbols[i + 1].text)) ||
+                               (numeralMark(w.symbols[i - 1].text) && i + 2 < w.symbols.size() && numeralMark(w.symbols[i + 2].text));
             if (range) here.enFrom = 0.6;
             // A length measured on the screenshot, near the line between a hyphen and an en
             // dash, does not overrule the engine; between letters a long hyphen ("Wi-Fi") is
@@ -590,6 +595,7 @@ void splitSpacedQuotes(std::vector<RecognizedWord>& words, const std::vector<Pix
 } // namespace
 
 void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
+    HebrewMarks::readFromInk(words, gray);
     const bool prose = std::count_if(words.begin(), words.end(), [](const RecognizedWord& w) { return hasLetter(w.text); }) >= 2;
     restoreMiddleDots(words, glyphs);
     const auto xHeight = xHeightOf(words);

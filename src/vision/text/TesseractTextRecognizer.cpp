@@ -1184,6 +1184,19 @@ bool isSwitchKnob(Pix* gray, const std::vector<Word>& label) {
     return pill && PixelRect{pill->x - margin, pill->y - margin, pill->width + 2 * margin, pill->height + 2 * margin}.contains(box);
 }
 
+// A word no glyph's centre falls in (a Thai letter whose glyph the detector joined to the
+// next one's): the glyphs that span most of its width.
+void inkAcross(Word& w, const std::vector<PixelRect>& glyphs) {
+    for (const auto& g : glyphs) {
+        const int across = std::min(g.right(), w.box.right()) - std::max(g.x, w.box.x);
+        const int down = std::min(g.bottom(), w.box.bottom()) - std::max(g.y, w.box.y);
+        if (across <= 0 || 2 * across < w.box.width || down <= 0) continue;
+        const bool first = w.inkRight <= w.inkLeft;
+        w.inkLeft = first ? g.x : std::min(w.inkLeft, g.x);
+        w.inkRight = first ? g.right() : std::max(w.inkRight, g.right());
+    }
+}
+
 // Each word's ink: the region's glyphs whose centre lies inside the word's box, unless it is
 // known already (found where a Han run meets a Latin one).
 void markInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
@@ -1196,6 +1209,7 @@ void markInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
             w.inkLeft = first ? g.x : std::min(w.inkLeft, g.x);
             w.inkRight = first ? g.right() : std::max(w.inkRight, g.right());
         }
+        if (w.inkRight <= w.inkLeft) inkAcross(w, glyphs);
     }
 }
 
@@ -1242,6 +1256,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) separateSignsAfterAmounts(label, read[i].region.glyphs);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::mendByInk(label, gray);
+            if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api));

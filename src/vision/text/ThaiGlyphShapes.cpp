@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/LabelSplitter.h"
+
 namespace kelvora {
 namespace {
 
@@ -44,7 +48,136 @@ std::optional<std::vector<std::vector<bool>>> inkOf(Pix* gray, const PixelRect& 
     return ink;
 }
 
+bool isUpperVowel(const std::string& s) {
+    return s == "\u0E31" || s == "\u0E34" || s == "\u0E35" || s == "\u0E36" || s == "\u0E37";
+}
+
+bool isToneMark(const std::string& s) {
+    return s == "\u0E48" || s == "\u0E49" || s == "\u0E4A" || s == "\u0E4B" || s == "\u0E4C";
+}
+
+double medianOfInts(std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 } // namespace
+
+ThaiGlyphShapes::MarksAbove ThaiGlyphShapes::marksAbove(const std::vector<PixelRect>& pieces) {
+    MarksAbove out;
+    // The letters' height: the median of the pieces at least half as tall as the tallest; their
+    // top line: the median top of those about that tall.
+    int tallest = 0;
+    for (const auto& p : pieces) tallest = std::max(tallest, p.height);
+    std::vector<PixelRect> full;
+    for (const auto& p : pieces)
+        if (2 * p.height >= tallest) full.push_back(p);
+    out.letterHeight = LabelSplitter::medianHeight(full);
+    if (out.letterHeight < 8) return {};
+    const double h = out.letterHeight;
+    std::vector<int> tops;
+    for (const auto& p : full)
+        if (p.height >= 0.75 * h && p.height <= 1.25 * h) tops.push_back(p.y);
+    if (tops.empty()) return {};
+    out.topLine = medianOfInts(tops);
+    // Marks above the letters: small, and ending about where the letters start.
+    for (const auto& p : pieces)
+        if (p.height <= 0.6 * h && p.height >= 0.1 * h && p.bottom() <= out.topLine + 0.2 * h && p.y < out.topLine)
+            out.marks.push_back(p);
+    for (const auto& lower : out.marks)
+        for (const auto& upper : out.marks) {
+            const int across = std::min(lower.right(), upper.right()) - std::max(lower.x, upper.x);
+            if (&lower != &upper && across >= 1 && upper.bottom() <= lower.y + 0.3 * lower.height &&
+                upper.centerY() < lower.centerY())
+                out.stacked.emplace_back(lower, upper);
+        }
+    return out;
+}
+
+void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* gray,
+                                       const MarkedScriptWords::Dictionary& isWord) {
+    if (!gray || pixGetDepth(gray) != 8 || label.empty()) return;
+    PixelRect box;
+    for (const auto& w : label) box = box.united(w.box);
+    const int up = box.height / 2, side = std::max(4, box.height / 4);
+    std::vector<PixelRect> pieces;
+    for (const auto& mark : ArabicIndicDigits::marks(gray, {box.x - side, box.y - up, box.width + 2 * side, box.height + up + 3}))
+        pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
+    const MarksAbove above = marksAbove(pieces);
+    if (above.marks.empty()) return;
+    const double h = above.letterHeight;
+    auto reach = [&](const PixelRect& p) { return (above.topLine - p.y) / h; };
+    // The mark above the line nearest under a symbol's middle.
+    auto markUnder = [&](const RecognizedSymbol& s) -> std::optional<PixelRect> {
+        std::optional<PixelRect> best;
+        for (const auto& m : above.marks)
+            if (std::abs(m.centerX() - s.box.centerX()) < 0.8 * h &&
+                (!best || std::abs(m.centerX() - s.box.centerX()) < std::abs(best->centerX() - s.box.centerX())))
+                best = m;
+        return best;
+    };
+    // How high the label's tone marks over bare letters reach.
+    std::optional<double> toneReach;
+    for (const auto& w : label)
+        for (std::size_t s = 1; s < w.symbols.size(); ++s)
+            if (isToneMark(w.symbols[s].text) && w.symbols[s].text != "\u0E4C" && !isUpperVowel(w.symbols[s - 1].text))
+                for (const auto& m : above.marks)
+                    if (std::abs(m.centerX() - w.symbols[s].box.centerX()) < 0.8 * h) toneReach = std::max(toneReach.value_or(0), reach(m));
+    // Vowels with a tone mark over them in the ink and none in the reading, surest first: a
+    // mark of its own, then the vowels reaching highest.
+    struct Place {
+        std::size_t word, symbol;
+        std::optional<PixelRect> tone;
+        double reach;
+    };
+    std::vector<Place> places;
+    for (std::size_t w = 0; w < label.size(); ++w)
+        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
+            const auto& symbols = label[w].symbols;
+            if (!isUpperVowel(symbols[s].text) || (s + 1 < symbols.size() && isToneMark(symbols[s + 1].text))) continue;
+            const auto vowel = markUnder(symbols[s]);
+            if (!vowel) continue;
+            // A mark of its own stacked on the vowel, or, where a renderer draws the two into
+            // one, a vowel reaching as high as the tone marks.
+            std::optional<PixelRect> tone;
+            for (const auto& [lower, upper] : above.stacked)
+                if (lower == *vowel) tone = upper;
+            const bool fused = !tone && (toneReach ? reach(*vowel) >= *toneReach - 0.07 : reach(*vowel) >= 0.52);
+            if (tone || fused) places.push_back({w, s, tone, tone ? 1.0 + reach(*tone) : reach(*vowel)});
+        }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.reach > b.reach; });
+    // Insertions move the later symbols of their word one on.
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const std::size_t w = places[k].word, s = places[k].symbol;
+        const std::optional<PixelRect> tone = places[k].tone;
+        auto& symbols = label[w].symbols;
+        // Mai ek is a short upright stroke, the other tone marks are wider; drawn into the vowel,
+        // the mark is the one the vowel most often carries (mai ek over i, ii, ue, uee; mai tho
+        // over mai han-akat).
+        const std::string byShape = tone ? (tone->width <= 0.6 * tone->height ? "\u0E48" : "\u0E49")
+                                         : (symbols[s].text == "\u0E31" ? "\u0E49" : "\u0E48");
+        const auto before = MarkedScriptWords::dictionaryFit(label, isWord);
+        symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1,
+                       RecognizedSymbol{byShape, tone.value_or(symbols[s].box), symbols[s].confidence});
+        std::string best = byShape;
+        label[w].rejoinText();
+        auto bestFit = MarkedScriptWords::dictionaryFit(label, isWord);
+        for (const char* candidate : {"\u0E48", "\u0E49", "\u0E4A", "\u0E4B"}) {
+            symbols[s + 1].text = candidate;
+            label[w].rejoinText();
+            if (const auto fit = MarkedScriptWords::dictionaryFit(label, isWord); fit < bestFit) best = candidate, bestFit = fit;
+        }
+        // The dictionary may not lose by the mark.
+        if (before < bestFit) {
+            symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1);
+        } else {
+            symbols[s + 1].text = best;
+            for (std::size_t j = k + 1; j < places.size(); ++j)
+                if (places[j].word == w && places[j].symbol > s) ++places[j].symbol;
+        }
+        label[w].rejoinText();
+    }
+}
 
 bool ThaiGlyphShapes::openAtTheLowerLeft(const std::vector<std::vector<bool>>& ink) {
     const int h = static_cast<int>(ink.size());

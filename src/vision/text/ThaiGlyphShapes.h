@@ -1,7 +1,9 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
+#include "vision/text/MarkedScriptWords.h"
 #include "vision/text/RecognizedWord.h"
 
 struct Pix;
@@ -19,6 +21,23 @@ public:
     // True when the glyph whose ink is `ink` (rows of columns, trimmed to the glyph, true where
     // ink) is open at its lower left: few of its lower rows reach its left edge.
     static bool openAtTheLowerLeft(const std::vector<std::vector<bool>>& ink);
+
+    // The engine drops a tone mark set over an upper vowel ("เมื่อ" read as "เมือ"). Where the
+    // ink of `gray` shows one there (a small mark stacked on the vowel, or, where a renderer
+    // draws the two into one, a vowel reaching as high as the label's tone marks over bare
+    // letters) and the reading has none, a tone mark is put after the vowel: the one the
+    // dictionary prefers, else the mark's shape's (mai ek is upright), else the one the vowel
+    // most often carries; never where the dictionary loses by it.
+    static void restoreToneMarks(std::vector<RecognizedWord>& label, Pix* gray, const MarkedScriptWords::Dictionary& isWord);
+
+    // What stands above a line's letters, from `pieces` (the connected pieces of its ink).
+    struct MarksAbove {
+        double letterHeight = 0;  // the median height of the full-size pieces
+        double topLine = 0;       // where those start
+        std::vector<PixelRect> marks;                             // small pieces above the top line
+        std::vector<std::pair<PixelRect, PixelRect>> stacked;     // (lower, upper) marks one on another
+    };
+    static MarksAbove marksAbove(const std::vector<PixelRect>& pieces);
 };
 
 } // namespace kelvora

@@ -1,0 +1,102 @@
+#include "vision/text/HebrewMarks.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
+
+namespace kelvora {
+namespace {
+
+const std::string yod = "\u05D9", lamed = "\u05DC", geresh = "\u05F3";
+
+bool isHebrewLetterText(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && cps[0] >= 0x05D0 && cps[0] <= 0x05EA;
+}
+
+// Letters as tall as the line's top line to its baseline: no yod or vav, no ascender (lamed)
+// and nothing below the baseline (qof, the final forms).
+bool isFullHeightLetter(const std::string& s) {
+    static const std::u32string partial = U"\u05D5\u05D9\u05DC\u05E7\u05DA\u05DF\u05E3\u05E5";
+    const auto cps = text::codePoints(s);
+    return isHebrewLetterText(s) && partial.find(cps[0]) == std::u32string::npos;
+}
+
+double medianOfMarks(std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The word's marks right to left, as the symbols go; marks much smaller than a stroke (specks
+// of anti-aliasing) left out.
+std::vector<PixelRect> marksOf(const RecognizedWord& w, Pix* gray) {
+    std::vector<PixelRect> out;
+    const int pad = std::max(3, w.box.height / 8);
+    for (const auto& m : ArabicIndicDigits::marks(gray, {w.box.x - pad, w.box.y - pad, w.box.width + 2 * pad, w.box.height + 2 * pad}))
+        if (m.box.height >= 0.2 * w.box.height || m.box.width >= 0.2 * w.box.height) out.push_back(m.box);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+const char* HebrewMarks::yodOrGeresh(const PixelRect& mark, double letterHeight) {
+    return mark.height < 0.47 * letterHeight ? "\u05F3" : "\u05D9";
+}
+
+void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray || pixGetDepth(gray) != 8) return;
+    const bool hebrew = std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isHebrewLetterText(s.text); });
+    });
+    if (!hebrew) return;
+    std::vector<std::vector<PixelRect>> marks;
+    std::vector<int> heights, tops;
+    for (const auto& w : label) {
+        marks.push_back(marksOf(w, gray));
+        if (marks.back().size() != w.symbols.size()) continue;
+        for (std::size_t i = 0; i < w.symbols.size(); ++i)
+            if (isFullHeightLetter(w.symbols[i].text)) heights.push_back(marks.back()[i].height), tops.push_back(marks.back()[i].y);
+    }
+    if (heights.empty()) return;
+    const double h = medianOfMarks(heights), top = medianOfMarks(tops);
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        auto& symbols = label[k].symbols;
+        const auto& ink = marks[k];
+        bool changed = false;
+        if (ink.size() == symbols.size()) {
+            for (std::size_t i = 1; i < symbols.size(); ++i) {
+                auto& s = symbols[i];
+                // A lamed that does not rise above the letters is a yod.
+                if (s.text == lamed && ink[i].y >= top - 0.1 * h && ink[i].height < 0.75 * h) s.text = yod, changed = true;
+                // A mark follows its letter.
+                const bool afterLetter = isHebrewLetterText(symbols[i - 1].text) || symbols[i - 1].text == geresh;
+                if (s.text == yod && afterLetter && std::string(yodOrGeresh(ink[i], h)) == geresh) s.text = geresh, changed = true;
+            }
+        }
+        // A geresh after the word's last letter that the engine did not read: a short mark at
+        // the top, just left of the word (Hebrew runs right to left).
+        if (!symbols.empty() && isHebrewLetterText(symbols.back().text)) {
+            const PixelRect& word = label[k].box;
+            const int reach = static_cast<int>(0.6 * h);
+            const PixelRect window{word.x - reach, word.y - 3, reach, word.height + 6};
+            std::vector<PixelRect> beside;
+            for (const auto& m : ArabicIndicDigits::marks(gray, window))
+                if (m.box.x > window.x && m.box.right() < word.x && m.box.height >= 0.2 * h) beside.push_back(m.box);
+            if (beside.size() == 1 && std::string(yodOrGeresh(beside[0], h)) == geresh && beside[0].y <= top + 0.15 * h &&
+                beside[0].bottom() < top + 0.6 * h) {
+                symbols.push_back({geresh, beside[0], symbols.back().confidence});
+                label[k].box = label[k].box.united(beside[0]);
+                changed = true;
+            }
+        }
+        if (changed) label[k].rejoinText();
+    }
+}
+
+} // namespace kelvora
