@@ -94,7 +94,7 @@ void ScriptReading::dropPhantomSymbols(std::vector<RecognizedWord>& words) {
 }
 
 void ScriptReading::trustSureSymbols(std::vector<RecognizedWord>& words) {
-    constexpr float sure = 0.8f, trusted = 0.5f;
+    constexpr float sure = 0.75f, trusted = 0.5f;
     std::vector<float> original;
     for (const auto& w : words) original.push_back(w.confidence);
     auto touchesSure = [&](std::size_t i, std::size_t j) {
