@@ -138,7 +138,29 @@ INSTANTIATE_TEST_SUITE_P(
                                     "noto-sans-thai", 400, 26, 3.5)}},
         // A quoted name in corner brackets stays in its line.
         ReadingCase{"cornerBrackets", {"ja-JP", "en-US"}, "light",
-                    {generatedLabel("\u300C\u5BB6\u65CF\u300D\u30A2\u30EB\u30D0\u30E0", "noto-sans-cjk-jp", 400, 44, 10)}}),
+                    {generatedLabel("\u300C\u5BB6\u65CF\u300D\u30A2\u30EB\u30D0\u30E0", "noto-sans-cjk-jp", 400, 44, 10)}},
+        // Korean keeps the word space between a range of days and the hours after it.
+        ReadingCase{"koreanHoursSpaced", {"ko-KR", "en-US"}, "dark",
+                    {generatedLabel("\uD1A0\u2013\uC77C 10:00\u201317:00", "noto-sans-cjk-kr", 400, 64)}},
+        // Bold white Han and Hangul on coloured buttons over a light page; glyphs that hold a
+        // counter ("허", "용") beside glyphs still in parts.
+        ReadingCase{"whiteOnButtons", {"zh-Hans", "en-US"}, "light",
+                    {generatedLabel("\u786E\u5B9A", "noto-sans-cjk-sc", 700, 40, 12, true),
+                     generatedLabel("\u5141\u8BB8", "noto-sans-cjk-sc", 700, 56, 12, true)}},
+        ReadingCase{"hangulOnButton", {"ko-KR", "en-US"}, "light",
+                    {generatedLabel("\uC54C\uB9BC \uD5C8\uC6A9", "noto-sans-cjk-kr", 500, 50, 12, true)}},
+        // Dense Han glyphs of display size in a light serif face, and serif glyphs with a stroke
+        // standing free inside them ("位").
+        ReadingCase{"denseHanSerif", {"zh-Hant", "en-US"}, "light",
+                    {generatedLabel("\u6B61\u8FCE\u5149\u81E8", "noto-serif-cjk-tc", 300, 110),
+                     generatedLabel("\u55AE\u4F4D\u8A2D\u5B9A", "noto-serif-cjk-tc", 400, 64)}},
+        // A long Chinese label keeps its ideographic comma and the glyph before it; a quoted
+        // Latin name stays in its line with the glyph after it.
+        ReadingCase{"hanCommaAndQuote", {"zh-Hans", "en-US"}, "light",
+                    {generatedLabel("\u5141\u8BB8\u8BBF\u95EE\u7167\u7247\u3001\u89C6\u9891\u548C\u97F3\u4E50",
+                                    "noto-sans-cjk-sc", 400, 44),
+                     generatedLabel("\u201CPhotos\u201D\u60F3\u8BBF\u95EE\u4F60\u7684\u7167\u7247", "noto-sans-cjk-sc",
+                                    400, 48)}}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

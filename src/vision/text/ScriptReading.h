@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -59,6 +60,15 @@ public:
     static bool isLatinWord(const std::string& text);
     // Whether the text is Han, kana or Hangul, with punctuation or without.
     static bool isCompoundWord(const std::string& text);
+
+    // A comma of a Han or kana line ("、", "，"): a small mark low in its em, between full-size
+    // glyphs, that the reading (`words`) covers with no punctuation mark. Beside such a comma the
+    // engine runs the glyph before it and the comma into one glyph ("片、" as "乒"). The index
+    // of the first such mark in `glyphs`, if any.
+    static std::optional<std::size_t> unreadComma(const std::vector<RecognizedWord>& words,
+                                                  const std::vector<PixelRect>& glyphs, int glyphHeight);
+    // The comma that mark draws: "，" hangs below the baseline, "、" rests on it.
+    static std::string commaOf(const PixelRect& mark, const std::vector<PixelRect>& glyphs);
 
     // Whether the words hold a Han, kana or Hangul character.
     static bool holdsCompoundGlyphs(const std::vector<RecognizedWord>& words);

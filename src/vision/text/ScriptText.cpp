@@ -119,7 +119,10 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
     if (isHangul(a) || isHangul(b)) {
         if (inkGap && *inkGap < 0.15 * h) return "";
         const bool syllable = (l.size() == 1 && isHangul(a)) || (r.size() == 1 && isHangul(b));
-        return syllable && gap < 0.25 * h ? "" : " ";
+        // The engine's box of a syllable strays over the figure after it ("금 9:00"); their ink
+        // still stands a word space apart.
+        const int apart = inkGap ? std::max(gap, *inkGap) : gap;
+        return syllable && apart < 0.25 * h ? "" : " ";
     }
     if (lettersSetClose(a, b, h, inkGap)) return "";
     return " ";

@@ -763,11 +763,18 @@ void rereadNumber(Pass& pass, const Crop& crop, const std::vector<Word>& all, st
     if (joinedText(dropJunk(readWords(pass.api, crop.placement), 0.5f)) == second) words = std::move(raw);
 }
 
+std::size_t compoundGlyphCount(const std::vector<Word>& words) {
+    std::size_t n = 0;
+    for (const auto& w : words)
+        if (ScriptReading::isCompoundWord(w.text)) n += text::graphemeCount(w.text);
+    return n;
+}
+
 // Lines of Han, kana and Hangul that read well at one size come back empty or cut short at a
 // slightly different one: a poor reading is tried again at other sizes and the fullest kept.
 std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const Crop& crop) {
     std::vector<Word> best;
-    double bestScore = 0;
+    double bestScore = 0, bestCoverage = 0;
     float bestConfidence = 0;
     for (const double factor : {1.0, 0.8, 0.6, 1.25}) {
         Placement placement = crop.placement;
@@ -784,11 +791,15 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         ScriptReading::trustSureSymbols(words);
         words = dropJunk(std::move(words), 0.5f);
         // A full reading the engine doubts is tried at the other sizes too ("추" read as "주").
-        const double score = std::min(ScriptReading::coverage(words, region.glyphs), 0.9);
+        const double covered = ScriptReading::coverage(words, region.glyphs), score = std::min(covered, 0.9);
         float confidence = 1;
         for (const auto& w : words) confidence = std::min(confidence, w.confidence);
-        if (score > bestScore || (score == bestScore && confidence > bestConfidence))
-            best = std::move(words), bestScore = score, bestConfidence = confidence;
+        // Among full readings the surest, unless it left out a glyph of these scripts another one
+        // read.
+        const bool fuller = covered > bestCoverage + 0.03 && compoundGlyphCount(words) > compoundGlyphCount(best);
+        const bool shorter = covered < bestCoverage - 0.03 && compoundGlyphCount(words) < compoundGlyphCount(best);
+        if (score > bestScore || (score == bestScore && (fuller || (!shorter && confidence > bestConfidence))))
+            best = std::move(words), bestScore = score, bestConfidence = confidence, bestCoverage = covered;
         if (bestScore >= 0.9 && bestConfidence >= 0.85f) break;
     }
     ScriptReading::joinHangulWords(best, region.glyphs);
@@ -854,7 +865,8 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
                 break;
             }
         }
-    } else if (profile.compoundGlyphs && region.glyphs.size() > 1) {
+    } else if (profile.compoundGlyphs && (region.glyphs.size() > 1 || region.box.width >= 1.5 * region.box.height)) {
+        // One wide mark is glyphs run together too (bold white type on a small button).
         words = readCompoundLine(pass, region, crop);
         if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
             words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
@@ -1115,6 +1127,37 @@ void rereadLostAccents(Pass& pass, Pix* gray, const TextRegion& region, const Cr
     if (found > accents && found <= marked && AccentMarks::sameLetters(first, second)) words = std::move(read);
 }
 
+// A Han or kana line whose comma the engine ran into the glyph before it is read again in two
+// parts, before and after the comma; kept when both parts read fully, the comma between them.
+void readAroundComma(Pass& pass, Pix* gray, const TextRegion& region, std::vector<Word>& words,
+                     const ScriptProfile& profile) {
+    const auto comma = ScriptReading::unreadComma(words, region.glyphs, region.glyphHeight);
+    if (!comma) return;
+    const PixelRect& mark = region.glyphs[*comma];
+    std::vector<Word> joined;
+    for (const bool left : {true, false}) {
+        TextRegion part;
+        for (std::size_t k = 0; k < region.glyphs.size(); ++k)
+            if (left ? k < *comma : k > *comma) part.glyphs.push_back(region.glyphs[k]), part.box = part.box.united(region.glyphs[k]);
+        part.glyphHeight = region.glyphHeight;
+        const auto crop = prepareRegion(gray, part, profile);
+        if (!crop) return;
+        auto read = part.glyphs.size() > 1 ? readCompoundLine(pass, part, *crop) : readRegion(pass, part, *crop, profile);
+        if (read.empty() || ScriptReading::coverage(read, part.glyphs) < 0.9) return;
+        if (!left) {
+            Word w;
+            w.text = ScriptReading::commaOf(mark, region.glyphs);
+            w.box = mark;
+            w.confidence = read.front().confidence;
+            w.symbols.push_back({w.text, mark, w.confidence});
+            joined.push_back(std::move(w));
+        }
+        joined.insert(joined.end(), read.begin(), read.end());
+    }
+    for (auto& w : joined) w.line = 0;
+    words = std::move(joined);
+}
+
 // One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
 // letters sheds its end icons (`peeled`), a Latin word glued to Han, kana or Hangul is read on its
 // own ink, and on Arabic screens the Arabic-Indic digits come from a reader of their own (the
@@ -1141,8 +1184,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     }
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
-    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) {
+        readAroundComma(pass, gray, r.region, r.words, profile);
         rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
+    }
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
     if (arabic && r.crop) {
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);

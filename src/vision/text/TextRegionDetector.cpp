@@ -173,6 +173,43 @@ bool onFilledShape(Pix* gray, const PixelRect& outer, const PixelRect& inner, in
            inkAround(gray, inner, *around, threshold) >= 0.9;
 }
 
+// Whether the inner part of `outer` shows only its own background where the held marks are not:
+// a frame's outline runs along its edge, while a dense Han glyph's enclosing part ("歡") sends
+// strokes across the space between the parts it holds.
+bool emptyAroundHeld(Pix* gray, const PixelRect& outer, const std::vector<Mark>& marks,
+                     const std::vector<std::size_t>& held, int threshold) {
+    const int insetX = std::max(2, outer.width / 8), insetY = std::max(2, outer.height / 8);
+    const PixelRect inner{outer.x + insetX, outer.y + insetY, outer.width - 2 * insetX, outer.height - 2 * insetY};
+    if (inner.empty()) return true;
+    std::vector<std::uint8_t> covered(static_cast<std::size_t>(inner.area()), 0);
+    for (std::size_t j : held) {
+        const PixelRect& b = marks[j].box;
+        const PixelRect grown = PixelRect{b.x - 2, b.y - 2, b.width + 4, b.height + 4}.intersected(inner);
+        for (int y = grown.y; y < grown.bottom(); ++y)
+            for (int x = grown.x; x < grown.right(); ++x)
+                covered[static_cast<std::size_t>((y - inner.y) * inner.width + (x - inner.x))] = 1;
+    }
+    std::vector<int> values;
+    for (int y = inner.y; y < inner.bottom(); ++y)
+        for (int x = inner.x; x < inner.right(); ++x)
+            if (!covered[static_cast<std::size_t>((y - inner.y) * inner.width + (x - inner.x))])
+                values.push_back(grayAt(gray, x, y));
+    if (values.empty()) return true;
+    const int background = medianOf(values);
+    const auto strokes = std::count_if(values.begin(), values.end(), [&](int v) { return std::abs(v - background) > threshold; });
+    return static_cast<double>(strokes) < 0.03 * static_cast<double>(values.size());
+}
+
+// A bold white glyph on a coloured button over a white page: its middle is as light as the page,
+// but all around it lies the button's even fill, which differs from the page. A glyph's part
+// around another ("面") is no wider than tall, and its strokes and the page show around the part.
+bool onButtonFill(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold) {
+    const auto around = surroundingGray(gray, outer);
+    const auto fill = surroundingGray(gray, inner);
+    return around && fill && outer.width >= 1.3 * outer.height && inner.height >= 0.25 * outer.height &&
+           std::abs(*fill - *around) > threshold && inkAround(gray, inner, *fill, threshold / 2) < 0.1;
+}
+
 // True when ink stands between `inner` and each side of `outer`, as a frame's outline does all
 // around what it holds; a glyph's stroke bent over a part of it ("可", "司") leaves a side open.
 bool enclosedOnAllSides(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold) {
@@ -281,6 +318,21 @@ bool isMarkOverLetter(const std::vector<Mark>& marks, std::size_t i, const std::
     return false;
 }
 
+// Han and Hangul glyphs are several marks until their parts are joined: a glyph holding a counter
+// ("허", "용") stands close beside a part of its neighbour that is much lower than itself, which
+// `tightInWord` does not count. A part reaching over the middle of the mark's height counts.
+bool besideGlyphPart(const std::vector<Mark>& marks, std::size_t i) {
+    const PixelRect& d = marks[i].box;
+    if (d.height < 20) return false;
+    return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+        const PixelRect& g = m.box;
+        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        const int overlap = std::min(g.bottom(), d.bottom()) - std::max(g.y, d.y);
+        return &m != &marks[i] && g.height >= 0.3 * d.height && g.height <= 1.2 * d.height && gap >= 0 &&
+               gap <= 0.25 * d.height && overlap >= 0.8 * g.height && g.y < d.centerY() && g.bottom() > d.y + d.height / 4;
+    });
+}
+
 // Glyph counters ("0", "8", "e") fold into their glyph; hollow marks that frame other marks (outlines of
 // chips, buttons and fields) are dropped, and so are filled shapes that carry a glyph (a badge's disc
 // around its counter): a counter shows the background around its glyph, a glyph on a badge does not.
@@ -325,15 +377,17 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else if (holdsOnlyMarksOverLetters(gray, marks, i, inside, threshold)) {
             frame = false;
         } else if (inside.size() >= 3) {
-            frame = fill < 0.25;
-        } else if (outer.height < 64 && fill < 0.25 && outer.height >= 3.0 * held.height && !tightInWord(marks, i)) {
+            frame = fill < 0.25 && (!options.compoundGlyphs || emptyAroundHeld(gray, outer, marks, inside, threshold));
+        } else if (outer.height < 64 && fill < 0.25 && outer.height >= 3.0 * held.height && !tightInWord(marks, i) &&
+                   !(options.compoundGlyphs && besideGlyphPart(marks, i))) {
             frame = true;  // at icon size, a shape with a pinhole is an icon: dropped, the hole too
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
                    onFilledShape(gray, outer, marks[inside.front()].box, threshold)) {
             frame = true;  // a badge
         } else if (options.compoundGlyphs && inside.size() == 2 &&
                    std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
-                       return marks[j].box.height >= 12 && onFilledShape(gray, outer, marks[j].box, threshold);
+                       return marks[j].box.height >= 12 && (onFilledShape(gray, outer, marks[j].box, threshold) ||
+                                                            onButtonFill(gray, outer, marks[j].box, threshold));
                    })) {
             frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs
         } else {
@@ -346,7 +400,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = around && std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                 return inkAround(gray, marks[j].box, *around, threshold / 2) < 0.2 &&
                        enclosedOnAllSides(gray, outer, marks[j].box, threshold / 2);
-            });
+            }) && (!options.compoundGlyphs || emptyAroundHeld(gray, outer, marks, inside, threshold));
         }
         if (frame) {
             gone[i] = true;
