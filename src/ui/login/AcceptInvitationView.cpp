@@ -1,5 +1,7 @@
 #include "ui/login/AcceptInvitationView.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,6 +90,7 @@ AcceptInvitationView::~AcceptInvitationView() { connection_.disconnect(); }
 
 void AcceptInvitationView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    fitHeight();
     model_->load();
 }
 
@@ -177,6 +180,15 @@ void AcceptInvitationView::render() {
         break;
     }
     column_->insertWidget(1, panel_);
+    if (isVisible()) {
+        panel_->show(); // now, not when the layout gets to it: its height counts below
+        fitHeight();
+    }
 }
+
+// A window or sheet sizes itself by the panel's hinted height, which is too short once its texts
+// wrap at this fixed width: the view asks for the height they need there (once polished, when the
+// fonts are the shown ones).
+void AcceptInvitationView::fitHeight() { setMinimumHeight(std::max(280, column_->totalHeightForWidth(width()))); }
 
 } // namespace kelvora::ui

@@ -36,6 +36,7 @@ protected:
 
 private:
     void render();
+    void fitHeight();
 
     std::unique_ptr<AcceptInvitationViewModel> model_;
     Callbacks callbacks_;

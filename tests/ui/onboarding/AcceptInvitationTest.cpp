@@ -272,6 +272,7 @@ TEST(AcceptInvitationScreenSmokeTest, EachPanelsButtonsReachTheirCallbacks) {
         EXPECT_EQ(f.view->width(), 480);
         EXPECT_EQ(f.shownText("AcceptInvitationView.organization"), "Acme");
         EXPECT_TRUE(testing::layoutProblems(*f.view).empty());
+        EXPECT_EQ(testing::wrappedLabelProblems(*f.view), std::vector<std::string>{});
         f.button("AcceptInvitationView.decline")->click();
         EXPECT_EQ(f.dismissed, 1);
         EXPECT_EQ(f.accepts, 0); // declining sends nothing
@@ -326,6 +327,7 @@ TEST(AcceptInvitationScreenSmokeTest, AlreadyInAnotherTeamExplainsWithTheNamesIt
         f.view->model().accept();
         f.run();
         EXPECT_EQ(f.shownText("AcceptInvitationView.explanation"), c.text);
+        EXPECT_EQ(testing::wrappedLabelProblems(*f.view), std::vector<std::string>{});
         f.button("AcceptInvitationView.close")->click();
         EXPECT_EQ(f.dismissed, 1);
     }
