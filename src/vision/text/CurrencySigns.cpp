@@ -45,13 +45,19 @@ bool isSignAfterAmount(const std::string& s) {
     return u_charType(c) == U_CURRENCY_SYMBOL || c == U'%' || c == 0x2030 || c == 0x066A;
 }
 
-// The marks whose middle lies in the symbol's columns, else the symbol's own box.
+// The glyphs whose middle lies in the symbol's box, left to right.
+std::vector<PixelRect> glyphsUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
+    std::vector<PixelRect> under;
+    for (const auto& g : glyphs)
+        if (g.centerX() >= s.box.x && g.centerX() < s.box.right() && g.centerY() >= s.box.y && g.centerY() < s.box.bottom())
+            under.push_back(g);
+    return under;
+}
+
+// The marks whose middle lies in the symbol's box, else the symbol's own box.
 PixelRect inkUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
     PixelRect ink;
-    for (const auto& g : glyphs)
-        if (g.centerX() >= s.box.x && g.centerX() < s.box.right() && g.centerY() >= s.box.y &&
-            g.centerY() < s.box.bottom())
-            ink = ink.united(g);
+    for (const auto& g : glyphsUnder(s, glyphs)) ink = ink.united(g);
     return ink.empty() ? s.box : ink;
 }
 
@@ -61,15 +67,6 @@ const CurrencySignRule* ruleOf(const std::string& languages) {
     const auto rule = std::find_if(currencySignRules().begin(), currencySignRules().end(),
                                    [&](const CurrencySignRule& r) { return first == r.language; });
     return rule == currencySignRules().end() ? nullptr : &*rule;
-}
-
-// The glyphs whose middle lies in the symbol's box, left to right.
-std::vector<PixelRect> glyphsUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
-    std::vector<PixelRect> under;
-    for (const auto& g : glyphs)
-        if (g.centerX() >= s.box.x && g.centerX() < s.box.right() && g.centerY() >= s.box.y && g.centerY() < s.box.bottom())
-            under.push_back(g);
-    return under;
 }
 
 // A minus sign's bar beside a digit: long and thin, standing across the digit's middle.
