@@ -96,6 +96,68 @@ TEST(CurrencySignsTest, ASignAfterTheAmountKeepsTheSpaceItsInkLeaves) {
     }
 }
 
+TEST(CurrencySignsTest, AMinusBarReadWithTheFirstDigitBecomesASignOfItsOwn) {
+    // The engine's "3" covers the bar at 0..24 and the digit at 28..52 (digits 40 px tall).
+    auto amount = [](const char* first, PixelRect firstBox) {
+        RecognizedWord w;
+        w.symbols.push_back({first, firstBox, 0.9f});
+        w.symbols.push_back({"5", {56, 0, 24, 40}, 0.9f});
+        w.fitToSymbols();
+        return std::vector<RecognizedWord>{w};
+    };
+    const PixelRect digitInk{28, 0, 24, 40}, fiveInk{56, 0, 24, 40};
+    struct Case {
+        const char* name;
+        PixelRect bar;
+        const char* first;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"bar across the middle", {0, 17, 24, 5}, "3", "-35"},
+        // A bar at the baseline (an underscore) or at the top, or a tall mark, is no minus.
+        {"bar at the baseline", {0, 36, 24, 4}, "3", "35"},
+        {"bar at the top", {0, 0, 24, 4}, "3", "35"},
+        {"tall mark", {0, 5, 24, 30}, "3", "35"},
+        {"not a digit", {0, 17, 24, 5}, "A", "A5"},
+    };
+    for (const auto& c : cases) {
+        auto words = amount(c.first, {0, 0, 52, 40});
+        separateLeadingMinus(words, {c.bar, digitInk, fiveInk});
+        EXPECT_EQ(signTestReading(words), c.expected) << c.name;
+        if (std::string(c.expected) == "-35") {
+            EXPECT_EQ(words[0].symbols[0].box, c.bar);
+            EXPECT_EQ(words[0].symbols[1].box, digitInk);
+        }
+    }
+}
+
+TEST(CurrencySignsTest, AFullStopWhoseTailReachesBelowTheDigitsIsAComma) {
+    struct Case {
+        const char* name;
+        PixelRect mark;
+        const char* reading;
+        const char* expected;
+    };
+    // Digits 40 px tall standing on y = 40.
+    const Case cases[] = {
+        {"comma's tail", {48, 32, 6, 14}, "3.5", "3,5"},
+        {"round full stop", {48, 34, 6, 6}, "3.5", "3.5"},
+        {"tall mark on the baseline", {48, 26, 6, 14}, "3.5", "3.5"},
+        {"between letters", {48, 32, 6, 14}, "a.b", "a.b"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.reading;
+        RecognizedWord w;
+        w.symbols.push_back({text.substr(0, 1), {20, 0, 24, 40}, 0.9f});
+        w.symbols.push_back({".", {46, 30, 10, 12}, 0.9f});
+        w.symbols.push_back({text.substr(2, 1), {58, 0, 24, 40}, 0.9f});
+        w.fitToSymbols();
+        std::vector<RecognizedWord> words{w};
+        mendCommasInAmounts(words, {{20, 0, 24, 40}, c.mark, {58, 0, 24, 40}});
+        EXPECT_EQ(signTestReading(words), c.expected) << c.name;
+    }
+}
+
 // A label of one symbol at `x` (the sign) and a label of `amount`'s words `gap` pixels after it.
 std::vector<std::vector<RecognizedWord>> loneSignLabels(const std::string& sign, const std::string& amount, int gap) {
     RecognizedWord lone;

@@ -179,6 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"spacedSigns", {"de-DE", "en-US"}, "light",
                     {generatedLabel("+12,5 %", "dejavu-sans", 700, 80), generatedLabel("\u221235,00 \u20AC", "noto-sans", 400, 60)}},
         ReadingCase{"unspacedPercent", {"ru-RU", "en-US"}, "dark", {generatedLabel("+12,5%", "dejavu-serif", 400, 60)}},
+        // A minus sign the engine runs into the first digit, and a decimal comma it takes for a
+        // full stop.
+        ReadingCase{"minusBeforeDigit", {"es-ES", "en-US"}, "light",
+                    {generatedLabel("\u221235,00 \u20AC", "liberation-sans", 400, 50)}},
         // A baht sign that the region finder may set apart from its large amount.
         ReadingCase{"bahtPrice", {"th-TH", "en-US"}, "dark", {generatedLabel("\u0E3F1,249.00", "noto-sans-thai", 400, 92)}}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });

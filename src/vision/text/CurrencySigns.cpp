@@ -45,13 +45,19 @@ bool isSignAfterAmount(const std::string& s) {
     return u_charType(c) == U_CURRENCY_SYMBOL || c == U'%' || c == 0x2030 || c == 0x066A;
 }
 
-// The marks whose middle lies in the symbol's columns, else the symbol's own box.
+// The glyphs whose middle lies in the symbol's box, left to right.
+std::vector<PixelRect> glyphsUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
+    std::vector<PixelRect> under;
+    for (const auto& g : glyphs)
+        if (g.centerX() >= s.box.x && g.centerX() < s.box.right() && g.centerY() >= s.box.y && g.centerY() < s.box.bottom())
+            under.push_back(g);
+    return under;
+}
+
+// The marks whose middle lies in the symbol's box, else the symbol's own box.
 PixelRect inkUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
     PixelRect ink;
-    for (const auto& g : glyphs)
-        if (g.centerX() >= s.box.x && g.centerX() < s.box.right() && g.centerY() >= s.box.y &&
-            g.centerY() < s.box.bottom())
-            ink = ink.united(g);
+    for (const auto& g : glyphsUnder(s, glyphs)) ink = ink.united(g);
     return ink.empty() ? s.box : ink;
 }
 
@@ -61,6 +67,13 @@ const CurrencySignRule* ruleOf(const std::string& languages) {
     const auto rule = std::find_if(currencySignRules().begin(), currencySignRules().end(),
                                    [&](const CurrencySignRule& r) { return first == r.language; });
     return rule == currencySignRules().end() ? nullptr : &*rule;
+}
+
+// A minus sign's bar beside a digit: long and thin, standing across the digit's middle.
+bool isMinusBarBeside(const PixelRect& bar, const PixelRect& digit) {
+    return bar.width >= 2 * bar.height && bar.height <= 0.3 * digit.height && bar.width <= 1.4 * digit.height &&
+           bar.centerY() > digit.y + 0.3 * digit.height && bar.centerY() < digit.y + 0.75 * digit.height &&
+           bar.right() <= digit.x + 1 && digit.x - bar.right() <= 0.6 * digit.height;
 }
 
 } // namespace
@@ -160,6 +173,49 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
         }
         word.rejoinText();
         return;
+    }
+}
+
+void separateLeadingMinus(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    if (words.empty() || words.front().symbols.empty()) return;
+    auto& word = words.front();
+    auto& first = word.symbols.front();
+    if (!isAmountDigit(first.text)) return;
+    const auto under = glyphsUnder(first, glyphs);
+    if (under.size() < 2 || !isMinusBarBeside(under.front(), under.back())) return;
+    PixelRect digit;
+    for (std::size_t k = 1; k < under.size(); ++k) digit = digit.united(under[k]);
+    if (digit.x < under.front().right()) return;
+    RecognizedSymbol minus = first;
+    minus.text = "-";
+    minus.box = under.front();
+    first.box = digit;
+    word.symbols.insert(word.symbols.begin(), std::move(minus));
+    word.fitToSymbols();
+}
+
+void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    for (auto& w : words) {
+        const bool amount = std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isAmountPart(s.text); });
+        if (!amount) continue;
+        int digitBottom = 0, digitHeight = 0;
+        for (const auto& s : w.symbols)
+            if (isAmountDigit(s.text)) {
+                const PixelRect ink = inkUnder(s, glyphs);
+                digitBottom = std::max(digitBottom, ink.bottom());
+                digitHeight = std::max(digitHeight, ink.height);
+            }
+        if (digitHeight == 0) continue;
+        for (std::size_t k = 1; k + 1 < w.symbols.size(); ++k) {
+            auto& s = w.symbols[k];
+            if (s.text != "." || !isAmountDigit(w.symbols[k - 1].text) || !isAmountDigit(w.symbols[k + 1].text)) continue;
+            const auto under = glyphsUnder(s, glyphs);
+            if (under.size() != 1) continue;
+            const PixelRect& mark = under.front();
+            // A comma's tail reaches below the digits' baseline; a full stop sits on it.
+            if (mark.height >= 1.6 * mark.width && mark.bottom() - digitBottom >= 0.1 * digitHeight) s.text = ",";
+        }
+        w.rejoinText();
     }
 }
 

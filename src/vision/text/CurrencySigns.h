@@ -26,4 +26,13 @@ void joinLoneCurrencySigns(std::vector<std::vector<RecognizedWord>>& labels, con
 // engine's symbol boxes where none lies under a symbol).
 void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
+// The engine reads a minus sign's bar and the first digit after it as one digit ("−35" as
+// "35"): a bar across the middle of the first digit's height, set apart from its ink, becomes
+// a sign of its own ("-", whose length is told later).
+void separateLeadingMinus(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+// A decimal comma between digits read as a full stop ("35.00" for "35,00"): a mark about twice
+// as tall as wide whose tail reaches below the digits' baseline is a comma.
+void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
 } // namespace kelvora

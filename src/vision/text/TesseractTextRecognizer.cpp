@@ -1299,6 +1299,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Signs first: a dash's length is told beside the currency sign it opens.
             if (!key) restoreCurrencySigns(label, languages);
             if (!key) separateSignsAfterAmounts(label, read[i].region.glyphs);
+            if (!key) separateLeadingMinus(label, read[i].region.glyphs);
+            if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::mendByInk(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));
