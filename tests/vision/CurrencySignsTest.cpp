@@ -197,5 +197,36 @@ TEST(CurrencySignsTest, ALoneLookAlikeJustBeforeAnAmountJoinsIt) {
     }
 }
 
+// The digits' symbols are 20x30 from x 0; the mark of the sign the model could not read
+// stands to their left.
+TEST(CurrencySignsTest, ASignsMarkJustBeforeAnAmountJoinsItAsTheSign) {
+    const std::string shekel = "\u20AA";
+    struct Case {
+        const char* reading;
+        PixelRect mark;
+        const char* expected;  // nullptr: declined, the reading unchanged
+    } cases[] = {
+        {"35.00", {-32, 0, 30, 30}, "\u20AA35.00"},
+        {"1,249.90", {-34, 2, 32, 26}, "\u20AA1,249.90"},
+        {"35.00", {-60, 0, 30, 30}, nullptr},    // a space away: another label's ink
+        {"35.00", {-12, 20, 10, 10}, nullptr},   // a dot, not a sign
+        {"35.00", {-32, 40, 30, 30}, nullptr},   // below the digits
+        {"\u05D0-\u05D4", {-32, 0, 30, 30}, nullptr},  // letters, not an amount
+        {".50", {-32, 0, 30, 30}, nullptr},       // the amount must open with a digit
+        {"", {-32, 0, 30, 30}, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto words = signTestWords(c.reading);
+        const bool joined = joinSignMarkToAmount(words, c.mark, shekel);
+        std::string text;
+        for (const auto& w : words) text += w.text;
+        EXPECT_EQ(joined, c.expected != nullptr) << c.reading;
+        EXPECT_EQ(text, c.expected ? c.expected : c.reading) << c.reading;
+        if (joined) {
+            EXPECT_EQ(words.front().box.x, c.mark.x) << c.reading;
+        }
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -131,6 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"hebrewMarks", {"he-IL", "en-US"}, "light",
                     {generatedLabel("\u05DE\u05E0\u05D5\u05D9 \u05D2\u05F3\u05D9\u05DD", "noto-sans-hebrew", 400, 44),
                      generatedLabel("\u05E1\u05D4\u05F4\u05DB \u05DC\u05EA\u05E9\u05DC\u05D5\u05DD", "noto-sans-hebrew", 400, 40)}},
+        // A shekel sign before its amount, whose digits the Hebrew model loses beside it; the
+        // serif face's sign breaks into two strokes.
+        ReadingCase{"shekelPriceSerif", {"he-IL", "en-US"}, "light",
+                    {generatedLabel("\u20AA35.00", "noto-serif-hebrew", 400, 80)}},
+        ReadingCase{"shekelPriceSans", {"he-IL", "en-US"}, "dark",
+                    {generatedLabel("\u20AA1,249.90", "noto-sans-hebrew", 500, 56)}},
         // A faint Thai caption: its space kept, and the tone marks over its vowels.
         ReadingCase{"spacedThai", {"th-TH", "en-US"}, "light",
                     {generatedLabel("\u0E2D\u0E31\u0E1B\u0E40\u0E14\u0E15\u0E40\u0E21\u0E37\u0E48\u0E2D 5 "

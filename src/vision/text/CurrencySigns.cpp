@@ -219,4 +219,21 @@ void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<P
     }
 }
 
+bool joinSignMarkToAmount(std::vector<RecognizedWord>& amount, const PixelRect& mark, const std::string& sign) {
+    const bool figure = !amount.empty() && std::all_of(amount.begin(), amount.end(), [](const RecognizedWord& w) {
+        return !w.symbols.empty() &&
+               std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isAmountPart(s.text); });
+    });
+    if (!figure || !isAmountDigit(amount.front().symbols.front().text)) return false;
+    const PixelRect digit = amount.front().symbols.front().box;
+    const int gap = digit.x - mark.right();
+    if (gap < -0.1 * digit.height || gap > 0.5 * digit.height || mark.height < 0.6 * digit.height ||
+        mark.height > 1.5 * digit.height || mark.centerY() < digit.y || mark.centerY() > digit.bottom())
+        return false;
+    auto& first = amount.front();
+    first.symbols.insert(first.symbols.begin(), RecognizedSymbol(sign, mark, first.confidence));
+    first.fitToSymbols();
+    return true;
+}
+
 } // namespace kelvora

@@ -35,4 +35,10 @@ void separateLeadingMinus(std::vector<RecognizedWord>& words, const std::vector<
 // as tall as wide whose tail reaches below the digits' baseline is a comma.
 void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
+// A leading sign the line model has no glyph for can throw it off the digits beside it (the
+// shekel sign before "35.00" reads as "0"). `amount`: the line read again without the sign's
+// mark; where it is an amount and `mark` stands just before its first digit at the digits'
+// height, `sign` joins it as its first symbol and true is returned.
+bool joinSignMarkToAmount(std::vector<RecognizedWord>& amount, const PixelRect& mark, const std::string& sign);
+
 } // namespace kelvora

@@ -1158,6 +1158,34 @@ void readAroundComma(Pass& pass, Pix* gray, const TextRegion& region, std::vecto
     words = std::move(joined);
 }
 
+// A Hebrew line of no Hebrew letter that read fewer characters than half its marks may be an
+// amount after the shekel sign, which throws the line model off the digits: the line is read
+// again without its first mark, and where that reads an amount the mark is the sign.
+void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                             std::vector<Word>& words) {
+    if (region.glyphs.size() < 3) return;
+    std::size_t symbols = 0;
+    for (const auto& w : words) {
+        if (ScriptText::isRightToLeft(w.text)) return;
+        symbols += w.symbols.size();
+    }
+    if (2 * symbols > region.glyphs.size()) return;
+    // The sign's mark: the first glyph and those sharing its columns (a serif face's sign may
+    // break into two strokes).
+    PixelRect mark = region.glyphs.front();
+    std::size_t first = 1;
+    while (first < region.glyphs.size() && region.glyphs[first].x < mark.right()) mark = mark.united(region.glyphs[first++]);
+    if (region.glyphs.size() - first < 2) return;
+    TextRegion part;
+    part.glyphs.assign(region.glyphs.begin() + static_cast<std::ptrdiff_t>(first), region.glyphs.end());
+    for (const auto& g : part.glyphs) part.box = part.box.united(g);
+    part.glyphHeight = region.glyphHeight;
+    const auto crop = prepareRegion(gray, part, profile);
+    if (!crop || crop->singleGlyph) return;
+    auto amount = readRegion(pass, part, *crop, profile);
+    if (joinSignMarkToAmount(amount, mark, "\u20AA")) words = std::move(amount);
+}
+
 // One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
 // letters sheds its end icons (`peeled`), a Latin word glued to Han, kana or Hangul is read on its
 // own ink, and on Arabic screens the Arabic-Indic digits come from a reader of their own (the
@@ -1184,6 +1212,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     }
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
+    if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) {
         readAroundComma(pass, gray, r.region, r.words, profile);
         rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
