@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <zip.h>
@@ -222,6 +223,8 @@ TEST(ZipArchiveWriterThreadsTest, AnUnreadableFileInTheMiddleFailsTheWholeWriteA
 
 TEST(ZipArchiveWriterThreadsTest, ALateEntryThatThrowsLeavesNoArchiveWithTheThreadsJoined) {
     MixedFolder folder;
+    // Sanitizers start a helper thread of their own with the first thread: counted here.
+    std::jthread([] {}).join();
     const int threadsBefore = threadsOfThisProcess();
     int threadsInCallback = 0;
     const ZipArchiveWriter::LateEntry late{"session_manifest.json", [&](const auto&) -> std::optional<std::string> {
