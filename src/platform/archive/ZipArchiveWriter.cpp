@@ -307,6 +307,7 @@ private:
     isal_zstream stream_{};
 };
 
+// Where the writer's own deflate streams go: straight into the archive.
 struct OutputSink {
     Output& out;
     void operator()(const char* data, std::size_t n) const { out.append(data, n); }
