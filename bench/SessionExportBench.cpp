@@ -1,13 +1,19 @@
 // Session export throughput on a large session: 2,000 screenshots of about 300 KB and a
 // 50 MB logcat. The ZIP export (manifest included) and the folder export (manifest included)
-// are set against a baseline measured in the same run on the same bytes: one SHA-256 pass
-// plus one sequential copy. Exports and baseline each run on one thread; each export run follows
-// a baseline run. The "vs_baseline" counter is the best export run / the best of its baseline
-// runs, printed beside its "target" (at most 1.25 for the
-// archive, 1.1 for the folder). The archive is made as an export to a remembered folder makes
-// it: the manifest's checksums come from the archive's own read of the files.
+// are each set against a baseline measured in the same run on the same bytes, like with like:
+// - the ZIP export hashes on ZipArchiveWriter::hashingThreads() threads while one writes, so
+//   its baseline is a SHA-256 pass over the files on as many threads (each taking the next
+//   file) followed by one sequential copy, as the archive is one sequential stream;
+// - the folder export runs on one thread, and so does its baseline: one SHA-256 pass, then
+//   one sequential copy.
+// Each export run follows a baseline run. The "vs_baseline" counter is the best export run /
+// the best of its baseline runs, printed beside its "target" (at most 1.25 for the archive,
+// 1.1 for the folder); the label says which baseline and whether the target is met. The
+// archive is made as an export to a remembered folder makes it: the manifest's checksums come
+// from the archive's own read of the files.
 //
 // KELVORA_BENCH_SCREENSHOTS sets the number of screenshots (default 2000).
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +22,9 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -123,14 +131,36 @@ Session& session() {
     return s;
 }
 
-// One SHA-256 pass and one sequential copy of the same bytes, in seconds.
-double baselineOnce() {
+// The SHA-256 of every file on `threads` threads, each taking the next file.
+void hashAll(const std::vector<fs::path>& files, unsigned threads) {
+    if (threads <= 1) {
+        for (const auto& f : files) benchmark::DoNotOptimize(Sha256::hexOfFile(f));
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    {
+        std::vector<std::jthread> pool;
+        for (unsigned t = 0; t < threads; ++t)
+            pool.emplace_back([&] {
+                try {
+                    for (std::size_t i; (i = next++) < files.size();) benchmark::DoNotOptimize(Sha256::hexOfFile(files[i]));
+                } catch (...) {
+                    failed = true;
+                }
+            });
+    }
+    if (failed) throw std::runtime_error("a baseline file could not be hashed");
+}
+
+// A SHA-256 pass on `threads` threads and one sequential copy of the same bytes, in seconds.
+double baselineOnce(unsigned threads) {
     auto& s = session();
     const fs::path copy = s.dir / "baseline-copy";
     fs::remove_all(copy);
     fs::create_directories(copy);
     const auto start = Clock::now();
-    for (const auto& f : s.files) benchmark::DoNotOptimize(Sha256::hexOfFile(f));
+    hashAll(s.files, threads);
     for (const auto& f : s.files) fs::copy_file(f, copy / f.filename());
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     fs::remove_all(copy);
@@ -147,8 +177,13 @@ TestSession benchSession() {
 // `exportOnce(manifest, session)` writes the manifest and the export. Each run is paired with
 // a baseline run just before it, so both see the same machine (page cache, write-back); the
 // figure is the best export run against the best baseline run.
+std::string baselineName(unsigned threads) {
+    return threads <= 1 ? "single-threaded: one SHA-256 pass + one sequential copy"
+                        : std::to_string(threads) + " threads: parallel SHA-256 + one sequential copy";
+}
+
 template <class Export>
-void measure(benchmark::State& state, double target, Export&& exportOnce) {
+void measure(benchmark::State& state, double target, unsigned threads, Export&& exportOnce) {
     session(); // the fixture stays out of the timed runs
     NoRecords records;
     NoApplications applications;
@@ -160,7 +195,7 @@ void measure(benchmark::State& state, double target, Export&& exportOnce) {
     double best = 1e9;
     double baseline = 1e9;
     for (auto _ : state) {
-        baseline = std::min(baseline, baselineOnce());
+        baseline = std::min(baseline, baselineOnce(threads));
         const auto start = Clock::now();
         exportOnce(manifest, t);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -172,20 +207,23 @@ void measure(benchmark::State& state, double target, Export&& exportOnce) {
     const double ratio = best / baseline;
     state.counters["vs_baseline"] = ratio;
     state.counters["target"] = target;
-    state.SetLabel(std::string(ratio <= target ? "met" : "NOT met") + ", single-threaded, best of " +
-                   std::to_string(state.iterations()) + " against the best of as many baseline runs");
+    char figure[64];
+    std::snprintf(figure, sizeof figure, "%.2f x (target %.2f): ", ratio, target);
+    state.SetLabel(std::string(ratio <= target ? "met, " : "NOT met, ") + figure + "vs " + baselineName(threads) +
+                   "; best of " + std::to_string(state.iterations()) + " against the best of as many baseline runs");
 }
 
 void BM_Baseline(benchmark::State& state) {
     session();
-    for (auto _ : state) state.SetIterationTime(baselineOnce());
-    state.SetLabel("single-threaded SHA-256 pass + copy");
+    const auto threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) state.SetIterationTime(baselineOnce(threads));
+    state.SetLabel(baselineName(threads));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * session().bytes));
 }
 
 void BM_ZipExport(benchmark::State& state) {
     auto& s = session();
-    measure(state, 1.25, [&](ExportSessionUseCase& manifest, const TestSession& t) {
+    measure(state, 1.25, ZipArchiveWriter::hashingThreads(), [&](ExportSessionUseCase& manifest, const TestSession& t) {
         fs::create_directories(s.dir / "out");
         const ZipArchiveWriter::LateEntry late{
             std::string(SessionManifest::documentName),
@@ -199,7 +237,7 @@ void BM_ZipExport(benchmark::State& state) {
 
 void BM_FolderExport(benchmark::State& state) {
     auto& s = session();
-    measure(state, 1.1, [&](ExportSessionUseCase& manifest, const TestSession& t) {
+    measure(state, 1.1, 1, [&](ExportSessionUseCase& manifest, const TestSession& t) {
         // As the export does it: the copy hashes what it copies, then the manifest follows.
         const fs::path target = s.dir / "out" / "klvr-session";
         std::map<std::string, std::string> checksums;
@@ -211,7 +249,13 @@ void BM_FolderExport(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_Baseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(ZipArchiveWriter::hashingThreads());
 BENCHMARK(BM_ZipExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FolderExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 

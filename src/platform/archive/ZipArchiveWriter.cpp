@@ -3,15 +3,23 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <sched.h>
+#include <stop_token>
 #include <string>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -40,6 +48,14 @@ constexpr std::uint64_t max32 = 0xFFFF'FFFFull;
 // keeps most of the gain at a fraction of the time.
 constexpr std::uint32_t deflateLevel = 1;
 constexpr std::uint32_t deflateLevelBufferSize = ISAL_DEF_LVL1_DEFAULT;
+// Files up to this size are read whole, checksummed and compressed by the hashing threads; a
+// larger one is streamed by the writer in slices while they go on with the next entries.
+constexpr std::uint64_t preparedUpTo = 4u << 20;
+// Most bytes read or compressed ahead of the writer at a time.
+constexpr std::uint64_t preparedBudget = 64u << 20;
+// From this size a block is written straight from its own memory rather than copied into
+// the output buffer.
+constexpr std::size_t directWriteFrom = 64u << 10;
 
 constexpr std::uint16_t methodStore = 0;
 constexpr std::uint16_t methodDeflate = 8;
@@ -97,6 +113,29 @@ public:
         buffer_.append(static_cast<const char*>(data), size);
     }
     void append(const std::string& s) { append(s.data(), s.size()); }
+
+    // Appends a large block from its own memory, in one write together with what is buffered.
+    void appendDirect(const char* data, std::size_t size) {
+        if (size < directWriteFrom) {
+            append(data, size);
+            return;
+        }
+        std::array<iovec, 2> parts{iovec{buffer_.data(), buffer_.size()}, iovec{const_cast<char*>(data), size}};
+        const std::size_t total = buffer_.size() + size;
+        ssize_t n;
+        do n = ::pwritev(fd_, parts.data(), 2, static_cast<off_t>(flushed_));
+        while (n < 0 && errno == EINTR);
+        if (n < 0) throw systemError("Could not write", path_, errno);
+        auto written = static_cast<std::size_t>(n);
+        if (written < buffer_.size()) {
+            writeAt(buffer_.data() + written, buffer_.size() - written, flushed_ + written);
+            written = buffer_.size();
+        }
+        const std::size_t fromData = written - buffer_.size();
+        writeAt(data + fromData, size - fromData, flushed_ + written);
+        flushed_ += total;
+        buffer_.clear();
+    }
 
     // Appends `size` bytes of `in` from `offset`, copied by the kernel where the file systems
     // allow it (no pass through this process); false when they do not, nothing appended then.
@@ -193,6 +232,101 @@ bool needsUtf8Flag(std::string_view name) {
     return !ascii && text::isValidUtf8(name);
 }
 
+// Up to `limit` bytes into `buffer`; fewer only at the end of the file.
+std::size_t readSome(int fd, const fs::path& file, char* buffer, std::size_t limit) {
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, buffer + got, limit - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw systemError("Could not read", file, errno);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+std::uint32_t crcOf(std::uint32_t crc, const char* data, std::size_t n) {
+    return static_cast<std::uint32_t>(crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(data), n));
+}
+
+// The bytes written are the file as it was listed: a file that grows meanwhile is cut there.
+std::uint64_t listedSize(const struct stat& info) { return static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)); }
+
+// An empty file has nothing to deflate.
+bool storedAsIs(const fs::path& file, std::uint64_t size) {
+    return size == 0 || ZipArchiveWriter::isStoredUncompressed(file);
+}
+
+// The reusable memory of one raw deflate stream; one per thread that deflates.
+struct DeflateBuffers {
+    std::vector<std::uint8_t> level;
+    std::vector<char> out;
+};
+
+// One raw deflate stream, fed in slices; its output goes to `sink(data, size)`.
+class Deflater {
+public:
+    Deflater(DeflateBuffers& buffers, const fs::path& archive) : buffers_(buffers), archive_(archive) {
+        isal_deflate_init(&stream_);
+        stream_.level = deflateLevel;
+        if (buffers_.level.empty()) buffers_.level.resize(deflateLevelBufferSize);
+        if (buffers_.out.empty()) buffers_.out.resize(readChunkSize);
+        stream_.level_buf = buffers_.level.data();
+        stream_.level_buf_size = static_cast<std::uint32_t>(buffers_.level.size());
+        stream_.gzip_flag = IGZIP_DEFLATE;
+        stream_.flush = NO_FLUSH;
+    }
+
+    template <class Sink>
+    void feed(const char* data, std::size_t size, bool last, Sink&& sink) {
+        // avail_in is 32 bits: a caller's slice is far smaller, an in-memory entry is split.
+        constexpr std::size_t most = 1u << 30;
+        do {
+            const std::size_t n = std::min(size, most);
+            stream_.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data));
+            stream_.avail_in = static_cast<std::uint32_t>(n);
+            stream_.end_of_stream = last && n == size ? 1 : 0;
+            auto& out = buffers_.out;
+            do {
+                stream_.next_out = reinterpret_cast<std::uint8_t*>(out.data());
+                stream_.avail_out = static_cast<std::uint32_t>(out.size());
+                if (isal_deflate(&stream_) != COMP_OK)
+                    throw ArchiveWriteError(EIO, "Could not compress into " + archive_.string());
+                sink(out.data(), out.size() - stream_.avail_out);
+            } while (stream_.avail_out == 0 || (stream_.end_of_stream && stream_.internal_state.state != ZSTATE_END));
+            data += n;
+            size -= n;
+        } while (size > 0);
+    }
+
+private:
+    DeflateBuffers& buffers_;
+    const fs::path& archive_;
+    isal_zstream stream_{};
+};
+
+// Where the writer's own deflate streams go: straight into the archive.
+struct OutputSink {
+    Output& out;
+    void operator()(const char* data, std::size_t n) const { out.append(data, n); }
+};
+
+// A file read whole by a hashing thread: its checksums and the exact bytes of its entry.
+struct Prepared {
+    bool streamed = false; // too large to hold: the writer reads it itself
+    bool deflated = false;
+    std::uint32_t crc = 0;
+    std::uint64_t uncompressed = 0;
+    std::unique_ptr<char[]> raw; // a stored entry's bytes
+    std::size_t rawSize = 0;
+    std::string compressed;      // a deflated entry's bytes
+    std::optional<Sha256::Digest> sha256;
+    std::uint64_t reserved = 0;  // its share of the budget
+    std::exception_ptr error;
+};
+
 class Packer {
 public:
     Packer(Output& out, const fs::path& archive) : out_(out), archive_(archive), chunk_(readChunkSize) {}
@@ -208,10 +342,8 @@ public:
         Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         if (in.fd < 0) throw systemError("Could not read", file, errno);
         Entry entry = started(name, info, S_IFREG);
-        // The bytes written are the file as it was listed: a file that grows meanwhile is cut there.
-        const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
-        // An empty file has nothing to deflate.
-        const bool store = size == 0 || ZipArchiveWriter::isStoredUncompressed(file);
+        const std::uint64_t size = listedSize(info);
+        const bool store = storedAsIs(file, size);
         entry.method = store ? methodStore : methodDeflate;
         entry.versionNeeded = store ? 10 : 20;
         entry.zip64Sizes = size >= zip64FromSize;
@@ -228,6 +360,23 @@ public:
         entries_.push_back(std::move(entry));
     }
 
+    // A file read whole beforehand: its header carries the checksum and sizes from the start,
+    // and the bytes that follow are the ones they were taken from.
+    void addPrepared(const std::string& name, const struct stat& info, const Prepared& file) {
+        Entry entry = started(name, info, S_IFREG);
+        entry.method = file.deflated ? methodDeflate : methodStore;
+        entry.versionNeeded = file.deflated ? 20 : 10;
+        entry.crc = file.crc;
+        entry.uncompressed = file.uncompressed;
+        entry.compressed = file.deflated ? file.compressed.size() : file.rawSize;
+        writeLocalHeader(entry);
+        if (file.deflated)
+            out_.appendDirect(file.compressed.data(), file.compressed.size());
+        else
+            out_.appendDirect(file.raw.get(), file.rawSize);
+        entries_.push_back(std::move(entry));
+    }
+
     // A file made in memory.
     void addBytes(const std::string& name, const std::string& content, const struct stat& folderInfo) {
         struct stat info = folderInfo;
@@ -240,8 +389,8 @@ public:
         writeLocalHeader(entry);
         const std::uint64_t dataStart = out_.position();
         if (!content.empty()) {
-            Deflater deflater(*this);
-            deflater.feed(content.data(), content.size(), true);
+            Deflater deflater(deflateBuffers_, archive_);
+            deflater.feed(content.data(), content.size(), true, OutputSink{out_});
         }
         entry.compressed = out_.position() - dataStart;
         patchLocalHeader(entry);
@@ -352,23 +501,8 @@ private:
         out_.patch(e.offset + 30 + e.name.size() + 4, sizes.data());
     }
 
-    // Up to `limit` bytes into `buffer`; fewer only at the end of the file.
-    std::size_t readSome(int fd, const fs::path& file, char* buffer, std::size_t limit) {
-        std::size_t got = 0;
-        while (got < limit) {
-            const ssize_t n = ::read(fd, buffer + got, limit - got);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                throw systemError("Could not read", file, errno);
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        return got;
-    }
-
     static void account(Entry& e, const char* data, std::size_t n, Sha256* digest) {
-        e.crc = static_cast<std::uint32_t>(crc32_gzip_refl(e.crc, reinterpret_cast<const unsigned char*>(data), n));
+        e.crc = crcOf(e.crc, data, n);
         e.uncompressed += n;
         if (digest) digest->update(data, n);
     }
@@ -386,63 +520,22 @@ private:
         }
     }
 
-    // One raw deflate stream into the archive, fed in slices.
-    class Deflater {
-    public:
-        explicit Deflater(Packer& packer) : packer_(packer) {
-            isal_deflate_init(&stream_);
-            stream_.level = deflateLevel;
-            if (packer_.levelBuffer_.empty()) packer_.levelBuffer_.resize(deflateLevelBufferSize);
-            if (packer_.compressed_.empty()) packer_.compressed_.resize(readChunkSize);
-            stream_.level_buf = packer_.levelBuffer_.data();
-            stream_.level_buf_size = static_cast<std::uint32_t>(packer_.levelBuffer_.size());
-            stream_.gzip_flag = IGZIP_DEFLATE;
-            stream_.flush = NO_FLUSH;
-        }
-
-        void feed(const char* data, std::size_t size, bool last) {
-            // avail_in is 32 bits: a caller's slice is far smaller, an in-memory entry is split.
-            constexpr std::size_t most = 1u << 30;
-            do {
-                const std::size_t n = std::min(size, most);
-                stream_.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data));
-                stream_.avail_in = static_cast<std::uint32_t>(n);
-                stream_.end_of_stream = last && n == size ? 1 : 0;
-                auto& out = packer_.compressed_;
-                do {
-                    stream_.next_out = reinterpret_cast<std::uint8_t*>(out.data());
-                    stream_.avail_out = static_cast<std::uint32_t>(out.size());
-                    if (isal_deflate(&stream_) != COMP_OK)
-                        throw ArchiveWriteError(EIO, "Could not compress into " + packer_.archive_.string());
-                    packer_.out_.append(out.data(), out.size() - stream_.avail_out);
-                } while (stream_.avail_out == 0 || (stream_.end_of_stream && stream_.internal_state.state != ZSTATE_END));
-                data += n;
-                size -= n;
-            } while (size > 0);
-        }
-
-    private:
-        Packer& packer_;
-        isal_zstream stream_{};
-    };
-
     void deflateData(int fd, const fs::path& file, std::uint64_t size, Entry& e, Sha256* digest) {
-        Deflater deflater(*this);
+        Deflater deflater(deflateBuffers_, archive_);
         std::uint64_t left = size;
         do {
             const std::size_t n =
                 left ? readSome(fd, file, chunk_.data(), std::min<std::uint64_t>(left, chunk_.size())) : 0;
             left = n ? left - n : 0;
             account(e, chunk_.data(), n, digest);
-            deflater.feed(chunk_.data(), n, left == 0);
+            deflater.feed(chunk_.data(), n, left == 0, OutputSink{out_});
         } while (left > 0);
     }
 
     Output& out_;
     const fs::path& archive_;
     std::vector<char> chunk_;
-    std::vector<char> compressed_;
-    std::vector<std::uint8_t> levelBuffer_;
+    DeflateBuffers deflateBuffers_;
     std::vector<Entry> entries_;
 };
 
@@ -467,16 +560,179 @@ std::vector<Listed> listFolder(const fs::path& folder) {
     return out;
 }
 
+// One entry of the archive, in the order written.
+struct Planned {
+    fs::path path;
+    std::string name;
+    struct stat info {};
+    bool directory = false;
+    std::string digestKey; // set: the file's SHA-256 is wanted under this name
+};
+
 // Depth first, names in byte order, so the same folder always gives the same archive.
-void addTree(Packer& packer, const fs::path& folder, const std::string& prefix) {
-    for (const auto& item : listFolder(folder)) {
-        const std::string name = prefix + item.name;
+void planTree(std::vector<Planned>& plan, const fs::path& folder, const std::string& prefix) {
+    for (auto& item : listFolder(folder)) {
+        std::string name = prefix + item.name;
         if (S_ISDIR(item.info.st_mode)) {
-            packer.addDirectory(name + "/", item.info);
-            addTree(packer, item.path, name + "/");
+            plan.push_back({item.path, name + "/", item.info, true, {}});
+            planTree(plan, item.path, name + "/");
         } else {
-            packer.addFile(item.path, name, item.info);
+            plan.push_back({std::move(item.path), std::move(name), item.info, false, {}});
         }
+    }
+}
+
+bool isStreamed(const Planned& item) { return listedSize(item.info) > preparedUpTo; }
+
+// Budget a file holds from its read until the writer has written it.
+std::uint64_t costOf(const Planned& item) {
+    if (isStreamed(item)) return 0;
+    const std::uint64_t size = listedSize(item.info);
+    return storedAsIs(item.path, size) ? size : 2 * size; // the bytes read and their compressed form
+}
+
+// Reads, checksums and compresses the files of a plan on a few threads, ahead of the one
+// writer and in its order, holding at most `preparedBudget` bytes that the writer has not
+// written yet. A failure is handed to the writer with the entry it belongs to, so the writer
+// stops where the serial write would have. Its threads are joined when it goes away.
+class Preparer {
+public:
+    Preparer(const std::vector<Planned>& plan, const fs::path& archive, unsigned threads)
+        : plan_(plan), archive_(archive), slots_(plan.size()), ready_(plan.size(), 0) {
+        for (std::size_t i = 0; i < plan.size(); ++i)
+            if (!plan[i].directory) jobs_.push_back(i);
+        threads = static_cast<unsigned>(std::min<std::size_t>(threads, jobs_.size()));
+        threads_.reserve(threads);
+        for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this](std::stop_token stop) { run(stop); });
+    }
+
+    // The prepared file of plan entry `index`, once ready.
+    Prepared take(std::size_t index) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return ready_[index] || broken_; });
+        if (!ready_[index]) std::rethrow_exception(broken_);
+        return std::move(slots_[index]);
+    }
+
+    // The writer is done with a prepared file.
+    void release(const Prepared& file) {
+        {
+            std::lock_guard lock(mutex_);
+            inFlight_ -= file.reserved;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void run(std::stop_token stop) {
+        try {
+            DeflateBuffers buffers;
+            std::vector<char> input;
+            for (;;) {
+                std::size_t index = 0;
+                Prepared file;
+                {
+                    std::unique_lock lock(mutex_);
+                    // Claimed in order, so the entry the writer waits for always fits.
+                    changed_.wait(lock, stop, [&] {
+                        return next_ == jobs_.size() || inFlight_ == 0 ||
+                               inFlight_ + costOf(plan_[jobs_[next_]]) <= preparedBudget;
+                    });
+                    if (stop.stop_requested() || next_ == jobs_.size()) return;
+                    index = jobs_[next_++];
+                    file.reserved = costOf(plan_[index]);
+                    inFlight_ += file.reserved;
+                }
+                try {
+                    prepare(plan_[index], file, buffers, input);
+                } catch (...) {
+                    file.error = std::current_exception();
+                }
+                {
+                    std::lock_guard lock(mutex_);
+                    slots_[index] = std::move(file);
+                    ready_[index] = 1;
+                }
+                changed_.notify_all();
+            }
+        } catch (...) {
+            // Only the waiting itself can get here; the writer must not wait on this thread then.
+            {
+                std::lock_guard lock(mutex_);
+                if (!broken_) broken_ = std::current_exception();
+            }
+            changed_.notify_all();
+        }
+    }
+
+    void prepare(const Planned& item, Prepared& file, DeflateBuffers& buffers, std::vector<char>& input) {
+        if (isStreamed(item)) {
+            file.streamed = true;
+            return;
+        }
+        Fd in(::open(item.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (in.fd < 0) throw systemError("Could not read", item.path, errno);
+        const std::uint64_t size = listedSize(item.info);
+        file.deflated = !storedAsIs(item.path, size);
+        char* bytes = nullptr;
+        if (file.deflated) {
+            if (input.size() < size) input.resize(size);
+            bytes = input.data();
+        } else {
+            file.raw.reset(new char[size]);
+            bytes = file.raw.get();
+        }
+        const std::size_t n = readSome(in.fd, item.path, bytes, size);
+        file.crc = crcOf(0, bytes, n);
+        file.uncompressed = n;
+        if (!item.digestKey.empty()) {
+            Sha256 digest;
+            digest.update(bytes, n);
+            file.sha256 = digest.finish();
+        }
+        if (file.deflated) {
+            Deflater deflater(buffers, archive_);
+            deflater.feed(bytes, n, true, [&](const char* data, std::size_t k) { file.compressed.append(data, k); });
+        } else {
+            file.rawSize = n;
+        }
+    }
+
+    const std::vector<Planned>& plan_;
+    const fs::path& archive_;
+    std::vector<std::size_t> jobs_; // plan indices of the files, in order
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::vector<Prepared> slots_;
+    std::vector<char> ready_;
+    std::size_t next_ = 0;
+    std::uint64_t inFlight_ = 0;
+    std::exception_ptr broken_;
+    std::vector<std::jthread> threads_; // last: stopped and joined before the rest goes away
+};
+
+// Writes the plan's entries in order; the SHA-256 of each file with a digest key goes into
+// `digests`. The hashing threads are joined before this returns or throws.
+void writePlan(Packer& packer, const fs::path& archive, const std::vector<Planned>& plan,
+               std::map<std::string, std::string>& digests) {
+    Preparer preparer(plan, archive, ZipArchiveWriter::hashingThreads());
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const Planned& item = plan[i];
+        if (item.directory) {
+            packer.addDirectory(item.name, item.info);
+            continue;
+        }
+        Prepared file = preparer.take(i);
+        if (file.error) std::rethrow_exception(file.error);
+        if (file.streamed) {
+            Sha256 digest;
+            packer.addFile(item.path, item.name, item.info, item.digestKey.empty() ? nullptr : &digest);
+            if (!item.digestKey.empty()) digests[item.digestKey] = Sha256::toHex(digest.finish());
+        } else {
+            packer.addPrepared(item.name, item.info, file);
+            if (file.sha256) digests[item.digestKey] = Sha256::toHex(*file.sha256);
+        }
+        preparer.release(file);
     }
 }
 
@@ -489,25 +745,26 @@ void pack(Output& out, const fs::path& archive, const fs::path& source, const st
           std::string_view topLevelName, const ZipArchiveWriter::LateEntry* late) {
     Packer packer(out, archive);
     const std::string top = std::string(topLevelName) + "/";
-    packer.addDirectory(top, info);
+    std::vector<Planned> plan{{source, top, info, true, {}}};
+    std::size_t lateIndex = 1; // after the top-level folder and every entry named before the late one
     if (!late) {
-        addTree(packer, source, top);
+        planTree(plan, source, top);
     } else {
-        std::map<std::string, std::string> digests;
-        std::size_t lateIndex = 1; // after the top-level folder and every entry named before the late one
-        for (const auto& item : listFolder(source)) {
+        for (auto& item : listFolder(source)) {
             if (item.name == late->name) continue;
             const std::string name = top + item.name;
             if (S_ISDIR(item.info.st_mode)) {
-                packer.addDirectory(name + "/", item.info);
-                addTree(packer, item.path, name + "/");
+                plan.push_back({item.path, name + "/", item.info, true, {}});
+                planTree(plan, item.path, name + "/");
             } else {
-                Sha256 digest;
-                packer.addFile(item.path, name, item.info, &digest);
-                digests[item.name] = Sha256::toHex(digest.finish());
+                plan.push_back({item.path, name, item.info, false, item.name});
             }
-            if (item.name < late->name) lateIndex = packer.entries().size();
+            if (item.name < late->name) lateIndex = plan.size();
         }
+    }
+    std::map<std::string, std::string> digests;
+    writePlan(packer, archive, plan, digests);
+    if (late) {
         if (const auto content = late->content ? late->content(digests) : std::nullopt) {
             packer.addBytes(top + late->name, *content, info);
             // Its bytes come last; its listing goes where its name sorts.
@@ -520,6 +777,13 @@ void pack(Output& out, const fs::path& archive, const fs::path& source, const st
 }
 
 } // namespace
+
+unsigned ZipArchiveWriter::hashingThreads() {
+    unsigned available = std::thread::hardware_concurrency();
+    cpu_set_t usable;
+    if (::sched_getaffinity(0, sizeof usable, &usable) == 0) available = static_cast<unsigned>(CPU_COUNT(&usable));
+    return std::clamp(available, 2u, 4u);
+}
 
 bool ZipArchiveWriter::isStoredUncompressed(const fs::path& file) {
     std::string ext = file.extension().string();

@@ -23,7 +23,9 @@ private:
 };
 
 // Packs a folder into a ZIP archive under one top-level folder. Each file is read once: its
-// CRC-32 (and, for a late entry, its SHA-256) is taken from the same bytes that are written. Images
+// CRC-32 (and, for a late entry, its SHA-256) is taken from the same bytes that are written.
+// A few threads read, checksum and compress the files ahead of the calling thread, which
+// writes the archive as one sequential stream in the same order a single thread would. Images
 // and already compressed files are stored, everything else deflated. Symbolic links and
 // special files are left out and never followed. The archive is written under a temporary
 // name beside the destination and renamed into place only once complete, so a failure leaves
@@ -45,6 +47,10 @@ public:
     // be listed or is not a folder; nothing is created then).
     static void writeFolder(const std::filesystem::path& source, const std::filesystem::path& destination,
                             std::string_view topLevelName, const LateEntry* lateEntry = nullptr);
+
+    // The number of threads that read and checksum files while the archive is written:
+    // the processors this process may run on, at least 2 and at most 4.
+    static unsigned hashingThreads();
 
     // Whether a file of this name is stored rather than deflated.
     static bool isStoredUncompressed(const std::filesystem::path& file);
