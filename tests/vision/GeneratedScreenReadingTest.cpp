@@ -142,6 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u0E2D\u0E31\u0E1B\u0E40\u0E14\u0E15\u0E40\u0E21\u0E37\u0E48\u0E2D 5 "
                                     "\u0E19\u0E32\u0E17\u0E35\u0E17\u0E35\u0E48\u0E41\u0E25\u0E49\u0E27",
                                     "noto-sans-thai", 400, 26, 3.5)}},
+        // Two consonants side by side under a tone mark, which the engine's boxes crowd onto one
+        // glyph: both stay.
+        ReadingCase{"thaiConsonantsApart", {"th-TH", "en-US"}, "light",
+                    {generatedLabel("\u0E40\u0E1B\u0E34\u0E14\u0E15\u0E33\u0E41\u0E2B\u0E19\u0E48\u0E07"
+                                    "\u0E17\u0E35\u0E48\u0E15\u0E31\u0E49\u0E07",
+                                    "noto-sans-thai", 400, 40)}},
         // A quoted name in corner brackets stays in its line.
         ReadingCase{"cornerBrackets", {"ja-JP", "en-US"}, "light",
                     {generatedLabel("\u300C\u5BB6\u65CF\u300D\u30A2\u30EB\u30D0\u30E0", "noto-sans-cjk-jp", 400, 44, 10)}},

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "vision/InkBlocks.h"
 #include "vision/text/MarkedScriptWords.h"
 
 namespace kelvora {
@@ -154,6 +155,23 @@ TEST(MarkedScriptWordsTest, DropsAConsonantReadOutOfAnotherOnesInk) {
     // A consonant with ink of its own stays, though the run would read better without it.
     const std::vector<PixelRect> own = {{0, 10, 18, 24}, {22, 10, 10, 24}, {34, 10, 18, 24}, {56, 10, 10, 24}};
     EXPECT_EQ(mended({word("\u0E02\u0E0D\u0E13\u0E30", 0, own)}, own), "\u0E02\u0E0D\u0E13\u0E30");
+}
+
+TEST(MarkedScriptWordsTest, KeepsAConsonantWhoseInkTheScreenshotShowsApart) {
+    // The line's marks run the two letters into one glyph and the engine's boxes put the second
+    // one over it: the screenshot tells whether it has ink of its own.
+    const std::vector<PixelRect> glyphs = {{0, 10, 18, 24}, {22, 10, 30, 24}, {56, 10, 10, 24}};
+    const std::vector<PixelRect> symbols = {{0, 10, 18, 24}, {23, 10, 10, 24}, {32, 10, 20, 24}, {56, 10, 10, 24}};
+    const std::vector<PixelRect> saraA = {{56, 13, 8, 6}, {56, 25, 8, 6}};  // two small dots
+    auto mendedOn = [&](std::vector<PixelRect> ink) {
+        ink.insert(ink.end(), saraA.begin(), saraA.end());
+        const auto screenshot = testing::inkBlocks(90, 50, ink);
+        std::vector<RecognizedWord> label{word("\u0E02\u0E0D\u0E13\u0E30", 0, symbols)};
+        MarkedScriptWords::mendWithDictionary(label, glyphs, known, screenshot.get());
+        return label.front().text;
+    };
+    EXPECT_EQ(mendedOn({{0, 10, 18, 24}, {22, 10, 10, 24}, {34, 10, 18, 24}}), "\u0E02\u0E0D\u0E13\u0E30");
+    EXPECT_EQ(mendedOn({{0, 10, 18, 24}, {22, 10, 30, 24}}), "\u0E02\u0E13\u0E30");
 }
 
 TEST(MarkedScriptWordsTest, WeighsReadingsByConfidenceAndDictionaryWords) {

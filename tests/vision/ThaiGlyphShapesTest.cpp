@@ -169,3 +169,42 @@ TEST(ThaiGlyphShapesTest, FindsMarksStackedAboveTheLetters) {
 
 } // namespace
 } // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+TEST(ThaiGlyphShapesTest, CountsTheLettersThatStandOnTheLine) {
+    struct Case {
+        const char* text;
+        int letters;
+    };
+    const Case cases[] = {
+        // เ ป ด ต ำ แ(two strokes) ห น ง; the marks above count none.
+        {"\u0E40\u0E1B\u0E34\u0E14\u0E15\u0E33\u0E41\u0E2B\u0E19\u0E48\u0E07", 10},
+        {"\u0E02\u0E13\u0E30", 2},                                                      // sara a's dots count none
+        {"\u201CNotes\u201D \u0E15\u0E49\u0E2D\u0E07", 8},                              // Latin letters count, quotes none
+        {"\u0E2D\u0E31\u0E1B\u0E40\u0E14\u0E15 5", 6},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        RecognizedWord w;
+        w.text = c.text;
+        EXPECT_EQ(ThaiGlyphShapes::lettersOnTheLine({w}), c.letters) << c.text;
+    }
+}
+
+TEST(ThaiGlyphShapesTest, CountsThePiecesOfInkOnTheLineNotTheMarksAboveOrBelow) {
+    const std::vector<PixelRect> pieces = {
+        {0, 20, 20, 24},   // a letter
+        {24, 12, 20, 32},  // a letter whose stroke rises above the others (ป)
+        {30, 8, 10, 8},    // a tone mark
+        {48, 20, 20, 24},  // a letter
+        {50, 46, 12, 8},   // a vowel under it
+        {80, 20, 20, 24},  // a letter past the span
+    };
+    EXPECT_EQ(ThaiGlyphShapes::piecesOnTheLine(pieces, {0, 10, 72, 40}), 3);
+    EXPECT_EQ(ThaiGlyphShapes::piecesOnTheLine({}, {0, 10, 72, 40}), 0);
+}
+
+} // namespace
+} // namespace kelvora

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/ThaiGlyphShapes.h"
 
 namespace kelvora {
 namespace {
@@ -135,10 +136,11 @@ std::vector<bool> strayConsonants(const std::vector<RecognizedWord>& label, cons
 // Edits one run of single-character symbols: at most two changes, each the one that covers
 // the most characters more.
 void mendRun(std::vector<RecognizedWord>& label, const std::vector<Place>& places, const std::vector<PixelRect>& glyphs,
-             Coverage& coverage, bool thai) {
+             Coverage& coverage, bool thai, bool mayHoldStrays) {
     std::u32string run;
     for (const auto& p : places) run += text::codePoints(label[p.word].symbols[p.symbol].text);
-    const std::vector<bool> stray = thai ? strayConsonants(label, places, glyphs) : std::vector<bool>(places.size(), false);
+    const std::vector<bool> stray =
+        thai && mayHoldStrays ? strayConsonants(label, places, glyphs) : std::vector<bool>(places.size(), false);
     std::vector<std::optional<char32_t>> edits(places.size());  // a new character, or 0 to drop
     for (int round = 0; round < 2; ++round) {
         const std::size_t before = coverage.uncovered(run, thai);
@@ -237,12 +239,14 @@ std::vector<RecognizedWord> MarkedScriptWords::withMarksAttached(std::vector<Rec
 }
 
 void MarkedScriptWords::mendWithDictionary(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
-                                           const Dictionary& isWord) {
+                                           const Dictionary& isWord, Pix* gray) {
     Coverage coverage(isWord);
     const auto runs = runsOf(label);
+    // Where the ink shows a letter for each one read, none was read out of another's ink.
+    const bool mayHoldStrays = !gray || !ThaiGlyphShapes::inkHoldsEveryLetter(label, gray);
     // Last run first: dropping a symbol then leaves the places of the earlier runs as they are.
     for (std::size_t r = runs.size(); r-- > 0;)
-        if (runs[r].places.size() >= 2) mendRun(label, runs[r].places, glyphs, coverage, runs[r].thai);
+        if (runs[r].places.size() >= 2) mendRun(label, runs[r].places, glyphs, coverage, runs[r].thai, mayHoldStrays);
     for (auto& w : label) w.rejoinText();
     label.erase(std::remove_if(label.begin(), label.end(), [](const RecognizedWord& w) { return w.symbols.empty(); }),
                 label.end());

@@ -7,6 +7,8 @@
 
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // What the engine's words in Thai and Arabic need before they become labels: Thai lines come
@@ -29,9 +31,10 @@ public:
     // read as another letter (its symbol's alternative, at least half as likely) takes that
     // letter where the run then holds fewer characters outside words, or as many in fewer
     // words. Readings that already consist of dictionary words, and names the dictionary does
-    // not know, stay as read.
+    // not know, stay as read. Where the screenshot (`gray`, 8 bits per pixel) shows as many
+    // letters on the line as the label reads, no consonant is taken for a stray.
     static void mendWithDictionary(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
-                                   const Dictionary& isWord);
+                                   const Dictionary& isWord, Pix* gray = nullptr);
 
     // The glyphs the engine takes `c` for or `c` for them (a dot more or less); empty for none.
     static std::u32string lookAlikesOf(char32_t c);

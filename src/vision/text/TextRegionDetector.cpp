@@ -432,6 +432,31 @@ bool isSolidShape(Pix* gray, const PixelRect& b, int threshold, bool narrowToo =
     return total > 0 && ink >= 0.97 * static_cast<double>(total);
 }
 
+// A double quote of large type is two solid commas side by side ("“"), which the gradient keeps
+// apart: twins whose tops line up, a few pixels apart, high beside a glyph much taller than they.
+bool isDoubleQuoteHalf(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>& solid) {
+    const PixelRect& d = marks[i].box;
+    if (d.width > d.height) return false;
+    auto twin = [&](const PixelRect& t) {
+        const int gap = std::max(t.x - d.right(), d.x - t.right());
+        return t != d && gap >= -2 && gap <= 0.5 * d.height && std::abs(t.height - d.height) <= 0.2 * d.height + 1 &&
+               std::abs(t.width - d.width) <= 0.25 * d.width + 1 && std::abs(t.y - d.y) <= 0.15 * d.height + 1;
+    };
+    std::optional<PixelRect> pair;
+    for (std::size_t k = 0; k < marks.size() && !pair; ++k)
+        if (solid[k] && twin(marks[k].box)) pair = marks[k].box;
+    if (!pair) return false;
+    const PixelRect quote = d.united(*pair);
+    for (std::size_t j = 0; j < marks.size(); ++j) {
+        const PixelRect& g = marks[j].box;
+        if (solid[j] || g.height < 1.8 * d.height) continue;
+        const int gap = std::max(g.x - quote.right(), quote.x - g.right());
+        if (gap >= 0 && gap <= 0.5 * g.height && quote.y >= g.y - 0.25 * g.height && quote.bottom() <= g.centerY())
+            return true;
+    }
+    return false;
+}
+
 // The dots of large type (full stops, commas, a clock's colon) are solid too: a solid mark stays
 // when it is a dot beside a much taller glyph, resting on its baseline or stacked over a twin.
 void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars) {
@@ -491,7 +516,7 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
     std::vector<Mark> kept;
     for (std::size_t i = 0; i < marks.size(); ++i)
         if (!solid[i] || letter[i] || isDot(i) || isBar(i) || isNarrowLetterPart(marks, i, solid, bar) ||
-            isMarkOverLetter(marks, i, solid))
+            isMarkOverLetter(marks, i, solid) || isDoubleQuoteHalf(marks, i, solid))
             kept.push_back(marks[i]);
     marks = std::move(kept);
 }

@@ -1,6 +1,7 @@
 #include "vision/text/ThaiGlyphShapes.h"
 
 #include <leptonica/allheaders.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -177,6 +178,52 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
         }
         label[w].rejoinText();
     }
+}
+
+int ThaiGlyphShapes::lettersOnTheLine(const std::vector<RecognizedWord>& words) {
+    int letters = 0;
+    for (const auto& w : words)
+        for (const char32_t c : text::codePoints(w.text)) {
+            const bool thaiOnTheLine = (c >= 0x0E01 && c <= 0x0E2F) || c == 0x0E32 || c == 0x0E33 || (c >= 0x0E40 && c <= 0x0E46);
+            const bool thaiMark = c == 0x0E30 || c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E);
+            if (thaiOnTheLine || (!thaiMark && u_isalnum(static_cast<UChar32>(c)))) ++letters;
+            if (c == 0x0E41) ++letters;  // sara ae: two strokes side by side
+        }
+    return letters;
+}
+
+int ThaiGlyphShapes::piecesOnTheLine(const std::vector<PixelRect>& glyphs, const PixelRect& span) {
+    int tallest = 0;
+    for (const auto& g : glyphs) tallest = std::max(tallest, g.height);
+    std::vector<PixelRect> full;
+    for (const auto& g : glyphs)
+        if (2 * g.height >= tallest) full.push_back(g);
+    const double h = LabelSplitter::medianHeight(full);
+    std::vector<int> middles;
+    for (const auto& g : full)
+        if (g.height >= 0.8 * h && g.height <= 1.25 * h) middles.push_back(g.centerY());
+    if (h < 8 || middles.empty()) return 0;
+    const double middle = medianOfInts(middles);
+    int pieces = 0;
+    for (const auto& g : glyphs)
+        if (g.height >= 0.6 * h && g.y < middle && g.bottom() > middle && g.centerX() >= span.x && g.centerX() < span.right())
+            ++pieces;
+    return pieces;
+}
+
+bool ThaiGlyphShapes::inkHoldsEveryLetter(const std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray || pixGetDepth(gray) != 8) return false;
+    PixelRect span;
+    for (const auto& w : words) span = span.united(w.box);
+    const int letters = lettersOnTheLine(words);
+    if (letters == 0 || span.empty()) return false;
+    // The marks above and below the letters are taken in, so that none is cut into a piece of
+    // its own at the area's edge.
+    const int up = span.height / 2, side = std::max(4, span.height / 4);
+    std::vector<PixelRect> pieces;
+    for (const auto& mark : ArabicIndicDigits::marks(gray, {span.x - side, span.y - up, span.width + 2 * side, span.height + 2 * up + 3}))
+        pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
+    return piecesOnTheLine(pieces, span) >= letters;
 }
 
 bool ThaiGlyphShapes::openAtTheLowerLeft(const std::vector<std::vector<bool>>& ink) {

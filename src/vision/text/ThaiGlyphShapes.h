@@ -38,6 +38,18 @@ public:
         std::vector<std::pair<PixelRect, PixelRect>> stacked;     // (lower, upper) marks one on another
     };
     static MarksAbove marksAbove(const std::vector<PixelRect>& pieces);
+
+    // Thai letters stand on the line one piece of ink each, apart from the marks above and
+    // below them. The letters of `words` that stand on the line: Thai consonants and the vowels
+    // set beside them (sara ae's two strokes count two, sara a's small dots none), and every
+    // other letter or digit.
+    static int lettersOnTheLine(const std::vector<RecognizedWord>& words);
+    // The pieces of `glyphs` (a line's marks) whose middle lies across `span` and that stand on
+    // the line: about as tall as its letters, crossing their middle.
+    static int piecesOnTheLine(const std::vector<PixelRect>& glyphs, const PixelRect& span);
+    // Whether the ink of `gray` (8 bits per pixel, the screenshot) under the words shows a
+    // piece on the line for each letter they read: then no letter was read out of another's ink.
+    static bool inkHoldsEveryLetter(const std::vector<RecognizedWord>& words, Pix* gray);
 };
 
 } // namespace kelvora
