@@ -166,6 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"denseHanSerif", {"zh-Hant", "en-US"}, "light",
                     {generatedLabel("\u6B61\u8FCE\u5149\u81E8", "noto-serif-cjk-tc", 300, 110),
                      generatedLabel("\u55AE\u4F4D\u8A2D\u5B9A", "noto-serif-cjk-tc", 400, 64)}},
+        // A part of a bold Han glyph that the engine reads as a glyph of its own beside the whole
+        // ("人" before "允") at some of the sizes a line is read at.
+        ReadingCase{"hanPartReadAsGlyph", {"zh-Hant", "en-US"}, "light",
+                    {generatedLabel("\u8981\u5141\u8A31\u5B58\u53D6\u7167\u7247\u3001\u5F71\u7247\u548C\u97F3\u6A02\u55CE\uFF1F",
+                                    "noto-sans-cjk-tc", 700, 43, 4.47)}},
         // A long Chinese label keeps its ideographic comma and the glyph before it; a quoted
         // Latin name stays in its line with the glyph after it.
         ReadingCase{"hanCommaAndQuote", {"zh-Hans", "en-US"}, "light",

@@ -68,6 +68,67 @@ TEST(ScriptReadingTest, DropsPhantomMarksLyingOverTheNextWords) {
     }
 }
 
+TEST(ScriptReadingTest, DropsAPartOfAGlyphThatAnotherReadingReadsAsOne) {
+    // 要 | 人 允許 at one size, 要 | 允許 at another: "人" lies inside "允", over one glyph of ink.
+    const std::vector<PixelRect> ink{{0, 0, 40, 40}, {44, 0, 40, 40}, {86, 0, 40, 40}};
+    const auto once = std::vector<RecognizedWord>{word({{"\u8981", 0, 40, .99f}}, .97f),
+                                                  word({{"\u5141", 44, 40, .99f}, {"\u8A31", 86, 40, .99f}}, .93f)};
+    std::vector<RecognizedWord> words{word({{"\u8981", 0, 40, .99f}}, .97f), word({{"\u4EBA", 42, 13, .97f}}, .81f),
+                                      word({{"\u5141", 44, 40, .99f}, {"\u8A31", 86, 40, .99f}}, .93f)};
+    EXPECT_TRUE(ScriptReading::dropDoubledGlyphs(words, ink, {once}));
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[1].text, "\u5141\u8A31");
+
+    // Within one word the part goes and the word's box closes round the rest.
+    std::vector<RecognizedWord> one{word({{"\u4EBA", 42, 13, .97f}, {"\u5141", 44, 40, .99f}}, .9f)};
+    EXPECT_TRUE(ScriptReading::dropDoubledGlyphs(one, {{44, 0, 40, 40}}, {{word({{"\u5141", 42, 42, .99f}}, .9f)}}));
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].text, "\u5141");
+    EXPECT_EQ(one[0].box.x, 44);
+
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> ink;
+        std::vector<std::vector<RecognizedWord>> others;
+    };
+    // 使用 with the box of "用" pushed into "使"; the other reading lost "用".
+    const auto pushed = [] {
+        return std::vector<RecognizedWord>{word({{"\u4F7F", 0, 40, .99f}, {"\u7528", 20, 15, .99f}}, .97f)};
+    };
+    const std::vector<PixelRect> glyph{{0, 0, 40, 40}};
+    const std::vector<RecognizedWord> lost{word({{"\u4F7F", 0, 40, .99f}}, .97f)};
+    const Case kept[] = {
+        {"alone", pushed(), glyph, {}},
+        // The other reading reads the narrow glyph too, or some other glyph there.
+        {"readAtEverySize", pushed(), glyph, {{word({{"\u4F7F", 0, 20, .99f}, {"\u7528", 22, 18, .99f}}, .97f)}}},
+        {"otherGlyph", pushed(), glyph, {{word({{"\u4F8B", 0, 40, .99f}}, .97f)}}},
+        // The ink there is two glyphs, run together or apart.
+        {"twoGlyphsOfInk", pushed(), {{0, 0, 70, 40}}, {lost}},
+        {"twoColumns", pushed(), {{0, 0, 18, 40}, {20, 0, 20, 40}}, {lost}},
+        // A box stretched over a glyph's ink: the narrow symbol is that glyph ("사" over "됩").
+        {"stretchedOverInk",
+         {word({{"\uC0AC", 0, 130, .99f}}, .93f), word({{"\uC6A9", 45, 40, .99f}}, .93f),
+          word({{"\uB429", 140, 4, .98f}, {"\uB2C8", 140, 40, .99f}}, .84f)},
+         {{0, 0, 40, 40}, {45, 0, 40, 40}, {90, 0, 40, 40}, {140, 0, 40, 40}},
+         {{word({{"\uB2C8", 140, 40, .99f}}, .9f)}}},
+        // Boxes side by side, not one inside the other.
+        {"sideBySide", {word({{"\u4F7F", 0, 34, .99f}, {"\u7528", 30, 34, .99f}}, .97f)}, {{0, 0, 64, 40}}, {lost}},
+        // Latin letters and marks are no glyphs of these scripts.
+        {"latin", {word({{"W", 0, 40, .9f}, {"l", 10, 10, .9f}}, .9f)}, glyph, {{word({{"W", 0, 40, .9f}}, .9f)}}},
+        {"comma", {word({{"\u7247", 0, 40, .9f}, {"\u3001", 30, 12, .9f}}, .9f)}, glyph,
+         {{word({{"\u7247", 0, 40, .9f}}, .9f)}}},
+        {"otherLine", {word({{"\u5141", 0, 40, .9f}}, .9f), word({{"\u4EBA", 0, 13, .9f}}, .9f, 1)}, glyph,
+         {{word({{"\u5141", 0, 40, .9f}}, .9f)}}},
+    };
+    for (auto c : kept) {
+        const auto before = c.words;
+        EXPECT_FALSE(ScriptReading::dropDoubledGlyphs(c.words, c.ink, c.others)) << c.name;
+        ASSERT_EQ(c.words.size(), before.size()) << c.name;
+        for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(c.words[i].text, before[i].text) << c.name;
+    }
+}
+
 TEST(ScriptReadingTest, TrustsAWordOfSureSymbolsBesideASureWord) {
     struct Case {
         const char* name;

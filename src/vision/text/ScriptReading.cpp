@@ -93,6 +93,110 @@ void ScriptReading::dropPhantomSymbols(std::vector<RecognizedWord>& words) {
     }
 }
 
+bool ScriptReading::dropDoubledGlyphs(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                      const std::vector<std::vector<RecognizedWord>>& others) {
+    const auto columns = inkColumns(glyphs);
+    auto heightOf = [&](const std::pair<int, int>& c) {
+        int h = 0;
+        for (const auto& g : glyphs)
+            if (g.x >= c.first && g.right() <= c.second) h = std::max(h, g.height);
+        return h;
+    };
+    // The ink under both boxes is one glyph: a single column about as wide as tall.
+    auto oneGlyph = [&](const PixelRect& part, const PixelRect& whole) {
+        const int from = std::min(part.x, whole.x), to = std::max(part.right(), whole.right());
+        std::vector<std::pair<int, int>> under;
+        for (const auto& c : columns)
+            if (2 * overlap(c.first, c.second, from, to) > c.second - c.first) under.push_back(c);
+        return under.size() == 1 && 4 * (under.front().second - under.front().first) <= 5 * heightOf(under.front());
+    };
+    // Every column of ink within a glyph of the pair lies under a symbol's box, one no wider than
+    // two glyphs: the part stands for no glyph whose ink the engine ran into a stretched box.
+    auto allInkRead = [&](const PixelRect& part, const PixelRect& whole) {
+        const int from = std::min(part.x, whole.x) - whole.width;
+        const int to = std::max(part.right(), whole.right()) + whole.width;
+        return std::all_of(columns.begin(), columns.end(), [&](const std::pair<int, int>& c) {
+            const int centre = (c.first + c.second) / 2;
+            if (centre < from || centre >= to) return true;
+            return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+                return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                    return centre >= s.box.x && centre < s.box.right() && s.box.width <= 2 * s.box.height;
+                });
+            });
+        });
+    };
+    auto single = [](const RecognizedSymbol& s) {
+        const auto cps = codePoints(s.text);
+        return cps.size() == 1 && isCompound(cps.front());
+    };
+    // Another reading of the line that reads the whole glyph where the part stands and not the part.
+    auto readOnce = [&](const RecognizedSymbol& part, const RecognizedSymbol& whole) {
+        const PixelRect& p = part.box;
+        return std::any_of(others.begin(), others.end(), [&](const std::vector<RecognizedWord>& reading) {
+            bool wholeThere = false, partThere = false;
+            for (const auto& w : reading)
+                for (const auto& s : w.symbols) {
+                    const int shared = overlap(s.box.x, s.box.right(), p.x, p.right());
+                    wholeThere = wholeThere || (s.text == whole.text && 2 * shared >= p.width);
+                    partThere = partThere || (s.text == part.text && shared > 0);
+                }
+            return wholeThere && !partThere;
+        });
+    };
+    struct At {
+        std::size_t word, symbol;
+    };
+    std::vector<At> order;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        for (std::size_t k = 0; k < words[i].symbols.size(); ++k) order.push_back({i, k});
+    std::vector<std::vector<bool>> dropped(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) dropped[i].assign(words[i].symbols.size(), false);
+    bool any = false;
+    for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+        const At a = order[k], b = order[k + 1];
+        if (words[a.word].line != words[b.word].line || dropped[a.word][a.symbol]) continue;
+        const RecognizedSymbol& s = words[a.word].symbols[a.symbol];
+        const RecognizedSymbol& t = words[b.word].symbols[b.symbol];
+        if (!single(s) || !single(t)) continue;
+        const bool firstNarrower = s.box.width < t.box.width;
+        const RecognizedSymbol& part = firstNarrower ? s : t;
+        const RecognizedSymbol& whole = firstNarrower ? t : s;
+        if (10 * overlap(part.box.x, part.box.right(), whole.box.x, whole.box.right()) < 7 * part.box.width ||
+            !oneGlyph(part.box, whole.box) || !readOnce(part, whole))
+            continue;
+        // A neighbour stretched over the next glyph's ink pushed that glyph's box into the one
+        // after it ("擇" over "方", whose box then lies in "案").
+        auto stretched = [&](std::size_t at) {
+            const RecognizedSymbol& n = words[order[at].word].symbols[order[at].symbol];
+            return words[order[at].word].line == words[a.word].line && 2 * n.box.width > 3 * whole.box.width;
+        };
+        if ((k > 0 && stretched(k - 1)) || (k + 2 < order.size() && stretched(k + 2)) ||
+            !allInkRead(part.box, whole.box))
+            continue;
+        const At gone = firstNarrower ? a : b;
+        dropped[gone.word][gone.symbol] = true;
+        any = true;
+    }
+    if (!any) return false;
+    std::vector<RecognizedWord> kept;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        RecognizedWord& w = words[i];
+        if (std::none_of(dropped[i].begin(), dropped[i].end(), [](bool d) { return d; })) {
+            kept.push_back(std::move(w));
+            continue;
+        }
+        std::vector<RecognizedSymbol> symbols;
+        for (std::size_t k = 0; k < w.symbols.size(); ++k)
+            if (!dropped[i][k]) symbols.push_back(std::move(w.symbols[k]));
+        if (symbols.empty()) continue;
+        w.symbols = std::move(symbols);
+        rebuild(w);
+        kept.push_back(std::move(w));
+    }
+    words = std::move(kept);
+    return true;
+}
+
 void ScriptReading::trustSureSymbols(std::vector<RecognizedWord>& words) {
     constexpr float sure = 0.75f, trusted = 0.5f;
     std::vector<float> original;

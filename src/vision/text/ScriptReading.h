@@ -19,6 +19,15 @@ public:
     // where a Latin run meets kana the engine adds a phantom mark spanning the kana ("Sync”?が").
     static void dropPhantomSymbols(std::vector<RecognizedWord>& words);
 
+    // Now and then the engine reads a part of a Han, kana or Hangul glyph as a glyph of its own
+    // beside the whole ("人" before "允"), its box inside the whole's. Such a part is dropped
+    // where the line's ink (`glyphs`) there is one glyph, no ink went unread, and another reading
+    // of the line (`others`, at another size) reads the whole there and not the part. The engine
+    // also pushes a glyph's box into its neighbour's when it stretched the box before it over the
+    // glyph's ink: such a glyph stays. Whether any was dropped.
+    static bool dropDoubledGlyphs(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                  const std::vector<std::vector<RecognizedWord>>& others);
+
     // Where a Latin run meets Han or kana the engine's word confidence collapses although each
     // of the word's symbols is sure: such a word, touching a sure word, takes the confidence of
     // its least sure symbol.

@@ -770,12 +770,40 @@ std::size_t compoundGlyphCount(const std::vector<Word>& words) {
     return n;
 }
 
+// Each reading of a line without the parts of glyphs that the other readings read as one
+// glyph. Whether any was dropped.
+bool dropGlyphsReadTwice(std::vector<std::vector<Word>>& readings, const std::vector<PixelRect>& glyphs) {
+    if (readings.size() < 2) return false;
+    const auto read = readings;
+    bool any = false;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        std::vector<std::vector<Word>> others;
+        for (std::size_t j = 0; j < read.size(); ++j)
+            if (j != i) others.push_back(read[j]);
+        any = ScriptReading::dropDoubledGlyphs(readings[i], glyphs, others) || any;
+    }
+    return any;
+}
+
 // Lines of Han, kana and Hangul that read well at one size come back empty or cut short at a
 // slightly different one: a poor reading is tried again at other sizes and the fullest kept.
 std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const Crop& crop) {
     std::vector<Word> best;
     double bestScore = 0, bestCoverage = 0;
     float bestConfidence = 0;
+    // Among full readings the surest, unless it left out a glyph of these scripts another one
+    // read.
+    auto consider = [&](const std::vector<Word>& words) {
+        // A full reading the engine doubts is tried at the other sizes too ("추" read as "주").
+        const double covered = ScriptReading::coverage(words, region.glyphs), score = std::min(covered, 0.9);
+        float confidence = 1;
+        for (const auto& w : words) confidence = std::min(confidence, w.confidence);
+        const bool fuller = covered > bestCoverage + 0.03 && compoundGlyphCount(words) > compoundGlyphCount(best);
+        const bool shorter = covered < bestCoverage - 0.03 && compoundGlyphCount(words) < compoundGlyphCount(best);
+        if (score > bestScore || (score == bestScore && (fuller || (!shorter && confidence > bestConfidence))))
+            best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
+    };
+    std::vector<std::vector<Word>> readings;
     for (const double factor : {1.0, 0.8, 0.6, 1.25}) {
         Placement placement = crop.placement;
         PixPtr scaled;
@@ -789,18 +817,15 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         auto words = readWords(pass.api, placement);
         ScriptReading::dropPhantomSymbols(words);
         ScriptReading::trustSureSymbols(words);
-        words = dropJunk(std::move(words), 0.5f);
-        // A full reading the engine doubts is tried at the other sizes too ("추" read as "주").
-        const double covered = ScriptReading::coverage(words, region.glyphs), score = std::min(covered, 0.9);
-        float confidence = 1;
-        for (const auto& w : words) confidence = std::min(confidence, w.confidence);
-        // Among full readings the surest, unless it left out a glyph of these scripts another one
-        // read.
-        const bool fuller = covered > bestCoverage + 0.03 && compoundGlyphCount(words) > compoundGlyphCount(best);
-        const bool shorter = covered < bestCoverage - 0.03 && compoundGlyphCount(words) < compoundGlyphCount(best);
-        if (score > bestScore || (score == bestScore && (fuller || (!shorter && confidence > bestConfidence))))
-            best = std::move(words), bestScore = score, bestConfidence = confidence, bestCoverage = covered;
+        readings.push_back(dropJunk(std::move(words), 0.5f));
+        consider(readings.back());
         if (bestScore >= 0.9 && bestConfidence >= 0.85f) break;
+    }
+    // The sizes tell a part of a glyph read as a glyph of its own; without it the readings are
+    // weighed again.
+    if (dropGlyphsReadTwice(readings, region.glyphs)) {
+        best.clear(), bestScore = 0, bestCoverage = 0, bestConfidence = 0;
+        for (const auto& words : readings) consider(words);
     }
     ScriptReading::joinHangulWords(best, region.glyphs);
     ScriptReading::fitScriptChanges(best, region.glyphs);
