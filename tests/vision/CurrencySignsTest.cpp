@@ -228,5 +228,42 @@ TEST(CurrencySignsTest, ASignsMarkJustBeforeAnAmountJoinsItAsTheSign) {
     }
 }
 
+TEST(CurrencySignsTest, MinusBarJoinsTheAmountReadWithoutIt) {
+    // A bar across the middle of digits 30 tall, just before the first symbol at x 0.
+    const PixelRect bar{-26, 12, 20, 4};
+    struct Case {
+        const char* reading;  // the line read again without the bar
+        PixelRect mark;
+        bool joined;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"35,00 \u20AC", bar, true, "-35,00 \u20AC"},
+        {"\u00A535.00", bar, true, "-\u00A535.00"},
+        {"\\35.00", bar, true, "-\\35.00"},     // a look-alike of a sign the model lacks
+        {"35,00 \u20AC", {-26, 2, 20, 4}, false, ""},  // a bar at the digits' top
+        {"35,00", {-80, 12, 20, 4}, false, ""},     // a bar far off
+        {"-35,00", bar, false, ""},                  // a sign read already
+        {"Saldo", bar, false, ""},
+        {"7", bar, false, ""},
+    };
+    for (const auto& c : cases) {
+        auto words = signTestWords(c.reading);
+        EXPECT_EQ(joinMinusBarToAmount(words, c.mark), c.joined) << c.reading;
+        if (c.joined) {
+            EXPECT_EQ(signTestReading(words), c.expected);
+            EXPECT_EQ(words.front().box.x, c.mark.x) << c.reading;
+        }
+    }
+}
+
+TEST(CurrencySignsTest, LineOpensWithMinusBarBesideItsNextMark) {
+    const PixelRect digit{30, 0, 20, 30};
+    EXPECT_TRUE(opensWithMinusBar({{4, 13, 20, 4}, digit, {52, 0, 20, 30}}));
+    EXPECT_FALSE(opensWithMinusBar({{4, 13, 20, 4}, digit}));                  // a bar and one mark
+    EXPECT_FALSE(opensWithMinusBar({{4, 0, 20, 30}, digit, {52, 0, 20, 30}}));  // a digit first
+    EXPECT_FALSE(opensWithMinusBar({{4, 28, 20, 4}, digit, {52, 0, 20, 30}}));  // an underline
+}
+
 } // namespace
 } // namespace kelvora

@@ -201,7 +201,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"minusBeforeDigit", {"es-ES", "en-US"}, "light",
                     {generatedLabel("\u221235,00 \u20AC", "liberation-sans", 400, 50)}},
         // A baht sign that the region finder may set apart from its large amount.
-        ReadingCase{"bahtPrice", {"th-TH", "en-US"}, "dark", {generatedLabel("\u0E3F1,249.00", "noto-sans-thai", 400, 92)}}),
+        ReadingCase{"bahtPrice", {"th-TH", "en-US"}, "dark", {generatedLabel("\u0E3F1,249.00", "noto-sans-thai", 400, 92)}},
+        // A minus bar that throws the line model off the whole amount after it, in three scripts.
+        ReadingCase{"minusBeforeWholeAmount", {"es-ES", "en-US"}, "coloured",
+                    {generatedLabel("\u221235,00 \u20AC", "cantarell", 300, 92)}},
+        ReadingCase{"minusBeforeYenSign", {"zh-Hans", "en-US"}, "light",
+                    {generatedLabel("\u2212\u00A535.00", "noto-sans-cjk-sc", 300, 84)}},
+        // Signs of heavy type the region finder took for icons: the baht sign's stroke cuts its
+        // counters in parts, the rouble sign a word space off its digits holds one small counter,
+        // a plus sign's middle is solid.
+        ReadingCase{"struckBahtSigns", {"th-TH", "en-US"}, "light",
+                    {generatedLabel("\u2212\u0E3F35.00", "noto-serif-thai", 400, 104),
+                     generatedLabel("\u2212\u0E3F72.50", "noto-sans-thai", 800, 110)}},
+        ReadingCase{"roubleAfterSpace", {"ru-RU", "en-US"}, "dark", {generatedLabel("\u2212350 \u20BD", "noto-sans", 900, 76)}},
+        ReadingCase{"heavyPlus", {"de-DE", "en-US"}, "light", {generatedLabel("+12,5 %", "cantarell", 900, 64)}},
+        // A four of heavy type whose pinhole counter looked like an icon's, between two digits.
+        ReadingCase{"heavyThousands", {"en-US"}, "dark", {generatedLabel("$1,249.99", "noto-sans", 900, 112)}}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
 LabelSpec faintCaption(const char* text, const char* font, int weight, int size) {

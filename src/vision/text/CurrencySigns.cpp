@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace kelvora {
@@ -74,6 +75,13 @@ bool isMinusBarBeside(const PixelRect& bar, const PixelRect& digit) {
     return bar.width >= 2 * bar.height && bar.height <= 0.3 * digit.height && bar.width <= 1.4 * digit.height &&
            bar.centerY() > digit.y + 0.3 * digit.height && bar.centerY() < digit.y + 0.75 * digit.height &&
            bar.right() <= digit.x + 1 && digit.x - bar.right() <= 0.6 * digit.height;
+}
+
+// A currency sign, or a Latin letter or backslash the line model reads for one it has no glyph for.
+bool isSignOrLookalike(const std::string& s) {
+    if (s.size() == 1 && (std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '\\')) return true;
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    return u.countChar32() == 1 && u_charType(u.char32At(0)) == U_CURRENCY_SYMBOL;
 }
 
 } // namespace
@@ -233,6 +241,30 @@ bool joinSignMarkToAmount(std::vector<RecognizedWord>& amount, const PixelRect& 
     auto& first = amount.front();
     first.symbols.insert(first.symbols.begin(), RecognizedSymbol(sign, mark, first.confidence));
     first.fitToSymbols();
+    return true;
+}
+
+bool opensWithMinusBar(const std::vector<PixelRect>& glyphs) {
+    return glyphs.size() >= 3 && isMinusBarBeside(glyphs[0], glyphs[1]);
+}
+
+bool joinMinusBarToAmount(std::vector<RecognizedWord>& amount, const PixelRect& bar) {
+    std::vector<const RecognizedSymbol*> symbols;
+    for (const auto& w : amount)
+        for (const auto& s : w.symbols) symbols.push_back(&s);
+    if (symbols.empty()) return false;
+    std::size_t digits = 0;
+    for (std::size_t k = 0; k < symbols.size(); ++k) {
+        const std::string& t = symbols[k]->text;
+        digits += isAmountDigit(t);
+        const bool end = k == 0 || k + 1 == symbols.size();
+        if (!isAmountPart(t) && !(end && isSignOrLookalike(t))) return false;
+    }
+    const RecognizedSymbol& first = *symbols.front();
+    if (digits < 2 || first.text == "-" || first.text == "\u2212" || !isMinusBarBeside(bar, first.box)) return false;
+    auto& word = amount.front();
+    word.symbols.insert(word.symbols.begin(), RecognizedSymbol("-", bar, word.confidence));
+    word.fitToSymbols();
     return true;
 }
 

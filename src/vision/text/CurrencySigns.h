@@ -41,4 +41,13 @@ void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<P
 // height, `sign` joins it as its first symbol and true is returned.
 bool joinSignMarkToAmount(std::vector<RecognizedWord>& amount, const PixelRect& mark, const std::string& sign);
 
+// A minus sign's bar can throw the line model off the whole amount after it ("−35,00 €" read as
+// nothing). True when a line's first mark is such a bar beside the mark after it.
+bool opensWithMinusBar(const std::vector<PixelRect>& glyphs);
+
+// `amount`: such a line read again without its bar. Where it is an amount (digits and their
+// separators, a currency sign or its look-alike at either end) starting just after `bar`, a
+// minus joins it as its first symbol ("-", whose length is told later) and true is returned.
+bool joinMinusBarToAmount(std::vector<RecognizedWord>& amount, const PixelRect& bar);
+
 } // namespace kelvora

@@ -1211,6 +1211,23 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
     if (joinSignMarkToAmount(amount, mark, "\u20AA")) words = std::move(amount);
 }
 
+// A line that read no digit behind a leading minus bar may be an amount the bar threw the line
+// model off: it is read again without the bar, and where that reads an amount the bar is its sign.
+void rereadAmountAfterMinus(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                            std::vector<Word>& words) {
+    if (!opensWithMinusBar(region.glyphs) ||
+        std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); }))
+        return;
+    TextRegion part;
+    part.glyphs.assign(region.glyphs.begin() + 1, region.glyphs.end());
+    for (const auto& g : part.glyphs) part.box = part.box.united(g);
+    part.glyphHeight = region.glyphHeight;
+    const auto crop = prepareRegion(gray, part, profile);
+    if (!crop || crop->singleGlyph) return;
+    auto amount = readRegion(pass, part, *crop, profile);
+    if (joinMinusBarToAmount(amount, region.glyphs.front())) words = std::move(amount);
+}
+
 // One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
 // letters sheds its end icons (`peeled`), a Latin word glued to Han, kana or Hangul is read on its
 // own ink, and on Arabic screens the Arabic-Indic digits come from a reader of their own (the
@@ -1238,6 +1255,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
+    if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) {
         readAroundComma(pass, gray, r.region, r.words, profile);
         rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);

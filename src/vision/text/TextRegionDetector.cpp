@@ -228,16 +228,36 @@ bool enclosedOnAllSides(Pix* gray, const PixelRect& outer, const PixelRect& inne
 // A mark standing tight against another of its height on its line, as the letters of a word
 // do; icons and knobs stand further off. Heavy display type fills its letters ("e", "a" with
 // a pinhole counter, a solid "S") until they look like icons.
-bool tightInWord(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>* excluded = nullptr) {
+// With `side`, only a mark on that side counts (-1 left, 1 right).
+bool tightInWord(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>* excluded = nullptr, int side = 0) {
     const PixelRect& d = marks[i].box;
     if (d.height < 40 || d.width > 2.6 * d.height) return false;  // two letters may touch
     for (std::size_t j = 0; j < marks.size(); ++j) {
         if (j == i || (excluded && (*excluded)[j])) continue;
         const PixelRect& g = marks[j].box;
+        if (side * (g.centerX() - d.centerX()) < 0) continue;
         const int gap = std::max(g.x - d.right(), d.x - g.right());
         const int overlap = std::min(g.bottom(), d.bottom()) - std::max(g.y, d.y);
         if (std::abs(g.height - d.height) <= 0.35 * std::max(g.height, d.height) &&
             overlap >= 0.6 * std::min(g.height, d.height) && gap <= 0.25 * d.height && gap >= -0.3 * d.height)
+            return true;
+    }
+    return false;
+}
+
+// A sign after an amount stands a word space off its digits ("350 ₽"), as tall as they are and
+// on their baseline; an icon beside a label is rarely cut to the line's own glyph height.
+// With `excluded`, the marks set there count as no glyph.
+bool glyphOfItsLine(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>* excluded = nullptr) {
+    const PixelRect& d = marks[i].box;
+    if (d.height < 24) return false;
+    for (std::size_t j = 0; j < marks.size(); ++j) {
+        if (j == i || (excluded && (*excluded)[j])) continue;
+        const PixelRect& g = marks[j].box;
+        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        const double slack = 0.06 * d.height + 2;
+        if (gap >= 0 && gap <= 0.8 * d.height && std::abs(g.height - d.height) <= slack &&
+            std::abs(g.bottom() - d.bottom()) <= slack)
             return true;
     }
     return false;
@@ -377,10 +397,18 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else if (holdsOnlyMarksOverLetters(gray, marks, i, inside, threshold)) {
             frame = false;
         } else if (inside.size() >= 3) {
-            frame = fill < 0.25 && (!options.compoundGlyphs || emptyAroundHeld(gray, outer, marks, inside, threshold));
+            // A sign crossed by a stroke ("฿") holds its counters cut in parts: narrower than tall,
+            // tight against the digits after it.
+            const bool struckGlyph = inside.size() <= 4 && outer.width < 0.7 * outer.height && tightInWord(marks, i);
+            frame = !struckGlyph && fill < 0.25 &&
+                    (!options.compoundGlyphs || emptyAroundHeld(gray, outer, marks, inside, threshold));
         } else if (outer.height < 64 && fill < 0.25 && outer.height >= 3.0 * held.height && !tightInWord(marks, i) &&
-                   !(options.compoundGlyphs && besideGlyphPart(marks, i))) {
+                   !(options.compoundGlyphs && besideGlyphPart(marks, i)) &&
+                   !(held.bottom() < outer.y + 0.55 * outer.height && glyphOfItsLine(marks, i))) {
             frame = true;  // at icon size, a shape with a pinhole is an icon: dropped, the hole too
+        } else if (held.height < 0.35 * outer.height && tightInWord(marks, i, nullptr, -1) &&
+                   tightInWord(marks, i, nullptr, 1)) {
+            frame = false;  // a glyph of heavy type between two of its word, its counter small ("4" of "249")
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
                    onFilledShape(gray, outer, marks[inside.front()].box, threshold)) {
             frame = true;  // a badge
@@ -457,6 +485,25 @@ bool isDoubleQuoteHalf(const std::vector<Mark>& marks, std::size_t i, const std:
     return false;
 }
 
+// A plus sign of heavy type has a solid middle too, but its four corners show background: it
+// stays before a digit-sized glyph, at that glyph's middle ("+12,5 %").
+bool isPlusBefore(Pix* gray, const PixelRect& d, const PixelRect& g, int threshold) {
+    if (d.width < 0.75 * d.height || d.width > 1.33 * d.height || g.height < 1.2 * d.height || g.height > 2.5 * d.height)
+        return false;
+    const int gap = g.x - d.right();
+    if (gap < 0 || gap > 0.5 * g.height || d.centerY() < g.y + 0.35 * g.height || d.centerY() > g.y + 0.65 * g.height)
+        return false;
+    const auto background = surroundingGray(gray, d);
+    if (!background) return false;
+    const int cw = std::max(1, d.width / 4), ch = std::max(1, d.height / 4);
+    long ink = 0, total = 0;
+    for (const int x0 : {d.x, d.right() - cw})
+        for (const int y0 : {d.y, d.bottom() - ch})
+            for (int y = y0; y < y0 + ch; ++y)
+                for (int x = x0; x < x0 + cw; ++x, ++total) ink += std::abs(grayAt(gray, x, y) - *background) > threshold;
+    return total > 0 && ink <= 0.1 * static_cast<double>(total);
+}
+
 // The dots of large type (full stops, commas, a clock's colon) are solid too: a solid mark stays
 // when it is a dot beside a much taller glyph, resting on its baseline or stacked over a twin.
 void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars) {
@@ -513,10 +560,16 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
     }
     std::vector<bool> bar(marks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) bar[i] = solid[i] || isSolidShape(gray, marks[i].box, threshold, true);
+    auto isPlus = [&](std::size_t i) {
+        return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+            return &m != &marks[i] && isPlusBefore(gray, marks[i].box, m.box, threshold);
+        });
+    };
     std::vector<Mark> kept;
     for (std::size_t i = 0; i < marks.size(); ++i)
-        if (!solid[i] || letter[i] || isDot(i) || isBar(i) || isNarrowLetterPart(marks, i, solid, bar) ||
-            isMarkOverLetter(marks, i, solid) || isDoubleQuoteHalf(marks, i, solid))
+        if (!solid[i] || letter[i] || isDot(i) || isBar(i) || isPlus(i) || isNarrowLetterPart(marks, i, solid, bar) ||
+            isMarkOverLetter(marks, i, solid) || isDoubleQuoteHalf(marks, i, solid) ||
+            (marks[i].box.width < 0.8 * marks[i].box.height && glyphOfItsLine(marks, i, &solid)))
             kept.push_back(marks[i]);
     marks = std::move(kept);
 }
