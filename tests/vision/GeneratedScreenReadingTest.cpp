@@ -229,6 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"shortWordsOfACaption", {"fr-FR", "en-US"}, "light",
                     {faintCaption("Vu il y a 2 jours", "liberation-sans", 300, 26),
                      faintCaption("Publi\u00E9 il y a 4 min", "liberation-sans", 300, 26)}},
+        // Cyrillic lower-case letters shaped as small capitals, at the end of a word of display type.
+        ReadingCase{"cyrillicSmallCapitals", {"ru-RU", "en-US"}, "dark",
+                    {generatedLabel("\u0421\u043C\u0435\u043D\u0438\u0442\u044C \u043A\u043E\u043D\u0444\u0438"
+                                    "\u0433\u0443\u0440\u0430\u0446\u0438\u044E",
+                                    "noto-sans-display", 400, 56)}},
         // An acute wider than the thin stem under it, and a closing quote after a short letter.
         ReadingCase{"quotedAccentedWord", {"pt-BR", "en-US"}, "dark",
                     {generatedLabel("\u201CM\u00FAsica\u201D", "liberation-serif", 400, 50),

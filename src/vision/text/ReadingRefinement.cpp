@@ -86,6 +86,12 @@ PixelRect inkOf(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
     return best ? *best : box;
 }
 
+// The detector's mark under the middle of `box`, if any.
+std::optional<PixelRect> markUnder(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
+    const PixelRect ink = inkOf(box, glyphs);
+    return std::find(glyphs.begin(), glyphs.end(), ink) != glyphs.end() ? std::optional<PixelRect>(ink) : std::nullopt;
+}
+
 // The small mark (shorter than `maxHeight`) at the top of the engine's box of a symbol: the
 // ink of an apostrophe or a quote.
 std::optional<PixelRect> smallMarkOver(const PixelRect& box, const std::vector<PixelRect>& glyphs, double maxHeight) {
@@ -324,15 +330,60 @@ void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<P
             if (left == right) continue;
             // Letters are measured on their own marks only, not on the engine's rough boxes, and
             // only where no other mark stands between them (the boxes drift off their letters).
-            const auto isMark = [&](const PixelRect& r) { return std::find(glyphs.begin(), glyphs.end(), r) != glyphs.end(); };
             const bool between = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
                 return g.centerX() > left.right() && g.centerX() < right.x;
             });
-            if (!unit && (!isMark(left) || !isMark(right) || between)) continue;
+            if (!unit && (!markUnder(symbols[i - 1].box, glyphs) || !markUnder(symbols[i].box, glyphs) || between)) continue;
             if (unit ? gap < limit : gap < 0.8 * space || gap < 3 * tight || gap < 0.25 * xHeight) continue;
             splitWordAt(words, k, i);
             break;
         }
+    }
+}
+
+// Most Cyrillic lower-case letters are small capitals in shape ("цию"), which the line model
+// reads as capitals ("ЦИЮ") and sets apart as a word of their own. A word of such capitals
+// whose ink stands at the label's x-height, beside lower-case words, is lower-case; set as
+// close to the word before it as letters stand, it is the end of that word.
+void lowerCyrillicSmallCapitals(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    if (glyphs.empty() || words.size() < 2) return;
+    static const std::u32string plain = U"\u0430\u0432\u0433\u0435\u0436\u0437\u0438\u043A\u043B\u043C\u043D"
+                                        U"\u043E\u043F\u0441\u0442\u0445\u0447\u0448\u044A\u044B\u044C\u044D\u044E\u044F";
+    const auto firstOf = [](const std::string& t) {
+        const icu::UnicodeString u = icu::UnicodeString::fromUTF8(t);
+        return u.length() ? u.char32At(0) : UChar32(0);
+    };
+    std::vector<int> tops, heights;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (plain.find(static_cast<char32_t>(firstOf(s.text))) != std::u32string::npos)
+                if (const auto ink = markUnder(s.box, glyphs)) tops.push_back(ink->y), heights.push_back(ink->height);
+    if (tops.size() < 3) return;
+    const int xTop = medianGap(tops), xHeight = medianGap(heights);
+    for (std::size_t k = 1; k < words.size(); ++k) {
+        auto& symbols = words[k].symbols;
+        const bool smallCapitals = symbols.size() >= 2 && std::all_of(symbols.begin(), symbols.end(), [&](const RecognizedSymbol& s) {
+            const UChar32 c = firstOf(s.text);
+            UErrorCode status = U_ZERO_ERROR;
+            if (!u_isupper(c) || uscript_getScript(c, &status) != USCRIPT_CYRILLIC) return false;
+            const auto ink = markUnder(s.box, glyphs);
+            return ink && ink->y >= xTop - 0.15 * xHeight;
+        });
+        if (!smallCapitals) continue;
+        for (auto& s : symbols) {
+            icu::UnicodeString u = icu::UnicodeString::fromUTF8(s.text);
+            s.text.clear();
+            u.toLower().toUTF8String(s.text);
+        }
+        words[k].rejoinText();
+        auto& before = words[k - 1];
+        if (before.symbols.empty() || !isSpacedScriptLetter(before.symbols.back().text)) continue;
+        const int gap = inkOf(symbols.front().box, glyphs).x - inkOf(before.symbols.back().box, glyphs).right();
+        if (gap >= 0.45 * xHeight) continue;
+        before.symbols.insert(before.symbols.end(), symbols.begin(), symbols.end());
+        before.fitToSymbols();
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+        --k;
     }
 }
 
@@ -707,6 +758,7 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             words[k].rejoinText();
         }
     if (scale) matchRangeDashes(words, glyphs, gray, *scale);
+    lowerCyrillicSmallCapitals(words, glyphs);
     if (xHeight) splitNumberFromUnit(words, glyphs, *xHeight);
     if (xHeight) splitSpacedQuotes(words, glyphs, *xHeight);
 }
