@@ -246,6 +246,24 @@ INSTANTIATE_TEST_SUITE_P(
         // Heavy Kufi joins the hamza under an alif to its letter; it stays.
         ReadingCase{"hamzaBelowHeavy", {"ar-SA", "en-US"}, "light",
                     {generatedLabel("\u0627\u0644\u0625\u0634\u0639\u0627\u0631\u0627\u062A", "noto-kufi-arabic", 800, 96)}},
+        // Spaced words that the engine or the region finder loses their space in: the wide
+        // space of a large sans face, short words of a light caption run together.
+        ReadingCase{"wideWordSpace", {"uk-UA", "en-US"}, "coloured",
+                    {generatedLabel("\u0423\u0432\u0456\u043C\u043A\u043D\u0443\u0442\u0438 \u0441\u043F\u043E\u0432\u0456"
+                                    "\u0449\u0435\u043D\u043D\u044F",
+                                    "dejavu-sans", 400, 72, 3.5)}},
+        ReadingCase{"shortWordsOfACaption", {"fr-FR", "en-US"}, "light",
+                    {faintCaption("Vu il y a 2 jours", "liberation-sans", 300, 26),
+                     faintCaption("Publi\u00E9 il y a 4 min", "liberation-sans", 300, 26)}},
+        // Cyrillic lower-case letters shaped as small capitals, at the end of a word of display type.
+        ReadingCase{"cyrillicSmallCapitals", {"ru-RU", "en-US"}, "dark",
+                    {generatedLabel("\u0421\u043C\u0435\u043D\u0438\u0442\u044C \u043A\u043E\u043D\u0444\u0438"
+                                    "\u0433\u0443\u0440\u0430\u0446\u0438\u044E",
+                                    "noto-sans-display", 400, 56)}},
+        // An acute wider than the thin stem under it, and a closing quote after a short letter.
+        ReadingCase{"quotedAccentedWord", {"pt-BR", "en-US"}, "dark",
+                    {generatedLabel("\u201CM\u00FAsica\u201D", "liberation-serif", 400, 50),
+                     generatedLabel("\u201CV\u00EDdeos\u201D", "dejavu-sans", 400, 48, 3.5)}},
         // An en dash between words beside the range dash between times.
         ReadingCase{"dashedDays", {"en-US"}, "dark",
                     {generatedLabel("Tue\u2013Sat 8:00\u201316:00", "dejavu-sans", 400, 40)}}),

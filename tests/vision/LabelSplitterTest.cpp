@@ -36,5 +36,36 @@ TEST(LabelSplitterTest, OverlappingBoxesAndEmptyInput) {
     EXPECT_DOUBLE_EQ(LabelSplitter::medianHeight({}), 0.0);
 }
 
+TEST(LabelSplitterTest, WordRunsOfAWideFaceJoinAcrossTheirSpace) {
+    // Two words of five 40 px glyphs, 8 px apart inside, 36 px between them; a label cut at
+    // 0.8 glyph heights (32 px) is joined back under one glyph height.
+    std::vector<PixelRect> words;
+    for (int x : {0, 38, 76, 114, 152, 218, 256, 294, 332, 370}) words.push_back({x, 0, 30, 40});
+    const Groups cut = LabelSplitter::split(words, 0.8, 40);
+    ASSERT_EQ(cut, (Groups{{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}}));
+    EXPECT_EQ(LabelSplitter::joinWordRuns(words, cut, 40, 40, 4), (Groups{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}));
+    EXPECT_EQ(LabelSplitter::joinWordRuns(words, cut, 35, 40, 4), cut);  // the gap is wider
+
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> boxes;
+    };
+    // Parts that stay apart at the same gap: an icon beside a word, a short value, and a run
+    // whose marks are dots and accents rather than glyphs.
+    const std::vector<Case> apart = {
+        {"icon", {{0, 0, 40, 40}, {76, 0, 30, 40}, {114, 0, 30, 40}, {152, 0, 30, 40}, {190, 0, 30, 40}}},
+        {"short value", {{0, 0, 30, 40}, {38, 0, 30, 40}, {104, 0, 30, 40}, {142, 0, 30, 40}, {180, 0, 30, 40}, {218, 0, 30, 40}}},
+        {"marks",
+         {{0, 0, 8, 8}, {12, 0, 8, 8}, {24, 0, 8, 8}, {36, 0, 30, 40}, {102, 0, 30, 40}, {140, 0, 30, 40}, {178, 0, 30, 40},
+          {216, 0, 30, 40}}},
+    };
+    for (const auto& c : apart) {
+        const Groups parts = LabelSplitter::split(c.boxes, 0.8, 40);
+        EXPECT_EQ(parts.size(), 2u) << c.name;
+        EXPECT_EQ(LabelSplitter::joinWordRuns(c.boxes, parts, 40, 40, 4), parts) << c.name;
+    }
+    EXPECT_TRUE(LabelSplitter::joinWordRuns({}, {}, 40, 40, 4).empty());
+}
+
 } // namespace
 } // namespace kelvora

@@ -267,6 +267,33 @@ RecognizedWord word(const std::string& text, const PixelRect& box, std::vector<P
     return w;
 }
 
+// `n` glyph boxes 14 px wide, 16 px apart from `x`.
+std::vector<PixelRect> pitch(int x, int n, int y = 10, int height = 20) {
+    std::vector<PixelRect> boxes;
+    for (int i = 0; i < n; ++i) boxes.push_back({x + 16 * i, y, 14, height});
+    return boxes;
+}
+
+std::vector<PixelRect> joinedBoxes(std::vector<PixelRect> a, const std::vector<PixelRect>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// "vu ily a an", x-height 20, words 10 px apart and letters 2 or 3, but "l" and "y" `gap` apart.
+std::vector<RecognizedWord> shortWords(int gap) {
+    const int y = 53 + gap, a = y + 24;
+    return {word("vu", {0, 10, 30, 20}, {{0, 10, 14, 20}, {16, 10, 14, 20}}),
+            word("ily", {42, 0, y + 14 - 42, 38}, {{42, 10, 4, 20}, {49, 0, 4, 30}, {y, 10, 14, 28}}),
+            word("a", {a, 10, 14, 20}), word("an", {a + 24, 10, 30, 20}, {{a + 24, 10, 14, 20}, {a + 40, 10, 14, 20}})};
+}
+
+std::vector<PixelRect> symbolBoxes(const std::vector<RecognizedWord>& words) {
+    std::vector<PixelRect> boxes;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) boxes.push_back(s.box);
+    return boxes;
+}
+
 std::string joined(const std::vector<RecognizedWord>& words) {
     std::string s;
     for (const auto& w : words) s += (s.empty() ? "" : " ") + w.text;
@@ -308,6 +335,20 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"straight apostrophe",
          {word("can", x), word("it's", {30, 0, 60, 30}, {{30, 0, 4, 30}, {36, 2, 10, 28}, {48, 0, 12, 14}, {60, 10, 14, 20}})},
          {{49, 0, 4, 11}}, "can it's"},
+        // Short words run together: "l" and "y" stand as far apart (10 px) as the words do,
+        // three times wider than letters; 4 px apart they are one word.
+        {"short words run together", shortWords(10), symbolBoxes(shortWords(10)), "vu il y a an"},
+        {"letters of one word stay", shortWords(4), symbolBoxes(shortWords(4)), "vu ily a an"},
+        // Cyrillic read as capitals at the x-height (20 px, capitals 30): lower-case, and the
+        // end of the word before it when set as close as its letters.
+        {"small capitals end a word",
+         {word("\u0433\u0435\u043E\u043B\u043E\u043A\u0430", {0, 10, 110, 20}, pitch(0, 7)),
+          word("\u0426\u0418\u042E", {118, 10, 46, 20}, pitch(118, 3))},
+         joinedBoxes(pitch(0, 7), pitch(118, 3)), "\u0433\u0435\u043E\u043B\u043E\u043A\u0430\u0446\u0438\u044E"},
+        {"capitals stay",
+         {word("\u0433\u0435\u043E\u043B\u043E\u043A\u0430", {0, 10, 110, 20}, pitch(0, 7)),
+          word("\u0426\u0418\u042E", {118, 0, 46, 30}, pitch(118, 3, 0, 30))},
+         joinedBoxes(pitch(0, 7), pitch(118, 3, 0, 30)), "\u0433\u0435\u043E\u043B\u043E\u043A\u0430 \u0426\u0418\u042E"},
         // Hebrew marks read as quotes: after a letter only.
         {"geresh", {word("ג'ינס", {0, 0, 90, 30})}, {}, "ג׳ינס"},
         {"gershayim", {word("סה\"כ", {0, 0, 70, 30})}, {}, "סה״כ"},

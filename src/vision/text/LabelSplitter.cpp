@@ -35,4 +35,29 @@ std::vector<std::vector<std::size_t>> LabelSplitter::split(const std::vector<Pix
     return groups;
 }
 
+std::vector<std::vector<std::size_t>> LabelSplitter::joinWordRuns(const std::vector<PixelRect>& boxes,
+                                                                   std::vector<std::vector<std::size_t>> groups,
+                                                                   double wordLimit, double referenceHeight,
+                                                                   std::size_t minGlyphs) {
+    auto glyphsOf = [&](const std::vector<std::size_t>& g) {
+        return static_cast<std::size_t>(
+            std::count_if(g.begin(), g.end(), [&](std::size_t k) { return 2 * boxes[k].height >= referenceHeight; }));
+    };
+    auto extent = [&](const std::vector<std::size_t>& g) {
+        PixelRect r;
+        for (std::size_t k : g) r = r.united(boxes[k]);
+        return r;
+    };
+    std::vector<std::vector<std::size_t>> out;
+    for (auto& g : groups) {
+        if (!out.empty() && glyphsOf(out.back()) >= minGlyphs && glyphsOf(g) >= minGlyphs &&
+            extent(g).x - extent(out.back()).right() <= wordLimit) {
+            out.back().insert(out.back().end(), g.begin(), g.end());
+            continue;
+        }
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
 } // namespace kelvora

@@ -19,6 +19,15 @@ public:
     static std::vector<std::vector<std::size_t>> split(const std::vector<PixelRect>& boxes, double factor,
                                                        double referenceHeight = 0);
 
+    // Joins neighbouring groups of `split` back into one where the gap between them is at most
+    // `wordLimit` and both hold at least `minGlyphs` marks of at least half the height
+    // `referenceHeight`: words of large type in a face with wide spaces, whose space comes near
+    // a glyph height, where separate labels of a row stand further apart or one is an icon.
+    static std::vector<std::vector<std::size_t>> joinWordRuns(const std::vector<PixelRect>& boxes,
+                                                              std::vector<std::vector<std::size_t>> groups,
+                                                              double wordLimit, double referenceHeight,
+                                                              std::size_t minGlyphs);
+
     // The median of the heights (0 for none).
     static double medianHeight(const std::vector<PixelRect>& boxes);
 };

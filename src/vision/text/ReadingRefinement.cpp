@@ -86,6 +86,12 @@ PixelRect inkOf(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
     return best ? *best : box;
 }
 
+// The detector's mark under the middle of `box`, if any.
+std::optional<PixelRect> markUnder(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
+    const PixelRect ink = inkOf(box, glyphs);
+    return std::find(glyphs.begin(), glyphs.end(), ink) != glyphs.end() ? std::optional<PixelRect>(ink) : std::nullopt;
+}
+
 // The small mark (shorter than `maxHeight`) at the top of the engine's box of a symbol: the
 // ink of an apostrophe or a quote.
 std::optional<PixelRect> smallMarkOver(const PixelRect& box, const std::vector<PixelRect>& glyphs, double maxHeight) {
@@ -277,22 +283,107 @@ void splitWordAt(std::vector<RecognizedWord>& words, std::size_t k, std::size_t 
     words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(tail));
 }
 
+bool isSpacedScriptLetter(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    if (u.length() == 0 || !u_isalpha(u.char32At(0))) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(u.char32At(0), &status);
+    return script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
+}
+
+int medianGap(std::vector<int> gaps) {
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
+    return gaps[gaps.size() / 2];
+}
+
 // The engine runs a number into its unit ("9h.") where the screen leaves a word space ("9 h."):
-// a digit and a letter set as far apart as the label's words are cut into two words.
+// a digit and a letter set as far apart as the label's words are cut into two words. It runs
+// short words together too ("il y" read "ily"): two letters of a spaced script whose ink stands
+// as far apart as the label's other words do, and far wider than its letters, are cut apart.
 void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, double xHeight) {
     int wordGap = INT_MAX;
     for (std::size_t k = 1; k < words.size(); ++k)
         wordGap = std::min(wordGap, words[k].box.x - words[k - 1].box.right());
     const double limit = std::max(0.5 * xHeight, wordGap == INT_MAX ? 0.0 : 0.8 * wordGap);
+    // Gaps on the ink of the symbols, between words and inside them.
+    std::vector<int> spaces, letterGaps;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const auto& symbols = words[k].symbols;
+        if (symbols.empty()) continue;
+        if (k > 0 && !words[k - 1].symbols.empty())
+            spaces.push_back(inkOf(symbols.front().box, glyphs).x - inkOf(words[k - 1].symbols.back().box, glyphs).right());
+        for (std::size_t i = 1; i < symbols.size(); ++i) {
+            const PixelRect left = inkOf(symbols[i - 1].box, glyphs), right = inkOf(symbols[i].box, glyphs);
+            if (left != right) letterGaps.push_back(right.x - left.right());
+        }
+    }
+    const bool measured = !glyphs.empty() && spaces.size() >= 2 && letterGaps.size() >= 4;
+    const double space = measured ? medianGap(spaces) : 0, tight = measured ? std::max(1, medianGap(letterGaps)) : 0;
     for (std::size_t k = 0; k < words.size(); ++k) {
         auto& symbols = words[k].symbols;
         for (std::size_t i = 1; i < symbols.size(); ++i) {
-            if (!isAsciiDigit(symbols[i - 1].text) || !hasLetter(symbols[i].text)) continue;
+            const bool unit = isAsciiDigit(symbols[i - 1].text) && hasLetter(symbols[i].text);
+            const bool letters = measured && isSpacedScriptLetter(symbols[i - 1].text) && isSpacedScriptLetter(symbols[i].text);
+            if (!unit && !letters) continue;
             const PixelRect left = inkOf(symbols[i - 1].box, glyphs), right = inkOf(symbols[i].box, glyphs);
-            if (left == right || right.x - left.right() < limit) continue;
+            const int gap = right.x - left.right();
+            if (left == right) continue;
+            // Letters are measured on their own marks only, not on the engine's rough boxes, and
+            // only where no other mark stands between them (the boxes drift off their letters).
+            const bool between = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+                return g.centerX() > left.right() && g.centerX() < right.x;
+            });
+            if (!unit && (!markUnder(symbols[i - 1].box, glyphs) || !markUnder(symbols[i].box, glyphs) || between)) continue;
+            if (unit ? gap < limit : gap < 0.8 * space || gap < 3 * tight || gap < 0.25 * xHeight) continue;
             splitWordAt(words, k, i);
             break;
         }
+    }
+}
+
+// Most Cyrillic lower-case letters are small capitals in shape ("цию"), which the line model
+// reads as capitals ("ЦИЮ") and sets apart as a word of their own. A word of such capitals
+// whose ink stands at the label's x-height, beside lower-case words, is lower-case; set as
+// close to the word before it as letters stand, it is the end of that word.
+void lowerCyrillicSmallCapitals(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    if (glyphs.empty() || words.size() < 2) return;
+    static const std::u32string plain = U"\u0430\u0432\u0433\u0435\u0436\u0437\u0438\u043A\u043B\u043C\u043D"
+                                        U"\u043E\u043F\u0441\u0442\u0445\u0447\u0448\u044A\u044B\u044C\u044D\u044E\u044F";
+    const auto firstOf = [](const std::string& t) {
+        const icu::UnicodeString u = icu::UnicodeString::fromUTF8(t);
+        return u.length() ? u.char32At(0) : UChar32(0);
+    };
+    std::vector<int> tops, heights;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (plain.find(static_cast<char32_t>(firstOf(s.text))) != std::u32string::npos)
+                if (const auto ink = markUnder(s.box, glyphs)) tops.push_back(ink->y), heights.push_back(ink->height);
+    if (tops.size() < 3) return;
+    const int xTop = medianGap(tops), xHeight = medianGap(heights);
+    for (std::size_t k = 1; k < words.size(); ++k) {
+        auto& symbols = words[k].symbols;
+        const bool smallCapitals = symbols.size() >= 2 && std::all_of(symbols.begin(), symbols.end(), [&](const RecognizedSymbol& s) {
+            const UChar32 c = firstOf(s.text);
+            UErrorCode status = U_ZERO_ERROR;
+            if (!u_isupper(c) || uscript_getScript(c, &status) != USCRIPT_CYRILLIC) return false;
+            const auto ink = markUnder(s.box, glyphs);
+            return ink && ink->y >= xTop - 0.15 * xHeight;
+        });
+        if (!smallCapitals) continue;
+        for (auto& s : symbols) {
+            icu::UnicodeString u = icu::UnicodeString::fromUTF8(s.text);
+            s.text.clear();
+            u.toLower().toUTF8String(s.text);
+        }
+        words[k].rejoinText();
+        auto& before = words[k - 1];
+        if (before.symbols.empty() || !isSpacedScriptLetter(before.symbols.back().text)) continue;
+        const int gap = inkOf(symbols.front().box, glyphs).x - inkOf(before.symbols.back().box, glyphs).right();
+        if (gap >= 0.45 * xHeight) continue;
+        before.symbols.insert(before.symbols.end(), symbols.begin(), symbols.end());
+        before.fitToSymbols();
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+        --k;
     }
 }
 
@@ -632,7 +723,9 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             // The engine reads an accented i as a plain one; the accent's slant shows it.
             if (s.text == "i" && gray) {
                 const int top = w.box.y - 3;
-                const PixelRect window{s.box.x - 4, top, s.box.width + 8, (s.box.bottom() - top) / 2};
+                // An acute over a thin sans stem reaches well past it on both sides.
+                const int side = std::max(4, static_cast<int>(0.2 * w.box.height));
+                const PixelRect window{s.box.x - side, top, s.box.width + 2 * side, (s.box.bottom() - top) / 2};
                 if (const auto mark = markAbove(gray, window, s.box.centerX()); mark && mark->box.width >= 3)
                     s.text = leans(*mark, 1) ? "\u00ed" : leans(*mark, -1) ? "\u00ec" : s.text;
             }
@@ -665,6 +758,7 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             words[k].rejoinText();
         }
     if (scale) matchRangeDashes(words, glyphs, gray, *scale);
+    lowerCyrillicSmallCapitals(words, glyphs);
     if (xHeight) splitNumberFromUnit(words, glyphs, *xHeight);
     if (xHeight) splitSpacedQuotes(words, glyphs, *xHeight);
 }

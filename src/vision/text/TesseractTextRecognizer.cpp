@@ -1339,6 +1339,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     // of its em ("」", "、"): the gap beside it is wide and still inside the label. (Chinese and
     // Korean labels stand closer: an icon or a second label would join.)
     if (languages.starts_with("jpn")) options.joinGap = 1.0;
+    // Spaced scripts: a wide face's word space at a large size comes near a glyph height.
+    if (!profile.compoundGlyphs && !profile.markedGlyphs) options.wordGap = 1.0;
     // Hebrew's final letters reach below the line beside its tall letters and would peel off
     // as icons; every other script's lines shed the status bar's icons.
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;

@@ -635,7 +635,12 @@ bool sameLine(const PixelRect& a, const PixelRect& b, double gapFactor) {
                middle <= big.bottom() + 0.25 * big.height && small.y <= big.bottom();
     }
     const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
-    return overlap >= 0.5 * lo;
+    if (overlap >= 0.5 * lo) return true;
+    // A closing quote or an apostrophe after a short letter ("a”") stands over its top line.
+    const PixelRect& big = a.height >= b.height ? a : b;
+    const PixelRect& small = a.height >= b.height ? b : a;
+    return hi > 1.3 * lo && gap >= 0 && gap <= 0.5 * big.height && small.y < big.y && small.bottom() > big.y &&
+           small.y >= big.y - 0.6 * big.height;
 }
 
 // The height of a line's full-size glyphs: the median of those at least half as tall as the
@@ -772,7 +777,10 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
         std::vector<PixelRect> boxes;
         for (std::size_t i : group) boxes.push_back(marks[i].box);
         const double height = glyphHeightOf(boxes);
-        for (const auto& label : LabelSplitter::split(boxes, options_.joinGap, height)) {
+        auto labels = LabelSplitter::split(boxes, options_.joinGap, height);
+        if (options_.wordGap > options_.joinGap)
+            labels = LabelSplitter::joinWordRuns(boxes, std::move(labels), options_.wordGap * height, height, 4);
+        for (const auto& label : labels) {
             std::vector<PixelRect> glyphs;
             for (std::size_t k : label) glyphs.push_back(boxes[k]);
             std::sort(glyphs.begin(), glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });

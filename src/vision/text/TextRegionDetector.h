@@ -26,6 +26,9 @@ public:
     struct Options {
         int contrastThreshold = 36;   // gradient (0..255) that makes a pixel part of a mark
         double joinGap = 0.8;         // largest gap inside a label, in glyph heights
+        // Largest gap between two words of a label (runs of several glyphs each), in glyph
+        // heights; 0 for scripts without word spaces.
+        double wordGap = 0;
         int maxGlyphHeight = 400;     // taller marks are pictures or frames (a lock screen's clock
                                       // has glyphs of about 290 px)
         // Han, kana and Hangul: one glyph is made of several marks, some of which enclose
