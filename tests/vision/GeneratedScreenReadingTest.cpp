@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u0663\u0665\u066B\u0660\u0660 \u0631.\u0633", "noto-naskh-arabic", 700, 88)}},
         ReadingCase{"riyalSignKufi", {"ar-SA", "en-US"}, "coloured",
                     {generatedLabel("\u0663\u0665\u066B\u0660\u0660 \u0631.\u0633", "noto-kufi-arabic", 400, 99)}},
+        ReadingCase{"riyalSignKufiBold", {"ar-SA", "en-US"}, "dark",
+                    {generatedLabel("\u0663\u0665\u066B\u0660\u0660 \u0631.\u0633", "noto-kufi-arabic", 700, 88)}},
         // Kufi's own digits in a light weight: a five that is a Latin zero's oval, alone
         // between words of a faint caption too.
         ReadingCase{"kufiLightDigits", {"ar-SA", "en-US"}, "coloured",

@@ -87,7 +87,9 @@ std::optional<std::array<const ArabicIndicDigits::Mark*, 3>> signBefore(const st
     const auto& seen = marks[k - 3];
     const int space = number.box.x - reh.box.right();
     if (space < 0.2 * h || space > 1.5 * h) return std::nullopt;
-    if (!isDescendingLetter(reh, band) || reh.box.width > reh.box.height || !isBaselineDot(dot, band) ||
+    // A bold Kufi reh is as wide as tall, still narrower than the seen.
+    if (!isDescendingLetter(reh, band) || reh.box.width > 1.3 * reh.box.height || reh.box.width * 3 > seen.box.width * 2 ||
+        !isBaselineDot(dot, band) ||
         !isDescendingLetter(seen, band) || seen.box.width <= seen.box.height || teethOf(seen, band.baseline) < 3)
         return std::nullopt;
     if (reh.box.x - dot.box.right() > 0.5 * h || dot.box.x - seen.box.right() > 0.5 * h || dot.box.x < seen.box.right() ||
