@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/generated/GeneratedScreens.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ScreenTextFinder.h"
 
@@ -30,9 +32,8 @@ struct GlyphCase {
 
 class ArabicIndicGlyphTest : public ::testing::TestWithParam<GlyphCase> {};
 
-// The Naskh glyphs of the cart and the Kufi glyphs of the order screen, faces the templates do
-// not hold; Latin digits and letters with dots decline, as does a Kufi five alone, which a
-// Latin zero matches better.
+// The Naskh glyphs of the cart and the Kufi glyphs of the order screen; Latin digits and
+// letters with dots decline.
 TEST_P(ArabicIndicGlyphTest, ClassifiesTheMark) {
     const auto& c = GetParam();
     const auto gray = fixtureGray(c.file);
@@ -63,12 +64,34 @@ INSTANTIATE_TEST_SUITE_P(
                                 ArabicIndicDigits::Band{877, 904}, "\u066C"},
                       GlyphCase{"kufiDecimal", "ar_order_kufi.png", {224, 899, 6, 10},
                                 ArabicIndicDigits::Band{877, 904}, "\u066B"},
-                      GlyphCase{"kufiFiveAlone", "ar_order_kufi.png", {124, 425, 20, 30}, std::nullopt, std::nullopt},
+                      GlyphCase{"kufiFiveAlone", "ar_order_kufi.png", {124, 425, 20, 30}, std::nullopt, "\u0665"},
                       GlyphCase{"latinOne", "ar_order_kufi.png", {64, 43, 9, 27}, std::nullopt, std::nullopt},
                       GlyphCase{"latinTwo", "ar_order_kufi.png", {84, 43, 18, 27}, std::nullopt, std::nullopt},
                       GlyphCase{"latinEight", "ar_order_kufi.png", {964, 43, 17, 26}, std::nullopt, std::nullopt},
                       GlyphCase{"yehWithDots", "ar_order_kufi.png", {91, 1024, 21, 36}, std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Kufi's five is an oval like a Latin zero, a little wider and lower: by shape alone the five
+// reads as a five and the face's own zero as no Arabic-Indic glyph, small or large.
+TEST(ArabicIndicDigitsTest, TellsKufiFiveFromTheFacesLatinZero) {
+    for (int size : {26, 40, 72}) {
+        const auto screen = testing::generateScreen(
+            {"kufiOvals", {"ar-SA", "en-US"}, "light",
+             {{"\u0665", "number", "noto-kufi-arabic", 400, size, 12, false},
+              {"0", "number", "noto-kufi-arabic", 400, size, 12, false}}});
+        ASSERT_EQ(screen.labels.size(), 2u);
+        const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+        ASSERT_TRUE(image);
+        const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+        for (const auto& label : screen.labels) {
+            const PixelRect box{label.box.x, label.box.y, label.box.width, label.box.height};
+            const auto marks = ArabicIndicDigits::marks(gray.get(), grown(box, 4));
+            ASSERT_EQ(marks.size(), 1u) << label.text << " at " << size << " px";
+            const auto expected = label.text == "0" ? std::nullopt : std::optional<std::string>(label.text);
+            EXPECT_EQ(ArabicIndicDigits::classify(marks.front()), expected) << label.text << " at " << size << " px";
+        }
+    }
+}
 
 // The Arabic-Indic runs of a label's text ("١٢ ر.س" -> "١٢"), separators inside numbers kept.
 std::vector<std::string> digitRuns(const std::string& text) {

@@ -188,6 +188,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u0661\u0662\u066B\u0665\u066A", "noto-naskh-arabic", 400, 56)}},
         ReadingCase{"arabicPrice", {"ar-SA", "en-US"}, "dark",
                     {generatedLabel("\u0663\u0665\u066B\u0660\u0660 \u0631.\u0633", "noto-naskh-arabic", 700, 80)}},
+        // The riyal sign's letters and dot, which the engine reads as Latin letters ("SAS") or
+        // drops beside the digits.
+        ReadingCase{"riyalSignNaskh", {"ar-SA", "en-US"}, "dark",
+                    {generatedLabel("\u0663\u0665\u066B\u0660\u0660 \u0631.\u0633", "noto-naskh-arabic", 400, 66)}},
+        ReadingCase{"riyalSignNaskhBold", {"ar-SA", "en-US"}, "coloured",
+                    {generatedLabel("\u0663\u0665\u066B\u0660\u0660 \u0631.\u0633", "noto-naskh-arabic", 700, 88)}},
+        ReadingCase{"riyalSignKufi", {"ar-SA", "en-US"}, "coloured",
+                    {generatedLabel("\u0663\u0665\u066B\u0660\u0660 \u0631.\u0633", "noto-kufi-arabic", 400, 99)}},
+        ReadingCase{"riyalSignKufiBold", {"ar-SA", "en-US"}, "dark",
+                    {generatedLabel("\u0663\u0665\u066B\u0660\u0660 \u0631.\u0633", "noto-kufi-arabic", 700, 88)}},
+        // Kufi's own digits in a light weight: a five that is a Latin zero's oval, alone
+        // between words of a faint caption too.
+        ReadingCase{"kufiLightDigits", {"ar-SA", "en-US"}, "coloured",
+                    {generatedLabel("\u0661\u0662\u066B\u0665\u066A", "noto-kufi-arabic", 300, 80, 5),
+                     LabelSpec{"\u0622\u062E\u0631 \u062A\u062D\u062F\u064A\u062B \u0642\u0628\u0644 \u0665 "
+                               "\u062F\u0642\u0627\u0626\u0642",
+                               "caption", "noto-kufi-arabic", 500, 30, 3.2, false}}},
         // A Kufi two, which a thousands separator's and a Latin seven's templates nearly match.
         ReadingCase{"kufiAmounts", {"ar-SA", "en-US"}, "light",
                     {generatedLabel("\u0661\u0662\u066B\u0665\u066A", "noto-kufi-arabic", 700, 72),

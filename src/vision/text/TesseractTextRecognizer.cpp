@@ -28,6 +28,7 @@
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
 #include "vision/text/RecognizedWord.h"
+#include "vision/text/RiyalSign.h"
 #include "vision/text/OcrWorker.h"
 #include "vision/text/ScreenImage.h"
 #include "vision/text/ScriptPreference.h"
@@ -1263,6 +1264,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
     if (arabic && r.crop) {
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
+        readRiyalSigns(gray, withMargin(r.region), r.words);
         // Letters beside a number the engine left out ("مارس" between a day and a year).
         for (const auto& part : ArabicWords::unreadBesideNumbers(r.region, r.words)) {
             const auto crop = prepareRegion(gray, part, profile);

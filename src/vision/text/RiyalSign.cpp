@@ -1,0 +1,138 @@
+#include "vision/text/RiyalSign.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
+
+namespace kelvora {
+namespace {
+
+const std::string riyalSign = "\u0631.\u0633";
+
+bool isArabicIndicNumber(const RecognizedWord& w) {
+    const auto cps = text::codePoints(w.text);
+    return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0660 && c <= 0x0669; }) &&
+           std::all_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0660 && c <= 0x066C; });
+}
+
+struct DigitBand {
+    double top = 0, baseline = 0;
+    double height() const { return baseline - top; }
+};
+
+// Where the number's digits one to nine stand (zeros and separators sit lower).
+DigitBand bandOf(const RecognizedWord& number) {
+    std::vector<int> tops, bottoms;
+    for (const auto& s : number.symbols) {
+        const auto cps = text::codePoints(s.text);
+        if (cps.size() == 1 && cps[0] >= 0x0661 && cps[0] <= 0x0669) tops.push_back(s.box.y), bottoms.push_back(s.box.bottom());
+    }
+    if (tops.empty()) return {static_cast<double>(number.box.y), static_cast<double>(number.box.bottom())};
+    std::sort(tops.begin(), tops.end());
+    std::sort(bottoms.begin(), bottoms.end());
+    return {static_cast<double>(tops[tops.size() / 2]), static_cast<double>(bottoms[bottoms.size() / 2])};
+}
+
+// The most runs of ink one row crosses between the mark's top and the baseline: a seen's
+// three teeth.
+int teethOf(const ArabicIndicDigits::Mark& m, double baseline) {
+    int most = 0;
+    const int rows = std::min(m.box.height, static_cast<int>(baseline) - m.box.y);
+    for (int y = 0; y < rows; ++y) {
+        int runs = 0;
+        bool previous = false;
+        for (int x = 0; x < m.box.width; ++x) {
+            const bool v = m.ink[static_cast<std::size_t>(y * m.box.width + x)] != 0;
+            runs += v && !previous;
+            previous = v;
+        }
+        most = std::max(most, runs);
+    }
+    return most;
+}
+
+// A letter of the sign: one piece about as tall as the digits, below their top and reaching
+// under their baseline.
+bool isDescendingLetter(const ArabicIndicDigits::Mark& m, const DigitBand& band) {
+    const double h = band.height();
+    return m.pieces.size() == 1 && m.box.height >= 0.6 * h && m.box.height <= 1.3 * h &&
+           m.box.y >= band.top + 0.15 * h && m.box.bottom() >= band.baseline + 0.15 * h;
+}
+
+bool isBaselineDot(const ArabicIndicDigits::Mark& m, const DigitBand& band) {
+    const double h = band.height();
+    return m.pieces.size() == 1 && std::max(m.box.width, m.box.height) <= 0.4 * h &&
+           2 * m.box.width >= m.box.height && 2 * m.box.height >= m.box.width && m.box.y >= band.top + 0.5 * h &&
+           std::abs(m.box.bottom() - band.baseline) <= 0.25 * h;
+}
+
+// The sign's three marks just left of `number`, as reh, dot and seen; none where the ink is
+// not the sign.
+std::optional<std::array<const ArabicIndicDigits::Mark*, 3>> signBefore(const std::vector<ArabicIndicDigits::Mark>& marks,
+                                                                        const RecognizedWord& number) {
+    const DigitBand band = bandOf(number);
+    const double h = band.height();
+    if (h < 6) return std::nullopt;
+    std::size_t k = 0;  // marks [0, k) lie left of the number
+    while (k < marks.size() && marks[k].box.right() <= number.box.x) ++k;
+    if (k < 3) return std::nullopt;
+    const auto& reh = marks[k - 1];
+    const auto& dot = marks[k - 2];
+    const auto& seen = marks[k - 3];
+    const int space = number.box.x - reh.box.right();
+    if (space < 0.2 * h || space > 1.5 * h) return std::nullopt;
+    // A bold Kufi reh is as wide as tall, still narrower than the seen.
+    if (!isDescendingLetter(reh, band) || reh.box.width > 1.3 * reh.box.height || reh.box.width * 3 > seen.box.width * 2 ||
+        !isBaselineDot(dot, band) ||
+        !isDescendingLetter(seen, band) || seen.box.width <= seen.box.height || teethOf(seen, band.baseline) < 3)
+        return std::nullopt;
+    if (reh.box.x - dot.box.right() > 0.5 * h || dot.box.x - seen.box.right() > 0.5 * h || dot.box.x < seen.box.right() ||
+        reh.box.x < dot.box.right())
+        return std::nullopt;
+    // The sign ends the label: other ink to its left stands a space away.
+    if (k > 3 && seen.box.x - marks[k - 4].box.right() < 0.3 * h) return std::nullopt;
+    return std::array<const ArabicIndicDigits::Mark*, 3>{&reh, &dot, &seen};
+}
+
+} // namespace
+
+void readRiyalSigns(Pix* gray, const PixelRect& area, std::vector<RecognizedWord>& words) {
+    std::vector<RecognizedWord> numbers;
+    for (const auto& w : words)
+        if (isArabicIndicNumber(w)) numbers.push_back(w);
+    if (numbers.empty()) return;
+    const auto marks = ArabicIndicDigits::marks(gray, area);
+    for (const auto& number : numbers) {
+        const auto sign = signBefore(marks, number);
+        if (!sign) continue;
+        const PixelRect box = (*sign)[2]->box.united((*sign)[0]->box);
+        // What the engine read between the sign's left edge and the number is the sign's (a
+        // reh cut back from over the digits keeps its centre there).
+        auto inColumns = [&](const PixelRect& r) { return r.centerX() >= box.x && r.centerX() < number.box.x; };
+        std::string read;
+        for (const auto& w : words)
+            for (const auto& s : w.symbols)
+                if (inColumns(s.box)) read += s.text;
+        if (read == riyalSign) continue;
+        for (auto& w : words)
+            if (std::erase_if(w.symbols, [&](const RecognizedSymbol& s) { return inColumns(s.box); }) > 0) w.fitToSymbols();
+        std::erase_if(words, [](const RecognizedWord& w) { return w.symbols.empty(); });
+        RecognizedWord word;
+        word.box = box;
+        word.confidence = number.confidence;
+        word.line = number.line;
+        for (const auto* m : *sign) word.symbols.push_back({"", m->box, number.confidence});
+        word.symbols[0].text = "\u0631", word.symbols[1].text = ".", word.symbols[2].text = "\u0633";
+        word.rejoinText();
+        const auto at = std::find_if(words.begin(), words.end(), [&](const RecognizedWord& w) { return w.box.x > word.box.x; });
+        words.insert(at, std::move(word));
+    }
+}
+
+} // namespace kelvora
