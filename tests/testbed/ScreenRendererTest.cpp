@@ -253,6 +253,25 @@ TEST(ScreenRendererTest, RightToLeftTextIsDrawnInVisualOrderWithJoinedArabicLett
     EXPECT_GT(inkPixels(latin, latin.texts[0].box, {255, 255, 255, 255}), 500);
 }
 
+TEST(ScreenRendererTest, AGlyphTheNearestFacesLackComesFromAnotherWeightNotAMissingGlyphBox) {
+    // DejaVu Sans ExtraLight has neither the hryvnia sign nor Arabic letters; the regular face
+    // has both. A code point no face has is drawn as the missing-glyph box.
+    const std::string none = "\U0010FFFD";
+    struct Case {
+        const char* text;
+        const char* font;
+        int weight;
+    };
+    for (const Case& c : {Case{"\u20B4", "dejavu-sans", 200}, Case{"\uFEB7", "noto-kufi-arabic", 300}}) {
+        SCOPED_TRACE(c.text);
+        const RenderedScreen glyph = renderOne(styledLabel(c.text, c.font, c.weight));
+        const RenderedScreen missing = renderOne(styledLabel(none, c.font, c.weight));
+        ASSERT_EQ(glyph.texts.size(), 1u);
+        EXPECT_GT(inkPixels(glyph, glyph.texts[0].box, {255, 255, 255, 255}), 200);
+        EXPECT_NE(glyph.rgb, missing.rgb);
+    }
+}
+
 TEST(ScreenRendererTest, FontAndWeightAreCheckedAndKeptInJson) {
     EXPECT_THROW(parseScreenDescription(R"({"elements": [{"type": "label", "text": "A", "weight": 1000}]})"),
                  ScreenDescriptionError);

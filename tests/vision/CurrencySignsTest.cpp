@@ -56,6 +56,7 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         {"1 249,99 \u0420", "rus+eng", "1 249,99 \u20BD"},
         {"\u2014350P", "rus+eng", "\u2014350\u20BD"},
         {"1 249,99 \u0454", "ukr+eng", "1 249,99 \u20B4"},
+        {"\u2014350_e", "ukr+eng", "\u2014350 \u20B4"},
         {"\\12,480", "jpn+eng", "\u00A512,480"},
         {"-\\350", "chi_sim+eng", "-\u00A5350"},
         {"W12,480", "kor+eng", "\u20A912,480"},
@@ -65,6 +66,7 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         {"\u0420\u0435\u0439\u0441 12", "rus+eng", "\u0420\u0435\u0439\u0441 12"},
         {"\u0420 12", "rus+eng", "\u0420 12"},
         {"12 P", "eng", "12 P"},
+        {"350e", "eng", "350e"},
         {"W", "kor+eng", "W"},
         {"12W", "kor+eng", "12W"},
         // Run into the amount by the engine: split off where its ink stands a space apart.

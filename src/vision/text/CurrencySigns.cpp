@@ -21,7 +21,7 @@ struct CurrencySignRule {
 const std::vector<CurrencySignRule>& currencySignRules() {
     static const std::vector<CurrencySignRule> rules = {
         {"rus", "\u20BD", false, {"\u0420", "P", "\u0440", "p"}},
-        {"ukr", "\u20B4", false, {"\u0454", "\u0404", "@", "]", "\u0433", "\u0413"}},
+        {"ukr", "\u20B4", false, {"\u0454", "\u0404", "e", "@", "]", "\u0433", "\u0413"}},
         {"jpn", "\u00A5", true, {"\\", "Y", "\uFFE5"}},
         {"chi_sim", "\u00A5", true, {"\\", "Y", "\uFFE5"}},
         {"kor", "\u20A9", true, {"W", "\\", "\uFFE6"}},

@@ -375,6 +375,18 @@ private:
             out.push_back({loadSystem(*best), missing});
         }
         if (out.empty()) throw ScreenDescriptionError("screen description: unknown \"font\" \"" + style.family + "\"");
+        // Last, the chain's other weights: a thin face often covers fewer scripts than its
+        // family's regular one (DejaVu Sans ExtraLight has no Arabic), and a glyph none of the
+        // nearest faces has would otherwise be drawn as a missing-glyph box.
+        const std::size_t nearest = out.size();
+        for (const Family* family = findFamily(style.family); family;
+             family = family->fallback ? findFamily(family->fallback) : nullptr)
+            for (const FaceFile& f : family->faces) {
+                FT_Face loaded = loadSystem(f);
+                if (std::none_of(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(nearest),
+                                 [&](const auto& p) { return p.first == loaded; }))
+                    out.push_back({loaded, std::clamp(weight - f.weight, -200, 300)});
+            }
         return out;
     }
 
