@@ -171,6 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"hanPartReadAsGlyph", {"zh-Hant", "en-US"}, "light",
                     {generatedLabel("\u8981\u5141\u8A31\u5B58\u53D6\u7167\u7247\u3001\u5F71\u7247\u548C\u97F3\u6A02\u55CE\uFF1F",
                                     "noto-sans-cjk-tc", 700, 43, 4.47)}},
+        // The same line a little larger on a coloured page, where one size runs "片" into the box
+        // of "照".
+        ReadingCase{"hanGlyphRunIntoItsNeighbour", {"zh-Hant", "en-US"}, "coloured",
+                    {generatedLabel("\u8981\u5141\u8A31\u5B58\u53D6\u7167\u7247\u3001\u5F71\u7247\u548C\u97F3\u6A02\u55CE\uFF1F",
+                                    "noto-sans-cjk-tc", 700, 45, 4.29)}},
         // A long Chinese label keeps its ideographic comma and the glyph before it; a quoted
         // Latin name stays in its line with the glyph after it.
         ReadingCase{"hanCommaAndQuote", {"zh-Hans", "en-US"}, "light",

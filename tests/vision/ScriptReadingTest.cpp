@@ -129,6 +129,28 @@ TEST(ScriptReadingTest, DropsAPartOfAGlyphThatAnotherReadingReadsAsOne) {
     }
 }
 
+TEST(ScriptReadingTest, TellsAReadingWithASymbolForEachGlyphCellOfTheInk) {
+    // 照片、影 at a pitch of 44: four glyphs, the comma a small mark low in its cell.
+    const std::vector<PixelRect> ink{{0, 0, 40, 40}, {44, 0, 38, 40}, {90, 28, 12, 12}, {132, 0, 40, 40}};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"every", {word({{"\u7167", 0, 40, .9f}, {"\u7247", 44, 38, .9f}, {"\u3001", 90, 12, .9f}}, .6f),
+                   word({{"\u5F71", 132, 40, .9f}}, .9f)}, true},
+        // "片" run into the box of "照"; "片、" read as one glyph.
+        {"glyphRunIntoItsNeighbour", {word({{"\u7167", 0, 82, .9f}, {"\u3001", 90, 12, .9f}, {"\u5F71", 132, 40, .9f}}, .9f)}, false},
+        {"commaRunIntoAGlyph", {word({{"\u7167", 0, 40, .9f}, {"\u4E0A", 44, 20, .9f}, {"\u4E52", 66, 36, .9f},
+                                      {"\u5F71", 132, 40, .9f}}, .9f)}, false},
+        // A Latin letter in the line: its ink tells no cells.
+        {"latin", {word({{"\u7167", 0, 40, .9f}, {"A", 44, 38, .9f}, {"\u3001", 90, 12, .9f}, {"\u5F71", 132, 40, .9f}}, .9f)},
+         false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptReading::readsEveryCell(c.words, ink), c.expected) << c.name;
+}
+
 TEST(ScriptReadingTest, TrustsAWordOfSureSymbolsBesideASureWord) {
     struct Case {
         const char* name;

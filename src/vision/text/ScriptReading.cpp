@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -65,6 +66,14 @@ std::vector<std::pair<int, int>> inkColumns(const std::vector<PixelRect>& glyphs
     return columns;
 }
 
+// The height of the tallest mark within a column of ink.
+int columnHeight(const std::pair<int, int>& column, const std::vector<PixelRect>& glyphs) {
+    int h = 0;
+    for (const auto& g : glyphs)
+        if (g.x >= column.first && g.right() <= column.second) h = std::max(h, g.height);
+    return h;
+}
+
 void rebuild(RecognizedWord& w) {
     w.rejoinText();
     PixelRect box;
@@ -96,12 +105,7 @@ void ScriptReading::dropPhantomSymbols(std::vector<RecognizedWord>& words) {
 bool ScriptReading::dropDoubledGlyphs(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                       const std::vector<std::vector<RecognizedWord>>& others) {
     const auto columns = inkColumns(glyphs);
-    auto heightOf = [&](const std::pair<int, int>& c) {
-        int h = 0;
-        for (const auto& g : glyphs)
-            if (g.x >= c.first && g.right() <= c.second) h = std::max(h, g.height);
-        return h;
-    };
+    auto heightOf = [&](const std::pair<int, int>& c) { return columnHeight(c, glyphs); };
     // The ink under both boxes is one glyph: a single column about as wide as tall.
     auto oneGlyph = [&](const PixelRect& part, const PixelRect& whole) {
         const int from = std::min(part.x, whole.x), to = std::max(part.right(), whole.right());
@@ -195,6 +199,39 @@ bool ScriptReading::dropDoubledGlyphs(std::vector<RecognizedWord>& words, const 
     }
     words = std::move(kept);
     return true;
+}
+
+bool ScriptReading::readsEveryCell(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    if (glyphs.empty() || words.empty()) return false;
+    int height = 0, left = std::numeric_limits<int>::max();
+    for (const auto& g : glyphs) height = std::max(height, g.height), left = std::min(left, g.x);
+    if (height <= 0) return false;
+    auto small = [&](int h) { return 20 * h < 9 * height; };
+    std::size_t marks = 0;
+    // The pitch: the usual step between the left edges of neighbouring glyphs.
+    std::vector<int> steps;
+    int lastLeft = -1;
+    for (const auto& c : inkColumns(glyphs)) {
+        if (small(columnHeight(c, glyphs))) ++marks;
+        if (lastLeft >= 0 && 4 * (c.first - lastLeft) >= 3 * height && 4 * (c.first - lastLeft) <= 5 * height)
+            steps.push_back(c.first - lastLeft);
+        lastLeft = c.first;
+    }
+    if (steps.empty()) return false;
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    const int pitch = steps[steps.size() / 2];
+    std::size_t symbols = 0, commas = 0;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) {
+            const auto cps = codePoints(s.text);
+            if (cps.size() != 1) return false;
+            const UChar32 c = cps.front();
+            if (!isHanOrKana(c) && !u_ispunct(c)) return false;
+            ++symbols;
+            if (std::u32string_view(U"、。，．,.").find(static_cast<char32_t>(c)) != std::u32string_view::npos) ++commas;
+        }
+    const long cells = std::lround(static_cast<double>(lastLeft - left) / pitch) + 1;
+    return cells > 1 && static_cast<long>(symbols) == cells && commas == marks;
 }
 
 void ScriptReading::trustSureSymbols(std::vector<RecognizedWord>& words) {

@@ -801,6 +801,15 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         for (const auto& w : words) confidence = std::min(confidence, w.confidence);
         const bool fuller = covered > bestCoverage + 0.03 && compoundGlyphCount(words) > compoundGlyphCount(best);
         const bool shorter = covered < bestCoverage - 0.03 && compoundGlyphCount(words) < compoundGlyphCount(best);
+        // A reading with a symbol for each glyph cell of the ink wins over a near one without:
+        // the other ran two glyphs into one box or read a part of a glyph as a glyph.
+        if (!best.empty() && std::abs(covered - bestCoverage) <= 0.15) {
+            const bool fits = ScriptReading::readsEveryCell(words, region.glyphs);
+            if (fits != ScriptReading::readsEveryCell(best, region.glyphs)) {
+                if (fits) best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
+                return;
+            }
+        }
         if (score > bestScore || (score == bestScore && (fuller || (!shorter && confidence > bestConfidence))))
             best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
     };
