@@ -131,6 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"hebrewMarks", {"he-IL", "en-US"}, "light",
                     {generatedLabel("\u05DE\u05E0\u05D5\u05D9 \u05D2\u05F3\u05D9\u05DD", "noto-sans-hebrew", 400, 44),
                      generatedLabel("\u05E1\u05D4\u05F4\u05DB \u05DC\u05EA\u05E9\u05DC\u05D5\u05DD", "noto-sans-hebrew", 400, 40)}},
+        // A range of letters standing for numbers in a serif face, whose geresh the line model
+        // takes for Latin ink or drops.
+        ReadingCase{"hebrewNumeralRangeSerif", {"he-IL", "en-US"}, "light",
+                    {generatedLabel("\u05D1\u05F3\u2013\u05D3\u05F3", "noto-serif-hebrew", 400, 64)}},
+        ReadingCase{"hebrewNumeralRangeSerifDark", {"he-IL", "en-US"}, "dark",
+                    {generatedLabel("\u05D3\u05F3\u2013\u05D7\u05F3", "noto-serif-hebrew", 400, 56)}},
         // A shekel sign before its amount, whose digits the Hebrew model loses beside it; the
         // serif face's sign breaks into two strokes.
         ReadingCase{"shekelPriceSerif", {"he-IL", "en-US"}, "light",

@@ -90,6 +90,39 @@ TEST(HebrewMarksTest, ARangeOfNumeralLettersHasAnEnDash) {
     }
 }
 
+TEST(HebrewMarksTest, ReadsLettersStandingForNumbersFromTheirInk) {
+    // א׳–ה׳ left to right: the second geresh, he and its detached leg, the dash, the first
+    // geresh, alef.
+    const PixelRect geresh2{40, 20, 6, 16}, he{50, 20, 30, 40}, heLeg{52, 40, 5, 20}, dash{90, 40, 25, 4},
+        geresh1{125, 20, 6, 16}, alef{135, 20, 30, 40};
+    const std::vector<PixelRect> range{geresh2, he, heLeg, dash, geresh1, alef};
+    const std::string alefT = "\u05D0", heT = "\u05D4", yod = "\u05D9";
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        bool numeralInk;
+        std::vector<std::pair<std::string, PixelRect>> read;
+        std::string expected;  // empty: not read as numerals
+    };
+    const std::vector<Case> cases = {
+        // The last geresh read as a yod, the first dropped: the marks come from the ink.
+        {"marks from ink", range, true, {{alefT, alef}, {"-", dash}, {heT, he}, {yod, geresh2}}, "\u05D0\u05F3-\u05D4\u05F3"},
+        {"single letter", {geresh1, alef}, true, {{alefT, alef}}, "\u05D0\u05F3"},
+        {"letter not read", range, true, {{alefT, alef}, {"-", dash}}, ""},
+        {"two readings on one letter", range, true, {{alefT, alef}, {yod, {140, 20, 10, 20}}, {heT, he}}, ""},
+        // A word of letters with no geresh after each is no numeral.
+        {"letters without marks", {he, alef}, false, {{alefT, alef}, {heT, he}}, ""},
+        {"mark before its letter", {he, geresh1}, false, {{heT, he}}, ""},
+        {"dash at the end", {dash, geresh1, alef}, false, {{alefT, alef}}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> read{wordOf(c.read)};
+        const auto numerals = HebrewMarks::numeralsFromInk(c.ink, read);
+        EXPECT_EQ(HebrewMarks::looksLikeNumerals(c.ink), c.numeralInk) << c.name;
+        EXPECT_EQ(numerals ? numerals->text : "", c.expected) << c.name;
+    }
+}
+
 TEST(HebrewMarksTest, AGereshIsWellUnderAYodsHeight) {
     EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 6, 16}, 40), "\u05F3");
     EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 10, 22}, 40), "\u05D9");

@@ -3,6 +3,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,75 @@ std::vector<PixelRect> marksOf(const RecognizedWord& w, Pix* gray) {
 
 const char* HebrewMarks::yodOrGeresh(const PixelRect& mark, double letterHeight) {
     return mark.height < 0.47 * letterHeight ? "\u05F3" : "\u05D9";
+}
+
+namespace {
+
+enum class NumeralInk { letter, geresh, dash };
+
+// The parts of a numeral label's ink right to left, as it reads; none when the ink is not one.
+std::vector<std::pair<NumeralInk, PixelRect>> numeralInk(const std::vector<PixelRect>& glyphs) {
+    int h = 0, top = std::numeric_limits<int>::max();
+    for (const auto& g : glyphs) h = std::max(h, g.height), top = std::min(top, g.y);
+    if (h == 0) return {};
+    // A letter's detached stroke (the left leg of a he) is part of the letter.
+    std::vector<PixelRect> parts;
+    for (const auto& g : glyphs) {
+        const bool stroke = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) {
+            return &o != &g && o.height > g.height && g.x >= o.x - 2 && g.right() <= o.right() + 2;
+        });
+        if (!stroke) parts.push_back(g);
+    }
+    std::vector<std::pair<NumeralInk, PixelRect>> out;
+    int letters = 0;
+    bool markDue = false;  // a letter seen whose geresh has not come yet
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        const PixelRect& g = *it;
+        const bool full = g.height >= 0.8 * h && g.y <= top + 0.1 * h;
+        const bool mark = std::string(HebrewMarks::yodOrGeresh(g, h)) == geresh && g.height >= 0.2 * h &&
+                          g.width < 0.4 * h && g.y <= top + 0.1 * h;
+        const bool dash = g.height < 0.2 * h && g.width >= 0.4 * h && g.y > top + 0.3 * h && g.bottom() < top + 0.8 * h;
+        if (full && !markDue) {
+            out.emplace_back(NumeralInk::letter, g), markDue = true, ++letters;
+        } else if (mark && markDue) {
+            out.emplace_back(NumeralInk::geresh, g), markDue = false;
+        } else if (dash && !markDue && letters > 0 && out.back().first != NumeralInk::dash) {
+            out.emplace_back(NumeralInk::dash, g);
+        } else {
+            return {};
+        }
+    }
+    if (markDue || letters > 4 || out.back().first == NumeralInk::dash) return {};
+    return out;
+}
+
+} // namespace
+
+bool HebrewMarks::looksLikeNumerals(const std::vector<PixelRect>& glyphs) { return !numeralInk(glyphs).empty(); }
+
+std::optional<RecognizedWord> HebrewMarks::numeralsFromInk(const std::vector<PixelRect>& glyphs,
+                                                           const std::vector<RecognizedWord>& read) {
+    const auto ink = numeralInk(glyphs);
+    if (ink.empty()) return std::nullopt;
+    RecognizedWord out;
+    out.confidence = 1;
+    for (const auto& [kind, box] : ink) {
+        if (kind != NumeralInk::letter) {
+            out.symbols.push_back({kind == NumeralInk::geresh ? geresh : "-", box, 1});
+            continue;
+        }
+        std::vector<const RecognizedSymbol*> on;
+        for (const auto& w : read)
+            for (const auto& s : w.symbols) {
+                const int mid = s.box.x + s.box.width / 2;
+                if (isHebrewLetterText(s.text) && mid >= box.x && mid < box.right()) on.push_back(&s);
+            }
+        if (on.size() != 1) return std::nullopt;
+        out.symbols.push_back({on[0]->text, box, on[0]->confidence});
+        out.confidence = std::min(out.confidence, on[0]->confidence);
+    }
+    out.fitToSymbols();
+    return out;
 }
 
 void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -22,6 +23,16 @@ public:
     // What a yod read over ink `mark` is, beside letters `letterHeight` tall: a geresh (U+05F3)
     // when the mark is short, else a yod.
     static const char* yodOrGeresh(const PixelRect& mark, double letterHeight);
+
+    // Letters standing for numbers ("א׳–ה׳") read from their ink `glyphs` (left to right):
+    // full-height letters, each followed (to its left) by a geresh, a short stroke at the top of
+    // the line, with a dash between them. The letters are those of `read` whose boxes lie on a
+    // letter's ink, one each; the geresh and the dash come from the ink. None when the ink is
+    // anything else or the reading has no single letter for each letter's ink.
+    static std::optional<RecognizedWord> numeralsFromInk(const std::vector<PixelRect>& glyphs,
+                                                         const std::vector<RecognizedWord>& read);
+    // Whether `glyphs` look like such letters, before reading them.
+    static bool looksLikeNumerals(const std::vector<PixelRect>& glyphs);
 };
 
 } // namespace kelvora

@@ -499,9 +499,11 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
         } else if (i + 1 < w.symbols.size() && joins(w.symbols[i - 1].text) && joins(w.symbols[i + 1].text)) {
             // Between figures a dash is a range's en dash unless plainly short.
             DashScale here = scale;
-            const bool range = (startsWithDigit(w.symbols[i - 1].text) && startsWithDigit(w.symbols[i + 1].text)) ||
-                               (numeralMark(w.symbols[i - 1].text) && i + 2 < w.symbols.size() && numeralMark(w.symbols[i + 2].text));
+            const bool letterRange = numeralMark(w.symbols[i - 1].text) && i + 2 < w.symbols.size() && numeralMark(w.symbols[i + 2].text);
+            const bool range = (startsWithDigit(w.symbols[i - 1].text) && startsWithDigit(w.symbols[i + 1].text)) || letterRange;
             if (range) here.enFrom = 0.6;
+            // Hebrew letters are broad: a serif face's en dash between them runs long against their height.
+            if (letterRange) here.emFrom = 1.5;
             // A length measured on the screenshot, near the line between a hyphen and an en
             // dash, does not overrule the engine; between letters a long hyphen ("Wi-Fi") is
             // common, so the measure must be plainly long.

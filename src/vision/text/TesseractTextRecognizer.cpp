@@ -23,6 +23,7 @@
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
+#include "vision/text/HebrewMarks.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/PixPtr.h"
@@ -1067,6 +1068,20 @@ void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     if (known) words = std::move(hebrew);
 }
 
+// Letters standing for numbers ("א׳–ה׳") have no word for the dictionary to know, and a serif
+// face's geresh leads the line model to Latin; where the ink is plainly such letters, they are
+// read again with only Hebrew letters allowed and the marks taken from the ink.
+void rereadHebrewNumerals(Pass& pass, const TextRegion& region, const Crop& crop, std::vector<Word>& words) {
+    const bool ownLetters = std::any_of(words.begin(), words.end(), [](const Word& w) {
+        return ScriptText::isRightToLeft(w.text);
+    });
+    if (ownLetters || !HebrewMarks::looksLikeNumerals(region.glyphs)) return;
+    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", "אבגדהוזחטיכךלמםנןסעפףצץקרשת'-");
+    if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
+    const auto hebrew = readWords(pass.api, crop.placement);
+    if (auto numerals = HebrewMarks::numeralsFromInk(region.glyphs, hebrew)) words = {std::move(*numerals)};
+}
+
 // The words read on the ink of `words[i]` alone, as one word; none when nothing was read. The
 // engine's word boxes stray over their neighbours' ink: the word's ink is what lies between
 // the characters on either side of it.
@@ -1264,6 +1279,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     }
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
+    if (hebrew && r.crop && !r.crop->singleGlyph) rereadHebrewNumerals(pass, r.region, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) {
