@@ -38,6 +38,19 @@ bool isAmountPart(const std::string& s) {
            s == "\u2013" || s == "\u2014";
 }
 
+// A word of digits, their separators and signs only.
+bool isFigure(const RecognizedWord& w) {
+    return std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isAmountPart(s.text); });
+}
+
+// A sign's mark just before an amount's box: at most half the amount's height to its left
+// (touching it a little at most), its middle within the amount's height.
+bool standsJustBefore(const PixelRect& mark, const PixelRect& amount) {
+    const int gap = amount.x - mark.right();
+    return gap >= -0.1 * amount.height && gap <= 0.5 * amount.height && mark.centerY() >= amount.y &&
+           mark.centerY() <= amount.bottom();
+}
+
 // A sign that follows an amount: a currency sign or a percent or per-mille sign.
 bool isSignAfterAmount(const std::string& s) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
@@ -115,14 +128,8 @@ void joinLoneCurrencySigns(std::vector<std::vector<RecognizedWord>>& labels, con
         for (std::size_t j = 0; j < labels.size(); ++j) {
             if (j == i || labels[j].empty() || labels[j][0].symbols.empty()) continue;
             auto& first = labels[j][0];
-            const PixelRect amount = first.box;
-            const bool figure = std::all_of(labels[j].begin(), labels[j].end(), [](const RecognizedWord& w) {
-                return std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isAmountPart(s.text); });
-            });
-            const int gap = amount.x - sign.right();
-            if (!figure || !isAmountDigit(first.symbols.front().text) || gap < -0.1 * amount.height ||
-                gap > 0.5 * amount.height || sign.centerY() < amount.y || sign.centerY() > amount.bottom())
-                continue;
+            const bool figure = std::all_of(labels[j].begin(), labels[j].end(), isFigure);
+            if (!figure || !isAmountDigit(first.symbols.front().text) || !standsJustBefore(sign, first.box)) continue;
             RecognizedSymbol s = labels[i][0].symbols.front();
             s.text = rule->sign;
             first.symbols.insert(first.symbols.begin(), std::move(s));
@@ -204,8 +211,7 @@ void separateLeadingMinus(std::vector<RecognizedWord>& words, const std::vector<
 
 void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     for (auto& w : words) {
-        const bool amount = std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isAmountPart(s.text); });
-        if (!amount) continue;
+        if (!isFigure(w)) continue;
         int digitBottom = 0, digitHeight = 0;
         for (const auto& s : w.symbols)
             if (isAmountDigit(s.text)) {
@@ -229,14 +235,11 @@ void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<P
 
 bool joinSignMarkToAmount(std::vector<RecognizedWord>& amount, const PixelRect& mark, const std::string& sign) {
     const bool figure = !amount.empty() && std::all_of(amount.begin(), amount.end(), [](const RecognizedWord& w) {
-        return !w.symbols.empty() &&
-               std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isAmountPart(s.text); });
+        return !w.symbols.empty() && isFigure(w);
     });
     if (!figure || !isAmountDigit(amount.front().symbols.front().text)) return false;
     const PixelRect digit = amount.front().symbols.front().box;
-    const int gap = digit.x - mark.right();
-    if (gap < -0.1 * digit.height || gap > 0.5 * digit.height || mark.height < 0.6 * digit.height ||
-        mark.height > 1.5 * digit.height || mark.centerY() < digit.y || mark.centerY() > digit.bottom())
+    if (!standsJustBefore(mark, digit) || mark.height < 0.6 * digit.height || mark.height > 1.5 * digit.height)
         return false;
     auto& first = amount.front();
     first.symbols.insert(first.symbols.begin(), RecognizedSymbol(sign, mark, first.confidence));

@@ -1208,6 +1208,19 @@ void readAroundComma(Pass& pass, Pix* gray, const TextRegion& region, std::vecto
     words = std::move(joined);
 }
 
+// The line read again from its mark `first` on (a sign's mark left out): nothing where that
+// part is one glyph or cannot be cut out.
+std::optional<std::vector<Word>> readGlyphsFrom(Pass& pass, Pix* gray, const TextRegion& region, std::size_t first,
+                                                const ScriptProfile& profile) {
+    TextRegion part;
+    part.glyphs.assign(region.glyphs.begin() + static_cast<std::ptrdiff_t>(first), region.glyphs.end());
+    for (const auto& g : part.glyphs) part.box = part.box.united(g);
+    part.glyphHeight = region.glyphHeight;
+    const auto crop = prepareRegion(gray, part, profile);
+    if (!crop || crop->singleGlyph) return std::nullopt;
+    return readRegion(pass, part, *crop, profile);
+}
+
 // A Hebrew line of no Hebrew letter that read fewer characters than half its marks may be an
 // amount after the shekel sign, which throws the line model off the digits: the line is read
 // again without its first mark, and where that reads an amount the mark is the sign.
@@ -1226,14 +1239,8 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
     std::size_t first = 1;
     while (first < region.glyphs.size() && region.glyphs[first].x < mark.right()) mark = mark.united(region.glyphs[first++]);
     if (region.glyphs.size() - first < 2) return;
-    TextRegion part;
-    part.glyphs.assign(region.glyphs.begin() + static_cast<std::ptrdiff_t>(first), region.glyphs.end());
-    for (const auto& g : part.glyphs) part.box = part.box.united(g);
-    part.glyphHeight = region.glyphHeight;
-    const auto crop = prepareRegion(gray, part, profile);
-    if (!crop || crop->singleGlyph) return;
-    auto amount = readRegion(pass, part, *crop, profile);
-    if (joinSignMarkToAmount(amount, mark, "\u20AA")) words = std::move(amount);
+    auto amount = readGlyphsFrom(pass, gray, region, first, profile);
+    if (amount && joinSignMarkToAmount(*amount, mark, "\u20AA")) words = std::move(*amount);
 }
 
 // A line that read no digit behind a leading minus bar may be an amount the bar threw the line
@@ -1243,14 +1250,8 @@ void rereadAmountAfterMinus(Pass& pass, Pix* gray, const TextRegion& region, con
     if (!opensWithMinusBar(region.glyphs) ||
         std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); }))
         return;
-    TextRegion part;
-    part.glyphs.assign(region.glyphs.begin() + 1, region.glyphs.end());
-    for (const auto& g : part.glyphs) part.box = part.box.united(g);
-    part.glyphHeight = region.glyphHeight;
-    const auto crop = prepareRegion(gray, part, profile);
-    if (!crop || crop->singleGlyph) return;
-    auto amount = readRegion(pass, part, *crop, profile);
-    if (joinMinusBarToAmount(amount, region.glyphs.front())) words = std::move(amount);
+    auto amount = readGlyphsFrom(pass, gray, region, 1, profile);
+    if (amount && joinMinusBarToAmount(*amount, region.glyphs.front())) words = std::move(*amount);
 }
 
 // One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
