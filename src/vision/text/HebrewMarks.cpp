@@ -9,6 +9,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -26,11 +27,6 @@ bool isFullHeightLetter(const std::string& s) {
     static const std::u32string partial = U"\u05D5\u05D9\u05DC\u05E7\u05DA\u05DF\u05E3\u05E5";
     const auto cps = text::codePoints(s);
     return isHebrewLetterText(s) && partial.find(cps[0]) == std::u32string::npos;
-}
-
-double medianOfMarks(std::vector<int> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The word's marks right to left, as the symbols go; marks much smaller than a stroke (specks
@@ -134,7 +130,7 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
             if (isFullHeightLetter(w.symbols[i].text)) heights.push_back(marks.back()[i].height), tops.push_back(marks.back()[i].y);
     }
     if (heights.empty()) return;
-    const double h = medianOfMarks(heights), top = medianOfMarks(tops);
+    const double h = upperMedian(heights), top = upperMedian(tops);
     for (std::size_t k = 0; k < label.size(); ++k) {
         auto& symbols = label[k].symbols;
         const auto& ink = marks[k];
