@@ -33,11 +33,6 @@ bool hasLetter(const std::string& s) {
     return false;
 }
 
-bool isHebrewLetter(const std::string& s) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-    return u.length() == 1 && u.charAt(0) >= 0x05D0 && u.charAt(0) <= 0x05EA;
-}
-
 // Hebrew marks an abbreviation or a letter standing for a number with a geresh or gershayim,
 // which the line model has no glyph for: it reads straight or curly quotes in their place.
 // Two single marks side by side are one gershayim.
@@ -45,7 +40,7 @@ void restoreHebrewMarks(RecognizedWord& w) {
     static const std::vector<std::string> single = {"'", "\u2019", "\u2018", "`", "\u00B4", "\u2032"};
     static const std::vector<std::string> twin = {"\"", "\u201D", "\u201C", "\u201E", "\u2033"};
     const std::string geresh = "\u05F3", gershayim = "\u05F4";
-    const auto isLetter = [&](std::size_t i) { return i < w.symbols.size() && isHebrewLetter(w.symbols[i].text); };
+    const auto isLetter = [&](std::size_t i) { return i < w.symbols.size() && HebrewMarks::isLetter(w.symbols[i].text); };
     for (std::size_t i = 1; i < w.symbols.size(); ++i) {
         auto& s = w.symbols[i];
         if (!isLetter(i - 1) && w.symbols[i - 1].text != geresh) continue;  // a mark follows its letter
@@ -405,7 +400,7 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
     for (const auto& w : words)
         for (const auto& s : w.symbols)
             if ((s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z'))) ||
-                isHebrewLetter(s.text))
+                HebrewMarks::isLetter(s.text))
                 tall.push_back(inkOf(s.box, glyphs));
     if (tall.size() >= 2) return DashScale{0.75 * LabelSplitter::medianHeight(tall)};
     if (xHeight) return DashScale{*xHeight};
