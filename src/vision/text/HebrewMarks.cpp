@@ -9,28 +9,19 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
 
 const std::string yod = "\u05D9", lamed = "\u05DC", geresh = "\u05F3";
 
-bool isHebrewLetterText(const std::string& s) {
-    const auto cps = text::codePoints(s);
-    return cps.size() == 1 && cps[0] >= 0x05D0 && cps[0] <= 0x05EA;
-}
-
 // Letters as tall as the line's top line to its baseline: no yod or vav, no ascender (lamed)
 // and nothing below the baseline (qof, the final forms).
 bool isFullHeightLetter(const std::string& s) {
     static const std::u32string partial = U"\u05D5\u05D9\u05DC\u05E7\u05DA\u05DF\u05E3\u05E5";
     const auto cps = text::codePoints(s);
-    return isHebrewLetterText(s) && partial.find(cps[0]) == std::u32string::npos;
-}
-
-double medianOfMarks(std::vector<int> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return HebrewMarks::isLetter(s) && partial.find(cps[0]) == std::u32string::npos;
 }
 
 // The word's marks right to left, as the symbols go; marks much smaller than a stroke (specks
@@ -92,6 +83,11 @@ std::vector<std::pair<NumeralInk, PixelRect>> numeralInk(const std::vector<Pixel
 
 } // namespace
 
+bool HebrewMarks::isLetter(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && cps[0] >= 0x05D0 && cps[0] <= 0x05EA;
+}
+
 bool HebrewMarks::looksLikeNumerals(const std::vector<PixelRect>& glyphs) { return !numeralInk(glyphs).empty(); }
 
 std::optional<RecognizedWord> HebrewMarks::numeralsFromInk(const std::vector<PixelRect>& glyphs,
@@ -109,7 +105,7 @@ std::optional<RecognizedWord> HebrewMarks::numeralsFromInk(const std::vector<Pix
         for (const auto& w : read)
             for (const auto& s : w.symbols) {
                 const int mid = s.box.x + s.box.width / 2;
-                if (isHebrewLetterText(s.text) && mid >= box.x && mid < box.right()) on.push_back(&s);
+                if (HebrewMarks::isLetter(s.text) && mid >= box.x && mid < box.right()) on.push_back(&s);
             }
         if (on.size() != 1) return std::nullopt;
         out.symbols.push_back({on[0]->text, box, on[0]->confidence});
@@ -122,7 +118,7 @@ std::optional<RecognizedWord> HebrewMarks::numeralsFromInk(const std::vector<Pix
 void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!gray || pixGetDepth(gray) != 8) return;
     const bool hebrew = std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
-        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isHebrewLetterText(s.text); });
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return HebrewMarks::isLetter(s.text); });
     });
     if (!hebrew) return;
     std::vector<std::vector<PixelRect>> marks;
@@ -134,7 +130,7 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
             if (isFullHeightLetter(w.symbols[i].text)) heights.push_back(marks.back()[i].height), tops.push_back(marks.back()[i].y);
     }
     if (heights.empty()) return;
-    const double h = medianOfMarks(heights), top = medianOfMarks(tops);
+    const double h = upperMedian(heights), top = upperMedian(tops);
     for (std::size_t k = 0; k < label.size(); ++k) {
         auto& symbols = label[k].symbols;
         const auto& ink = marks[k];
@@ -145,13 +141,13 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
                 // A lamed that does not rise above the letters is a yod.
                 if (s.text == lamed && ink[i].y >= top - 0.1 * h && ink[i].height < 0.75 * h) s.text = yod, changed = true;
                 // A mark follows its letter.
-                const bool afterLetter = isHebrewLetterText(symbols[i - 1].text) || symbols[i - 1].text == geresh;
+                const bool afterLetter = HebrewMarks::isLetter(symbols[i - 1].text) || symbols[i - 1].text == geresh;
                 if (s.text == yod && afterLetter && std::string(yodOrGeresh(ink[i], h)) == geresh) s.text = geresh, changed = true;
             }
         }
         // A geresh after the word's last letter that the engine did not read: a short mark at
         // the top, just left of the word (Hebrew runs right to left).
-        if (!symbols.empty() && isHebrewLetterText(symbols.back().text)) {
+        if (!symbols.empty() && HebrewMarks::isLetter(symbols.back().text)) {
             const PixelRect& word = label[k].box;
             const int reach = static_cast<int>(0.6 * h);
             const PixelRect window{word.x - reach, word.y - 3, reach, word.height + 6};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -33,6 +34,9 @@ public:
                                                          const std::vector<RecognizedWord>& read);
     // Whether `glyphs` look like such letters, before reading them.
     static bool looksLikeNumerals(const std::vector<PixelRect>& glyphs);
+
+    // Whether `s` is one Hebrew letter, alef to tav.
+    static bool isLetter(const std::string& s);
 };
 
 } // namespace kelvora

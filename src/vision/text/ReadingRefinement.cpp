@@ -14,6 +14,7 @@
 
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -32,11 +33,6 @@ bool hasLetter(const std::string& s) {
     return false;
 }
 
-bool isHebrewLetter(const std::string& s) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-    return u.length() == 1 && u.charAt(0) >= 0x05D0 && u.charAt(0) <= 0x05EA;
-}
-
 // Hebrew marks an abbreviation or a letter standing for a number with a geresh or gershayim,
 // which the line model has no glyph for: it reads straight or curly quotes in their place.
 // Two single marks side by side are one gershayim.
@@ -44,7 +40,7 @@ void restoreHebrewMarks(RecognizedWord& w) {
     static const std::vector<std::string> single = {"'", "\u2019", "\u2018", "`", "\u00B4", "\u2032"};
     static const std::vector<std::string> twin = {"\"", "\u201D", "\u201C", "\u201E", "\u2033"};
     const std::string geresh = "\u05F3", gershayim = "\u05F4";
-    const auto isLetter = [&](std::size_t i) { return i < w.symbols.size() && isHebrewLetter(w.symbols[i].text); };
+    const auto isLetter = [&](std::size_t i) { return i < w.symbols.size() && HebrewMarks::isLetter(w.symbols[i].text); };
     for (std::size_t i = 1; i < w.symbols.size(); ++i) {
         auto& s = w.symbols[i];
         if (!isLetter(i - 1) && w.symbols[i - 1].text != geresh) continue;  // a mark follows its letter
@@ -291,11 +287,6 @@ bool isSpacedScriptLetter(const std::string& s) {
     return script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
 }
 
-int medianGap(std::vector<int> gaps) {
-    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
-    return gaps[gaps.size() / 2];
-}
-
 // The engine runs a number into its unit ("9h.") where the screen leaves a word space ("9 h."):
 // a digit and a letter set as far apart as the label's words are cut into two words. It runs
 // short words together too ("il y" read "ily"): two letters of a spaced script whose ink stands
@@ -318,7 +309,7 @@ void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<P
         }
     }
     const bool measured = !glyphs.empty() && spaces.size() >= 2 && letterGaps.size() >= 4;
-    const double space = measured ? medianGap(spaces) : 0, tight = measured ? std::max(1, medianGap(letterGaps)) : 0;
+    const double space = measured ? upperMedian(spaces) : 0, tight = measured ? std::max(1, upperMedian(letterGaps)) : 0;
     for (std::size_t k = 0; k < words.size(); ++k) {
         auto& symbols = words[k].symbols;
         for (std::size_t i = 1; i < symbols.size(); ++i) {
@@ -359,7 +350,7 @@ void lowerCyrillicSmallCapitals(std::vector<RecognizedWord>& words, const std::v
             if (plain.find(static_cast<char32_t>(firstOf(s.text))) != std::u32string::npos)
                 if (const auto ink = markUnder(s.box, glyphs)) tops.push_back(ink->y), heights.push_back(ink->height);
     if (tops.size() < 3) return;
-    const int xTop = medianGap(tops), xHeight = medianGap(heights);
+    const int xTop = upperMedian(tops), xHeight = upperMedian(heights);
     for (std::size_t k = 1; k < words.size(); ++k) {
         auto& symbols = words[k].symbols;
         const bool smallCapitals = symbols.size() >= 2 && std::all_of(symbols.begin(), symbols.end(), [&](const RecognizedSymbol& s) {
@@ -409,7 +400,7 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
     for (const auto& w : words)
         for (const auto& s : w.symbols)
             if ((s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z'))) ||
-                isHebrewLetter(s.text))
+                HebrewMarks::isLetter(s.text))
                 tall.push_back(inkOf(s.box, glyphs));
     if (tall.size() >= 2) return DashScale{0.75 * LabelSplitter::medianHeight(tall)};
     if (xHeight) return DashScale{*xHeight};
@@ -600,9 +591,7 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
                 tops.push_back(ink.y), bottoms.push_back(ink.bottom());
             }
     if (tops.size() < 2) return;
-    std::sort(tops.begin(), tops.end());
-    std::sort(bottoms.begin(), bottoms.end());
-    const int top = tops[tops.size() / 2], baseline = bottoms[bottoms.size() / 2];
+    const int top = upperMedian(tops), baseline = upperMedian(bottoms);
     const double cap = baseline - top;
     if (cap < 8) return;
     auto isMiddleDot = [&](const PixelRect& ink) {

@@ -9,6 +9,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -34,9 +35,7 @@ DigitBand bandOf(const RecognizedWord& number) {
         if (cps.size() == 1 && cps[0] >= 0x0661 && cps[0] <= 0x0669) tops.push_back(s.box.y), bottoms.push_back(s.box.bottom());
     }
     if (tops.empty()) return {static_cast<double>(number.box.y), static_cast<double>(number.box.bottom())};
-    std::sort(tops.begin(), tops.end());
-    std::sort(bottoms.begin(), bottoms.end());
-    return {static_cast<double>(tops[tops.size() / 2]), static_cast<double>(bottoms[bottoms.size() / 2])};
+    return {static_cast<double>(upperMedian(tops)), static_cast<double>(upperMedian(bottoms))};
 }
 
 // The most runs of ink one row crosses between the mark's top and the baseline: a seen's

@@ -16,6 +16,7 @@
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -218,8 +219,7 @@ bool ScriptReading::readsEveryCell(const std::vector<RecognizedWord>& words, con
         lastLeft = c.first;
     }
     if (steps.empty()) return false;
-    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
-    const int pitch = steps[steps.size() / 2];
+    const int pitch = upperMedian(std::move(steps));
     std::size_t symbols = 0, commas = 0;
     for (const auto& w : words)
         for (const auto& s : w.symbols) {

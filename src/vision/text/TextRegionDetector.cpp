@@ -11,6 +11,7 @@
 
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/PixPtr.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -118,12 +119,6 @@ bool strictlyInside(const PixelRect& inner, const PixelRect& outer) {
     return inner.x > outer.x && inner.y > outer.y && inner.right() < outer.right() && inner.bottom() < outer.bottom();
 }
 
-int medianOf(std::vector<int> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
 int grayAt(Pix* gray, int x, int y) {
     return static_cast<int>(GET_DATA_BYTE(pixGetData(gray) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(gray), x));
 }
@@ -139,7 +134,7 @@ std::optional<int> surroundingGray(Pix* gray, const PixelRect& b) {
         for (int x : {b.x - 2, b.right() + 1})
             if (x >= 0 && x < W && y >= 0 && y < H) ring.push_back(grayAt(gray, x, y));
     if (ring.empty()) return std::nullopt;
-    return medianOf(std::move(ring));
+    return upperMedian(std::move(ring));
 }
 
 // The share of the ring of pixels just outside `b` that differs from `background`.
@@ -161,7 +156,7 @@ int middleGray(Pix* gray, const PixelRect& b) {
     std::vector<int> values;
     for (int y = b.y + b.height / 4; y < b.y + b.height - b.height / 4; ++y)
         for (int x = b.x + b.width / 4; x < b.x + b.width - b.width / 4; ++x) values.push_back(grayAt(gray, x, y));
-    return values.empty() ? grayAt(gray, b.x, b.y) : medianOf(std::move(values));
+    return values.empty() ? grayAt(gray, b.x, b.y) : upperMedian(std::move(values));
 }
 
 // A glyph on a filled shape (a badge's disc): the middle of the glyph differs from what
@@ -195,7 +190,7 @@ bool emptyAroundHeld(Pix* gray, const PixelRect& outer, const std::vector<Mark>&
             if (!covered[static_cast<std::size_t>((y - inner.y) * inner.width + (x - inner.x))])
                 values.push_back(grayAt(gray, x, y));
     if (values.empty()) return true;
-    const int background = medianOf(values);
+    const int background = upperMedian(values);
     const auto strokes = std::count_if(values.begin(), values.end(), [&](int v) { return std::abs(v - background) > threshold; });
     return static_cast<double>(strokes) < 0.03 * static_cast<double>(values.size());
 }
@@ -683,8 +678,8 @@ void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons) {
         const int gap = std::max(band.x - m.right(), m.x - band.right());
         // Letters of small type that touch make one long mark ("αλλαγή"); icons are squarer.
         if (m.width > 2.6 * m.height) return false;
-        return gap >= 0.4 * h && m.width >= 0.6 * h && medianOf(tops) - m.y >= 0.05 * h &&
-               (m.bottom() - medianOf(bottoms) >= 0.08 * h || (tallIcons && m.height >= 1.2 * h));
+        return gap >= 0.4 * h && m.width >= 0.6 * h && upperMedian(tops) - m.y >= 0.05 * h &&
+               (m.bottom() - upperMedian(bottoms) >= 0.08 * h || (tallIcons && m.height >= 1.2 * h));
     };
     while (glyphs.size() >= 2) {
         if (isIcon(0)) glyphs.erase(glyphs.begin());

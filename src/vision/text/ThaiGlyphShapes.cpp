@@ -10,6 +10,7 @@
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -57,9 +58,21 @@ bool isToneMark(const std::string& s) {
     return s == "\u0E48" || s == "\u0E49" || s == "\u0E4A" || s == "\u0E4B" || s == "\u0E4C";
 }
 
-double medianOfInts(std::vector<int> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+// The pieces at least half as tall as the tallest: the letters, without the marks over and under them.
+std::vector<PixelRect> halfTallestOrMore(const std::vector<PixelRect>& pieces) {
+    int tallest = 0;
+    for (const auto& p : pieces) tallest = std::max(tallest, p.height);
+    std::vector<PixelRect> full;
+    for (const auto& p : pieces)
+        if (2 * p.height >= tallest) full.push_back(p);
+    return full;
+}
+
+// Every connected piece of ink in `area`.
+std::vector<PixelRect> piecesIn(Pix* gray, const PixelRect& area) {
+    std::vector<PixelRect> pieces;
+    for (const auto& mark : ArabicIndicDigits::marks(gray, area)) pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
+    return pieces;
 }
 
 } // namespace
@@ -68,11 +81,7 @@ ThaiGlyphShapes::MarksAbove ThaiGlyphShapes::marksAbove(const std::vector<PixelR
     MarksAbove out;
     // The letters' height: the median of the pieces at least half as tall as the tallest; their
     // top line: the median top of those about that tall.
-    int tallest = 0;
-    for (const auto& p : pieces) tallest = std::max(tallest, p.height);
-    std::vector<PixelRect> full;
-    for (const auto& p : pieces)
-        if (2 * p.height >= tallest) full.push_back(p);
+    const std::vector<PixelRect> full = halfTallestOrMore(pieces);
     out.letterHeight = LabelSplitter::medianHeight(full);
     if (out.letterHeight < 8) return {};
     const double h = out.letterHeight;
@@ -80,7 +89,7 @@ ThaiGlyphShapes::MarksAbove ThaiGlyphShapes::marksAbove(const std::vector<PixelR
     for (const auto& p : full)
         if (p.height >= 0.75 * h && p.height <= 1.25 * h) tops.push_back(p.y);
     if (tops.empty()) return {};
-    out.topLine = medianOfInts(tops);
+    out.topLine = upperMedian(tops);
     // Marks above the letters: small, and ending about where the letters start.
     for (const auto& p : pieces)
         if (p.height <= 0.6 * h && p.height >= 0.1 * h && p.bottom() <= out.topLine + 0.2 * h && p.y < out.topLine)
@@ -101,10 +110,7 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
     PixelRect box;
     for (const auto& w : label) box = box.united(w.box);
     const int up = box.height / 2, side = std::max(4, box.height / 4);
-    std::vector<PixelRect> pieces;
-    for (const auto& mark : ArabicIndicDigits::marks(gray, {box.x - side, box.y - up, box.width + 2 * side, box.height + up + 3}))
-        pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
-    const MarksAbove above = marksAbove(pieces);
+    const MarksAbove above = marksAbove(piecesIn(gray, {box.x - side, box.y - up, box.width + 2 * side, box.height + up + 3}));
     if (above.marks.empty()) return;
     const double h = above.letterHeight;
     auto reach = [&](const PixelRect& p) { return (above.topLine - p.y) / h; };
@@ -193,17 +199,13 @@ int ThaiGlyphShapes::lettersOnTheLine(const std::vector<RecognizedWord>& words) 
 }
 
 int ThaiGlyphShapes::piecesOnTheLine(const std::vector<PixelRect>& glyphs, const PixelRect& span) {
-    int tallest = 0;
-    for (const auto& g : glyphs) tallest = std::max(tallest, g.height);
-    std::vector<PixelRect> full;
-    for (const auto& g : glyphs)
-        if (2 * g.height >= tallest) full.push_back(g);
+    const std::vector<PixelRect> full = halfTallestOrMore(glyphs);
     const double h = LabelSplitter::medianHeight(full);
     std::vector<int> middles;
     for (const auto& g : full)
         if (g.height >= 0.8 * h && g.height <= 1.25 * h) middles.push_back(g.centerY());
     if (h < 8 || middles.empty()) return 0;
-    const double middle = medianOfInts(middles);
+    const double middle = upperMedian(middles);
     int pieces = 0;
     for (const auto& g : glyphs)
         if (g.height >= 0.6 * h && g.y < middle && g.bottom() > middle && g.centerX() >= span.x && g.centerX() < span.right())
@@ -220,10 +222,8 @@ bool ThaiGlyphShapes::inkHoldsEveryLetter(const std::vector<RecognizedWord>& wor
     // The marks above and below the letters are taken in, so that none is cut into a piece of
     // its own at the area's edge.
     const int up = span.height / 2, side = std::max(4, span.height / 4);
-    std::vector<PixelRect> pieces;
-    for (const auto& mark : ArabicIndicDigits::marks(gray, {span.x - side, span.y - up, span.width + 2 * side, span.height + 2 * up + 3}))
-        pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
-    return piecesOnTheLine(pieces, span) >= letters;
+    return piecesOnTheLine(piecesIn(gray, {span.x - side, span.y - up, span.width + 2 * side, span.height + 2 * up + 3}), span) >=
+           letters;
 }
 
 bool ThaiGlyphShapes::openAtTheLowerLeft(const std::vector<std::vector<bool>>& ink) {
