@@ -167,6 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                      generatedLabel("\u5141\u8BB8", "noto-sans-cjk-sc", 700, 56, 12, true)}},
         ReadingCase{"hangulOnButton", {"ko-KR", "en-US"}, "light",
                     {generatedLabel("\uC54C\uB9BC \uD5C8\uC6A9", "noto-sans-cjk-kr", 500, 50, 12, true)}},
+        // Syllables the Korean model's own character set lacks ("앱", "챗"), in two faces.
+        ReadingCase{"hangulOutsideTheModel", {"ko-KR", "en-US"}, "light",
+                    {generatedLabel("\uC571 \uC124\uC815", "noto-sans-cjk-kr", 400, 48),
+                     generatedLabel("\uCC57\uBD07\uACFC \uB300\uD654", "noto-serif-cjk-kr", 400, 48)}},
         // Dense Han glyphs of display size in a light serif face, and serif glyphs with a stroke
         // standing free inside them ("位").
         ReadingCase{"denseHanSerif", {"zh-Hant", "en-US"}, "light",

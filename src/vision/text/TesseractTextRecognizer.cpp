@@ -23,6 +23,7 @@
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
+#include "vision/text/HangulSyllables.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/MarkedScriptWords.h"
@@ -430,6 +431,15 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
 
 bool cancelRequested(void* token, int) { return static_cast<std::stop_token*>(token)->stop_requested(); }
 
+// Model files reach the engine through here, a Korean model completed on the way.
+bool readModel(const char* file, std::vector<char>* data) {
+    auto bytes = readFile(file);
+    if (!bytes) return false;
+    if (auto completed = HangulSyllables::completed(*bytes)) bytes = std::move(completed);
+    data->assign(bytes->begin(), bytes->end());
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -471,8 +481,8 @@ struct TesseractTextRecognizer::Engines {
         }
         auto api = std::make_unique<tesseract::TessBaseAPI>();
         const std::string path = dataPath.string();
-        if (api->Init(path.empty() ? nullptr : path.c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
-                      &names, &values, false) != 0)
+        if (api->Init(path.empty() ? nullptr : path.c_str(), 0, languages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr,
+                      0, &names, &values, false, readModel) != 0)
             throw TextRecognitionError(TextRecognitionError::Case::engineUnavailable,
                                        "The text recognition engine could not load the languages " + languages + ".");
         api->SetVariable("debug_file", "/dev/null");

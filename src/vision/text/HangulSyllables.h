@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvora {
+
+// The Korean line model spells each syllable as its three letters (lead, vowel, tail), but it
+// only reads the syllables its character set lists: about half of everyday Korean, without
+// "앱" or "챗". The letters are shared, so every other syllable is one table entry away.
+class HangulSyllables {
+public:
+    // `traineddata` (a model file, little-endian) with every syllable of everyday Korean
+    // (the 2,350 of KS X 1001) whose three letters the model already spells added to its
+    // character set and its code table; the network and the dictionaries are unchanged.
+    // None when the model spells no syllable, has them all, or is not laid out as expected:
+    // the caller then loads the file as it is.
+    static std::optional<std::string> completed(std::string_view traineddata);
+};
+
+}  // namespace kelvora
