@@ -167,6 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                      generatedLabel("\u5141\u8BB8", "noto-sans-cjk-sc", 700, 56, 12, true)}},
         ReadingCase{"hangulOnButton", {"ko-KR", "en-US"}, "light",
                     {generatedLabel("\uC54C\uB9BC \uD5C8\uC6A9", "noto-sans-cjk-kr", 500, 50, 12, true)}},
+        // Faint Hangul captions a little under the model's best height: the tail "ㅂ" of 탭
+        // stays open at the top.
+        ReadingCase{"faintHangulCaptions", {"ko-KR", "en-US"}, "light",
+                    {generatedLabel("\uD0ED\uD558\uC5EC \uBCC0\uACBD", "noto-serif-cjk-kr", 300, 27, 3.0),
+                     generatedLabel("\uD0ED\uD558\uC5EC \uBCC0\uACBD", "noto-serif-cjk-kr", 300, 30, 3.0)}},
         // Syllables the Korean model's own character set lacks ("앱", "챗"), in two faces.
         ReadingCase{"hangulOutsideTheModel", {"ko-KR", "en-US"}, "light",
                     {generatedLabel("\uC571 \uC124\uC815", "noto-sans-cjk-kr", 400, 48),

@@ -308,11 +308,17 @@ struct ScriptProfile {
     double marksBelow = 0.25;     // how far below the found marks the band reaches, in glyph heights
     bool thaiWords = false;       // Thai: the engine's other choices kept for the dictionary to weigh,
                                   // small captions read once more enlarged
+    double enlargeBelow = 26;     // glyphs shorter than this are enlarged to about targetHeight
 };
 
 ScriptProfile profileOf(const std::string& languages) {
     const std::string first = languages.substr(0, languages.find('+'));
-    if (first == "jpn" || first == "chi_sim" || first == "chi_tra" || first == "kor") return {true, false, true, 48};
+    if (first == "jpn" || first == "chi_sim" || first == "chi_tra" || first == "kor") {
+        ScriptProfile dense{true, false, true, 48};
+        // Strokes of dense glyphs crowd sooner: a faint caption's 탭 read as 탬 at its own size.
+        dense.enlargeBelow = 30;
+        return dense;
+    }
     // Thai stacks a vowel and a tone mark over its letters.
     if (first == "tha") {
         ScriptProfile thai{false, true, true, 40, 0.8};
@@ -408,7 +414,7 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
     // The line model reads glyphs about 30 to 40 px tall best: small text is enlarged, and
     // large digits, which it misreads at full size, are reduced.
     if (profile.glyphHeight > 0) crop.placement.scale = profile.glyphHeight / h;
-    else if (h < 26) crop.placement.scale = std::min(3.0, (profile.targetHeight - 2) / h);
+    else if (h < profile.enlargeBelow) crop.placement.scale = std::min(3.0, (profile.targetHeight - 2) / h);
     else if (h > profile.targetHeight + 12) crop.placement.scale = profile.targetHeight / h;
     if (crop.placement.scale != 1.0) {
         PixPtr scaled(pixScale(out.get(), static_cast<l_float32>(crop.placement.scale),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -125,6 +126,18 @@ int threadsOfThisProcess() {
     return n;
 }
 
+// A joined thread leaves /proc a moment after the join returns: the count once it is down to
+// `atMost`, or as it stands after five seconds.
+int threadsOfThisProcessOnceAtMost(int atMost) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int n = threadsOfThisProcess();
+    while (n > atMost && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        n = threadsOfThisProcess();
+    }
+    return n;
+}
+
 TEST(ZipArchiveWriterThreadsTest, ManySmallAndAFewLargeFilesComeOutEntryByEntryAsTheFolderHoldsThem) {
     MixedFolder folder;
     std::map<std::string, std::string> seen;
@@ -223,12 +236,17 @@ TEST(ZipArchiveWriterThreadsTest, AnUnreadableFileInTheMiddleFailsTheWholeWriteA
 
 TEST(ZipArchiveWriterThreadsTest, ALateEntryThatThrowsLeavesNoArchiveWithTheThreadsJoined) {
     MixedFolder folder;
-    // Sanitizers start a helper thread of their own with the first thread: counted here.
-    std::jthread([] {}).join();
+    // Sanitizers start a helper thread of their own with the first thread: counted here, once
+    // the first thread is gone.
+    pid_t probe = 0;
+    std::jthread([&] { probe = ::gettid(); }).join();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (fs::exists("/proc/self/task/" + std::to_string(probe)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     const int threadsBefore = threadsOfThisProcess();
     int threadsInCallback = 0;
     const ZipArchiveWriter::LateEntry late{"session_manifest.json", [&](const auto&) -> std::optional<std::string> {
-                                               threadsInCallback = threadsOfThisProcess();
+                                               threadsInCallback = threadsOfThisProcessOnceAtMost(threadsBefore);
                                                throw std::runtime_error("manifest failed");
                                            }};
 
@@ -236,7 +254,7 @@ TEST(ZipArchiveWriterThreadsTest, ALateEntryThatThrowsLeavesNoArchiveWithTheThre
 
     EXPECT_TRUE(fs::is_empty(folder.dir / "out"));
     EXPECT_EQ(threadsInCallback, threadsBefore) << "the hashing threads are joined before the late entry is made";
-    EXPECT_EQ(threadsOfThisProcess(), threadsBefore);
+    EXPECT_EQ(threadsOfThisProcessOnceAtMost(threadsBefore), threadsBefore);
 }
 
 } // namespace
