@@ -168,9 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"hangulOnButton", {"ko-KR", "en-US"}, "light",
                     {generatedLabel("\uC54C\uB9BC \uD5C8\uC6A9", "noto-sans-cjk-kr", 500, 50, 12, true)}},
         // Faint Hangul captions a little under the model's best height: the tail "ㅂ" of 탭
-        // stays open at the top.
+        // stays open at the top, and the word space stays after syllables run together (하여).
         ReadingCase{"faintHangulCaptions", {"ko-KR", "en-US"}, "light",
-                    {generatedLabel("\uD0ED\uD558\uC5EC \uBCC0\uACBD", "noto-serif-cjk-kr", 300, 27, 3.0),
+                    {generatedLabel("\uD0ED\uD558\uC5EC \uBCC0\uACBD", "noto-serif-cjk-kr", 300, 24, 3.0),
+                     generatedLabel("\uD0ED\uD558\uC5EC \uBCC0\uACBD", "noto-serif-cjk-kr", 300, 27, 3.0),
                      generatedLabel("\uD0ED\uD558\uC5EC \uBCC0\uACBD", "noto-serif-cjk-kr", 300, 30, 3.0)}},
         // Syllables the Korean model's own character set lacks ("앱", "챗"), in two faces.
         ReadingCase{"hangulOutsideTheModel", {"ko-KR", "en-US"}, "light",

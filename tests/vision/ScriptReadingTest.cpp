@@ -355,6 +355,19 @@ TEST(ScriptReadingTest, GivesASqueezedSyllableTheInkBetweenItsNeighbours) {
     EXPECT_EQ(words[0].symbols[3].box, (PixelRect{695, 0, 55, 40}));
 }
 
+// "탭|하여|변경" in faint small type, where "하여" is one mark of ink: the mark is halved between
+// its two syllables, and the word space stays after it.
+TEST(ScriptReadingTest, HalvesAMarkOfTwoSyllablesRunTogether) {
+    std::vector<RecognizedWord> words{word({{"\uD0ED", 61, 19, .93f}}, .93f),
+                                      word({{"\uD558", 82, 23, .97f}, {"\uC5EC", 107, 17, .97f}}, .97f),
+                                      word({{"\uBCC0", 134, 20, .97f}, {"\uACBD", 158, 18, .97f}}, .97f)};
+    const std::vector<PixelRect> ink{{61, 0, 20, 26}, {82, 0, 43, 26}, {134, 0, 21, 26}, {157, 0, 19, 26}};
+    ScriptReading::joinHangulWords(words, ink);
+    std::vector<std::string> texts;
+    for (const auto& w : words) texts.push_back(w.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"\uD0ED\uD558\uC5EC", "\uBCC0\uACBD"}));
+}
+
 // Latin words set close to Han, kana or Hangul, and the words of one script.
 TEST(ScriptReadingTest, FindsLatinWordsGluedToCompoundGlyphs) {
     struct Case {

@@ -368,9 +368,22 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     for (std::size_t i = 0; i < words.size(); ++i)
         for (auto& s : words[i].symbols) places.push_back({i, &s, isHangulSyllable(s.text), s.box, {}});
     if (places.size() < 3) return;
-    // Each mark of ink goes to the symbol nearest to it.
+    // Each mark of ink goes to the symbol nearest to it; a mark two syllables wide under the
+    // middles of two syllables is those syllables run together ("하여" in faint small type),
+    // halved between them.
     std::vector<bool> placed(glyphs.size(), false);
     for (std::size_t g = 0; g < glyphs.size(); ++g) {
+        const PixelRect& mark = glyphs[g];
+        std::vector<Place*> under;
+        for (auto& p : places)
+            if (p.box.centerX() >= mark.x && p.box.centerX() < mark.right()) under.push_back(&p);
+        if (under.size() == 2 && under[0]->syllable && under[1]->syllable && mark.width >= 1.5 * mark.height) {
+            const int half = mark.width / 2;
+            under[0]->ink = under[0]->ink.united({mark.x, mark.y, half, mark.height});
+            under[1]->ink = under[1]->ink.united({mark.x + half, mark.y, mark.width - half, mark.height});
+            placed[g] = true;
+            continue;
+        }
         Place* nearest = nullptr;
         const double x = glyphs[g].centerX();
         for (auto& p : places)
