@@ -3,26 +3,18 @@
 #include <algorithm>
 #include <exception>
 #include <numeric>
-#include <sched.h>
 #include <thread>
 #include <utility>
 
 #include "persistence/RepositorySupport.h"
 #include "persistence/SqlTextFunctions.h"
+#include "support/UsableCores.h"
 
 namespace kelvora {
 
 namespace {
 
 constexpr std::int64_t maxCountingThreads = 4;
-
-// The cores this process may run on, which may be fewer than the machine has.
-std::int64_t usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
-    return std::max<std::int64_t>(std::thread::hardware_concurrency(), 1);
-}
 
 // The filters in force, folded: none, the first, or both.
 std::vector<std::string> activeFilters(const std::optional<std::string>& filter,
@@ -79,7 +71,7 @@ std::int64_t LogLineRepository::countLines(const Uuid& sessionId, const std::opt
     });
     const std::int64_t span = last - first + 1;
     const auto slices = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        std::min<std::int64_t>(usableCores(), maxCountingThreads), 1,
+        std::min<std::int64_t>(static_cast<std::int64_t>(usableCores()), maxCountingThreads), 1,
         std::max<std::int64_t>(span / std::max<std::int64_t>(linesPerCountingThread_, 1), 1)));
     if (slices == 1) return countBetween(sessionId, filters, first, last);
 

@@ -13,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sched.h>
 #include <stop_token>
 #include <string>
 #include <sys/stat.h>
@@ -30,6 +29,7 @@
 #include "support/SecureRandom.h"
 #include "support/Sha256.h"
 #include "support/Text.h"
+#include "support/UsableCores.h"
 
 namespace kelvora {
 
@@ -778,12 +778,7 @@ void pack(Output& out, const fs::path& archive, const fs::path& source, const st
 
 } // namespace
 
-unsigned ZipArchiveWriter::hashingThreads() {
-    unsigned available = std::thread::hardware_concurrency();
-    cpu_set_t usable;
-    if (::sched_getaffinity(0, sizeof usable, &usable) == 0) available = static_cast<unsigned>(CPU_COUNT(&usable));
-    return std::clamp(available, 2u, 4u);
-}
+unsigned ZipArchiveWriter::hashingThreads() { return std::clamp(usableCores(), 2u, 4u); }
 
 bool ZipArchiveWriter::isStoredUncompressed(const fs::path& file) {
     std::string ext = file.extension().string();

@@ -433,8 +433,6 @@ constexpr char32_t percentSign = 0x066A;
 
 bool isLatin(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool isSeparator(char32_t c) { return c == 0x066B || c == 0x066C || c == U':'; }
-// The digits one to nine stand on the baseline and reach the digits' top (five nearly).
-bool isFullDigit(char32_t c) { return c >= 0x0661 && c <= 0x0669; }
 
 std::string utf8(char32_t c) {
     // Every glyph read here is ASCII or in U+0600..U+07FF.
@@ -622,14 +620,14 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
     while (b > a && isSeparator(shape[b - 1]->glyph)) --b;
     std::vector<int> tops, bottoms;
     for (std::size_t m = a; m < b; ++m)
-        if (isFullDigit(shape[m]->glyph)) tops.push_back(all[m].box.y), bottoms.push_back(all[m].box.bottom());
+        if (ArabicIndicDigits::isFullDigit(shape[m]->glyph)) tops.push_back(all[m].box.y), bottoms.push_back(all[m].box.bottom());
     // A five that a Latin zero matches better needs a digit beyond doubt beside it: not a one,
     // which a Latin one matches nearly as well.
     const auto first = shape.begin() + static_cast<std::ptrdiff_t>(a);
     const auto last = shape.begin() + static_cast<std::ptrdiff_t>(b);
     const bool latinLike = std::any_of(first, last, [](const std::optional<Choice>& c) { return c->latinLike; });
     const bool sure = std::any_of(first, last, [&](const std::optional<Choice>& c) {
-        return isFullDigit(c->glyph) && !c->latinLike && (c->glyph != 0x0661 || !latinLike);
+        return ArabicIndicDigits::isFullDigit(c->glyph) && !c->latinLike && (c->glyph != 0x0661 || !latinLike);
     });
     if (tops.empty() || !sure) return std::nullopt;
     const ArabicIndicDigits::Band band{median(tops), median(bottoms)};
@@ -650,7 +648,7 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
                         c->latinLike ? Among::arabic : Among::all);
         if (!c) return std::nullopt;
         bool fits = true;
-        if (isFullDigit(c->glyph))
+        if (ArabicIndicDigits::isFullDigit(c->glyph))
             fits = box.height >= 0.6 * h && std::abs(box.bottom() - band.bottom) <= 0.2 * h;
         else if (c->glyph == percentSign)
             fits = (m == a || m + 1 == b) && isPercentSign(all[m], h) && std::abs(box.bottom() - band.bottom) <= 0.25 * h;
@@ -793,7 +791,7 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         if (auto five = shape[i] ? std::nullopt : closest(all[i], std::nullopt, maxDistance, Among::arabic);
             five && five->glyph == 0x0665)
             shape[i] = Choice{five->glyph, five->distance, true};
-        if (shape[i] && isFullDigit(shape[i]->glyph)) heights.push_back(all[i].box.height);
+        if (shape[i] && ArabicIndicDigits::isFullDigit(shape[i]->glyph)) heights.push_back(all[i].box.height);
     }
     const double height = median(heights);
     // A digit that a separator's or a Latin digit's template nearly matches too (a Kufi two): a

@@ -50,6 +50,12 @@ public:
     // The numbers written in `area`.
     static std::vector<Number> numbers(Pix* gray, const PixelRect& area);
 
+    // The characters numbers are written with here: the digits, the percent sign and the
+    // separators (U+0660 to U+066C).
+    static bool isNumberCharacter(char32_t c) { return c >= 0x0660 && c <= 0x066C; }
+    // The digits one to nine, which stand on the baseline and reach the digits' top (five nearly).
+    static bool isFullDigit(char32_t c) { return c >= 0x0661 && c <= 0x0669; }
+
     // True for a number made only of glyphs that, alone, look like letters: one, four, five
     // and nine (alif, ain, heh and waw) and zero (a dot).
     static bool mayBeLetters(const Number& number);

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/MarkedScriptWords.h"
 
 namespace kelvora {
@@ -15,7 +16,6 @@ constexpr char32_t alif = 0x0627, hamzaAbove = 0x0623, hamzaBelow = 0x0625;
 
 bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 bool isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
-bool isArabicIndic(char32_t c) { return c >= 0x0660 && c <= 0x066C; }
 
 bool any(const std::vector<RecognizedWord>& words, bool (*test)(char32_t)) {
     return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
@@ -26,7 +26,7 @@ bool any(const std::vector<RecognizedWord>& words, bool (*test)(char32_t)) {
 
 bool isNumber(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
-    return !cps.empty() && std::all_of(cps.begin(), cps.end(), isArabicIndic);
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), ArabicIndicDigits::isNumberCharacter);
 }
 
 int columnsShared(const PixelRect& a, const PixelRect& b) {

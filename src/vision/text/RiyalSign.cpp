@@ -19,7 +19,7 @@ const std::string riyalSign = "\u0631.\u0633";
 bool isArabicIndicNumber(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
     return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0660 && c <= 0x0669; }) &&
-           std::all_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0660 && c <= 0x066C; });
+           std::all_of(cps.begin(), cps.end(), ArabicIndicDigits::isNumberCharacter);
 }
 
 struct DigitBand {
@@ -32,7 +32,7 @@ DigitBand bandOf(const RecognizedWord& number) {
     std::vector<int> tops, bottoms;
     for (const auto& s : number.symbols) {
         const auto cps = text::codePoints(s.text);
-        if (cps.size() == 1 && cps[0] >= 0x0661 && cps[0] <= 0x0669) tops.push_back(s.box.y), bottoms.push_back(s.box.bottom());
+        if (cps.size() == 1 && ArabicIndicDigits::isFullDigit(cps[0])) tops.push_back(s.box.y), bottoms.push_back(s.box.bottom());
     }
     if (tops.empty()) return {static_cast<double>(number.box.y), static_cast<double>(number.box.bottom())};
     return {static_cast<double>(upperMedian(tops)), static_cast<double>(upperMedian(bottoms))};

@@ -385,11 +385,11 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
             continue;
         }
         Place* nearest = nullptr;
-        const double x = glyphs[g].centerX();
+        const double x = mark.centerX();
         for (auto& p : places)
             if (!nearest || std::abs(p.box.centerX() - x) < std::abs(nearest->box.centerX() - x)) nearest = &p;
         if (std::abs(nearest->box.centerX() - x) <= nearest->box.width)
-            nearest->ink = nearest->ink.united(glyphs[g]), placed[g] = true;
+            nearest->ink = nearest->ink.united(mark), placed[g] = true;
     }
     // A syllable the engine squeezed to a sliver beside the next ("니" of "니다") is the ink left
     // over between its neighbours.

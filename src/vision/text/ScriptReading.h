@@ -80,9 +80,9 @@ public:
     static std::string commaOf(const PixelRect& mark, const std::vector<PixelRect>& glyphs);
 
     // Whether a reading of a line of Han or kana alone (with punctuation) reads a symbol for each
-    // glyph of the line's ink (`glyphs`): these glyphs stand at an even pitch,
-    // so the steps between their left edges tell their number; and each small mark low in its em ("、", "。") is read
-    // as such a mark, not run into the glyph beside it. False for a line of other scripts.
+    // glyph of the line's ink (`glyphs`): these glyphs stand at an even pitch, so the steps
+    // between their left edges tell their number; and each small mark low in its em ("、", "。")
+    // is read as such a mark, not run into the glyph beside it. False for a line of other scripts.
     static bool readsEveryCell(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
     // Whether the words hold a Han, kana or Hangul character.
