@@ -3,6 +3,8 @@
 #include <future>
 #include <memory>
 
+#include <QWidget>
+
 #include "ui/base/WindowRegistry.h"
 #include "ui/livesession/TestSessionDriverWindowCoordinator.h"
 
@@ -27,6 +29,10 @@ AccountScopedWindows::Counts AccountScopedWindows::closeAll() {
     counts.presets = close(presetEditorKind);
     close(applicationKind);
     close(logViewerKind);
+    if (QWidget* addCase = registry_.find(addTestCaseKind, {})) {
+        addCase->hide();
+        addCase->deleteLater();
+    }
     if (counts.total() > 0)
         logger_.info("\xF0\x9F\xAA\x9F Sign-out closed " + std::to_string(counts.total()) +
                      " account-scoped window(s) \xE2\x80\x94 drivers=" + std::to_string(counts.drivers) +

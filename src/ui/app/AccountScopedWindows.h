@@ -30,6 +30,9 @@ public:
     // Closed too, not counted: they show the account's applications and logs.
     static constexpr const char* applicationKind = "testedApplication";
     static constexpr const char* logViewerKind = "logViewer";
+    // Discarded, not counted: its unsaved case belongs to the account that is leaving, so it
+    // goes without the question a user's close would ask.
+    static constexpr const char* addTestCaseKind = "addTestCase";
 
     struct Counts {
         int drivers = 0;

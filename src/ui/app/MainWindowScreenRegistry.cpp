@@ -188,14 +188,18 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         auto& model = factory.makeTeamTestSuiteListViewModel(signedInUserId(content), content.organizationId());
         CatalogListHooks hooks;
         hooks.makeAddSuiteModel = [&factory] { return factory.makeAddTestSuiteViewModel(); };
-        hooks.openDetail = [&content](const Uuid& id) { content.openSuiteDetail(id); };
+        hooks.openDetail = [&content](const Uuid& id, const std::optional<std::string>& owner) {
+            content.openSuiteDetail(id, owner);
+        };
         return makeTestSuiteListScreen(model, std::move(hooks), screenDefaults(factory), parent);
     };
     screens.pages[SidebarItem::testPlans] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
         auto& model = factory.makeTeamTestPlanListViewModel(signedInUserId(content), content.organizationId());
         CatalogListHooks hooks;
         hooks.makeAddPlanModel = [&factory] { return factory.makeAddTestPlanViewModel(); };
-        hooks.openDetail = [&content](const Uuid& id) { content.openPlanDetail(id); };
+        hooks.openDetail = [&content](const Uuid& id, const std::optional<std::string>& owner) {
+            content.openPlanDetail(id, owner);
+        };
         return makeTestPlanListScreen(model, std::move(hooks), screenDefaults(factory), parent);
     };
     screens.sheets[SheetSlot::changeHistory] = [&factory](const SheetItem& item, ContentViewModel&,

@@ -12,29 +12,24 @@ namespace kelvora::ui {
 ApplicationDefaultDeviceModel::ApplicationDefaultDeviceModel(const Uuid& appId, UserDefaults& defaults,
                                                              DefaultDeviceDiscovery discovery, WorkExecutor& executor,
                                                              QObject* parent)
-    : QObject(parent), appId_(appId), defaults_(defaults), discovery_(std::move(discovery)), executor_(executor) {}
+    : QObject(parent), appId_(appId), defaults_(defaults), discovery_(std::move(discovery)), executor_(executor),
+      avdPicker_(new AvdPickerViewModel(discovery_.avds.discoverAdb, discovery_.avds.listAvds, executor, this)) {
+    connect(avdPicker_, &AvdPickerViewModel::changed, this, [this] {
+        // Without adb, or without AVDs, the list is empty; the stored default then shows unavailable.
+        const auto& status = avdPicker_->avdStatus();
+        avds_ = status.isFound() ? status.avds() : std::vector<AvdInfo>{};
+        checkingAvds_ = avdPicker_->isCheckingAdb() || avdPicker_->isCheckingAvds();
+        Q_EMIT changed();
+    });
+}
 
 void ApplicationDefaultDeviceModel::load() {
     if (didLoad_) return;
     didLoad_ = true;
-    checkingAvds_ = true;
     checkingSimulators_ = true;
     Q_EMIT changed();
+    avdPicker_->startDiscovery();
     // A failed discovery lists nothing; the stored default then shows unavailable.
-    backgroundCall(
-        executor_, poster_, generations_, "avds",
-        [discover = discovery_.discoverAvds](std::stop_token stop) {
-            return discover ? discover(stop) : std::vector<AvdInfo>{};
-        },
-        [this](std::vector<AvdInfo> found) {
-            avds_ = std::move(found);
-            checkingAvds_ = false;
-            Q_EMIT changed();
-        },
-        [this](const WorkError&) {
-            checkingAvds_ = false;
-            Q_EMIT changed();
-        });
     backgroundCall(
         executor_, poster_, generations_, "simulators",
         [discover = discovery_.discoverSimulators](std::stop_token stop) {

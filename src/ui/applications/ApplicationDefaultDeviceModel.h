@@ -15,6 +15,7 @@
 #include "support/Uuid.h"
 #include "ui/base/UiPoster.h"
 #include "ui/base/WorkExecutor.h"
+#include "ui/devices/AvdPickerViewModel.h"
 
 namespace kelvora {
 class UserDefaults;
@@ -22,10 +23,11 @@ class UserDefaults;
 
 namespace kelvora::ui {
 
-// Where the section's device lists come from. Blocking; an empty function lists nothing.
-// Stands in for the Devices window's AVD picker and simulator check models.
+// Where the section's device lists come from: the AVDs through an AVD picker model over
+// these two steps (adb, then its AVDs), the simulators from the listing. Blocking; an empty
+// function lists nothing.
 struct DefaultDeviceDiscovery {
-    std::function<std::vector<AvdInfo>(std::stop_token)> discoverAvds;
+    AvdPickerViewModel::Discovery avds;
     std::function<std::vector<SimulatorInfo>(std::stop_token)> discoverSimulators;
 };
 
@@ -64,6 +66,7 @@ private:
     UserDefaults& defaults_;
     DefaultDeviceDiscovery discovery_;
     WorkExecutor& executor_;
+    AvdPickerViewModel* avdPicker_;
     bool didLoad_ = false;
     bool checkingAvds_ = false;
     bool checkingSimulators_ = false;

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "ui/main/SidebarView.h"
 #include "ui/main/TestCaseDetailHost.h"
 #include "ui/plans/TestPlanDetailView.h"
+#include "ui/suites/TeamListScreen.h"
 #include "ui/suites/TestSuiteDetailView.h"
 #include "ui/shared/BackendAvailabilityBannerView.h"
 
@@ -134,50 +136,56 @@ ContentView::ContentView(ViewModelFactory& factory, std::optional<AuthSession> s
         window()->activateWindow();
     });
     connect(model_.get(), &ContentViewModel::suiteDetailRequested, this,
-            [this](const TestSuite& suite, const std::vector<TestCase>& cases) {
+            [this](const TestSuite& suite, const std::vector<TestCase>& cases, const std::optional<std::string>& owner) {
                 auto& actions = model_->actions();
+                const auto relist = [this](ActionCompletion done) { return relisting(SidebarItem::testSuites, std::move(done)); };
                 SuiteWindowHooks hooks;
-                hooks.onPromoteToReady = [&actions](const TestSuite& s, ActionCompletion done) {
-                    actions.promoteTestSuite(s, std::move(done));
+                hooks.onPromoteToReady = [&actions, relist](const TestSuite& s, ActionCompletion done) {
+                    actions.promoteTestSuite(s, relist(std::move(done)));
                 };
-                hooks.onReorderCases = [&actions](const Uuid& id, const std::vector<Uuid>& ids, ActionCompletion done) {
-                    actions.setTestSuiteCases(id, ids, std::move(done));
+                hooks.onReorderCases = [&actions, relist](const Uuid& id, const std::vector<Uuid>& ids,
+                                                          ActionCompletion done) {
+                    actions.setTestSuiteCases(id, ids, relist(std::move(done)));
                 };
                 hooks.allCasesResolver = [&actions] { return actions.allCases(); };
-                hooks.onUpdateSuite = [&actions](const Uuid& id, const std::string& name, const std::string& text,
-                                                 ActionCompletion done) {
-                    actions.updateTestSuite(id, name, text, std::move(done));
+                hooks.onUpdateSuite = [&actions, relist](const Uuid& id, const std::string& name, const std::string& text,
+                                                         ActionCompletion done) {
+                    actions.updateTestSuite(id, name, text, relist(std::move(done)));
                 };
                 hooks.runSuite = [this](const TestSuite& s) { model_->openNewTestSession(RunTarget{s}); };
                 if (const auto& session = model_->session()) hooks.currentUserID = session->user.id;
+                hooks.ownerName = owner;
                 detailWindows_.openSuite(suite, cases, std::move(hooks));
             });
     detailWindows_.setSuiteContent([](const TestSuite& suite, const std::vector<TestCase>& cases, SuiteWindowHooks hooks) {
         TestSuiteDetailModel::Actions actions{hooks.onPromoteToReady, hooks.onReorderCases, hooks.allCasesResolver,
                                               hooks.onReorderCases, hooks.onUpdateSuite, hooks.runSuite};
-        return new TestSuiteDetailView(std::make_unique<TestSuiteDetailModel>(suite, cases, std::nullopt,
+        return new TestSuiteDetailView(std::make_unique<TestSuiteDetailModel>(suite, cases, hooks.ownerName,
                                                                               hooks.currentUserID, std::move(actions)),
                                        hooks.onSuiteNameDidChange);
     });
     connect(model_.get(), &ContentViewModel::planDetailRequested, this,
-            [this](const TestPlan& plan, const std::vector<TestSuite>& suites) {
+            [this](const TestPlan& plan, const std::vector<TestSuite>& suites, const std::optional<std::string>& owner) {
                 auto& actions = model_->actions();
+                const auto relist = [this](ActionCompletion done) { return relisting(SidebarItem::testPlans, std::move(done)); };
                 PlanWindowHooks hooks;
-                hooks.onPromoteToReady = [&actions](const TestPlan& p, ActionCompletion done) {
-                    actions.promoteTestPlan(p, std::move(done));
+                hooks.onPromoteToReady = [&actions, relist](const TestPlan& p, ActionCompletion done) {
+                    actions.promoteTestPlan(p, relist(std::move(done)));
                 };
-                hooks.onReorderSuites = [&actions](const Uuid& id, const std::vector<Uuid>& ids, ActionCompletion done) {
-                    actions.setTestPlanSuites(id, ids, std::move(done));
+                hooks.onReorderSuites = [&actions, relist](const Uuid& id, const std::vector<Uuid>& ids,
+                                                           ActionCompletion done) {
+                    actions.setTestPlanSuites(id, ids, relist(std::move(done)));
                 };
                 hooks.onRunPlan = [this](const TestPlan& p, ActionCompletion done) {
                     model_->startRunPlan(p, std::move(done));
                 };
                 if (const auto& session = model_->session()) hooks.currentUserID = session->user.id;
+                hooks.ownerName = owner;
                 detailWindows_.openPlan(plan, suites, std::move(hooks));
             });
     detailWindows_.setPlanContent([](const TestPlan& plan, const std::vector<TestSuite>& suites, PlanWindowHooks hooks) {
         TestPlanDetailModel::Actions actions{hooks.onPromoteToReady, hooks.onReorderSuites, hooks.onRunPlan};
-        return new TestPlanDetailView(std::make_unique<TestPlanDetailModel>(plan, suites, std::nullopt,
+        return new TestPlanDetailView(std::make_unique<TestPlanDetailModel>(plan, suites, hooks.ownerName,
                                                                             hooks.currentUserID, std::move(actions)));
     });
     connect(model_.get(), &ContentViewModel::testCaseDetailRequested, this, [this](const TestCase& testCase) {
@@ -190,7 +198,7 @@ ContentView::ContentView(ViewModelFactory& factory, std::optional<AuthSession> s
     detailWindows_.setApplicationContent([this](const TestedApplication& application) {
         auto& services = factory_.services();
         return ApplicationDetailView::make(application, factory_.context(),
-                                           {services.discoverAvds, services.discoverSimulators});
+                                           {AvdPickerViewModel::machineDiscovery(), services.discoverSimulators});
     });
     connect(model_.get(), &ContentViewModel::applicationDetailRequested, this,
             [this](const TestedApplication& application) { detailWindows_.openApplication(application); });
@@ -228,6 +236,15 @@ QWidget* ContentView::ensurePage(SidebarItem item) {
     pages_[item] = shown;
     detail_->addWidget(shown);
     return shown;
+}
+
+ActionCompletion ContentView::relisting(SidebarItem list, ActionCompletion done) {
+    return [self = QPointer(this), list, done = std::move(done)](const std::optional<std::string>& error) {
+        if (done) done(error);
+        if (error || !self) return;
+        // A list not built yet loads when it is first shown.
+        if (auto* screen = dynamic_cast<TeamListScreen*>(self->page(list))) screen->appear();
+    };
 }
 
 void ContentView::showSelected() { detail_->setCurrentWidget(ensurePage(model_->selectedItem())); }

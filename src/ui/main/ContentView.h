@@ -53,6 +53,8 @@ private:
     // The item's page, built and added (not shown) when it was never built.
     QWidget* ensurePage(SidebarItem item);
     void showSelected();
+    // `done`, then, on success, the list's reload (a change made in a detail window).
+    ActionCompletion relisting(SidebarItem list, ActionCompletion done);
     void renderWorkspace();
     void updateSheet(SheetSlot slot);
 

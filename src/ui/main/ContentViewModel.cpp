@@ -449,22 +449,22 @@ void ContentViewModel::checkForUpdates() {
 
 // --- Detail windows ---
 
-void ContentViewModel::openSuiteDetail(const Uuid& suiteId) {
+void ContentViewModel::openSuiteDetail(const Uuid& suiteId, const std::optional<std::string>& ownerName) {
     const auto suite = firstStored(context_.services().testSuiteRepository, suiteId);
     if (!suite) {
         logger_.warning("openSuiteDetailFromLauncher: suite " + suiteId.toString() + " not found in local cache");
         return;
     }
-    Q_EMIT suiteDetailRequested(*suite, actions_->attachedCases(*suite));
+    Q_EMIT suiteDetailRequested(*suite, actions_->attachedCases(*suite), ownerName);
 }
 
-void ContentViewModel::openPlanDetail(const Uuid& planId) {
+void ContentViewModel::openPlanDetail(const Uuid& planId, const std::optional<std::string>& ownerName) {
     const auto plan = firstStored(context_.services().testPlanRepository, planId);
     if (!plan) {
         logger_.warning("openPlanDetail: plan " + planId.toString() + " not found in local cache");
         return;
     }
-    Q_EMIT planDetailRequested(*plan, actions_->attachedSuites(plan->suiteIds));
+    Q_EMIT planDetailRequested(*plan, actions_->attachedSuites(plan->suiteIds), ownerName);
 }
 
 void ContentViewModel::openNewTestSession(const RunTarget& target) { launchers_.newTestSession.open(target); }

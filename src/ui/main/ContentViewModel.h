@@ -144,9 +144,10 @@ public:
     void checkForUpdates();
 
     // --- Detail windows (the view opens them) ---
-    void openSuiteDetail(const Uuid& suiteId);
+    // The owner's name is the one the list shows; none shows the owner's id prefix.
+    void openSuiteDetail(const Uuid& suiteId, const std::optional<std::string>& ownerName = std::nullopt);
     // A stored plan's window with its stored, non-archived suites; a missing plan logs.
-    void openPlanDetail(const Uuid& planId);
+    void openPlanDetail(const Uuid& planId, const std::optional<std::string>& ownerName = std::nullopt);
     // The new test session wizard, prefilled with the target.
     void openNewTestSession(const RunTarget& target);
     void openTestCaseDetail(const Uuid& testCaseId);
@@ -170,8 +171,10 @@ Q_SIGNALS:
     void sidebarChanged();
     // The window comes to the front (a test file asked for from another window).
     void bringToFrontRequested();
-    void suiteDetailRequested(const TestSuite& suite, const std::vector<TestCase>& attachedCases);
-    void planDetailRequested(const TestPlan& plan, const std::vector<TestSuite>& attachedSuites);
+    void suiteDetailRequested(const TestSuite& suite, const std::vector<TestCase>& attachedCases,
+                              const std::optional<std::string>& ownerName);
+    void planDetailRequested(const TestPlan& plan, const std::vector<TestSuite>& attachedSuites,
+                             const std::optional<std::string>& ownerName);
     void testCaseDetailRequested(const TestCase& testCase);
     void applicationDetailRequested(const TestedApplication& application);
 

@@ -30,6 +30,7 @@ struct SuiteWindowHooks {
     DetailAction<const Uuid&, const std::string&, const std::string&> onUpdateSuite;
     std::function<void(const TestSuite&)> runSuite;
     std::optional<std::string> currentUserID;
+    std::optional<std::string> ownerName; // as the list shows it; none: the id's prefix
     // The content reports a new name; the window is retitled while it is open.
     std::function<void(const std::string& name)> onSuiteNameDidChange;
 };
@@ -40,6 +41,7 @@ struct PlanWindowHooks {
     DetailAction<const Uuid&, const std::vector<Uuid>&> onReorderSuites;
     DetailAction<const TestPlan&> onRunPlan;
     std::optional<std::string> currentUserID;
+    std::optional<std::string> ownerName;
 };
 
 // One window per test suite and per test case, through the process's window registry: a

@@ -110,6 +110,7 @@ SidebarView::SidebarView(ContentViewModel& model, QWidget* parent) : QWidget(par
     addRow(SidebarItem::testSessions, "sidebar.testSessions", "play.rectangle.on.rectangle");
     addRow(SidebarItem::testCases, "sidebar.testCases", "testtube.2");
     addRow(SidebarItem::testSuites, "sidebar.testSuites", "folder.fill");
+    addRow(SidebarItem::testPlans, "sidebar.testPlans", "list.bullet.rectangle");
     addSection("sidebar.section.resources", false);
     addRow(SidebarItem::applications, "sidebar.applications", "app.badge.checkmark");
     addRow(SidebarItem::testFileInfos, "sidebar.testFiles", "doc.on.doc");

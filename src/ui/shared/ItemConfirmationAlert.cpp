@@ -12,6 +12,10 @@ QString confirmationMessage(const QString& format, const QString& name) {
     return format;
 }
 
+QString confirmationFormat(std::string_view key) {
+    return QString::fromStdString(Texts::shared().lookup(key, Texts::localizable, {"%@"}));
+}
+
 QString confirmationCancelLabel() { return localized("Cancel"); }
 
 } // namespace kelvora::ui

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <QMessageBox>
@@ -14,6 +15,9 @@ namespace kelvora::ui {
 // The message of a confirmation: the format's first "%@" (else "%1") replaced once by the
 // name, which is inserted as typed (placeholders inside the name stay as they are).
 QString confirmationMessage(const QString& format, const QString& name);
+// The localized message format of `key` with its placeholder kept for the alert to fill (a
+// format looked up without its argument would give the key back).
+QString confirmationFormat(std::string_view key);
 // "Cancel", localized.
 QString confirmationCancelLabel();
 

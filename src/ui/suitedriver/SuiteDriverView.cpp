@@ -232,6 +232,8 @@ QWidget* SuiteDriverView::makePane(const SuiteDriverWindowModel::Pane& pane) {
             options.isExternallyDriven = model_->isExternallyDriven();
             options.onExternalSkip = [model = model_] { model->skipSelectedExecution(); };
             options.onExternalStop = [model = model_] { model->stopSelectedExecution(); };
+            // The info column's "local" badge: the build of the run shown.
+            if (const auto execution = model_->selectedExecution()) options.fileOrigin = execution->testFileInfo.origin();
             auto screenModel = std::make_unique<SessionDriverViewModel>(
                 *session, context_, model_->testCaseRepository(), context_.services().testSessionRepository);
             return new SessionDriverView(std::move(screenModel), context_, std::move(options), paneHost_);

@@ -135,18 +135,20 @@ void AddTestSuiteViewModel::submit() {
                 fail(localized("testSuites.addSheet.partialError", std::vector<RunTextArg>{error.text()}).toStdString());
             });
     };
-    if (createdSuiteId_) {
+    if (createdSuiteId_ && createdFrom_ == std::tuple(applicationId, name, description)) {
         // The suite exists from the earlier attempt: only its cases are missing.
         setCases(*createdSuiteId_);
         return;
     }
+    createdSuiteId_.reset();
     backgroundCall(
         deps_.executor, poster_, generations_, "register",
         [reg = deps_.registerSuite, applicationId, name, description](std::stop_token stop) {
             return reg(applicationId, name, description, stop);
         },
-        [this, setCases](TestSuite suite) {
+        [this, setCases, from = std::tuple(applicationId, name, description)](TestSuite suite) {
             createdSuiteId_ = suite.id;
+            createdFrom_ = from;
             setCases(suite.id);
         },
         [this](const WorkError& error) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -58,7 +59,9 @@ public:
     bool isSubmitting() const { return isSubmitting_; }
     const std::optional<std::string>& errorMessage() const { return errorMessage_; }
     bool saveSucceeded() const { return saveSucceeded_; }
-    // The suite registered by an earlier attempt whose cases could not be set.
+    // The suite registered by an earlier attempt whose cases could not be set. A retry sets its
+    // cases only while application, name and description are those it was registered with;
+    // after a change the retry registers the suite as the form now says.
     const std::optional<Uuid>& createdSuiteId() const { return createdSuiteId_; }
 
     void loadApplications();
@@ -84,6 +87,7 @@ private:
     std::optional<std::string> errorMessage_;
     bool saveSucceeded_ = false;
     std::optional<Uuid> createdSuiteId_;
+    std::tuple<Uuid, std::string, std::string> createdFrom_; // application, name, description
     QObject anchor_;
     RequestGenerations generations_;
     UiPoster poster_{&anchor_};

@@ -52,6 +52,18 @@ std::function<QDialog*(QWidget*, std::function<void()>)> addSheetHook(std::funct
     };
 }
 
+// Opens the item's detail with the owner's name the list shows.
+template <class Model>
+std::function<void(const Uuid&)> detailHook(Model& model, const CatalogListHooks& hooks) {
+    if (!hooks.openDetail) return {};
+    return [&model, open = hooks.openDetail](const Uuid& id) {
+        std::optional<std::string> owner;
+        for (const auto& item : model.items())
+            if (item.id == id) owner = model.detailOwnerName(item);
+        open(id, owner);
+    };
+}
+
 } // namespace
 
 TeamListScreen* makeTestSuiteListScreen(TeamTestSuiteListViewModel& model, CatalogListHooks hooks,
@@ -69,7 +81,7 @@ TeamListScreen* makeTestSuiteListScreen(TeamTestSuiteListViewModel& model, Catal
     TeamListScreenHooks screenHooks;
     screenHooks.makeGuide = [](std::function<void()> onAdd) { return makeTestSuiteGuide(std::move(onAdd)); };
     screenHooks.makeAddSheet = addSheetHook(hooks.makeAddSuiteModel, makeAddTestSuiteSheet);
-    screenHooks.openDetail = hooks.openDetail;
+    screenHooks.openDetail = detailHook(model, hooks);
     auto* screen = new TeamListScreen({"testSuites", localized("Test Suites"), localized("New Test Suite"),
                                        "testSuites.filter", false},
                                       std::move(source), std::move(screenHooks), defaults, parent);
@@ -90,7 +102,7 @@ TeamListScreen* makeTestPlanListScreen(TeamTestPlanListViewModel& model, Catalog
     TeamListScreenHooks screenHooks;
     screenHooks.makeGuide = [](std::function<void()> onAdd) { return makeTestPlanGuide(std::move(onAdd)); };
     screenHooks.makeAddSheet = addSheetHook(hooks.makeAddPlanModel, makeAddTestPlanSheet);
-    screenHooks.openDetail = hooks.openDetail;
+    screenHooks.openDetail = detailHook(model, hooks);
     auto* screen = new TeamListScreen({"testPlans", localized("Test Plans"), localized("testPlans.add"),
                                        "testPlans.filter", true},
                                       std::move(source), std::move(screenHooks), defaults, parent);

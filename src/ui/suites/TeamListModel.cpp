@@ -143,6 +143,12 @@ std::string TeamListModel<Item>::ownerDisplayName(const Item& item) const {
 }
 
 template <class Item>
+std::optional<std::string> TeamListModel<Item>::detailOwnerName(const Item& item) const {
+    if (ownerNameIsIdPrefix(item.ownerID, memberNames_)) return std::nullopt;
+    return ownerDisplayName(item);
+}
+
+template <class Item>
 bool TeamListModel<Item>::isOwnedByCurrentUser(const Item& item) const {
     return isOwnedBy(currentUserID_, item.ownerID);
 }

@@ -13,6 +13,7 @@
 
 #include "organization/OrganizationRecords.h"
 #include "support/AppLogger.h"
+#include "support/RawEnum.h"
 #include "support/Signal.h"
 #include "support/Uuid.h"
 #include "ui/base/UiPoster.h"
@@ -30,6 +31,8 @@ enum class TeamListFilter { all, drafts, ready };
 // "all", "drafts", "ready"; any other text gives none.
 std::optional<TeamListFilter> teamListFilterFromRaw(std::string_view raw);
 std::string_view toRaw(TeamListFilter filter);
+// Keeps the enumerations' shared toRaw reachable beside this one.
+using kelvora::toRaw;
 // The localized title (keys filter.all, filter.drafts, filter.ready).
 QString teamListFilterTitle(TeamListFilter filter);
 
@@ -85,6 +88,8 @@ public:
     // The items that pass the status filter, in their stored order.
     std::vector<Item> statusFiltered() const;
     std::string ownerDisplayName(const Item& item) const;
+    // The owner's name for the detail window: none when only the id's prefix is known.
+    std::optional<std::string> detailOwnerName(const Item& item) const;
     bool isOwnedByCurrentUser(const Item& item) const;
     void archive(const Uuid& id);
     void restore(const Uuid& id);

@@ -10,9 +10,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLocale>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -261,10 +263,22 @@ void TeamListScreen::writeFilter(TeamListFilter filter) {
 }
 
 void TeamListScreen::appear() {
+    hiddenSinceAppear_ = false;
     const auto stored = storedFilter();
     if (source_.filter() != stored) source_.setFilter(stored);
     source_.loadItems();
     if (source_.loadMembers) source_.loadMembers();
+}
+
+void TeamListScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && hiddenSinceAppear_) appear();
+}
+
+void TeamListScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A minimised window hides it spontaneously: that is no other screen taking its place.
+    if (!event->spontaneous()) hiddenSinceAppear_ = true;
 }
 
 void TeamListScreen::resetFilters() {

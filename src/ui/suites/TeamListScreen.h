@@ -108,7 +108,8 @@ public:
                    QWidget* parent = nullptr);
     ~TeamListScreen() override;
 
-    // The stored filter, loads and the member names: what the screen does on appearance.
+    // The stored filter, loads and the member names: what the screen does on appearance (its
+    // maker calls it once; showing the screen again calls it again).
     void appear();
     void resetFilters();
     void presentAddSheet();
@@ -119,6 +120,12 @@ public:
     const KeyedListModel<TeamListRow>& rows() const { return *rows_; }
     ItemConfirmationAlert<TeamListRow>& archiveAlert() { return *alert_; }
     QDialog* addSheet() const { return addSheet_.data(); }
+
+protected:
+    // Shown again after another screen was shown (pages are kept): appears again, so that
+    // what changed meanwhile (a suite renamed in its window) is listed.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void render();
@@ -144,6 +151,7 @@ private:
     std::unique_ptr<ItemConfirmationAlert<TeamListRow>> alert_;
     QPointer<QDialog> addSheet_;
     int nameSortClicks_ = 0;
+    bool hiddenSinceAppear_ = false;
     Connection connection_;
 };
 

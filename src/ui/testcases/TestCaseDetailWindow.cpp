@@ -236,6 +236,13 @@ void TestCaseDetailContent::build() {
     column->addLayout(header);
     column->addWidget(detailDivider());
 
+    unreadable_ = new QLabel;
+    unreadable_->setObjectName("testCaseDetail.unreadable");
+    unreadable_->setTextFormat(Qt::PlainText);
+    unreadable_->setWordWrap(true);
+    unreadable_->setContentsMargins(12, 8, 12, 0);
+    Theme::follow(unreadable_, [label = unreadable_] { Theme::setForeground(label, Theme::color(NamedColor::orange)); });
+    column->addWidget(unreadable_);
     auto* items = new QStandardItemModel(this);
     preview_ = new QListView;
     preview_->setObjectName("testCaseDetail.preview");
@@ -360,10 +367,13 @@ void TestCaseDetailContent::render() {
         item->setAccessibleText(QString::fromStdString(displayName(step.brickType)));
         items->appendRow(item);
     }
-    preview_->setToolTip(model_->unreadableReason()
-                             ? localized("The stored script cannot be read: %@",
-                                         std::vector<RunTextArg>{*model_->unreadableReason()})
-                             : QString());
+    const QString unreadable = model_->unreadableReason()
+                                   ? localized("The stored script cannot be read: %@",
+                                               std::vector<RunTextArg>{*model_->unreadableReason()})
+                                   : QString();
+    preview_->setToolTip(unreadable);
+    unreadable_->setText(unreadable);
+    unreadable_->setVisible(!unreadable.isEmpty());
     export_->setEnabled(model_->canExport());
 
     const bool link = c.applicationId && model_->actions().onOpenApplication;

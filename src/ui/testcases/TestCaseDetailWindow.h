@@ -95,6 +95,7 @@ private:
     QWidget* badge_ = nullptr;
     QLabel* description_ = nullptr;
     QListView* preview_ = nullptr;
+    QLabel* unreadable_ = nullptr; // why the stored script shows no steps
     QToolButton* export_ = nullptr;
     QToolButton* application_ = nullptr;
     QLabel* applicationText_ = nullptr;

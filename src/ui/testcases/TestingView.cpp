@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "support/FileUtil.h"
@@ -55,29 +58,39 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
-// A capsule of text: `fill` may be transparent, `stroke` too.
-int paintCapsule(QPainter& p, int right, int centreY, const QString& text, const QFont& font, const QColor& textColor,
-                 const QColor& fill, const QColor& stroke, double radius) {
+// A capsule of text, drawn when `p` is given (measured only otherwise): `fill` may be
+// transparent, `stroke` too. Returns its box.
+QRect paintCapsule(QPainter* p, int right, int centreY, const QString& text, const QFont& font, const QColor& textColor,
+                   const QColor& fill, const QColor& stroke, double radius) {
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(text) + 12;
     const int height = metrics.height() + 4;
     const QRectF box(right - width, centreY - height / 2.0, width, height);
-    QPainterPath path;
-    path.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius < 0 ? height / 2.0 : radius,
-                        radius < 0 ? height / 2.0 : radius);
-    p.fillPath(path, fill);
-    if (stroke.alpha() > 0) {
-        p.setPen(QPen(stroke, 1));
-        p.drawPath(path);
+    if (p) {
+        QPainterPath path;
+        path.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius < 0 ? height / 2.0 : radius,
+                            radius < 0 ? height / 2.0 : radius);
+        p->fillPath(path, fill);
+        if (stroke.alpha() > 0) {
+            p->setPen(QPen(stroke, 1));
+            p->drawPath(path);
+        }
+        p->setFont(font);
+        p->setPen(textColor);
+        p->drawText(box, Qt::AlignCenter, text);
     }
-    p.setFont(font);
-    p.setPen(textColor);
-    p.drawText(box, Qt::AlignCenter, text);
-    return width;
+    return box.toAlignedRect();
 }
 
+// A badge's place in its cell and its help text.
+struct BadgeSpot {
+    QRect box;
+    QString help;
+};
+
 // Draws the title with its badge row, the author with the connector marker, and the
-// actions column's symbol; the rest as the style draws it.
+// actions column's symbol; the rest as the style draws it. The badges' help texts show as
+// tooltips where they are drawn.
 class TestCaseRowDelegate : public QStyledItemDelegate {
 public:
     TestCaseRowDelegate(const TestCaseSortProxy& proxy, const TestingViewModel& model, QObject* parent)
@@ -93,8 +106,8 @@ public:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         switch (sourceIndex.column()) {
-        case TestCaseTableModel::titleColumn: paintTitle(*p, r, c, opacity); break;
-        case TestCaseTableModel::authorColumn: paintAuthor(*p, r, c, opacity); break;
+        case TestCaseTableModel::titleColumn: paintTitle(p, r, c, opacity); break;
+        case TestCaseTableModel::authorColumn: paintAuthor(p, r, c, opacity); break;
         case TestCaseTableModel::actionsColumn: {
             const int size = Icons::pixelSize(TextStyle::body);
             const auto pixmap = Icons::pixmap("ellipsis.circle", Theme::style(Hierarchy::secondary), size);
@@ -106,66 +119,104 @@ public:
         p->restore();
     }
 
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        const auto sourceIndex = proxy_.mapToSource(index);
+        if (event->type() == QEvent::ToolTip && sourceIndex.isValid()) {
+            const auto& source = static_cast<const TestCaseTableModel&>(*proxy_.sourceModel());
+            const auto& c = source.caseAt(sourceIndex.row());
+            const QRect r = option.rect.adjusted(6, 2, -6, -2);
+            std::vector<BadgeSpot> spots;
+            if (sourceIndex.column() == TestCaseTableModel::titleColumn) spots = paintTitle(nullptr, r, c, 1.0);
+            if (sourceIndex.column() == TestCaseTableModel::authorColumn) spots = paintAuthor(nullptr, r, c, 1.0);
+            for (const auto& spot : spots)
+                if (spot.box.contains(event->pos())) {
+                    QToolTip::showText(event->globalPos(), spot.help, view->viewport(), spot.box);
+                    return true;
+                }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
 private:
-    void paintTitle(QPainter& p, const QRect& r, const TestCase& c, double opacity) const {
+    // Draws (with `p`) or only lays out the title cell; returns its badges.
+    std::vector<BadgeSpot> paintTitle(QPainter* p, const QRect& r, const TestCase& c, double opacity) const {
+        std::vector<BadgeSpot> spots;
         const QFont small = Theme::font(TextStyle::caption2, QFont::Medium);
         int right = r.right();
         const int centre = r.center().y();
-        p.setOpacity(opacity);
+        if (p) p->setOpacity(opacity);
         if (c.isArchived)
             right -= paintCapsule(p, right, centre, localized("Archived"), small, Theme::color(NamedColor::orange),
-                                  Theme::color(NamedColor::orange, 0.2), Qt::transparent, 3) + 4;
+                                  Theme::color(NamedColor::orange, 0.2), Qt::transparent, 3).width() + 4;
         const bool ready = c.status() == TestEntityStatus::ready;
         right -= paintCapsule(p, right, centre, localized(ready ? "status.ready" : "status.draft"), small,
                               ready ? Theme::color(NamedColor::green) : Theme::style(Hierarchy::secondary),
-                              Theme::color(ready ? NamedColor::green : NamedColor::gray, 0.18), Qt::transparent, 4) +
+                              Theme::color(ready ? NamedColor::green : NamedColor::gray, 0.18), Qt::transparent, 4)
+                     .width() +
                  4;
         const auto& runs = model_.lastRuns();
+        QRect pill;
         if (const auto it = runs.find(c.id); it == runs.end()) {
             const auto secondary = Theme::style(Hierarchy::secondary);
-            right -= paintCapsule(p, right, centre, localized("no runs"), small, secondary, Qt::transparent,
-                                  withAlpha(secondary, 0.35), -1) + 4;
+            pill = paintCapsule(p, right, centre, localized("no runs"), small, secondary, Qt::transparent,
+                                withAlpha(secondary, 0.35), -1);
+            spots.push_back({pill, localized("This test case has never been run")});
         } else {
             const auto& run = it->second;
             const QColor color = !run.passed ? Theme::style(Hierarchy::secondary)
                                  : *run.passed ? Theme::color(NamedColor::green)
                                                : Theme::color(NamedColor::red);
             const QString mark = !run.passed ? QStringLiteral("◷") : *run.passed ? QStringLiteral("✓") : QStringLiteral("✕");
-            right -= paintCapsule(p, right, centre, mark + QStringLiteral(" ") + formatDateWithSkeleton(run.date, "MMMd"),
-                                  small, color, withAlpha(color, 0.12), withAlpha(color, 0.45), -1) + 4;
+            pill = paintCapsule(p, right, centre, mark + QStringLiteral(" ") + formatDateWithSkeleton(run.date, "MMMd"),
+                                small, color, withAlpha(color, 0.12), withAlpha(color, 0.45), -1);
+            spots.push_back({pill, localized(!run.passed  ? "Last run finished without a verdict"
+                                             : *run.passed ? "Last run passed"
+                                                           : "Last run failed")});
         }
+        right -= pill.width() + 4;
         if (c.syncState() != EntitySyncState::synced) {
             const bool failed = c.syncState() == EntitySyncState::failed;
             const int size = Icons::pixelSize(TextStyle::caption);
-            const auto pixmap = Icons::pixmap(failed ? "exclamationmark.triangle.fill" : "arrow.triangle.2.circlepath",
-                                              failed ? Theme::color(NamedColor::orange)
-                                                     : Theme::style(Hierarchy::secondary),
-                                              size);
             right -= size;
-            p.drawPixmap(right, centre - size / 2, pixmap);
+            const QRect icon(right, centre - size / 2, size, size);
+            if (p)
+                p->drawPixmap(icon.topLeft(), Icons::pixmap(failed ? "exclamationmark.triangle.fill"
+                                                                   : "arrow.triangle.2.circlepath",
+                                                            failed ? Theme::color(NamedColor::orange)
+                                                                   : Theme::style(Hierarchy::secondary),
+                                                            size));
+            spots.push_back({icon, localized(failed ? "sync.failed.help" : "sync.pending.help")});
             right -= 4;
         }
-        p.setFont(Theme::font(TextStyle::body));
-        p.setPen(Theme::color(NamedColor::blue));
+        if (!p) return spots;
+        p->setFont(Theme::font(TextStyle::body));
+        p->setPen(Theme::color(NamedColor::blue));
         const QRect text(r.left(), r.top(), std::max(0, right - 8 - r.left()), r.height());
-        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                   p.fontMetrics().elidedText(QString::fromStdString(c.title), Qt::ElideRight, text.width() * 2));
+        p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                    p->fontMetrics().elidedText(QString::fromStdString(c.title), Qt::ElideRight, text.width() * 2));
+        return spots;
     }
 
-    void paintAuthor(QPainter& p, const QRect& r, const TestCase& c, double opacity) const {
-        p.setOpacity(opacity);
-        p.setFont(Theme::font(TextStyle::body));
-        p.setPen(Theme::style(Hierarchy::primary));
+    std::vector<BadgeSpot> paintAuthor(QPainter* p, const QRect& r, const TestCase& c, double opacity) const {
         const bool marker = isConnectorAuthored(c);
-        const QRect nameBox = marker ? QRect(r.left(), r.top(), r.width(), r.height() / 2 + 2) : r;
-        p.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(QString::fromStdString(model_.authorName(c)), Qt::ElideRight, r.width()));
-        if (!marker) return;
+        if (p) {
+            p->setOpacity(opacity);
+            p->setFont(Theme::font(TextStyle::body));
+            p->setPen(Theme::style(Hierarchy::primary));
+            const QRect nameBox = marker ? QRect(r.left(), r.top(), r.width(), r.height() / 2 + 2) : r;
+            p->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
+                        p->fontMetrics().elidedText(QString::fromStdString(model_.authorName(c)), Qt::ElideRight,
+                                                    r.width()));
+        }
+        if (!marker) return {};
         const QFont small = Theme::font(TextStyle::caption2);
         const QFontMetrics metrics(small);
         const int width = metrics.horizontalAdvance(localized("Connector")) + 12;
-        paintCapsule(p, r.left() + width, r.bottom() - metrics.height() / 2 - 2, localized("Connector"), small,
-                     Theme::style(Hierarchy::secondary), Theme::color(NamedColor::accent, 0.12), Qt::transparent, -1);
+        const QRect box = paintCapsule(p, r.left() + width, r.bottom() - metrics.height() / 2 - 2, localized("Connector"),
+                                       small, Theme::style(Hierarchy::secondary), Theme::color(NamedColor::accent, 0.12),
+                                       Qt::transparent, -1);
+        return {{box, localized("Authored via the MCP / Claude connector — owner is the user shown.")}};
     }
 
     const TestCaseSortProxy& proxy_;

@@ -1,6 +1,7 @@
 #include "ui/testfiles/TeamTestFileInfoListView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCheckBox>
 #include <QDialog>
@@ -76,7 +77,7 @@ TeamTestFileInfoListView::TeamTestFileInfoListView(TeamTestFileInfoListViewModel
                    [](const TestFileInfo& r) { return QString::fromStdString(r.fileName); },
                    [this](const TestFileInfo& r) { model_.archive(r.id); }),
       archiveAlert_(this, localized("testFiles.archive.confirm.title"), localized("testFiles.archive.confirm.confirm"),
-                    localized("testFiles.archive.confirm.message"),
+                    confirmationFormat(textKey("testFiles.archive.confirm.message")),
                     [](const TestFileInfo& r) { return QString::fromStdString(r.fileName); },
                     [this](const TestFileInfo& r) { model_.archive(r.id); }) {
     setObjectName("page.testFileInfos");
@@ -246,15 +247,26 @@ void TeamTestFileInfoListView::render() {
         for (int row = 0; row < static_cast<int>(shownItems_.size()); ++row)
             table_->setCellWidget(row, actionsColumn, actionsCell(shownItems_[row]));
     }
+    // Asked for by "Show Existing Record": selected once the load it started has answered,
+    // whether or not the rows changed.
+    if (pendingSelection_) {
+        const auto id = *std::exchange(pendingSelection_, std::nullopt);
+        const auto at = std::find_if(shownItems_.begin(), shownItems_.end(), [&](const auto& r) { return r.id == id; });
+        if (at != shownItems_.end()) {
+            const int row = static_cast<int>(at - shownItems_.begin());
+            renderingTable_ = true;
+            table_->selectRow(row);
+            renderingTable_ = false;
+            table_->scrollTo(table_->model()->index(row, applicationColumn));
+        }
+    }
 }
 
 void TeamTestFileInfoListView::renderTable() {
-    std::optional<Uuid> selected = pendingSelection_;
-    if (!selected) {
-        const auto row = table_->currentRow();
-        if (row >= 0 && row < table_->rowCount() && table_->item(row, 0))
-            selected = Uuid::parse(table_->item(row, 0)->data(Qt::UserRole).toString().toStdString());
-    }
+    std::optional<Uuid> selected;
+    const auto current = table_->currentRow();
+    if (current >= 0 && current < table_->rowCount() && table_->item(current, 0))
+        selected = Uuid::parse(table_->item(current, 0)->data(Qt::UserRole).toString().toStdString());
     renderingTable_ = true;
     table_->clearContents();
     table_->setRowCount(static_cast<int>(shownItems_.size()));
@@ -280,7 +292,6 @@ void TeamTestFileInfoListView::renderTable() {
         if (selected && *selected == record.id) table_->selectRow(row);
     }
     renderingTable_ = false;
-    pendingSelection_.reset();
 }
 
 QWidget* TeamTestFileInfoListView::applicationCell(const TestFileInfo& record) {

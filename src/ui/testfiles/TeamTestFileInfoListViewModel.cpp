@@ -94,32 +94,47 @@ void TeamTestFileInfoListViewModel::loadItems() {
     isLoading_ = true;
     errorMessage_.reset();
     Q_EMIT changed();
-    const auto previous = items_.size();
-    try {
-        items_ = repository_.fetchAll(showArchived_);
+    struct Loaded {
+        std::vector<TestFileInfo> items;
         std::vector<TestedApplication> applications;
-        if (applicationRepository_) {
-            try {
-                applications = applicationRepository_->fetchAll(true);
-            } catch (const std::exception& e) {
-                logger_.warning("📋 loadItems — applications could not be read: " + std::string(e.what()));
+    };
+    // Read on the executor; only the newest request's answer is applied.
+    backgroundCall(
+        executor_, poster_, generations_, "loadItems",
+        [records = &repository_, applicationRecords = applicationRepository_, archived = showArchived_,
+         logger = logger_] {
+            Loaded loaded;
+            loaded.items = records->fetchAll(archived);
+            if (applicationRecords) {
+                try {
+                    loaded.applications = applicationRecords->fetchAll(true);
+                } catch (const std::exception& e) {
+                    logger.warning("📋 loadItems — applications could not be read: " + std::string(e.what()));
+                }
             }
-        }
-        std::erase_if(applications, [](const TestedApplication& a) { return a.isHidden; });
-        std::stable_sort(applications.begin(), applications.end(), [](const auto& a, const auto& b) {
-            return text::localizedStandardCompare(a.appName, b.appName) < 0;
+            std::erase_if(loaded.applications, [](const TestedApplication& a) { return a.isHidden; });
+            std::stable_sort(loaded.applications.begin(), loaded.applications.end(), [](const auto& a, const auto& b) {
+                return text::localizedStandardCompare(a.appName, b.appName) < 0;
+            });
+            return loaded;
+        },
+        [this, archived = showArchived_](Loaded loaded) {
+            const auto previous = items_.size();
+            items_ = std::move(loaded.items);
+            applications_ = std::move(loaded.applications);
+            logger_.debug("📋 loadItems — fetched " + std::to_string(items_.size()) + " (was " +
+                          std::to_string(previous) + "), showArchived=" + (archived ? "true" : "false") +
+                          ", apps=" + std::to_string(applications_.size()));
+            isLoading_ = false;
+            Q_EMIT changed();
+        },
+        [this](const WorkError& error) {
+            errorMessage_ = error.text();
+            logger_.error("📋 loadItems — fetch failed, keeping previous " + std::to_string(items_.size()) +
+                          " item(s): " + error.text());
+            isLoading_ = false;
+            Q_EMIT changed();
         });
-        applications_ = std::move(applications);
-        logger_.debug("📋 loadItems — fetched " + std::to_string(items_.size()) + " (was " + std::to_string(previous) +
-                      "), showArchived=" + (showArchived_ ? "true" : "false") +
-                      ", apps=" + std::to_string(applications_.size()));
-    } catch (const std::exception& e) {
-        errorMessage_ = e.what();
-        logger_.error("📋 loadItems — fetch failed, keeping previous " + std::to_string(previous) +
-                      " item(s): " + e.what());
-    }
-    isLoading_ = false;
-    Q_EMIT changed();
 }
 
 std::optional<TestFileInfo> TeamTestFileInfoListViewModel::fetch(const Uuid& id) const {

@@ -73,7 +73,7 @@ public:
     bool hasActiveFilters() const;
     TestFileListEmptyState emptyState() const;
 
-    // A synchronous read of the store.
+    // Reads the store on the executor; `isLoading` until the newest request has answered.
     void loadItems();
     // One record as stored now; nothing when it is gone or the store cannot be read.
     std::optional<TestFileInfo> fetch(const Uuid& id) const;

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <thread>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -49,6 +50,22 @@ TEST(AccountScopedWindowsTest, ClosesTheAccountsWindowsAndCountsThemByKind) {
     // Nothing of the account open: nothing said.
     EXPECT_EQ(f.windows.closeAll().total(), 0);
     EXPECT_EQ(log.messages("INFO", "AccountScopedWindows").size(), 1U);
+}
+
+// The add/edit window asks before it drops unsaved changes: sign-out must not wait for that.
+class AskingWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+TEST(AccountScopedWindowsTest, SignOutDiscardsTheAddTestCaseWindowUncounted) {
+    AccountWindowsFixture f;
+    const QPointer<QWidget> addCase = f.ui.context.windows().open(W::addTestCaseKind, {}, [] { return new AskingWindow; });
+    ASSERT_TRUE(addCase);
+    EXPECT_EQ(f.windows.closeAll().total(), 0);
+    f.flushDeletes();
+    EXPECT_TRUE(addCase.isNull());
+    EXPECT_EQ(f.ui.context.windows().find(W::addTestCaseKind, {}), nullptr);
 }
 
 TEST(AccountScopedWindowsTest, AWorkersStepReturnsOnceTheWindowsAreClosed) {

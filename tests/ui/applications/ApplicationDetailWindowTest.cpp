@@ -56,7 +56,11 @@ TEST(ApplicationDefaultDeviceSectionTest, AStoredAvdIsUnavailableUntilTheListHol
     AppDefaultDeviceStore::setDefault(desk.defaults, "SIM-UDID", Platform::iOS, app);
     ApplicationDefaultDeviceModel model(
         app, desk.defaults,
-        {[](std::stop_token) { return std::vector<AvdInfo>{avd("Tablet", "Tablet API 33"), avd("Pixel_8", "Pixel 8")}; },
+        {{[] { return AdbStatus::found("/sdk/platform-tools/adb"); },
+          [](const std::string& adb) {
+              EXPECT_EQ(adb, "/sdk/platform-tools/adb");
+              return AvdStatus::found({avd("Tablet", "Tablet API 33"), avd("Pixel_8", "Pixel 8")}, AvdListingSource::emulator);
+          }},
          {}},
         held);
     ApplicationDefaultDeviceSection section(model);
@@ -67,6 +71,9 @@ TEST(ApplicationDefaultDeviceSectionTest, AStoredAvdIsUnavailableUntilTheListHol
     EXPECT_TRUE(findByName(section, "appDefaultDevices.android.busy")->isVisible());
     EXPECT_LE(android->width(), ApplicationDefaultDeviceSection::pickerMaximumWidth);
 
+    held.runAll(); // adb found: the AVD picker lists the AVDs next
+    testing::processEvents();
+    EXPECT_TRUE(findByName(section, "appDefaultDevices.android.busy")->isVisible());
     held.runAll();
     testing::processEvents();
     EXPECT_FALSE(findByName(section, "appDefaultDevices.android.busy")->isVisible());

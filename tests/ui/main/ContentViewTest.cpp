@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "ui/main/MainWindowTestSupport.h"
 #include "ui/main/SidebarView.h"
 #include "ui/main/TestCaseDetailHost.h"
+#include "ui/suites/TeamListScreen.h"
 
 namespace kelvora::ui {
 namespace {
@@ -54,7 +56,6 @@ TEST_F(ContentViewTest, SmokeMainWindowAtItsDefaultSize) {
 
     EXPECT_EQ(content->objectName(), "ContentView");
     for (const auto item : allCases<SidebarItem>()) {
-        if (item == SidebarItem::testPlans) continue; // no row: shown only when restored
         SCOPED_TRACE(std::string(toRaw(item)));
         auto* row = findByName<QPushButton>(window, QStringLiteral("sidebar.row.") + QString::fromUtf8(toRaw(item).data()));
         ASSERT_NE(row, nullptr);
@@ -64,7 +65,6 @@ TEST_F(ContentViewTest, SmokeMainWindowAtItsDefaultSize) {
         ASSERT_NE(content->page(item), nullptr);
         EXPECT_TRUE(content->page(item)->isVisible());
     }
-    EXPECT_EQ(findByName<QPushButton>(window, "sidebar.row.testPlans"), nullptr);
     EXPECT_EQ(findByName<QLabel>(window, "app.mode.label")->text(), "Mode: Local");
     EXPECT_EQ(findByName<QLabel>(window, "app.configuration.label")->text(), "Config: shared.local");
     EXPECT_TRUE(findByName<QPushButton>(window, "sidebar.runTest.button")->isEnabled());
@@ -165,6 +165,39 @@ TEST_F(ContentViewTest, SidebarRowsFollowTheKeyboard) {
     EXPECT_EQ(content.model().selectedItem(), SidebarItem::testCases);
     EXPECT_TRUE(content.sidebar().row(SidebarItem::testCases)->isChecked());
     EXPECT_FALSE(first->isChecked());
+
+    // The plans row follows the suites row.
+    auto* suites = content.sidebar().row(SidebarItem::testSuites);
+    suites->setFocus();
+    QTest::keyClick(suites, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), content.sidebar().row(SidebarItem::testPlans));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(content.model().selectedItem(), SidebarItem::testPlans);
+}
+
+TEST_F(ContentViewTest, TheTestPlansRowOpensThePlansListAndAPlansDetail) {
+    TestPlan plan;
+    plan.id = Uuid::generate();
+    plan.name = "Release";
+    testPlans.insert(plan);
+    auto factory = makeFactory(nullptr);
+    ContentView content(*factory, session(), launchers());
+    testing::showAtDefaultSize(content);
+    content.appear();
+    ASSERT_TRUE(testing::waitFor([&] { return content.model().workspaceState() == WorkspaceState::ready; }));
+
+    content.sidebar().row(SidebarItem::testPlans)->click();
+    auto* screen = dynamic_cast<TeamListScreen*>(content.page(SidebarItem::testPlans));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isVisible());
+    ASSERT_TRUE(testing::waitFor([&] { return screen->rows().items().size() == 1; }));
+    Q_EMIT screen->table()->clicked(screen->table()->model()->index(0, 0));
+    QWidget* window = context->windows().find(DetailWindows::planKind, plan.id.toString());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Test Plan — Release");
+    context->windows().closeAll(DetailWindows::planKind);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // before the registry goes
+    content.disappear();
 }
 
 TEST_F(ContentViewTest, FailedWipeShowsABlockingStripWithRetryAndSignOut) {

@@ -99,6 +99,22 @@ TEST(SuiteDriverViewTest, ThePaneFollowsTheSelectionAndKeepsOneLiveScreenPerSess
     EXPECT_EQ(b.view->paneShown().kind, Kind::placeholder);
 }
 
+TEST(SuiteDriverViewTest, TheLiveScreenShowsTheLocalBadgeOfALocallyAttachedBuild) {
+    for (const auto origin : {TestFileOrigin::local, TestFileOrigin::cloud}) {
+        SCOPED_TRACE(std::string(toRaw(origin)));
+        ContentBench b;
+        auto file = testing::queueTestFile("android");
+        file.setOrigin(origin);
+        b.driver.driver.enqueue(testing::queuePlan({testing::queueCase("login")}), Platform::android, b.driver.avd, file,
+                                RunInitiator::user, testing::queueOptions());
+        b.settle();
+        ASSERT_EQ(b.view->paneShown().kind, Kind::live);
+        auto* badge = findByName(*b.view->paneContent(), "localOriginBadge");
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->isVisibleTo(b.view->paneContent()), origin == TestFileOrigin::local);
+    }
+}
+
 TEST(SuiteDriverViewTest, ACaseWhoseSessionCannotBeFoundShowsItsPreview) {
     ContentBench b;
     b.driver.enqueue({"login"});

@@ -64,8 +64,8 @@ protected:
                     if (includeArchived || !s.isArchived) kept.push_back(s);
                 return kept;
             },
-            [this](const Uuid& id, std::stop_token) { archived.push_back(id); }, [](const Uuid&, std::stop_token) {}, {},
-            signals, executor});
+            [this](const Uuid& id, std::stop_token) { archived.push_back(id); }, [](const Uuid&, std::stop_token) {},
+            [this](const Uuid&, std::stop_token) { return members; }, signals, executor});
     }
 
     TempDir home{"kelvora-catalog-lists"};
@@ -74,6 +74,7 @@ protected:
     InlineExecutor executor;
     std::vector<TestSuite> stored;
     std::vector<Uuid> archived;
+    std::vector<OrganizationMemberResponse> members;
     int fetches = 0;
 };
 
@@ -101,6 +102,52 @@ TEST_F(CatalogListScreenTest, SmokeTheGuideTheHintOrTheTableShowAsTheListSays) {
     model->loadItems();
     EXPECT_EQ(shownContent(*screen), screen->table());
     EXPECT_TRUE(testing::layoutProblems(*screen).empty());
+}
+
+TEST_F(CatalogListScreenTest, ARenamedSuiteShowsItsNewNameWhenTheScreenIsShownAgain) {
+    stored = {storedSuite("Checkout", TestEntityStatus::ready, TimePoint{})};
+    auto model = makeSuites();
+    QStackedWidget pages;
+    auto* screen = makeTestSuiteListScreen(*model, {}, defaults, &pages);
+    auto* other = new QWidget(&pages);
+    pages.addWidget(screen);
+    pages.addWidget(other);
+    testing::showAtDefaultSize(pages);
+    const int loaded = fetches;
+    EXPECT_EQ(loaded, 1) << "shown once after it was built: no second load";
+
+    stored[0].name = "Checkout v2"; // renamed in its window
+    pages.setCurrentWidget(other);
+    pages.setCurrentWidget(screen);
+    EXPECT_EQ(fetches, loaded + 1);
+    EXPECT_EQ(shownNames(*screen), std::vector<std::string>{"Checkout v2"});
+}
+
+TEST_F(CatalogListScreenTest, TheDetailGetsTheOwnersNameOrNoneWhenOnlyTheIdIsKnown) {
+    const auto named = Uuid::generate();
+    const auto unnamed = Uuid::generate();
+    stored = {storedSuite("Named", TestEntityStatus::ready, TimePoint{}),
+              storedSuite("Unnamed", TestEntityStatus::ready, TimePoint{} + std::chrono::hours(1))};
+    stored[0].ownerID = named.toString();
+    stored[1].ownerID = unnamed.toString();
+    OrganizationMemberResponse member;
+    member.userId = named;
+    member.displayName = "Ada Lovelace";
+    members = {member};
+    auto model = makeSuites();
+    model->setCurrentOrgID(Uuid::generate());
+    std::vector<std::pair<std::string, std::optional<std::string>>> opened;
+    CatalogListHooks hooks;
+    hooks.openDetail = [&](const Uuid& id, const std::optional<std::string>& owner) {
+        for (const auto& s : stored)
+            if (s.id == id) opened.emplace_back(s.name, owner);
+    };
+    std::unique_ptr<TeamListScreen> screen(makeTestSuiteListScreen(*model, std::move(hooks), defaults));
+    testing::showAtDefaultSize(*screen);
+    ASSERT_EQ(shownNames(*screen), (std::vector<std::string>{"Unnamed", "Named"}));
+    for (int row = 0; row < 2; ++row) Q_EMIT screen->table()->clicked(screen->table()->model()->index(row, 0));
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::optional<std::string>>>{
+                          {"Unnamed", std::nullopt}, {"Named", std::string("Ada Lovelace")}}));
 }
 
 TEST_F(CatalogListScreenTest, TheStoredFilterAppliesOnAppearAndAnUnknownTextStaysStored) {

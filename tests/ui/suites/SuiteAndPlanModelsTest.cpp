@@ -351,6 +351,44 @@ TEST(AddTestSuiteModelTest, ARetryAfterFailedCasesOnlySetsTheCasesOfTheSuiteAlre
     EXPECT_FALSE(model->errorMessage());
 }
 
+TEST(AddTestSuiteModelTest, ARetryAfterTheFormChangedRegistersTheSuiteAsTheFormNowSays) {
+    const auto shop = appOf("Shop");
+    const auto other = appOf("Other");
+    const auto shopCase = caseOf(shop.id, "ready", 1);
+    const auto otherCase = caseOf(other.id, "ready", 2);
+    // A change of the name, then of the application, after the partial failure.
+    for (const bool changeApplication : {false, true}) {
+        SCOPED_TRACE(changeApplication ? "application" : "name");
+        AddSuiteBed bed;
+        bed.apps = {shop, other};
+        bed.cases = {shopCase, otherCase};
+        auto model = bed.make();
+        model->setName("Smoke");
+        model->setSelectedApplication(shop);
+        model->toggleCase(shopCase.id);
+        bed.failSetCases = true;
+        model->submit();
+        settle();
+        ASSERT_TRUE(model->createdSuiteId());
+        const auto first = *model->createdSuiteId();
+
+        if (changeApplication) {
+            model->setSelectedApplication(other);
+            model->toggleCase(otherCase.id);
+        } else {
+            model->setName("Smoke 2");
+        }
+        bed.failSetCases = false;
+        model->submit();
+        settle();
+        ASSERT_EQ(bed.calls.size(), 4u);
+        EXPECT_EQ(bed.calls[2], changeApplication ? "register Smoke|" : "register Smoke 2|");
+        EXPECT_EQ(bed.calls[3].rfind("setCases ", 0), 0u);
+        EXPECT_EQ(bed.calls[3].find(first.toString()), std::string::npos) << "not the suite of the old form";
+        EXPECT_TRUE(model->saveSucceeded());
+    }
+}
+
 TEST(AddTestPlanModelTest, NamesAreTrimmedBlankOnesRefusedAndARetryClearsTheError) {
     InlineExecutor executor;
     std::vector<std::string> sent;

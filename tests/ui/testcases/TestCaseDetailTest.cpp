@@ -189,6 +189,16 @@ TEST(TestCaseDetailTest, ThePreviewListsTheStepsBehindAPreflightRow) {
     EXPECT_EQ(testing::findByName<QLabel>(*window, "testCaseDetail.steps")->text(), "1");
     EXPECT_FALSE(testing::findByName<QToolButton>(*window, "testCaseDetail.export")->isEnabled());
     EXPECT_TRUE(preview->toolTip().contains("cannot be read"));
+    // Said in the window, not only in the tooltip.
+    auto* reason = testing::findByName<QLabel>(*window, "testCaseDetail.unreadable");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(reason->text().startsWith("The stored script cannot be read: "));
+
+    testCase.testScript = "[]";
+    bed.cases.save(testCase);
+    bed.load();
+    EXPECT_FALSE(reason->isVisible());
 }
 
 TEST(TestCaseDetailTest, DeletingABrokenCaseAsksThenClosesTheWindow) {

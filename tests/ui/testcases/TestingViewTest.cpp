@@ -1,4 +1,5 @@
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include "catalog/TestCaseJSONExport.h"
 #include "support/FileUtil.h"
@@ -21,6 +24,7 @@
 #include "ui/shared/ErrorBannerView.h"
 #include "ui/testcases/AddTestCaseViewModel.h"
 #include "ui/testcases/TestCasesTestSupport.h"
+#include "ui/testcases/TestCaseTableModel.h"
 #include "ui/testcases/TestingView.h"
 
 namespace kelvora::ui {
@@ -167,6 +171,39 @@ TEST(TestingViewTest, TitlesSortAsPeopleReadThemAndTiesKeepTheListOrder) {
     EXPECT_EQ(titles, (std::vector<std::string>{"Same", "Same", "step 2", "Step 10"}));
     EXPECT_EQ(page.rowCase(0).createdAt, bed.at(4)) << "equal titles in the list model's order";
     EXPECT_EQ(page.rowCase(1).id, untouched.id);
+}
+
+// The help texts under the pointer, left to right across a cell.
+std::set<QString> helpTextsAcross(QTableView& table, int row, int column) {
+    std::set<QString> texts;
+    const QRect cell = table.visualRect(table.model()->index(row, column));
+    for (int x = cell.left(); x < cell.right(); x += 2) {
+        for (const int y : {cell.center().y(), cell.bottom() - 8}) {
+            const QPoint at(x, y);
+            // A tooltip hides late: a marker shows which texts this event set.
+            const QString marker = QStringLiteral("-");
+            QToolTip::showText(table.viewport()->mapToGlobal(at), marker, table.viewport());
+            QHelpEvent help(QEvent::ToolTip, at, table.viewport()->mapToGlobal(at));
+            QApplication::sendEvent(table.viewport(), &help);
+            if (QToolTip::isVisible() && QToolTip::text() != marker) texts.insert(QToolTip::text());
+        }
+    }
+    return texts;
+}
+
+TEST(TestingViewTest, TheBadgesSayWhatTheyMeanUnderThePointer) {
+    PageBed bed;
+    auto pending = bed.addCase("Pending", 1);
+    pending.syncStateRaw = "pending";
+    pending.createdVia = "MCP";
+    bed.cases.save(pending);
+    auto& page = bed.page();
+    bed.load();
+    ASSERT_EQ(page.table()->model()->rowCount(), 1);
+    EXPECT_EQ(helpTextsAcross(*page.table(), 0, TestCaseTableModel::titleColumn),
+              (std::set<QString>{"This test case has never been run", "Waiting to sync with your team"}));
+    EXPECT_EQ(helpTextsAcross(*page.table(), 0, TestCaseTableModel::authorColumn),
+              std::set<QString>{"Authored via the MCP / Claude connector — owner is the user shown."});
 }
 
 TEST(TestingViewTest, RowActionsRunCopyAndOpenTheAddWindowOnce) {

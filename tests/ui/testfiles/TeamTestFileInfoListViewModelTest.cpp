@@ -29,12 +29,31 @@ TEST(TeamTestFileInfoListViewModelTest, ShowArchivedReloadsOnEveryAssignmentAndL
     bed.record("new.apk", 3);
     testing::LogCapture log;
     bed.model.setShowArchived(false);
+    testing::processEvents();
     bed.model.setShowArchived(false);
+    testing::processEvents();
     EXPECT_EQ(loads(log), 2);
     EXPECT_EQ(bed.shownNames(), (std::vector<std::string>{"new.apk", "old.apk"}));
     bed.model.setShowArchived(true);
+    testing::processEvents();
     EXPECT_EQ(bed.shownNames(), (std::vector<std::string>{"new.apk", "archived.apk", "old.apk"}));
     EXPECT_TRUE(log.contains("DEBUG", listCategory, "📋 loadItems — fetched 3 (was 2), showArchived=true, apps=0"));
+}
+
+TEST(TeamTestFileInfoListViewModelTest, OnlyTheNewestLoadIsApplied) {
+    TestFileListBed bed;
+    bed.record("first.apk");
+    bed.model.loadItems(); // answers with one record...
+    bed.record("second.apk", 1);
+    bed.model.loadItems(); // ...and is overtaken by this one
+    EXPECT_TRUE(bed.model.isLoading());
+    EXPECT_TRUE(bed.shownNames().empty()) << "the store is read on the executor; nothing applied yet";
+    testing::LogCapture log;
+    testing::processEvents();
+    EXPECT_FALSE(bed.model.isLoading());
+    EXPECT_EQ(bed.shownNames(), (std::vector<std::string>{"second.apk", "first.apk"}));
+    EXPECT_EQ(log.messages("DEBUG", listCategory),
+              std::vector<std::string>{"📋 loadItems — fetched 2 (was 0), showArchived=false, apps=0"});
 }
 
 TEST(TeamTestFileInfoListViewModelTest, SearchAndApplicationChipsFilterTheRows) {
@@ -48,7 +67,7 @@ TEST(TeamTestFileInfoListViewModelTest, SearchAndApplicationChipsFilterTheRows) 
     });
     bed.record("Café.apk", 2);
     bed.record("orphan-shop.apk", 1);
-    bed.model.loadItems();
+    bed.load();
 
     struct Case {
         std::string search;
@@ -82,7 +101,7 @@ TEST(TeamTestFileInfoListViewModelTest, ChipsOfferVisibleApplicationsByNameArchi
     bed.application("wallet", 1);
     bed.application("Admin", 2, [](TestedApplication& a) { a.isArchived = true; });
     bed.application("Gone", 3, [](TestedApplication& a) { a.isHidden = true; });
-    bed.model.loadItems();
+    bed.load();
     std::vector<std::string> names;
     for (const auto& a : bed.model.applications()) names.push_back(a.appName);
     EXPECT_EQ(names, (std::vector<std::string>{"Admin", "wallet"}));
@@ -92,30 +111,31 @@ TEST(TeamTestFileInfoListViewModelTest, ChipsOfferVisibleApplicationsByNameArchi
     TeamTestFileInfoListViewModel bare(bed.records, {}, {}, nullptr, nullptr, bed.desk.clipboard, nullptr,
                                        bed.desk.executor);
     bare.loadItems();
+    testing::processEvents();
     EXPECT_TRUE(bare.applications().empty());
 }
 
 TEST(TeamTestFileInfoListViewModelTest, AFailedReadKeepsTheRowsAndTheNextLoadClearsTheMessage) {
     TestFileListBed bed;
     bed.record("a.apk");
-    bed.model.loadItems();
+    bed.load();
     bed.records.failReads = true;
     testing::LogCapture log;
-    bed.model.loadItems();
+    bed.load();
     EXPECT_EQ(bed.shownNames(), std::vector<std::string>{"a.apk"});
     EXPECT_FALSE(bed.model.isLoading());
     EXPECT_EQ(bed.model.errorMessage(), std::optional<std::string>("The store could not be read."));
     EXPECT_TRUE(log.contains("ERROR", listCategory,
                              "📋 loadItems — fetch failed, keeping previous 1 item(s): The store could not be read."));
     bed.records.failReads = false;
-    bed.model.loadItems();
+    bed.load();
     EXPECT_EQ(bed.model.errorMessage(), std::nullopt);
 }
 
 TEST(TeamTestFileInfoListViewModelTest, ArchiveAndRestoreMarkTheIdInFlightUntilTheUseCaseAnswers) {
     TestFileListBed bed;
     const auto team = bed.record("team.apk");
-    bed.model.loadItems();
+    bed.load();
     bool inFlightDuring = false;
     bed.duringChange = [&] { inFlightDuring = bed.model.inFlightIds().contains(team.id); };
     bed.model.archive(team.id);
@@ -171,10 +191,11 @@ TEST(TeamTestFileInfoListViewModelTest, DeletingALocalRecordRemovesTheRecordFirs
             r.setOrigin(TestFileOrigin::local);
             r.localFilePath = path;
         });
-        bed.model.loadItems();
+        bed.load();
         bed.records.failRemoval = c.failRemoval;
         testing::LogCapture log;
         bed.model.archive(local.id); // a local record is deleted, never archived
+        testing::processEvents();
         EXPECT_TRUE(bed.changes.empty());
         EXPECT_EQ(!bed.records.real.fetch(local.id), c.recordGone);
         EXPECT_EQ(!std::filesystem::exists(copy), c.copyGone);

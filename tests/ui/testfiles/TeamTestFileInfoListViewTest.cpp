@@ -7,7 +7,9 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QItemSelectionModel>
 
+#include "team/TeamApiError.h"
 #include "ui/UiTestSupport.h"
 #include "ui/team/TeamErrorBanner.h"
 #include "ui/testfiles/AddTestFileInfoTestSupport.h"
@@ -63,7 +65,7 @@ TEST(TeamTestFileInfoListViewSmokeTest, ContentStatesFollowTheRecordsAndTheFilte
     EXPECT_FALSE(bed.list.model.showAddSheet());
 
     bed.list.record("shop.apk");
-    bed.list.model.loadItems();
+    bed.list.load();
     EXPECT_EQ(bed.page(), bed.view->table());
     EXPECT_TRUE(findByName(bed.window, "testFiles.filterBar")->isVisibleTo(&bed.window));
     bed.list.model.setSearchText("nothing");
@@ -97,6 +99,7 @@ TEST(TeamTestFileInfoListViewSmokeTest, RowsShowTheirLabelsAndTheActionsTheirRec
         r.downloadURL = "https://example.test/a.apk";
     });
     bed.list.model.setShowArchived(true);
+    testing::processEvents();
     bed.show();
     auto* table = bed.view->table();
     ASSERT_EQ(table->rowCount(), 3);
@@ -131,6 +134,12 @@ TEST(TeamTestFileInfoListViewSmokeTest, RowsShowTheirLabelsAndTheActionsTheirRec
     actions[0]->trigger();
     EXPECT_EQ(bed.list.desk.clipboard.copied, std::vector<std::string>{"ftp://example.test/team.apk"});
     EXPECT_EQ(bed.action<QPushButton>(0, "testFiles.change")->text(), "Archive");
+    bed.action<QPushButton>(0, "testFiles.change")->click();
+    ASSERT_NE(bed.view->confirmation(), nullptr);
+    EXPECT_EQ(bed.view->confirmation()->text(),
+              "Archive \"team.apk\" for the whole team? You can restore it from Show Archived.");
+    bed.view->confirmation()->reject();
+    EXPECT_TRUE(testing::waitFor([&] { return bed.view->confirmation() == nullptr; }));
 
     // A local row: no URL, no history, "Delete" behind its own confirmation.
     EXPECT_FALSE(bed.action<QToolButton>(1, "testFiles.url")->isEnabled());
@@ -159,6 +168,31 @@ TEST(TeamTestFileInfoListViewSmokeTest, RowsShowTheirLabelsAndTheActionsTheirRec
     testing::processEvents();
     EXPECT_TRUE(busyShown);
     EXPECT_EQ(bed.list.changes.size(), 1u);
+}
+
+TEST(TeamTestFileInfoListViewSmokeTest, ShowExistingRecordSelectsTheRowThoughNoRowChanged) {
+    TestFilesScreenBed bed;
+    const auto existing = bed.list.record("existing.apk", 1);
+    bed.list.record("newer.apk", 2);
+    bed.show();
+    testing::processEvents();
+    ASSERT_EQ(bed.view->table()->rowCount(), 2);
+
+    bed.view->openAddSheet();
+    ASSERT_NE(bed.view->addSheet(), nullptr);
+    bed.add.model->setSelectedApplication(bed.add.applications.front());
+    ASSERT_TRUE(bed.add.drop(bed.add.file("Demo.apk")));
+    bed.add.teamFailure = [id = existing.id] { throw TeamApiError::duplicateChecksum(id); };
+    bed.add.model->setDownloadURL("https://example.com/Demo.apk");
+    bed.add.model->submit();
+    auto* show = findByName<QPushButton>(*bed.view->addSheet(), "addFile.showExisting");
+    ASSERT_NE(show, nullptr);
+    show->click();
+    testing::processEvents();
+    const auto selected = bed.view->table()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), 1);
+    EXPECT_EQ(bed.view->detailSheet(), nullptr) << "selected, not opened";
 }
 
 TEST(TeamTestFileInfoListViewSmokeTest, ADroppedBuildOpensTheAddSheetAndAnythingElseSaysWhyInTheBanner) {
@@ -210,7 +244,7 @@ TEST(TeamTestFileInfoListViewSmokeTest, ARowOpensItsDetailWhichFollowsTheReloads
 
     // The store changes and the list reloads: the open detail reads its record again.
     bed.list.records.real.attachLocalFile(shop.id, std::nullopt, std::nullopt);
-    bed.list.model.loadItems();
+    bed.list.load();
     EXPECT_FALSE(detail->model().isAttached());
 
     detail->reject();

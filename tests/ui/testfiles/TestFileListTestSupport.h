@@ -18,6 +18,7 @@
 #include "platform/files/FileStorageService.h"
 #include "support/Uuid.h"
 #include "ui/TestUiContext.h"
+#include "ui/UiTestSupport.h"
 #include "ui/testfiles/TeamTestFileInfoListViewModel.h"
 
 namespace kelvora::testing {
@@ -106,6 +107,12 @@ struct TestFileListBed {
         const auto source = desk.home.path() / "picked.apk";
         std::ofstream(source) << "build";
         return storage.storeFile(source).internalFileName;
+    }
+
+    // Loads run on the executor and answer through the event loop.
+    void load() {
+        model.loadItems();
+        processEvents();
     }
 
     std::vector<std::string> shownNames() const {
