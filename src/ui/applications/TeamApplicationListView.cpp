@@ -31,6 +31,7 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/base/UiContext.h"
+#include "ui/shared/ColumnMinimumWidths.h"
 #include "ui/shared/ClickableWidget.h"
 #include "ui/shared/InfoSheet.h"
 #include "ui/shared/ListFilterEmptyHint.h"
@@ -197,7 +198,7 @@ TeamApplicationListView::TeamApplicationListView(TeamApplicationListViewModel& m
     table_->verticalHeader()->hide();
     table_->setShowGrid(false);
     table_->horizontalHeader()->setSectionsClickable(false);
-    table_->horizontalHeader()->setMinimumSectionSize(50);
+    keepColumnMinimumWidths(table_->horizontalHeader(), {120, 60, 80, 80, 50, 100});
     const int idealWidths[columnCount] = {200, 100, 140, 140, 50, 140};
     for (int c = 0; c < columnCount; ++c) table_->setColumnWidth(c, idealWidths[c]);
     // Ideal widths, resizable; the last column takes what is left, a narrow page scrolls.
@@ -228,10 +229,14 @@ void TeamApplicationListView::showEvent(QShowEvent* event) {
     const auto& error = model_.errorMessage();
     listViewLog().info("🧱 onAppear — items.count=" + std::to_string(model_.items().size()) +
                        ", isLoading=" + yesNo(model_.isLoading()) + ", errorMessage=" + (error ? *error : "nil"));
-    listViewLog().info("🧱 dataset count: " + std::to_string(loggedCount_) + " → " +
-                       std::to_string(model_.items().size()) + ", render branch=" + renderBranch() +
-                       ", isLoading=" + yesNo(model_.isLoading()));
-    loggedCount_ = model_.items().size();
+    // The count line on appearance is said once; later it follows the count's changes.
+    if (!countLoggedOnAppear_) {
+        countLoggedOnAppear_ = true;
+        listViewLog().info("🧱 dataset count: " + std::to_string(loggedCount_) + " → " +
+                           std::to_string(model_.items().size()) + ", render branch=" + renderBranch() +
+                           ", isLoading=" + yesNo(model_.isLoading()));
+        loggedCount_ = model_.items().size();
+    }
     model_.loadItems();
     model_.loadMembersIfPossible();
 }

@@ -93,6 +93,7 @@ private:
     bool tableBuilt_ = false;
     std::size_t loggedCount_ = 0;
     bool loggedLoading_ = false;
+    bool countLoggedOnAppear_ = false;
 
     bool showInfoSheet_ = false;
     ItemConfirmationAlert<TestedApplication> archiveAlert_;

@@ -1,5 +1,8 @@
 #include "ui/logviewer/LogViewerWindow.h"
 
+#include <functional>
+
+#include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,14 +30,28 @@ namespace {
 
 constexpr int animationMs = 150;
 
-QWidget* tintedBar(QWidget* parent, const QColor& color, const char* name) {
+// The colours below are read again at each light/dark switch while the window is open.
+QWidget* tintedBar(QWidget* parent, double greenOpacity, const char* name) {
     auto* bar = new QWidget(parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, color);
-    bar->setPalette(palette);
+    Theme::follow(bar, [bar, greenOpacity] {
+        QPalette palette = bar->palette();
+        palette.setColor(QPalette::Window, Theme::color(NamedColor::green, greenOpacity));
+        bar->setPalette(palette);
+    });
     return bar;
+}
+
+void followForeground(QWidget* widget, Hierarchy hierarchy) {
+    Theme::follow(widget, [widget, hierarchy] { Theme::setForeground(widget, Theme::style(hierarchy)); });
+}
+
+// `tint`, or the primary text colour when none is given.
+void followIcon(QAbstractButton* button, const char* symbol, int size, std::function<QColor()> tint) {
+    Theme::follow(button, [button, symbol, size, tint = std::move(tint)] {
+        button->setIcon(Icons::icon(symbol, tint ? tint() : Theme::style(Hierarchy::primary), size));
+    });
 }
 
 QFont monospaced(int points) {
@@ -44,14 +61,13 @@ QFont monospaced(int points) {
 }
 
 QPushButton* smallButton(QWidget* parent, const char* name, const QString& title, const char* symbol, bool enabled,
-                         const QColor& tint = {}) {
+                         std::function<QColor()> tint = {}) {
     auto* button = new QPushButton(title, parent);
     button->setObjectName(QString::fromLatin1(name));
     QFont font = button->font();
     font.setPixelSize(12);
     button->setFont(font);
-    const QColor color = tint.isValid() ? tint : Theme::style(Hierarchy::primary);
-    button->setIcon(Icons::icon(symbol, color, 14));
+    followIcon(button, symbol, 14, std::move(tint));
     button->setAccessibleName(title);
     button->setEnabled(enabled);
     // Hidden buttons keep their place in the row.
@@ -65,7 +81,7 @@ QToolButton* barButton(QWidget* parent, const char* name, const QString& descrip
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
-    button->setIcon(Icons::icon("xmark.circle.fill", Theme::style(Hierarchy::secondary), 16));
+    followIcon(button, "xmark.circle.fill", 16, [] { return Theme::style(Hierarchy::secondary); });
     button->setFixedSize(24, 24);
     button->setAccessibleName(description);
     button->setToolTip(description);
@@ -111,13 +127,15 @@ LogViewerWindow::LogViewerWindow(const Uuid& viewerSessionId, const QString& tit
 LogViewerWindow::~LogViewerWindow() = default;
 
 QWidget* LogViewerWindow::buildFilterBar() {
-    auto* bar = tintedBar(this, Theme::color(NamedColor::green, 0.15), "logViewer.filterBar");
+    auto* bar = tintedBar(this, 0.15, "logViewer.filterBar");
     bar->setFixedHeight(filterBarHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 0, 8, 0);
     row->setSpacing(0);
     auto* icon = new QLabel(bar);
-    icon->setPixmap(Icons::pixmap("line.3.horizontal.decrease.circle", Theme::style(Hierarchy::secondary), 18));
+    Theme::follow(icon, [icon] {
+        icon->setPixmap(Icons::pixmap("line.3.horizontal.decrease.circle", Theme::style(Hierarchy::secondary), 18));
+    });
     icon->setFixedSize(18, 18);
     filterField_ = new QLineEdit(bar);
     filterField_->setObjectName(QStringLiteral("logViewer.filterField"));
@@ -128,7 +146,7 @@ QWidget* LogViewerWindow::buildFilterBar() {
     countLabel_->setObjectName(QStringLiteral("logViewer.countLabel"));
     countLabel_->setFont(Theme::font(TextStyle::caption));
     countLabel_->setMinimumWidth(100);
-    Theme::setForeground(countLabel_, Theme::style(Hierarchy::secondary));
+    followForeground(countLabel_, Hierarchy::secondary);
     clearButton_ = barButton(bar, "logViewer.clearButton", QStringLiteral("Clear"));
     clearButton_->hide();
     row->addWidget(icon);
@@ -142,7 +160,7 @@ QWidget* LogViewerWindow::buildFilterBar() {
 }
 
 QWidget* LogViewerWindow::buildSecondFilterBar() {
-    filterBar2_ = tintedBar(this, Theme::color(NamedColor::green, 0.1), "logViewer.filterBar2");
+    filterBar2_ = tintedBar(this, 0.1, "logViewer.filterBar2");
     filterBar2_->setFixedHeight(0);
     filterBar2_->hide();
     auto* row = new QHBoxLayout(filterBar2_);
@@ -151,7 +169,7 @@ QWidget* LogViewerWindow::buildSecondFilterBar() {
     auto* label = new QLabel(QStringLiteral("AND"), filterBar2_);
     QFont bold = Theme::font(TextStyle::caption, QFont::Bold);
     label->setFont(bold);
-    Theme::setForeground(label, Theme::style(Hierarchy::secondary));
+    followForeground(label, Hierarchy::secondary);
     filterField2_ = new QLineEdit(filterBar2_);
     filterField2_->setObjectName(QStringLiteral("logViewer.filterField2"));
     filterField2_->setPlaceholderText(QStringLiteral("Second filter…"));
@@ -178,10 +196,11 @@ QWidget* LogViewerWindow::buildToolbar() {
     exportButton_ = smallButton(bar, "logViewer.exportSelectionButton", QStringLiteral("Export Selection"),
                                 "square.and.arrow.up", false);
     exceptionButton_ = smallButton(bar, "logViewer.exceptionFilterButton", QStringLiteral("Exception"),
-                                   "exclamationmark.triangle", true, Theme::color(NamedColor::orange));
+                                   "exclamationmark.triangle", true,
+                                   [] { return Theme::color(NamedColor::orange); });
     auto* goLineLabel = new QLabel(QStringLiteral("Go line"), bar);
     goLineLabel->setFont(Theme::font(TextStyle::caption));
-    Theme::setForeground(goLineLabel, Theme::style(Hierarchy::secondary));
+    followForeground(goLineLabel, Hierarchy::secondary);
     goLineField_ = new QLineEdit(bar);
     goLineField_->setObjectName(QStringLiteral("logViewer.goLineInput"));
     goLineField_->setPlaceholderText(QStringLiteral("#"));

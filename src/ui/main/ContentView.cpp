@@ -229,13 +229,23 @@ QWidget* ContentView::page(SidebarItem item) const {
 }
 
 QWidget* ContentView::ensurePage(SidebarItem item) {
-    if (QWidget* built = page(item)) return built;
+    QWidget* built = page(item);
+    if (built && !placeholders_.contains(item)) return built;
+    // A factory that had nothing to build (its services not ready yet) is asked again.
     const auto& screens = model_->screens();
-    QWidget* shown = screens.hasPage(item) ? screens.pages.at(item)(*model_, detail_) : nullptr;
-    if (!shown) shown = placeholderPage(item);
-    pages_[item] = shown;
-    detail_->addWidget(shown);
-    return shown;
+    QWidget* made = screens.hasPage(item) ? screens.pages.at(item)(*model_, detail_) : nullptr;
+    if (!made) {
+        if (built) return built;
+        made = placeholderPage(item);
+        placeholders_.insert(item);
+    } else if (built) {
+        detail_->removeWidget(built);
+        built->deleteLater();
+        placeholders_.erase(item);
+    }
+    pages_[item] = made;
+    detail_->addWidget(made);
+    return made;
 }
 
 ActionCompletion ContentView::relisting(SidebarItem list, ActionCompletion done) {

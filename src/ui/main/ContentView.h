@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include <QWidget>
 
@@ -67,6 +68,7 @@ private:
     QWidget* wipeFailed_;
     QStackedWidget* detail_;
     std::map<SidebarItem, QWidget*> pages_;
+    std::set<SidebarItem> placeholders_; // pages whose factory built nothing yet
     std::map<SheetSlot, std::unique_ptr<SheetPresenter<std::shared_ptr<const SheetItem>>>> sheets_;
     DetailWindows detailWindows_;
 };

@@ -40,6 +40,8 @@ QLabel* symbolLabel(const char* symbol, std::function<QColor()> color, TextStyle
 
 QLabel* textLabel(const QString& text, TextStyle style, std::function<QColor()> color, QFont::Weight weight) {
     auto* label = new QLabel(text);
+    // File names, versions and application names come from users: shown as typed.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(Theme::font(style, weight));
     if (color) Theme::follow(label, [label, color = std::move(color)] { Theme::setForeground(label, color()); });
     return label;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QTableWidget>
+
 #include "testing/LogCapture.h"
 #include "ui/HeldExecutor.h"
 #include "ui/UiTestSupport.h"
@@ -86,6 +89,23 @@ TEST(TeamApplicationListViewSmokeTest, TheEmptyStateIsTheHelpPanelWhoseButtonOpe
     EXPECT_FALSE(bed.model.showAddSheet());
 }
 
+TEST(TeamApplicationListViewSmokeTest, TheDatasetCountIsSaidOnceOnAppearanceThenOnlyWhenItChanges) {
+    ScreenBed bed;
+    testing::LogCapture log;
+    bed.build();
+    bed.view->hide();
+    bed.view->show();
+    testing::processEvents();
+    EXPECT_EQ(log.messages("INFO", "TeamApplicationListView").size(), 3u) << "two onAppear lines, one count line";
+    const auto counts = [&] {
+        int n = 0;
+        for (const auto& m : log.messages("INFO", "TeamApplicationListView"))
+            if (m.rfind("🧱 dataset count: ", 0) == 0) ++n;
+        return n;
+    };
+    EXPECT_EQ(counts(), 1);
+}
+
 TEST(TeamApplicationListViewSmokeTest, TheHelpSheetShowsTheToolbarHintInstead) {
     ScreenBed bed;
     bed.build();
@@ -116,6 +136,24 @@ TEST(TeamApplicationListViewSmokeTest, TheCopyToastGoesOneAndAHalfSecondsAfterTh
     testing::processEvents();
     EXPECT_FALSE(toast->isVisible());
     EXPECT_EQ(desk.clipboard.copied.size(), 2u);
+}
+
+TEST(TeamApplicationListViewSmokeTest, ColumnsKeepTheirOwnMinimumWidths) {
+    ScreenBed bed;
+    bed.stored("Shop", "beta", 1);
+    bed.build();
+    ASSERT_EQ(bed.content(), "applications.table");
+    auto* header = bed.find<QTableWidget>("applications.table")->horizontalHeader();
+    const int minimums[] = {120, 60, 80, 80, 50};
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        header->resizeSection(column, 10);
+        EXPECT_EQ(header->sectionSize(column), minimums[column]);
+    }
+    EXPECT_EQ(header->sectionSize(4), 50) << "Version is fixed";
+    bed.view->resize(300, 600); // the stretched Actions column too
+    testing::processEvents();
+    EXPECT_GE(header->sectionSize(5), 100);
 }
 
 TEST(TeamApplicationListViewSmokeTest, RowsOfferArchiveWithAConfirmationAndRestoreAtOnce) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "ui/HeldExecutor.h"
 #include "ui/TestUiContext.h"
 #include "ui/UiTestSupport.h"
+#include "ui/base/Theme.h"
 #include "ui/logviewer/LogLineTableModel.h"
 #include "ui/logviewer/LogViewerCellProvider.h"
 #include "ui/logviewer/LogViewerTableView.h"
@@ -322,6 +324,28 @@ TEST_F(LogViewerWindowSmokeTest, AnImportFailureShowsTheErrorRow) {
     EXPECT_TRUE(model->index(0, 1).data().toString().startsWith("ERROR: Validation Error: Log file is outside the session folder"))
         << model->index(0, 1).data().toString().toStdString();
     EXPECT_EQ(findByName<QLabel>(*window, "logViewer.countLabel")->text(), "Error");
+    window->close();
+}
+
+TEST_F(LogViewerWindowSmokeTest, AnOpenWindowFollowsALightDarkSwitch) {
+    struct LightAgain {
+        ~LightAgain() { Theme::setVariant(Theme::Variant::light); }
+    } lightAgain;
+    Theme::setVariant(Theme::Variant::light);
+    QPointer<LogViewerWindow> window = windows.open(writeLog(3).string(), false, session, {}).window;
+    ASSERT_TRUE(window);
+    auto* bar = findByName(*window, "logViewer.filterBar");
+    auto* count = findByName(*window, "logViewer.countLabel");
+    const auto shown = [&] {
+        return std::pair(bar->palette().color(QPalette::Window), count->palette().color(QPalette::WindowText));
+    };
+    EXPECT_EQ(shown(), std::pair(Theme::color(NamedColor::green, 0.15), Theme::style(Hierarchy::secondary)));
+    const auto light = shown();
+
+    Theme::setVariant(Theme::Variant::dark);
+    testing::processEvents();
+    EXPECT_EQ(shown(), std::pair(Theme::color(NamedColor::green, 0.15), Theme::style(Hierarchy::secondary)));
+    EXPECT_NE(shown(), light);
     window->close();
 }
 

@@ -143,6 +143,29 @@ TEST_F(ContentViewTest, ACaseOpenedByIdGetsTheTestCasesPagesWindowEvenBeforeTheP
     content.disappear();
 }
 
+TEST_F(ContentViewTest, APageWhoseFactoryBuiltNothingIsBuiltOnTheNextVisit) {
+    auto factory = makeFactory(nullptr);
+    bool ready = false;
+    factory->screens().pages[SidebarItem::presets] = [&](ContentViewModel&, QWidget* parent) -> QWidget* {
+        if (!ready) return nullptr;
+        auto* page = new QWidget(parent);
+        page->setObjectName("presets.real");
+        return page;
+    };
+    ContentView content(*factory, session(), launchers());
+    testing::showAtDefaultSize(content);
+    content.sidebar().row(SidebarItem::presets)->click();
+    ASSERT_NE(content.page(SidebarItem::presets), nullptr);
+    EXPECT_NE(content.page(SidebarItem::presets)->objectName(), "presets.real");
+
+    ready = true;
+    content.sidebar().row(SidebarItem::bricks)->click();
+    content.sidebar().row(SidebarItem::presets)->click();
+    ASSERT_NE(content.page(SidebarItem::presets), nullptr);
+    EXPECT_EQ(content.page(SidebarItem::presets)->objectName(), "presets.real");
+    EXPECT_TRUE(content.page(SidebarItem::presets)->isVisible());
+}
+
 TEST_F(ContentViewTest, NoUpdateCardWithoutAnUpdateFeed) {
     auto factory = makeFactory(std::make_shared<NullUpdater>());
     EXPECT_EQ(factory->updateCoordinator(), nullptr);

@@ -310,6 +310,7 @@ TEST(RunTestFilePickerSheetSmokeTest, RowsShowTheirVersionDetailAndBadgeAndARead
     bare.shortVersion = "2.0";
     bare.buildNumber = "77";
     bed.repository.save(bare);
+    const auto bold = bed.add("<b>bold</b>.apk", "android", 3); // a name typed with markup
     bed.integrity[ready.id] = LocalFileIntegrity::ready();
     RunTestFilePickerSheet sheet(bed.model, {});
     testing::showAtDefaultSize(sheet);
@@ -329,6 +330,12 @@ TEST(RunTestFilePickerSheetSmokeTest, RowsShowTheirVersionDetailAndBadgeAndARead
               "Tap to download from URL & attach");
     EXPECT_EQ(testing::findByName<QLabel>(*bareRow, "integrityBadge.label")->text(), "Not attached");
     EXPECT_EQ(RunTestFilePickerSheet::detailLine(LocalFileIntegrity::missing()), "Local file is gone — tap to re-attach");
+
+    auto* boldRow = testing::findByName(sheet, "runTestFilePicker.row." + QString::fromStdString(bold.id.toString()));
+    ASSERT_NE(boldRow, nullptr);
+    auto* boldName = testing::findByName<QLabel>(*boldRow, "runTestFilePicker.rowName");
+    EXPECT_EQ(boldName->textFormat(), Qt::PlainText);
+    EXPECT_EQ(boldName->text(), "<b>bold</b>.apk");
 
     pickerClickRow(readyRow);
     EXPECT_EQ(bed.selected, std::vector<Uuid>{ready.id});
