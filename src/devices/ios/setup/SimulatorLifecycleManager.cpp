@@ -17,7 +17,7 @@ const AppLogger& simLifecycleLog() {
 
 constexpr Duration kSimctlActionTimeout = std::chrono::seconds(30);
 
-// A command cut short by the manager going away counts as failed; its row update is dropped.
+// A command cut short at exit counts as failed; its row update is dropped.
 bool runOperation(const SimulatorLifecycleManager::Operation& operation, const std::string& udid,
                   std::stop_token stop) {
     if (!operation) return false;
@@ -40,41 +40,46 @@ SimulatorLifecycleManager::Operations SimulatorLifecycleManager::simctlOperation
     };
 }
 
+namespace {
+
+// Commands of managers already gone still run here until they end; stopped at exit.
+std::shared_ptr<BackgroundTasks> sharedLifecycleTasks() {
+    static const auto tasks = std::make_shared<ThreadBackgroundTasks>(
+        [](const std::string& what) { AppLogger("BackgroundTasks").error("Task failed: " + what); });
+    return tasks;
+}
+
+} // namespace
+
 SimulatorLifecycleManager::SimulatorLifecycleManager(SimulatorStateOverriding& supervisor, Operations operations,
                                                      std::shared_ptr<BackgroundTasks> tasks)
-    : supervisor_(supervisor),
-      operations_(std::move(operations)),
-      tasks_(tasks ? std::move(tasks) : std::make_shared<ThreadBackgroundTasks>([](const std::string& what) {
-          AppLogger("BackgroundTasks").error("Task failed: " + what);
-      })) {}
+    : supervisor_(supervisor), operations_(std::move(operations)),
+      tasks_(tasks ? std::move(tasks) : sharedLifecycleTasks()) {}
 
 SimulatorLifecycleManager::~SimulatorLifecycleManager() {
-    {
-        // A task finishing now finds no list to write.
-        std::lock_guard lock(mutex_);
-        provider_ = [] { return std::vector<SimulatorInfo>{}; };
-        updater_ = [](const std::vector<SimulatorInfo>&) {};
-    }
-    tasks_.reset();
+    // A command finishing after this finds no list to write.
+    std::lock_guard lock(rows_->mutex);
+    rows_->provider = [] { return std::vector<SimulatorInfo>{}; };
+    rows_->updater = [](const std::vector<SimulatorInfo>&) {};
 }
 
 void SimulatorLifecycleManager::setSimulatorsProvider(SimulatorsProvider provider) {
-    std::lock_guard lock(mutex_);
-    provider_ = std::move(provider);
+    std::lock_guard lock(rows_->mutex);
+    rows_->provider = std::move(provider);
 }
 
 void SimulatorLifecycleManager::setSimulatorsUpdater(SimulatorsUpdater updater) {
-    std::lock_guard lock(mutex_);
-    updater_ = std::move(updater);
+    std::lock_guard lock(rows_->mutex);
+    rows_->updater = std::move(updater);
 }
 
-void SimulatorLifecycleManager::setRowState(const std::string& udid, const std::string& state) {
-    std::lock_guard lock(mutex_);
-    auto simulators = provider_();
+void SimulatorLifecycleManager::Rows::setState(const std::string& udid, const std::string& state) {
+    std::lock_guard lock(mutex);
+    auto simulators = provider();
     for (auto& simulator : simulators) {
         if (simulator.udid == udid) {
             simulator.state = state;
-            updater_(simulators);
+            updater(simulators);
             return;
         }
     }
@@ -90,15 +95,17 @@ void SimulatorLifecycleManager::boot(SimulatorInfo simulator) {
         return;
     }
     simLifecycleLog().info("Booting simulator " + simulator.name + " (" + simulator.udid + ")");
-    setRowState(simulator.udid, "Booting");
-    tasks_->post([this, udid = simulator.udid, name = simulator.name](std::stop_token stop) {
-        supervisor_.markStartingIfUntracked(SimulatorIdentity{udid});
-        const bool booted = runOperation(operations_.bootSimulator, udid, stop);
+    rows_->setState(simulator.udid, "Booting");
+    // The supervisor is told before the command, here, so that no command reaches it late.
+    supervisor_.markStartingIfUntracked(SimulatorIdentity{simulator.udid});
+    tasks_->post([rows = rows_, operation = operations_.bootSimulator, udid = simulator.udid,
+                  name = simulator.name](std::stop_token stop) {
+        const bool booted = runOperation(operation, udid, stop);
         if (stop.stop_requested()) return;
         if (booted) {
-            setRowState(udid, "Booted");
+            rows->setState(udid, "Booted");
         } else {
-            setRowState(udid, "Shutdown");
+            rows->setState(udid, "Shutdown");
             simLifecycleLog().error("Failed to boot " + name);
         }
     });
@@ -110,15 +117,16 @@ void SimulatorLifecycleManager::shutdown(SimulatorInfo simulator) {
         return;
     }
     simLifecycleLog().info("Shutting down simulator " + simulator.name + " (" + simulator.udid + ")");
-    setRowState(simulator.udid, "Shutting Down");
-    tasks_->post([this, udid = simulator.udid, name = simulator.name](std::stop_token stop) {
-        supervisor_.overrideState(DeviceRuntimeState::stopping(udid), SimulatorIdentity{udid});
-        const bool stopped = runOperation(operations_.shutdownSimulator, udid, stop);
+    rows_->setState(simulator.udid, "Shutting Down");
+    supervisor_.overrideState(DeviceRuntimeState::stopping(simulator.udid), SimulatorIdentity{simulator.udid});
+    tasks_->post([rows = rows_, operation = operations_.shutdownSimulator, udid = simulator.udid,
+                  name = simulator.name](std::stop_token stop) {
+        const bool stopped = runOperation(operation, udid, stop);
         if (stop.stop_requested()) return;
         if (stopped) {
-            setRowState(udid, "Shutdown");
+            rows->setState(udid, "Shutdown");
         } else {
-            setRowState(udid, "Booted");
+            rows->setState(udid, "Booted");
             simLifecycleLog().error("Failed to shut down " + name);
         }
     });
@@ -130,8 +138,9 @@ void SimulatorLifecycleManager::erase(SimulatorInfo simulator) {
         return;
     }
     simLifecycleLog().info("Erasing simulator " + simulator.name + " (" + simulator.udid + ")");
-    tasks_->post([this, udid = simulator.udid, name = simulator.name](std::stop_token stop) {
-        const bool erased = runOperation(operations_.eraseSimulator, udid, stop);
+    tasks_->post([operation = operations_.eraseSimulator, udid = simulator.udid, name = simulator.name](
+                     std::stop_token stop) {
+        const bool erased = runOperation(operation, udid, stop);
         if (!erased && !stop.stop_requested()) simLifecycleLog().error("Failed to erase " + name);
     });
 }

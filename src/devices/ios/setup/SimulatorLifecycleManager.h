@@ -37,9 +37,12 @@ public:
     // `simctl boot`, `shutdown` and `erase`, 30 s each.
     static Operations simctlOperations();
 
+    // Without `tasks`, the commands run on tasks shared by every manager of the process, which
+    // outlive each manager and stop at exit.
     explicit SimulatorLifecycleManager(SimulatorStateOverriding& supervisor, Operations operations = simctlOperations(),
                                        std::shared_ptr<BackgroundTasks> tasks = nullptr);
-    // Stops the commands still running; their row updates are dropped.
+    // A command still running completes (a simulator half booted helps nobody); only its row
+    // update is dropped.
     ~SimulatorLifecycleManager();
     SimulatorLifecycleManager(const SimulatorLifecycleManager&) = delete;
     SimulatorLifecycleManager& operator=(const SimulatorLifecycleManager&) = delete;
@@ -54,17 +57,19 @@ public:
     void erase(SimulatorInfo simulator);
 
 private:
-    // Sets the state of the first row with that UDID; nothing when none matches.
-    void setRowState(const std::string& udid, const std::string& state);
+    // What a running command reaches; shared with the commands so that it outlives the manager.
+    struct Rows {
+        std::mutex mutex;
+        SimulatorsProvider provider = [] { return std::vector<SimulatorInfo>{}; };
+        SimulatorsUpdater updater = [](const std::vector<SimulatorInfo>&) {};
+        // Sets the state of the first row with that UDID; nothing when none matches.
+        void setState(const std::string& udid, const std::string& state);
+    };
 
     SimulatorStateOverriding& supervisor_;
     Operations operations_;
-
-    std::mutex mutex_;
-    SimulatorsProvider provider_ = [] { return std::vector<SimulatorInfo>{}; };
-    SimulatorsUpdater updater_ = [](const std::vector<SimulatorInfo>&) {};
-
-    std::shared_ptr<BackgroundTasks> tasks_;  // last: its threads end before the members above go
+    std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
+    std::shared_ptr<BackgroundTasks> tasks_;
 };
 
 } // namespace kelvora

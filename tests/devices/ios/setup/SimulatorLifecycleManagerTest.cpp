@@ -107,6 +107,21 @@ TEST_F(SimulatorLifecycleManagerTest, BootShowsBootingAtOnceThenBootedAndTellsTh
     EXPECT_EQ(xcrunCalls(), (std::vector<Args>{{"simctl", "boot", "SIM-1"}}));
 }
 
+TEST_F(SimulatorLifecycleManagerTest, ACommandInFlightCompletesWhenItsManagerGoes) {
+    auto tasks = std::make_shared<HeldSimTasks>();
+    int writes = 0;
+    {
+        SimulatorLifecycleManager manager(supervisor_, SimulatorLifecycleManager::simctlOperations(), tasks);
+        manager.setSimulatorsProvider([this] { return rows_; });
+        manager.setSimulatorsUpdater([&](const std::vector<SimulatorInfo>&) { ++writes; });
+        manager.boot(rows_[0]);
+    }
+    EXPECT_EQ(writes, 1) << "Booting, shown at once";
+    tasks->runAll(); // the manager is gone: the command still runs
+    EXPECT_EQ(xcrunCalls(), (std::vector<Args>{{"simctl", "boot", "SIM-1"}}));
+    EXPECT_EQ(writes, 1) << "its row update is dropped";
+}
+
 TEST_F(SimulatorLifecycleManagerTest, AFailedBootEndsAtShutdownWhateverTheStateBefore) {
     useRules(R"([{"tool": "xcrun", "argsGlob": ["simctl", "boot", "**"], "stderr": "boom", "exitCode": 1}])");
     rows_[0].state = "Creating";
