@@ -250,13 +250,23 @@ void KelvoraApp::start(QApplication& application) {
     shell_->startupCleanup();
 
     // The UI-test windows open beside the main window once the loop runs.
-    uiTestHarness_ = std::make_unique<ui::UITestHarness>(ui::UITestHarness::Options{
-        process_, environment_.allowsAuthTestHarness, AppPaths::temporary(), {},
-        [this](const std::filesystem::path& file, const std::optional<std::string>& filter1,
-               const std::optional<std::string>& filter2) -> QWidget* {
-            auto* windows = viewModelFactory_->logViewerWindows();
-            return windows ? static_cast<QWidget*>(windows->openUITestWindow(file, filter1, filter2)) : nullptr;
-        }});
+    ui::UITestHarness::Options harness;
+    harness.process = process_;
+    harness.allowed = environment_.allowsAuthTestHarness;
+    harness.temporaryDirectory = AppPaths::temporary();
+    // The sign-in root as the main window's, over the same container (its Google provider is
+    // the stub the login switches install).
+    harness.makeLoginRoot = [this]() -> QWidget* {
+        return new ui::LoginRootView(loginRootDependencies(*container_, *uiContext_, contentViews(*viewModelFactory_)));
+    };
+    harness.snapshotServices = {uiContext_.get(), container_->createOrganizationUseCase.get(),
+                                container_->toolchainAvailability.get()};
+    harness.openLogViewer = [this](const std::filesystem::path& file, const std::optional<std::string>& filter1,
+                                   const std::optional<std::string>& filter2) -> QWidget* {
+        auto* windows = viewModelFactory_->logViewerWindows();
+        return windows ? static_cast<QWidget*>(windows->openUITestWindow(file, filter1, filter2)) : nullptr;
+    };
+    uiTestHarness_ = std::make_unique<ui::UITestHarness>(std::move(harness));
     uiTestHarness_->start();
 }
 

@@ -11,7 +11,11 @@ LoginUITestLaunchCoordinator::LoginUITestLaunchCoordinator(RootFactory makeRoot,
                                                            QObject* parent)
     : UITestLaunchCoordinator(std::move(grabFile), parent), makeRoot_(std::move(makeRoot)) {}
 
-LoginUITestLaunchCoordinator::~LoginUITestLaunchCoordinator() = default;
+LoginUITestLaunchCoordinator::~LoginUITestLaunchCoordinator() {
+    // Hidden while whole: the login screen redraws when it is hidden, which it cannot do in
+    // the middle of its window's destruction.
+    if (loginWindow_) loginWindow_->hide();
+}
 
 void LoginUITestLaunchCoordinator::start() {
     logger_.info("🧪 Scheduling Login UI test harness launch");

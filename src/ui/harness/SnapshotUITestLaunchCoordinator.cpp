@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "ui/about/AboutWindow.h"
 #include "ui/harness/SnapshotScreens.h"
 
 namespace kelvora::ui {
@@ -11,9 +12,10 @@ constexpr const char* kAboutWindowSwitch = "UITEST_ABOUT_WINDOW";
 }
 
 SnapshotUITestLaunchCoordinator::SnapshotUITestLaunchCoordinator(std::string argument,
+                                                                 SnapshotScreens::Services services,
                                                                  std::optional<std::filesystem::path> grabFile,
                                                                  QObject* parent)
-    : UITestLaunchCoordinator(std::move(grabFile), parent), argument_(std::move(argument)) {}
+    : UITestLaunchCoordinator(std::move(grabFile), parent), argument_(std::move(argument)), services_(services) {}
 
 SnapshotUITestLaunchCoordinator::~SnapshotUITestLaunchCoordinator() = default;
 
@@ -31,10 +33,11 @@ void SnapshotUITestLaunchCoordinator::open(const std::string& via) {
         aboutWindowOpened_ = true;
         logger_.info("🧪 Opening the real About window via " + via);
         removeObservers();
-        // The About window's own screen stands in until the help windows provide it.
-        aboutWindow_ = makeWindow({"about.window", "About Kelvora Staging", {520, 560}, {420, 480}},
-                                  SnapshotScreens::rootView("UITEST_SNAPSHOT_ABOUT"));
-        showInFront(*aboutWindow_);
+        if (services_.context) {
+            AboutWindowCoordinator::shared().show(SnapshotScreens::aboutInfo(), *services_.context);
+            aboutWindow_ = AboutWindowCoordinator::shared().window();
+        }
+        if (aboutWindow_) showInFront(*aboutWindow_);
         return;
     }
     if (snapshotWindow_) {
@@ -46,7 +49,7 @@ void SnapshotUITestLaunchCoordinator::open(const std::string& via) {
     removeObservers();
     const QString name = QString::fromStdString(argument_);
     snapshotWindow_ = makeWindow({"snapshot." + name, "UI Test Snapshot — " + name, {900, 700}, {600, 480}},
-                                 SnapshotScreens::rootView(argument_));
+                                 SnapshotScreens::rootView(argument_, services_));
     showInFront(*snapshotWindow_);
 }
 

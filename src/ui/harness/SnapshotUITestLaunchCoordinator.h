@@ -4,6 +4,10 @@
 #include <optional>
 #include <string>
 
+#include <QPointer>
+#include <QWidget>
+
+#include "ui/harness/SnapshotScreens.h"
 #include "ui/harness/UITestLaunchCoordinator.h"
 
 namespace kelvora::ui {
@@ -13,8 +17,8 @@ namespace kelvora::ui {
 // opened once. A later trigger brings the snapshot window forward.
 class SnapshotUITestLaunchCoordinator : public UITestLaunchCoordinator {
 public:
-    SnapshotUITestLaunchCoordinator(std::string argument, std::optional<std::filesystem::path> grabFile,
-                                    QObject* parent = nullptr);
+    SnapshotUITestLaunchCoordinator(std::string argument, SnapshotScreens::Services services,
+                                    std::optional<std::filesystem::path> grabFile, QObject* parent = nullptr);
     ~SnapshotUITestLaunchCoordinator() override;
 
     void start();
@@ -22,13 +26,15 @@ public:
 
     const std::string& argument() const { return argument_; }
     QWidget* snapshotWindow() const { return snapshotWindow_.get(); }
-    QWidget* aboutWindow() const { return aboutWindow_.get(); }
+    QWidget* aboutWindow() const { return aboutWindow_.data(); }
 
 private:
     std::string argument_;
+    SnapshotScreens::Services services_;
     std::unique_ptr<QWidget> snapshotWindow_;
     bool aboutWindowOpened_ = false;
-    std::unique_ptr<QWidget> aboutWindow_;
+    QPointer<QWidget> aboutWindow_; // the application's own About window
+
 };
 
 } // namespace kelvora::ui

@@ -38,7 +38,7 @@ void UITestHarness::start() {
         login_->start();
     }
     if (snapshot) {
-        snapshot_ = std::make_unique<SnapshotUITestLaunchCoordinator>(*snapshot, grab);
+        snapshot_ = std::make_unique<SnapshotUITestLaunchCoordinator>(*snapshot, options_.snapshotServices, grab);
         snapshot_->start();
     }
 }

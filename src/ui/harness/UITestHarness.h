@@ -8,6 +8,7 @@
 
 #include "support/AppLogger.h"
 #include "support/ProcessInfo.h"
+#include "ui/harness/SnapshotScreens.h"
 
 class QWidget;
 
@@ -27,6 +28,7 @@ public:
         bool allowed = false;                 // AppEnvironment::allowsAuthTestHarness
         std::filesystem::path temporaryDirectory;
         std::function<QWidget*()> makeLoginRoot; // the sign-in root; a placeholder when empty
+        SnapshotScreens::Services snapshotServices{}; // what the snapshot screens are built over
         // The log viewer over the generated file with the two filters; a placeholder when empty.
         std::function<QWidget*(const std::filesystem::path&, const std::optional<std::string>&,
                                const std::optional<std::string>&)>

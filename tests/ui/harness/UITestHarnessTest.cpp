@@ -1,6 +1,6 @@
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -15,6 +15,12 @@
 #include "ui/harness/SnapshotScreens.h"
 #include "ui/harness/SnapshotUITestLaunchCoordinator.h"
 #include "ui/harness/UITestHarness.h"
+#include "ui/about/AboutWindow.h"
+#include "ui/livesession/SessionLogColumn.h"
+#include "ui/login/LoginRootView.h"
+#include "ui/login/LoginTestBed.h"
+#include "ui/preflight/FakeToolchainAvailability.h"
+#include "config/AppState.h"
 
 namespace kelvora::ui {
 namespace {
@@ -25,9 +31,32 @@ std::size_t occurrences(const std::string& text, const std::string& needle) {
     return n;
 }
 
+// The UI context and the services the real screens are built over.
+struct HarnessDesk {
+    testing::LoginTestBed login;
+    testing::FakeToolchainAvailability toolchain;
+    SnapshotScreens::Services services() { return {&login.ui.context, nullptr, &toolchain}; }
+    // The sign-in root as the application builds it, over the bed's sign-in services.
+    QWidget* loginRoot() {
+        auto send = [](const HttpRequest&, std::stop_token) { return HttpResponse{200, {}, "{}"}; };
+        LoginRootView::Dependencies d{login.ui.context, login.rootServices(), login.loginServices(send, "http://127.0.0.1:9"),
+                                      {}, &appState, {}};
+        return new LoginRootView(std::move(d));
+    }
+    AppState appState;
+};
+
+// One for the process, kept to its end: the windows the harness opened still reach it.
+HarnessDesk& desk() {
+    static auto* shared = new HarnessDesk;
+    return *shared;
+}
+
 UITestHarness::Options harnessOptions(std::vector<std::string> arguments, const std::filesystem::path& temp,
                                       bool allowed = true) {
     UITestHarness::Options options;
+    options.snapshotServices = desk().services();
+    options.makeLoginRoot = [] { return desk().loginRoot(); };
     options.process.arguments = {"kelvora"};
     options.process.arguments.insert(options.process.arguments.end(), arguments.begin(), arguments.end());
     options.allowed = allowed;
@@ -151,6 +180,11 @@ TEST(UITestHarnessTest, LoginWindowOpensOnceForBothSwitches) {
     QWidget* window = harness.login()->loginWindow();
     EXPECT_EQ(window->objectName(), "login.uiTest.window");
     EXPECT_EQ(window->minimumSize(), QSize(900, 560));
+    // The real sign-in root: nobody signed in, so the login screen with its Google button.
+    ASSERT_NE(window->findChild<LoginRootView*>(), nullptr);
+    auto* google = window->findChild<QPushButton*>("login.googleButton");
+    ASSERT_NE(google, nullptr);
+    EXPECT_TRUE(google->isVisible());
     harness.login()->open("didBecomeActive");
     EXPECT_EQ(harness.login()->loginWindow(), window);
     EXPECT_EQ(log.category("AppLifecycle"),
@@ -186,25 +220,63 @@ TEST(UITestHarnessTest, TheAboutWindowOpensOnceWithTheFixtureFacts) {
     ASSERT_TRUE(testing::waitFor([&] { return harness.snapshot()->aboutWindow() != nullptr; }));
     harness.snapshot()->open("didBecomeActive");
     EXPECT_FALSE(harness.snapshot()->snapshotWindow());
+    EXPECT_EQ(harness.snapshot()->aboutWindow(), AboutWindowCoordinator::shared().window()) << "the application's own";
+    ASSERT_NE(AboutWindowCoordinator::shared().view(), nullptr);
+    EXPECT_EQ(AboutWindowCoordinator::shared().view()->model().info(), SnapshotScreens::aboutInfo());
     auto* version = harness.snapshot()->aboutWindow()->findChild<QLabel*>("about.version");
     ASSERT_TRUE(version);
-    EXPECT_EQ(version->text(), "1.4.0-beta.16");
+    EXPECT_TRUE(version->text().contains("1.4.0-beta.16"));
     EXPECT_EQ(log.category("AppLifecycle").back(), "INFO 🧪 Opening the real About window via mainQueueAsync");
 }
 
-TEST(SnapshotScreensTest, ExecutionLogRowsAndUnknownArgument) {
-    std::unique_ptr<QWidget> running(SnapshotScreens::rootView("UITEST_SNAPSHOT_EXECUTIONLOG"));
-    auto* rows = running->findChild<QListWidget*>("executionLog.rows");
-    ASSERT_TRUE(rows);
-    ASSERT_EQ(rows->count(), 5);
-    EXPECT_TRUE(rows->item(2)->text().contains("[warn]"));
-    EXPECT_TRUE(rows->item(3)->text().contains("[mcp]"));
-    EXPECT_EQ(running->findChild<QLabel*>("executionLog.state")->text(), "Running");
-    std::unique_ptr<QWidget> written(SnapshotScreens::rootView("UITEST_SNAPSHOT_EXECUTIONLOG_ASWRITTEN"));
-    EXPECT_EQ(written->findChild<QListWidget*>("executionLog.rows")->item(0)->text(),
-              "2026-09-20 14:02:11.004 PREFLIGHT OK — adb=/usr/local/bin/adb, avd=Pixel_8_API_35");
-    std::unique_ptr<QWidget> unknown(SnapshotScreens::rootView("UITEST_SNAPSHOT_NOPE"));
+TEST(SnapshotScreensTest, EachSwitchShowsTheApplicationsOwnScreen) {
+    struct Case {
+        const char* argument;
+        const char* screen; // the real screen's object name
+    };
+    const Case cases[] = {{"UITEST_SNAPSHOT_CREATETEAM", "CreateTeamView"},
+                          {"UITEST_SNAPSHOT_CREATETEAM_LOSTTEAM", "CreateTeamView"},
+                          {"UITEST_SNAPSHOT_FEEDBACKSHEET", "feedbackSheet"},
+                          {"UITEST_SNAPSHOT_UPDATEREQUIRED", "notice.updateRequired"},
+                          {"UITEST_SNAPSHOT_PREFLIGHTVIEW", "environment.checklist"},
+                          {"UITEST_SNAPSHOT_EXECUTIONLOG", "liveSession.logColumn"},
+                          {"UITEST_SNAPSHOT_ABOUT", "about.content"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        std::unique_ptr<QWidget> root(SnapshotScreens::rootView(c.argument, desk().services()));
+        EXPECT_NE(root->findChild<QWidget*>(c.screen), nullptr);
+    }
+
+    std::unique_ptr<QWidget> lost(SnapshotScreens::rootView("UITEST_SNAPSHOT_CREATETEAM_LOSTTEAM", desk().services()));
+    testing::showAtDefaultSize(*lost);
+    auto* notice = lost->findChild<QLabel*>("CreateTeamView.accessRevoked.text");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(SnapshotScreens::lostTeamName));
+    EXPECT_EQ(lost->findChild<QLabel*>("CreateTeamView.email")->text(), "snapshot.user@example.com");
+
+    std::unique_ptr<QWidget> update(SnapshotScreens::rootView("UITEST_SNAPSHOT_UPDATEREQUIRED", desk().services()));
+    EXPECT_TRUE(update->findChild<QLabel*>("notice.latestVersion")->text().contains("155"));
+
+    std::unique_ptr<QWidget> unknown(SnapshotScreens::rootView("UITEST_SNAPSHOT_NOPE", desk().services()));
     EXPECT_EQ(qobject_cast<QLabel*>(unknown.get())->text(), "Unknown snapshot arg: UITEST_SNAPSHOT_NOPE");
+}
+
+TEST(SnapshotScreensTest, TheExecutionLogShowsTheFiveFixtureRowsRunningOrAsWritten) {
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running);
+        std::unique_ptr<QWidget> root(SnapshotScreens::rootView(
+            running ? "UITEST_SNAPSHOT_EXECUTIONLOG" : "UITEST_SNAPSHOT_EXECUTIONLOG_ASWRITTEN", desk().services()));
+        testing::showAtDefaultSize(*root);
+        auto* column = root->findChild<SessionLogColumn*>();
+        ASSERT_NE(column, nullptr);
+        const auto& rows = column->rows().rows();
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(rows[2].entry.level, LogEntryLevel::warn);
+        EXPECT_EQ(rows[3].entry.origin, SessionLogService::LogOrigin::mcp);
+        EXPECT_EQ(rows[0].entry.message, "PREFLIGHT OK — adb=/usr/local/bin/adb, avd=Pixel_8_API_35");
+        EXPECT_EQ(root->findChild<QWidget*>("liveSession.log.live")->isVisible(), running);
+    }
 }
 
 } // namespace
