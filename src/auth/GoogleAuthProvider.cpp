@@ -264,9 +264,11 @@ std::string GoogleAuthProvider::validateCallback(const std::string& callbackURL,
     const auto expected = UrlComponents::parse(expectedRedirectURI);
     const std::string expectedPath = expected ? normalizedCallbackPath(expected->path) : std::string();
     const std::string actualPath = normalizedCallbackPath(url->path);
-    const std::optional<int> expectedPort = expected ? expected->port : std::nullopt;
-    const auto portText = [](const std::optional<int>& p) { return p ? std::to_string(*p) : std::string("<nil>"); };
-    const bool portsMatch = expectedPort == url->port;
+    // Ports as numbers, -1 for none.
+    const int expectedPort = expected && expected->port ? *expected->port : -1;
+    const int actualPort = url->port ? *url->port : -1;
+    const auto portText = [](int p) { return p >= 0 ? std::to_string(p) : std::string("<nil>"); };
+    const bool portsMatch = expectedPort == actualPort;
     const auto error = lookup(q, "error");
     const auto description = lookup(q, "error_description");
     const auto subtype = lookup(q, "error_subtype");
@@ -275,7 +277,7 @@ std::string GoogleAuthProvider::validateCallback(const std::string& callbackURL,
                {redactedLength(expectedState), redactedLength(actualState),
                 flag(actualState && *actualState == expectedState), expectedRedirectURI, actualRedirect,
                 flag(actualRedirect == expectedRedirectURI), expectedPath, actualPath, flag(expectedPath == actualPath),
-                portText(expectedPort), portText(url->port), flag(portsMatch), flag(error.has_value()), orNil(error),
+                portText(expectedPort), portText(actualPort), flag(portsMatch), flag(error.has_value()), orNil(error),
                 flag(description.has_value()), lengthOrNil(description), flag(subtype.has_value()),
                 lengthOrNil(subtype)});
     writeStage(requestId, S::callbackQueryData,

@@ -224,7 +224,11 @@ RunText RunText::fromFields(std::string table, std::string key, std::vector<Arg>
 
 RunText RunText::appendingNote(const RunText& message, const std::optional<RunText>& note) {
     if (!note) return message;
-    return RunText("%@ %@", "", {Arg(message), Arg(*note)});
+    std::vector<Arg> args;
+    args.reserve(2);
+    args.emplace_back(message);
+    args.emplace_back(*note);
+    return RunText("%@ %@", "", std::move(args));
 }
 
 std::string RunText::resolved(std::string_view locale) const { return resolved(locale, RunTextBundleCache::shared()); }

@@ -115,7 +115,7 @@ public:
     // SELECT <selectList> FROM "<table>" <tail>; the tail is fixed SQL with ? parameters.
     std::string selectSql(std::string_view tail = {}) const {
         std::string sql = "SELECT " + selectList_ + " FROM " + quoteIdentifier(model_.name);
-        if (!tail.empty()) sql += " " + std::string(tail);
+        if (!tail.empty()) sql.append(" ").append(tail);
         return sql;
     }
 

@@ -175,7 +175,7 @@ TEST_F(LocalPresetStoreTest, ReadsAndAddsFromSeveralThreadsWhileWiring) {
         for (int i = 0; i < 20; ++i) (void)presetStore.loadUserPresets();
     });
     std::jthread writer([&] {
-        for (int i = 0; i < 20; ++i) (void)presetStore.addPreset(editorPreset("P" + std::to_string(i)));
+        for (int i = 0; i < 20; ++i) (void)presetStore.addPreset(editorPreset(std::string("P").append(std::to_string(i))));
     });
     wire();
     reader.join();

@@ -64,9 +64,13 @@ TEST_F(ConnectorPairingTest, FirstStartCreatesAPrivateFolderTokenAndDiscoveryFil
     EXPECT_EQ(modeOf(dir / "data"), 0700u);
     const auto file = folder / "connector.json";
     EXPECT_EQ(modeOf(file), 0600u);
-    auto escaped = [](std::string text) { // the writer escapes every slash, the token's too
-        for (std::size_t at = 0; (at = text.find('/', at)) != std::string::npos; at += 2) text.insert(at, "\\");
-        return text;
+    auto escaped = [](const std::string& text) { // the writer escapes every slash, the token's too
+        std::string out;
+        for (const char c : text) {
+            if (c == '/') out += '\\';
+            out += c;
+        }
+        return out;
     };
     EXPECT_EQ(*readFile(file), "{\n  \"protocol\" : \"1\",\n  \"socket\" : \"" + escaped(socket.string()) +
                                    "\",\n  \"token\" : \"" + escaped(token) + "\"\n}");

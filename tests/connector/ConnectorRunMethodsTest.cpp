@@ -17,7 +17,7 @@ constexpr std::int64_t kNotFound = -32020;
 
 class ConnectorRunMethodsTest : public testing::ConnectorRunTest {
 protected:
-    std::string quoted(const Uuid& id) { return "\"" + lowercased(id) + "\""; }
+    std::string quoted(const Uuid& id) { return std::string("\"").append(lowercased(id)).append("\""); }
 };
 
 // A launcher stand-in whose status the test sets directly.

@@ -137,11 +137,14 @@ TEST_F(ParseLogFileUseCaseTest, OverlongLinesAreCutWithAMarkerAndTheImportGoesOn
 
 TEST_F(ParseLogFileUseCaseTest, ImportsASessionLogInBatchesAndReplacesAnEarlierImport) {
     const auto setup = SessionLogService::makeLogSetup(session, std::nullopt, false, clock);
-    for (int i = 1; i <= 11'963; ++i)
+    for (int i = 1; i <= 11'963; ++i) {
+        const std::string step = std::string("step ").append(std::to_string(i));
         SessionLogService::appendToLog(RunLogEvent{clock.now(), SessionLogService::LogOrigin::script,
                                                    SessionLogService::LogLevel::info, i, std::nullopt,
-                                                   RunText::verbatim("step " + std::to_string(i))},
-                                       "[" + std::to_string(i) + "] step " + std::to_string(i), setup.logFileURL);
+                                                   RunText::verbatim(step)},
+                                       std::string("[").append(std::to_string(i)).append("] ").append(step),
+                                       setup.logFileURL);
+    }
     SessionLogService::writeQueue().sync();
     const std::string content = readFile(setup.logFileURL).value();
     const auto lineFeeds = std::count(content.begin(), content.end(), '\n');

@@ -69,7 +69,7 @@ TEST(AuthoringNotesModelTest, LogPieces) {
     EXPECT_EQ(notesLogList({}), "[]");
     EXPECT_EQ(notesLogList({"a", "b"}), "[a,b]");
     std::vector<std::string> fourteen;
-    for (int i = 0; i < 14; ++i) fourteen.push_back("t" + std::to_string(i));
+    for (int i = 0; i < 14; ++i) fourteen.push_back(std::string("t").append(std::to_string(i)));
     EXPECT_EQ(notesLogList(fourteen), "[t0,t1,t2,t3,t4,t5,t6,t7,t8,t9,t10,t11,+2 more]");
 }
 

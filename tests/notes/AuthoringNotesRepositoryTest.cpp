@@ -109,7 +109,7 @@ TEST_F(AuthoringNotesRepositoryTest, SizeAndSlugRulesInTheirOrder) {
 }
 
 TEST_F(AuthoringNotesRepositoryTest, TheCountRuleRefusesOnlyNewTopics) {
-    for (int i = 0; i < 500; ++i) write("t" + std::to_string(i));
+    for (int i = 0; i < 500; ++i) write(std::string("t").append(std::to_string(i)));
     try {
         write("t500");
         FAIL();

@@ -261,14 +261,15 @@ TEST_F(RunUseCasesTest, TheCaseRunnerRecordsTheOriginOfThePlanKindAndTheFilesPla
     TestPlan plan;
     plan.name = "Nightly";
     const auto testCase = testing::queueCase("Login", app.id);
-    const struct {
+    struct Case {
         const char* name;
         RunPlanKind kind;
         RunOrigin origin;
         std::optional<std::string> originRaw;
-    } cases[] = {
-        {"suite", suite, {TargetKind::suite, suite.id, "Smoke"}, "suite"},
-        {"ad hoc", testCase, {TargetKind::testCase, std::nullopt, std::nullopt}, "testCase"},
+    };
+    const std::vector<Case> cases{
+        {"suite", suite, {TargetKind::suite, suite.id, std::string("Smoke")}, std::string("suite")},
+        {"ad hoc", testCase, {TargetKind::testCase, std::nullopt, std::nullopt}, std::string("testCase")},
         {"plan", plan, {}, std::nullopt},
     };
     auto host = std::make_shared<FakeHost>();

@@ -38,7 +38,7 @@ protected:
     }
     void trackMany(int n) {
         for (int i = 0; i < n; ++i) {
-            tracker.track(UsageEventType::featureUsed, {{"feature_name", "n" + std::to_string(i)}});
+            tracker.track(UsageEventType::featureUsed, {{"feature_name", std::string("n").append(std::to_string(i))}});
             clock.advance(std::chrono::milliseconds(1));
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <set>
 
 #include "domain/script/ScriptStep.h"
@@ -25,19 +26,21 @@ std::vector<ModeSpan> ModeSpan::spans(const std::vector<ScriptStep>& steps) {
 std::vector<ModeSpan> ModeSpan::compute(const std::vector<ModeSpanStepInput>& inputs) {
     const auto n = static_cast<std::int64_t>(inputs.size());
     std::vector<ModeSpan> spans;
-    std::array<std::optional<std::size_t>, 3> open; // the open span of each kind
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::array<std::size_t, 3> open; // the open span of each kind, or none
+    open.fill(none);
 
     auto begin = [&](ModeSpanKind kind, std::int64_t i) {
         auto& current = open[static_cast<std::size_t>(kind)];
-        if (current) spans[*current].endIndex = std::max(spans[*current].startIndex, i - 1);
+        if (current != none) spans[current].endIndex = std::max(spans[current].startIndex, i - 1);
         spans.push_back({kind, i, n - 1, 0});
         current = spans.size() - 1;
     };
     auto close = [&](ModeSpanKind kind, std::int64_t i) {
         auto& current = open[static_cast<std::size_t>(kind)];
-        if (!current) return;
-        spans[*current].endIndex = i; // the resetting step belongs to the span
-        current.reset();
+        if (current == none) return;
+        spans[current].endIndex = i; // the resetting step belongs to the span
+        current = none;
     };
 
     for (std::int64_t i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include <fmt/format.h>
 #include <unicode/uchar.h>
@@ -351,20 +352,20 @@ void changeWaitAtLaunch(const std::vector<ScriptStep>& steps, Warnings& out) {
 }
 
 void permissionBrickConflict(const std::vector<ScriptStep>& steps, Warnings& out) {
-    std::optional<std::size_t> armedAt;
+    constexpr std::size_t notArmed = std::numeric_limits<std::size_t>::max();
+    std::size_t armedAt = notArmed;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const ScriptStep& s = steps[i];
         if (s.brickType == BT::setPermissionAutoHandle) {
-            if (s.permissionAutoMode == PermissionAutoMode::off) armedAt.reset();
-            else armedAt = i;
-        } else if (s.brickType == BT::handlePermission && armedAt) {
+            armedAt = s.permissionAutoMode == PermissionAutoMode::off ? notArmed : i;
+        } else if (s.brickType == BT::handlePermission && armedAt != notArmed) {
             out.push_back({static_cast<std::int64_t>(i), "permission-brick-conflict",
                            fill("handlePermission duplicates the auto-responder armed at step {armedStep} — while the "
                                 "mode is on, the responder clears the dialog before this brick ever looks, so it can "
                                 "only ever spend (retryCount+1) screen captures finding nothing. Pick one strategy: the "
                                 "armed mode for prompts that can appear anywhere, explicit bricks for prompts you can "
                                 "pin to a step (guide 6.28).",
-                                {{"{armedStep}", std::to_string(*armedAt + 1)}})});
+                                {{"{armedStep}", std::to_string(armedAt + 1)}})});
         }
     }
 }

@@ -20,7 +20,9 @@ int roundHalfAway(double value) { return static_cast<int>(std::lround(value)); }
 } // namespace
 
 std::filesystem::path GestureAgent::defaultPackagePath() {
-    return RunTextBundleCache::defaultResourcesDirectory() / (std::string(packageResource) + ".apk");
+    std::string file(packageResource);
+    file.append(".apk");
+    return RunTextBundleCache::defaultResourcesDirectory() / file;
 }
 
 std::optional<std::string> GestureAgent::ensureInstalled(BrickExecutionContext& context) {

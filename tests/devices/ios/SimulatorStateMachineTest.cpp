@@ -12,7 +12,7 @@ using SimEvent = DeviceLifecycleEvent;
 // A listed simulator "B" in `bootState`, as the probe builds it.
 SimulatorSnapshot seen(const std::string& bootState, bool ready = false) {
     SimulatorSnapshot s;
-    s.udid = "B";
+    s.udid = std::string("B");
     s.isPresent = true;
     s.bootState = bootState;
     s.isBooted = bootState == "Booted";
