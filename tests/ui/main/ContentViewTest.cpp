@@ -21,6 +21,8 @@
 #include "ui/main/SidebarView.h"
 #include "ui/main/TestCaseDetailHost.h"
 #include "ui/suites/TeamListScreen.h"
+#include "ui/suites/TestSuiteDetailModel.h"
+#include "ui/suites/TestSuiteDetailView.h"
 
 namespace kelvora::ui {
 namespace {
@@ -219,6 +221,41 @@ TEST_F(ContentViewTest, TheTestPlansRowOpensThePlansListAndAPlansDetail) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Test Plan — Release");
     context->windows().closeAll(DetailWindows::planKind);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // before the registry goes
+    content.disappear();
+}
+
+TEST_F(ContentViewTest, ASuitePromotedInItsWindowIsListedAsReady) {
+    TestSuite suite;
+    suite.id = Uuid::generate();
+    suite.name = "Checkout";
+    suite.ownerID = session().user.id;
+    testSuites.insert(suite);
+    // The promotion announces nothing: the list learns of it from its window.
+    workspace.catalog.promoteTestSuite = [&](const TestSuite& promoted) {
+        auto ready = promoted;
+        ready.status = TestEntityStatus::ready;
+        testSuites.update(ready);
+    };
+    auto factory = makeFactory(nullptr);
+    ContentView content(*factory, session(), launchers());
+    testing::showAtDefaultSize(content);
+    content.appear();
+    ASSERT_TRUE(testing::waitFor([&] { return content.model().workspaceState() == WorkspaceState::ready; }));
+    content.sidebar().row(SidebarItem::testSuites)->click();
+    auto* screen = dynamic_cast<TeamListScreen*>(content.page(SidebarItem::testSuites));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(testing::waitFor([&] { return screen->rows().items().size() == 1; }));
+    Q_EMIT screen->table()->clicked(screen->table()->model()->index(0, 0));
+    QWidget* window = context->windows().find(DetailWindows::suiteKind, suite.id.toString());
+    ASSERT_NE(window, nullptr);
+    auto* detail = window->findChild<TestSuiteDetailView*>();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(detail->model().canPromote());
+    detail->model().confirmPromote();
+    EXPECT_TRUE(testing::waitFor(
+        [&] { return screen->rows().items().front().status == TestEntityStatus::ready; }));
+    context->windows().closeAll(DetailWindows::suiteKind);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // before the registry goes
     content.disappear();
 }
