@@ -221,6 +221,16 @@ TEST_F(ContentViewTest, TheTestPlansRowOpensThePlansListAndAPlansDetail) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Test Plan — Release");
     context->windows().closeAll(DetailWindows::planKind);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The window names the owner as the list does.
+    content.model().openPlanDetail(plan.id, std::string("Ada Lovelace"));
+    window = context->windows().find(DetailWindows::planKind, plan.id.toString());
+    ASSERT_NE(window, nullptr);
+    auto* owner = window->findChild<QLabel*>("testPlanDetail.owner");
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->text(), "Ada Lovelace");
+    context->windows().closeAll(DetailWindows::planKind);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // before the registry goes
     content.disappear();
 }
