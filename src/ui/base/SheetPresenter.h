@@ -29,9 +29,12 @@ public:
     SheetPresenter& operator=(const SheetPresenter&) = delete;
 
     void update(const std::optional<Item>& item) {
-        if (sheet_ && item && shown_ && *shown_ == *item) return;
+        if (!item) {
+            closeQuietly();
+            return;
+        }
+        if (sheet_ && shown_ && *shown_ == *item) return;
         closeQuietly();
-        if (!item) return;
         QDialog* sheet = factory_(*item);
         if (!sheet) return;
         sheet_ = sheet;

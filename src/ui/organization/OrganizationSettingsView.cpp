@@ -640,10 +640,17 @@ void OrganizationSettingsView::renderMembers() {
     const auto ownerMember = model_.ownerMember();
     std::string key = std::to_string(loading) + (owner ? "o" : "-") + (canLeave ? "l" : "-") +
                       (model_.isLeavingTeam() ? "L" : "-") + (ownerMember ? ownerMember->id.toString() : "");
+    // Appended piece by piece (GCC 12's optimiser misreads a literal joined onto a temporary).
     for (const auto& m : active)
-        key += "|" + m.id.toString() + m.role + m.joinedAt + model_.memberDisplayName(m).value_or("\x01") +
-               model_.memberEmail(m).value_or("\x01") + model_.memberProviderLabel(m).value_or("\x01") +
-               model_.joinedText(m.joinedAt) + (model_.isCurrentUser(m) ? "u" : "");
+        key.append("|")
+            .append(m.id.toString())
+            .append(m.role)
+            .append(m.joinedAt)
+            .append(model_.memberDisplayName(m).value_or("\x01"))
+            .append(model_.memberEmail(m).value_or("\x01"))
+            .append(model_.memberProviderLabel(m).value_or("\x01"))
+            .append(model_.joinedText(m.joinedAt))
+            .append(model_.isCurrentUser(m) ? "u" : "");
     if (key != membersKey_) {
         membersKey_ = key;
         clearLayout(w_->memberRows);
@@ -733,7 +740,8 @@ void OrganizationSettingsView::renderMembers() {
     w_->pendingGroup->setVisible(!pending.empty());
     const auto resending = model_.resendingInvitationId();
     std::string pendingKey = std::string(owner ? "o" : "-") + (resending ? resending->toString() : "");
-    for (const auto& i : pending) pendingKey += "|" + i.id() + i.email + i.status + model_.expiryText(i);
+    for (const auto& i : pending)
+        pendingKey.append("|").append(i.id()).append(i.email).append(i.status).append(model_.expiryText(i));
     if (pendingKey == pendingKey_) return;
     pendingKey_ = pendingKey;
     clearLayout(w_->pendingRows);
@@ -791,7 +799,7 @@ void OrganizationSettingsView::renderIncoming() {
     const auto& incoming = model_.incomingInvitations();
     w_->incoming->setVisible(!incoming.empty());
     std::string key = options_.onOpenInvitation ? "open" : "-";
-    for (const auto& i : incoming) key += "|" + i.invitationId.toString() + i.email + i.expiresAt;
+    for (const auto& i : incoming) key.append("|").append(i.invitationId.toString()).append(i.email).append(i.expiresAt);
     if (key == incomingKey_) return;
     incomingKey_ = key;
     clearLayout(w_->incomingRows);
