@@ -261,21 +261,25 @@ TEST_F(RunUseCasesTest, TheCaseRunnerRecordsTheOriginOfThePlanKindAndTheFilesPla
     TestPlan plan;
     plan.name = "Nightly";
     const auto testCase = testing::queueCase("Login", app.id);
-    struct Case {
+    // Texts as pointers (none: null), made optional per case.
+    const struct {
         const char* name;
         RunPlanKind kind;
-        RunOrigin origin;
-        std::optional<std::string> originRaw;
+        std::optional<TargetKind> target;
+        std::optional<Uuid> suiteId;
+        const char* suiteName;
+        const char* originRaw;
+    } cases[] = {
+        {"suite", suite, TargetKind::suite, suite.id, "Smoke", "suite"},
+        {"ad hoc", testCase, TargetKind::testCase, std::nullopt, nullptr, "testCase"},
+        {"plan", plan, std::nullopt, std::nullopt, nullptr, nullptr},
     };
-    const std::vector<Case> cases{
-        {"suite", suite, {TargetKind::suite, suite.id, std::string("Smoke")}, std::string("suite")},
-        {"ad hoc", testCase, {TargetKind::testCase, std::nullopt, std::nullopt}, std::string("testCase")},
-        {"plan", plan, {}, std::nullopt},
-    };
+    const auto text = [](const char* t) { return t ? std::optional<std::string>(t) : std::nullopt; };
     auto host = std::make_shared<FakeHost>();
     const auto runner = makeCaseRunner(runCaseUseCase, host);
     for (const auto& c : cases) {
-        EXPECT_EQ(RunOrigin::of(c.kind), c.origin) << c.name;
+        const RunOrigin origin{c.target, c.suiteId, text(c.suiteName)};
+        EXPECT_EQ(RunOrigin::of(c.kind), origin) << c.name;
         auto execution = testing::queueExecution({RunPlanCaseStatus::pending});
         execution.plan.kind = c.kind;
         execution.platform = Platform::android;  // the file's platform wins
@@ -285,9 +289,9 @@ TEST_F(RunUseCasesTest, TheCaseRunnerRecordsTheOriginOfThePlanKindAndTheFilesPla
         ASSERT_TRUE(id) << c.name;
         const auto& s = host->started.back();
         EXPECT_EQ(s.id, *id);
-        EXPECT_EQ(s.originRaw, c.originRaw) << c.name;
-        EXPECT_EQ(s.originSuiteId, c.origin.suiteId) << c.name;
-        EXPECT_EQ(s.originSuiteName, c.origin.suiteName) << c.name;
+        EXPECT_EQ(s.originRaw, text(c.originRaw)) << c.name;
+        EXPECT_EQ(s.originSuiteId, origin.suiteId) << c.name;
+        EXPECT_EQ(s.originSuiteName, origin.suiteName) << c.name;
         EXPECT_EQ(s.platformRaw, "iOS");
         EXPECT_EQ(s.simulatorUdid, "SIM-2");
         EXPECT_FALSE(s.avdName);

@@ -22,9 +22,16 @@ using testing::fixtureCrop;
 using testing::fixtureScreen;
 using testing::visionFixtures;
 
-std::string plainQuotes(std::string s) {
-    for (std::size_t at; (at = s.find("\u2019")) != std::string::npos;) s.replace(at, 3, "'");
-    return s;
+std::string plainQuotes(const std::string& s) {
+    const std::string curly = "\u2019";
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const auto at = s.find(curly, start);
+        out.append(s, start, at == std::string::npos ? std::string::npos : at - start);
+        if (at == std::string::npos) return out;
+        out += '\'';
+        start = at + curly.size();
+    }
 }
 
 // Edges of a block within `tolerance` pixels of the label's ink.

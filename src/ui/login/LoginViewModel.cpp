@@ -300,8 +300,8 @@ void LoginViewModel::startPeriodicHealthCheck() {
     if (periodic_.pending()) return;
     periodic_ = timer_.every(retryInterval, [this] {
         if (state().kind != LoginScreenState::Kind::serverUnavailable || !networkSatisfied_) return;
-        logger_.info("Periodic health check (every " +
-                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(retryInterval).count()) + "s)");
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(retryInterval).count();
+        logger_.info(std::string("Periodic health check (every ").append(std::to_string(seconds)).append("s)"));
         checkHealth();
     });
 }
