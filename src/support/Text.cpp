@@ -95,6 +95,20 @@ std::string trimWhitespaceAndNewlines(std::string_view s) {
     return trim(s, [](UChar32 c) { return isWhitespace(c) || isNewline(c); });
 }
 
+std::string replacingAll(std::string_view s, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(s);
+    // Built by appending: the in-place form is what GCC 12's optimiser misreads as an overflow.
+    std::string out;
+    out.reserve(s.size());
+    std::size_t start = 0;
+    for (auto at = s.find(from); at != std::string_view::npos; at = s.find(from, start)) {
+        out.append(s.substr(start, at - start)).append(to);
+        start = at + from.size();
+    }
+    out.append(s.substr(start));
+    return out;
+}
+
 std::size_t graphemeCount(std::string_view s) {
     const icu::UnicodeString u = toU(s);
     UErrorCode status = U_ZERO_ERROR;

@@ -25,6 +25,9 @@ bool equalsInsensitive(std::string_view a, std::string_view b);
 std::string trimWhitespace(std::string_view s);
 // Trims "whitespaces and newlines" (also LF, VT, FF, CR, NEL, U+2028, U+2029).
 std::string trimWhitespaceAndNewlines(std::string_view s);
+// `s` with every `from` (left to right, not overlapping) replaced by `to`; an empty `from`
+// changes nothing.
+std::string replacingAll(std::string_view s, std::string_view from, std::string_view to);
 
 // Pieces between line-break characters (LF, VT, FF, CR, NEL, U+2028, U+2029). A CR LF pair
 // gives an empty piece between the two; a text ending in a line break ends with an empty piece.

@@ -274,7 +274,11 @@ TEST_F(RunUseCasesTest, TheCaseRunnerRecordsTheOriginOfThePlanKindAndTheFilesPla
         {"ad hoc", testCase, TargetKind::testCase, std::nullopt, nullptr, "testCase"},
         {"plan", plan, std::nullopt, std::nullopt, nullptr, nullptr},
     };
-    const auto text = [](const char* t) { return t ? std::optional<std::string>(t) : std::nullopt; };
+    const auto text = [](const char* t) {
+        std::optional<std::string> out;
+        if (t) out = std::string(t);
+        return out;
+    };
     auto host = std::make_shared<FakeHost>();
     const auto runner = makeCaseRunner(runCaseUseCase, host);
     for (const auto& c : cases) {

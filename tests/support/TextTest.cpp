@@ -38,6 +38,22 @@ TEST(TextSplitTest, SplitsLinesAndFields) {
     EXPECT_EQ(text::trimSpacesAndTabs(" \t x y \t"), "x y");
 }
 
+TEST(TextReplaceTest, ReplacesEveryOccurrenceLeftToRight) {
+    struct Case {
+        const char* text;
+        const char* from;
+        const char* to;
+        const char* expected;
+    };
+    const Case cases[] = {{"a — b — c", " — ", "_", "a_b_c"},
+                          {"aaa", "aa", "b", "ba"},            // not overlapping
+                          {"x/y", "/", "//", "x//y"},          // the replacement is not searched again
+                          {"it\u2019s", "\u2019", "'", "it's"},
+                          {"none", "", "z", "none"},
+                          {"", "a", "b", ""}};
+    for (const auto& c : cases) EXPECT_EQ(text::replacingAll(c.text, c.from, c.to), c.expected) << c.text;
+}
+
 TEST(TextCodePointsTest, RoundTripsAndLeavesOutInvalidSequences) {
     const std::string mixed = "a\u00E9\u0E01\uAC00\U0001F600";
     EXPECT_EQ(text::codePoints(mixed), (std::u32string{U'a', 0xE9, 0x0E01, 0xAC00, 0x1F600}));

@@ -5,6 +5,7 @@
 #include <leptonica/allheaders.h>
 #include <thread>
 
+#include "support/Text.h"
 #include "support/FileUtil.h"
 #include "testing/LogCapture.h"
 #include "testing/VisionFixtures.h"
@@ -22,17 +23,7 @@ using testing::fixtureCrop;
 using testing::fixtureScreen;
 using testing::visionFixtures;
 
-std::string plainQuotes(const std::string& s) {
-    const std::string curly = "\u2019";
-    std::string out;
-    for (std::size_t start = 0;;) {
-        const auto at = s.find(curly, start);
-        out.append(s, start, at == std::string::npos ? std::string::npos : at - start);
-        if (at == std::string::npos) return out;
-        out += '\'';
-        start = at + curly.size();
-    }
-}
+std::string plainQuotes(const std::string& s) { return text::replacingAll(s, "\u2019", "'"); }
 
 // Edges of a block within `tolerance` pixels of the label's ink.
 bool near(const ScreenRect& b, const PixelRect& l, double tolerance) {

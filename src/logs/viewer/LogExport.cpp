@@ -4,24 +4,13 @@
 
 #include "support/DateFormatter.h"
 #include "support/FileUtil.h"
+#include "support/Text.h"
 
 namespace kelvora::logviewer {
 
 namespace {
 
-// Built anew rather than replaced in place: the same result, and no in-place growth that
-// GCC 12's optimiser takes for an overflow.
-void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(s.size());
-    std::size_t start = 0;
-    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, start)) {
-        out.append(s, start, at - start).append(to);
-        start = at + from.size();
-    }
-    out.append(s, start, std::string::npos);
-    s = std::move(out);
-}
+void replaceAll(std::string& s, std::string_view from, std::string_view to) { s = text::replacingAll(s, from, to); }
 
 } // namespace
 

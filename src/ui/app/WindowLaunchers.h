@@ -28,7 +28,9 @@ public:
     std::optional<Request> take() { return std::exchange(requested_, std::nullopt); }
 
     void open(std::optional<Request> request) {
-        requested_ = std::move(request);
+        // Emplaced or reset, not assigned: GCC 12 misreads the assignment of an empty optional.
+        if (request) requested_.emplace(std::move(*request));
+        else requested_.reset();
         openTrigger_ = openTrigger_ == std::numeric_limits<int>::max() ? std::numeric_limits<int>::min() : openTrigger_ + 1;
         openTriggerChanged.emit(openTrigger_);
     }

@@ -217,11 +217,11 @@ protected:
     // What a failed wait prints: the steps and the live log.
     std::string describe() const {
         std::string text = "steps:";
-        for (const auto kind : stepKinds()) text += " " + std::to_string(static_cast<int>(kind));
+        for (const auto kind : stepKinds()) text.append(" ").append(std::to_string(static_cast<int>(kind)));
         if (auto* view = driverView(); view && view->controls().toastMessage())
-            text += "\ntoast: " + view->controls().toastMessage()->toStdString();
+            text.append("\ntoast: ").append(view->controls().toastMessage()->toStdString());
         text += "\nlog:";
-        for (const auto& line : liveLog()) text += "\n  " + line;
+        for (const auto& line : liveLog()) text.append("\n  ").append(line);
         return text;
     }
     std::vector<StepExecutionState::Kind> stepKinds() const {

@@ -104,7 +104,7 @@ TEST_F(NotesSyncBackendTest, RoutesKeepVersionsRevisionsAndLimits) {
               413);
 
     std::string ids = kApp;
-    for (int i = 0; i < 100; ++i) ids += "," + Uuid::generate().toString();
+    for (int i = 0; i < 100; ++i) ids.append(",").append(Uuid::generate().toString());
     EXPECT_EQ(backend.get("/api/v1/authoring-notes/indexes?appIds=" + ids, member.accessToken).status, 400);
 
     const auto declined = backend.send("DELETE", "/" + topicPath("login") + "?ifMatchId=" + Uuid::generate().toString(),

@@ -92,7 +92,7 @@ TEST_F(SyncFeedTest, PagingSeesEveryRecordOnceWhileOthersWrite) {
 TEST_F(SyncFeedTest, LimitCountsEveryListAndAStampIsNeverSplit) {
     // Each create takes one stamp for the record and its change record.
     for (int i = 0; i < 3; ++i)
-        backend.send("POST", "/api/v1/applications", {{"appName", "A" + std::to_string(i)}}, member.accessToken);
+        backend.send("POST", "/api/v1/applications", {{"appName", std::string("A").append(std::to_string(i))}}, member.accessToken);
     const json first = page("limit=3");
     EXPECT_EQ(first["applications"].size(), 2u);
     EXPECT_EQ(first["changeRecords"].size(), 2u);

@@ -60,9 +60,9 @@ TEST(WindowLauncherTest, TheIdIsStoredBeforeTheCounterMoves) {
     EXPECT_EQ(launcher.take(), id);
     EXPECT_EQ(launcher.requestedSuiteId(), std::nullopt);
 
-    NewTestSessionLauncher wizard;
-    for (int i = 0; i < 3; ++i) wizard.open(std::nullopt);
-    EXPECT_EQ(wizard.openTrigger(), 3);
+    const auto wizard = std::make_unique<NewTestSessionLauncher>();
+    for (int i = 0; i < 3; ++i) wizard->open(std::nullopt);
+    EXPECT_EQ(wizard->openTrigger(), 3);
     EXPECT_EQ(&NewTestSessionLauncher::shared(), &NewTestSessionLauncher::shared());
 }
 

@@ -31,9 +31,9 @@ std::string describe(const std::vector<ScriptElement>& elements) {
             out += "S" + std::to_string(e.index);
             continue;
         }
-        out += "G" + std::to_string(e.startIndex()) + ":" + e.name + "[";
+        out.append("G").append(std::to_string(e.startIndex())).append(":").append(e.name).append("[");
         for (std::size_t k = 0; k < e.steps.size(); ++k)
-            out += (k ? "," : "") + std::to_string(e.steps[k].index);
+            out.append(k ? "," : "").append(std::to_string(e.steps[k].index));
         out += "]";
     }
     return out;

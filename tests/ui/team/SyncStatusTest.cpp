@@ -18,15 +18,22 @@ using namespace std::chrono_literals;
 
 TEST(SyncStatusTest, TheFirstRowWhoseConditionHoldsDecides) {
     const TimePoint now = TimePoint{} + std::chrono::seconds(1'800'000'000);
+    // The error as a pointer (none: null), made the input's optional per case.
+    struct Input {
+        bool isSyncing = false;
+        std::optional<TimePoint> lastSyncTimestamp;
+        const char* syncError = nullptr;
+        bool teamAccessRevoked = false;
+    };
     struct Case {
         const char* name;
-        SyncStatusInput input;
+        Input input;
         SyncStatusRow row;
         QString text;
         QString toolTip;
     };
     const Case cases[] = {
-        {"access lost over syncing", {true, now, std::nullopt, true}, SyncStatusRow::accessLost,
+        {"access lost over syncing", {true, now, nullptr, true}, SyncStatusRow::accessLost,
          "You no longer have access to this team",
          "Your account is still signed in, but it is no longer a member of this organization. Team sync has been "
          "stopped. Your local work is untouched."},
@@ -37,13 +44,15 @@ TEST(SyncStatusTest, TheFirstRowWhoseConditionHoldsDecides) {
          "Server <b>down</b>"},
         {"an empty error", {false, now, "", false}, SyncStatusRow::syncError, "Sync error", ""},
         {"never synced", {}, SyncStatusRow::notSyncedYet, "Not synced yet", {}},
-        {"synced a while ago", {false, now - 5min, std::nullopt, false}, SyncStatusRow::synced, "Synced 5 minutes ago",
+        {"synced a while ago", {false, now - 5min, nullptr, false}, SyncStatusRow::synced, "Synced 5 minutes ago",
          {}},
-        {"a future sync reads as now", {false, now + 1h, std::nullopt, false}, SyncStatusRow::synced, "Synced now", {}},
+        {"a future sync reads as now", {false, now + 1h, nullptr, false}, SyncStatusRow::synced, "Synced now", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto look = describeSyncStatus(c.input, now);
+        SyncStatusInput input{c.input.isSyncing, c.input.lastSyncTimestamp, {}, c.input.teamAccessRevoked};
+        if (c.input.syncError) input.syncError = std::string(c.input.syncError);
+        const auto look = describeSyncStatus(input, now);
         EXPECT_EQ(look.row, c.row);
         EXPECT_EQ(look.text, c.text);
         if (c.row != SyncStatusRow::accessLost || !c.toolTip.isEmpty()) {

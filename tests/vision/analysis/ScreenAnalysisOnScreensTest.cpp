@@ -6,6 +6,7 @@
 
 #include <leptonica/allheaders.h>
 
+#include "support/Text.h"
 #include "fakes/renderer/ScreenRenderer.h"
 #include "vision/analysis/CaseFolding.h"
 #include "vision/analysis/PermissionDialogMatch.h"
@@ -52,9 +53,8 @@ std::vector<std::string> textsOf(const std::vector<ScreenTextCandidateInfo>& blo
     return texts;
 }
 
-std::string screenAnalysisOnScreensPlainQuotes(std::string s) {
-    for (std::size_t at; (at = s.find("\u2019")) != std::string::npos;) s.replace(at, 3, "'");
-    return s;
+std::string screenAnalysisOnScreensPlainQuotes(const std::string& s) {
+    return text::replacingAll(s, "\u2019", "'");
 }
 
 TEST(ScreenAnalysisOnScreensTest, TheKeypadScreenshotIsAcceptedWithEveryDigitOnItsKey) {
