@@ -24,24 +24,6 @@ std::filesystem::path defaultResourcesFolder() {
     return exe.parent_path().parent_path() / "share" / "kelvora";
 }
 
-std::optional<std::filesystem::path> defaultBridgeLogsDirectory() {
-    return FileLogManager::defaultLogsDirectory() / "bridge";
-}
-
-// The bridge's log files: "bridge_*.log" in the folder, by file name.
-std::vector<std::filesystem::path> listBridgeLogs(const std::optional<std::filesystem::path>& folder) {
-    std::vector<std::filesystem::path> files;
-    if (!folder) return files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const auto name = it->path().filename().string();
-        if (name.starts_with("bridge_") && it->path().extension() == ".log") files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end(),
-              [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
-    return files;
-}
-
 SystemConnectorDesktop& systemDesktop() {
     static SystemConnectorDesktop desktop;
     return desktop;
@@ -58,9 +40,13 @@ ConnectorController::ConnectorController(ConnectorOrgProvider orgProvider, std::
     if (env_.discoveryFolder.empty()) env_.discoveryFolder = connectorFolder();
     if (env_.socketPath.empty()) env_.socketPath = connectorSocketURL();
     if (env_.resourcesFolder.empty()) env_.resourcesFolder = defaultResourcesFolder();
-    if (!env_.bridgeLogsDirectory) env_.bridgeLogsDirectory = defaultBridgeLogsDirectory;
+    if (!env_.bridgeLogsDirectory)
+        env_.bridgeLogsDirectory = [] { return std::optional(FileLogManager::bridgeLogsDirectory()); };
     if (!env_.bridgeLogFiles)
-        env_.bridgeLogFiles = [dir = env_.bridgeLogsDirectory] { return listBridgeLogs(dir()); };
+        env_.bridgeLogFiles = [dir = env_.bridgeLogsDirectory] {
+            const auto folder = dir();
+            return folder ? FileLogManager::bridgeLogFiles(*folder) : std::vector<std::filesystem::path>{};
+        };
     if (!env_.appInfo) env_.appInfo = [] { return ConnectorAppInfo::current(); };
     defaults_.remove(legacyScopesKey);
 }

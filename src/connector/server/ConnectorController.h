@@ -63,7 +63,7 @@ struct ConnectorControllerEnvironment {
     std::filesystem::path socketPath;               // connectorSocketURL()
     std::filesystem::path resourcesFolder;          // <executable>/../share/kelvora
     std::function<std::vector<std::filesystem::path>()> bridgeLogFiles;        // bridge_*.log, by name
-    std::function<std::optional<std::filesystem::path>()> bridgeLogsDirectory; // Logs/bridge
+    std::function<std::optional<std::filesystem::path>()> bridgeLogsDirectory; // FileLogManager::bridgeLogsDirectory
     std::function<ConnectorAppInfo()> appInfo;      // ConnectorAppInfo::current
     Duration requestTimeout = std::chrono::seconds(30);
 };
