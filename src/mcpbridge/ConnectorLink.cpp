@@ -74,6 +74,17 @@ void ConnectorLink::fail(BridgeError::Kind kind, std::string description) {
 }
 
 const JSONValue& ConnectorLink::connect(std::stop_token stop) {
+    // A connection the application closed since the last call (it quit or turned the
+    // connector off) is let go before anything is sent on it: the call connects afresh.
+    if (fd_ >= 0) {
+        pollfd probe{fd_, POLLIN, 0};
+        char byte;
+        if (::poll(&probe, 1, 0) > 0 &&
+            ((probe.revents & (POLLHUP | POLLERR)) || ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0)) {
+            log_.info("the connector closed the connection; connecting again");
+            disconnect();
+        }
+    }
     if (fd_ >= 0) return hello_;
     using Kind = BridgeError::Kind;
     const auto& file = options_.discoveryFile;
@@ -128,17 +139,6 @@ const JSONValue& ConnectorLink::connect(std::stop_token stop) {
 }
 
 JSONValue ConnectorLink::call(std::string_view method, const std::optional<JSONValue>& params, std::stop_token stop) {
-    // A connection the application closed since the last call (it quit or turned the
-    // connector off) is let go before anything is sent on it: the call connects afresh.
-    if (fd_ >= 0) {
-        pollfd probe{fd_, POLLIN, 0};
-        char byte;
-        if (::poll(&probe, 1, 0) > 0 &&
-            ((probe.revents & (POLLHUP | POLLERR)) || ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0)) {
-            log_.info("the connector closed the connection; connecting again");
-            disconnect();
-        }
-    }
     connect(stop);
     return exchange(method, params, stop);
 }

@@ -17,11 +17,11 @@ namespace {
 constexpr const char* enabledKey = "connector.enabled";
 constexpr const char* legacyScopesKey = "connector.scopes";
 
-std::filesystem::path defaultResourcesFolder() {
+std::filesystem::path executableFolder() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    return exe.parent_path().parent_path() / "share" / "kelvora";
+    return exe.parent_path();
 }
 
 SystemConnectorDesktop& systemDesktop() {
@@ -39,7 +39,10 @@ ConnectorController::ConnectorController(ConnectorOrgProvider orgProvider, std::
     if (!env_.desktop) env_.desktop = &systemDesktop();
     if (env_.discoveryFolder.empty()) env_.discoveryFolder = connectorFolder();
     if (env_.socketPath.empty()) env_.socketPath = connectorSocketURL();
-    if (env_.resourcesFolder.empty()) env_.resourcesFolder = defaultResourcesFolder();
+    if (env_.resourcesFolder.empty() && !executableFolder().empty())
+        env_.resourcesFolder = executableFolder().parent_path() / "share" / "kelvora";
+    if (env_.bridgeExecutable.empty() && !executableFolder().empty())
+        env_.bridgeExecutable = executableFolder() / "kelvora-mcp-bridge";
     if (!env_.bridgeLogsDirectory)
         env_.bridgeLogsDirectory = [] { return std::optional(FileLogManager::bridgeLogsDirectory()); };
     if (!env_.bridgeLogFiles)
@@ -83,6 +86,12 @@ std::optional<std::filesystem::path> ConnectorController::bridgePackageURL() con
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return std::nullopt;
     return file;
+}
+
+std::optional<std::filesystem::path> ConnectorController::bridgeExecutableURL() const {
+    std::error_code ec;
+    if (env_.bridgeExecutable.empty() || !std::filesystem::is_regular_file(env_.bridgeExecutable, ec)) return std::nullopt;
+    return env_.bridgeExecutable;
 }
 
 bool ConnectorController::bridgeNeedsUpdate() const {
