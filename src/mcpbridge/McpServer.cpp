@@ -46,9 +46,11 @@ void McpServer::run(int fd) {
         const auto n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
+        // Only the new bytes are searched for the end of a line.
+        std::size_t from = buffer.size();
         buffer.append(chunk, static_cast<std::size_t>(n));
         std::size_t start = 0;
-        for (std::size_t end; (end = buffer.find('\n', start)) != std::string::npos; start = end + 1) {
+        for (std::size_t end; (end = buffer.find('\n', from)) != std::string::npos; start = from = end + 1) {
             if (!discarding) handleLine(std::string_view(buffer).substr(start, end - start));
             discarding = false;
         }
