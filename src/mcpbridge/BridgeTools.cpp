@@ -24,7 +24,7 @@ JSONValue definition(const std::string& name, const std::string& method, const J
     if (!inputSchema.member("properties")) inputSchema.set("properties", JSONValue::object());
     std::string about = description.isString() ? *description.asString() : std::string();
     if (!about.empty() && about.back() != '.') about += '.';
-    about += (about.empty() ? "" : " ") + std::string("(Kelvora connector method ") + method + ")";
+    about.append(about.empty() ? "" : " ").append("(Kelvora connector method ").append(method).append(")");
     return JSONValue::object(
         {{"name", name}, {"title", method}, {"description", about}, {"inputSchema", std::move(inputSchema)}});
 }
