@@ -130,11 +130,12 @@ TEST(TestFileFactoriesTest, TheMainWindowsDetailSheetActsThroughItsActionsAndRea
     ASSERT_TRUE(factory.screens().hasSheet(SheetSlot::testFileDetail));
 
     QWidget window;
-    TestFileDetailSheetItem item;
-    item.file = file;
-    item.applicationName = "Demo";
+    // Made on the heap, as the main window makes it.
+    const auto item = std::make_shared<TestFileDetailSheetItem>();
+    item->file = file;
+    item->applicationName = std::string("Demo");
     auto* sheet = dynamic_cast<TeamTestFileInfoDetailView*>(
-        factory.screens().sheets.at(SheetSlot::testFileDetail)(item, *content, &window));
+        factory.screens().sheets.at(SheetSlot::testFileDetail)(*item, *content, &window));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->model().applicationName(), "Demo");
     ASSERT_NE(testing::findByName(*sheet, "fileDetail.history"), nullptr);
