@@ -183,6 +183,10 @@ std::vector<Entry> planEntries(zip_t* archive, const ImportSessionUseCase::Limit
             throw ImportError(Case::unreadable, "The archive entry \"" + raw + "\" is encrypted.");
 
         if (root.empty()) root = parts.front();
+        // A hidden session folder would be one the sessions list never shows, or pass for the
+        // import's own staging folder.
+        if (root.front() == '.')
+            throw ImportError(Case::unsafeEntryName, "The archive's folder \"" + root + "\" is hidden.");
         if (parts.front() != root || (parts.size() == 1 && !entry.isDirectory))
             throw ImportError(Case::multipleRoots, "The archive holds more than one top-level folder.");
 
@@ -297,6 +301,9 @@ ImportSessionUseCase::ImportedSession ImportSessionUseCase::importArchive(const 
         if (!fs::is_regular_file(fs::symlink_status(manifestPath, ec)))
             throw ImportError(Case::missingManifest, "The archive holds no session manifest.");
         SessionManifest manifest;
+        if (fs::file_size(manifestPath, ec) > SessionManifest::maxDocumentBytes)
+            throw ImportError(Case::invalidManifest, "The session manifest is larger than " +
+                                                         std::to_string(SessionManifest::maxDocumentBytes >> 20) + " MiB.");
         try {
             manifest = SessionManifest::decode(readFile(manifestPath).value_or(""));
         } catch (const std::exception& e) {
