@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "support/JsonNesting.h"
 #include "support/Text.h"
 
 namespace kelvora {
@@ -352,6 +353,10 @@ ScriptStep convertStep(const StepDTO& dto, std::int64_t i) {
 } // namespace
 
 ImportedTestCase importTestCaseJSON(std::string_view bytes) {
+    // Counted before parsing: a deep document never builds a tree.
+    if (jsonNestsDeeperThan(bytes, maxTestCaseJSONNesting))
+        throw TestCaseImportError::invalidJSON("the document nests deeper than " +
+                                               std::to_string(maxTestCaseJSONNesting) + " levels");
     TestCaseImportDTO document;
     try {
         document = decodeDocument(bytes);

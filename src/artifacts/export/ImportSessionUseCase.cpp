@@ -275,6 +275,10 @@ ImportSessionUseCase::ImportedSession ImportSessionUseCase::importArchive(const 
                                                                           std::stop_token stop) {
     const auto& log = deps_.logger;
     try {
+        // A pipe or a device would hold the import on its first read.
+        std::error_code kind;
+        if (!fs::is_regular_file(archivePath, kind))
+            throw ImportError(Case::unreadable, "The archive is not a regular file.");
         scanCentralDirectory(archivePath);
         int openError = 0;
         std::unique_ptr<zip_t, Closer> archive(zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
