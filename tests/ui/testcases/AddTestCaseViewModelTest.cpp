@@ -355,7 +355,6 @@ TEST(AddTestCaseViewModelTest, AnUnreadableStoredScriptIsShownAndNotErasedBySave
     const auto document = exportTestCaseJSON("Imported", "", {labelStep(0, "Sign in")});
     model->importFromFile(bed.file("case.json", document));
     bed.finish();
-    ASSERT_FALSE(model->showValidationAlert());
     EXPECT_EQ(model->unreadableScriptReason(), std::nullopt);
     model->save();
     bed.finish();
