@@ -127,6 +127,24 @@ TEST_F(FileLogManagerTest, RingWrapsFromTheLastSlotAndNeverHoldsMoreThanFortyFil
     EXPECT_EQ(files, 40u);
 }
 
+TEST_F(FileLogManagerTest, AnotherPrefixAndFewerSlotsMakeARingOfTheirOwn) {
+    FileLogManager::Options options{dir.path(), &clock, "UTC", false};
+    options.fileNamePrefix = "bridge_";
+    options.fileCount = 3;
+    FileLogManager log(std::move(options));
+    for (int i = 0; i < 4 * FileLogManager::maxLinesPerFile; ++i) log.write("fill", "INFO", "T");
+    // The fourth file took the place of the oldest: three files, none of the application's.
+    EXPECT_EQ(log.currentIndex(), 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bridge_00.log", "bridge_01.log", "bridge_02.log"}));
+    const auto listed = FileLogManager::bridgeLogFiles(dir.path());
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed.front().filename(), "bridge_00.log");
+    EXPECT_TRUE(FileLogManager::bridgeLogFiles(dir / "missing").empty());
+}
+
 TEST_F(FileLogManagerTest, AnUnwritableFolderDropsLinesButKeepsCounting) {
     testing::writeTextFile(dir / "blocked", "a file where the folder should be");
     FileLogManager log({dir / "blocked" / "Logs", &clock, "UTC", false});

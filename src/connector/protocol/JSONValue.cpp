@@ -117,4 +117,10 @@ std::optional<std::string> JSONValue::serialized() const {
     return JsonWriter::write(j);
 }
 
+std::optional<std::string> JSONValue::serializedPlain() const {
+    nlohmann::json j;
+    if (!toJson(*this, j, 0)) return std::nullopt;
+    return JsonWriter::write(j, JsonWriter::Options{false, false, false});
+}
+
 } // namespace kelvora

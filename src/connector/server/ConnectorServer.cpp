@@ -22,6 +22,7 @@
 
 #include "connector/methods/ConnectorBackend.h"
 #include "connector/methods/ConnectorCapabilities.h"
+#include "connector/methods/ConnectorMethodGuide.h"
 #include "connector/protocol/ConnectorRouter.h"
 #include "connector/protocol/FrameDecoder.h"
 #include "connector/protocol/RPCErrorBody.h"
@@ -362,7 +363,8 @@ void ConnectorServer::Impl::accept() {
     c->decoder.setLimit(options.unauthenticatedFrameBytes);
     c->router = std::make_unique<ConnectorRouter>(c->session, options.grantedScopes, options.appInfo(),
                                                   [] { return connectorCapabilities(); },
-                                                  [] { return bricksDescribe(); });
+                                                  [] { return bricksDescribe(); },
+                                                  [] { return connectorMethodsDescribe(); });
     log.info("connection opened — fd=" + std::to_string(fd));
     const std::uint64_t id = c->id;
     c->helloTimer = scheduler->after(options.helloTimeout, [this, id] {
