@@ -69,7 +69,11 @@ void WindowRegistry::closeAll(const std::string& kind) {
     for (const auto& [key, window] : windows_)
         if ((kind.empty() || key.first == kind) && window) toClose.push_back(window);
     for (auto& window : toClose)
-        if (window) window->close();
+        if (window) {
+            // Closed for the user (sign-out): a window that would ask about unsaved work does not.
+            window->setProperty(WindowRegistry::closesWithoutAsking, true);
+            window->close();
+        }
 }
 
 void presentSheet(QDialog* sheet, QWidget* parent, bool escapeCloses) {

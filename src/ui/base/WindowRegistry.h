@@ -31,8 +31,10 @@ public:
     QWidget* find(const std::string& kind, const std::string& id) const;
     int count(const std::string& kind) const;
     int count() const;
-    // Closes every window of the kind (all kinds when empty), as sign-out does.
+    // Closes every window of the kind (all kinds when empty), as sign-out does. Each gets the
+    // property `closesWithoutAsking` first: unsaved work is dropped, not asked about.
     void closeAll(const std::string& kind = {});
+    static constexpr const char* closesWithoutAsking = "closesWithoutAsking";
 
 private:
     friend class UiContext;

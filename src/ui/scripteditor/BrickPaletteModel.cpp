@@ -105,6 +105,10 @@ void BrickPaletteModel::createPreset() const {
     if (onCreatePreset_) onCreatePreset_();
 }
 
+void BrickPaletteModel::addBrick(BrickType brick) const {
+    if (brick != BrickType::preflight && onAddBrick_) onAddBrick_(brick);
+}
+
 std::unique_ptr<QMimeData> BrickPaletteModel::dragData(BrickType brick) {
     if (brick == BrickType::preflight) return nullptr;
     auto data = std::make_unique<QMimeData>();
