@@ -524,9 +524,8 @@ protected:
 
 // Menu entries built from a preset's name: "&" is the name's own, not a mnemonic.
 QString presetLabel(const ScriptPreset& preset) {
-    QString name = QString::fromStdString(preset.name);
-    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return localized("%@ (%lld steps)", {RunTextArg(name.toStdString()), static_cast<std::int64_t>(preset.steps.size())});
+    return escapedMnemonic(
+        localized("%@ (%lld steps)", {RunTextArg(preset.name), static_cast<std::int64_t>(preset.steps.size())}));
 }
 
 } // namespace script_editor_view

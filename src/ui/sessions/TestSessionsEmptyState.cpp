@@ -163,7 +163,7 @@ TestSessionsEmptyState::TestSessionsEmptyState(std::string contactEmail, Clipboa
     contactRow->addWidget(sessionsInfoSymbol("envelope", Icons::pixelSize(TextStyle::callout), secondary));
     contactRow->addWidget(sessionsInfoLabel(localized("Can't find what you need? Write to the developer at"),
                                             Theme::font(TextStyle::callout), true));
-    auto* contact = new QPushButton(QString::fromStdString(contactEmail_));
+    auto* contact = new QPushButton(escapedMnemonic(QString::fromStdString(contactEmail_)));
     contact->setObjectName("testSessions.info.contact");
     contact->setFlat(true);
     contact->setCursor(Qt::PointingHandCursor);

@@ -1,7 +1,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
@@ -13,6 +15,7 @@
 
 #include "ScriptEditorTestSupport.h"
 #include "ui/UiTestSupport.h"
+#include "ui/base/Texts.h"
 #include "ui/scripteditor/BrickPaletteModel.h"
 #include "ui/scripteditor/ScriptStepView.h"
 #include "ui/scripteditor/TestScriptEditorView.h"
@@ -189,6 +192,19 @@ TEST_F(ScriptEditorViewTest, GroupCardShowsBadgeCountNamedButtonsAndTheEndZone) 
     model->selectExtractionIndex(0);
     model->selectExtractionIndex(2);
     EXPECT_TRUE(shows("editor.barSymbol"));
+}
+
+TEST_F(ScriptEditorViewTest, PresetMenuEntriesReadAsTypedWithAnAmpersand) {
+    open({"A"});
+    QMenu* menu = child<QToolButton>("editor.addPreset")->menu();
+    QAction* reinstall = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().startsWith("Reinstall")) reinstall = a;
+    ASSERT_NE(reinstall, nullptr);
+    // Doubled, the "&" is drawn as itself and marks no mnemonic.
+    EXPECT_EQ(reinstall->text(), "Reinstall && Launch (2 steps)");
+    EXPECT_TRUE(QKeySequence::mnemonic(reinstall->text()).isEmpty());
+    EXPECT_EQ(escapedMnemonic("A&B && C"), "A&&B &&&& C");
 }
 
 TEST_F(ScriptEditorViewTest, EmptyStateSymbolTurnsUprightWhileADragIsOverIt) {
