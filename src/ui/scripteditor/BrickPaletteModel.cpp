@@ -14,7 +14,7 @@ namespace brick_palette {
 constexpr auto kCategories = allCases<BrickCategory>();
 
 BrickPaletteModel::PresetRow presetRow(const ScriptPreset& preset, bool builtIn) {
-    return {preset, builtIn, localized("%lld steps", {static_cast<std::int64_t>(preset.steps.size())})};
+    return {preset, builtIn, localizedCount("%lld steps", static_cast<std::int64_t>(preset.steps.size()))};
 }
 
 } // namespace brick_palette
