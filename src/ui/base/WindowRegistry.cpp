@@ -36,7 +36,7 @@ QWidget* WindowRegistry::open(const std::string& kind, const std::string& id, co
     if (!window) return nullptr;
     window->setAttribute(Qt::WA_DeleteOnClose);
     windows_[key] = window;
-    QObject::connect(window, &QObject::destroyed, window, [this, key] {
+    QObject::connect(window, &QObject::destroyed, lifetime_.get(), [this, key] {
         if (const auto it = windows_.find(key); it != windows_.end() && it->second.isNull()) windows_.erase(it);
     });
     window->show();

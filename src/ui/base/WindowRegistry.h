@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -41,6 +42,9 @@ private:
     WindowRegistry() = default;
 
     std::map<std::pair<std::string, std::string>, QPointer<QWidget>> windows_;
+    // The context of the windows' destroyed connections: a window deleted after the registry
+    // (a deferred deletion) then calls nothing.
+    std::unique_ptr<QObject> lifetime_ = std::make_unique<QObject>();
 };
 
 // A sheet: a window-modal dialog over `parent`, opened without a nested event loop. Escape
