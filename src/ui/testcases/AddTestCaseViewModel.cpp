@@ -81,7 +81,7 @@ AddTestCaseViewModel::AddTestCaseViewModel(std::optional<TestCase> editing, Regi
                                            WorkExecutor& executor)
     : editingTestCase_(std::move(editing)), registerUseCase_(std::move(registerUseCase)),
       updateUseCase_(std::move(updateUseCase)), listApplications_(std::move(list)), track_(std::move(track)),
-      executor_(executor), scriptSteps_{ScriptStep(BrickType::preflight, 0)} {
+      executor_(executor), scriptSteps_{ScriptStep(BrickType::preflight, 0)}, cleanSteps_(scriptSteps_) {
     if (editingTestCase_)
         logger_.info("AddTestCaseViewModel initialized (edit mode, id=" + editingTestCase_->id.toString() + ")");
     else
@@ -89,6 +89,11 @@ AddTestCaseViewModel::AddTestCaseViewModel(std::optional<TestCase> editing, Regi
 }
 
 AddTestCaseViewModel::~AddTestCaseViewModel() = default;
+
+bool AddTestCaseViewModel::hasUnsavedChanges() const {
+    if (saveSucceeded_) return false;
+    return title_ != cleanTitle_ || testDescription_ != cleanDescription_ || scriptSteps_ != cleanSteps_;
+}
 
 void AddTestCaseViewModel::setTitle(std::string text) {
     if (text == title_) return;
@@ -167,6 +172,9 @@ void AddTestCaseViewModel::populateFromEditingTestCase() {
     if (decoded.isUndecodable()) unreadableScriptReason_ = decoded.reason;
     else unreadableScriptReason_.reset();
     replaceSteps(ScriptStep::ensurePreflightFirst(std::move(decoded.steps)));
+    cleanTitle_ = title_;
+    cleanDescription_ = testDescription_;
+    cleanSteps_ = scriptSteps_;
     populated_ = true;
     pickEditedApplication();
     Q_EMIT changed();

@@ -76,6 +76,9 @@ public:
 
     bool isSaving() const { return isSaving_; }
     bool saveSucceeded() const { return saveSucceeded_; }
+    // Title, description or steps differ from what the window opened with (or was filled
+    // with from the edited case), and no save has succeeded: closing would lose them.
+    bool hasUnsavedChanges() const;
     bool showValidationAlert() const { return showValidationAlert_; }
     void dismissAlert();
     const QString& validationAlertTitle() const { return validationAlertTitle_; }
@@ -134,6 +137,10 @@ private:
     std::optional<TestedApplication> selectedApplication_;
     bool populated_ = false;
     std::optional<std::string> unreadableScriptReason_;
+    // What the form held when it opened or was filled.
+    std::string cleanTitle_;
+    std::string cleanDescription_;
+    std::vector<ScriptStep> cleanSteps_;
     bool isSaving_ = false;
     bool isImporting_ = false;
     bool saveSucceeded_ = false;

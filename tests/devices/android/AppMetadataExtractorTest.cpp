@@ -9,6 +9,7 @@
 #include "devices/android/BinaryManifestBuilder.h"
 #include "devices/android/packages/ApkMetadataExtractor.h"
 #include "devices/AppMetadataExtractor.h"
+#include "devices/BuildFileCheck.h"
 #include "devices/ios/IpaInfoPlistExtractor.h"
 #include "testing/TestHelpers.h"
 
@@ -281,6 +282,29 @@ TEST_F(AppMetadataExtractorTest, RouterRejectsOtherExtensions) {
                                   "AppMetadataExtractor: unsupported extension '." + ext + "' for URL " + name +
                                       " — returning .empty(platform: .iOS) as defensive default"));
     }
+}
+
+TEST_F(AppMetadataExtractorTest, BuildFileCheckAcceptsBuildsAndNamesWhatOthersLack) {
+    testing::writeZip(file("Shop.apk"), {{"AndroidManifest.xml", testing::sampleManifest()}});
+    testing::writeZip(file("Shop.ipa"), {{"Payload/", ""}, {"Payload/Shop.app/", ""},
+                                         {"Payload/Shop.app/Info.plist", metadataInfoPlist(false)}});
+    fs::create_directories(file("Shop.app"));
+    std::ofstream(file("Shop.app") / "Info.plist") << metadataInfoPlist(false);
+    for (const char* build : {"Shop.apk", "Shop.ipa", "Shop.app"})
+        EXPECT_EQ(BuildFileCheck::problem(file(build)), std::nullopt) << build;
+
+    std::ofstream(file("Text.apk")) << "38 bytes that are not a zip archive..";
+    testing::writeZip(file("Nested.apk"), {{"res/AndroidManifest.xml", testing::sampleManifest()}});
+    testing::writeZip(file("Deep.ipa"), {{"Payload/Shop.app/Sub.app/Info.plist", "x"}, {"Info.plist", "x"}});
+    fs::create_directories(file("Empty.app"));
+    const std::vector<std::pair<const char*, const char*>> refused = {
+        {"Text.apk", "“Text.apk” is not an Android package: it cannot be read as an APK archive."},
+        {"Nested.apk", "“Nested.apk” is not an Android package: it holds no AndroidManifest.xml."},
+        {"Deep.ipa", "“Deep.ipa” is not an iOS app archive: it holds no Payload/<name>.app/Info.plist."},
+        {"Empty.app", "“Empty.app” is not an iOS app bundle: it holds no Info.plist."},
+        {"Missing.ipa", "“Missing.ipa” is not an iOS app archive: it cannot be read as an IPA archive."},
+    };
+    for (const auto& [name, reason] : refused) EXPECT_EQ(BuildFileCheck::problem(file(name)), reason) << name;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QPushButton>
+#include <QTest>
 
 #include "catalog/TestCaseJSONExport.h"
 #include "ui/HeldExecutor.h"
@@ -17,6 +18,8 @@
 #include "ui/UiTestSupport.h"
 #include "ui/testcases/AddTestCaseViewModel.h"
 #include "ui/testcases/AddTestCaseWindow.h"
+#include "ui/scripteditor/TestScriptEditorModel.h"
+#include "ui/scripteditor/TestScriptEditorView.h"
 
 namespace kelvora::ui {
 namespace {
@@ -93,11 +96,55 @@ TEST(AddTestCaseWindowTest, OneWindowAtATimeAndANewModelAfterClosing) {
     EXPECT_FALSE(bed.open());
     EXPECT_FALSE(first->isMinimized()) << "a minimised window is restored";
 
+    first->hide();
+    EXPECT_FALSE(bed.open()) << "a hidden window is restored, not replaced";
+    EXPECT_EQ(bed.window(), first);
+    EXPECT_TRUE(first->isVisible());
+
+    // The typed title is unsaved: closing asks, and Discard closes.
     first->close();
+    testing::processEvents();
+    auto* question = first->findChild<QMessageBox*>("addTestCase.discardQuestion");
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    question->button(QMessageBox::Discard)->click();
+    testing::processEvents();
     EXPECT_TRUE(bed.open()) << "right after closing, a new window opens";
     EXPECT_EQ(bed.factoryCalls, 2);
     ASSERT_TRUE(bed.window());
     EXPECT_EQ(bed.window()->model().title(), "");
+}
+
+TEST(AddTestCaseWindowTest, EscapeInExtractionLeavesTheModeAndKeepsTheWindow) {
+    WindowBed bed;
+    ASSERT_TRUE(bed.open());
+    auto* window = bed.window();
+    ASSERT_NE(window, nullptr);
+    TestScriptEditorModel& editor = window->editor().model();
+    editor.appendStep(ScriptStep(BrickType::wait, 1));
+    editor.appendStep(ScriptStep(BrickType::wait, 2));
+    editor.enterExtractionMode();
+    testing::processEvents();
+    ASSERT_TRUE(editor.isExtractionMode());
+
+    // Escape from the title field, as from anywhere in the window.
+    auto* title = findByName<QLineEdit>(*window, "addTestCase.title");
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_Escape);
+    testing::processEvents();
+    EXPECT_FALSE(editor.isExtractionMode());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->model().scriptSteps().size(), 3u);
+
+    // Outside extraction Escape closes, but asks first about the unsaved steps; Cancel keeps all.
+    QTest::keyClick(title, Qt::Key_Escape);
+    testing::processEvents();
+    auto* question = window->findChild<QMessageBox*>("addTestCase.discardQuestion");
+    ASSERT_NE(question, nullptr);
+    question->button(QMessageBox::Cancel)->click();
+    testing::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->model().scriptSteps().size(), 3u);
 }
 
 TEST(AddTestCaseWindowTest, CreateModeShowsThePickerAndSavesThenCloses) {
