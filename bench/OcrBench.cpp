@@ -16,6 +16,10 @@
 //   bench_OcrBench --only=NAME       only the development screenshots whose name contains NAME
 //   bench_OcrBench --set=SET         one set alone (dev, tuned, held-out or test)
 //   bench_OcrBench --screens=N       generated screens per language and set (default 6)
+//   bench_OcrBench --detector        also the learned text detector (TextLineDetector): the
+//                                    labels its lines cover, its lines read one by one, and the
+//                                    recognizer with the lines it left unread added
+//   --line-height=N                  (after --detector) the height lines are read at (48)
 //   KELVORA_OCR_HELD_OUT_DIR=DIR     also write the generated development screens there as PNG
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
@@ -40,6 +44,8 @@
 #include "vision/text/ScreenImage.h"
 #include "vision/text/ScreenTextFinder.h"
 #include "vision/text/TesseractTextRecognizer.h"
+#include "vision/text/TextLineDetector.h"
+#include "vision/text/PixPtr.h"
 #include "vision/generated/GeneratedScreens.h"
 
 namespace {
@@ -286,7 +292,58 @@ struct SetResult {
     Tally ours, base;
     int screens = 0;
     std::map<std::string, int> screensPerLanguage;
+    // With --detector: the learned detector's lines (labels a line covers), those lines read one
+    // by one, and the recognizer's blocks with the lines it left unread added.
+    Tally covered, lines, combined;
 };
+
+// The learned detector's pipeline as measured here: each detected line read by Tesseract LSTM
+// as a single line, in the screen's languages, scaled to one line height.
+class DetectorPipeline {
+public:
+    DetectorPipeline() : detector_(TextLineDetector::defaultModel()) {}
+
+    std::vector<DetectedLine> detect(const ScreenImage& image) { return detector_.detect(image.pix()); }
+
+    Block read(Pix* gray, const PixelRect& box, const std::string& languages) {
+        auto& slot = apis_[languages];
+        if (!slot) {
+            slot = std::make_unique<tesseract::TessBaseAPI>();
+            slot->Init(nullptr, languages.c_str(), tesseract::OEM_LSTM_ONLY);
+            slot->SetVariable("debug_file", "/dev/null");
+            slot->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+        }
+        BOX* b = boxCreate(box.x, box.y, box.width, box.height);
+        Pix* crop = pixClipRectangle(gray, b, nullptr);
+        boxDestroy(&b);
+        if (!crop) return {"", box};
+        l_float32 median = 0;
+        pixGetRankValueMasked(crop, nullptr, 0, 0, 1, 0.5f, &median, nullptr);
+        if (median < 128) pixInvert(crop, crop);
+        const float scale = static_cast<float>(lineHeight_) / static_cast<float>(std::max(1, box.height));
+        Pix* scaled = pixScale(crop, scale, scale);
+        pixDestroy(&crop);
+        Pix* bordered = pixAddBorder(scaled, 10, 0xff);
+        pixDestroy(&scaled);
+        tesseract::TessBaseAPI& api = *slot;
+        api.SetImage(bordered);
+        api.SetSourceResolution(300);
+        char* raw = api.GetUTF8Text();
+        std::string t = raw ? text::trimWhitespaceAndNewlines(raw) : "";
+        delete[] raw;
+        api.Clear();
+        pixDestroy(&bordered);
+        return {t, box};
+    }
+
+    int lineHeight_ = 48;
+
+private:
+    TextLineDetector detector_;
+    std::map<std::string, std::unique_ptr<tesseract::TessBaseAPI>> apis_;
+};
+
+DetectorPipeline* detectorPipeline = nullptr;  // --detector
 
 // `verbose`: every label not read exactly, and every junk block (never for the test set).
 SetResult qualityReport(const char* title, const std::vector<const Fixture*>& set, bool verbose, const std::string& only,
@@ -323,13 +380,43 @@ SetResult qualityReport(const char* title, const std::vector<const Fixture*>& se
             plainSeconds = std::min(plainSeconds, std::chrono::duration<double>(t2 - t1).count());
         }
         if (verbose) std::printf("%s\n", f.file.c_str());
-        score(ours, f, blocksOf(observations, f.image->width(), f.image->height()), oursSeconds, verbose);
+        const auto oursBlocks = blocksOf(observations, f.image->width(), f.image->height());
+        score(ours, f, oursBlocks, oursSeconds, verbose);
         score(base, f, blocks, plainSeconds, false);
+        if (detectorPipeline) {
+            const auto t0 = Clock::now();
+            const auto lines = detectorPipeline->detect(*f.image);
+            const double detectSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+            PixPtr gray(pixConvertTo8(f.image->pix(), 0));
+            std::vector<Block> boxes, read, combined = oursBlocks;
+            const auto t1 = Clock::now();
+            for (const auto& line : lines) {
+                boxes.push_back({"", line.box});
+                read.push_back(detectorPipeline->read(gray.get(), line.box, languages));
+                const bool unread = std::none_of(oursBlocks.begin(), oursBlocks.end(), [&](const Block& b) {
+                    return b.box.overlapOfSmaller(line.box) > 0.3;
+                });
+                if (unread && !read.back().text.empty()) combined.push_back(read.back());
+            }
+            const double readSeconds = std::chrono::duration<double>(Clock::now() - t1).count();
+            // Covered: a line box over half the label, whatever it reads.
+            for (auto& b : boxes) b.text = "\x01";
+            Fixture anyText = f;
+            for (auto& l : anyText.labels) l.text = "";
+            score(result.covered, anyText, boxes, detectSeconds, false);
+            score(result.lines, f, read, detectSeconds + readSeconds, false);
+            score(result.combined, f, combined, oursSeconds + detectSeconds, false);
+        }
     }
     std::printf("\n%s, over %d screenshots:\n", title, screens);
     printTally("TextRecognizer (accurate)", ours, screens, &base, figuresOnly);
     printTally("plain Tesseract pass", base, screens, nullptr, figuresOnly);
     std::printf("time ratio %.2f\n\n", base.seconds > 0 ? ours.seconds / base.seconds : 0);
+    if (detectorPipeline) {
+        printTally("detector lines (covered)", result.covered, screens, &base, true);
+        printTally("detector lines, read", result.lines, screens, &base, true);
+        printTally("recognizer + unread lines", result.combined, screens, &base, true);
+    }
     return result;
 }
 
@@ -454,6 +541,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--report-only") == 0) reportOnly = true;
         else if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
         else if (std::strncmp(argv[i], "--set=", 6) == 0) set = argv[i] + 6;
+        else if (std::strcmp(argv[i], "--detector") == 0) detectorPipeline = new DetectorPipeline;
+        else if (std::strncmp(argv[i], "--line-height=", 14) == 0 && detectorPipeline) detectorPipeline->lineHeight_ = std::atoi(argv[i] + 14);
         else if (std::strncmp(argv[i], "--screens=", 10) == 0) heldOutPerLanguage = std::max(1, std::atoi(argv[i] + 10));
         else args.push_back(argv[i]);
     }
