@@ -19,7 +19,8 @@
 //   bench_OcrBench --detector        also the learned text detector (TextLineDetector): the
 //                                    labels its lines cover, its lines read one by one, and the
 //                                    recognizer with the lines it left unread added
-//   --line-height=N                  (after --detector) the height lines are read at (48)
+//   --line-height=N                  with --detector: the height lines are read at (48)
+//   --detector-side=N                with --detector: the network input's longer side (960)
 //   KELVORA_OCR_HELD_OUT_DIR=DIR     also write the generated development screens there as PNG
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
@@ -301,7 +302,7 @@ struct SetResult {
 // as a single line, in the screen's languages, scaled to one line height.
 class DetectorPipeline {
 public:
-    DetectorPipeline() : detector_(TextLineDetector::defaultModel()) {}
+    explicit DetectorPipeline(TextLineDetector::Options options) : detector_(TextLineDetector::defaultModel(), options) {}
 
     std::vector<DetectedLine> detect(const ScreenImage& image) { return detector_.detect(image.pix()); }
 
@@ -320,7 +321,7 @@ public:
         l_float32 median = 0;
         pixGetRankValueMasked(crop, nullptr, 0, 0, 1, 0.5f, &median, nullptr);
         if (median < 128) pixInvert(crop, crop);
-        const float scale = static_cast<float>(lineHeight_) / static_cast<float>(std::max(1, box.height));
+        const float scale = static_cast<float>(lineHeight) / static_cast<float>(std::max(1, box.height));
         Pix* scaled = pixScale(crop, scale, scale);
         pixDestroy(&crop);
         Pix* bordered = pixAddBorder(scaled, 10, 0xff);
@@ -336,7 +337,7 @@ public:
         return {t, box};
     }
 
-    int lineHeight_ = 48;
+    int lineHeight = 48;
 
 private:
     TextLineDetector detector_;
@@ -534,17 +535,26 @@ int main(int argc, char** argv) {
     // recognizer's worker does, so both are measured alike.
     using SetInt = void (*)(int);
     if (auto set = reinterpret_cast<SetInt>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
-    bool reportOnly = false;
+    bool reportOnly = false, detector = false;
+    int lineHeight = 48;
+    TextLineDetector::Options detectorOptions;
     std::string only, set;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--report-only") == 0) reportOnly = true;
         else if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
         else if (std::strncmp(argv[i], "--set=", 6) == 0) set = argv[i] + 6;
-        else if (std::strcmp(argv[i], "--detector") == 0) detectorPipeline = new DetectorPipeline;
-        else if (std::strncmp(argv[i], "--line-height=", 14) == 0 && detectorPipeline) detectorPipeline->lineHeight_ = std::atoi(argv[i] + 14);
+        else if (std::strcmp(argv[i], "--detector") == 0) detector = true;
+        else if (std::strncmp(argv[i], "--line-height=", 14) == 0) lineHeight = std::atoi(argv[i] + 14);
+        else if (std::strncmp(argv[i], "--detector-side=", 16) == 0) detectorOptions.longSide = std::atoi(argv[i] + 16);
         else if (std::strncmp(argv[i], "--screens=", 10) == 0) heldOutPerLanguage = std::max(1, std::atoi(argv[i] + 10));
         else args.push_back(argv[i]);
+    }
+    std::unique_ptr<DetectorPipeline> pipeline;
+    if (detector) {
+        pipeline = std::make_unique<DetectorPipeline>(detectorOptions);
+        pipeline->lineHeight = lineHeight;
+        detectorPipeline = pipeline.get();
     }
     // The development set: the tuned fixtures and the generated development screens.
     std::vector<const Fixture*> development, testSet;
