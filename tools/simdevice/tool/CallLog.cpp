@@ -1,4 +1,4 @@
-#include "fakes/tool/CallLog.h"
+#include "simdevice/tool/CallLog.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/tool/FakeTool.h"
+#include "simdevice/tool/FakeTool.h"
 
 namespace kelvora::fakes {
 

@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fakes/tool/DeviceShell.h"
-#include "fakes/tool/DeviceUi.h"
-#include "fakes/tool/FakeTool.h"
-#include "fakes/tool/StateStore.h"
+#include "simdevice/tool/DeviceShell.h"
+#include "simdevice/tool/DeviceUi.h"
+#include "simdevice/tool/FakeTool.h"
+#include "simdevice/tool/StateStore.h"
 
 namespace kelvora::fakes::android {
 

@@ -1,7 +1,7 @@
 // The state a scenario starts from, for the Android devices and the iOS simulators.
-#include "fakes/tool/StateStore.h"
+#include "simdevice/tool/StateStore.h"
 
-#include "fakes/tool/DeviceUi.h"
+#include "simdevice/tool/DeviceUi.h"
 
 namespace kelvora::fakes {
 

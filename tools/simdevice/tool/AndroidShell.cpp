@@ -1,5 +1,5 @@
 // The shell of the simulated Android device: the commands the code sends through `adb shell`.
-#include "fakes/tool/AndroidSimParts.h"
+#include "simdevice/tool/AndroidSimParts.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,12 +11,12 @@
 #include <regex>
 #include <sstream>
 
-#include "fakes/renderer/ScreenRenderer.h"
-#include "fakes/tool/DeviceShell.h"
-#include "fakes/tool/DeviceUi.h"
-#include "fakes/tool/Scenario.h"
-#include "fakes/tool/Simulations.h"
-#include "fakes/tool/StateStore.h"
+#include "simdevice/renderer/ScreenRenderer.h"
+#include "simdevice/tool/DeviceShell.h"
+#include "simdevice/tool/DeviceUi.h"
+#include "simdevice/tool/Scenario.h"
+#include "simdevice/tool/Simulations.h"
+#include "simdevice/tool/StateStore.h"
 
 namespace kelvora::fakes::android {
 

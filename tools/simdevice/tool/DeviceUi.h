@@ -36,7 +36,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fakes/renderer/ScreenDescription.h"
+#include "simdevice/renderer/ScreenDescription.h"
 
 namespace kelvora::fakes {
 

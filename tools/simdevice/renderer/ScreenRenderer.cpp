@@ -1,4 +1,4 @@
-#include "fakes/renderer/ScreenRenderer.h"
+#include "simdevice/renderer/ScreenRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "fakes/tool/StateStore.h"
+#include "simdevice/tool/StateStore.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

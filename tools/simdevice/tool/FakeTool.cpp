@@ -1,4 +1,4 @@
-#include "fakes/tool/FakeTool.h"
+#include "simdevice/tool/FakeTool.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "fakes/tool/Simulations.h"
+#include "simdevice/tool/Simulations.h"
 
 namespace kelvora::fakes {
 

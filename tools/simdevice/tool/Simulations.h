@@ -3,7 +3,7 @@
 // The simulated tools. Each answers one call of its tool and returns the exit code, having
 // written the output; -1 means "nothing here answers this call".
 
-#include "fakes/tool/FakeTool.h"
+#include "simdevice/tool/FakeTool.h"
 
 namespace kelvora::fakes {
 

@@ -24,7 +24,7 @@
 //
 // The fake adb is in AndroidAdb.cpp, the device's shell in AndroidShell.cpp, the pieces they
 // share in AndroidSimParts.*; the emulator, pkill, aapt and the control commands are here.
-#include "fakes/tool/AndroidSimParts.h"
+#include "simdevice/tool/AndroidSimParts.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,12 +37,12 @@
 #include <regex>
 #include <sstream>
 
-#include "fakes/renderer/ScreenRenderer.h"
-#include "fakes/tool/DeviceShell.h"
-#include "fakes/tool/DeviceUi.h"
-#include "fakes/tool/Scenario.h"
-#include "fakes/tool/Simulations.h"
-#include "fakes/tool/StateStore.h"
+#include "simdevice/renderer/ScreenRenderer.h"
+#include "simdevice/tool/DeviceShell.h"
+#include "simdevice/tool/DeviceUi.h"
+#include "simdevice/tool/Scenario.h"
+#include "simdevice/tool/Simulations.h"
+#include "simdevice/tool/StateStore.h"
 
 namespace kelvora::fakes {
 
@@ -186,7 +186,7 @@ int runControl(const ToolCall& call) {
         writeAll(1, store.state().dump(2));
         return 0;
     }
-    return emit(ToolOutput::fail("usage: kelvora-fake-tool control append-logcat <serial> <line> [tag [pid]] | state\n", 2));
+    return emit(ToolOutput::fail("usage: kelvora-simdevice control append-logcat <serial> <line> [tag [pid]] | state\n", 2));
 }
 
 std::string packageForFile(const json& scenario, const std::string& path) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "fakes/tool/FakeTool.h"
+#include "simdevice/tool/FakeTool.h"
 
 namespace kelvora::fakes {
 

@@ -1,4 +1,4 @@
-#include "fakes/tool/Scenario.h"
+#include "simdevice/tool/Scenario.h"
 
 #include <fnmatch.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 #include <sstream>
 
-#include "fakes/renderer/ScreenDescription.h"
-#include "fakes/tool/FakeTool.h"
+#include "simdevice/renderer/ScreenDescription.h"
+#include "simdevice/tool/FakeTool.h"
 
 namespace kelvora::fakes {
 

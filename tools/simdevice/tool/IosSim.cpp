@@ -33,11 +33,11 @@
 #include <fstream>
 #include <regex>
 
-#include "fakes/renderer/ScreenRenderer.h"
-#include "fakes/tool/DeviceUi.h"
-#include "fakes/tool/Scenario.h"
-#include "fakes/tool/Simulations.h"
-#include "fakes/tool/StateStore.h"
+#include "simdevice/renderer/ScreenRenderer.h"
+#include "simdevice/tool/DeviceUi.h"
+#include "simdevice/tool/Scenario.h"
+#include "simdevice/tool/Simulations.h"
+#include "simdevice/tool/StateStore.h"
 
 namespace kelvora::fakes {
 

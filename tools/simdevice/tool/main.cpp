@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fakes/tool/CallLog.h"
-#include "fakes/tool/FakeTool.h"
-#include "fakes/tool/Scenario.h"
-#include "fakes/tool/Simulations.h"
-#include "fakes/tool/StateStore.h"
+#include "simdevice/tool/CallLog.h"
+#include "simdevice/tool/FakeTool.h"
+#include "simdevice/tool/Scenario.h"
+#include "simdevice/tool/Simulations.h"
+#include "simdevice/tool/StateStore.h"
 
 using namespace kelvora::fakes;
 
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     std::string tool = std::filesystem::path(argv[0]).filename().string();
     std::vector<std::string> args(argv + 1, argv + argc);
     bool control = false;
-    if (tool == "kelvora-fake-tool") {
+    if (tool == "kelvora-simdevice") {
         if (args.size() >= 2 && args[0] == "--tool") {
             tool = args[1];
             args.erase(args.begin(), args.begin() + 2);
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
             control = true;
             args.erase(args.begin());
         } else {
-            std::fprintf(stderr, "usage: kelvora-fake-tool --tool <name> [args...] | control ...\n"
+            std::fprintf(stderr, "usage: kelvora-simdevice --tool <name> [args...] | control ...\n"
                                  "Usually started through a symlink named after the tool.\n");
             return 2;
         }

@@ -1,4 +1,4 @@
-#include "fakes/renderer/ScreenDescription.h"
+#include "simdevice/renderer/ScreenDescription.h"
 
 #include <cstdio>
 

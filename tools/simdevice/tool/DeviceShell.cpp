@@ -1,4 +1,4 @@
-#include "fakes/tool/DeviceShell.h"
+#include "simdevice/tool/DeviceShell.h"
 
 #include <regex>
 #include <sstream>

@@ -1,10 +1,10 @@
-#include "fakes/tool/DeviceUi.h"
+#include "simdevice/tool/DeviceUi.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
-#include "fakes/renderer/ScreenRenderer.h"
+#include "simdevice/renderer/ScreenRenderer.h"
 
 namespace kelvora::fakes {
 

@@ -4,7 +4,7 @@
 // text through FreeType with the DejaVu fonts (fonts-dejavu-core) or a system family, PNG
 // through Leptonica.
 //
-//   #include "fakes/renderer/ScreenRenderer.h"
+//   #include "simdevice/renderer/ScreenRenderer.h"
 //   auto screen = kelvora::fakes::parseScreenDescription(R"({"elements": [
 //       {"type": "label", "text": "Sign in", "x": 80, "y": 300, "fontSize": 72}]})");
 //   std::vector<std::uint8_t> png = kelvora::fakes::renderScreenPng(screen);
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/renderer/ScreenDescription.h"
+#include "simdevice/renderer/ScreenDescription.h"
 
 namespace kelvora::fakes {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fakes/tool/FakeTool.h"
+#include "simdevice/tool/FakeTool.h"
 
 namespace kelvora::fakes {
 
