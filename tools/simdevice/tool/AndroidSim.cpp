@@ -21,6 +21,7 @@
 //     }]
 //   }
 //   "packages": {"app-debug.apk": "com.example.app"}   // what `install` and aapt read from a file
+//                                 whose contents name no package (an APK's compiled manifest does)
 //
 // The fake adb is in AndroidAdb.cpp, the device's shell in AndroidShell.cpp, the pieces they
 // share in AndroidSimParts.*; the emulator, pkill, aapt and the control commands are here.
@@ -34,9 +35,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
+#include "simdevice/apk/ApkFile.h"
 #include "simdevice/renderer/ScreenRenderer.h"
 #include "simdevice/tool/DeviceShell.h"
 #include "simdevice/tool/DeviceUi.h"
@@ -157,10 +160,14 @@ int simulateAapt(const ToolCall& call) {
     }
     if (args[1] == "packagename") return emit(ToolOutput::ok(package + "\n"));
     if (args[1] == "badging") {
-        return emit(ToolOutput::ok("package: name='" + package +
-                                   "' versionCode='1' versionName='1.0' platformBuildVersionName='14' platformBuildVersionCode='34'\n"
-                                   "sdkVersion:'24'\ntargetSdkVersion:'34'\nlaunchable-activity: name='" + package +
-                                   ".MainActivity'  label='' icon=''\n"));
+        ApkManifest m = readApkManifest(path).value_or(ApkManifest{package, "1.0", "1", "", "24"});
+        if (m.minSdk.empty()) m.minSdk = "24";
+        std::string out = "package: name='" + package + "' versionCode='" + m.versionCode + "' versionName='" +
+                          m.versionName + "' platformBuildVersionName='14' platformBuildVersionCode='34'\n"
+                          "sdkVersion:'" + m.minSdk + "'\ntargetSdkVersion:'34'\n";
+        if (!m.label.empty()) out += "application-label:'" + m.label + "'\n";
+        out += "launchable-activity: name='" + package + ".MainActivity'  label='" + m.label + "' icon=''\n";
+        return emit(ToolOutput::ok(out));
     }
     return -1;
 }
@@ -195,8 +202,23 @@ std::string packageForFile(const json& scenario, const std::string& path) {
     const json& packages = scenario.value("packages", json::object());
     // The gesture agent ships with the application; only an entry of its own name overrides it.
     if (name == "KLVRGestureAgent.apk" && !packages.contains(name)) return kGestureAgent;
+    // What the file says it is comes first: a copy under any name is the same app.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        if (auto manifest = readApkManifest(path)) return manifest->package;
+    }
     for (auto it = packages.begin(); it != packages.end(); ++it) {
         if (globMatch(it.key(), path) || globMatch(it.key(), name)) return it->get<std::string>();
+    }
+    // A bundle no entry names: its Info.plist tells.
+    if (std::filesystem::is_regular_file(std::filesystem::path(path) / "Info.plist", ec)) {
+        std::ifstream in(std::filesystem::path(path) / "Info.plist");
+        std::stringstream text;
+        text << in.rdbuf();
+        static const std::regex identifier("<key>CFBundleIdentifier</key>\\s*<string>([^<]+)</string>");
+        std::smatch m;
+        const std::string plist = text.str();
+        if (std::regex_search(plist, m, identifier)) return m[1].str();
     }
     return "";
 }

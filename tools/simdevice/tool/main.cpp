@@ -1,5 +1,6 @@
-// One executable plays every fake device tool; the name it is started under (a symlink) picks
-// the tool. See Scenario.h for the scenario format and CallLog.h for the call log.
+// One executable plays every tool of the simulated device; the name it is started under (a
+// symlink) picks the tool. See Scenario.h for the scenario format, CallLog.h for the call log
+// and Layout.h for the layout ./scripts/run uses.
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,7 +10,9 @@
 #include <cstdlib>
 
 #include "simdevice/tool/CallLog.h"
+#include "simdevice/apk/ApkFile.h"
 #include "simdevice/tool/FakeTool.h"
+#include "simdevice/tool/Layout.h"
 #include "simdevice/tool/Scenario.h"
 #include "simdevice/tool/Simulations.h"
 #include "simdevice/tool/StateStore.h"
@@ -81,6 +84,60 @@ int answerWithRule(const ToolCall& call, const nlohmann::json& rule) {
     return rule.value("exitCode", 0);
 }
 
+// The path the tool was started under, links not followed: argv[0], or its hit on PATH.
+std::filesystem::path invokedPath(const char* argv0) {
+    const std::string name = argv0 ? argv0 : "";
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
+        if (!candidate.parent_path().empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+constexpr const char* kUsage =
+    "usage: kelvora-simdevice layout <folder> [--avd <name>]   lay out the simulated SDK, AVD, Xcode tools and sample app\n"
+    "       kelvora-simdevice reset [<folder>]                 reset the devices' state and the call log\n"
+    "       kelvora-simdevice write-apk <file> <package> <version name> <version code> <label>\n"
+    "       kelvora-simdevice --tool <name> [args...] | control ...\n"
+    "Usually started through a symlink named after the tool (adb, emulator, aapt2, xcrun, ...).\n";
+
+int runCommand(const std::vector<std::string>& args) {
+    const std::string& command = args[0];
+    if (command == "layout" && (args.size() == 2 || (args.size() == 4 && args[2] == "--avd"))) {
+        layout::Options options;
+        options.folder = std::filesystem::absolute(args[1]).lexically_normal();
+        options.executable = std::filesystem::read_symlink("/proc/self/exe");
+        if (args.size() == 4) options.avdName = args[3];
+        layout::writeLayout(options);
+        return 0;
+    }
+    if (command == "reset" && args.size() <= 2) {
+        std::filesystem::path scenario;
+        if (args.size() == 2) {
+            scenario = std::filesystem::path(args[1]) / layout::kScenarioFile;
+        } else if (const char* named = std::getenv(kScenarioVariable); named && *named) {
+            scenario = named;
+        } else {
+            std::fprintf(stderr, "kelvora-simdevice reset: name the layout's folder or set %s\n", kScenarioVariable);
+            return 2;
+        }
+        layout::resetState(std::filesystem::absolute(scenario));
+        return 0;
+    }
+    if (command == "write-apk" && args.size() == 6) {
+        writeApk(args[1], {args[2], args[3], args[4], args[5], "24"});
+        return 0;
+    }
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -95,9 +152,15 @@ int main(int argc, char** argv) {
         } else if (!args.empty() && args[0] == "control") {
             control = true;
             args.erase(args.begin());
+        } else if (!args.empty() && (args[0] == "layout" || args[0] == "reset" || args[0] == "write-apk")) {
+            try {
+                return runCommand(args);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "kelvora-simdevice %s: %s\n", args[0].c_str(), e.what());
+                return 1;
+            }
         } else {
-            std::fprintf(stderr, "usage: kelvora-simdevice --tool <name> [args...] | control ...\n"
-                                 "Usually started through a symlink named after the tool.\n");
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }
@@ -106,8 +169,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fake %s: not a tool the fakes play\n", tool.c_str());
         return kScenarioErrorExit;
     }
-    const char* scenarioPath = std::getenv(kScenarioVariable);
-    if (!scenarioPath || !*scenarioPath) {
+    // The test bed names its scenario and reads the call log; a laid-out device finds the
+    // scenario beside its tools and logs calls only when the scenario asks for it.
+    std::string scenarioPath;
+    bool logCalls = true;
+    if (const char* named = std::getenv(kScenarioVariable); named && *named) {
+        scenarioPath = named;
+    } else if (const auto beside = layout::findScenarioBeside(invokedPath(argv[0])); !beside.empty()) {
+        scenarioPath = beside.string();
+        logCalls = false;
+    } else {
         std::fprintf(stderr, "fake %s: %s is not set; it must name the scenario file\n", tool.c_str(), kScenarioVariable);
         return kScenarioErrorExit;
     }
@@ -120,6 +191,7 @@ int main(int argc, char** argv) {
         call.scenarioDir = path.parent_path();
         call.stateDir = call.scenarioDir / call.scenario.value("stateDir", std::string("state"));
         if (control) return runControl(call);
+        logCalls = logCalls || call.scenario.contains("callLog");
 
         call.stdinData = readStdin();
         std::optional<size_t> rule;
@@ -129,7 +201,7 @@ int main(int argc, char** argv) {
             store.save();
         }
         if (rule && call.scenario["rules"][*rule].value("ignoreTerm", false)) signal(SIGTERM, SIG_IGN);
-        appendCallLog(call, rule ? "rule " + std::to_string(*rule + 1) : "simulation");
+        if (logCalls) appendCallLog(call, rule ? "rule " + std::to_string(*rule + 1) : "simulation");
         if (rule) {
             int code = answerWithRule(call, call.scenario["rules"][*rule]);
             if (code != -2) return code;

@@ -1,8 +1,8 @@
-#include "devices/android/BinaryManifestBuilder.h"
+#include "simdevice/apk/BinaryManifestBuilder.h"
 
 #include <algorithm>
 
-namespace kelvora::testing {
+namespace kelvora::fakes {
 
 void putU16(std::string& s, std::size_t at, std::uint16_t v) {
     s[at] = static_cast<char>(v & 0xFF);
@@ -182,7 +182,7 @@ std::string BinaryManifestBuilder::build(bool withPool) const {
 }
 
 std::string sampleManifest(const std::string& package, const std::string& versionName, std::uint32_t versionCode,
-                           std::uint32_t minSdk) {
+                           std::uint32_t minSdk, const std::string& label) {
     using B = BinaryManifestBuilder;
     B b;
     b.other(0x0180, 8)  // resource-id map
@@ -191,11 +191,11 @@ std::string sampleManifest(const std::string& package, const std::string& versio
                             B::str("package", package)})
         .start("uses-sdk", {B::typed("minSdkVersion", 0x10, minSdk), B::typed("targetSdkVersion", 0x10, 34)})
         .end("uses-sdk")
-        .start("application", {B::str("label", "App")})
+        .start("application", {B::str("label", label)})
         .end("application")
         .end("manifest")
         .other(0x0101, 16);  // namespace end
     return b.build();
 }
 
-} // namespace kelvora::testing
+} // namespace kelvora::fakes

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace kelvora::testing {
+namespace kelvora::fakes {
 
-// Builds compiled binary AndroidManifest.xml bytes for tests: a document chunk holding a
+// Builds compiled binary AndroidManifest.xml bytes (the sample APK, the tests): a document chunk holding a
 // string pool and element chunks, laid out as the Android tools write them.
 class BinaryManifestBuilder {
 public:
@@ -57,13 +57,13 @@ private:
     std::vector<Pending> body_;
 };
 
-// A typical manifest: package, versions and a uses-sdk child.
+// A typical manifest: package, versions, a uses-sdk child and the application's label.
 std::string sampleManifest(const std::string& package = "com.example.app", const std::string& versionName = "1.2.3",
-                           std::uint32_t versionCode = 42, std::uint32_t minSdk = 24);
+                           std::uint32_t versionCode = 42, std::uint32_t minSdk = 24, const std::string& label = "App");
 
 void putU16(std::string& s, std::size_t at, std::uint16_t v);
 void putU32(std::string& s, std::size_t at, std::uint32_t v);
 void appendU16(std::string& s, std::uint16_t v);
 void appendU32(std::string& s, std::uint32_t v);
 
-} // namespace kelvora::testing
+} // namespace kelvora::fakes
