@@ -93,8 +93,10 @@ public:
     // Checks the form and, when it passes, registers or updates on the executor; the outcome
     // comes through the fields.
     void save();
-    // Fills title, description and steps from a test case JSON file; false after an alert.
-    bool importFromFile(const std::filesystem::path& file);
+    // Fills title, description and steps from a test case JSON file, read and checked on the
+    // executor; a file that is refused leaves the form as it was and raises an alert.
+    void importFromFile(const std::filesystem::path& file);
+    bool isImporting() const { return isImporting_; }
 
     // "name(values…)" of an import error, for the log and for an error without a user text.
     static std::string describe(const TestCaseImportError& error);
@@ -133,6 +135,7 @@ private:
     bool populated_ = false;
     std::optional<std::string> unreadableScriptReason_;
     bool isSaving_ = false;
+    bool isImporting_ = false;
     bool saveSucceeded_ = false;
     bool showValidationAlert_ = false;
     QString validationAlertTitle_;

@@ -35,6 +35,51 @@ std::string metadataInfoPlist(bool binary, bool numericBuild = false) {
     return bytes;
 }
 
+// A binary property list of one dictionary with one text, written byte by byte: the library
+// writes no text with a NUL in it, which a hostile archive's list may hold.
+std::string binaryPlistWithOneString(const std::string& key, const std::string& value) {
+    std::string out = "bplist00";
+    std::vector<std::size_t> offsets;
+    offsets.push_back(out.size());
+    out += "\xD1\x01\x02"; // a dictionary of one pair: objects 1 and 2
+    offsets.push_back(out.size());
+    out += "\x5F\x11"; // an ASCII string whose length follows as a two-byte integer
+    out += static_cast<char>(key.size() >> 8);
+    out += static_cast<char>(key.size() & 0xFF);
+    out += key;
+    // The value in UTF-16 (Latin-1 characters only here), which keeps a NUL through the library.
+    std::u16string units;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        if (byte >= 0xC0 && i + 1 < value.size())
+            units += static_cast<char16_t>(((byte & 0x1F) << 6) | (static_cast<unsigned char>(value[++i]) & 0x3F));
+        else units += static_cast<char16_t>(byte);
+    }
+    offsets.push_back(out.size());
+    out += "\x6F\x11";
+    out += static_cast<char>(units.size() >> 8);
+    out += static_cast<char>(units.size() & 0xFF);
+    for (const char16_t u : units) {
+        out += static_cast<char>(u >> 8);
+        out += static_cast<char>(u & 0xFF);
+    }
+    const std::size_t table = out.size();
+    for (const auto offset : offsets) {
+        out += static_cast<char>(offset >> 8);
+        out += static_cast<char>(offset & 0xFF);
+    }
+    const auto bigEndian8 = [&](std::uint64_t v) {
+        for (int shift = 56; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+    };
+    out += std::string(6, '\0');
+    out += '\x02'; // offset size
+    out += '\x01'; // object reference size
+    bigEndian8(offsets.size());
+    bigEndian8(0);
+    bigEndian8(table);
+    return out;
+}
+
 ExtractedAppMetadata iosMetadata(std::optional<std::string> build = "77") {
     return {Platform::iOS, "com.example.ios", "3.1", std::move(build), "15.0"};
 }
@@ -134,6 +179,48 @@ TEST_F(AppMetadataExtractorTest, IpaWithXmlOrBinaryInfoPlist) {
     testing::writeZip(file("Num.ipa"), {{"Payload/App.app/Info.plist", metadataInfoPlist(true, true)}});
     EXPECT_EQ(router_->extract(file("Num.ipa")), iosMetadata(std::nullopt));
     EXPECT_EQ(log_.lines(), std::vector<std::string>{});
+}
+
+TEST_F(AppMetadataExtractorTest, IpaIdentifiersMustBeReverseDnsAndVersionsShort) {
+    struct Case {
+        std::string identifier;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"com.example.ios", true},
+        {"com.Example-App.ios2", true},
+        {std::string("com.example\0.ios", 16), false},
+        {"com.example.ios\n[ERROR] forged", false},
+        {"example", false},
+        {"com..example", false},
+        {".com.example", false},
+        {"com.example.", false},
+        {"com.ex ample", false},
+        {"com.\u00e9xample", false},
+        {"com." + std::string(252, 'a'), false},
+    };
+    for (const auto& c : cases) {
+        const auto metadata = IpaInfoPlistExtractor::parsePlist(binaryPlistWithOneString("CFBundleIdentifier", c.identifier));
+        ASSERT_TRUE(metadata) << c.identifier;
+        EXPECT_EQ(metadata->bundleIdentifier, c.kept ? std::optional(c.identifier) : std::nullopt) << c.identifier;
+    }
+
+    plist_t dict = plist_new_dict();
+    plist_dict_set_item(dict, "CFBundleIdentifier", plist_new_string("com.example.ios"));
+    plist_dict_set_item(dict, "CFBundleShortVersionString", plist_new_string(std::string(1 << 20, '1').c_str()));
+    plist_dict_set_item(dict, "CFBundleVersion", plist_new_string(std::string(255, '7').c_str()));
+    plist_dict_set_item(dict, "MinimumOSVersion", plist_new_string(std::string(256, '9').c_str()));
+    char* out = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(dict, &out, &length);
+    const auto metadata = IpaInfoPlistExtractor::parsePlist(std::string(out, length));
+    std::free(out);
+    plist_free(dict);
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ(metadata->bundleIdentifier, "com.example.ios");
+    EXPECT_EQ(metadata->shortVersion, std::nullopt);
+    EXPECT_EQ(metadata->buildNumber, std::string(255, '7'));
+    EXPECT_EQ(metadata->minimumOSVersion, std::nullopt);
 }
 
 TEST_F(AppMetadataExtractorTest, IpaFailures) {

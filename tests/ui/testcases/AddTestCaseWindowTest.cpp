@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -6,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QPushButton>
 
 #include "catalog/TestCaseJSONExport.h"
@@ -220,11 +223,44 @@ TEST(AddTestCaseWindowTest, ImportReadsTheChosenJsonFileAndRemembersItsFolder) {
     std::ofstream(file) << exportTestCaseJSON("Login", "From a file", {step});
     findByName<QPushButton>(*window, "addTestCase.import")->click();
     bed.desk.filePanels.answer(file);
-    testing::processEvents();
+    bed.finish();
     EXPECT_EQ(findByName<QLineEdit>(*window, "addTestCase.title")->text(), "Login");
     EXPECT_EQ(findByName<QLineEdit>(*window, "addTestCase.description")->text(), "From a file");
     EXPECT_EQ(window->model().scriptSteps().size(), 2u);
     EXPECT_EQ(bed.desk.panelDirectories.directory(PanelPurpose::scriptImport, std::nullopt), folder);
+}
+
+TEST(AddTestCaseWindowTest, APipeOrAHugeFileIsRefusedWhileTheWindowGoesOnAnswering) {
+    WindowBed bed;
+    ASSERT_TRUE(bed.open());
+    auto* window = bed.window();
+    testing::showAtDefaultSize(*window);
+    bed.finish();
+    const auto pipe = bed.desk.home.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto huge = bed.desk.home.path() / "huge.json";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, 50 << 20);
+    const std::pair<std::filesystem::path, QString> cases[] = {
+        {pipe, "The file \"pipe.json\" is not a regular file."},
+        {huge, "The file \"huge.json\" is larger than 4 MiB."},
+    };
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file.filename().string());
+        findByName<QPushButton>(*window, "addTestCase.import")->click();
+        bed.desk.filePanels.answer(file);
+        testing::processEvents();
+        // Still the user's while the file is looked at: typing goes on.
+        auto* title = findByName<QLineEdit>(*window, "addTestCase.title");
+        QTest::keyClicks(title, "x");
+        EXPECT_TRUE(title->text().endsWith("x"));
+        bed.finish();
+        auto* alert = window->findChild<QMessageBox*>("addTestCase.alert");
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->windowTitle(), "Import Failed");
+        EXPECT_EQ(alert->text(), message);
+    }
+    EXPECT_EQ(findByName<QLineEdit>(*window, "addTestCase.title")->text(), "xx");
 }
 
 } // namespace
