@@ -24,13 +24,14 @@ target_include_directories(kelvora_opencv_dnn SYSTEM INTERFACE ${OPENCV_DNN_INCL
 target_link_libraries(kelvora_opencv_dnn INTERFACE ${OPENCV_DNN_LIBRARY} ${OPENCV_CORE_LIBRARY})
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# The simulated device's screen renderer.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 
 if(KELVORA_BUILD_APP)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network DBus Test)
 endif()
 if(KELVORA_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
   # Test servers (plain and TLS) for the HTTP clients.
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()

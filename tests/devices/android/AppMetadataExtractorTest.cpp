@@ -6,7 +6,7 @@
 #include <plist/plist.h>
 
 #include "devices/android/AndroidTestSupport.h"
-#include "devices/android/BinaryManifestBuilder.h"
+#include "simdevice/apk/BinaryManifestBuilder.h"
 #include "devices/android/packages/ApkMetadataExtractor.h"
 #include "devices/AppMetadataExtractor.h"
 #include "devices/BuildFileCheck.h"
@@ -17,7 +17,7 @@ namespace kelvora {
 namespace {
 
 namespace fs = std::filesystem;
-using B = testing::BinaryManifestBuilder;
+using B = fakes::BinaryManifestBuilder;
 
 // An Info.plist with the four keys (CFBundleVersion as a number when `numericBuild`).
 std::string metadataInfoPlist(bool binary, bool numericBuild = false) {
@@ -97,7 +97,7 @@ protected:
 
 TEST_F(AppMetadataExtractorTest, ApkFromItsBinaryManifest) {
     testing::writeZip(file("Game.APK"), {{"res/layout/main.xml", "x"},
-                                         {"AndroidManifest.xml", testing::sampleManifest("com.game", "2.0", 12, 26)},
+                                         {"AndroidManifest.xml", fakes::sampleManifest("com.game", "2.0", 12, 26)},
                                          {"classes.dex", "dex"}});
     const ExtractedAppMetadata expected{Platform::android, "com.game", "2.0", "12", "API 26"};
     EXPECT_EQ(router_->extract(file("Game.APK")), expected);
@@ -129,7 +129,7 @@ TEST_F(AppMetadataExtractorTest, ApkFailuresGiveEmptyAndroidMetadata) {
     EXPECT_TRUE(log_.contains("WARN", "ApkMetadataExtractor",
                               "extractViaArchiveReader: failed to open .apk as ZIP at " + file("notzip.apk").string()));
 
-    testing::writeZip(file("nested.apk"), {{"res/AndroidManifest.xml", testing::sampleManifest()}});
+    testing::writeZip(file("nested.apk"), {{"res/AndroidManifest.xml", fakes::sampleManifest()}});
     EXPECT_EQ(apk_.extract(file("nested.apk")), empty);
     EXPECT_TRUE(log_.contains("WARN", "ApkMetadataExtractor",
                               "extractViaArchiveReader: AndroidManifest.xml not found in nested.apk"));
@@ -146,14 +146,14 @@ TEST_F(AppMetadataExtractorTest, ApkFailuresGiveEmptyAndroidMetadata) {
                               "extractViaArchiveReader: AndroidBinaryXMLParser failed: invalidMagic"));
 
     // A package under another name is not read, even with a readable manifest.
-    testing::writeZip(file("renamed.zip"), {{"AndroidManifest.xml", testing::sampleManifest("z.z")}});
+    testing::writeZip(file("renamed.zip"), {{"AndroidManifest.xml", fakes::sampleManifest("z.z")}});
     EXPECT_EQ(apk_.extract(file("renamed.zip")), empty);
     EXPECT_TRUE(log_.contains("WARN", "ApkMetadataExtractor",
                               "ApkMetadataExtractor: extract called with non-APK URL renamed.zip"));
 }
 
 TEST_F(AppMetadataExtractorTest, CorruptedEntryFailsItsChecksum) {
-    const auto manifest = testing::sampleManifest("crc.check");
+    const auto manifest = fakes::sampleManifest("crc.check");
     testing::writeZip(file("crc.apk"), {{"AndroidManifest.xml", manifest}}, true);
     // Flip one byte of the stored data: the CRC-32 no longer matches.
     std::fstream f(file("crc.apk"), std::ios::in | std::ios::out | std::ios::binary);

@@ -6,7 +6,7 @@
 
 #include <leptonica/allheaders.h>
 
-#include "fakes/renderer/ScreenRenderer.h"
+#include "simdevice/renderer/ScreenRenderer.h"
 #include "vision/analysis/CaseFolding.h"
 #include "vision/analysis/PermissionDialogMatch.h"
 #include "vision/analysis/PinpadDetector.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/renderer/ScreenRenderer.h"
+#include "simdevice/renderer/ScreenRenderer.h"
 
 namespace kelvora::testing {
 
