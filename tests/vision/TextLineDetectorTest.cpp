@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/renderer/ScreenRenderer.h"
+#include "simdevice/renderer/ScreenRenderer.h"
 #include "support/KelvoraError.h"
 #include "vision/text/ScreenImage.h"
 #include "vision/text/TextLineDetector.h"

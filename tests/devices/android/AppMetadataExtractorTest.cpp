@@ -285,7 +285,7 @@ TEST_F(AppMetadataExtractorTest, RouterRejectsOtherExtensions) {
 }
 
 TEST_F(AppMetadataExtractorTest, BuildFileCheckAcceptsBuildsAndNamesWhatOthersLack) {
-    testing::writeZip(file("Shop.apk"), {{"AndroidManifest.xml", testing::sampleManifest()}});
+    testing::writeZip(file("Shop.apk"), {{"AndroidManifest.xml", fakes::sampleManifest()}});
     testing::writeZip(file("Shop.ipa"), {{"Payload/", ""}, {"Payload/Shop.app/", ""},
                                          {"Payload/Shop.app/Info.plist", metadataInfoPlist(false)}});
     fs::create_directories(file("Shop.app"));
@@ -294,7 +294,7 @@ TEST_F(AppMetadataExtractorTest, BuildFileCheckAcceptsBuildsAndNamesWhatOthersLa
         EXPECT_EQ(BuildFileCheck::problem(file(build)), std::nullopt) << build;
 
     std::ofstream(file("Text.apk")) << "38 bytes that are not a zip archive..";
-    testing::writeZip(file("Nested.apk"), {{"res/AndroidManifest.xml", testing::sampleManifest()}});
+    testing::writeZip(file("Nested.apk"), {{"res/AndroidManifest.xml", fakes::sampleManifest()}});
     testing::writeZip(file("Deep.ipa"), {{"Payload/Shop.app/Sub.app/Info.plist", "x"}, {"Info.plist", "x"}});
     fs::create_directories(file("Empty.app"));
     const std::vector<std::pair<const char*, const char*>> refused = {
