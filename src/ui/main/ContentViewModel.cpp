@@ -354,6 +354,8 @@ void ContentViewModel::openAddSessionSheet() {
         const auto check = weak.lock();
         return check ? check->discover() : std::vector<SimulatorInfo>{};
     };
+    item->explainNoDevices = services_.explainNoDevices;
+    item->openEnvironment = services_.openEnvironment;
     item->onCompleted = [this] { dismissSheet(SheetSlot::newTestSession); };
     item->onCreateAndRun = [this](const TestSession&) { dismissSheet(SheetSlot::newTestSession); };
     setSheet(SheetSlot::newTestSession, std::move(item));
