@@ -111,7 +111,9 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     s.makeSessionsCoordinator = [&c]() -> std::unique_ptr<ui::SessionsCoordinatorHandle> {
         auto coordinator = c.makeSessionHandlerCoordinator();
         const AppLogger logger("ContentView");
-        coordinator->wireCallbacks([] {}, [logger](const std::string& error) { logger.error(error); }, {});
+        // Its runs come from the Test Driver's queue: the sessions screen hears of their sessions.
+        coordinator->wireCallbacks([&c] { c.signals.testSessionsDidChange.emit(); },
+                                   [logger](const std::string& error) { logger.error(error); }, {});
         coordinator->startDeviceMonitoring();
         return std::make_unique<ContainerSessionsCoordinator>(std::move(coordinator));
     };

@@ -108,6 +108,10 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
     screens.pages[SidebarItem::testSessions] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
         auto* model = factory.makeTestSessionsViewModel();
         if (!model) return nullptr;
+        content.setOnSessionAdded([model] {
+            model->onAddCompleted();
+            model->setErrorMessage(std::nullopt);
+        });
         TestSessionsPageInputs inputs;
         inputs.currentUserId = content.userUuid();
         inputs.onShareToTeam = [&content](const Uuid& id) { content.openShareSheet(id); };

@@ -356,8 +356,14 @@ void ContentViewModel::openAddSessionSheet() {
     };
     item->explainNoDevices = services_.explainNoDevices;
     item->openEnvironment = services_.openEnvironment;
-    item->onCompleted = [this] { dismissSheet(SheetSlot::newTestSession); };
-    item->onCreateAndRun = [this](const TestSession&) { dismissSheet(SheetSlot::newTestSession); };
+    item->onCompleted = [this] {
+        if (onSessionAdded_) onSessionAdded_();
+        dismissSheet(SheetSlot::newTestSession);
+    };
+    item->onCreateAndRun = [this](const TestSession&) {
+        if (onSessionAdded_) onSessionAdded_();
+        dismissSheet(SheetSlot::newTestSession);
+    };
     setSheet(SheetSlot::newTestSession, std::move(item));
     clearSessionsAddFlag();
 }
