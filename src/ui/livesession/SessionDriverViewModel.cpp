@@ -102,12 +102,6 @@ void SessionDriverViewModel::attachToRun() {
 
 void SessionDriverViewModel::refreshFromTracker() {
     attachToRun();
-    // The step shown when a stop was asked is the one the run stopped at, for the user: the
-    // engine honours the stop at the next boundary, after the tracker has moved on.
-    if (bridge_ && !stopSeen_ && bridge_->stopRequested.get()) {
-        stopSeen_ = true;
-        stopStepIndex_ = currentStepIndex_;
-    }
     if (tracker_) syncFromTracker(*tracker_);
 }
 
@@ -184,7 +178,6 @@ void SessionDriverViewModel::pollLog() {
 }
 
 std::optional<std::int64_t> SessionDriverViewModel::reachedStepNumber() const {
-    if (stopStepIndex_) return *stopStepIndex_ + 1;
     if (currentStepIndex_) return *currentStepIndex_ + 1;
     const auto& rows = steps_->steps();
     for (std::size_t i = rows.size(); i-- > 0;)

@@ -105,9 +105,6 @@ private:
     SessionStepListModel* steps_;
     std::vector<ModeSpan> modeSpans_;
     std::optional<std::int64_t> currentStepIndex_;
-    // Whether this model saw the run's stop request, and the step it showed at that moment.
-    bool stopSeen_ = false;
-    std::optional<std::int64_t> stopStepIndex_;
     std::optional<std::string> phaseLabel_;
     std::shared_ptr<StepProgressTracker> tracker_;
     std::shared_ptr<SessionControlBridge> bridge_;

@@ -374,41 +374,6 @@ TEST_F(LiveLogTailTest, AnOversizedSidecarLineIsPassedAndTheEventsAfterItAppear)
     EXPECT_EQ(messages, std::vector<std::string>{"after"});
 }
 
-// The engine honours a stop at the next step boundary and marks that next step stopped; the
-// status still names the step on screen when Stop was pressed, the one the toast named.
-TEST_F(SessionDriverViewModelTest, AStopNamesTheStepShownWhenItWasAsked) {
-    using S = StepExecutionState;
-    SessionControlRegistry own;
-    UiServices services;
-    services.sessionControlRegistry = &own;
-    UiContext context{services,
-                      {desk.clipboard, desk.urlOpener, desk.fileRevealer, desk.filePanels, desk.panelDirectories},
-                      held, desk.scheduler};
-    const auto s = makeSession(script(7), TestSessionStatus::stopped);  // eight rows with the preflight
-    auto tracker = std::make_shared<StepProgressTracker>();
-    std::vector<S> states(8, S::pending());
-    for (int i = 0; i < 5; ++i) states[static_cast<std::size_t>(i)] = S::succeeded();
-    states[5] = S::running();
-    tracker->setStepStates(states);
-    tracker->setCurrentStepIndex(5);
-    StepProgressRegistry::shared().registerTracker(tracker, s.id);
-    const auto bridge = std::make_shared<SessionControlBridge>(desk.clock);
-    own.registerBridge(s.id, bridge);
-    auto m = model(s, &context);
-    m->loadSteps();
-    m->refreshFromTracker();
-    ASSERT_EQ(m->currentStepIndex(), 5);
-
-    bridge->stopRequested.set(true);  // Stop pressed while step 6 runs
-    tracker->markSucceeded(5);
-    tracker->markStopped(6);           // refused at the boundary
-    tracker->finishRemainingSteps();
-    m->refreshFromTracker();
-    EXPECT_EQ(m->steps()[6].state.kind(), S::Kind::stopped);
-    EXPECT_EQ(m->statusText().toStdString(), "Stopped by you at step 6 of 8");
-    own.unregister(s.id);
-}
-
 TEST_F(SessionDriverViewModelTest, TheBridgeComesFromTheRegistryTheRunRegisteredIn) {
     // The composition root keeps a registry of its own; the process-wide one holds nothing then.
     SessionControlRegistry own;
