@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     const auto home = kelvora::testing::prepareTestProcess();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("KELVORA_THEME")) qputenv("KELVORA_THEME", "light");
+    // Text is measured in the families the setup installs, not in what this machine prefers.
+    qputenv("FONTCONFIG_FILE", KELVORA_TESTS_SOURCE_DIR "/ui/data/fonts.conf");
     QApplication application(argc, argv);
     kelvora::ui::Theme::apply(application);
     kelvora::ui::Icons::install();

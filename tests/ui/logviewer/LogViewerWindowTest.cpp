@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -256,10 +258,12 @@ TEST_F(LogViewerWindowSmokeTest, RowHeightsFollowTheWrappedText) {
     logviewer::AppliedFilters none;
     LogViewerCellProvider cells(none);
     const QString long500(500, QLatin1Char('x'));
-    const int oneLine = LogViewerCellProvider::measure(cells.monoFont(), "x", 1000);
+    // Relative to the font's own line height: the machine's fixed-pitch font decides it, and a row
+    // is never lower than 18 px whatever that height is.
+    const int oneLine = QFontMetrics(cells.monoFont()).lineSpacing();
     EXPECT_EQ(cells.height(1, "", 300), 18);
     const int tall = cells.height(2, long500.toStdString(), 300);
-    EXPECT_GT(tall, 3 * oneLine);
+    EXPECT_GT(tall, 3 * std::max(oneLine, 18));
     EXPECT_EQ(tall, LogViewerCellProvider::measure(cells.monoFont(), long500, 288));
     // Under 12 px the text is measured at 1 px: one character per line.
     EXPECT_EQ(cells.height(3, "abc", 8), LogViewerCellProvider::measure(cells.monoFont(), "abc", 1));
