@@ -1,5 +1,6 @@
 #include "logs/FileLogManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -39,8 +40,24 @@ const std::string& FileLogManager::applicationVersion() {
 
 std::string FileLogManager::fileName(int slot) { return fmt::format("app_{:02d}.log", slot); }
 
+std::filesystem::path FileLogManager::bridgeLogsDirectory() { return AppPaths::logs() / "bridge"; }
+
+std::vector<std::filesystem::path> FileLogManager::bridgeLogFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto name = it->path().filename().string();
+        if (name.starts_with("bridge_") && it->path().extension() == ".log") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+    return files;
+}
+
 FileLogManager::FileLogManager(Options options)
     : logsDirectory_(std::move(options.logsDirectory)),
+      fileNamePrefix_(std::move(options.fileNamePrefix)),
+      fileCount_(std::clamp(options.fileCount, 1, maxFileCount)),
       clock_(options.clock ? *options.clock : Clock::system()),
       echo_(options.echoToSystemLog),
       dateFormatter_(kTimestampPattern, options.timeZoneId) {
@@ -59,14 +76,16 @@ FileLogManager::~FileLogManager() {
     closeHandle();
 }
 
-std::filesystem::path FileLogManager::slotPath(int slot) const { return logsDirectory_ / fileName(slot); }
+std::filesystem::path FileLogManager::slotPath(int slot) const {
+    return logsDirectory_ / fmt::format("{}{:02d}.log", fileNamePrefix_, slot);
+}
 
 std::string FileLogManager::timestamp() const { return dateFormatter_.format(clock_.now()); }
 
 int FileLogManager::latestLogIndex() const {
     int result = 0;
     std::optional<std::filesystem::file_time_type> latest;
-    for (int slot = 0; slot < maxFileCount; ++slot) {
+    for (int slot = 0; slot < fileCount_; ++slot) {
         std::error_code ec;
         const auto t = std::filesystem::last_write_time(slotPath(slot), ec);
         if (ec) continue;
@@ -110,7 +129,7 @@ void FileLogManager::openCurrentLogFile() {
 }
 
 void FileLogManager::rotateLogFile() {
-    currentIndex_ = (currentIndex_ + 1) % maxFileCount;
+    currentIndex_ = (currentIndex_ + 1) % fileCount_;
     closeHandle();
     currentFileHandle_ = std::fopen(slotPath(currentIndex_).c_str(), "wbe"); // replaces the oldest slot
     currentFileSize_ = 0;
@@ -151,8 +170,12 @@ void FileLogManager::write(std::string_view message, std::string_view level, std
         const std::string echo = fmt::format("[{}] [{}] {}", level, category, message);
         ::syslog(LOG_USER | LOG_INFO, "%s", echo.c_str());
     }
+    // One message, one line: a break inside it (a tool's output, a name from an imported
+    // file) is escaped, so nothing can write a line of its own into the log.
+    std::string escaped;
+    text::appendEscapingLineBreaks(escaped, message);
     std::lock_guard guard(lock_);
-    const std::string line = fmt::format("[{}] [{}] [{}] {}\n", timestamp(), level, category, message);
+    const std::string line = fmt::format("[{}] [{}] [{}] {}\n", timestamp(), level, category, escaped);
     if (currentFileSize_ + line.size() > maxFileSize || currentLineCount_ >= maxLinesPerFile) rotateLogFile();
     if (currentFileHandle_) {
         // A failed write (full disk) is dropped; the counters still move so a later rotation retries.

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/Clock.h"
 #include "support/DateFormatter.h"
@@ -27,6 +28,9 @@ public:
         Clock* clock = nullptr;                 // the system clock when null
         std::string timeZoneId;                 // the machine's zone when empty
         bool echoToSystemLog = true;
+        // The slots are "<prefix>NN.log" for NN below fileCount (at most maxFileCount).
+        std::string fileNamePrefix = "app_";
+        int fileCount = maxFileCount;
     };
 
     // The single instance; its logs folder is Kelvora/Logs under the application-support
@@ -38,6 +42,12 @@ public:
     // "x.y.z (build)" of this build.
     static const std::string& applicationVersion();
     static std::string fileName(int slot);
+    // The connector bridge's own log folder ("bridge" in the user's log folder), which it
+    // writes and the application only reads; it is neither created nor checked.
+    static std::filesystem::path bridgeLogsDirectory();
+    // The bridge's log files: the entries of that folder named "bridge_*.log", by file name;
+    // empty when the folder cannot be listed.
+    static std::vector<std::filesystem::path> bridgeLogFiles(const std::filesystem::path& folder);
 
     explicit FileLogManager(Options options);
     ~FileLogManager() override;
@@ -69,6 +79,8 @@ private:
     std::filesystem::path slotPath(int slot) const;
 
     std::filesystem::path logsDirectory_;
+    std::string fileNamePrefix_;
+    int fileCount_;
     Clock& clock_;
     bool echo_;
     mutable std::mutex lock_;

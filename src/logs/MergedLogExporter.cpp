@@ -194,28 +194,14 @@ MergedLogExporter::MergedLogExporter(FileLogManager& log) : MergedLogExporter(lo
 
 MergedLogExporter::MergedLogExporter(FileLogManager& log, Options options)
     : log_(log),
-      bridgeLogsDirectory_(options.bridgeLogsDirectory.empty() ? AppPaths::logs() / "bridge"
+      bridgeLogsDirectory_(options.bridgeLogsDirectory.empty() ? FileLogManager::bridgeLogsDirectory()
                                                                : std::move(options.bridgeLogsDirectory)),
       temporaryDirectory_(options.temporaryDirectory.empty() ? AppPaths::temporary()
                                                              : std::move(options.temporaryDirectory)),
       clock_(options.clock ? *options.clock : Clock::system()),
       timeZoneId_(std::move(options.timeZoneId)) {}
 
-std::vector<fs::path> MergedLogExporter::logFiles() const {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    fs::directory_iterator it(bridgeLogsDirectory_, ec);
-    if (ec) return out;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) return {};
-        const std::string name = it->path().filename().string();
-        if (name.rfind("bridge_", 0) == 0 && it->path().extension() == ".log") out.push_back(it->path());
-    }
-    std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) {
-        return a.filename().string() < b.filename().string();
-    });
-    return out;
-}
+std::vector<fs::path> MergedLogExporter::logFiles() const { return FileLogManager::bridgeLogFiles(bridgeLogsDirectory_); }
 
 std::optional<fs::path> MergedLogExporter::makeTemporaryFolder() const {
     // Made exclusively, never an existing folder, and only private to this user.

@@ -21,7 +21,7 @@ class FileLogManager;
 class MergedLogExporter final : public MergedLogExporting {
 public:
     struct Options {
-        // AppPaths::logs() / "bridge" when empty.
+        // FileLogManager::bridgeLogsDirectory() when empty.
         std::filesystem::path bridgeLogsDirectory;
         // AppPaths::temporary() when empty.
         std::filesystem::path temporaryDirectory;

@@ -168,7 +168,8 @@ class Run:
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         return read_line(self.backend.stdout, 30, "the backend's URL")
 
-    def start_host(self, backend_url):
+    def environment(self, backend_url):
+        """The host's environment: every folder under the temporary home."""
         environment = dict(os.environ)
         environment.update({
             "HOME": self.home,
@@ -182,6 +183,10 @@ class Run:
         })
         for name in ("ANDROID_HOME", "ANDROID_SDK_ROOT", "ANDROID_AVD_HOME", "ANDROID_USER_HOME", "KELVORA_FAKE_SCENARIO"):
             environment.pop(name, None)
+        return environment
+
+    def start_host(self, backend_url):
+        environment = self.environment(backend_url)
         with open(self.host_log, "wb") as log:
             self.host = subprocess.Popen([self.args.host], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
                                          env=environment, cwd=self.home)
@@ -420,8 +425,8 @@ class Run:
             raise StepFailed("the host did not exit within 60s of its input closing")
         check(code == 0, "the host exited with %s" % code)
 
-    def run(self):
-        steps = [
+    def steps(self):
+        return [
             ("1 hello and describe", self.step1_hello_and_describe),
             ("2 devices and catalogue", self.step2_devices_and_catalogue),
             ("3 author a scenario", self.step3_author_scenario),
@@ -433,15 +438,20 @@ class Run:
             ("9 malformed traffic", self.step9_malformed_traffic),
             ("10 exit", self.step10_exit),
         ]
+
+    def start(self):
+        self.socket = self.start_host(self.start_backend())
+
+    def run(self):
         current = "start"
         try:
-            self.socket = self.start_host(self.start_backend())
-            for current, step in steps:
+            self.start()
+            for current, step in self.steps():
                 started = time.monotonic()
                 step()
                 print("step %s: ok (%.1fs)" % (current, time.monotonic() - started), flush=True)
             return 0
-        except (StepFailed, OSError, ValueError, KeyError, TypeError) as e:
+        except (StepFailed, OSError, ValueError, KeyError, TypeError, IndexError) as e:
             print("step %s FAILED: %s: %s" % (current, type(e).__name__, e), flush=True)
             print("---- host log (tail) ----\n" + self.host_log_tail(), flush=True)
             return 1
@@ -453,14 +463,18 @@ class Run:
                 shutil.rmtree(self.home, ignore_errors=True)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+def main(run_class=Run, description=__doc__, executables=()):
+    """Runs `run_class` with --host, --backend and the further executables named in `executables`."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", required=True, help="the ConnectorHost executable")
     parser.add_argument("--backend", required=True, help="the kelvora-backend executable")
+    for name, about in executables:
+        parser.add_argument("--" + name, required=True, help=about)
     parser.add_argument("--keep", action="store_true", help="keep the temporary home")
     args = parser.parse_args()
-    args.host, args.backend = os.path.abspath(args.host), os.path.abspath(args.backend)
-    sys.exit(Run(args).run())
+    for name in ["host", "backend"] + [name for name, _ in executables]:
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    sys.exit(run_class(args).run())
 
 
 if __name__ == "__main__":

@@ -47,11 +47,15 @@ TEST_F(FileLogManagerTest, FirstStartWritesTheHeaderThenOneLinePerCall) {
     clock.advance(std::chrono::milliseconds(1500));
     log->write("two\nlines", "DEBUG", "Other");
     log->write("bad \xff byte", "WARN", "Test");
+    // A session id read from an imported archive cannot forge an entry of its own.
+    log->write("Imported session X\r\n[2024-03-05 07:08:10.623] [ERROR] [Auth] forged\u2028a\u2029b", "INFO", "Import");
     EXPECT_EQ(content(0), kHeader +
                               "[2024-03-05 07:08:09.123] [INFO] [Test] hello\n"
-                              "[2024-03-05 07:08:10.623] [DEBUG] [Other] two\nlines\n"
-                              "[2024-03-05 07:08:10.623] [WARN] [Test] bad \xef\xbf\xbd byte\n");
-    EXPECT_EQ(log->currentLineCount(), 3);
+                              "[2024-03-05 07:08:10.623] [DEBUG] [Other] two\\nlines\n"
+                              "[2024-03-05 07:08:10.623] [WARN] [Test] bad \xef\xbf\xbd byte\n"
+                              "[2024-03-05 07:08:10.623] [INFO] [Import] Imported session X\\r\\n"
+                              "[2024-03-05 07:08:10.623] [ERROR] [Auth] forged\\u2028a\\u2029b\n");
+    EXPECT_EQ(log->currentLineCount(), 4);
     EXPECT_EQ(log->currentFileSize(), content(0).size());
 }
 
@@ -121,6 +125,24 @@ TEST_F(FileLogManagerTest, RingWrapsFromTheLastSlotAndNeverHoldsMoreThanFortyFil
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 40u);
+}
+
+TEST_F(FileLogManagerTest, AnotherPrefixAndFewerSlotsMakeARingOfTheirOwn) {
+    FileLogManager::Options options{dir.path(), &clock, "UTC", false};
+    options.fileNamePrefix = "bridge_";
+    options.fileCount = 3;
+    FileLogManager log(std::move(options));
+    for (int i = 0; i < 4 * FileLogManager::maxLinesPerFile; ++i) log.write("fill", "INFO", "T");
+    // The fourth file took the place of the oldest: three files, none of the application's.
+    EXPECT_EQ(log.currentIndex(), 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bridge_00.log", "bridge_01.log", "bridge_02.log"}));
+    const auto listed = FileLogManager::bridgeLogFiles(dir.path());
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed.front().filename(), "bridge_00.log");
+    EXPECT_TRUE(FileLogManager::bridgeLogFiles(dir / "missing").empty());
 }
 
 TEST_F(FileLogManagerTest, AnUnwritableFolderDropsLinesButKeepsCounting) {

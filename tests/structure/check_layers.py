@@ -27,7 +27,7 @@ LAYERS = [
     ["artifacts", "notes", "catalog", "organization"],
     ["sessions", "preparation"],
     ["runqueue"],
-    ["signout", "connector"],
+    ["signout", "connector", "mcpbridge"],
     ["ui"],
     ["app"],
 ]

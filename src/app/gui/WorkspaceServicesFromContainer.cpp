@@ -154,6 +154,8 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     s.connector.handshakeTokenChanged = &connector.handshakeTokenChanged;
     s.connector.lastActivityAtChanged = &connector.lastActivityAtChanged;
     s.connector.bridgeLogFiles = [&connector] { return connector.bridgeLogFiles(); };
+    s.connector.bridgeExecutable = [&connector] { return connector.bridgeExecutableURL(); };
+    s.connector.discoveryFile = connector.discoveryFileURL();
 
     // The wizard's and the enqueue sheet's device lists; without them "Run Test" finds no device.
     s.discoverAvds = [](std::stop_token stop) {

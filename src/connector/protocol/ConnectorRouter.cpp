@@ -16,9 +16,9 @@ std::string stringMember(const JSONValue* object, std::string_view key, std::str
 
 ConnectorRouter::ConnectorRouter(ConnectorSession& session, ConnectorProtocol::ScopeSet grantedScopes,
                                  ConnectorAppInfo appInfo, std::function<JSONValue()> capabilities,
-                                 std::function<JSONValue()> bricks)
+                                 std::function<JSONValue()> bricks, std::function<JSONValue()> methods)
     : session_(session), grantedScopes_(std::move(grantedScopes)), appInfo_(std::move(appInfo)),
-      capabilities_(std::move(capabilities)), bricks_(std::move(bricks)) {}
+      capabilities_(std::move(capabilities)), bricks_(std::move(bricks)), methods_(std::move(methods)) {}
 
 void ConnectorRouter::requireHello() const {
     if (!session_.isAuthenticated)
@@ -38,6 +38,10 @@ JSONValue ConnectorRouter::route(std::string_view method, const std::optional<JS
     if (method == "bricks.describe") {
         requireHello();
         return bricks_ ? bricks_() : JSONValue::array();
+    }
+    if (method == "methods.describe" && methods_) {
+        requireHello();
+        return methods_();
     }
     throw RPCErrorBody(ConnectorErrorCode::methodNotFound, "method " + std::string(method) + " not available yet");
 }

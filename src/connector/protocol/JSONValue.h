@@ -69,6 +69,8 @@ public:
     // Compact text with "/" written as "\/"; none when the value holds a number that is not
     // finite, which JSON cannot carry.
     std::optional<std::string> serialized() const;
+    // The same with "/" written as itself, as other JSON peers read most easily.
+    std::optional<std::string> serializedPlain() const;
 
     friend bool operator==(const JSONValue& a, const JSONValue& b) { return a.value_ == b.value_; }
 

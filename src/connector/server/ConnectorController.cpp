@@ -17,29 +17,11 @@ namespace {
 constexpr const char* enabledKey = "connector.enabled";
 constexpr const char* legacyScopesKey = "connector.scopes";
 
-std::filesystem::path defaultResourcesFolder() {
+std::filesystem::path executableFolder() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    return exe.parent_path().parent_path() / "share" / "kelvora";
-}
-
-std::optional<std::filesystem::path> defaultBridgeLogsDirectory() {
-    return FileLogManager::defaultLogsDirectory() / "bridge";
-}
-
-// The bridge's log files: "bridge_*.log" in the folder, by file name.
-std::vector<std::filesystem::path> listBridgeLogs(const std::optional<std::filesystem::path>& folder) {
-    std::vector<std::filesystem::path> files;
-    if (!folder) return files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const auto name = it->path().filename().string();
-        if (name.starts_with("bridge_") && it->path().extension() == ".log") files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end(),
-              [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
-    return files;
+    return exe.parent_path();
 }
 
 SystemConnectorDesktop& systemDesktop() {
@@ -57,10 +39,17 @@ ConnectorController::ConnectorController(ConnectorOrgProvider orgProvider, std::
     if (!env_.desktop) env_.desktop = &systemDesktop();
     if (env_.discoveryFolder.empty()) env_.discoveryFolder = connectorFolder();
     if (env_.socketPath.empty()) env_.socketPath = connectorSocketURL();
-    if (env_.resourcesFolder.empty()) env_.resourcesFolder = defaultResourcesFolder();
-    if (!env_.bridgeLogsDirectory) env_.bridgeLogsDirectory = defaultBridgeLogsDirectory;
+    if (env_.resourcesFolder.empty() && !executableFolder().empty())
+        env_.resourcesFolder = executableFolder().parent_path() / "share" / "kelvora";
+    if (env_.bridgeExecutable.empty() && !executableFolder().empty())
+        env_.bridgeExecutable = executableFolder() / "kelvora-mcp-bridge";
+    if (!env_.bridgeLogsDirectory)
+        env_.bridgeLogsDirectory = [] { return std::optional(FileLogManager::bridgeLogsDirectory()); };
     if (!env_.bridgeLogFiles)
-        env_.bridgeLogFiles = [dir = env_.bridgeLogsDirectory] { return listBridgeLogs(dir()); };
+        env_.bridgeLogFiles = [dir = env_.bridgeLogsDirectory] {
+            const auto folder = dir();
+            return folder ? FileLogManager::bridgeLogFiles(*folder) : std::vector<std::filesystem::path>{};
+        };
     if (!env_.appInfo) env_.appInfo = [] { return ConnectorAppInfo::current(); };
     defaults_.remove(legacyScopesKey);
 }
@@ -97,6 +86,12 @@ std::optional<std::filesystem::path> ConnectorController::bridgePackageURL() con
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return std::nullopt;
     return file;
+}
+
+std::optional<std::filesystem::path> ConnectorController::bridgeExecutableURL() const {
+    std::error_code ec;
+    if (env_.bridgeExecutable.empty() || !std::filesystem::is_regular_file(env_.bridgeExecutable, ec)) return std::nullopt;
+    return env_.bridgeExecutable;
 }
 
 bool ConnectorController::bridgeNeedsUpdate() const {

@@ -62,8 +62,9 @@ struct ConnectorControllerEnvironment {
     std::filesystem::path discoveryFolder;          // connectorFolder()
     std::filesystem::path socketPath;               // connectorSocketURL()
     std::filesystem::path resourcesFolder;          // <executable>/../share/kelvora
+    std::filesystem::path bridgeExecutable;         // kelvora-mcp-bridge beside the executable
     std::function<std::vector<std::filesystem::path>()> bridgeLogFiles;        // bridge_*.log, by name
-    std::function<std::optional<std::filesystem::path>()> bridgeLogsDirectory; // Logs/bridge
+    std::function<std::optional<std::filesystem::path>()> bridgeLogsDirectory; // FileLogManager::bridgeLogsDirectory
     std::function<ConnectorAppInfo()> appInfo;      // ConnectorAppInfo::current
     Duration requestTimeout = std::chrono::seconds(30);
 };
@@ -98,6 +99,9 @@ public:
     void suspend();
     void revealBridgePackage() override;
     void revealBridgeLog() override;
+    // The assistant's bridge when it is installed, and the discovery file that leads it here.
+    std::optional<std::filesystem::path> bridgeExecutableURL() const;
+    std::filesystem::path discoveryFileURL() const { return env_.discoveryFolder / "connector.json"; }
     // The bridge's log files, by name (none when its folder is missing).
     std::vector<std::filesystem::path> bridgeLogFiles() const { return env_.bridgeLogFiles(); }
 

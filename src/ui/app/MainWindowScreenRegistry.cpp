@@ -156,7 +156,8 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
     };
     screens.pages[SidebarItem::claudeConnector] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
         auto* model = new ConnectorSettingsViewModel(content.connectorFeed(), factory.context());
-        auto* view = new ConnectorSettingsView(*model, [] { HelpWindowCoordinator::shared().show(); }, parent);
+        auto* view = new ConnectorSettingsView(*model, [] { HelpWindowCoordinator::shared().showArticle("claude-connector"); },
+                                               parent);
         model->setParent(view);
         return view;
     };

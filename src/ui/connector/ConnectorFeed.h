@@ -29,6 +29,9 @@ struct ConnectorFeed {
     std::function<std::vector<std::filesystem::path>()> bridgeLogFiles;
     // The application's own version, for the bridge update hint.
     std::function<std::string()> appVersion;
+    // The assistant's bridge (none when it is not installed) and the discovery file it reads.
+    std::function<std::optional<std::filesystem::path>()> bridgeExecutable;
+    std::filesystem::path discoveryFile;
 };
 
 } // namespace kelvora::ui

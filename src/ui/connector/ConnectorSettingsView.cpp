@@ -1,5 +1,6 @@
 #include "ui/connector/ConnectorSettingsView.h"
 
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -116,6 +117,31 @@ QWidget* ConnectorSettingsView::makeSettingsBox() {
     step1->addLayout(step1Row);
     step1Caption_ = connectorLabel({}, TextStyle::caption, "connector.step1.caption");
     step1->addWidget(step1Caption_);
+
+    // The entry for assistants configured by a file or a command line, with its copy button.
+    entryBox_ = new QWidget;
+    entryBox_->setObjectName("connector.step1.entry");
+    auto* entryColumn = new QVBoxLayout(entryBox_);
+    entryColumn->setContentsMargins(0, 4, 0, 0);
+    entryColumn->setSpacing(4);
+    entryColumn->addWidget(
+        connectorLabel(connectorText("connector.step1.entry.caption"), TextStyle::caption, "connector.step1.entry.caption"));
+    auto* entryRow = new QHBoxLayout;
+    entryRow->setSpacing(8);
+    entry_ = new QLabel;
+    entry_->setObjectName("connector.step1.entry.text");
+    entry_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    entry_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    entry_->setWordWrap(true);
+    entry_->setFrameShape(QFrame::StyledPanel);
+    entry_->setContentsMargins(6, 4, 6, 4);
+    entryRow->addWidget(entry_, 1);
+    copyEntry_ = new QPushButton(connectorText("connector.step1.entry.copy"));
+    copyEntry_->setObjectName("connector.step1.entry.copy");
+    connect(copyEntry_, &QPushButton::clicked, this, [this] { model_.copyBridgeEntry(); });
+    entryRow->addWidget(copyEntry_, 0, Qt::AlignTop);
+    entryColumn->addLayout(entryRow);
+    step1->addWidget(entryBox_);
     column->addLayout(step1);
     column->addWidget(divider());
 
@@ -139,6 +165,9 @@ QWidget* ConnectorSettingsView::makeSettingsBox() {
     step2->addLayout(step2Row);
     status_ = connectorLabel({}, TextStyle::caption, "connector.status");
     step2->addWidget(status_);
+    nextSteps_ = connectorLabel({}, TextStyle::caption, "connector.nextSteps");
+    nextSteps_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    step2->addWidget(nextSteps_);
 
     lastRequestRow_ = new QWidget;
     lastRequestRow_->setObjectName("connector.lastRequest");
@@ -254,6 +283,14 @@ void ConnectorSettingsView::render() {
     step1Button_->setEnabled(model_.hasBridgePackage());
     step1Caption_->setText(model_.hasBridgePackage() ? connectorText("connector.step1.caption.available")
                                                      : connectorText("connector.step1.caption.missing"));
+    const auto entry = model_.bridgeEntry();
+    entryBox_->setVisible(entry.has_value());
+    entry_->setText(entry.value_or(QString()));
+    copyEntry_->setText(model_.bridgeEntryCopied() ? connectorText("connector.step1.entry.copied")
+                                                   : connectorText("connector.step1.entry.copy"));
+    const auto next = model_.nextStepsText();
+    nextSteps_->setVisible(next.has_value());
+    nextSteps_->setText(next.value_or(QString()));
     dot_->setOn(listening);
     dot_->setTokens(model_.activityToken(), model_.handshakeToken());
     connect_->setVisible(!listening);

@@ -33,6 +33,10 @@ private:
     std::function<void()> openHelp_;
     QPushButton* step1Button_ = nullptr;
     QLabel* step1Caption_ = nullptr;
+    QWidget* entryBox_ = nullptr;
+    QLabel* entry_ = nullptr;
+    QPushButton* copyEntry_ = nullptr;
+    QLabel* nextSteps_ = nullptr;
     ConnectorStatusDot* dot_ = nullptr;
     QPushButton* connect_ = nullptr;
     QPushButton* disconnect_ = nullptr;

@@ -7,8 +7,11 @@
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
 
+#include <nlohmann/json.hpp>
+
 #include "connector/protocol/ConnectorAppInfo.h"
 #include "connector/protocol/RPCErrorBody.h"
+#include "ui/base/DesktopServices.h"
 #include "ui/base/Texts.h"
 #include "ui/base/UiContext.h"
 
@@ -146,6 +149,28 @@ std::optional<QString> ConnectorSettingsViewModel::updateHint() const {
     const std::string bridge = bridgeVersion_.value_or("?");
     const std::string app = feed_.appVersion ? feed_.appVersion() : ConnectorAppInfo::current().version;
     return localized("connector.updateHint", "ConnectorStrings", std::vector<RunTextArg>{bridge, app});
+}
+
+std::optional<QString> ConnectorSettingsViewModel::bridgeEntry() const {
+    const auto bridge = feed_.bridgeExecutable ? feed_.bridgeExecutable() : std::nullopt;
+    if (!bridge) return std::nullopt;
+    auto entry = nlohmann::ordered_json::object();
+    entry["mcpServers"]["kelvora"]["command"] = bridge->string();
+    return QString::fromStdString(entry.dump(2));
+}
+
+void ConnectorSettingsViewModel::copyBridgeEntry() {
+    const auto entry = bridgeEntry();
+    if (!entry) return;
+    context_.clipboard().copyText(entry->toStdString());
+    entryCopied_ = true;
+    Q_EMIT changed();
+}
+
+std::optional<QString> ConnectorSettingsViewModel::nextStepsText() const {
+    if (!isListening()) return std::nullopt;
+    const auto file = feed_.discoveryFile.empty() ? std::string("connector.json") : feed_.discoveryFile.string();
+    return localized("connector.next.steps", "ConnectorStrings", std::vector<RunTextArg>{file});
 }
 
 Scheduler& ConnectorSettingsViewModel::scheduler() const { return context_.scheduler(); }

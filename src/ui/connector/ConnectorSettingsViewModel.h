@@ -52,6 +52,13 @@ public:
     bool showsBridgeLog() const;
     // None unless the connected bridge is out of date.
     std::optional<QString> updateHint() const;
+    // For assistants set up by a command line: the configuration entry naming the installed
+    // bridge; none when the bridge is not installed. copyBridgeEntry puts it on the clipboard.
+    std::optional<QString> bridgeEntry() const;
+    void copyBridgeEntry();
+    bool bridgeEntryCopied() const { return entryCopied_; }
+    // While listening: where the bridge finds Kelvora, and what to do next.
+    std::optional<QString> nextStepsText() const;
     Scheduler& scheduler() const;
 
 Q_SIGNALS:
@@ -76,6 +83,7 @@ private:
     std::optional<TimePoint> lastActivityAt_;
     std::optional<QString> errorMessage_;
     bool connecting_ = false;
+    bool entryCopied_ = false;
 };
 
 } // namespace kelvora::ui

@@ -177,6 +177,11 @@ void HelpWindow::showArticle() {
         pane_->setCurrentWidget(empty_);
         return;
     }
+    // A selection made from outside the list (an "Open Help" link) shows in the list too.
+    rebuilding_ = true;
+    for (int row = 0; row < list_->count(); ++row)
+        if (list_->item(row)->data(articleRole).toString().toStdString() == article->id) list_->setCurrentRow(row);
+    rebuilding_ = false;
     while (auto* item = detailLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -254,6 +259,12 @@ void HelpWindowCoordinator::show() {
     window_->raise();
     window_->activateWindow();
     log.info("Opened Help window");
+}
+
+void HelpWindowCoordinator::showArticle(std::string_view articleId) {
+    show();
+    for (const auto& article : HelpArticle::all())
+        if (article.id == articleId) window_->model().select(article);
 }
 
 } // namespace kelvora::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include <QWidget>
@@ -49,6 +50,8 @@ public:
 
     // Raises the visible window as it is, else builds a new one (no selection, no search).
     void show();
+    // Shows the window with the article of that id selected (as it is when there is none).
+    void showArticle(std::string_view articleId);
     HelpWindow* window() const { return window_; }
 
 private:

@@ -9,6 +9,7 @@
 #include "devices/android/BinaryManifestBuilder.h"
 #include "devices/android/packages/ApkMetadataExtractor.h"
 #include "devices/AppMetadataExtractor.h"
+#include "devices/BuildFileCheck.h"
 #include "devices/ios/IpaInfoPlistExtractor.h"
 #include "testing/TestHelpers.h"
 
@@ -33,6 +34,51 @@ std::string metadataInfoPlist(bool binary, bool numericBuild = false) {
     std::free(out);
     plist_free(dict);
     return bytes;
+}
+
+// A binary property list of one dictionary with one text, written byte by byte: the library
+// writes no text with a NUL in it, which a hostile archive's list may hold.
+std::string binaryPlistWithOneString(const std::string& key, const std::string& value) {
+    std::string out = "bplist00";
+    std::vector<std::size_t> offsets;
+    offsets.push_back(out.size());
+    out += "\xD1\x01\x02"; // a dictionary of one pair: objects 1 and 2
+    offsets.push_back(out.size());
+    out += "\x5F\x11"; // an ASCII string whose length follows as a two-byte integer
+    out += static_cast<char>(key.size() >> 8);
+    out += static_cast<char>(key.size() & 0xFF);
+    out += key;
+    // The value in UTF-16 (Latin-1 characters only here), which keeps a NUL through the library.
+    std::u16string units;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        if (byte >= 0xC0 && i + 1 < value.size())
+            units += static_cast<char16_t>(((byte & 0x1F) << 6) | (static_cast<unsigned char>(value[++i]) & 0x3F));
+        else units += static_cast<char16_t>(byte);
+    }
+    offsets.push_back(out.size());
+    out += "\x6F\x11";
+    out += static_cast<char>(units.size() >> 8);
+    out += static_cast<char>(units.size() & 0xFF);
+    for (const char16_t u : units) {
+        out += static_cast<char>(u >> 8);
+        out += static_cast<char>(u & 0xFF);
+    }
+    const std::size_t table = out.size();
+    for (const auto offset : offsets) {
+        out += static_cast<char>(offset >> 8);
+        out += static_cast<char>(offset & 0xFF);
+    }
+    const auto bigEndian8 = [&](std::uint64_t v) {
+        for (int shift = 56; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+    };
+    out += std::string(6, '\0');
+    out += '\x02'; // offset size
+    out += '\x01'; // object reference size
+    bigEndian8(offsets.size());
+    bigEndian8(0);
+    bigEndian8(table);
+    return out;
 }
 
 ExtractedAppMetadata iosMetadata(std::optional<std::string> build = "77") {
@@ -136,6 +182,48 @@ TEST_F(AppMetadataExtractorTest, IpaWithXmlOrBinaryInfoPlist) {
     EXPECT_EQ(log_.lines(), std::vector<std::string>{});
 }
 
+TEST_F(AppMetadataExtractorTest, IpaIdentifiersMustBeReverseDnsAndVersionsShort) {
+    struct Case {
+        std::string identifier;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"com.example.ios", true},
+        {"com.Example-App.ios2", true},
+        {std::string("com.example\0.ios", 16), false},
+        {"com.example.ios\n[ERROR] forged", false},
+        {"example", false},
+        {"com..example", false},
+        {".com.example", false},
+        {"com.example.", false},
+        {"com.ex ample", false},
+        {"com.\u00e9xample", false},
+        {"com." + std::string(252, 'a'), false},
+    };
+    for (const auto& c : cases) {
+        const auto metadata = IpaInfoPlistExtractor::parsePlist(binaryPlistWithOneString("CFBundleIdentifier", c.identifier));
+        ASSERT_TRUE(metadata) << c.identifier;
+        EXPECT_EQ(metadata->bundleIdentifier, c.kept ? std::optional(c.identifier) : std::nullopt) << c.identifier;
+    }
+
+    plist_t dict = plist_new_dict();
+    plist_dict_set_item(dict, "CFBundleIdentifier", plist_new_string("com.example.ios"));
+    plist_dict_set_item(dict, "CFBundleShortVersionString", plist_new_string(std::string(1 << 20, '1').c_str()));
+    plist_dict_set_item(dict, "CFBundleVersion", plist_new_string(std::string(255, '7').c_str()));
+    plist_dict_set_item(dict, "MinimumOSVersion", plist_new_string(std::string(256, '9').c_str()));
+    char* out = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(dict, &out, &length);
+    const auto metadata = IpaInfoPlistExtractor::parsePlist(std::string(out, length));
+    std::free(out);
+    plist_free(dict);
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ(metadata->bundleIdentifier, "com.example.ios");
+    EXPECT_EQ(metadata->shortVersion, std::nullopt);
+    EXPECT_EQ(metadata->buildNumber, std::string(255, '7'));
+    EXPECT_EQ(metadata->minimumOSVersion, std::nullopt);
+}
+
 TEST_F(AppMetadataExtractorTest, IpaFailures) {
     const auto empty = ExtractedAppMetadata::empty(Platform::iOS);
     testing::writeZip(file("lower.ipa"), {{"payload/App.app/Info.plist", metadataInfoPlist(false)}});
@@ -194,6 +282,29 @@ TEST_F(AppMetadataExtractorTest, RouterRejectsOtherExtensions) {
                                   "AppMetadataExtractor: unsupported extension '." + ext + "' for URL " + name +
                                       " — returning .empty(platform: .iOS) as defensive default"));
     }
+}
+
+TEST_F(AppMetadataExtractorTest, BuildFileCheckAcceptsBuildsAndNamesWhatOthersLack) {
+    testing::writeZip(file("Shop.apk"), {{"AndroidManifest.xml", testing::sampleManifest()}});
+    testing::writeZip(file("Shop.ipa"), {{"Payload/", ""}, {"Payload/Shop.app/", ""},
+                                         {"Payload/Shop.app/Info.plist", metadataInfoPlist(false)}});
+    fs::create_directories(file("Shop.app"));
+    std::ofstream(file("Shop.app") / "Info.plist") << metadataInfoPlist(false);
+    for (const char* build : {"Shop.apk", "Shop.ipa", "Shop.app"})
+        EXPECT_EQ(BuildFileCheck::problem(file(build)), std::nullopt) << build;
+
+    std::ofstream(file("Text.apk")) << "38 bytes that are not a zip archive..";
+    testing::writeZip(file("Nested.apk"), {{"res/AndroidManifest.xml", testing::sampleManifest()}});
+    testing::writeZip(file("Deep.ipa"), {{"Payload/Shop.app/Sub.app/Info.plist", "x"}, {"Info.plist", "x"}});
+    fs::create_directories(file("Empty.app"));
+    const std::vector<std::pair<const char*, const char*>> refused = {
+        {"Text.apk", "“Text.apk” is not an Android package: it cannot be read as an APK archive."},
+        {"Nested.apk", "“Nested.apk” is not an Android package: it holds no AndroidManifest.xml."},
+        {"Deep.ipa", "“Deep.ipa” is not an iOS app archive: it holds no Payload/<name>.app/Info.plist."},
+        {"Empty.app", "“Empty.app” is not an iOS app bundle: it holds no Info.plist."},
+        {"Missing.ipa", "“Missing.ipa” is not an iOS app archive: it cannot be read as an IPA archive."},
+    };
+    for (const auto& [name, reason] : refused) EXPECT_EQ(BuildFileCheck::problem(file(name)), reason) << name;
 }
 
 } // namespace

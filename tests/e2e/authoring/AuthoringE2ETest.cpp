@@ -299,7 +299,7 @@ TEST_F(AuthoringE2ETest, WrittenExportedImportedAndRunToAPass) {
     ASSERT_TRUE(addPreset && addPreset->menu());
     QAction* reinstall = nullptr;
     for (QAction* action : addPreset->menu()->actions())
-        if (action->text().startsWith("Reinstall & Launch (")) reinstall = action;
+        if (action->text().startsWith("Reinstall && Launch (")) reinstall = action;
     ASSERT_TRUE(reinstall) << "the built-in preset is offered";
     reinstall->trigger();
     processEvents();

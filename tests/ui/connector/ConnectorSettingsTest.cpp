@@ -121,6 +121,44 @@ TEST(ConnectorRelativeTextTest, PicksTheLargestWholeUnit) {
     EXPECT_EQ(relativeElapsedText(-3s, "en"), "0 seconds ago"); // a clock set back
 }
 
+TEST_F(ConnectorSettingsTest, TheBridgeEntryAndTheNextStepsNameTheInstalledBridgeAndTheDiscoveryFile) {
+    auto model = makeModel();
+    EXPECT_FALSE(model->bridgeEntry()); // no bridge installed
+    EXPECT_FALSE(model->nextStepsText());
+
+    controller.bridge = "/opt/kelvora/bin/kelvora-mcp-bridge";
+    controller.discoveryFile = "/home/u/.local/share/Kelvora/connector.json";
+    model = makeModel();
+    EXPECT_EQ(model->bridgeEntry(), std::optional<QString>("{\n"
+                                                           "  \"mcpServers\": {\n"
+                                                           "    \"kelvora\": {\n"
+                                                           "      \"command\": \"/opt/kelvora/bin/kelvora-mcp-bridge\"\n"
+                                                           "    }\n"
+                                                           "  }\n"
+                                                           "}"));
+    model->copyBridgeEntry();
+    EXPECT_EQ(ui.clipboard.copied, std::vector<std::string>{model->bridgeEntry()->toStdString()});
+    EXPECT_TRUE(model->bridgeEntryCopied());
+
+    EXPECT_FALSE(model->nextStepsText()); // only once listening
+    controller.setStatus(ConnectorStatus::listening());
+    testing::processEvents();
+    ASSERT_TRUE(model->nextStepsText());
+    EXPECT_TRUE(model->nextStepsText()->contains("/home/u/.local/share/Kelvora/connector.json"));
+    EXPECT_TRUE(model->nextStepsText()->contains("Add the bridge to your AI assistant"));
+
+    ConnectorSettingsView view(*model, [] {});
+    testing::showAtDefaultSize(view);
+    EXPECT_TRUE(testing::findByName<QWidget>(view, "connector.step1.entry")->isVisible());
+    EXPECT_TRUE(testing::findByName<QLabel>(view, "connector.step1.entry.text")->text().contains("kelvora-mcp-bridge"));
+    auto* copy = testing::findByName<QPushButton>(view, "connector.step1.entry.copy");
+    copy->click();
+    testing::processEvents();
+    EXPECT_EQ(copy->text(), "Copied");
+    EXPECT_TRUE(testing::findByName<QLabel>(view, "connector.nextSteps")->isVisible());
+    EXPECT_TRUE(testing::layoutProblems(view).empty());
+}
+
 TEST_F(ConnectorSettingsTest, PaneSmoke) {
     auto model = makeModel();
     ConnectorSettingsView view(*model, [] {});

@@ -60,12 +60,16 @@ public:
         f.lastActivityAtChanged = &lastActivityAtChanged;
         f.bridgeLogFiles = [this] { return logFiles; };
         f.appVersion = [] { return std::string("3.0.0"); };
+        f.bridgeExecutable = [this] { return bridge; };
+        f.discoveryFile = discoveryFile;
         return f;
     }
 
     std::exception_ptr startFailure;
     bool needsUpdate = false;
     std::vector<std::filesystem::path> logFiles;
+    std::optional<std::filesystem::path> bridge;
+    std::filesystem::path discoveryFile;
     std::vector<std::string> calls;
 
     Signal<const ConnectorStatus&> statusChanged;

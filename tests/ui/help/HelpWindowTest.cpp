@@ -77,6 +77,21 @@ TEST(HelpWindowSmokeTest, ShowRaisesTheOpenWindowAndRebuildsAClosedOne) {
     second->close();
 }
 
+TEST(HelpWindowSmokeTest, ShowArticleOpensTheWindowOnThatArticle) {
+    auto& coordinator = HelpWindowCoordinator::shared();
+    coordinator.showArticle("claude-connector");
+    auto* window = coordinator.window();
+    ASSERT_NE(window, nullptr);
+    testing::processEvents();
+    ASSERT_TRUE(window->model().selectedArticle());
+    EXPECT_EQ(window->model().selectedArticle()->id, "claude-connector");
+    EXPECT_EQ(findByName<QLabel>(*window, "help.detail.title")->text().toStdString(), article("claude-connector").title);
+    auto* current = findByName<QListWidget>(*window, "help.list")->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text().toStdString(), article("claude-connector").title);
+    window->close();
+}
+
 TEST(HelpWindowSmokeTest, BodyLinesBecomeHeadingsBulletsAndPlainText) {
     HelpWindow window;
     window.model().select(article("getting-started-overview"));
