@@ -183,6 +183,21 @@ std::string SessionLogService::screenSizeText(const std::optional<SessionDetails
 }
 
 
+std::string SessionLogService::unescapeLineBreaks(std::string_view message) {
+    std::string out;
+    out.reserve(message.size());
+    std::size_t i = 0;
+    while (i < message.size()) {
+        const auto rest = message.substr(i);
+        if (rest.starts_with("\\n")) out += '\n', i += 2;
+        else if (rest.starts_with("\\r")) out += '\r', i += 2;
+        else if (rest.starts_with("\\u2028")) out += "\u2028", i += 6;
+        else if (rest.starts_with("\\u2029")) out += "\u2029", i += 6;
+        else out.push_back(rest[0]), ++i;
+    }
+    return out;
+}
+
 void SessionLogService::appendToLog(const RunLogEvent& event, std::string_view line,
                                     const std::filesystem::path& logFileURL) {
     std::string bytes = "[" + lineTimestampFormatter().format(event.ts) + "] ";
