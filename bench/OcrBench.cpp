@@ -1,19 +1,27 @@
-// Screen text recognition on two sets of phone screenshots: the tuned set (the rendered
-// screens of tests/vision/fixtures, which the recognizer's rules were worked out on) and the
-// held-out set (screens the test bed's renderer draws from label lists per language, with
-// font family, weight, size, theme and contrast drawn by a seeded generator; no rule is tuned
-// on them). Per set: label recall (overall, per kind of label, fixture set, theme and screen
-// language), exact text (the label's own block, typographic punctuation kept), the share of
-// junk blocks and time per screenshot, side by side with one plain Tesseract pass (sparse
-// text, the screen's languages) in the same run; then a table per language of both sets; then
-// the timings of a cache hit.
+// Screen text recognition on two sets of phone screenshots, each beside one plain Tesseract
+// pass (sparse text, the screen's languages) in the same run:
+// - the development set, which may be examined label by label: the rendered screens of
+//   tests/vision/fixtures ("tuned") and the screens the generator draws from
+//   ScreenLabels.inc ("held-out");
+// - the test set, which decides whether a change is kept and is never looked into: screens
+//   drawn from other label lists, layouts and seed (TestScreenLabels.inc). Only its figures
+//   per kind of label and language are printed, never a label, a reading or a screen.
+// Per set: label recall, exact text (the label's own block, typographic punctuation kept), the
+// share of junk blocks and time per screenshot; then one table per language and one per kind
+// with both sets; then the timings of a cache hit.
 //
 //   bench_OcrBench                   quality report, then the timings
-//   bench_OcrBench --report-only     the quality report alone, with every missed label
-//   bench_OcrBench --only=NAME       only the screenshots whose name contains NAME
-//   bench_OcrBench --set=tuned       one set alone (tuned or held-out)
-//   bench_OcrBench --screens=N       held-out screens per language (default 6)
-//   KELVORA_OCR_HELD_OUT_DIR=DIR     also write the held-out screens there as PNG files
+//   bench_OcrBench --report-only     the quality report alone, with every missed label of the
+//                                    development set
+//   bench_OcrBench --only=NAME       only the development screenshots whose name contains NAME
+//   bench_OcrBench --set=SET         one set alone (dev, tuned, held-out or test)
+//   bench_OcrBench --screens=N       generated screens per language and set (default 6)
+//   bench_OcrBench --detector        also the learned text detector (TextLineDetector): the
+//                                    labels its lines cover, its lines read one by one, and the
+//                                    recognizer with the lines it left unread added
+//   --line-height=N                  with --detector: the height lines are read at (48)
+//   --detector-side=N                with --detector: the network input's longer side (960)
+//   KELVORA_OCR_HELD_OUT_DIR=DIR     also write the generated development screens there as PNG
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
@@ -37,6 +45,8 @@
 #include "vision/text/ScreenImage.h"
 #include "vision/text/ScreenTextFinder.h"
 #include "vision/text/TesseractTextRecognizer.h"
+#include "vision/text/TextLineDetector.h"
+#include "vision/text/PixPtr.h"
 #include "vision/generated/GeneratedScreens.h"
 
 namespace {
@@ -96,24 +106,35 @@ std::vector<Fixture>& fixtures() {
 constexpr std::uint64_t kHeldOutSeed = 0x4b656c766f7261ull;
 int heldOutPerLanguage = 6;
 
+// Generated screens as fixtures of `set`; the development ones also as PNG files when asked.
+std::vector<Fixture> fixturesOf(std::vector<testing::GeneratedScreen> screens, const char* set, bool writable) {
+    std::vector<Fixture> list;
+    for (auto& screen : screens) {
+        Fixture f;
+        f.file = screen.name;
+        f.set = set;
+        f.theme = screen.theme;
+        f.languages = screen.languages;
+        for (const auto& l : screen.labels)
+            f.labels.push_back({l.text, {l.box.x, l.box.y, l.box.width, l.box.height}, l.kind});
+        f.image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+        if (const char* dir = std::getenv("KELVORA_OCR_HELD_OUT_DIR"); writable && dir && f.image)
+            f.image->writePng(std::filesystem::path(dir) / (screen.name + ".png"));
+        list.push_back(std::move(f));
+    }
+    return list;
+}
+
 std::vector<Fixture>& heldOutFixtures() {
-    static std::vector<Fixture> all = [] {
-        std::vector<Fixture> list;
-        for (auto& screen : testing::heldOutScreens(kHeldOutSeed, heldOutPerLanguage)) {
-            Fixture f;
-            f.file = screen.name;
-            f.set = "held-out";
-            f.theme = screen.theme;
-            f.languages = screen.languages;
-            for (const auto& l : screen.labels)
-                f.labels.push_back({l.text, {l.box.x, l.box.y, l.box.width, l.box.height}, l.kind});
-            f.image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-            if (const char* dir = std::getenv("KELVORA_OCR_HELD_OUT_DIR"); dir && f.image)
-                f.image->writePng(std::filesystem::path(dir) / (screen.name + ".png"));
-            list.push_back(std::move(f));
-        }
-        return list;
-    }();
+    static std::vector<Fixture> all = fixturesOf(testing::heldOutScreens(kHeldOutSeed, heldOutPerLanguage), "held-out", true);
+    return all;
+}
+
+// The test set's own seed: drawn once, never changed to make a figure better.
+constexpr std::uint64_t kTestSeed = 0x7465737420736574ull;
+
+std::vector<Fixture>& testFixtures() {
+    static std::vector<Fixture> all = fixturesOf(testing::testScreens(kTestSeed, heldOutPerLanguage), "test", false);
     return all;
 }
 
@@ -247,12 +268,15 @@ void score(Tally& t, const Fixture& f, const std::vector<Block>& blocks, double 
 
 double percent(int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0; }
 
-void printTally(const char* name, const Tally& t, int screens, const Tally* base = nullptr) {
+// `figuresOnly`: per kind and language alone (the test set).
+void printTally(const char* name, const Tally& t, int screens, const Tally* base = nullptr, bool figuresOnly = false) {
     std::printf("%-26s recall %5.1f%% (%d/%d)  own block %5.1f%%  exact %5.1f%%  junk %d/%d blocks (%.1f%%)  "
                 "%.0f ms/screenshot\n",
                 name, percent(t.found, t.labels), t.found, t.labels, percent(t.own, t.labels),
                 percent(t.exact, t.labels), t.junk, t.blocks, percent(t.junk, t.blocks), 1000.0 * t.seconds / screens);
-    for (const auto* group : {&t.byKind, &t.bySet, &t.byTheme, &t.byLanguage}) {
+    std::vector<const std::map<std::string, Counts>*> groups = {&t.byKind, &t.bySet, &t.byTheme, &t.byLanguage};
+    if (figuresOnly) groups = {&t.byKind, &t.byLanguage};
+    for (const auto* group : groups) {
         for (const auto& [name, c] : *group) {
             std::printf("    %-8s recall %5.1f%% (%d/%d)  exact %5.1f%%", name.c_str(), percent(c.found, c.total),
                         c.found, c.total, percent(c.exact, c.total));
@@ -269,16 +293,70 @@ struct SetResult {
     Tally ours, base;
     int screens = 0;
     std::map<std::string, int> screensPerLanguage;
+    // With --detector: the learned detector's lines (labels a line covers), those lines read one
+    // by one, and the recognizer's blocks with the lines it left unread added.
+    Tally covered, lines, combined;
 };
 
-SetResult qualityReport(const char* title, const std::vector<Fixture>& set, bool verbose, const std::string& only) {
+// The learned detector's pipeline as measured here: each detected line read by Tesseract LSTM
+// as a single line, in the screen's languages, scaled to one line height.
+class DetectorPipeline {
+public:
+    explicit DetectorPipeline(TextLineDetector::Options options) : detector_(TextLineDetector::defaultModel(), options) {}
+
+    std::vector<DetectedLine> detect(const ScreenImage& image) { return detector_.detect(image.pix()); }
+
+    Block read(Pix* gray, const PixelRect& box, const std::string& languages) {
+        auto& slot = apis_[languages];
+        if (!slot) {
+            slot = std::make_unique<tesseract::TessBaseAPI>();
+            slot->Init(nullptr, languages.c_str(), tesseract::OEM_LSTM_ONLY);
+            slot->SetVariable("debug_file", "/dev/null");
+            slot->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+        }
+        BOX* b = boxCreate(box.x, box.y, box.width, box.height);
+        Pix* crop = pixClipRectangle(gray, b, nullptr);
+        boxDestroy(&b);
+        if (!crop) return {"", box};
+        l_float32 median = 0;
+        pixGetRankValueMasked(crop, nullptr, 0, 0, 1, 0.5f, &median, nullptr);
+        if (median < 128) pixInvert(crop, crop);
+        const float scale = static_cast<float>(lineHeight) / static_cast<float>(std::max(1, box.height));
+        Pix* scaled = pixScale(crop, scale, scale);
+        pixDestroy(&crop);
+        Pix* bordered = pixAddBorder(scaled, 10, 0xff);
+        pixDestroy(&scaled);
+        tesseract::TessBaseAPI& api = *slot;
+        api.SetImage(bordered);
+        api.SetSourceResolution(300);
+        char* raw = api.GetUTF8Text();
+        std::string t = raw ? text::trimWhitespaceAndNewlines(raw) : "";
+        delete[] raw;
+        api.Clear();
+        pixDestroy(&bordered);
+        return {t, box};
+    }
+
+    int lineHeight = 48;
+
+private:
+    TextLineDetector detector_;
+    std::map<std::string, std::unique_ptr<tesseract::TessBaseAPI>> apis_;
+};
+
+DetectorPipeline* detectorPipeline = nullptr;  // --detector
+
+// `verbose`: every label not read exactly, and every junk block (never for the test set).
+SetResult qualityReport(const char* title, const std::vector<const Fixture*>& set, bool verbose, const std::string& only,
+                        bool figuresOnly = false) {
     auto recognizer = std::make_shared<TesseractTextRecognizer>();
     PlainTesseract plain;
     SetResult result;
     Tally& ours = result.ours;
     Tally& base = result.base;
     int& screens = result.screens;
-    for (const auto& f : set) {
+    for (const Fixture* each : set) {
+        const Fixture& f = *each;
         if (!f.image || f.file.find(only) == std::string::npos) continue;
         ++screens;
         ++result.screensPerLanguage[f.languages.front()];
@@ -303,40 +381,84 @@ SetResult qualityReport(const char* title, const std::vector<Fixture>& set, bool
             plainSeconds = std::min(plainSeconds, std::chrono::duration<double>(t2 - t1).count());
         }
         if (verbose) std::printf("%s\n", f.file.c_str());
-        score(ours, f, blocksOf(observations, f.image->width(), f.image->height()), oursSeconds, verbose);
+        const auto oursBlocks = blocksOf(observations, f.image->width(), f.image->height());
+        score(ours, f, oursBlocks, oursSeconds, verbose);
         score(base, f, blocks, plainSeconds, false);
+        if (detectorPipeline) {
+            const auto t0 = Clock::now();
+            const auto lines = detectorPipeline->detect(*f.image);
+            const double detectSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+            PixPtr gray(pixConvertTo8(f.image->pix(), 0));
+            std::vector<Block> boxes, read, combined = oursBlocks;
+            const auto t1 = Clock::now();
+            for (const auto& line : lines) {
+                boxes.push_back({"", line.box});
+                read.push_back(detectorPipeline->read(gray.get(), line.box, languages));
+                const bool unread = std::none_of(oursBlocks.begin(), oursBlocks.end(), [&](const Block& b) {
+                    return b.box.overlapOfSmaller(line.box) > 0.3;
+                });
+                if (unread && !read.back().text.empty()) combined.push_back(read.back());
+            }
+            const double readSeconds = std::chrono::duration<double>(Clock::now() - t1).count();
+            // Covered: a line box over half the label, whatever it reads.
+            for (auto& b : boxes) b.text = "\x01";
+            Fixture anyText = f;
+            for (auto& l : anyText.labels) l.text = "";
+            score(result.covered, anyText, boxes, detectSeconds, false);
+            score(result.lines, f, read, detectSeconds + readSeconds, false);
+            score(result.combined, f, combined, oursSeconds + detectSeconds, false);
+        }
     }
     std::printf("\n%s, over %d screenshots:\n", title, screens);
-    printTally("TextRecognizer (accurate)", ours, screens, &base);
-    printTally("plain Tesseract pass", base, screens);
+    printTally("TextRecognizer (accurate)", ours, screens, &base, figuresOnly);
+    printTally("plain Tesseract pass", base, screens, nullptr, figuresOnly);
     std::printf("time ratio %.2f\n\n", base.seconds > 0 ? ours.seconds / base.seconds : 0);
+    if (detectorPipeline) {
+        printTally("detector lines (covered)", result.covered, screens, &base, true);
+        printTally("detector lines, read", result.lines, screens, &base, true);
+        printTally("recognizer + unread lines", result.combined, screens, &base, true);
+    }
     return result;
 }
 
-// One line per language: recall, exact text and time per screenshot on each set, with the
-// time against the plain pass.
-void languageTable(const SetResult& tuned, const SetResult& heldOut) {
-    std::printf("%-8s | %-40s | %-40s\n", "", "tuned set", "held-out set");
-    std::printf("%-8s | %7s %7s %8s %6s %8s | %7s %7s %8s %6s %8s\n", "language", "recall", "exact", "ms", "x plain", "labels",
-                "recall", "exact", "ms", "x plain", "labels");
-    std::map<std::string, bool> languages;
-    for (const auto* r : {&tuned, &heldOut})
-        for (const auto& [name, c] : r->ours.byLanguage) languages[name] = true;
-    for (const auto& [language, unused] : languages) {
-        std::printf("%-8s", language.c_str());
-        for (const auto* r : {&tuned, &heldOut}) {
-            auto it = r->ours.byLanguage.find(language);
-            if (it == r->ours.byLanguage.end() || it->second.total == 0) {
-                std::printf(" | %7s %7s %8s %6s %8s", "-", "-", "-", "-", "-");
+// One line per language (or kind) and set: recall, exact text and plain Tesseract's recall,
+// then time per screenshot and against the plain pass (per language).
+void groupTable(const char* heading, const SetResult& dev, const SetResult& test, bool perLanguage) {
+    auto groupOf = [&](const Tally& t) -> const std::map<std::string, Counts>& { return perLanguage ? t.byLanguage : t.byKind; };
+    std::printf("%-8s | %-45s | %-45s\n", "", "development set", "test set");
+    std::printf("%-8s | %7s %7s %7s %7s %6s %6s | %7s %7s %7s %7s %6s %6s\n", heading, "recall", "exact", "plain", "ms",
+                "x plain", "labels", "recall", "exact", "plain", "ms", "x plain", "labels");
+    std::map<std::string, bool> names;
+    for (const auto* r : {&dev, &test})
+        for (const auto& [name, c] : groupOf(r->ours)) names[name] = true;
+    names["all"] = true;
+    for (const auto& [name, unused] : names) {
+        std::printf("%-8s", name.c_str());
+        for (const auto* r : {&dev, &test}) {
+            Counts c, p;
+            if (name == "all") {
+                c = {r->ours.found, r->ours.exact, r->ours.labels, r->ours.seconds};
+                p = {r->base.found, r->base.exact, r->base.labels, r->base.seconds};
+            } else {
+                auto it = groupOf(r->ours).find(name);
+                auto plain = groupOf(r->base).find(name);
+                if (it != groupOf(r->ours).end()) c = it->second;
+                if (plain != groupOf(r->base).end()) p = plain->second;
+            }
+            if (c.total == 0) {
+                std::printf(" | %7s %7s %7s %7s %6s %6s", "-", "-", "-", "-", "-", "-");
                 continue;
             }
-            const Counts& c = it->second;
-            const auto plain = r->base.byLanguage.find(language);
-            const double plainSeconds = plain != r->base.byLanguage.end() ? plain->second.seconds : 0;
-            const auto screens = r->screensPerLanguage.find(language);
-            const int n = screens != r->screensPerLanguage.end() ? screens->second : 1;
-            std::printf(" | %6.1f%% %6.1f%% %8.0f %6.2f %8d", percent(c.found, c.total), percent(c.exact, c.total),
-                        1000.0 * c.seconds / n, plainSeconds > 0 ? c.seconds / plainSeconds : 0, c.total);
+            std::printf(" | %6.1f%% %6.1f%% %6.1f%%", percent(c.found, c.total), percent(c.exact, c.total),
+                        percent(p.found, p.total));
+            const bool timed = perLanguage || name == "all";
+            const auto screens = r->screensPerLanguage.find(name);
+            const int n = name == "all" ? r->screens : screens != r->screensPerLanguage.end() ? screens->second : 1;
+            if (timed)
+                std::printf(" %7.0f %6.2f", 1000.0 * c.seconds / std::max(1, n), p.seconds > 0 ? c.seconds / p.seconds : 0);
+            else
+                std::printf(" %7s %6s", "", "");
+            std::printf(" %6d", c.total);
         }
         std::printf("\n");
     }
@@ -413,20 +535,40 @@ int main(int argc, char** argv) {
     // recognizer's worker does, so both are measured alike.
     using SetInt = void (*)(int);
     if (auto set = reinterpret_cast<SetInt>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
-    bool reportOnly = false;
+    bool reportOnly = false, detector = false;
+    int lineHeight = 48;
+    TextLineDetector::Options detectorOptions;
     std::string only, set;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--report-only") == 0) reportOnly = true;
         else if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
         else if (std::strncmp(argv[i], "--set=", 6) == 0) set = argv[i] + 6;
+        else if (std::strcmp(argv[i], "--detector") == 0) detector = true;
+        else if (std::strncmp(argv[i], "--line-height=", 14) == 0) lineHeight = std::atoi(argv[i] + 14);
+        else if (std::strncmp(argv[i], "--detector-side=", 16) == 0) detectorOptions.longSide = std::atoi(argv[i] + 16);
         else if (std::strncmp(argv[i], "--screens=", 10) == 0) heldOutPerLanguage = std::max(1, std::atoi(argv[i] + 10));
         else args.push_back(argv[i]);
     }
-    SetResult tuned, heldOut;
-    if (set.empty() || set == "tuned") tuned = qualityReport("Tuned set", fixtures(), reportOnly, only);
-    if (set.empty() || set == "held-out") heldOut = qualityReport("Held-out set", heldOutFixtures(), reportOnly, only);
-    languageTable(tuned, heldOut);
+    std::unique_ptr<DetectorPipeline> pipeline;
+    if (detector) {
+        pipeline = std::make_unique<DetectorPipeline>(detectorOptions);
+        pipeline->lineHeight = lineHeight;
+        detectorPipeline = pipeline.get();
+    }
+    // The development set: the tuned fixtures and the generated development screens.
+    std::vector<const Fixture*> development, testSet;
+    if (set.empty() || set == "dev" || set == "tuned")
+        for (const Fixture& f : fixtures()) development.push_back(&f);
+    if (set.empty() || set == "dev" || set == "held-out")
+        for (const Fixture& f : heldOutFixtures()) development.push_back(&f);
+    if (set.empty() || set == "test")
+        for (const Fixture& f : testFixtures()) testSet.push_back(&f);
+    SetResult dev, test;
+    if (!development.empty()) dev = qualityReport("Development set", development, reportOnly, only);
+    if (set.empty() || set == "test") test = qualityReport("Test set", testSet, false, "", true);
+    groupTable("language", dev, test, true);
+    groupTable("kind", dev, test, false);
     if (reportOnly) return 0;
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());

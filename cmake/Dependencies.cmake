@@ -14,15 +14,24 @@ pkg_check_modules(LIBISAL REQUIRED IMPORTED_TARGET libisal)
 pkg_check_modules(LIBPLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract)
 pkg_check_modules(LEPTONICA REQUIRED IMPORTED_TARGET lept)
+# OpenCV's DNN module runs the text detection network; only core and dnn are linked, and
+# their headers stay inside the detector's source.
+find_path(OPENCV_DNN_INCLUDE_DIR opencv2/dnn.hpp PATH_SUFFIXES opencv4 REQUIRED)
+find_library(OPENCV_DNN_LIBRARY opencv_dnn REQUIRED)
+find_library(OPENCV_CORE_LIBRARY opencv_core REQUIRED)
+add_library(kelvora_opencv_dnn INTERFACE IMPORTED)
+target_include_directories(kelvora_opencv_dnn SYSTEM INTERFACE ${OPENCV_DNN_INCLUDE_DIR})
+target_link_libraries(kelvora_opencv_dnn INTERFACE ${OPENCV_DNN_LIBRARY} ${OPENCV_CORE_LIBRARY})
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# The simulated device's screen renderer.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 
 if(KELVORA_BUILD_APP)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network DBus Test)
 endif()
 if(KELVORA_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
   # Test servers (plain and TLS) for the HTTP clients.
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()

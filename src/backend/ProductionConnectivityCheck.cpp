@@ -151,13 +151,16 @@ void ProductionConnectivityMonitorViewModel::testConnectivity() {
         if (result.isSuccess) {
             status.set(ConnectivityStatus::online);
             logger_.info("Connectivity test passed");
-            alert.informativeText = "✅ Prod Server is reachable via CloudFront!";
+            // The address checked, not a guess at what serves it (often a local backend).
+            alert.informativeText = "✅ The server at " + environment_.apiBaseURL + " is reachable.";
         } else {
             status.set(ConnectivityStatus::error);
             const std::string reason = result.errorMessage.value_or("Unknown error");
             logger_.warning("Connectivity test failed: " + reason);
             alert.isWarning = true;
-            alert.informativeText = "❌ Connection failed. Check DNS/CloudFront status. (" + reason + ")";
+            alert.informativeText = "❌ Connection failed: the server at " + environment_.apiBaseURL +
+                                    " did not answer as expected. Check the address and this machine's network. (" +
+                                    reason + ")";
         }
         alertRequested.emit(alert);
     });

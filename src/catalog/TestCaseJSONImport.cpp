@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "support/JsonNesting.h"
 #include "support/Text.h"
 
 namespace kelvora {
@@ -272,6 +273,18 @@ std::optional<std::int64_t> inRange(std::int64_t index, const char* key, const s
     return value;
 }
 
+std::optional<double> inRange(std::int64_t index, const char* key, const std::optional<double>& value, double low,
+                              double high, const char* rangeText) {
+    if (value && !(*value >= low && *value <= high))
+        throw TestCaseImportError::numericOutOfRange(index, key, *value, rangeText);
+    return value;
+}
+
+// What a step's editor is meant for: a shared case never waits or retries without end.
+constexpr double maxTimeoutSeconds = 3600;
+constexpr std::int64_t maxRetryCount = 100;
+constexpr double maxRetryDelaySeconds = 600;
+
 template <class T>
 void setIfPresent(std::optional<T>& field, const std::optional<T>& value) {
     if (value) field = value;
@@ -285,9 +298,10 @@ ScriptStep convertStep(const StepDTO& dto, std::int64_t i) {
 
     ScriptStep step(*brickType, i);
     if (auto policy = enumValue<FailurePolicy>(i, "failurePolicy", dto.failurePolicy)) step.failurePolicy = *policy;
-    setIfPresent(step.timeout, dto.timeout);
-    if (dto.retryCount) step.retryCount = *dto.retryCount;
-    setIfPresent(step.retryDelay, dto.retryDelay);
+    setIfPresent(step.timeout, inRange(i, "timeout", dto.timeout, 0, maxTimeoutSeconds, "0...3600 seconds"));
+    if (auto retries = inRange(i, "retryCount", dto.retryCount, 0, maxRetryCount, "0...100")) step.retryCount = *retries;
+    setIfPresent(step.retryDelay,
+                 inRange(i, "retryDelay", dto.retryDelay, 0, maxRetryDelaySeconds, "0...600 seconds"));
     setIfPresent(step.targetText, dto.targetText);
     setIfPresent(step.secondTargetText, dto.secondTargetText);
     setIfPresent(step.pairTargetIndex, dto.pairTargetIndex);
@@ -339,6 +353,10 @@ ScriptStep convertStep(const StepDTO& dto, std::int64_t i) {
 } // namespace
 
 ImportedTestCase importTestCaseJSON(std::string_view bytes) {
+    // Counted before parsing: a deep document never builds a tree.
+    if (jsonNestsDeeperThan(bytes, maxTestCaseJSONNesting))
+        throw TestCaseImportError::invalidJSON("the document nests deeper than " +
+                                               std::to_string(maxTestCaseJSONNesting) + " levels");
     TestCaseImportDTO document;
     try {
         document = decodeDocument(bytes);

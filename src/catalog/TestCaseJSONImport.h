@@ -134,6 +134,11 @@ private:
     double value_ = 0;
 };
 
+// The deepest nesting of arrays and objects a document may have (a case needs four).
+inline constexpr int maxTestCaseJSONNesting = 64;
+// The largest test case file the import reads.
+inline constexpr std::uint64_t maxTestCaseJSONFileBytes = 4 << 20;
+
 // Reads a test case document (UTF-8 JSON bytes), all or nothing: throws the first
 // TestCaseImportError in the order decoding, schema version, title, step list, then the steps
 // in document order. Pure; any thread.

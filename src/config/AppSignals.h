@@ -24,6 +24,9 @@ public:
     Signal<int> teamSyncDidComplete;
     // The backend answered again after an outage.
     Signal<> backendDidRecover;
+    // Stored sessions changed through a run the sessions screen did not start itself (the Test
+    // Driver's queue): the list reloads.
+    Signal<> testSessionsDidChange;
     // The upload state of a session changed.
     Signal<const Uuid&> sessionUploadStateDidChange;
     // The menu asks the main window to sign out.

@@ -44,27 +44,33 @@ std::vector<std::string> AppLogReader::tailFile(const std::string& path, std::in
     if (!std::filesystem::is_regular_file(path, ec)) return {};
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return {};
+    if (size == 0) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
+    const auto byteAt = [&](std::uint64_t at) {
+        char c = 0;
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(at));
+        return in.get(c) ? c : '\0';
+    };
+    // The line feed that ends the last line does not start another one.
+    const std::uint64_t end = size > 0 && byteAt(size - 1) == '\n' ? size - 1 : size;
     // Bounded in bytes too: a few huge lines must not fill the reply.
-    const std::uint64_t floor = size > maxTailBytes ? size - maxTailBytes : 0;
-    const auto start = tailStart(in, size, pieces, floor);
+    const std::uint64_t floor = end > maxTailBytes ? end - maxTailBytes : 0;
+    in.clear();
+    const auto start = tailStart(in, end, pieces, floor);
     if (!start) return {};
 
-    std::string tail(static_cast<std::size_t>(size - *start), '\0');
+    std::string tail(static_cast<std::size_t>(end - *start), '\0');
     in.clear();
     in.seekg(static_cast<std::streamoff>(*start));
     if (!tail.empty() && !in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return {};
+    // Cut inside a line: what is left of it follows the marker, from a whole character on.
+    std::string cutPrefix;
     std::size_t from = 0;
-    // Cut inside a line: its end is kept only when it is all there is.
-    if (*start > 0 && *start == floor) {
-        const bool atLineStart = [&] {
-            char before = 0;
-            in.clear();
-            in.seekg(static_cast<std::streamoff>(*start - 1));
-            return in.get(before) && before == '\n';
-        }();
-        if (const auto feed = tail.find('\n'); !atLineStart && feed != std::string::npos) from = feed + 1;
+    if (*start > 0 && *start == floor && byteAt(*start - 1) != '\n') {
+        while (from < tail.size() && (static_cast<unsigned char>(tail[from]) & 0xC0) == 0x80) ++from;
+        cutPrefix = cutLineMarker;
     }
 
     // Each line on its own: one bad byte spoils only its line, and only that byte.
@@ -72,7 +78,8 @@ std::vector<std::string> AppLogReader::tailFile(const std::string& path, std::in
     while (true) {
         const auto feed = tail.find('\n', from);
         const std::string_view line = std::string_view(tail).substr(from, feed == std::string::npos ? std::string::npos : feed - from);
-        lines.push_back(text::isValidUtf8(line) ? std::string(line) : text::sanitizeUtf8(line));
+        lines.push_back(cutPrefix + (text::isValidUtf8(line) ? std::string(line) : text::sanitizeUtf8(line)));
+        cutPrefix.clear();
         if (feed == std::string::npos) return lines;
         from = feed + 1;
     }

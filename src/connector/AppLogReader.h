@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "connector/ConnectorLogReader.h"
 
 namespace kelvora {
@@ -18,9 +20,10 @@ public:
 
     // Bytes read per step from the end of a file.
     static constexpr std::size_t chunkSize = 64 * 1024;
-    // The most of a file's end a tail takes, whatever the line count: a line cut by it is
-    // dropped unless it is the only one.
+    // The most of a file's end a tail takes, whatever the line count: a line cut by it keeps
+    // its last bytes after cutLineMarker.
     static constexpr std::uint64_t maxTailBytes = 1024 * 1024;
+    static constexpr std::string_view cutLineMarker = "\u2026";
 
 private:
     MergedLogExporting& exporter_;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "control/LogcatHandover.h"
 #include "control/SessionControlRegistry.h"
 #include "devices/android/emulator/EmulatorController.h"
 #include "devices/ios/SimctlClient.h"
@@ -73,11 +74,16 @@ void SessionControlBridge::requestDeviceStop(SessionLogService::LogOrigin origin
     if (udid) {
         if (shutdownSimulator) shutdownSimulator(*udid);
     } else if (serialNumber && adb) {
+        // The capture's stream ends with the emulator: asked for, not a breakage.
+        const auto id = sessionId.get();
+        if (const auto capture = logcatCapture.lock(); capture && id && capture->isStreamLive(*id))
+            capture->expectStreamEnd(*id);
         if (killEmulator) killEmulator(*adb, *serialNumber);
     }
     serial.set(std::nullopt);
     simulatorUDID.set(std::nullopt);
-    if (const auto id = sessionId.get()) SessionControlRegistry::shared().unregister(*id);
+    auto* registry = registry_.load();
+    if (const auto id = sessionId.get()) (registry ? *registry : SessionControlRegistry::shared()).unregister(*id);
 }
 
 } // namespace kelvora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +20,8 @@ namespace kelvora {
 
 class RunText;
 class ScreenshotAnalysisRepositoryProtocol;
+class SessionControlRegistry;
+class LogcatHandover;
 
 // The run-control object of one session. The screens, the suite driver and the connector write
 // requests into it; the engine (on its worker thread) and the preparation pipeline read them and
@@ -70,6 +73,9 @@ public:
     // emulator controller's kill, by default). Their outcome is not examined.
     SimulatorShutdown shutdownSimulator;
     EmulatorKill killEmulator;
+    // The session's logcat capture, told before requestDeviceStop kills the emulator that the
+    // stream's end is expected. Set before the bridge is registered.
+    std::weak_ptr<LogcatHandover> logcatCapture;
 
     // Records who asks and how the run is to go on, raises the stop flags, writes the stop
     // request line, interrupts a preparation that has no run yet, and arms the forced stop.
@@ -87,9 +93,12 @@ public:
     static RunText stopRequestText(StopInitiator initiator);
 
 private:
+    friend class SessionControlRegistry;
     void appendRunLog(SessionLogService::LogOrigin origin, const RunText& text) const;
 
     Clock& clock_;
+    // The registry that holds the bridge (set when registered): a device stop leaves that one.
+    std::atomic<SessionControlRegistry*> registry_{nullptr};
 };
 
 } // namespace kelvora

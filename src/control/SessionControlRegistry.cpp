@@ -10,6 +10,7 @@ SessionControlRegistry& SessionControlRegistry::shared() {
 }
 
 void SessionControlRegistry::registerBridge(const Uuid& sessionId, std::shared_ptr<SessionControlBridge> bridge) {
+    if (bridge) bridge->registry_.store(this);
     std::lock_guard lock(mutex_);
     bridges_[sessionId] = std::move(bridge);
 }

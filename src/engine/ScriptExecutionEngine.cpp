@@ -128,7 +128,8 @@ ScriptExecutionResult ScriptExecutionEngine::run(const std::vector<ScriptStep>& 
         const auto& desc = descriptor(step.brickType);
 
         double manualPauseSeconds = 0;
-        if (stepBoundaryGate(run, step, i, manualPauseSeconds) == Gate::ended) return std::move(*run.result);
+        const ScriptStep* previous = i > 0 ? &steps[static_cast<std::size_t>(i - 1)] : nullptr;
+        if (stepBoundaryGate(run, step, previous, i, manualPauseSeconds) == Gate::ended) return std::move(*run.result);
 
         const auto skip = [&](RunText message) {
             run.report(i, StepExecutionState::succeeded());
@@ -221,7 +222,8 @@ ScriptExecutionResult ScriptExecutionEngine::finishRun(ScriptExecutionResult res
 
 // MARK: - Step boundaries and pauses
 
-ScriptExecutionEngine::Gate ScriptExecutionEngine::stepBoundaryGate(RunState& run, const ScriptStep& step, int index,
+ScriptExecutionEngine::Gate ScriptExecutionEngine::stepBoundaryGate(RunState& run, const ScriptStep& step,
+                                                                    const ScriptStep* previous, int index,
                                                                     double& manualPauseSeconds) {
     const int n = index + 1;
     manualPauseSeconds = 0;
@@ -235,10 +237,15 @@ ScriptExecutionEngine::Gate ScriptExecutionEngine::stepBoundaryGate(RunState& ru
     if (controlBridge && controlBridge->abortRequested.get()) {
         clearAbortRequest();
         controlBridge->isExecuting.set(false);
-        appendRunLog(Level::warn, n, std::nullopt, stopReasonLogText());
-        run.outcomes.push_back(stopOutcome(step, index, 0));
-        run.report(index, StepExecutionState::stopped());
-        run.result = finishRun(ScriptExecutionResult(std::move(run.outcomes), true, run.startedAt, clock_), index);
+        // A request that came while the step before ran (it has just ended) stops the run at that
+        // step, the one on screen when Stop was pressed; the next one never started and stays
+        // pending. The finished step keeps its own state beside its stop outcome.
+        const bool duringPrevious = previous && !run.outcomes.empty() && run.outcomes.back().stepIndex == index - 1;
+        const int at = duringPrevious ? index - 1 : index;
+        appendRunLog(Level::warn, at + 1, std::nullopt, stopReasonLogText());
+        run.outcomes.push_back(stopOutcome(duringPrevious ? *previous : step, at, 0));
+        if (!duringPrevious) run.report(index, StepExecutionState::stopped());
+        run.result = finishRun(ScriptExecutionResult(std::move(run.outcomes), true, run.startedAt, clock_), at);
         return Gate::ended;
     }
     if (!controlBridge || !controlBridge->pauseRequested.get()) return Gate::proceed;

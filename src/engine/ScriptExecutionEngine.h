@@ -98,7 +98,9 @@ private:
     enum class Gate { proceed, ended };
 
     ScriptExecutionResult finishRun(ScriptExecutionResult result, std::optional<int> stopStepIndex);
-    Gate stepBoundaryGate(RunState& run, const ScriptStep& step, int index, double& manualPauseSeconds);
+    // `previous` is the step before `step` (none for the first).
+    Gate stepBoundaryGate(RunState& run, const ScriptStep& step, const ScriptStep* previous, int index,
+                          double& manualPauseSeconds);
     // After a `pause` action: true when the run resumes, else the run's result is in `run`.
     bool policyPause(RunState& run, const ScriptStep& step, int index, double manualPauseSeconds);
     // Ends the run stopped while paused at step `index`; a policy pause also gives the paused

@@ -170,8 +170,12 @@ void FileLogManager::write(std::string_view message, std::string_view level, std
         const std::string echo = fmt::format("[{}] [{}] {}", level, category, message);
         ::syslog(LOG_USER | LOG_INFO, "%s", echo.c_str());
     }
+    // One message, one line: a break inside it (a tool's output, a name from an imported
+    // file) is escaped, so nothing can write a line of its own into the log.
+    std::string escaped;
+    text::appendEscapingLineBreaks(escaped, message);
     std::lock_guard guard(lock_);
-    const std::string line = fmt::format("[{}] [{}] [{}] {}\n", timestamp(), level, category, message);
+    const std::string line = fmt::format("[{}] [{}] [{}] {}\n", timestamp(), level, category, escaped);
     if (currentFileSize_ + line.size() > maxFileSize || currentLineCount_ >= maxLinesPerFile) rotateLogFile();
     if (currentFileHandle_) {
         // A failed write (full disk) is dropped; the counters still move so a later rotation retries.

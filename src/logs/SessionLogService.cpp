@@ -182,33 +182,30 @@ std::string SessionLogService::screenSizeText(const std::optional<SessionDetails
     return fmt::format("{} × {}", *session->avdScreenWidth, *session->avdScreenHeight);
 }
 
-namespace {
-// A line break inside a message would start a line of its own, one the marker parser takes
-// for a real entry ("{OK} Step 3 passed"): breaks are written as escapes.
-void appendEscapingLineBreaks(std::string& out, std::string_view line) {
+
+std::string SessionLogService::unescapeLineBreaks(std::string_view message) {
+    std::string out;
+    out.reserve(message.size());
     std::size_t i = 0;
-    while (i < line.size()) {
-        const auto rest = line.substr(i);
-        if (rest[0] == '\n') out += "\\n";
-        else if (rest[0] == '\r') out += "\\r";
-        else if (rest.starts_with("\u2028")) out += "\\u2028";
-        else if (rest.starts_with("\u2029")) out += "\\u2029";
-        else {
-            out.push_back(rest[0]);
-            ++i;
-            continue;
-        }
-        i += rest[0] == '\n' || rest[0] == '\r' ? 1 : 3;
+    while (i < message.size()) {
+        const auto rest = message.substr(i);
+        if (rest.starts_with("\\n")) out += '\n', i += 2;
+        else if (rest.starts_with("\\r")) out += '\r', i += 2;
+        else if (rest.starts_with("\\u2028")) out += "\u2028", i += 6;
+        else if (rest.starts_with("\\u2029")) out += "\u2029", i += 6;
+        else out.push_back(rest[0]), ++i;
     }
+    return out;
 }
-} // namespace
 
 void SessionLogService::appendToLog(const RunLogEvent& event, std::string_view line,
                                     const std::filesystem::path& logFileURL) {
     std::string bytes = "[" + lineTimestampFormatter().format(event.ts) + "] ";
     bytes += toRaw(event.origin);
     bytes += toRaw(event.level);
-    appendEscapingLineBreaks(bytes, line);
+    // A line break inside a message would start a line of its own, one the marker parser takes
+    // for a real entry ("{OK} Step 3 passed"): breaks are written as escapes.
+    text::appendEscapingLineBreaks(bytes, line);
     bytes.push_back('\n');
     if (!text::isValidUtf8(bytes)) {
         sessionLogLogger().warning("📝 appendToLog() — could not encode line to UTF-8");

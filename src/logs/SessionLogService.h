@@ -90,6 +90,9 @@ public:
                               const RunLogEvent& event, const std::filesystem::path& sidecarURL);
 
     static LineMarkers parseLineMarkers(std::string_view text);
+    // A message as written, read back: the line breaks that appendToLog wrote as escapes
+    // ("\\n", "\\r", "\\u2028", "\\u2029") are breaks again.
+    static std::string unescapeLineBreaks(std::string_view message);
 
     // The one serial queue, "com.kelvora.sessionlog.write", that runs every session's writes.
     // sync() on it waits for the writes queued so far.

@@ -29,7 +29,9 @@ const AppLogger& preflightServiceLog() {
 }
 
 const std::string kEmulatorNotRunnable =
-    "The chosen emulator is not a runnable file. Pick another in Settings → Environment.";
+    "The chosen emulator is not a runnable file. Pick another with “Change…” on the emulator row.";
+const std::string kNoXcodeTools =
+    "The Xcode tools (xcrun) do not exist on Linux: iOS simulators cannot run on this computer.";
 const std::string kNoSimulators = "No iOS simulators found. Create one in Xcode → Window → Devices and Simulators.";
 
 bool exists(const std::string& path) {
@@ -65,8 +67,10 @@ public:
         if (const auto dir = resolveXcodeDeveloperDir()) {
             if (exists(dir->path)) return TextCheck::ok(dir->path);
             return TextCheck::failed("Selected Xcode developer dir not found at " + dir->path +
-                                     ". Pick another in Settings → Environment.");
+                                     ". Pick another with “Change…” on the Xcode row.");
         }
+        if (!ToolPaths::isExecutableFile(tools_.xcodeSelect))
+            return TextCheck::failed("xcode-select does not exist on Linux: the Xcode tools are made for macOS only.");
         return guarded<std::string>([&] {
             const auto out = trimmed(run_(tools_.xcodeSelect, {"-p"}, std::nullopt, 5s).stdout);
             if (!out.empty() && exists(out)) return TextCheck::ok(out);
@@ -75,6 +79,7 @@ public:
     }
 
     TextCheck xcrun() {
+        if (!hasXcrun()) return TextCheck::failed(kNoXcodeTools);
         return guarded<std::string>([&] {
             const auto out = trimmed(run_(tools_.xcrun, {"--version"}, xcodeEnvironment_, 5s).stdout);
             return out.empty() ? TextCheck::failed("xcrun returned no output") : TextCheck::ok(out);
@@ -82,15 +87,17 @@ public:
     }
 
     FlagCheck simctl() {
+        if (!hasXcrun()) return FlagCheck::failed(kNoXcodeTools);
         return guarded<bool>([&] {
             const auto r = run_(tools_.xcrun, {"simctl", "help"}, xcodeEnvironment_, 15s);
             if (r.exitCode == 0) return FlagCheck::ok(true);
             return FlagCheck::failed("xcrun simctl is not available (exit " + std::to_string(r.exitCode) +
-                                     "). Install or select an Xcode in Settings → Environment.");
+                                     "). Select another Xcode with “Change…” on the Xcode row.");
         });
     }
 
     FlagCheck xcodebuild() {
+        if (!hasXcrun()) return FlagCheck::failed(kNoXcodeTools);
         return guarded<bool>([&] {
             const auto r = run_(tools_.xcrun, {"xcodebuild", "-version"}, xcodeEnvironment_, 15s);
             if (r.exitCode == 0) return FlagCheck::ok(true);
@@ -99,6 +106,7 @@ public:
     }
 
     CountCheck simulatorRuntimes() {
+        if (!hasXcrun()) return CountCheck::failed(kNoXcodeTools);
         return guarded<std::int64_t>([&] {
             const auto out = run_(tools_.xcrun, {"simctl", "list", "runtimes", "-j"}, xcodeEnvironment_, 10s).stdout;
             if (!runtimesShapeIsRight(out)) return CountCheck::failed("Unable to parse xcrun simctl runtimes output");
@@ -107,6 +115,7 @@ public:
     }
 
     CountCheck simulators() {
+        if (!hasXcrun()) return CountCheck::failed(kNoXcodeTools);
         return guarded<std::int64_t>([&] {
             const auto out = run_(tools_.xcrun, {"simctl", "list", "devices", "-j"}, xcodeEnvironment_, 15s).stdout;
             const auto doc = parseObject(out);
@@ -123,12 +132,17 @@ public:
     TextCheck androidHome() {
         const auto root = android_.locateSdkRoot().path;
         if (exists(root)) return TextCheck::ok(root);
-        return TextCheck::failed("Android SDK not found at " + root + ". Set a custom path in Settings → Environment.");
+        return TextCheck::failed("Android SDK not found at " + root +
+                                 ". Install it (on Debian: apt install android-sdk sdkmanager), or choose its folder "
+                                 "with “Change…” on this row.");
     }
 
     TextCheck adb() {
         const auto adb = android_.locateAdb().path;
-        if (adb.empty()) return TextCheck::failed("adb not found. Set a custom Android SDK path in Settings → Environment.");
+        if (adb.empty())
+            return TextCheck::failed("adb not found in " + android_.locateSdkRoot().path +
+                                     "/platform-tools nor on PATH. Install it (on Debian: apt install adb), or choose the "
+                                     "SDK folder with “Change…” on the Android SDK row.");
         return guarded<std::string>([&] {
             const auto out = trimmed(run_(adb, {"version"}, std::nullopt, 5s).stdout);
             return out.empty() ? TextCheck::failed("adb returned no output") : TextCheck::ok(out);
@@ -138,6 +152,7 @@ public:
     TextCheck emulator() {
         const auto emulator = android_.locateEmulator().path;
         if (emulator.empty()) return TextCheck::failed(kEmulatorNotRunnable);
+        if (!exists(emulator)) return TextCheck::failed(emulatorMissing(emulator));
         return guarded<std::string>([&] {
             const auto out = trimmed(run_(emulator, {"-version"}, std::nullopt, 10s).stdout);
             return out.empty() ? TextCheck::failed("emulator returned no output") : TextCheck::ok(text::graphemePrefix(out, 100));
@@ -148,20 +163,22 @@ public:
         if (auto tool = android_.locateBuildTool("aapt2")) return TextCheck::ok(*tool);
         if (auto tool = android_.locateBuildTool("aapt")) return TextCheck::ok(*tool);
         return TextCheck::failed("No aapt2 in " + android_.locateSdkRoot().path +
-                                 "/build-tools. Install any Build-Tools version in Android Studio → SDK Manager, or "
-                                 "point at another folder in Settings → Environment.");
+                                 "/build-tools. Install it (on Debian: apt install aapt, or sdkmanager "
+                                 "\"build-tools;34.0.0\"), or choose another folder with “Change…”.");
     }
 
     TextCheck avdFolder() {
         const auto folder = android_.locateAvdHome(android_.environment()).path;
         if (exists(folder)) return TextCheck::ok(folder);
         return TextCheck::failed("No AVD folder at " + folder +
-                                 ". Create a device in Android Studio, or point at another folder in Settings → Environment.");
+                                 ". Create a device with avdmanager (sdkmanager \"cmdline-tools;latest\" installs it), "
+                                 "or choose another folder with “Change…”.");
     }
 
     CountCheck avds() {
         const auto emulator = android_.locateEmulator().path;
         if (emulator.empty()) return CountCheck::failed(kEmulatorNotRunnable);
+        if (!exists(emulator)) return CountCheck::failed(emulatorMissing(emulator));
         return guarded<std::int64_t>([&] {
             const auto out = run_(emulator, {"-list-avds"}, std::nullopt, 10s).stdout;
             std::int64_t count = 0;
@@ -172,12 +189,22 @@ public:
                 if (!trimmed(out.substr(start, end - start)).empty()) ++count;
                 start = end + 1;
             }
-            if (count == 0) return CountCheck::failed("No AVDs found. Create one in Android Studio → Device Manager → Create Device.");
+            if (count == 0)
+                return CountCheck::failed("No AVDs found. Create one with avdmanager create avd (sdkmanager "
+                                          "\"cmdline-tools;latest\" installs it).");
             return CountCheck::ok(count);
         });
     }
 
 private:
+    bool hasXcrun() const { return ToolPaths::isExecutableFile(tools_.xcrun); }
+
+    static std::string emulatorMissing(const std::string& path) {
+        return "The emulator is missing: nothing at " + path +
+               ". Install it with sdkmanager \"emulator\" (on Debian: apt install sdkmanager), or choose the program "
+               "with “Change…”.";
+    }
+
     // A tool run that throws (time-out, cancellation, anything else) fails the check with
     // the error's description.
     template <class V, class F>

@@ -23,7 +23,7 @@ const ToolchainCheckKindInfo kInfo[] = {
      Keys::androidSdkPathKey, "https://developer.android.com/studio"},
     {"adb", false, "adb", "The channel to the device: install the app, tap the screen, read the logs. A run is impossible without it.",
      Keys::androidAdbPathKey, std::nullopt},
-    {"emulator", false, "emulator", "Boots a virtual device — turns an AVD configuration into a running Android on your Mac.",
+    {"emulator", false, "emulator", "Boots a virtual device — turns an AVD configuration into a running Android on this computer.",
      Keys::androidEmulatorPathKey, std::nullopt},
     {"buildTools", false, "Build Tools",
      "Where aapt2 comes from — it reads the package name out of an APK. Without it the app cannot be installed or launched.",

@@ -63,7 +63,7 @@ std::optional<SessionRunSummary::ParsedLine> SessionRunSummary::parseLogLine(std
     const auto number = parseWholeDecimal(rest.substr(1, end - 1));
     if (!number) return out;
     out.stepNumber = number;
-    out.message = text::trimWhitespace(rest.substr(end + 1));
+    out.message = text::trimWhitespace(SessionLogService::unescapeLineBreaks(rest.substr(end + 1)));
     if (const auto at = out.message.find(kSummarySeparator); at != std::string::npos)
         out.message = out.message.substr(at + kSummarySeparator.size());
     return out;

@@ -253,6 +253,23 @@ std::vector<std::string_view> splitLines(std::string_view s) {
     return lines;
 }
 
+void appendEscapingLineBreaks(std::string& out, std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const auto rest = line.substr(i);
+        if (rest[0] == '\n') out += "\\n";
+        else if (rest[0] == '\r') out += "\\r";
+        else if (rest.starts_with("\u2028")) out += "\\u2028";
+        else if (rest.starts_with("\u2029")) out += "\\u2029";
+        else {
+            out.push_back(rest[0]);
+            ++i;
+            continue;
+        }
+        i += rest[0] == '\n' || rest[0] == '\r' ? 1 : 3;
+    }
+}
+
 std::string_view firstLine(std::string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i)
         if (lineBreakAt(s, i)) return s.substr(0, i);

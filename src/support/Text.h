@@ -32,6 +32,9 @@ std::string replacingAll(std::string_view s, std::string_view from, std::string_
 // Pieces between line-break characters (LF, VT, FF, CR, NEL, U+2028, U+2029). A CR LF pair
 // gives an empty piece between the two; a text ending in a line break ends with an empty piece.
 std::vector<std::string_view> splitLines(std::string_view s);
+// Appends `line` with LF, CR, U+2028 and U+2029 written as the escapes "\\n", "\\r", "\\u2028"
+// and "\\u2029", so that a message stays on its own line of a log file.
+void appendEscapingLineBreaks(std::string& out, std::string_view line);
 // The first piece of splitLines (possibly empty).
 std::string_view firstLine(std::string_view s);
 // Pieces between `separator`s; with `omitEmpty`, empty pieces are dropped.

@@ -110,5 +110,19 @@ TEST(SingleInstanceGuardTest, AFolderThatCannotBeMadeLeavesTheStartUnguarded) {
     EXPECT_EQ(guard.check(), SingleInstanceGuard::Role::unguarded);
 }
 
+TEST(SingleInstanceGuardTest, AnExistingFolderOthersCanWriteLeavesTheStartUnguarded) {
+    TempDir dir("guard");
+    const auto folder = dir / "Kelvora";
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0733);
+    testing::LogCapture log;
+    SingleInstanceGuard guard(folder, kGuardBundle);
+    EXPECT_EQ(guard.check(), SingleInstanceGuard::Role::unguarded);
+    EXPECT_FALSE(std::filesystem::exists(folder / (std::string(kGuardBundle) + ".sock")));
+    EXPECT_TRUE(log.contains("WARN", "ConnectorPairing",
+                             "Refused the folder " + folder.string() + ": open to other users (mode 0733)"))
+        << log.dump();
+}
+
 } // namespace
 } // namespace kelvora

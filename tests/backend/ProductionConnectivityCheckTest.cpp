@@ -164,7 +164,9 @@ TEST(ProductionConnectivityCheckTest, ModelRunsOneCheckAndAsksForOneAlert) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_TRUE(alerts[0].isWarning);
     EXPECT_EQ(alerts[0].message, "Production Connectivity");
-    EXPECT_EQ(alerts[0].informativeText, "❌ Connection failed. Check DNS/CloudFront status. (HTTP 503)");
+    EXPECT_EQ(alerts[0].informativeText, "❌ Connection failed: the server at " + echo.server.url() +
+                                             " did not answer as expected. Check the address and this machine's "
+                                             "network. (HTTP 503)");
     {
         std::lock_guard lock(echo.mutex);
         EXPECT_EQ(echo.requests, 1);
@@ -178,7 +180,7 @@ TEST(ProductionConnectivityCheckTest, ModelRunsOneCheckAndAsksForOneAlert) {
     EXPECT_EQ(model.status.get(), ConnectivityStatus::online);
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_FALSE(alerts[1].isWarning);
-    EXPECT_EQ(alerts[1].informativeText, "✅ Prod Server is reachable via CloudFront!");
+    EXPECT_EQ(alerts[1].informativeText, "✅ The server at " + echo.server.url() + " is reachable.");
     EXPECT_EQ(label(ConnectivityStatus::checking), "Checking…");
     EXPECT_EQ(toRaw(ConnectivityStatus::checking), "Checking...");
 }

@@ -40,7 +40,7 @@ TEST(TestCaseJSONImportTest, NumbersTheStepsAndKeepsTheDescription) {
     const auto imported = importTestCaseJSON(
         R"({"schemaVersion":"1","title":"T","description":" as is ","extra":{"a":1},"steps":[)"
         R"({"brickType":"tapAtPoint","unknown":true,"timeout":null},)"
-        R"({"brickType":"findLabel","targetText":"OK","matchIndex":0,"timeout":-3,"retryCount":-2,"retryDelay":-1.5},)"
+        R"({"brickType":"findLabel","targetText":"OK","matchIndex":0,"timeout":3600,"retryCount":100,"retryDelay":0},)"
         R"({"brickType":"wait","duration":1,"controlSide":"LEFT","densityDpi":213,"width":"reset","height":-5,)"
         R"("distancePercent":0,"startPercent":100,"minPixelPercent":0,"failurePolicy":"ignore"},)"
         R"({"brickType":"setTimezone"}]})");
@@ -54,9 +54,9 @@ TEST(TestCaseJSONImportTest, NumbersTheStepsAndKeepsTheDescription) {
     const auto& find = imported.steps[1];
     EXPECT_EQ(find.matchIndexV2, 0);
     EXPECT_EQ(find.legacyMatchIndex, std::nullopt);
-    EXPECT_EQ(find.timeout, -3.0);
-    EXPECT_EQ(find.retryCount, -2);
-    EXPECT_EQ(find.retryDelay, -1.5);
+    EXPECT_EQ(find.timeout, 3600.0);
+    EXPECT_EQ(find.retryCount, 100);
+    EXPECT_EQ(find.retryDelay, 0.0);
 
     const auto& wait = imported.steps[2];
     EXPECT_EQ(wait.controlSide, "left");
@@ -134,6 +134,18 @@ TEST(TestCaseJSONImportTest, RefusesTheDocumentWithTheFirstFailingCheck) {
          "Step #1: stablePolls=0.0 is out of range (1\u201310 consecutive polls)."},
         {"stable polls 11", withSteps(R"({"brickType":"wait","duration":1,"stablePolls":11})"), Case::numericOutOfRange,
          "Step #1: stablePolls=11.0 is out of range (1\u201310 consecutive polls)."},
+        {"retry count of a billion", withSteps(R"({"brickType":"wait","duration":1,"retryCount":1000000000})"),
+         Case::numericOutOfRange, "Step #1: retryCount=1000000000.0 is out of range (0...100)."},
+        {"negative retry count", withSteps(R"({"brickType":"wait","duration":1,"retryCount":-1})"),
+         Case::numericOutOfRange, "Step #1: retryCount=-1.0 is out of range (0...100)."},
+        {"largest retry count", withSteps(R"({"brickType":"wait","duration":1,"retryCount":9223372036854775807})"),
+         Case::numericOutOfRange, "Step #1: retryCount=9.223372036854776e+18 is out of range (0...100)."},
+        {"negative retry delay", withSteps(R"({"brickType":"wait","duration":1,"retryDelay":-5})"),
+         Case::numericOutOfRange, "Step #1: retryDelay=-5.0 is out of range (0...600 seconds)."},
+        {"timeout 1e308", withSteps(R"({"brickType":"wait","duration":1,"timeout":1e308})"), Case::numericOutOfRange,
+         ""},
+        {"timeout past an hour", withSteps(R"({"brickType":"wait","duration":1,"timeout":3600.5})"),
+         Case::numericOutOfRange, "Step #1: timeout=3600.5 is out of range (0...3600 seconds)."},
         {"control side middle", withSteps(R"({"brickType":"wait","duration":1,"controlSide":"middle"})"),
          Case::invalidEnumValue, "Step #1: 'middle' is not a valid controlSide. Expected one of: left, right."},
         {"pinch direction in capitals", withSteps(R"({"brickType":"wait","duration":1,"pinchDirection":"IN"})"),

@@ -13,13 +13,14 @@ namespace {
 namespace fs = std::filesystem;
 using testing::writeTextFile;
 
-// The lines the whole file gives when split at every line feed.
+// The lines of the whole file: split at every line feed, the one that ends the file aside.
 std::vector<std::string> wholeSplit(const std::string& text, std::size_t keep) {
     std::vector<std::string> pieces{""};
     for (const char c : text) {
         if (c == '\n') pieces.emplace_back();
         else pieces.back() += c;
     }
+    if (!text.empty() && text.back() == '\n') pieces.pop_back();
     if (pieces.size() > keep) pieces.erase(pieces.begin(), pieces.end() - static_cast<std::ptrdiff_t>(keep));
     return pieces;
 }
@@ -64,16 +65,36 @@ TEST_F(AppLogReaderTest, TailKeepsTheLastPiecesOfTheWholeSplit) {
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases{
-        {2, {"three", ""}},
-        {0, {""}},
-        {-5, {""}},
-        {3, {"two", "three", ""}},
-        {100, {"one", "two", "three", ""}},
+        {1, {"three"}},
+        {2, {"two", "three"}},
+        {0, {"three"}},
+        {-5, {"three"}},
+        {3, {"one", "two", "three"}},
+        {100, {"one", "two", "three"}},
     };
     for (const auto& c : cases) EXPECT_EQ(reader.tailFile(file.string(), c.maxLines), c.lines) << c.maxLines;
 
-    writeTextFile(file, "");
-    EXPECT_EQ(reader.tailFile(file.string(), 5), std::vector<std::string>{""});
+    // One line feed ends the last line; only a second one makes an empty line.
+    struct Ending {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Ending> endings{
+        {"", {}},
+        {"\n", {""}},
+        {"\n\n", {"", ""}},
+        {"three", {"three"}},
+        {"three\n", {"three"}},
+        {"three\n\n", {"three", ""}},
+        {"two\r\n", {"two\r"}},
+    };
+    for (const auto& e : endings) {
+        writeTextFile(file, e.text);
+        EXPECT_EQ(reader.tailFile(file.string(), 5), e.lines) << e.text;
+        EXPECT_EQ(reader.tailFile(file.string(), 1),
+                  e.lines.empty() ? e.lines : std::vector<std::string>{e.lines.back()})
+            << e.text;
+    }
     EXPECT_TRUE(reader.tailFile((dir / "missing.log").string(), 5).empty());
     EXPECT_TRUE(reader.tailFile(dir.path().string(), 5).empty());
     // An invalid byte becomes U+FFFD in its own line; the others are untouched.
@@ -84,12 +105,19 @@ TEST_F(AppLogReaderTest, TailKeepsTheLastPiecesOfTheWholeSplit) {
 TEST_F(AppLogReaderTest, TailIsBoundedInBytesAsWellAsLines) {
     const auto file = dir / "wide.log";
     const std::size_t cap = AppLogReader::maxTailBytes;
-    // Two lines that together pass the bound: the cut one is dropped.
+    const std::string marker(AppLogReader::cutLineMarker);
+    // Two lines that together pass the bound: the cut one keeps its end after the marker.
     writeTextFile(file, std::string(cap, 'a') + "\n" + std::string(100, 'b') + "\n");
-    EXPECT_EQ(reader.tailFile(file.string(), 10), (std::vector<std::string>{std::string(100, 'b'), ""}));
-    // One line longer than the bound: its end is what is left.
-    writeTextFile(file, std::string(cap + 10, 'c'));
-    EXPECT_EQ(reader.tailFile(file.string(), 10), std::vector<std::string>{std::string(cap, 'c')});
+    EXPECT_EQ(reader.tailFile(file.string(), 10),
+              (std::vector<std::string>{marker + std::string(cap - 101, 'a'), std::string(100, 'b')}));
+    // One line longer than the bound, with or without its line feed: its end is what is left.
+    for (const std::string ending : {"", "\n"}) {
+        writeTextFile(file, std::string(cap + 10, 'c') + ending);
+        EXPECT_EQ(reader.tailFile(file.string(), 1), std::vector<std::string>{marker + std::string(cap, 'c')});
+    }
+    // A cut through a character starts at the next whole one.
+    writeTextFile(file, "x\u00e9" + std::string(cap - 1, 'e') + "\n");
+    EXPECT_EQ(reader.tailFile(file.string(), 1), std::vector<std::string>{marker + std::string(cap - 1, 'e')});
     // The bound falls just after a line feed: the line that starts there is whole.
     writeTextFile(file, std::string(9, 'd') + "\n" + std::string(cap, 'e'));
     EXPECT_EQ(reader.tailFile(file.string(), 10), std::vector<std::string>{std::string(cap, 'e')});

@@ -7,7 +7,7 @@
 #include "connector/live/ConnectorLiveDevice.h"
 #include "engine/RunLogCapture.h"
 #include "engine/bricks/core/BrickExecutor.h"
-#include "fakes/apps/SampleApps.h"
+#include "simdevice/apps/SampleApps.h"
 #include "persistence/ScreenshotAnalysisRepository.h"
 #include "platform/files/FileStorageService.h"
 #include "support/FileUtil.h"

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +12,9 @@
 #include "connector/server/ConnectorKeychain.h"
 #include "connector/server/ConnectorPairing.h"
 #include "platform/keychain/KeychainStore.h"
+#include "support/FileError.h"
 #include "support/FileUtil.h"
+#include "testing/LogCapture.h"
 
 namespace kelvora {
 namespace {
@@ -88,6 +93,71 @@ TEST_F(ConnectorPairingTest, AnExistingFolderKeepsItsMode) {
     prepareConnectorPairing(keychain, folder, socket);
     EXPECT_EQ(modeOf(folder), 0755u);
     EXPECT_EQ(modeOf(folder / "connector.json"), 0600u);
+}
+
+// An existing folder is used only when it is a real folder of this user that nobody else can
+// write (or, for a socket's folder, reach at all).
+TEST_F(ConnectorPairingTest, AnExistingFolderOthersCouldSwapIsRefusedWithAWarning) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        FolderAccess access;
+        const char* reason; // empty: accepted
+    };
+    const auto real = [](mode_t mode) {
+        return [mode](const std::filesystem::path& p) {
+            std::filesystem::create_directories(p);
+            ::chmod(p.c_str(), mode);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"private", real(0700), FolderAccess::ownerOnly, ""},
+        {"readable", real(0755), FolderAccess::othersMayRead, ""},
+        {"readable socket folder", real(0750), FolderAccess::ownerOnly, "open to other users (mode 0750)"},
+        {"group writable", real(0770), FolderAccess::othersMayRead, "open to other users (mode 0770)"},
+        {"world writable", real(01777), FolderAccess::othersMayRead, "open to other users (mode 1777)"},
+        {"link to a private folder",
+         [&](const std::filesystem::path& p) {
+             real(0700)(dir / "elsewhere");
+             std::filesystem::create_directory_symlink(dir / "elsewhere", p);
+         },
+         FolderAccess::ownerOnly, "a symbolic link"},
+        {"file", [](const std::filesystem::path& p) { writeFileAtomically(p, "x"); }, FolderAccess::ownerOnly,
+         "not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::LogCapture log;
+        const auto path = dir / "cases" / c.name;
+        std::filesystem::create_directories(path.parent_path());
+        c.make(path);
+        if (std::string(c.reason).empty()) {
+            EXPECT_NO_THROW(ensurePrivateFolder(path, c.access));
+            EXPECT_TRUE(log.category("ConnectorPairing").empty()) << log.dump();
+            continue;
+        }
+        try {
+            ensurePrivateFolder(path, c.access);
+            ADD_FAILURE() << "accepted";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Refused the folder " + path.string() + ": " + c.reason);
+        }
+        EXPECT_TRUE(log.contains("WARN", "ConnectorPairing", "Refused the folder " + path.string() + ": " + c.reason))
+            << log.dump();
+    }
+}
+
+TEST_F(ConnectorPairingTest, AnotherUsersFolderIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    testing::LogCapture log;
+    EXPECT_THROW(prepareConnectorPairing(keychain, folder, socket), FileError);
+    EXPECT_TRUE(log.contains("WARN", "ConnectorPairing",
+                             "Refused the folder " + folder.string() + ": owned by another user (uid 65534)"))
+        << log.dump();
+    EXPECT_FALSE(std::filesystem::exists(folder / "connector.json"));
 }
 
 TEST_F(ConnectorPairingTest, KeychainFailuresStopBeforeAnythingIsWritten) {

@@ -8,11 +8,13 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -450,6 +452,7 @@ TEST_F(ConnectorServerTest, TheSocketIsPrivateInAPrivateFolder) {
 TEST_F(ConnectorServerTest, AStaleSocketFileIsReplacedAndBindFailuresAreReported) {
     const auto socket = dir / "run" / "connector.sock";
     std::filesystem::create_directories(socket.parent_path());
+    ::chmod(socket.parent_path().c_str(), 0700);
     writeFileAtomically(socket, "stale");
     auto s = makeServer(socket);
     EXPECT_TRUE(s->isListening());
@@ -457,6 +460,7 @@ TEST_F(ConnectorServerTest, AStaleSocketFileIsReplacedAndBindFailuresAreReported
     // A folder in the way cannot be removed as a file: bind fails.
     const auto blocked = dir / "blocked" / "connector.sock";
     std::filesystem::create_directories(blocked / "inside");
+    ::chmod(blocked.parent_path().c_str(), 0700);
     try {
         makeServer(blocked);
         FAIL();
@@ -473,6 +477,7 @@ TEST_F(ConnectorServerTest, APeerThatNeverReadsHoldsNobodyAndIsClosedWhenItStays
     });
     RawConnectorClient flooder(socketPath());
     ASSERT_TRUE(flooder.connected());
+    flooder.hello(token);
     std::string frames;
     for (int i = 0; i < 20'000; ++i) frames += encodeFrame(R"({"id":1,"method":"connector.status"})");
     // Takes what the socket holds; the server stops reading once its replies pile up.
@@ -512,6 +517,74 @@ TEST_F(ConnectorServerTest, AReplyLargerThanTheSocketBufferArrivesWholeThenTheNe
     const auto second = c.next();
     ASSERT_TRUE(second);
     EXPECT_EQ(*second, json({{"jsonrpc", "2.0"}, {"id", 2}, {"result", {{"ok", true}, {"org", "org-1"}}}}));
+}
+
+TEST_F(ConnectorServerTest, RepliesOfPeersThatNeverReadStayWithinTheOutputBudgets) {
+    testing::LogCapture log;
+    const std::string big(300 * 1024, 'b');
+    backend->on("big", [big](const auto&, auto) { return JSONValue::object({{"text", big}}); });
+    constexpr std::size_t perConnection = 1024 * 1024;
+    constexpr std::size_t total = 4 * 1024 * 1024;
+    startServer([](ConnectorServerOptions& o) {
+        o.maxReplyBytesPerConnection = perConnection;
+        o.maxTotalQueuedOutputBytes = total;
+    });
+    std::vector<std::unique_ptr<RawConnectorClient>> peers;
+    for (int i = 0; i < 8; ++i) {
+        peers.push_back(std::make_unique<RawConnectorClient>(socketPath()));
+        peers.back()->hello(token);
+        std::string frames;
+        for (int id = 0; id < 32; ++id) frames += encodeFrame(json({{"id", id}, {"method", "big"}}).dump());
+        peers.back()->sendAll(frames);
+    }
+    ASSERT_TRUE(testing::eventually([&] {
+        std::size_t replies = 0;
+        for (const auto& line : log.messages("INFO", "ConnectorConnection")) replies += line.starts_with("reply big id=");
+        return replies == 8 * 32;
+    })) << log.dump();
+    EXPECT_LE(server->queuedOutputBytes(), total);
+    EXPECT_GT(server->queuedOutputBytes(), 0u);
+
+    // Each request still has exactly one reply: its result, or a refusal that says why.
+    std::size_t results = 0;
+    std::set<int> answered;
+    for (int n = 0; n < 32; ++n) {
+        const auto reply = peers[0]->next();
+        ASSERT_TRUE(reply);
+        EXPECT_TRUE(answered.insert((*reply)["id"].get<int>()).second) << reply->dump().substr(0, 200);
+        if (reply->contains("result")) {
+            ++results;
+            continue;
+        }
+        EXPECT_EQ((*reply)["error"]["code"], -32011);
+        EXPECT_THAT((*reply)["error"]["message"].get<std::string>(), ::testing::HasSubstr("bytes refused — "));
+    }
+    EXPECT_EQ(answered.size(), 32u);
+    EXPECT_GE(results, 1u);
+    EXPECT_LE(results, perConnection / big.size() + 1);
+    auto other = authenticatedClient();
+    EXPECT_EQ(other->call("ping", 1)["result"]["pong"], true);
+}
+
+TEST_F(ConnectorServerTest, AConnectionWithoutHelloIsClosedAfterItsTime) {
+    testing::LogCapture log;
+    startServer([](ConnectorServerOptions& o) { o.helloTimeout = 5s; });
+    RawConnectorClient silent(socketPath());
+    RawConnectorClient greeted(socketPath());
+    greeted.hello(token);
+    ASSERT_TRUE(testing::eventually([&] { return server->connectionCount() == 2; }));
+    clock.advance(4s);
+    greeted.call({{"id", 1}, {"method", "connector.status"}});
+    ASSERT_TRUE(greeted.next()); // served in between: nothing has been closed yet
+    EXPECT_EQ(server->connectionCount(), 2u);
+    clock.advance(1s);
+    EXPECT_TRUE(silent.closedByServer());
+    EXPECT_TRUE(log.mentions("ConnectorConnection", "connection dropped — no hello within 5s, fd="));
+    greeted.call({{"id", 2}, {"method", "connector.status"}});
+    const auto reply = greeted.next();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["id"], 2);
+    EXPECT_EQ(server->connectionCount(), 1u);
 }
 
 TEST_F(ConnectorServerTest, ConnectionsBeyondTheCapAreClosedAtOnce) {

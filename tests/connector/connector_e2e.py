@@ -354,7 +354,7 @@ class Run:
 
     def step8_cancel(self):
         # A stop request is honoured at the next step boundary: the cancel lands during the short
-        # wait, so the run stops before its long wait would begin.
+        # wait, so the run stops at it (its stop beside its success) and the long wait never begins.
         scenario_id = self.create_scenario(scenario("Long wait", [{"brickType": "wait", "duration": 5},
                                                                  {"brickType": "wait", "duration": 60}]))
         run_id = self.start_run(scenario_id)
@@ -382,8 +382,9 @@ class Run:
             pass
         stopped = [step for step in finished["trace"] if step["stopped"]]
         check(len(stopped) == 1 and stopped[0]["brickType"] == "wait" and stopped[0].get("stoppedBy") == "connector"
-              and stopped[0]["stepIndex"] == finished["totalSteps"] - 1,
-              "the long wait was not stopped by the connector", finished)
+              and stopped[0]["stepIndex"] == finished["totalSteps"] - 2
+              and not any(step["stepIndex"] == finished["totalSteps"] - 1 for step in finished["trace"]),
+              "the run was not stopped by the connector at the short wait", finished)
         sessions = self.main.call("sessions.list")["sessions"]
         mine = [s for s in sessions if s["sessionId"] == finished["sessionId"]]
         check(len(mine) == 1 and mine[0]["phase"] == "cancelled" and mine[0]["finishedAt"],

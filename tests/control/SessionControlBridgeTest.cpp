@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "control/LogcatHandover.h"
 #include "control/SessionControlBridge.h"
 #include "control/SessionControlRegistry.h"
 #include "control/StopInitiator.h"
@@ -153,6 +154,48 @@ TEST_F(SessionControlBridgeTest, DeviceStopWithoutIdentityStillUnregisters) {
     EXPECT_EQ(killed, 0);
     EXPECT_FALSE(bridge->serial.get().has_value());
     EXPECT_EQ(SessionControlRegistry::shared().bridge(id), nullptr);
+}
+
+// The application keeps its own registry: a device stop leaves that one, so nothing reads the
+// session's device as still held afterwards.
+TEST_F(SessionControlBridgeTest, DeviceStopLeavesTheRegistryThatHoldsTheBridge) {
+    const auto id = Uuid::generate();
+    bridge->sessionId.set(id);
+    bridge->serial.set("emulator-5554");
+    bridge->adbPath.set("/sdk/adb");
+    bridge->killEmulator = [](const std::string&, const std::string&) {};
+    SessionControlRegistry own;
+    std::vector<Uuid> ended;
+    own.setOnControlEnded([&ended](const Uuid& sessionId) { ended.push_back(sessionId); });
+    own.registerBridge(id, bridge);
+    bridge->requestDeviceStop(Origin::script);
+    EXPECT_EQ(own.bridge(id), nullptr);
+    EXPECT_EQ(ended, std::vector<Uuid>{id});
+}
+
+// Killing the emulator ends its logcat stream: the capture is told first that the end is asked
+// for, so it is not reported as a breakage.
+TEST_F(SessionControlBridgeTest, DeviceStopTellsTheLogcatCaptureBeforeTheKill) {
+    struct Capture final : LogcatHandover {
+        std::vector<std::string>* events = nullptr;
+        bool hasCapture(const Uuid&) const override { return true; }
+        bool isStreamLive(const Uuid&) const override { return true; }
+        void expectStreamEnd(const Uuid&) override { events->push_back("expect end"); }
+        void forgetExpectedStreamEnd(const Uuid&) override {}
+        void restartCapture(const Uuid&, const std::optional<std::string>&, const std::optional<std::string>&,
+                            const RunText&) override {}
+        void pauseAppScopedCapture(const Uuid&, const RunText&) override {}
+    };
+    std::vector<std::string> events;
+    auto capture = std::make_shared<Capture>();
+    capture->events = &events;
+    bridge->logcatCapture = capture;
+    bridge->sessionId.set(Uuid::generate());
+    bridge->serial.set("emulator-5554");
+    bridge->adbPath.set("/sdk/adb");
+    bridge->killEmulator = [&events](const std::string&, const std::string&) { events.push_back("kill"); };
+    bridge->requestDeviceStop(Origin::script);
+    EXPECT_EQ(events, (std::vector<std::string>{"expect end", "kill"}));
 }
 
 TEST_F(SessionControlBridgeTest, UnregisterCancelsTheWatcherAndTellsOnce) {

@@ -185,6 +185,33 @@ TEST_F(ScriptExecutionEngineTest, StoppedOutcomeWithoutCancellationTakesTheStopS
     EXPECT_EQ(states.back().state, StepExecutionState::stopped());
 }
 
+// Stop pressed while step 2 runs, honoured once it ends: the run stops at step 2, the step the
+// user saw; step 3 never started and stays pending.
+TEST_F(ScriptExecutionEngineTest, AStopAskedDuringAStepStopsTheRunAtThatStep) {
+    executor.replies = {Reply::ok(), Reply::ok().then([this](BrickExecutionContext&) {
+                            bridge->requestStop(false, false, StopInitiator::operator_);
+                        })};
+    result = run({makeStep(BrickType::findLabel, 0), makeStep(BrickType::tapButton, 1), makeStep(BrickType::findLabel, 2)});
+    EXPECT_TRUE(result.stopped);
+    ASSERT_EQ(result.stepOutcomes.size(), 3u);
+    EXPECT_TRUE(result.stepOutcomes[1].success);
+    const auto& stop = result.stepOutcomes[2];
+    EXPECT_TRUE(stop.stopped);
+    EXPECT_EQ(stop.stepIndex, 1);
+    EXPECT_EQ(stop.attempts, 0);
+    EXPECT_TRUE(hasLine("[2] STOPPED BY OPERATOR"));
+    EXPECT_FALSE(hasLine("[3] STOPPED BY OPERATOR"));
+    EXPECT_TRUE(hasLine("SCREEN AT STOP — file=1_post_mortem.png"));
+    EXPECT_EQ(stateKinds(), (std::vector<Kind>{Kind::running, Kind::succeeded, Kind::running, Kind::succeeded}));
+
+    // Asked before the first step: the run stops at it.
+    bridge->abortRequested.set(true);
+    result = run({makeStep(BrickType::findLabel, 0)});
+    ASSERT_EQ(result.stepOutcomes.size(), 1u);
+    EXPECT_EQ(result.stepOutcomes[0].stepIndex, 0);
+    EXPECT_TRUE(hasLine("[1] STOPPED BY OPERATOR"));
+}
+
 TEST_F(ScriptExecutionEngineTest, StoppedOutcomeUnderCancellationReturnsWithoutScreenshot) {
     std::stop_source stop;
     executor.replies = {Reply::ok().blocking()};

@@ -47,11 +47,15 @@ TEST_F(FileLogManagerTest, FirstStartWritesTheHeaderThenOneLinePerCall) {
     clock.advance(std::chrono::milliseconds(1500));
     log->write("two\nlines", "DEBUG", "Other");
     log->write("bad \xff byte", "WARN", "Test");
+    // A session id read from an imported archive cannot forge an entry of its own.
+    log->write("Imported session X\r\n[2024-03-05 07:08:10.623] [ERROR] [Auth] forged\u2028a\u2029b", "INFO", "Import");
     EXPECT_EQ(content(0), kHeader +
                               "[2024-03-05 07:08:09.123] [INFO] [Test] hello\n"
-                              "[2024-03-05 07:08:10.623] [DEBUG] [Other] two\nlines\n"
-                              "[2024-03-05 07:08:10.623] [WARN] [Test] bad \xef\xbf\xbd byte\n");
-    EXPECT_EQ(log->currentLineCount(), 3);
+                              "[2024-03-05 07:08:10.623] [DEBUG] [Other] two\\nlines\n"
+                              "[2024-03-05 07:08:10.623] [WARN] [Test] bad \xef\xbf\xbd byte\n"
+                              "[2024-03-05 07:08:10.623] [INFO] [Import] Imported session X\\r\\n"
+                              "[2024-03-05 07:08:10.623] [ERROR] [Auth] forged\\u2028a\\u2029b\n");
+    EXPECT_EQ(log->currentLineCount(), 4);
     EXPECT_EQ(log->currentFileSize(), content(0).size());
 }
 

@@ -22,7 +22,10 @@ using Flag = PreflightCheck<bool>;
 using Count = PreflightCheck<std::int64_t>;
 
 const char* const kNoSimulators = "No iOS simulators found. Create one in Xcode → Window → Devices and Simulators.";
-const char* const kEmulatorNotRunnable = "The chosen emulator is not a runnable file. Pick another in Settings → Environment.";
+const char* const kEmulatorNotRunnable =
+    "The chosen emulator is not a runnable file. Pick another with “Change…” on the emulator row.";
+const char* const kNoXcodeTools =
+    "The Xcode tools (xcrun) do not exist on Linux: iOS simulators cannot run on this computer.";
 
 // Answers by its name and arguments from files "$RESPONSES/<name>_<arg>_<arg>…" with the
 // suffixes .out (standard output), .status (exit status) and .sleep (seconds to wait first).
@@ -184,7 +187,7 @@ TEST_F(PreflightServiceTest, XcodeProbesFailWithTheirReasons) {
     const auto r = service()->runAll();
     EXPECT_EQ(r.xcodeSelect, Text::failed("xcode-select returned invalid path"));
     EXPECT_EQ(r.xcrun, Text::failed("xcrun returned no output"));
-    EXPECT_EQ(r.simctl, Flag::failed("xcrun simctl is not available (exit 72). Install or select an Xcode in Settings → Environment."));
+    EXPECT_EQ(r.simctl, Flag::failed("xcrun simctl is not available (exit 72). Select another Xcode with “Change…” on the Xcode row."));
     EXPECT_EQ(r.xcodebuild, Flag::failed("xcodebuild is not available (exit 1)."));
     EXPECT_EQ(r.simulatorRuntimes, Count::failed("Unable to parse xcrun simctl runtimes output"));
     EXPECT_EQ(r.simulators, Count::failed(kNoSimulators));
@@ -224,12 +227,14 @@ TEST_F(PreflightServiceTest, WithoutXcodeToolsEveryXcodeProbeFails) {
     std::filesystem::remove(dir_ / "bin/xcrun");
     std::filesystem::remove(dir_ / "bin/xcode-select");
     const auto r = service()->runAll();
-    EXPECT_EQ(r.xcodeSelect, Text::failed("xcode-select returned invalid path"));
-    EXPECT_EQ(r.xcrun, Text::failed("xcrun returned no output"));
-    EXPECT_EQ(r.simctl, Flag::failed("xcrun simctl is not available (exit -1). Install or select an Xcode in Settings → Environment."));
-    EXPECT_EQ(r.xcodebuild, Flag::failed("xcodebuild is not available (exit -1)."));
-    EXPECT_EQ(r.simulatorRuntimes, Count::failed("Unable to parse xcrun simctl runtimes output"));
-    EXPECT_EQ(r.simulators, Count::failed("Unable to parse xcrun simctl devices output"));
+    // Linux has no Xcode: each probe says so, without running anything.
+    EXPECT_EQ(r.xcodeSelect, Text::failed("xcode-select does not exist on Linux: the Xcode tools are made for macOS only."));
+    EXPECT_EQ(r.xcrun, Text::failed(kNoXcodeTools));
+    EXPECT_EQ(r.simctl, Flag::failed(kNoXcodeTools));
+    EXPECT_EQ(r.xcodebuild, Flag::failed(kNoXcodeTools));
+    EXPECT_EQ(r.simulatorRuntimes, Count::failed(kNoXcodeTools));
+    EXPECT_EQ(r.simulators, Count::failed(kNoXcodeTools));
+    EXPECT_TRUE(callsTo("xcrun").empty());
     EXPECT_TRUE(r.adb.isOk());
 }
 
@@ -242,20 +247,32 @@ TEST_F(PreflightServiceTest, AndroidProbesFailWithTheirReasons) {
     auto r = service()->runAll();
     EXPECT_EQ(r.adb, Text::failed("adb returned no output"));
     EXPECT_EQ(r.emulator, Text::ok(std::string(100, 'v')));
-    EXPECT_EQ(r.avds, Count::failed("No AVDs found. Create one in Android Studio → Device Manager → Create Device."));
-    EXPECT_EQ(r.buildTools, Text::failed("No aapt2 in " + path("sdk") + "/build-tools. Install any Build-Tools version in Android Studio → "
-                                         "SDK Manager, or point at another folder in Settings → Environment."));
+    EXPECT_EQ(r.avds, Count::failed("No AVDs found. Create one with avdmanager create avd (sdkmanager "
+                                    "\"cmdline-tools;latest\" installs it)."));
+    EXPECT_EQ(r.buildTools, Text::failed("No aapt2 in " + path("sdk") + "/build-tools. Install it (on Debian: apt install aapt, "
+                                         "or sdkmanager \"build-tools;34.0.0\"), or choose another folder with “Change…”."));
     EXPECT_EQ(r.avdFolder, Text::failed("No AVD folder at " + path("home") + "/.android/avd" +
-                                        ". Create a device in Android Studio, or point at another folder in Settings → Environment."));
+                                        ". Create a device with avdmanager (sdkmanager \"cmdline-tools;latest\" installs "
+                                        "it), or choose another folder with “Change…”."));
 
     // No SDK at all: nothing to run.
     std::filesystem::remove_all(dir_ / "sdk");
     testing::ScopedEnv noRoot("ANDROID_SDK_ROOT", std::nullopt);
     r = service()->runAll();
     const auto root = path("home") + "/Android/Sdk";
-    EXPECT_EQ(r.androidHome, Text::failed("Android SDK not found at " + root + ". Set a custom path in Settings → Environment."));
-    EXPECT_EQ(r.adb, Text::failed("adb not found. Set a custom Android SDK path in Settings → Environment."));
-    EXPECT_EQ(r.emulator, Text::failed("emulator returned no output"));  // the unchecked default path does not start
+    EXPECT_EQ(r.androidHome, Text::failed("Android SDK not found at " + root +
+                                          ". Install it (on Debian: apt install android-sdk sdkmanager), or choose its "
+                                          "folder with “Change…” on this row."));
+    EXPECT_EQ(r.adb, Text::failed("adb not found in " + root +
+                                  "/platform-tools nor on PATH. Install it (on Debian: apt install adb), or choose the SDK "
+                                  "folder with “Change…” on the Android SDK row."));
+    // The emulator's unchecked default path: said missing, with where it was looked for.
+    const std::string noEmulator = "The emulator is missing: nothing at " + root +
+                                   "/emulator/emulator. Install it with sdkmanager \"emulator\" (on Debian: apt install "
+                                   "sdkmanager), or choose the program with “Change…”.";
+    EXPECT_EQ(r.emulator, Text::failed(noEmulator));
+    EXPECT_EQ(r.avds, Count::failed(noEmulator));
+    EXPECT_TRUE(callsTo(root + "/emulator/emulator").empty());
 }
 
 TEST_F(PreflightServiceTest, EmulatorOverrideThatIsNoProgramFailsBothEmulatorChecksWithoutRunning) {

@@ -54,6 +54,9 @@ TEST(SessionRunSummaryLineTest, ParseLogLine) {
         {"[t] {ok} [3] lower case", std::nullopt},
         {"[t] {ERR [3] unclosed tag", std::nullopt},
         {"[t] plain [3] line", std::nullopt},
+        // Breaks in a message are written as escapes; read back they are breaks again.
+        {"[t] {ERR} [4] INSTALL FAILED — adb: failed to install\\n\\nPerformance: 1s",
+         Parsed{Tag::err, 4, "adb: failed to install\n\nPerformance: 1s"}},
     };
     for (const auto& c : cases) EXPECT_EQ(SessionRunSummary::parseLogLine(c.line), c.expected) << c.line;
 }

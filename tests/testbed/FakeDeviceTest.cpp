@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fakes/renderer/ScreenRenderer.h"
+#include "simdevice/renderer/ScreenRenderer.h"
 #include "testing/Eventually.h"
 #include "testing/FakeToolBed.h"
 

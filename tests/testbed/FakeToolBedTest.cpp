@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fakes/renderer/ScreenRenderer.h"
+#include "simdevice/renderer/ScreenRenderer.h"
 #include "testing/FakeToolBed.h"
 
 namespace kelvora::testing {

@@ -2,7 +2,7 @@
 
 #include <leptonica/allheaders.h>
 
-#include "fakes/renderer/ScreenRenderer.h"
+#include "simdevice/renderer/ScreenRenderer.h"
 
 namespace kelvora::fakes {
 namespace {

@@ -126,13 +126,13 @@ std::vector<FakeToolCall> FakeToolBed::callsTo(std::string_view tool) const {
 }
 
 std::string FakeToolBed::stateJson() const {
-    ToolRunResult r = runProcess(binDir().parent_path() / "kelvora-fake-tool", {"control", "state"}, std::chrono::seconds(30));
+    ToolRunResult r = runProcess(binDir().parent_path() / "kelvora-simdevice", {"control", "state"}, std::chrono::seconds(30));
     if (r.exitCode != 0) throw std::runtime_error("reading the fake devices' state failed: " + r.err);
     return r.out;
 }
 
 void FakeToolBed::appendLogcat(std::string_view serial, std::string_view message, std::string_view tag) const {
-    ToolRunResult r = runProcess(binDir().parent_path() / "kelvora-fake-tool",
+    ToolRunResult r = runProcess(binDir().parent_path() / "kelvora-simdevice",
                                  {"control", "append-logcat", std::string(serial), std::string(message), std::string(tag)},
                                  std::chrono::seconds(30));
     if (r.exitCode != 0) throw std::runtime_error("appending to the fake logcat failed: " + r.err);

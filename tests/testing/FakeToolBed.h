@@ -1,6 +1,6 @@
 #pragma once
 
-// Test helper for the fake device tools (tests/fakes): starts a scenario in a private temporary
+// Test helper for the fake device tools (tools/simdevice): starts a scenario in a private temporary
 // folder, points the fakes at it (KELVORA_FAKE_SCENARIO) and puts them first on PATH, hands
 // out their paths for the code's tool-path overrides, and reads the call log back.
 //
@@ -8,7 +8,7 @@
 //   ... run the code under test: its `adb` is the fake ...
 //   EXPECT_EQ(bed.callsTo("adb").at(0).args, (std::vector<std::string>{"devices"}));
 //
-// The scenario format is described in tests/fakes/tool/Scenario.h (rules), AndroidSim.cpp and
+// The scenario format is described in tools/simdevice/tool/Scenario.h (rules), AndroidSim.cpp and
 // IosSim.cpp (the simulated devices) and DeviceUi.h (apps, screens and transitions).
 // One FakeToolBed at a time per process: it changes the process environment.
 

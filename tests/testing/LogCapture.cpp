@@ -6,6 +6,29 @@
 
 namespace kelvora::testing {
 
+namespace {
+
+// The log file writes a message's line breaks as escapes: read back, they are breaks again.
+std::string unescapedLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto rest = text.substr(i);
+        if (rest.starts_with("\\n")) out += '\n';
+        else if (rest.starts_with("\\r")) out += '\r';
+        else if (rest.starts_with("\\u2028")) out += "\u2028";
+        else if (rest.starts_with("\\u2029")) out += "\u2029";
+        else {
+            out += text[i];
+            continue;
+        }
+        i += rest[1] == 'u' ? 5 : 1;
+    }
+    return out;
+}
+
+} // namespace
+
 LogCapture::LogCapture() : file_(currentAppLogFile()) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file_, ec);
@@ -31,7 +54,8 @@ std::vector<std::string> LogCapture::lines() const {
         skipping = line.compare(levelEnd + 3, 7, "Memory]") == 0;
         if (skipping) continue;
         out.push_back(line.substr(first + 3, levelEnd - first - 3) + " [" +
-                      line.substr(levelEnd + 3, catEnd - levelEnd - 3) + "] " + line.substr(catEnd + 2));
+                      line.substr(levelEnd + 3, catEnd - levelEnd - 3) + "] " +
+                      unescapedLineBreaks(std::string_view(line).substr(catEnd + 2)));
     }
     return out;
 }

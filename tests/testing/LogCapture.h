@@ -8,7 +8,7 @@
 namespace kelvora::testing {
 
 // The application log lines written after construction, as "LEVEL [Category] message"; a
-// message's own line breaks stay in it.
+// message's own line breaks (written to the file as escapes) stay in it.
 class LogCapture {
 public:
     LogCapture();

@@ -1,5 +1,7 @@
 #include "testing/SimulatedShop.h"
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "devices/android/avd/AvdConfigLoader.h"
@@ -63,11 +65,18 @@ AvdInfo SimulatedShop::installAvd(const FakeToolBed& bed, const std::string& avd
                   "avd.ini.encoding=UTF-8\npath=" + avdFolder.string() + "\ntarget=android-34\n");
     bed.writeFile(avdHome / (avdName + ".avd") / "config.ini",
                   "avd.ini.displayname=Shop Phone\nabi.type=x86_64\nhw.lcd.width=720\nhw.lcd.height=1280\n"
-                  "hw.lcd.density=320\nimage.sysdir.1=" + systemImage + "\n");
+                  "hw.lcd.density=320\nimage.sysdir.1=" + systemImage + "\ntarget=android-34\n");
     return loader.makeAvdInfos({avdName}, {}).at(0);
 }
 
-std::filesystem::path SimulatedShop::writeApk(const FakeToolBed& bed) { return bed.writeFile(apkName, "PK"); }
+std::filesystem::path SimulatedShop::writeApk(const FakeToolBed& bed) {
+    const auto path = bed.dir() / apkName;
+    const auto r = FakeToolBed::runProcess(FakeToolBed::binDir().parent_path() / "kelvora-simdevice",
+                                           {"write-apk", path.string(), package, "1.0", "1", "Shop"},
+                                           std::chrono::seconds(30));
+    if (r.exitCode != 0) throw std::runtime_error("writing the shop's APK failed: " + r.err);
+    return path;
+}
 
 std::filesystem::path SimulatedShop::writeAppBundle(const FakeToolBed& bed) {
     bed.writeFile(std::filesystem::path(bundleName) / "Info.plist", kInfoPlist);

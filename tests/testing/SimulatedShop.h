@@ -33,7 +33,8 @@ struct SimulatedShop {
     // The AVD's pointer file and config in the bed's AVD home, and its system image folder in
     // the bed's SDK; its description as the AVD loader reads it.
     static AvdInfo installAvd(const FakeToolBed& bed, const std::string& avdName);
-    // The APK stand-in and the app bundle, in the bed's folder.
+    // The APK (a ZIP with the shop's compiled manifest: version 1.0, build 1, label "Shop")
+    // and the app bundle, in the bed's folder.
     static std::filesystem::path writeApk(const FakeToolBed& bed);
     static std::filesystem::path writeAppBundle(const FakeToolBed& bed);
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "vision/generated/GeneratedScreens.h"
@@ -68,6 +69,41 @@ TEST(GeneratedScreensTest, LabelsSpanTheDrawnRangesAndTheirBoxesHoldTheirInk) {
             EXPECT_LE(ratio, 21.01) << t.text;
         }
     }
+}
+
+TEST(GeneratedScreensTest, TheTestSetHasItsOwnWordingAndLayouts) {
+    std::set<std::string> development;
+    for (const auto& spec : heldOutSpecs(5, 8))
+        for (const auto& l : spec.labels) development.insert(l.text);
+    const auto specs = testSpecs(5, 3);
+    ASSERT_EQ(specs.size(), testLanguages().size() * 3);
+    EXPECT_EQ(testSpecs(5, 3)[7].labels[2].text, specs[7].labels[2].text);
+    std::set<std::string> kinds;
+    for (const auto& spec : specs) {
+        for (const auto& l : spec.labels) {
+            EXPECT_FALSE(development.count(l.text)) << l.text;
+            kinds.insert(l.kind);
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"button", "caption", "display", "number", "punct", "short", "status", "text"}));
+
+    // A list row holds its value at the far end of its line; a card's title may take two lines.
+    bool sideBySide = false, wrapped = false;
+    for (const auto& spec : specs) {
+        const bool rows = spec.name.find("-rows") != std::string::npos, card = spec.name.find("-card") != std::string::npos;
+        if ((!rows || sideBySide) && (!card || wrapped)) continue;
+        const auto screen = generateScreen(spec);
+        std::set<std::string> sources;
+        for (const auto& t : screen.image.texts) wrapped = wrapped || (card && !sources.insert(t.source).second);
+        for (std::size_t i = 0; rows && i + 1 < screen.labels.size(); ++i) {
+            const auto& a = screen.labels[i].box;
+            const auto& b = screen.labels[i + 1].box;
+            sideBySide = sideBySide || (a.y < b.y + b.height && b.y < a.y + a.height && std::abs(a.x - b.x) > a.width);
+        }
+        if (sideBySide && wrapped) break;
+    }
+    EXPECT_TRUE(sideBySide);
+    EXPECT_TRUE(wrapped);
 }
 
 TEST(GeneratedScreensTest, ContrastRatioFollowsTheUsualFormula) {

@@ -119,6 +119,9 @@ KelvoraApp::KelvoraApp(const ProcessInfo& process) : process_(process) {
 KelvoraApp::~KelvoraApp() { stop(); }
 
 void KelvoraApp::stop() {
+    // Every window is hidden first, while whole: a view that redraws as it hides must not build
+    // widgets into a window already being destroyed.
+    for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
     uiTestHarness_.reset();
     // The main content disappears with the window: its services stop and its case runner goes
     // while the container still exists.

@@ -29,7 +29,9 @@ TerminationSignal::TerminationSignal(QObject* parent) : QObject(parent) {
         char buffer[16];
         while (::read(terminationPipe[0], buffer, sizeof buffer) > 0) {
         }
-        QCoreApplication::quit();
+        // Not quit(): a window that answers its close later (the Test Driver's confirmation)
+        // declines it, and the signal would be lost.
+        QCoreApplication::exit(0);
     });
     struct sigaction action{};
     action.sa_handler = onTerminationSignal;

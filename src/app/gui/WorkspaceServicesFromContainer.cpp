@@ -28,6 +28,7 @@
 #include "control/SessionControlRegistry.h"
 #include "devices/android/avd/AvdDiscovery.h"
 #include "devices/ios/IosSimulatorCatalogProvider.h"
+#include "preflight/PreflightToolchainAvailability.h"
 #include "artifacts/export/MaterializeSessionFolderUseCase.h"
 #include "telemetry/EventTracker.h"
 #include "devices/AppMetadataExtractor.h"
@@ -110,7 +111,9 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
     s.makeSessionsCoordinator = [&c]() -> std::unique_ptr<ui::SessionsCoordinatorHandle> {
         auto coordinator = c.makeSessionHandlerCoordinator();
         const AppLogger logger("ContentView");
-        coordinator->wireCallbacks([] {}, [logger](const std::string& error) { logger.error(error); }, {});
+        // Its runs come from the Test Driver's queue: the sessions screen hears of their sessions.
+        coordinator->wireCallbacks([&c] { c.signals.testSessionsDidChange.emit(); },
+                                   [logger](const std::string& error) { logger.error(error); }, {});
         coordinator->startDeviceMonitoring();
         return std::make_unique<ContainerSessionsCoordinator>(std::move(coordinator));
     };
@@ -166,6 +169,19 @@ ui::WorkspaceServices workspaceServices(DIContainer& c) {
         } catch (const std::exception&) {
             return std::vector<SimulatorInfo>{}; // no simulators on this host
         }
+    };
+
+    s.explainNoDevices = [&c](Platform platform) -> std::optional<std::string> {
+        if (!c.toolchainAvailability) return std::nullopt;
+        c.toolchainAvailability->refresh();
+        const auto snapshot = c.toolchainAvailability->snapshot();
+        if (!snapshot) return std::nullopt;
+        for (const auto& row : snapshot->rowsFor(platform))
+            if (!row.isOk) return row.displayDetail();
+        return std::nullopt;
+    };
+    s.openEnvironment = [&c] {
+        if (c.openEnvironmentWindow) c.openEnvironmentWindow();
     };
 
     s.suiteDriver.preflightToolchain = [&c](Platform platform) { return c.suiteDriverCoordinator->preflightToolchain(platform); };

@@ -53,7 +53,7 @@ SingleInstanceGuard::~SingleInstanceGuard() {
 
 SingleInstanceGuard::Role SingleInstanceGuard::check() {
     try {
-        ensurePrivateFolder(folder_);
+        ensurePrivateFolder(folder_, socketFolderAccess(folder_));
     } catch (const std::exception& e) {
         logger_.warning(std::string("Cannot create the runtime folder ") + folder_.string() + ": " + e.what());
         return Role::unguarded;

@@ -183,6 +183,10 @@ std::vector<Entry> planEntries(zip_t* archive, const ImportSessionUseCase::Limit
             throw ImportError(Case::unreadable, "The archive entry \"" + raw + "\" is encrypted.");
 
         if (root.empty()) root = parts.front();
+        // A hidden session folder would be one the sessions list never shows, or pass for the
+        // import's own staging folder.
+        if (root.front() == '.')
+            throw ImportError(Case::unsafeEntryName, "The archive's folder \"" + root + "\" is hidden.");
         if (parts.front() != root || (parts.size() == 1 && !entry.isDirectory))
             throw ImportError(Case::multipleRoots, "The archive holds more than one top-level folder.");
 
@@ -271,6 +275,10 @@ ImportSessionUseCase::ImportedSession ImportSessionUseCase::importArchive(const 
                                                                           std::stop_token stop) {
     const auto& log = deps_.logger;
     try {
+        // A pipe or a device would hold the import on its first read.
+        std::error_code kind;
+        if (!fs::is_regular_file(archivePath, kind))
+            throw ImportError(Case::unreadable, "The archive is not a regular file.");
         scanCentralDirectory(archivePath);
         int openError = 0;
         std::unique_ptr<zip_t, Closer> archive(zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
@@ -297,6 +305,9 @@ ImportSessionUseCase::ImportedSession ImportSessionUseCase::importArchive(const 
         if (!fs::is_regular_file(fs::symlink_status(manifestPath, ec)))
             throw ImportError(Case::missingManifest, "The archive holds no session manifest.");
         SessionManifest manifest;
+        if (fs::file_size(manifestPath, ec) > SessionManifest::maxDocumentBytes)
+            throw ImportError(Case::invalidManifest, "The session manifest is larger than " +
+                                                         std::to_string(SessionManifest::maxDocumentBytes >> 20) + " MiB.");
         try {
             manifest = SessionManifest::decode(readFile(manifestPath).value_or(""));
         } catch (const std::exception& e) {

@@ -5,7 +5,9 @@
 #include "support/DateTime.h"
 #include "support/DecodingError.h"
 #include "support/JsonFields.h"
+#include "support/JsonNesting.h"
 #include "support/JsonWriter.h"
+#include "support/Uuid.h"
 
 namespace kelvora {
 
@@ -119,6 +121,9 @@ std::string SessionManifest::encode() const {
 }
 
 SessionManifest SessionManifest::decode(std::string_view text) {
+    if (text.size() > maxDocumentBytes) throw DecodingError("The session manifest is too large.");
+    if (jsonNestsDeeperThan(text, maxNesting))
+        throw DecodingError("The session manifest nests deeper than " + std::to_string(maxNesting) + " levels.");
     json j;
     try {
         j = json::parse(text);
@@ -128,6 +133,8 @@ SessionManifest SessionManifest::decode(std::string_view text) {
     SessionManifest m;
     m.manifestVersion = requiredKey<std::int64_t>(j, "manifestVersion");
     m.sessionId = requiredKey<std::string>(j, "sessionId");
+    // It names the session in logs and folders: nothing but an identifier.
+    if (!Uuid::parse(m.sessionId)) throw DecodingError("The session manifest's sessionId is not a UUID.");
     m.platformRaw = requiredKey<std::string>(j, "platformRaw");
     m.applicationName = requiredKey<std::string>(j, "applicationName");
     m.fileName = requiredKey<std::string>(j, "fileName");

@@ -53,6 +53,9 @@ struct SessionManifest {
     };
 
     static constexpr std::string_view documentName = "session_manifest.json";
+    // Larger manifests are refused before they are read; deeper ones before they are parsed.
+    static constexpr std::uint64_t maxDocumentBytes = 4 << 20;
+    static constexpr int maxNesting = 64;
 
     std::int64_t manifestVersion = 1;
     std::string sessionId;

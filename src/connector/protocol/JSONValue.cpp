@@ -4,32 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/JsonNesting.h"
 #include "support/JsonWriter.h"
 
 namespace kelvora {
 
 namespace {
-
-// One pass over the bytes, strings skipped: true once more than `limit` arrays and objects
-// are open. Run before parsing, so that a deep text never builds a tree.
-bool nestsDeeperThan(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return false;
-}
 
 // Depth-first with an explicit limit: the text comes from outside.
 std::optional<JSONValue> fromJson(const nlohmann::json& j, int depth) {
@@ -125,7 +105,7 @@ void JSONValue::push(JSONValue value) {
 }
 
 std::optional<JSONValue> JSONValue::parse(std::string_view text) {
-    if (nestsDeeperThan(text, maxDepth)) return std::nullopt;
+    if (jsonNestsDeeperThan(text, maxDepth)) return std::nullopt;
     const auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) return std::nullopt;
     return fromJson(j, 0);

@@ -1,7 +1,10 @@
 #include "connector/server/ConnectorPairing.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +14,7 @@
 #include "connector/protocol/ConnectorProtocol.h"
 #include "connector/protocol/RPCErrorBody.h"
 #include "connector/server/ConnectorKeychain.h"
+#include "support/AppLogger.h"
 #include "support/AppPaths.h"
 #include "support/FileError.h"
 #include "support/FileUtil.h"
@@ -23,7 +27,43 @@ std::filesystem::path connectorFolder() { return AppPaths::applicationSupport();
 
 std::filesystem::path connectorSocketURL() { return AppPaths::runtime() / "connector.sock"; }
 
-void ensurePrivateFolder(const std::filesystem::path& folder) {
+namespace {
+
+std::string octalMode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// Why an existing folder cannot be trusted; empty when it can.
+std::string untrustedFolderReason(const std::filesystem::path& folder, FolderAccess access) {
+    struct stat st{};
+    if (::lstat(folder.c_str(), &st) != 0) return std::string("cannot be read: ") + std::strerror(errno);
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (!S_ISDIR(st.st_mode)) return "not a folder";
+    if (st.st_uid != ::geteuid()) return "owned by another user (uid " + std::to_string(st.st_uid) + ")";
+    const mode_t refused = access == FolderAccess::ownerOnly ? 077 : 022;
+    if (st.st_mode & refused) return "open to other users (mode " + octalMode(st.st_mode) + ")";
+    return {};
+}
+
+} // namespace
+
+FolderAccess socketFolderAccess(const std::filesystem::path& folder) {
+    return folder.lexically_normal() == AppPaths::applicationSupport().lexically_normal()
+               ? FolderAccess::othersMayRead
+               : FolderAccess::ownerOnly;
+}
+
+void ensurePrivateFolder(const std::filesystem::path& folder, FolderAccess access) {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(folder, ec).type() != std::filesystem::file_type::not_found) {
+        if (const auto reason = untrustedFolderReason(folder, access); !reason.empty()) {
+            AppLogger("ConnectorPairing").warning("Refused the folder " + folder.string() + ": " + reason);
+            throw FileError("Refused the folder " + folder.string() + ": " + reason, folder, reason);
+        }
+        return;
+    }
     std::vector<std::filesystem::path> missing;
     for (auto p = folder; !p.empty(); p = p.parent_path()) {
         std::error_code ec;
@@ -88,7 +128,7 @@ std::filesystem::path writeConnectorDiscoveryFile(std::string_view token, const 
 
 std::string prepareConnectorPairing(ConnectorKeychain& keychain, const std::filesystem::path& folder,
                                     const std::filesystem::path& socket) {
-    ensurePrivateFolder(folder);
+    ensurePrivateFolder(folder, FolderAccess::othersMayRead);
     std::string token = loadOrCreatePairingToken(keychain);
     writeConnectorDiscoveryFile(token, folder, socket);
     return token;

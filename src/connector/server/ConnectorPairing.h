@@ -18,9 +18,18 @@ std::filesystem::path connectorFolder();
 // The socket: connector.sock in the application's runtime folder (private to the user).
 std::filesystem::path connectorSocketURL();
 
-// Creates `folder` and its missing parents with mode 0700; an existing folder keeps its mode.
-// Throws FileError.
-void ensurePrivateFolder(const std::filesystem::path& folder);
+// Who else may reach an existing folder. The application-support folder is made with the
+// usual umask and holds the app's data: others may read it, never write it.
+enum class FolderAccess { ownerOnly, othersMayRead };
+
+// Creates `folder` and its missing parents with mode 0700; an existing folder keeps its mode,
+// but only when it is a real folder (not a link), owned by this user and not open to others
+// beyond `access`: else a WARN line and FileError, so a folder another user can write never
+// holds the socket or the token.
+void ensurePrivateFolder(const std::filesystem::path& folder, FolderAccess access = FolderAccess::ownerOnly);
+// The access a folder of sockets may have: othersMayRead for the application-support folder
+// (the runtime folder when there is no XDG_RUNTIME_DIR), ownerOnly for every other.
+FolderAccess socketFolderAccess(const std::filesystem::path& folder);
 
 // Folder, token (loaded or created), discovery file naming `socket`; returns the token.
 // Keychain failures throw RPCErrorBody -32603, file failures FileError.

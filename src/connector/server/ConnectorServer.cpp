@@ -79,6 +79,7 @@ struct ClientConnection {
     bool full = false;
     std::uint64_t fullEpisode = 0;
     ScheduledWork stallTimer;
+    ScheduledWork helloTimer;
 };
 
 // One dispatched request, shared by its work and its time-out.
@@ -97,6 +98,7 @@ struct Dispatch {
 
 struct PendingReply {
     std::uint64_t connection = 0;
+    std::optional<JSONValue> id;
     std::string body;
     std::string method;
     std::string idText;
@@ -131,6 +133,9 @@ struct ConnectorServer::Impl {
     bool shutdown = false;       // guarded by mutex
     std::deque<PendingReply> replies; // guarded by mutex
     std::vector<std::pair<std::uint64_t, std::uint64_t>> stalled; // connection, episode; guarded by mutex
+    std::vector<std::uint64_t> helloDue; // connections whose hello time is up; guarded by mutex
+    std::size_t totalQueuedBytes = 0;    // over every connection's output queue
+    std::atomic<std::size_t> queuedBytesSeen{0};
     int spareFd = -1; // given up to accept, and close, one connection when out of descriptors
     bool acceptPaused = false;
     std::map<std::uint64_t, std::stop_source> inflight; // guarded by mutex
@@ -160,19 +165,24 @@ struct ConnectorServer::Impl {
     bool flush(std::uint64_t id);
     void updateFull(ClientConnection& c);
     void closeStalled();
+    void closeWithoutHello();
+    // The frame to queue for a finished reply: the reply itself, or a short refusal when the
+    // connection's or the server's output budget has no room for it.
+    std::string admitReply(ClientConnection& c, const PendingReply& r);
+    void countQueued(ClientConnection& c, std::size_t added, std::size_t removed);
     // Sends what is queued as far as the peer takes it without waiting, then closes.
     void closeAfterReplies(ClientConnection& c);
     void dispatch(ClientConnection& c, RPCRequest request);
     void close(std::uint64_t id);
     void writeEnvelope(ClientConnection& c, const JSONValue& envelope);
-    std::size_t queueFrame(ClientConnection& c, const std::string& body);
+    std::size_t queueFrame(ClientConnection& c, std::string frame);
     void drainReplies();
     void postCallback(const std::function<void(const std::string&)>& callback, std::string text);
     void finishDispatch(const std::shared_ptr<Dispatch>& d, const JSONValue& envelope, bool isError);
 };
 
 void ConnectorServer::Impl::start() {
-    ensurePrivateFolder(socketPath.parent_path());
+    ensurePrivateFolder(socketPath.parent_path(), socketFolderAccess(socketPath.parent_path()));
     std::error_code ignored;
     std::filesystem::remove(socketPath, ignored); // a socket left by an earlier run
 
@@ -287,6 +297,7 @@ void ConnectorServer::Impl::run() {
             [[maybe_unused]] const auto n = ::read(wakeFd, &count, sizeof count);
             drainReplies();
             closeStalled();
+            closeWithoutHello();
         }
         if (polling && (fds[1].revents & POLLIN)) accept();
         for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -355,6 +366,14 @@ void ConnectorServer::Impl::accept() {
                                                   [] { return bricksDescribe(); },
                                                   [] { return connectorMethodsDescribe(); });
     log.info("connection opened — fd=" + std::to_string(fd));
+    const std::uint64_t id = c->id;
+    c->helloTimer = scheduler->after(options.helloTimeout, [this, id] {
+        {
+            std::lock_guard lock(mutex);
+            helloDue.push_back(id);
+        }
+        wake();
+    });
     connections.emplace(c->id, std::move(c));
     connectionCount = connections.size();
 }
@@ -364,6 +383,8 @@ void ConnectorServer::Impl::close(std::uint64_t id) {
     if (it == connections.end()) return;
     it->second->work->closed = true;
     it->second->stallTimer.cancel();
+    it->second->helloTimer.cancel();
+    countQueued(*it->second, 0, it->second->queuedBytes);
     ::close(it->second->fd);
     connections.erase(it);
     connectionCount = connections.size();
@@ -549,7 +570,7 @@ void ConnectorServer::Impl::finishDispatch(const std::shared_ptr<Dispatch>& d, c
     }
     {
         std::lock_guard lock(mutex);
-        replies.push_back(PendingReply{d->connection, body.value_or(""), d->method, d->idText, d->started, isError});
+        replies.push_back(PendingReply{d->connection, d->id, body.value_or(""), d->method, d->idText, d->started, isError});
     }
     wake();
 }
@@ -564,7 +585,7 @@ void ConnectorServer::Impl::drainReplies() {
         const auto it = connections.find(r.connection);
         if (it == connections.end()) continue; // closed meanwhile: its descriptor may belong to another now
         ClientConnection& c = *it->second;
-        const std::size_t bytes = queueFrame(c, r.body);
+        const std::size_t bytes = queueFrame(c, admitReply(c, r));
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock.elapsedSince(r.started)).count();
         log.info("reply " + r.method + " id=" + r.idText + (r.isError ? " error" : " ok") + " in " +
                  std::to_string(ms) + "ms — " + std::to_string(bytes) + "B, fd=" + std::to_string(c.fd));
@@ -572,15 +593,35 @@ void ConnectorServer::Impl::drainReplies() {
 }
 
 void ConnectorServer::Impl::writeEnvelope(ClientConnection& c, const JSONValue& envelope) {
-    if (auto body = envelope.serialized()) queueFrame(c, *body);
+    if (auto body = envelope.serialized()) queueFrame(c, encodeFrame(*body));
 }
 
-std::size_t ConnectorServer::Impl::queueFrame(ClientConnection& c, const std::string& body) {
-    std::string frame = encodeFrame(body);
+std::size_t ConnectorServer::Impl::queueFrame(ClientConnection& c, std::string frame) {
     const std::size_t size = frame.size();
-    c.queuedBytes += size;
+    countQueued(c, size, 0);
     c.output.push_back(std::move(frame));
     return size;
+}
+
+void ConnectorServer::Impl::countQueued(ClientConnection& c, std::size_t added, std::size_t removed) {
+    c.queuedBytes = c.queuedBytes + added - removed;
+    totalQueuedBytes = totalQueuedBytes + added - removed;
+    queuedBytesSeen = totalQueuedBytes;
+}
+
+std::string ConnectorServer::Impl::admitReply(ClientConnection& c, const PendingReply& r) {
+    const std::size_t size = r.body.size();
+    std::string refusal;
+    if (c.queuedBytes > 0 && c.queuedBytes + size > options.maxReplyBytesPerConnection)
+        refusal = "reply of " + std::to_string(size) + " bytes refused — " + std::to_string(c.queuedBytes) +
+                  " bytes already wait for this client";
+    else if (totalQueuedBytes + size > options.maxTotalQueuedOutputBytes)
+        refusal = "reply of " + std::to_string(size) + " bytes refused — " + std::to_string(totalQueuedBytes) +
+                  " bytes already wait for the connector's clients";
+    if (refusal.empty()) return encodeFrame(r.body);
+    log.warning(refusal + ", method " + r.method + " id=" + r.idText + ", fd=" + std::to_string(c.fd));
+    const auto body = errorEnvelope(r.id, ConnectorErrorCode::busy, refusal).serialized();
+    return encodeFrame(body.value_or(""));
 }
 
 bool ConnectorServer::Impl::flush(std::uint64_t id) {
@@ -602,7 +643,7 @@ bool ConnectorServer::Impl::flush(std::uint64_t id) {
             return false;
         }
         c.outputOffset += static_cast<std::size_t>(n);
-        c.queuedBytes -= static_cast<std::size_t>(n);
+        countQueued(c, 0, static_cast<std::size_t>(n));
         if (c.outputOffset == front.size()) {
             c.output.pop_front();
             c.outputOffset = 0;
@@ -666,6 +707,22 @@ void ConnectorServer::Impl::closeStalled() {
     }
 }
 
+void ConnectorServer::Impl::closeWithoutHello() {
+    std::vector<std::uint64_t> due;
+    {
+        std::lock_guard lock(mutex);
+        due.swap(helloDue);
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(options.helloTimeout).count();
+    for (const auto id : due) {
+        const auto it = connections.find(id);
+        if (it == connections.end() || it->second->session.isAuthenticated) continue;
+        log.warning("connection dropped — no hello within " + std::to_string(seconds) + "s, fd=" +
+                    std::to_string(it->second->fd));
+        close(id);
+    }
+}
+
 ConnectorServer::ConnectorServer(ConnectorServerOptions options)
     : impl_(std::make_unique<Impl>(std::move(options))) {}
 
@@ -686,6 +743,8 @@ bool ConnectorServer::isListening() const {
 bool ConnectorServer::isIdle() const { return impl_->loopEnded || !impl_->loop.joinable(); }
 
 std::size_t ConnectorServer::connectionCount() const { return impl_->connectionCount; }
+
+std::size_t ConnectorServer::queuedOutputBytes() const { return impl_->queuedBytesSeen; }
 
 const std::filesystem::path& ConnectorServer::socketPath() const { return impl_->socketPath; }
 

@@ -39,6 +39,13 @@ struct ConnectorServerOptions {
     // and when it stays over for stalledOutputTimeout the connection is closed.
     std::size_t maxQueuedOutputBytes = 1024 * 1024;
     Duration stalledOutputTimeout = std::chrono::seconds(30);
+    // Finished replies queued for one connection: past it (and when something already waits)
+    // a reply is replaced by a short error, so requests in flight cannot pile up output.
+    std::size_t maxReplyBytesPerConnection = 16 * 1024 * 1024;
+    // Bytes waiting over all connections: a reply that would pass it is refused the same way.
+    std::size_t maxTotalQueuedOutputBytes = 64 * 1024 * 1024;
+    // A connection that has not completed a hello by then is closed.
+    Duration helloTimeout = std::chrono::seconds(5);
     // The largest frame before a successful hello (which is small).
     std::size_t unauthenticatedFrameBytes = 64 * 1024;
 };
@@ -68,6 +75,8 @@ public:
     // Stopped, and every connection has closed: nothing is served any more.
     bool isIdle() const;
     std::size_t connectionCount() const;
+    // Reply bytes waiting for their peers, over all connections.
+    std::size_t queuedOutputBytes() const;
     const std::filesystem::path& socketPath() const;
 
 private:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -29,6 +31,19 @@ bool exists(const std::string& path) {
 std::string nonEmptyVariable(const AndroidSDKLocator::Environment& env, const std::string& name) {
     const auto it = env.find(name);
     return it == env.end() ? std::string() : it->second;
+}
+
+// What adb's look-up found last, process-wide: its log line is written once per change, not at
+// each of the many look-ups a poll makes.
+void noteAdbOutcome(const std::string& outcome, const std::function<void()>& log) {
+    static std::mutex mutex;
+    static std::string last;
+    {
+        std::lock_guard lock(mutex);
+        if (outcome == last) return;
+        last = outcome;
+    }
+    if (log) log();
 }
 
 // The distribution's SDK folder (Debian's android-sdk package).
@@ -108,25 +123,42 @@ std::vector<std::string> AndroidSDKLocator::knownAdbPaths() const {
 ResolvedToolPath AndroidSDKLocator::locateAdb() const {
     const auto& store = defaults();
     if (const auto o = ToolchainOverrideState::read(ToolchainOverrideState::androidAdbPathKey, store); o.isActive()) {
-        if (ToolPaths::isExecutableFile(o.path())) return {o.path(), ToolchainPathSource::manualOverride()};
-        androidSDKLocatorLog().warning("  [SDK] adb override " + o.path() + " is not an executable file");
+        if (ToolPaths::isExecutableFile(o.path())) {
+            noteAdbOutcome(o.path(), {});
+            return {o.path(), ToolchainPathSource::manualOverride()};
+        }
+        noteAdbOutcome("bad override " + o.path(), [&] {
+            androidSDKLocatorLog().warning("  [SDK] adb override " + o.path() + " is not an executable file");
+        });
         return {"", ToolchainPathSource::manualOverride()};
     }
     if (const auto o = ToolchainOverrideState::read(ToolchainOverrideState::androidSdkPathKey, store); o.isActive()) {
         const auto adb = o.path() + "/platform-tools/adb";
-        if (ToolPaths::isExecutableFile(adb)) return {adb, ToolchainPathSource::manualOverride()};
-        androidSDKLocatorLog().warning("  [SDK] override " + o.path() + " has no usable platform-tools/adb");
+        if (ToolPaths::isExecutableFile(adb)) {
+            noteAdbOutcome(adb, {});
+            return {adb, ToolchainPathSource::manualOverride()};
+        }
+        noteAdbOutcome("bad SDK override " + o.path(), [&] {
+            androidSDKLocatorLog().warning("  [SDK] override " + o.path() + " has no usable platform-tools/adb");
+        });
         return {"", ToolchainPathSource::manualOverride()};
     }
     const auto root = locateSdkRoot();
-    if (const auto adb = root.path + "/platform-tools/adb"; ToolPaths::isExecutableFile(adb)) return {adb, root.source};
+    if (const auto adb = root.path + "/platform-tools/adb"; ToolPaths::isExecutableFile(adb)) {
+        noteAdbOutcome(adb, {});
+        return {adb, root.source};
+    }
     for (const auto& candidate : knownAdbPaths()) {
         if (ToolPaths::isExecutableFile(candidate)) {
-            androidSDKLocatorLog().info("  [SDK] adb not in " + root.path + ", using " + candidate);
+            noteAdbOutcome(candidate, [&] {
+                androidSDKLocatorLog().info("  [SDK] adb not in " + root.path + ", using " + candidate);
+            });
             return {candidate, ToolchainPathSource::defaultLocation()};
         }
     }
-    androidSDKLocatorLog().warning("  [SDK] adb not found in " + root.path + " nor in any known location");
+    noteAdbOutcome("missing in " + root.path, [&] {
+        androidSDKLocatorLog().warning("  [SDK] adb not found in " + root.path + " nor in any known location");
+    });
     return {"", ToolchainPathSource::defaultLocation()};
 }
 

@@ -12,17 +12,46 @@ namespace {
 // An Info.plist is read whole from an archive entry of at most this size.
 constexpr PropertyListLimits kInfoPlistLimits{.maxBytes = ZipArchive::defaultMaxEntrySize};
 
+// The longest version text kept; a longer one is not a version.
+constexpr std::size_t kMaxVersionBytes = 255;
+
+std::optional<std::string> boundedVersion(std::optional<std::string> value) {
+    if (value && value->size() > kMaxVersionBytes) return std::nullopt;
+    return value;
+}
+
 } // namespace
+
+bool IpaInfoPlistExtractor::isReverseDnsIdentifier(std::string_view id) {
+    if (id.empty() || id.size() > kMaxVersionBytes) return false;
+    std::size_t labels = 0;
+    std::size_t start = 0;
+    while (true) {
+        const auto dot = id.find('.', start);
+        const auto label = id.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (label.empty()) return false;
+        for (const char c : label)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return false;
+        ++labels;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return labels >= 2;
+}
 
 std::optional<ExtractedAppMetadata> IpaInfoPlistExtractor::parsePlist(const std::string& bytes) {
     try {
         const auto plist = PropertyList::parse(bytes, kInfoPlistLimits);
         if (!plist.isDictionary()) return std::nullopt;
         auto metadata = ExtractedAppMetadata::empty(Platform::iOS);
+        // Stored and shown as the build's metadata: a text that is no identifier or no
+        // version (a NUL, a megabyte) is left out.
         metadata.bundleIdentifier = plist.dictionaryString("CFBundleIdentifier");
-        metadata.shortVersion = plist.dictionaryString("CFBundleShortVersionString");
-        metadata.buildNumber = plist.dictionaryString("CFBundleVersion");
-        metadata.minimumOSVersion = plist.dictionaryString("MinimumOSVersion");
+        if (metadata.bundleIdentifier && !isReverseDnsIdentifier(*metadata.bundleIdentifier))
+            metadata.bundleIdentifier.reset();
+        metadata.shortVersion = boundedVersion(plist.dictionaryString("CFBundleShortVersionString"));
+        metadata.buildNumber = boundedVersion(plist.dictionaryString("CFBundleVersion"));
+        metadata.minimumOSVersion = boundedVersion(plist.dictionaryString("MinimumOSVersion"));
         return metadata;
     } catch (const PropertyListError&) {
         return std::nullopt;

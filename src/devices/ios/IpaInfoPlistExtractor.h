@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "domain/AppMetadataExtractorProtocol.h"
 #include "support/AppLogger.h"
@@ -16,7 +17,10 @@ public:
     ExtractedAppMetadata extract(const std::filesystem::path& file) override;
 
     // The four keys of a property list; none when it is not a dictionary.
+    // Identifiers other than reverse-DNS ones (ASCII letters, digits and "-" in two or more
+    // dot-separated labels, at most 255 bytes) and versions over 255 bytes are left out.
     static std::optional<ExtractedAppMetadata> parsePlist(const std::string& bytes);
+    static bool isReverseDnsIdentifier(std::string_view id);
 
 private:
     ExtractedAppMetadata fromPlist(const std::string& bytes) const;

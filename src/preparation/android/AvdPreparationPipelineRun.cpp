@@ -255,7 +255,13 @@ PipelineResult AvdPreparationPipeline::run(const RunInputs& in, std::stop_token 
     if (cancelled()) return failureResult(PipelineError::cancelled(), stop, bridge, steps);
 
     // Step 9: install the app under test.
-    const int installStep = stepNumber(map, BrickType::installApp);
+    // A case without an install step of its own installs for its launch step: the install's
+    // lines (and a failure the review names) carry that step's number, not a count of the
+    // preparation's own that falls on some later step of the case.
+    const bool installForLaunch = !map.scriptStepIndex.contains(BrickType::installApp) &&
+                                  map.scriptStepIndex.contains(BrickType::launchApp);
+    const int installStep = installForLaunch ? map.scriptStepIndex.at(BrickType::launchApp)
+                                             : stepNumber(map, BrickType::installApp);
     mark(BrickType::installApp, State::running(), "Installing app…");
     label("Installing app…");
     const InstallFileLookup resolve =
@@ -284,7 +290,7 @@ PipelineResult AvdPreparationPipeline::run(const RunInputs& in, std::stop_token 
     apk = installed;
     if (!apk) {
         steps.insert_or_assign("Launch app", PipelineStepOutcome::skipped("no APK installed"));
-        mark(BrickType::launchApp, State::succeeded());
+        mark(BrickType::launchApp, State::skipped());
     } else if (launched) {
         steps.insert_or_assign("Launch app", PipelineStepOutcome::succeeded());
         mark(BrickType::launchApp, State::succeeded());

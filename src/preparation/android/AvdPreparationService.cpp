@@ -276,6 +276,7 @@ void AvdPreparationService::launchAvdPreparation(const Uuid& sessionId, const st
     });
     // Every stop request then arms the watcher that cancels a run that does not yield in time.
     ForcedStop::install(bridge, *services_.tools.clock);
+    bridge->logcatCapture = dependencies_.logcatManager;
     (services_.controls ? *services_.controls : SessionControlRegistry::shared()).registerBridge(sessionId, bridge);
 
     AvdPreparationPipeline::RunInputs inputs;

@@ -108,6 +108,10 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
     screens.pages[SidebarItem::testSessions] = [&factory](ContentViewModel& content, QWidget* parent) -> QWidget* {
         auto* model = factory.makeTestSessionsViewModel();
         if (!model) return nullptr;
+        content.setOnSessionAdded([model] {
+            model->onAddCompleted();
+            model->setErrorMessage(std::nullopt);
+        });
         TestSessionsPageInputs inputs;
         inputs.currentUserId = content.userUuid();
         inputs.onShareToTeam = [&content](const Uuid& id) { content.openShareSheet(id); };
@@ -303,12 +307,14 @@ void registerMainWindowScreens(MainWindowScreens& screens, ViewModelFactory& fac
         pickerHost->wizard = model;
         model->onInitAvds = wizard.onInitAvds;
         model->onInitSimulators = wizard.onInitSimulators;
+        model->explainNoDevices = wizard.explainNoDevices;
         const auto& services = factory.context().services();
         AddTestSessionView::Options options;
         options.prefillTarget = wizard.prefillTarget;
         options.lockPrefilledSteps = !services.settings || services.settings->lockPrefilledRunWizardFields.get();
         if (services.defaults) options.defaultDevices = AppDefaultDeviceStore::storedDefaults(*services.defaults);
         options.onCompleted = wizard.onCompleted;
+        options.openEnvironment = wizard.openEnvironment;
         options.hasCreateAndRun = static_cast<bool>(wizard.onCreateAndRun);
         auto* view = new AddTestSessionView(std::move(model), std::move(options), parent);
         pickerHost->window = view;

@@ -12,6 +12,7 @@
 #include "catalog/ListTestedApplicationsUseCase.h"
 #include "catalog/TeamEntityArchiveUseCase.h"
 #include "config/BundleInfo.h"
+#include "devices/BuildFileCheck.h"
 #include "organization/InviteMembersUseCase.h"
 #include "organization/OrganizationApiClient.h"
 #include "organization/ResendInvitationUseCase.h"
@@ -152,6 +153,7 @@ std::shared_ptr<AddTestFileInfoViewModel> ViewModelFactory::makeAddTestFileInfoV
     services.panelDirectories = &context_.panelDirectories();
     services.hashing = s.hashingService;
     services.metadataExtractor = s.appMetadataExtractor;
+    services.buildCheck = &BuildFileCheck::problem;
     services.storage = s.fileStorageService;
     services.executor = &context_.executor();
     return std::make_shared<AddTestFileInfoViewModel>(std::move(services));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,20 @@ public:
     void copyText(const std::string& text) override;
 };
 
+// Hands URLs to the desktop (xdg-open). Where nothing takes one (no browser or file manager on
+// this machine), it says so in a small window that shows the address with a Copy button.
 class QtUrlOpener final : public UrlOpener {
 public:
+    using Launcher = std::function<bool(const std::string& url)>;
+    // `launcher` stands in for the desktop in tests.
+    explicit QtUrlOpener(Launcher launcher = {});
     bool openUrl(const std::string& url) override;
+
+    // The window telling that `url` could not be opened (open until closed), over the active window.
+    static void showUnopened(const std::string& url);
+
+private:
+    Launcher launcher_;
 };
 
 // org.freedesktop.FileManager1.ShowItems on the session bus; without a file manager there,

@@ -27,7 +27,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 195> kTable{
     {"2.circle", "@number"},
     {"app.badge", "view-app-grid-symbolic"},
     {"app.badge.checkmark", "view-app-grid-symbolic"},
-    {"antenna.radiowaves.left.and.right", "network-wireless-symbolic"},
+    // The Android platform's symbol in the screens, not a radio: the robot, as AndroidLogo.
+    {"antenna.radiowaves.left.and.right", "@device-android"},
     {"apple.logo", "phone-symbolic"},
     {"AndroidLogo", "@device-android"},
     {"archivebox", "package-x-generic-symbolic"},

@@ -54,4 +54,18 @@ QString localized(std::string_view key, std::string_view table, const std::vecto
     return Texts::shared().text(key, table, args);
 }
 
+QString escapedMnemonic(QString text) {
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text;
+}
+
+QString localizedCount(std::string_view key, std::int64_t count) {
+    if (count == 1) {
+        // A catalogue without the entry answers with the key itself, marker and all.
+        const QString one = Texts::shared().text(std::string(key) + "#one", Texts::localizable, {count});
+        if (!one.endsWith(QLatin1String("#one"))) return one;
+    }
+    return Texts::shared().text(key, Texts::localizable, {count});
+}
+
 } // namespace kelvora::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,5 +57,12 @@ constexpr std::string_view textKey(std::string_view key, std::string_view table 
 // Shorthand of the screens: the shared lookup in "Localizable", whose keys are English texts.
 QString localized(std::string_view key, const std::vector<RunTextArg>& args = {});
 QString localized(std::string_view key, std::string_view table, const std::vector<RunTextArg>& args = {});
+// User text (a name, an address) made fit for a button or menu entry, where "&" would mark
+// the next letter as a mnemonic and vanish: each "&" doubled.
+QString escapedMnemonic(QString text);
+
+// A count with its word: `key` holds "%lld" ("%lld steps"); for one, the catalogue's entry
+// "<key>#one" ("%lld step") is used where it has one.
+QString localizedCount(std::string_view key, std::int64_t count);
 
 } // namespace kelvora::ui

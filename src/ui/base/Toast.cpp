@@ -1,5 +1,7 @@
 #include "ui/base/Toast.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,10 +48,21 @@ bool Toast::eventFilter(QObject* watched, QEvent* event) {
     return QLabel::eventFilter(watched, event);
 }
 
+// Over the bottom centre of the part of the parent that is seen: a parent inside a scroll area
+// or taller than its window would otherwise put the capsule outside the window.
 void Toast::place() {
-    if (!parentWidget()) return;
-    const QRect area = parentWidget()->rect();
-    move(area.center().x() - width() / 2, area.bottom() - height() - 24);
+    QWidget* parent = parentWidget();
+    if (!parent) return;
+    QRect area = parent->rect();
+    for (QWidget* up = parent->parentWidget(); up; up = up->parentWidget()) {
+        area &= QRect(parent->mapFrom(up, QPoint(0, 0)), up->size());
+        if (up->isWindow()) break;
+    }
+    if (area.isEmpty()) area = parent->rect();
+    if (width() > area.width()) resize(area.width(), height());
+    const int x = std::clamp(area.center().x() - width() / 2, area.left(), area.right() + 1 - width());
+    const int y = std::max(area.top(), area.bottom() + 1 - height() - 24);
+    move(x, y);
 }
 
 } // namespace kelvora::ui

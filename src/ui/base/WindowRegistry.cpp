@@ -36,7 +36,7 @@ QWidget* WindowRegistry::open(const std::string& kind, const std::string& id, co
     if (!window) return nullptr;
     window->setAttribute(Qt::WA_DeleteOnClose);
     windows_[key] = window;
-    QObject::connect(window, &QObject::destroyed, window, [this, key] {
+    QObject::connect(window, &QObject::destroyed, lifetime_.get(), [this, key] {
         if (const auto it = windows_.find(key); it != windows_.end() && it->second.isNull()) windows_.erase(it);
     });
     window->show();
@@ -69,7 +69,11 @@ void WindowRegistry::closeAll(const std::string& kind) {
     for (const auto& [key, window] : windows_)
         if ((kind.empty() || key.first == kind) && window) toClose.push_back(window);
     for (auto& window : toClose)
-        if (window) window->close();
+        if (window) {
+            // Closed for the user (sign-out): a window that would ask about unsaved work does not.
+            window->setProperty(WindowRegistry::closesWithoutAsking, true);
+            window->close();
+        }
 }
 
 void presentSheet(QDialog* sheet, QWidget* parent, bool escapeCloses) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -31,14 +32,19 @@ public:
     QWidget* find(const std::string& kind, const std::string& id) const;
     int count(const std::string& kind) const;
     int count() const;
-    // Closes every window of the kind (all kinds when empty), as sign-out does.
+    // Closes every window of the kind (all kinds when empty), as sign-out does. Each gets the
+    // property `closesWithoutAsking` first: unsaved work is dropped, not asked about.
     void closeAll(const std::string& kind = {});
+    static constexpr const char* closesWithoutAsking = "closesWithoutAsking";
 
 private:
     friend class UiContext;
     WindowRegistry() = default;
 
     std::map<std::pair<std::string, std::string>, QPointer<QWidget>> windows_;
+    // The context of the windows' destroyed connections: a window deleted after the registry
+    // (a deferred deletion) then calls nothing.
+    std::unique_ptr<QObject> lifetime_ = std::make_unique<QObject>();
 };
 
 // A sheet: a window-modal dialog over `parent`, opened without a nested event loop. Escape

@@ -101,7 +101,7 @@ AdbCheckView::AdbCheckView(AdbCheckViewModel& model, FeatureAvailability* availa
     auto* banner = new ToolingUnavailableBanner(
         localized("Android testing unavailable"),
         localized("Android testing requires the Android SDK platform-tools (adb), the emulator binary, and at least "
-                  "one AVD. See Settings → Environment to re-check."),
+                  "one AVD. See Utilities → Environment to re-check."),
         this);
     banner->setObjectName(QStringLiteral("devices.androidUnavailable"));
     setBodies(content, banner);

@@ -101,8 +101,8 @@ SimCheckView::SimCheckView(SimCheckViewModel& model, FeatureAvailability* availa
 
     auto* banner = new ToolingUnavailableBanner(
         localized("iOS testing unavailable"),
-        localized("iOS testing requires Xcode and at least one Simulator runtime. See Settings → Environment to "
-                  "re-check."),
+        localized("iOS testing requires Xcode and at least one Simulator runtime; the Xcode tools do not exist on "
+                  "Linux. See Utilities → Environment to re-check."),
         this);
     banner->setObjectName(QStringLiteral("devices.iosUnavailable"));
     setBodies(content, banner);

@@ -183,7 +183,7 @@ bool ScriptStepsColumn::isBusyIndicatorAnimating() const { return busy_->state()
 
 void ScriptStepsColumn::refresh() {
     const auto& steps = model_.steps();
-    count_->setText(localized("%lld steps", {static_cast<std::int64_t>(steps.size())}));
+    count_->setText(localizedCount("%lld steps", static_cast<std::int64_t>(steps.size())));
     body_->setCurrentIndex(steps.empty() ? 0 : 1);
     const bool anyRunning = std::any_of(steps.begin(), steps.end(),
                                         [](const ExecutableStep& s) { return s.state.kind() == StateKind::running; });

@@ -123,15 +123,24 @@ SignOutFlow::~SignOutFlow() {
 void SignOutFlow::render() {
     if (model_->showConfirmation() && !alert_) {
         const auto& figures = model_->figures();
-        alert_ = presentAlert(host_, localized("Sign Out"),
-                              QString::fromStdString(SignOutViewModel::confirmationMessage(figures)));
+        // Built whole before it opens: an alert opened without buttons gets an "OK" of its own.
+        alert_ = new QMessageBox(host_);
+        alert_->setAttribute(Qt::WA_DeleteOnClose);
+        alert_->setWindowModality(Qt::WindowModal);
+        alert_->setIcon(QMessageBox::Warning);
+        alert_->setWindowTitle(localized("Sign Out"));
+        alert_->setText(localized("Sign Out"));
+        alert_->setInformativeText(QString::fromStdString(SignOutViewModel::confirmationMessage(figures)));
         alert_->setObjectName(QStringLiteral("SignOutConfirmation"));
-        alert_->addButton(QMessageBox::Cancel);
+        auto* cancel = alert_->addButton(QMessageBox::Cancel);
         auto* confirm = alert_->addButton(QString::fromStdString(SignOutViewModel::confirmationButton(figures)),
                                           QMessageBox::DestructiveRole);
         confirm->setObjectName(QStringLiteral("SignOutConfirmation.confirm"));
+        alert_->setDefaultButton(cancel);
+        alert_->setEscapeButton(cancel);
         QObject::connect(confirm, &QPushButton::clicked, alert_, [this] { model_->confirmSignOut(); });
         QObject::connect(alert_, &QMessageBox::finished, host_, [this](int) { model_->dismissConfirmation(); });
+        alert_->open();
     }
     if (model_->isSigningOut() && !sheet_ && !model_->outcome()) {
         sheet_ = new SignOutProgressView(*model_, host_);

@@ -33,21 +33,23 @@ SignOutViewModel::RowState SignOutViewModel::rowState(SignOutCleanupStep row, st
     return position == at ? RowState::current : RowState::pending;
 }
 
+// What goes and what stays, as the sign-out does it: the wipe covers this machine only.
 std::string SignOutViewModel::confirmationMessage(const SignOutRun::Figures& f) {
     const std::vector<RunTextArg> count{static_cast<long long>(f.unsyncedSessionCount)};
+    const QString scope =
+        localized("signOut.confirm.scope", "SetupStrings");
     if (f.backendUnreachable)
-        return localized("Server is unreachable right now. If you sign out, you will NOT be able to sign back in until "
-                         "it recovers, and all local data — including %lld unsynced session(s) — will be permanently "
-                         "deleted. Strongly consider waiting until the connection is restored.",
-                         count)
+        return (localized("Server is unreachable right now. If you sign out, you will NOT be able to sign back in until "
+                          "it recovers, and %lld unsynced session(s) will be lost.",
+                          count) +
+                "\n\n" + scope)
             .toStdString();
     if (f.unsyncedSessionCount < 1)
-        return localized("Are you sure you want to sign out? This will stop all running test sessions and permanently "
-                         "delete all local data, registered files, and test cases.")
-            .toStdString();
-    return localized("Unsynced sessions: %lld. Signing out permanently deletes every unsynced session along with all "
-                     "local data, files, and test cases. Sync them first to keep them.",
-                     count)
+        return (localized("Signing out stops all running test sessions.") + "\n\n" + scope).toStdString();
+    return (localized("Unsynced sessions: %lld. Signing out deletes them for good: they were never uploaded. Sync them "
+                      "first to keep them.",
+                      count) +
+            "\n\n" + scope)
         .toStdString();
 }
 

@@ -31,7 +31,8 @@ struct WindowLaunchers;
 // appear() when it shows the content and disappear() before it goes.
 class ContentView : public QWidget {
 public:
-    static constexpr QSize minimumContentSize{1321, 560};
+    // Small enough for a 1280 by 720 screen with the desktop's panels; pages wrap or scroll below it.
+    static constexpr QSize minimumContentSize{1024, 560};
     static constexpr QSize wizardSize{880, 580};
 
     ContentView(ViewModelFactory& factory, std::optional<AuthSession> session, QWidget* parent = nullptr);

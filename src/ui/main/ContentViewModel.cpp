@@ -354,8 +354,16 @@ void ContentViewModel::openAddSessionSheet() {
         const auto check = weak.lock();
         return check ? check->discover() : std::vector<SimulatorInfo>{};
     };
-    item->onCompleted = [this] { dismissSheet(SheetSlot::newTestSession); };
-    item->onCreateAndRun = [this](const TestSession&) { dismissSheet(SheetSlot::newTestSession); };
+    item->explainNoDevices = services_.explainNoDevices;
+    item->openEnvironment = services_.openEnvironment;
+    item->onCompleted = [this] {
+        if (onSessionAdded_) onSessionAdded_();
+        dismissSheet(SheetSlot::newTestSession);
+    };
+    item->onCreateAndRun = [this](const TestSession&) {
+        if (onSessionAdded_) onSessionAdded_();
+        dismissSheet(SheetSlot::newTestSession);
+    };
     setSheet(SheetSlot::newTestSession, std::move(item));
     clearSessionsAddFlag();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -116,6 +117,9 @@ public:
     // The sheet was closed by the user or its screen: its item goes.
     void dismissSheet(SheetSlot slot);
     void openAddSessionSheet();
+    // What the sessions screen does when the wizard has queued a run (its list reloads, its
+    // stale error goes); set by the screen once its model exists.
+    void setOnSessionAdded(std::function<void()> onSessionAdded) { onSessionAdded_ = std::move(onSessionAdded); }
     void openFeedbackSheet();
     // The sessions screen's "add" flag (its screen sets it; opening the wizard clears it).
     bool sessionsShowAddSheet() const { return sessionsShowAddSheet_; }
@@ -202,6 +206,7 @@ private:
     bool probingStarted_ = false;
     WorkspaceState workspaceState_ = WorkspaceState::preparing;
     bool sessionsShowAddSheet_ = false;
+    std::function<void()> onSessionAdded_;
 
     std::shared_ptr<DeviceCheck<AvdInfo>> adbCheck_;
     std::shared_ptr<DeviceCheck<SimulatorInfo>> simCheck_;

@@ -16,6 +16,7 @@
 #include "ui/app/WindowLaunchers.h"
 #include "ui/base/DesktopServices.h"
 #include "ui/base/Texts.h"
+#include "ui/base/Toast.h"
 #include "ui/base/UiContext.h"
 #include "ui/base/WorkExecutor.h"
 #include "ui/help/HelpWindow.h"
@@ -90,8 +91,12 @@ MainMenuBar::MainMenuBar(ViewModelFactory& factory, QWidget* window) : QMenuBar(
     QObject::connect(appHelp, &QAction::triggered, this, [] { HelpWindowCoordinator::shared().show(); });
     auto* copyDiagnostics = help_->addAction(localized("help.menu.copyDiagnostics", "HelpStrings"));
     copyDiagnostics->setObjectName("menu.help.copyDiagnostics");
-    QObject::connect(copyDiagnostics, &QAction::triggered, this, [&context, gatherAboutInfo] {
+    auto* copiedToast = new Toast(window, context.scheduler());
+    copiedToast->setObjectName("menu.help.copiedToast");
+    QObject::connect(copyDiagnostics, &QAction::triggered, this, [&context, gatherAboutInfo, copiedToast] {
         context.clipboard().copyText(gatherAboutInfo().summaryText());
+        copiedToast->showMessage(QStringLiteral("✓ ") + localized("help.menu.copyDiagnostics.done", "HelpStrings"),
+                                 std::chrono::seconds(2), Toast::Repeat::keepFirst);
     });
 }
 

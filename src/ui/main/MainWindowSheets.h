@@ -44,6 +44,8 @@ struct NewTestSessionSheetItem final : SheetItem {
     std::optional<RunTarget> prefillTarget;
     std::function<std::vector<AvdInfo>()> onInitAvds;           // blocking
     std::function<std::vector<SimulatorInfo>()> onInitSimulators; // blocking
+    std::function<std::optional<std::string>(Platform)> explainNoDevices; // blocking
+    std::function<void()> openEnvironment;
     std::function<void()> onCompleted;
     std::function<void(const TestSession&)> onCreateAndRun;
 };

@@ -129,6 +129,11 @@ struct WorkspaceServices {
     // The device discoveries behind the wizard's and the enqueue sheet's loaders. Blocking.
     std::function<std::vector<AvdInfo>(std::stop_token)> discoverAvds;
     std::function<std::vector<SimulatorInfo>(std::stop_token)> discoverSimulators;
+    // Why a discovery found no device: the first failing check of the platform's toolchain, in
+    // words, or nothing when every check passes. Blocking (it re-runs the checks).
+    std::function<std::optional<std::string>(Platform)> explainNoDevices;
+    // Opens the Environment window.
+    std::function<void()> openEnvironment;
 
     // The connector's state for the sidebar's dot.
     std::function<ConnectorStatus()> connectorStatus;

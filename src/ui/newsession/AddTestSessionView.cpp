@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -64,12 +65,15 @@ QPushButton* wizardRow(const QString& title, const QString& subtitle, bool selec
     layout->setSpacing(8);
     auto* column = new QVBoxLayout();
     column->setSpacing(1);
+    // User text: shown as typed, never read as markup.
     auto* first = new QLabel(title, row);
+    first->setTextFormat(Qt::PlainText);
     first->setObjectName(QStringLiteral("addSession.row.title"));
     first->setFont(Theme::font(TextStyle::callout));
     column->addWidget(first);
     if (!subtitle.isEmpty()) {
         auto* second = new QLabel(subtitle, row);
+        second->setTextFormat(Qt::PlainText);
         second->setObjectName(QStringLiteral("addSession.row.subtitle"));
         second->setFont(Theme::font(TextStyle::caption));
         column->addWidget(second);
@@ -77,6 +81,7 @@ QPushButton* wizardRow(const QString& title, const QString& subtitle, bool selec
     layout->addLayout(column, 1);
     if (!trailing.isEmpty()) {
         auto* badge = new QLabel(trailing, row);
+        badge->setTextFormat(Qt::PlainText);
         badge->setObjectName(QStringLiteral("addSession.row.badge"));
         badge->setFont(Theme::font(TextStyle::caption2, QFont::Medium));
         layout->addWidget(badge);
@@ -215,6 +220,10 @@ public:
     QLabel* simulatorLoading = nullptr;
     QWidget* avdPrompt = nullptr;
     QWidget* simulatorPrompt = nullptr;
+    QLabel* avdPromptText = nullptr;
+    QLabel* simulatorPromptText = nullptr;
+    QPushButton* avdEnvironment = nullptr;
+    QPushButton* simulatorEnvironment = nullptr;
     QHBoxLayout* avdChips = nullptr;
     QHBoxLayout* simulatorChips = nullptr;
 };
@@ -341,14 +350,35 @@ AddTestSessionView::AddTestSessionView(std::shared_ptr<AddTestSessionViewModel> 
             auto* loading = wizardLabel(Texts::shared().text(ios ? "addSession.simulators.loading" : "addSession.emulators.loading"),
                                         TextStyle::callout, p, true);
             loading->setObjectName(QString::fromLatin1(ios ? "addSession.simulators.loading" : "addSession.emulators.loading"));
+            // A busy bar beside the text, shown with it: the search is seen to run.
+            auto* busy = new QProgressBar(loading);
+            busy->setObjectName(QStringLiteral("addSession.devices.busy"));
+            busy->setRange(0, 0);
+            busy->setTextVisible(false);
+            busy->setFixedSize(60, 10);
+            loading->setIndent(68);
+            busy->move(0, 4);
             pc->addWidget(loading);
             auto* prompt = new QWidget(p);
             auto* promptColumn = new QVBoxLayout(prompt);
             promptColumn->setContentsMargins(0, 0, 0, 0);
             promptColumn->setSpacing(10);
-            promptColumn->addWidget(wizardLabel(
+            auto* promptText = wizardLabel(
                 Texts::shared().text(ios ? "addSession.simulators.uninit" : "addSession.emulators.uninit"), TextStyle::callout,
-                prompt, true));
+                prompt, true);
+            promptText->setObjectName(QString::fromLatin1(ios ? "addSession.simulators.prompt" : "addSession.emulators.prompt"));
+            promptText->setTextFormat(Qt::PlainText);
+            promptText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            promptColumn->addWidget(promptText);
+            auto* environment = new QPushButton(Texts::shared().text("addSession.openEnvironment"), prompt);
+            environment->setObjectName(
+                QString::fromLatin1(ios ? "addSession.simulators.openEnvironment" : "addSession.emulators.openEnvironment"));
+            environment->setAutoDefault(false);
+            environment->setIcon(Icons::icon("wrench.and.screwdriver", Theme::style(Hierarchy::primary), TextStyle::body));
+            QObject::connect(environment, &QPushButton::clicked, this, [this] {
+                logger_.info("🖱️ User tapped 'Open Environment'");
+                if (options_.openEnvironment) options_.openEnvironment();
+            });
             auto* discover = new QPushButton(
                 Texts::shared().text(ios ? "addSession.simulators.initialize" : "addSession.emulators.initialize"), prompt);
             discover->setObjectName(QString::fromLatin1(ios ? "addSession.simulators.initialize" : "addSession.emulators.initialize"));
@@ -358,7 +388,12 @@ AddTestSessionView::AddTestSessionView(std::shared_ptr<AddTestSessionViewModel> 
                 if (ios) model_->initializeSimulators();
                 else model_->initializeAvds();
             });
-            promptColumn->addWidget(discover, 0, Qt::AlignLeft);
+            auto* buttons = new QHBoxLayout();
+            buttons->setSpacing(8);
+            buttons->addWidget(discover);
+            buttons->addWidget(environment);
+            buttons->addStretch(1);
+            promptColumn->addLayout(buttons);
             promptColumn->addStretch(1);
             pc->addWidget(prompt, 1);
             auto* chips = new QHBoxLayout();
@@ -376,12 +411,16 @@ AddTestSessionView::AddTestSessionView(std::shared_ptr<AddTestSessionViewModel> 
                 l.simulatorPanel = p;
                 l.simulatorLoading = loading;
                 l.simulatorPrompt = prompt;
+                l.simulatorPromptText = promptText;
+                l.simulatorEnvironment = environment;
                 l.simulatorChips = chips;
                 l.simulators = part;
             } else {
                 l.avdPanel = p;
                 l.avdLoading = loading;
                 l.avdPrompt = prompt;
+                l.avdPromptText = promptText;
+                l.avdEnvironment = environment;
                 l.avdChips = chips;
                 l.avds = part;
             }
@@ -485,7 +524,7 @@ void AddTestSessionView::showEvent(QShowEvent* event) {
 
 void AddTestSessionView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (run_->isEnabled()) pressRun();
+        if (run_->isEnabled()) pressRun();  // not ready: says what is missing
         return;
     }
     QDialog::keyPressEvent(event);  // Escape rejects, as Cancel does
@@ -593,7 +632,15 @@ void AddTestSessionView::onVerboseToggled(bool on) {
 }
 
 void AddTestSessionView::pressRun() {
-    if (isRunDisabled(*model_) || !options_.hasCreateAndRun) return;
+    if (!options_.hasCreateAndRun) return;
+    // A Run that is not ready yet says what is missing and opens that step.
+    if (const auto missing = missingChoice(*model_)) {
+        logger_.info("🖱️ User tapped 'Run Test' with a choice missing: " + missing->message);
+        model_->reportValidationError(missing->message);
+        if (!state_.lockedSteps.contains(missing->step)) state_.activeStep = missing->step;
+        refresh();
+        return;
+    }
     logger_.info("🖱️ User tapped 'Run Test'");
     if (model_->verboseLogcat()) {
         if (verboseSheet_) return;
@@ -750,6 +797,18 @@ void AddTestSessionView::refresh() {
     devicePanel(m.isLoadingAvds(), !m.availableAvds().empty(), l.avdLoading, l.avdPrompt, l.avds, l.avdChips);
     devicePanel(m.isLoadingSimulators(), !m.availableSimulators().empty(), l.simulatorLoading, l.simulatorPrompt,
                 l.simulators, l.simulatorChips);
+    // Before a search: not listed yet. After one that found nothing: that, and why.
+    const auto promptText = [this](bool listed, const std::optional<std::string>& reason, const char* uninitKey,
+                                   const char* noneKey, QLabel* label, QPushButton* environment) {
+        QString text = Texts::shared().text(listed ? noneKey : uninitKey);
+        if (listed && reason) text += QStringLiteral("\n") + QString::fromStdString(*reason);
+        label->setText(text);
+        environment->setVisible(listed && static_cast<bool>(options_.openEnvironment));
+    };
+    promptText(m.avdsListed(), m.noAvdsReason(), "addSession.emulators.uninit", "addSession.emulators.none",
+               l.avdPromptText, l.avdEnvironment);
+    promptText(m.simulatorsListed(), m.noSimulatorsReason(), "addSession.simulators.uninit",
+               "addSession.simulators.none", l.simulatorPromptText, l.simulatorEnvironment);
     addCategoryChips(l.avdChips, l.avdPanel, m.isLoadingAvds() ? decltype(m.availableAvdCategories()){} : m.availableAvdCategories(),
                      m.avdCategoryFilter(), QStringLiteral("addSession.avdChip"),
                      [this](std::optional<AvdCategory> c) { model_->setAvdCategoryFilter(c); });
@@ -777,8 +836,14 @@ void AddTestSessionView::refresh() {
         addRow(l.simulators.rows, row);
     }
 
-    // Footer.
-    run_->setEnabled(!isRunDisabled(m) && options_.hasCreateAndRun);
+    // Footer. Run stays clickable while a choice is missing (a click says which), drawn dimmed.
+    const auto missing = missingChoice(m);
+    run_->setEnabled(options_.hasCreateAndRun);
+    run_->setProperty("ready", !missing.has_value());
+    run_->setToolTip(missing ? QString::fromStdString(missing->message) : QString());
+    QPalette runPalette = run_->palette();
+    runPalette.setColor(QPalette::Button, missing ? Theme::color(NamedColor::green, 0.45) : Theme::color(NamedColor::green));
+    run_->setPalette(runPalette);
     validation_->setText(QString::fromStdString(m.validationError().value_or(std::string())));
 
     // A list step that comes up takes the typing into its search field.

@@ -30,12 +30,14 @@ class VerboseLogcatWarningSheet;
 class AddTestSessionView : public QDialog {
 public:
     struct Options {
-        std::optional<RunTarget> prefillTarget;
+        std::optional<RunTarget> prefillTarget{};
         bool lockPrefilledSteps = true;
-        DefaultDevices defaultDevices;
-        std::function<void()> onCompleted;
+        DefaultDevices defaultDevices{};
+        std::function<void()> onCompleted{};
         // Run stays disabled without it.
         bool hasCreateAndRun = true;
+        // Opens the Environment window (the device step's button when a search found nothing).
+        std::function<void()> openEnvironment{};
     };
 
     static constexpr int windowWidth = 880;

@@ -14,6 +14,13 @@ namespace {
 const std::string kAvdDiscovery = "wizardAvds";
 const std::string kSimulatorDiscovery = "wizardSimulators";
 
+// What a discovery found, and why nothing when it found nothing.
+template <class Device>
+struct Listing {
+    std::vector<Device> devices;
+    std::optional<std::string> reason;
+};
+
 bool containsText(std::string_view haystack, std::string_view needle) {
     return haystack.find(needle) != std::string_view::npos;
 }
@@ -266,16 +273,28 @@ void AddTestSessionViewModel::initializeAvds() {
     if (!onInitAvds) return;
     logger_.info("initializeAvds()");
     assign(isLoadingAvds_, true);
-    backgroundCall(executor_, poster_, generations_, kAvdDiscovery, [provider = onInitAvds] { return provider(); },
-                   [this](std::vector<AvdInfo> avds) {
+    backgroundCall(executor_, poster_, generations_, kAvdDiscovery,
+                   [provider = onInitAvds, explain = explainNoDevices] {
+                       Listing<AvdInfo> listing{provider(), std::nullopt};
+                       if (listing.devices.empty() && explain) listing.reason = explain(Platform::android);
+                       return listing;
+                   },
+                   [this](Listing<AvdInfo> listing) {
+                       auto& avds = listing.devices;
                        const auto count = avds.size();
+                       assign(avdsListed_, true);
+                       assign(noAvdsReason_, std::move(listing.reason));
                        assign(availableAvds_, std::move(avds));
                        assign(selectedAvd_, std::nullopt);
                        assign(avdSearchQuery_, std::string());
                        assign(isLoadingAvds_, false);
                        logger_.info("initializeAvds() -- " + std::to_string(count) + " AVD(s) loaded");
                    },
-                   [this](const WorkError&) { assign(isLoadingAvds_, false); });
+                   [this](const WorkError& error) {
+                       assign(avdsListed_, true);
+                       assign(noAvdsReason_, std::optional<std::string>(error.text()));
+                       assign(isLoadingAvds_, false);
+                   });
 }
 
 void AddTestSessionViewModel::initializeSimulators() {
@@ -283,16 +302,27 @@ void AddTestSessionViewModel::initializeSimulators() {
     logger_.info("initializeSimulators()");
     assign(isLoadingSimulators_, true);
     backgroundCall(executor_, poster_, generations_, kSimulatorDiscovery,
-                   [provider = onInitSimulators] { return provider(); },
-                   [this](std::vector<SimulatorInfo> simulators) {
+                   [provider = onInitSimulators, explain = explainNoDevices] {
+                       Listing<SimulatorInfo> listing{provider(), std::nullopt};
+                       if (listing.devices.empty() && explain) listing.reason = explain(Platform::iOS);
+                       return listing;
+                   },
+                   [this](Listing<SimulatorInfo> listing) {
+                       auto& simulators = listing.devices;
                        const auto count = simulators.size();
+                       assign(simulatorsListed_, true);
+                       assign(noSimulatorsReason_, std::move(listing.reason));
                        assign(availableSimulators_, std::move(simulators));
                        assign(selectedSimulator_, std::nullopt);
                        assign(simulatorSearchQuery_, std::string());
                        assign(isLoadingSimulators_, false);
                        logger_.info("initializeSimulators() -- " + std::to_string(count) + " simulator(s) loaded");
                    },
-                   [this](const WorkError&) { assign(isLoadingSimulators_, false); });
+                   [this](const WorkError& error) {
+                       assign(simulatorsListed_, true);
+                       assign(noSimulatorsReason_, std::optional<std::string>(error.text()));
+                       assign(isLoadingSimulators_, false);
+                   });
 }
 
 LocalFileIntegrity AddTestSessionViewModel::localFileState(const TestFileInfo& file) const {

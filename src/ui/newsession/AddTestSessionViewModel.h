@@ -73,6 +73,8 @@ public:
     // The device providers (blocking; run on the executor).
     std::function<std::vector<AvdInfo>()> onInitAvds;
     std::function<std::vector<SimulatorInfo>()> onInitSimulators;
+    // Why a discovery found no device (the first failing toolchain check), or nothing; blocking.
+    std::function<std::optional<std::string>(Platform)> explainNoDevices;
 
     void loadApplications();
     void loadTestCases();
@@ -146,6 +148,13 @@ public:
     bool isLoadingAvds() const { return isLoadingAvds_; }
     bool isLoadingSimulators() const { return isLoadingSimulators_; }
     const std::optional<std::string>& validationError() const { return validationError_; }
+    // Whether a discovery of the kind has finished, and why it found none (when it asked).
+    bool avdsListed() const { return avdsListed_; }
+    bool simulatorsListed() const { return simulatorsListed_; }
+    const std::optional<std::string>& noAvdsReason() const { return noAvdsReason_; }
+    const std::optional<std::string>& noSimulatorsReason() const { return noSimulatorsReason_; }
+    // What a press on a Run that is not ready says (the first choice still missing).
+    void reportValidationError(std::string message) { fail(message); }
     bool saveSucceeded() const { return saveSucceeded_; }
     bool dismissAfterToolchainFix() const { return dismissAfterToolchainFix_; }
     const std::vector<AvdInfo>& availableAvds() const { return availableAvds_; }
@@ -195,6 +204,10 @@ private:
     bool isLoadingAvds_ = false;
     bool isLoadingSimulators_ = false;
     std::optional<std::string> validationError_;
+    bool avdsListed_ = false;
+    bool simulatorsListed_ = false;
+    std::optional<std::string> noAvdsReason_;
+    std::optional<std::string> noSimulatorsReason_;
     bool saveSucceeded_ = false;
     bool dismissAfterToolchainFix_ = false;
     std::vector<AvdInfo> availableAvds_;

@@ -170,4 +170,17 @@ bool isRunDisabled(const AddTestSessionViewModel& model) {
     return model.selectedPlatform() == Platform::iOS ? !model.selectedSimulator() : !model.selectedAvd();
 }
 
+std::optional<MissingChoice> missingChoice(const AddTestSessionViewModel& model) {
+    // The texts are those of the run's own checks.
+    if (!model.selectedApplication()) return MissingChoice{WizardStep::application, "Please select an application."};
+    if (!model.selectedTarget()) return MissingChoice{WizardStep::target, "Please pick a Test Case or Test Suite."};
+    if (!model.selectedFile()) return MissingChoice{WizardStep::testFile, "Please select a test file."};
+    if (model.selectedPlatform() == Platform::iOS) {
+        if (!model.selectedSimulator()) return MissingChoice{WizardStep::emulator, "Please select a simulator."};
+    } else if (!model.selectedAvd()) {
+        return MissingChoice{WizardStep::emulator, "Please select an AVD."};
+    }
+    return std::nullopt;
+}
+
 } // namespace kelvora::ui

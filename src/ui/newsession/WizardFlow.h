@@ -44,5 +44,11 @@ void applyPrefill(AddTestSessionViewModel& model, WizardState& state, const std:
                   bool lock);
 // Run stays disabled until application, test file, target and the platform's device are chosen.
 bool isRunDisabled(const AddTestSessionViewModel& model);
+// The first step, in walking order, whose choice a run still needs, and what to choose there.
+struct MissingChoice {
+    WizardStep step;
+    std::string message;
+};
+std::optional<MissingChoice> missingChoice(const AddTestSessionViewModel& model);
 
 } // namespace kelvora::ui

@@ -101,12 +101,22 @@ QString PreflightChecklistModel::sourceLabel(const ToolchainPathSource& source) 
 
 std::optional<QString> PreflightChecklistModel::hintLine(const ToolchainRow& row) {
     if (row.isOk) return std::nullopt;
+    // What to install on Linux (Debian) for the row to pass.
     switch (row.kind) {
-    case ToolchainCheckKind::avds: return localized("Android Studio → Device Manager → Create Device");
-    case ToolchainCheckKind::simulatorRuntimes: return localized("Xcode → Settings → Platforms");
-    case ToolchainCheckKind::commandLineTools: return QStringLiteral("xcode-select --install");
-    default: return std::nullopt;
+    case ToolchainCheckKind::androidSdk: return localized("On Debian: apt install android-sdk sdkmanager");
+    case ToolchainCheckKind::adb: return localized("On Debian: apt install adb");
+    case ToolchainCheckKind::emulator: return localized("sdkmanager \"emulator\" (Debian packages sdkmanager, not the emulator)");
+    case ToolchainCheckKind::buildTools: return localized("On Debian: apt install aapt");
+    case ToolchainCheckKind::avdFolder:
+    case ToolchainCheckKind::avds:
+        return localized("avdmanager create avd (from sdkmanager \"cmdline-tools;latest\")");
+    case ToolchainCheckKind::xcode:
+    case ToolchainCheckKind::commandLineTools:
+    case ToolchainCheckKind::simulatorRuntimes:
+    case ToolchainCheckKind::simulators:
+        return localized("Xcode and its simulators exist only on macOS: there is nothing to install on Linux.");
     }
+    return std::nullopt;
 }
 
 std::optional<QString> PreflightChecklistModel::warningLine(const ToolchainRow& row) const {

@@ -159,9 +159,11 @@ QWidget* PreflightChecklistView::rowWidget(const ToolchainRow& row) {
     kindName->setWordWrap(false);
     if (PreflightChecklistModel::monospacedTitle(row.kind)) kindName->setFont(monospaced(TextStyle::callout));
     title->addWidget(kindName);
-    if (PreflightChecklistModel::showsDetail(row.kind)) {
-        auto* detail = row.isOk ? styledLabel({}, TextStyle::caption, Hierarchy::secondary)
-                                : colouredLabel({}, TextStyle::caption, NamedColor::red);
+    // A failure's reason says what to install or choose: it is read whole, wrapped under the
+    // title; a passing row's detail (a version) fits the title line.
+    QLabel* failure = nullptr;
+    if (PreflightChecklistModel::showsDetail(row.kind) && row.isOk) {
+        auto* detail = styledLabel({}, TextStyle::caption, Hierarchy::secondary);
         detail->setObjectName(name + QStringLiteral(".detail"));
         detail->setWordWrap(false);
         const QString text = QString::fromStdString(row.displayDetail());
@@ -169,6 +171,11 @@ QWidget* PreflightChecklistView::rowWidget(const ToolchainRow& row) {
         detail->setText(detail->fontMetrics().elidedText(text, Qt::ElideRight, 260));
         title->addWidget(detail, 1);
     } else {
+        if (PreflightChecklistModel::showsDetail(row.kind)) {
+            failure = colouredLabel(QString::fromStdString(row.displayDetail()), TextStyle::caption, NamedColor::red);
+            failure->setObjectName(name + QStringLiteral(".detail"));
+            failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
         title->addStretch(1);
     }
     for (const auto& action : PreflightChecklistModel::actions(row)) {
@@ -180,6 +187,7 @@ QWidget* PreflightChecklistView::rowWidget(const ToolchainRow& row) {
         title->addWidget(button);
     }
     lines->addLayout(title);
+    if (failure) lines->addWidget(failure);
 
     if (row.resolvedPath) {
         auto* pathRow = new QHBoxLayout;

@@ -210,7 +210,7 @@ PresetDetailView::PresetDetailView(ScriptPreset preset, QWidget* parent) : QWidg
         badges->addWidget(presetBadge(localized("Archived"), NamedColor::orange, TextStyle::caption,
                                       "presets.detail.archivedBadge", stack));
     badges->addWidget(plainLabel(QStringLiteral("·"), TextStyle::callout, stack, QFont::Normal, tertiaryColor()));
-    auto* count = plainLabel(QString::number(preset_.steps.size()) + QStringLiteral(" steps"), TextStyle::callout, stack,
+    auto* count = plainLabel(localizedCount("%lld steps", static_cast<std::int64_t>(preset_.steps.size())), TextStyle::callout, stack,
                              QFont::Normal, secondaryColor());
     count->setObjectName(QStringLiteral("presets.detail.stepCount"));
     badges->addWidget(count);

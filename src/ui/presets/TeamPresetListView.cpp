@@ -397,7 +397,7 @@ QWidget* TeamPresetListView::row(const ScriptPreset& preset, PresetKind kind, QW
         title->addWidget(presetBadge(localized("Archived"), NamedColor::orange, TextStyle::caption2,
                                      "presets.row.archivedBadge", body));
     title->addWidget(EditorLook::label(QStringLiteral("·"), TextStyle::caption2, body, QFont::Normal, listTertiary()));
-    auto* count = EditorLook::label(QString::number(preset.steps.size()) + QStringLiteral(" steps"), TextStyle::caption2, body,
+    auto* count = EditorLook::label(localizedCount("%lld steps", static_cast<std::int64_t>(preset.steps.size())), TextStyle::caption2, body,
                                     QFont::Normal, listSecondary());
     count->setObjectName(QStringLiteral("presets.row.stepCount"));
     title->addWidget(count);

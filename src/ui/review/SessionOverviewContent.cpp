@@ -119,7 +119,7 @@ QString stepsProgressText(const std::optional<SessionRunSummary>& summary) {
     if (!summary) return {};
     const std::int64_t executed = summary->okStepCount + summary->errorStepCount;
     if (summary->plannedStepCount) return localized("%lld/%lld steps", {executed, *summary->plannedStepCount});
-    return localized("%lld steps", {executed});
+    return localizedCount("%lld steps", executed);
 }
 
 QString elapsedText(const TestSession& session, const std::optional<TimePoint>& resolvedFinishedAt, TimePoint now) {

@@ -14,7 +14,7 @@ namespace brick_palette {
 constexpr auto kCategories = allCases<BrickCategory>();
 
 BrickPaletteModel::PresetRow presetRow(const ScriptPreset& preset, bool builtIn) {
-    return {preset, builtIn, localized("%lld steps", {static_cast<std::int64_t>(preset.steps.size())})};
+    return {preset, builtIn, localizedCount("%lld steps", static_cast<std::int64_t>(preset.steps.size()))};
 }
 
 } // namespace brick_palette
@@ -103,6 +103,10 @@ void BrickPaletteModel::applyPreset(const ScriptPreset& preset) const {
 
 void BrickPaletteModel::createPreset() const {
     if (onCreatePreset_) onCreatePreset_();
+}
+
+void BrickPaletteModel::addBrick(BrickType brick) const {
+    if (brick != BrickType::preflight && onAddBrick_) onAddBrick_(brick);
 }
 
 std::unique_ptr<QMimeData> BrickPaletteModel::dragData(BrickType brick) {

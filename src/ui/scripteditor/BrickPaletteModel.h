@@ -73,6 +73,10 @@ public:
     void reloadUserPresets();
     void applyPreset(const ScriptPreset& preset) const;
     void createPreset() const;
+    // The row's "+" and a double click: the brick goes to the end of the script. Never the
+    // preflight brick, which the editor places itself.
+    void setOnAddBrick(std::function<void(BrickType)> onAddBrick) { onAddBrick_ = std::move(onAddBrick); }
+    void addBrick(BrickType brick) const;
 
     // The drag item of a brick row: one "text/plain" item with the raw name; none for preflight.
     static std::unique_ptr<QMimeData> dragData(BrickType brick);
@@ -88,6 +92,7 @@ private:
     LocalPresetStore* store_;
     std::function<void(const ScriptPreset&)> onApplyPreset_;
     std::function<void()> onCreatePreset_;
+    std::function<void(BrickType)> onAddBrick_;
     QString searchText_;
     std::vector<ScriptPreset> builtInPresets_;
     std::vector<ScriptPreset> userPresets_;

@@ -46,10 +46,12 @@ QLabel* textLabel(const QString& text, TextStyle style, Hierarchy hierarchy, QWi
     return label;
 }
 
-// A brick row that starts its drag once the pointer has moved far enough.
+// A brick row that starts its drag once the pointer has moved far enough; a double click adds
+// the brick at the end of the script.
 class DragRow : public QFrame {
 public:
-    DragRow(BrickType brick, QWidget* parent) : QFrame(parent), brick_(brick) {}
+    DragRow(BrickType brick, const BrickPaletteModel& model, QWidget* parent)
+        : QFrame(parent), brick_(brick), model_(model) {}
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -67,9 +69,17 @@ protected:
         drag->setPixmap(grab());
         drag->exec(Qt::CopyAction);
     }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            pressAt_.reset();
+            model_.addBrick(brick_);
+        }
+        QFrame::mouseDoubleClickEvent(event);
+    }
 
 private:
     BrickType brick_;
+    const BrickPaletteModel& model_;
     std::optional<QPoint> pressAt_;
 };
 
@@ -209,7 +219,7 @@ void BrickPaletteView::rebuild() {
 }
 
 QWidget* BrickPaletteView::brickRow(const BrickPaletteModel::BrickRow& brick, BrickCategory category, QWidget* parent) {
-    auto* row = new palette_view::DragRow(brick.type, parent);
+    auto* row = new palette_view::DragRow(brick.type, model_, parent);
     const QString name = QStringLiteral("palette.brick.") + QString::fromUtf8(toRaw(brick.type).data());
     row->setObjectName(name);
     row->setToolTip(brick.tooltip);
@@ -226,9 +236,17 @@ QWidget* BrickPaletteView::brickRow(const BrickPaletteModel::BrickRow& brick, Br
     line->addStretch(1);
     if (brick.isPreflight)
         line->addWidget(palette_view::textLabel(localized("auto"), TextStyle::caption2, Hierarchy::tertiary, row));
-    else
-        line->addWidget(palette_view::iconLabel("plus.circle", Theme::style(Hierarchy::tertiary), Icons::pixelSize(TextStyle::caption),
-                                  14, row));
+    else {
+        auto* add = new QToolButton(row);
+        add->setObjectName(QStringLiteral("palette.add.") + QString::fromUtf8(toRaw(brick.type).data()));
+        add->setAutoRaise(true);
+        add->setIcon(Icons::icon("plus.circle", Theme::style(Hierarchy::tertiary), TextStyle::caption));
+        add->setToolTip(localized("Add to the end of the script"));
+        add->setAccessibleName(localized("Add %@", {RunTextArg(brick.title.toStdString())}));
+        const BrickType type = brick.type;
+        connect(add, &QToolButton::clicked, this, [this, type] { model_.addBrick(type); });
+        line->addWidget(add);
+    }
     return row;
 }
 

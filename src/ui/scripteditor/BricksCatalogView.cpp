@@ -1,5 +1,7 @@
 #include "ui/scripteditor/BricksCatalogView.h"
 
+#include <map>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,9 +19,40 @@
 #include "ui/base/Toast.h"
 #include "ui/scripteditor/BrickCategoryStyle.h"
 #include "ui/scripteditor/EditorLook.h"
+#include "ui/scripteditor/StepPanelTable.h"
 #include "ui/shared/DeveloperContactRow.h"
 
 namespace kelvora::ui {
+
+namespace catalog_view {
+
+// The field titles a brick's panel gives its parameters, by parameter key.
+void collectLabels(const std::vector<PanelRow>& rows, std::map<std::string, std::string>& labels) {
+    for (const PanelRow& row : rows) {
+        if (row.control && !row.control->key.empty()) {
+            const std::string& title = row.title.empty() ? row.control->title : row.title;
+            if (!title.empty()) labels.emplace(row.control->key, title);
+        }
+        collectLabels(row.children, labels);
+    }
+}
+
+} // namespace catalog_view
+
+// The brick's parameters as its step panel titles them ("Width (px), Height (px), Timeout (s)"),
+// not by their stored names; a name without a field keeps its name.
+QString BricksCatalogView::parameterLabels(BrickType brick) {
+    const std::string summary(parameterSummary(brick));
+    std::map<std::string, std::string> labels;
+    catalog_view::collectLabels(StepPanelTable::parameterRows(brick), labels);
+    catalog_view::collectLabels(StepPanelTable::commonRows(brick), labels);
+    QStringList shown;
+    for (const auto& name : QString::fromStdString(summary).split(QStringLiteral(", "))) {
+        const auto it = labels.find(name.toStdString());
+        shown << (it != labels.end() ? localized(it->second) : localized(name.toStdString()));
+    }
+    return shown.join(QStringLiteral(", "));
+}
 
 namespace bricks_catalog {
 
@@ -130,7 +163,7 @@ BrickTypeDetailView::BrickTypeDetailView(BrickType brick, QWidget* parent) : QWi
     auto* parameters = new QVBoxLayout;
     parameters->setSpacing(8);
     parameters->addWidget(EditorLook::label(localized("Parameters"), TextStyle::headline, stack));
-    auto* parameterLine = EditorLook::label(QString::fromStdString(parameterSummary(brick)), TextStyle::body, stack, QFont::Normal,
+    auto* parameterLine = EditorLook::label(BricksCatalogView::parameterLabels(brick), TextStyle::body, stack, QFont::Normal,
                                 secondary(), true);
     parameterLine->setObjectName(QStringLiteral("catalog.detail.parameters"));
     parameters->addWidget(parameterLine);

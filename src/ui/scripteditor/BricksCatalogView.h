@@ -83,6 +83,8 @@ public:
 
     // The developer's contact address of this build's configuration.
     static std::string configuredContactAddress();
+    // The detail's parameter line: the brick's parameters by the titles of its step panel.
+    static QString parameterLabels(BrickType brick);
 
 protected:
     // Leaving the screen forgets the selection, so every visit starts on the help page.

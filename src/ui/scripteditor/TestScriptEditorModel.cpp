@@ -178,8 +178,33 @@ void TestScriptEditorModel::deleteStep(int index) {
     auto steps = binding_.get();
     if (!isPosition(index, static_cast<int>(steps.size()))) return;
     if (steps[static_cast<std::size_t>(index)].brickType == BrickType::preflight) return;
+    auto before = steps;
     steps.erase(steps.begin() + index);
-    write(std::move(steps));
+    removeWithUndo(std::move(before), std::move(steps), localized("Step %lld removed", {index + 1}));
+}
+
+void TestScriptEditorModel::removeWithUndo(std::vector<ScriptStep> before, std::vector<ScriptStep> after,
+                                           QString text) {
+    write(std::move(after));
+    undo_ = std::move(before);
+    afterRemoval_ = binding_.get();
+    undoText_ = std::move(text);
+    Q_EMIT undoChanged();
+}
+
+void TestScriptEditorModel::dropUndo() {
+    if (!undo_) return;
+    undo_.reset();
+    afterRemoval_.clear();
+    undoText_.clear();
+    Q_EMIT undoChanged();
+}
+
+void TestScriptEditorModel::undoRemoval() {
+    if (!undo_) return;
+    auto before = std::move(*undo_);
+    dropUndo();
+    write(std::move(before));
 }
 
 void TestScriptEditorModel::duplicateStep(int index) {
@@ -224,11 +249,18 @@ void TestScriptEditorModel::duplicateGroup(int startIndex, int count) {
 void TestScriptEditorModel::deleteGroup(int startIndex, int count) {
     auto steps = binding_.get();
     if (!isRun(startIndex, count, static_cast<int>(steps.size()))) return;
+    auto before = steps;
+    const std::string name = steps[static_cast<std::size_t>(startIndex)].presetGroupName.value_or(std::string());
     steps.erase(steps.begin() + startIndex, steps.begin() + startIndex + count);
-    write(std::move(steps));
+    removeWithUndo(std::move(before), std::move(steps),
+                   name.empty() ? localized("Preset removed") : localized("“%@” removed", {RunTextArg(name)}));
 }
 
-void TestScriptEditorModel::removeAllSteps() { write({}); }
+void TestScriptEditorModel::removeAllSteps() {
+    auto before = binding_.get();
+    if (before.empty()) return write({});
+    removeWithUndo(std::move(before), {}, localized("All steps removed"));
+}
 
 void TestScriptEditorModel::renumberSteps() { write(binding_.get()); }
 
@@ -512,6 +544,8 @@ void TestScriptEditorModel::recompute() {
     }
 
     const bool stepsDiffer = steps != lastSteps_;
+    // Any other change of the script ends what an undo could restore.
+    if (undo_ && stepsDiffer && steps != afterRemoval_) dropUndo();
     const bool countsDiffer = n != stepCount_ || invalid != invalidCount_ || extractable != extractableCount_;
     const bool rowsDiffer = rows != rows_ || groups != groups_;
     lastSteps_ = std::move(steps);

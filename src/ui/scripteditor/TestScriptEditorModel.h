@@ -152,6 +152,11 @@ public:
     void deleteGroup(int startIndex, int count);
     void removeAllSteps();
     void renumberSteps();
+    // The last removal (a step, a group, all steps) can be taken back until the script
+    // changes some other way.
+    bool canUndoRemoval() const { return undo_.has_value(); }
+    QString undoText() const { return undoText_; }
+    void undoRemoval();
 
     // --- Drag and drop
     QString dragPayload(int index) const;
@@ -201,12 +206,15 @@ Q_SIGNALS:
     // cancelPresetInput.
     void presetInputRequested(const kelvora::ScriptPreset& preset);
     void presetEditorRequested(const kelvora::ui::PresetEditorRequest& request);
+    void undoChanged();
 
 private:
     int count() const;
     static bool isPosition(int index, int size) { return index >= 0 && index < size; }
     static bool isRun(int startIndex, int runCount, int size);
     void write(std::vector<ScriptStep> steps);
+    void removeWithUndo(std::vector<ScriptStep> before, std::vector<ScriptStep> after, QString text);
+    void dropUndo();
     void setDraggingStepId(std::optional<Uuid> id);
     void setExtraction(bool mode, std::optional<int> first, std::optional<int> last, QString notice);
     PresetEditorRequest editorRequest(std::optional<std::vector<ScriptStep>> initialSteps);
@@ -234,6 +242,10 @@ private:
     QString notice_;
 
     std::vector<ScriptStep> lastSteps_;
+    // The array before the last removal, and the one it left.
+    std::optional<std::vector<ScriptStep>> undo_;
+    std::vector<ScriptStep> afterRemoval_;
+    QString undoText_;
     int stepCount_ = 0;
     int invalidCount_ = 0;
     int extractableCount_ = 0;

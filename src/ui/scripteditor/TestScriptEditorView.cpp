@@ -7,10 +7,12 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -26,6 +28,7 @@
 #include <QVariantAnimation>
 
 #include "ui/base/Icons.h"
+#include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/scripteditor/BrickPaletteModel.h"
 #include "ui/scripteditor/BrickPaletteView.h"
@@ -92,6 +95,35 @@ private:
     double opacity_ = 0.0;
 };
 
+QToolButton* captionButton(const QString& name, std::string_view symbol, const QString& text, const QColor& color,
+                           QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    button->setIcon(QIcon(Icons::pixmap(symbol, color, 14, parent->devicePixelRatioF())));
+    button->setText(text);
+    button->setFont(Theme::font(TextStyle::caption));
+    Theme::setForeground(button, color);
+    return button;
+}
+
+// Delete or Backspace, without modifiers: removes the selected row or card.
+bool isRemoveKey(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Delete || event.key() == Qt::Key_Backspace) && event.modifiers() == Qt::NoModifier;
+}
+
+// Repaints a selectable row or card when it gains or loses the focus, which draws its selection.
+class FocusRepaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            static_cast<QWidget*>(watched)->update();
+        return false;
+    }
+};
+
 // Starts a drag of a text payload once the pointer has moved far enough from the press.
 class DragStarter {
 public:
@@ -131,10 +163,13 @@ public:
             state.stepNumber, state.isPreflight, false, [this, &model] { model.deleteStep(state_.index); },
             [this, &model] { model.duplicateStep(state_.index); }, this);
         box->addWidget(card_);
+        installEventFilter(new FocusRepaint(this));
         apply(state, true);
     }
 
     ScriptStepView* card() const { return card_; }
+    // A click selects the row; Delete or Backspace then removes its step.
+    bool removable() const { return state_.kind == StepRowState::Kind::standalone && !state_.isPreflight; }
     const StepRowState& state() const { return state_; }
 
     void apply(const StepRowState& state, bool force = false) {
@@ -149,6 +184,8 @@ public:
         dropLine_.show(state.showsDropLine);
         card_->setAttribute(Qt::WA_TransparentForMouseEvents, extraction);
         setCursor(extraction && !state.isPreflight ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setFocusPolicy(removable() ? Qt::ClickFocus : Qt::NoFocus);
+        if (!removable() && hasFocus()) clearFocus();
         update();
     }
 
@@ -157,26 +194,12 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (!state_.laneCells.empty()) ModeSpanGutter::paint(p, QRectF(rect()), state_.laneCells);
-        if (state_.kind == StepRowState::Kind::extraction) {
-            const QColor accent = Theme::color(NamedColor::accent);
-            const QRectF area = QRectF(card_->geometry()).adjusted(-3, -3, 3, 3);
-            if (state_.inRange) {
-                QColor fill = accent;
-                fill.setAlphaF(0.12);
-                p.setBrush(fill);
-            } else {
-                p.setBrush(Qt::NoBrush);
-            }
-            QColor border = accent;
-            border.setAlphaF(state_.isEndpoint() ? 1.0 : (state_.inRange ? 0.4 : 0.0));
-            p.setPen(QPen(border, state_.isEndpoint() ? 2 : 1));
-            p.drawRoundedRect(area, 8, 8);
-            if (state_.isEndpoint()) {
-                p.setPen(accent);
-                p.setFont(Theme::font(TextStyle::caption2, QFont::Bold));
-                p.drawText(area.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignBottom,
-                           state_.isFirst ? QStringLiteral("From") : QStringLiteral("To"));
-            }
+        const QRectF area = QRectF(card_->geometry()).adjusted(-3, -3, 3, 3);
+        if (state_.kind == StepRowState::Kind::extraction) paintExtraction(p, area);
+        else if (hasFocus()) {
+            p.setPen(QPen(Theme::color(NamedColor::accent), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(area.adjusted(1, 1, -1, -1), 8, 8);
         }
         dropLine_.paint(p);
     }
@@ -192,8 +215,40 @@ protected:
         if (state_.kind == StepRowState::Kind::extraction) return;
         drag_.move(*this, event, view_.model().dragPayload(state_.index));
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (removable() && isRemoveKey(*event)) {
+            view_.model().deleteStep(state_.index);
+            return event->accept();
+        }
+        QWidget::keyPressEvent(event);
+    }
 
 private:
+    // Behind the card: grey for the preflight step, indigo inside the range; the ends bordered
+    // and marked "From" and "To" at their top-leading corner.
+    void paintExtraction(QPainter& p, const QRectF& area) const {
+        const QColor indigo = Theme::color(NamedColor::indigo);
+        p.setPen(Qt::NoPen);
+        if (state_.isPreflight) p.setBrush(Theme::color(NamedColor::gray, 0.15));
+        else if (state_.inRange) p.setBrush(Theme::color(NamedColor::indigo, 0.12));
+        else p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(area, 8, 8);
+        if (!state_.isEndpoint()) return;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(indigo, 2));
+        p.drawRoundedRect(area.adjusted(1, 1, -1, -1), 8, 8);
+        const QString marker = state_.isFirst ? localized("From") : localized("To");
+        const QFont font = Theme::font(TextStyle::caption2, QFont::Bold);
+        const QFontMetrics metrics(font);
+        const QRectF tag(area.left() + 4, area.top() + 4, metrics.horizontalAdvance(marker) + 12, metrics.height() + 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(indigo);
+        p.drawRoundedRect(tag, 4, 4);
+        p.setPen(Qt::white);
+        p.setFont(font);
+        p.drawText(tag, Qt::AlignCenter, marker);
+    }
+
     TestScriptEditorView& view_;
     StepRowState state_;
     ScriptStepView* card_ = nullptr;
@@ -201,65 +256,77 @@ private:
     DropLine dropLine_{*this};
 };
 
-// A preset group: its header with the group's actions and, once expanded, its steps as
-// read-only cards.
+// A preset group: its header (badge, symbol, name, count, warning, chevron and the group's
+// named actions) and, once expanded, its steps as read-only cards.
 class GroupCard : public QFrame {
 public:
     GroupCard(TestScriptEditorView& view, const GroupCardState& state, QWidget* parent)
         : QFrame(parent), view_(view), state_(state) {
         setObjectName(QStringLiteral("editor.groupCard"));
+        setFocusPolicy(Qt::ClickFocus);
+        installEventFilter(new FocusRepaint(this));
         auto* box = new QVBoxLayout(this);
-        box->setContentsMargins(10, 8, 10, 8);
-        box->setSpacing(6);
-        auto* header = new QHBoxLayout;
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        header_ = new QWidget(this);
+        header_->setObjectName(QStringLiteral("groupCard.header"));
+        auto* header = new QHBoxLayout(header_);
+        header->setContentsMargins(12, 10, 12, 10);
         header->setSpacing(8);
-        badge_ = new QLabel(this);
+        badge_ = new QLabel(header_);
+        badge_->setObjectName(QStringLiteral("groupCard.badge"));
+        badge_->setFixedSize(24, 24);
+        badge_->setAlignment(Qt::AlignCenter);
         badge_->setFont(Theme::font(TextStyle::caption2, QFont::Bold));
+        badge_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 12px; }")
+                                  .arg(Theme::color(NamedColor::indigo).name()));
         header->addWidget(badge_);
-        auto* symbol = new QLabel(this);
-        symbol->setPixmap(Icons::pixmap("square.stack.3d.up", Theme::color(NamedColor::indigo), 14, devicePixelRatioF()));
-        header->addWidget(symbol);
-        name_ = EditorLook::label(QString(), TextStyle::subheadline, this, QFont::DemiBold);
+        header->addWidget(EditorLook::symbol("tray.2.fill", Theme::color(NamedColor::indigo),
+                                             Icons::pixelSize(TextStyle::callout), header_));
+        name_ = EditorLook::label(QString(), TextStyle::callout, header_, QFont::DemiBold);
         name_->setObjectName(QStringLiteral("groupCard.name"));
         header->addWidget(name_);
-        count_ = EditorLook::label(QString(), TextStyle::caption, this, QFont::Normal, Theme::style(Hierarchy::secondary));
+        count_ = EditorLook::label(QString(), TextStyle::caption, header_, QFont::Normal,
+                                   Theme::style(Hierarchy::secondary));
+        count_->setObjectName(QStringLiteral("groupCard.count"));
         header->addWidget(count_);
-        warning_ = new QLabel(this);
+        warning_ = EditorLook::symbol("exclamationmark.triangle.fill", Theme::color(NamedColor::red),
+                                      Icons::pixelSize(TextStyle::caption2), header_);
         warning_->setObjectName(QStringLiteral("groupCard.warning"));
-        warning_->setPixmap(
-            Icons::pixmap("exclamationmark.triangle.fill", Theme::color(NamedColor::orange), 12, devicePixelRatioF()));
-        warning_->setToolTip(QStringLiteral("A step of this preset is invalid"));
+        warning_->setToolTip(localized("A step of this preset is invalid"));
         header->addWidget(warning_);
         header->addStretch(1);
         TestScriptEditorModel& model = view.model();
-        const auto button = [this, header](const char* name, std::string_view icon, const QString& tip,
-                                           std::function<void()> action) {
-            auto* b = new QToolButton(this);
-            b->setObjectName(QString::fromLatin1(name));
-            b->setAutoRaise(true);
-            b->setIcon(Icons::glyph(icon));
-            b->setToolTip(tip);
+        const QColor secondary = Theme::style(Hierarchy::secondary);
+        expand_ = new QToolButton(header_);
+        expand_->setObjectName(QStringLiteral("groupCard.expand"));
+        expand_->setAutoRaise(true);
+        expand_->setFixedSize(24, 24);
+        connect(expand_, &QToolButton::clicked, this,
+                [this, &model] { model.toggleGroupExpansion(state_.id, state_.expanded); });
+        header->addWidget(expand_);
+        const auto button = [this, header](const char* name, std::string_view icon, const QString& text,
+                                           const QColor& color, std::function<void()> action) {
+            auto* b = captionButton(QString::fromLatin1(name), icon, text, color, header_);
             connect(b, &QToolButton::clicked, this, std::move(action));
             header->addWidget(b);
-            return b;
         };
-        button("groupCard.unpack", "arrow.up.left.and.arrow.down.right", QStringLiteral("Unpack"),
+        button("groupCard.unpack", "shippingbox.and.arrow.backward", localized("Unpack"), secondary,
                [this, &model] { model.unpackGroup(state_.startIndex, state_.count); });
-        button("groupCard.duplicate", "plus.square.on.square", QStringLiteral("Duplicate"),
+        button("groupCard.duplicate", "doc.on.doc", localized("Duplicate"), secondary,
                [this, &model] { model.duplicateGroup(state_.startIndex, state_.count); });
-        button("groupCard.delete", "trash", QStringLiteral("Delete"),
+        button("groupCard.delete", "trash", localized("Delete"), Theme::color(NamedColor::red, 0.7),
                [this, &model] { model.deleteGroup(state_.startIndex, state_.count); });
-        expand_ = button("groupCard.expand", "chevron.down", QStringLiteral("Show steps"),
-                         [this, &model] { model.toggleGroupExpansion(state_.id, state_.expanded); });
-        box->addLayout(header);
+        box->addWidget(header_);
         nested_ = new QWidget(this);
         nested_->setObjectName(QStringLiteral("groupCard.steps"));
         nestedBox_ = new QVBoxLayout(nested_);
-        nestedBox_->setContentsMargins(0, 0, 0, 0);
-        nestedBox_->setSpacing(6);
+        nestedBox_->setContentsMargins(16, 0, 0, 0);
+        nestedBox_->setSpacing(0);
         box->addWidget(nested_);
         setContextMenuPolicy(Qt::ActionsContextMenu);
-        auto* unpack = new QAction(QStringLiteral("Unpack"), this);
+        auto* unpack = new QAction(Icons::glyph("shippingbox.and.arrow.backward"), localized("Unpack Preset"), this);
+        unpack->setObjectName(QStringLiteral("groupCard.unpackPreset"));
         connect(unpack, &QAction::triggered, this, [this, &model] { model.unpackGroup(state_.startIndex, state_.count); });
         addAction(unpack);
         apply(state, true);
@@ -274,53 +341,92 @@ public:
         state_ = state;
         badge_->setText(QString::number(state.badgeNumber));
         name_->setText(QString::fromStdString(state.name));
-        count_->setText(QStringLiteral("%1 steps").arg(state.count));
+        count_->setText(localizedCount("· %lld steps", state.count));
         warning_->setVisible(!state.allValid);
         dropLine_.show(state.showsDropLine);
-        expand_->setIcon(Icons::glyph(state.expanded ? "chevron.up" : "chevron.down"));
+        expand_->setIcon(QIcon(Icons::pixmap(state.expanded ? "chevron.up" : "chevron.down",
+                                             Theme::style(Hierarchy::secondary), Icons::pixelSize(TextStyle::caption),
+                                             devicePixelRatioF())));
+        expand_->setToolTip(state.expanded ? localized("Hide steps") : localized("Show steps"));
         if (nestedChanged) rebuildNested();
         else refreshNested();
-        setStyleSheet(QStringLiteral("QFrame#editor\\.groupCard { background: %1; border: 1px solid %2; "
-                                     "border-radius: 8px; }")
-                          .arg(EditorLook::rgba(Theme::color(NamedColor::indigo, 0.06)),
-                               EditorLook::rgba(Theme::color(NamedColor::indigo, 0.35))));
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        QFrame::paintEvent(event);
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF whole = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        QPainterPath shape;
+        shape.addRoundedRect(whole, 8, 8);
+        p.save();
+        p.setClipPath(shape);
+        p.fillRect(QRectF(header_->geometry()), Theme::color(NamedColor::indigo, 0.06));
+        if (nested_->isVisible()) {
+            const QRectF section = QRectF(nested_->geometry()).adjusted(16, 0, 0, 0);
+            p.fillRect(section, Theme::color(NamedColor::indigo, 0.04));
+            p.fillRect(QRectF(section.left(), section.top() + 1, 3, section.height() - 2),
+                       Theme::color(NamedColor::indigo, 0.3));
+        }
+        p.restore();
+        const QColor border = hasFocus() ? Theme::color(NamedColor::accent) : Theme::color(NamedColor::indigo, 0.4);
+        p.setPen(QPen(border, hasFocus() ? 2 : 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(shape);
         dropLine_.paint(p);
     }
     void mousePressEvent(QMouseEvent* event) override { drag_.press(event); }
     void mouseMoveEvent(QMouseEvent* event) override {
         drag_.move(*this, event, QString::fromStdString(state_.id.toString()));
     }
+    // Delete or Backspace on the selected card removes the group; the header's "Undo" takes it back.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (isRemoveKey(*event)) {
+            view_.model().deleteGroup(state_.startIndex, state_.count);
+            return event->accept();
+        }
+        QFrame::keyPressEvent(event);
+    }
 
 private:
     void refreshNested() {
         for (auto* card : nestedCards_) card->refreshIfChanged();
     }
-    // The nested cards are built only while the group is expanded.
+    // The nested cards are built only while the group is expanded, each under a divider.
     void rebuildNested() {
-        for (auto* card : nestedCards_) delete card;
+        while (QLayoutItem* item = nestedBox_->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
         nestedCards_.clear();
         nested_->setVisible(state_.expanded);
         if (!state_.expanded) return;
         TestScriptEditorModel& model = view_.model();
         for (int i = state_.startIndex; i < state_.startIndex + state_.count; ++i) {
+            auto* entry = new QWidget(nested_);
+            auto* entryBox = new QVBoxLayout(entry);
+            entryBox->setContentsMargins(0, 0, 0, 0);
+            entryBox->setSpacing(0);
+            auto* rule = EditorLook::divider(entry);
+            rule->setContentsMargins(24, 0, 0, 0);
+            entryBox->addWidget(rule);
             auto* card = new ScriptStepView(StepBinding{[&model, i] { return model.stepBinding(i); },
                                                         [&model, i](ScriptStep s) { model.setStep(i, std::move(s)); }},
-                                            i + 1, false, true, {}, {}, nested_);
+                                            i + 1, false, true, {}, {}, entry);
             card->setObjectName(QStringLiteral("groupCard.nestedStep"));
-            nestedBox_->addWidget(card);
+            auto* inset = new QHBoxLayout;
+            inset->setContentsMargins(8, 4, 8, 4);
+            inset->addWidget(card);
+            entryBox->addLayout(inset);
+            nestedBox_->addWidget(entry);
             nestedCards_.push_back(card);
         }
     }
 
     TestScriptEditorView& view_;
     GroupCardState state_;
+    QWidget* header_ = nullptr;
     QLabel* badge_ = nullptr;
     QLabel* name_ = nullptr;
     QLabel* count_ = nullptr;
@@ -387,21 +493,39 @@ private:
     bool targeted_ = false;
 };
 
-QToolButton* captionButton(const QString& name, std::string_view symbol, const QString& text, const QColor& color,
-                           QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-    button->setIcon(QIcon(Icons::pixmap(symbol, color, 14, parent->devicePixelRatioF())));
-    button->setText(text);
-    button->setFont(Theme::font(TextStyle::caption));
-    Theme::setForeground(button, color);
-    return button;
-}
+// Below the last row: a dashed frame inviting a drop at the end of the script. The column
+// takes the drop (a point below the last row appends).
+class EndZone : public QWidget {
+public:
+    explicit EndZone(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("editor.endZone"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 20, 12, 20);
+        row->addStretch(1);
+        const QColor secondary = Theme::style(Hierarchy::secondary);
+        row->addWidget(EditorLook::symbol("plus.circle.dashed", secondary, Icons::pixelSize(TextStyle::caption), this));
+        auto* text = EditorLook::label(localized("Drop brick here to append"), TextStyle::caption, this, QFont::Normal,
+                                       secondary);
+        text->setObjectName(QStringLiteral("editor.endZoneText"));
+        row->addWidget(text);
+        row->addStretch(1);
+    }
 
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(EditorLook::role(QPalette::Mid), 1);
+        pen.setDashPattern({6, 3});
+        p.setPen(pen);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+// Menu entries built from a preset's name: "&" is the name's own, not a mnemonic.
 QString presetLabel(const ScriptPreset& preset) {
-    return QStringLiteral("%1 (%2 steps)").arg(QString::fromStdString(preset.name)).arg(preset.steps.size());
+    return escapedMnemonic(
+        localized("%@ (%lld steps)", {RunTextArg(preset.name), static_cast<std::int64_t>(preset.steps.size())}));
 }
 
 } // namespace script_editor_view
@@ -415,6 +539,9 @@ TestScriptEditorView::TestScriptEditorView(TestScriptEditorModel& model, LocalPr
     paletteModel_ = std::make_unique<BrickPaletteModel>(
         store, [this](const ScriptPreset& preset) { model_.applyPreset(preset); },
         [this] { model_.openNewPresetEditor(); });
+    paletteModel_->setOnAddBrick([this](BrickType brick) {
+        if (!model_.isExtractionMode()) model_.handlePaletteDrop({QString::fromUtf8(toRaw(brick).data())});
+    });
     palette_ = new BrickPaletteView(*paletteModel_, this);
     addWidget(palette_);
 
@@ -443,6 +570,13 @@ TestScriptEditorView::TestScriptEditorView(TestScriptEditorModel& model, LocalPr
     connect(&model_, &TestScriptEditorModel::presetsChanged, this, [this] { fillPresetMenu(); });
     connect(&model_, &TestScriptEditorModel::extractionChanged, this, [this] { syncMode(); });
     connect(&model_, &TestScriptEditorModel::dropTargetedChanged, this, [this] { syncEmptyState(); });
+    connect(&model_, &TestScriptEditorModel::undoChanged, this, [this] { syncHeader(); });
+    auto* undo = new QAction(localized("Undo"), column_);
+    undo->setObjectName(QStringLiteral("editor.undoAction"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(undo, &QAction::triggered, this, [this] { model_.undoRemoval(); });
+    column_->addAction(undo);
     connect(&model_, &TestScriptEditorModel::presetEditorRequested, this, [this](const PresetEditorRequest& request) {
         if (editorHost_) editorHost_(request);
         else if (request.answer) request.answer(false);
@@ -477,6 +611,11 @@ ScriptStepView* TestScriptEditorView::cardOf(const Uuid& stepId) const {
 
 void TestScriptEditorView::showEvent(QShowEvent* event) {
     QSplitter::showEvent(event);
+    if (window() != this && window() != escapeWatched_) {
+        if (escapeWatched_) escapeWatched_->removeEventFilter(this);
+        escapeWatched_ = window();
+        escapeWatched_->installEventFilter(this);
+    }
     model_.loadPresets();
 }
 
@@ -487,12 +626,27 @@ void TestScriptEditorView::buildHeader(QVBoxLayout* column) {
     row->setContentsMargins(16, 10, 16, 10);
     const QColor secondary = Theme::style(Hierarchy::secondary);
     row->addWidget(EditorLook::symbol("list.number", secondary, 14, header_));
-    auto* title = EditorLook::label(QStringLiteral("Test Script"), TextStyle::headline, header_, QFont::DemiBold);
+    auto* title = EditorLook::label(localized("Test Script"), TextStyle::headline, header_, QFont::DemiBold);
     title->setObjectName(QStringLiteral("editor.title"));
     row->addWidget(title);
     row->addStretch(1);
 
-    cancelSelection_ = new QPushButton(QStringLiteral("Cancel Selection"), header_);
+    // What the last removal took, with the way back.
+    undoNotice_ = new QWidget(header_);
+    undoNotice_->setObjectName(QStringLiteral("editor.undoNotice"));
+    auto* undoRow = new QHBoxLayout(undoNotice_);
+    undoRow->setContentsMargins(0, 0, 0, 0);
+    undoRow->setSpacing(4);
+    undoText_ = EditorLook::label(QString(), TextStyle::caption, undoNotice_, QFont::Normal, secondary);
+    undoText_->setObjectName(QStringLiteral("editor.undoText"));
+    undoRow->addWidget(undoText_);
+    auto* undoButton = captionButton(QStringLiteral("editor.undo"), "arrow.uturn.backward", localized("Undo"),
+                                     Theme::color(NamedColor::accent), undoNotice_);
+    connect(undoButton, &QToolButton::clicked, this, [this] { model_.undoRemoval(); });
+    undoRow->addWidget(undoButton);
+    row->addWidget(undoNotice_);
+
+    cancelSelection_ = new QPushButton(localized("Cancel Selection"), header_);
     cancelSelection_->setObjectName(QStringLiteral("editor.cancelSelection"));
     cancelSelection_->setFlat(true);
     cancelSelection_->setFont(Theme::font(TextStyle::caption));
@@ -515,13 +669,13 @@ void TestScriptEditorView::buildHeader(QVBoxLayout* column) {
     summaryRow->addWidget(validText_);
     row->addWidget(summary_);
 
-    presetMenu_ = captionButton(QStringLiteral("editor.addPreset"), "tray.2", QStringLiteral("Add Preset"),
+    presetMenu_ = captionButton(QStringLiteral("editor.addPreset"), "tray.2", localized("Add Preset"),
                                 Theme::style(Hierarchy::primary), header_);
     presetMenu_->setPopupMode(QToolButton::InstantPopup);
     presetMenu_->setMenu(new QMenu(presetMenu_));
     row->addWidget(presetMenu_);
 
-    extract_ = new QPushButton(QStringLiteral("Extract Preset"), header_);
+    extract_ = new QPushButton(localized("Extract Preset"), header_);
     extract_->setObjectName(QStringLiteral("editor.extractPreset"));
     extract_->setFlat(true);
     extract_->setFont(Theme::font(TextStyle::caption));
@@ -532,7 +686,7 @@ void TestScriptEditorView::buildHeader(QVBoxLayout* column) {
 
     trash_ = captionButton(QStringLiteral("editor.trash"), "trash", QString(), Theme::color(NamedColor::red, 0.7),
                            header_);
-    trash_->setToolTip(QStringLiteral("Remove all steps"));
+    trash_->setToolTip(localized("Remove all steps"));
     connect(trash_, &QToolButton::clicked, this, [this] { model_.removeAllSteps(); });
     row->addWidget(trash_);
     column->addWidget(header_);
@@ -564,6 +718,8 @@ void TestScriptEditorView::buildList(QVBoxLayout* column) {
     listBox_ = new QVBoxLayout(listContent_);
     listBox_->setContentsMargins(kListInset, kListInset, kListInset, kListInset);
     listBox_->setSpacing(8);
+    endZone_ = new EndZone(listContent_);
+    listBox_->addWidget(endZone_);
     listBox_->addStretch(1);
     scroll_ = EditorLook::scrollArea(listContent_, column_);
     scroll_->setObjectName(QStringLiteral("editor.scroll"));
@@ -593,7 +749,7 @@ void TestScriptEditorView::buildList(QVBoxLayout* column) {
     emptyTitle_->setAlignment(Qt::AlignCenter);
     box->addWidget(emptyTitle_);
     auto* hint = EditorLook::label(
-        QStringLiteral("Build your test script by dragging brick types\nfrom the left panel into this area"),
+        localized("Build your test script by dragging brick types\nfrom the left panel into this area"),
         TextStyle::callout, emptyState_, QFont::Normal, Theme::style(Hierarchy::tertiary));
     hint->setAlignment(Qt::AlignCenter);
     box->addWidget(hint);
@@ -607,6 +763,9 @@ void TestScriptEditorView::buildBar(QVBoxLayout* column) {
     auto* row = new QHBoxLayout(bar_);
     row->setContentsMargins(20, 10, 20, 10);
     row->setSpacing(12);
+    auto* scissors = EditorLook::symbol("scissors", Theme::color(NamedColor::indigo), Icons::pixelSize(TextStyle::callout), bar_);
+    scissors->setObjectName(QStringLiteral("editor.barSymbol"));
+    row->addWidget(scissors);
     barText_ = EditorLook::label(QString(), TextStyle::callout, bar_, QFont::DemiBold);
     barText_->setObjectName(QStringLiteral("editor.barText"));
     row->addWidget(barText_);
@@ -614,11 +773,11 @@ void TestScriptEditorView::buildBar(QVBoxLayout* column) {
     notice_->setObjectName(QStringLiteral("editor.notice"));
     row->addWidget(notice_);
     row->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), bar_);
+    auto* cancel = new QPushButton(localized("Cancel"), bar_);
     cancel->setObjectName(QStringLiteral("editor.barCancel"));
     connect(cancel, &QPushButton::clicked, this, [this] { model_.exitExtractionMode(); });
     row->addWidget(cancel);
-    auto* extract = new QPushButton(QStringLiteral("Extract to Preset"), bar_);
+    auto* extract = new QPushButton(localized("Extract to Preset"), bar_);
     extract->setObjectName(QStringLiteral("editor.barExtract"));
     extract->setDefault(true);
     connect(extract, &QPushButton::clicked, this, [this] {
@@ -631,7 +790,7 @@ void TestScriptEditorView::buildBar(QVBoxLayout* column) {
 void TestScriptEditorView::fillPresetMenu() {
     QMenu* menu = presetMenu_->menu();
     menu->clear();
-    menu->addSection(QStringLiteral("Built-in"));
+    menu->addSection(localized("Built-in"));
     const auto item = [this, menu](std::string_view symbol, const QString& text, std::function<void()> action) {
         QAction* entry = menu->addAction(Icons::glyph(symbol), text);
         connect(entry, &QAction::triggered, this, std::move(action));
@@ -640,29 +799,32 @@ void TestScriptEditorView::fillPresetMenu() {
         item("tray.full", presetLabel(preset), [this, preset] { model_.applyPreset(preset); });
     const auto custom = model_.customPresets();
     if (!custom.empty()) {
-        menu->addSection(QStringLiteral("Custom"));
+        menu->addSection(localized("Custom"));
         for (const ScriptPreset& preset : custom)
             item("person.crop.rectangle", presetLabel(preset), [this, preset] { model_.applyPreset(preset); });
     }
     menu->addSeparator();
-    item("plus", QStringLiteral("New Preset\u2026"), [this] { model_.openNewPresetEditor(); });
+    item("plus", localized("New Preset\u2026"), [this] { model_.openNewPresetEditor(); });
 }
 
 void TestScriptEditorView::syncHeader() {
     const int steps = model_.stepCount();
     const int invalid = model_.invalidCount();
     const bool mode = model_.isExtractionMode();
-    countLabel_->setText(steps == 1 ? QStringLiteral("1 step") : QStringLiteral("%1 steps").arg(steps));
+    countLabel_->setText(localizedCount("%lld steps", steps));
     const QColor tint = Theme::color(invalid == 0 ? NamedColor::green : NamedColor::red);
     validIcon_->setPixmap(Icons::pixmap(invalid == 0 ? "checkmark.circle.fill" : "exclamationmark.triangle.fill", tint,
                                         11, devicePixelRatioF()));
-    validText_->setText(invalid == 0 ? QStringLiteral("All valid") : QStringLiteral("%1 invalid").arg(invalid));
+    validText_->setText(invalid == 0 ? localized("All valid") : localized("%lld invalid", {invalid}));
     Theme::setForeground(validText_, tint);
     cancelSelection_->setVisible(mode);
     summary_->setVisible(!mode && steps > 0);
     presetMenu_->setVisible(!mode);
     extract_->setVisible(!mode && model_.extractableCount() >= 2);
     trash_->setVisible(!mode && steps > 0);
+    undoNotice_->setVisible(!mode && model_.canUndoRemoval());
+    undoText_->setText(model_.undoText());
+    endZone_->setVisible(!mode);
     scroll_->setVisible(steps > 0);
     emptyState_->setVisible(steps == 0);
 }
@@ -704,7 +866,7 @@ void TestScriptEditorView::syncEmptyState() {
     } else {
         drawEmptySymbol(angle);
     }
-    emptyTitle_->setText(targeted ? QStringLiteral("Drop here!") : QStringLiteral("Drag bricks from the palette"));
+    emptyTitle_->setText(targeted ? localized("Drop here!") : localized("Drag bricks from the palette"));
     Theme::setForeground(emptyTitle_, tint);
 }
 
@@ -771,10 +933,15 @@ void TestScriptEditorView::syncRows() {
 
 void TestScriptEditorView::clickedRow(int index) { model_.selectExtractionIndex(index); }
 
+// While extraction is shown, Escape leaves it wherever the focus is in the window: the editor
+// claims the key before the window's own Escape shortcut (which would close the window).
 bool TestScriptEditorView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        model_.isExtractionMode()) {
-        model_.exitExtractionMode();
+    const bool escape = (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+                        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    if (escape && model_.isExtractionMode() && isVisible()) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) model_.exitExtractionMode();
         return true;
     }
     return QSplitter::eventFilter(watched, event);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QPoint>
+#include <QPointer>
 #include <QSplitter>
 #include <QStringList>
 
@@ -128,6 +129,10 @@ private:
     QWidget* bar_ = nullptr;
     QLabel* barText_ = nullptr;
     QLabel* notice_ = nullptr;
+    QWidget* endZone_ = nullptr;
+    QWidget* undoNotice_ = nullptr;
+    QLabel* undoText_ = nullptr;
+    QPointer<QWidget> escapeWatched_;
 
     std::map<Uuid, script_editor_view::StepRow*> stepRows_;
     std::map<Uuid, script_editor_view::GroupCard*> groupCards_;

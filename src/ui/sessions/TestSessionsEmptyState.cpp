@@ -57,15 +57,14 @@ struct CreationWay {
     const char* description;
 };
 
+// The ways this application offers; each names a control that exists.
 constexpr CreationWay creationWays[] = {
     {"plus.circle", NamedColor::blue, "New Session",
-     "Create from scratch — pick a platform, app, and test file manually. Best when you want full control over the "
-     "configuration."},
+     "Choose Run Test in the sidebar, or File → New Test Session… (Ctrl+N), and pick a platform, app, and test file. "
+     "Best when you want full control over the configuration."},
     {"testtube.2", NamedColor::teal, "From a Test Case",
      "Run an existing test case — the session inherits app, file, and script configuration automatically. Best for "
      "repeated testing."},
-    {"square.and.arrow.down", NamedColor::indigo, "Import Report",
-     "Import a previously exported session report to review results from another machine or a CI/CD pipeline."},
 };
 
 } // namespace
@@ -152,8 +151,8 @@ TestSessionsEmptyState::TestSessionsEmptyState(std::string contactEmail, Clipboa
     auto* startRow = new QHBoxLayout;
     startRow->setSpacing(8);
     startRow->addWidget(sessionsInfoSymbol("plus.circle", Icons::pixelSize(TextStyle::callout), accent));
-    startRow->addWidget(sessionsInfoLabel(localized("Click \"+ New Session\" in the toolbar or the green \"Run Test\" "
-                                                    "button in the sidebar to get started."),
+    startRow->addWidget(sessionsInfoLabel(localized("Click the green \"Run Test\" button in the sidebar, or press Ctrl+N, "
+                                                    "to get started."),
                                           Theme::font(TextStyle::callout), true),
                         1);
     column->addLayout(startRow);
@@ -163,7 +162,7 @@ TestSessionsEmptyState::TestSessionsEmptyState(std::string contactEmail, Clipboa
     contactRow->addWidget(sessionsInfoSymbol("envelope", Icons::pixelSize(TextStyle::callout), secondary));
     contactRow->addWidget(sessionsInfoLabel(localized("Can't find what you need? Write to the developer at"),
                                             Theme::font(TextStyle::callout), true));
-    auto* contact = new QPushButton(QString::fromStdString(contactEmail_));
+    auto* contact = new QPushButton(escapedMnemonic(QString::fromStdString(contactEmail_)));
     contact->setObjectName("testSessions.info.contact");
     contact->setFlat(true);
     contact->setCursor(Qt::PointingHandCursor);

@@ -104,6 +104,7 @@ TestSessionsViewModel::TestSessionsViewModel(Dependencies deps, QObject* parent)
 
     connections_.push_back(poster_.relay(deps_.signals.teamSyncDidComplete,
                                          [this](int count) { handleTeamSyncDidComplete(count); }));
+    connections_.push_back(poster_.relay(deps_.signals.testSessionsDidChange, [this] { loadSessions(); }));
     connections_.push_back(poster_.relay(deps_.signals.sessionUploadStateDidChange,
                                          [this](const Uuid& id) { refreshUploadIcon(id); }));
     if (deps_.uploadsChanged)

@@ -251,7 +251,10 @@ QFrame* divider() {
 }
 
 void clearLayout(QLayout* layout) {
-    while (auto* item = layout->takeAt(0)) {
+    // Asked only while it holds items: QFormLayout warns on takeAt of an empty form.
+    while (layout->count() > 0) {
+        QLayoutItem* item = layout->takeAt(0);
+        if (!item) break;
         if (auto* w = item->widget()) delete w;
         if (auto* l = item->layout()) clearLayout(l);
         delete item;

@@ -31,7 +31,7 @@ DeveloperContactRow::DeveloperContactRow(const std::string& address, const QStri
     invitation->setFont(Theme::font(TextStyle::callout));
     Theme::follow(invitation, [invitation] { Theme::setForeground(invitation, Theme::style(Hierarchy::secondary)); });
     row->addWidget(invitation);
-    button_ = new QPushButton(QString::fromStdString(address));
+    button_ = new QPushButton(escapedMnemonic(QString::fromStdString(address)));
     button_->setObjectName(buttonObjectName);
     button_->setFlat(true);
     button_->setCursor(Qt::PointingHandCursor);

@@ -70,7 +70,18 @@ void LogExportModel::finish(const LogExportPeriod& period, const std::optional<M
         logger_.error("📂 merge failed: " + failure.file.filename().string() + " — " + failure.error);
 
     if (result->mergedFileURL) {
-        deps_.revealer.reveal({*result->mergedFileURL});
+        // Say where the file went: a file manager may not open (or may not exist) on this desktop.
+        QString text = shellText("logs.export.written", {result->mergedFileURL->string()});
+        if (!result->failures.empty()) {
+            QStringList names;
+            for (const auto& failure : result->failures) names << QString::fromStdString(failure.file.filename().string());
+            text += "\n\n" + shellText("logs.export.partial", {names.join(", ").toStdString()});
+        }
+        deps_.presentAlert({ShellAlert::Style::informational, shellText("logs.export.done"), text,
+                            {shellText("logs.export.showFolder"), localized("OK")}},
+                           [revealer = &deps_.revealer, file = *result->mergedFileURL](int button) {
+                               if (button == 0) revealer->reveal({file});
+                           });
         return;
     }
     if (!result->failures.empty()) {

@@ -1,5 +1,8 @@
 #include "ui/team/ChangeRecordRow.h"
 
+#include <map>
+#include <string_view>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -25,6 +28,16 @@ QString ChangeRecordRow::authorLabel(const ChangeRecord& record) {
     if (record.authorName) return QString::fromStdString(*record.authorName);
     if (record.authorId) return QString::fromStdString(*record.authorId);
     return localized("Unknown");
+}
+
+QString ChangeRecordRow::entityLabel(const ChangeRecord& record) {
+    static const std::map<std::string, std::string_view, std::less<>> phrases = {
+        {"TESTED_APPLICATION", "this application"}, {"TEST_FILE_INFO", "this test file"},
+        {"SCRIPT_PRESET", "this preset"},           {"TEST_CASE", "this test case"},
+        {"TEST_SUITE", "this test suite"},          {"TEST_PLAN", "this test plan"},
+    };
+    const auto it = phrases.find(record.entityType);
+    return localized(it != phrases.end() ? it->second : std::string_view("this record"));
 }
 
 QString ChangeRecordRow::changeLabel(const ChangeRecord& record) {
@@ -66,7 +79,7 @@ ChangeRecordRow::ChangeRecordRow(const ChangeRecord& record, std::function<void(
     auto* author = plainLabel(authorLabel(record), "changeRecordRow.author", TextStyle::callout);
     author->setFont(Theme::font(TextStyle::callout, QFont::Medium));
     auto* change = plainLabel(changeLabel(record), "changeRecordRow.change", TextStyle::callout);
-    auto* entity = plainLabel(localized("this entity"), "changeRecordRow.entity", TextStyle::callout);
+    auto* entity = plainLabel(entityLabel(record), "changeRecordRow.entity", TextStyle::callout);
     line->addWidget(author);
     line->addWidget(change);
     line->addWidget(entity);

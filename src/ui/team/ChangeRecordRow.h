@@ -29,6 +29,8 @@ public:
     // `authorName`, else `authorId`, else "Unknown"; an empty name is shown as it is.
     static QString authorLabel(const ChangeRecord& record);
     // The change type's display name in lower case.
+    // "this application", "this test file", …: what the record is a change of.
+    static QString entityLabel(const ChangeRecord& record);
     static QString changeLabel(const ChangeRecord& record);
 
 protected:

@@ -12,6 +12,7 @@
 #include "catalog/RegisterTestCaseUseCase.h"
 #include "catalog/TestCaseJSONImport.h"
 #include "catalog/UpdateTestCaseUseCase.h"
+#include "support/ImportedFile.h"
 #include "support/Text.h"
 #include "telemetry/EventTracker.h"
 #include "ui/base/Texts.h"
@@ -24,20 +25,18 @@ constexpr const char* usedFeature = "add_brick";
 
 std::string quoted(const std::string& value) { return "\"" + value + "\""; }
 
-// The file's bytes; throws with the reason the system gave.
-std::string readImportFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        const int code = errno;
-        throw std::runtime_error(
-            localized("The file %@ couldn't be opened: %@", {quoted(file.filename().string()), std::strerror(code)})
-                .toStdString());
+// What the alert says about a file that could not be read.
+QString importFileMessage(const ImportedFileError& error) {
+    const std::string name = quoted(error.file().filename().string());
+    using Case = ImportedFileError::Case;
+    switch (error.kind()) {
+    case Case::cannotOpen: return localized("The file %@ couldn't be opened: %@", {name, error.reason()});
+    case Case::notARegularFile: return localized("The file %@ is not a regular file.", std::vector<RunTextArg>{name});
+    case Case::tooLarge:
+        return localized("The file %@ is larger than %@ MiB.", {name, std::to_string(error.maxBytes() >> 20)});
+    case Case::cannotRead: return localized("The file %@ couldn't be read.", std::vector<RunTextArg>{name});
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw std::runtime_error(
-            localized("The file %@ couldn't be read.", std::vector<RunTextArg>{quoted(file.filename().string())}).toStdString());
-    return bytes;
+    return QString::fromStdString(error.what());
 }
 
 } // namespace
@@ -82,7 +81,7 @@ AddTestCaseViewModel::AddTestCaseViewModel(std::optional<TestCase> editing, Regi
                                            WorkExecutor& executor)
     : editingTestCase_(std::move(editing)), registerUseCase_(std::move(registerUseCase)),
       updateUseCase_(std::move(updateUseCase)), listApplications_(std::move(list)), track_(std::move(track)),
-      executor_(executor), scriptSteps_{ScriptStep(BrickType::preflight, 0)} {
+      executor_(executor), scriptSteps_{ScriptStep(BrickType::preflight, 0)}, cleanSteps_(scriptSteps_) {
     if (editingTestCase_)
         logger_.info("AddTestCaseViewModel initialized (edit mode, id=" + editingTestCase_->id.toString() + ")");
     else
@@ -90,6 +89,11 @@ AddTestCaseViewModel::AddTestCaseViewModel(std::optional<TestCase> editing, Regi
 }
 
 AddTestCaseViewModel::~AddTestCaseViewModel() = default;
+
+bool AddTestCaseViewModel::hasUnsavedChanges() const {
+    if (saveSucceeded_) return false;
+    return title_ != cleanTitle_ || testDescription_ != cleanDescription_ || scriptSteps_ != cleanSteps_;
+}
 
 void AddTestCaseViewModel::setTitle(std::string text) {
     if (text == title_) return;
@@ -168,6 +172,9 @@ void AddTestCaseViewModel::populateFromEditingTestCase() {
     if (decoded.isUndecodable()) unreadableScriptReason_ = decoded.reason;
     else unreadableScriptReason_.reset();
     replaceSteps(ScriptStep::ensurePreflightFirst(std::move(decoded.steps)));
+    cleanTitle_ = title_;
+    cleanDescription_ = testDescription_;
+    cleanSteps_ = scriptSteps_;
     populated_ = true;
     pickEditedApplication();
     Q_EMIT changed();
@@ -268,39 +275,41 @@ void AddTestCaseViewModel::save() {
         });
 }
 
-bool AddTestCaseViewModel::importFromFile(const std::filesystem::path& file) {
+void AddTestCaseViewModel::importFromFile(const std::filesystem::path& file) {
     logger_.info("importFromFile() -- url=" + file.filename().string());
-    std::string bytes;
-    try {
-        bytes = readImportFile(file);
-    } catch (const std::exception& e) {
-        logger_.error(std::string("importFromFile() read failed: ") + e.what());
-        raiseAlert(localized("Import Failed"), QString::fromStdString(e.what()));
-        return false;
-    }
-    ImportedTestCase imported;
-    try {
-        imported = importTestCaseJSON(bytes);
-    } catch (const TestCaseImportError& e) {
-        const auto description = describe(e);
-        logger_.warning("importFromFile() validation failed: " + description);
-        raiseAlert(localized("Import Failed"),
-                   QString::fromStdString(e.errorDescription().empty() ? description : e.errorDescription()));
-        return false;
-    } catch (const std::exception& e) {
-        logger_.error(std::string("importFromFile() unexpected: ") + e.what());
-        raiseAlert(localized("Import Failed"), QString::fromStdString(e.what()));
-        return false;
-    }
-    const auto documentSteps = imported.steps.size();
-    title_ = imported.title;
-    testDescription_ = imported.description;
-    unreadableScriptReason_.reset();
-    replaceSteps(ScriptStep::ensurePreflightFirst(std::move(imported.steps)));
-    logger_.info("importFromFile() -- imported title='" + title_ + "', " + std::to_string(documentSteps) +
-                 " step(s)");
+    isImporting_ = true;
     Q_EMIT changed();
-    return true;
+    // Read and parsed on the executor: a slow, large or deep file never holds the window.
+    backgroundCall(
+        executor_, poster_, generations_, "import",
+        [file] { return importTestCaseJSON(readImportedFile(file, maxTestCaseJSONFileBytes)); },
+        [this](ImportedTestCase imported) {
+            isImporting_ = false;
+            const auto documentSteps = imported.steps.size();
+            title_ = imported.title;
+            testDescription_ = imported.description;
+            unreadableScriptReason_.reset();
+            replaceSteps(ScriptStep::ensurePreflightFirst(std::move(imported.steps)));
+            logger_.info("importFromFile() -- imported title='" + title_ + "', " + std::to_string(documentSteps) +
+                         " step(s)");
+            Q_EMIT changed();
+        },
+        [this](const WorkError& error) {
+            isImporting_ = false;
+            if (const auto* read = error.as<ImportedFileError>()) {
+                logger_.error(std::string("importFromFile() read failed: ") + read->what());
+                raiseAlert(localized("Import Failed"), importFileMessage(*read));
+            } else if (const auto* invalid = error.as<TestCaseImportError>()) {
+                const auto description = describe(*invalid);
+                logger_.warning("importFromFile() validation failed: " + description);
+                raiseAlert(localized("Import Failed"), QString::fromStdString(invalid->errorDescription().empty()
+                                                                                  ? description
+                                                                                  : invalid->errorDescription()));
+            } else {
+                logger_.error("importFromFile() unexpected: " + error.text());
+                raiseAlert(localized("Import Failed"), QString::fromStdString(error.text()));
+            }
+        });
 }
 
 std::string AddTestCaseViewModel::describe(const TestCaseImportError& error) {

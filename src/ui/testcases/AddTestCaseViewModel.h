@@ -76,6 +76,9 @@ public:
 
     bool isSaving() const { return isSaving_; }
     bool saveSucceeded() const { return saveSucceeded_; }
+    // Title, description or steps differ from what the window opened with (or was filled
+    // with from the edited case), and no save has succeeded: closing would lose them.
+    bool hasUnsavedChanges() const;
     bool showValidationAlert() const { return showValidationAlert_; }
     void dismissAlert();
     const QString& validationAlertTitle() const { return validationAlertTitle_; }
@@ -93,8 +96,10 @@ public:
     // Checks the form and, when it passes, registers or updates on the executor; the outcome
     // comes through the fields.
     void save();
-    // Fills title, description and steps from a test case JSON file; false after an alert.
-    bool importFromFile(const std::filesystem::path& file);
+    // Fills title, description and steps from a test case JSON file, read and checked on the
+    // executor; a file that is refused leaves the form as it was and raises an alert.
+    void importFromFile(const std::filesystem::path& file);
+    bool isImporting() const { return isImporting_; }
 
     // "name(values…)" of an import error, for the log and for an error without a user text.
     static std::string describe(const TestCaseImportError& error);
@@ -132,7 +137,12 @@ private:
     std::optional<TestedApplication> selectedApplication_;
     bool populated_ = false;
     std::optional<std::string> unreadableScriptReason_;
+    // What the form held when it opened or was filled.
+    std::string cleanTitle_;
+    std::string cleanDescription_;
+    std::vector<ScriptStep> cleanSteps_;
     bool isSaving_ = false;
+    bool isImporting_ = false;
     bool saveSucceeded_ = false;
     bool showValidationAlert_ = false;
     QString validationAlertTitle_;

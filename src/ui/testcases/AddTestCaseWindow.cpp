@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
 #include "ui/base/UiContext.h"
+#include "ui/base/WindowRegistry.h"
 #include "ui/scripteditor/TestScriptEditorModel.h"
 #include "ui/scripteditor/TestScriptEditorView.h"
 #include "ui/testcases/AddTestCaseViewModel.h"
@@ -216,6 +218,26 @@ void AddTestCaseWindowContent::showEvent(QShowEvent* event) {
     model_->populateFromEditingTestCase();
 }
 
+void AddTestCaseWindowContent::closeEvent(QCloseEvent* event) {
+    if (discardConfirmed_ || !model_->hasUnsavedChanges() || property(WindowRegistry::closesWithoutAsking).toBool()) {
+        closed_ = true;
+        return QWidget::closeEvent(event);
+    }
+    event->ignore();
+    if (discardQuestion_) return discardQuestion_->raise();
+    discardQuestion_ = presentAlert(this, localized("Discard changes?"),
+                                    localized("This test case has changes that are not saved. Closing the window "
+                                              "throws them away."),
+                                    [self = QPointer<AddTestCaseWindowContent>(this)](int button) {
+                                        if (!self || button != QMessageBox::Discard) return;
+                                        self->discardConfirmed_ = true;
+                                        self->close();
+                                    });
+    discardQuestion_->setObjectName("addTestCase.discardQuestion");
+    discardQuestion_->setStandardButtons(QMessageBox::Discard | QMessageBox::Cancel);
+    discardQuestion_->setDefaultButton(QMessageBox::Cancel);
+}
+
 void AddTestCaseWindowContent::requestSave() {
     if (model_->isSaving() || model_->saveSucceeded()) return;
     model_->save();
@@ -292,7 +314,9 @@ bool AddTestCaseWindow::open(UiContext& context, const ModelFactory& factory, st
                              LocalPresetStore* presets) {
     WindowRegistry& windows = context.windows();
     if (QWidget* existing = windows.find(windowKind, {})) {
-        if (existing->isVisible()) {
+        auto* content = qobject_cast<AddTestCaseWindowContent*>(existing);
+        if (!content || !content->isClosed()) {
+            // Open, minimised or only hidden: the same window comes back with its work.
             windows.open(windowKind, {}, {});
             return false;
         }

@@ -49,9 +49,13 @@ public:
     void requestImport();
 
     QSize sizeHint() const override;
+    // The window was closed (it waits for its deletion), as opposed to only hidden.
+    bool isClosed() const { return closed_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Unsaved title, description or steps: asks before they are thrown away.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildHeader();
@@ -77,6 +81,9 @@ private:
     QPushButton* save_ = nullptr;
     std::vector<Uuid> pickerIds_;
     QPointer<QMessageBox> alert_;
+    QPointer<QMessageBox> discardQuestion_;
+    bool discardConfirmed_ = false;
+    bool closed_ = false;
 };
 
 // The one add or edit test case window of the process, shared by create and edit.

@@ -35,7 +35,7 @@ TestCaseListCounts countTestCases(const std::vector<TestCase>& cases, TestCaseFi
 }
 
 QString testCaseCountLine(int visible, int segmentSize) {
-    if (visible == segmentSize) return localized("%lld test cases", {visible});
+    if (visible == segmentSize) return localizedCount("%lld test cases", visible);
     return localized("%lld of %lld test cases", {visible, segmentSize});
 }
 

@@ -306,11 +306,16 @@ void AddTestFileInfoViewModel::startExtraction(const fs::path& url, std::uint64_
     auto* extractor = services_.metadataExtractor;
     runJob(
         job, "addTestFile.metadata",
-        [extractor, url](std::stop_token) {
+        [extractor, url, check = services_.buildCheck](std::stop_token) {
             if (!extractor) throw std::runtime_error("No metadata extractor.");
-            return extractor->extract(url);
+            // A file that is no build is refused here, before anything is stored.
+            std::optional<std::string> problem = check ? check(url) : std::nullopt;
+            return std::make_pair(extractor->extract(url), std::move(problem));
         },
-        [this, job](ExtractedAppMetadata metadata) {
+        [this, job](std::pair<ExtractedAppMetadata, std::optional<std::string>> result) {
+            auto& [metadata, problem] = result;
+            buildProblem_ = std::move(problem);
+            if (buildProblem_) validationError_ = buildProblem_;
             bundleIdentifier_ = std::move(metadata.bundleIdentifier);
             shortVersion_ = std::move(metadata.shortVersion);
             buildNumber_ = std::move(metadata.buildNumber);
@@ -388,6 +393,7 @@ void AddTestFileInfoViewModel::reset() {
     c |= assign(isSimulatorCompatible_, std::optional<bool>());
     c |= assign(deviceOnlyWarning_, std::optional<std::string>());
     c |= assign(validationError_, std::optional<std::string>());
+    c |= assign(buildProblem_, std::optional<std::string>());
     c |= assign(duplicateExistingId_, std::optional<Uuid>());
     if (c) changed.emit();
 }
@@ -417,6 +423,7 @@ void AddTestFileInfoViewModel::submit() {
     if (!fileName_ || fileName_->empty()) return setValidationError("Please choose a file.");
     if (isHashing_ || isExtracting_ || isCheckingArch_)
         return setValidationError("Please wait — file is still being processed.");
+    if (buildProblem_) return setValidationError(*buildProblem_);
 
     const TestedApplication application = *selectedApplication_;
     const fs::path file = *pickedFileURL_;

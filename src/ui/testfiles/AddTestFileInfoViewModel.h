@@ -76,6 +76,8 @@ public:
         PanelDirectoryStore* panelDirectories = nullptr;
         HashingServiceProtocol* hashing = nullptr;
         AppMetadataExtractorProtocol* metadataExtractor = nullptr;
+        // Why a picked file is not a build (BuildFileCheck::problem); none: not checked.
+        std::function<std::optional<std::string>(const std::filesystem::path&)> buildCheck;
         FileStorageServiceProtocol* storage = nullptr; // sizes
         ArchitectureChecks architecture = ArchitectureChecks::simulatorLayer();
         FileAccessScope* fileAccess = nullptr;
@@ -197,6 +199,7 @@ private:
     bool isSubmitting_ = false;
     bool saveSucceeded_ = false;
     std::optional<std::string> validationError_;
+    std::optional<std::string> buildProblem_;
     std::optional<Uuid> duplicateExistingId_;
     std::uint64_t pickGeneration_ = 0;
     std::optional<std::filesystem::path> scopedAccessURL_;

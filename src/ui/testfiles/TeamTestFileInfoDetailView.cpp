@@ -1,5 +1,6 @@
 #include "ui/testfiles/TeamTestFileInfoDetailView.h"
 
+#include <filesystem>
 #include <utility>
 
 #include <QFrame>
@@ -343,9 +344,15 @@ QWidget* TeamTestFileInfoDetailView::buildBody() {
     if (model_->isAttached()) {
         local->add(new DetailRow(localized("Status"), detailText(std::string("Attached"), "fileDetail.local.status")));
         const QString path = QString::fromStdString(*record.localFilePath);
-        auto* shown = detailValue(path, "fileDetail.local.path", true);
-        shown->setText(shown->fontMetrics().elidedText(path, Qt::ElideMiddle, detailContentWidth));
-        shown->setToolTip(path);
+        // A copy kept in the application's own folder goes by an internal name that tells the
+        // user nothing: say who keeps it (Reveal shows where).
+        const bool stored = !std::filesystem::path(*record.localFilePath).is_absolute();
+        const QString text = stored ? localized("Stored by Kelvora") : path;
+        auto* shown = detailValue(text, "fileDetail.local.path", true);
+        shown->setText(shown->fontMetrics().elidedText(text, Qt::ElideMiddle, detailContentWidth));
+        shown->setToolTip(stored ? localized("A copy kept in Kelvora's data folder on this device. Reveal shows it in "
+                                             "the file manager.")
+                                 : path);
         local->add(new DetailRow(localized("Path"), shown));
         if (record.localFileAttachedAt)
             local->add(new DetailRow(localized("Attached"),

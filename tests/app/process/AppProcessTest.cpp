@@ -204,22 +204,31 @@ TEST(AppProcessTest, AnOverlongLineIsDroppedAndThePrimaryKeepsServing) {
     Reaper reaper;
     startAndAwait(home, reaper, kInitialized);
 
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, home.socketFile().c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    const std::string payload = std::string(100 * 1024, 'x') + "\nnot json\n{\"url\":\"kelvora://after-the-flood\"}\n";
-    std::size_t sent = 0;
-    while (sent < payload.size()) {
-        const ssize_t n = ::send(fd, payload.data() + sent, payload.size() - sent, MSG_NOSIGNAL);
-        ASSERT_GT(n, 0);
-        sent += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
+    // One line per connection: what follows a connection's first line is never read.
+    const auto sendOnce = [&](const std::string& payload) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, home.socketFile().c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        std::size_t sent = 0;
+        while (sent < payload.size()) {
+            const ssize_t n = ::send(fd, payload.data() + sent, payload.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break; // closed by the primary once the line is too long
+            sent += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    };
+    sendOnce(std::string(100 * 1024, 'x') + "\n{\"url\":\"kelvora://in-the-flood\"}\n");
+    sendOnce("not json\n{\"url\":\"kelvora://after-a-bad-line\"}\n");
+    sendOnce("{\"url\":\"kelvora://after-the-flood\"}\n");
     EXPECT_TRUE(home.waitFor("Received forwarded URL from duplicate: kelvora://after-the-flood")) << home.log();
+    EXPECT_TRUE(home.waitFor("[WARN] [SingleInstanceGuard] Dropped a launch line longer than 8 KiB")) << home.log();
+    EXPECT_TRUE(home.waitFor("[WARN] [SingleInstanceGuard] Dropped a malformed launch line")) << home.log();
     EXPECT_EQ(home.count("[WARN] [SingleInstanceGuard] Dropped a launch line longer than 8 KiB"), 1u);
     EXPECT_EQ(home.count("[WARN] [SingleInstanceGuard] Dropped a malformed launch line"), 1u);
+    EXPECT_EQ(home.count("kelvora://in-the-flood"), 0u);
+    EXPECT_EQ(home.count("kelvora://after-a-bad-line"), 0u);
 
     const pid_t duplicate = home.start();
     EXPECT_EQ(exitStatus(duplicate), 0);

@@ -145,6 +145,18 @@ protected:
         return archive;
     }
 
+    // The exported archive with its manifest changed by `edit` (the manifest lists no checksum
+    // of its own, so the archive stays consistent otherwise).
+    fs::path withManifest(const std::string& name, const std::function<void(std::string&)>& edit) {
+        db.exportUseCase.execute(session, source, std::vector<ScreenshotAnalysis>{});
+        const auto manifest = source / std::string(SessionManifest::documentName);
+        std::string text = readFile(manifest).value_or("");
+        edit(text);
+        testing::writeTextFile(manifest, text);
+        ZipArchiveWriter::writeFolder(source, work / name, "S");
+        return work / name;
+    }
+
     ImportSessionUseCase importer(ImportSessionUseCase::Limits limits = {}) {
         return ImportSessionUseCase({db.hashing, logs, nullptr, nullptr, nullptr, limits});
     }
@@ -240,6 +252,39 @@ TEST_F(ImportSessionTest, RefusesUnsafeArchivesWholeAndLeavesNothing) {
          },
          {},
          ImportCase::unreadable},
+        {"a pipe",
+         [&] {
+             EXPECT_EQ(::mkfifo((work / "p.zip").c_str(), 0600), 0);
+             return work / "p.zip";
+         },
+         {},
+         ImportCase::unreadable},
+        {"hidden folder", [&] { return zipOf("h.zip", {{".import-x/session_manifest.json", "{}"}}); }, {},
+         ImportCase::unsafeEntryName},
+        {"session id that is no UUID",
+         [&] { return withManifest("i.zip", [](std::string& text) {
+                   auto doc = nlohmann::json::parse(text);
+                   doc["sessionId"] = "x\n[2026-01-01 00:00:00.000] [ERROR] [Auth] forged";
+                   text = doc.dump();
+               }); },
+         {},
+         ImportCase::invalidManifest},
+        {"deep manifest",
+         [&] { return withManifest("e.zip", [](std::string& text) { text = std::string(100, '[') + std::string(100, ']'); }); },
+         {},
+         ImportCase::invalidManifest},
+        {"large manifest",
+         [&] { return withManifest("g.zip", [](std::string& text) {
+                   std::string noise;
+                   std::uint64_t x = 88172645463325252ull;
+                   while (noise.size() < SessionManifest::maxDocumentBytes) {
+                       x ^= x << 13, x ^= x >> 7, x ^= x << 17; // incompressible, past the ratio check
+                       noise += "0123456789abcdef"[x & 15];
+                   }
+                   text.insert(1, "\"pad\":\"" + noise + "\",");
+               }); },
+         {},
+         ImportCase::invalidManifest},
     };
     for (const auto& r : refusals) {
         const fs::path archive = r.make();

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "devices/android/BinaryManifestBuilder.h"
+#include "simdevice/apk/BinaryManifestBuilder.h"
 #include "devices/android/packages/AndroidBinaryXMLParser.h"
 
 namespace kelvora {
 namespace {
 
-using testing::appendU16;
-using testing::appendU32;
-using testing::putU32;
-using B = testing::BinaryManifestBuilder;
+using fakes::appendU16;
+using fakes::appendU32;
+using fakes::putU32;
+using B = fakes::BinaryManifestBuilder;
 using Err = AndroidBinaryXMLParseError;
 
 std::string header(std::uint16_t type, std::uint32_t size) {
@@ -31,7 +31,7 @@ Err parseError(const std::string& bytes) {
 }
 
 TEST(AndroidBinaryXMLParserTest, ReadsTypicalManifest) {
-    const auto m = AndroidBinaryXMLParser::parse(testing::sampleManifest("com.example.app", "1.2.3", 42, 24));
+    const auto m = AndroidBinaryXMLParser::parse(fakes::sampleManifest("com.example.app", "1.2.3", 42, 24));
     EXPECT_EQ(m.packageName, "com.example.app");
     EXPECT_EQ(m.versionName, "1.2.3");
     EXPECT_EQ(m.versionCode, "42");
@@ -105,7 +105,7 @@ TEST(AndroidBinaryXMLParserTest, TruncatedStringPoolOffsets) {
 }
 
 TEST(AndroidBinaryXMLParserTest, EveryTruncationOfAValidManifestFailsCleanlyOrStops) {
-    const auto full = testing::sampleManifest();
+    const auto full = fakes::sampleManifest();
     const auto whole = AndroidBinaryXMLParser::parse(full);
     ASSERT_EQ(whole.packageName, "com.example.app");
     const auto foundOrAbsent = [](const std::optional<std::string>& part, const std::optional<std::string>& all) {
@@ -303,7 +303,7 @@ TEST(AndroidBinaryXMLParserTest, ShortElementChunkFailsInsteadOfReadingPastIt) {
     b2.start("manifest", {B::str("package", "a")});
     auto doc2 = b2.build();
     const auto elemAt = 8 + b2.stringPoolChunk().size();
-    testing::putU16(doc2, elemAt + 28, 50);
+    fakes::putU16(doc2, elemAt + 28, 50);
     EXPECT_EQ(parseError(doc2).kind(), Err::Kind::truncatedChunk);
 }
 
@@ -314,18 +314,18 @@ TEST(AndroidBinaryXMLParserTest, OverlappingAttributeRecordsReadAsTheRecordsThey
         .start("uses-sdk", {B::typed("minSdkVersion", 0x10, 24)});
     auto doc = b.build();
     const auto manifestAt = 8 + b.stringPoolChunk().size();
-    testing::putU16(doc, manifestAt + 26, 0);
-    testing::putU16(doc, manifestAt + 28, 0xFFFF);
+    fakes::putU16(doc, manifestAt + 26, 0);
+    fakes::putU16(doc, manifestAt + 28, 0xFFFF);
     const auto manifest = AndroidBinaryXMLParser::parse(doc);
     EXPECT_EQ(manifest.packageName, "same.record");
     EXPECT_EQ(manifest.versionName, std::nullopt);
     EXPECT_EQ(manifest.minSdkVersion, "24");
 
     // Attribute size 4: record 1 starts inside record 0; the records must still end in the chunk.
-    testing::putU16(doc, manifestAt + 26, 4);
-    testing::putU16(doc, manifestAt + 28, 2);
+    fakes::putU16(doc, manifestAt + 26, 4);
+    fakes::putU16(doc, manifestAt + 28, 2);
     EXPECT_EQ(AndroidBinaryXMLParser::parse(doc).packageName, "same.record");
-    testing::putU16(doc, manifestAt + 28, 10);
+    fakes::putU16(doc, manifestAt + 28, 10);
     EXPECT_EQ(parseError(doc), Err::truncatedChunk(static_cast<std::int64_t>(manifestAt), 76));
 }
 

@@ -98,6 +98,25 @@ TEST_F(AndroidSDKLocatorTest, MissingAdbOverrideFallsToTheSdkOverride) {
     EXPECT_EQ(locator().locateAdb(), (ResolvedToolPath{path("empty-sdk/platform-tools/adb"), Source::manualOverride()}));
 }
 
+// A poll looks adb up every few seconds: its warning is written once per change of what it
+// finds, not at each look-up.
+TEST_F(AndroidSDKLocatorTest, TheMissingAdbWarningIsWrittenOncePerChange) {
+    const auto warning = "adb not found in " + home() + "/Android/Sdk nor in any known location";
+    const auto count = [&] {
+        const auto log = testing::appLogText();
+        std::size_t n = 0;
+        for (auto at = log.find(warning); at != std::string::npos; at = log.find(warning, at + 1)) ++n;
+        return n;
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(locator().locateAdb().path, "");
+    EXPECT_EQ(count(), 1U);
+    env_["ANDROID_HOME"] = sdk("sdk");
+    EXPECT_EQ(locator().locateAdb().path, path("sdk/platform-tools/adb"));
+    env_.erase("ANDROID_HOME");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(locator().locateAdb().path, "");
+    EXPECT_EQ(count(), 2U);
+}
+
 TEST_F(AndroidSDKLocatorTest, AdbFromTheSdkRootThenKnownPlaces) {
     env_["ANDROID_HOME"] = sdk("sdk");
     EXPECT_EQ(locator().locateAdb(),

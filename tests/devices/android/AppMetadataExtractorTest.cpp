@@ -6,9 +6,10 @@
 #include <plist/plist.h>
 
 #include "devices/android/AndroidTestSupport.h"
-#include "devices/android/BinaryManifestBuilder.h"
+#include "simdevice/apk/BinaryManifestBuilder.h"
 #include "devices/android/packages/ApkMetadataExtractor.h"
 #include "devices/AppMetadataExtractor.h"
+#include "devices/BuildFileCheck.h"
 #include "devices/ios/IpaInfoPlistExtractor.h"
 #include "testing/TestHelpers.h"
 
@@ -16,7 +17,7 @@ namespace kelvora {
 namespace {
 
 namespace fs = std::filesystem;
-using B = testing::BinaryManifestBuilder;
+using B = fakes::BinaryManifestBuilder;
 
 // An Info.plist with the four keys (CFBundleVersion as a number when `numericBuild`).
 std::string metadataInfoPlist(bool binary, bool numericBuild = false) {
@@ -35,6 +36,51 @@ std::string metadataInfoPlist(bool binary, bool numericBuild = false) {
     return bytes;
 }
 
+// A binary property list of one dictionary with one text, written byte by byte: the library
+// writes no text with a NUL in it, which a hostile archive's list may hold.
+std::string binaryPlistWithOneString(const std::string& key, const std::string& value) {
+    std::string out = "bplist00";
+    std::vector<std::size_t> offsets;
+    offsets.push_back(out.size());
+    out += "\xD1\x01\x02"; // a dictionary of one pair: objects 1 and 2
+    offsets.push_back(out.size());
+    out += "\x5F\x11"; // an ASCII string whose length follows as a two-byte integer
+    out += static_cast<char>(key.size() >> 8);
+    out += static_cast<char>(key.size() & 0xFF);
+    out += key;
+    // The value in UTF-16 (Latin-1 characters only here), which keeps a NUL through the library.
+    std::u16string units;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        if (byte >= 0xC0 && i + 1 < value.size())
+            units += static_cast<char16_t>(((byte & 0x1F) << 6) | (static_cast<unsigned char>(value[++i]) & 0x3F));
+        else units += static_cast<char16_t>(byte);
+    }
+    offsets.push_back(out.size());
+    out += "\x6F\x11";
+    out += static_cast<char>(units.size() >> 8);
+    out += static_cast<char>(units.size() & 0xFF);
+    for (const char16_t u : units) {
+        out += static_cast<char>(u >> 8);
+        out += static_cast<char>(u & 0xFF);
+    }
+    const std::size_t table = out.size();
+    for (const auto offset : offsets) {
+        out += static_cast<char>(offset >> 8);
+        out += static_cast<char>(offset & 0xFF);
+    }
+    const auto bigEndian8 = [&](std::uint64_t v) {
+        for (int shift = 56; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+    };
+    out += std::string(6, '\0');
+    out += '\x02'; // offset size
+    out += '\x01'; // object reference size
+    bigEndian8(offsets.size());
+    bigEndian8(0);
+    bigEndian8(table);
+    return out;
+}
+
 ExtractedAppMetadata iosMetadata(std::optional<std::string> build = "77") {
     return {Platform::iOS, "com.example.ios", "3.1", std::move(build), "15.0"};
 }
@@ -51,7 +97,7 @@ protected:
 
 TEST_F(AppMetadataExtractorTest, ApkFromItsBinaryManifest) {
     testing::writeZip(file("Game.APK"), {{"res/layout/main.xml", "x"},
-                                         {"AndroidManifest.xml", testing::sampleManifest("com.game", "2.0", 12, 26)},
+                                         {"AndroidManifest.xml", fakes::sampleManifest("com.game", "2.0", 12, 26)},
                                          {"classes.dex", "dex"}});
     const ExtractedAppMetadata expected{Platform::android, "com.game", "2.0", "12", "API 26"};
     EXPECT_EQ(router_->extract(file("Game.APK")), expected);
@@ -83,7 +129,7 @@ TEST_F(AppMetadataExtractorTest, ApkFailuresGiveEmptyAndroidMetadata) {
     EXPECT_TRUE(log_.contains("WARN", "ApkMetadataExtractor",
                               "extractViaArchiveReader: failed to open .apk as ZIP at " + file("notzip.apk").string()));
 
-    testing::writeZip(file("nested.apk"), {{"res/AndroidManifest.xml", testing::sampleManifest()}});
+    testing::writeZip(file("nested.apk"), {{"res/AndroidManifest.xml", fakes::sampleManifest()}});
     EXPECT_EQ(apk_.extract(file("nested.apk")), empty);
     EXPECT_TRUE(log_.contains("WARN", "ApkMetadataExtractor",
                               "extractViaArchiveReader: AndroidManifest.xml not found in nested.apk"));
@@ -100,14 +146,14 @@ TEST_F(AppMetadataExtractorTest, ApkFailuresGiveEmptyAndroidMetadata) {
                               "extractViaArchiveReader: AndroidBinaryXMLParser failed: invalidMagic"));
 
     // A package under another name is not read, even with a readable manifest.
-    testing::writeZip(file("renamed.zip"), {{"AndroidManifest.xml", testing::sampleManifest("z.z")}});
+    testing::writeZip(file("renamed.zip"), {{"AndroidManifest.xml", fakes::sampleManifest("z.z")}});
     EXPECT_EQ(apk_.extract(file("renamed.zip")), empty);
     EXPECT_TRUE(log_.contains("WARN", "ApkMetadataExtractor",
                               "ApkMetadataExtractor: extract called with non-APK URL renamed.zip"));
 }
 
 TEST_F(AppMetadataExtractorTest, CorruptedEntryFailsItsChecksum) {
-    const auto manifest = testing::sampleManifest("crc.check");
+    const auto manifest = fakes::sampleManifest("crc.check");
     testing::writeZip(file("crc.apk"), {{"AndroidManifest.xml", manifest}}, true);
     // Flip one byte of the stored data: the CRC-32 no longer matches.
     std::fstream f(file("crc.apk"), std::ios::in | std::ios::out | std::ios::binary);
@@ -134,6 +180,48 @@ TEST_F(AppMetadataExtractorTest, IpaWithXmlOrBinaryInfoPlist) {
     testing::writeZip(file("Num.ipa"), {{"Payload/App.app/Info.plist", metadataInfoPlist(true, true)}});
     EXPECT_EQ(router_->extract(file("Num.ipa")), iosMetadata(std::nullopt));
     EXPECT_EQ(log_.lines(), std::vector<std::string>{});
+}
+
+TEST_F(AppMetadataExtractorTest, IpaIdentifiersMustBeReverseDnsAndVersionsShort) {
+    struct Case {
+        std::string identifier;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"com.example.ios", true},
+        {"com.Example-App.ios2", true},
+        {std::string("com.example\0.ios", 16), false},
+        {"com.example.ios\n[ERROR] forged", false},
+        {"example", false},
+        {"com..example", false},
+        {".com.example", false},
+        {"com.example.", false},
+        {"com.ex ample", false},
+        {"com.\u00e9xample", false},
+        {"com." + std::string(252, 'a'), false},
+    };
+    for (const auto& c : cases) {
+        const auto metadata = IpaInfoPlistExtractor::parsePlist(binaryPlistWithOneString("CFBundleIdentifier", c.identifier));
+        ASSERT_TRUE(metadata) << c.identifier;
+        EXPECT_EQ(metadata->bundleIdentifier, c.kept ? std::optional(c.identifier) : std::nullopt) << c.identifier;
+    }
+
+    plist_t dict = plist_new_dict();
+    plist_dict_set_item(dict, "CFBundleIdentifier", plist_new_string("com.example.ios"));
+    plist_dict_set_item(dict, "CFBundleShortVersionString", plist_new_string(std::string(1 << 20, '1').c_str()));
+    plist_dict_set_item(dict, "CFBundleVersion", plist_new_string(std::string(255, '7').c_str()));
+    plist_dict_set_item(dict, "MinimumOSVersion", plist_new_string(std::string(256, '9').c_str()));
+    char* out = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(dict, &out, &length);
+    const auto metadata = IpaInfoPlistExtractor::parsePlist(std::string(out, length));
+    std::free(out);
+    plist_free(dict);
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ(metadata->bundleIdentifier, "com.example.ios");
+    EXPECT_EQ(metadata->shortVersion, std::nullopt);
+    EXPECT_EQ(metadata->buildNumber, std::string(255, '7'));
+    EXPECT_EQ(metadata->minimumOSVersion, std::nullopt);
 }
 
 TEST_F(AppMetadataExtractorTest, IpaFailures) {
@@ -194,6 +282,29 @@ TEST_F(AppMetadataExtractorTest, RouterRejectsOtherExtensions) {
                                   "AppMetadataExtractor: unsupported extension '." + ext + "' for URL " + name +
                                       " — returning .empty(platform: .iOS) as defensive default"));
     }
+}
+
+TEST_F(AppMetadataExtractorTest, BuildFileCheckAcceptsBuildsAndNamesWhatOthersLack) {
+    testing::writeZip(file("Shop.apk"), {{"AndroidManifest.xml", fakes::sampleManifest()}});
+    testing::writeZip(file("Shop.ipa"), {{"Payload/", ""}, {"Payload/Shop.app/", ""},
+                                         {"Payload/Shop.app/Info.plist", metadataInfoPlist(false)}});
+    fs::create_directories(file("Shop.app"));
+    std::ofstream(file("Shop.app") / "Info.plist") << metadataInfoPlist(false);
+    for (const char* build : {"Shop.apk", "Shop.ipa", "Shop.app"})
+        EXPECT_EQ(BuildFileCheck::problem(file(build)), std::nullopt) << build;
+
+    std::ofstream(file("Text.apk")) << "38 bytes that are not a zip archive..";
+    testing::writeZip(file("Nested.apk"), {{"res/AndroidManifest.xml", fakes::sampleManifest()}});
+    testing::writeZip(file("Deep.ipa"), {{"Payload/Shop.app/Sub.app/Info.plist", "x"}, {"Info.plist", "x"}});
+    fs::create_directories(file("Empty.app"));
+    const std::vector<std::pair<const char*, const char*>> refused = {
+        {"Text.apk", "“Text.apk” is not an Android package: it cannot be read as an APK archive."},
+        {"Nested.apk", "“Nested.apk” is not an Android package: it holds no AndroidManifest.xml."},
+        {"Deep.ipa", "“Deep.ipa” is not an iOS app archive: it holds no Payload/<name>.app/Info.plist."},
+        {"Empty.app", "“Empty.app” is not an iOS app bundle: it holds no Info.plist."},
+        {"Missing.ipa", "“Missing.ipa” is not an iOS app archive: it cannot be read as an IPA archive."},
+    };
+    for (const auto& [name, reason] : refused) EXPECT_EQ(BuildFileCheck::problem(file(name)), reason) << name;
 }
 
 } // namespace

@@ -84,11 +84,9 @@ using testing::processEvents;
 constexpr const char* kOrganizationId = "7f3a9c21-4b6d-4e8f-a1c2-3d4e5f6a7b80";
 constexpr const char* kUserId = "2c8e1f5a-9b3d-4c7e-8f1a-6b2d3e4f5a90";
 
-// The shop's scenario, where the APK is also known under the name the file store gives its copy.
+// The shop's scenario: the file store's copy of the APK is known by its manifest.
 std::string shopScenario(const std::string& avdName) {
-    auto scenario = nlohmann::json::parse(testing::SimulatedShop::scenario({avdName, "AUTHORING-SIM-1", false}));
-    scenario["packages"]["*.apk"] = testing::SimulatedShop::package;
-    return scenario.dump();
+    return testing::SimulatedShop::scenario({avdName, "AUTHORING-SIM-1", false});
 }
 
 // The application's composition root in a fresh home over the simulated devices of the fake
@@ -299,7 +297,7 @@ TEST_F(AuthoringE2ETest, WrittenExportedImportedAndRunToAPass) {
     ASSERT_TRUE(addPreset && addPreset->menu());
     QAction* reinstall = nullptr;
     for (QAction* action : addPreset->menu()->actions())
-        if (action->text().startsWith("Reinstall & Launch (")) reinstall = action;
+        if (action->text().startsWith("Reinstall && Launch (")) reinstall = action;
     ASSERT_TRUE(reinstall) << "the built-in preset is offered";
     reinstall->trigger();
     processEvents();

@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "app/DIContainer.h"
@@ -33,6 +35,7 @@
 #include "logs/SessionLogService.h"
 #include "persistence/TestCaseRepository.h"
 #include "persistence/TestFileInfoRepository.h"
+#include "persistence/TestSessionRepository.h"
 #include "persistence/TestedApplicationRepository.h"
 #include "platform/keychain/KeychainStore.h"
 #include "runqueue/SuiteDriverViewModel.h"
@@ -54,8 +57,10 @@
 #include "ui/livesession/SessionDriverViewModel.h"
 #include "ui/livesession/SessionRunControls.h"
 #include "control/SessionControlBridge.h"
+#include "control/SessionControlRegistry.h"
 #include "ui/livesession/SessionStepListModel.h"
 #include "ui/livesession/TestSessionDriverWindowCoordinator.h"
+#include "ui/review/ReviewWindowCoordinator.h"
 #include "ui/login/LoginRootView.h"
 #include "ui/newsession/AddTestSessionView.h"
 #include "ui/newsession/AddTestSessionViewModel.h"
@@ -365,9 +370,93 @@ TEST_F(RunDriverE2ETest, ALoginCaseRunsPausesStopsAndIsReviewed) {
     EXPECT_NE(stepKinds().at(6), Kind::succeeded);
     EXPECT_NE(stepKinds().at(6), Kind::running);
     EXPECT_EQ(stepKinds().at(7), Kind::pending);
-    ASSERT_TRUE(waitFor([&] { return live()->statusText().startsWith(QStringLiteral("Stopped by you at step ")); }, bound))
+    // The session names the step that was on screen when Stop was pressed, as the toast did.
+    ASSERT_TRUE(waitFor([&] { return live()->statusText().startsWith(QStringLiteral("Stopped by you")); }, bound))
         << live()->statusText().toStdString();
-    EXPECT_TRUE(live()->statusText().endsWith(QStringLiteral(" of 8"))) << live()->statusText().toStdString();
+    EXPECT_EQ(live()->statusText().toStdString(), "Stopped by you at step 6 of 8");
+
+    // 5. The sessions screen lists it without a Refresh.
+    auto* table = findByName<QTableView>(*root, "sessionsTable");
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() == 1; }, bound));
+    const auto sessions = container->testSessionRepository->fetchAll(true);
+    ASSERT_EQ(sessions.size(), 1U);
+    const auto first = sessions.front();
+    EXPECT_EQ(first.status(), TestSessionStatus::stopped);
+
+    // 6. Its row opens the review, headed by the stop; the device still runs, so the banner offers
+    // to stop it.
+    table->selectRow(0);
+    testing::processEvents();
+    QWidget* review = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (review = topLevel<QWidget>("review.window")) != nullptr; }, bound));
+    const auto headerText = [&] {
+        auto* header = findByName<QLabel>(*review, "overview.header.title");
+        return header ? header->text().toStdString() : std::string();
+    };
+    // The summary is read on a worker: the header settles once it arrives.
+    EXPECT_TRUE(waitFor([&] { return headerText().starts_with("Stopped at step "); }, bound)) << headerText();
+    EXPECT_EQ(headerText(), "Stopped at step 6 of 8");
+    auto* banner = findByName<QWidget>(*review, "review.deviceBanner");
+    ASSERT_TRUE(waitFor([&] { return banner->isVisible(); }, bound));
+    ASSERT_FALSE(EmulatorProcessTable::findByAvd(avdName).empty());
+
+    // 7. "Stop Device" stops the emulator; the review then says nothing of a running device, an
+    // export asks nothing, and the capture's end is not reported as a breakage.
+    findByName<QPushButton>(*review, "review.deviceBanner.stop")->click();
+    ASSERT_TRUE(waitFor([&] { return !banner->isVisible(); }, bound));
+    EXPECT_TRUE(waitFor([&] { return EmulatorProcessTable::findByAvd(avdName).empty(); }, bound));
+    EXPECT_FALSE(container->sessionControlRegistry->bridge(first.id));
+    SessionLogService::writeQueue().sync();
+    ASSERT_TRUE(first.logFilePath.has_value());
+    const auto log = readFile(*first.logFilePath).value_or("");
+    EXPECT_NE(log.find("OPERATOR STOP — user requested emulator/simulator stop"), std::string::npos) << log;
+    EXPECT_EQ(log.find("LOGCAT CAPTURE STOPPED UNEXPECTEDLY"), std::string::npos) << log;
+
+    // 8. "Run Again" gives a second session, which passes.
+    auto* rerun = findByName<QPushButton>(*review, "review.toolbar.rerun");
+    ASSERT_NE(rerun, nullptr);
+    rerun->click();
+    testing::processEvents();
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = root->window()->findChild<QWidget*>("rerunSheet")) && sheet->isVisible(); }, bound));
+    // The emulator is chosen as a user does, from the sheet's list once it is discovered.
+    auto* picker = findByName<QComboBox>(*sheet, "rerunSheet.avdPicker");
+    int avdIndex = -1;
+    ASSERT_TRUE(waitFor([&] {
+        avdIndex = picker->isVisible() ? picker->findText(QString::fromStdString(avdName), Qt::MatchStartsWith) : -1;
+        return avdIndex >= 0;
+    }, bound)) << [&] {
+        std::string t;
+        for (int i = 0; i < picker->count(); ++i) t += " [" + picker->itemText(i).toStdString() + "]";
+        return t;
+    }();
+    picker->setCurrentIndex(avdIndex);
+    Q_EMIT picker->activated(avdIndex);
+    testing::processEvents();
+    findByName<QPushButton>(*sheet, "rerunSheet.run")->click();
+    std::optional<TestSession> second;
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& s : container->testSessionRepository->fetchAll(true))
+            if (s.id != first.id && s.status() == TestSessionStatus::completed) second = s;
+        return second.has_value();
+    }, std::chrono::seconds(120))) << describe() << [&] {
+        std::string t = "\nsessions:";
+        for (const auto& s : container->testSessionRepository->fetchAll(true))
+            t += " " + std::string(toRaw(s.status()));
+        if (auto* e = root->window()->findChild<QLabel*>("rerunSheet.error")) t += "\nrerun error: " + e->text().toStdString();
+        if (auto* e = root->window()->findChild<QWidget*>("testSessions.error")) t += "\nsessions error visible: " + std::to_string(e->isVisible());
+        for (auto* w : QApplication::topLevelWidgets()) if (w->isVisible()) t += "\ntop: " + w->objectName().toStdString();
+        return t;
+    }();
+    EXPECT_EQ(second->scriptSucceeded, true);
+    ASSERT_TRUE(waitFor([&] { return table->model()->rowCount() == 2; }, bound));
+    auto* secondReview = factory->reviewWindowCoordinator().open(*second, {}, std::nullopt, std::nullopt, std::nullopt,
+                                                                  std::nullopt, nullptr);
+    ASSERT_NE(secondReview, nullptr);
+    QLabel* verdict = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (verdict = findByName<QLabel>(*secondReview, "overview.header.title")) != nullptr; }, bound));
+    EXPECT_EQ(verdict->text().toStdString(), "Passed");
 }
 
 } // namespace

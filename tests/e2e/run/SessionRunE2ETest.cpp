@@ -92,7 +92,8 @@ TEST_F(SessionRunE2ETest, APassingSessionEndsCompletedWithItsWholeFolder) {
         "[3] SERIAL DISCOVERED — emulator-5554",
         "[3] DEVICE READY — boot completed (serial=emulator-5554)",
         "[3] LOGCAT DEFERRED — will start after app launch",
-        "[4] APP INSTALLED — apk=" + *bed.apkFile.localFilePath,
+        // The install serves the launch step: it carries that step's number.
+        "[2] APP INSTALLED — apk=" + *bed.apkFile.localFilePath,
         "[2] APP LAUNCHED — package=com.example.shop",
         "[3] LOGCAT CAPTURE IS SCOPED TO THE APP — pid=",
         "LOGCAT STARTED — file=avd_logcat.log, pid=",

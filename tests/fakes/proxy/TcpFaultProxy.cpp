@@ -207,6 +207,7 @@ void TcpFaultProxy::serve(int client, Mode mode, std::uint64_t bodyBytes) {
                 if (const ssize_t keep = responseCut.allowance(buffer, n); keep >= 0) return cutAt(client, keep, false);
             if (mode == Mode::replyAfterTimeout) {
                 // Held until the client gives up; then it is too late to deliver.
+                ++heldReplies_;
                 waitReadable(client, wake_);
                 break;
             }

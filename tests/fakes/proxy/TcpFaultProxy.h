@@ -40,6 +40,8 @@ public:
     // Connections accepted so far, and how many of them were given a fault.
     int connections() const { return connections_; }
     int faulted() const { return faulted_; }
+    // Answers held by replyAfterTimeout once the server sent them: its work was done by then.
+    int heldReplies() const { return heldReplies_; }
     void stop();
 
 private:
@@ -55,6 +57,7 @@ private:
     std::atomic<int> listener_{-1};
     std::atomic<int> connections_{0};
     std::atomic<int> faulted_{0};
+    std::atomic<int> heldReplies_{0};
     std::atomic<bool> stopping_{false};
 
     std::mutex mutex_;

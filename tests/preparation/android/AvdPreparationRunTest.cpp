@@ -280,6 +280,21 @@ TEST(AvdPreparationRunTest, AFailedInstallFinishesTheSessionEarlyOrKeepsItAlive)
     }
 }
 
+// A case without an install step of its own installs for its Launch App step: the failed
+// install carries that step's number (not a count of the preparation's that falls on a later
+// step), and the launch it prevented is reported skipped, as its log line says, never passed.
+TEST(AvdPreparationRunTest, AFailedInstallIsNumberedAsTheLaunchItServesAndTheLaunchIsSkipped) {
+    AvdRunBed run(R"({"serial": "emulator-5554", "running": false})", kInstallFails);
+    run.addSession({scriptOf({B::preflight, B::launchApp, B::wait, B::takeScreenshot}), false});
+    run.run();
+    EXPECT_TRUE(contains(run.lines(), "[2] INSTALL FAILED — ")) << ::testing::PrintToString(run.lines());
+    EXPECT_FALSE(contains(run.lines(), "[4] INSTALL FAILED"));
+    std::optional<StepExecutionState> launch;
+    for (const auto& [index, state, label] : run.states)
+        if (index == 1) launch = state;
+    EXPECT_EQ(launch, StepExecutionState::skipped());
+}
+
 TEST(AvdPreparationRunTest, TheCaptureIsScopedToTheAppOnceItsProcessShowsUpUnlessVerbose) {
     {
         SCOPED_TRACE("found at the fourth pidof");

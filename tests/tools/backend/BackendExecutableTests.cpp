@@ -5,51 +5,13 @@
 #include <unistd.h>
 
 #include "BackendHarness.h"
+#include "BackendProcess.h"
 #include "support/FileUtil.h"
 
 namespace kelvora::backend::testing {
 namespace {
 
 using nlohmann::json;
-
-// kelvora-backend run as a child process; its first output line is its URL.
-class BackendProcess {
-public:
-    explicit BackendProcess(const std::filesystem::path& data, const std::filesystem::path& urlFile) {
-        int out[2];
-        EXPECT_EQ(::pipe(out), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(KELVORA_BACKEND_EXE, KELVORA_BACKEND_EXE, "--data", data.c_str(), "--url-file", urlFile.c_str(),
-                    "--quiet", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') url_ += c;
-        ::close(out[0]);
-    }
-    ~BackendProcess() {
-        if (pid_ > 0) stop();
-    }
-    const std::string& url() const { return url_; }
-    int port() const { return std::stoi(url_.substr(url_.rfind(':') + 1)); }
-    // SIGTERM, then the exit status.
-    int stop() {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string url_;
-};
 
 TEST(BackendExecutableTest, ServesWritesItsUrlStopsOnSigtermAndKeepsSessions) {
     TempDir dir("kelvora-backend-exe");

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,6 +12,7 @@
 #include "support/Scheduler.h"
 #include "ui/FakeDesktopServices.h"
 #include "ui/UiTestSupport.h"
+#include "ui/base/DesktopServices.h"
 #include "ui/base/Toast.h"
 
 namespace kelvora::ui {
@@ -34,6 +36,37 @@ TEST(DesktopServicesTest, RevealWithoutAFileManagerOpensTheFolder) {
     EXPECT_EQ(opener.opened.front(), "file://" + dir.path().string());
     revealer.reveal({});
     EXPECT_EQ(opener.opened.size(), 1U);
+}
+
+TEST(DesktopServicesTest, ALinkNothingOpensIsShownWithItsAddressAndACopyButton) {
+    std::vector<std::string> launched;
+    bool answers = true;
+    QtUrlOpener opener([&](const std::string& url) {
+        launched.push_back(url);
+        return answers;
+    });
+    const auto unopened = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "urlOpener.unopened" && w->isVisible()) return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    EXPECT_TRUE(opener.openUrl("https://developer.android.com/studio"));
+    EXPECT_EQ(unopened(), nullptr);
+
+    answers = false;
+    EXPECT_FALSE(opener.openUrl("https://developer.android.com/tools/adb"));
+    EXPECT_EQ(launched.size(), 2U);
+    QWidget* box = unopened();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "No Web Browser");
+    EXPECT_EQ(box->findChild<QLineEdit*>("urlOpener.address")->text(), "https://developer.android.com/tools/adb");
+    auto* copy = box->findChild<QPushButton*>("urlOpener.copy");
+    copy->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "https://developer.android.com/tools/adb");
+    EXPECT_EQ(copy->text(), "Copied");
+    box->findChild<QPushButton*>("urlOpener.close")->click();
+    testing::processEvents();
+    EXPECT_EQ(unopened(), nullptr);
 }
 
 class ToastTest : public ::testing::Test {

@@ -80,6 +80,8 @@ TEST(IconsTest, OwnGlyphsAreDrawnAndMakerLogosAreNeutral) {
         EXPECT_TRUE(Icons::resolves(name));
     }
     EXPECT_EQ(Icons::source("apple.logo"), "phone-symbolic");
+    // The Android platform is drawn as Android, not as a wireless network.
+    EXPECT_EQ(Icons::source("antenna.radiowaves.left.and.right"), Icons::source("AndroidLogo"));
 }
 
 TEST(IconsTest, UnknownNameGivesABlankIconAndADebugLine) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 
@@ -50,6 +51,11 @@ TEST_F(HelpMenuTest, ShortcutsArticleListsEveryBoundShortcut) {
     action(help, "menu.help.copyDiagnostics")->trigger();
     ASSERT_EQ(desk.clipboard.copied.size(), 1u);
     EXPECT_TRUE(desk.clipboard.copied[0].ends_with("\nAccount: not signed in")) << desk.clipboard.copied[0];
+    // The copy says so, inside the window.
+    auto* toast = window.findChild<QLabel*>("menu.help.copiedToast");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->isVisibleTo(&window));
+    EXPECT_EQ(toast->text(), "✓ Diagnostics copied to the clipboard");
 
     action(help, "menu.help.appHelp")->trigger();
     ASSERT_NE(HelpWindowCoordinator::shared().window(), nullptr);

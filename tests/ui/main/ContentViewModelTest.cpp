@@ -188,7 +188,11 @@ TEST_F(ContentSheetsTest, ASecondWizardTriggerKeepsTheModelAndClearsTheFlag) {
     EXPECT_TRUE(wizard.onInitAvds().empty());
     EXPECT_TRUE(wizard.onInitSimulators().empty());
 
+    // The completion reaches the sessions screen (its list reloads, its stale error goes).
+    int added = 0;
+    model->setOnSessionAdded([&added] { ++added; });
     wizard.onCompleted();
+    EXPECT_EQ(added, 1);
     EXPECT_EQ(model->sheet(SheetSlot::newTestSession), nullptr);
 }
 

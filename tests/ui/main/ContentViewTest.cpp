@@ -102,9 +102,23 @@ TEST_F(ContentViewTest, SmokeMainWindowAtItsDefaultSize) {
 
     EXPECT_TRUE(testing::layoutProblems(window).empty());
     // The window cannot shrink below its content's minimum.
-    EXPECT_EQ(content->minimumSize(), QSize(1321, 560));
-    EXPECT_GE(window.minimumSizeHint().width(), 1321);
+    EXPECT_EQ(content->minimumSize(), QSize(1024, 560));
+    EXPECT_GE(window.minimumSizeHint().width(), 1024);
     EXPECT_GE(window.minimumSizeHint().height(), 560);
+    EXPECT_LE(window.minimumSizeHint().width(), 1024);
+    EXPECT_LE(window.minimumSizeHint().height(), 640);
+
+    // At its smallest every page still fits: nothing outside the window, no button text cut.
+    window.resize(window.minimumSizeHint());
+    testing::processEvents();
+    for (const auto item : allCases<SidebarItem>()) {
+        auto* row = findByName<QPushButton>(window, QStringLiteral("sidebar.row.") + QString::fromUtf8(toRaw(item).data()));
+        if (!row) continue;
+        SCOPED_TRACE(std::string(toRaw(item)));
+        row->click();
+        testing::processEvents();
+        for (const auto& problem : testing::layoutProblems(window)) ADD_FAILURE() << problem;
+    }
 
     content->disappear();
 }

@@ -197,7 +197,10 @@ TEST(AddTestSessionViewTest, SmokeTheWindowWalksAndRunsOnReturn) {
     for (int i = 0; i < 5; ++i)
         EXPECT_NE(testing::findByName(view, QStringLiteral("addSession.stepRow.%1").arg(i)), nullptr);
     auto* run = testing::findByName<QPushButton>(view, QStringLiteral("addSession.runTest"));
-    EXPECT_FALSE(run->isEnabled());
+    // Not ready, drawn so, yet clickable: a click says what is missing (below).
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_FALSE(run->property("ready").toBool());
+    EXPECT_EQ(run->toolTip(), QStringLiteral("Please select an application."));
     EXPECT_TRUE(testing::layoutProblems(view).empty()) << ::testing::PrintToString(testing::layoutProblems(view));
 
     // Choosing the application walks through the single case, file and AVD.
@@ -208,7 +211,7 @@ TEST(AddTestSessionViewTest, SmokeTheWindowWalksAndRunsOnReturn) {
     rows.front()->click();
     processEvents();
     EXPECT_EQ(view.state().activeStep, WizardStep::emulator);
-    EXPECT_TRUE(run->isEnabled());
+    EXPECT_TRUE(run->property("ready").toBool());
 
     // With verbose logcat on, Return asks first; cancelling starts nothing.
     m->setVerboseLogcat(true);
@@ -227,6 +230,92 @@ TEST(AddTestSessionViewTest, SmokeTheWindowWalksAndRunsOnReturn) {
     EXPECT_EQ(bed.runs, 1);
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(view.isVisible());
+}
+
+// Never a click that does nothing: Run with a step left open names that step and opens it.
+TEST(AddTestSessionViewTest, RunWithAStepLeftOpenSaysWhichAndOpensIt) {
+    FlowBed bed;
+    bed.avds = {flowAvd("Pixel 7"), flowAvd("Tablet")};  // two devices: none is chosen for the user
+    auto m = bed.model();
+    ui::AddTestSessionView view(m, {});
+    view.show();
+    processEvents();
+    view.openStep(WizardStep::platform);
+    auto* run = testing::findByName<QPushButton>(view, QStringLiteral("addSession.runTest"));
+    auto* error = testing::findByName<QLabel>(view, QStringLiteral("addSession.validationError"));
+    run->click();
+    processEvents();
+    EXPECT_EQ(error->text(), QStringLiteral("Please select an AVD."));
+    EXPECT_EQ(view.state().activeStep, WizardStep::emulator);
+    EXPECT_EQ(bed.runs, 0);
+
+    m->setSelectedFile(std::nullopt);
+    QTest::keyClick(&view, Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(error->text(), QStringLiteral("Please select a test file."));
+    EXPECT_EQ(view.state().activeStep, WizardStep::testFile);
+    EXPECT_EQ(bed.runs, 0);
+}
+
+// "Find Emulators" shows the search running, then what it found: here nothing, why, and the way
+// to the Environment window.
+TEST(AddTestSessionViewTest, AListingThatFindsNoEmulatorSaysWhyAndOffersTheEnvironment) {
+    FlowBed bed;
+    bed.avds = {};
+    auto m = bed.model();
+    int found = 0;
+    m->onInitAvds = [&found] {
+        ++found;
+        return std::vector<AvdInfo>{};
+    };
+    std::vector<Platform> explained;
+    m->explainNoDevices = [&explained](Platform platform) -> std::optional<std::string> {
+        explained.push_back(platform);
+        return "adb not found in /home/me/Android/Sdk/platform-tools nor on PATH.";
+    };
+    int environment = 0;
+    ui::AddTestSessionView view(m, {.openEnvironment = [&environment] { ++environment; }});
+    view.show();
+    processEvents();
+    ASSERT_EQ(view.state().activeStep, WizardStep::emulator);
+    auto* prompt = testing::findByName<QLabel>(view, QStringLiteral("addSession.emulators.prompt"));
+    auto* loading = testing::findByName<QLabel>(view, QStringLiteral("addSession.emulators.loading"));
+    auto* open = testing::findByName<QPushButton>(view, QStringLiteral("addSession.emulators.openEnvironment"));
+    EXPECT_EQ(prompt->text(), QStringLiteral("The emulators of this computer have not been listed yet."));
+    EXPECT_FALSE(open->isVisibleTo(&view));
+
+    testing::findByName<QPushButton>(view, QStringLiteral("addSession.emulators.initialize"))->click();
+    // The search runs: its row replaces the prompt until the answer arrives.
+    EXPECT_TRUE(loading->isVisibleTo(&view));
+    EXPECT_FALSE(prompt->isVisibleTo(&view));
+    processEvents();
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(explained, std::vector<Platform>{Platform::android});
+    EXPECT_FALSE(loading->isVisibleTo(&view));
+    EXPECT_TRUE(prompt->isVisibleTo(&view));
+    EXPECT_EQ(prompt->text(), QStringLiteral("No emulator was found on this computer.\n"
+                                             "adb not found in /home/me/Android/Sdk/platform-tools nor on PATH."));
+    ASSERT_TRUE(open->isVisibleTo(&view));
+    open->click();
+    EXPECT_EQ(environment, 1);
+    EXPECT_TRUE(testing::layoutProblems(view).empty()) << ::testing::PrintToString(testing::layoutProblems(view));
+}
+
+// Names are user text: a name that looks like markup is shown as typed.
+TEST(AddTestSessionViewTest, UserTextInTheRowsIsPlainText) {
+    FlowBed bed;
+    bed.apps = {flowApp("<b>Shop</b>"), flowApp("Other")};
+    auto m = bed.model();
+    ui::AddTestSessionView view(m, {});
+    view.show();
+    processEvents();
+    QLabel* title = nullptr;
+    for (auto* label : view.findChildren<QLabel*>(QStringLiteral("addSession.row.title")))
+        if (label->isVisibleTo(&view) && label->text() == QStringLiteral("<b>Shop</b>")) title = label;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_LT(title->sizeHint().width(), title->fontMetrics().horizontalAdvance(QStringLiteral("<b>Shop</b>")) + 20);
+    EXPECT_GE(title->sizeHint().width(), title->fontMetrics().horizontalAdvance(QStringLiteral("<b>Shop</b>")));
 }
 
 TEST(AddTestSessionViewTest, EscapeClosesAndRunNeedsTheCreateAndRunHandler) {

@@ -53,8 +53,8 @@ TEST(SignOutViewModelTest, ConfirmationMessageAndButton) {
         const char* messageStart;
         const char* button;
     } cases[] = {
-        {0, false, "Are you sure you want to sign out? This will stop all running test sessions", "Sign Out"},
-        {2, false, "Unsynced sessions: 2. Signing out permanently deletes", "Sign out anyway"},
+        {0, false, "Signing out stops all running test sessions.", "Sign Out"},
+        {2, false, "Unsynced sessions: 2. Signing out deletes them for good", "Sign out anyway"},
         {0, true, "Server is unreachable right now.", "Sign out anyway"},
     };
     for (const auto& c : cases) {
@@ -66,6 +66,9 @@ TEST(SignOutViewModelTest, ConfirmationMessageAndButton) {
         EXPECT_TRUE(model.showConfirmation());
         const auto message = SignOutViewModel::confirmationMessage(model.figures());
         EXPECT_EQ(message.rfind(c.messageStart, 0), 0u) << message;
+        // Each says what leaves this machine and what stays on the team's server.
+        EXPECT_NE(message.find("Removed from this machine:"), std::string::npos) << message;
+        EXPECT_NE(message.find("Kept on the team's server:"), std::string::npos) << message;
         EXPECT_EQ(SignOutViewModel::confirmationButton(model.figures()), c.button);
         EXPECT_TRUE(log.contains("INFO", "SignOutViewModel",
                                  "requestSignOut() — " + std::to_string(c.unsynced) +
@@ -73,7 +76,7 @@ TEST(SignOutViewModelTest, ConfirmationMessageAndButton) {
                                      (c.unreachable ? "true" : "false")))
             << log.dump();
     }
-    EXPECT_NE(SignOutViewModel::confirmationMessage({0, true}).find("including 0 unsynced session(s)"),
+    EXPECT_NE(SignOutViewModel::confirmationMessage({0, true}).find("and 0 unsynced session(s) will be lost"),
               std::string::npos);
 }
 
@@ -122,6 +125,10 @@ TEST(SignOutFlowTest, SheetShowsStepsFailureAndIgnoresEscape) {
     auto* confirm = flow.confirmation()->findChild<QPushButton*>(QStringLiteral("SignOutConfirmation.confirm"));
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->text(), QStringLiteral("Sign out anyway"));
+    // Asked once: Cancel and the sign-out, no "OK" beside them.
+    testing::processEvents();
+    EXPECT_EQ(flow.confirmation()->buttons().size(), 2);
+    EXPECT_EQ(flow.confirmation()->button(QMessageBox::Ok), nullptr);
     confirm->click();
     testing::processEvents();
     auto* sheet = flow.progress();

@@ -168,7 +168,8 @@ TEST_F(PreflightChecklistTest, RemediesOfRowsWithoutAnOverride) {
     availability.current = FakeToolchainAvailability::rows({K::commandLineTools, K::avds, K::buildTools});
     auto model = makeModel();
     const auto& tools = row(*model, K::commandLineTools);
-    EXPECT_EQ(PreflightChecklistModel::hintLine(tools), std::optional<QString>("xcode-select --install"));
+    EXPECT_EQ(PreflightChecklistModel::hintLine(tools),
+              std::optional<QString>("Xcode and its simulators exist only on macOS: there is nothing to install on Linux."));
     ASSERT_EQ(PreflightChecklistModel::actions(tools).size(), 1U);
     EXPECT_EQ(PreflightChecklistModel::actions(tools)[0].title, "Copy command");
     model->perform(tools.remediation, nullptr);
@@ -220,6 +221,49 @@ TEST_F(PreflightChecklistTest, CoordinatorRaisesAVisibleWindowAndBuildsAFreshOne
     coordinator.showWindow();
     auto& fresh = static_cast<PreflightChecklistView&>(*coordinator.window());
     EXPECT_TRUE(fresh.model().sections()[1].expanded);
+}
+
+// Each failing row says what to install on Linux; a passing one has no such line.
+TEST_F(PreflightChecklistTest, EveryFailingRowNamesWhatToInstallOnLinux) {
+    const std::vector<std::pair<K, const char*>> cases = {
+        {K::androidSdk, "On Debian: apt install android-sdk sdkmanager"},
+        {K::adb, "On Debian: apt install adb"},
+        {K::emulator, "sdkmanager \"emulator\" (Debian packages sdkmanager, not the emulator)"},
+        {K::buildTools, "On Debian: apt install aapt"},
+        {K::avdFolder, "avdmanager create avd (from sdkmanager \"cmdline-tools;latest\")"},
+        {K::avds, "avdmanager create avd (from sdkmanager \"cmdline-tools;latest\")"},
+        {K::simulators, "Xcode and its simulators exist only on macOS: there is nothing to install on Linux."},
+    };
+    std::vector<K> failing;
+    for (const auto& c : cases) failing.push_back(c.first);
+    availability.current = FakeToolchainAvailability::rows(failing);
+    auto model = makeModel();
+    for (const auto& [kind, text] : cases) {
+        SCOPED_TRACE(std::string(toRaw(kind)));
+        EXPECT_EQ(PreflightChecklistModel::hintLine(row(*model, kind)), std::optional<QString>(QString::fromUtf8(text)));
+    }
+    availability.current = FakeToolchainAvailability::rows({});
+    EXPECT_FALSE(PreflightChecklistModel::hintLine(row(*makeModel(), K::adb)).has_value());
+}
+
+// A long failure reason is shown whole, wrapped under the title, not cut at "…".
+TEST_F(PreflightChecklistTest, ALongFailureReasonWrapsInsteadOfBeingCut) {
+    auto snapshot = FakeToolchainAvailability::rows({K::adb});
+    const std::string reason = "adb not found in /home/someone/Android/Sdk/platform-tools nor on PATH. Install it (on "
+                               "Debian: apt install adb), or choose the SDK folder with “Change…” on the Android SDK row.";
+    for (auto& r : snapshot.rows)
+        if (r.kind == K::adb) r.detail = reason;
+    availability.current = snapshot;
+    availability.stale = false;
+    EnvironmentWindowCoordinator coordinator(availability, ui.context, apps);
+    coordinator.showWindow();
+    auto& window = *coordinator.window();
+    testing::showAtDefaultSize(window);
+    auto* detail = testing::findByName<QLabel>(window, "environment.row.adb.detail");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->text().toStdString(), reason);
+    EXPECT_TRUE(detail->wordWrap());
+    EXPECT_EQ(testing::layoutProblems(window), std::vector<std::string>{});
 }
 
 TEST_F(PreflightChecklistTest, WindowSmoke) {

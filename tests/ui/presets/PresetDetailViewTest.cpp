@@ -103,7 +103,7 @@ TEST(PresetDetailViewTest, SmokeShowsHeaderStepsAndOnlyThePresentDetails) {
     };
     EXPECT_EQ(text("presets.detail.kindBadge"), "Team");
     EXPECT_EQ(text("presets.detail.archivedBadge"), "Archived");
-    EXPECT_EQ(text("presets.detail.stepCount"), "1 steps");
+    EXPECT_EQ(text("presets.detail.stepCount"), "1 step");
     EXPECT_EQ(text("presets.detail.stepsHeadingCount"), "(1)");
     EXPECT_EQ(text("presets.detail.step.failurePolicy"), "On failure: Ignore");
     EXPECT_EQ(text("presets.detail.version"), "v4");

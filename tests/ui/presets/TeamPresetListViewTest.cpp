@@ -148,7 +148,7 @@ TEST(TeamPresetListViewSmokeTest, RowsShowTheActionsTheirKindAndPermissionsAllow
     EXPECT_FALSE(bed.inRow(archived, "presets.row.copyToTeam")->isEnabled());
     EXPECT_NE(bed.inRow<QLabel>(archived, "presets.row.archivedBadge"), nullptr);
     EXPECT_NE(bed.inRow<QLabel>(archived, "presets.row.syncState"), nullptr);
-    EXPECT_EQ(bed.inRow<QLabel>(archived, "presets.row.stepCount")->text(), "1 steps");
+    EXPECT_EQ(bed.inRow<QLabel>(archived, "presets.row.stepCount")->text(), "1 step");
 
     EXPECT_EQ(bed.buttons(locked), std::vector<std::string>{"presets.row.history"});
     EXPECT_EQ(bed.inRow<QLabel>(locked, "presets.row.version")->text(), "v4");

@@ -67,7 +67,7 @@ TEST(BricksCatalogViewTest, SmokeHelpPageThenDetailThenHelp) {
     EXPECT_EQ(bed.view.selectedType(), BrickType::wait);
     EXPECT_EQ(bed.view.findChild<QWidget*>("catalog.help"), nullptr);
     EXPECT_EQ(bed.text("catalog.detail.title").toStdString(), displayName(BrickType::wait));
-    EXPECT_EQ(bed.text("catalog.detail.parameters").toStdString(), parameterSummary(BrickType::wait));
+    EXPECT_EQ(bed.text("catalog.detail.parameters"), BricksCatalogView::parameterLabels(BrickType::wait));
     EXPECT_EQ(bed.view.findChild<QWidget*>("catalog.caveat"), nullptr);
     EXPECT_TRUE(testing::layoutProblems(bed.view).empty());
 
@@ -76,7 +76,8 @@ TEST(BricksCatalogViewTest, SmokeHelpPageThenDetailThenHelp) {
     bed.view.select(BrickType::preflight);
     EXPECT_EQ(bed.text("catalog.detail.parameters"), "No parameters");
     bed.view.select(BrickType::setScreenSize);
-    EXPECT_EQ(bed.text("catalog.detail.parameters"), "width, height, timeout");
+    // The parameters by the titles the step panel gives them, not their stored names.
+    EXPECT_EQ(bed.text("catalog.detail.parameters"), "Width (px), Height (px), Timeout (s)");
 
     list->clearSelection();
     EXPECT_EQ(bed.view.selectedType(), std::nullopt);

@@ -1,6 +1,9 @@
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
@@ -12,6 +15,7 @@
 
 #include "ScriptEditorTestSupport.h"
 #include "ui/UiTestSupport.h"
+#include "ui/base/Texts.h"
 #include "ui/scripteditor/BrickPaletteModel.h"
 #include "ui/scripteditor/ScriptStepView.h"
 #include "ui/scripteditor/TestScriptEditorView.h"
@@ -112,6 +116,95 @@ TEST_F(ScriptEditorViewTest, SmokeEmptyThenWithSteps) {
     child<QToolButton>("editor.trash")->click();
     EXPECT_TRUE(script.empty());
     EXPECT_TRUE(shows("editor.emptyState"));
+}
+
+TEST_F(ScriptEditorViewTest, PalettePlusAndDoubleClickAppendTheBrick) {
+    open({"P", "A"});
+    auto* plus = child<QToolButton>("palette.add.tapButton");
+    ASSERT_NE(plus, nullptr);
+    EXPECT_TRUE(plus->isVisibleTo(view.get()));
+    EXPECT_EQ(child<QToolButton>("palette.add.preflight"), nullptr) << "the preflight brick places itself";
+
+    plus->click();
+    EXPECT_EQ(order(), (Labels{"P", "A", "new tapButton"}));
+    expectNumbered();
+
+    auto* row = child<QWidget>("palette.brick.wait");
+    ASSERT_NE(row, nullptr);
+    QTest::mouseDClick(row, Qt::LeftButton, {}, QPoint(4, row->height() / 2));
+    EXPECT_EQ(order(), (Labels{"P", "A", "new tapButton", "new wait"}));
+    EXPECT_EQ(child<QLabel>("editor.stepCount")->text(), "4 steps");
+
+    // In extraction the palette adds nothing.
+    model->enterExtractionMode();
+    plus->click();
+    EXPECT_EQ(script.size(), 4u);
+}
+
+TEST_F(ScriptEditorViewTest, DeleteOrBackspaceRemovesTheSelectedStepOrGroupWithUndo) {
+    open({"P", "A", "G1@g", "G2@g", "B"});
+    QWidget* a = widgetOf("A");
+    // A click selects the row.
+    QTest::mouseClick(a, Qt::LeftButton, {}, QPoint(2, 2));
+    ASSERT_TRUE(a->hasFocus());
+    QTest::keyClick(a, Qt::Key_Delete);
+    EXPECT_EQ(order(), (Labels{"P", "G1", "G2", "B"}));
+    EXPECT_TRUE(shows("editor.undo"));
+    EXPECT_EQ(child<QLabel>("editor.undoText")->text(), "Step 2 removed");
+
+    child<QToolButton>("editor.undo")->click();
+    EXPECT_EQ(order(), (Labels{"P", "A", "G1", "G2", "B"}));
+    EXPECT_FALSE(shows("editor.undo"));
+
+    // Backspace on a selected group card removes the whole group; Ctrl+Z brings it back.
+    QWidget* group = widgetOf("g");
+    group->setFocus();
+    QTest::keyClick(group, Qt::Key_Backspace);
+    EXPECT_EQ(order(), (Labels{"P", "A", "B"}));
+    EXPECT_EQ(child<QLabel>("editor.undoText")->text(), "“g” removed");
+    QTest::keyClick(widgetOf("B"), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(order(), (Labels{"P", "A", "G1", "G2", "B"}));
+
+    // Another change ends the undo; the preflight row cannot be selected for removal.
+    QTest::keyClick(widgetOf("B"), Qt::Key_Delete);
+    ASSERT_TRUE(model->canUndoRemoval());
+    model->duplicateStep(indexOf("A"));
+    EXPECT_FALSE(model->canUndoRemoval());
+    EXPECT_EQ(widgetOf("P")->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(ScriptEditorViewTest, GroupCardShowsBadgeCountNamedButtonsAndTheEndZone) {
+    open({"A", "G1@Login & Out", "B"});
+    QWidget* group = widgetOf("Login & Out");
+    EXPECT_EQ(group->findChild<QLabel*>("groupCard.badge")->text(), "2");
+    EXPECT_EQ(group->findChild<QLabel*>("groupCard.count")->text(), "· 1 step");
+    EXPECT_EQ(group->findChild<QToolButton*>("groupCard.unpack")->text(), "Unpack");
+    EXPECT_EQ(group->findChild<QToolButton*>("groupCard.duplicate")->text(), "Duplicate");
+    EXPECT_EQ(group->findChild<QToolButton*>("groupCard.delete")->text(), "Delete");
+    ASSERT_EQ(group->actions().size(), 1);
+    EXPECT_EQ(group->actions().front()->text(), "Unpack Preset");
+    EXPECT_TRUE(shows("editor.endZone"));
+    EXPECT_EQ(child<QLabel>("editor.endZoneText")->text(), "Drop brick here to append");
+    EXPECT_TRUE(testing::layoutProblems(*view).empty());
+
+    model->enterExtractionMode();
+    EXPECT_FALSE(shows("editor.endZone"));
+    model->selectExtractionIndex(0);
+    model->selectExtractionIndex(2);
+    EXPECT_TRUE(shows("editor.barSymbol"));
+}
+
+TEST_F(ScriptEditorViewTest, PresetMenuEntriesReadAsTypedWithAnAmpersand) {
+    open({"A"});
+    QMenu* menu = child<QToolButton>("editor.addPreset")->menu();
+    QAction* reinstall = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().startsWith("Reinstall")) reinstall = a;
+    ASSERT_NE(reinstall, nullptr);
+    // Doubled, the "&" is drawn as itself and marks no mnemonic.
+    EXPECT_EQ(reinstall->text(), "Reinstall && Launch (2 steps)");
+    EXPECT_TRUE(QKeySequence::mnemonic(reinstall->text()).isEmpty());
+    EXPECT_EQ(escapedMnemonic("A&B && C"), "A&&B &&&& C");
 }
 
 TEST_F(ScriptEditorViewTest, EmptyStateSymbolTurnsUprightWhileADragIsOverIt) {

@@ -79,6 +79,17 @@ TEST_F(SessionsModelTest, TeamSyncReloadsUnlessNothingWasProcessed) {
     }
 }
 
+// A run from the Test Driver's queue stores its session through another coordinator: the news
+// reloads the list, so the session shows without a Refresh.
+TEST_F(SessionsModelTest, SessionsChangedElsewhereReloadTheList) {
+    auto model = make();
+    settle();
+    const int before = listCalls;
+    signals.testSessionsDidChange.emit();
+    settle();
+    EXPECT_EQ(listCalls - before, 1);
+}
+
 TEST_F(SessionsModelTest, SearchTextIgnoresCaseDiacriticsAndBlanksAndTakesTheSnapshotBeforeTheLookup) {
     const TestCase stored(Uuid::generate(), "Checkout", "Pays by card", std::nullopt, std::nullopt, "Shop", clock.now());
     cases.insert(stored);

@@ -83,7 +83,7 @@ TEST(LogExportModelTest, NoFolderWarnsAndRevealsNothing) {
     EXPECT_TRUE(bed.revealer.revealed.empty());
 }
 
-TEST(LogExportModelTest, AMergedFileIsRevealedWithoutAlertEvenWithFailures) {
+TEST(LogExportModelTest, AMergedFileIsNamedWithAnOfferToShowItEvenWithFailures) {
     ExportBed bed;
     testing::LogCapture log;
     auto result = exportIn("/tmp/Kelvora-Logs-1");
@@ -93,8 +93,16 @@ TEST(LogExportModelTest, AMergedFileIsRevealedWithoutAlertEvenWithFailures) {
     result.failures = {{"/l/bridge_1.log", "unreadable"}};
     bed.exporter.answers = {result};
     bed.run(LogExportPeriod::lastHour());
+    ASSERT_EQ(bed.alerts.size(), 1u);
+    const ShellAlert& alert = bed.alerts[0].alert;
+    EXPECT_EQ(alert.style, ShellAlert::Style::informational);
+    EXPECT_EQ(alert.message, "Logs exported");
+    EXPECT_TRUE(alert.informativeText.contains("/tmp/Kelvora-Logs-1/merged.log")) << alert.informativeText.toStdString();
+    EXPECT_TRUE(alert.informativeText.contains("could not be read: bridge_1.log"));
+    EXPECT_EQ(alert.buttons, (QStringList{"Show in Folder", "OK"}));
+    EXPECT_TRUE(bed.revealer.revealed.empty()) << "nothing is opened unasked";
+    bed.alerts[0].onChosen(0);
     EXPECT_EQ(bed.revealer.revealed, (std::vector<std::vector<std::filesystem::path>>{{"/tmp/Kelvora-Logs-1/merged.log"}}));
-    EXPECT_TRUE(bed.alerts.empty());
     const auto lines = log.category("App");
     ASSERT_EQ(lines.size(), 3u) << log.dump();
     EXPECT_EQ(lines[1], "INFO 📂 Logs export: dir=/tmp/Kelvora-Logs-1 merged=2 skipped=1 failures=1");

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST(ChangeHistoryViewTest, RowsShowAuthorFallbacksChangeTypesAndTheMagnifier) {
         EXPECT_EQ(findByName<QLabel>(row, "changeRecordRow.author")->text(), c.author);
         EXPECT_EQ(findByName<QLabel>(row, "changeRecordRow.author")->textFormat(), Qt::PlainText);
         EXPECT_EQ(findByName<QLabel>(row, "changeRecordRow.change")->text(), c.change);
-        EXPECT_EQ(findByName<QLabel>(row, "changeRecordRow.entity")->text(), "this entity");
+        EXPECT_EQ(findByName<QLabel>(row, "changeRecordRow.entity")->text(), "this test file");
         EXPECT_EQ(findByName<QLabel>(row, "changeRecordRow.symbol")->property("symbol").toString().toStdString(),
                   c.symbol);
         EXPECT_EQ(findByName(row, "changeRecordRow.snapshot") != nullptr, c.snapshot);
@@ -162,15 +163,32 @@ TEST(ChangeHistoryViewTest, ARecordWithoutSnapshotOpensASheetThatSaysSoAndClosin
     EXPECT_TRUE(bed.history.executor.held.empty());
 }
 
-TEST(ChangeHistoryViewTest, TheSnapshotSheetShowsThePrettyText) {
+TEST(ChangeHistoryViewTest, TheSnapshotSheetListsTheFieldsInWords) {
     auto record = testing::sampleChangeRecord(Uuid::generate(), 1, "created");
-    record.snapshot = R"({"b":1,"a":2})";
+    record.entityType = "TESTED_APPLICATION";
+    record.snapshot = R"({"appName":"Shop & Go","isArchived":false,"tag_name":null,"platforms":["android"],"version":3})";
+    EXPECT_EQ(ChangeRecordRow::entityLabel(record), "this application");
     SnapshotDetailView sheet(record);
-    auto* text = findByName<QPlainTextEdit>(sheet, "snapshotDetail.text");
+    EXPECT_EQ(findByName(sheet, "snapshotDetail.text"), nullptr);
+    auto* list = findByName<QTreeWidget>(sheet, "snapshotDetail.fields");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::pair<QString, QString>> shown;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        shown.emplace_back(list->topLevelItem(i)->text(0), list->topLevelItem(i)->text(1));
+    EXPECT_EQ(shown, (std::vector<std::pair<QString, QString>>{{"App name", "Shop & Go"},
+                                                               {"Is archived", "No"},
+                                                               {"Platforms", "[\"android\"]"},
+                                                               {"Tag name", "—"},
+                                                               {"Version", "3"}}));
+    EXPECT_EQ(findByName<QLabel>(sheet, "sheet.title")->text(), "Snapshot — Created");
+
+    // Not an object: the text as it came, pretty where it is JSON.
+    record.snapshot = R"([1,2])";
+    SnapshotDetailView array(record);
+    auto* text = findByName<QPlainTextEdit>(array, "snapshotDetail.text");
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_EQ(text->toPlainText().toStdString(), SnapshotDetailView::prettyPrintedSnapshot(*record.snapshot));
-    EXPECT_EQ(findByName<QLabel>(sheet, "sheet.title")->text(), "Snapshot — Created");
 }
 
 TEST(ChangeHistoryViewTest, PrettyPrintedSnapshots) {

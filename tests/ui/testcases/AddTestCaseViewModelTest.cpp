@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/TestCaseJSONExport.h"
+#include "catalog/TestCaseJSONImport.h"
 #include "domain/script/BrickType.h"
 #include "support/FileUtil.h"
 #include "testing/LogCapture.h"
@@ -350,7 +353,8 @@ TEST(AddTestCaseViewModelTest, AnUnreadableStoredScriptIsShownAndNotErasedBySave
 
     // An import replaces the script on purpose.
     const auto document = exportTestCaseJSON("Imported", "", {labelStep(0, "Sign in")});
-    ASSERT_TRUE(model->importFromFile(bed.file("case.json", document)));
+    model->importFromFile(bed.file("case.json", document));
+    bed.finish();
     EXPECT_EQ(model->unreadableScriptReason(), std::nullopt);
     model->save();
     bed.finish();
@@ -379,15 +383,33 @@ TEST(AddTestCaseViewModelTest, ImportReplacesTheFormOrLeavesItAsItWas) {
         std::string message; // empty: any text
         std::string logLine;
     };
+    const auto fifo = bed.files.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = bed.file("huge.json", "");
+    std::filesystem::resize_file(huge, 50 << 20);
+    const auto overCap = bed.file("over.json", "");
+    std::filesystem::resize_file(overCap, maxTestCaseJSONFileBytes + 1);
     const Failure failures[] = {
         {"missing file", bed.files.path() / "absent.json", "", "ERROR importFromFile() read failed: "},
+        {"named pipe", fifo, "The file \"pipe.json\" is not a regular file.",
+         "ERROR importFromFile() read failed: The file \"pipe.json\" is not a regular file."},
+        {"device", "/dev/zero", "The file \"zero\" is not a regular file.", "ERROR importFromFile() read failed: "},
+        {"50 MB", huge, "The file \"huge.json\" is larger than 4 MiB.", "ERROR importFromFile() read failed: "},
+        {"one byte over", overCap, "The file \"over.json\" is larger than 4 MiB.", "ERROR importFromFile() read failed: "},
+        {"deep", bed.file("deep.json", std::string(4'000'000, '[')),
+         "Invalid JSON: the document nests deeper than 64 levels", "WARN importFromFile() validation failed: invalidJSON("},
         {"not JSON", bed.file("bad.json", "{ nope"), "", "WARN importFromFile() validation failed: invalidJSON("},
         {"no steps", bed.file("empty.json", R"({"schemaVersion":"1","title":"T","description":"","steps":[]})"),
          "Test case has no steps.", "WARN importFromFile() validation failed: noSteps"},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.name);
-        EXPECT_FALSE(model->importFromFile(f.file));
+        // The window's thread only starts the import: the file is read on the executor.
+        model->importFromFile(f.file);
+        EXPECT_TRUE(model->isImporting());
+        EXPECT_FALSE(model->showValidationAlert());
+        bed.finish();
+        EXPECT_FALSE(model->isImporting());
         EXPECT_TRUE(model->showValidationAlert());
         EXPECT_EQ(model->validationAlertTitle(), "Import Failed");
         if (!f.message.empty()) {
@@ -405,7 +427,9 @@ TEST(AddTestCaseViewModelTest, ImportReplacesTheFormOrLeavesItAsItWas) {
     QObject::connect(model.get(), &AddTestCaseViewModel::scriptStepsReplaced, [&] { ++replaced; });
     const auto document =
         exportTestCaseJSON("Imported title", "Imported text", {labelStep(0, "Sign in"), labelStep(1, "Welcome")});
-    EXPECT_TRUE(model->importFromFile(bed.file("good.json", document)));
+    model->importFromFile(bed.file("good.json", document));
+    EXPECT_EQ(replaced, 0);
+    bed.finish();
     EXPECT_EQ(replaced, 1) << "the editor is told";
     EXPECT_EQ(model->title(), "Imported title");
     EXPECT_EQ(model->testDescription(), "Imported text");

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -6,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QPushButton>
+#include <QTest>
 
 #include "catalog/TestCaseJSONExport.h"
 #include "ui/HeldExecutor.h"
@@ -14,6 +18,8 @@
 #include "ui/UiTestSupport.h"
 #include "ui/testcases/AddTestCaseViewModel.h"
 #include "ui/testcases/AddTestCaseWindow.h"
+#include "ui/scripteditor/TestScriptEditorModel.h"
+#include "ui/scripteditor/TestScriptEditorView.h"
 
 namespace kelvora::ui {
 namespace {
@@ -90,11 +96,55 @@ TEST(AddTestCaseWindowTest, OneWindowAtATimeAndANewModelAfterClosing) {
     EXPECT_FALSE(bed.open());
     EXPECT_FALSE(first->isMinimized()) << "a minimised window is restored";
 
+    first->hide();
+    EXPECT_FALSE(bed.open()) << "a hidden window is restored, not replaced";
+    EXPECT_EQ(bed.window(), first);
+    EXPECT_TRUE(first->isVisible());
+
+    // The typed title is unsaved: closing asks, and Discard closes.
     first->close();
+    testing::processEvents();
+    auto* question = first->findChild<QMessageBox*>("addTestCase.discardQuestion");
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    question->button(QMessageBox::Discard)->click();
+    testing::processEvents();
     EXPECT_TRUE(bed.open()) << "right after closing, a new window opens";
     EXPECT_EQ(bed.factoryCalls, 2);
     ASSERT_TRUE(bed.window());
     EXPECT_EQ(bed.window()->model().title(), "");
+}
+
+TEST(AddTestCaseWindowTest, EscapeInExtractionLeavesTheModeAndKeepsTheWindow) {
+    WindowBed bed;
+    ASSERT_TRUE(bed.open());
+    auto* window = bed.window();
+    ASSERT_NE(window, nullptr);
+    TestScriptEditorModel& editor = window->editor().model();
+    editor.appendStep(ScriptStep(BrickType::wait, 1));
+    editor.appendStep(ScriptStep(BrickType::wait, 2));
+    editor.enterExtractionMode();
+    testing::processEvents();
+    ASSERT_TRUE(editor.isExtractionMode());
+
+    // Escape from the title field, as from anywhere in the window.
+    auto* title = findByName<QLineEdit>(*window, "addTestCase.title");
+    title->setFocus();
+    QTest::keyClick(title, Qt::Key_Escape);
+    testing::processEvents();
+    EXPECT_FALSE(editor.isExtractionMode());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->model().scriptSteps().size(), 3u);
+
+    // Outside extraction Escape closes, but asks first about the unsaved steps; Cancel keeps all.
+    QTest::keyClick(title, Qt::Key_Escape);
+    testing::processEvents();
+    auto* question = window->findChild<QMessageBox*>("addTestCase.discardQuestion");
+    ASSERT_NE(question, nullptr);
+    question->button(QMessageBox::Cancel)->click();
+    testing::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->model().scriptSteps().size(), 3u);
 }
 
 TEST(AddTestCaseWindowTest, CreateModeShowsThePickerAndSavesThenCloses) {
@@ -220,11 +270,44 @@ TEST(AddTestCaseWindowTest, ImportReadsTheChosenJsonFileAndRemembersItsFolder) {
     std::ofstream(file) << exportTestCaseJSON("Login", "From a file", {step});
     findByName<QPushButton>(*window, "addTestCase.import")->click();
     bed.desk.filePanels.answer(file);
-    testing::processEvents();
+    bed.finish();
     EXPECT_EQ(findByName<QLineEdit>(*window, "addTestCase.title")->text(), "Login");
     EXPECT_EQ(findByName<QLineEdit>(*window, "addTestCase.description")->text(), "From a file");
     EXPECT_EQ(window->model().scriptSteps().size(), 2u);
     EXPECT_EQ(bed.desk.panelDirectories.directory(PanelPurpose::scriptImport, std::nullopt), folder);
+}
+
+TEST(AddTestCaseWindowTest, APipeOrAHugeFileIsRefusedWhileTheWindowGoesOnAnswering) {
+    WindowBed bed;
+    ASSERT_TRUE(bed.open());
+    auto* window = bed.window();
+    testing::showAtDefaultSize(*window);
+    bed.finish();
+    const auto pipe = bed.desk.home.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto huge = bed.desk.home.path() / "huge.json";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, 50 << 20);
+    const std::pair<std::filesystem::path, QString> cases[] = {
+        {pipe, "The file \"pipe.json\" is not a regular file."},
+        {huge, "The file \"huge.json\" is larger than 4 MiB."},
+    };
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file.filename().string());
+        findByName<QPushButton>(*window, "addTestCase.import")->click();
+        bed.desk.filePanels.answer(file);
+        testing::processEvents();
+        // Still the user's while the file is looked at: typing goes on.
+        auto* title = findByName<QLineEdit>(*window, "addTestCase.title");
+        QTest::keyClicks(title, "x");
+        EXPECT_TRUE(title->text().endsWith("x"));
+        bed.finish();
+        auto* alert = window->findChild<QMessageBox*>("addTestCase.alert");
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->windowTitle(), "Import Failed");
+        EXPECT_EQ(alert->text(), message);
+    }
+    EXPECT_EQ(findByName<QLineEdit>(*window, "addTestCase.title")->text(), "xx");
 }
 
 } // namespace

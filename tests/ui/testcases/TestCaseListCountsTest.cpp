@@ -48,7 +48,7 @@ TEST(TestCaseListCountsTest, CountsFollowTheSegmentChipsAndSearchAsTheScreenShow
         {"a chip leaves the chip counts", TestCaseFilter::all, {shop.id}, "", {2, 1, 1, 1},
          {{shop.id, 2}, {bank.id, 1}}, 2, 4, "2 of 4 test cases"},
         {"only archived", TestCaseFilter::archived, {}, "", {4, 3, 1, 1}, {{shop.id, 1}, {bank.id, 0}}, 1, 1,
-         "1 test cases"},
+         "1 test case"},
         {"drafts empty under the search", TestCaseFilter::drafts, {}, "zzz", {0, 0, 0, 0},
          {{shop.id, 0}, {bank.id, 0}}, 0, 3, "0 of 3 test cases"},
     };

@@ -87,7 +87,7 @@ TEST(TestingViewTest, TheContentFollowsTheListState) {
     bed.addCase("Old", 2, std::nullopt, "draft", true);
     bed.load();
     EXPECT_EQ(bed.shownPage()->objectName(), "testCases.listPage");
-    EXPECT_EQ(bed.countLine(), "1 test cases");
+    EXPECT_EQ(bed.countLine(), "1 test case");
     EXPECT_EQ(bed.segment("all")->text(), "All 1");
     EXPECT_EQ(bed.segment("archived")->text(), "Archived 1");
     EXPECT_TRUE(testing::findByName(page, "testCases.chips")->isVisible());

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QUrl>
 
+#include "devices/BuildFileCheck.h"
 #include "domain/AppMetadataExtractorProtocol.h"
 #include "platform/files/FileStorageService.h"
 #include "platform/files/HashingServiceProtocol.h"
@@ -115,7 +116,9 @@ struct AddFileBed {
     Uuid createdId = Uuid::generate();
     std::shared_ptr<ui::AddTestFileInfoViewModel> model;
 
-    explicit AddFileBed(bool holdJobs = false, ui::WorkExecutor* executor = nullptr) {
+    // `checkBuilds`: picked files are read as the application reads them (the other tests pick
+    // files that only carry a build's name).
+    explicit AddFileBed(bool holdJobs = false, ui::WorkExecutor* executor = nullptr, bool checkBuilds = false) {
         TestedApplication app;
         app.id = Uuid::generate();
         app.appName = "Demo";
@@ -144,6 +147,7 @@ struct AddFileBed {
         s.panelDirectories = &ui.panelDirectories;
         s.hashing = &hashing;
         s.metadataExtractor = &extractor;
+        if (checkBuilds) s.buildCheck = &BuildFileCheck::problem;
         s.storage = &storage;
         s.architecture.bundle = [this](const std::filesystem::path& p) { return architecture("bundle", p); };
         s.architecture.ipa = [this](const std::filesystem::path& p) { return architecture("ipa", p); };

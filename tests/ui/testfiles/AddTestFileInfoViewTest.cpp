@@ -1,3 +1,4 @@
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,8 @@ using testing::AddFileBed;
 using testing::findByName;
 
 struct AddSheetBed {
-    explicit AddSheetBed(bool withApplications = true, bool holdJobs = false) : bed(holdJobs) {
+    explicit AddSheetBed(bool withApplications = true, bool holdJobs = false, bool checkBuilds = false)
+        : bed(holdJobs, nullptr, checkBuilds) {
         if (!withApplications) bed.applications.clear();
         model = bed.model;
         view = new AddTestFileInfoView(
@@ -98,6 +100,37 @@ TEST(AddTestFileInfoViewSmokeTest, AFileShowsItsFactsAndAnAddThatClosesTheSheetW
     EXPECT_EQ(sheet.completions.front(),
               "Record created, but attaching the local file failed: mismatch. You can attach it manually from the list.");
     EXPECT_EQ(sheet.model->pickedFileURL(), std::nullopt) << "closing resets the model";
+}
+
+TEST(AddTestFileInfoViewSmokeTest, AFileThatIsNoBuildIsRefusedWithItsReasonAndNotStored) {
+    AddSheetBed sheet(true, false, true);
+    sheet.show();
+    sheet.model->setSelectedApplication(sheet.bed.applications.front());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    // A real archive without the build's information file, and 38 bytes that are no archive.
+    const std::string emptyZip("PK\x05\x06" + std::string(18, '\0'));
+    for (const Case& c : {Case{"Fake.apk", std::string(38, 'x'),
+                               "“Fake.apk” is not an Android package: it cannot be read as an APK archive."},
+                          Case{"Bare.apk", emptyZip, "“Bare.apk” is not an Android package: it holds no AndroidManifest.xml."},
+                          Case{"Fake.ipa", emptyZip,
+                               "“Fake.ipa” is not an iOS app archive: it holds no Payload/<name>.app/Info.plist."}}) {
+        SCOPED_TRACE(c.name);
+        const auto path = sheet.bed.dir / c.name;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        ASSERT_TRUE(sheet.bed.drop(path));
+        ASSERT_TRUE(sheet.visible("addFile.error"));
+        EXPECT_EQ(sheet.text("addFile.errorText").toStdString(), c.reason);
+        sheet.button("addFile.add")->click();
+        testing::processEvents();
+        EXPECT_TRUE(sheet.view->isVisible());
+        EXPECT_EQ(sheet.text("addFile.errorText").toStdString(), c.reason);
+    }
+    EXPECT_TRUE(sheet.bed.localInputs.empty());
+    EXPECT_TRUE(sheet.bed.teamInputs.empty());
 }
 
 TEST(AddTestFileInfoViewSmokeTest, ADuplicateOffersTheExistingRecord) {

@@ -237,7 +237,9 @@ TEST(TeamTestFileInfoDetailViewSmokeTest, LocalFileSectionOffersOnlyTheActionsIt
     auto* view = bed.show(bed.allActions());
     EXPECT_EQ(DetailBed::text(*view, "fileDetail.local.status"), "Attached");
     EXPECT_EQ(DetailBed::text(*view, "fileDetail.localBadge"), "Ready");
-    EXPECT_EQ(findByName(*view, "fileDetail.local.path")->toolTip(), "ABC_Shop.ipa");
+    // A stored copy's internal name is not shown; who keeps it is.
+    EXPECT_EQ(DetailBed::text(*view, "fileDetail.local.path"), "Stored by Kelvora");
+    EXPECT_FALSE(findByName(*view, "fileDetail.local.path")->toolTip().contains("ABC_Shop.ipa"));
     EXPECT_NE(findByName(*view, "fileDetail.local.attachedAt"), nullptr);
     findByName<QPushButton>(*view, "fileDetail.local.reveal")->click();
     findByName<QPushButton>(*view, "fileDetail.local.detach")->click();

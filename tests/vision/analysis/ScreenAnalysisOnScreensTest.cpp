@@ -6,8 +6,8 @@
 
 #include <leptonica/allheaders.h>
 
+#include "simdevice/renderer/ScreenRenderer.h"
 #include "support/Text.h"
-#include "fakes/renderer/ScreenRenderer.h"
 #include "vision/analysis/CaseFolding.h"
 #include "vision/analysis/PermissionDialogMatch.h"
 #include "vision/analysis/PinpadDetector.h"

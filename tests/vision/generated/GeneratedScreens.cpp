@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -19,6 +20,19 @@ const std::vector<std::pair<std::string, std::vector<ListedLabel>>>& labelLists(
 #include "vision/generated/ScreenLabels.inc"
     };
     return lists;
+}
+
+const std::vector<std::pair<std::string, std::vector<ListedLabel>>>& testLabelLists() {
+    static const std::vector<std::pair<std::string, std::vector<ListedLabel>>> lists = {
+#include "vision/generated/TestScreenLabels.inc"
+    };
+    return lists;
+}
+
+std::vector<std::string> languagesOf(const std::vector<std::pair<std::string, std::vector<ListedLabel>>>& lists) {
+    std::vector<std::string> out;
+    for (const auto& [language, labels] : lists) out.push_back(language);
+    return out;
 }
 
 // The renderer's families that suit a language's script, as an app on the platform shows it.
@@ -141,11 +155,7 @@ double contrastRatio(const fakes::Color& a, const fakes::Color& b) {
 }
 
 const std::vector<std::string>& generatedLanguages() {
-    static const std::vector<std::string> languages = [] {
-        std::vector<std::string> out;
-        for (const auto& [language, labels] : labelLists()) out.push_back(language);
-        return out;
-    }();
+    static const std::vector<std::string> languages = languagesOf(labelLists());
     return languages;
 }
 
@@ -157,11 +167,32 @@ GeneratedScreen generateScreen(const ScreenSpec& spec) {
     fakes::ScreenDescription d;
     d.background = background.colour;
     d.darkMode = background.dark;
-    const int margin = 60, usable = d.width - 2 * margin;
+    // A card stands out a little from the screen: white on a grey page, a lighter grey on dark.
+    const fakes::Color card = background.dark ? fakes::Color{0x2C, 0x2C, 0x2E, 255}
+                              : background.colour.r == 0xFF ? fakes::Color{0xF2, 0xF2, 0xF7, 255}
+                                                            : fakes::Color{0xFF, 0xFF, 0xFF, 255};
+    const int margin = 60;
     int y = 150;
+    int rowTop = y, rowBottom = y, rowGap = 0;
+    bool firstRow = true;
+    std::optional<fakes::Rect> cardArea;
+    std::vector<fakes::ScreenElement> dividers;
+    auto endRow = [&] {
+        if (firstRow) return;
+        if (spec.dividers) {
+            fakes::ScreenElement line;
+            line.type = fakes::ElementType::box;
+            line.id = "divider" + std::to_string(dividers.size());
+            line.frame = {margin, rowBottom + rowGap / 2, d.width - 2 * margin, 2};
+            line.background = toneFor(background.colour, 1.3, background.dark);
+            dividers.push_back(std::move(line));
+        }
+    };
     std::map<std::string, std::pair<std::string, fakes::Rect>> kinds;  // element id -> label kind, frame
     for (std::size_t i = 0; i < spec.labels.size(); ++i) {
         const LabelSpec& l = spec.labels[i];
+        const int inset = l.card ? margin + 48 : margin, usable = d.width - 2 * inset;
+        const fakes::Color& under = l.card ? card : background.colour;
         fakes::ScreenElement e;
         e.type = l.button ? fakes::ElementType::button : fakes::ElementType::label;
         e.id = "label" + std::to_string(i);
@@ -169,6 +200,11 @@ GeneratedScreen generateScreen(const ScreenSpec& spec) {
         e.font = l.font;
         e.weight = l.weight;
         e.fontSize = l.size;
+        if (l.wrapWidth > 0 && !l.button) {
+            e.wrap = true;
+            e.frame.width = std::min(l.wrapWidth, usable);
+            if (rtl) e.align = fakes::TextAlign::right;
+        }
         // A line wider than the screen is set smaller, as an app shrinks a title to fit.
         while (e.fontSize > 20 && fakes::elementFrame(e).width > usable) e.fontSize -= 2;
         if (l.button) {
@@ -178,15 +214,64 @@ GeneratedScreen generateScreen(const ScreenSpec& spec) {
             // White-ish text on the button, as dark as the ratio allows: never past white itself.
             e.color = toneFor(fill, std::min(l.contrast, contrastRatio({255, 255, 255, 255}, fill)), true);
         } else {
-            e.color = toneFor(background.colour, l.contrast, background.dark);
+            e.color = toneFor(under, l.contrast, background.dark);
         }
         fakes::Rect frame = fakes::elementFrame(e);
-        if (y + frame.height > d.height - 60) break;
-        e.frame = {rtl ? d.width - margin - frame.width : margin, y, frame.width, frame.height};
-        y += frame.height + std::max(30, e.fontSize * 2 / 3);
+        const int start = rtl ? d.width - inset - frame.width : inset, end = rtl ? inset : d.width - inset - frame.width;
+        int x = l.place == LabelSpec::Place::center ? (d.width - frame.width) / 2
+                : l.place == LabelSpec::Place::end   ? end
+                                                     : start;
+        bool beside = l.sameRow && !firstRow;
+        if (beside) {
+            x = end;
+            // No room beside what the row holds already: a row of its own.
+            for (const auto& [id, placed] : kinds) {
+                const fakes::Rect& r = placed.second;
+                if (r.y + r.height <= rowTop || r.y >= rowBottom) continue;
+                if (x < r.x + r.width + 40 && r.x < x + frame.width + 40) beside = false;
+            }
+        }
+        int top = 0;
+        if (beside) {
+            top = std::max(rowTop, rowTop + (rowBottom - rowTop - frame.height) / 2);
+        } else {
+            if (!firstRow) {
+                endRow();
+                y = rowBottom + rowGap;
+            }
+            // Room for the card's own margin above its first line.
+            if (l.card && !cardArea) y += 72;
+            top = y;
+        }
+        if (top + frame.height > d.height - 60) break;
+        e.frame = {x, top, frame.width, frame.height};
+        if (beside) {
+            rowBottom = std::max(rowBottom, top + frame.height);
+        } else {
+            rowTop = top, rowBottom = top + frame.height;
+        }
+        rowGap = std::max(rowGap * beside, std::max(30, e.fontSize * 2 / 3));
+        firstRow = false;
+        if (l.card) {
+            const fakes::Rect padded{inset - 48, e.frame.y - 48, usable + 96, e.frame.height + 96};
+            if (!cardArea) cardArea = padded;
+            const int bottom = std::max(cardArea->y + cardArea->height, padded.y + padded.height);
+            cardArea->height = bottom - cardArea->y;
+        }
         kinds[e.id] = {l.kind, e.frame};
         d.elements.push_back(std::move(e));
     }
+    endRow();
+    if (cardArea) {
+        fakes::ScreenElement box;
+        box.type = fakes::ElementType::box;
+        box.id = "card";
+        box.frame = *cardArea;
+        box.background = card;
+        box.cornerRadius = 36;
+        d.elements.insert(d.elements.begin(), std::move(box));
+    }
+    for (auto& line : dividers) d.elements.push_back(std::move(line));
     GeneratedScreen out;
     out.name = spec.name;
     out.languages = spec.languages;
@@ -250,6 +335,138 @@ std::vector<ScreenSpec> heldOutSpecs(std::uint64_t seed, int perLanguage) {
         }
     }
     return specs;
+}
+
+namespace {
+
+// Size, weight and contrast of a label of `kind`, as apps set them.
+void styleFor(LabelSpec& s, const std::string& kind, Draw& draw) {
+    if (kind == "display") {
+        s.size = draw.between(72, 120), s.weight = draw.pick(std::vector<int>{600, 700, 800, 900});
+        s.contrast = draw.ratio(4.5, 21);
+    } else if (kind == "caption") {
+        s.size = draw.between(22, 32), s.weight = draw.pick(std::vector<int>{300, 400, 500});
+        s.contrast = draw.ratio(2.5, 5);
+    } else if (kind == "button") {
+        s.button = true, s.size = draw.between(32, 54), s.weight = draw.pick(std::vector<int>{400, 500, 600, 700});
+        s.contrast = draw.ratio(2.5, 21);
+    } else if (kind == "number") {
+        s.size = draw.between(36, 100), s.weight = draw.pick(std::vector<int>{300, 400, 600, 800});
+        s.contrast = draw.ratio(3, 21);
+    } else if (kind == "short") {
+        s.size = draw.between(30, 96), s.weight = draw.pick(std::vector<int>{400, 500, 700, 900});
+        s.contrast = draw.ratio(3, 21);
+    } else if (kind == "status") {
+        s.size = draw.between(26, 36), s.weight = draw.pick(std::vector<int>{500, 600});
+        s.contrast = draw.ratio(7, 21);
+    } else {
+        s.size = draw.between(30, 66), s.weight = draw.pick(std::vector<int>{300, 400, 500, 600, 700});
+        s.contrast = draw.ratio(3, 21);
+    }
+}
+
+} // namespace
+
+const std::vector<std::string>& testLanguages() {
+    static const std::vector<std::string> languages = languagesOf(testLabelLists());
+    return languages;
+}
+
+std::vector<ScreenSpec> testSpecs(std::uint64_t seed, int perLanguage) {
+    std::vector<ScreenSpec> specs;
+    static const std::vector<std::string> themes = {"light", "dark", "coloured"};
+    static const std::vector<std::string> layouts = {"stack", "rows", "card"};
+    std::size_t languageIndex = 0;
+    for (const auto& [language, listed] : testLabelLists()) {
+        const std::vector<std::string> families = familiesFor(language);
+        std::vector<std::string> noto;
+        std::copy_if(families.begin(), families.end(), std::back_inserter(noto),
+                     [](const std::string& f) { return f.rfind("noto", 0) == 0; });
+        std::map<std::string, std::vector<const ListedLabel*>> byKind;
+        for (const ListedLabel& l : listed) byKind[l.kind].push_back(&l);
+        for (int n = 0; n < perLanguage; ++n) {
+            // Each screen from its own draw: one screen more or less leaves the others as they are.
+            Draw draw(seed ^ hashOf(language + "/" + std::to_string(n)));
+            ScreenSpec spec;
+            spec.languages = {language};
+            if (language != "en-US") spec.languages.push_back("en-US");
+            spec.theme = themes[(static_cast<std::size_t>(n) + languageIndex) % themes.size()];
+            const std::string layout = layouts[(static_cast<std::size_t>(n) + 2 * languageIndex) % layouts.size()];
+            // Noto first: two screens in three in one of the script's Noto families.
+            const std::string family = draw.between(0, 2) != 0 ? draw.pick(noto) : draw.pick(families);
+            spec.name = "test-" + language + "-" + std::to_string(n + 1) + "-" + family + "-" + spec.theme + "-" + layout;
+            spec.dividers = layout == "rows" && draw.between(0, 1) == 0;
+            // Each kind's labels in a drawn order, taken one after another.
+            std::map<std::string, std::vector<const ListedLabel*>> pool = byKind;
+            for (auto& [kind, labels] : pool)
+                for (std::size_t i = labels.size(); i > 1; --i) std::swap(labels[i - 1], labels[draw.next() % i]);
+            // A label of one of `kinds` not yet on the screen, while there is one.
+            auto take = [&](std::vector<std::string> kinds) -> const ListedLabel* {
+                std::vector<std::string> left;
+                std::copy_if(kinds.begin(), kinds.end(), std::back_inserter(left),
+                             [&](const std::string& k) { return !pool[k].empty(); });
+                if (!left.empty()) kinds = left;
+                const std::string& kind = kinds[draw.next() % kinds.size()];
+                auto& labels = pool[kind];
+                if (labels.empty()) labels = byKind[kind];
+                const ListedLabel* l = labels.back();
+                labels.pop_back();
+                return l;
+            };
+            auto add = [&](const ListedLabel* l, LabelSpec::Place place, bool sameRow) -> LabelSpec& {
+                LabelSpec s;
+                s.text = l->text;
+                s.kind = l->kind;
+                s.font = family;
+                styleFor(s, l->kind, draw);
+                if (spec.theme == "coloured" && !s.button && s.kind != "display" && s.kind != "status" &&
+                    draw.between(0, 3) == 0)
+                    s.button = true;
+                s.place = place;
+                s.sameRow = sameRow;
+                spec.labels.push_back(std::move(s));
+                return spec.labels.back();
+            };
+            using Place = LabelSpec::Place;
+            if (draw.between(0, 1) == 0) {
+                add(take({"status"}), Place::start, false);
+                add(take({"status"}), Place::end, true);
+            }
+            add(take({"display"}), draw.between(0, 2) == 0 ? Place::center : Place::start, false);
+            if (layout == "stack") {
+                for (int i = 0; i < 6; ++i)
+                    add(take({"text", "caption", "button", "number", "punct", "short"}),
+                        draw.between(0, 3) == 0 ? Place::center : Place::start, false);
+            } else if (layout == "rows") {
+                for (int i = 0; i < 5; ++i) {
+                    add(take({"text", "punct", "caption"}), Place::start, false);
+                    add(take({"number", "short"}), Place::end, true);
+                }
+            } else {
+                add(take({"text", "caption"}), Place::start, false);
+                LabelSpec& title = add(take({"punct", "text"}), Place::start, false);
+                title.button = false, title.card = true;
+                title.size = draw.between(40, 60), title.weight = draw.pick(std::vector<int>{600, 700});
+                title.wrapWidth = 1080 * draw.between(40, 70) / 100;
+                LabelSpec& message = add(take({"caption", "text"}), Place::start, false);
+                message.button = false, message.card = true;
+                message.wrapWidth = 1080 * draw.between(35, 60) / 100;
+                LabelSpec& no = add(take({"button"}), Place::start, false);
+                no.card = true;
+                LabelSpec& yes = add(take({"button"}), Place::end, true);
+                yes.card = true;
+            }
+            specs.push_back(std::move(spec));
+        }
+        ++languageIndex;
+    }
+    return specs;
+}
+
+std::vector<GeneratedScreen> testScreens(std::uint64_t seed, int perLanguage) {
+    std::vector<GeneratedScreen> out;
+    for (const ScreenSpec& spec : testSpecs(seed, perLanguage)) out.push_back(generateScreen(spec));
+    return out;
 }
 
 std::vector<GeneratedScreen> heldOutScreens(std::uint64_t seed, int perLanguage) {

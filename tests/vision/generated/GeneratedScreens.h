@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/renderer/ScreenRenderer.h"
+#include "simdevice/renderer/ScreenRenderer.h"
 
 namespace kelvora::testing {
 
@@ -30,6 +30,11 @@ struct LabelSpec {
     int size = 48;
     double contrast = 7;   // against what lies under it
     bool button = false;   // white-ish on a coloured button
+    // Where on its row: at the reading start, centred or at the far end.
+    enum class Place { start, center, end } place = Place::start;
+    bool sameRow = false;  // beside the label before, at the row's far end (a list row's value)
+    int wrapWidth = 0;     // > 0: broken into lines of at most this width, one label per line
+    bool card = false;     // on a raised card with the other card labels (a dialog)
 };
 
 struct ScreenSpec {
@@ -37,6 +42,7 @@ struct ScreenSpec {
     std::vector<std::string> languages;  // the first is the screen's own
     std::string theme = "light";         // "light", "dark" or "coloured"
     std::vector<LabelSpec> labels;       // stacked from the top
+    bool dividers = false;               // a hairline under each row, as lists draw
 };
 
 struct GeneratedScreen {
@@ -57,6 +63,13 @@ GeneratedScreen generateScreen(const ScreenSpec& spec);
 // `perLanguage` screens for each of generatedLanguages(), drawn from `seed`.
 std::vector<ScreenSpec> heldOutSpecs(std::uint64_t seed, int perLanguage);
 std::vector<GeneratedScreen> heldOutScreens(std::uint64_t seed, int perLanguage);
+
+// The test set: other wording (its own label lists), other layouts (status bar items, list
+// rows with a value at the far end, dialog cards with wrapped titles and buttons side by side)
+// and its own seed. Only its figures are looked at, never its labels one by one.
+const std::vector<std::string>& testLanguages();
+std::vector<ScreenSpec> testSpecs(std::uint64_t seed, int perLanguage);
+std::vector<GeneratedScreen> testScreens(std::uint64_t seed, int perLanguage);
 
 // The WCAG contrast ratio of two colours (1 to 21).
 double contrastRatio(const fakes::Color& a, const fakes::Color& b);

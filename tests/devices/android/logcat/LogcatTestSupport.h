@@ -36,7 +36,7 @@ inline std::string logcatScenario(const std::string& rules = "[]", bool twoDevic
 
 // A line logged on the simulated device by the process `pid`.
 inline void appendLogcatFrom(std::string_view serial, int pid, std::string_view message) {
-    const auto r = FakeToolBed::runProcess(FakeToolBed::binDir().parent_path() / "kelvora-fake-tool",
+    const auto r = FakeToolBed::runProcess(FakeToolBed::binDir().parent_path() / "kelvora-simdevice",
                                            {"control", "append-logcat", std::string(serial), std::string(message), "Test",
                                             std::to_string(pid)},
                                            std::chrono::seconds(30));

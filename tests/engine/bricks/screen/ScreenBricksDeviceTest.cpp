@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/bricks/screen/DeviceBrickRun.h"
-#include "fakes/apps/SampleApps.h"
+#include "simdevice/apps/SampleApps.h"
 
 namespace kelvora {
 namespace {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/bricks/screen/DeviceBrickRun.h"
-#include "fakes/apps/DialogApps.h"
+#include "simdevice/apps/DialogApps.h"
 
 namespace kelvora {
 namespace {
