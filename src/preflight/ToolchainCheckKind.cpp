@@ -28,7 +28,7 @@ const ToolchainCheckKindInfo kInfo[] = {
     {"buildTools", false, "Build Tools",
      "Where aapt2 comes from — it reads the package name out of an APK. Without it the app cannot be installed or launched.",
      Keys::androidBuildToolsPathKey, std::nullopt},
-    {"avdFolder", false, "AVD folder", "Where virtual device configurations are kept. Android Studio creates them; KLVR only reads them.",
+    {"avdFolder", false, "AVD folder", "Where virtual device configurations are kept. Android Studio creates them; Kelvora only reads them.",
      Keys::androidAvdHomeKey, std::nullopt},
     {"avds", false, "Android Virtual Devices (AVD)", "Device profiles: model, Android version, system image. A run happens on one of them.",
      std::nullopt, "https://developer.android.com/studio/run/managing-avds"},

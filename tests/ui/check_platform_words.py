@@ -4,7 +4,7 @@
 Reads the English catalogues (src/ui/texts/en.lproj/*.json), the English-text keys the
 sources under src/ui pass to `localized`, `lookup`, `text` and `textKey`, and the string
 literals of the core (src/ outside ui/ and app/, whose user texts are literals), and fails, naming
-each text, on "your Mac", "Finder", "CloudFront", "Dock" or a "⌘" shortcut. A text that speaks
+each text, on "your Mac", "Finder", "CloudFront", "Dock", a "⌘" shortcut or the code name "KLVR". A text that speaks
 of macOS as another machine ("…the simulator tools of macOS, which Linux lacks") may name its
 Finder or Dock; "your Mac" and "CloudFront" are never true here.
 """
@@ -15,7 +15,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_texts import CALL, DOTTED, english_catalogues  # noqa: E402
 
-ALWAYS = [re.compile(r"\byour Mac\b", re.IGNORECASE), re.compile(r"CloudFront")]
+# The code name is no word for users; the session log's header keeps it as its fixed layout.
+CODE_NAME = re.compile(r"(?<![\w-])KLVR(?![\w-])(?! App {6}: )")
+ALWAYS = [re.compile(r"\byour Mac\b", re.IGNORECASE), re.compile(r"CloudFront"), CODE_NAME]
 UNLESS_ABOUT_MACOS = [re.compile(r"\bFinder\b"), re.compile(r"\bDock\b"), re.compile("\u2318")]
 ABOUT_MACOS = re.compile(r"\bmacOS\b")
 
@@ -77,6 +79,9 @@ def self_check():
         ("iOS runs need the simulator tools of macOS, which Linux lacks; on macOS they open in Finder", False),
         ("Show in Folder", False),
         ("ScreenTextFinder", False),
+        ("Android Studio creates them; KLVR only reads them.", True),
+        ("  KLVR App      : ", False),
+        ("KLVRGestureAgent", False),
     ]
     return [f"self-check: {text!r}" for text, bad in cases if bool(offending(text)) != bad]
 

@@ -59,13 +59,15 @@ QString escapedMnemonic(QString text) {
     return text;
 }
 
-QString localizedCount(std::string_view key, std::int64_t count) {
+QString localizedCount(std::string_view key, std::int64_t count) { return localizedCount(key, count, {count}); }
+
+QString localizedCount(std::string_view key, std::int64_t count, const std::vector<RunTextArg>& args) {
     if (count == 1) {
         // A catalogue without the entry answers with the key itself, marker and all.
-        const QString one = Texts::shared().text(std::string(key) + "#one", Texts::localizable, {count});
+        const QString one = Texts::shared().text(std::string(key) + "#one", Texts::localizable, args);
         if (!one.endsWith(QLatin1String("#one"))) return one;
     }
-    return Texts::shared().text(key, Texts::localizable, {count});
+    return Texts::shared().text(key, Texts::localizable, args);
 }
 
 } // namespace kelvora::ui

@@ -64,5 +64,7 @@ QString escapedMnemonic(QString text);
 // A count with its word: `key` holds "%lld" ("%lld steps"); for one, the catalogue's entry
 // "<key>#one" ("%lld step") is used where it has one.
 QString localizedCount(std::string_view key, std::int64_t count);
+// The same with the text's own arguments, `count` among them; its "#one" entry is taken when `count` is 1.
+QString localizedCount(std::string_view key, std::int64_t count, const std::vector<RunTextArg>& args);
 
 } // namespace kelvora::ui

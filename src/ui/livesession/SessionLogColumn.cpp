@@ -218,7 +218,7 @@ void SessionLogColumn::refreshHeader() {
     spinner_->setVisible(running_);
     live_->setVisible(running_);
     asWritten_->setVisible(!renderable_ && !created_);
-    count_->setText(localized("%lld entries", {static_cast<std::int64_t>(entries_.rowCount())}));
+    count_->setText(localizedCount("%lld entries", entries_.rowCount()));
     emptyHint_->setVisible(created_);
     body_->setCurrentIndex(rows_->rowCount() == 0 ? 0 : 1);
 }

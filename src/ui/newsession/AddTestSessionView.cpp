@@ -746,8 +746,7 @@ void AddTestSessionView::refresh() {
     for (const auto& s : suiteList) {
         auto* row = wizardRow(QString::fromStdString(s.name), QString::fromStdString(s.suiteDescription),
                               chosenSuite && chosenSuite->id == s.id, l.suites.frame,
-                              Texts::shared().text("addSession.suiteRow.caseCount", Texts::localizable,
-                                                   {RunTextArg(static_cast<std::int64_t>(s.caseIds.size()))}));
+                              localizedCount("addSession.suiteRow.caseCount", static_cast<std::int64_t>(s.caseIds.size())));
         QObject::connect(row, &QPushButton::clicked, this, [this, s] { chooseTarget(RunTarget(s)); });
         addRow(l.suites.rows, row);
     }

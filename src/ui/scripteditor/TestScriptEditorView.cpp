@@ -524,8 +524,8 @@ protected:
 
 // Menu entries built from a preset's name: "&" is the name's own, not a mnemonic.
 QString presetLabel(const ScriptPreset& preset) {
-    return escapedMnemonic(
-        localized("%@ (%lld steps)", {RunTextArg(preset.name), static_cast<std::int64_t>(preset.steps.size())}));
+    const auto steps = static_cast<std::int64_t>(preset.steps.size());
+    return escapedMnemonic(localizedCount("%@ (%lld steps)", steps, {RunTextArg(preset.name), steps}));
 }
 
 } // namespace script_editor_view

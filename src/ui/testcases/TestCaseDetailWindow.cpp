@@ -1,5 +1,6 @@
 #include "ui/testcases/TestCaseDetailWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -90,8 +91,11 @@ public:
             const QString retries = QStringLiteral("↺ %1").arg(step.retryCount);
             p->setFont(tiny);
             p->setPen(Theme::style(Hierarchy::secondary));
-            const int width = QFontMetrics(tiny).horizontalAdvance(retries);
-            p->drawText(QRect(right - width, r.top(), width, r.height()), Qt::AlignVCenter, retries);
+            // The arrow may come from a fallback font whose ink reaches past its advance.
+            const QFontMetrics metrics(tiny);
+            const int width = std::max(metrics.horizontalAdvance(retries), metrics.boundingRect(retries).width()) + 1;
+            p->drawText(QRect(right - width, r.top(), width, r.height()),
+                        Qt::AlignVCenter | Qt::AlignRight | Qt::TextDontClip, retries);
             right -= width + 8;
         }
         if (step.failurePolicy != FailurePolicy::finishSession) {

@@ -246,6 +246,7 @@ void TeamTestFileInfoListView::render() {
         // In-flight marks change without the rows changing.
         for (int row = 0; row < static_cast<int>(shownItems_.size()); ++row)
             table_->setCellWidget(row, actionsColumn, actionsCell(shownItems_[row]));
+        fitColumnsToContent();
     }
     // Asked for by "Show Existing Record": selected once the load it started has answered,
     // whether or not the rows changed.
@@ -291,7 +292,19 @@ void TeamTestFileInfoListView::renderTable() {
         table_->setCellWidget(row, actionsColumn, actionsCell(record));
         if (selected && *selected == record.id) table_->selectRow(row);
     }
+    fitColumnsToContent();
     renderingTable_ = false;
+}
+
+void TeamTestFileInfoListView::fitColumnsToContent() {
+    // A column never cuts its header or a cell's buttons: it is at least as wide as their text needs.
+    auto* header = table_->horizontalHeader();
+    for (int c = 0; c < columnCount; ++c) {
+        int width = std::max(testFileColumnWidths[c].ideal, header->sectionSizeHint(c));
+        for (int row = 0; row < table_->rowCount(); ++row)
+            if (auto* cell = table_->cellWidget(row, c)) width = std::max(width, cell->sizeHint().width());
+        if (table_->columnWidth(c) < width) table_->setColumnWidth(c, width);
+    }
 }
 
 QWidget* TeamTestFileInfoListView::applicationCell(const TestFileInfo& record) {

@@ -85,6 +85,7 @@ protected:
 private:
     void render();
     void renderTable();
+    void fitColumnsToContent();
     QWidget* applicationCell(const TestFileInfo& record);
     QWidget* actionsCell(const TestFileInfo& record);
     void selectRecord(const Uuid& id);

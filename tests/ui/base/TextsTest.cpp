@@ -74,5 +74,24 @@ TEST(ShippedTextsTest, EveryEnglishEntryIsTheFallbackOfAnotherLanguage) {
     EXPECT_EQ(other.lookup("no.such.key", Texts::setupStrings), "no.such.key");
 }
 
+TEST(ShippedTextsTest, CountsOfOneReadInTheSingular) {
+    struct Case {
+        const char* key;
+        std::int64_t count;
+        std::vector<RunTextArg> args;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"addSession.suiteRow.caseCount", 1, {std::int64_t{1}}, "1 case"},
+        {"addSession.suiteRow.caseCount", 2, {std::int64_t{2}}, "2 cases"},
+        {"%@ (%lld steps)", 1, {RunTextArg("Reinstall & Launch"), std::int64_t{1}}, "Reinstall & Launch (1 step)"},
+        {"%@ (%lld steps)", 3, {RunTextArg("Log in"), std::int64_t{3}}, "Log in (3 steps)"},
+        {"%lld entries", 1, {std::int64_t{1}}, "1 entry"},
+        {"%lld entries", 0, {std::int64_t{0}}, "0 entries"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(localizedCount(c.key, c.count, c.args).toStdString(), c.expected) << c.key << " " << c.count;
+}
+
 } // namespace
 } // namespace kelvora::ui

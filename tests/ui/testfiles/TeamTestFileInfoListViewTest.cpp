@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -168,6 +169,26 @@ TEST(TeamTestFileInfoListViewSmokeTest, RowsShowTheirLabelsAndTheActionsTheirRec
     testing::processEvents();
     EXPECT_TRUE(busyShown);
     EXPECT_EQ(bed.list.changes.size(), 1u);
+}
+
+TEST(TeamTestFileInfoListViewSmokeTest, ColumnsAreAsWideAsTheirHeadersAndCellsNeed) {
+    TestFilesScreenBed bed;
+    bed.list.record("local.apk", 3, [](TestFileInfo& r) { r.setOrigin(TestFileOrigin::local); });
+    bed.list.record("team.apk", 4, [](TestFileInfo& r) {
+        r.downloadURL = "https://example.test/team.apk";
+        r.isArchived = true;
+    });
+    bed.list.model.setShowArchived(true);
+    testing::processEvents();
+    bed.show();
+    auto* table = bed.view->table();
+    ASSERT_EQ(table->rowCount(), 2);
+    for (int c = 0; c < table->columnCount(); ++c) {
+        EXPECT_GE(table->columnWidth(c), table->horizontalHeader()->sectionSizeHint(c)) << "header of column " << c;
+        for (int row = 0; row < table->rowCount(); ++row)
+            EXPECT_GE(table->columnWidth(c), table->cellWidget(row, c)->sizeHint().width())
+                << "row " << row << " column " << c;
+    }
 }
 
 TEST(TeamTestFileInfoListViewSmokeTest, ShowExistingRecordSelectsTheRowThoughNoRowChanged) {
