@@ -443,7 +443,7 @@ TEST_F(RunDriverE2ETest, ALoginCaseRunsPausesStopsAndIsReviewed) {
     }, std::chrono::seconds(120))) << describe() << [&] {
         std::string t = "\nsessions:";
         for (const auto& s : container->testSessionRepository->fetchAll(true))
-            t += " " + std::string(toRaw(s.status()));
+            t.append(" ").append(toRaw(s.status()));
         if (auto* e = root->window()->findChild<QLabel*>("rerunSheet.error")) t += "\nrerun error: " + e->text().toStdString();
         if (auto* e = root->window()->findChild<QWidget*>("testSessions.error")) t += "\nsessions error visible: " + std::to_string(e->isVisible());
         for (auto* w : QApplication::topLevelWidgets()) if (w->isVisible()) t += "\ntop: " + w->objectName().toStdString();
