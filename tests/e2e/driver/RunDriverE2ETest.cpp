@@ -43,6 +43,7 @@
 #include "support/SerialWorkQueue.h"
 #include "support/UserDefaults.h"
 #include "support/Uuid.h"
+#include "e2e/MainWindowFixture.h"
 #include "testing/FakeToolBed.h"
 #include "testing/ScopedEnv.h"
 #include "testing/SimulatedShop.h"
@@ -101,7 +102,7 @@ std::string scriptText() {
 
 // The application as it runs: the container in local mode, signed in from an in-memory store,
 // the shop seeded, the main window's root, the Test Driver window's host and the live windows.
-class RunDriverE2ETest : public ::testing::Test {
+class RunDriverE2ETest : public testing::MainWindowFixture {
 protected:
     void SetUp() override {
         settings.emulatorStopWait.set(0);
@@ -120,40 +121,11 @@ protected:
         signIn();
         seed();
 
-        panelDirectories = std::make_unique<PanelDirectoryStore>(defaults, [] { return std::filesystem::path(); });
-        context = std::make_unique<ui::UiContext>(
-            uiServices(*container), ui::UiContext::Desktop{clipboard, urlOpener, revealer, panels, *panelDirectories},
-            executor, *container->scheduler);
-        container->sessionDriverWindows = [this]() -> std::shared_ptr<TestSessionDriverWindowCoordinatorProtocol> {
-            return std::make_shared<ui::TestSessionDriverWindowCoordinator>(
-                *context, container->testSessionRepository.get(),
-                [queue = container->sessionLifecycleQueue.get()](std::function<void()> job) { queue->async(std::move(job)); });
-        };
-        factory = std::make_unique<ui::ViewModelFactory>(*context, workspaceServices(*container), runtime, nullptr);
-        driverHost = std::make_unique<ui::QtSuiteDriverWindowHost>(*container->suiteDriverViewModel,
-                                                                    *container->suiteDriverCoordinator, *context);
-        container->installSuiteDriverWindow(
-            *driverHost,
-            [host = driverHost.get()](Platform platform, const std::vector<ToolchainRow>& rows) {
-                return host->presentBlockedPrompt(platform, rows);
-            },
-            [host = driverHost.get()](SuiteDriverWindowCoordinator::CloseSummary) { return host->takeCloseAnswer(); });
-        root = std::make_unique<ui::LoginRootView>(loginRootDependencies(*container, *context, contentViews(*factory)));
-        root->resize(1361, 760);
-        root->show();
-        ASSERT_TRUE(waitFor([&] { return root->currentPage()->objectName() == "ContentView"; }, bound));
+        openMainWindow(*container, defaults, runtime, [] { return std::filesystem::path(); }, bound);
     }
 
     void TearDown() override {
-        root.reset();
-        factory.reset();
-        container->removeSuiteDriverWindow();
-        driverHost.reset();
-        container->sessionDriverWindows = {};
-        ui::TestSessionDriverWindowCoordinator::closeAllDriverWindows();
-        context->windows().closeAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        context.reset();
+        closeMainWindow(*container);
         container.reset();
         for (const auto pid : EmulatorProcessTable::findByAvd(avdName)) EmulatorProcessTable::terminate(pid);
         SessionLogService::writeQueue().sync();
@@ -299,16 +271,6 @@ protected:
     AppSignals signals;
     InMemoryKeychainStore keychain;
     std::unique_ptr<DIContainer> container;
-    ui::ThreadPoolExecutor executor{4};
-    testing::FakeClipboard clipboard;
-    testing::FakeUrlOpener urlOpener;
-    testing::FakeFileRevealer revealer;
-    testing::FakeFilePanels panels;
-    std::unique_ptr<PanelDirectoryStore> panelDirectories;
-    std::unique_ptr<ui::UiContext> context;
-    std::unique_ptr<ui::ViewModelFactory> factory;
-    std::unique_ptr<ui::QtSuiteDriverWindowHost> driverHost;
-    std::unique_ptr<ui::LoginRootView> root;
     Uuid caseId;
 };
 

@@ -27,6 +27,7 @@
 #include "app/DIContainer.h"
 #include "app/gui/LoginRootWiring.h"
 #include "app/gui/WorkspaceServicesFromContainer.h"
+#include "e2e/MainWindowFixture.h"
 #include "auth/AuthCoordinator.h"
 #include "auth/SessionStore.h"
 #include "catalog/ListTestCasesUseCase.h"
@@ -108,7 +109,7 @@ const std::vector<Typed>& typedCase() {
     return bricks;
 }
 
-class NewcomerRoadE2ETest : public ::testing::Test {
+class NewcomerRoadE2ETest : public testing::MainWindowFixture {
 protected:
     void SetUp() override {
         settings.emulatorStopWait.set(0);
@@ -129,40 +130,11 @@ protected:
         ASSERT_EQ(container->authCoordinator->state().kind, AuthState::Kind::authenticated);
         container->checkOwnership(std::string(kOrganizationId));
 
-        panelDirectories = std::make_unique<PanelDirectoryStore>(defaults, [this] { return home / "Downloads"; });
-        context = std::make_unique<ui::UiContext>(
-            uiServices(*container), ui::UiContext::Desktop{clipboard, urlOpener, revealer, panels, *panelDirectories},
-            executor, *container->scheduler);
-        container->sessionDriverWindows = [this]() -> std::shared_ptr<TestSessionDriverWindowCoordinatorProtocol> {
-            return std::make_shared<ui::TestSessionDriverWindowCoordinator>(
-                *context, container->testSessionRepository.get(),
-                [queue = container->sessionLifecycleQueue.get()](std::function<void()> job) { queue->async(std::move(job)); });
-        };
-        factory = std::make_unique<ui::ViewModelFactory>(*context, workspaceServices(*container), runtime, nullptr);
-        driverHost = std::make_unique<ui::QtSuiteDriverWindowHost>(*container->suiteDriverViewModel,
-                                                                    *container->suiteDriverCoordinator, *context);
-        container->installSuiteDriverWindow(
-            *driverHost,
-            [host = driverHost.get()](Platform platform, const std::vector<ToolchainRow>& rows) {
-                return host->presentBlockedPrompt(platform, rows);
-            },
-            [host = driverHost.get()](SuiteDriverWindowCoordinator::CloseSummary) { return host->takeCloseAnswer(); });
-        root = std::make_unique<ui::LoginRootView>(loginRootDependencies(*container, *context, contentViews(*factory)));
-        root->resize(1361, 760);
-        root->show();
-        ASSERT_TRUE(waitFor([&] { return root->currentPage()->objectName() == "ContentView"; }, bound));
+        openMainWindow(*container, defaults, runtime, [this] { return home / "Downloads"; }, bound);
     }
 
     void TearDown() override {
-        root.reset();
-        factory.reset();
-        container->removeSuiteDriverWindow();
-        driverHost.reset();
-        container->sessionDriverWindows = {};
-        ui::TestSessionDriverWindowCoordinator::closeAllDriverWindows();
-        context->windows().closeAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        context.reset();
+        closeMainWindow(*container);
         container.reset();
         for (const auto pid : EmulatorProcessTable::findByAvd(layout.avdName())) EmulatorProcessTable::terminate(pid);
         SessionLogService::writeQueue().sync();
@@ -211,16 +183,6 @@ protected:
     AppSignals signals;
     InMemoryKeychainStore keychain;
     std::unique_ptr<DIContainer> container;
-    ui::ThreadPoolExecutor executor{4};
-    testing::FakeClipboard clipboard;
-    testing::FakeUrlOpener urlOpener;
-    testing::FakeFileRevealer revealer;
-    testing::FakeFilePanels panels;
-    std::unique_ptr<PanelDirectoryStore> panelDirectories;
-    std::unique_ptr<ui::UiContext> context;
-    std::unique_ptr<ui::ViewModelFactory> factory;
-    std::unique_ptr<ui::QtSuiteDriverWindowHost> driverHost;
-    std::unique_ptr<ui::LoginRootView> root;
 };
 
 TEST_F(NewcomerRoadE2ETest, TheSampleCaseIsWrittenRunToAPassAndReviewed) {
