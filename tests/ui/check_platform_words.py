@@ -13,7 +13,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_texts import CALL, DOTTED, english_catalogues  # noqa: E402
+from check_texts import DOTTED, english_catalogues, text_calls  # noqa: E402
 
 # The code name is no word for users; the session log's header keeps it as its fixed layout.
 CODE_NAME = re.compile(r"(?<![\w-])KLVR(?![\w-])(?! App {6}: )")
@@ -56,18 +56,11 @@ def shown_texts(ui_src, catalogue_folder):
     for table, entries in english_catalogues(catalogue_folder).items():
         for key, value in entries.items():
             yield f"{table}.json \"{key}\"", value
-    for folder, _, files in os.walk(ui_src):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            path = os.path.join(folder, name)
-            with open(path, encoding="utf-8") as f:
-                source = f.read()
-            for m in CALL.finditer(source):
-                key = m.group(1)
-                if not DOTTED.match(key):
-                    where = os.path.relpath(path, os.path.dirname(ui_src))
-                    yield f"{where}:{source.count(chr(10), 0, m.start()) + 1}", key
+    for path, source, m in text_calls(ui_src):
+        key = m.group(1)
+        if not DOTTED.match(key):
+            where = os.path.relpath(path, os.path.dirname(ui_src))
+            yield f"{where}:{source.count(chr(10), 0, m.start()) + 1}", key
 
 
 def self_check():

@@ -19,8 +19,8 @@ DOTTED = re.compile(r'^[A-Za-z][A-Za-z0-9_-]*(\.[A-Za-z0-9_-]+)+$')
 TABLE_CONSTANTS = {"localizable": "Localizable", "setupStrings": "SetupStrings"}
 
 
-def used_keys(src):
-    """Yields (file, line, key, table) for every dotted key used under `src`."""
+def text_calls(src):
+    """Yields (path, source, match) for every text lookup in the sources under `src`."""
     for folder, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -29,14 +29,20 @@ def used_keys(src):
             with open(path, encoding="utf-8") as f:
                 text = f.read()
             for m in CALL.finditer(text):
-                key = m.group(1)
-                if not DOTTED.match(key):
-                    continue
-                if m.group(2):
-                    table = TABLE_CONSTANTS.get(m.group(2), m.group(2))
-                else:
-                    table = m.group(3) or "Localizable"
-                yield path, text.count("\n", 0, m.start()) + 1, key, table
+                yield path, text, m
+
+
+def used_keys(src):
+    """Yields (file, line, key, table) for every dotted key used under `src`."""
+    for path, text, m in text_calls(src):
+        key = m.group(1)
+        if not DOTTED.match(key):
+            continue
+        if m.group(2):
+            table = TABLE_CONSTANTS.get(m.group(2), m.group(2))
+        else:
+            table = m.group(3) or "Localizable"
+        yield path, text.count("\n", 0, m.start()) + 1, key, table
 
 
 def english_catalogues(folder):
