@@ -15,7 +15,11 @@
 #include "app/DIContainer.h"
 #include "app/gui/LoginRootWiring.h"
 #include "app/gui/WorkspaceServicesFromContainer.h"
+#include "config/AppEnvironment.h"
+#include "config/AppSettings.h"
+#include "config/AppSignals.h"
 #include "config/PanelDirectoryStore.h"
+#include "platform/keychain/KeychainStore.h"
 #include "runqueue/SuiteDriverViewModel.h"
 #include "support/SerialWorkQueue.h"
 #include "support/UserDefaults.h"
@@ -32,6 +36,26 @@ namespace kelvora::testing {
 
 class MainWindowFixture : public ::testing::Test {
 protected:
+    static AppRuntime localRuntime() {
+        AppRuntime runtime;
+        runtime.mode = AppMode::local;
+        return runtime;
+    }
+
+    // The container as the application builds it in local mode, its session store in memory.
+    static std::unique_ptr<DIContainer> localContainer(UserDefaults& defaults, AppSettings& settings,
+                                                       AppSignals& signals, KeychainStore& keychain) {
+        auto env = AppEnvironment::load();
+        env.sessionStoreMode = SessionStoreMode::memory;
+        DIContainer::Options options;
+        options.process = ProcessInfo{{"kelvora"}, {}};
+        options.defaults = &defaults;
+        options.settings = &settings;
+        options.signals = &signals;
+        options.keychain = &keychain;
+        return std::make_unique<DIContainer>(localRuntime(), env, options);
+    }
+
     // Fails the test (fatally) when the main window's content does not appear within `bound`.
     void openMainWindow(DIContainer& container, UserDefaults& defaults, const AppRuntime& runtime,
                         std::function<std::filesystem::path()> downloads, std::chrono::milliseconds bound) {

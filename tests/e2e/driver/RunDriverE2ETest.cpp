@@ -107,21 +107,11 @@ protected:
     void SetUp() override {
         settings.emulatorStopWait.set(0);
         settings.autoUploadArtifacts.set(false);
-        auto env = AppEnvironment::load();
-        env.sessionStoreMode = SessionStoreMode::memory;
-        DIContainer::Options options;
-        options.process = ProcessInfo{{"kelvora"}, {}};
-        options.defaults = &defaults;
-        options.settings = &settings;
-        options.signals = &signals;
-        options.keychain = &keychain;
-        AppRuntime runtime;
-        runtime.mode = AppMode::local;
-        container = std::make_unique<DIContainer>(runtime, env, options);
+        container = localContainer(defaults, settings, signals, keychain);
         signIn();
         seed();
 
-        openMainWindow(*container, defaults, runtime, [] { return std::filesystem::path(); }, bound);
+        openMainWindow(*container, defaults, localRuntime(), [] { return std::filesystem::path(); }, bound);
     }
 
     void TearDown() override {

@@ -114,23 +114,13 @@ protected:
     void SetUp() override {
         settings.emulatorStopWait.set(0);
         settings.autoUploadArtifacts.set(false);
-        auto env = AppEnvironment::load();
-        env.sessionStoreMode = SessionStoreMode::memory;
-        DIContainer::Options options;
-        options.process = ProcessInfo{{"kelvora"}, {}};
-        options.defaults = &defaults;
-        options.settings = &settings;
-        options.signals = &signals;
-        options.keychain = &keychain;
-        AppRuntime runtime;
-        runtime.mode = AppMode::local;
-        container = std::make_unique<DIContainer>(runtime, env, options);
+        container = localContainer(defaults, settings, signals, keychain);
         container->sessionStore->save(testing::storedMemberSession(kUserId, kOrganizationId, "newcomer"));
         container->authCoordinator->bootstrap();
         ASSERT_EQ(container->authCoordinator->state().kind, AuthState::Kind::authenticated);
         container->checkOwnership(std::string(kOrganizationId));
 
-        openMainWindow(*container, defaults, runtime, [this] { return home / "Downloads"; }, bound);
+        openMainWindow(*container, defaults, localRuntime(), [this] { return home / "Downloads"; }, bound);
     }
 
     void TearDown() override {
