@@ -1,8 +1,8 @@
 // Screen text recognition on two sets of phone screenshots, each beside one plain Tesseract
 // pass (sparse text, the screen's languages) in the same run:
 // - the development set, which may be examined label by label: the rendered screens of
-//   tests/vision/fixtures ("tuned") and the screens the generator draws from
-//   ScreenLabels.inc ("held-out");
+//   tests/vision/fixtures ("tuned"), the screens the generator draws from ScreenLabels.inc
+//   ("held-out") and screens in the test set's layouts with that wording ("layout");
 // - the test set, which decides whether a change is kept and is never looked into: screens
 //   drawn from other label lists, layouts and seed (TestScreenLabels.inc). Only its figures
 //   per kind of label and language are printed, never a label, a reading or a screen.
@@ -14,7 +14,7 @@
 //   bench_OcrBench --report-only     the quality report alone, with every missed label of the
 //                                    development set
 //   bench_OcrBench --only=NAME       only the development screenshots whose name contains NAME
-//   bench_OcrBench --set=SET         one set alone (dev, tuned, held-out or test)
+//   bench_OcrBench --set=SET         one set alone (dev, tuned, held-out, layout or test)
 //   bench_OcrBench --screens=N       generated screens per language and set (default 6)
 //   bench_OcrBench --detector        also the learned text detector (TextLineDetector): the
 //                                    labels its lines cover, its lines read one by one, and the
@@ -127,6 +127,15 @@ std::vector<Fixture> fixturesOf(std::vector<testing::GeneratedScreen> screens, c
 
 std::vector<Fixture>& heldOutFixtures() {
     static std::vector<Fixture> all = fixturesOf(testing::heldOutScreens(kHeldOutSeed, heldOutPerLanguage), "held-out", true);
+    return all;
+}
+
+// The layout development screens' seed, not the test set's.
+constexpr std::uint64_t kLayoutSeed = 0x6c61796f757473ull;
+
+std::vector<Fixture>& layoutFixtures() {
+    static std::vector<Fixture> all =
+        fixturesOf(testing::layoutDevelopmentScreens(kLayoutSeed, heldOutPerLanguage), "layout", true);
     return all;
 }
 
@@ -562,6 +571,8 @@ int main(int argc, char** argv) {
         for (const Fixture& f : fixtures()) development.push_back(&f);
     if (set.empty() || set == "dev" || set == "held-out")
         for (const Fixture& f : heldOutFixtures()) development.push_back(&f);
+    if (set.empty() || set == "dev" || set == "layout")
+        for (const Fixture& f : layoutFixtures()) development.push_back(&f);
     if (set.empty() || set == "test")
         for (const Fixture& f : testFixtures()) testSet.push_back(&f);
     SetResult dev, test;

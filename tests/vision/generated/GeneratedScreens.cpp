@@ -29,6 +29,23 @@ const std::vector<std::pair<std::string, std::vector<ListedLabel>>>& testLabelLi
     return lists;
 }
 
+using LabelLists = std::vector<std::pair<std::string, std::vector<ListedLabel>>>;
+
+// The development wording with short and status-bar items added, for the test set's layouts.
+const LabelLists& layoutLabelLists() {
+    static const LabelLists lists = [] {
+        LabelLists out = labelLists();
+        static const LabelLists extra = {
+#include "vision/generated/LayoutLabels.inc"
+        };
+        for (auto& [language, labels] : out)
+            for (const auto& [extraLanguage, more] : extra)
+                if (extraLanguage == language) labels.insert(labels.end(), more.begin(), more.end());
+        return out;
+    }();
+    return lists;
+}
+
 std::vector<std::string> languagesOf(const std::vector<std::pair<std::string, std::vector<ListedLabel>>>& lists) {
     std::vector<std::string> out;
     for (const auto& [language, labels] : lists) out.push_back(language);
@@ -372,12 +389,15 @@ const std::vector<std::string>& testLanguages() {
     return languages;
 }
 
-std::vector<ScreenSpec> testSpecs(std::uint64_t seed, int perLanguage) {
+namespace {
+
+// Screens in the layouts of the test set drawn from `lists`, named from `prefix`.
+std::vector<ScreenSpec> layoutSpecs(const LabelLists& lists, const std::string& prefix, std::uint64_t seed, int perLanguage) {
     std::vector<ScreenSpec> specs;
     static const std::vector<std::string> themes = {"light", "dark", "coloured"};
     static const std::vector<std::string> layouts = {"stack", "rows", "card"};
     std::size_t languageIndex = 0;
-    for (const auto& [language, listed] : testLabelLists()) {
+    for (const auto& [language, listed] : lists) {
         const std::vector<std::string> families = familiesFor(language);
         std::vector<std::string> noto;
         std::copy_if(families.begin(), families.end(), std::back_inserter(noto),
@@ -394,7 +414,7 @@ std::vector<ScreenSpec> testSpecs(std::uint64_t seed, int perLanguage) {
             const std::string layout = layouts[(static_cast<std::size_t>(n) + 2 * languageIndex) % layouts.size()];
             // Noto first: two screens in three in one of the script's Noto families.
             const std::string family = draw.between(0, 2) != 0 ? draw.pick(noto) : draw.pick(families);
-            spec.name = "test-" + language + "-" + std::to_string(n + 1) + "-" + family + "-" + spec.theme + "-" + layout;
+            spec.name = prefix + "-" + language + "-" + std::to_string(n + 1) + "-" + family + "-" + spec.theme + "-" + layout;
             spec.dividers = layout == "rows" && draw.between(0, 1) == 0;
             // Each kind's labels in a drawn order, taken one after another.
             std::map<std::string, std::vector<const ListedLabel*>> pool = byKind;
@@ -463,16 +483,32 @@ std::vector<ScreenSpec> testSpecs(std::uint64_t seed, int perLanguage) {
     return specs;
 }
 
-std::vector<GeneratedScreen> testScreens(std::uint64_t seed, int perLanguage) {
+} // namespace
+
+std::vector<ScreenSpec> testSpecs(std::uint64_t seed, int perLanguage) {
+    return layoutSpecs(testLabelLists(), "test", seed, perLanguage);
+}
+
+std::vector<ScreenSpec> layoutDevelopmentSpecs(std::uint64_t seed, int perLanguage) {
+    return layoutSpecs(layoutLabelLists(), "layout", seed, perLanguage);
+}
+
+namespace {
+
+std::vector<GeneratedScreen> generated(const std::vector<ScreenSpec>& specs) {
     std::vector<GeneratedScreen> out;
-    for (const ScreenSpec& spec : testSpecs(seed, perLanguage)) out.push_back(generateScreen(spec));
+    for (const ScreenSpec& spec : specs) out.push_back(generateScreen(spec));
     return out;
 }
 
-std::vector<GeneratedScreen> heldOutScreens(std::uint64_t seed, int perLanguage) {
-    std::vector<GeneratedScreen> out;
-    for (const ScreenSpec& spec : heldOutSpecs(seed, perLanguage)) out.push_back(generateScreen(spec));
-    return out;
+} // namespace
+
+std::vector<GeneratedScreen> testScreens(std::uint64_t seed, int perLanguage) { return generated(testSpecs(seed, perLanguage)); }
+
+std::vector<GeneratedScreen> layoutDevelopmentScreens(std::uint64_t seed, int perLanguage) {
+    return generated(layoutDevelopmentSpecs(seed, perLanguage));
 }
+
+std::vector<GeneratedScreen> heldOutScreens(std::uint64_t seed, int perLanguage) { return generated(heldOutSpecs(seed, perLanguage)); }
 
 } // namespace kelvora::testing

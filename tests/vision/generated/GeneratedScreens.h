@@ -71,6 +71,11 @@ const std::vector<std::string>& testLanguages();
 std::vector<ScreenSpec> testSpecs(std::uint64_t seed, int perLanguage);
 std::vector<GeneratedScreen> testScreens(std::uint64_t seed, int perLanguage);
 
+// Development screens in the test set's layouts, with the development wording (and short and
+// status-bar items of its own): the test set's kinds of screen, examinable label by label.
+std::vector<ScreenSpec> layoutDevelopmentSpecs(std::uint64_t seed, int perLanguage);
+std::vector<GeneratedScreen> layoutDevelopmentScreens(std::uint64_t seed, int perLanguage);
+
 // The WCAG contrast ratio of two colours (1 to 21).
 double contrastRatio(const fakes::Color& a, const fakes::Color& b);
 
