@@ -309,6 +309,12 @@ public:
         long pen = 0;
         FT_Face previousFace = nullptr;
         FT_UInt previous = 0;
+        // Some faces leave their combining marks to the text shaper: no advance, but ink drawn
+        // right of the pen. Without a shaper those land on the next letter ("ยนิด" for "ยินดี"),
+        // so such a mark is set back over the letter before it, flush with its ink's right edge.
+        // Right-to-left lines are drawn reversed, marks before their letter: left as they are.
+        const bool leftToRightLine = std::none_of(cps.begin(), cps.end(), rightToLeft);
+        std::optional<long> baseInkRight;
         for (char32_t cp : cps) {
             std::size_t which = 0;
             FT_UInt index = FT_Get_Char_Index(faces[0].first, cp);
@@ -322,8 +328,15 @@ public:
                 pen += delta.x;
             }
             glyphs.push_back({f, index, pen, faces[which].second});
-            if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT) == 0 && f->glyph->advance.x > 0)
-                pen += f->glyph->advance.x + faces[which].second;
+            if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT) == 0) {
+                const FT_Glyph_Metrics& m = f->glyph->metrics;
+                if (f->glyph->advance.x > 0) {
+                    baseInkRight = pen + m.horiBearingX + m.width + faces[which].second;
+                    pen += f->glyph->advance.x + faces[which].second;
+                } else if (leftToRightLine && baseInkRight && m.width > 0 && m.horiBearingX >= 0) {
+                    glyphs.back().x = *baseInkRight - m.horiBearingX - m.width;
+                }
+            }
             previous = index;
             previousFace = f;
         }
