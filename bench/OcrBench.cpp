@@ -8,13 +8,15 @@
 //   per kind of label and language are printed, never a label, a reading or a screen.
 // Per set: label recall, exact text (the label's own block, typographic punctuation kept), the
 // share of junk blocks and time per screenshot; then one table per language and one per kind
-// with both sets; then the timings of a cache hit.
+// with both sets; then recall and time beside the plain pass on full-size screens (1080x2400,
+// 1170x2532); then the timings of a cache hit.
 //
 //   bench_OcrBench                   quality report, then the timings
 //   bench_OcrBench --report-only     the quality report alone, with every missed label of the
 //                                    development set
 //   bench_OcrBench --only=NAME       only the development screenshots whose name contains NAME
-//   bench_OcrBench --set=SET         one set alone (dev, tuned, held-out, layout or test)
+//   bench_OcrBench --set=SET         one set alone (dev, tuned, held-out, layout, test, or sizes:
+//                                    the time on full-size screens, 1080x2400 and 1170x2532)
 //   bench_OcrBench --screens=N       generated screens per language and set (default 6)
 //   bench_OcrBench --detector        also the learned text detector (TextLineDetector): the
 //                                    labels its lines cover, its lines read one by one, and the
@@ -137,6 +139,19 @@ std::vector<Fixture>& layoutFixtures() {
     static std::vector<Fixture> all =
         fixturesOf(testing::layoutDevelopmentScreens(kLayoutSeed, heldOutPerLanguage), "layout", true);
     return all;
+}
+
+// Full-size phone screens: one layout development screen per language at each size.
+std::vector<Fixture>& fullSizeFixtures(int width, int height) {
+    static std::map<std::pair<int, int>, std::vector<Fixture>> all;
+    auto [it, added] = all.try_emplace({width, height});
+    if (added) {
+        std::vector<testing::GeneratedScreen> screens;
+        for (const auto& spec : testing::layoutDevelopmentSpecs(kLayoutSeed, 1))
+            screens.push_back(testing::generateScreen(testing::resized(spec, width, height)));
+        it->second = fixturesOf(std::move(screens), "full-size", false);
+    }
+    return it->second;
 }
 
 // The test set's own seed: drawn once, never changed to make a figure better.
@@ -355,9 +370,10 @@ private:
 
 DetectorPipeline* detectorPipeline = nullptr;  // --detector
 
-// `verbose`: every label not read exactly, and every junk block (never for the test set).
+// `verbose`: every label not read exactly, and every junk block (never for the test set);
+// `summaryOnly`: the whole set's line and time ratio alone.
 SetResult qualityReport(const char* title, const std::vector<const Fixture*>& set, bool verbose, const std::string& only,
-                        bool figuresOnly = false) {
+                        bool figuresOnly = false, bool summaryOnly = false) {
     auto recognizer = std::make_shared<TesseractTextRecognizer>();
     PlainTesseract plain;
     SetResult result;
@@ -417,6 +433,13 @@ SetResult qualityReport(const char* title, const std::vector<const Fixture*>& se
             score(result.lines, f, read, detectSeconds + readSeconds, false);
             score(result.combined, f, combined, oursSeconds + detectSeconds, false);
         }
+    }
+    if (summaryOnly) {
+        std::printf("%-26s recall %5.1f%% exact %5.1f%%  plain %5.1f%%  %4.0f ms/screenshot, plain %4.0f ms: time ratio %.2f\n",
+                    title, percent(ours.found, ours.labels), percent(ours.exact, ours.labels), percent(base.found, base.labels),
+                    1000.0 * ours.seconds / std::max(1, screens), 1000.0 * base.seconds / std::max(1, screens),
+                    base.seconds > 0 ? ours.seconds / base.seconds : 0);
+        return result;
     }
     std::printf("\n%s, over %d screenshots:\n", title, screens);
     printTally("TextRecognizer (accurate)", ours, screens, &base, figuresOnly);
@@ -580,6 +603,16 @@ int main(int argc, char** argv) {
     if (set.empty() || set == "test") test = qualityReport("Test set", testSet, false, "", true);
     groupTable("language", dev, test, true);
     groupTable("kind", dev, test, false);
+    if (set.empty() || set == "sizes") {
+        std::printf("Full-size screens, one per language:\n");
+        for (const auto& [width, height] : {std::pair{1080, 2400}, std::pair{1170, 2532}}) {
+            std::vector<const Fixture*> screens;
+            for (const Fixture& f : fullSizeFixtures(width, height)) screens.push_back(&f);
+            const std::string title = std::to_string(width) + "x" + std::to_string(height);
+            qualityReport(title.c_str(), screens, false, "", true, true);
+        }
+        std::printf("\n");
+    }
     if (reportOnly) return 0;
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());

@@ -182,6 +182,8 @@ GeneratedScreen generateScreen(const ScreenSpec& spec) {
     const bool rtl = !spec.languages.empty() && rightToLeftLanguage(spec.languages.front());
     Draw draw(salt ^ 0x5bd1e995ull);
     fakes::ScreenDescription d;
+    d.width = spec.width;
+    d.height = spec.height;
     d.background = background.colour;
     d.darkMode = background.dark;
     // A card stands out a little from the screen: white on a grey page, a lighter grey on dark.
@@ -484,6 +486,18 @@ std::vector<ScreenSpec> layoutSpecs(const LabelLists& lists, const std::string& 
 }
 
 } // namespace
+
+ScreenSpec resized(ScreenSpec spec, int width, int height) {
+    const auto scaled = [&](int v) { return static_cast<int>(std::lround(static_cast<double>(v) * width / spec.width)); };
+    for (LabelSpec& l : spec.labels) {
+        l.size = scaled(l.size);
+        l.wrapWidth = scaled(l.wrapWidth);
+    }
+    spec.name += "-" + std::to_string(width) + "x" + std::to_string(height);
+    spec.width = width;
+    spec.height = height;
+    return spec;
+}
 
 std::vector<ScreenSpec> testSpecs(std::uint64_t seed, int perLanguage) {
     return layoutSpecs(testLabelLists(), "test", seed, perLanguage);

@@ -43,7 +43,12 @@ struct ScreenSpec {
     std::string theme = "light";         // "light", "dark" or "coloured"
     std::vector<LabelSpec> labels;       // stacked from the top
     bool dividers = false;               // a hairline under each row, as lists draw
+    int width = 1080, height = 2400;     // the screenshot's size
 };
+
+// The spec drawn on a screen `width` wide and `height` tall, type and wrap widths scaled with
+// the width, as a phone of that size shows the same screen.
+ScreenSpec resized(ScreenSpec spec, int width, int height);
 
 struct GeneratedScreen {
     std::string name;
