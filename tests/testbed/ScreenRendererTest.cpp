@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <leptonica/allheaders.h>
@@ -251,6 +253,25 @@ TEST(ScreenRendererTest, RightToLeftTextIsDrawnInVisualOrderWithJoinedArabicLett
     EXPECT_LT(elementFrame(styledLabel("\u0628\u0628", "noto-sans-arabic", 400)).width, 2 * one - 10);
     RenderedScreen latin = renderOne(styledLabel("42", "noto-sans-arabic", 400));
     EXPECT_GT(inkPixels(latin, latin.texts[0].box, {255, 255, 255, 255}), 500);
+}
+
+TEST(ScreenRendererTest, AThaiVowelOverTheLineSitsOnItsLetterInEveryThaiFace) {
+    // Sara i over yo yak: the mark's ink ends where the letter's does, whether the face places
+    // the mark itself (a negative bearing) or leaves it to a shaper (ink right of the pen).
+    const auto inkRight = [](const RenderedScreen& r) {
+        int right = -1;
+        const Rect& box = r.texts.at(0).box;
+        for (int y = std::max(0, box.y - box.height); y < std::min(r.height, box.y + 2 * box.height); ++y)
+            for (int x = 0; x < r.width; ++x)
+                if (r.pixel(x, y).r < 128) right = std::max(right, x);
+        return right;
+    };
+    for (const char* family : {"noto-sans-thai", "noto-looped-thai"}) {
+        SCOPED_TRACE(family);
+        const int letter = inkRight(renderOne(styledLabel("\u0E22", family, 400)));
+        ASSERT_GT(letter, 60);
+        EXPECT_LE(inkRight(renderOne(styledLabel("\u0E22\u0E34", family, 400))), letter + 1);
+    }
 }
 
 TEST(ScreenRendererTest, AGlyphTheNearestFacesLackComesFromAnotherWeightNotAMissingGlyphBox) {
