@@ -172,6 +172,11 @@ private:
     std::optional<TestSession> fetchQuietly(const Uuid& sessionId) const;
     bool isStaleRunning(const TestSession& session, const AvdRuntimeSupervisor::States& emulatorStates,
                         const SimulatorRuntimeSupervisor::States& simulatorStates) const;
+    // The process may hold several coordinators (the sessions screen keeps its own): a run one of
+    // them launched holds neither another's window nor its slots, but its control bridge is
+    // registered process-wide from its launch until its device is released.
+    bool heldHere(const Uuid& sessionId) const;
+    bool heldByAnotherCoordinator(const Uuid& sessionId) const;
     void refreshKnownSimulators();
 
     SessionAvdMonitor avdMonitor_;

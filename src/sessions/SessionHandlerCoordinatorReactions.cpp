@@ -75,6 +75,8 @@ void SessionHandlerCoordinator::handleDeviceClosedExternally(const Uuid& session
 }
 
 void SessionHandlerCoordinator::handleClosedExternally(const Uuid& sessionId, const std::string& text) {
+    // Its own coordinator follows the same device events, knowing whether it is still preparing.
+    if (heldByAnotherCoordinator(sessionId)) return;
     appendRunLog(fetchQuietly(sessionId), text);
     terminationHandler.terminate(sessionId, TerminationCause::deviceLost);
     cancelSessionPreparations(sessionId);
@@ -100,14 +102,22 @@ void SessionHandlerCoordinator::handleDriverWindowClosed(const Uuid& sessionId) 
     terminationHandler.stopDeviceAndTerminate(sessionId, TerminationCause::driverWindowClosed);
 }
 
+bool SessionHandlerCoordinator::heldHere(const Uuid& sessionId) const {
+    if (driverWindowCoordinator().isWindowOpen(sessionId)) return true;
+    // Both slots: a queued iOS run has no window and may prepare while an Android run does.
+    if (avdPreparationService().slot().holds(sessionId) || simPreparationService().slot().holds(sessionId))
+        return true;
+    return finalizationHandler.finalizationSessionId.get() == sessionId;
+}
+
+bool SessionHandlerCoordinator::heldByAnotherCoordinator(const Uuid& sessionId) const {
+    return deps_.bridges.bridge(sessionId) && !heldHere(sessionId);
+}
+
 bool SessionHandlerCoordinator::isStaleRunning(const TestSession& session,
                                                const AvdRuntimeSupervisor::States& emulatorStates,
                                                const SimulatorRuntimeSupervisor::States& simulatorStates) const {
-    if (driverWindowCoordinator().isWindowOpen(session.id)) return false;
-    // Both slots: a queued iOS run has no window and may prepare while an Android run does.
-    if (avdPreparationService().slot().holds(session.id) || simPreparationService().slot().holds(session.id))
-        return false;
-    if (finalizationHandler.finalizationSessionId.get() == session.id) return false;
+    if (heldHere(session.id) || heldByAnotherCoordinator(session.id)) return false;
     if (session.ownerID) {
         const auto currentUser = deps_.currentUserIdProvider ? deps_.currentUserIdProvider() : std::nullopt;
         const auto owner = Uuid::parse(*session.ownerID);

@@ -455,6 +455,9 @@ TEST_F(SessionHandlerCoordinatorTest, ReconciliationMarksOnlyRunsWithoutAnything
              t.sim->setSlot({id, true});
          },
          TestSessionStatus::running},
+        {"run launched by another coordinator", Platform::android, TestSessionStatus::running, "GONE", {},
+         [](auto& t, const Uuid& id) { t.bridges.registerBridge(id, std::make_shared<SessionControlBridge>(t.clock)); },
+         TestSessionStatus::running},
         {"finalization pending", Platform::android, TestSessionStatus::running, "GONE", {},
          [](auto& t, const Uuid& id) { t.coordinator->finalizationHandler.finalizationSessionId.set(id); },
          TestSessionStatus::running},
@@ -596,19 +599,27 @@ TEST_F(SessionHandlerCoordinatorTest, ALostEmulatorEndsItsPreparingSessionAndCan
 TEST_F(SessionHandlerCoordinatorTest, AClosedDeviceEndsItsSessionStoppedWhenAStopWasRequested) {
     const struct {
         bool stopRequested;
+        bool launchedHere;
         TestSessionStatus expected;
         const char* closing;
     } cases[] = {
-        {false, TestSessionStatus::interrupted, "SESSION TERMINATED — device lost, session marked interrupted"},
-        {true, TestSessionStatus::stopped, "SESSION STOPPED — device lost while stopping"},
+        {false, true, TestSessionStatus::interrupted, "SESSION TERMINATED — device lost, session marked interrupted"},
+        {true, true, TestSessionStatus::stopped, "SESSION STOPPED — device lost while stopping"},
+        // Another coordinator of the process launched it: that one ends it.
+        {false, false, TestSessionStatus::running, nullptr},
     };
     for (const auto& c : cases) {
         const auto id = addSession(Platform::android, TestSessionStatus::running, "GONE", {}, true);
+        if (c.launchedHere) avdService->setSlot({id, false});
         if (c.stopRequested) bridges.bridge(id)->requestStop(false, false, StopInitiator::operator_);
         queue.async([&] { coordinator->handleAvdClosedExternally(id); });
         queue.sync();
         EXPECT_EQ(status(id), c.expected);
         const auto texts = runLogTexts(id);
+        if (!c.closing) {
+            EXPECT_TRUE(texts.empty());
+            continue;
+        }
         ASSERT_GE(texts.size(), 2u);
         EXPECT_EQ(texts[texts.size() - 2], "AVD TERMINATED — emulator was closed externally");
         EXPECT_EQ(texts.back(), c.closing);

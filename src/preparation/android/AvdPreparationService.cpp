@@ -261,11 +261,8 @@ void AvdPreparationService::launchAvdPreparation(const Uuid& sessionId, const st
         return;
     }
     reapFinishedWorkers();
-    auto context = buildContext(sessionId, *avdName, wipeData, avdPath);
-
-    auto tracker = makeTracker(sessionId);
-    StepProgressRegistry::shared().registerTracker(tracker, sessionId);
-
+    // Registered before the context is built: building it tells the sessions screen, whose own
+    // coordinator then sees the session running and must find it held.
     auto bridge = std::make_shared<SessionControlBridge>(*services_.tools.clock);
     const std::weak_ptr<Lifeline> lifeline = lifeline_;
     bridge->interruptPreparation.set([lifeline, sessionId] {
@@ -278,6 +275,10 @@ void AvdPreparationService::launchAvdPreparation(const Uuid& sessionId, const st
     ForcedStop::install(bridge, *services_.tools.clock);
     bridge->logcatCapture = dependencies_.logcatManager;
     (services_.controls ? *services_.controls : SessionControlRegistry::shared()).registerBridge(sessionId, bridge);
+    auto context = buildContext(sessionId, *avdName, wipeData, avdPath);
+
+    auto tracker = makeTracker(sessionId);
+    StepProgressRegistry::shared().registerTracker(tracker, sessionId);
 
     AvdPreparationPipeline::RunInputs inputs;
     inputs.context = std::move(context);

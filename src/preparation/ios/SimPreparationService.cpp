@@ -180,6 +180,19 @@ void SimPreparationService::launchSimulatorPreparation(const Uuid& sessionId,
                              sessionId.toString());
         return;
     }
+    // Registered before the context is built: building it tells the sessions screen, whose own
+    // coordinator then sees the session running and must find it held.
+    auto bridge = std::make_shared<SessionControlBridge>(deps_.clock);
+    bridge->interruptPreparation.set([weak = std::weak_ptr<Lifeline>(lifeline_), sessionId] {
+        if (auto life = weak.lock()) life->with([&](SimPreparationService& s) { s.cancelPreparation(sessionId); });
+    });
+    bridge->onScriptWillStart.set([weak = std::weak_ptr<Lifeline>(lifeline_), sessionId] {
+        if (auto life = weak.lock()) life->with([&](SimPreparationService& s) { s.releaseSlot(sessionId); });
+    });
+    // Every stop request then arms the watcher that cancels a run that does not yield in time.
+    ForcedStop::install(bridge, deps_.clock);
+    deps_.controlRegistry.registerBridge(sessionId, bridge);
+
     SessionsChanged sessionsChanged;
     {
         std::lock_guard lock(mutex_);
@@ -210,21 +223,11 @@ void SimPreparationService::launchSimulatorPreparation(const Uuid& sessionId,
     stepProgressTrackerChanged();
     deps_.progressRegistry.registerTracker(tracker, sessionId);
 
-    auto bridge = std::make_shared<SessionControlBridge>(deps_.clock);
-    bridge->interruptPreparation.set([weak = std::weak_ptr<Lifeline>(lifeline_), sessionId] {
-        if (auto life = weak.lock()) life->with([&](SimPreparationService& s) { s.cancelPreparation(sessionId); });
-    });
-    bridge->onScriptWillStart.set([weak = std::weak_ptr<Lifeline>(lifeline_), sessionId] {
-        if (auto life = weak.lock()) life->with([&](SimPreparationService& s) { s.releaseSlot(sessionId); });
-    });
     {
         std::lock_guard lock(mutex_);
         controlBridge_ = bridge;
     }
     controlBridgeChanged();
-    // Every stop request then arms the watcher that cancels a run that does not yield in time.
-    ForcedStop::install(bridge, deps_.clock);
-    deps_.controlRegistry.registerBridge(sessionId, bridge);
 
     bool preparingChanged = false;
     {

@@ -303,7 +303,14 @@ TEST_F(NewcomerRoadE2ETest, TheSampleCaseIsWrittenRunToAPassAndReviewed) {
         return s && s->status() != TestSessionStatus::created && s->status() != TestSessionStatus::running &&
                s->reportPath && std::filesystem::exists(*s->reportPath);
     };
-    ASSERT_TRUE(waitFor(ended, std::chrono::seconds(180)));
+    ASSERT_TRUE(waitFor(ended, std::chrono::seconds(180))) << [&] {
+        const auto s = onlySession();
+        if (!s) return std::string("no single session");
+        std::string text = "status " + s->statusRaw + "; log:\n";
+        if (s->logFilePath)
+            if (const auto log = readFile(*s->logFilePath)) text += log->substr(log->size() > 4000 ? log->size() - 4000 : 0);
+        return text;
+    }();
     SessionLogService::writeQueue().sync();
     const auto session = *onlySession();
     EXPECT_EQ(session.status(), TestSessionStatus::completed);
