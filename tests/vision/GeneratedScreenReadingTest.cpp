@@ -137,6 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u05D1\u05F3\u2013\u05D3\u05F3", "noto-serif-hebrew", 400, 64)}},
         ReadingCase{"hebrewNumeralRangeSerifDark", {"he-IL", "en-US"}, "dark",
                     {generatedLabel("\u05D3\u05F3\u2013\u05D7\u05F3", "noto-serif-hebrew", 400, 56)}},
+        // "لا" alone: lam and alif join into one glyph, which the single-glyph reading cut to one letter.
+        ReadingCase{"arabicLamAlifNaskh", {"ar-SA", "en-US"}, "light",
+                    {generatedLabel("\u0644\u0627", "noto-naskh-arabic", 500, 60)}},
+        ReadingCase{"arabicLamAlifKufi", {"ar-SA", "en-US"}, "dark",
+                    {generatedLabel("\u0644\u0627", "noto-kufi-arabic", 700, 48)}},
         // A shekel sign before its amount, whose digits the Hebrew model loses beside it; the
         // serif face's sign breaks into two strokes.
         ReadingCase{"shekelPriceSerif", {"he-IL", "en-US"}, "light",

@@ -912,7 +912,15 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         // glyphs better, after it.
         for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_SINGLE_LINE}) {
             if (!pass.recognize(crop.pix.get(), mode)) continue;
-            if (auto glyph = singleGlyph(readWords(pass.api, crop.placement), region.box)) {
+            const auto read = readWords(pass.api, crop.placement);
+            // Arabic joins some letters into one glyph (lam-alif): a known word read on it stands.
+            if (profile.spacedMarkedWords && read.size() == 1 && read[0].confidence >= 0.5f &&
+                text::graphemeCount(read[0].text) >= 2 && MarkedScriptWords::anyMarkedLetter(read) &&
+                pass.api.IsValidWord(read[0].text.c_str())) {
+                words = read;
+                break;
+            }
+            if (auto glyph = singleGlyph(read, region.box)) {
                 words.push_back(*glyph);
                 break;
             }
