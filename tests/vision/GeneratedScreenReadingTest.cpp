@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("Mo\u2013Fr 9\u201317 Uhr", "cantarell", 400, 46)}},
         ReadingCase{"dashedRangeSerif", {"pt-BR", "en-US"}, "dark",
                     {generatedLabel("seg\u2013sex 9h\u201317h", "liberation-serif", 400, 50)}},
+        // Where the engine reads an en dash as a hyphen, the dash's ink tells it.
+        ReadingCase{"dashedRangeFrench", {"fr-FR", "en-US"}, "coloured",
+                    {generatedLabel("lun.\u2013ven. 9 h\u201317 h", "cantarell", 400, 40)}},
+        ReadingCase{"dashedRangeCyrillic", {"uk-UA", "en-US"}, "dark",
+                    {generatedLabel("\u041f\u043d\u2013\u041f\u0442 9:00\u201318:00", "noto-sans-display", 400, 40)}},
         // Prices in three currencies, one with a minus sign.
         ReadingCase{"roublePrice", {"ru-RU", "en-US"}, "light", {generatedLabel("1 249,99 \u20BD", "noto-sans", 400, 64)}},
         ReadingCase{"wonPrice", {"ko-KR", "en-US"}, "light", {generatedLabel("\u20A912,480", "noto-sans-cjk-kr", 400, 64)}},

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/InkBlocks.h"
+#include "vision/text/PixPtr.h"
 #include "vision/text/PixelRect.h"
 #include "vision/text/ReadingRefinement.h"
 #include "vision/text/RecognizedWord.h"
@@ -386,6 +389,21 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
     for (auto c : cases) {
         refineReadings(c.words, c.glyphs);
         EXPECT_EQ(joined(c.words), c.expected) << c.name;
+    }
+}
+
+// A dash the detector joined to the digit before it is measured on the screenshot, whose ink
+// edges stand a pixel inside the detector's marks: "9–17" with digits 30 px tall, the dash
+// 15 px long (an en dash) or 9 px (a hyphen).
+TEST(ReadingRefinementTest, TellsADashMeasuredOnTheScreenshotByItsLength) {
+    for (const auto& [length, expected] : std::vector<std::pair<int, std::string>>{{15, "\u2013"}, {9, "-"}}) {
+        const PixelRect nine{10, 10, 18, 30}, dash{32, 24, length, 3}, one{dash.right() + 4, 10, 10, 30},
+            seven{one.right() + 4, 10, 18, 30};
+        const PixPtr gray = testing::inkBlocks(seven.right() + 20, 50, {nine, dash, one, seven});
+        auto words = std::vector<RecognizedWord>{
+            word("9-17", nine.united(seven), {nine, {dash.x - 1, 20, length + 2, 10}, one, seven})};
+        refineReadings(words, {nine.united(dash), one, seven}, gray.get());
+        EXPECT_EQ(joined(words), "9" + expected + "17") << length;
     }
 }
 

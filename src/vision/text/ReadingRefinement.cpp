@@ -424,6 +424,10 @@ struct DashInk {
     friend bool operator==(const DashInk&, const DashInk&) = default;
 };
 
+// The detector's marks are the ink grown by the contrast mask's pixel on each side; a mark found
+// on the screenshot (`DashInk::measured`) is that much narrower.
+int dashWidth(const DashInk& ink) { return ink.box.width + (ink.measured ? 2 : 0); }
+
 std::optional<DashInk> dashInk(const RecognizedWord& w, std::size_t i, const std::vector<PixelRect>& glyphs, Pix* gray,
                                  double scale) {
     const auto flat = [scale](const PixelRect& r) {
@@ -482,7 +486,7 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         }
         auto& s = w.symbols[i];
-        const double length = ink->box.width / scale.height;
+        const double length = dashWidth(*ink) / scale.height;
         if (i == 0) {
             const std::string& after = w.symbols.size() > 1 ? w.symbols[1].text : next;
             if (startsWithDigit(after) || isCurrencySign(after) || opensDollarCode(w, i + 1))
@@ -543,10 +547,6 @@ std::string monotonicGreek(const std::string& symbol) {
     composed.toUTF8String(result);
     return result;
 }
-
-// The detector's marks are the ink grown by the contrast mask's pixel on each side; a mark found
-// on the screenshot (`DashInk::measured`) is that much narrower.
-int dashWidth(const DashInk& ink) { return ink.box.width + (ink.measured ? 2 : 0); }
 
 // A dash between letters as long as the label's range dash between figures is the same glyph
 // ("Mon–Fri 9:00–17:00"): an en dash too, where its length alone is too near a long hyphen's to
@@ -692,7 +692,7 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
         // A dash standing between words: its length tells a hyphen from an en or em dash.
         if (w.symbols.size() == 1 && isDash(w.symbols.front().text) && scale && words.size() > 1)
             if (const auto ink = dashInk(w, 0, glyphs, gray, scale->height))
-                w.symbols.front().text = dashOfLength(ink->box.width / scale->height, *scale);
+                w.symbols.front().text = dashOfLength(dashWidth(*ink) / scale->height, *scale);
         for (std::size_t i = 0; i < w.symbols.size(); ++i) {
             auto& s = w.symbols[i];
             // An apostrophe drawn as a tilted comma (’) is about half as wide as it is tall; a
