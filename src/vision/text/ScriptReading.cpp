@@ -505,43 +505,6 @@ bool ScriptReading::isLatinWord(const std::string& text) { return ofScript(text,
 
 bool ScriptReading::isCompoundWord(const std::string& text) { return ofScript(text, isCompound); }
 
-std::optional<std::size_t> ScriptReading::unreadComma(const std::vector<RecognizedWord>& words,
-                                                      const std::vector<PixelRect>& glyphs, int glyphHeight) {
-    const double h = glyphHeight;
-    if (h <= 0 || glyphs.size() < 4 || !holdsCompoundGlyphs(words)) return std::nullopt;
-    int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
-    for (const auto& g : glyphs)
-        if (g.height >= 0.8 * h) top = std::min(top, g.y), bottom = std::max(bottom, g.bottom());
-    if (top >= bottom) return std::nullopt;
-    auto fullSize = [&](const PixelRect& g) { return g.height >= 0.8 * h; };
-    for (std::size_t k = 1; k + 1 < glyphs.size(); ++k) {
-        const PixelRect& m = glyphs[k];
-        if (m.height > 0.45 * h || m.width > 0.45 * h || m.y < top + 0.3 * h || m.centerY() < top + 0.5 * h ||
-            m.y > bottom)
-            continue;
-        // Apart from the glyphs on either side: no part of a glyph.
-        const PixelRect &before = glyphs[k - 1], &after = glyphs[k + 1];
-        if (!fullSize(before) || !fullSize(after) || m.x - before.right() < 0.05 * h || after.x - m.right() < 0.2 * h)
-            continue;
-        const bool read = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-            return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                const auto cps = codePoints(s.text);
-                return s.box.right() > m.x && s.box.x < m.right() && !cps.empty() && u_ispunct(cps.front());
-            });
-        });
-        if (!read) return k;
-    }
-    return std::nullopt;
-}
-
-std::string ScriptReading::commaOf(const PixelRect& mark, const std::vector<PixelRect>& glyphs) {
-    int bottom = std::numeric_limits<int>::min(), tallest = 0;
-    for (const auto& g : glyphs) tallest = std::max(tallest, g.height);
-    for (const auto& g : glyphs)
-        if (g.height >= 0.8 * tallest) bottom = std::max(bottom, g.bottom());
-    return mark.bottom() > bottom + 0.05 * tallest && mark.height >= 1.3 * mark.width ? "\uFF0C" : "\u3001";
-}
-
 bool ScriptReading::holdsCompoundGlyphs(const std::vector<RecognizedWord>& words) {
     const auto cps = codePoints(unspaced(words));
     return std::any_of(cps.begin(), cps.end(), isCompound);

@@ -70,15 +70,6 @@ public:
     // Whether the text is Han, kana or Hangul, with punctuation or without.
     static bool isCompoundWord(const std::string& text);
 
-    // A comma of a Han or kana line ("、", "，"): a small mark low in its em, between full-size
-    // glyphs, that the reading (`words`) covers with no punctuation mark. Beside such a comma the
-    // engine runs the glyph before it and the comma into one glyph ("片、" as "乒"). The index
-    // of the first such mark in `glyphs`, if any.
-    static std::optional<std::size_t> unreadComma(const std::vector<RecognizedWord>& words,
-                                                  const std::vector<PixelRect>& glyphs, int glyphHeight);
-    // The comma that mark draws: "，" hangs below the baseline, "、" rests on it.
-    static std::string commaOf(const PixelRect& mark, const std::vector<PixelRect>& glyphs);
-
     // Whether a reading of a line of Han or kana alone (with punctuation) reads a symbol for each
     // glyph of the line's ink (`glyphs`): these glyphs stand at an even pitch, so the steps
     // between their left edges tell their number; and each small mark low in its em ("、", "。")

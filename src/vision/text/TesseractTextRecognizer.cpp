@@ -1201,37 +1201,6 @@ void rereadLostAccents(Pass& pass, Pix* gray, const TextRegion& region, const Cr
     if (found > accents && found <= marked && AccentMarks::sameLetters(first, second)) words = std::move(read);
 }
 
-// A Han or kana line whose comma the engine ran into the glyph before it is read again in two
-// parts, before and after the comma; kept when both parts read fully, the comma between them.
-void readAroundComma(Pass& pass, Pix* gray, const TextRegion& region, std::vector<Word>& words,
-                     const ScriptProfile& profile) {
-    const auto comma = ScriptReading::unreadComma(words, region.glyphs, region.glyphHeight);
-    if (!comma) return;
-    const PixelRect& mark = region.glyphs[*comma];
-    std::vector<Word> joined;
-    for (const bool left : {true, false}) {
-        TextRegion part;
-        for (std::size_t k = 0; k < region.glyphs.size(); ++k)
-            if (left ? k < *comma : k > *comma) part.glyphs.push_back(region.glyphs[k]), part.box = part.box.united(region.glyphs[k]);
-        part.glyphHeight = region.glyphHeight;
-        const auto crop = prepareRegion(gray, part, profile);
-        if (!crop) return;
-        auto read = part.glyphs.size() > 1 ? readCompoundLine(pass, part, *crop) : readRegion(pass, part, *crop, profile);
-        if (read.empty() || ScriptReading::coverage(read, part.glyphs) < 0.9) return;
-        if (!left) {
-            Word w;
-            w.text = ScriptReading::commaOf(mark, region.glyphs);
-            w.box = mark;
-            w.confidence = read.front().confidence;
-            w.symbols.push_back({w.text, mark, w.confidence});
-            joined.push_back(std::move(w));
-        }
-        joined.insert(joined.end(), read.begin(), read.end());
-    }
-    for (auto& w : joined) w.line = 0;
-    words = std::move(joined);
-}
-
 // The line read again from its mark `first` on (a sign's mark left out): nothing where that
 // part is one glyph or cannot be cut out.
 std::optional<std::vector<Word>> readGlyphsFrom(Pass& pass, Pix* gray, const TextRegion& region, std::size_t first,
@@ -1307,10 +1276,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadHebrewNumerals(pass, r.region, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
-    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) {
-        readAroundComma(pass, gray, r.region, r.words, profile);
-        rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
-    }
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
     if (arabic && r.crop) {
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
