@@ -202,6 +202,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"hanGlyphRunIntoItsNeighbour", {"zh-Hant", "en-US"}, "coloured",
                     {generatedLabel("\u8981\u5141\u8A31\u5B58\u53D6\u7167\u7247\u3001\u5F71\u7247\u548C\u97F3\u6A02\u55CE\uFF1F",
                                     "noto-sans-cjk-tc", 700, 45, 4.29)}},
+        // "回" of a heavy headline, its inner box a counter of its own inside the outer one, stays
+        // one glyph of its line and is not taken for a frame around a glyph.
+        ReadingCase{"boxedHanGlyph", {"zh-Hant", "en-US"}, "light",
+                    {generatedLabel("\u6B61\u8FCE\u56DE\u4F86", "noto-sans-cjk-tc", 900, 100)}},
+        ReadingCase{"boxedHanGlyphSimplified", {"zh-Hans", "en-US"}, "light",
+                    {generatedLabel("\u6B22\u8FCE\u56DE\u6765", "noto-sans-cjk-sc", 800, 120)}},
         // A long Chinese label keeps its ideographic comma and the glyph before it; a quoted
         // Latin name stays in its line with the glyph after it.
         ReadingCase{"hanCommaAndQuote", {"zh-Hans", "en-US"}, "light",

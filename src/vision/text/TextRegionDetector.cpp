@@ -404,6 +404,8 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else if (held.height < 0.35 * outer.height && tightInWord(marks, i, nullptr, -1) &&
                    tightInWord(marks, i, nullptr, 1)) {
             frame = false;  // a glyph of heavy type between two of its word, its counter small ("4" of "249")
+        } else if (options.compoundGlyphs && inside.size() == 1 && tightInWord(marks, i)) {
+            frame = false;  // a Han glyph whose counter is a box of its own ("回") beside a glyph of its line
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
                    onFilledShape(gray, outer, marks[inside.front()].box, threshold)) {
             frame = true;  // a badge
