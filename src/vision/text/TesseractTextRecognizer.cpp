@@ -1394,7 +1394,6 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) separateLeadingMinus(label, read[i].region.glyphs);
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
-            if (!key && profile.thaiWords) ThaiGlyphShapes::mendByInk(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
