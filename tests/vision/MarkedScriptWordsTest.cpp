@@ -70,6 +70,7 @@ bool known(const std::string& w) {
         "\u0627\u0644\u0644\u063A\u0629", "\u0634\u0627\u064A", "\u0627\u0644\u0622\u0646",                       // اللغة شاي الآن
         "\u0E2D\u0E14", "\u0E08\u0E14", "\u0E08\u0E4D\u0E32", "\u0E08\u0E14\u0E08\u0E33",                            // อด จด จํา จดจำ
         "\u0E40\u0E15\u0E37\u0E2D\u0E19", "\u0E40\u0E14\u0E37\u0E2D\u0E19",                                          // เตือน เดือน
+        "\u0E42\u0E2B\u0E21\u0E14", "\u0E1E\u0E25\u0E31\u0E07\u0E07\u0E32\u0E19",                              // โหมด พลังงาน
     };
     return words.count(w) > 0;
 }
@@ -100,6 +101,9 @@ TEST(MarkedScriptWordsTest, MendsLookAlikeGlyphsWhereDictionaryWordsResult) {
         // แอป is not in the dictionary but แอบ is: one letter more covered is not enough.
         {"unknownLoanWord", {word("\u0E02\u0E13\u0E30\u0E43\u0E0A\u0E49\u0E41\u0E2D\u0E1B")},
          "\u0E02\u0E13\u0E30\u0E43\u0E0A\u0E49\u0E41\u0E2D\u0E1B"},
+        // โหมดพลึงงาน → โหมดพลังงาน: an upper vowel read as another.
+        {"thaiUpperVowel", {word("\u0E42\u0E2B\u0E21\u0E14\u0E1E\u0E25\u0E36\u0E07\u0E07\u0E32\u0E19")},
+         "\u0E42\u0E2B\u0E21\u0E14\u0E1E\u0E25\u0E31\u0E07\u0E07\u0E32\u0E19"},
         // A name the dictionary does not know.
         {"unknownName", {word("\u0E2A\u0E21\u0E0A\u0E32\u0E22")}, "\u0E2A\u0E21\u0E0A\u0E32\u0E22"},
         {"arabicUnknown", {word("\u0641\u064A\u0644\u0648")}, "\u0641\u064A\u0644\u0648"},

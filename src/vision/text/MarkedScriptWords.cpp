@@ -34,10 +34,12 @@ bool isThaiConsonant(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
 bool isArabicLetterCode(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 
 // Glyphs the engine takes for one another: Thai letters that differ by a loop, a tail or a notch,
+// the Thai vowels over the line (small strokes and hooks, one read as another in a looped face),
 // Arabic letters that differ only by their dots.
 const std::vector<std::u32string>& lookAlikes() {
     static const std::vector<std::u32string> groups = {
         U"\u0E01\u0E04", U"\u0E0A\u0E0B", U"\u0E14\u0E15", U"\u0E1A\u0E1B", U"\u0E1C\u0E1D", U"\u0E1E\u0E1F",
+        U"\u0E31\u0E47\u0E34\u0E35\u0E36\u0E37",
         U"\u0628\u062A\u062B\u0646\u064A", U"\u062C\u062D\u062E", U"\u062F\u0630", U"\u0631\u0632",
         U"\u0633\u0634", U"\u0635\u0636", U"\u0637\u0638", U"\u0639\u063A", U"\u0641\u0642", U"\u0647\u0629",
     };
