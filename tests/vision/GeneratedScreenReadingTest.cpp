@@ -382,5 +382,23 @@ INSTANTIATE_TEST_SUITE_P(Faces, GeneratedKeysTest,
                              return name + std::to_string(info.param.weight);
                          });
 
+// A short Thai word at a row's end that the engine first reads as Latin letters ("ใช่" as "tw"),
+// on a development screen drawn in one of the test set's layouts.
+TEST(GeneratedThaiReadingTest, ThaiWordReadAsLatinLettersComesBackInThai) {
+    const auto specs = testing::layoutDevelopmentSpecs(0x6c61796f757473ull, 8);
+    const auto spec = std::find_if(specs.begin(), specs.end(), [](const ScreenSpec& s) { return s.name.starts_with("layout-th-TH-8-"); });
+    ASSERT_NE(spec, specs.end());
+    const auto screen = testing::generateScreen(*spec);
+    const auto label = std::find_if(screen.labels.begin(), screen.labels.end(),
+                                    [](const testing::GeneratedLabel& l) { return l.text == "\u0E43\u0E0A\u0E48"; });
+    ASSERT_NE(label, screen.labels.end());
+    const auto blocks = readGenerated(screen);
+    std::string seen;
+    for (const auto& b : blocks) seen += " '" + b.text + "'";
+    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const ReadBlock& b) {
+        return b.text == label->text && boxNear(b.box, label->box, std::max(6, label->box.height / 8));
+    })) << "read:" << seen;
+}
+
 } // namespace
 } // namespace kelvora

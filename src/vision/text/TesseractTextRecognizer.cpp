@@ -1247,6 +1247,41 @@ void rereadAmountAfterMinus(Pass& pass, Pix* gray, const TextRegion& region, con
     if (amount && joinMinusBarToAmount(*amount, region.glyphs.front())) words = std::move(*amount);
 }
 
+// Thai ink the engine doubtfully read as Latin letters ("ใช่" as "tw") is read again with Latin
+// barred; such a word takes the Thai words read over it where they are surer.
+void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
+    auto doubtfulLatin = [](const Word& w) {
+        return w.confidence < 0.8f && !w.text.empty() &&
+               std::all_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    };
+    if (std::none_of(words.begin(), words.end(), doubtfulLatin)) return;
+    std::vector<Word> barred;
+    {
+        const EngineSetting setting(pass.api, "tessedit_char_blacklist", latinLetters);
+        if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE))
+            barred = dropJunk(MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement)), 0.5f);
+    }
+    auto thaiOnly = [](const Word& w) {
+        return std::none_of(w.text.begin(), w.text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    };
+    std::vector<Word> out;
+    for (auto& w : words) {
+        // The barred reading's words whose middle lies in the Latin word.
+        std::vector<Word> over;
+        if (doubtfulLatin(w))
+            for (const auto& b : barred)
+                if (const int middle = b.box.x + b.box.width / 2; middle >= w.box.x && middle < w.box.right()) over.push_back(b);
+        float confidence = 0;
+        for (const auto& b : over) confidence += b.confidence / static_cast<float>(over.size());
+        if (!over.empty() && MarkedScriptWords::anyMarkedLetter(over) && std::all_of(over.begin(), over.end(), thaiOnly) &&
+            confidence > w.confidence)
+            out.insert(out.end(), over.begin(), over.end());
+        else
+            out.push_back(std::move(w));
+    }
+    words = std::move(out);
+}
+
 // One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
 // letters sheds its end icons (`peeled`), a Latin word glued to Han, kana or Hangul is read on its
 // own ink, and on Arabic screens the Arabic-Indic digits come from a reader of their own (the
@@ -1271,6 +1306,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             r.words = r.crop ? readRegion(pass, r.region, *r.crop, profile) : std::vector<Word>{};
         }
     }
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.words);
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadHebrewNumerals(pass, r.region, *r.crop, r.words);
