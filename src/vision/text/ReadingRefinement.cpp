@@ -502,8 +502,12 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
             // A length measured on the screenshot, near the line between a hyphen and an en
             // dash, does not overrule the engine; between letters a long hyphen ("Wi-Fi") is
             // common, so the measure must be plainly long.
-            if (ink->measured && length >= here.enFrom - 0.1 && length < here.enFrom + (range ? 0.1 : 0.2)) continue;
-            s.text = dashOfLength(length, here);
+            // Between two letters the band was set on the ink's own width, without the mask's
+            // pixels.
+            const bool betweenLetters = hasLetter(w.symbols[i - 1].text) && hasLetter(w.symbols[i + 1].text);
+            const double drawn = betweenLetters ? ink->box.width / scale.height : length;
+            if (ink->measured && drawn >= here.enFrom - 0.1 && drawn < here.enFrom + (range ? 0.1 : 0.2)) continue;
+            s.text = dashOfLength(drawn, here);
         }
     }
 }
