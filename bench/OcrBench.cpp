@@ -132,12 +132,9 @@ std::vector<Fixture>& heldOutFixtures() {
     return all;
 }
 
-// The layout development screens' seed, not the test set's.
-constexpr std::uint64_t kLayoutSeed = 0x6c61796f757473ull;
-
 std::vector<Fixture>& layoutFixtures() {
     static std::vector<Fixture> all =
-        fixturesOf(testing::layoutDevelopmentScreens(kLayoutSeed, heldOutPerLanguage), "layout", true);
+        fixturesOf(testing::layoutDevelopmentScreens(testing::kLayoutSeed, heldOutPerLanguage), "layout", true);
     return all;
 }
 
@@ -147,7 +144,7 @@ std::vector<Fixture>& fullSizeFixtures(int width, int height) {
     auto [it, added] = all.try_emplace({width, height});
     if (added) {
         std::vector<testing::GeneratedScreen> screens;
-        for (const auto& spec : testing::layoutDevelopmentSpecs(kLayoutSeed, 1))
+        for (const auto& spec : testing::layoutDevelopmentSpecs(testing::kLayoutSeed, 1))
             screens.push_back(testing::generateScreen(testing::resized(spec, width, height)));
         it->second = fixturesOf(std::move(screens), "full-size", false);
     }

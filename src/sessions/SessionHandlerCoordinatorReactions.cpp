@@ -117,7 +117,8 @@ bool SessionHandlerCoordinator::heldByAnotherCoordinator(const Uuid& sessionId) 
 bool SessionHandlerCoordinator::isStaleRunning(const TestSession& session,
                                                const AvdRuntimeSupervisor::States& emulatorStates,
                                                const SimulatorRuntimeSupervisor::States& simulatorStates) const {
-    if (heldHere(session.id) || heldByAnotherCoordinator(session.id)) return false;
+    // Held here or by another coordinator of the process: a registered bridge is enough.
+    if (heldHere(session.id) || deps_.bridges.bridge(session.id)) return false;
     if (session.ownerID) {
         const auto currentUser = deps_.currentUserIdProvider ? deps_.currentUserIdProvider() : std::nullopt;
         const auto owner = Uuid::parse(*session.ownerID);

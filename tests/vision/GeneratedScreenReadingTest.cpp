@@ -44,6 +44,18 @@ bool boxNear(const fakes::Rect& a, const fakes::Rect& b, int tolerance) {
            std::abs(a.x + a.width - b.x - b.width) <= tolerance && std::abs(a.y + a.height - b.y - b.height) <= tolerance;
 }
 
+// The label comes back as a block of its own, read as drawn, on its ink.
+::testing::AssertionResult readAsDrawn(const std::vector<ReadBlock>& blocks, const testing::GeneratedLabel& label) {
+    const int tolerance = std::max(6, label.box.height / 8);
+    if (std::any_of(blocks.begin(), blocks.end(),
+                    [&](const ReadBlock& b) { return b.text == label.text && boxNear(b.box, label.box, tolerance); }))
+        return ::testing::AssertionSuccess();
+    std::string seen;
+    for (const auto& b : blocks) seen += " '" + b.text + "'";
+    return ::testing::AssertionFailure() << "'" << label.text << "' at " << label.box.x << "," << label.box.y << " "
+                                         << label.box.width << "x" << label.box.height << "; read:" << seen;
+}
+
 struct ReadingCase {
     const char* name;
     std::vector<std::string> languages;
@@ -59,15 +71,7 @@ TEST_P(GeneratedScreenReadingTest, ReadsEveryLabelAsDrawnWhereItStands) {
     const auto screen = testing::generateScreen(ScreenSpec{c.name, c.languages, c.theme, c.labels});
     ASSERT_EQ(screen.labels.size(), c.labels.size());
     const auto blocks = readGenerated(screen);
-    for (const auto& label : screen.labels) {
-        std::string seen;
-        for (const auto& b : blocks) seen += " '" + b.text + "'";
-        const int tolerance = std::max(6, label.box.height / 8);
-        EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const ReadBlock& b) {
-            return b.text == label.text && boxNear(b.box, label.box, tolerance);
-        })) << "'" << label.text << "' at " << label.box.x << "," << label.box.y << " " << label.box.width << "x"
-            << label.box.height << "; read:" << seen;
-    }
+    for (const auto& label : screen.labels) EXPECT_TRUE(readAsDrawn(blocks, label));
 }
 
 LabelSpec generatedLabel(const char* text, const char* font, int weight, int size, double contrast = 12, bool button = false) {
@@ -385,19 +389,14 @@ INSTANTIATE_TEST_SUITE_P(Faces, GeneratedKeysTest,
 // A short Thai word at a row's end that the engine first reads as Latin letters ("ใช่" as "tw"),
 // on a development screen drawn in one of the test set's layouts.
 TEST(GeneratedThaiReadingTest, ThaiWordReadAsLatinLettersComesBackInThai) {
-    const auto specs = testing::layoutDevelopmentSpecs(0x6c61796f757473ull, 8);
+    const auto specs = testing::layoutDevelopmentSpecs(testing::kLayoutSeed, 8);
     const auto spec = std::find_if(specs.begin(), specs.end(), [](const ScreenSpec& s) { return s.name.starts_with("layout-th-TH-8-"); });
     ASSERT_NE(spec, specs.end());
     const auto screen = testing::generateScreen(*spec);
     const auto label = std::find_if(screen.labels.begin(), screen.labels.end(),
                                     [](const testing::GeneratedLabel& l) { return l.text == "\u0E43\u0E0A\u0E48"; });
     ASSERT_NE(label, screen.labels.end());
-    const auto blocks = readGenerated(screen);
-    std::string seen;
-    for (const auto& b : blocks) seen += " '" + b.text + "'";
-    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const ReadBlock& b) {
-        return b.text == label->text && boxNear(b.box, label->box, std::max(6, label->box.height / 8));
-    })) << "read:" << seen;
+    EXPECT_TRUE(readAsDrawn(readGenerated(screen), *label));
 }
 
 } // namespace

@@ -501,9 +501,8 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
             if (letterRange) here.emFrom = 1.5;
             // A length measured on the screenshot, near the line between a hyphen and an en
             // dash, does not overrule the engine; between letters a long hyphen ("Wi-Fi") is
-            // common, so the measure must be plainly long.
-            // Between two letters the band was set on the ink's own width, without the mask's
-            // pixels.
+            // common, so the measure must be plainly long, and it is the ink's own width, without
+            // the mask's pixels, that the band was set on.
             const bool betweenLetters = hasLetter(w.symbols[i - 1].text) && hasLetter(w.symbols[i + 1].text);
             const double drawn = betweenLetters ? ink->box.width / scale.height : length;
             if (ink->measured && drawn >= here.enFrom - 0.1 && drawn < here.enFrom + (range ? 0.1 : 0.2)) continue;

@@ -78,6 +78,8 @@ std::vector<GeneratedScreen> testScreens(std::uint64_t seed, int perLanguage);
 
 // Development screens in the test set's layouts, with the development wording (and short and
 // status-bar items of its own): the test set's kinds of screen, examinable label by label.
+// `kLayoutSeed` is the bench's seed for them, not the test set's.
+inline constexpr std::uint64_t kLayoutSeed = 0x6c61796f757473ull;
 std::vector<ScreenSpec> layoutDevelopmentSpecs(std::uint64_t seed, int perLanguage);
 std::vector<GeneratedScreen> layoutDevelopmentScreens(std::uint64_t seed, int perLanguage);
 
