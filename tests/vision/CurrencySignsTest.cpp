@@ -56,6 +56,7 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         {"1 249,99 \u0420", "rus+eng", "1 249,99 \u20BD"},
         {"\u2014350P", "rus+eng", "\u2014350\u20BD"},
         {"1 249,99 \u0454", "ukr+eng", "1 249,99 \u20B4"},
+        {"1 249,99 \u0435", "ukr+eng", "1 249,99 \u20B4"},
         {"\u2014350_e", "ukr+eng", "\u2014350 \u20B4"},
         {"\\12,480", "jpn+eng", "\u00A512,480"},
         {"-\\350", "chi_sim+eng", "-\u00A5350"},
@@ -265,6 +266,112 @@ TEST(CurrencySignsTest, LineOpensWithMinusBarBesideItsNextMark) {
     EXPECT_FALSE(opensWithMinusBar({{4, 13, 20, 4}, digit}));                  // a bar and one mark
     EXPECT_FALSE(opensWithMinusBar({{4, 0, 20, 30}, digit, {52, 0, 20, 30}}));  // a digit first
     EXPECT_FALSE(opensWithMinusBar({{4, 28, 20, 4}, digit, {52, 0, 20, 30}}));  // an underline
+}
+
+// The symbols' boxes as the line's marks.
+std::vector<PixelRect> marksOf(const std::vector<RecognizedWord>& words) {
+    std::vector<PixelRect> marks;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) marks.push_back(s.box);
+    return marks;
+}
+
+// Digits 20x30 from x 0, one every 22 px.
+TEST(CurrencySignsTest, TheLocalesSignIsTakenFromTheInkBesideAnAmount) {
+    struct Case {
+        const char* name;
+        const char* reading;
+        const char* languages;
+        std::vector<PixelRect> extra;  // marks besides the symbols' own
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"unread before, set close", "35.00", "heb+eng", {{-24, 0, 20, 30}}, "\u20AA35.00"},
+        {"unread after, a space away", "350", "ukr+eng", {{76, 0, 20, 30}}, "350 \u20B4"},
+        {"dollar on an English screen", "1,249.99", "eng", {{-22, -1, 18, 32}}, "$1,249.99"},
+        // Too far, too small, above the digits, not an amount, a sign read, no known sign.
+        {"far off", "35.00", "heb+eng", {{-60, 0, 20, 30}}, "35.00"},
+        {"a dot", "35.00", "heb+eng", {{-10, 20, 6, 6}}, "35.00"},
+        {"above", "35.00", "heb+eng", {{-24, -40, 20, 30}}, "35.00"},
+        {"letters", "Tel 35", "heb+eng", {{-24, 0, 20, 30}}, "Tel 35"},
+        {"sign read", "\u20AA35.00", "heb+eng", {{-24, 0, 20, 30}}, "\u20AA35.00"},
+        {"on the other side", "35.00", "ukr+eng", {{-24, 0, 20, 30}}, "35.00"},
+        {"no locale sign", "35.00", "ara+eng", {{-24, 0, 20, 30}}, "35.00"},
+    };
+    for (const auto& c : cases) {
+        auto words = signTestWords(c.reading);
+        auto marks = marksOf(words);
+        marks.insert(marks.end(), c.extra.begin(), c.extra.end());
+        restoreUnreadCurrencySign(words, marks, c.languages);
+        EXPECT_EQ(signTestReading(words), c.expected) << c.name;
+    }
+}
+
+TEST(CurrencySignsTest, ASignReadAsADigitOrUnderADigitsBoxIsTold) {
+    // A baht sign read as "8": its stroke reaches 4 px past the digits above and below.
+    auto baht = signTestWords("81,249.00");
+    auto marks = marksOf(baht);
+    marks.front() = {0, -4, 20, 38};
+    restoreUnreadCurrencySign(baht, marks, "tha+eng");
+    EXPECT_EQ(signTestReading(baht), "\u0E3F1,249.00");
+    // A real 8 stands in the band.
+    auto eight = signTestWords("81,249.00");
+    restoreUnreadCurrencySign(eight, marksOf(eight), "tha+eng");
+    EXPECT_EQ(signTestReading(eight), "81,249.00");
+    // The engine's "3" stretched over the shekel's ink before it: the digit keeps its own mark.
+    auto shekel = signTestWords("35.00");
+    marks = marksOf(shekel);
+    marks.push_back({-24, 2, 20, 28});
+    shekel[0].symbols[0].box = {-24, 0, 44, 30};
+    restoreUnreadCurrencySign(shekel, marks, "heb+eng");
+    EXPECT_EQ(signTestReading(shekel), "\u20AA35.00");
+    EXPECT_EQ(shekel[0].symbols[1].box, (PixelRect{0, 0, 20, 30}));
+}
+
+TEST(CurrencySignsTest, DigitGroupsSetASpaceApartBecomeWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1_249,99", "1 249,99"},
+        {"1_249_999", "1 249 999"},
+        {"12_480 \u20BD", "12 480 \u20BD"},
+        // Set on the pitch, too few digits to tell it, or not a figure.
+        {"1249,99", "1249,99"},
+        {"12_5", "12_5"},
+        {"A1_234", "A1_234"},
+    };
+    for (const auto& [reading, expected] : cases) {
+        auto words = signTestWords(reading);
+        spaceDigitGroups(words);
+        EXPECT_EQ(signTestReading(words), signTestReading(signTestWords(expected))) << reading;
+    }
+}
+
+TEST(CurrencySignsTest, AMinusSetCloseJoinsItsAmount) {
+    struct Case {
+        const char* dash;
+        const char* amount;
+        int gap;  // between the bar's ink and the first digit's
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"-", "350", 4, "-350"},
+        {"\u2014", "35,00", 2, "\u201435,00"},
+        {"-", "350", 12, "- 350"},
+        {"-", "Tel", 2, "- Tel"},
+        {"+", "350", 2, "+ 350"},
+    };
+    for (const auto& c : cases) {
+        RecognizedWord bar;
+        bar.symbols.push_back({c.dash, {0, 13, 16, 4}, 0.9f});
+        bar.fitToSymbols();
+        auto words = signTestWords(c.amount);
+        for (auto& w : words) {
+            for (auto& s : w.symbols) s.box.x += 16 + c.gap;
+            w.fitToSymbols();
+        }
+        words.insert(words.begin(), bar);
+        joinCloseMinus(words, marksOf(words));
+        EXPECT_EQ(signTestReading(words), c.expected) << c.dash << c.amount << " " << c.gap;
+    }
 }
 
 } // namespace

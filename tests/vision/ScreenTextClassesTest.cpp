@@ -320,6 +320,12 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"em dash", {word("can", x), word("\u2013", {40, 18, 30, 3}), word("see", x)}, {}, "can \u2014 see"},
         {"dash length from the glyph", {word("can", x), word("\u2014", {40, 18, 30, 3}), word("see", x)},
          {{41, 18, 17, 4}}, "can \u2013 see"},
+        // A dash the detector joined to the mark after it has no length of its own.
+        {"long dash run into the sign of an amount",
+         {word("\u2014\u20A935", {0, 0, 80, 30}, {{0, 14, 20, 3}, {0, 0, 40, 30}, {42, 0, 18, 30}, {62, 0, 18, 30}})},
+         {{0, 0, 40, 30}, {42, 0, 18, 30}, {62, 0, 18, 30}}, "\u2212\u20A935"},
+        {"long dash run into a letter stays", {word("\u2014a", {0, 0, 40, 30}, {{0, 14, 20, 3}, {0, 0, 40, 30}})},
+         {{0, 0, 40, 30}}, "\u2014a"},
         {"ellipsis", {word("can", x), word("see...", {30, 0, 80, 30})}, {}, "can see\u2026"},
         {"two stops stay", {word("can", x), word("see..", {30, 0, 80, 30})}, {}, "can see.."},
         {"dollar", {word("\u00a712", {0, 0, 40, 30}), word("can", x)}, {}, "$12 can"},

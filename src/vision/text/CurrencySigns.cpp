@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <utility>
 
 namespace kelvora {
@@ -21,13 +22,36 @@ struct CurrencySignRule {
 const std::vector<CurrencySignRule>& currencySignRules() {
     static const std::vector<CurrencySignRule> rules = {
         {"rus", "\u20BD", false, {"\u0420", "P", "\u0440", "p"}},
-        {"ukr", "\u20B4", false, {"\u0454", "\u0404", "e", "@", "]", "\u0433", "\u0413"}},
+        {"ukr", "\u20B4", false, {"\u0454", "\u0404", "e", "\u0435", "@", "]", "\u0433", "\u0413"}},
         {"jpn", "\u00A5", true, {"\\", "Y", "\uFFE5"}},
         {"chi_sim", "\u00A5", true, {"\\", "Y", "\uFFE5"}},
         {"kor", "\u20A9", true, {"W", "\\", "\uFFE6"}},
         {"tha", "\u0E3F", true, {"B", "\u0E27"}},
     };
     return rules;
+}
+
+// The currency of the screen's locale: its sign, which side of the amount it stands on and
+// whether a space parts them ("350 €", "R$ 35,00", "$35.00").
+struct LocaleCurrency {
+    const char* language;  // the engine's first language
+    const char* sign;
+    bool leading;
+    bool spaced;
+};
+
+const LocaleCurrency* localeCurrencyOf(const std::string& languages) {
+    static const LocaleCurrency table[] = {
+        {"eng", "$", true, false},         {"deu", "\u20AC", false, true},  {"fra", "\u20AC", false, true},
+        {"spa", "\u20AC", false, true},    {"ita", "\u20AC", false, true},  {"ell", "\u20AC", false, true},
+        {"rus", "\u20BD", false, true},    {"ukr", "\u20B4", false, true},  {"jpn", "\u00A5", true, false},
+        {"chi_sim", "\u00A5", true, false}, {"kor", "\u20A9", true, false}, {"tha", "\u0E3F", true, false},
+        {"heb", "\u20AA", true, false},
+    };
+    const std::string first = languages.substr(0, languages.find('+'));
+    for (const auto& c : table)
+        if (first == c.language) return &c;
+    return nullptr;
 }
 
 bool isAmountDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
@@ -88,6 +112,19 @@ bool isMinusBarBeside(const PixelRect& bar, const PixelRect& digit) {
     return bar.width >= 2 * bar.height && bar.height <= 0.3 * digit.height && bar.width <= 1.4 * digit.height &&
            bar.centerY() > digit.y + 0.3 * digit.height && bar.centerY() < digit.y + 0.75 * digit.height &&
            bar.right() <= digit.x + 1 && digit.x - bar.right() <= 0.6 * digit.height;
+}
+
+bool isNumberSign(const std::string& s) { return s == "-" || s == "+" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
+
+// The label's symbols before `edge`, in order.
+std::vector<const RecognizedSymbol*> symbolsBefore(const std::vector<RecognizedWord>& words, const RecognizedSymbol& edge) {
+    std::vector<const RecognizedSymbol*> before;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) {
+            if (&s == &edge) return before;
+            before.push_back(&s);
+        }
+    return before;
 }
 
 // A currency sign, or a Latin letter or backslash the line model reads for one it has no glyph for.
@@ -245,6 +282,147 @@ bool joinSignMarkToAmount(std::vector<RecognizedWord>& amount, const PixelRect& 
     first.symbols.insert(first.symbols.begin(), RecognizedSymbol(sign, mark, first.confidence));
     first.fitToSymbols();
     return true;
+}
+
+void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                               const std::string& languages) {
+    const auto locale = localeCurrencyOf(languages);
+    if (!locale || words.empty()) return;
+    // One amount with no sign read: digits, their separators and signs only.
+    std::vector<RecognizedSymbol*> digits;
+    for (auto& w : words) {
+        if (w.symbols.empty() || !isFigure(w)) return;
+        for (auto& s : w.symbols)
+            if (isAmountDigit(s.text)) digits.push_back(&s);
+    }
+    if (digits.size() < 3) return;
+    RecognizedSymbol& edge = locale->leading ? *digits.front() : *digits.back();
+    // The sign's place is the amount's end: only the number's own sign before the first digit,
+    // nothing after the last ("12,5 %" is no sum of money).
+    if (locale->leading)
+        for (const auto* s : symbolsBefore(words, edge))
+            if (!isNumberSign(s->text)) return;
+    if (!locale->leading && &edge != &words.back().symbols.back()) return;
+    // The digits' band, the edge digit left out.
+    std::vector<int> heights, widths;
+    int top = INT_MAX, bottom = INT_MIN;
+    for (const auto* d : digits) {
+        if (d == &edge) continue;
+        const PixelRect ink = inkUnder(*d, glyphs);
+        heights.push_back(ink.height), widths.push_back(d->box.width);
+        top = std::min(top, ink.y), bottom = std::max(bottom, ink.bottom());
+    }
+    std::sort(heights.begin(), heights.end());
+    std::sort(widths.begin(), widths.end());
+    const double h = heights[heights.size() / 2], width = widths[widths.size() / 2];
+    if (h < 6) return;
+    // A leading sign whose stroke runs through it ("$", "฿") reads as a digit, but its ink reaches
+    // past the digits' band both above and below, which no digit's does.
+    auto under = glyphsUnder(edge, glyphs);
+    std::sort(under.begin(), under.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    if (locale->leading && under.size() == 1) {
+        const double reach = std::max(2.0, h / 20);
+        if (top - under.front().y >= reach && under.front().bottom() - bottom >= reach) {
+            edge.text = locale->sign;
+            for (auto& w : words) w.rejoinText();
+            return;
+        }
+    }
+    // Ink no symbol covers on the sign's side of the digits, next to them; a digit box stretched
+    // over the sign's ink as well ("₪3" read as "3") keeps only the digit's own mark.
+    PixelRect digitInk = inkUnder(edge, glyphs);
+    std::vector<PixelRect> free;
+    if (under.size() >= 2 && edge.box.width > 1.5 * width) {
+        PixelRect own = locale->leading ? under.back() : under.front();
+        for (const auto& g : under)
+            if (g.x < own.right() && g.right() > own.x) own = own.united(g);
+        for (const auto& g : under)
+            if (locale->leading ? g.right() <= own.x + 1 : g.x >= own.right() - 1) free.push_back(g);
+        if (!free.empty()) digitInk = own;
+    }
+    for (const auto& g : glyphs) {
+        bool covered = false;
+        for (const auto& w : words)
+            for (const auto& sym : w.symbols)
+                covered = covered || (g.centerX() >= sym.box.x && g.centerX() < sym.box.right() && g.centerY() >= sym.box.y &&
+                                      g.centerY() < sym.box.bottom());
+        if (!covered) free.push_back(g);
+    }
+    PixelRect mark;
+    for (const auto& g : free) {
+        if (g.centerY() < top - 0.2 * h || g.centerY() > bottom + 0.2 * h) continue;
+        const double gap = locale->leading ? digitInk.x - g.right() : g.x - digitInk.right();
+        if (gap >= -0.1 * h && gap <= (locale->spaced ? 1.0 : 0.5) * h) mark = mark.united(g);
+    }
+    if (mark.empty() || mark.height < 0.6 * h || mark.height > 1.5 * h || mark.width > 1.2 * h || mark.width < 0.3 * h)
+        return;
+    edge.box = digitInk;
+    const double gap = locale->leading ? digitInk.x - mark.right() : mark.x - digitInk.right();
+    // A sign set apart by a space stands as a word of its own, one set close joins the digits.
+    RecognizedSymbol sign(locale->sign, mark, words.front().confidence);
+    if (gap < 0.2 * h) {
+        auto& w = locale->leading ? words.front() : words.back();
+        if (locale->leading) {
+            const auto at = std::find_if(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& x) { return isAmountDigit(x.text); });
+            w.symbols.insert(at, std::move(sign));
+        } else {
+            w.symbols.push_back(std::move(sign));
+        }
+        w.fitToSymbols();
+        return;
+    }
+    RecognizedWord word = locale->leading ? words.front() : words.back();
+    word.symbols = {std::move(sign)};
+    word.fitToSymbols();
+    words.insert(locale->leading ? words.begin() : words.end(), std::move(word));
+}
+
+void spaceDigitGroups(std::vector<RecognizedWord>& words) {
+    // Digits are set on one pitch; a space between two of them widens it by half or more.
+    std::vector<double> pitches;
+    for (const auto& w : words)
+        for (std::size_t k = 1; k < w.symbols.size(); ++k)
+            if (isAmountDigit(w.symbols[k - 1].text) && isAmountDigit(w.symbols[k].text))
+                pitches.push_back(w.symbols[k].box.centerX() - w.symbols[k - 1].box.centerX());
+    if (pitches.size() < 3) return;
+    std::vector<double> sorted = pitches;
+    std::sort(sorted.begin(), sorted.end());
+    const double pitch = sorted[sorted.size() / 2];
+    if (pitch <= 0) return;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!isFigure(words[i])) continue;
+        auto& symbols = words[i].symbols;
+        for (std::size_t k = 1; k < symbols.size(); ++k) {
+            const auto& a = symbols[k - 1];
+            const auto& b = symbols[k];
+            if (!isAmountDigit(a.text) || !isAmountDigit(b.text)) continue;
+            if (b.box.centerX() - a.box.centerX() < 1.35 * pitch || b.box.x - a.box.right() < 0.2 * b.box.height) continue;
+            RecognizedWord tail = words[i];
+            tail.symbols.assign(symbols.begin() + static_cast<std::ptrdiff_t>(k), symbols.end());
+            symbols.resize(k);
+            words[i].fitToSymbols();
+            tail.fitToSymbols();
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+            break;
+        }
+    }
+}
+
+void joinCloseMinus(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    if (words.size() < 2 || words[0].symbols.size() != 1 || words[1].symbols.empty()) return;
+    const std::string& dash = words[0].symbols.front().text;
+    if (dash != "-" && dash != "\u2212" && dash != "\u2013" && dash != "\u2014") return;
+    // The amount may end in its currency sign, set apart.
+    const bool figure = std::all_of(words.begin() + 1, words.end(), [&](const RecognizedWord& w) {
+        return isFigure(w) || (&w == &words.back() && w.symbols.size() == 1 && isSignAfterAmount(w.text));
+    });
+    if (!figure || !isAmountDigit(words[1].symbols.front().text)) return;
+    const PixelRect bar = inkUnder(words[0].symbols.front(), glyphs), digit = inkUnder(words[1].symbols.front(), glyphs);
+    if (digit.x - bar.right() >= 0.25 * digit.height) return;
+    auto& amount = words[1];
+    amount.symbols.insert(amount.symbols.begin(), words[0].symbols.front());
+    amount.fitToSymbols();
+    words.erase(words.begin());
 }
 
 bool opensWithMinusBar(const std::vector<PixelRect>& glyphs) {

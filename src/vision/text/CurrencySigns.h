@@ -15,6 +15,25 @@ namespace kelvora {
 // `words`: one label, left to right; `languages`: the engine's language string ("rus+eng").
 void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string& languages);
 
+// The line model drops a sign it has no glyph for from beside the digits it reads ("₪35.00" as
+// "35.00"), or reads one whose stroke runs through it as a digit ("฿1,249" as "81,249"). In a
+// label that is one amount with no sign read, the sign of the screen's locale is taken from the
+// ink on its side of the digits: ink no symbol covers, about as tall as the digits and beside
+// them, or a first digit whose ink reaches past the other digits' both above and below.
+// `glyphs`: the line's marks.
+void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                               const std::string& languages);
+
+// The engine runs digit groups set apart by a space into one word ("1 249,99" as "1249,99"):
+// digits are set on one pitch, and two whose centres stand half a pitch further apart than that,
+// with a gap between their boxes, are parted into two words.
+void spaceDigitGroups(std::vector<RecognizedWord>& words);
+
+// A minus set close to its amount ("−350") comes back as a word of its own: a lone dash opening
+// the label whose ink stands less than a quarter of the digits' height from the first digit
+// joins the amount's first word.
+void joinCloseMinus(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
 // A leading sign the region finder set apart from its amount comes back as a label of its own
 // ("B" before "1,249.00"): a lone look-alike of the screen's sign just before an amount of its
 // line joins the amount's first word as that sign. `labels`: each label's words, left to right.

@@ -480,6 +480,10 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
         // Only a dash that is a mark of its own tells its length; one touching its neighbour
         // ("-€" in tight type) is left as read.
         const auto ink = dashInk(w, i, glyphs, gray, scale.height);
+        // A long dash run into the sign after it ("−₩" set tight) that opens an amount is its minus.
+        if (!ink && i == 0 && w.symbols.size() > 1 && (w.symbols[0].text == "\u2013" || w.symbols[0].text == "\u2014") &&
+            (startsWithDigit(w.symbols[1].text) || isCurrencySign(w.symbols[1].text)))
+            w.symbols[0].text = "\u2212";
         if (!ink) continue;
         if (i + 1 < w.symbols.size() && isDash(w.symbols[i + 1].text) && dashInk(w, i + 1, glyphs, gray, scale.height) == ink) {
             w.symbols[i].box = w.symbols[i].box.united(w.symbols[i + 1].box);

@@ -1426,6 +1426,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (isSwitchKnob(gray, label)) continue;
             // Signs first: a dash's length is told beside the currency sign it opens.
             if (!key) restoreCurrencySigns(label, languages);
+            if (!key) joinCloseMinus(label, read[i].region.glyphs);
+            if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
+            if (!key) spaceDigitGroups(label);
             if (!key) separateSignsAfterAmounts(label, read[i].region.glyphs);
             if (!key) separateLeadingMinus(label, read[i].region.glyphs);
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
