@@ -317,6 +317,9 @@ ScriptProfile profileOf(const std::string& languages) {
         ScriptProfile dense{true, false, true, 48};
         // Strokes of dense glyphs crowd sooner: a faint caption's 탭 read as 탬 at its own size.
         dense.enlargeBelow = 30;
+        // The Japanese model reads every line best scaled to glyphs 36 px tall (measured over
+        // 36 to 52 px and the sizes as drawn); the Chinese and Korean ones near their own size.
+        if (first == "jpn") dense.glyphHeight = 36;
         return dense;
     }
     // Thai stacks a vowel and a tone mark over its letters.
