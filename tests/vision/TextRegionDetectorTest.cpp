@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "vision/InkBlocks.h"
@@ -71,6 +73,48 @@ TEST(TextRegionDetectorTest, SolidStemOfTheLinesHeightIsAGlyphAndASolidSquareIsN
                        return g.x <= c.solid.x + 1 && g.right() >= c.solid.right() - 1 && g.height >= c.solid.height - 2;
                    });
         EXPECT_EQ(held, c.kept) << c.solid.x << "," << c.solid.y << " " << c.solid.width << "x" << c.solid.height;
+    }
+}
+
+// An 8-bit screenshot `width` x `height` of a light page with `layers` painted over it in order.
+PixPtr painted(int width, int height, const std::vector<std::pair<PixelRect, int>>& layers) {
+    PixPtr pix(pixCreate(width, height, 8));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int value = 235;
+            for (const auto& [box, gray] : layers)
+                if (x >= box.x && x < box.right() && y >= box.y && y < box.bottom()) value = gray;
+            pixSetPixel(pix.get(), x, y, static_cast<l_uint32>(value));
+        }
+    return pix;
+}
+
+// Two light digits on a coloured pill over a page as light as they are (a day of the month) are
+// one label, the pill no glyph; a dark glyph with two counters side by side ("ф") stays whole.
+TEST(TextRegionDetectorTest, TwoGlyphsOnAFilledPillAreALabelAndTwoCountersOfAGlyphAreNot) {
+    struct Case {
+        std::vector<std::pair<PixelRect, int>> layers;
+        PixelRect label;
+    };
+    auto digit = [](std::vector<std::pair<PixelRect, int>>& layers, const PixelRect& box, int gray) {
+        std::vector<PixelRect> strokes;
+        hollowGlyph(strokes, box);
+        for (const auto& s : strokes) layers.push_back({s, gray});
+    };
+    Case pill{{{{40, 20, 200, 150}, 110}}, {96, 71, 80, 48}};
+    digit(pill.layers, {96, 71, 36, 48}, 250);
+    digit(pill.layers, {140, 71, 36, 48}, 250);
+    // Heavy strokes: the counters span two thirds of the glyph's width.
+    Case ef{{{{110, 55, 48, 8}, 30}, {{110, 95, 48, 8}, 30}, {{110, 55, 8, 48}, 30}, {{150, 55, 8, 48}, 30},
+             {{130, 30, 8, 100}, 30}},
+            {110, 30, 48, 100}};
+    for (const auto& c : {pill, ef}) {
+        const auto gray = painted(280, 190, c.layers);
+        const auto regions = TextRegionDetector().detect(gray.get());
+        ASSERT_EQ(regions.size(), 1u) << c.label.x;
+        EXPECT_LE(std::abs(regions[0].box.x - c.label.x), 2) << c.label.x;
+        EXPECT_LE(std::abs(regions[0].box.right() - c.label.right()), 2) << c.label.x;
+        EXPECT_LE(std::abs(regions[0].box.height - c.label.height), 3) << c.label.x;
     }
 }
 

@@ -205,6 +205,21 @@ bool onButtonFill(Pix* gray, const PixelRect& outer, const PixelRect& inner, int
            std::abs(*fill - *around) > threshold && inkAround(gray, inner, *fill, threshold / 2) < 0.1;
 }
 
+// Two glyphs side by side on a filled shape much larger than they are (a day of the month in a
+// coloured pill): the fill lies all around each and differs from what surrounds the shape, while
+// their middles may be as light as the page. A glyph's two counters side by side ("ф") have only
+// its strokes to their left and right.
+bool pairOnFilledShape(Pix* gray, const PixelRect& outer, const PixelRect& a, const PixelRect& b, int threshold) {
+    const PixelRect pair = a.united(b);
+    const auto around = surroundingGray(gray, outer);
+    const bool sideBySide = std::max(a.x, b.x) >= std::min(a.right(), b.right()) &&
+                            std::abs(a.height - b.height) <= 0.25 * std::max(a.height, b.height);
+    const int margin = pair.height;
+    return around && sideBySide && std::min(a.height, b.height) >= 12 && outer.height >= 2.5 * pair.height &&
+           pair.x - outer.x >= margin && outer.right() - pair.right() >= margin &&
+           inkAround(gray, a, *around, threshold) >= 0.9 && inkAround(gray, b, *around, threshold) >= 0.9;
+}
+
 // True when ink stands between `inner` and each side of `outer`, as a frame's outline does all
 // around what it holds; a glyph's stroke bent over a part of it ("可", "司") leaves a side open.
 bool enclosedOnAllSides(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold) {
@@ -409,6 +424,9 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
                    onFilledShape(gray, outer, marks[inside.front()].box, threshold)) {
             frame = true;  // a badge
+        } else if (inside.size() == 2 &&
+                   pairOnFilledShape(gray, outer, marks[inside[0]].box, marks[inside[1]].box, threshold)) {
+            frame = true;  // a pill around a day of the month ("28")
         } else if (options.compoundGlyphs && inside.size() == 2 &&
                    std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                        return marks[j].box.height >= 12 && (onFilledShape(gray, outer, marks[j].box, threshold) ||
