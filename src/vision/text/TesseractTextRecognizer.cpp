@@ -23,6 +23,7 @@
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/LabelSplitter.h"
@@ -1436,6 +1437,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) separateLeadingMinus(label, read[i].region.glyphs);
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
+            if (!key) DigitRuns::mend(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)

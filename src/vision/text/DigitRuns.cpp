@@ -1,0 +1,306 @@
+#include "vision/text/DigitRuns.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+namespace kelvora {
+namespace {
+namespace digitRunInk {
+
+// Pixels of one component per label, 0 for background; 8-connected for ink, 4-connected for
+// the background (so a thin diagonal stroke still closes a counter).
+struct Labels {
+    int width = 0, height = 0;
+    std::vector<int> id;
+    int at(int x, int y) const { return id[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Labels the pixels of `mask` equal to `value` (connected as `diagonal` says) from 1 on; the
+// boxes of the components, index k for label k + 1.
+std::vector<PixelRect> components(const std::vector<std::uint8_t>& mask, int w, int h, std::uint8_t value,
+                                  bool diagonal, Labels& labels) {
+    labels.width = w, labels.height = h;
+    labels.id.assign(mask.size(), 0);
+    std::vector<PixelRect> boxes;
+    std::vector<std::pair<int, int>> stack;
+    for (int y0 = 0; y0 < h; ++y0)
+        for (int x0 = 0; x0 < w; ++x0) {
+            const auto k0 = static_cast<std::size_t>(y0 * w + x0);
+            if (mask[k0] != value || labels.id[k0] != 0) continue;
+            const int label = static_cast<int>(boxes.size()) + 1;
+            int l = x0, t = y0, r = x0, b = y0;
+            labels.id[k0] = label;
+            stack.assign(1, {x0, y0});
+            while (!stack.empty()) {
+                const auto [x, y] = stack.back();
+                stack.pop_back();
+                l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if ((dx == 0 && dy == 0) || (!diagonal && dx != 0 && dy != 0)) continue;
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        const auto k = static_cast<std::size_t>(ny * w + nx);
+                        if (mask[k] != value || labels.id[k] != 0) continue;
+                        labels.id[k] = label;
+                        stack.emplace_back(nx, ny);
+                    }
+            }
+            boxes.push_back({l, t, r - l + 1, b - t + 1});
+        }
+    return boxes;
+}
+
+int percentile(const std::array<long, 256>& hist, long total, double q) {
+    const long target = static_cast<long>(q * static_cast<double>(total - 1));
+    long seen = 0;
+    for (int v = 0; v < 256; ++v) {
+        seen += hist[static_cast<std::size_t>(v)];
+        if (seen > target) return v;
+    }
+    return 255;
+}
+
+bool isDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
+
+// Characters of the runs mended here: digits, their separators and signs, Latin letters.
+bool isRunCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == ':' || c == '%' || c == '.' || c == ',' || (c >= 'A' && c <= 'Z') ||
+           (c >= 'a' && c <= 'z');
+}
+
+struct Place {
+    std::size_t word, symbol;
+};
+
+} // namespace digitRunInk
+} // namespace
+
+std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box) {
+    using namespace digitRunInk;
+    if (!gray || pixGetDepth(gray) != 8 || box.empty()) return {};
+    const int W = static_cast<int>(pixGetWidth(gray)), H = static_cast<int>(pixGetHeight(gray));
+    const int pad = std::max(3, box.height / 4);
+    const PixelRect rect = PixelRect{box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad}.intersected({0, 0, W, H});
+    if (rect.width < 3 || rect.height < 3) return {};
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(rect.area()));
+    std::array<long, 256> all{}, border{};
+    long borderCount = 0;
+    const l_uint32* data = pixGetData(gray);
+    const int wpl = pixGetWpl(gray);
+    for (int y = 0; y < rect.height; ++y) {
+        const l_uint32* line = data + static_cast<std::ptrdiff_t>(rect.y + y) * wpl;
+        for (int x = 0; x < rect.width; ++x) {
+            const auto v = static_cast<std::uint8_t>(GET_DATA_BYTE(line, rect.x + x));
+            px[static_cast<std::size_t>(y * rect.width + x)] = v;
+            ++all[v];
+            if (x == 0 || y == 0 || x == rect.width - 1 || y == rect.height - 1) ++border[v], ++borderCount;
+        }
+    }
+    const int bg = percentile(border, borderCount, 0.5);
+    long darker = 0, lighter = 0;
+    for (int v = 0; v < 256; ++v) {
+        if (v < bg - 24) darker += all[static_cast<std::size_t>(v)];
+        if (v > bg + 24) lighter += all[static_cast<std::size_t>(v)];
+    }
+    const bool darkInk = darker >= lighter;
+    const int fg = percentile(all, rect.area(), darkInk ? 0.02 : 0.98);
+    if (std::abs(bg - fg) < 48) return {};
+    const int threshold = (bg + fg) / 2;
+    std::vector<std::uint8_t> ink(px.size());
+    for (std::size_t k = 0; k < px.size(); ++k) ink[k] = darkInk ? px[k] < threshold : px[k] > threshold;
+
+    Labels pieces;
+    const auto boxes = components(ink, rect.width, rect.height, 1, true, pieces);
+    // Pieces cut by the window's edge belong to what lies beside the run (an icon); specks are noise.
+    std::vector<bool> kept(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const PixelRect& b = boxes[i];
+        kept[i] = b.x > 0 && b.y > 0 && b.right() < rect.width && b.bottom() < rect.height && b.area() >= 4;
+    }
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (kept[i]) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].x < boxes[b].x; });
+
+    // Pieces whose columns overlap well are one glyph (a colon's dots, a percent sign's parts).
+    std::vector<std::vector<std::size_t>> groups;
+    std::vector<PixelRect> spans;
+    for (std::size_t i : order) {
+        const PixelRect& b = boxes[i];
+        bool joined = false;
+        if (!groups.empty())
+            for (std::size_t j : groups.back()) {
+                const int overlap = std::min(b.right(), boxes[j].right()) - std::max(b.x, boxes[j].x);
+                if (overlap >= std::max(1.0, 0.3 * std::min(b.width, boxes[j].width))) {
+                    joined = true;
+                    break;
+                }
+            }
+        if (joined) {
+            groups.back().push_back(i);
+            spans.back() = spans.back().united(b);
+        } else {
+            groups.push_back({i});
+            spans.push_back(b);
+        }
+    }
+
+    std::vector<Cell> out;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const PixelRect& span = spans[g];
+        // The cell's own ink with a frame of background, its enclosed background found as the
+        // parts that do not reach the frame.
+        const int cw = span.width + 2, ch = span.height + 2;
+        std::vector<std::uint8_t> mask(static_cast<std::size_t>(cw * ch), 0);
+        for (int y = 0; y < span.height; ++y)
+            for (int x = 0; x < span.width; ++x) {
+                const int label = pieces.at(span.x + x, span.y + y);
+                if (label != 0 && std::find(groups[g].begin(), groups[g].end(), static_cast<std::size_t>(label - 1)) != groups[g].end())
+                    mask[static_cast<std::size_t>((y + 1) * cw + x + 1)] = 1;
+            }
+        Labels background;
+        const auto spaces = components(mask, cw, ch, 0, false, background);
+        Cell cell;
+        cell.box = {rect.x + span.x, rect.y + span.y, span.width, span.height};
+        for (std::size_t i : groups[g])
+            cell.pieces.push_back({rect.x + boxes[i].x, rect.y + boxes[i].y, boxes[i].width, boxes[i].height});
+        const int outside = background.at(0, 0);
+        std::vector<long> area(spaces.size(), 0);
+        for (int label : background.id)
+            if (label > 0) ++area[static_cast<std::size_t>(label - 1)];
+        const long smallest = std::max(2L, static_cast<long>(0.004 * span.height * span.height));
+        for (std::size_t s = 0; s < spaces.size(); ++s)
+            if (static_cast<int>(s) + 1 != outside && area[s] >= smallest)
+                cell.holes.push_back({cell.box.x + spaces[s].x - 1, cell.box.y + spaces[s].y - 1, spaces[s].width, spaces[s].height});
+        out.push_back(std::move(cell));
+    }
+    return out;
+}
+
+bool DigitRuns::isColon(const Cell& cell, double digitHeight) {
+    if (cell.pieces.size() != 2 || !cell.holes.empty()) return false;
+    const PixelRect& a = cell.pieces[0].y < cell.pieces[1].y ? cell.pieces[0] : cell.pieces[1];
+    const PixelRect& b = cell.pieces[0].y < cell.pieces[1].y ? cell.pieces[1] : cell.pieces[0];
+    const int size = std::max({a.width, a.height, b.width, b.height});
+    return size <= 0.35 * digitHeight && b.y - a.bottom() >= size / 2 && cell.box.height >= 0.3 * digitHeight &&
+           std::min(a.right(), b.right()) - std::max(a.x, b.x) >= std::min(a.width, b.width) / 2;
+}
+
+bool DigitRuns::isPercentSign(const Cell& cell, double digitHeight) {
+    if (cell.holes.size() != 2 || cell.box.height < 0.6 * digitHeight) return false;
+    const PixelRect& upper = cell.holes[0].centerY() < cell.holes[1].centerY() ? cell.holes[0] : cell.holes[1];
+    const PixelRect& lower = cell.holes[0].centerY() < cell.holes[1].centerY() ? cell.holes[1] : cell.holes[0];
+    return lower.centerX() - upper.centerX() >= 0.25 * cell.box.width && lower.centerY() - upper.centerY() >= 0.25 * digitHeight;
+}
+
+bool DigitRuns::isEight(const Cell& cell, double digitHeight) {
+    if (cell.pieces.size() != 1 || cell.holes.size() != 2 || cell.box.height < 0.8 * digitHeight) return false;
+    const PixelRect& upper = cell.holes[0].centerY() < cell.holes[1].centerY() ? cell.holes[0] : cell.holes[1];
+    const PixelRect& lower = cell.holes[0].centerY() < cell.holes[1].centerY() ? cell.holes[1] : cell.holes[0];
+    return std::abs(lower.centerX() - upper.centerX()) < 0.15 * cell.box.width && upper.bottom() <= lower.y + 1;
+}
+
+bool DigitRuns::isOpenLetter(const Cell& cell, double digitHeight) {
+    return cell.pieces.size() == 1 && cell.holes.empty() && cell.box.height >= 0.8 * digitHeight &&
+           cell.box.width >= 0.45 * digitHeight;
+}
+
+void DigitRuns::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace digitRunInk;
+    std::string reading;
+    PixelRect box;
+    for (const auto& w : label) reading += w.text, box = box.united(w.box);
+    const auto digits = std::count_if(reading.begin(), reading.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const auto letters = std::count_if(reading.begin(), reading.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    if (reading.empty() || reading.size() > 8 || digits < 2 || letters > 1 ||
+        !std::all_of(reading.begin(), reading.end(), isRunCharacter))
+        return;
+    const auto ink = cells(gray, box);
+    // A glyph of these runs has three pieces at most: more is ink the threshold broke up.
+    if (ink.size() < 2 || std::any_of(ink.begin(), ink.end(), [](const Cell& c) { return c.pieces.size() > 3; })) return;
+    double digitHeight = 0;
+    for (const auto& c : ink) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
+
+    // Each symbol goes to the cell its middle falls in, or the nearest one.
+    std::vector<std::vector<Place>> read(ink.size());
+    for (std::size_t w = 0; w < label.size(); ++w)
+        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
+            const double middle = label[w].symbols[s].box.centerX();
+            std::size_t best = 0;
+            double distance = 1e9;
+            for (std::size_t c = 0; c < ink.size(); ++c) {
+                const PixelRect& b = ink[c].box;
+                const double d = middle < b.x ? b.x - middle : middle >= b.right() ? middle - b.right() + 1 : 0;
+                if (d < distance) distance = d, best = c;
+            }
+            read[best].push_back({w, s});
+        }
+    auto text = [&](const Place& p) -> std::string& { return label[p.word].symbols[p.symbol].text; };
+    auto endsWithDigit = [&](std::size_t c) { return c > 0 && !read[c - 1].empty() && isDigit(text(read[c - 1].back())); };
+
+    bool changed = false;
+    std::vector<std::pair<std::size_t, std::size_t>> splits;  // (word, symbol) a sign set apart starts
+    for (std::size_t c = ink.size(); c-- > 0;) {
+        auto& symbols = read[c];
+        if (symbols.empty()) continue;
+        const Cell& cell = ink[c];
+        const bool one = symbols.size() == 1;
+        if (isColon(cell, digitHeight)) {
+            if (one && text(symbols[0]) != ":" && (isDigit(text(symbols[0])) || text(symbols[0]) == "." || text(symbols[0]) == ","))
+                text(symbols[0]) = ":", changed = true;
+        } else if (isPercentSign(cell, digitHeight) && endsWithDigit(c)) {
+            const std::size_t word = symbols.front().word;
+            const bool together = std::all_of(symbols.begin(), symbols.end(), [&](const Place& p) { return p.word == word; });
+            // Read as round glyphs ("00", "0"); digits run into one cell ("46") are no sign.
+            const bool round = std::all_of(symbols.begin(), symbols.end(), [&](const Place& p) {
+                const std::string& t = text(p);
+                return t == "0" || t == "o" || t == "O" || t == "%" || t == "\u00B0";
+            });
+            if (together && round && (symbols.size() > 1 || text(symbols[0]) != "%")) {
+                auto& all = label[word].symbols;
+                const std::size_t first = symbols.front().symbol, last = symbols.back().symbol;
+                RecognizedSymbol sign{"%", cell.box, all[first].confidence};
+                for (std::size_t k = first; k <= last; ++k) sign.confidence = std::min(sign.confidence, all[k].confidence);
+                all.erase(all.begin() + static_cast<std::ptrdiff_t>(first), all.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+                all.insert(all.begin() + static_cast<std::ptrdiff_t>(first), std::move(sign));
+                symbols = {{word, first}};
+                changed = true;
+            }
+            // A word space before the sign ("64 %"): wider than the gaps between the digits.
+            if (together && symbols.front().symbol > 0) {
+                int widest = 0;
+                for (std::size_t k = 1; k < c; ++k) widest = std::max(widest, ink[k].box.x - ink[k - 1].box.right());
+                const int gap = cell.box.x - ink[c - 1].box.right();
+                if (gap >= 0.3 * digitHeight && gap >= 2 * widest) splits.emplace_back(word, symbols.front().symbol);
+            }
+        } else if (isEight(cell, digitHeight)) {
+            if (one && (text(symbols[0]) == "6" || text(symbols[0]) == "9" || text(symbols[0]) == "0" || text(symbols[0]) == "3"))
+                text(symbols[0]) = "8", changed = true;
+        } else if (isOpenLetter(cell, digitHeight) && endsWithDigit(c) && c + 1 == ink.size()) {
+            if (one && text(symbols[0]) == "6") text(symbols[0]) = "G", changed = true;
+        }
+    }
+    for (const auto& [word, symbol] : splits) {
+        RecognizedWord rest = label[word];
+        rest.symbols.erase(rest.symbols.begin(), rest.symbols.begin() + static_cast<std::ptrdiff_t>(symbol));
+        label[word].symbols.resize(symbol);
+        label[word].fitToSymbols();
+        rest.fitToSymbols();
+        rest.inkLeft = rest.inkRight = 0;
+        label[word].inkLeft = label[word].inkRight = 0;
+        label.insert(label.begin() + static_cast<std::ptrdiff_t>(word) + 1, std::move(rest));
+    }
+    if (changed)
+        for (auto& w : label) w.rejoinText();
+}
+
+} // namespace kelvora

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// Short runs of digits (a clock, a battery level, a network's "4G") are small type the line
+// model misreads by shape: a colon as "1" or "0", a percent sign as "00", a "G" as "6", and it
+// runs "64 %" together. Their ink tells these glyphs apart by counts no face changes: a colon is
+// two dots stacked, a percent sign holds two counters set diagonally, an "8" two stacked, a "6"
+// one and a "G" none.
+class DigitRuns {
+public:
+    // The ink of one glyph: the pieces whose columns overlap, and the background they enclose.
+    struct Cell {
+        PixelRect box;
+        std::vector<PixelRect> pieces;
+        std::vector<PixelRect> holes;
+    };
+
+    // The cells of the ink of `gray` (8 bits per pixel) inside `box`, left to right; none where
+    // the box shows no clear ink on a plain ground.
+    static std::vector<Cell> cells(Pix* gray, const PixelRect& box);
+
+    // What a cell's ink is beside digits `digitHeight` tall.
+    static bool isColon(const Cell& cell, double digitHeight);
+    static bool isPercentSign(const Cell& cell, double digitHeight);
+    static bool isEight(const Cell& cell, double digitHeight);
+    static bool isOpenLetter(const Cell& cell, double digitHeight);  // no counter: a "G", never a "6"
+
+    // Puts right a label that reads as a short run of digits (with a separator, a sign or a
+    // letter or two) where its ink shows another glyph than the one read, and sets a percent
+    // sign that stands a word space off its digits apart from them.
+    static void mend(std::vector<RecognizedWord>& label, Pix* gray);
+};
+
+} // namespace kelvora

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <leptonica/allheaders.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/InkBlocks.h"
+#include "vision/text/DigitRuns.h"
+#include "vision/text/PixPtr.h"
+
+namespace kelvora {
+namespace {
+// Named: the vision tests build in one unit, where plain helper names would clash.
+namespace digitRunsTest {
+
+// Glyphs 30 px tall from y = 20, drawn as blocks of ink, each `width` wide from `x`.
+constexpr int top = 20, tall = 30, stroke = 4;
+
+using Marks = std::vector<PixelRect>;
+
+void add(Marks& marks, const Marks& more) { marks.insert(marks.end(), more.begin(), more.end()); }
+
+Marks bar(int x) { return {{x, top, stroke, tall}}; }
+Marks ring(int x, int y, int width, int height) {
+    return {{x, y, width, stroke}, {x, y + height - stroke, width, stroke}, {x, y, stroke, height}, {x + width - stroke, y, stroke, height}};
+}
+Marks zero(int x) { return ring(x, top, 16, tall); }
+Marks eight(int x) {
+    Marks m = ring(x, top, 16, tall);
+    m.push_back({x, top + 13, 16, stroke});
+    return m;
+}
+Marks six(int x) {
+    Marks m = ring(x, top + 13, 16, tall - 13);
+    m.push_back({x, top, stroke, tall});
+    m.push_back({x, top, 16, stroke});
+    return m;
+}
+// A "G": open between its top arm and its spur.
+Marks letterG(int x) {
+    return {{x, top, 16, stroke}, {x, top, stroke, tall}, {x, top + tall - stroke, 16, stroke}, {x + 12, top + 16, stroke, 14},
+            {x + 8, top + 16, 8, stroke}};
+}
+Marks colon(int x) { return {{x, top + 7, 5, 5}, {x, top + 22, 5, 5}}; }
+// Counters top left and bottom right, the slash between them as a bar across both.
+Marks percent(int x) {
+    Marks m = ring(x, top, 10, 10);
+    add(m, ring(x + 12, top + 20, 10, 10));
+    m.push_back({x + 8, top, 6, tall});
+    return m;
+}
+
+RecognizedWord word(const std::vector<std::pair<std::string, int>>& symbols) {
+    RecognizedWord w;
+    for (const auto& [text, middle] : symbols) {
+        const PixelRect box{middle - 6, top, 12, tall};
+        w.symbols.push_back({text, box, 0.9f});
+        w.box = w.box.united(box);
+    }
+    w.rejoinText();
+    return w;
+}
+
+std::vector<std::string> texts(const std::vector<RecognizedWord>& label) {
+    std::vector<std::string> out;
+    for (const auto& w : label) out.push_back(w.text);
+    return out;
+}
+
+TEST(DigitRunsTest, TellsGlyphsApartByTheirDotsAndCounters) {
+    Marks marks;
+    add(marks, colon(10));
+    add(marks, percent(30));
+    add(marks, eight(70));
+    add(marks, six(100));
+    add(marks, letterG(130));
+    add(marks, zero(160));
+    const PixPtr pix = testing::inkBlocks(200, 70, marks);
+    const auto cells = DigitRuns::cells(pix.get(), {5, top, 190, tall});
+    ASSERT_EQ(cells.size(), 6u);
+    struct Expected {
+        bool colon, percent, eight, open;
+    };
+    const std::vector<Expected> expected = {{true, false, false, false}, {false, true, false, false},
+                                            {false, false, true, false}, {false, false, false, false},
+                                            {false, false, false, true},  {false, false, false, false}};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(DigitRuns::isColon(cells[i], tall), expected[i].colon);
+        EXPECT_EQ(DigitRuns::isPercentSign(cells[i], tall), expected[i].percent);
+        EXPECT_EQ(DigitRuns::isEight(cells[i], tall), expected[i].eight);
+        EXPECT_EQ(DigitRuns::isOpenLetter(cells[i], tall), expected[i].open);
+    }
+}
+
+TEST(DigitRunsTest, MendsShortRunsWhereTheInkShowsAnotherGlyph) {
+    struct Case {
+        const char* name;
+        Marks drawn;
+        std::vector<RecognizedWord> read;
+        std::vector<std::string> expected;
+    };
+    auto drawn = [](std::vector<Marks> glyphs) {
+        Marks m;
+        for (const auto& g : glyphs) add(m, g);
+        return m;
+    };
+    const std::vector<Case> cases = {
+        {"a clock's colon read as a digit", drawn({bar(10), bar(30), colon(50), zero(65), bar(95)}),
+         {word({{"1", 12}, {"2", 32}, {"1", 52}, {"0", 73}, {"7", 97}})}, {"12:07"}},
+        {"a percent sign read as two zeros", drawn({six(10), zero(35), percent(60)}),
+         {word({{"6", 18}, {"4", 43}, {"0", 64}, {"0", 78}})}, {"64%"}},
+        {"a G read as a 6 after a digit", drawn({bar(10), letterG(30)}), {word({{"4", 12}, {"6", 38}})}, {"4G"}},
+        {"an 8 read as a 6", drawn({bar(10), eight(30)}), {word({{"2", 12}, {"6", 38}})}, {"28"}},
+        {"a percent sign a word space off", drawn({six(10), zero(35), percent(75)}),
+         {word({{"6", 18}, {"4", 43}, {"%", 86}})}, {"64", "%"}},
+        {"a percent sign set close stays", drawn({six(10), zero(32), percent(54)}),
+         {word({{"6", 18}, {"4", 40}, {"%", 65}})}, {"64%"}},
+        {"a true 6 stays", drawn({bar(10), six(30)}), {word({{"4", 12}, {"6", 38}})}, {"46"}},
+        {"a word is no run", drawn({bar(10), letterG(30), bar(60)}), {word({{"l", 12}, {"6", 38}, {"l", 62}})}, {"l6l"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixPtr pix = testing::inkBlocks(140, 70, c.drawn);
+        auto label = c.read;
+        DigitRuns::mend(label, pix.get());
+        EXPECT_EQ(texts(label), c.expected);
+    }
+}
+
+TEST(DigitRunsTest, LeavesALabelAloneWithoutClearInk) {
+    const PixPtr plain = testing::inkBlocks(140, 70, {});
+    std::vector<RecognizedWord> label = {word({{"4", 12}, {"6", 38}})};
+    DigitRuns::mend(label, plain.get());
+    EXPECT_EQ(texts(label), std::vector<std::string>{"46"});
+    DigitRuns::mend(label, nullptr);
+    EXPECT_EQ(texts(label), std::vector<std::string>{"46"});
+}
+
+} // namespace digitRunsTest
+} // namespace
+} // namespace kelvora
