@@ -1,5 +1,7 @@
 #include "vision/text/DigitRuns.h"
 
+#include "vision/text/GrayHistogram.h"
+
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
@@ -57,16 +59,6 @@ std::vector<PixelRect> components(const std::vector<std::uint8_t>& mask, int w, 
     return boxes;
 }
 
-int percentile(const std::array<long, 256>& hist, long total, double q) {
-    const long target = static_cast<long>(q * static_cast<double>(total - 1));
-    long seen = 0;
-    for (int v = 0; v < 256; ++v) {
-        seen += hist[static_cast<std::size_t>(v)];
-        if (seen > target) return v;
-    }
-    return 255;
-}
-
 bool isDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
 // Characters of the runs mended here: digits, their separators and signs, Latin letters.
@@ -91,7 +83,6 @@ std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box) {
     if (rect.width < 3 || rect.height < 3) return {};
     std::vector<std::uint8_t> px(static_cast<std::size_t>(rect.area()));
     std::array<long, 256> all{}, border{};
-    long borderCount = 0;
     const l_uint32* data = pixGetData(gray);
     const int wpl = pixGetWpl(gray);
     for (int y = 0; y < rect.height; ++y) {
@@ -100,17 +91,17 @@ std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box) {
             const auto v = static_cast<std::uint8_t>(GET_DATA_BYTE(line, rect.x + x));
             px[static_cast<std::size_t>(y * rect.width + x)] = v;
             ++all[v];
-            if (x == 0 || y == 0 || x == rect.width - 1 || y == rect.height - 1) ++border[v], ++borderCount;
+            if (x == 0 || y == 0 || x == rect.width - 1 || y == rect.height - 1) ++border[v];
         }
     }
-    const int bg = percentile(border, borderCount, 0.5);
+    const int bg = histogramPercentile(border, 0.5);
     long darker = 0, lighter = 0;
     for (int v = 0; v < 256; ++v) {
         if (v < bg - 24) darker += all[static_cast<std::size_t>(v)];
         if (v > bg + 24) lighter += all[static_cast<std::size_t>(v)];
     }
     const bool darkInk = darker >= lighter;
-    const int fg = percentile(all, rect.area(), darkInk ? 0.02 : 0.98);
+    const int fg = histogramPercentile(all, darkInk ? 0.02 : 0.98);
     if (std::abs(bg - fg) < 48) return {};
     const int threshold = (bg + fg) / 2;
     std::vector<std::uint8_t> ink(px.size());

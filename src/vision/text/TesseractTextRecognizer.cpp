@@ -24,6 +24,7 @@
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/GrayHistogram.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/LabelSplitter.h"
@@ -373,27 +374,15 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
             ++(inside[k] ? inHist : outHist)[v];
         }
     }
-    auto percentile = [](const std::array<long, 256>& hist, double q) {
-        long total = 0;
-        for (long c : hist) total += c;
-        if (total == 0) return -1;
-        const long target = static_cast<long>(q * static_cast<double>(total - 1));
-        long seen = 0;
-        for (int v = 0; v < 256; ++v) {
-            seen += hist[static_cast<std::size_t>(v)];
-            if (seen > target) return v;
-        }
-        return 255;
-    };
-    int bg = percentile(outHist, 0.5);
-    if (bg < 0) bg = percentile(inHist, 0.5);
+    int bg = histogramPercentile(outHist, 0.5);
+    if (bg < 0) bg = histogramPercentile(inHist, 0.5);
     long darker = 0, lighter = 0;
     for (int v = 0; v < 256; ++v) {
         if (v < bg - 24) darker += inHist[static_cast<std::size_t>(v)];
         if (v > bg + 24) lighter += inHist[static_cast<std::size_t>(v)];
     }
     const bool darkText = darker >= lighter;
-    const int fg = percentile(inHist, darkText ? 0.02 : 0.98);
+    const int fg = histogramPercentile(inHist, darkText ? 0.02 : 0.98);
     if (fg < 0 || std::abs(bg - fg) < 16) return std::nullopt;
 
     // Stretch between ink (black) and background (white); outside the glyphs plain white.
