@@ -95,12 +95,7 @@ std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box) {
         }
     }
     const int bg = histogramPercentile(border, 0.5);
-    long darker = 0, lighter = 0;
-    for (int v = 0; v < 256; ++v) {
-        if (v < bg - 24) darker += all[static_cast<std::size_t>(v)];
-        if (v > bg + 24) lighter += all[static_cast<std::size_t>(v)];
-    }
-    const bool darkInk = darker >= lighter;
+    const bool darkInk = darkInkOn(all, bg);
     const int fg = histogramPercentile(all, darkInk ? 0.02 : 0.98);
     if (std::abs(bg - fg) < 48) return {};
     const int threshold = (bg + fg) / 2;

@@ -19,4 +19,15 @@ inline int histogramPercentile(const std::array<long, 256>& hist, double q) {
     return 255;
 }
 
+// Whether the ink in `hist` is darker than `background`: more pixels stand clearly below it
+// than above it (ties count as dark ink, the common case).
+inline bool darkInkOn(const std::array<long, 256>& hist, int background) {
+    long darker = 0, lighter = 0;
+    for (int v = 0; v < 256; ++v) {
+        if (v < background - 24) darker += hist[static_cast<std::size_t>(v)];
+        if (v > background + 24) lighter += hist[static_cast<std::size_t>(v)];
+    }
+    return darker >= lighter;
+}
+
 } // namespace kelvora

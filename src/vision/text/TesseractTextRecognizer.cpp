@@ -376,12 +376,7 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
     }
     int bg = histogramPercentile(outHist, 0.5);
     if (bg < 0) bg = histogramPercentile(inHist, 0.5);
-    long darker = 0, lighter = 0;
-    for (int v = 0; v < 256; ++v) {
-        if (v < bg - 24) darker += inHist[static_cast<std::size_t>(v)];
-        if (v > bg + 24) lighter += inHist[static_cast<std::size_t>(v)];
-    }
-    const bool darkText = darker >= lighter;
+    const bool darkText = darkInkOn(inHist, bg);
     const int fg = histogramPercentile(inHist, darkText ? 0.02 : 0.98);
     if (fg < 0 || std::abs(bg - fg) < 16) return std::nullopt;
 
