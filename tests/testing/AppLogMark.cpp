@@ -18,8 +18,14 @@ AppLogMark::AppLogMark() : index_(FileLogManager::shared().currentIndex()), offs
 std::string AppLogMark::since() const {
     const std::string first = logFile(index_);
     std::string out = offset_ < first.size() ? first.substr(offset_) : "";
+    // The log turned over meanwhile: the slots after the first one, each without its header block.
     const int current = FileLogManager::shared().currentIndex();
-    if (current != index_) out += logFile(current);  // the log rotated meanwhile
+    for (int slot = index_; slot != current;) {
+        slot = (slot + 1) % FileLogManager::maxFileCount;
+        const std::string text = logFile(slot);
+        const auto body = text.starts_with("[") ? 0 : text.find("\n[");
+        if (body != std::string::npos) out += text.substr(body == 0 ? 0 : body + 1);
+    }
     return out;
 }
 

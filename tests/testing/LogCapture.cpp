@@ -1,8 +1,6 @@
 #include "testing/LogCapture.h"
 
-#include <fstream>
-
-#include "testing/AppLog.h"
+#include <sstream>
 
 namespace kelvora::testing {
 
@@ -29,15 +27,8 @@ std::string unescapedLineBreaks(std::string_view text) {
 
 } // namespace
 
-LogCapture::LogCapture() : file_(currentAppLogFile()) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file_, ec);
-    offset_ = ec ? 0 : size;
-}
-
 std::vector<std::string> LogCapture::lines() const {
-    std::ifstream in(file_, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(offset_));
+    std::istringstream in(mark_.since());
     std::vector<std::string> out;
     std::string line;
     bool skipping = false;

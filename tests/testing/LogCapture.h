@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "testing/AppLogMark.h"
 
 namespace kelvora::testing {
 
@@ -11,7 +11,6 @@ namespace kelvora::testing {
 // message's own line breaks (written to the file as escapes) stay in it.
 class LogCapture {
 public:
-    LogCapture();
     std::vector<std::string> lines() const;
     // Lines of this level and category, message only.
     std::vector<std::string> messages(const std::string& level, const std::string& category) const;
@@ -24,8 +23,7 @@ public:
     bool mentions(const std::string& category, const std::string& part) const;
 
 private:
-    std::filesystem::path file_;
-    std::uintmax_t offset_ = 0;
+    AppLogMark mark_;
 };
 
 } // namespace kelvora::testing
