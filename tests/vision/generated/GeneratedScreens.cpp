@@ -46,6 +46,14 @@ const LabelLists& layoutLabelLists() {
     return lists;
 }
 
+// A second development wording with every kind of its own, for the test set's layouts too.
+const LabelLists& wordingLabelLists() {
+    static const LabelLists lists = {
+#include "vision/generated/WordingLabels.inc"
+    };
+    return lists;
+}
+
 std::vector<std::string> languagesOf(const std::vector<std::pair<std::string, std::vector<ListedLabel>>>& lists) {
     std::vector<std::string> out;
     for (const auto& [language, labels] : lists) out.push_back(language);
@@ -507,6 +515,10 @@ std::vector<ScreenSpec> layoutDevelopmentSpecs(std::uint64_t seed, int perLangua
     return layoutSpecs(layoutLabelLists(), "layout", seed, perLanguage);
 }
 
+std::vector<ScreenSpec> wordingDevelopmentSpecs(std::uint64_t seed, int perLanguage) {
+    return layoutSpecs(wordingLabelLists(), "wording", seed, perLanguage);
+}
+
 namespace {
 
 std::vector<GeneratedScreen> generated(const std::vector<ScreenSpec>& specs) {
@@ -521,6 +533,10 @@ std::vector<GeneratedScreen> testScreens(std::uint64_t seed, int perLanguage) { 
 
 std::vector<GeneratedScreen> layoutDevelopmentScreens(std::uint64_t seed, int perLanguage) {
     return generated(layoutDevelopmentSpecs(seed, perLanguage));
+}
+
+std::vector<GeneratedScreen> wordingDevelopmentScreens(std::uint64_t seed, int perLanguage) {
+    return generated(wordingDevelopmentSpecs(seed, perLanguage));
 }
 
 std::vector<GeneratedScreen> heldOutScreens(std::uint64_t seed, int perLanguage) { return generated(heldOutSpecs(seed, perLanguage)); }

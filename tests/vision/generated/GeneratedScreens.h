@@ -83,6 +83,12 @@ inline constexpr std::uint64_t kLayoutSeed = 0x6c61796f757473ull;
 std::vector<ScreenSpec> layoutDevelopmentSpecs(std::uint64_t seed, int perLanguage);
 std::vector<GeneratedScreen> layoutDevelopmentScreens(std::uint64_t seed, int perLanguage);
 
+// The same layouts with a second development wording (WordingLabels.inc: other apps' words,
+// every kind), so that a change is judged on more varied labels. `kWordingSeed` is its seed.
+inline constexpr std::uint64_t kWordingSeed = 0x776f7264696e6773ull;
+std::vector<ScreenSpec> wordingDevelopmentSpecs(std::uint64_t seed, int perLanguage);
+std::vector<GeneratedScreen> wordingDevelopmentScreens(std::uint64_t seed, int perLanguage);
+
 // The WCAG contrast ratio of two colours (1 to 21).
 double contrastRatio(const fakes::Color& a, const fakes::Color& b);
 
