@@ -38,6 +38,7 @@
 #include "vision/text/ScriptPreference.h"
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/ShortItems.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/TextRegionDetector.h"
@@ -418,8 +419,9 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
     for (const auto& g : region.glyphs)
         if (g.height >= 0.5 * h) ++full;
     // One mark no wider than a "W": letters that touch ("TUV" in small bold type) are one mark
-    // too, but wide.
-    crop.singleGlyph = full == 1 && region.box.width <= 1.4 * region.box.height;
+    // too, but wide. A full stop or a geresh beside it would go unread in single-character mode.
+    crop.singleGlyph = full == 1 && region.box.width <= 1.4 * region.box.height &&
+                       !ShortItems::hasMarkBeside(region.glyphs, h);
     return crop;
 }
 
@@ -936,6 +938,18 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
     return words;
 }
 
+// The crop scaled by `factor`, its placement with it.
+std::optional<Crop> scaledCrop(const Crop& crop, double factor) {
+    Crop scaled;
+    scaled.pix.reset(pixScale(crop.pix.get(), static_cast<l_float32>(factor), static_cast<l_float32>(factor)));
+    if (!scaled.pix) return std::nullopt;
+    scaled.placement = crop.placement;
+    scaled.placement.scale *= factor;
+    scaled.placement.border *= factor;
+    scaled.singleGlyph = crop.singleGlyph;
+    return scaled;
+}
+
 MarkedScriptWords::Dictionary dictionaryOf(tesseract::TessBaseAPI& api) {
     return [&api](const std::string& word) { return api.IsValidWord(word.c_str()) != 0; };
 }
@@ -1284,6 +1298,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
                                                                : readRegion(pass, r.region, *r.crop, profile);
+    // A short item read as nothing may read at another size; lines of Han, kana, Hangul, Thai
+    // and Arabic are tried at several sizes already.
+    const bool sized = r.crop && (profile.compoundGlyphs || profile.markedGlyphs) && !r.crop->singleGlyph;
+    if (r.crop && r.words.empty() && !sized && ShortItems::worthReadingAgain(r.region.box, r.region.glyphHeight))
+        r.words = ShortItems::readAtOtherSizes([&](double factor) {
+            const auto scaled = scaledCrop(*r.crop, factor);
+            return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
+        });
     if (auto part = peeled.empty() ? std::nullopt : ScriptReading::peeledPart(r.region, peeled)) {
         const bool ownLetters = std::any_of(r.words.begin(), r.words.end(), [](const Word& w) {
             return ScriptText::isRightToLeft(w.text);

@@ -1,0 +1,51 @@
+#include "vision/text/ShortItems.h"
+
+#include <algorithm>
+#include <string>
+
+#include "support/Text.h"
+
+namespace kelvora {
+
+bool ShortItems::hasMarkBeside(const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    PixelRect full;
+    for (const auto& g : glyphs)
+        if (g.height >= 0.5 * glyphHeight) full = full.united(g);
+    if (full.empty()) return false;
+    return std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+        if (g.height >= 0.5 * glyphHeight) return false;
+        const int across = std::min(g.right(), full.right()) - std::max(g.x, full.x);
+        return 2 * across < g.width;
+    });
+}
+
+bool ShortItems::worthReadingAgain(const PixelRect& box, int glyphHeight) {
+    return glyphHeight > 0 && box.width <= 4 * glyphHeight;
+}
+
+std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt) {
+    auto joined = [](const std::vector<RecognizedWord>& words) {
+        std::string s;
+        for (const auto& w : words) s += w.text + " ";
+        return s;
+    };
+    auto sure = [](const std::vector<RecognizedWord>& words) {
+        return !words.empty() && std::all_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+            return w.confidence >= 0.8f && text::hasLetterOrDigit(w.text);
+        });
+    };
+    std::vector<std::vector<RecognizedWord>> readings;
+    for (const double factor : {0.8, 0.6, 1.25}) {
+        auto words = readAt(factor);
+        if (words.empty()) continue;
+        for (const auto& other : readings) {
+            if (joined(other) != joined(words)) continue;
+            if (sure(other)) return other;
+            if (sure(words)) return words;
+        }
+        readings.push_back(std::move(words));
+    }
+    return {};
+}
+
+} // namespace kelvora

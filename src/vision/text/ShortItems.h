@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// Lone short items (a weekday, a "Yes", a day with its full stop): a glyph or a few, set apart
+// from any line. The engine reads them with nothing around to steady it, so it drops a small
+// mark beside a letter or reads the whole item as nothing at a size it reads larger text at.
+class ShortItems {
+public:
+    // Whether a region of one full-size glyph (`glyphs` left to right, `glyphHeight` its height)
+    // also holds a small mark beside that glyph, not over or under it: a full stop, a geresh, an
+    // apostrophe. Single-character mode reads the letter alone; such a region is a short line.
+    static bool hasMarkBeside(const std::vector<PixelRect>& glyphs, int glyphHeight);
+
+    // Whether a region read as nothing is a short item worth reading at other sizes: a few
+    // glyph heights wide at most.
+    static bool worthReadingAgain(const PixelRect& box, int glyphHeight);
+
+    // The region read again by `readAt` at other sizes (factors of the size it was read at): a
+    // reading the engine is sure of is kept when another size reads the same; nothing when
+    // none does. Icons read as nothing at one size come back at another as letters, but each
+    // size reads them as other letters.
+    using Reader = std::function<std::vector<RecognizedWord>(double factor)>;
+    static std::vector<RecognizedWord> readAtOtherSizes(const Reader& readAt);
+};
+
+} // namespace kelvora

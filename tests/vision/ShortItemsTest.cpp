@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vision/text/ShortItems.h"
+
+namespace kelvora {
+namespace {
+
+TEST(ShortItemsTest, TellsASmallMarkBesideTheGlyphFromOneOverIt) {
+    // One letter 40 px tall at x 100..130.
+    const PixelRect letter{100, 20, 30, 40};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> glyphs;
+        bool beside;
+    };
+    const std::vector<Case> cases = {
+        {"a full stop after the letter", {letter, {134, 54, 6, 6}}, true},
+        {"a geresh before the letter, at its top", {{88, 20, 6, 16}, letter}, true},
+        {"a mark half over the letter's edge", {letter, {124, 10, 10, 8}}, false},
+        {"an accent over the letter", {{108, 8, 12, 8}, letter}, false},
+        {"two dots over the letter", {{104, 8, 6, 6}, {120, 8, 6, 6}, letter}, false},
+        {"the letter alone", {letter}, false},
+        {"two letters", {letter, {134, 20, 30, 40}}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShortItems::hasMarkBeside(c.glyphs, 40), c.beside) << c.name;
+}
+
+RecognizedWord wordOf(const std::string& text, float confidence) {
+    RecognizedWord w;
+    w.text = text;
+    w.confidence = confidence;
+    return w;
+}
+
+TEST(ShortItemsTest, KeepsASureReadingThatAnotherSizeReadsTheSame) {
+    struct Case {
+        const char* name;
+        std::map<double, std::vector<RecognizedWord>> readings;
+        std::string expected;
+        std::vector<double> asked;
+    };
+    const std::vector<Case> cases = {
+        {"sure, then read the same doubted", {{0.8, {wordOf("Τώρα", 0.93f)}}, {0.6, {wordOf("Τώρα", 0.6f)}}}, "Τώρα", {0.8, 0.6}},
+        {"doubted, then read the same surely",
+         {{0.8, {wordOf("Yes", 0.6f)}}, {0.6, {wordOf("Yo", 0.9f)}}, {1.25, {wordOf("Yes", 0.9f)}}},
+         "Yes",
+         {0.8, 0.6, 1.25}},
+        {"an icon read as other letters at each size",
+         {{0.8, {wordOf("Q", 0.9f)}}, {0.6, {wordOf("7", 0.85f)}}, {1.25, {wordOf("O", 0.95f)}}},
+         "",
+         {0.8, 0.6, 1.25}},
+        {"the same reading, never sure", {{0.8, {wordOf("ta", 0.6f)}}, {1.25, {wordOf("ta", 0.7f)}}}, "", {0.8, 0.6, 1.25}},
+        {"a doubted word beside sure ones",
+         {{0.8, {wordOf("Go", 0.9f), wordOf("x", 0.3f)}}, {0.6, {wordOf("Go", 0.9f), wordOf("x", 0.3f)}}},
+         "",
+         {0.8, 0.6, 1.25}},
+        {"a sure mark with no letter", {{0.8, {wordOf("—", 0.95f)}}, {0.6, {wordOf("—", 0.95f)}}}, "", {0.8, 0.6, 1.25}},
+        {"nothing at any size", {}, "", {0.8, 0.6, 1.25}},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> asked;
+        const auto words = ShortItems::readAtOtherSizes([&](double factor) {
+            asked.push_back(factor);
+            const auto it = c.readings.find(factor);
+            return it == c.readings.end() ? std::vector<RecognizedWord>{} : it->second;
+        });
+        std::string text;
+        for (const auto& w : words) text += w.text;
+        EXPECT_EQ(text, c.expected) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora
