@@ -20,7 +20,7 @@ bool ShortItems::hasMarkBeside(const std::vector<PixelRect>& glyphs, int glyphHe
 }
 
 bool ShortItems::worthReadingAgain(const PixelRect& box, int glyphHeight) {
-    return glyphHeight > 0 && box.width <= 4 * glyphHeight;
+    return glyphHeight > 0 && box.width <= 8 * glyphHeight;
 }
 
 std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt) {

@@ -18,8 +18,8 @@ public:
     // apostrophe. Single-character mode reads the letter alone; such a region is a short line.
     static bool hasMarkBeside(const std::vector<PixelRect>& glyphs, int glyphHeight);
 
-    // Whether a region read as nothing is a short item worth reading at other sizes: a few
-    // glyph heights wide at most.
+    // Whether a region read as nothing is worth reading at other sizes: a short item, a word or
+    // two (an amount, a button's caption), eight glyph heights wide at most.
     static bool worthReadingAgain(const PixelRect& box, int glyphHeight);
 
     // The region read again by `readAt` at other sizes (factors of the size it was read at): a

@@ -1298,7 +1298,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
                                                                : readRegion(pass, r.region, *r.crop, profile);
-    // A short item read as nothing may read at another size; lines of Han, kana, Hangul, Thai
+    // A short label read as nothing may read at another size; lines of Han, kana, Hangul, Thai
     // and Arabic are tried at several sizes already.
     const bool sized = r.crop && (profile.compoundGlyphs || profile.markedGlyphs) && !r.crop->singleGlyph;
     if (r.crop && r.words.empty() && !sized && ShortItems::worthReadingAgain(r.region.box, r.region.glyphHeight))
