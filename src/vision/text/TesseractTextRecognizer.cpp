@@ -28,6 +28,7 @@
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/LetterCase.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
@@ -1444,6 +1445,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             if (!key) DigitRuns::mend(label, gray);
+            if (!key) LetterCase::mend(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)

@@ -1,0 +1,143 @@
+#include "vision/text/LetterCase.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "vision/text/UpperMedian.h"
+
+namespace kelvora {
+namespace {
+namespace letterCase {
+
+// Small letters whose capital is the same shape drawn taller.
+constexpr std::u32string_view sizeAloneLetters =
+    U"cosuvwxz"
+    U"\u0432\u0433\u0436\u0437\u0438\u043A\u043B\u043C\u043D\u043E\u043F\u0441\u0442\u0445\u0446\u0447\u0448\u0449"
+    U"\u044A\u044B\u044C\u044D\u044E\u044F\u0454"
+    U"\u03BA\u03BF\u03C0\u03C4\u03C7";
+
+// Small letters whose top stands at the x-height (no ascender, no mark above).
+constexpr std::u32string_view xHeightLetters =
+    U"acemnorsuvwxzgpqy"
+    U"\u0430\u0432\u0433\u0434\u0435\u0436\u0437\u0438\u043A\u043B\u043C\u043D\u043E\u043F\u0440\u0441\u0442\u0443"
+    U"\u0445\u0446\u0447\u0448\u0449\u044A\u044B\u044C\u044D\u044E\u044F\u0454"
+    U"\u03B1\u03B3\u03B5\u03B7\u03B9\u03BA\u03BC\u03BD\u03BF\u03C0\u03C1\u03C2\u03C3\u03C4\u03C5\u03C7\u03C9";
+
+// Small letters that reach below the baseline.
+constexpr std::u32string_view descenders =
+    U"gjpqy\u0434\u0440\u0443\u0444\u0446\u0449\u03B2\u03B3\u03B6\u03B7\u03BC\u03BE\u03C1\u03C2\u03C6\u03C7\u03C8";
+
+// Small letters that reach above the x-height to about the capitals' height.
+constexpr std::u32string_view ascenders = U"bdfhkl\u0431\u03B2\u03B4\u03B8\u03BB";
+
+std::optional<char32_t> letterOf(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    if (u.length() == 0 || u.countChar32() != 1) return std::nullopt;
+    const UChar32 c = u.char32At(0);
+    if (!u_isalpha(c)) return std::nullopt;
+    return static_cast<char32_t>(c);
+}
+
+bool in(std::u32string_view set, char32_t c) { return set.find(c) != std::u32string_view::npos; }
+
+std::string letterText(char32_t c) {
+    std::string out;
+    icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(out);
+    return out;
+}
+
+// The mark of the region that is the symbol's own ink: the only mark of about the symbol's
+// height whose middle lies in the symbol's box, about as wide as the box (not two letters the
+// detector joined, nor the neighbour of a box stretched over it).
+std::optional<PixelRect> ownMark(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
+    std::optional<PixelRect> own;
+    for (const auto& g : glyphs) {
+        if (g.centerX() < s.box.x || g.centerX() >= s.box.right() || g.centerY() < s.box.y - s.box.height / 2 ||
+            g.centerY() >= s.box.bottom() + s.box.height / 2)
+            continue;
+        if (g.height < 0.4 * s.box.height) continue;  // a dot or an accent beside the body
+        if (own || g.width > 1.2 * s.box.width + 2 || g.width < 0.7 * s.box.width - 2) return std::nullopt;
+        own = g;
+    }
+    return own;
+}
+
+} // namespace letterCase
+} // namespace
+
+bool LetterCase::sizeAlone(const std::string& letter) {
+    using namespace letterCase;
+    const auto c = letterOf(letter);
+    return c && in(sizeAloneLetters, static_cast<char32_t>(u_tolower(static_cast<UChar32>(*c))));
+}
+
+void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    using namespace letterCase;
+    struct Measured {
+        RecognizedSymbol* symbol;
+        char32_t letter;
+        PixelRect ink;
+        bool opens;  // the word's first letter
+    };
+    // A box the engine stretched over its neighbour's ink ("Tu" in one mark) measures neither.
+    auto overlapsNeighbour = [](const RecognizedWord& w, std::size_t k) {
+        const PixelRect& b = w.symbols[k].box;
+        for (std::size_t n : {k - 1, k + 1})
+            if (n < w.symbols.size()) {
+                const PixelRect& o = w.symbols[n].box;
+                if (std::min(b.right(), o.right()) - std::max(b.x, o.x) > 0.25 * std::min(b.width, o.width)) return true;
+            }
+        return false;
+    };
+    std::vector<Measured> letters;
+    for (auto& w : label) {
+        bool first = true;
+        for (std::size_t k = 0; k < w.symbols.size(); ++k) {
+            const auto c = letterOf(w.symbols[k].text);
+            if (c && !overlapsNeighbour(w, k))
+                if (const auto ink = ownMark(w.symbols[k], glyphs)) letters.push_back({&w.symbols[k], *c, *ink, first});
+            first = first && !c;
+        }
+    }
+    if (letters.size() < 2) return;
+    const auto lower = [](char32_t c) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))); };
+    std::vector<int> bottoms, talls;
+    for (const auto& m : letters) {
+        if (!in(descenders, lower(m.letter))) bottoms.push_back(m.ink.bottom());
+        if (u_isupper(static_cast<UChar32>(m.letter)) ? !sizeAlone(letterText(m.letter)) : in(ascenders, m.letter))
+            talls.push_back(m.ink.y);
+    }
+    if (bottoms.empty()) return;
+    const int baseline = upperMedian(bottoms);
+    for (auto& m : letters) {
+        const bool capital = u_isupper(static_cast<UChar32>(m.letter));
+        if (!sizeAlone(m.symbol->text)) continue;
+        // The x-height from the other small letters that stop at it.
+        std::vector<int> tops;
+        for (const auto& o : letters)
+            if (&o != &m && u_islower(static_cast<UChar32>(o.letter)) && in(xHeightLetters, o.letter)) tops.push_back(o.ink.y);
+        if (tops.empty()) continue;
+        const int xTop = upperMedian(tops);
+        const double xHeight = baseline - xTop;
+        if (xHeight < 6) continue;
+        // Capitals stand about a third taller than the x-height in the faces of screens.
+        const double tallTop = talls.empty() ? xTop - 0.35 * xHeight : upperMedian(talls);
+        // The engine's box of the letter must agree with its ink.
+        const double step = xTop - tallTop;
+        const double rise = std::min(xTop - m.ink.y, xTop - m.symbol->box.y);
+        const double fall = std::max(xTop - m.ink.y, xTop - m.symbol->box.y);
+        if (step < 0.15 * xHeight) continue;
+        // A capital opens a word; inside one it is a small letter drawn at the x-height.
+        if (!capital && m.opens && rise >= 0.5 * step)
+            m.symbol->text = letterText(static_cast<char32_t>(u_toupper(static_cast<UChar32>(m.letter))));
+        else if (capital && !m.opens && fall <= 0.2 * step)
+            m.symbol->text = letterText(lower(m.letter));
+    }
+    for (auto& w : label) w.rejoinText();
+}
+
+} // namespace kelvora

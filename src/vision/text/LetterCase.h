@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// Some letters differ from their capitals by size alone ("w" and "W", "о" and "О", "τ" and
+// "Τ"), and the line model, which reads shapes, takes one for the other. Their height tells them
+// apart: a small letter stands at the line's x-height, a capital reaches well above it.
+class LetterCase {
+public:
+    // Whether the letter (one code point, UTF-8) has a small and a capital form of one shape.
+    static bool sizeAlone(const std::string& letter);
+
+    // Each such letter of the label whose ink stands at the height of the other case: a small
+    // one opening a word and reaching half-way or more from the x-height to the capitals'
+    // height becomes a capital, a capital inside a word hardly taller than the x-height a small
+    // letter. The x-height is measured on the label's other small letters without ascenders;
+    // nothing changes where it cannot be.
+    // `glyphs`: the line's marks, of which a letter's own gives its height.
+    static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+};
+
+} // namespace kelvora

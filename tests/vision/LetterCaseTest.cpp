@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/text/LetterCase.h"
+
+namespace kelvora {
+namespace {
+// Named: the vision tests build in one unit, where plain helper names would clash.
+namespace letterCaseTest {
+
+// A line on the baseline y = 40: small letters 20 px tall, capitals and ascenders 28.
+constexpr int baseline = 40;
+
+enum class Height { small, tall, descending };
+
+struct Drawn {
+    const char* text;  // one letter as read
+    Height height;
+};
+
+// One word of the letters, 20 px apart, and their marks; `joined` letters share one mark.
+struct Line {
+    std::vector<RecognizedWord> words;
+    std::vector<PixelRect> glyphs;
+};
+
+Line line(const std::vector<Drawn>& letters, bool joined = false) {
+    Line l;
+    RecognizedWord w;
+    PixelRect all;
+    int x = 0;
+    for (const auto& d : letters) {
+        const int top = d.height == Height::small ? baseline - 20 : d.height == Height::tall ? baseline - 28 : baseline - 20;
+        const int bottom = d.height == Height::descending ? baseline + 8 : baseline;
+        const PixelRect ink{x, top, 16, bottom - top};
+        w.symbols.push_back({d.text, ink, 0.9f});
+        if (joined) all = all.united(ink);
+        else l.glyphs.push_back(ink);
+        x += 20;
+    }
+    if (joined) l.glyphs.push_back(all);
+    w.fitToSymbols();
+    l.words.push_back(std::move(w));
+    return l;
+}
+
+constexpr Height S = Height::small, T = Height::tall, D = Height::descending;
+
+TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
+    struct Case {
+        const char* name;
+        std::vector<Drawn> drawn;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"a capital read small", {{"w", T}, {"o", S}, {"m", S}, {"a", S}, {"n", S}}, "Woman"},
+        {"a Greek capital beside a descender", {{"\u03C4", T}, {"\u03C1", D}}, "\u03A4\u03C1"},
+        {"a Cyrillic capital read small", {{"\u0441", T}, {"\u043E", S}, {"\u043D", S}}, "\u0421\u043E\u043D"},
+        {"a small letter read as a capital", {{"n", S}, {"O", S}, {"w", S}}, "now"},
+        {"a tall mark inside a word is no capital", {{"n", S}, {"o", T}, {"w", S}}, "now"},
+        {"small letters stay", {{"w", S}, {"o", S}, {"m", S}, {"a", S}, {"n", S}}, "woman"},
+        {"a capital stays", {{"O", T}, {"m", S}, {"a", S}, {"n", S}}, "Oman"},
+        {"an ascender is no capital", {{"b", T}, {"o", S}, {"x", S}}, "box"},
+        {"a letter of another shape stays", {{"n", T}, {"o", S}, {"w", S}}, "now"},
+        {"no x-height to measure", {{"O", T}, {"K", T}}, "OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = line(c.drawn);
+        LetterCase::mend(l.words, l.glyphs);
+        EXPECT_EQ(l.words.front().text, c.expected);
+    }
+}
+
+TEST(LetterCaseTest, LettersTheDetectorJoinedAreLeftAsRead) {
+    auto l = line({{"w", T}, {"o", S}, {"m", S}, {"a", S}, {"n", S}}, true);
+    LetterCase::mend(l.words, l.glyphs);
+    EXPECT_EQ(l.words.front().text, "woman");
+}
+
+TEST(LetterCaseTest, KnowsTheLettersThatDifferBySizeAlone) {
+    for (const char* letter : {"w", "W", "o", "\u0441", "\u03C4", "\u03A4"}) EXPECT_TRUE(LetterCase::sizeAlone(letter)) << letter;
+    for (const char* letter : {"a", "n", "e", "\u03C1", "1", "ab", ""}) EXPECT_FALSE(LetterCase::sizeAlone(letter)) << letter;
+}
+
+} // namespace letterCaseTest
+} // namespace
+} // namespace kelvora
