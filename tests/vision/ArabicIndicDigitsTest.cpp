@@ -93,6 +93,26 @@ TEST(ArabicIndicDigitsTest, TellsKufiFiveFromTheFacesLatinZero) {
     }
 }
 
+// The riyal's abbreviation before an amount: its dot reads as a zero and its letter as a
+// separator, run into the number; the number is what follows them.
+TEST(ArabicIndicDigitsTest, AnAbbreviationBesideAnAmountStaysOutOfIt) {
+    for (int size : {60, 72, 84}) {
+        const auto screen = testing::generateScreen(
+            {"riyals", {"ar-SA", "en-US"}, "light",
+             {{"\u0661\u066C\u0662\u0664\u0669\u066B\u0669\u0669 \u0631.\u0633", "number", "noto-sans-arabic", 400,
+               size, 12, false}}});
+        ASSERT_EQ(screen.labels.size(), 1u);
+        const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+        ASSERT_TRUE(image);
+        const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+        const auto& label = screen.labels.front();
+        const PixelRect box{label.box.x, label.box.y, label.box.width, label.box.height};
+        const auto numbers = ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)));
+        ASSERT_EQ(numbers.size(), 1u) << size << " px";
+        EXPECT_EQ(numbers.front().text, "\u0661\u066C\u0662\u0664\u0669\u066B\u0669\u0669") << size << " px";
+    }
+}
+
 // The Arabic-Indic runs of a label's text ("١٢ ر.س" -> "١٢"), separators inside numbers kept.
 std::vector<std::string> digitRuns(const std::string& text) {
     std::vector<std::string> runs;

@@ -819,7 +819,16 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             if (k < j && (all[k].box.x - all[k - 1].box.right() <= 0.5 * height ||
                           all[k].box.centerX() - all[k - 1].box.centerX() <= height))
                 continue;
-            if (auto n = number(all, shape, start, k)) out.push_back(std::move(*n));
+            // Marks of a word before the number may run into it (the dot and letter of an
+            // abbreviation read as a zero and a separator): failing whole, the run is tried
+            // from its first digit one to nine on.
+            auto n = number(all, shape, start, k);
+            for (std::size_t from = start + 1; !n && from < k; ++from) {
+                if (!isFullDigit(shape[from]->glyph) || isFullDigit(shape[from - 1]->glyph)) continue;
+                n = number(all, shape, from, k);
+                break;
+            }
+            if (n) out.push_back(std::move(*n));
             start = k;
         }
         i = j;
