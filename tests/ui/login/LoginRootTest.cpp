@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -281,13 +282,14 @@ TEST_F(LoginRootViewTest, ThePendingInvitationGetsItsScreenAsAPageOrASheet) {
     bed.invitations.setPendingInvitation(invitation);
     processEvents();
     EXPECT_EQ(page(*view), "ContentView");
-    QDialog* sheet = nullptr;
+    // The sheet ended is deleted later: a guarded pointer, not a dangling one.
+    QPointer<QDialog> sheet;
     for (auto* d : view->findChildren<QDialog*>("login.invitationSheet"))
         if (d->isVisible()) sheet = d;
     ASSERT_TRUE(sheet);
     testing::findByName<QPushButton>(*sheet, "AcceptInvitationView.close")->click();
     processEvents();
-    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
     EXPECT_FALSE(bed.invitations.pendingInvitation());
 }
 
