@@ -8,6 +8,8 @@
 #include <climits>
 #include <utility>
 
+#include "vision/text/UpperMedian.h"
+
 namespace kelvora {
 
 namespace {
@@ -312,9 +314,7 @@ void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::ve
         heights.push_back(ink.height), widths.push_back(d->box.width);
         top = std::min(top, ink.y), bottom = std::max(bottom, ink.bottom());
     }
-    std::sort(heights.begin(), heights.end());
-    std::sort(widths.begin(), widths.end());
-    const double h = heights[heights.size() / 2], width = widths[widths.size() / 2];
+    const double h = upperMedian(heights), width = upperMedian(widths);
     if (h < 6) return;
     // A leading sign whose stroke runs through it ("$", "฿") reads as a digit, but its ink reaches
     // past the digits' band both above and below, which no digit's does.
@@ -385,9 +385,7 @@ void spaceDigitGroups(std::vector<RecognizedWord>& words) {
             if (isAmountDigit(w.symbols[k - 1].text) && isAmountDigit(w.symbols[k].text))
                 pitches.push_back(w.symbols[k].box.centerX() - w.symbols[k - 1].box.centerX());
     if (pitches.size() < 3) return;
-    std::vector<double> sorted = pitches;
-    std::sort(sorted.begin(), sorted.end());
-    const double pitch = sorted[sorted.size() / 2];
+    const double pitch = upperMedian(pitches);
     if (pitch <= 0) return;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (!isFigure(words[i])) continue;

@@ -1,12 +1,12 @@
 #include "vision/text/LetterCase.h"
 
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
 
+#include "support/Text.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -35,20 +35,14 @@ constexpr std::u32string_view descenders =
 constexpr std::u32string_view ascenders = U"bdfhkl\u0431\u03B2\u03B4\u03B8\u03BB";
 
 std::optional<char32_t> letterOf(const std::string& s) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-    if (u.length() == 0 || u.countChar32() != 1) return std::nullopt;
-    const UChar32 c = u.char32At(0);
-    if (!u_isalpha(c)) return std::nullopt;
-    return static_cast<char32_t>(c);
+    const std::u32string c = text::codePoints(s);
+    if (c.size() != 1 || !u_isalpha(static_cast<UChar32>(c[0]))) return std::nullopt;
+    return c[0];
 }
 
 bool in(std::u32string_view set, char32_t c) { return set.find(c) != std::u32string_view::npos; }
 
-std::string letterText(char32_t c) {
-    std::string out;
-    icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(out);
-    return out;
-}
+std::string letterText(char32_t c) { return text::fromCodePoints(std::u32string(1, c)); }
 
 // The mark of the region that is the symbol's own ink: the only mark of about the symbol's
 // height whose middle lies in the symbol's box, about as wide as the box (not two letters the

@@ -8,7 +8,8 @@ namespace kelvora {
 
 // The middle of `values`, the upper of the two middle ones for an even count; 0 for none.
 // Ink measures take one of the values themselves, not a mean between two.
-inline int upperMedian(std::vector<int> values) {
+template <typename T>
+T upperMedian(std::vector<T> values) {
     if (values.empty()) return 0;
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
