@@ -118,5 +118,51 @@ TEST(TextRegionDetectorTest, TwoGlyphsOnAFilledPillAreALabelAndTwoCountersOfAGly
     }
 }
 
+// Whether some glyph of the regions covers `box` (within 2 px).
+bool glyphCovers(const std::vector<TextRegion>& regions, const PixelRect& box) {
+    for (const auto& r : regions)
+        for (const auto& g : r.glyphs)
+            if (g.x <= box.x + 2 && g.right() >= box.right() - 2 && g.y <= box.y + 2 && g.bottom() >= box.bottom() - 2)
+                return true;
+    return false;
+}
+
+// A heavy glyph whose counter holds a mark of its own (a looped Thai letter of display type)
+// and a boxed Hangul part with a pinhole under a vowel's bar are glyphs of their line; the same
+// shapes standing alone are a badge around a glyph and an icon.
+TEST(TextRegionDetectorTest, GlyphPartsThatLookLikeBadgesOrIconsStayWhereTheirLineHoldsThem) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<PixelRect, int>> layers;
+        PixelRect glyph;
+        bool kept;
+        bool compound;
+    };
+    const int ink = 60, page = 235;
+    // A block 60 x 61 with a counter 26 x 32 holding a dot 14 x 14.
+    const std::vector<std::pair<PixelRect, int>> looped{
+        {{120, 40, 60, 61}, ink}, {{137, 54, 26, 32}, page}, {{143, 63, 14, 14}, ink}};
+    auto besideLetter = looped;
+    for (const PixelRect& stroke : {PixelRect{189, 40, 12, 61}, PixelRect{233, 40, 12, 61}, PixelRect{189, 64, 56, 12}})
+        besideLetter.push_back({stroke, ink});
+    // A block 64 x 38 with a slot 34 x 10, under a bar 80 x 8.
+    const std::vector<std::pair<PixelRect, int>> boxed{{{120, 60, 64, 38}, ink}, {{135, 74, 34, 10}, page}};
+    auto underBar = boxed;
+    underBar.push_back({{112, 49, 80, 8}, ink});
+    const std::vector<Case> cases{
+        {"a looped letter beside a letter of its word", besideLetter, {120, 40, 60, 61}, true, false},
+        {"a disc around a glyph, alone", looped, {120, 40, 60, 61}, false, false},
+        {"a boxed syllable part under its vowel's bar", underBar, {120, 60, 64, 38}, true, true},
+        {"a box with a slot, alone", boxed, {120, 60, 64, 38}, false, true},
+    };
+    for (const auto& c : cases) {
+        TextRegionDetector::Options options;
+        options.compoundGlyphs = c.compound;
+        options.markedGlyphs = !c.compound;
+        const auto gray = painted(320, 160, c.layers);
+        EXPECT_EQ(glyphCovers(TextRegionDetector(options).detect(gray.get()), c.glyph), c.kept) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -363,6 +363,20 @@ bool besideGlyphPart(const std::vector<Mark>& marks, std::size_t i) {
     });
 }
 
+// A Hangul syllable stacks a boxed part under a vowel's bar ("음", "몸"): the part holds a
+// pinhole at display size as an icon does, but a flat bar of about its width lies just over or
+// under it.
+bool stackedOnBar(const std::vector<Mark>& marks, std::size_t i) {
+    const PixelRect& d = marks[i].box;
+    return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+        const PixelRect& g = m.box;
+        const int across = std::min(g.right(), d.right()) - std::max(g.x, d.x);
+        const int gap = std::max(g.y - d.bottom(), d.y - g.bottom());
+        return &m != &marks[i] && 2 * g.height <= g.width && g.width >= 0.8 * d.width && across >= 0.6 * d.width &&
+               gap >= -1 && gap <= 0.25 * d.height;
+    });
+}
+
 // Glyph counters ("0", "8", "e") fold into their glyph; hollow marks that frame other marks (outlines of
 // chips, buttons and fields) are dropped, and so are filled shapes that carry a glyph (a badge's disc
 // around its counter): a counter shows the background around its glyph, a glyph on a badge does not.
@@ -413,7 +427,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = !struckGlyph && fill < 0.25 &&
                     (!options.compoundGlyphs || emptyAroundHeld(gray, outer, marks, inside, threshold));
         } else if (outer.height < 64 && fill < 0.25 && outer.height >= 3.0 * held.height && !tightInWord(marks, i) &&
-                   !(options.compoundGlyphs && besideGlyphPart(marks, i)) &&
+                   !(options.compoundGlyphs && (besideGlyphPart(marks, i) || stackedOnBar(marks, i))) &&
                    !(held.bottom() < outer.y + 0.55 * outer.height && glyphOfItsLine(marks, i))) {
             frame = true;  // at icon size, a shape with a pinhole is an icon: dropped, the hole too
         } else if (held.height < 0.35 * outer.height && tightInWord(marks, i, nullptr, -1) &&
@@ -422,7 +436,9 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else if (options.compoundGlyphs && inside.size() == 1 && tightInWord(marks, i)) {
             frame = false;  // a Han glyph whose counter is a box of its own ("回") beside a glyph of its line
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
-                   onFilledShape(gray, outer, marks[inside.front()].box, threshold)) {
+                   onFilledShape(gray, outer, marks[inside.front()].box, threshold) && !tightInWord(marks, i)) {
+            // A looped letter of display type ("ด") holds its loop inside its counter as a badge
+            // holds a glyph, but stands tight in its word.
             frame = true;  // a badge
         } else if (inside.size() == 2 &&
                    pairOnFilledShape(gray, outer, marks[inside[0]].box, marks[inside[1]].box, threshold)) {
