@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "vision/text/HebrewMarks.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/UpperMedian.h"
 
@@ -100,74 +101,6 @@ std::optional<PixelRect> smallMarkOver(const PixelRect& box, const std::vector<P
     }
     return best;
 }
-
-// The ink of the screenshot in a small window: pixels nearer the window's most distant grey
-// than its background (the median of its edge), whatever the polarity.
-class InkWindow {
-public:
-    InkWindow(Pix* gray, const PixelRect& window) {
-        if (!gray) return;
-        rect_ = window.intersected({0, 0, pixGetWidth(gray), pixGetHeight(gray)});
-        if (rect_.width < 3 || rect_.height < 3) return;
-        const l_uint32* data = pixGetData(gray);
-        const int wpl = pixGetWpl(gray);
-        std::vector<int> px(static_cast<std::size_t>(rect_.area())), edge;
-        for (int y = 0; y < rect_.height; ++y)
-            for (int x = 0; x < rect_.width; ++x) {
-                const int v = static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(rect_.y + y) * wpl, rect_.x + x));
-                px[static_cast<std::size_t>(y * rect_.width + x)] = v;
-                if (x == 0 || y == 0 || x == rect_.width - 1 || y == rect_.height - 1) edge.push_back(v);
-            }
-        std::nth_element(edge.begin(), edge.begin() + static_cast<std::ptrdiff_t>(edge.size() / 2), edge.end());
-        const int background = edge[edge.size() / 2];
-        int contrast = 0;
-        for (int v : px) contrast = std::max(contrast, std::abs(v - background));
-        if (contrast < 40) return;
-        ink_.resize(px.size());
-        for (std::size_t k = 0; k < px.size(); ++k) ink_[k] = 2 * std::abs(px[k] - background) >= contrast;
-    }
-
-    bool ink(int x, int y) const {
-        if (ink_.empty() || x < rect_.x || y < rect_.y || x >= rect_.right() || y >= rect_.bottom()) return false;
-        return ink_[static_cast<std::size_t>((y - rect_.y) * rect_.width + (x - rect_.x))];
-    }
-    bool rowHasInk(int y) const {
-        for (int x = rect_.x; x < rect_.right(); ++x)
-            if (ink(x, y)) return true;
-        return false;
-    }
-    // The marks (ink connected 8 ways) of the window, as points, in the order their first
-    // pixel comes row by row.
-    std::vector<std::vector<std::pair<int, int>>> marks() const {
-        std::vector<std::vector<std::pair<int, int>>> all;
-        std::vector<bool> seen(ink_.size(), false);
-        for (int y0 = rect_.y; y0 < rect_.bottom(); ++y0)
-            for (int x0 = rect_.x; x0 < rect_.right(); ++x0) {
-                if (!ink(x0, y0) || seen[index(x0, y0)]) continue;
-                std::vector<std::pair<int, int>> points{{x0, y0}};
-                seen[index(x0, y0)] = true;
-                for (std::size_t k = 0; k < points.size(); ++k) {
-                    const auto [px, py] = points[k];
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                            if (ink(px + dx, py + dy) && !seen[index(px + dx, py + dy)]) {
-                                seen[index(px + dx, py + dy)] = true;
-                                points.emplace_back(px + dx, py + dy);
-                            }
-                }
-                all.push_back(std::move(points));
-            }
-        return all;
-    }
-    const PixelRect& rect() const { return rect_; }
-    bool empty() const { return ink_.empty(); }
-
-private:
-    std::size_t index(int x, int y) const { return static_cast<std::size_t>((y - rect_.y) * rect_.width + (x - rect_.x)); }
-
-    PixelRect rect_;
-    std::vector<bool> ink_;
-};
 
 // A small mark's slant: how far the middle of its top quarter stands right of the middle of
 // its bottom quarter, in pixels. A curly apostrophe (’) and an acute accent lean right, a grave

@@ -31,6 +31,7 @@
 #include "vision/text/LetterCase.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/PixPtr.h"
+#include "vision/text/PunctuationInk.h"
 #include "vision/text/ReadingRefinement.h"
 #include "vision/text/RecognizedWord.h"
 #include "vision/text/RiyalSign.h"
@@ -1444,6 +1445,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) separateLeadingMinus(label, read[i].region.glyphs);
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
+            if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
             if (!key) DigitRuns::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));

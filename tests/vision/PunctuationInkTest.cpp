@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/InkBlocks.h"
+#include "vision/text/PixPtr.h"
+#include "vision/text/PixelRect.h"
+#include "vision/text/PunctuationInk.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora::punctuation_ink_test {
+namespace {
+
+// A word whose symbols are its code points, with their boxes (the word's own when none).
+RecognizedWord word(const std::string& text, const PixelRect& box, std::vector<PixelRect> symbols = {}) {
+    RecognizedWord w;
+    w.text = text;
+    w.box = box;
+    w.confidence = 0.9f;
+    for (std::size_t i = 0, at = 0; i < text.size(); i = at) {
+        at = i + 1;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+        w.symbols.push_back({text.substr(i, at - i), symbols.empty() ? box : symbols[w.symbols.size()], 0.9f});
+    }
+    return w;
+}
+
+std::string joined(const std::vector<RecognizedWord>& words) {
+    std::string s;
+    for (const auto& w : words) s += (s.empty() ? "" : "|") + w.text;
+    return s;
+}
+
+// Quote marks 9 px tall at (x, y): a "9" has its head at the top right and its tail down to the
+// left, a "6" the other way up; a straight mark is an upright bar.
+std::vector<PixelRect> nine(int x, int y) { return {{x + 2, y, 4, 4}, {x, y + 4, 3, 5}}; }
+std::vector<PixelRect> six(int x, int y) { return {{x + 3, y, 3, 5}, {x, y + 5, 4, 4}}; }
+std::vector<PixelRect> bar(int x, int y) { return {{x, y, 3, 9}}; }
+
+std::vector<PixelRect> operator+(std::vector<PixelRect> a, const std::vector<PixelRect>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
+    // Lines 30 px tall; digits 18 px wide.
+    const PixelRect han{0, 0, 30, 30}, letterA{2, 20, 14, 20}, letterB{18, 10, 14, 30};
+    const PixelRect k{40, 10, 14, 30}, n{56, 10, 14, 30};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> glyphs;
+        std::vector<PixelRect> ink;  // the screenshot's marks; none: no screenshot
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"range dash set tight after a glyph",
+         {word("日", han), word("\u22127", {34, 0, 40, 30}, {{34, 14, 18, 3}, {56, 0, 18, 30}})},
+         {han, {34, 13, 18, 4}, {56, 0, 18, 30}}, {}, "日|\u20137"},
+        {"short dash set tight is a hyphen",
+         {word("日", han), word("\u22127", {34, 0, 31, 30}, {{34, 14, 9, 3}, {47, 0, 18, 30}})},
+         {han, {34, 14, 9, 3}, {47, 0, 18, 30}}, {}, "日|-7"},
+        {"minus a word space apart stays",
+         {word("日", han), word("\u22127", {44, 0, 40, 30}, {{44, 14, 18, 3}, {66, 0, 18, 30}})},
+         {han, {44, 13, 18, 4}, {66, 0, 18, 30}}, {}, "日|\u22127"},
+        {"ellipsis read as a stop",
+         {word("ab.", {0, 0, 50, 30}, {{0, 10, 14, 20}, {16, 0, 14, 30}, {33, 25, 16, 5}})},
+         {{0, 10, 14, 20}, {16, 0, 14, 30}, {33, 25, 4, 4}, {39, 25, 4, 4}, {45, 25, 4, 4}}, {}, "ab\u2026"},
+        {"ellipsis read as a bar", {word("入一", {0, 0, 50, 30}, {han, {34, 12, 16, 6}})},
+         {han, {32, 13, 4, 4}, {38, 13, 4, 4}, {44, 13, 4, 4}}, {}, "入\u2026"},
+        {"two stops stay", {word("ab.", {0, 0, 44, 30}, {{0, 10, 14, 20}, {16, 0, 14, 30}, {33, 25, 10, 5}})},
+         {{0, 10, 14, 20}, {16, 0, 14, 30}, {33, 25, 4, 4}, {39, 25, 4, 4}}, {}, "ab."},
+        {"ellipsis left out of the line", {word("ab", {2, 10, 30, 30}, {letterA, letterB})}, {letterA, letterB},
+         {letterA, letterB, {36, 36, 4, 4}, {42, 36, 4, 4}, {48, 36, 4, 4}}, "ab\u2026"},
+        {"dots far after the line stay", {word("ab", {2, 10, 30, 30}, {letterA, letterB})}, {letterA, letterB},
+         {letterA, letterB, {60, 36, 4, 4}, {66, 36, 4, 4}, {72, 36, 4, 4}}, "ab"},
+        {"low quote read as a comma opens the word it hugs",
+         {word(",", {20, 32, 14, 9}), word("Kn", {40, 10, 30, 30}, {k, n})}, {}, nine(20, 32) + nine(28, 32) + std::vector{k, n},
+         "\u201EKn"},
+        {"high 6 closes a German quote", {word("Kn\u201D", {40, 10, 50, 30}, {k, n, {76, 10, 14, 9}})}, {},
+         six(76, 10) + six(84, 10) + std::vector{k, n}, "Kn\u201C"},
+        {"high 9 read straight", {word("Kn\"", {40, 10, 50, 30}, {k, n, {76, 10, 14, 9}})}, {},
+         nine(76, 10) + nine(84, 10) + std::vector{k, n}, "Kn\u201D"},
+        {"straight quote stays", {word("Kn\"", {40, 10, 50, 30}, {k, n, {76, 10, 14, 9}})}, {},
+         bar(77, 10) + bar(85, 10) + std::vector{k, n}, "Kn\""},
+        {"a 6 after a Hebrew letter opens a quote",
+         {word("\u05DC\u05F4\u05DE", {40, 10, 68, 30}, {k, {76, 10, 14, 9}, {94, 10, 14, 30}})}, {},
+         six(76, 10) + six(84, 10) + std::vector{k, PixelRect{94, 10, 14, 30}}, "\u05DC\u201C\u05DE"},
+        {"gershayim stays", {word("\u05E1\u05D4\u05F4\u05DB", {24, 10, 84, 30}, {{24, 10, 14, 30}, k, {76, 10, 14, 9}, {94, 10, 14, 30}})},
+         {}, nine(76, 10) + nine(84, 10) + std::vector{PixelRect{24, 10, 14, 30}, k, PixelRect{94, 10, 14, 30}},
+         "\u05E1\u05D4\u05F4\u05DB"},
+    };
+    for (const auto& c : cases) {
+        auto words = c.words;
+        PixPtr gray;
+        if (!c.ink.empty()) gray = testing::inkBlocks(200, 60, c.ink);
+        PunctuationInk::mend(words, c.glyphs, gray.get());
+        EXPECT_EQ(joined(words), c.expected) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora::punctuation_ink_test
