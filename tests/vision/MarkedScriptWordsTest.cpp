@@ -156,6 +156,12 @@ TEST(MarkedScriptWordsTest, DropsAConsonantReadOutOfAnotherOnesInk) {
     label = {word("\u0E02", 0, {symbols[0]}), word("\u0E0D", 0, {symbols[1]}), word("\u0E13\u0E30", 0, {symbols[2], symbols[3]})};
     EXPECT_EQ(mended(label, glyphs), "\u0E02|\u0E13\u0E30");
 
+    // The boxes may give the letter itself the smaller share of its ink: เงจิน, "จ" read out of
+    // "ง", whose box covers less of it. Either one may go; the dictionary tells which.
+    const std::vector<PixelRect> ngoInk = {{0, 10, 8, 24}, {12, 10, 20, 24}, {36, 10, 18, 24}};
+    const std::vector<PixelRect> ngoRead = {{0, 10, 8, 24}, {12, 10, 8, 24}, {18, 10, 14, 24}, {20, 2, 12, 6}, {36, 10, 18, 24}};
+    EXPECT_EQ(mended({word("\u0E40\u0E07\u0E08\u0E34\u0E19", 0, ngoRead)}, ngoInk), "\u0E40\u0E07\u0E34\u0E19");
+
     // A consonant with ink of its own stays, though the run would read better without it.
     const std::vector<PixelRect> own = {{0, 10, 18, 24}, {22, 10, 10, 24}, {34, 10, 18, 24}, {56, 10, 10, 24}};
     EXPECT_EQ(mended({word("\u0E02\u0E0D\u0E13\u0E30", 0, own)}, own), "\u0E02\u0E0D\u0E13\u0E30");

@@ -130,6 +130,8 @@ std::vector<bool> strayConsonants(const std::vector<RecognizedWord>& label, cons
             const auto oc = text::codePoints(other.text);
             stray[i] = oc.size() == 1 && isThaiConsonant(oc[0]) && inkOf(other.box) == ink &&
                        overlap(other.box, glyphs[*ink]) > mine;
+            // The engine's boxes stray too: either may be the one read out of the other's ink.
+            if (stray[i]) stray[k] = true;
         }
     }
     return stray;

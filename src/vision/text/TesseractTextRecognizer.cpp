@@ -43,6 +43,7 @@
 #include "vision/text/ShortItems.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiMarkPlaces.h"
 #include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
@@ -1448,6 +1449,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
             if (!key) DigitRuns::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs);
+            if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)

@@ -88,11 +88,11 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
                 best = m;
         return best;
     };
-    // How high the label's tone marks over bare letters reach.
+    // How high the label's tone marks reach: over bare letters, or drawn into a vowel and read.
     std::optional<double> toneReach;
     for (const auto& w : label)
         for (std::size_t s = 1; s < w.symbols.size(); ++s)
-            if (isToneMark(w.symbols[s].text) && w.symbols[s].text != "\u0E4C" && !isUpperVowel(w.symbols[s - 1].text))
+            if (isToneMark(w.symbols[s].text) && w.symbols[s].text != "\u0E4C")
                 for (const auto& m : above.marks)
                     if (std::abs(m.centerX() - w.symbols[s].box.centerX()) < 0.8 * h) toneReach = std::max(toneReach.value_or(0), reach(m));
     // Vowels with a tone mark over them in the ink and none in the reading, surest first: a
@@ -114,7 +114,7 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
             std::optional<PixelRect> tone;
             for (const auto& [lower, upper] : above.stacked)
                 if (lower == *vowel) tone = upper;
-            const bool fused = !tone && (toneReach ? reach(*vowel) >= *toneReach - 0.07 : reach(*vowel) >= 0.52);
+            const bool fused = !tone && toneReach && reach(*vowel) >= *toneReach - 0.07;
             if (tone || fused) places.push_back({w, s, tone, tone ? 1.0 + reach(*tone) : reach(*vowel)});
         }
     std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.reach > b.reach; });

@@ -1,0 +1,109 @@
+#include "vision/text/ThaiMarkPlaces.h"
+
+#include <leptonica/allheaders.h>
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/UpperMedian.h"
+
+namespace kelvora {
+namespace {
+
+bool isUpperVowel(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || c == 0x0E47 || c == 0x0E4D; }
+bool isToneMark(char32_t c) { return c >= 0x0E48 && c <= 0x0E4C; }
+
+// How many pieces of ink on the line a symbol stands for: a Thai consonant or a vowel beside
+// it one (sara ae two strokes), any other letter or digit one; the marks over and under the
+// line, sara a and punctuation none.
+int piecesOf(const std::string& symbol) {
+    int n = 0;
+    for (const char32_t c : text::codePoints(symbol)) {
+        const bool thaiOnTheLine = (c >= 0x0E01 && c <= 0x0E2F) || c == 0x0E32 || c == 0x0E33 || (c >= 0x0E40 && c <= 0x0E46);
+        const bool thai = c >= 0x0E01 && c <= 0x0E7F;
+        if (thaiOnTheLine || (!thai && u_isalnum(static_cast<UChar32>(c)))) ++n;
+        if (c == 0x0E41) ++n;
+    }
+    return n;
+}
+
+// For a symbol of marks over the line only, whether it is a tone mark rather than a vowel.
+std::optional<bool> overTheLine(const std::string& symbol) {
+    const auto cps = text::codePoints(symbol);
+    if (cps.empty() || !std::all_of(cps.begin(), cps.end(), [](char32_t c) { return isUpperVowel(c) || isToneMark(c); }))
+        return std::nullopt;
+    return isToneMark(cps.front());
+}
+
+} // namespace
+
+void ThaiMarkPlaces::placeOverLetters(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& letters,
+                                      const std::vector<PixelRect>& marks) {
+    int read = 0;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) read += piecesOf(s.text);
+    if (read == 0 || read != static_cast<int>(letters.size())) return;
+    std::vector<RecognizedWord*> leftToRight;
+    for (auto& w : words) leftToRight.push_back(&w);
+    std::stable_sort(leftToRight.begin(), leftToRight.end(), [](const RecognizedWord* a, const RecognizedWord* b) {
+        return a->box.x < b->box.x;
+    });
+    std::vector<int> heights;
+    for (const auto& l : letters) heights.push_back(l.height);
+    const double h = upperMedian(heights);
+    // A mark's box with ink of a mark under it stays.
+    auto markUnder = [&](const PixelRect& box) {
+        return std::any_of(marks.begin(), marks.end(), [&](const PixelRect& m) { return std::abs(m.centerX() - box.centerX()) < 0.8 * h; });
+    };
+    int at = 0;  // pieces of the line passed
+    for (auto* w : leftToRight)
+        for (auto& s : w->symbols) {
+            at += piecesOf(s.text);
+            const auto tone = overTheLine(s.text);
+            if (!tone || at == 0 || markUnder(s.box)) continue;
+            // The marks over the letter: those whose middle lies over its piece, lowest first.
+            const PixelRect& letter = letters[static_cast<std::size_t>(at - 1)];
+            std::vector<PixelRect> over;
+            for (const auto& m : marks)
+                if (m.centerX() >= letter.x && m.centerX() < letter.right()) over.push_back(m);
+            if (over.empty()) continue;
+            std::sort(over.begin(), over.end(), [](const PixelRect& a, const PixelRect& b) { return a.bottom() > b.bottom(); });
+            // A vowel is the lowest mark, a tone mark the highest (the vowel's own piece where
+            // the two are drawn into one).
+            s.box = *tone ? over.back() : over.front();
+        }
+}
+
+void ThaiMarkPlaces::placeOverLetters(std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray || pixGetDepth(gray) != 8 || words.empty()) return;
+    PixelRect span;
+    for (const auto& w : words) span = span.united(w.box);
+    if (span.empty()) return;
+    // The marks above and below the letters are taken in whole.
+    const int up = span.height / 2, side = std::max(4, span.height / 4);
+    std::vector<PixelRect> pieces;
+    for (const auto& mark : ArabicIndicDigits::marks(gray, {span.x - side, span.y - up, span.width + 2 * side, span.height + 2 * up + 3}))
+        pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
+    const auto above = ThaiGlyphShapes::marksAbove(pieces);
+    if (above.marks.empty()) return;
+    // The letters: about as tall as the line's letters and crossing their middle, inside the words.
+    const double h = above.letterHeight;
+    std::vector<int> middles;
+    for (const auto& p : pieces)
+        if (p.height >= 0.8 * h && p.height <= 1.25 * h) middles.push_back(p.centerY());
+    if (middles.empty()) return;
+    const double middle = upperMedian(middles);
+    std::vector<PixelRect> letters;
+    for (const auto& p : pieces)
+        if (p.height >= 0.6 * h && p.y < middle && p.bottom() > middle && p.centerX() >= span.x && p.centerX() < span.right())
+            letters.push_back(p);
+    std::sort(letters.begin(), letters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    placeOverLetters(words, letters, above.marks);
+}
+
+} // namespace kelvora
