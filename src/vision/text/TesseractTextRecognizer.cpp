@@ -27,6 +27,7 @@
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HebrewMarks.h"
+#include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/LetterCase.h"
 #include "vision/text/MarkedScriptWords.h"
@@ -1430,10 +1431,10 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         const std::vector<Word>& words = key ? rereads[i] : read[i].words;
         if (words.empty()) continue;
         // The region finder keeps labels apart; the engine's words are cut again in case a
-        // region still holds two.
+        // region still holds two, where the line's ink parts as widely as the words' boxes.
         std::vector<PixelRect> boxes;
         for (const auto& w : words) boxes.push_back(w.box);
-        for (const auto& group : LabelSplitter::split(boxes, 1.2)) {
+        for (const auto& group : InkGaps::split(boxes, read[i].region.glyphs, 1.2)) {
             std::vector<Word> label;
             for (std::size_t k : group) label.push_back(words[k]);
             if (isSwitchKnob(gray, label)) continue;
@@ -1455,6 +1456,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
+            // Word spaces are told from the line's ink, the engine's boxes stray off it.
+            if (!key) InkGaps::settle(label, read[i].region.glyphs);
             labels.push_back(std::move(label));
         }
     }

@@ -1,0 +1,102 @@
+#include "vision/text/InkGaps.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "vision/text/LabelSplitter.h"
+
+namespace kelvora {
+namespace {
+
+struct FreeColumns {
+    int from = 0, to = 0;  // the free columns [from, to)
+};
+
+// The runs of free columns between the line's ink, left to right.
+std::vector<FreeColumns> freeRuns(const std::vector<PixelRect>& glyphs) {
+    std::vector<std::pair<int, int>> spans;
+    for (const auto& g : glyphs)
+        if (!g.empty()) spans.emplace_back(g.x, g.right());
+    std::sort(spans.begin(), spans.end());
+    std::vector<FreeColumns> runs;
+    int reach = 0;
+    bool started = false;
+    for (const auto& [left, right] : spans) {
+        if (started && left > reach) runs.push_back({reach, left});
+        reach = started ? std::max(reach, right) : right;
+        started = true;
+    }
+    return runs;
+}
+
+std::optional<FreeColumns> widestFreeColumns(const std::vector<PixelRect>& glyphs, int from, int to) {
+    if (from > to) std::swap(from, to);
+    int inkLeft = 0, inkRight = 0;
+    bool any = false;
+    for (const auto& g : glyphs) {
+        if (g.empty()) continue;
+        inkLeft = any ? std::min(inkLeft, g.x) : g.x;
+        inkRight = any ? std::max(inkRight, g.right()) : g.right();
+        any = true;
+    }
+    if (!any || to < inkLeft || from > inkRight) return std::nullopt;
+    std::optional<FreeColumns> best;
+    for (const auto& r : freeRuns(glyphs))
+        if (r.from <= to && r.to >= from && (!best || r.to - r.from > best->to - best->from)) best = r;
+    if (!best) {
+        const int middle = std::clamp((from + to) / 2, inkLeft, inkRight);
+        best = FreeColumns{middle, middle};
+    }
+    return best;
+}
+
+
+} // namespace
+
+std::optional<int> InkGaps::widestGap(const std::vector<PixelRect>& glyphs, int from, int to) {
+    const auto run = widestFreeColumns(glyphs, from, to);
+    return run ? std::optional<int>(run->to - run->from) : std::nullopt;
+}
+
+std::vector<std::vector<std::size_t>> InkGaps::split(const std::vector<PixelRect>& words,
+                                                     const std::vector<PixelRect>& glyphs, double factor) {
+    auto groups = LabelSplitter::split(words, factor);
+    if (glyphs.empty() || groups.size() < 2) return groups;
+    const double limit = factor * LabelSplitter::medianHeight(words);
+    auto extent = [&](const std::vector<std::size_t>& g) {
+        PixelRect r;
+        for (std::size_t k : g) r = r.united(words[k]);
+        return r;
+    };
+    std::vector<std::vector<std::size_t>> out;
+    for (auto& g : groups) {
+        if (!out.empty()) {
+            const auto gap = widestGap(glyphs, extent(out.back()).right(), extent(g).x);
+            if (gap && *gap <= limit) {
+                out.back().insert(out.back().end(), g.begin(), g.end());
+                continue;
+            }
+        }
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+void InkGaps::settle(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    if (words.size() < 2 || glyphs.empty()) return;
+    std::vector<std::size_t> order(words.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return words[a].box.x < words[b].box.x; });
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        RecognizedWord &a = words[order[k - 1]], &b = words[order[k]];
+        // Overlapping boxes tell nothing of where the words part.
+        if (a.inkRight <= a.inkLeft || b.inkRight <= b.inkLeft || b.box.x < a.box.right()) continue;
+        const auto run = widestFreeColumns(glyphs, a.box.right(), b.box.x);
+        if (!run || run->from <= a.inkLeft || run->to >= b.inkRight) continue;
+        a.inkRight = run->from;
+        b.inkLeft = run->to;
+    }
+}
+
+} // namespace kelvora

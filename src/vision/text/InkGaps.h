@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// What the ink of one line tells about the words the engine read on it. The engine's boxes
+// stray off their glyphs (a box one glyph to the right of its own, a box across the next word),
+// and it leaves a glyph now and then in no word at all; the gaps between the line's glyphs are
+// where the words really part.
+class InkGaps {
+public:
+    // The widest run of columns that no glyph of `glyphs` covers and that meets the stretch
+    // between `from` and `to` (either order); 0 where ink covers all of it, nullopt where the
+    // stretch lies beyond the line's ink.
+    static std::optional<int> widestGap(const std::vector<PixelRect>& glyphs, int from, int to);
+
+    // Groups of `words` (their boxes), left to right, each left to right: a new group starts
+    // where the gap between the words exceeds `factor` times their median height and so does the
+    // widest gap of the line's ink between them. Without glyphs, the words' gaps alone decide.
+    static std::vector<std::vector<std::size_t>> split(const std::vector<PixelRect>& words,
+                                                       const std::vector<PixelRect>& glyphs, double factor);
+
+    // The ink edges of neighbouring words (both with known ink, their boxes apart) set at the
+    // widest gap of the line's ink between their boxes, so that a glyph no box covers counts as
+    // its word's and a box across its neighbour's glyph does not hide the space between them.
+    static void settle(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+};
+
+} // namespace kelvora
