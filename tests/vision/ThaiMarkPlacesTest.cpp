@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/VisionFixtures.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ThaiMarkPlaces.h"
@@ -19,10 +20,7 @@ const PixelRect first{10, 40, 20, 30}, second{40, 40, 20, 30}, third{70, 40, 20,
 const PixelRect vowelOverFirst{12, 30, 16, 8}, toneOverFirst{18, 18, 4, 10}, offBox{46, 30, 16, 8};
 
 RecognizedWord wordOf(const std::vector<std::pair<std::string, PixelRect>>& symbols) {
-    RecognizedWord w;
-    for (const auto& [text, box] : symbols) w.symbols.push_back({text, box, 0.95f}), w.box = w.box.united(box);
-    w.rejoinText();
-    return w;
+    return testing::engineWord(symbols, 0.95f);
 }
 
 std::vector<PixelRect> boxesOf(const RecognizedWord& w) {

@@ -3,6 +3,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -78,5 +79,31 @@ private:
     PixelRect rect_;
     std::vector<bool> ink_;
 };
+
+// A small mark's box and slant: how far the middle of its top quarter stands right of the middle of
+// its bottom quarter, in pixels. A curly apostrophe (’) and an acute accent lean right, a grave
+// accent left; a dot, a straight apostrophe or a wedge stand upright.
+struct SmallMark {
+    PixelRect box;
+    double lean = 0;
+};
+
+inline SmallMark smallMarkOf(const std::vector<std::pair<int, int>>& points) {
+    SmallMark m;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (const auto& [x, y] : points)
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    m.box = {left, top, right - left, bottom - top};
+    const int quarter = std::max(1, m.box.height / 4);
+    auto middle = [&](int y0, int y1) {
+        double sum = 0;
+        int n = 0;
+        for (const auto& [x, y] : points)
+            if (y >= y0 && y < y1) sum += x, ++n;
+        return n > 0 ? sum / n : 0.0;
+    };
+    m.lean = middle(top, top + quarter) - middle(bottom - quarter, bottom);
+    return m;
+}
 
 } // namespace kelvora

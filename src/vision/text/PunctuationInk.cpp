@@ -162,30 +162,18 @@ void mendEllipsisAfterLine(std::vector<RecognizedWord>& words, Pix* gray, int li
     last->fitToSymbols();
 }
 
-// One mark of a quote: where its ink lies and which way it turns.
-struct QuoteMark {
-    PixelRect box;
-    int top = 0, bottom = 0;  // ink in its upper and lower third
-    double lean = 0;          // how far its top stands right of its bottom
+// One mark of a quote: its box and slant, and how much of its ink lies in its upper and lower third.
+struct QuoteMark : SmallMark {
+    int top = 0, bottom = 0;
 };
 
 QuoteMark quoteMarkOf(const std::vector<std::pair<int, int>>& points) {
-    QuoteMark m;
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (const auto& [x, y] : points)
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
-    m.box = {left, top, right - left, bottom - top};
-    const int quarter = std::max(1, m.box.height / 4);
-    double upper = 0, lower = 0;
-    int nu = 0, nl = 0;
+    QuoteMark m{smallMarkOf(points), 0, 0};
     const int third = std::max(1, m.box.height / 3);
     for (const auto& [x, y] : points) {
-        if (y < top + third) ++m.top;
-        else if (y >= bottom - third) ++m.bottom;
-        if (y < top + quarter) upper += x, ++nu;
-        if (y >= bottom - quarter) lower += x, ++nl;
+        if (y < m.box.y + third) ++m.top;
+        else if (y >= m.box.bottom() - third) ++m.bottom;
     }
-    if (nu > 0 && nl > 0) m.lean = upper / nu - lower / nl;
     return m;
 }
 

@@ -102,32 +102,6 @@ std::optional<PixelRect> smallMarkOver(const PixelRect& box, const std::vector<P
     return best;
 }
 
-// A small mark's slant: how far the middle of its top quarter stands right of the middle of
-// its bottom quarter, in pixels. A curly apostrophe (’) and an acute accent lean right, a grave
-// accent left; a dot, a straight apostrophe or a wedge stand upright.
-struct SmallMark {
-    PixelRect box;
-    double lean = 0;
-};
-
-SmallMark smallMarkOf(const std::vector<std::pair<int, int>>& points) {
-    SmallMark m;
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (const auto& [x, y] : points)
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
-    m.box = {left, top, right - left, bottom - top};
-    const int quarter = std::max(1, m.box.height / 4);
-    auto middle = [&](int y0, int y1) {
-        double sum = 0;
-        int n = 0;
-        for (const auto& [x, y] : points)
-            if (y >= y0 && y < y1) sum += x, ++n;
-        return n > 0 ? sum / n : 0.0;
-    };
-    m.lean = middle(top, top + quarter) - middle(bottom - quarter, bottom);
-    return m;
-}
-
 // The mark of `window` that starts in its top quarter and ends above its bottom, clear of its
 // sides (an apostrophe or an accent above letters that reach through the window): the
 // leftmost, or the one nearest column `nearX`.
