@@ -64,15 +64,10 @@ std::vector<std::vector<std::size_t>> InkGaps::split(const std::vector<PixelRect
     auto groups = LabelSplitter::split(words, factor);
     if (glyphs.empty() || groups.size() < 2) return groups;
     const double limit = factor * LabelSplitter::medianHeight(words);
-    auto extent = [&](const std::vector<std::size_t>& g) {
-        PixelRect r;
-        for (std::size_t k : g) r = r.united(words[k]);
-        return r;
-    };
     std::vector<std::vector<std::size_t>> out;
     for (auto& g : groups) {
         if (!out.empty()) {
-            const auto gap = widestGap(glyphs, extent(out.back()).right(), extent(g).x);
+            const auto gap = widestGap(glyphs, LabelSplitter::extent(words, out.back()).right(), LabelSplitter::extent(words, g).x);
             if (gap && *gap <= limit) {
                 out.back().insert(out.back().end(), g.begin(), g.end());
                 continue;

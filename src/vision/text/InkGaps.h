@@ -30,7 +30,6 @@ public:
     // widest gap of the line's ink between their boxes, so that a glyph no box covers counts as
     // its word's and a box across its neighbour's glyph does not hide the space between them.
     static void settle(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
-
 };
 
 } // namespace kelvora

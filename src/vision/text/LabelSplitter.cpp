@@ -5,6 +5,12 @@
 
 namespace kelvora {
 
+PixelRect LabelSplitter::extent(const std::vector<PixelRect>& boxes, const std::vector<std::size_t>& group) {
+    PixelRect r;
+    for (std::size_t k : group) r = r.united(boxes[k]);
+    return r;
+}
+
 double LabelSplitter::medianHeight(const std::vector<PixelRect>& boxes) {
     if (boxes.empty()) return 0;
     std::vector<int> h;
@@ -43,15 +49,10 @@ std::vector<std::vector<std::size_t>> LabelSplitter::joinWordRuns(const std::vec
         return static_cast<std::size_t>(
             std::count_if(g.begin(), g.end(), [&](std::size_t k) { return 2 * boxes[k].height >= referenceHeight; }));
     };
-    auto extent = [&](const std::vector<std::size_t>& g) {
-        PixelRect r;
-        for (std::size_t k : g) r = r.united(boxes[k]);
-        return r;
-    };
     std::vector<std::vector<std::size_t>> out;
     for (auto& g : groups) {
         if (!out.empty() && glyphsOf(out.back()) >= minGlyphs && glyphsOf(g) >= minGlyphs &&
-            extent(g).x - extent(out.back()).right() <= wordLimit) {
+            extent(boxes, g).x - extent(boxes, out.back()).right() <= wordLimit) {
             out.back().insert(out.back().end(), g.begin(), g.end());
             continue;
         }

@@ -28,6 +28,9 @@ public:
                                                               double wordLimit, double referenceHeight,
                                                               std::size_t minGlyphs);
 
+    // The box around the boxes of `group`.
+    static PixelRect extent(const std::vector<PixelRect>& boxes, const std::vector<std::size_t>& group);
+
     // The median of the heights (0 for none).
     static double medianHeight(const std::vector<PixelRect>& boxes);
 };

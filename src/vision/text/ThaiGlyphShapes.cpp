@@ -151,15 +151,20 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
     }
 }
 
+int ThaiGlyphShapes::lettersOnTheLine(const std::string& text) {
+    int letters = 0;
+    for (const char32_t c : text::codePoints(text)) {
+        const bool thaiOnTheLine = (c >= 0x0E01 && c <= 0x0E2F) || c == 0x0E32 || c == 0x0E33 || (c >= 0x0E40 && c <= 0x0E46);
+        const bool thaiMark = c == 0x0E30 || c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E);
+        if (thaiOnTheLine || (!thaiMark && u_isalnum(static_cast<UChar32>(c)))) ++letters;
+        if (c == 0x0E41) ++letters;  // sara ae: two strokes side by side
+    }
+    return letters;
+}
+
 int ThaiGlyphShapes::lettersOnTheLine(const std::vector<RecognizedWord>& words) {
     int letters = 0;
-    for (const auto& w : words)
-        for (const char32_t c : text::codePoints(w.text)) {
-            const bool thaiOnTheLine = (c >= 0x0E01 && c <= 0x0E2F) || c == 0x0E32 || c == 0x0E33 || (c >= 0x0E40 && c <= 0x0E46);
-            const bool thaiMark = c == 0x0E30 || c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E);
-            if (thaiOnTheLine || (!thaiMark && u_isalnum(static_cast<UChar32>(c)))) ++letters;
-            if (c == 0x0E41) ++letters;  // sara ae: two strokes side by side
-        }
+    for (const auto& w : words) letters += lettersOnTheLine(w.text);
     return letters;
 }
 

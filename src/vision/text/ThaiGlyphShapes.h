@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@ public:
     // set beside them (sara ae's two strokes count two, sara a's small dots none), and every
     // other letter or digit.
     static int lettersOnTheLine(const std::vector<RecognizedWord>& words);
+    static int lettersOnTheLine(const std::string& text);  // the same, for one text
     // The pieces of `glyphs` (a line's marks) whose middle lies across `span` and that stand on
     // the line: about as tall as its letters, crossing their middle.
     static int piecesOnTheLine(const std::vector<PixelRect>& glyphs, const PixelRect& span);

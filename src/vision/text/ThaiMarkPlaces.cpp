@@ -1,7 +1,6 @@
 #include "vision/text/ThaiMarkPlaces.h"
 
 #include <leptonica/allheaders.h>
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,20 +17,6 @@ namespace {
 bool isUpperVowel(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || c == 0x0E47 || c == 0x0E4D; }
 bool isToneMark(char32_t c) { return c >= 0x0E48 && c <= 0x0E4C; }
 
-// How many pieces of ink on the line a symbol stands for: a Thai consonant or a vowel beside
-// it one (sara ae two strokes), any other letter or digit one; the marks over and under the
-// line, sara a and punctuation none.
-int piecesOf(const std::string& symbol) {
-    int n = 0;
-    for (const char32_t c : text::codePoints(symbol)) {
-        const bool thaiOnTheLine = (c >= 0x0E01 && c <= 0x0E2F) || c == 0x0E32 || c == 0x0E33 || (c >= 0x0E40 && c <= 0x0E46);
-        const bool thai = c >= 0x0E01 && c <= 0x0E7F;
-        if (thaiOnTheLine || (!thai && u_isalnum(static_cast<UChar32>(c)))) ++n;
-        if (c == 0x0E41) ++n;
-    }
-    return n;
-}
-
 // For a symbol of marks over the line only, whether it is a tone mark rather than a vowel.
 std::optional<bool> overTheLine(const std::string& symbol) {
     const auto cps = text::codePoints(symbol);
@@ -46,7 +31,7 @@ void ThaiMarkPlaces::placeOverLetters(std::vector<RecognizedWord>& words, const 
                                       const std::vector<PixelRect>& marks) {
     int read = 0;
     for (const auto& w : words)
-        for (const auto& s : w.symbols) read += piecesOf(s.text);
+        for (const auto& s : w.symbols) read += ThaiGlyphShapes::lettersOnTheLine(s.text);
     if (read == 0 || read != static_cast<int>(letters.size())) return;
     std::vector<RecognizedWord*> leftToRight;
     for (auto& w : words) leftToRight.push_back(&w);
@@ -63,7 +48,7 @@ void ThaiMarkPlaces::placeOverLetters(std::vector<RecognizedWord>& words, const 
     int at = 0;  // pieces of the line passed
     for (auto* w : leftToRight)
         for (auto& s : w->symbols) {
-            at += piecesOf(s.text);
+            at += ThaiGlyphShapes::lettersOnTheLine(s.text);
             const auto tone = overTheLine(s.text);
             if (!tone || at == 0 || markUnder(s.box)) continue;
             // The marks over the letter: those whose middle lies over its piece, lowest first.
