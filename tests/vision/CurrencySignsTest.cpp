@@ -73,6 +73,17 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         // Run into the amount by the engine: split off where its ink stands a space apart.
         {"350_\u0420", "rus+eng", "350 \u20BD"},
         {"B2B", "tha+eng", "B2B"},
+        // After a caption, the amount closing the label.
+        {"\u043E\u0442 3 000 \u0420", "rus+eng", "\u043E\u0442 3 000 \u20BD"},
+        // A "2" a space after a whole amount is the sign; one that may be a digit of it stays.
+        {"3 000 2", "rus+eng", "3 000 \u20BD"},
+        {"\u2212820,00 2", "ukr+eng", "\u2212820,00 \u20B4"},
+        {"\u043E\u0442 12 480,50 2", "rus+eng", "\u043E\u0442 12 480,50 \u20BD"},
+        {"12 2", "rus+eng", "12 2"},
+        {"1 20 2", "rus+eng", "1 20 2"},
+        {"2,5 2", "ukr+eng", "2,5 2"},
+        {"3 0002", "rus+eng", "3 0002"},
+        {"3 000 2", "jpn+eng", "3 000 2"},
     };
     for (const auto& c : cases) {
         auto words = signTestWords(c.reading);
@@ -288,6 +299,7 @@ TEST(CurrencySignsTest, TheLocalesSignIsTakenFromTheInkBesideAnAmount) {
     const Case cases[] = {
         {"unread before, set close", "35.00", "heb+eng", {{-24, 0, 20, 30}}, "\u20AA35.00"},
         {"unread after, a space away", "350", "ukr+eng", {{76, 0, 20, 30}}, "350 \u20B4"},
+        {"after a caption", "\u043E\u0442 350", "ukr+eng", {{140, 0, 20, 30}}, "\u043E\u0442 350 \u20B4"},
         {"dollar on an English screen", "1,249.99", "eng", {{-22, -1, 18, 32}}, "$1,249.99"},
         // Too far, too small, above the digits, not an amount, a sign read, no known sign.
         {"far off", "35.00", "heb+eng", {{-60, 0, 20, 30}}, "35.00"},

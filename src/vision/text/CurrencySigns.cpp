@@ -136,6 +136,41 @@ bool isSignOrLookalike(const std::string& s) {
     return u.countChar32() == 1 && u_charType(u.char32At(0)) == U_CURRENCY_SYMBOL;
 }
 
+// The rouble and hryvnia signs also come back as a "2" a space after the amount, a word of its
+// own or run into the digits. A digit alone after a whole amount (three digits after a digit
+// group, or a decimal part) is no digit of it: no group holds one digit after a group of three,
+// and no digit follows the decimals.
+bool isSignReadAsTwo(const std::vector<RecognizedWord>& words, const std::vector<std::pair<std::size_t, std::size_t>>& at,
+                     std::size_t amountStart, std::size_t k, const CurrencySignRule& rule) {
+    if (rule.leading || k + 1 != at.size() || k <= amountStart) return false;
+    const auto& word = words[at[k].first];
+    const std::size_t s = at[k].second;
+    if (word.symbols[s].text != "2") return false;
+    // Run into the digits, it stands a space off them: a quarter of its height, and half as
+    // wide again as any gap between the word's other symbols.
+    if (s > 0) {
+        int widest = 0;
+        for (std::size_t j = 1; j < s; ++j) widest = std::max(widest, word.symbols[j].box.x - word.symbols[j - 1].box.right());
+        const int gap = word.symbols[s].box.x - word.symbols[s - 1].box.right();
+        if (s < 2 || gap < 0.25 * word.symbols[s].box.height || gap < 1.5 * widest) return false;
+    }
+    std::string amount;
+    for (std::size_t j = amountStart; j < k; ++j) {
+        if (j > amountStart && at[j].first != at[j - 1].first) amount += ' ';
+        amount += words[at[j].first].symbols[at[j].second].text;
+    }
+    auto digitsAt = [&](std::size_t end) {
+        std::size_t n = 0;
+        while (n < end && std::isdigit(static_cast<unsigned char>(amount[end - 1 - n]))) ++n;
+        return n;
+    };
+    const std::size_t last = digitsAt(amount.size());
+    if (last == 0 || last == amount.size()) return false;
+    const char before = amount[amount.size() - last - 1];
+    if (before == ',' || before == '.') return last == 2 && digitsAt(amount.size() - last - 1) > 0;
+    return before == ' ' && last == 3 && digitsAt(amount.size() - last - 1) > 0;
+}
+
 } // namespace
 
 void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
@@ -182,7 +217,7 @@ void joinLoneCurrencySigns(std::vector<std::vector<RecognizedWord>>& labels, con
 
 void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string& languages) {
     const auto rule = ruleOf(languages);
-    if (!rule) return;
+    if (!rule || words.empty()) return;
     // The label's symbols in order, each with its word.
     std::vector<std::pair<std::size_t, std::size_t>> at;
     for (std::size_t w = 0; w < words.size(); ++w)
@@ -191,11 +226,19 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
     auto isLookalike = [&](std::size_t k) {
         return std::find(rule->lookalikes.begin(), rule->lookalikes.end(), text(k)) != rule->lookalikes.end();
     };
-    for (std::size_t k = 0; k < at.size(); ++k) {
-        if (!isLookalike(k)) continue;
+    // A sign after the amount closes the label; words before the amount are its caption
+    // ("от 3 000 ₽"), so the amount is the figure words that end the label.
+    std::size_t amountStart = 0;
+    if (!rule->leading) {
+        std::size_t w = words.size() - 1;
+        while (w > 0 && isFigure(words[w - 1])) --w;
+        while (amountStart < at.size() && at[amountStart].first < w) ++amountStart;
+    }
+    for (std::size_t k = amountStart; k < at.size(); ++k) {
+        if (!isLookalike(k) && !isSignReadAsTwo(words, at, amountStart, k, *rule)) continue;
         // Only one amount: every other symbol a digit, separator or sign, at least one digit.
         bool figure = true, digit = false;
-        for (std::size_t j = 0; j < at.size(); ++j) {
+        for (std::size_t j = amountStart; j < at.size(); ++j) {
             if (j == k) continue;
             figure = figure && isAmountPart(text(j));
             digit = digit || isAmountDigit(text(j));
@@ -207,7 +250,7 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
             placed = k + 1 < at.size() && isAmountDigit(text(k + 1));
             for (std::size_t j = 0; j < k; ++j) placed = placed && !isAmountDigit(text(j));
         } else {
-            placed = k > 0 && k + 1 == at.size();
+            placed = k > amountStart && k + 1 == at.size();
         }
         if (!placed) return;
         text(k) = rule->sign;
@@ -290,9 +333,16 @@ void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::ve
                                const std::string& languages) {
     const auto locale = localeCurrencyOf(languages);
     if (!locale || words.empty()) return;
-    // One amount with no sign read: digits, their separators and signs only.
+    // One amount with no sign read: digits, their separators and signs only. A sign after the
+    // amount closes the label, whose words before the amount are its caption ("от 3 000").
+    std::size_t first = 0;
+    if (!locale->leading) {
+        first = words.size() - 1;
+        while (first > 0 && isFigure(words[first - 1]) && !words[first - 1].symbols.empty()) --first;
+    }
     std::vector<RecognizedSymbol*> digits;
-    for (auto& w : words) {
+    for (std::size_t i = first; i < words.size(); ++i) {
+        auto& w = words[i];
         if (w.symbols.empty() || !isFigure(w)) return;
         for (auto& s : w.symbols)
             if (isAmountDigit(s.text)) digits.push_back(&s);

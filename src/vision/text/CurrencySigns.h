@@ -10,8 +10,9 @@ namespace kelvora {
 
 // Currency signs the line models have no glyph for come back as look-alikes: the rouble sign
 // as "Р", the hryvnia sign as "є", the yen and won signs as "\" or "Y" and "W", the baht sign
-// as "B" or wo waen. Beside the digits of an amount, and nowhere else, the look-alike is the
-// sign of the screen's language.
+// as "B" or wo waen, and a sign after the amount as a "2" a space off a whole amount ("3 000 2").
+// Beside the digits of an amount, and nowhere else, the look-alike is the sign of the screen's
+// language; an amount whose sign follows it may close a label after words ("от 3 000 ₽").
 // `words`: one label, left to right; `languages`: the engine's language string ("rus+eng").
 void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string& languages);
 
@@ -19,7 +20,8 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
 // "35.00"), or reads one whose stroke runs through it as a digit ("฿1,249" as "81,249"). In a
 // label that is one amount with no sign read, the sign of the screen's locale is taken from the
 // ink on its side of the digits: ink no symbol covers, about as tall as the digits and beside
-// them, or a first digit whose ink reaches past the other digits' both above and below.
+// them, or a first digit whose ink reaches past the other digits' both above and below. An
+// amount whose sign follows it may close a label after words.
 // `glyphs`: the line's marks.
 void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                const std::string& languages);
