@@ -2,13 +2,17 @@
 
 #include <leptonica/allheaders.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "vision/InkBlocks.h"
+#include "vision/generated/GeneratedScreens.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
+#include "vision/text/ScreenImage.h"
+#include "vision/text/TesseractTextRecognizer.h"
 
 namespace kelvora {
 namespace {
@@ -120,6 +124,56 @@ TEST(HebrewMarksTest, ReadsLettersStandingForNumbersFromTheirInk) {
         const auto numerals = HebrewMarks::numeralsFromInk(c.ink, read);
         EXPECT_EQ(HebrewMarks::looksLikeNumerals(c.ink), c.numeralInk) << c.name;
         EXPECT_EQ(numerals ? numerals->text : "", c.expected) << c.name;
+    }
+}
+
+// "3–7 ביוני" read as "7" and the month: the digits and dash left of the 7, up to the month's
+// ink, are read again with it.
+TEST(HebrewMarksTest, FindsTheUnreadPartOfANumber) {
+    const std::vector<PixelRect> glyphs{{802, 658, 20, 30}, {830, 658, 40, 30}, {880, 658, 30, 30},
+                                        {930, 652, 22, 34}, {956, 668, 14, 4},  {983, 652, 24, 34}};
+    RecognizedWord seven = wordOf({{"7", {983, 652, 24, 34}}});
+    RecognizedWord month = wordOf({{"\u05D1", {880, 658, 30, 30}}, {"\u05D9", {830, 658, 40, 30}}, {"\u05D5", {802, 658, 20, 30}}});
+    RecognizedWord three = wordOf({{"3", {930, 652, 22, 34}}});
+    RecognizedWord dash = wordOf({{"-", {956, 668, 14, 4}}});
+    TextRegion region;
+    region.glyphs = glyphs;
+    for (const auto& g : glyphs) region.box = region.box.united(g);
+    region.glyphHeight = 30;
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::optional<PixelRect> expected;
+    };
+    const std::vector<Case> cases = {
+        {"digitsAndDashUnread", {seven, month}, PixelRect{930, 652, 77, 34}},
+        {"allRead", {three, dash, seven, month}, std::nullopt},
+        {"noDigits", {month}, std::nullopt},
+        // A word read between the number and the glyphs stops the search.
+        {"wordBetween", {dash, seven, month}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto part = HebrewMarks::numberWithUnreadGlyphs(region, c.words);
+        ASSERT_EQ(part.has_value(), c.expected.has_value()) << c.name;
+        if (part) {
+            EXPECT_EQ(part->box, *c.expected) << c.name;
+        }
+    }
+}
+
+// The whole line as the recognizer reads it, in two sizes of a sans face.
+TEST(HebrewMarksTest, ReadsARangeBeforeAMonth) {
+    for (int size : {40, 48}) {
+        const auto screen = testing::generateScreen(
+            {"hebrewRange", {"he-IL", "en-US"}, "dark", {{"3\u20137 \u05D1\u05D9\u05D5\u05E0\u05D9", "punct", "noto-sans-hebrew", 400, size, 12, false}}});
+        const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+        ASSERT_TRUE(image);
+        TextRecognitionRequest request;
+        request.recognitionLanguages = screen.languages;
+        std::string seen;
+        for (const auto& o : TesseractTextRecognizer::shared()->recognize(*image, request))
+            seen += "'" + o.candidates.front().string() + "' ";
+        EXPECT_NE(seen.find("'3\u20137 \u05D1\u05D9\u05D5\u05E0\u05D9'"), std::string::npos) << size << " px: " << seen;
     }
 }
 

@@ -88,6 +88,39 @@ bool HebrewMarks::isLetter(const std::string& s) {
     return cps.size() == 1 && cps[0] >= 0x05D0 && cps[0] <= 0x05EA;
 }
 
+std::optional<TextRegion> HebrewMarks::numberWithUnreadGlyphs(const TextRegion& region,
+                                                              const std::vector<RecognizedWord>& words) {
+    auto digits = [](const RecognizedWord& w) {
+        return !w.text.empty() && w.text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    auto covered = [&](const PixelRect& g) {
+        return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return g.centerX() >= w.box.x && g.centerX() < w.box.right();
+        });
+    };
+    for (const auto& number : words) {
+        if (!digits(number)) continue;
+        // The glyphs left of the number up to the next word's ink, none of them read.
+        int stop = std::numeric_limits<int>::min();
+        for (const auto& w : words)
+            if (w.box.right() <= number.box.x) stop = std::max(stop, w.box.right());
+        TextRegion part;
+        bool unread = false;
+        for (const auto& g : region.glyphs) {
+            const bool inNumber = g.centerX() >= number.box.x && g.centerX() < number.box.right();
+            const bool beside = g.centerX() < number.box.x && g.x >= stop && !covered(g);
+            if (!inNumber && !beside) continue;
+            unread = unread || beside;
+            part.glyphs.push_back(g);
+            part.box = part.box.united(g);
+        }
+        if (!unread || part.glyphs.size() < 3) continue;
+        part.glyphHeight = region.glyphHeight;
+        return part;
+    }
+    return std::nullopt;
+}
+
 bool HebrewMarks::looksLikeNumerals(const std::vector<PixelRect>& glyphs) { return !numeralInk(glyphs).empty(); }
 
 std::optional<RecognizedWord> HebrewMarks::numeralsFromInk(const std::vector<PixelRect>& glyphs,

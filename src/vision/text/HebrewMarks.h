@@ -6,6 +6,7 @@
 
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
+#include "vision/text/TextRegionDetector.h"
 
 struct Pix;
 
@@ -34,6 +35,12 @@ public:
                                                          const std::vector<RecognizedWord>& read);
     // Whether `glyphs` look like such letters, before reading them.
     static bool looksLikeNumerals(const std::vector<PixelRect>& glyphs);
+
+    // A number the line model read only in part ("3–7" as "7"): a word of Latin digits with the
+    // region's glyphs left of it, up to the next word, that no word covers, as a region to read
+    // again; none when no such glyph stands there or the region would hold under three glyphs.
+    static std::optional<TextRegion> numberWithUnreadGlyphs(const TextRegion& region,
+                                                            const std::vector<RecognizedWord>& words);
 
     // Whether `s` is one Hebrew letter, alef to tav.
     static bool isLetter(const std::string& s);

@@ -1112,6 +1112,32 @@ void rereadHebrewNumerals(Pass& pass, const TextRegion& region, const Crop& crop
     if (auto numerals = HebrewMarks::numeralsFromInk(region.glyphs, hebrew)) words = {std::move(*numerals)};
 }
 
+// A range of a Hebrew line read only in part ("3–7" as "7") is read again with its unread
+// glyphs, digits and dashes alone allowed; kept where it then reads as digits, a dash, digits.
+void rereadPartlyReadRange(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                           std::vector<Word>& words) {
+    const auto part = HebrewMarks::numberWithUnreadGlyphs(region, words);
+    if (!part) return;
+    const auto crop = prepareRegion(gray, *part, profile);
+    if (!crop || crop->singleGlyph) return;
+    const EngineSetting digitsOnly(pass.api, "tessedit_char_whitelist", "0123456789-\u2013");
+    if (!pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) return;
+    const auto read = dropJunk(readWords(pass.api, crop->placement), 0.5f);
+    if (read.size() != 1) return;
+    const std::string& t = read.front().text;
+    const auto dash = t.find_first_not_of("0123456789");
+    const std::size_t dashLength = dash == std::string::npos ? 0
+                                   : t[dash] == '-'          ? 1
+                                   : t.compare(dash, 3, "\u2013") == 0 ? 3
+                                                                       : 0;
+    const bool range = dash > 0 && dashLength > 0 && dash + dashLength < t.size() &&
+                       t.find_first_not_of("0123456789", dash + dashLength) == std::string::npos;
+    if (!range) return;
+    std::erase_if(words, [&](const Word& w) { return w.box.intersected(part->box).area() > 0 && hasDigit(w.text); });
+    const auto at = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.box.x > read.front().box.x; });
+    words.insert(at, read.front());
+}
+
 // The words read on the ink of `words[i]` alone, as one word; none when nothing was read. The
 // engine's word boxes stray over their neighbours' ink: the word's ink is what lies between
 // the characters on either side of it.
@@ -1324,6 +1350,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadHebrewNumerals(pass, r.region, *r.crop, r.words);
+    if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
