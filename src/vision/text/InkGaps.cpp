@@ -1,6 +1,7 @@
 #include "vision/text/InkGaps.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -15,18 +16,12 @@ struct FreeColumns {
 
 // The runs of free columns between the line's ink, left to right.
 std::vector<FreeColumns> freeRuns(const std::vector<PixelRect>& glyphs) {
-    std::vector<std::pair<int, int>> spans;
-    for (const auto& g : glyphs)
-        if (!g.empty()) spans.emplace_back(g.x, g.right());
-    std::sort(spans.begin(), spans.end());
+    std::vector<PixelRect> ink;
+    std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(ink), [](const PixelRect& g) { return !g.empty(); });
+    const auto columns = InkGaps::columns(ink);
     std::vector<FreeColumns> runs;
-    int reach = 0;
-    bool started = false;
-    for (const auto& [left, right] : spans) {
-        if (started && left > reach) runs.push_back({reach, left});
-        reach = started ? std::max(reach, right) : right;
-        started = true;
-    }
+    for (std::size_t k = 1; k < columns.size(); ++k)
+        if (columns[k].first > columns[k - 1].second) runs.push_back({columns[k - 1].second, columns[k].first});
     return runs;
 }
 
@@ -51,8 +46,18 @@ std::optional<FreeColumns> widestFreeColumns(const std::vector<PixelRect>& glyph
     return best;
 }
 
-
 } // namespace
+
+std::vector<std::pair<int, int>> InkGaps::columns(const std::vector<PixelRect>& glyphs) {
+    std::vector<std::pair<int, int>> marks, columns;
+    for (const auto& g : glyphs) marks.emplace_back(g.x, g.right());
+    std::sort(marks.begin(), marks.end());
+    for (const auto& [x0, x1] : marks) {
+        if (!columns.empty() && x0 < columns.back().second) columns.back().second = std::max(columns.back().second, x1);
+        else columns.emplace_back(x0, x1);
+    }
+    return columns;
+}
 
 std::optional<int> InkGaps::widestGap(const std::vector<PixelRect>& glyphs, int from, int to) {
     const auto run = widestFreeColumns(glyphs, from, to);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -15,6 +16,10 @@ namespace kelvora {
 // where the words really part.
 class InkGaps {
 public:
+    // The line's ink as columns [first, second): marks that overlap across are one column (a Han
+    // glyph's parts, a letter and its dot), left to right.
+    static std::vector<std::pair<int, int>> columns(const std::vector<PixelRect>& glyphs);
+
     // The widest run of columns that no glyph of `glyphs` covers and that meets the stretch
     // between `from` and `to` (either order); 0 where ink covers all of it, nullopt where the
     // stretch lies beyond the line's ink.

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/InkGaps.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
 #include "vision/text/ScriptText.h"
@@ -54,19 +55,6 @@ bool isHangulSyllable(const std::string& text) {
     return cps.size() == 1 && ScriptText::scriptOf(cps.front()) == USCRIPT_HANGUL;
 }
 
-// The line's ink as columns: marks that overlap across are one column (a Han glyph's parts, a
-// letter and its dot), left to right.
-std::vector<std::pair<int, int>> inkColumns(const std::vector<PixelRect>& glyphs) {
-    std::vector<std::pair<int, int>> marks, columns;
-    for (const auto& g : glyphs) marks.emplace_back(g.x, g.right());
-    std::sort(marks.begin(), marks.end());
-    for (const auto& [x0, x1] : marks) {
-        if (!columns.empty() && x0 < columns.back().second) columns.back().second = std::max(columns.back().second, x1);
-        else columns.emplace_back(x0, x1);
-    }
-    return columns;
-}
-
 // The height of the tallest mark within a column of ink.
 int columnHeight(const std::pair<int, int>& column, const std::vector<PixelRect>& glyphs) {
     int h = 0;
@@ -105,7 +93,7 @@ void ScriptReading::dropPhantomSymbols(std::vector<RecognizedWord>& words) {
 
 bool ScriptReading::dropDoubledGlyphs(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                       const std::vector<std::vector<RecognizedWord>>& others) {
-    const auto columns = inkColumns(glyphs);
+    const auto columns = InkGaps::columns(glyphs);
     auto heightOf = [&](const std::pair<int, int>& c) { return columnHeight(c, glyphs); };
     // The ink under both boxes is one glyph: a single column about as wide as tall.
     auto oneGlyph = [&](const PixelRect& part, const PixelRect& whole) {
@@ -212,7 +200,7 @@ bool ScriptReading::readsEveryCell(const std::vector<RecognizedWord>& words, con
     // The pitch: the usual step between the left edges of neighbouring glyphs.
     std::vector<int> steps;
     int lastLeft = -1;
-    for (const auto& c : inkColumns(glyphs)) {
+    for (const auto& c : InkGaps::columns(glyphs)) {
         if (small(columnHeight(c, glyphs))) ++marks;
         if (lastLeft >= 0 && 4 * (c.first - lastLeft) >= 3 * height && 4 * (c.first - lastLeft) <= 5 * height)
             steps.push_back(c.first - lastLeft);
@@ -306,7 +294,7 @@ std::vector<TextRegion> ScriptReading::withTextInsideFrames(Pix* gray, std::vect
 }
 
 void ScriptReading::fitScriptChanges(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
-    const auto columns = inkColumns(glyphs);
+    const auto columns = InkGaps::columns(glyphs);
     std::vector<PixelRect> heights(glyphs);
     const double h = heights.empty() ? 0 : [&] {
         std::sort(heights.begin(), heights.end(), [](const PixelRect& p, const PixelRect& q) { return p.height < q.height; });
