@@ -255,6 +255,7 @@ struct Counts {
 struct Tally {
     int labels = 0, found = 0, own = 0, exact = 0, junk = 0, blocks = 0;
     std::map<std::string, Counts> byKind, bySet, byTheme, byLanguage;
+    std::map<std::string, std::map<std::string, Counts>> byLanguageKind;
     double seconds = 0;
 };
 
@@ -267,7 +268,8 @@ void score(Tally& t, const Fixture& f, const std::vector<Block>& blocks, double 
         const bool found = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return holds(b, l); });
         const bool own = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return ownBlock(b, l); });
         const bool exact = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return exactBlock(b, l); });
-        for (Counts* c : {&t.byKind[l.kind], &t.bySet[f.set], &t.byTheme[f.theme], &t.byLanguage[f.languages.front()]}) {
+        for (Counts* c : {&t.byKind[l.kind], &t.bySet[f.set], &t.byTheme[f.theme], &t.byLanguage[f.languages.front()],
+                          &t.byLanguageKind[f.languages.front()][l.kind]}) {
             ++c->total;
             c->found += found;
             c->exact += exact;
@@ -316,6 +318,21 @@ void printTally(const char* name, const Tally& t, int screens, const Tally* base
         }
         std::printf("\n");
     }
+    if (!figuresOnly || !base) return;
+    // Labels not read exactly, per language and kind: where the misses lie, never which they are.
+    std::printf("    %-8s", "missed");
+    for (const auto& [kind, c] : t.byKind) std::printf(" %8s", kind.c_str());
+    std::printf("\n");
+    for (const auto& [language, kinds] : t.byLanguageKind) {
+        std::printf("    %-8s", language.c_str());
+        for (const auto& [kind, all] : t.byKind) {
+            const auto it = kinds.find(kind);
+            const Counts c = it == kinds.end() ? Counts{} : it->second;
+            std::printf(" %8s", (std::to_string(c.total - c.exact) + "/" + std::to_string(c.total)).c_str());
+        }
+        std::printf("\n");
+    }
+    std::printf("\n");
 }
 
 struct SetResult {
