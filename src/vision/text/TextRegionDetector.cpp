@@ -3,8 +3,10 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -35,8 +37,10 @@ private:
 };
 
 // 1 where the 3x3 neighbourhood's range (max - min) reaches the threshold: the edges of
-// every mark, whatever its polarity.
+// every mark, whatever its polarity. It runs over every pixel of a full screen, so its loops are
+// plain byte loops the compiler vectorises, and the bits are packed eight at a time.
 PixPtr contrastMask(Pix* gray, int threshold) {
+    static_assert(std::endian::native == std::endian::little, "pixel bytes are unpacked for a little-endian host");
     const int w = pixGetWidth(gray), h = pixGetHeight(gray);
     PixPtr mask(pixCreate(w, h, 1));
     if (!mask || w < 3 || h < 3) return mask;
@@ -44,36 +48,53 @@ PixPtr contrastMask(Pix* gray, int threshold) {
     const int wplSrc = pixGetWpl(gray);
     l_uint32* dst = pixGetData(mask.get());
     const int wplDst = pixGetWpl(mask.get());
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * 3);
-    std::vector<std::uint8_t> hiRow(static_cast<std::size_t>(w) * 3), loRow(static_cast<std::size_t>(w) * 3);
+    const auto width = static_cast<std::size_t>(w);
+    // Three rows each of the window's horizontal maxima and minima, in turn; `edge` holds a row's
+    // 0/1 results, padded to whole words of the mask.
+    std::vector<std::uint8_t> px(width), hiRow(width * 3), loRow(width * 3), edge(width + 32);
     auto horizontal = [&](int y) {
-        const std::size_t slot = static_cast<std::size_t>(y % 3) * static_cast<std::size_t>(w);
+        // Leptonica keeps a word's first pixel in its top byte.
         const l_uint32* line = src + static_cast<std::ptrdiff_t>(y) * wplSrc;
-        std::uint8_t* px = rows.data() + slot;
-        for (int x = 0; x < w; ++x) px[x] = static_cast<std::uint8_t>(GET_DATA_BYTE(line, x));
-        std::uint8_t* hi = hiRow.data() + slot;
-        std::uint8_t* lo = loRow.data() + slot;
-        for (int x = 0; x < w; ++x) {
-            const int l = x > 0 ? x - 1 : x, r = x + 1 < w ? x + 1 : x;
-            hi[x] = std::max({px[l], px[x], px[r]});
-            lo[x] = std::min({px[l], px[x], px[r]});
+        for (std::size_t i = 0; i < width / 4; ++i) {
+            const l_uint32 four = __builtin_bswap32(line[i]);
+            std::memcpy(px.data() + 4 * i, &four, 4);
         }
+        for (std::size_t x = width / 4 * 4; x < width; ++x)
+            px[x] = static_cast<std::uint8_t>(GET_DATA_BYTE(line, static_cast<int>(x)));
+        std::uint8_t* hi = hiRow.data() + static_cast<std::size_t>(y % 3) * width;
+        std::uint8_t* lo = loRow.data() + static_cast<std::size_t>(y % 3) * width;
+        hi[0] = std::max(px[0], px[1]), lo[0] = std::min(px[0], px[1]);
+        for (std::size_t x = 1; x + 1 < width; ++x) {
+            hi[x] = std::max(std::max(px[x - 1], px[x]), px[x + 1]);
+            lo[x] = std::min(std::min(px[x - 1], px[x]), px[x + 1]);
+        }
+        hi[width - 1] = std::max(px[width - 2], px[width - 1]);
+        lo[width - 1] = std::min(px[width - 2], px[width - 1]);
     };
     horizontal(0);
     horizontal(1);
     for (int y = 0; y < h; ++y) {
         if (y + 1 < h) horizontal(y + 1);
         const int ya = y > 0 ? y - 1 : y, yb = y + 1 < h ? y + 1 : y;
-        const std::uint8_t* h0 = hiRow.data() + static_cast<std::size_t>(ya % 3) * static_cast<std::size_t>(w);
-        const std::uint8_t* h1 = hiRow.data() + static_cast<std::size_t>(y % 3) * static_cast<std::size_t>(w);
-        const std::uint8_t* h2 = hiRow.data() + static_cast<std::size_t>(yb % 3) * static_cast<std::size_t>(w);
-        const std::uint8_t* l0 = loRow.data() + static_cast<std::size_t>(ya % 3) * static_cast<std::size_t>(w);
-        const std::uint8_t* l1 = loRow.data() + static_cast<std::size_t>(y % 3) * static_cast<std::size_t>(w);
-        const std::uint8_t* l2 = loRow.data() + static_cast<std::size_t>(yb % 3) * static_cast<std::size_t>(w);
+        const std::uint8_t* h0 = hiRow.data() + static_cast<std::size_t>(ya % 3) * width;
+        const std::uint8_t* h1 = hiRow.data() + static_cast<std::size_t>(y % 3) * width;
+        const std::uint8_t* h2 = hiRow.data() + static_cast<std::size_t>(yb % 3) * width;
+        const std::uint8_t* l0 = loRow.data() + static_cast<std::size_t>(ya % 3) * width;
+        const std::uint8_t* l1 = loRow.data() + static_cast<std::size_t>(y % 3) * width;
+        const std::uint8_t* l2 = loRow.data() + static_cast<std::size_t>(yb % 3) * width;
+        for (std::size_t x = 0; x < width; ++x)
+            edge[x] = std::max(std::max(h0[x], h1[x]), h2[x]) - std::min(std::min(l0[x], l1[x]), l2[x]) >= threshold;
+        // Eight 0/1 bytes to one byte, the first in the top bit: the multiplier moves byte k's
+        // bit to bit 63 - k, and no two products overlap.
         l_uint32* out = dst + static_cast<std::ptrdiff_t>(y) * wplDst;
-        for (int x = 0; x < w; ++x) {
-            const int range = std::max({h0[x], h1[x], h2[x]}) - std::min({l0[x], l1[x], l2[x]});
-            if (range >= threshold) SET_DATA_BIT(out, x);
+        for (std::size_t x0 = 0; x0 < width; x0 += 32) {
+            l_uint32 bits = 0;
+            for (std::size_t k = 0; k < 4; ++k) {
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, edge.data() + x0 + 8 * k, 8);
+                bits |= static_cast<l_uint32>((eight * 0x8040201008040201ull) >> 56) << (24 - 8 * k);
+            }
+            out[x0 / 32] = bits;
         }
     }
     return mask;
