@@ -250,14 +250,24 @@ private:
 struct Counts {
     int found = 0, exact = 0, total = 0;
     double seconds = 0;
+    int nothing = 0;
 };
 
 struct Tally {
     int labels = 0, found = 0, own = 0, exact = 0, junk = 0, blocks = 0;
     std::map<std::string, Counts> byKind, bySet, byTheme, byLanguage;
-    std::map<std::string, std::map<std::string, Counts>> byLanguageKind;
+    std::map<std::string, std::map<std::string, Counts>> byLanguageKind, byLanguageFace;
     double seconds = 0;
 };
+
+// The face in a generated screen's name ("<set>-<language>-<n>-<face>-<theme>-<layout>").
+std::string faceOf(const Fixture& f) {
+    const std::string lead = f.set + "-" + f.languages.front() + "-";
+    if (f.file.rfind(lead, 0) != 0) return "-";
+    const std::size_t start = f.file.find('-', lead.size());
+    const std::size_t end = f.file.find("-" + f.theme + "-", start == std::string::npos ? 0 : start);
+    return start == std::string::npos || end == std::string::npos ? "-" : f.file.substr(start + 1, end - start - 1);
+}
 
 void score(Tally& t, const Fixture& f, const std::vector<Block>& blocks, double seconds, bool verbose) {
     t.blocks += static_cast<int>(blocks.size());
@@ -268,11 +278,13 @@ void score(Tally& t, const Fixture& f, const std::vector<Block>& blocks, double 
         const bool found = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return holds(b, l); });
         const bool own = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return ownBlock(b, l); });
         const bool exact = std::any_of(blocks.begin(), blocks.end(), [&](const Block& b) { return exactBlock(b, l); });
+        const bool nothing = std::none_of(blocks.begin(), blocks.end(), [&](const Block& b) { return coveredShare(l.box, b.box) > 0; });
         for (Counts* c : {&t.byKind[l.kind], &t.bySet[f.set], &t.byTheme[f.theme], &t.byLanguage[f.languages.front()],
-                          &t.byLanguageKind[f.languages.front()][l.kind]}) {
+                          &t.byLanguageKind[f.languages.front()][l.kind], &t.byLanguageFace[f.languages.front()][faceOf(f)]}) {
             ++c->total;
             c->found += found;
             c->exact += exact;
+            c->nothing += nothing;
         }
         t.found += found;
         t.own += own;
@@ -319,7 +331,8 @@ void printTally(const char* name, const Tally& t, int screens, const Tally* base
         std::printf("\n");
     }
     if (!figuresOnly || !base) return;
-    // Labels not read exactly, per language and kind: where the misses lie, never which they are.
+    // Labels not read exactly (of them read as nothing at all), per language and kind, and per
+    // language and face: where the misses lie, never which they are.
     std::printf("    %-8s", "missed");
     for (const auto& [kind, c] : t.byKind) std::printf(" %8s", kind.c_str());
     std::printf("\n");
@@ -328,7 +341,17 @@ void printTally(const char* name, const Tally& t, int screens, const Tally* base
         for (const auto& [kind, all] : t.byKind) {
             const auto it = kinds.find(kind);
             const Counts c = it == kinds.end() ? Counts{} : it->second;
-            std::printf(" %8s", (std::to_string(c.total - c.exact) + "/" + std::to_string(c.total)).c_str());
+            const std::string none = c.nothing > 0 ? "(" + std::to_string(c.nothing) + ")" : "";
+            std::printf(" %8s", (std::to_string(c.total - c.exact) + none + "/" + std::to_string(c.total)).c_str());
+        }
+        std::printf("\n");
+    }
+    std::printf("\n");
+    for (const auto& [language, faces] : t.byLanguageFace) {
+        std::printf("    %-8s", language.c_str());
+        for (const auto& [face, c] : faces) {
+            const std::string none = c.nothing > 0 ? "(" + std::to_string(c.nothing) + ")" : "";
+            std::printf("  %s %d%s/%d", face.c_str(), c.total - c.exact, none.c_str(), c.total);
         }
         std::printf("\n");
     }
