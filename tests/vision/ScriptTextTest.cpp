@@ -93,6 +93,12 @@ TEST(ScriptTextTest, PutsBackTheFormsTheScreenDraws) {
         {"[\u76F8\u6A5F]\u60F3", "\u300C\u76F8\u6A5F\u300D\u60F3"},                // 「相機」想
         {"Wi-Fi: On?", "Wi-Fi: On?"},                                            // Latin stays
         {"\u6B64App", "\u6B64App"},
+        {"3\u20145\uC77C", "3\u20135\uC77C"},                                   // 3–5일
+        {"1\uC77C\u22125\uC6D4 7\uC77C", "1\uC77C\u20135\uC6D4 7\uC77C"},       // 1일–5월 7일
+        {"9:00\u201418:00", "9:00\u201318:00"},
+        {"\u22123.4%", "\u22123.4%"},                                              // a sign stays
+        {"\uC11C\uC6B8\u2014\uBD80\uC0B0", "\uC11C\uC6B8\u2014\uBD80\uC0B0"},     // no figure
+        {"5 \u2212 3", "5 \u2212 3"},
     };
     for (const auto& c : cases) EXPECT_EQ(ScriptText::normalized(c.reading), c.expected) << c.reading;
 

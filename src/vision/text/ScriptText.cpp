@@ -141,6 +141,13 @@ std::string ScriptText::normalized(std::string_view reading) {
         const auto s = scriptOf(cps[i]);
         return s == USCRIPT_HAN || s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA;
     };
+    // A range set close between figures, or a figure and a Han or Hangul glyph ("3–5일",
+    // "1일–5월"), uses the en dash; the engine reads it as an em dash or a minus in some faces.
+    auto figureOrGlyph = [&](std::size_t k) {
+        if (k >= cps.size()) return false;
+        const auto s = scriptOf(cps[k]);
+        return u_isdigit(cps[k]) || s == USCRIPT_HAN || s == USCRIPT_HANGUL;
+    };
     for (std::size_t i = 0; i < cps.size(); ++i) {
         const UChar32 c = cps[i];
         const bool before = i > 0 && cjk(i - 1), after = cjk(i + 1);
@@ -150,6 +157,9 @@ std::string ScriptText::normalized(std::string_view reading) {
         else if (c == '[' && after) wide = 0x300C;
         else if (c == ']' && before) wide = 0x300D;
         if (wide) result[i] = wide, changed = true;
+        if ((c == 0x2014 || c == 0x2212) && i > 0 && figureOrGlyph(i - 1) && figureOrGlyph(i + 1) &&
+            (u_isdigit(cps[i - 1]) || u_isdigit(cps[i + 1])))
+            result[i] = 0x2013, changed = true;
     }
     if (!changed) return out;
     std::string encoded;
