@@ -77,6 +77,13 @@ TEST(InkGapsTest, InkEdgesOfNeighboursMeetAtTheLinesGap) {
     EXPECT_EQ(words[0].inkRight, 42);
     EXPECT_EQ(words[1].inkLeft, 50);
 
+    // Boxes that meet on the last glyph of the first word: the ink's gap lies just beside them.
+    std::vector<RecognizedWord> meeting{wordOf({"a", "b"}, {glyphs[0], glyphs[1]}, {0, 100, 40, 20}),
+                                        wordOf({"c"}, {glyphs[2]}, {40, 100, 32, 20})};
+    InkGaps::settle(meeting, glyphs);
+    EXPECT_EQ(meeting[0].inkRight, 42);
+    EXPECT_EQ(meeting[1].inkLeft, 50);
+
     // Boxes that overlap keep the ink they had.
     std::vector<RecognizedWord> overlapping{wordOf({"a", "b"}, {glyphs[0], glyphs[1]}, {0, 100, 80, 20}),
                                             wordOf({"c"}, {glyphs[3]}, {50, 100, 42, 20})};

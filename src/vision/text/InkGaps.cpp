@@ -92,7 +92,14 @@ void InkGaps::settle(std::vector<RecognizedWord>& words, const std::vector<Pixel
         RecognizedWord &a = words[order[k - 1]], &b = words[order[k]];
         // Overlapping boxes tell nothing of where the words part.
         if (a.inkRight <= a.inkLeft || b.inkRight <= b.inkLeft || b.box.x < a.box.right()) continue;
-        const auto run = widestFreeColumns(glyphs, a.box.right(), b.box.x);
+        auto run = widestFreeColumns(glyphs, a.box.right(), b.box.x);
+        // Boxes that meet may leave the gap of their ink just beside where they meet ("Siri" and
+        // "與" meeting on the "i"): it is looked for a quarter of the line's height further.
+        if (run && run->to == run->from) {
+            const int reach = static_cast<int>(0.25 * std::max(a.box.height, b.box.height));
+            const auto near = widestFreeColumns(glyphs, a.box.right() - reach, b.box.x + reach);
+            if (near && near->to > near->from) run = near;
+        }
         if (!run || run->from <= a.inkLeft || run->to >= b.inkRight) continue;
         a.inkRight = run->from;
         b.inkLeft = run->to;

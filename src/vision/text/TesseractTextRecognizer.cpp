@@ -25,6 +25,7 @@
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/GrayHistogram.h"
+#include "vision/text/HanWordSpaces.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/InkGaps.h"
@@ -1485,6 +1486,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
+            // Han's spaces from its cells: the engine reads none between Han glyphs.
+            if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
             labels.push_back(std::move(label));
         }
     }

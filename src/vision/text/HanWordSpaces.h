@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// Word spaces between Han glyphs. These stand on a grid of one em, their ink about the middle of
+// their cell; a space moves the next cell on by a fifth of an em or so. The gap of the ink alone
+// does not tell it (a narrow glyph such as "日" leaves more room beside it than a space between
+// two wide ones), the cells do. The engine reads such a line without its spaces. (Kana sit less
+// centred in their cells, and a Japanese line with kana sets no space between Han: they are left
+// as read.)
+class HanWordSpaces {
+public:
+    // Where the line's ink (`glyphs`) parts two Han cells of `words` by a space, a space symbol
+    // ends the word before it: a word read across the space is cut there first. The em is told
+    // by the height of the words of Han alone.
+    static void mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+};
+
+} // namespace kelvora

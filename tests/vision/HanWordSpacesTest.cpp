@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vision/text/HanWordSpaces.h"
+
+namespace kelvora {
+namespace {
+
+// Glyph parts 23 px tall at y 100, each given by its left edge and width: an em of 25 px.
+std::vector<PixelRect> hanGlyphsAt(const std::vector<std::pair<int, int>>& spans) {
+    std::vector<PixelRect> glyphs;
+    for (const auto& [x, width] : spans) glyphs.push_back({x, 100, width, 23});
+    return glyphs;
+}
+
+// A word of the given characters over the glyphs [first, last] of `glyphs`, one per character.
+RecognizedWord hanWordOver(const std::vector<std::string>& characters, const std::vector<PixelRect>& glyphs,
+                        std::size_t first) {
+    RecognizedWord w;
+    for (std::size_t k = 0; k < characters.size(); ++k) w.symbols.emplace_back(characters[k], glyphs[first + k], 0.9f);
+    w.fitToSymbols();
+    w.confidence = 0.9f;
+    w.inkLeft = w.box.x;
+    w.inkRight = w.box.right();
+    return w;
+}
+
+std::vector<std::string> hanTextsOf(const std::vector<RecognizedWord>& words) {
+    std::vector<std::string> out;
+    for (const auto& w : words) out.push_back(w.text);
+    return out;
+}
+
+TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
+    // Wide glyphs fill their 25 px cell but for a pixel; a space moves the next cell 6 px on.
+    const auto spaced = hanGlyphsAt({{0, 24}, {25, 24}, {55, 24}, {80, 24}});
+    // "日" is narrow: its cell leaves 5 px beside its ink, as wide as the space above.
+    const auto narrow = hanGlyphsAt({{6, 14}, {26, 23}, {51, 23}});
+    // Katakana ink sits less centred in its cell: its gaps tell no spaces.
+    const auto kana = hanGlyphsAt({{0, 20}, {28, 20}, {55, 20}});
+    // A figure 5 px after two wide glyphs: closer than the line's separator takes for a space.
+    const auto figureAfter = hanGlyphsAt({{0, 24}, {25, 24}, {54, 12}});
+    // A figure 7 px after a narrow glyph: its cell's margin makes up most of the gap.
+    const auto figureClose = hanGlyphsAt({{6, 14}, {27, 12}});
+    // Latin letters, then two Han glyphs set so tight their ink makes one column 7 px further.
+    const auto oneColumn = hanGlyphsAt({{0, 10}, {11, 10}, {28, 49}});
+    RecognizedWord tight = hanWordOver({"與"}, oneColumn, 2);
+    tight.symbols.emplace_back("搜", oneColumn[2], 0.9f);
+    tight.rejoinText();
+    // Kana, then two Han glyphs a space apart by their cells.
+    const auto kanaLine = hanGlyphsAt({{0, 20}, {27, 24}, {57, 24}});
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> glyphs;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        {"one word read across a space", {hanWordOver({"今", "天", "上", "午"}, spaced, 0)}, spaced, {"今天 ", "上午"}},
+        {"two words a space apart",
+         {hanWordOver({"今", "天"}, spaced, 0), hanWordOver({"上", "午"}, spaced, 2)},
+         spaced,
+         {"今天 ", "上午"}},
+        {"words of one word the engine cut",
+         {hanWordOver({"今"}, spaced, 0), hanWordOver({"天"}, spaced, 1)},
+         spaced,
+         {"今", "天"}},
+        {"a narrow glyph's margin", {hanWordOver({"日", "前", "往"}, narrow, 0)}, narrow, {"日前往"}},
+        {"a figure a space after Han",
+         {hanWordOver({"剩", "餘"}, figureAfter, 0), hanWordOver({"2"}, figureAfter, 2)},
+         figureAfter,
+         {"剩餘", " 2"}},
+        {"a figure set close to a narrow glyph",
+         {hanWordOver({"日"}, figureClose, 0), hanWordOver({"2"}, figureClose, 1)},
+         figureClose,
+         {"日2"}},
+        {"a Latin word a space before Han glyphs of one column",
+         {hanWordOver({"A", "b"}, oneColumn, 0), tight},
+         oneColumn,
+         {"Ab", "與搜"}},
+        {"kana", {hanWordOver({"カ", "メ", "ラ"}, kana, 0)}, kana, {"カメラ"}},
+        {"Han inside a line of kana",
+         {hanWordOver({"の"}, kanaLine, 0), hanWordOver({"使"}, kanaLine, 1), hanWordOver({"用"}, kanaLine, 2)},
+         kanaLine,
+         {"の", "使", "用"}},
+        {"no ink known", {hanWordOver({"今", "天", "上", "午"}, spaced, 0)}, {}, {"今天上午"}},
+    };
+    for (auto c : cases) {
+        HanWordSpaces::mark(c.words, c.glyphs);
+        EXPECT_EQ(hanTextsOf(c.words), c.texts) << c.name;
+    }
+}
+
+TEST(HanWordSpacesTest, ACutWordKeepsItsInkOnEitherSide) {
+    const auto glyphs = hanGlyphsAt({{0, 24}, {25, 24}, {55, 24}, {80, 24}});
+    std::vector<RecognizedWord> words{hanWordOver({"今", "天", "上", "午"}, glyphs, 0)};
+    HanWordSpaces::mark(words, glyphs);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].inkLeft, 0);
+    EXPECT_EQ(words[0].inkRight, 49);
+    EXPECT_EQ(words[1].inkLeft, 55);
+    EXPECT_EQ(words[1].inkRight, 104);
+    EXPECT_EQ(words[0].symbols.back().text, " ");
+}
+
+} // namespace
+} // namespace kelvora
