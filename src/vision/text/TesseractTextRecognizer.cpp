@@ -19,6 +19,7 @@
 #include "support/FileUtil.h"
 #include "support/Text.h"
 #include "vision/text/AccentMarks.h"
+#include "vision/text/Apostrophes.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ControlShapes.h"
@@ -1476,6 +1477,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
+            if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray);
             if (!key) DigitRuns::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);

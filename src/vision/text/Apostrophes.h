@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora::Apostrophes {
+
+// An apostrophe is a small solid comma high between two letters ("it’s", "d’appareils",
+// "Пам’ять"): resting on no baseline and standing over no glyph, the region finder sheds it,
+// and the line model reads a word space in its place ("it s"). Two words of a label whose gap
+// holds one such mark alone, at the top of the letters and no wider than a stroke or two, are
+// one word with a curly apostrophe between them; letters of the Latin, Cyrillic and Greek
+// alphabets only. `words`: one label, left to right; `gray`: the screenshot (8 bits per pixel).
+void restore(std::vector<RecognizedWord>& words, Pix* gray);
+
+} // namespace kelvora::Apostrophes

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/InkBlocks.h"
+#include "vision/text/Apostrophes.h"
+#include "vision/text/PixPtr.h"
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora::apostrophes_test {
+namespace {
+
+struct Glyph {
+    const char* text;
+    PixelRect box;
+};
+
+RecognizedWord wordOf(const std::vector<Glyph>& glyphs) {
+    RecognizedWord w;
+    w.confidence = 0.9f;
+    for (const auto& g : glyphs) w.symbols.push_back({g.text, g.box, 0.9f});
+    w.fitToSymbols();
+    return w;
+}
+
+std::string joined(const std::vector<RecognizedWord>& words) {
+    std::string s;
+    for (const auto& w : words) s += (s.empty() ? "" : "|") + w.text;
+    return s;
+}
+
+TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
+    // Letters on a baseline at y = 60 reaching up to y = 20 ("t") or of x-height ("s").
+    const PixelRect i{10, 20, 8, 40}, t{22, 24, 14, 36}, s{56, 32, 18, 28}, n{90, 32, 18, 28};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> ink;  // the screenshot's marks besides the words' own
+        const char* expected;
+    };
+    const auto it = wordOf({{"i", i}, {"t", t}});
+    const std::vector<Case> cases = {
+        {"a mark high in the gap", {it, wordOf({{"s", s}})}, {{43, 20, 5, 12}}, "it\u2019s"},
+        {"nothing in the gap: a word space", {it, wordOf({{"s", s}})}, {}, "it|s"},
+        {"a mark on the baseline: a comma", {it, wordOf({{"s", s}})}, {{43, 52, 5, 12}}, "it|s"},
+        {"a dash at mid-height", {it, wordOf({{"s", s}})}, {{40, 40, 12, 4}}, "it|s"},
+        {"two marks: a double quote", {it, wordOf({{"s", s}})}, {{40, 20, 5, 12}, {47, 20, 5, 12}}, "it|s"},
+        {"a gap as wide as a line is tall", {it, wordOf({{"n", n}})}, {{60, 20, 5, 12}}, "it|n"},
+        {"a digit after the gap", {it, wordOf({{"5", s}})}, {{43, 20, 5, 12}}, "it|5"},
+        {"Han glyphs, a stroke high between them", {wordOf({{"\u6587", {10, 20, 26, 40}}}), wordOf({{"\u5B57", s}})},
+         {{43, 20, 5, 12}}, "\u6587|\u5B57"},
+        {"Cyrillic letters", {wordOf({{"\u041F", i}, {"\u0430", t}}), wordOf({{"\u043C", s}})}, {{43, 20, 5, 12}},
+         "\u041F\u0430\u2019\u043C"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> marks = c.ink;
+        for (const auto& w : c.words)
+            for (const auto& sym : w.symbols) marks.push_back(sym.box);
+        const PixPtr gray = testing::inkBlocks(140, 80, marks);
+        std::vector<RecognizedWord> words = c.words;
+        Apostrophes::restore(words, gray.get());
+        EXPECT_EQ(joined(words), c.expected) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora::apostrophes_test
