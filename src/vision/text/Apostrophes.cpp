@@ -1,28 +1,19 @@
 #include "vision/text/Apostrophes.h"
 
-#include <unicode/uchar.h>
-#include <unicode/uscript.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora::Apostrophes {
 
 namespace {
 
-// A letter of the alphabets that write an apostrophe between letters; Han strokes, kana, Hangul
-// and the marks of Thai, Arabic and Hebrew stand high in such gaps as well.
-bool isLetter(const std::string& s) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-    if (u.length() == 0 || !u_isalpha(u.char32At(0))) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(u.char32At(0), &status);
-    return U_SUCCESS(status) && (script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK);
-}
+// Only letters of the alphabets that write an apostrophe between letters: Han strokes, kana,
+// Hangul and the marks of Thai, Arabic and Hebrew stand high in such gaps as well.
+bool isLetter(const std::string& s) { return ScriptText::isSpacedScriptLetter(s); }
 
 // The one whole mark between the columns `from` and `to` at the top of letters whose top is `top`
 // and baseline `base`, when it is an apostrophe's.

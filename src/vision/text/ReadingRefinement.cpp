@@ -15,6 +15,7 @@
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -186,14 +187,6 @@ void splitWordAt(std::vector<RecognizedWord>& words, std::size_t k, std::size_t 
     words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(tail));
 }
 
-bool isSpacedScriptLetter(const std::string& s) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-    if (u.length() == 0 || !u_isalpha(u.char32At(0))) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(u.char32At(0), &status);
-    return script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
-}
-
 // The engine runs a number into its unit ("9h.") where the screen leaves a word space ("9 h."):
 // a digit and a letter set as far apart as the label's words are cut into two words. It runs
 // short words together too ("il y" read "ily"): two letters of a spaced script whose ink stands
@@ -221,7 +214,8 @@ void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<P
         auto& symbols = words[k].symbols;
         for (std::size_t i = 1; i < symbols.size(); ++i) {
             const bool unit = isAsciiDigit(symbols[i - 1].text) && hasLetter(symbols[i].text);
-            const bool letters = measured && isSpacedScriptLetter(symbols[i - 1].text) && isSpacedScriptLetter(symbols[i].text);
+            const bool letters = measured && ScriptText::isSpacedScriptLetter(symbols[i - 1].text) &&
+                                 ScriptText::isSpacedScriptLetter(symbols[i].text);
             if (!unit && !letters) continue;
             const PixelRect left = inkOf(symbols[i - 1].box, glyphs), right = inkOf(symbols[i].box, glyphs);
             const int gap = right.x - left.right();
@@ -275,7 +269,7 @@ void lowerCyrillicSmallCapitals(std::vector<RecognizedWord>& words, const std::v
         }
         words[k].rejoinText();
         auto& before = words[k - 1];
-        if (before.symbols.empty() || !isSpacedScriptLetter(before.symbols.back().text)) continue;
+        if (before.symbols.empty() || !ScriptText::isSpacedScriptLetter(before.symbols.back().text)) continue;
         const int gap = inkOf(symbols.front().box, glyphs).x - inkOf(before.symbols.back().box, glyphs).right();
         if (gap >= 0.45 * xHeight) continue;
         before.symbols.insert(before.symbols.end(), symbols.begin(), symbols.end());

@@ -75,6 +75,13 @@ UScriptCode ScriptText::scriptOf(char32_t c) {
     return U_SUCCESS(status) ? s : USCRIPT_COMMON;
 }
 
+bool ScriptText::isSpacedScriptLetter(std::string_view s) {
+    const auto cps = text::codePoints(s);
+    if (cps.empty() || !u_isalpha(static_cast<UChar32>(cps.front()))) return false;
+    const UScriptCode script = scriptOf(cps.front());
+    return script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
+}
+
 namespace {
 
 // The engine now and then cuts a Latin, Cyrillic or Greek word where its letters stand as

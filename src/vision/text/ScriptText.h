@@ -21,6 +21,10 @@ public:
     // The script of one character; USCRIPT_COMMON where it has none of its own.
     static UScriptCode scriptOf(char32_t c);
 
+    // Whether the text opens with a letter of the alphabets that space their words and write an
+    // apostrophe between letters: Latin, Cyrillic, Greek.
+    static bool isSpacedScriptLetter(std::string_view s);
+
     // The text without the bidirectional marks and isolates (U+200E, U+200F, U+061C, U+202A to
     // U+202E, U+2066 to U+2069).
     static std::string withoutDirectionMarks(std::string_view text);
