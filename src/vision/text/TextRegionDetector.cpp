@@ -433,7 +433,10 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                                std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                                    return enclosedOnAllSides(gray, outer, marks[j].box, threshold);
                                });
-        if ((options.compoundGlyphs || options.markedGlyphs) && !holdsLine &&
+        // A glyph's strokes fill a good part of its box; the outline of a card or a field is a
+        // hairline around a box far larger than it.
+        const bool outline = fill < 0.05;
+        if ((options.compoundGlyphs || options.markedGlyphs) && !holdsLine && !outline &&
             (tallest < 0.3 * outer.height || outer.height < 1.5 * held.height ||
              std::any_of(inside.begin(), inside.end(), [&](std::size_t j) {
                  return !enclosedOnAllSides(gray, outer, marks[j].box, threshold);
