@@ -254,6 +254,52 @@ void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
     }
 }
 
+// An exclamation mark whose stroke the line model takes for nothing, leaving its dot: a stop
+// with a tall narrow stroke over it, up from near the line's top, is the mark ("Listo!").
+void mendExclamations(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
+    if (!gray || lineHeight < 8) return;
+    PixelRect line;
+    for (const auto& w : words)
+        if (std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isLetterOrDigit(s.text); }))
+            line = line.united(w.box);
+    if (line.empty()) return;
+    const int pad = std::max(2, lineHeight / 8);
+    for (auto& w : words) {
+        bool changed = false;
+        for (auto& s : w.symbols) {
+            if (s.text != ".") continue;
+            const InkWindow ink(gray, {s.box.x - pad, line.y - pad, s.box.width + 2 * pad, s.box.bottom() - line.y + 2 * pad});
+            if (ink.empty()) continue;
+            const PixelRect& r = ink.rect();
+            std::vector<PixelRect> marks;
+            for (const auto& points : ink.marks()) {
+                const PixelRect m = smallMarkOf(points).box;
+                // What the window's sides cut belongs to the letters beside it.
+                if (m.x > r.x && m.right() < r.right()) marks.push_back(m);
+            }
+            // The engine's box of the stop may take in the letter before it: the lowest dot, and
+            // over it the stroke, with no other mark in their column.
+            std::optional<PixelRect> dot;
+            for (const auto& m : marks)
+                if (isDot(m, lineHeight) && m.centerY() >= line.y + 0.6 * line.height && (!dot || m.bottom() > dot->bottom()))
+                    dot = m;
+            if (!dot) continue;
+            auto column = [&](const PixelRect& m) { return std::min(m.right(), dot->right()) > std::max(m.x, dot->x); };
+            if (std::count_if(marks.begin(), marks.end(), column) != 2) continue;
+            const PixelRect stroke =
+                *std::find_if(marks.begin(), marks.end(), [&](const PixelRect& m) { return column(m) && m != *dot; });
+            if (stroke.height < 0.4 * lineHeight || stroke.height < 2 * dot->height || stroke.width > 2 * dot->width + 2 ||
+                stroke.y > line.y + 0.35 * line.height || stroke.bottom() > dot->y ||
+                std::abs(stroke.centerX() - dot->centerX()) > std::max(2.0, 0.6 * dot->width))
+                continue;
+            s.text = "!";
+            s.box = stroke.united(*dot);
+            changed = true;
+        }
+        if (changed) w.fitToSymbols();
+    }
+}
+
 } // namespace
 
 void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
@@ -262,6 +308,7 @@ void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyp
     mendEllipsisOfGlyphs(words, glyphs, lineHeight);
     mendEllipsisAfterLine(words, gray, lineHeight);
     mendQuotes(words, gray, lineHeight);
+    mendExclamations(words, gray, lineHeight);
 }
 
 } // namespace kelvora::PunctuationInk

@@ -456,16 +456,22 @@ std::string monotonicGreek(const std::string& symbol) {
     return result;
 }
 
+// A figure ends right before symbol `i`, or a short unit after one does ("9h", "10am").
+bool followsFigure(const RecognizedWord& w, std::size_t i) {
+    std::size_t k = i;
+    while (k > 0 && i - k < 2 && hasLetter(w.symbols[k - 1].text) && !startsWithDigit(w.symbols[k - 1].text)) --k;
+    return k > 0 && startsWithDigit(w.symbols[k - 1].text);
+}
+
 // A dash between letters as long as the label's range dash between figures is the same glyph
-// ("Mon–Fri 9:00–17:00"): an en dash too, where its length alone is too near a long hyphen's to
-// tell.
+// ("Mon–Fri 9:00–17:00", "seg–sex 9h–17h"): an en dash too, where its length alone is too near
+// a long hyphen's to tell.
 void matchRangeDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray,
                       const DashScale& scale) {
     std::vector<int> ranges;
     for (const auto& w : words)
         for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i)
-            if (w.symbols[i].text == "\u2013" && startsWithDigit(w.symbols[i - 1].text) &&
-                startsWithDigit(w.symbols[i + 1].text))
+            if (w.symbols[i].text == "\u2013" && followsFigure(w, i) && startsWithDigit(w.symbols[i + 1].text))
                 if (const auto ink = dashInk(w, i, glyphs, gray, scale.height)) ranges.push_back(dashWidth(*ink));
     if (ranges.empty()) return;
     for (auto& w : words) {
