@@ -218,13 +218,18 @@ std::optional<std::string> doubleQuoteOf(Pix* gray, const PixelRect& box, const 
     return std::string(head > 0 ? "\u201D" : "\u201C");
 }
 
-void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
-    if (!gray || lineHeight < 8) return;
-    // The line's band: the words that hold letters or digits.
+// The line's band: the words that hold letters or digits.
+PixelRect letterBand(const std::vector<RecognizedWord>& words) {
     PixelRect line;
     for (const auto& w : words)
         if (std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isLetterOrDigit(s.text); }))
             line = line.united(w.box);
+    return line;
+}
+
+void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
+    if (!gray || lineHeight < 8) return;
+    const PixelRect line = letterBand(words);
     if (line.empty()) return;
     for (auto& w : words) {
         bool changed = false;
@@ -258,10 +263,7 @@ void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
 // with a tall narrow stroke over it, up from near the line's top, is the mark ("Listo!").
 void mendExclamations(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
     if (!gray || lineHeight < 8) return;
-    PixelRect line;
-    for (const auto& w : words)
-        if (std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isLetterOrDigit(s.text); }))
-            line = line.united(w.box);
+    const PixelRect line = letterBand(words);
     if (line.empty()) return;
     const int pad = std::max(2, lineHeight / 8);
     for (auto& w : words) {
