@@ -170,23 +170,22 @@ TEST(TextRegionDetectorTest, GlyphPartsThatLookLikeBadgesOrIconsStayWhereTheirLi
 TEST(TextRegionDetectorTest, TheEdgeOfACardIsAFrameAroundItsLines) {
     const int page = 0, card = 44, ink = 240;
     std::vector<std::pair<PixelRect, int>> layers{{{0, 0, 640, 340}, page}, {{20, 20, 600, 300}, card}};
-    std::vector<PixelRect> glyphs;
-    for (int x : {60, 110, 160}) hollowGlyph(glyphs, {x, 60, 40, 40});
-    for (int x : {60, 100}) hollowGlyph(glyphs, {x, 150, 30, 30});
-    for (const auto& g : glyphs) layers.push_back({g, ink});
-    layers.push_back({{60, 230, 160, 60}, 110});
-    for (int x : {110, 145}) {
+    auto glyph = [&](const PixelRect& box, int gray) {
         std::vector<PixelRect> strokes;
-        hollowGlyph(strokes, {x, 245, 30, 30});
-        for (const auto& s : strokes) layers.push_back({s, 250});
-    }
+        hollowGlyph(strokes, box);
+        for (const auto& s : strokes) layers.push_back({s, gray});
+    };
+    for (int x : {60, 110, 160}) glyph({x, 60, 40, 40}, ink);
+    for (int x : {60, 100}) glyph({x, 150, 30, 30}, ink);
+    layers.push_back({{60, 230, 160, 60}, 110});  // the button, its caption lighter still
+    for (int x : {110, 145}) glyph({x, 245, 30, 30}, 250);
     const auto gray = painted(640, 340, layers);
     for (const bool compound : {false, true}) {
         TextRegionDetector::Options options;
         options.compoundGlyphs = compound;
         const auto regions = TextRegionDetector(options).detect(gray.get());
-        for (const PixelRect& glyph : {PixelRect{60, 60, 40, 40}, PixelRect{160, 60, 40, 40}, PixelRect{100, 150, 30, 30}})
-            EXPECT_TRUE(glyphCovers(regions, glyph)) << (compound ? "compound " : "") << glyph.x << "," << glyph.y;
+        for (const PixelRect& box : {PixelRect{60, 60, 40, 40}, PixelRect{160, 60, 40, 40}, PixelRect{100, 150, 30, 30}})
+            EXPECT_TRUE(glyphCovers(regions, box)) << (compound ? "compound " : "") << box.x << "," << box.y;
     }
 }
 
