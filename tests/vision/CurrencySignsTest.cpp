@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "vision/InkBlocks.h"
 #include "vision/text/CurrencySigns.h"
+#include "vision/text/PixPtr.h"
 
 namespace kelvora {
 namespace {
@@ -89,6 +91,59 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         auto words = signTestWords(c.reading);
         restoreCurrencySigns(words, c.languages);
         EXPECT_EQ(signTestReading(words), c.expected) << c.reading << " in " << c.languages;
+    }
+}
+
+// Glyphs 30 px tall from y = 20, 16 wide, drawn as blocks: a "2" (top arm, a stroke slanting
+// down to the left, a foot), a hryvnia sign (the "2" crossed by two bars) and a ring for other digits.
+std::vector<PixelRect> barredSignGlyph(const std::string& glyph, int x) {
+    if (glyph != "2" && glyph != "barred") return {{x, 20, 16, 4}, {x, 46, 16, 4}, {x, 20, 4, 30}, {x + 12, 20, 4, 30}};
+    std::vector<PixelRect> m = {{x, 20, 16, 4}, {x + 12, 20, 4, 12}, {x, 46, 16, 4}};
+    for (int i = 0; i <= 6; ++i) m.push_back({x + 12 - 2 * i, 30 + 2 * i, 4, 4});
+    if (glyph == "barred") m.insert(m.end(), {{x - 2, 31, 20, 3}, {x - 2, 37, 20, 3}});
+    return m;
+}
+
+TEST(CurrencySignsTest, ATwoBesideAnAmountThatABarCrossesIsTheSign) {
+    struct Case {
+        const char* name;
+        // Words of glyphs: "barred" draws the crossed "2" (read as "2"); "_" widens the gap before a glyph.
+        std::vector<std::vector<std::string>> drawn;
+        const char* languages;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"after a short amount", {{"9", "7"}, {"barred"}}, "ukr+eng", "97 \u20B4"},
+        {"run into the digits", {{"9", "7", "_barred"}}, "ukr+eng", "97 \u20B4"},
+        {"set close after the digits", {{"9", "7", "barred"}}, "ukr+eng", "97\u20B4"},
+        {"words after it", {{"9", "9"}, {"barred"}, {"\u043D\u0430"}}, "ukr+eng", "99 \u20B4 \u043D\u0430"},
+        {"before the digits", {{"barred", "5", "4", "0"}}, "ukr+eng", "\u20B4540"},
+        {"a rouble screen", {{"9", "7"}, {"barred"}}, "rus+eng", "97 \u20BD"},
+        {"a plain two", {{"9", "7", "_2"}, {"2"}}, "ukr+eng", "972 2"},
+        {"inside the digits", {{"9", "barred", "7"}}, "ukr+eng", "927"},
+        {"no sign after amounts", {{"9", "7"}, {"barred"}}, "eng", "97 2"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> marks;
+        std::vector<RecognizedWord> words;
+        int x = 10;
+        for (const auto& drawnWord : c.drawn) {
+            RecognizedWord w;
+            for (std::string glyph : drawnWord) {
+                if (glyph.rfind('_', 0) == 0) glyph.erase(0, 1), x += 8;
+                const std::string text = glyph == "barred" ? "2" : glyph;
+                const auto m = barredSignGlyph(glyph, x);
+                if (text.size() == 1) marks.insert(marks.end(), m.begin(), m.end());
+                w.symbols.push_back({text, {x, 20, 16, 30}, 0.9f});
+                x += 20;
+            }
+            w.fitToSymbols();
+            words.push_back(std::move(w));
+            x += 12;
+        }
+        const PixPtr pix = testing::inkBlocks(x + 10, 70, marks);
+        restoreBarredSignsReadAsTwo(words, pix.get(), c.languages);
+        EXPECT_EQ(signTestReading(words), c.expected) << c.name;
     }
 }
 

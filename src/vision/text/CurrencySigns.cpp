@@ -8,6 +8,7 @@
 #include <climits>
 #include <utility>
 
+#include "vision/text/InkWindow.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -171,6 +172,31 @@ bool isSignReadAsTwo(const std::vector<RecognizedWord>& words, const std::vector
     return before == ' ' && last == 3 && digitsAt(amount.size() - last - 1) > 0;
 }
 
+// Whether a bar crosses the mark under `box` from side to side across the middle of its height:
+// a row there whose longest run of ink spans most of the mark's width.
+bool isCrossedByBar(Pix* gray, const PixelRect& box) {
+    const int pad = std::max(2, box.height / 4);
+    const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+    if (window.empty()) return false;
+    // The mark with the most ink whose middle lies in the box.
+    std::vector<std::pair<int, int>> mark;
+    for (auto& m : window.marks()) {
+        const SmallMark shape = smallMarkOf(m);
+        if (shape.box.centerX() >= box.x && shape.box.centerX() < box.right() && m.size() > mark.size()) mark = std::move(m);
+    }
+    if (mark.empty()) return false;
+    const PixelRect ink = smallMarkOf(mark).box;
+    if (ink.height < 8 || ink.width < 4) return false;
+    std::vector<std::vector<bool>> rows(static_cast<std::size_t>(ink.height), std::vector<bool>(static_cast<std::size_t>(ink.width)));
+    for (const auto& [x, y] : mark) rows[static_cast<std::size_t>(y - ink.y)][static_cast<std::size_t>(x - ink.x)] = true;
+    for (int y = static_cast<int>(0.3 * ink.height); y <= static_cast<int>(0.7 * ink.height); ++y) {
+        int run = 0, longest = 0;
+        for (bool on : rows[static_cast<std::size_t>(y)]) longest = std::max(longest, run = on ? run + 1 : 0);
+        if (longest >= 0.75 * ink.width) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
@@ -270,6 +296,36 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
         }
         word.rejoinText();
         return;
+    }
+}
+
+void restoreBarredSignsReadAsTwo(std::vector<RecognizedWord>& words, Pix* gray, const std::string& languages) {
+    const auto rule = ruleOf(languages);
+    if (!rule || rule->leading || !gray) return;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        auto& symbols = words[w].symbols;
+        for (std::size_t s = 0; s < symbols.size(); ++s) {
+            if (symbols[s].text != "2") continue;
+            // Beside the amount: after its last digit, or opening a word of digits.
+            const bool after = s > 0 ? isAmountDigit(symbols[s - 1].text)
+                                     : w > 0 && !words[w - 1].symbols.empty() && isAmountDigit(words[w - 1].symbols.back().text);
+            const bool before = s == 0 && s + 1 < symbols.size() && isAmountDigit(symbols[s + 1].text);
+            const bool closes = s + 1 == symbols.size() || !isAmountDigit(symbols[s + 1].text);
+            if (!(after && closes) && !before) continue;
+            if (!isCrossedByBar(gray, symbols[s].box)) continue;
+            symbols[s].text = rule->sign;
+            // Run into the digits, it keeps the space the screen leaves before it.
+            if (s > 0 && symbols[s].box.x - symbols[s - 1].box.right() >= 0.2 * symbols[s].box.height) {
+                RecognizedWord sign = words[w];
+                sign.symbols.assign(symbols.begin() + static_cast<std::ptrdiff_t>(s), symbols.end());
+                symbols.resize(s);
+                words[w].fitToSymbols();
+                sign.fitToSymbols();
+                words.insert(words.begin() + static_cast<std::ptrdiff_t>(w) + 1, std::move(sign));
+                break;
+            }
+            words[w].rejoinText();
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // Currency signs the line models have no glyph for come back as look-alikes: the rouble sign
@@ -15,6 +17,13 @@ namespace kelvora {
 // language; an amount whose sign follows it may close a label after words ("от 3 000 ₽").
 // `words`: one label, left to right; `languages`: the engine's language string ("rus+eng").
 void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string& languages);
+
+// The hryvnia and rouble signs also come back as a "2" run into the amount or a space off it,
+// where the amount is no whole one ("97 ₴" as "972") or words follow ("від 99 ₴ на місяць"). A
+// "2" beside an amount's digits whose ink a bar crosses the whole width of, across the middle
+// of its height where a "2" has only its slanting stroke, is the sign. `gray`: the screenshot,
+// 8 bits per pixel.
+void restoreBarredSignsReadAsTwo(std::vector<RecognizedWord>& words, Pix* gray, const std::string& languages);
 
 // The line model drops a sign it has no glyph for from beside the digits it reads ("₪35.00" as
 // "35.00"), or reads one whose stroke runs through it as a digit ("฿1,249" as "81,249"). In a

@@ -1468,6 +1468,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             for (std::size_t k : group) label.push_back(words[k]);
             if (isSwitchKnob(gray, label)) continue;
             // Signs first: a dash's length is told beside the currency sign it opens.
+            if (!key) restoreBarredSignsReadAsTwo(label, gray, languages);
             if (!key) restoreCurrencySigns(label, languages);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
