@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"boldNarrowLetters", {"en-US"}, "coloured",
                     {generatedLabel("Continue", "dejavu-sans", 700, 40, 12, true),
                      generatedLabel("Allow location", "dejavu-sans", 700, 52)}},
+        // A short bold word at the row's end that the line model's layout pass drops whole at
+        // its own size: read again as a raw line.
+        ReadingCase{"boldShortWord", {"de-DE", "en-US"}, "light",
+                    {generatedLabel("Nein", "dejavu-sans", 700, 64), generatedLabel("Nein", "dejavu-sans", 900, 64)}},
         ReadingCase{"heavyDottedHeadline", {"de-DE", "en-US"}, "dark",
                     {generatedLabel("Mitteilungen", "liberation-serif", 900, 100)}},
         ReadingCase{"serifDottedLetters", {"uk-UA", "en-US"}, "dark",

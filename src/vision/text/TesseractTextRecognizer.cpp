@@ -932,9 +932,10 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         words = dropJunk(all, 0.5f);
         keepWordsReadTwice(pass, region, crop, all, words);
         // The engine's line finder gives up on some lines of other scripts (a bold Arabic
-        // title); read as a raw line they come back. Figures of Latin and Cyrillic screens
-        // are read twice.
-        if (rawLineFallback) {
+        // title), and on some short bold words of any script, of which it keeps no word at
+        // all; read as a raw line they come back. Figures of Latin and Cyrillic screens are
+        // read twice.
+        if (rawLineFallback || all.empty()) {
             if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
                 words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
         } else {
