@@ -67,5 +67,31 @@ TEST(LabelSplitterTest, WordRunsOfAWideFaceJoinAcrossTheirSpace) {
     EXPECT_TRUE(LabelSplitter::joinWordRuns({}, {}, 40, 40, 4).empty());
 }
 
+TEST(LabelSplitterTest, CornerBracketsJoinTheWordsBesideThem) {
+    // Glyphs 40 px tall on a line from y 0; a bracket keeps its ink to one corner of its em,
+    // so 44 px stand between its ink and the next word ("「설정」 열기"), more than 0.8 heights.
+    const PixelRect glyph{0, 0, 36, 40}, closing{40, 16, 12, 24}, next{96, 0, 36, 40};
+    const PixelRect opening{0, 0, 12, 24}, word{16, 0, 36, 40}, high{40, 0, 12, 24}, full{40, 0, 12, 40}, dot{40, 32, 8, 8};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> boxes;
+        bool joined;
+    };
+    const std::vector<Case> cases = {
+        {"closing bracket before a word", {glyph, closing, next}, true},
+        {"opening bracket after a word", {{-80, 0, 36, 40}, opening, word}, true},
+        {"mark at the top ends no word", {glyph, high, next}, false},
+        {"stroke of full height", {glyph, full, next}, false},
+        {"full stop", {glyph, dot, next}, false},
+        {"bracket beside a label further off", {glyph, closing, {130, 0, 36, 40}}, false},
+    };
+    for (const auto& c : cases) {
+        const Groups parts = LabelSplitter::split(c.boxes, 0.8, 40);
+        ASSERT_EQ(parts.size(), 2u) << c.name;
+        EXPECT_EQ(LabelSplitter::joinAtCornerBrackets(c.boxes, parts, 1.4 * 40, 40).size(), c.joined ? 1u : 2u) << c.name;
+    }
+    EXPECT_TRUE(LabelSplitter::joinAtCornerBrackets({}, {}, 56, 40).empty());
+}
+
 } // namespace
 } // namespace kelvora

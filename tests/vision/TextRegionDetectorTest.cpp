@@ -189,5 +189,22 @@ TEST(TextRegionDetectorTest, TheEdgeOfACardIsAFrameAroundItsLines) {
     }
 }
 
+// Han-like glyphs 40 px tall, a word space after a closing corner bracket ("」"): the bracket's
+// ink sits in its em's lower left, so 44 px of page stand before the next word, more than the
+// gap inside a label; the same gap after a glyph parts two labels.
+TEST(TextRegionDetectorTest, AClosingCornerBracketKeepsTheWordAfterItInItsLabel) {
+    for (const bool bracket : {true, false}) {
+        std::vector<PixelRect> marks;
+        for (int x : {20, 64}) hollowGlyph(marks, {x, 40, 40, 40});
+        const int end = bracket ? 116 : 104;
+        if (bracket) marks.insert(marks.end(), {{112, 56, 4, 24}, {108, 76, 8, 4}});
+        for (int x : {end + 44, end + 88}) hollowGlyph(marks, {x, 40, 40, 40});
+        const auto gray = testing::inkBlocks(320, 120, marks);
+        TextRegionDetector::Options options;
+        options.compoundGlyphs = true;
+        EXPECT_EQ(TextRegionDetector(options).detect(gray.get()).size(), bracket ? 1u : 2u) << (bracket ? "bracket" : "glyph");
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -61,4 +61,37 @@ std::vector<std::vector<std::size_t>> LabelSplitter::joinWordRuns(const std::vec
     return out;
 }
 
+std::vector<std::vector<std::size_t>> LabelSplitter::joinAtCornerBrackets(const std::vector<PixelRect>& boxes,
+                                                                          std::vector<std::vector<std::size_t>> groups,
+                                                                          double bracketLimit, double referenceHeight) {
+    const double h = referenceHeight;
+    // `mark` beside `glyph`, a mark of the line's full height: narrow, half as tall or so, and
+    // set to the line's foot (a closing bracket) or to its top (an opening one).
+    auto bracket = [&](const PixelRect& mark, const PixelRect& glyph, bool closing) {
+        if (glyph.height < 0.8 * h || mark.width > 0.6 * h || mark.height < 0.35 * h || mark.height > 0.75 * glyph.height)
+            return false;
+        const double slack = 0.15 * glyph.height;
+        return closing ? std::abs(mark.bottom() - glyph.bottom()) <= slack && mark.y >= glyph.y + 0.25 * glyph.height
+                       : std::abs(mark.y - glyph.y) <= slack && mark.bottom() <= glyph.bottom() - 0.25 * glyph.height;
+    };
+    auto byX = [&](std::vector<std::size_t> g) {
+        std::sort(g.begin(), g.end(), [&](std::size_t a, std::size_t b) { return boxes[a].x < boxes[b].x; });
+        return g;
+    };
+    std::vector<std::vector<std::size_t>> out;
+    for (auto& g : groups) {
+        if (!out.empty() && extent(boxes, g).x - extent(boxes, out.back()).right() <= bracketLimit) {
+            const auto left = byX(out.back()), right = byX(g);
+            const bool closes = left.size() >= 2 && bracket(boxes[left.back()], boxes[left[left.size() - 2]], true);
+            const bool opens = right.size() >= 2 && bracket(boxes[right.front()], boxes[right[1]], false);
+            if (closes || opens) {
+                out.back().insert(out.back().end(), g.begin(), g.end());
+                continue;
+            }
+        }
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
 } // namespace kelvora

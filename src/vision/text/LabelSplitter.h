@@ -28,6 +28,15 @@ public:
                                                               double wordLimit, double referenceHeight,
                                                               std::size_t minGlyphs);
 
+    // Joins neighbouring groups of `split` back into one across a corner bracket ("「", "』") on
+    // their edge: such a bracket keeps its ink to one corner of its em, so the gap on its open
+    // side holds half an em of its own beside a word space ("「설정」 열기"). A group's last mark
+    // low on the line or the next group's first mark high on it, narrow and about half a glyph
+    // tall beside a full glyph, lets the gap reach `bracketLimit`.
+    static std::vector<std::vector<std::size_t>> joinAtCornerBrackets(const std::vector<PixelRect>& boxes,
+                                                                      std::vector<std::vector<std::size_t>> groups,
+                                                                      double bracketLimit, double referenceHeight);
+
     // The box around the boxes of `group`.
     static PixelRect extent(const std::vector<PixelRect>& boxes, const std::vector<std::size_t>& group);
 

@@ -835,6 +835,8 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
         auto labels = LabelSplitter::split(boxes, options_.joinGap, height);
         if (options_.wordGap > options_.joinGap)
             labels = LabelSplitter::joinWordRuns(boxes, std::move(labels), options_.wordGap * height, height, 4);
+        if (options_.compoundGlyphs)
+            labels = LabelSplitter::joinAtCornerBrackets(boxes, std::move(labels), (options_.joinGap + 0.6) * height, height);
         for (const auto& label : labels) {
             std::vector<PixelRect> glyphs;
             for (std::size_t k : label) glyphs.push_back(boxes[k]);
