@@ -164,6 +164,42 @@ TEST(TextRegionDetectorTest, GlyphPartsThatLookLikeBadgesOrIconsStayWhereTheirLi
     }
 }
 
+// Two light glyphs of a Thai script's line on a button of dark theme, the button over three
+// times as tall as they are ("ลบ"): the button is a frame and the glyphs are read. A heavy dark
+// glyph whose two counters fill it side by side ("00" run together) stays one glyph.
+TEST(TextRegionDetectorTest, AShortCaptionOnATallButtonIsReadAndAGlyphsTwoCountersAreNot) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<PixelRect, int>> layers;
+        std::vector<PixelRect> glyphs;
+    };
+    Case button{"a caption on a tall button", {{{0, 0, 240, 160}, 30}, {{40, 20, 130, 100}, 110}},
+                {{80, 57, 22, 26}, {108, 57, 22, 26}}};
+    for (const auto& g : button.glyphs) {
+        std::vector<PixelRect> strokes;
+        hollowGlyph(strokes, g);
+        for (const auto& s : strokes) button.layers.push_back({s, 250});
+    }
+    const Case counters{"a glyph with two counters",
+                        {{{100, 30, 90, 52}, 30}, {{112, 42, 26, 28}, 235}, {{152, 42, 26, 28}, 235}},
+                        {{100, 30, 90, 52}}};
+    TextRegionDetector::Options options;
+    options.markedGlyphs = true;
+    for (const auto& c : {button, counters}) {
+        const auto gray = painted(240, 160, c.layers);
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        for (const auto& g : c.glyphs) {
+            bool found = false;
+            for (const auto& r : regions)
+                found = found || std::any_of(r.glyphs.begin(), r.glyphs.end(), [&](const PixelRect& m) {
+                            return std::abs(m.x - g.x) <= 2 && std::abs(m.right() - g.right()) <= 2 &&
+                                   std::abs(m.y - g.y) <= 2 && std::abs(m.bottom() - g.bottom()) <= 2;
+                        });
+            EXPECT_TRUE(found) << c.name << " " << g.x;
+        }
+    }
+}
+
 // A dialog card of dark theme, a shade lighter than the page, around two lines of Han-like
 // glyphs and a button: its edge is a frame, whatever the glyphs' script, and the glyphs inside
 // are read.

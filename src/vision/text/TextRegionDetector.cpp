@@ -226,6 +226,16 @@ bool onButtonFill(Pix* gray, const PixelRect& outer, const PixelRect& inner, int
            std::abs(*fill - *around) > threshold && inkAround(gray, inner, *fill, threshold / 2) < 0.1;
 }
 
+// A button's even fill reaches a glyph's height all around a glyph on it; a letter's counter is
+// walled in by strokes far thinner than that, the page beyond them.
+bool fillReachesAround(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold) {
+    const int d = inner.height;
+    const PixelRect grown{inner.x - d, inner.y - d, inner.width + 2 * d, inner.height + 2 * d};
+    if (!strictlyInside(PixelRect{grown.x - 2, grown.y - 2, grown.width + 4, grown.height + 4}, outer)) return false;
+    const auto fill = surroundingGray(gray, inner), far = surroundingGray(gray, grown);
+    return fill && far && std::abs(*fill - *far) <= threshold;
+}
+
 // Two glyphs side by side on a filled shape much larger than they are (a day of the month in a
 // coloured pill): the fill lies all around each and differs from what surrounds the shape, while
 // their middles may be as light as the page. A glyph's two counters side by side ("ф") have only
@@ -433,10 +443,21 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                                std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                                    return enclosedOnAllSides(gray, outer, marks[j].box, threshold);
                                });
+        // A short caption on a filled button far taller than its glyphs ("ลบ"): the fill lies all
+        // around each glyph, while a letter's counters and loops show the page around them.
+        auto onFill = [&](std::size_t j) {
+            return onFilledShape(gray, outer, marks[j].box, threshold) || onButtonFill(gray, outer, marks[j].box, threshold);
+        };
+        auto tall = [&](std::size_t j) { return marks[j].box.height >= 12; };
+        const bool captionOnFill =
+            options.markedGlyphs && std::count_if(inside.begin(), inside.end(), tall) >= 2 &&
+            std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
+                return onFill(j) && (!tall(j) || fillReachesAround(gray, outer, marks[j].box, threshold));
+            });
         // A glyph's strokes fill a good part of its box; the outline of a card or a field is a
         // hairline around a box far larger than it.
         const bool outline = fill < 0.05;
-        if ((options.compoundGlyphs || options.markedGlyphs) && !holdsLine && !outline &&
+        if ((options.compoundGlyphs || options.markedGlyphs) && !holdsLine && !captionOnFill && !outline &&
             (tallest < 0.3 * outer.height || outer.height < 1.5 * held.height ||
              std::any_of(inside.begin(), inside.end(), [&](std::size_t j) {
                  return !enclosedOnAllSides(gray, outer, marks[j].box, threshold);
@@ -467,12 +488,11 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else if (inside.size() == 2 &&
                    pairOnFilledShape(gray, outer, marks[inside[0]].box, marks[inside[1]].box, threshold)) {
             frame = true;  // a pill around a day of the month ("28")
-        } else if (options.compoundGlyphs && inside.size() == 2 &&
-                   std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
-                       return marks[j].box.height >= 12 && (onFilledShape(gray, outer, marks[j].box, threshold) ||
-                                                            onButtonFill(gray, outer, marks[j].box, threshold));
-                   })) {
-            frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs
+        } else if (captionOnFill || (options.compoundGlyphs && inside.size() == 2 &&
+                                     std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
+                                         return marks[j].box.height >= 12 && onFill(j);
+                                     }))) {
+            frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs, or a short Thai one
         } else {
             // A counter is walled in by its glyph's strokes, so ink lies just around it (however
             // small it is in a bold "e"); a glyph in a code box or a key's ring stands on the same
