@@ -206,12 +206,7 @@ void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::ve
         if (n < 2 || !isSignAfterAmount(symbols[n - 1].text) || !isAmountDigit(symbols[n - 2].text)) continue;
         const PixelRect digit = inkUnder(symbols[n - 2], glyphs), sign = inkUnder(symbols[n - 1], glyphs);
         if (digit == sign || sign.x - digit.right() < 0.25 * digit.height) continue;
-        RecognizedWord tail = words[k];
-        tail.symbols.assign(symbols.end() - 1, symbols.end());
-        symbols.pop_back();
-        words[k].fitToSymbols();
-        tail.fitToSymbols();
-        words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(tail));
+        splitWordAt(words, k, n - 1);
         ++k;
     }
 }
@@ -286,12 +281,7 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
         const std::size_t s = at[k].second;
         if (!rule->leading && s > 0 &&
             word.symbols[s].box.x - word.symbols[s - 1].box.right() >= 0.2 * word.symbols[s].box.height) {
-            RecognizedWord sign = word;
-            sign.symbols.assign(word.symbols.begin() + static_cast<std::ptrdiff_t>(s), word.symbols.end());
-            word.symbols.resize(s);
-            word.fitToSymbols();
-            sign.fitToSymbols();
-            words.insert(words.begin() + static_cast<std::ptrdiff_t>(at[k].first) + 1, std::move(sign));
+            splitWordAt(words, at[k].first, s);
             return;
         }
         word.rejoinText();
@@ -316,12 +306,7 @@ void restoreBarredSignsReadAsTwo(std::vector<RecognizedWord>& words, Pix* gray, 
             symbols[s].text = rule->sign;
             // Run into the digits, it keeps the space the screen leaves before it.
             if (s > 0 && symbols[s].box.x - symbols[s - 1].box.right() >= 0.2 * symbols[s].box.height) {
-                RecognizedWord sign = words[w];
-                sign.symbols.assign(symbols.begin() + static_cast<std::ptrdiff_t>(s), symbols.end());
-                symbols.resize(s);
-                words[w].fitToSymbols();
-                sign.fitToSymbols();
-                words.insert(words.begin() + static_cast<std::ptrdiff_t>(w) + 1, std::move(sign));
+                splitWordAt(words, w, s);
                 break;
             }
             words[w].rejoinText();
@@ -501,12 +486,7 @@ void spaceDigitGroups(std::vector<RecognizedWord>& words) {
             const auto& b = symbols[k];
             if (!isAmountDigit(a.text) || !isAmountDigit(b.text)) continue;
             if (b.box.centerX() - a.box.centerX() < 1.35 * pitch || b.box.x - a.box.right() < 0.2 * b.box.height) continue;
-            RecognizedWord tail = words[i];
-            tail.symbols.assign(symbols.begin() + static_cast<std::ptrdiff_t>(k), symbols.end());
-            symbols.resize(k);
-            words[i].fitToSymbols();
-            tail.fitToSymbols();
-            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+            splitWordAt(words, i, k);
             break;
         }
     }

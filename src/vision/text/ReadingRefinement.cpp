@@ -177,16 +177,6 @@ void lowerShortAccentedI(RecognizedWord& w, const std::vector<PixelRect>& glyphs
     }
 }
 
-// Cuts `words[k]` before its symbol `i`; the tail becomes the next word.
-void splitWordAt(std::vector<RecognizedWord>& words, std::size_t k, std::size_t i) {
-    RecognizedWord tail = words[k];
-    tail.symbols.assign(words[k].symbols.begin() + static_cast<std::ptrdiff_t>(i), words[k].symbols.end());
-    words[k].symbols.resize(i);
-    words[k].fitToSymbols();
-    tail.fitToSymbols();
-    words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(tail));
-}
-
 // The engine runs a number into its unit ("9h.") where the screen leaves a word space ("9 h."):
 // a digit and a letter set as far apart as the label's words are cut into two words. It runs
 // short words together too ("il y" read "ily"): two letters of a spaced script whose ink stands

@@ -21,4 +21,13 @@ void RecognizedWord::cutStretchedSymbol() {
     }
 }
 
+void splitWordAt(std::vector<RecognizedWord>& words, std::size_t k, std::size_t i) {
+    RecognizedWord tail = words[k];
+    tail.symbols.assign(words[k].symbols.begin() + static_cast<std::ptrdiff_t>(i), words[k].symbols.end());
+    words[k].symbols.resize(i);
+    words[k].fitToSymbols();
+    tail.fitToSymbols();
+    words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(tail));
+}
+
 } // namespace kelvora

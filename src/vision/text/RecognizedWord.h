@@ -51,4 +51,7 @@ struct RecognizedWord {
     void cutStretchedSymbol();
 };
 
+// Cuts `words[k]` before its symbol `i`; the tail becomes the next word.
+void splitWordAt(std::vector<RecognizedWord>& words, std::size_t k, std::size_t i);
+
 } // namespace kelvora
