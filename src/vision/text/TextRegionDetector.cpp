@@ -490,7 +490,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = true;  // a pill around a day of the month ("28")
         } else if (captionOnFill || (options.compoundGlyphs && inside.size() == 2 &&
                                      std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
-                                         return marks[j].box.height >= 12 && onFill(j);
+                                         return tall(j) && onFill(j);
                                      }))) {
             frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs, or a short Thai one
         } else {
