@@ -47,6 +47,7 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
     // Lines 30 px tall; digits 18 px wide.
     const PixelRect han{0, 0, 30, 30}, letterA{2, 20, 14, 20}, letterB{18, 10, 14, 30};
     const PixelRect k{40, 10, 14, 30}, n{56, 10, 14, 30};
+    const PixelRect hangulA{40, 10, 30, 30}, hangulB{72, 10, 30, 30};
     struct Case {
         const char* name;
         std::vector<RecognizedWord> words;
@@ -95,6 +96,22 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
         {"gershayim stays", {word("\u05E1\u05D4\u05F4\u05DB", {24, 10, 84, 30}, {{24, 10, 14, 30}, k, {76, 10, 14, 9}, {94, 10, 14, 30}})},
          {}, nine(76, 10) + nine(84, 10) + std::vector{PixelRect{24, 10, 14, 30}, k, PixelRect{94, 10, 14, 30}},
          "\u05E1\u05D4\u05F4\u05DB"},
+        // Corner brackets 18 px tall in a line of Hangul 30 px tall, told by where the bar
+        // and the stem stand.
+        {"opening corner bracket read as an exclamation mark",
+         {word("!\uAC00\uB098", {26, 10, 76, 30}, {{26, 10, 10, 30}, hangulA, hangulB})}, {},
+         {{26, 10, 10, 3}, {26, 10, 3, 18}, hangulA, hangulB}, "\u300C\uAC00\uB098"},
+        {"closing corner bracket left out", {word("\uAC00\uB098", {40, 10, 62, 30}, {hangulA, hangulB})}, {},
+         {hangulA, hangulB, {104, 37, 10, 3}, {111, 22, 3, 18}}, "\uAC00\uB098\u300D"},
+        {"a glyph's stroke of that shape under another stays", {word("\uAC00\uB098", {40, 10, 76, 30}, {hangulA, {72, 10, 44, 30}})},
+         {}, {hangulA, hangulB, {102, 12, 14, 3}, {104, 37, 10, 3}, {111, 22, 3, 18}}, "\uAC00\uB098"},
+        {"a letter with its stem at the other side stays",
+         {word("\u3134\uAC00\uB098", {26, 10, 76, 30}, {{26, 10, 10, 30}, hangulA, hangulB})}, {},
+         {{26, 10, 3, 18}, {26, 25, 10, 3}, hangulA, hangulB}, "\u3134\uAC00\uB098"},
+        {"square bracket stays", {word("[\uAC00\uB098", {26, 10, 76, 30}, {{26, 10, 10, 30}, hangulA, hangulB})}, {},
+         {{26, 10, 10, 3}, {26, 10, 3, 18}, {26, 25, 10, 3}, hangulA, hangulB}, "[\uAC00\uB098"},
+        {"a Latin line keeps its marks", {word("!Kn", {26, 10, 44, 30}, {{26, 10, 10, 30}, k, n})}, {},
+         {{26, 10, 10, 3}, {26, 10, 3, 18}, k, n}, "!Kn"},
     };
     for (const auto& c : cases) {
         auto words = c.words;

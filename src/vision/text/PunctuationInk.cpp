@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <climits>
@@ -302,6 +303,152 @@ void mendExclamations(std::vector<RecognizedWord>& words, Pix* gray, int lineHei
     }
 }
 
+// Han, kana or Hangul: the scripts that set corner brackets.
+bool isCompoundGlyph(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    if (u.countChar32() != 1) return false;
+    UErrorCode error = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(u.char32At(0), &error);
+    return U_SUCCESS(error) && (script == USCRIPT_HAN || script == USCRIPT_HANGUL || script == USCRIPT_HIRAGANA ||
+                                script == USCRIPT_KATAKANA);
+}
+
+// What the line model reads a corner bracket as: a mark, a bar-like letter or a Hangul vowel
+// letter; never a letter of a Latin word beside it ("r").
+bool mayBeBracket(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    if (u.countChar32() != 1) return false;
+    const UChar32 c = u.char32At(0);
+    if (c >= 0x3130 && c <= 0x318F) return true;
+    if (u_isalnum(c)) return s == "l" || s == "I" || s == "i" || s == "j" || s == "J" || s == "L";
+    return !isCompoundGlyph(s);
+}
+
+// A corner bracket's one stroke: a bar across its whole width at the top with a stem down its
+// left ("「", +1), or a bar at the bottom with a stem up its right ("」", -1); 0 for any other
+// mark. Hangul's "ㄱ" and "ㄴ" hang their stems from the other ends, square brackets have both bars.
+int cornerOf(const std::vector<std::pair<int, int>>& points) {
+    const PixelRect box = smallMarkOf(points).box;
+    if (box.height < 8 || box.width < 3 || box.width > 0.9 * box.height || box.width < 0.2 * box.height) return 0;
+    std::vector<int> left(static_cast<std::size_t>(box.height), INT_MAX), right(static_cast<std::size_t>(box.height), INT_MIN);
+    for (const auto& [x, y] : points) {
+        auto& l = left[static_cast<std::size_t>(y - box.y)];
+        auto& r = right[static_cast<std::size_t>(y - box.y)];
+        l = std::min(l, x), r = std::max(r, x + 1);
+    }
+    // The bar: a row across the whole width among the first (or last) eighth of the rows; a
+    // serif face tapers the bar's end.
+    auto wide = [&](bool top) {
+        const int rows = std::max(2, box.height / 8);
+        for (int k = 0; k < rows; ++k) {
+            const auto row = static_cast<std::size_t>(top ? k : box.height - 1 - k);
+            if (right[row] - left[row] >= 0.85 * box.width) return true;
+        }
+        return false;
+    };
+    // The stem: every row of the far half narrow and against one side.
+    auto stem = [&](int from, int to, bool atLeft) {
+        for (int row = from; row < to; ++row) {
+            const int l = left[static_cast<std::size_t>(row)], r = right[static_cast<std::size_t>(row)];
+            if (l == INT_MAX || r - l > 0.5 * box.width) return false;
+            if (atLeft ? l > box.x + 0.2 * box.width : r < box.right() - 0.2 * box.width) return false;
+        }
+        return true;
+    };
+    const int half = box.height / 2;
+    if (wide(true) && stem(half - box.height / 10, box.height, true)) return 1;
+    if (wide(false) && stem(0, half + box.height / 10, false)) return -1;
+    return 0;
+}
+
+// A corner bracket the line model reads as "!", "'" or a bar, or leaves out, in a line of Han,
+// kana or Hangul: a mark of the bracket's shape, the opening one hanging from the line's top,
+// the closing one standing on its bottom.
+void mendCornerBrackets(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
+    if (!gray || lineHeight < 12) return;
+    const bool compound = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isCompoundGlyph(s.text); });
+    });
+    if (!compound) return;
+    const PixelRect line = letterBand(words);
+    if (line.empty()) return;
+    const int pad = std::max(3, lineHeight / 6);
+    const InkWindow ink(gray, {line.x - lineHeight, line.y - pad, line.width + 2 * lineHeight, line.height + 2 * pad});
+    if (ink.empty()) return;
+    const auto marks = ink.marks();
+    std::vector<PixelRect> boxes;
+    for (const auto& points : marks) boxes.push_back(smallMarkOf(points).box);
+    // The bracket marks: the opening ones hanging from the line's top, the closing ones standing
+    // on its bottom.
+    std::vector<std::pair<int, PixelRect>> found;
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+        const int corner = cornerOf(marks[m]);
+        if (corner == 0) continue;
+        const PixelRect mark = boxes[m];
+        if (mark.height < 0.3 * line.height || mark.height > 0.8 * line.height) continue;
+        if (corner > 0 ? mark.y > line.y + 0.3 * line.height : mark.bottom() < line.bottom() - 0.3 * line.height) continue;
+        // A bracket stands alone in its column, its em empty on its open side (after "」",
+        // before "「"); a stroke of a Han glyph shaped so ("前", "家") has the glyph's other
+        // strokes over, under or close beside it.
+        const bool stroke = std::any_of(boxes.begin(), boxes.end(), [&](const PixelRect& b) {
+            if (b == mark) return false;
+            if (std::min(b.right(), mark.right()) - std::max(b.x, mark.x) > 0.3 * mark.width) return true;
+            const int gap = corner > 0 ? mark.x - b.right() : b.x - mark.right();
+            return gap >= 0 && gap < 0.25 * lineHeight;
+        });
+        if (!stroke) found.emplace_back(corner, mark);
+    }
+    // The engine's boxes stray far along such lines: a reading that holds as many brackets of a
+    // kind as the ink shows is left as it is.
+    auto count = [&](const std::string& bracket) {
+        std::size_t n = 0;
+        for (const auto& w : words)
+            for (const auto& s : w.symbols) n += s.text == bracket ? 1 : 0;
+        return n;
+    };
+    const auto opening = static_cast<std::size_t>(std::count_if(found.begin(), found.end(), [](const auto& f) { return f.first > 0; }));
+    const bool openingRead = count("\u300C") >= opening, closingRead = count("\u300D") >= found.size() - opening;
+    for (const auto& [corner, mark] : found) {
+        if (corner > 0 ? openingRead : closingRead) continue;
+        const std::string bracket = corner > 0 ? "\u300C" : "\u300D";
+        // The symbol read over the mark, when its box is about the mark's: the engine's boxes
+        // stray a little off thin strokes.
+        RecognizedWord* over = nullptr;
+        RecognizedSymbol* read = nullptr;
+        double nearest = 0.5 * mark.width + pad;
+        for (auto& w : words)
+            for (auto& s : w.symbols)
+                if (const double d = std::abs(s.box.centerX() - mark.centerX()); d <= nearest) nearest = d, over = &w, read = &s;
+        const bool readAlready = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                return s.text == bracket && s.box.right() + pad >= mark.x && s.box.x - pad <= mark.right();
+            });
+        });
+        if (readAlready) continue;
+        if (read) {
+            if (!mayBeBracket(read->text) || read->box.width > 1.6 * mark.width + pad) continue;
+            read->text = bracket;
+            read->box = mark;
+            over->rejoinText();
+            continue;
+        }
+        // Left out: the opening bracket hugs the glyph after it, the closing one the glyph before.
+        RecognizedWord* beside = nullptr;
+        std::ptrdiff_t at = 0;
+        int gap = INT_MAX;
+        for (auto& w : words)
+            for (std::size_t k = 0; k < w.symbols.size(); ++k) {
+                const PixelRect& b = w.symbols[k].box;
+                const int g = corner > 0 ? b.x - mark.right() : mark.x - b.right();
+                if (g >= -1 && g < gap) gap = g, beside = &w, at = static_cast<std::ptrdiff_t>(corner > 0 ? k : k + 1);
+            }
+        if (!beside || gap > 0.6 * lineHeight) continue;
+        beside->symbols.insert(beside->symbols.begin() + at, RecognizedSymbol{bracket, mark, beside->confidence});
+        beside->fitToSymbols();
+        beside->inkLeft = beside->inkRight = 0;
+    }
+}
+
 } // namespace
 
 void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
@@ -311,6 +458,7 @@ void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyp
     mendEllipsisAfterLine(words, gray, lineHeight);
     mendQuotes(words, gray, lineHeight);
     mendExclamations(words, gray, lineHeight);
+    mendCornerBrackets(words, gray, lineHeight);
 }
 
 } // namespace kelvora::PunctuationInk
