@@ -64,6 +64,7 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         {"-\\350", "chi_sim+eng", "-\u00A5350"},
         {"W12,480", "kor+eng", "\u20A912,480"},
         {"-W3,500", "kor+eng", "-\u20A93,500"},
+        {"w4,500", "kor+eng", "\u20A94,500"},
         {"B1,249.00", "tha+eng", "\u0E3F1,249.00"},
         // Not an amount, not beside its digits, or not the screen's language: left as read.
         {"\u0420\u0435\u0439\u0441 12", "rus+eng", "\u0420\u0435\u0439\u0441 12"},
@@ -77,6 +78,10 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         {"B2B", "tha+eng", "B2B"},
         // After a caption, the amount closing the label.
         {"\u043E\u0442 3 000 \u0420", "rus+eng", "\u043E\u0442 3 000 \u20BD"},
+        {"\uD569\uACC4 \\8,900", "kor+eng", "\uD569\uACC4 \u20A98,900"},
+        {"\uD569\uACC4 -W1,820", "kor+eng", "\uD569\uACC4 -\u20A91,820"},
+        {"Wi-Fi 5", "kor+eng", "Wi-Fi 5"},
+        {"3\uAC1C W 8,900", "kor+eng", "3\uAC1C W 8,900"},
         // A "2" a space after a whole amount is the sign; one that may be a digit of it stays.
         {"3 000 2", "rus+eng", "3 000 \u20BD"},
         {"\u2212820,00 2", "ukr+eng", "\u2212820,00 \u20B4"},

@@ -20,15 +20,18 @@ struct CurrencySignRule {
     const char* sign;
     bool leading;          // before the amount ("¥350") or after it ("350 ₽")
     std::vector<std::string> lookalikes;
+    // A leading sign put back after a caption too ("합계 ₩8,900"). Not the baht's: a Thai line's
+    // sign is put back on its text, after the Thai word mends.
+    bool afterCaption = false;
 };
 
 const std::vector<CurrencySignRule>& currencySignRules() {
     static const std::vector<CurrencySignRule> rules = {
         {"rus", "\u20BD", false, {"\u0420", "P", "\u0440", "p"}},
         {"ukr", "\u20B4", false, {"\u0454", "\u0404", "e", "\u0435", "@", "]", "\u0433", "\u0413"}},
-        {"jpn", "\u00A5", true, {"\\", "Y", "\uFFE5"}},
-        {"chi_sim", "\u00A5", true, {"\\", "Y", "\uFFE5"}},
-        {"kor", "\u20A9", true, {"W", "\\", "\uFFE6"}},
+        {"jpn", "\u00A5", true, {"\\", "Y", "\uFFE5"}, true},
+        {"chi_sim", "\u00A5", true, {"\\", "Y", "\uFFE5"}, true},
+        {"kor", "\u20A9", true, {"W", "w", "\\", "\uFFE6"}, true},
         {"tha", "\u0E3F", true, {"B", "\u0E27"}},
     };
     return rules;
@@ -254,6 +257,22 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
         std::size_t w = words.size() - 1;
         while (w > 0 && isFigure(words[w - 1])) --w;
         while (amountStart < at.size() && at[amountStart].first < w) ++amountStart;
+    } else if (rule->afterCaption) {
+        // A sign before the amount may follow a caption too ("합계 ₩8,900"): the amount is then
+        // the figure words that end the label, the first opening with the sign.
+        auto opensWithSign = [&](const RecognizedWord& word) {
+            const auto& symbols = word.symbols;
+            const std::size_t sign = !symbols.empty() && isNumberSign(symbols[0].text) ? 1 : 0;
+            if (symbols.size() < sign + 2 ||
+                std::find(rule->lookalikes.begin(), rule->lookalikes.end(), symbols[sign].text) == rule->lookalikes.end())
+                return false;
+            return std::all_of(symbols.begin() + static_cast<std::ptrdiff_t>(sign) + 1, symbols.end(),
+                               [](const RecognizedSymbol& x) { return isAmountPart(x.text); });
+        };
+        std::size_t w = words.size();
+        while (w > 0 && isFigure(words[w - 1])) --w;
+        if (w > 1 && opensWithSign(words[w - 1]))
+            while (amountStart < at.size() && at[amountStart].first < w - 1) ++amountStart;
     }
     for (std::size_t k = amountStart; k < at.size(); ++k) {
         if (!isLookalike(k) && !isSignReadAsTwo(words, at, amountStart, k, *rule)) continue;
@@ -269,7 +288,7 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
         bool placed = false;
         if (rule->leading) {
             placed = k + 1 < at.size() && isAmountDigit(text(k + 1));
-            for (std::size_t j = 0; j < k; ++j) placed = placed && !isAmountDigit(text(j));
+            for (std::size_t j = amountStart; j < k; ++j) placed = placed && !isAmountDigit(text(j));
         } else {
             placed = k > amountStart && k + 1 == at.size();
         }
