@@ -91,6 +91,11 @@ TEST(ScriptTextTest, PutsBackTheFormsTheScreenDraws) {
         {"\u0E15\u0E4D\u0E32\u0E41\u0E2B\u0E19\u0E48\u0E07", "\u0E15\u0E33\u0E41\u0E2B\u0E19\u0E48\u0E07"},  // sara am
         {"\u5FD8\u8BB0\u5BC6\u7801?", "\u5FD8\u8BB0\u5BC6\u7801\uFF1F"},           // 忘记密码？
         {"[\u76F8\u6A5F]\u60F3", "\u300C\u76F8\u6A5F\u300D\u60F3"},                // 「相機」想
+        {"\u8D2D\u7269\u8F66(3)", "\u8D2D\u7269\u8F66\uFF083\uFF09"},          // 购物车（3）, a pair
+        {"\u5DF2\u9009(2)\u9879", "\u5DF2\u9009\uFF082\uFF09\u9879"},          // 已选（2）项
+        {"(\u5FC5\u586B)", "\uFF08\u5FC5\u586B\uFF09"},                          // （必填）
+        {"\u8BBE\u7F6E (Beta)", "\u8BBE\u7F6E (Beta)"},                            // set apart: Latin
+        {"Photos (3)", "Photos (3)"},
         {"Wi-Fi: On?", "Wi-Fi: On?"},                                            // Latin stays
         {"\u6B64App", "\u6B64App"},
         {"3\u20145\uC77C", "3\u20135\uC77C"},                                   // 3–5일

@@ -160,13 +160,24 @@ std::string ScriptText::normalized(std::string_view reading) {
         const bool before = i > 0 && cjk(i - 1), after = cjk(i + 1);
         UChar32 wide = 0;
         if ((c == '?' || c == '!' || c == ',' || c == ':' || c == ';' || c == ')') && before) wide = c + 0xFEE0;
-        else if (c == '(' && after) wide = 0xFF08;
+        else if (c == '(' && (after || before)) wide = 0xFF08;
+        else if (c == ')' && after) wide = 0xFF09;
         else if (c == '[' && after) wide = 0x300C;
         else if (c == ']' && before) wide = 0x300D;
         if (wide) result[i] = wide, changed = true;
         if ((c == 0x2014 || c == 0x2212) && i > 0 && figureOrGlyph(i - 1) && figureOrGlyph(i + 1) &&
             (u_isdigit(cps[i - 1]) || u_isdigit(cps[i + 1])))
             result[i] = 0x2013, changed = true;
+    }
+    // Parentheses come in pairs of one width: a count between them ("购物车（3）") has no Han
+    // beside the inner side of either.
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        if (result[i] != '(' && result[i] != 0xFF08) continue;
+        std::size_t j = i + 1;
+        while (j < result.size() && result[j] != ')' && result[j] != 0xFF09 && result[j] != '(' && result[j] != 0xFF08) ++j;
+        if (j == result.size() || result[j] == '(' || result[j] == 0xFF08) continue;
+        if ((result[i] == 0xFF08) != (result[j] == 0xFF09)) result[i] = 0xFF08, result[j] = 0xFF09, changed = true;
+        i = j;
     }
     if (!changed) return out;
     std::string encoded;
