@@ -205,6 +205,26 @@ TEST(ScriptReadingTest, PeeledPartLiesInsideAndHoldsFewerMarks) {
     EXPECT_FALSE(ScriptReading::peeledPart(region({300, 40, 100, 32}, 4), peeled));
 }
 
+TEST(ScriptReadingTest, TheMarkPeeledAfterANumberIsItsUnitToRead) {
+    TextRegion region;
+    region.box = {0, 0, 60, 40};
+    region.glyphs = {{0, 0, 28, 40}, {32, 0, 28, 40}};
+    region.peeledIcons = {{76, -3, 44, 46}};
+    const auto number = std::vector<RecognizedWord>{word({{"1", 0, 28, 0.9f}, {"2", 32, 28, 0.9f}}, 0.9f)};
+    const auto after = ScriptReading::markAfterNumber(region, number);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->x, 76);
+    // Words that end in no digit, or an icon peeled off before the label, are left alone.
+    EXPECT_FALSE(ScriptReading::markAfterNumber(region, {word({{"\u5171", 0, 60, 0.9f}}, 0.9f)}));
+    region.peeledIcons = {{-60, -3, 44, 46}};
+    EXPECT_FALSE(ScriptReading::markAfterNumber(region, number));
+
+    for (const char* unit : {"\u5143", "\u5186", "\u4EF6", "\u6B21"})  // 元 円 件 次
+        EXPECT_TRUE(ScriptReading::isCountUnit(unit)) << unit;
+    for (const char* other : {"\u53E3", "\u56DE\u5143", "A", "%", ""})  // 口, two glyphs
+        EXPECT_FALSE(ScriptReading::isCountUnit(other)) << other;
+}
+
 // The outline of a sign-in button the detector keeps as one mark: the caption inside it, its
 // box on the caption's ink; a line of glyphs is no frame.
 TEST(ScriptReadingTest, FindsTheTextInsideAFrameKeptWhole) {

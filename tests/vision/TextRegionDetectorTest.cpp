@@ -242,5 +242,21 @@ TEST(TextRegionDetectorTest, AClosingCornerBracketKeepsTheWordAfterItInItsLabel)
     }
 }
 
+TEST(TextRegionDetectorTest, AnIconPeeledOffALabelIsKeptBesideIt) {
+    // Three glyphs 20 x 36 and a ring taller than them, set apart at the end.
+    std::vector<PixelRect> marks;
+    for (int x : {60, 86, 112}) {
+        const auto letter = letterAt(x);
+        marks.insert(marks.end(), letter.begin(), letter.end());
+    }
+    marks.insert(marks.end(), {{150, 34, 44, 6}, {150, 78, 44, 6}, {150, 34, 6, 50}, {188, 34, 6, 50}});
+    const auto gray = testing::inkBlocks(240, 120, marks);
+    const auto regions = TextRegionDetector().detect(gray.get());
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_LT(regions[0].box.right(), 140);
+    ASSERT_EQ(regions[0].peeledIcons.size(), 1u);
+    EXPECT_NEAR(regions[0].peeledIcons[0].x, 150, 2);
+}
+
 } // namespace
 } // namespace kelvora

@@ -514,4 +514,20 @@ std::optional<TextRegion> ScriptReading::peeledPart(const TextRegion& region, co
     return std::nullopt;
 }
 
+std::optional<PixelRect> ScriptReading::markAfterNumber(const TextRegion& region, const std::vector<RecognizedWord>& words) {
+    if (region.peeledIcons.empty() || words.empty() || words.back().text.empty()) return std::nullopt;
+    const char last = words.back().text.back();
+    if (last < '0' || last > '9') return std::nullopt;
+    const PixelRect& mark = region.peeledIcons.back();
+    if (mark.x < region.box.right()) return std::nullopt;
+    return mark;
+}
+
+bool ScriptReading::isCountUnit(const std::string& text) {
+    static const std::u32string units =
+        U"元円圓件个個次人天年月日号號分秒时時周週张張台项項条條点點位名本枚回岁歳歲页頁篇首部间間家杯份组組期章话話课課层層站倍度万萬亿億";
+    const auto cps = codePoints(text);
+    return cps.size() == 1 && units.find(static_cast<char32_t>(cps[0])) != std::u32string::npos;
+}
+
 } // namespace kelvora

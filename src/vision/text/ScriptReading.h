@@ -86,6 +86,13 @@ public:
     // The region found with the icons at a label's ends peeled off that lies inside `region`
     // and holds fewer marks (a status bar's level without its icons), if any.
     static std::optional<TextRegion> peeledPart(const TextRegion& region, const std::vector<TextRegion>& peeled);
+
+    // A Han counter or unit after a number ("500 円", "共 12 件") stands taller than the digits
+    // and a space off them, as an icon beside a label does, and the region finder peels it off.
+    // The mark peeled off the region's end just after words that end in a digit, if any.
+    static std::optional<PixelRect> markAfterNumber(const TextRegion& region, const std::vector<RecognizedWord>& words);
+    // One Han glyph that counts or measures what a number before it gives (元, 円, 件, 次, 天, …).
+    static bool isCountUnit(const std::string& text);
 };
 
 } // namespace kelvora

@@ -1317,6 +1317,22 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     words = std::move(out);
 }
 
+// The mark the region finder peeled off a number's end, read alone: a Han counter or unit
+// joins the number, anything else stays an icon.
+void readUnitAfterNumber(Pass& pass, Pix* gray, const PixelRect& mark, const ScriptProfile& profile, ReadRegion& r) {
+    TextRegion unit;
+    unit.box = mark;
+    unit.glyphs = {mark};
+    unit.glyphHeight = mark.height;
+    const auto crop = prepareRegion(gray, unit, profile);
+    if (!crop) return;
+    auto read = readRegion(pass, unit, *crop, profile);
+    if (read.size() != 1 || !ScriptReading::isCountUnit(read[0].text) || read[0].confidence < 0.6f) return;
+    r.words.push_back(std::move(read[0]));
+    r.region.glyphs.push_back(mark);
+    r.region.box = r.region.box.united(mark);
+}
+
 // One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
 // letters sheds its end icons (`peeled`), a Latin word glued to Han, kana or Hangul is read on its
 // own ink, and on Arabic screens the Arabic-Indic digits come from a reader of their own (the
@@ -1357,6 +1373,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
+    if (profile.compoundGlyphs && r.crop)
+        if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
     if (arabic && r.crop) {
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);

@@ -734,7 +734,7 @@ double glyphHeightOf(const std::vector<PixelRect>& boxes) {
 // icon, not a glyph. Brackets, "$", "Q" or "@" reach one way only, or are narrow, or touch.
 // With `tallIcons` (beside Han, kana and Hangul, whose glyphs fill the line) a mark much taller
 // than the text counts as reaching below it.
-void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons) {
+void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons, std::vector<PixelRect>& peeled) {
     auto isIcon = [&](std::size_t at) {
         std::vector<PixelRect> rest;
         for (std::size_t k = 0; k < glyphs.size(); ++k)
@@ -762,8 +762,8 @@ void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons) {
                (m.bottom() - upperMedian(bottoms) >= 0.08 * h || (tallIcons && m.height >= 1.2 * h));
     };
     while (glyphs.size() >= 2) {
-        if (isIcon(0)) glyphs.erase(glyphs.begin());
-        else if (isIcon(glyphs.size() - 1)) glyphs.pop_back();
+        if (isIcon(0)) peeled.insert(peeled.begin(), glyphs.front()), glyphs.erase(glyphs.begin());
+        else if (isIcon(glyphs.size() - 1)) peeled.push_back(glyphs.back()), glyphs.pop_back();
         else break;
     }
 }
@@ -865,7 +865,7 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
                 TextRegion r;
                 r.glyphs = std::move(part);
                 // Letters of these scripts often reach above and below the line in one mark.
-                if (options_.peelIcons) peelIcons(r.glyphs, options_.compoundGlyphs);
+                if (options_.peelIcons) peelIcons(r.glyphs, options_.compoundGlyphs, r.peeledIcons);
                 for (const auto& g : r.glyphs) r.box = r.box.united(g);
                 r.glyphHeight = static_cast<int>(glyphHeightOf(r.glyphs));
                 result.push_back(std::move(r));

@@ -14,6 +14,7 @@ struct TextRegion {
     std::vector<PixelRect> glyphs;  // left to right
     int glyphHeight = 0;            // median height of the full-size glyphs
     bool colon = false;             // two twin dots stacked beside digits, joined as one
+    std::vector<PixelRect> peeledIcons;  // marks at its ends taken for icons, left to right
 };
 
 // Finds text on a screenshot without assuming its polarity: marks are the connected parts of
