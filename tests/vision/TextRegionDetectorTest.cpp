@@ -258,5 +258,19 @@ TEST(TextRegionDetectorTest, AnIconPeeledOffALabelIsKeptBesideIt) {
     EXPECT_NEAR(regions[0].peeledIcons[0].x, 150, 2);
 }
 
+TEST(TextRegionDetectorTest, AGlyphBesideAFlatStrokeIsNoIcon) {
+    // "周一": a glyph 44 x 46 and, a little apart, one flat stroke across its middle.
+    std::vector<PixelRect> marks;
+    hollowGlyph(marks, {60, 40, 44, 46});
+    marks.push_back({114, 60, 46, 5});
+    const auto gray = testing::inkBlocks(220, 120, marks);
+    TextRegionDetector::Options options;
+    options.compoundGlyphs = true;
+    const auto regions = TextRegionDetector(options).detect(gray.get());
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].glyphs.size(), 2u);
+    EXPECT_TRUE(regions[0].peeledIcons.empty());
+}
+
 } // namespace
 } // namespace kelvora
