@@ -113,6 +113,33 @@ TEST(ArabicIndicDigitsTest, AnAbbreviationBesideAnAmountStaysOutOfIt) {
     }
 }
 
+// A quoted title: the chevrons of a guillemet match a two in some faces, but stand at half the
+// height of the line's alifs, which digits come near; beside a number they stay out of it.
+TEST(ArabicIndicDigitsTest, GuillemetsBesideLettersAreNoNumber) {
+    struct Case {
+        const char* text;
+        const char* number;  // the label's number; empty: none
+    };
+    for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
+        for (const Case& c : {Case{"\u00AB\u0627\u0644\u0645\u0644\u0641 \u0627\u0644\u0634\u062E\u0635\u064A\u00BB", ""},
+                              Case{"\u00AB\u0627\u0644\u0623\u0644\u0639\u0627\u0628\u00BB \u0662\u0662", "\u0662\u0662"}})
+            for (int size : {40, 56}) {
+                const auto screen =
+                    testing::generateScreen({"quoted", {"ar-SA", "en-US"}, "light", {{c.text, "punct", face, 400, size, 12, false}}});
+                ASSERT_EQ(screen.labels.size(), 1u);
+                const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+                ASSERT_TRUE(image);
+                const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+                const auto& label = screen.labels.front();
+                const PixelRect box{label.box.x, label.box.y, label.box.width, label.box.height};
+                std::vector<std::string> read;
+                for (const auto& n : ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3))))
+                    read.push_back(n.text);
+                EXPECT_EQ(read, std::string(c.number).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.number})
+                    << face << " " << size << " px: " << c.text;
+            }
+}
+
 // The Arabic-Indic runs of a label's text ("١٢ ر.س" -> "١٢"), separators inside numbers kept.
 std::vector<std::string> digitRuns(const std::string& text) {
     std::vector<std::string> runs;

@@ -804,6 +804,19 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
     for (std::size_t i = 0; i < all.size(); ++i)
         if (!shape[i] && isColon(all[i], height)) shape[i] = Choice{U':', 0};
         else if (!shape[i] && isPercentSign(all[i], height)) shape[i] = Choice{percentSign, 0};
+    // Strokes of the line as tall as a one: alifs and lams beside a number, or its ones.
+    std::vector<int> strokes;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (shape[i] && shape[i]->glyph == 0x0661) strokes.push_back(all[i].box.height);
+    // Digits stand nearly as tall as the alifs of their line; marks under half their height
+    // that match digits are punctuation (a Naskh guillemet's chevrons read as twos).
+    auto smallBesideLetters = [&](const Number& n) {
+        std::vector<int> digits;
+        for (const auto& g : n.glyphs)
+            if (isFullDigit(icu::UnicodeString::fromUTF8(g.text).char32At(0))) digits.push_back(g.box.height);
+        const double tall = 1.8 * median(digits);
+        return !digits.empty() && std::any_of(strokes.begin(), strokes.end(), [&](int h) { return h >= tall; });
+    };
     std::vector<Number> out;
     for (std::size_t i = 0; i < all.size();) {
         if (!shape[i]) {
@@ -828,7 +841,7 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
                 n = number(all, shape, from, k);
                 break;
             }
-            if (n) out.push_back(std::move(*n));
+            if (n && !smallBesideLetters(*n)) out.push_back(std::move(*n));
             start = k;
         }
         i = j;
