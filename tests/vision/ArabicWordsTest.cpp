@@ -218,5 +218,37 @@ INSTANTIATE_TEST_SUITE_P(
         BesideCase{"narrowMark", {{61, 577, 70, 30}, {140, 600, 6, 6}}, {year}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct PunctuationCase {
+    const char* name;
+    std::vector<std::pair<std::string, PixelRect>> read;  // one word's symbols, in reading order
+    std::string expected;
+};
+
+void PrintTo(const PunctuationCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicPunctuationTest : public ::testing::TestWithParam<PunctuationCase> {};
+
+TEST_P(ArabicPunctuationTest, GivesArabicWordsTheirOwnMarks) {
+    const auto& c = GetParam();
+    std::vector<RecognizedWord> words{engineWord(c.read)};
+    ArabicWords::restorePunctuation(words);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words.front().text, c.expected);
+}
+
+// "نعم," after an Arabic word is the Arabic comma; beside digits or Latin letters the mark stays.
+INSTANTIATE_TEST_SUITE_P(
+    Punctuation, ArabicPunctuationTest,
+    ::testing::Values(
+        PunctuationCase{"commaAfterArabic",
+                        {{"\u0646", {60, 0, 10, 20}}, {"\u0639", {45, 0, 12, 20}}, {"\u0645", {30, 0, 12, 20}}, {",", {22, 10, 5, 10}}},
+                        "\u0646\u0639\u0645\u060C"},
+        PunctuationCase{"semicolonAndQuestion",
+                        {{"\u0644", {40, 0, 8, 20}}, {"\u0645", {28, 0, 10, 20}}, {";", {20, 5, 5, 15}}, {"?", {10, 0, 8, 20}}},
+                        "\u0644\u0645\u061B?"},
+        PunctuationCase{"betweenDigits", {{"1", {0, 0, 8, 20}}, {",", {9, 12, 4, 10}}, {"2", {14, 0, 8, 20}}}, "1,2"},
+        PunctuationCase{"afterLatin", {{"O", {0, 0, 10, 20}}, {"K", {10, 0, 10, 20}}, {"?", {20, 0, 8, 20}}}, "OK?"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kelvora

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <utility>
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
@@ -258,6 +260,21 @@ std::vector<TextRegion> ArabicWords::unreadBesideNumbers(const TextRegion& regio
     }
     close();
     return out;
+}
+
+void ArabicWords::restorePunctuation(std::vector<RecognizedWord>& words) {
+    static const std::vector<std::pair<std::string, std::string>> forms = {
+        {",", "\u060C"}, {";", "\u061B"}, {"?", "\u061F"}};
+    for (auto& w : words) {
+        bool changed = false;
+        for (std::size_t i = 1; i < w.symbols.size(); ++i) {
+            const auto before = text::codePoints(w.symbols[i - 1].text);
+            if (before.empty() || !isArabicLetter(before.back())) continue;
+            for (const auto& [latin, arabic] : forms)
+                if (w.symbols[i].text == latin) w.symbols[i].text = arabic, changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
 }
 
 bool ArabicWords::allKnownArabic(const std::vector<RecognizedWord>& words, const Dictionary& isWord) {

@@ -47,6 +47,10 @@ public:
     static std::vector<TextRegion> unreadBesideNumbers(const TextRegion& region,
                                                        const std::vector<RecognizedWord>& words);
 
+    // The Latin comma, semicolon and question mark the engine reads for their Arabic forms
+    // ("،", "؛", "؟") become those forms where they end an Arabic word.
+    static void restorePunctuation(std::vector<RecognizedWord>& words);
+
     // True when the words hold Arabic letters and every Arabic word of two letters or more is
     // a dictionary word.
     static bool allKnownArabic(const std::vector<RecognizedWord>& words, const Dictionary& isWord);
