@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "vision/InkBlocks.h"
+#include "vision/generated/GeneratedScreens.h"
+#include "vision/text/PixPtr.h"
+#include "vision/text/ScreenImage.h"
 #include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
@@ -198,6 +203,34 @@ TEST(TextRegionDetectorTest, AShortCaptionOnATallButtonIsReadAndAGlyphsTwoCounte
             EXPECT_TRUE(found) << c.name << " " << g.x;
         }
     }
+}
+
+// A short Arabic caption on a button far taller than it: one joined word and its dots ("تم",
+// "حفظ") is found as a line, not taken for a glyph's part inside the button.
+TEST(TextRegionDetectorTest, AJoinedArabicWordOnAButtonIsALine) {
+    struct Case {
+        const char* word;
+        const char* face;
+    };
+    for (const Case& c : {Case{"\u062A\u0645", "noto-kufi-arabic"}, Case{"\u062A\u0645", "noto-naskh-arabic"},
+                          Case{"\u062D\u0641\u0638", "noto-kufi-arabic"}})
+        for (const char* theme : {"light", "dark"}) {
+            const testing::LabelSpec spec{c.word, "button", c.face, 400, 44, 12, true};
+            const auto screen = testing::generateScreen({"button", {"ar-SA", "en-US"}, theme, {spec}});
+            ASSERT_EQ(screen.labels.size(), 1u);
+            const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+            ASSERT_TRUE(image);
+            const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+            const auto& l = screen.labels.front().box;
+            const PixelRect label{l.x, l.y, l.width, l.height};
+            TextRegionDetector::Options options;
+            options.markedGlyphs = true;
+            const auto regions = TextRegionDetector(options).detect(gray.get());
+            const bool found = std::any_of(regions.begin(), regions.end(), [&](const TextRegion& r) {
+                return r.box.intersected(label).area() * 2 > label.area() && r.box.height < 2 * label.height;
+            });
+            EXPECT_TRUE(found) << c.face << " " << theme << " " << c.word;
+        }
 }
 
 // A dialog card of dark theme, a shade lighter than the page, around two lines of Han-like

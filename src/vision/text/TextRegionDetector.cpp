@@ -443,14 +443,15 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                                std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                                    return enclosedOnAllSides(gray, outer, marks[j].box, threshold);
                                });
-        // A short caption on a filled button far taller than its glyphs ("ลบ"): the fill lies all
-        // around each glyph, while a letter's counters and loops show the page around them.
+        // A short caption on a filled button far taller than its glyphs ("ลบ", or one joined word
+        // and its dots, "تم"): the fill lies all around each glyph, while a letter's counters and
+        // loops show the page around them.
         auto onFill = [&](std::size_t j) {
             return onFilledShape(gray, outer, marks[j].box, threshold) || onButtonFill(gray, outer, marks[j].box, threshold);
         };
         auto tall = [&](std::size_t j) { return marks[j].box.height >= 12; };
         const bool captionOnFill =
-            options.markedGlyphs && std::count_if(inside.begin(), inside.end(), tall) >= 2 &&
+            options.markedGlyphs && inside.size() >= 2 && std::count_if(inside.begin(), inside.end(), tall) >= 1 &&
             std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                 return onFill(j) && (!tall(j) || fillReachesAround(gray, outer, marks[j].box, threshold));
             });
