@@ -140,6 +140,24 @@ TEST(ArabicIndicDigitsTest, GuillemetsBesideLettersAreNoNumber) {
             }
 }
 
+// A time: the colon's lower dot sits on the digits' baseline or a little under it (Naskh).
+TEST(ArabicIndicDigitsTest, ReadsATimeWithItsColon) {
+    for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic"})
+        for (int size : {48, 64, 80}) {
+            const auto screen = testing::generateScreen(
+                {"time", {"ar-SA", "en-US"}, "light", {{"\u0661\u0660:\u0660\u0665", "number", face, 400, size, 12, false}}});
+            ASSERT_EQ(screen.labels.size(), 1u);
+            const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+            ASSERT_TRUE(image);
+            const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+            const auto& label = screen.labels.front();
+            const PixelRect box{label.box.x, label.box.y, label.box.width, label.box.height};
+            const auto numbers = ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)));
+            ASSERT_EQ(numbers.size(), 1u) << face << " " << size << " px";
+            EXPECT_EQ(numbers.front().text, "\u0661\u0660:\u0660\u0665") << face << " " << size << " px";
+        }
+}
+
 // The Arabic-Indic runs of a label's text ("١٢ ر.س" -> "١٢"), separators inside numbers kept.
 std::vector<std::string> digitRuns(const std::string& text) {
     std::vector<std::string> runs;

@@ -652,8 +652,8 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
             fits = box.height >= 0.6 * h && std::abs(box.bottom() - band.bottom) <= 0.2 * h;
         else if (c->glyph == percentSign)
             fits = (m == a || m + 1 == b) && isPercentSign(all[m], h) && std::abs(box.bottom() - band.bottom) <= 0.25 * h;
-        else if (c->glyph == U':')
-            fits = isColon(all[m], h) && box.y >= band.top - 0.1 * h && box.bottom() <= band.bottom + 0.1 * h;
+        else if (c->glyph == U':')  // Naskh sets its lower dot a little under the baseline
+            fits = isColon(all[m], h) && box.y >= band.top - 0.1 * h && box.bottom() <= band.bottom + 0.2 * h;
         else if (isSeparator(c->glyph))
             fits = box.height < 0.7 * h;
         else
