@@ -51,6 +51,18 @@ Marks percent(int x) {
     return m;
 }
 
+// The same sign in a face whose rings stand apart from the slash: a short bar between them.
+Marks percentApart(int x) {
+    Marks m = ring(x, top, 10, 10);
+    add(m, ring(x + 12, top + 20, 10, 10));
+    m.push_back({x + 8, top + 12, 6, 6});
+    return m;
+}
+
+// A plus sign: a cross at the digits' middle, clear of their top and baseline.
+Marks plus(int x) { return {{x, top + 10, 14, 4}, {x + 5, top + 5, 4, 14}}; }
+Marks dash(int x) { return {{x, top + 13, 14, 4}}; }
+
 RecognizedWord word(const std::vector<std::pair<std::string, int>>& symbols) {
     RecognizedWord w;
     for (const auto& [text, middle] : symbols) {
@@ -125,6 +137,66 @@ TEST(DigitRunsTest, MendsShortRunsWhereTheInkShowsAnotherGlyph) {
         const PixPtr pix = testing::inkBlocks(140, 70, c.drawn);
         auto label = c.read;
         DigitRuns::mend(label, pix.get());
+        EXPECT_EQ(texts(label), c.expected);
+    }
+}
+
+TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
+    struct Case {
+        const char* name;
+        Marks drawn;
+        std::vector<RecognizedWord> read;
+        std::vector<std::string> expected;
+    };
+    auto drawn = [](std::vector<Marks> glyphs) {
+        Marks m;
+        for (const auto& g : glyphs) add(m, g);
+        return m;
+    };
+    const std::vector<Case> cases = {
+        {"read as two digits", drawn({bar(10), percentApart(30)}), {word({{"1", 12}, {"9", 36}, {"6", 46}})}, {"1%"}},
+        {"closing a label of words", drawn({bar(100), percentApart(120)}),
+         {word({{"o", 20}, {"f", 40}, {"f", 60}}), word({{"1", 102}, {"0", 131}})}, {"off", "1%"}},
+        {"counters in one piece of ink stay digits", drawn({bar(10), percent(30)}),
+         {word({{"1", 12}, {"9", 36}, {"6", 46}})}, {"196"}},
+        {"a zero stays", drawn({bar(10), zero(30)}), {word({{"1", 12}, {"0", 38}})}, {"10"}},
+        {"an eight is no sign", drawn({bar(10), eight(30)}), {word({{"1", 12}, {"6", 38}})}, {"16"}},
+        {"no digit before the counters", drawn({percentApart(30)}), {word({{"9", 36}, {"6", 46}})}, {"96"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixPtr pix = testing::inkBlocks(160, 70, c.drawn);
+        auto label = c.read;
+        DigitRuns::restorePercentSigns(label, pix.get());
+        EXPECT_EQ(texts(label), c.expected);
+    }
+}
+
+TEST(DigitRunsTest, RestoresAPlusSignReadAsADigitBeforeAnAmount) {
+    struct Case {
+        const char* name;
+        Marks drawn;
+        std::vector<RecognizedWord> read;
+        std::vector<std::string> expected;
+    };
+    auto drawn = [](std::vector<Marks> glyphs) {
+        Marks m;
+        for (const auto& g : glyphs) add(m, g);
+        return m;
+    };
+    const std::vector<Case> cases = {
+        {"read as a one", drawn({plus(10), bar(30), zero(45)}), {word({{"1", 17}, {"1", 32}, {"0", 53}})}, {"+10"}},
+        {"read as two digits", drawn({plus(10), bar(30), zero(45), bar(90)}),
+         {word({{"1", 13}, {"3", 20}, {"1", 32}, {"0", 53}}), word({{"1", 92}})}, {"+10", "1"}},
+        {"a one of full height stays", drawn({bar(15), bar(30), zero(45)}), {word({{"1", 17}, {"1", 32}, {"0", 53}})}, {"110"}},
+        {"a bar is no cross", drawn({dash(10), bar(30), zero(45)}), {word({{"1", 17}, {"1", 32}, {"0", 53}})}, {"110"}},
+        {"no digit after it", drawn({plus(10)}), {word({{"1", 17}})}, {"1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixPtr pix = testing::inkBlocks(160, 70, c.drawn);
+        auto label = c.read;
+        DigitRuns::restoreLeadingPlus(label, pix.get());
         EXPECT_EQ(texts(label), c.expected);
     }
 }

@@ -289,4 +289,77 @@ void DigitRuns::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         for (auto& w : label) w.rejoinText();
 }
 
+void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace digitRunInk;
+    // What the line model reads for a percent sign's counters.
+    auto counterLike = [](const std::string& t) {
+        return t == "0" || t == "9" || t == "6" || t == "o" || t == "O" || t == "\u00B0";
+    };
+    for (auto& w : label) {
+        auto& symbols = w.symbols;
+        if (symbols.size() < 2 || !counterLike(symbols.back().text)) continue;
+        const auto ink = cells(gray, w.box);
+        if (ink.size() < 2) continue;
+        const Cell& last = ink.back();
+        double digitHeight = 0;
+        for (const auto& c : ink) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
+        // Two digits run together can enclose such counters; a percent sign's rings stand apart
+        // from its slash, or small type runs them into it and its counters split in more.
+        if ((last.pieces.size() < 2 && last.holes.size() < 3) || last.holes.size() < 2 ||
+            last.box.height < 0.6 * digitHeight)
+            continue;
+        const auto byHeight = [](const PixelRect& a, const PixelRect& b) { return a.centerY() < b.centerY(); };
+        const PixelRect& upper = *std::min_element(last.holes.begin(), last.holes.end(), byHeight);
+        const PixelRect& lower = *std::max_element(last.holes.begin(), last.holes.end(), byHeight);
+        if (lower.centerX() - upper.centerX() < 0.25 * last.box.width || lower.centerY() - upper.centerY() < 0.25 * digitHeight)
+            continue;
+        // The symbols whose middles fall in the sign's glyph, at the word's end.
+        std::size_t first = symbols.size();
+        while (first > 0 && symbols[first - 1].box.centerX() >= last.box.x) --first;
+        if (first == 0 || first == symbols.size() || symbols.size() - first > 2 || !isDigit(symbols[first - 1].text))
+            continue;
+        if (!std::all_of(symbols.begin() + static_cast<std::ptrdiff_t>(first), symbols.end(),
+                         [&](const RecognizedSymbol& s) { return counterLike(s.text); }))
+            continue;
+        RecognizedSymbol sign{"%", last.box, symbols[first].confidence};
+        for (std::size_t k = first; k < symbols.size(); ++k) sign.confidence = std::min(sign.confidence, symbols[k].confidence);
+        symbols.resize(first);
+        symbols.push_back(std::move(sign));
+        w.rejoinText();
+    }
+}
+
+void DigitRuns::restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace digitRunInk;
+    if (label.empty() || label.front().symbols.size() < 2) return;
+    RecognizedWord& w = label.front();
+    auto& symbols = w.symbols;
+    const auto ink = cells(gray, w.box);
+    if (ink.size() < 2) return;
+    const Cell& sign = ink.front();
+    // The digits after it: their top and baseline.
+    int digitsTop = ink[1].box.y, digitsBottom = ink[1].box.bottom();
+    for (std::size_t c = 1; c < ink.size(); ++c)
+        digitsTop = std::min(digitsTop, ink[c].box.y), digitsBottom = std::max(digitsBottom, ink[c].box.bottom());
+    const double digitHeight = digitsBottom - digitsTop;
+    const PixelRect& box = sign.box;
+    if (sign.pieces.size() != 1 || !sign.holes.empty() || box.height > 0.8 * digitHeight || box.height < 0.35 * digitHeight ||
+        box.width < 0.7 * box.height || box.width > 1.45 * box.height || box.y < digitsTop + 0.1 * digitHeight ||
+        box.bottom() > digitsBottom - 0.1 * digitHeight)
+        return;
+    // The symbols read from the sign's glyph: digits, with one at least after them.
+    std::size_t count = 0;
+    while (count < symbols.size() && symbols[count].box.centerX() < box.right()) ++count;
+    if (count == 0 || count > 2 || count == symbols.size() ||
+        !std::all_of(symbols.begin(), symbols.begin() + static_cast<std::ptrdiff_t>(count),
+                     [](const RecognizedSymbol& s) { return isDigit(s.text); }) ||
+        !isDigit(symbols[count].text))
+        return;
+    RecognizedSymbol plus{"+", box, symbols.front().confidence};
+    for (std::size_t k = 0; k < count; ++k) plus.confidence = std::min(plus.confidence, symbols[k].confidence);
+    symbols.erase(symbols.begin(), symbols.begin() + static_cast<std::ptrdiff_t>(count));
+    symbols.insert(symbols.begin(), std::move(plus));
+    w.rejoinText();
+}
+
 } // namespace kelvora

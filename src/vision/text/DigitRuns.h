@@ -37,6 +37,18 @@ public:
     // letter or two) where its ink shows another glyph than the one read, and sets a percent
     // sign that stands a word space off its digits apart from them.
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // A percent sign closing an amount in any label ("Кешбек 5%", "−12,5%") comes back as the
+    // digits of its counters ("596", "−12,590"): where the last glyph of a word that holds
+    // digits has the sign's two counters set diagonally and its rings apart from the slash, the
+    // digits read from that glyph are the sign.
+    static void restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // A plus sign opening an amount ("+1 305 ₴") comes back as a digit or two ("11 305"): the
+    // first glyph of a label's first word, read as digits, whose ink is one piece with no
+    // counter, about as wide as tall and clear of both the digits' top and their baseline, is
+    // the sign.
+    static void restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray);
 };
 
 } // namespace kelvora

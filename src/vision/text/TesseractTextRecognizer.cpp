@@ -1499,6 +1499,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray);
             if (!key) DigitRuns::mend(label, gray);
+            if (!key) DigitRuns::restorePercentSigns(label, gray);
+            if (!key) DigitRuns::restoreLeadingPlus(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));
