@@ -32,6 +32,7 @@
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/LetterCase.h"
+#include "vision/text/Luminance.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/PunctuationInk.h"
@@ -1627,7 +1628,7 @@ std::vector<TextObservation> TesseractTextRecognizer::recognize(const ScreenImag
                 return;
             }
             auto& api = engines_->get(key.languages, key.languageCorrection, key.customWords);
-            PixPtr gray(pixConvertRGBToLuminance(image.pix()));
+            PixPtr gray = luminanceOf(image.pix());
             if (!gray)
                 throw TextRecognitionError(TextRecognitionError::Case::invalidImage, "The image could not be read.");
             Pass pass{api, jobStop, image.width(), image.height()};
