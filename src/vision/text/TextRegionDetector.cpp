@@ -36,6 +36,30 @@ private:
     std::vector<std::size_t> parent_;
 };
 
+// One row's pixels unpacked into `px`, and the maxima and minima of each pixel's horizontal
+// window of three into `hi` and `lo`. Everything comes in by value or as an unaliased pointer
+// and the extremes are plain selects: a byte store that may alias a bound, or a `std::max` of
+// references that branches, keeps such a loop scalar.
+void horizontalExtremes(const l_uint32* line, std::size_t width, std::uint8_t* __restrict px, std::uint8_t* __restrict hi,
+                        std::uint8_t* __restrict lo) {
+    // Leptonica keeps a word's first pixel in its top byte.
+    for (std::size_t i = 0; i < width / 4; ++i) {
+        const l_uint32 four = __builtin_bswap32(line[i]);
+        std::memcpy(px + 4 * i, &four, 4);
+    }
+    for (std::size_t x = width / 4 * 4; x < width; ++x)
+        px[x] = static_cast<std::uint8_t>(GET_DATA_BYTE(line, static_cast<int>(x)));
+    hi[0] = std::max(px[0], px[1]), lo[0] = std::min(px[0], px[1]);
+    for (std::size_t x = 1; x + 1 < width; ++x) {
+        const std::uint8_t a = px[x - 1], b = px[x], c = px[x + 1];
+        const std::uint8_t high = a > b ? a : b, low = a < b ? a : b;
+        hi[x] = high > c ? high : c;
+        lo[x] = low < c ? low : c;
+    }
+    hi[width - 1] = std::max(px[width - 2], px[width - 1]);
+    lo[width - 1] = std::min(px[width - 2], px[width - 1]);
+}
+
 // 1 where the 3x3 neighbourhood's range (max - min) reaches the threshold: the edges of
 // every mark, whatever its polarity. It runs over every pixel of a full screen, so its loops are
 // plain byte loops the compiler vectorises, and the bits are packed eight at a time.
@@ -53,26 +77,13 @@ PixPtr contrastMask(Pix* gray, int threshold) {
     // 0/1 results, padded to whole words of the mask.
     std::vector<std::uint8_t> px(width), hiRow(width * 3), loRow(width * 3), edge(width + 32);
     auto horizontal = [&](int y) {
-        // Leptonica keeps a word's first pixel in its top byte.
-        const l_uint32* line = src + static_cast<std::ptrdiff_t>(y) * wplSrc;
-        for (std::size_t i = 0; i < width / 4; ++i) {
-            const l_uint32 four = __builtin_bswap32(line[i]);
-            std::memcpy(px.data() + 4 * i, &four, 4);
-        }
-        for (std::size_t x = width / 4 * 4; x < width; ++x)
-            px[x] = static_cast<std::uint8_t>(GET_DATA_BYTE(line, static_cast<int>(x)));
-        std::uint8_t* hi = hiRow.data() + static_cast<std::size_t>(y % 3) * width;
-        std::uint8_t* lo = loRow.data() + static_cast<std::size_t>(y % 3) * width;
-        hi[0] = std::max(px[0], px[1]), lo[0] = std::min(px[0], px[1]);
-        for (std::size_t x = 1; x + 1 < width; ++x) {
-            hi[x] = std::max(std::max(px[x - 1], px[x]), px[x + 1]);
-            lo[x] = std::min(std::min(px[x - 1], px[x]), px[x + 1]);
-        }
-        hi[width - 1] = std::max(px[width - 2], px[width - 1]);
-        lo[width - 1] = std::min(px[width - 2], px[width - 1]);
+        horizontalExtremes(src + static_cast<std::ptrdiff_t>(y) * wplSrc, width, px.data(),
+                           hiRow.data() + static_cast<std::size_t>(y % 3) * width,
+                           loRow.data() + static_cast<std::size_t>(y % 3) * width);
     };
     horizontal(0);
     horizontal(1);
+    std::uint8_t* __restrict e = edge.data();
     for (int y = 0; y < h; ++y) {
         if (y + 1 < h) horizontal(y + 1);
         const int ya = y > 0 ? y - 1 : y, yb = y + 1 < h ? y + 1 : y;
@@ -82,8 +93,12 @@ PixPtr contrastMask(Pix* gray, int threshold) {
         const std::uint8_t* l0 = loRow.data() + static_cast<std::size_t>(ya % 3) * width;
         const std::uint8_t* l1 = loRow.data() + static_cast<std::size_t>(y % 3) * width;
         const std::uint8_t* l2 = loRow.data() + static_cast<std::size_t>(yb % 3) * width;
-        for (std::size_t x = 0; x < width; ++x)
-            edge[x] = std::max(std::max(h0[x], h1[x]), h2[x]) - std::min(std::min(l0[x], l1[x]), l2[x]) >= threshold;
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t a = h0[x], b = h1[x], c = h2[x], d = l0[x], f = l1[x], g = l2[x];
+            const std::uint8_t ab = a > b ? a : b, high = ab > c ? ab : c;
+            const std::uint8_t df = d < f ? d : f, low = df < g ? df : g;
+            e[x] = high - low >= threshold;
+        }
         // Eight 0/1 bytes to one byte, the first in the top bit: the multiplier moves byte k's
         // bit to bit 63 - k, and no two products overlap.
         l_uint32* out = dst + static_cast<std::ptrdiff_t>(y) * wplDst;
@@ -91,7 +106,7 @@ PixPtr contrastMask(Pix* gray, int threshold) {
             l_uint32 bits = 0;
             for (std::size_t k = 0; k < 4; ++k) {
                 std::uint64_t eight = 0;
-                std::memcpy(&eight, edge.data() + x0 + 8 * k, 8);
+                std::memcpy(&eight, e + x0 + 8 * k, 8);
                 bits |= static_cast<l_uint32>((eight * 0x8040201008040201ull) >> 56) << (24 - 8 * k);
             }
             out[x0 / 32] = bits;
