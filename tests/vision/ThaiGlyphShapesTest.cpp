@@ -55,12 +55,14 @@ TEST(ThaiGlyphShapesTest, PutsBackAToneMarkTheInkShowsOverAVowel) {
         {"plain vowel beside a tone mark", {thoInk, iiInk, noInk, {62, 24, 4, 12}},
          {{tho, thoInk}, {ii, iiInk}, {no, noInk}, {maiTho, {62, 24, 4, 12}}}, both, tho + ii + no + maiTho},
         // A tone mark read drawn into another vowel measures as well; with no tone mark in the
-        // label to measure by, a tall vowel alone carries nothing.
+        // label to measure by, a tall vowel carries one only where the dictionary gains by it.
         {"measured by a tone read on a vowel", {thoInk, {22, 25, 16, 13}, noInk, {52, 25, 16, 13}},
          {{tho, thoInk}, {ii, {22, 25, 16, 13}}, {no, noInk}, {ii, {52, 25, 16, 13}}, {maiEk, {52, 25, 16, 13}}}, both,
          tho + ii + maiEk + no + ii + maiEk},
-        {"no tone mark to measure by", {thoInk, {22, 22, 16, 16}, noInk}, {{tho, thoInk}, {ii, {22, 22, 16, 16}}, {no, noInk}},
-         both, tho + ii + no},
+        {"tall vowel, the dictionary gains", {thoInk, {22, 28, 16, 11}, noInk}, {{tho, thoInk}, {ii, {22, 28, 16, 11}}, {no, noInk}},
+         onlyMaiTho, tho + ii + maiTho + no},
+        {"tall vowel, the dictionary ties", {thoInk, {22, 28, 16, 11}, noInk}, {{tho, thoInk}, {ii, {22, 28, 16, 11}}, {no, noInk}},
+         {tho + ii, tho + ii + maiEk}, tho + ii + no},
         // Never where the dictionary loses by the mark.
         {"dictionary loses", {thoInk, iiInk, {34, 20, 3, 8}, noInk}, {{tho, thoInk}, {ii, iiInk}, {no, noInk}},
          {tho + ii + no}, tho + ii + no},

@@ -15,6 +15,9 @@
 namespace kelvora {
 namespace {
 
+// The height, in letter heights, from which a vowel over the line may hold a tone mark drawn into it.
+constexpr double kFusedVowelHeight = 0.33;
+
 bool isUpperVowel(const std::string& s) {
     return s == "\u0E31" || s == "\u0E34" || s == "\u0E35" || s == "\u0E36" || s == "\u0E37";
 }
@@ -101,6 +104,7 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
         std::size_t word, symbol;
         std::optional<PixelRect> tone;
         double reach;
+        bool onlyByHeight;  // told by the vowel's height alone: kept only where the dictionary gains
     };
     std::vector<Place> places;
     for (std::size_t w = 0; w < label.size(); ++w)
@@ -115,7 +119,11 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
             for (const auto& [lower, upper] : above.stacked)
                 if (lower == *vowel) tone = upper;
             const bool fused = !tone && toneReach && reach(*vowel) >= *toneReach - 0.07;
-            if (tone || fused) places.push_back({w, s, tone, tone ? 1.0 + reach(*tone) : reach(*vowel)});
+            // With no tone mark read to measure by, a vowel drawn into one with a tone mark
+            // stands taller than a vowel alone (a third of the letter height or more, against
+            // under 0.3), but vowels differ in height, so that alone never settles it.
+            const bool tall = !tone && !fused && vowel->height >= kFusedVowelHeight * h;
+            if (tone || fused || tall) places.push_back({w, s, tone, tone ? 1.0 + reach(*tone) : reach(*vowel), tall});
         }
     std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.reach > b.reach; });
     // Insertions move the later symbols of their word one on.
@@ -139,8 +147,8 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
             label[w].rejoinText();
             if (const auto fit = MarkedScriptWords::dictionaryFit(label, isWord); fit < bestFit) best = candidate, bestFit = fit;
         }
-        // The dictionary may not lose by the mark.
-        if (before < bestFit) {
+        // The dictionary may not lose by the mark, and must gain by one told by height alone.
+        if (before < bestFit || (places[k].onlyByHeight && !(bestFit < before))) {
             symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1);
         } else {
             symbols[s + 1].text = best;
