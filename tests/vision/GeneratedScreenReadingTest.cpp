@@ -269,6 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u221235,00 \u20AC", "liberation-sans", 400, 50)}},
         // A baht sign that the region finder may set apart from its large amount.
         ReadingCase{"bahtPrice", {"th-TH", "en-US"}, "dark", {generatedLabel("\u0E3F1,249.00", "noto-sans-thai", 400, 92)}},
+        // A baht sign read as "8" whose stroke stands out of the digits only a little, on both sides.
+        ReadingCase{"bahtSignShortStroke", {"th-TH", "en-US"}, "dark",
+                    {generatedLabel("\u0E3F0.99", "noto-looped-thai", 600, 54)}},
         // A minus bar that throws the line model off the whole amount after it, in three scripts.
         ReadingCase{"minusBeforeWholeAmount", {"es-ES", "en-US"}, "coloured",
                     {generatedLabel("\u221235,00 \u20AC", "cantarell", 300, 92)}},

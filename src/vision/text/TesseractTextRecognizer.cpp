@@ -527,7 +527,8 @@ std::optional<ScriptPreference::Script> fallbackScript(const std::vector<std::ve
 }
 
 // The baht sign before an amount reads as the digit "8"; its stroke crosses the figure, so its
-// box reaches above the digits that follow it (and as low), which a real 8 does not.
+// box reaches above the digits that follow it (and as low), which a real 8 does not. In some
+// faces the stroke stands out only a little, but then on both sides, more than an 8's curves do.
 void restoreBahtSign(Word& w) {
     if (w.symbols.size() < 2 || w.symbols.front().text != "8") return;
     const PixelRect& sign = w.symbols.front().box;
@@ -538,8 +539,10 @@ void restoreBahtSign(Word& w) {
         top = std::min(top, s.box.y), bottom = std::max(bottom, s.box.bottom());
     }
     if (top == INT_MAX) return;
-    const int margin = std::max(1, (bottom - top) / 12);
-    if (sign.y > top - margin || sign.bottom() < bottom) return;
+    const int margin = std::max(1, (bottom - top) / 12), above = top - sign.y, below = sign.bottom() - bottom;
+    const bool overTheTop = above >= margin && below >= 0;
+    const bool throughBoth = above >= 1 && below >= 1 && above + below >= std::max(3, margin);
+    if (!overTheTop && !throughBoth) return;
     w.symbols.front().text = "\u0E3F";
     w.text = "\u0E3F" + w.text.substr(1);
 }
