@@ -132,6 +132,42 @@ bool glyphCovers(const std::vector<TextRegion>& regions, const PixelRect& box) {
     return false;
 }
 
+// A mark a word space before three lower-case glyphs 24 px tall, one dotted and one with a
+// descender, reaching above their top and below their baseline: letters run together ("Try", a
+// bar over a stem with a descender) stand twice their height, within the reach of the dot and
+// the descender, run wider than tall and open the label; an icon at about the text's height,
+// or a square checkbox as tall as those letters, is peeled off.
+TEST(TextRegionDetectorTest, LettersRunTogetherBeforeLowerCaseStayAndAnIconBesideThemIsPeeled) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> mark;
+        PixelRect box;
+        bool kept;
+    };
+    std::vector<PixelRect> icon, checkbox;
+    hollowGlyph(icon, {80, 47, 30, 30});
+    hollowGlyph(checkbox, {54, 34, 56, 56});
+    const Case cases[] = {
+        {"letters run together", {{40, 34, 70, 6}, {62, 34, 6, 56}}, {40, 34, 70, 56}, true},
+        {"an icon", icon, {80, 47, 30, 30}, false},
+        {"a checkbox as tall", checkbox, {54, 34, 56, 56}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> marks = c.mark;
+        for (int x : {140, 170, 200}) hollowGlyph(marks, {x, 50, 20, 24});
+        // The rest's dot and descender ("ig").
+        marks.push_back({177, 36, 6, 6});
+        marks.push_back({214, 74, 6, 16});
+        const auto gray = testing::inkBlocks(260, 120, marks);
+        // Whether the mark opens the lower-case glyphs' label.
+        bool opens = false;
+        for (const auto& r : TextRegionDetector().detect(gray.get()))
+            opens = opens || (r.box.x <= c.box.x + 2 && r.box.right() >= 218);
+        EXPECT_EQ(opens, c.kept);
+    }
+}
+
 // A heavy glyph whose counter holds a mark of its own (a looped Thai letter of display type)
 // and a boxed Hangul part with a pinhole under a vowel's bar are glyphs of their line; the same
 // shapes standing alone are a badge around a glyph and an icon.

@@ -777,6 +777,12 @@ void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons, std::vector<Pixel
         const int gap = std::max(band.x - m.right(), m.x - band.right());
         // Letters of small type that touch make one long mark ("αλλαγή"); icons are squarer.
         if (m.width > 2.6 * m.height) return false;
+        // Letters that touch ("Try") stand taller than the lower-case letters after them, but
+        // within their dots and descenders, and run wider than tall; a checkbox is square.
+        const int slack = static_cast<int>(0.1 * h);
+        if (!tallIcons && m.height > 1.4 * h && m.width > 1.2 * m.height && m.y >= band.y - slack &&
+            m.bottom() <= band.bottom() + slack)
+            return false;
         return gap >= 0.4 * h && m.width >= 0.6 * h && upperMedian(tops) - m.y >= 0.05 * h &&
                (m.bottom() - upperMedian(bottoms) >= 0.08 * h || (tallIcons && m.height >= 1.2 * h));
     };
