@@ -22,6 +22,26 @@ using testing::fixtureScreen;
 
 PixelRect grown(const PixelRect& r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
+// The numbers found around one label drawn alone on a light Arabic screen.
+std::vector<std::string> numbersDrawn(const std::string& text, const char* kind, const char* face, int size) {
+    const auto screen = testing::generateScreen({"numbers", {"ar-SA", "en-US"}, "light", {{text, kind, face, 400, size, 12, false}}});
+    if (screen.labels.size() != 1u) {
+        ADD_FAILURE() << "no single label drawn for " << text;
+        return {};
+    }
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    if (!image) {
+        ADD_FAILURE() << "the drawn screen does not decode";
+        return {};
+    }
+    const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+    const auto& label = screen.labels.front();
+    const PixelRect box{label.box.x, label.box.y, label.box.width, label.box.height};
+    std::vector<std::string> read;
+    for (const auto& n : ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)))) read.push_back(n.text);
+    return read;
+}
+
 struct GlyphCase {
     const char* name;
     const char* file;
@@ -96,21 +116,10 @@ TEST(ArabicIndicDigitsTest, TellsKufiFiveFromTheFacesLatinZero) {
 // The riyal's abbreviation before an amount: its dot reads as a zero and its letter as a
 // separator, run into the number; the number is what follows them.
 TEST(ArabicIndicDigitsTest, AnAbbreviationBesideAnAmountStaysOutOfIt) {
-    for (int size : {60, 72, 84}) {
-        const auto screen = testing::generateScreen(
-            {"riyals", {"ar-SA", "en-US"}, "light",
-             {{"\u0661\u066C\u0662\u0664\u0669\u066B\u0669\u0669 \u0631.\u0633", "number", "noto-sans-arabic", 400,
-               size, 12, false}}});
-        ASSERT_EQ(screen.labels.size(), 1u);
-        const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-        ASSERT_TRUE(image);
-        const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
-        const auto& label = screen.labels.front();
-        const PixelRect box{label.box.x, label.box.y, label.box.width, label.box.height};
-        const auto numbers = ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)));
-        ASSERT_EQ(numbers.size(), 1u) << size << " px";
-        EXPECT_EQ(numbers.front().text, "\u0661\u066C\u0662\u0664\u0669\u066B\u0669\u0669") << size << " px";
-    }
+    const std::string amount = "\u0661\u066C\u0662\u0664\u0669\u066B\u0669\u0669";
+    for (int size : {60, 72, 84})
+        EXPECT_EQ(numbersDrawn(amount + " \u0631.\u0633", "number", "noto-sans-arabic", size), std::vector<std::string>{amount})
+            << size << " px";
 }
 
 // A quoted title: the chevrons of a guillemet match a two in some faces, but stand at half the
@@ -123,39 +132,17 @@ TEST(ArabicIndicDigitsTest, GuillemetsBesideLettersAreNoNumber) {
     for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
         for (const Case& c : {Case{"\u00AB\u0627\u0644\u0645\u0644\u0641 \u0627\u0644\u0634\u062E\u0635\u064A\u00BB", ""},
                               Case{"\u00AB\u0627\u0644\u0623\u0644\u0639\u0627\u0628\u00BB \u0662\u0662", "\u0662\u0662"}})
-            for (int size : {40, 56}) {
-                const auto screen =
-                    testing::generateScreen({"quoted", {"ar-SA", "en-US"}, "light", {{c.text, "punct", face, 400, size, 12, false}}});
-                ASSERT_EQ(screen.labels.size(), 1u);
-                const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-                ASSERT_TRUE(image);
-                const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
-                const auto& label = screen.labels.front();
-                const PixelRect box{label.box.x, label.box.y, label.box.width, label.box.height};
-                std::vector<std::string> read;
-                for (const auto& n : ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3))))
-                    read.push_back(n.text);
-                EXPECT_EQ(read, std::string(c.number).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.number})
+            for (int size : {40, 56})
+                EXPECT_EQ(numbersDrawn(c.text, "punct", face, size),
+                          std::string(c.number).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.number})
                     << face << " " << size << " px: " << c.text;
-            }
 }
 
 // A time: the colon's lower dot sits on the digits' baseline or a little under it (Naskh).
 TEST(ArabicIndicDigitsTest, ReadsATimeWithItsColon) {
+    const std::vector<std::string> time{"\u0661\u0660:\u0660\u0665"};
     for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic"})
-        for (int size : {48, 64, 80}) {
-            const auto screen = testing::generateScreen(
-                {"time", {"ar-SA", "en-US"}, "light", {{"\u0661\u0660:\u0660\u0665", "number", face, 400, size, 12, false}}});
-            ASSERT_EQ(screen.labels.size(), 1u);
-            const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-            ASSERT_TRUE(image);
-            const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
-            const auto& label = screen.labels.front();
-            const PixelRect box{label.box.x, label.box.y, label.box.width, label.box.height};
-            const auto numbers = ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)));
-            ASSERT_EQ(numbers.size(), 1u) << face << " " << size << " px";
-            EXPECT_EQ(numbers.front().text, "\u0661\u0660:\u0660\u0665") << face << " " << size << " px";
-        }
+        for (int size : {48, 64, 80}) EXPECT_EQ(numbersDrawn(time.front(), "number", face, size), time) << face << " " << size << " px";
 }
 
 // The Arabic-Indic runs of a label's text ("١٢ ر.س" -> "١٢"), separators inside numbers kept.

@@ -80,6 +80,30 @@ std::vector<std::string> texts(const std::vector<RecognizedWord>& label) {
     return out;
 }
 
+Marks drawn(const std::vector<Marks>& glyphs) {
+    Marks m;
+    for (const auto& g : glyphs) add(m, g);
+    return m;
+}
+
+// A label as read beside the ink it was read from, and what a mend leaves of it.
+struct MendCase {
+    const char* name;
+    Marks drawn;
+    std::vector<RecognizedWord> read;
+    std::vector<std::string> expected;
+};
+
+void expectMended(const std::vector<MendCase>& cases, int width, void (*mend)(std::vector<RecognizedWord>&, Pix*)) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixPtr pix = testing::inkBlocks(width, 70, c.drawn);
+        auto label = c.read;
+        mend(label, pix.get());
+        EXPECT_EQ(texts(label), c.expected);
+    }
+}
+
 TEST(DigitRunsTest, TellsGlyphsApartByTheirDotsAndCounters) {
     Marks marks;
     add(marks, colon(10));
@@ -107,18 +131,7 @@ TEST(DigitRunsTest, TellsGlyphsApartByTheirDotsAndCounters) {
 }
 
 TEST(DigitRunsTest, MendsShortRunsWhereTheInkShowsAnotherGlyph) {
-    struct Case {
-        const char* name;
-        Marks drawn;
-        std::vector<RecognizedWord> read;
-        std::vector<std::string> expected;
-    };
-    auto drawn = [](std::vector<Marks> glyphs) {
-        Marks m;
-        for (const auto& g : glyphs) add(m, g);
-        return m;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<MendCase> cases = {
         {"a clock's colon read as a digit", drawn({bar(10), bar(30), colon(50), zero(65), bar(95)}),
          {word({{"1", 12}, {"2", 32}, {"1", 52}, {"0", 73}, {"7", 97}})}, {"12:07"}},
         {"a percent sign read as two zeros", drawn({six(10), zero(35), percent(60)}),
@@ -132,28 +145,11 @@ TEST(DigitRunsTest, MendsShortRunsWhereTheInkShowsAnotherGlyph) {
         {"a true 6 stays", drawn({bar(10), six(30)}), {word({{"4", 12}, {"6", 38}})}, {"46"}},
         {"a word is no run", drawn({bar(10), letterG(30), bar(60)}), {word({{"l", 12}, {"6", 38}, {"l", 62}})}, {"l6l"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const PixPtr pix = testing::inkBlocks(140, 70, c.drawn);
-        auto label = c.read;
-        DigitRuns::mend(label, pix.get());
-        EXPECT_EQ(texts(label), c.expected);
-    }
+    expectMended(cases, 140, &DigitRuns::mend);
 }
 
 TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
-    struct Case {
-        const char* name;
-        Marks drawn;
-        std::vector<RecognizedWord> read;
-        std::vector<std::string> expected;
-    };
-    auto drawn = [](std::vector<Marks> glyphs) {
-        Marks m;
-        for (const auto& g : glyphs) add(m, g);
-        return m;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<MendCase> cases = {
         {"read as two digits", drawn({bar(10), percentApart(30)}), {word({{"1", 12}, {"9", 36}, {"6", 46}})}, {"1%"}},
         {"closing a label of words", drawn({bar(100), percentApart(120)}),
          {word({{"o", 20}, {"f", 40}, {"f", 60}}), word({{"1", 102}, {"0", 131}})}, {"off", "1%"}},
@@ -163,28 +159,11 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
         {"an eight is no sign", drawn({bar(10), eight(30)}), {word({{"1", 12}, {"6", 38}})}, {"16"}},
         {"no digit before the counters", drawn({percentApart(30)}), {word({{"9", 36}, {"6", 46}})}, {"96"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const PixPtr pix = testing::inkBlocks(160, 70, c.drawn);
-        auto label = c.read;
-        DigitRuns::restorePercentSigns(label, pix.get());
-        EXPECT_EQ(texts(label), c.expected);
-    }
+    expectMended(cases, 160, &DigitRuns::restorePercentSigns);
 }
 
 TEST(DigitRunsTest, RestoresAPlusSignReadAsADigitBeforeAnAmount) {
-    struct Case {
-        const char* name;
-        Marks drawn;
-        std::vector<RecognizedWord> read;
-        std::vector<std::string> expected;
-    };
-    auto drawn = [](std::vector<Marks> glyphs) {
-        Marks m;
-        for (const auto& g : glyphs) add(m, g);
-        return m;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<MendCase> cases = {
         {"read as a one", drawn({plus(10), bar(30), zero(45)}), {word({{"1", 17}, {"1", 32}, {"0", 53}})}, {"+10"}},
         {"read as two digits", drawn({plus(10), bar(30), zero(45), bar(90)}),
          {word({{"1", 13}, {"3", 20}, {"1", 32}, {"0", 53}}), word({{"1", 92}})}, {"+10", "1"}},
@@ -192,13 +171,7 @@ TEST(DigitRunsTest, RestoresAPlusSignReadAsADigitBeforeAnAmount) {
         {"a bar is no cross", drawn({dash(10), bar(30), zero(45)}), {word({{"1", 17}, {"1", 32}, {"0", 53}})}, {"110"}},
         {"no digit after it", drawn({plus(10)}), {word({{"1", 17}})}, {"1"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const PixPtr pix = testing::inkBlocks(160, 70, c.drawn);
-        auto label = c.read;
-        DigitRuns::restoreLeadingPlus(label, pix.get());
-        EXPECT_EQ(texts(label), c.expected);
-    }
+    expectMended(cases, 160, &DigitRuns::restoreLeadingPlus);
 }
 
 TEST(DigitRunsTest, LeavesALabelAloneWithoutClearInk) {
