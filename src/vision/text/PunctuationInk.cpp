@@ -2,7 +2,6 @@
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <climits>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "vision/text/InkWindow.h"
+#include "vision/text/ScriptReading.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora::PunctuationInk {
@@ -303,16 +303,6 @@ void mendExclamations(std::vector<RecognizedWord>& words, Pix* gray, int lineHei
     }
 }
 
-// Han, kana or Hangul: the scripts that set corner brackets.
-bool isCompoundGlyph(const std::string& s) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-    if (u.countChar32() != 1) return false;
-    UErrorCode error = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(u.char32At(0), &error);
-    return U_SUCCESS(error) && (script == USCRIPT_HAN || script == USCRIPT_HANGUL || script == USCRIPT_HIRAGANA ||
-                                script == USCRIPT_KATAKANA);
-}
-
 // What the line model reads a corner bracket as: a mark, a bar-like letter or a Hangul vowel
 // letter; never a letter of a Latin word beside it ("r").
 bool mayBeBracket(const std::string& s) {
@@ -321,7 +311,7 @@ bool mayBeBracket(const std::string& s) {
     const UChar32 c = u.char32At(0);
     if (c >= 0x3130 && c <= 0x318F) return true;
     if (u_isalnum(c)) return s == "l" || s == "I" || s == "i" || s == "j" || s == "J" || s == "L";
-    return !isCompoundGlyph(s);
+    return !ScriptReading::isCompoundWord(s);
 }
 
 // A corner bracket's one stroke: a bar across its whole width at the top with a stem down its
@@ -366,10 +356,8 @@ int cornerOf(const std::vector<std::pair<int, int>>& points) {
 // the closing one standing on its bottom.
 void mendCornerBrackets(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
     if (!gray || lineHeight < 12) return;
-    const bool compound = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
-        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isCompoundGlyph(s.text); });
-    });
-    if (!compound) return;
+    // Han, kana and Hangul set corner brackets.
+    if (!ScriptReading::holdsCompoundGlyphs(words)) return;
     const PixelRect line = letterBand(words);
     if (line.empty()) return;
     const int pad = std::max(3, lineHeight / 6);
