@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/VisionFixtures.h"
@@ -410,6 +411,82 @@ TEST(ScriptReadingTest, FindsLatinWordsGluedToCompoundGlyphs) {
     for (const char* compound : {"\uB9E4\uC7A5\uC744", "(\uAC00)", "\u5171\u6709\uFF1F"})
         EXPECT_TRUE(ScriptReading::isCompoundWord(compound)) << compound;
     for (const char* other : {"Hs", "\u2026", "\uC571s"}) EXPECT_FALSE(ScriptReading::isCompoundWord(other)) << other;
+}
+
+// Latin read on a Han line: its letters' ink as tall as the Han glyphs' marks the run to read as
+// Han again; capitals and figures of the face's own height do not.
+TEST(ScriptReadingTest, FindsLatinWhoseInkStandsAsTallAsTheLinesHan) {
+    // Ink 40 px tall under each symbol of the words, but where `heights` gives another height.
+    auto inkUnder = [](const std::vector<RecognizedWord>& words, std::vector<std::pair<int, int>> heights) {
+        std::vector<PixelRect> glyphs;
+        for (const auto& w : words)
+            for (const auto& s : w.symbols) {
+                int h = 40;
+                for (const auto& [x, height] : heights)
+                    if (x == s.box.x) h = height;
+                glyphs.push_back({s.box.x + 1, 0, s.box.width - 2, h});
+            }
+        return glyphs;
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<std::pair<int, int>> heights;  // symbol's left edge, its ink's height
+        std::vector<std::pair<std::size_t, std::size_t>> expected;
+    };
+    const std::vector<Case> cases{
+        {"a Han glyph in brackets read as a capital",
+         {word({{"\u65E5", 0, 40, .9f}}, .9f), word({{"(", 44, 10, .9f}, {"A", 56, 38, .9f}, {")", 96, 10, .9f}}, .8f),
+          word({{"\u304A", 110, 36, .9f}}, .9f)},
+         {{44, 42}, {96, 42}, {110, 34}},
+         {{1, 1}}},
+        {"two such words in a row",
+         {word({{"B", 0, 40, .9f}, {"B", 40, 40, .9f}, {"E", 80, 40, .9f}}, .9f), word({{"A", 124, 40, .9f}, {"I", 164, 40, .9f}}, .9f),
+          word({{"\u914D", 210, 40, .9f}, {"\u4EF6", 250, 40, .9f}}, .9f)},
+         {},
+         {{0, 1}}},
+        {"a Latin word of capital height",
+         {word({{"\u4F7F", 0, 40, .9f}, {"\u7528", 40, 40, .9f}}, .9f), word({{"G", 90, 20, .9f}, {"B", 110, 20, .9f}}, .9f)},
+         {{90, 30}, {110, 30}},
+         {}},
+        {"a Latin word set larger than the Han",
+         {word({{"O", 0, 45, .9f}, {"K", 45, 45, .9f}}, .9f), word({{"\u5186", 95, 40, .9f}}, .9f)},
+         {{0, 60}, {45, 60}},
+         {}},
+        {"figures alone", {word({{"6", 0, 30, .9f}}, .9f), word({{"\u6708", 34, 40, .9f}}, .9f)}, {}, {}},
+        {"no Han to measure by", {word({{"A", 0, 30, .9f}, {"B", 30, 30, .9f}}, .9f), word({{"\u30AB", 64, 40, .9f}}, .9f)}, {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptReading::latinInkOfHanHeight(c.words, inkUnder(c.words, c.heights)), c.expected) << c.name;
+}
+
+TEST(ScriptReadingTest, AMisreadLatinRunTakesTheSureHanOfTheBarredReading) {
+    const std::vector<RecognizedWord> line{
+        word({{"\u65E5", 0, 40, .9f}}, .9f), word({{"(", 44, 10, .9f}, {"A", 56, 38, .9f}, {")", 96, 10, .9f}}, .8f),
+        word({{"BBE", 120, 120, .9f}}, .9f), word({{"Bluetooth", 250, 150, .9f}}, .9f)};
+    // The barred reading's boxes stray from the first one's; the run keeps its own brackets.
+    auto barred = [](float sure) {
+        return std::vector<RecognizedWord>{word({{"\u65E5", 2, 40, .9f}, {"(", 46, 12, .9f}, {"\u6728", 70, 30, sure}}, .9f),
+                                           word({{"\u60F3", 124, 40, .9f}, {"\u8981", 166, 40, .9f}, {"\u4F7F", 208, 38, .9f}}, .9f),
+                                           word({{"\u85CD", 260, 60, .9f}}, .4f)};
+    };
+    auto texts = [](const std::vector<RecognizedWord>& words) {
+        std::vector<std::string> out;
+        for (const auto& w : words) out.push_back(w.text);
+        return out;
+    };
+    auto words = line;
+    ScriptReading::takeSureCompoundGlyphs(words, {{1, 1}, {2, 2}}, barred(.95f));
+    EXPECT_EQ(texts(words), (std::vector<std::string>{"\u65E5", "(\u6728)", "\u60F3\u8981\u4F7F", "Bluetooth"}));
+    EXPECT_EQ(words[1].box, (PixelRect{44, 0, 62, 40}));
+    // A doubted glyph leaves its run as read; the runs after it are mended still.
+    words = line;
+    ScriptReading::takeSureCompoundGlyphs(words, {{1, 1}, {2, 2}}, barred(.5f));
+    EXPECT_EQ(texts(words), (std::vector<std::string>{"\u65E5", "(A)", "\u60F3\u8981\u4F7F", "Bluetooth"}));
+    // Two words of one run become one.
+    words = line;
+    ScriptReading::takeSureCompoundGlyphs(words, {{1, 2}}, barred(.95f));
+    EXPECT_EQ(texts(words), (std::vector<std::string>{"\u65E5", "(\u6728)\u60F3\u8981\u4F7F", "Bluetooth"}));
 }
 
 // A Han run and a number or Latin word, the engine's boxes straying: their facing edges go on

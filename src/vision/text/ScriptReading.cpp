@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -61,6 +62,16 @@ int columnHeight(const std::pair<int, int>& column, const std::vector<PixelRect>
     for (const auto& g : glyphs)
         if (g.x >= column.first && g.right() <= column.second) h = std::max(h, g.height);
     return h;
+}
+
+// The glyphs under a symbol's box: the middle of either lies in the other (the engine's boxes
+// stray by a few pixels).
+std::vector<PixelRect> glyphsUnder(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
+    std::vector<PixelRect> under;
+    for (const auto& g : glyphs)
+        if ((g.centerX() >= box.x && g.centerX() < box.right()) || (box.centerX() >= g.x && box.centerX() < g.right()))
+            under.push_back(g);
+    return under;
 }
 
 void rebuild(RecognizedWord& w) {
@@ -487,6 +498,77 @@ std::vector<std::size_t> ScriptReading::latinBesideCompound(const std::vector<Re
         if ((i > 0 && close(i - 1, true)) || (i + 1 < words.size() && close(i + 1, false))) found.push_back(i);
     }
     return found;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> ScriptReading::latinInkOfHanHeight(
+    const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    // The heights of the ink under the symbols that pass `test`.
+    auto heightsUnder = [&](std::size_t from, std::size_t to, auto test) {
+        std::vector<int> heights;
+        for (std::size_t i = from; i < to; ++i)
+            for (const auto& s : words[i].symbols) {
+                const auto cps = codePoints(s.text);
+                if (cps.size() != 1 || !test(cps.front())) continue;
+                for (const auto& g : glyphsUnder(s.box, glyphs)) heights.push_back(g.height);
+            }
+        return heights;
+    };
+    const int han = upperMedian(heightsUnder(0, words.size(), [](UChar32 c) {
+        return ScriptText::scriptOf(c) == USCRIPT_HAN && !u_ispunct(c);
+    }));
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    if (han <= 0) return runs;
+    auto hanTall = [&](std::size_t i) {
+        if (!isLatinWord(words[i].text) || !std::any_of(words[i].text.begin(), words[i].text.end(), [](char c) {
+                return std::isalpha(static_cast<unsigned char>(c)) != 0;
+            }))
+            return false;
+        // A word set larger than the line's Han (a name beside its caption) stands taller still.
+        const int h = upperMedian(heightsUnder(i, i + 1, isLatinOrDigit));
+        return h >= 0.9 * han && h <= 1.15 * han;
+    };
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!hanTall(i)) continue;
+        std::size_t last = i;
+        while (last + 1 < words.size() && words[last + 1].line == words[i].line && hanTall(last + 1)) ++last;
+        runs.emplace_back(i, last);
+        i = last;
+    }
+    return runs;
+}
+
+void ScriptReading::takeSureCompoundGlyphs(std::vector<RecognizedWord>& words,
+                                           const std::vector<std::pair<std::size_t, std::size_t>>& runs,
+                                           const std::vector<RecognizedWord>& barred) {
+    auto isText = [](const RecognizedSymbol& s) { return text::hasLetterOrDigit(s.text); };
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        const auto [i, j] = *run;
+        const int from = i > 0 ? words[i - 1].box.right() : std::numeric_limits<int>::min();
+        const int to = j + 1 < words.size() ? words[j + 1].box.x : std::numeric_limits<int>::max();
+        std::vector<RecognizedSymbol> glyphs;
+        for (const auto& b : barred)
+            for (const auto& s : b.symbols)
+                if (s.box.centerX() > from && s.box.centerX() < to && isCompoundWord(s.text)) glyphs.push_back(s);
+        if (glyphs.empty() ||
+            std::any_of(glyphs.begin(), glyphs.end(), [](const RecognizedSymbol& g) { return g.confidence < 0.8f; }))
+            continue;
+        RecognizedWord mended = words[i];
+        mended.symbols = glyphs;
+        for (std::size_t k = i; k <= j; ++k) {
+            for (const auto& s : words[k].symbols)
+                if (!isText(s)) mended.symbols.push_back(s);
+            mended.box = mended.box.united(words[k].box);
+        }
+        std::stable_sort(mended.symbols.begin(), mended.symbols.end(), [](const RecognizedSymbol& a, const RecognizedSymbol& b) {
+            return a.box.centerX() < b.box.centerX();
+        });
+        mended.rejoinText();
+        for (const auto& g : glyphs) mended.confidence = std::min(mended.confidence, g.confidence);
+        // Its ink is found again on the new symbols.
+        mended.inkLeft = mended.inkRight = 0;
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(i + 1), words.begin() + static_cast<std::ptrdiff_t>(j + 1));
+        words[i] = std::move(mended);
+    }
 }
 
 bool ScriptReading::isLatinWord(const std::string& text) { return ofScript(text, isLatinOrDigit); }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -65,6 +66,18 @@ public:
     // line within a glyph's height of it ("Google로"): read with the rest of the line they come
     // back as noise.
     static std::vector<std::size_t> latinBesideCompound(const std::vector<RecognizedWord>& words);
+    // Runs of Latin words (each run's first and last word) on a line of Han whose letters' ink
+    // (`glyphs`) stands as tall as the line's Han: Latin capitals and figures reach about four
+    // fifths of a Han glyph's height, so these are Han the engine took for Latin ("（木）" as "(A)").
+    // Words of figures alone stay out: some faces set their digits near Han's height.
+    static std::vector<std::pair<std::size_t, std::size_t>> latinInkOfHanHeight(const std::vector<RecognizedWord>& words,
+                                                                               const std::vector<PixelRect>& glyphs);
+    // Each such run (`runs`, in the line's order) becomes one word of the Han and kana that another
+    // reading of the line (`barred`, Latin barred) reads between the run's neighbours, set among
+    // the run's own punctuation ("(A)" to "(木)"); only where there are some and all read surely.
+    static void takeSureCompoundGlyphs(std::vector<RecognizedWord>& words,
+                                       const std::vector<std::pair<std::size_t, std::size_t>>& runs,
+                                       const std::vector<RecognizedWord>& barred);
     // Whether the text is Latin letters or digits, with punctuation ("“Velloro”") or without.
     static bool isLatinWord(const std::string& text);
     // Whether the text is Han, kana or Hangul, with punctuation or without.

@@ -1184,6 +1184,19 @@ std::size_t lettersAndDigits(const std::string& s) {
     return n;
 }
 
+// Latin whose ink stands as tall as the line's Han is Han the engine misread ("（木）" as "(A)"):
+// the line is read again with Latin letters and digits barred, and such a run takes the Han and
+// kana read there when they read surely.
+void rereadLatinOfHanHeight(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                            std::vector<Word>& words) {
+    const auto runs = ScriptReading::latinInkOfHanHeight(words, region.glyphs);
+    if (runs.empty()) return;
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+    const auto crop = prepareRegion(gray, region, profile);
+    if (crop && pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE))
+        ScriptReading::takeSureCompoundGlyphs(words, runs, readWords(pass.api, crop->placement));
+}
+
 // A Latin word set close to Hangul or Han comes back as noise with the rest of the line
 // ("Google로" as "600816로"): it is read again on its own ink, and kept when it reads as Latin
 // again and at least as sure. A doubted one may be no Latin at all ("매장을" as "WSS"): it is
@@ -1376,6 +1389,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
