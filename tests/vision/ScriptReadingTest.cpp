@@ -489,6 +489,34 @@ TEST(ScriptReadingTest, AMisreadLatinRunTakesTheSureHanOfTheBarredReading) {
     EXPECT_EQ(texts(words), (std::vector<std::string>{"\u65E5", "(\u6728)\u60F3\u8981\u4F7F", "Bluetooth"}));
 }
 
+TEST(ScriptReadingTest, TellsALoneHanGlyphReadAsLatinByItsWidth) {
+    // Each symbol's ink as wide as given, 40 px tall.
+    auto ink = [](const std::vector<RecognizedWord>& words, std::vector<int> widths) {
+        std::vector<PixelRect> glyphs;
+        std::size_t k = 0;
+        for (const auto& w : words)
+            for (const auto& s : w.symbols) glyphs.push_back({s.box.x, 0, widths[k++], 40});
+        return glyphs;
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<int> widths;
+        bool expected;
+    };
+    const std::vector<Case> cases{
+        {"a square glyph read as a capital", {word({{"F", 0, 40, .99f}}, .99f)}, {40}, true},
+        {"a square glyph read as a figure", {word({{"1", 0, 40, .99f}}, .99f)}, {42}, true},
+        {"two, the second read as a sign", {word({{"A", 0, 40, .99f}, {"=", 44, 40, .99f}}, .9f)}, {40, 40}, true},
+        {"a capital of its own width", {word({{"F", 0, 24, .99f}}, .99f)}, {24}, false},
+        {"a figure and a capital", {word({{"4", 0, 30, .99f}, {"G", 32, 32, .99f}}, .9f)}, {30, 32}, false},
+        {"a Han glyph read as such", {word({{"\u5F00", 0, 40, .99f}}, .99f)}, {40}, false},
+        {"a word of three", {word({{"MWM", 0, 120, .99f}}, .99f)}, {120}, false},
+        {"a sign alone", {word({{"=", 0, 40, .99f}}, .99f)}, {40}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptReading::mayBeMisreadHan(c.words, ink(c.words, c.widths)), c.expected) << c.name;
+}
+
 // A Han run and a number or Latin word, the engine's boxes straying: their facing edges go on
 // the ink, where the gap shows the space the screen sets or the lack of one.
 TEST(ScriptReadingTest, FitsTheEdgesWhereHanMeetsLatinToTheInk) {

@@ -580,6 +580,24 @@ bool ScriptReading::holdsCompoundGlyphs(const std::vector<RecognizedWord>& words
     return std::any_of(cps.begin(), cps.end(), isCompound);
 }
 
+bool ScriptReading::mayBeMisreadHan(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    const auto cps = codePoints(unspaced(words));
+    if (cps.empty() || cps.size() > 2 || std::any_of(cps.begin(), cps.end(), isCompound)) return false;
+    bool letters = false;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) {
+            if (!text::hasLetterOrDigit(s.text)) continue;
+            // The glyph under the symbol's middle.
+            PixelRect ink;
+            for (const auto& g : glyphs)
+                if (s.box.centerX() >= g.x && s.box.centerX() < g.right()) ink = g;
+            // Latin capitals and figures stand narrower than tall, but for the widest few.
+            if (ink.empty() || 10 * ink.width < 9 * ink.height) return false;
+            letters = true;
+        }
+    return letters;
+}
+
 bool ScriptReading::mayBeMisreadHebrew(const std::vector<RecognizedWord>& words) {
     const auto cps = codePoints(unspaced(words));
     if (cps.empty() || cps.size() > 4 || readsAsFigure(unspaced(words))) return false;

@@ -92,6 +92,11 @@ public:
     // Whether the words hold a Han, kana or Hangul character.
     static bool holdsCompoundGlyphs(const std::vector<RecognizedWord>& words);
 
+    // Whether a lone glyph or two of a Han, kana or Hangul screen came back as Latin letters or
+    // figures whose ink (`glyphs`) stands as wide as tall, as those glyphs do ("开" as "F",
+    // "周二" as "A="): worth reading again with Latin barred.
+    static bool mayBeMisreadHan(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
     // Whether a short line of a Hebrew screen came back with no Hebrew letter and not as a figure
     // or a Latin word ("או" read as "1X"): such a line is worth reading again as Hebrew.
     static bool mayBeMisreadHebrew(const std::vector<RecognizedWord>& words);

@@ -1197,6 +1197,18 @@ void rereadLatinOfHanHeight(Pass& pass, Pix* gray, const TextRegion& region, con
         ScriptReading::takeSureCompoundGlyphs(words, runs, readWords(pass.api, crop->placement));
 }
 
+// A lone Han glyph or two read as Latin of their width ("开" as "F") is read again with Latin
+// letters and digits barred: kept when it then reads surely as glyphs of these scripts.
+void rereadAsHan(Pass& pass, const TextRegion& region, const Crop& crop, std::vector<Word>& words) {
+    if (!ScriptReading::mayBeMisreadHan(words, region.glyphs)) return;
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+    auto read = readCompoundLine(pass, region, crop);
+    const bool sure = !read.empty() && std::all_of(read.begin(), read.end(), [](const Word& w) {
+        return w.confidence >= 0.8f && ScriptReading::isCompoundWord(w.text);
+    });
+    if (sure) words = std::move(read);
+}
+
 // A Latin word set close to Hangul or Han comes back as noise with the rest of the line
 // ("Google로" as "600816로"): it is read again on its own ink, and kept when it reads as Latin
 // again and at least as sure. A doubted one may be no Latin at all ("매장을" as "WSS"): it is
@@ -1389,6 +1401,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
+    if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
     if (profile.compoundGlyphs && r.crop)
