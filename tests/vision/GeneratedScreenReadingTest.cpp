@@ -137,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u03a3\u03cd\u03bd\u03b4\u03b5\u03c3\u03bc\u03bf\u03c2", "liberation-serif", 400, 40, 12, true)}},
         ReadingCase{"graveOfDisplayType", {"fr-FR", "en-US"}, "dark",
                     {generatedLabel("Biblioth\u00e8que", "liberation-serif", 800, 100)}},
+        // A lone weekday whose "i" a serif joins to the capital before it.
+        ReadingCase{"weekdayRunTogether", {"de-DE", "en-US"}, "light",
+                    {generatedLabel("Di", "noto-serif", 400, 32)}},
+        // A Greek word stressed on its end, where the line model reads a breathing over its capital.
+        ReadingCase{"greekOpeningVowel", {"el-GR", "en-US"}, "light",
+                    {generatedLabel("\u0399\u03C3\u03C4\u03BF\u03C1\u03B9\u03BA\u03CC", "noto-sans", 400, 48)}},
         // A Hebrew word keeps its geresh.
         ReadingCase{"hebrewGeresh", {"he-IL", "en-US"}, "light",
                     {generatedLabel("\u05D2\u05F3\u05D9\u05E0\u05E1", "noto-serif-hebrew", 400, 52)}},

@@ -366,6 +366,10 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         // Greek screens draw only the tonos; a polytonic mark read in its place is one.
         {"polytonic accent", {word("\u03B1\u03C0\u1F40", {0, 0, 45, 21})}, {}, "\u03B1\u03C0\u03CC"},
         {"breathing on a capital", {word("\u1F0C\u03BB\u03BB\u03BF", {0, 0, 60, 30})}, {}, "\u0386\u03BB\u03BB\u03BF"},
+        // A word bears one tonos: a breathing alone on a word stressed elsewhere goes.
+        {"breathing alone, stressed elsewhere", {word("\u1F39\u03C3\u03C4\u03BF\u03C1\u03B9\u03BA\u03CC", {0, 0, 120, 30})}, {},
+         "\u0399\u03C3\u03C4\u03BF\u03C1\u03B9\u03BA\u03CC"},
+        {"breathing alone, no other stress", {word("\u1F21", {0, 0, 15, 21})}, {}, "\u03AE"},
         // Capitals and digits 30 px tall; a round dot halfway up, set apart, is a middle dot; a
         // colon's dots stand one over the other.
         {"middle dot read as a colon",

@@ -29,6 +29,24 @@ TEST(ShortItemsTest, TellsASmallMarkBesideTheGlyphFromOneOverIt) {
     for (const auto& c : cases) EXPECT_EQ(ShortItems::hasMarkBeside(c.glyphs, 40), c.beside) << c.name;
 }
 
+TEST(ShortItemsTest, TellsAnIDotOffTheMiddleFromALettersOwnMarks) {
+    // One mark 40 px tall at x 100..130; "Di" with the i's stem joined to the D at x 100..148.
+    const PixelRect letter{100, 20, 30, 40}, runTogether{100, 20, 48, 40};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> glyphs;
+        bool offMiddle;
+    };
+    const std::vector<Case> cases = {
+        {"an i's dot over the end of letters run together", {runTogether, {140, 12, 6, 6}}, true},
+        {"an acute centred over a capital", {{108, 8, 12, 8}, letter}, false},
+        {"two dots centred over a letter", {{104, 8, 6, 6}, {120, 8, 6, 6}, letter}, false},
+        {"a full stop after the letter", {letter, {134, 54, 6, 6}}, false},
+        {"the letter alone", {letter}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShortItems::hasDotOffMiddle(c.glyphs, 40), c.offMiddle) << c.name;
+}
+
 RecognizedWord wordOf(const std::string& text, float confidence) {
     RecognizedWord w;
     w.text = text;

@@ -10,6 +10,64 @@
 #include "support/Text.h"
 
 namespace kelvora {
+namespace {
+
+// Whether a letter bears a stress accent: an acute, a grave or a circumflex, its breathings aside.
+bool isStressed(const std::string& symbol) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status)) return false;
+    const icu::UnicodeString decomposed = nfd->normalize(icu::UnicodeString::fromUTF8(symbol), status);
+    for (int32_t i = 0; U_SUCCESS(status) && i < decomposed.length(); ++i)
+        if (const UChar c = decomposed[i]; c == 0x0300 || c == 0x0301 || c == 0x0342 || c == 0x0343) return true;
+    return false;
+}
+
+// Modern Greek has one accent, the tonos; the line model now and then reads it as a mark of
+// the old polytonic script ("ὀ" with a breathing for "ό"), which screens never draw. A word
+// bears one tonos: a breathing alone on a letter of a word stressed elsewhere ("Ἱστορικό") is
+// the old script's mark of an opening vowel, drawn nowhere, and goes.
+std::string monotonicGreek(const std::string& symbol, bool stressedElsewhere) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(symbol);
+    bool polytonic = false;
+    for (int32_t i = 0; i < u.length(); ++i) polytonic = polytonic || (u[i] >= 0x1F00 && u[i] <= 0x1FFF);
+    if (!polytonic) return symbol;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return symbol;
+    const icu::UnicodeString decomposed = nfd->normalize(u, status);
+    if (U_FAILURE(status)) return symbol;
+    icu::UnicodeString out;
+    bool accent = false, breathing = false;
+    auto flush = [&] {
+        if (accent || (breathing && !stressedElsewhere)) out.append(static_cast<UChar>(0x0301));
+        accent = breathing = false;
+    };
+    for (int32_t i = 0; i < decomposed.length(); ++i) {
+        const UChar c = decomposed[i];
+        if (c == 0x0313 || c == 0x0314) {
+            breathing = true;
+        } else if (c == 0x0300 || c == 0x0301 || c == 0x0342 || c == 0x0343) {
+            accent = true;  // grave, circumflex: the tonos drawn
+        } else if (c == 0x0345) {
+            continue;  // the iota subscript has no place in the monotonic script
+        } else if (c == 0x0308) {
+            out.append(c);  // the diaeresis stays, the tonos goes after it
+        } else {
+            flush();
+            out.append(c);
+        }
+    }
+    flush();
+    const icu::UnicodeString composed = nfc->normalize(out, status);
+    if (U_FAILURE(status)) return symbol;
+    std::string result;
+    composed.toUTF8String(result);
+    return result;
+}
+
+} // namespace
 
 std::size_t AccentMarks::markedGlyphs(const std::vector<PixelRect>& glyphs) {
     std::size_t marked = 0;
@@ -48,6 +106,17 @@ std::size_t AccentMarks::accentedLetters(const std::string& text) {
 
 bool AccentMarks::sameLetters(const std::string& a, const std::string& b) {
     return text::foldDiacritics(a) == text::foldDiacritics(b);
+}
+
+void AccentMarks::toMonotonicGreek(RecognizedWord& word) {
+    if (word.symbols.empty()) return;
+    for (auto& s : word.symbols) {
+        const bool elsewhere = std::any_of(word.symbols.begin(), word.symbols.end(), [&](const RecognizedSymbol& o) {
+            return &o != &s && isStressed(o.text);
+        });
+        s.text = monotonicGreek(s.text, elsewhere);
+    }
+    word.rejoinText();
 }
 
 } // namespace kelvora

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
 
 namespace kelvora {
 
@@ -21,6 +22,11 @@ public:
 
     // Whether two readings hold the same letters, their accents aside.
     static bool sameLetters(const std::string& a, const std::string& b);
+
+    // The word's letters in the monotonic script screens draw: the line model now and then
+    // reads the old polytonic marks (a breathing, a grave, a circumflex) in the tonos's place,
+    // or a breathing over an opening vowel where nothing is drawn.
+    static void toMonotonicGreek(RecognizedWord& word);
 };
 
 } // namespace kelvora

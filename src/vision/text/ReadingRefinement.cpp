@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "vision/text/AccentMarks.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/LabelSplitter.h"
@@ -406,46 +407,6 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
     }
 }
 
-// Modern Greek has one accent, the tonos; the line model now and then reads it as a mark of
-// the old polytonic script ("ὀ" with a breathing for "ό"), which screens never draw.
-std::string monotonicGreek(const std::string& symbol) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(symbol);
-    bool polytonic = false;
-    for (int32_t i = 0; i < u.length(); ++i) polytonic = polytonic || (u[i] >= 0x1F00 && u[i] <= 0x1FFF);
-    if (!polytonic) return symbol;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return symbol;
-    const icu::UnicodeString decomposed = nfd->normalize(u, status);
-    if (U_FAILURE(status)) return symbol;
-    icu::UnicodeString out;
-    bool accent = false;
-    auto flush = [&] {
-        if (accent) out.append(static_cast<UChar>(0x0301));
-        accent = false;
-    };
-    for (int32_t i = 0; i < decomposed.length(); ++i) {
-        const UChar c = decomposed[i];
-        if (c == 0x0300 || c == 0x0301 || c == 0x0313 || c == 0x0314 || c == 0x0342 || c == 0x0343) {
-            accent = true;  // breathings, grave, circumflex: the tonos drawn
-        } else if (c == 0x0345) {
-            continue;  // the iota subscript has no place in the monotonic script
-        } else if (c == 0x0308) {
-            out.append(c);  // the diaeresis stays, the tonos goes after it
-        } else {
-            flush();
-            out.append(c);
-        }
-    }
-    flush();
-    const icu::UnicodeString composed = nfc->normalize(out, status);
-    if (U_FAILURE(status)) return symbol;
-    std::string result;
-    composed.toUTF8String(result);
-    return result;
-}
-
 // A figure ends right before symbol `i`, or a short unit after one does ("9h", "10am").
 bool followsFigure(const RecognizedWord& w, std::size_t i) {
     std::size_t k = i;
@@ -638,11 +599,11 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
         lowerShortAccentedI(w, glyphs, gray);
         restoreHebrewMarks(w);
         // The model's Greek has no mu of its own: among Greek letters its micro sign is one.
-        if (std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isGreekLetter(s.text); }))
-            for (auto& s : w.symbols) {
+        if (std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isGreekLetter(s.text); })) {
+            for (auto& s : w.symbols)
                 if (s.text == "\u00B5") s.text = "\u03BC";
-                s.text = monotonicGreek(s.text);
-            }
+            AccentMarks::toMonotonicGreek(w);
+        }
         w.rejoinText();
     }
     if (scale)

@@ -1,6 +1,7 @@
 #include "vision/text/ShortItems.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "support/Text.h"
@@ -17,6 +18,19 @@ bool ShortItems::hasMarkBeside(const std::vector<PixelRect>& glyphs, int glyphHe
         const int across = std::min(g.right(), full.right()) - std::max(g.x, full.x);
         return 2 * across < g.width;
     });
+}
+
+bool ShortItems::hasDotOffMiddle(const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    const auto full = std::find_if(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) { return g.height >= 0.5 * glyphHeight; });
+    if (full == glyphs.end()) return false;
+    PixelRect over;
+    for (const auto& g : glyphs)
+        if (g.height < 0.5 * glyphHeight && g.bottom() <= full->y + 0.3 * full->height && g.centerX() >= full->x &&
+            g.centerX() <= full->right())
+            over = over.united(g);
+    // One dot: about as wide as tall, no accent's slant or bar.
+    return !over.empty() && over.width <= 1.5 * over.height && over.height <= 0.35 * glyphHeight &&
+           std::abs(over.centerX() - full->centerX()) > 0.25 * full->width;
 }
 
 bool ShortItems::worthReadingAgain(const PixelRect& box, int glyphHeight) {

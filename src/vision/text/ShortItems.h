@@ -18,6 +18,11 @@ public:
     // apostrophe. Single-character mode reads the letter alone; such a region is a short line.
     static bool hasMarkBeside(const std::vector<PixelRect>& glyphs, int glyphHeight);
 
+    // Whether a dot stands over the region's one full-size glyph well off its middle: the dot of
+    // an "i" or "j" whose stem a serif joined to the letter before ("Di"). A letter's own accent
+    // or dots stand centred over it.
+    static bool hasDotOffMiddle(const std::vector<PixelRect>& glyphs, int glyphHeight);
+
     // Whether a region read as nothing is worth reading at other sizes: a short item, a word or
     // two (an amount, a button's caption), eight glyph heights wide at most.
     static bool worthReadingAgain(const PixelRect& box, int glyphHeight);

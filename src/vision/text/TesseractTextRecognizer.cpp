@@ -426,9 +426,11 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
     for (const auto& g : region.glyphs)
         if (g.height >= 0.5 * h) ++full;
     // One mark no wider than a "W": letters that touch ("TUV" in small bold type) are one mark
-    // too, but wide. A full stop or a geresh beside it would go unread in single-character mode.
+    // too, but wide. A full stop or a geresh beside it would go unread in single-character mode,
+    // and so would an "i" joined to its neighbour in spaced scripts.
     crop.singleGlyph = full == 1 && region.box.width <= 1.4 * region.box.height &&
-                       !ShortItems::hasMarkBeside(region.glyphs, h);
+                       !ShortItems::hasMarkBeside(region.glyphs, h) &&
+                       (profile.compoundGlyphs || profile.markedGlyphs || !ShortItems::hasDotOffMiddle(region.glyphs, h));
     return crop;
 }
 
