@@ -202,6 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\uD0ED\uD558\uC5EC \uBCC0\uACBD", "noto-serif-cjk-kr", 300, 24, 3.0),
                      generatedLabel("\uD0ED\uD558\uC5EC \uBCC0\uACBD", "noto-serif-cjk-kr", 300, 27, 3.0),
                      generatedLabel("\uD0ED\uD558\uC5EC \uBCC0\uACBD", "noto-serif-cjk-kr", 300, 30, 3.0)}},
+        // A Latin name beside Hangul stays Latin; a particle after a quoted name, which the line
+        // model reads as Latin ("앱의" as "@2]"), comes back as Hangul.
+        ReadingCase{"hangulBesideLatinName", {"ko-KR", "en-US"}, "dark",
+                    {generatedLabel("Bluetooth \uC0AC\uC6A9\uC744", "noto-sans-cjk-kr", 400, 48),
+                     generatedLabel("\u201CNotes\u201D \uC571\uC758 \uC54C\uB9BC \uD5C8\uC6A9", "noto-serif-cjk-kr", 400, 40)}},
         // Syllables the Korean model's own character set lacks ("앱", "챗"), in two faces.
         ReadingCase{"hangulOutsideTheModel", {"ko-KR", "en-US"}, "light",
                     {generatedLabel("\uC571 \uC124\uC815", "noto-sans-cjk-kr", 400, 48),

@@ -421,14 +421,19 @@ void mendCornerBrackets(std::vector<RecognizedWord>& words, Pix* gray, int lineH
             continue;
         }
         // Left out: the opening bracket hugs the glyph after it, the closing one the glyph before.
+        // That glyph's box may stretch over the bracket ("진」"); its middle still lies beside it.
         RecognizedWord* beside = nullptr;
         std::ptrdiff_t at = 0;
         int gap = INT_MAX;
+        double middle = 0;  // how far the chosen glyph's middle lies from the bracket
         for (auto& w : words)
             for (std::size_t k = 0; k < w.symbols.size(); ++k) {
                 const PixelRect& b = w.symbols[k].box;
-                const int g = corner > 0 ? b.x - mark.right() : mark.x - b.right();
-                if (g >= -1 && g < gap) gap = g, beside = &w, at = static_cast<std::ptrdiff_t>(corner > 0 ? k : k + 1);
+                const double m = corner > 0 ? b.centerX() - mark.right() : mark.x - b.centerX();
+                const bool over = m >= 0 && (corner > 0 ? b.x < mark.right() : b.right() > mark.x);
+                const int g = over ? 0 : corner > 0 ? b.x - mark.right() : mark.x - b.right();
+                if (g >= -1 && (g < gap || (g == gap && m < middle)))
+                    gap = g, middle = m, beside = &w, at = static_cast<std::ptrdiff_t>(corner > 0 ? k : k + 1);
             }
         if (!beside || gap > 0.6 * lineHeight) continue;
         beside->symbols.insert(beside->symbols.begin() + at, RecognizedSymbol{bracket, mark, beside->confidence});

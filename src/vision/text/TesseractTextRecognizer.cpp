@@ -15,6 +15,7 @@
 #include <map>
 #include <cmath>
 #include <list>
+#include <string_view>
 
 #include "support/FileUtil.h"
 #include "support/Text.h"
@@ -45,6 +46,7 @@
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/ShortItems.h"
+#include "vision/text/SquareCellWords.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiMarkPlaces.h"
@@ -72,6 +74,15 @@ bool everyCharacter(const std::string& s, Test test) {
         i += U16_LENGTH(c);
     }
     return true;
+}
+
+// Digits with the marks numbers, times and ranges are written with ("–7", "12:30", "64%").
+bool isFigure(const std::string& s) {
+    constexpr std::string_view marks = ".,:%/+";
+    return hasDigit(s) && everyCharacter(s, [&](UChar32 c) {
+        return u_isdigit(c) || u_charType(c) == U_DASH_PUNCTUATION || c == 0x2212 ||
+               (c < 0x80 && marks.find(static_cast<char>(c)) != std::string_view::npos);
+    });
 }
 
 bool isCurrency(const std::string& s) {
@@ -1214,7 +1225,8 @@ void rereadAsHan(Pass& pass, const TextRegion& region, const Crop& crop, std::ve
 // A Latin word set close to Hangul or Han comes back as noise with the rest of the line
 // ("Google로" as "600816로"): it is read again on its own ink, and kept when it reads as Latin
 // again and at least as sure. A doubted one may be no Latin at all ("매장을" as "WSS"): it is
-// read with Latin letters barred, and kept when it then reads surely as glyphs of the line.
+// read with Latin letters barred, and kept when it then reads surely as glyphs of the line; so is
+// one set in square cells, however sure ("사용을" as "AZS").
 void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, std::vector<Word>& words,
                                const ScriptProfile& profile) {
     // The new reading takes its ink back from the neighbours' boxes; their ink edges, put on the
@@ -1230,7 +1242,12 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
             words[n].box = own;
         }
     };
-    for (std::size_t i : ScriptReading::latinBesideCompound(words)) {
+    auto candidates = ScriptReading::latinBesideCompound(words);
+    const auto square = SquareCellWords::latinInSquareCells(words);
+    candidates.insert(candidates.end(), square.begin(), square.end());
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (std::size_t i : candidates) {
         const Word& w = words[i];
         auto read = readPart(pass, gray, region, words, i, profile);
         if (read && read->text != w.text && ScriptReading::isLatinWord(read->text) &&
@@ -1239,7 +1256,14 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
             replace(i, std::move(*read));
             continue;
         }
-        if (w.confidence >= 0.7f) continue;
+        // Read alone, a particle the line took for Latin ("앱의" as "We]") comes back as itself;
+        // a figure stays ("–7" is no "一/").
+        if (read && !isFigure(w.text) && ScriptReading::isCompoundWord(read->text) &&
+            read->confidence >= std::max(w.confidence, 0.8f)) {
+            replace(i, std::move(*read));
+            continue;
+        }
+        if (w.confidence >= 0.7f && !std::binary_search(square.begin(), square.end(), i)) continue;
         const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
         read = readPart(pass, gray, region, words, i, profile);
         if (read && read->confidence >= 0.8f && ScriptReading::isCompoundWord(read->text)) replace(i, std::move(*read));
