@@ -416,5 +416,18 @@ TEST(GeneratedThaiReadingTest, ThaiWordReadAsLatinLettersComesBackInThai) {
     EXPECT_TRUE(readAsDrawn(readGenerated(screen), *label));
 }
 
+// A Thai month's abbreviation after a range of days, which the engine surely reads as a Latin
+// word before its dot ("มิ.ย." as "fie."), on a development screen of the second wording.
+TEST(GeneratedThaiReadingTest, ThaiAbbreviationReadAsLatinComesBackInThai) {
+    const auto specs = testing::wordingDevelopmentSpecs(testing::kWordingSeed, 6);
+    const auto spec = std::find_if(specs.begin(), specs.end(), [](const ScreenSpec& s) { return s.name.starts_with("wording-th-TH-2-"); });
+    ASSERT_NE(spec, specs.end());
+    const auto screen = testing::generateScreen(*spec);
+    const auto label = std::find_if(screen.labels.begin(), screen.labels.end(),
+                                    [](const testing::GeneratedLabel& l) { return l.text == "3\u20137 \u0E21\u0E34.\u0E22."; });
+    ASSERT_NE(label, screen.labels.end());
+    EXPECT_TRUE(readAsDrawn(readGenerated(screen), *label));
+}
+
 } // namespace
 } // namespace kelvora
