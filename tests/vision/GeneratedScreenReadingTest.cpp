@@ -403,30 +403,27 @@ INSTANTIATE_TEST_SUITE_P(Faces, GeneratedKeysTest,
                              return name + std::to_string(info.param.weight);
                          });
 
+// The label `text` of the development screen whose name starts with `name`, read as drawn.
+void expectReadAsDrawn(const std::vector<ScreenSpec>& specs, const std::string& name, const std::string& text) {
+    const auto spec = std::find_if(specs.begin(), specs.end(), [&](const ScreenSpec& s) { return s.name.starts_with(name); });
+    ASSERT_NE(spec, specs.end()) << name;
+    const auto screen = testing::generateScreen(*spec);
+    const auto label = std::find_if(screen.labels.begin(), screen.labels.end(),
+                                    [&](const testing::GeneratedLabel& l) { return l.text == text; });
+    ASSERT_NE(label, screen.labels.end()) << text;
+    EXPECT_TRUE(readAsDrawn(readGenerated(screen), *label)) << text;
+}
+
 // A short Thai word at a row's end that the engine first reads as Latin letters ("ใช่" as "tw"),
 // on a development screen drawn in one of the test set's layouts.
 TEST(GeneratedThaiReadingTest, ThaiWordReadAsLatinLettersComesBackInThai) {
-    const auto specs = testing::layoutDevelopmentSpecs(testing::kLayoutSeed, 8);
-    const auto spec = std::find_if(specs.begin(), specs.end(), [](const ScreenSpec& s) { return s.name.starts_with("layout-th-TH-8-"); });
-    ASSERT_NE(spec, specs.end());
-    const auto screen = testing::generateScreen(*spec);
-    const auto label = std::find_if(screen.labels.begin(), screen.labels.end(),
-                                    [](const testing::GeneratedLabel& l) { return l.text == "\u0E43\u0E0A\u0E48"; });
-    ASSERT_NE(label, screen.labels.end());
-    EXPECT_TRUE(readAsDrawn(readGenerated(screen), *label));
+    expectReadAsDrawn(testing::layoutDevelopmentSpecs(testing::kLayoutSeed, 8), "layout-th-TH-8-", "\u0E43\u0E0A\u0E48");
 }
 
 // A Thai month's abbreviation after a range of days, which the engine surely reads as a Latin
 // word before its dot ("มิ.ย." as "fie."), on a development screen of the second wording.
 TEST(GeneratedThaiReadingTest, ThaiAbbreviationReadAsLatinComesBackInThai) {
-    const auto specs = testing::wordingDevelopmentSpecs(testing::kWordingSeed, 6);
-    const auto spec = std::find_if(specs.begin(), specs.end(), [](const ScreenSpec& s) { return s.name.starts_with("wording-th-TH-2-"); });
-    ASSERT_NE(spec, specs.end());
-    const auto screen = testing::generateScreen(*spec);
-    const auto label = std::find_if(screen.labels.begin(), screen.labels.end(),
-                                    [](const testing::GeneratedLabel& l) { return l.text == "3\u20137 \u0E21\u0E34.\u0E22."; });
-    ASSERT_NE(label, screen.labels.end());
-    EXPECT_TRUE(readAsDrawn(readGenerated(screen), *label));
+    expectReadAsDrawn(testing::wordingDevelopmentSpecs(testing::kWordingSeed, 6), "wording-th-TH-2-", "3\u20137 \u0E21\u0E34.\u0E22.");
 }
 
 } // namespace
