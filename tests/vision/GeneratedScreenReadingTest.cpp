@@ -178,6 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u0E40\u0E1B\u0E34\u0E14\u0E15\u0E33\u0E41\u0E2B\u0E19\u0E48\u0E07"
                                     "\u0E17\u0E35\u0E48\u0E15\u0E31\u0E49\u0E07",
                                     "noto-sans-thai", 400, 40)}},
+        // Two Thai phrases keep the space between them, which the engine's boxes of their clusters hide.
+        ReadingCase{"thaiPhraseSpace", {"th-TH", "en-US"}, "dark",
+                    {generatedLabel("\u0E02\u0E49\u0E2D\u0E21\u0E39\u0E25\u0E2A\u0E48\u0E27\u0E19\u0E15\u0E31\u0E27 "
+                                    "\u0E41\u0E25\u0E30\u0E04\u0E27\u0E32\u0E21\u0E1B\u0E25\u0E2D\u0E14\u0E20\u0E31\u0E22",
+                                    "noto-looped-thai", 400, 40)}},
         // Tone marks drawn into their vowels, in labels with no other tone mark to measure them by.
         ReadingCase{"thaiToneInItsVowel", {"th-TH", "en-US"}, "light",
                     {generatedLabel("\u0E1E\u0E37\u0E49\u0E19\u0E2B\u0E25\u0E31\u0E07", "noto-sans-thai", 500, 58),
@@ -409,17 +414,27 @@ INSTANTIATE_TEST_SUITE_P(Faces, GeneratedKeysTest,
                              return name + std::to_string(info.param.weight);
                          });
 
+// The label `text` of the development screen whose name starts with `name`, read as drawn.
+void expectReadAsDrawn(const std::vector<ScreenSpec>& specs, const std::string& name, const std::string& text) {
+    const auto spec = std::find_if(specs.begin(), specs.end(), [&](const ScreenSpec& s) { return s.name.starts_with(name); });
+    ASSERT_NE(spec, specs.end()) << name;
+    const auto screen = testing::generateScreen(*spec);
+    const auto label = std::find_if(screen.labels.begin(), screen.labels.end(),
+                                    [&](const testing::GeneratedLabel& l) { return l.text == text; });
+    ASSERT_NE(label, screen.labels.end()) << text;
+    EXPECT_TRUE(readAsDrawn(readGenerated(screen), *label)) << text;
+}
+
 // A short Thai word at a row's end that the engine first reads as Latin letters ("ใช่" as "tw"),
 // on a development screen drawn in one of the test set's layouts.
 TEST(GeneratedThaiReadingTest, ThaiWordReadAsLatinLettersComesBackInThai) {
-    const auto specs = testing::layoutDevelopmentSpecs(testing::kLayoutSeed, 8);
-    const auto spec = std::find_if(specs.begin(), specs.end(), [](const ScreenSpec& s) { return s.name.starts_with("layout-th-TH-8-"); });
-    ASSERT_NE(spec, specs.end());
-    const auto screen = testing::generateScreen(*spec);
-    const auto label = std::find_if(screen.labels.begin(), screen.labels.end(),
-                                    [](const testing::GeneratedLabel& l) { return l.text == "\u0E43\u0E0A\u0E48"; });
-    ASSERT_NE(label, screen.labels.end());
-    EXPECT_TRUE(readAsDrawn(readGenerated(screen), *label));
+    expectReadAsDrawn(testing::layoutDevelopmentSpecs(testing::kLayoutSeed, 8), "layout-th-TH-8-", "\u0E43\u0E0A\u0E48");
+}
+
+// A Thai month's abbreviation after a range of days, which the engine surely reads as a Latin
+// word before its dot ("มิ.ย." as "fie."), on a development screen of the second wording.
+TEST(GeneratedThaiReadingTest, ThaiAbbreviationReadAsLatinComesBackInThai) {
+    expectReadAsDrawn(testing::wordingDevelopmentSpecs(testing::kWordingSeed, 6), "wording-th-TH-2-", "3\u20137 \u0E21\u0E34.\u0E22.");
 }
 
 } // namespace

@@ -48,7 +48,8 @@ TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
 // Where a Latin run or a number meets Han, kana or Thai, the gap between the words' ink decides:
 // the engine's boxes put an unspaced "此App" as far apart as a spaced "使用 Google". Hangul
 // pieces, and a Latin word and Hangul, whose ink nearly touches are one word; so are Latin,
-// Cyrillic or Greek letters set as close as inside a word.
+// Cyrillic or Greek letters set as close as inside a word. Thai words part only as widely as
+// its phrases.
 TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
     struct Case {
         const char* left;
@@ -68,6 +69,8 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"Sync”", "が", 14, ""},                      // quotes hug kana however wide
         {"มี", ".ค.", 8, ""},                    // มี.ค.: Thai punctuation stays put
         {"機内", "モード", 30, ""},         // within Han and kana never
+        {"\u0E15\u0E31\u0E27", "\u0E41\u0E25\u0E30", 18, " "},  // ตัว และ: a space between Thai phrases
+        {"\u0E15\u0E31\u0E27", "\u0E41\u0E25\u0E30", 8, ""},    // the gap between a word's letters
         {"카메", "라에", 5, ""},                  // one Hangul word the engine cut
         {"친구", "목록", 12, " "},                // a Korean word space
         {"“Velloro”", "에서", 3, ""},              // a particle after a Latin name

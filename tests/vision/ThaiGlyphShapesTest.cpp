@@ -114,6 +114,39 @@ TEST(ThaiGlyphShapesTest, CountsTheLettersThatStandOnTheLine) {
     }
 }
 
+TEST(ThaiGlyphShapesTest, MarksTheInkOfTheWordsEitherSideOfAPhraseSpace) {
+    // Letters 30 px tall, 4 px apart inside a phrase and 16 px apart between "ตัว" and "และ".
+    const std::vector<PixelRect> glyphs = {{0, 20, 20, 30}, {24, 20, 20, 30}, {60, 20, 20, 30}, {84, 20, 20, 30}};
+    auto word = [](const std::string& text, const PixelRect& box, int inkLeft = 0, int inkRight = 0) {
+        RecognizedWord w;
+        w.text = text;
+        w.box = box;
+        w.inkLeft = inkLeft, w.inkRight = inkRight;
+        return w;
+    };
+    const std::string tua = "\u0E15\u0E31\u0E27", lae = "\u0E41\u0E25\u0E30";
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<std::pair<int, int>> ink;  // each word's ink after, left to right
+    };
+    const std::vector<Case> cases = {
+        // The engine's boxes stray a letter off; the gap still parts the words either side of it.
+        {"phrase space", {word(tua, {0, 20, 50, 30}), word(lae, {52, 20, 52, 30})}, {{0, 44}, {60, 104}}},
+        // Ink the boxes missed closes up where the line shows no space.
+        {"letters of a word", {word(tua, {0, 20, 20, 30}, 0, 16), word(tua, {24, 20, 20, 30}, 24, 44)}, {{0, 24}, {24, 44}}},
+        // A Latin word keeps its own spacing.
+        {"Latin beside", {word("Notes", {0, 20, 50, 30}), word(lae, {52, 20, 52, 30})}, {{0, 0}, {0, 0}}},
+    };
+    for (auto c : cases) {
+        ThaiGlyphShapes::markPhraseSpaces(c.words, glyphs, 30);
+        for (std::size_t k = 0; k < c.words.size(); ++k) {
+            EXPECT_EQ(c.words[k].inkLeft, c.ink[k].first) << c.name << " " << k;
+            EXPECT_EQ(c.words[k].inkRight, c.ink[k].second) << c.name << " " << k;
+        }
+    }
+}
+
 TEST(ThaiGlyphShapesTest, CountsThePiecesOfInkOnTheLineNotTheMarksAboveOrBelow) {
     const std::vector<PixelRect> pieces = {
         {0, 20, 20, 24},   // a letter

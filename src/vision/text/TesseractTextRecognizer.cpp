@@ -1340,9 +1340,14 @@ void rereadAmountAfterMinus(Pass& pass, Pix* gray, const TextRegion& region, con
 // Thai ink the engine doubtfully read as Latin letters ("ใช่" as "tw") is read again with Latin
 // barred; such a word takes the Thai words read over it where they are surer.
 void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
-    auto doubtfulLatin = [](const Word& w) {
-        return w.confidence < 0.8f && !w.text.empty() &&
-               std::all_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    // A Thai abbreviation's letters before its dot ("อ." as "a."): lower-case Latin, however sure.
+    auto abbreviation = [](const Word& w) {
+        return w.text.size() >= 2 && w.text.back() == '.' &&
+               std::all_of(w.text.begin(), w.text.end() - 1, [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
+    };
+    auto doubtfulLatin = [&](const Word& w) {
+        return abbreviation(w) || (w.confidence < 0.8f && !w.text.empty() &&
+               std::all_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }));
     };
     if (std::none_of(words.begin(), words.end(), doubtfulLatin)) return;
     std::vector<Word> barred;
@@ -1364,7 +1369,7 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
         float confidence = 0;
         for (const auto& b : over) confidence += b.confidence / static_cast<float>(over.size());
         if (!over.empty() && MarkedScriptWords::anyMarkedLetter(over) && std::all_of(over.begin(), over.end(), thaiOnly) &&
-            confidence > w.confidence)
+            confidence > (abbreviation(w) ? 0.6f : w.confidence))
             out.insert(out.end(), over.begin(), over.end());
         else
             out.push_back(std::move(w));
@@ -1568,6 +1573,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
+            if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
             labels.push_back(std::move(label));

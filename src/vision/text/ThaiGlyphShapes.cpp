@@ -9,7 +9,9 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -17,6 +19,13 @@ namespace {
 
 // The height, in letter heights, from which a vowel over the line may hold a tone mark drawn into it.
 constexpr double kFusedVowelHeight = 0.33;
+// A space between phrases, in glyph heights: the letters of a word stand under a quarter apart.
+constexpr double kPhraseSpace = 0.4;
+
+bool isThai(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return !cps.empty() && ScriptText::scriptOf(cps.front()) == USCRIPT_THAI && ScriptText::scriptOf(cps.back()) == USCRIPT_THAI;
+}
 
 bool isUpperVowel(const std::string& s) {
     return s == "\u0E31" || s == "\u0E34" || s == "\u0E35" || s == "\u0E36" || s == "\u0E37";
@@ -156,6 +165,38 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
                 if (places[j].word == w && places[j].symbol > s) ++places[j].symbol;
         }
         label[w].rejoinText();
+    }
+}
+
+void ThaiGlyphShapes::markPhraseSpaces(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                       int glyphHeight) {
+    if (words.size() < 2 || glyphHeight <= 0) return;
+    std::vector<RecognizedWord*> order;
+    for (auto& w : words) order.push_back(&w);
+    std::stable_sort(order.begin(), order.end(), [](const RecognizedWord* a, const RecognizedWord* b) { return a->box.x < b->box.x; });
+    std::vector<std::pair<int, int>> spaces;
+    const auto columns = InkGaps::columns(glyphs);
+    for (std::size_t c = 1; c < columns.size(); ++c)
+        if (columns[c].first - columns[c - 1].second >= kPhraseSpace * glyphHeight)
+            spaces.emplace_back(columns[c - 1].second, columns[c].first);
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        RecognizedWord &a = *order[k - 1], &b = *order[k];
+        if (!isThai(a.text) || !isThai(b.text)) continue;
+        // The engine's boxes stray off the ink: a space parts the words whose middles lie on
+        // either side of its own.
+        const auto space = std::find_if(spaces.begin(), spaces.end(), [&](const std::pair<int, int>& g) {
+            const int middle = (g.first + g.second) / 2;
+            return a.box.centerX() < middle && b.box.centerX() >= middle;
+        });
+        if (space != spaces.end()) {
+            if (a.inkRight <= a.inkLeft) a.inkLeft = std::min(a.box.x, space->first - 1);
+            a.inkRight = space->first;
+            if (b.inkRight <= b.inkLeft) b.inkRight = std::max(b.box.right(), space->second + 1);
+            b.inkLeft = space->second;
+        } else if (a.inkRight > a.inkLeft && b.inkRight > b.inkLeft && b.inkLeft > a.inkRight) {
+            // Ink the engine's boxes missed leaves a gap the line does not show.
+            a.inkRight = b.inkLeft;
+        }
     }
 }
 

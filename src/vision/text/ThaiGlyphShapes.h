@@ -24,6 +24,12 @@ public:
     // it, and for a tall vowel alone only where the dictionary gains by it.
     static void restoreToneMarks(std::vector<RecognizedWord>& label, Pix* gray, const MarkedScriptWords::Dictionary& isWord);
 
+    // Thai sets no space between words but one between phrases, wider than any gap between the
+    // letters of a word. Where the ink of `glyphs` (a line's marks, `glyphHeight` tall) leaves
+    // such a gap between two Thai words, their ink is marked to end and start at it, so that the
+    // space is kept; elsewhere a gap between their ink that the line does not show is closed.
+    static void markPhraseSpaces(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, int glyphHeight);
+
     // What stands above a line's letters, from `pieces` (the connected pieces of its ink).
     struct MarksAbove {
         double letterHeight = 0;  // the median height of the full-size pieces
