@@ -92,8 +92,9 @@ DrawnLabel drawn(const std::string& text, const char* face, int weight, int size
     return d;
 }
 
-// A hamza under an alif that the line's densest row does not place: under a Naskh "إلى", whose
-// yeh's tail is that row.
+// Hamzas under an alif that the line's densest row does not place: under a Naskh "إلى", whose
+// yeh's tail is that row, and joined to a heavy Kufi lam-alif, with the engine's box for the
+// alif standing just beside the joined ink, as it reads such a title.
 TEST(ArabicWordsTest, SeesAHamzaUnderTheAlifsFoot) {
     const auto d = drawn("\u0625\u0644\u0649", "noto-naskh-arabic", 400, 40);
     // The alif: the rightmost piece as tall as the letters and narrow.
@@ -105,6 +106,25 @@ TEST(ArabicWordsTest, SeesAHamzaUnderTheAlifsFoot) {
     std::vector<RecognizedWord> label{engineWord({{"\u0625", *alif}, {"\u0644", rest}, {"\u0649", rest}})};
     ArabicWords::dropUnseenHamzas(label, d.gray.get(), dictionary({"\u0625\u0644\u0649", "\u0627\u0644\u0649"}));
     EXPECT_EQ(label[0].text, "\u0625\u0644\u0649");
+}
+
+TEST(ArabicWordsTest, SeesAHamzaJoinedUnderALamAlif) {
+    const std::string title = "\u0627\u0644\u0625\u0639\u062F\u0627\u062F\u0627\u062A";
+    const auto d = drawn(title, "noto-kufi-arabic", 800, 96);
+    ASSERT_FALSE(d.pieces.empty());
+    // The lam-alif: the piece reaching lowest, its hamza joined under it.
+    const auto lamAlif = *std::max_element(d.pieces.begin(), d.pieces.end(),
+                                           [](const PixelRect& a, const PixelRect& b) { return a.bottom() < b.bottom(); });
+    const int h = d.box.height;
+    ASSERT_GT(lamAlif.height, 0.9 * h);
+    const PixelRect alif{lamAlif.x - 6 - h / 3, d.box.y, h / 3, h};
+    std::vector<RecognizedWord> label{engineWord({{"\u0627", {d.box.right() - h / 4, d.box.y, h / 4, h}},
+                                                  {"\u0644", {lamAlif.x, d.box.y, lamAlif.width, h}},
+                                                  {"\u0625", alif},
+                                                  {"\u0639\u062F\u0627\u062F\u0627\u062A", {d.box.x, d.box.y, alif.x - d.box.x, h}}})};
+    ArabicWords::dropUnseenHamzas(label, d.gray.get(),
+                                  dictionary({title, "\u0627\u0644\u0627\u0639\u062F\u0627\u062F\u0627\u062A"}));
+    EXPECT_EQ(label[0].text, title);
 }
 
 // The grey value "عربي" of the sign-in screen: its ink, and the engine's reading with Latin
