@@ -315,7 +315,13 @@ void ArabicWords::keepToInk(const TextRegion& region, std::vector<RecognizedWord
                         continue;
                     cut = true;
                 }
-            if (cut) right.fitToSymbols(), left.fitToSymbols();
+            // The words' rows stay as fitted to the ink; only their columns follow the symbols.
+            if (cut)
+                for (auto* w : {&right, &left}) {
+                    PixelRect columns;
+                    for (const auto& s : w->symbols) columns = columns.united(s.box);
+                    w->box = {columns.x, w->box.y, columns.width, w->box.height};
+                }
         }
 }
 
