@@ -431,17 +431,16 @@ bool hasArabicLetter(const std::string& s) {
     return false;
 }
 
-// Digits alone, Arabic-Indic or Latin.
-bool isFigures(const std::string& s) {
-    const auto cps = text::codePoints(s);
-    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) {
-        return (c >= 0x0660 && c <= 0x0669) || (c >= U'0' && c <= U'9');
-    });
-}
-
 constexpr char32_t percentSign = 0x066A;
 
 bool isLatin(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// Digits alone, Arabic-Indic or Latin.
+bool isFigures(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) { return (c >= 0x0660 && c <= 0x0669) || isLatin(c); });
+}
+
 bool isSeparator(char32_t c) { return c == 0x066B || c == 0x066C || c == U':'; }
 
 std::string utf8(char32_t c) {
@@ -621,8 +620,6 @@ double median(std::vector<T> v) {
     return v.empty() ? 0.0 : static_cast<double>(v[v.size() / 2]);
 }
 
-// The number marks [a, b) make, checked where they stand: the digits one to nine on one
-// baseline, zeros smaller, separators between digits, and other ink no closer than a space.
 // A flat bar alone at the middle of the digits' height.
 bool isDashBeside(const ArabicIndicDigits::Mark& m, const ArabicIndicDigits::Band& digits) {
     const double h = digits.bottom - digits.top, middle = m.box.y + m.box.height / 2.0;
@@ -630,6 +627,8 @@ bool isDashBeside(const ArabicIndicDigits::Mark& m, const ArabicIndicDigits::Ban
            middle > digits.top + 0.25 * h && middle < digits.bottom - 0.25 * h;
 }
 
+// The number marks [a, b) make, checked where they stand: the digits one to nine on one
+// baseline, zeros smaller, separators between digits, and other ink no closer than a space.
 std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDigits::Mark>& all,
                                                 const std::vector<std::optional<Choice>>& shape, std::size_t a,
                                                 std::size_t b) {
