@@ -138,6 +138,15 @@ TEST(ArabicIndicDigitsTest, GuillemetsBesideLettersAreNoNumber) {
                     << face << " " << size << " px: " << c.text;
 }
 
+// A range: the dash between its numbers, close to both, makes them one number.
+TEST(ArabicIndicDigitsTest, ReadsARangeWithItsDash) {
+    const std::string range = "\u0663\u2013\u0667";
+    for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
+        for (int size : {40, 56})
+            EXPECT_EQ(numbersDrawn(range + " \u064A\u0648\u0646\u064A\u0648", "punct", face, size), std::vector<std::string>{range})
+                << face << " " << size << " px";
+}
+
 // A time: the colon's lower dot sits on the digits' baseline or a little under it (Naskh).
 TEST(ArabicIndicDigitsTest, ReadsATimeWithItsColon) {
     const std::vector<std::string> time{"\u0661\u0660:\u0660\u0665"};
@@ -240,6 +249,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {engineWord({{"\u0633", {63, 445, 35, 24}}, {".", {103, 457, 5, 4}}, {"\u0631", {108, 437, 54, 30}}})},
                   number({{"\u0661", {136, 437, 7, 22}}, {"\u0662", {149, 437, 12, 22}}}),
                   {"\u0633.\u0631", "\u0661\u0662"}},
+        // The engine's own reading of the figures ("١١" for "١٢") and a letter it stretched over
+        // them and the next word keep to their word's side: the words stay in their order.
+        WordsCase{"figuresAndAStretchedLetter",
+                  {engineWord({{"\u064A", {803, 991, 111, 28}}, {"\u0648", {771, 991, 22, 28}}, {"\u0646", {763, 991, 11, 28}},
+                               {"\u064A", {738, 991, 31, 28}}, {"\u0648", {738, 991, 13, 28}}}),
+                   engineWord({{"\u0661", {808, 990, 9, 33}}, {"\u0661", {816, 990, 13, 33}}}),
+                   engineWord({{"\u0627", {905, 991, 9, 28}}, {"\u0644", {893, 991, 13, 28}}, {"\u0633", {841, 991, 13, 28}}})},
+                  number({{"\u0661", {803, 994, 8, 17}}, {"\u0662", {812, 994, 10, 17}}}),
+                  {"\u064A\u0648\u0646\u064A\u0648", "\u0661\u0662", "\u0627\u0644\u0633"}},
         // A lone five the engine read as heh may well be one.
         WordsCase{"lettersTheDigitsLookLike",
                   {engineWord({{"\u0647", {43, 243, 11, 16}}})},

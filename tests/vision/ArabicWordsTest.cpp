@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -7,7 +9,9 @@
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/generated/GeneratedScreens.h"
 #include "vision/text/ArabicWords.h"
+#include "vision/text/ScreenImage.h"
 
 namespace kelvora {
 namespace {
@@ -66,6 +70,62 @@ INSTANTIATE_TEST_SUITE_P(
                         {"\u0633", {615, 1035, 39, 31}}, {"\u0627", {613, 1035, 18, 43}}, {"\u0644", {585, 1035, 22, 43}}}),
                   {"\u0628\u0627\u0631\u0633\u0627\u0644"}, "\u0628\u0625\u0631\u0633\u0627\u0644"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A drawn label's gray screen and the connected pieces of its ink.
+struct DrawnLabel {
+    PixPtr gray;
+    PixelRect box;
+    std::vector<PixelRect> pieces;
+};
+
+DrawnLabel drawn(const std::string& text, const char* face, int weight, int size) {
+    const auto screen = testing::generateScreen({"hamza", {"ar-SA"}, "light", {{text, "text", face, weight, size, 12, false}}});
+    DrawnLabel d;
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    if (!image || screen.labels.size() != 1u) return d;
+    d.gray.reset(pixConvertRGBToLuminance(image->pix()));
+    const auto& b = screen.labels.front().box;
+    d.box = {b.x, b.y, b.width, b.height};
+    const int pad = b.height / 2;
+    for (const auto& m : ArabicIndicDigits::marks(d.gray.get(), {b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad}))
+        d.pieces.insert(d.pieces.end(), m.pieces.begin(), m.pieces.end());
+    return d;
+}
+
+// Hamzas under an alif that the line's densest row does not place: under a Naskh "إلى", whose
+// yeh's tail is that row, and joined to a heavy Kufi lam-alif, with the engine's box for the
+// alif standing just beside the joined ink, as it reads such a title.
+TEST(ArabicWordsTest, SeesAHamzaUnderTheAlifsFoot) {
+    const auto d = drawn("\u0625\u0644\u0649", "noto-naskh-arabic", 400, 40);
+    // The alif: the rightmost piece as tall as the letters and narrow.
+    const PixelRect* alif = nullptr;
+    for (const auto& p : d.pieces)
+        if (p.height >= d.box.height / 2 && 3 * p.width <= p.height && (!alif || p.x > alif->x)) alif = &p;
+    ASSERT_TRUE(alif);
+    const PixelRect rest{d.box.x, alif->y, alif->x - d.box.x, alif->height};
+    std::vector<RecognizedWord> label{engineWord({{"\u0625", *alif}, {"\u0644", rest}, {"\u0649", rest}})};
+    ArabicWords::dropUnseenHamzas(label, d.gray.get(), dictionary({"\u0625\u0644\u0649", "\u0627\u0644\u0649"}));
+    EXPECT_EQ(label[0].text, "\u0625\u0644\u0649");
+}
+
+TEST(ArabicWordsTest, SeesAHamzaJoinedUnderALamAlif) {
+    const std::string title = "\u0627\u0644\u0625\u0639\u062F\u0627\u062F\u0627\u062A";
+    const auto d = drawn(title, "noto-kufi-arabic", 800, 96);
+    ASSERT_FALSE(d.pieces.empty());
+    // The lam-alif: the piece reaching lowest, its hamza joined under it.
+    const auto lamAlif = *std::max_element(d.pieces.begin(), d.pieces.end(),
+                                           [](const PixelRect& a, const PixelRect& b) { return a.bottom() < b.bottom(); });
+    const int h = d.box.height;
+    ASSERT_GT(lamAlif.height, 0.9 * h);
+    const PixelRect alif{lamAlif.x - 6 - h / 3, d.box.y, h / 3, h};
+    std::vector<RecognizedWord> label{engineWord({{"\u0627", {d.box.right() - h / 4, d.box.y, h / 4, h}},
+                                                  {"\u0644", {lamAlif.x, d.box.y, lamAlif.width, h}},
+                                                  {"\u0625", alif},
+                                                  {"\u0639\u062F\u0627\u062F\u0627\u062A", {d.box.x, d.box.y, alif.x - d.box.x, h}}})};
+    ArabicWords::dropUnseenHamzas(label, d.gray.get(),
+                                  dictionary({title, "\u0627\u0644\u0627\u0639\u062F\u0627\u062F\u0627\u062A"}));
+    EXPECT_EQ(label[0].text, title);
+}
 
 // The grey value "عربي" of the sign-in screen: its ink, and the engine's reading with Latin
 // barred, where both dots of a letter and the letters' dots are taken for others.
@@ -249,6 +309,51 @@ INSTANTIATE_TEST_SUITE_P(
         PunctuationCase{"betweenDigits", {{"1", {0, 0, 8, 20}}, {",", {9, 12, 4, 10}}, {"2", {14, 0, 8, 20}}}, "1,2"},
         PunctuationCase{"afterLatin", {{"O", {0, 0, 10, 20}}, {"K", {10, 0, 10, 20}}, {"?", {20, 0, 8, 20}}}, "OK?"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A caption as the engine read it at a small size: its first letter of "تحديث" stretched over
+// "آخر", and a dot read beyond the line's ink.
+const std::vector<PixelRect> captionGlyphs{{916, 445, 28, 18}, {945, 443, 37, 15}, {987, 443, 25, 20}, {1014, 437, 6, 21}};
+std::vector<RecognizedWord> captionRead() {
+    return {engineWord({{".", {1025, 418, 13, 66}}}),
+            engineWord({{"\u0622", {1008, 436, 9, 28}}, {"\u062E", {996, 436, 13, 28}}, {"\u0631", {988, 436, 9, 28}}}),
+            engineWord({{"\u062A", {975, 437, 44, 27}}, {"\u062D", {945, 437, 36, 27}}, {"\u062F", {946, 437, 14, 27}},
+                        {"\u064A", {937, 437, 7, 27}}, {"\u062B", {916, 437, 28, 27}}})};
+}
+
+TEST(ArabicWordsTest, KeepsTheWordsToTheirInk) {
+    TextRegion region;
+    region.glyphs = captionGlyphs;
+    for (const auto& g : captionGlyphs) region.box = region.box.united(g);
+    auto words = captionRead();
+    ArabicWords::keepToInk(region, words);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].text, "\u0622\u062E\u0631");
+    EXPECT_EQ(words[1].text, "\u062A\u062D\u062F\u064A\u062B");
+    // The stretched letter keeps its own word's side: the words no longer share columns.
+    EXPECT_LE(words[1].box.right(), words[0].box.x);
+    EXPECT_EQ(words[0].box, (PixelRect{988, 436, 29, 28}));
+}
+
+// A word the engine doubts in Latin letters among Arabic ones is read again on the glyphs under
+// it; a Latin word of a line without Arabic, a sure one, or figures are not.
+TEST(ArabicWordsTest, FindsDoubtedLatinWordsOfArabicLines) {
+    TextRegion region;
+    region.glyphs = {{764, 1025, 20, 24}, {786, 1025, 19, 24}, {851, 1024, 28, 24}, {895, 1029, 57, 19}};
+    region.glyphHeight = 20;
+    const RecognizedWord latin = engineWord({{"B", {764, 1025, 22, 24}}, {"i", {783, 1025, 4, 24}}, {"l", {791, 1025, 14, 24}}}, 0.5f);
+    const RecognizedWord arabic = engineWord({{"\u0642\u064A\u0644", {851, 1024, 28, 24}}}, 0.9f);
+    const auto found = ArabicWords::doubtedLatinWords(region, {arabic, latin});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].first, 1u);
+    EXPECT_EQ(found[0].second.box, (PixelRect{764, 1025, 41, 24}));
+    EXPECT_EQ(found[0].second.glyphHeight, 20);
+    auto sure = latin;
+    sure.confidence = 0.93f;
+    const RecognizedWord figures = engineWord({{"9", {764, 1025, 20, 24}}, {"5", {786, 1025, 19, 24}}}, 0.5f);
+    for (const auto& words : {std::vector<RecognizedWord>{latin}, std::vector<RecognizedWord>{arabic, sure},
+                              std::vector<RecognizedWord>{arabic, figures}})
+        EXPECT_TRUE(ArabicWords::doubtedLatinWords(region, words).empty());
+}
 
 } // namespace
 } // namespace kelvora

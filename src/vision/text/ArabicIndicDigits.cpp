@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "support/Text.h"
+
 namespace kelvora {
 namespace {
 
@@ -432,6 +434,13 @@ bool hasArabicLetter(const std::string& s) {
 constexpr char32_t percentSign = 0x066A;
 
 bool isLatin(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// Digits alone, Arabic-Indic or Latin.
+bool isFigures(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) { return (c >= 0x0660 && c <= 0x0669) || isLatin(c); });
+}
+
 bool isSeparator(char32_t c) { return c == 0x066B || c == 0x066C || c == U':'; }
 
 std::string utf8(char32_t c) {
@@ -611,6 +620,13 @@ double median(std::vector<T> v) {
     return v.empty() ? 0.0 : static_cast<double>(v[v.size() / 2]);
 }
 
+// A flat bar alone at the middle of the digits' height.
+bool isDashBeside(const ArabicIndicDigits::Mark& m, const ArabicIndicDigits::Band& digits) {
+    const double h = digits.bottom - digits.top, middle = m.box.y + m.box.height / 2.0;
+    return m.pieces.size() == 1 && m.box.width >= 2 * m.box.height && m.box.height <= 0.25 * h && m.box.width <= 1.5 * h &&
+           middle > digits.top + 0.25 * h && middle < digits.bottom - 0.25 * h;
+}
+
 // The number marks [a, b) make, checked where they stand: the digits one to nine on one
 // baseline, zeros smaller, separators between digits, and other ink no closer than a space.
 std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDigits::Mark>& all,
@@ -632,9 +648,10 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
     if (tops.empty() || !sure) return std::nullopt;
     const ArabicIndicDigits::Band band{median(tops), median(bottoms)};
     const double h = band.bottom - band.top;
-    // Other ink closer than a space: the marks end a word (an alif reads as a one).
-    if ((a > 0 && all[a].box.x - all[a - 1].box.right() < 0.3 * h) ||
-        (b < all.size() && all[b].box.x - all[b - 1].box.right() < 0.3 * h))
+    // Other ink closer than a space: the marks end a word (an alif reads as a one). A dash of a
+    // range ("٣–٧") or a minus sign may stand close.
+    if ((a > 0 && all[a].box.x - all[a - 1].box.right() < 0.3 * h && !isDashBeside(all[a - 1], band)) ||
+        (b < all.size() && all[b].box.x - all[b - 1].box.right() < 0.3 * h && !isDashBeside(all[b], band)))
         return std::nullopt;
     ArabicIndicDigits::Number n;
     for (std::size_t m = a; m < b; ++m) {
@@ -846,6 +863,25 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         }
         i = j;
     }
+    // Two numbers with a dash alone between them are a range, one word with its en dash, read
+    // left to right as a run of numbers is.
+    for (std::size_t k = 1; k < out.size(); ++k) {
+        auto& before = out[k - 1];
+        const auto& after = out[k];
+        const auto dash = std::find_if(all.begin(), all.end(), [&](const Mark& m) {
+            return m.box.x >= before.box.right() && m.box.right() <= after.box.x;
+        });
+        const Band band{static_cast<double>(std::max(before.box.y, after.box.y)),
+                        static_cast<double>(std::min(before.box.bottom(), after.box.bottom()))};
+        if (dash == all.end() || !isDashBeside(*dash, band) || (dash + 1 != all.end() && dash[1].box.right() <= after.box.x) ||
+            dash->box.x - before.box.right() > band.bottom - band.top || after.box.x - dash->box.right() > band.bottom - band.top)
+            continue;
+        before.text += "\u2013" + after.text;
+        before.glyphs.push_back({"\u2013", dash->box, 1.0f});
+        before.glyphs.insert(before.glyphs.end(), after.glyphs.begin(), after.glyphs.end());
+        before.box = before.box.united(after.box);
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(k--));
+    }
     return out;
 }
 
@@ -872,14 +908,21 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
         for (const auto& g : n.glyphs) digits.confidence = std::min(digits.confidence, g.confidence);
         digits.symbols = std::move(n.glyphs);
         for (auto& w : words) {
-            const auto covered = std::erase_if(w.symbols, [&](const RecognizedSymbol& s) { return inColumns(s.box); });
-            // A letter the engine stretched over the number keeps only its own side of it.
+            // The engine's own figures touching the number are a reading of its ink.
+            const auto covered = std::erase_if(w.symbols, [&](const RecognizedSymbol& s) {
+                return inColumns(s.box) || (s.box.x < n.box.right() && n.box.x < s.box.right() && isFigures(s.text));
+            });
+            // A letter the engine stretched over the number keeps only its word's side of it (its
+            // own side where the word has no other letter beside the number).
+            int leftOf = 0, rightOf = 0;
+            for (const auto& s : w.symbols) leftOf += s.box.right() <= n.box.x, rightOf += s.box.x >= n.box.right();
             bool clipped = false;
             for (auto& s : w.symbols) {
                 const int left = std::max(s.box.x, n.box.x), right = std::min(s.box.right(), n.box.right());
                 if (right <= left) continue;
-                if (s.box.centerX() < n.box.x) s.box.width = n.box.x - s.box.x;
-                else s.box = {n.box.right(), s.box.y, s.box.right() - n.box.right(), s.box.height};
+                const bool keepLeft = leftOf != rightOf ? leftOf > rightOf : s.box.centerX() < n.box.x;
+                if (keepLeft) s.box = {std::min(s.box.x, n.box.x - 1), s.box.y, std::max(1, n.box.x - s.box.x), s.box.height};
+                else s.box = {n.box.right(), s.box.y, std::max(1, s.box.right() - n.box.right()), s.box.height};
                 clipped = true;
             }
             if (covered == 0 && !clipped) continue;

@@ -154,15 +154,23 @@ void ArabicWords::dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray
             int top = w.box.bottom();
             for (const auto& p : near)
                 if (!isDot(p, h) && columnsShared(p, s.box) > 0) top = std::min(top, p.y);
+            // The densest row may be a tail under the line (a Naskh yeh's): a hamza under the
+            // alif lies under the alif's own foot.
+            const PixelRect* stroke = nullptr;
+            for (const auto& p : near)
+                if (!isDot(p, h) && columnsShared(p, s.box) > 0 && (!stroke || columnsShared(p, s.box) > columnsShared(*stroke, s.box)))
+                    stroke = &p;
             const int baseline = baselineOf(ink), slack = h / 8;
             const bool seen = std::any_of(near.begin(), near.end(), [&](const PixelRect& p) {
                 // Heavy type joins the hamza under an alif to its letter: the letter then
                 // reaches far under the baseline, which an alif does not. The engine's box for
-                // the alif of a lam-alif may stand just beside the joined mark.
-                if (cps[0] == hamzaBelow && !isDot(p, h) && columnsShared(p, s.box) >= -2 && p.bottom() >= baseline + h / 4)
+                // the alif of a lam-alif may stand just beside the joined mark, on the lam's side.
+                const bool joined = columnsShared(p, s.box) >= -2 || (p.x >= s.box.right() && p.x - s.box.right() <= h / 8);
+                if (cps[0] == hamzaBelow && !isDot(p, h) && joined && p.bottom() >= baseline + h / 4)
                     return true;
                 if (!isDot(p, h)) return false;
-                return cps[0] == hamzaAbove ? p.bottom() <= top + slack : p.y > baseline + 1;
+                if (cps[0] == hamzaAbove) return p.bottom() <= top + slack;
+                return p.y > baseline + 1 || (stroke && p.y >= stroke->bottom() && columnsShared(p, *stroke) > 0);
             });
             if (seen) continue;
             const std::string withHamza = w.text;
@@ -260,6 +268,61 @@ std::vector<TextRegion> ArabicWords::unreadBesideNumbers(const TextRegion& regio
     }
     close();
     return out;
+}
+
+std::vector<std::pair<std::size_t, TextRegion>> ArabicWords::doubtedLatinWords(const TextRegion& region,
+                                                                               const std::vector<RecognizedWord>& words) {
+    std::vector<std::pair<std::size_t, TextRegion>> out;
+    if (!any(words, isArabicLetter)) return out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::vector<RecognizedWord> one{words[i]};
+        if (!mayBeMisreadArabic(one)) continue;
+        TextRegion part;
+        for (const auto& g : region.glyphs)
+            if (2 * columnsShared(g, words[i].box) >= g.width) part.glyphs.push_back(g), part.box = part.box.united(g);
+        if (part.glyphs.empty()) continue;
+        part.glyphHeight = region.glyphHeight;
+        out.emplace_back(i, std::move(part));
+    }
+    return out;
+}
+
+void ArabicWords::keepToInk(const TextRegion& region, std::vector<RecognizedWord>& words) {
+    std::erase_if(words, [&](const RecognizedWord& w) {
+        return !text::hasLetterOrDigit(w.text) && std::none_of(region.glyphs.begin(), region.glyphs.end(), [&](const PixelRect& g) {
+            return columnsShared(g, w.box) > 0;
+        });
+    });
+    auto middle = [](const RecognizedWord& w) {
+        std::vector<int> centres;
+        for (const auto& s : w.symbols) centres.push_back(s.box.centerX());
+        std::nth_element(centres.begin(), centres.begin() + static_cast<std::ptrdiff_t>(centres.size() / 2), centres.end());
+        return centres[centres.size() / 2];
+    };
+    for (auto& right : words)
+        for (auto& left : words) {
+            if (&right == &left || right.symbols.empty() || left.symbols.empty() || middle(right) <= middle(left)) continue;
+            bool cut = false;
+            for (auto& s : right.symbols)
+                for (auto& t : left.symbols) {
+                    if (columnsShared(s.box, t.box) <= 0) continue;
+                    // The wider of the two strayed: it keeps the columns on its word's side.
+                    if (s.box.width > t.box.width && t.box.right() < s.box.right())
+                        s.box = {t.box.right(), s.box.y, s.box.right() - t.box.right(), s.box.height};
+                    else if (t.box.width > s.box.width && s.box.x > t.box.x)
+                        t.box.width = s.box.x - t.box.x;
+                    else
+                        continue;
+                    cut = true;
+                }
+            // The words' rows stay as fitted to the ink; only their columns follow the symbols.
+            if (cut)
+                for (auto* w : {&right, &left}) {
+                    PixelRect columns;
+                    for (const auto& s : w->symbols) columns = columns.united(s.box);
+                    w->box = {columns.x, w->box.y, columns.width, w->box.height};
+                }
+        }
 }
 
 void ArabicWords::restorePunctuation(std::vector<RecognizedWord>& words) {

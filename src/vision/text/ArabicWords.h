@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vision/text/ArabicIndicDigits.h"
@@ -46,6 +48,17 @@ public:
     // month between a day and a year), each as a region of its own to read alone.
     static std::vector<TextRegion> unreadBesideNumbers(const TextRegion& region,
                                                        const std::vector<RecognizedWord>& words);
+
+    // Words of an Arabic line the engine read as Latin letters it doubts ("دقائق" as "Bil"),
+    // by their index, each with the region's glyphs under it to read again alone. None where no
+    // other word of the line holds Arabic letters.
+    static std::vector<std::pair<std::size_t, TextRegion>> doubtedLatinWords(const TextRegion& region,
+                                                                           const std::vector<RecognizedWord>& words);
+
+    // Words held to the line's ink: a mark of punctuation read off the region's glyphs goes,
+    // and a symbol the engine stretched over the next word's symbols is cut back to its own word's
+    // side, so the words keep their order.
+    static void keepToInk(const TextRegion& region, std::vector<RecognizedWord>& words);
 
     // The Latin comma, semicolon and question mark the engine reads for their Arabic forms
     // ("،", "؛", "؟") become those forms where they end an Arabic word.

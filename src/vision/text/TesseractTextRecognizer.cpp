@@ -1076,6 +1076,22 @@ void fitToInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
     }
 }
 
+// A word of an Arabic line doubtfully read as Latin letters, read again alone as Arabic.
+void rereadLatinWordsAsArabic(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                              std::vector<Word>& words) {
+    const auto doubted = ArabicWords::doubtedLatinWords(region, words);
+    for (auto it = doubted.rbegin(); it != doubted.rend(); ++it) {
+        const auto& [i, part] = *it;
+        const auto crop = prepareRegion(gray, part, profile);
+        if (!crop || crop->singleGlyph) continue;
+        auto arabic = readWithLatinBarred(pass, gray, part, *crop);
+        if (!arabic || arabic->empty()) continue;
+        fitToInk(*arabic, part.glyphs);
+        const auto at = words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
+        words.insert(at, arabic->begin(), arabic->end());
+    }
+}
+
 // A Thai or Arabic mark the region finder left out of its line (a vowel under it, a tone mark
 // over it) reads as a glyph of its own ("3" for sara u): it goes into the boxes of the line's
 // words above or below it and reads as nothing itself. With `wideMarks`, a mark wider than
@@ -1438,6 +1454,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
+    if (arabic && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsArabic(pass, gray, r.region, profile, r.words);
     if (arabic && r.crop) {
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
         readRiyalSigns(gray, withMargin(r.region), r.words);
@@ -1450,6 +1467,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api)))
                 r.words.insert(r.words.end(), letters.begin(), letters.end());
         }
+        ArabicWords::keepToInk(r.region, r.words);
     }
     return r;
 }
