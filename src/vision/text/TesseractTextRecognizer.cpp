@@ -1499,7 +1499,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) restoreCurrencySigns(label, languages);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
+            if (!key) separateDecimalMarks(label, read[i].region.glyphs);
             if (!key) spaceDigitGroups(label);
+            if (!key) dropStopsInsideSigns(label, read[i].region.glyphs);
             if (!key) separateSignsAfterAmounts(label, read[i].region.glyphs);
             if (!key) separateLeadingMinus(label, read[i].region.glyphs);
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);
