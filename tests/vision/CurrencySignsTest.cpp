@@ -100,8 +100,10 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
 }
 
 // Glyphs 30 px tall from y = 20, 16 wide, drawn as blocks: a "2" (top arm, a stroke slanting
-// down to the left, a foot), a hryvnia sign (the "2" crossed by two bars) and a ring for other digits.
+// down to the left, a foot), a hryvnia sign (the "2" crossed by two bars), an "8" (a ring with
+// a waist) and a ring for other digits.
 std::vector<PixelRect> barredSignGlyph(const std::string& glyph, int x) {
+    if (glyph == "8") return {{x, 20, 16, 4}, {x, 33, 16, 4}, {x, 46, 16, 4}, {x, 20, 4, 30}, {x + 12, 20, 4, 30}};
     if (glyph != "2" && glyph != "barred") return {{x, 20, 16, 4}, {x, 46, 16, 4}, {x, 20, 4, 30}, {x + 12, 20, 4, 30}};
     std::vector<PixelRect> m = {{x, 20, 16, 4}, {x + 12, 20, 4, 12}, {x, 46, 16, 4}};
     for (int i = 0; i <= 6; ++i) m.push_back({x + 12 - 2 * i, 30 + 2 * i, 4, 4});
@@ -112,7 +114,8 @@ std::vector<PixelRect> barredSignGlyph(const std::string& glyph, int x) {
 TEST(CurrencySignsTest, ATwoBesideAnAmountThatABarCrossesIsTheSign) {
     struct Case {
         const char* name;
-        // Words of glyphs: "barred" draws the crossed "2" (read as "2"); "_" widens the gap before a glyph.
+        // Words of glyphs: "barred" draws the crossed "2" (read as "2", or as "8" written
+        // "barred8"); "_" widens the gap before a glyph.
         std::vector<std::vector<std::string>> drawn;
         const char* languages;
         const char* expected;
@@ -124,6 +127,9 @@ TEST(CurrencySignsTest, ATwoBesideAnAmountThatABarCrossesIsTheSign) {
         {"words after it", {{"9", "9"}, {"barred"}, {"\u043D\u0430"}}, "ukr+eng", "99 \u20B4 \u043D\u0430"},
         {"before the digits", {{"barred", "5", "4", "0"}}, "ukr+eng", "\u20B4540"},
         {"a rouble screen", {{"9", "7"}, {"barred"}}, "rus+eng", "97 \u20BD"},
+        {"read as an eight", {{"9", "7"}, {"barred8"}}, "ukr+eng", "97 \u20B4"},
+        {"an eight's waist", {{"9", "7"}, {"8"}}, "ukr+eng", "97 8"},
+        {"an eight closing the digits", {{"9", "7", "8"}}, "ukr+eng", "978"},
         {"a plain two", {{"9", "7", "_2"}, {"2"}}, "ukr+eng", "972 2"},
         {"inside the digits", {{"9", "barred", "7"}}, "ukr+eng", "927"},
         {"no sign after amounts", {{"9", "7"}, {"barred"}}, "eng", "97 2"},
@@ -136,7 +142,9 @@ TEST(CurrencySignsTest, ATwoBesideAnAmountThatABarCrossesIsTheSign) {
             RecognizedWord w;
             for (std::string glyph : drawnWord) {
                 if (glyph.rfind('_', 0) == 0) glyph.erase(0, 1), x += 8;
-                const std::string text = glyph == "barred" ? "2" : glyph;
+                const bool eight = glyph == "barred8";
+                if (eight) glyph = "barred";
+                const std::string text = eight ? "8" : glyph == "barred" ? "2" : glyph;
                 const auto m = barredSignGlyph(glyph, x);
                 if (text.size() == 1) marks.insert(marks.end(), m.begin(), m.end());
                 w.symbols.push_back({text, {x, 20, 16, 30}, 0.9f});
@@ -167,6 +175,30 @@ TEST(CurrencySignsTest, ASignAfterTheAmountKeepsTheSpaceItsInkLeaves) {
         separateSignsAfterAmounts(words, {});
         auto wanted = signTestWords(expected);
         EXPECT_EQ(signTestReading(words), signTestReading(wanted)) << reading;
+    }
+}
+
+TEST(CurrencySignsTest, AStopReadFromTheEdgeOfASignAfterAnAmountIsDropped) {
+    struct Case {
+        const char* reading;
+        bool ownMark;  // the stop has ink of its own
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"12,5%.", false, "12,5%"},
+        {"350 \u20B4.", false, "350 \u20B4"},
+        {"350 \u20B4.", true, "350 \u20B4."},  // a full stop closing the label
+        {"A%.", false, "A%."},                   // no amount before the sign
+        {"12,5.", false, "12,5."},               // no sign
+    };
+    for (const auto& c : cases) {
+        auto words = signTestWords(c.reading);
+        std::vector<PixelRect> marks;
+        for (const auto& w : words)
+            for (const auto& sym : w.symbols)
+                if (sym.text != "." || c.ownMark) marks.push_back(sym.box);
+        dropStopsInsideSigns(words, marks);
+        EXPECT_EQ(signTestReading(words), c.expected) << c.reading;
     }
 }
 
@@ -215,6 +247,7 @@ TEST(CurrencySignsTest, AFullStopWhoseTailReachesBelowTheDigitsIsAComma) {
     // Digits 40 px tall standing on y = 40.
     const Case cases[] = {
         {"comma's tail", {48, 32, 6, 14}, "3.5", "3,5"},
+        {"a bold comma's tail", {47, 32, 10, 13}, "3.5", "3,5"},
         {"round full stop", {48, 34, 6, 6}, "3.5", "3.5"},
         {"tall mark on the baseline", {48, 26, 6, 14}, "3.5", "3.5"},
         {"between letters", {48, 32, 6, 14}, "a.b", "a.b"},
@@ -230,6 +263,31 @@ TEST(CurrencySignsTest, AFullStopWhoseTailReachesBelowTheDigitsIsAComma) {
         mendCommasInAmounts(words, {{20, 0, 24, 40}, c.mark, {58, 0, 24, 40}});
         EXPECT_EQ(signTestReading(words), c.expected) << c.name;
     }
+}
+
+TEST(CurrencySignsTest, AStopReadWithTheDigitAfterItBecomesASymbolOfItsOwn) {
+    // Digits 40 px tall on y = 40; the engine's last "9" covers a mark and the digit at 62..86.
+    const PixelRect first{20, 0, 24, 40}, digit{62, 0, 24, 40};
+    auto mended = [&](const char* before, const PixelRect& mark) {
+        RecognizedWord w;
+        w.symbols.push_back({before, first, 0.9f});
+        w.symbols.push_back({"9", {48, 0, 40, 48}, 0.9f});
+        w.fitToSymbols();
+        std::vector<RecognizedWord> words{w};
+        separateDecimalMarks(words, {first, mark, digit});
+        return words;
+    };
+    for (const PixelRect& stop : {PixelRect{50, 34, 6, 12}, PixelRect{50, 34, 6, 6}}) {
+        const auto words = mended("4", stop);
+        ASSERT_EQ(signTestReading(words), "4.9");
+        EXPECT_EQ(words[0].symbols[1].box, stop);
+        EXPECT_EQ(words[0].symbols[2].box, digit);
+    }
+    // High in the band, as tall as the digits, under the digit's own ink, or after no digit.
+    EXPECT_EQ(signTestReading(mended("4", {50, 2, 6, 12})), "49");
+    EXPECT_EQ(signTestReading(mended("4", {50, 0, 8, 40})), "49");
+    EXPECT_EQ(signTestReading(mended("4", {64, 34, 6, 6})), "49");
+    EXPECT_EQ(signTestReading(mended("A", {50, 34, 6, 12})), "A9");
 }
 
 // A label of one symbol at `x` (the sign) and a label of `amount`'s words `gap` pixels after it.

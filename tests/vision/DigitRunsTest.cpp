@@ -163,7 +163,13 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
 }
 
 TEST(DigitRunsTest, RestoresAPlusSignReadAsADigitBeforeAnAmount) {
+    // The engine's first "1" stretched from the sign's ink over the digit's.
+    RecognizedWord stretched = word({{"1", 32}, {"0", 53}});
+    stretched.symbols.front().box = {12, top, 26, tall};
+    stretched.fitToSymbols();
     const std::vector<MendCase> cases = {
+        {"left out under the first digit", drawn({plus(10), bar(30), zero(45)}), {stretched}, {"+10"}},
+        {"a digit under the stretched box stays", drawn({bar(15), bar(30), zero(45)}), {stretched}, {"10"}},
         {"read as a one", drawn({plus(10), bar(30), zero(45)}), {word({{"1", 17}, {"1", 32}, {"0", 53}})}, {"+10"}},
         {"read as two digits", drawn({plus(10), bar(30), zero(45), bar(90)}),
          {word({{"1", 13}, {"3", 20}, {"1", 32}, {"0", 53}}), word({{"1", 92}})}, {"+10", "1"}},

@@ -167,6 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u20AA35.00", "noto-serif-hebrew", 400, 80)}},
         ReadingCase{"shekelPriceSans", {"he-IL", "en-US"}, "dark",
                     {generatedLabel("\u20AA1,249.90", "noto-sans-hebrew", 500, 56)}},
+        // A minus before the shekel sign; signs and decimal commas the engine folds into the
+        // digit beside them ("+2,8%" read as "2,8%", "1 249,99 ₴" as "1249998.").
+        ReadingCase{"shekelDebitSerif", {"he-IL", "en-US"}, "coloured",
+                    {generatedLabel("\u2212\u20AA18.20", "noto-serif-hebrew", 400, 48)}},
+        ReadingCase{"signsBesideDigits", {"uk-UA", "en-US"}, "dark",
+                    {generatedLabel("1 249,99 \u20B4", "liberation-sans", 400, 88),
+                     generatedLabel("+2,8%", "noto-sans-display", 400, 60)}},
         // A faint Thai caption: its space kept, and the tone marks over its vowels.
         ReadingCase{"spacedThai", {"th-TH", "en-US"}, "light",
                     {generatedLabel("\u0E2D\u0E31\u0E1B\u0E40\u0E14\u0E15\u0E40\u0E21\u0E37\u0E48\u0E2D 5 "

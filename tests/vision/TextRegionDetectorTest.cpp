@@ -59,13 +59,15 @@ void hollowGlyph(std::vector<PixelRect>& marks, const PixelRect& box) {
 }
 
 // A solid mark a word space before two digits: a serif "1" of heavy type is as tall as they are
-// and narrower than tall; a filled square of the same height is an icon.
+// and narrower than tall; a filled square of the same height is an icon. After them, a heavy
+// currency sign of their height closes the amount; a shorter mark or one further off does not.
 TEST(TextRegionDetectorTest, SolidStemOfTheLinesHeightIsAGlyphAndASolidSquareIsNot) {
     struct Case {
         PixelRect solid;
         bool kept;
     };
-    const Case cases[] = {{{80, 30, 28, 52}, true}, {{56, 30, 52, 52}, false}};
+    const Case cases[] = {{{80, 30, 28, 52}, true},   {{56, 30, 52, 52}, false}, {{246, 30, 44, 52}, true},
+                          {{240, 40, 40, 42}, false}, {{262, 30, 44, 52}, false}};
     for (const auto& c : cases) {
         std::vector<PixelRect> marks{c.solid};
         hollowGlyph(marks, {140, 30, 36, 52});

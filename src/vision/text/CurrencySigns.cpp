@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <optional>
 #include <utility>
 
 #include "vision/text/InkWindow.h"
@@ -175,29 +176,42 @@ bool isSignReadAsTwo(const std::vector<RecognizedWord>& words, const std::vector
     return before == ' ' && last == 3 && digitsAt(amount.size() - last - 1) > 0;
 }
 
-// Whether a bar crosses the mark under `box` from side to side across the middle of its height:
-// a row there whose longest run of ink spans most of the mark's width.
-bool isCrossedByBar(Pix* gray, const PixelRect& box) {
+struct BarredMark {
+    PixelRect ink;
+    int bars = 0;  // the bars across its whole width in the middle half of its height
+};
+
+// The ink of the mark under `box` where a bar crosses it from side to side across the middle
+// of its height: a row there whose longest run of ink spans most of the mark's width.
+std::optional<BarredMark> barredMarkUnder(Pix* gray, const PixelRect& box) {
     const int pad = std::max(2, box.height / 4);
     const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
-    if (window.empty()) return false;
+    if (window.empty()) return std::nullopt;
     // The mark with the most ink whose middle lies in the box.
     std::vector<std::pair<int, int>> mark;
     for (auto& m : window.marks()) {
         const SmallMark shape = smallMarkOf(m);
         if (shape.box.centerX() >= box.x && shape.box.centerX() < box.right() && m.size() > mark.size()) mark = std::move(m);
     }
-    if (mark.empty()) return false;
+    if (mark.empty()) return std::nullopt;
     const PixelRect ink = smallMarkOf(mark).box;
-    if (ink.height < 8 || ink.width < 4) return false;
+    if (ink.height < 8 || ink.width < 4) return std::nullopt;
     std::vector<std::vector<bool>> rows(static_cast<std::size_t>(ink.height), std::vector<bool>(static_cast<std::size_t>(ink.width)));
     for (const auto& [x, y] : mark) rows[static_cast<std::size_t>(y - ink.y)][static_cast<std::size_t>(x - ink.x)] = true;
-    for (int y = static_cast<int>(0.3 * ink.height); y <= static_cast<int>(0.7 * ink.height); ++y) {
+    BarredMark barred{ink, 0};
+    bool crossed = false, inBar = false;
+    for (int y = ink.height / 4; y < ink.height - ink.height / 4; ++y) {
         int run = 0, longest = 0;
         for (bool on : rows[static_cast<std::size_t>(y)]) longest = std::max(longest, run = on ? run + 1 : 0);
-        if (longest >= 0.75 * ink.width) return true;
+        const bool across = longest >= 0.75 * ink.width;
+        crossed = crossed || (across && y >= static_cast<int>(0.3 * ink.height) && y <= static_cast<int>(0.7 * ink.height));
+        // A bar spans the sign's width; an "8"'s crossing strokes fall short of it.
+        const bool bar = longest >= 0.9 * ink.width;
+        barred.bars += bar && !inBar;
+        inBar = bar;
     }
-    return false;
+    if (!crossed) return std::nullopt;
+    return barred;
 }
 
 } // namespace
@@ -211,6 +225,19 @@ void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::ve
         if (digit == sign || sign.x - digit.right() < 0.25 * digit.height) continue;
         splitWordAt(words, k, n - 1);
         ++k;
+    }
+}
+
+void dropStopsInsideSigns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        auto& symbols = words[k].symbols;
+        const std::size_t n = symbols.size();
+        if (n < 2 || symbols[n - 1].text != "." || !isSignAfterAmount(symbols[n - 2].text)) continue;
+        const bool afterDigits = n >= 3 ? isAmountDigit(symbols[n - 3].text)
+                                        : k > 0 && !words[k - 1].symbols.empty() && isAmountDigit(words[k - 1].symbols.back().text);
+        if (!afterDigits || !glyphsUnder(symbols[n - 1], glyphs).empty()) continue;
+        symbols.pop_back();
+        words[k].fitToSymbols();
     }
 }
 
@@ -314,14 +341,16 @@ void restoreBarredSignsReadAsTwo(std::vector<RecognizedWord>& words, Pix* gray, 
     for (std::size_t w = 0; w < words.size(); ++w) {
         auto& symbols = words[w].symbols;
         for (std::size_t s = 0; s < symbols.size(); ++s) {
-            if (symbols[s].text != "2") continue;
+            if (symbols[s].text != "2" && symbols[s].text != "8") continue;
             // Beside the amount: after its last digit, or opening a word of digits.
             const bool after = s > 0 ? isAmountDigit(symbols[s - 1].text)
                                      : w > 0 && !words[w - 1].symbols.empty() && isAmountDigit(words[w - 1].symbols.back().text);
             const bool before = s == 0 && s + 1 < symbols.size() && isAmountDigit(symbols[s + 1].text);
             const bool closes = s + 1 == symbols.size() || !isAmountDigit(symbols[s + 1].text);
             if (!(after && closes) && !before) continue;
-            if (!isCrossedByBar(gray, symbols[s].box)) continue;
+            // An "8" has a waist across its middle, the sign two bars.
+            const auto barred = barredMarkUnder(gray, symbols[s].box);
+            if (!barred || (symbols[s].text == "8" && barred->bars < 2)) continue;
             symbols[s].text = rule->sign;
             // Run into the digits, it keeps the space the screen leaves before it.
             if (s > 0 && symbols[s].box.x - symbols[s - 1].box.right() >= 0.2 * symbols[s].box.height) {
@@ -351,6 +380,33 @@ void separateLeadingMinus(std::vector<RecognizedWord>& words, const std::vector<
     word.fitToSymbols();
 }
 
+void separateDecimalMarks(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    for (auto& w : words) {
+        if (!isFigure(w)) continue;
+        for (std::size_t k = 1; k < w.symbols.size(); ++k) {
+            auto& s = w.symbols[k];
+            if (!isAmountDigit(s.text) || !isAmountDigit(w.symbols[k - 1].text)) continue;
+            auto under = glyphsUnder(s, glyphs);
+            if (under.size() < 2) continue;
+            std::sort(under.begin(), under.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+            PixelRect digit;
+            for (std::size_t j = 1; j < under.size(); ++j) digit = digit.united(under[j]);
+            const PixelRect& mark = under.front();
+            // A stop or comma: small, low in the digits' band, clear of the digit after it.
+            if (mark.height > 0.5 * digit.height || mark.width > 0.5 * digit.width || mark.y < digit.y + 0.5 * digit.height ||
+                mark.right() > digit.x + 1)
+                continue;
+            RecognizedSymbol stop = s;
+            stop.text = ".";
+            stop.box = mark;
+            s.box = digit;
+            w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(k), std::move(stop));
+            ++k;
+        }
+        w.rejoinText();
+    }
+}
+
 void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     for (auto& w : words) {
         if (!isFigure(w)) continue;
@@ -369,7 +425,7 @@ void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<P
             if (under.size() != 1) continue;
             const PixelRect& mark = under.front();
             // A comma's tail reaches below the digits' baseline; a full stop sits on it.
-            if (mark.height >= 1.6 * mark.width && mark.bottom() - digitBottom >= 0.1 * digitHeight) s.text = ",";
+            if (mark.height >= 1.15 * mark.width && mark.bottom() - digitBottom >= 0.1 * digitHeight) s.text = ",";
         }
         w.rejoinText();
     }

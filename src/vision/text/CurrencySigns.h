@@ -18,10 +18,11 @@ namespace kelvora {
 // `words`: one label, left to right; `languages`: the engine's language string ("rus+eng").
 void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string& languages);
 
-// The hryvnia and rouble signs also come back as a "2" run into the amount or a space off it,
-// where the amount is no whole one ("97 ₴" as "972") or words follow ("від 99 ₴ на місяць"). A
-// "2" beside an amount's digits whose ink a bar crosses the whole width of, across the middle
-// of its height where a "2" has only its slanting stroke, is the sign. `gray`: the screenshot,
+// The hryvnia and rouble signs also come back as a "2" or an "8" run into the amount or a space
+// off it, where the amount is no whole one ("97 ₴" as "972") or words follow ("від 99 ₴ на
+// місяць"). A "2" or "8" beside an amount's digits whose ink a bar crosses the whole width of,
+// across the middle of its height where a "2" has only its slanting stroke and an "8" its
+// waist, is the sign. `gray`: the screenshot,
 // 8 bits per pixel.
 void restoreBarredSignsReadAsTwo(std::vector<RecognizedWord>& words, Pix* gray, const std::string& languages);
 
@@ -56,10 +57,19 @@ void joinLoneCurrencySigns(std::vector<std::vector<RecognizedWord>>& labels, con
 // engine's symbol boxes where none lies under a symbol).
 void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
+// The engine reads the edge of a sign closing an amount as a stop after it ("12,5%." for
+// "12,5%", "₴." for "₴"): a stop after such a sign with no mark of its own is dropped.
+void dropStopsInsideSigns(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
 // The engine reads a minus sign's bar and the first digit after it as one digit ("−35" as
 // "35"): a bar across the middle of the first digit's height, set apart from its ink, becomes
 // a sign of its own ("-", whose length is told later).
 void separateLeadingMinus(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+// The engine reads a decimal stop or comma and the digit after it as that one digit ("249,99"
+// as "24999"): a small mark low in the digits' band, set before the digit's own ink under the
+// same symbol, becomes a stop of its own (a comma where its tail tells it, below).
+void separateDecimalMarks(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
 // A decimal comma between digits read as a full stop ("35.00" for "35,00"): a mark about twice
 // as tall as wide whose tail reaches below the digits' baseline is a comma.

@@ -350,6 +350,14 @@ void DigitRuns::restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray
     // The symbols read from the sign's glyph: digits, with one at least after them.
     std::size_t count = 0;
     while (count < symbols.size() && symbols[count].box.centerX() < box.right()) ++count;
+    // Or none: the first digit's box stretched over the sign's ink.
+    if (count == 0 && isDigit(symbols.front().text) && symbols.front().box.x < box.right()) {
+        symbols.front().box.width = symbols.front().box.right() - box.right();
+        symbols.front().box.x = box.right();
+        symbols.insert(symbols.begin(), RecognizedSymbol{"+", box, symbols.front().confidence});
+        w.fitToSymbols();
+        return;
+    }
     if (count == 0 || count > 2 || count == symbols.size() ||
         !std::all_of(symbols.begin(), symbols.begin() + static_cast<std::ptrdiff_t>(count),
                      [](const RecognizedSymbol& s) { return isDigit(s.text); }) ||

@@ -44,8 +44,9 @@ public:
     // digits read from that glyph are the sign.
     static void restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray);
 
-    // A plus sign opening an amount ("+1 305 ₴") comes back as a digit or two ("11 305"): the
-    // first glyph of a label's first word, read as digits, whose ink is one piece with no
+    // A plus sign opening an amount ("+1 305 ₴") comes back as a digit or two ("11 305"), or is
+    // left out under the first digit's box ("+2,8%" as "2,8%"): the first glyph of a label's
+    // first word, read as digits or under the first digit's box, whose ink is one piece with no
     // counter, about as wide as tall and clear of both the digits' top and their baseline, is
     // the sign.
     static void restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray);

@@ -1322,7 +1322,8 @@ std::optional<std::vector<Word>> readGlyphsFrom(Pass& pass, Pix* gray, const Tex
 
 // A Hebrew line of no Hebrew letter that read fewer characters than half its marks may be an
 // amount after the shekel sign, which throws the line model off the digits: the line is read
-// again without its first mark, and where that reads an amount the mark is the sign.
+// again without the sign's mark, and where that reads an amount the mark is the sign. A minus
+// bar before the sign ("−₪18.20") is left out too and joins the amount after it.
 void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                              std::vector<Word>& words) {
     if (region.glyphs.size() < 3) return;
@@ -1332,14 +1333,17 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
         symbols += w.symbols.size();
     }
     if (2 * symbols > region.glyphs.size()) return;
-    // The sign's mark: the first glyph and those sharing its columns (a serif face's sign may
+    const bool minus = opensWithMinusBar(region.glyphs);
+    // The sign's mark: its first glyph and those sharing its columns (a serif face's sign may
     // break into two strokes).
-    PixelRect mark = region.glyphs.front();
-    std::size_t first = 1;
+    std::size_t first = minus ? 1 : 0;
+    PixelRect mark = region.glyphs[first++];
     while (first < region.glyphs.size() && region.glyphs[first].x < mark.right()) mark = mark.united(region.glyphs[first++]);
     if (region.glyphs.size() - first < 2) return;
     auto amount = readGlyphsFrom(pass, gray, region, first, profile);
-    if (amount && joinSignMarkToAmount(*amount, mark, "\u20AA")) words = std::move(*amount);
+    if (amount && joinSignMarkToAmount(*amount, mark, "\u20AA") &&
+        (!minus || joinMinusBarToAmount(*amount, region.glyphs.front())))
+        words = std::move(*amount);
 }
 
 // A line that read no digit behind a leading minus bar may be an amount the bar threw the line
@@ -1571,7 +1575,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) restoreCurrencySigns(label, languages);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
+            if (!key) separateDecimalMarks(label, read[i].region.glyphs);
             if (!key) spaceDigitGroups(label);
+            if (!key) dropStopsInsideSigns(label, read[i].region.glyphs);
             if (!key) separateSignsAfterAmounts(label, read[i].region.glyphs);
             if (!key) separateLeadingMinus(label, read[i].region.glyphs);
             if (!key) mendCommasInAmounts(label, read[i].region.glyphs);

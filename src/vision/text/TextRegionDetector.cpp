@@ -656,9 +656,24 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
             return &m != &marks[i] && isPlusBefore(gray, marks[i].box, m.box, threshold);
         });
     };
+    // A heavy sign closing an amount fills its middle too ("−350 ₴"), and so does a heavy letter
+    // set a little apart from the one before it ("deux"): not much wider than tall, it stands up
+    // to a word space after a glyph of its line, sharing its top and height.
+    auto followsGlyphOfItsHeight = [&](std::size_t i) {
+        const PixelRect& d = marks[i].box;
+        if (d.width > 1.2 * d.height) return false;
+        for (std::size_t j = 0; j < marks.size(); ++j) {
+            const PixelRect& g = marks[j].box;
+            const int gap = d.x - g.right();
+            if (!solid[j] && gap > 0 && gap <= 0.6 * g.height && std::abs(g.y - d.y) <= 0.08 * g.height + 1 &&
+                std::abs(g.height - d.height) <= 0.08 * g.height + 1)
+                return true;
+        }
+        return false;
+    };
     std::vector<Mark> kept;
     for (std::size_t i = 0; i < marks.size(); ++i)
-        if (!solid[i] || letter[i] || isDot(i) || isBar(i) || isPlus(i) || isNarrowLetterPart(marks, i, solid, bar) ||
+        if (!solid[i] || letter[i] || isDot(i) || isBar(i) || isPlus(i) || followsGlyphOfItsHeight(i) || isNarrowLetterPart(marks, i, solid, bar) ||
             isMarkOverLetter(marks, i, solid) || isDoubleQuoteHalf(marks, i, solid) ||
             (marks[i].box.width < 0.8 * marks[i].box.height && glyphOfItsLine(marks, i, &solid)))
             kept.push_back(marks[i]);
