@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/FileUtil.h"
 #include "vision/analysis/ScreenFrameSignature.h"
 #include "vision/text/ScreenImage.h"
@@ -9,8 +11,13 @@ namespace {
 
 std::vector<std::uint8_t> rgbaFilled(std::int64_t width, std::int64_t height, std::uint8_t r, std::uint8_t g,
                                      std::uint8_t b, std::uint8_t a = 255) {
-    std::vector<std::uint8_t> bytes;
-    for (std::int64_t i = 0; i < width * height; ++i) bytes.insert(bytes.end(), {r, g, b, a});
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(0, width * height)) * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        bytes[i] = r;
+        bytes[i + 1] = g;
+        bytes[i + 2] = b;
+        bytes[i + 3] = a;
+    }
     return bytes;
 }
 
