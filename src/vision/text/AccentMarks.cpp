@@ -12,14 +12,17 @@
 namespace kelvora {
 namespace {
 
-// Whether a letter bears a stress accent: an acute, a grave or a circumflex, its breathings aside.
+// A stress accent: an acute, a grave or a circumflex (a breathing is none).
+bool isStressMark(UChar c) { return c == 0x0300 || c == 0x0301 || c == 0x0342 || c == 0x0343; }
+
+// Whether a letter bears a stress accent.
 bool isStressed(const std::string& symbol) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status)) return false;
     const icu::UnicodeString decomposed = nfd->normalize(icu::UnicodeString::fromUTF8(symbol), status);
     for (int32_t i = 0; U_SUCCESS(status) && i < decomposed.length(); ++i)
-        if (const UChar c = decomposed[i]; c == 0x0300 || c == 0x0301 || c == 0x0342 || c == 0x0343) return true;
+        if (isStressMark(decomposed[i])) return true;
     return false;
 }
 
@@ -48,7 +51,7 @@ std::string monotonicGreek(const std::string& symbol, bool stressedElsewhere) {
         const UChar c = decomposed[i];
         if (c == 0x0313 || c == 0x0314) {
             breathing = true;
-        } else if (c == 0x0300 || c == 0x0301 || c == 0x0342 || c == 0x0343) {
+        } else if (isStressMark(c)) {
             accent = true;  // grave, circumflex: the tonos drawn
         } else if (c == 0x0345) {
             continue;  // the iota subscript has no place in the monotonic script
@@ -110,11 +113,16 @@ bool AccentMarks::sameLetters(const std::string& a, const std::string& b) {
 
 void AccentMarks::toMonotonicGreek(RecognizedWord& word) {
     if (word.symbols.empty()) return;
-    for (auto& s : word.symbols) {
-        const bool elsewhere = std::any_of(word.symbols.begin(), word.symbols.end(), [&](const RecognizedSymbol& o) {
-            return &o != &s && isStressed(o.text);
-        });
-        s.text = monotonicGreek(s.text, elsewhere);
+    std::vector<bool> stressed;
+    for (const auto& s : word.symbols) stressed.push_back(isStressed(s.text));
+    auto count = std::count(stressed.begin(), stressed.end(), true);
+    // Left to right: a letter already given its tonos counts as stressed for those after it.
+    for (std::size_t i = 0; i < word.symbols.size(); ++i) {
+        auto& text = word.symbols[i].text;
+        count -= stressed[i];
+        text = monotonicGreek(text, count > 0);
+        stressed[i] = isStressed(text);
+        count += stressed[i];
     }
     word.rejoinText();
 }

@@ -1216,14 +1216,12 @@ std::size_t lettersAndDigits(const std::string& s) {
 // Latin whose ink stands as tall as the line's Han is Han the engine misread ("（木）" as "(A)"):
 // the line is read again with Latin letters and digits barred, and such a run takes the Han and
 // kana read there when they read surely.
-void rereadLatinOfHanHeight(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
-                            std::vector<Word>& words) {
+void rereadLatinOfHanHeight(Pass& pass, const TextRegion& region, const Crop& crop, std::vector<Word>& words) {
     const auto runs = ScriptReading::latinInkOfHanHeight(words, region.glyphs);
     if (runs.empty()) return;
     const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
-    const auto crop = prepareRegion(gray, region, profile);
-    if (crop && pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE))
-        ScriptReading::takeSureCompoundGlyphs(words, runs, readWords(pass.api, crop->placement));
+    if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE))
+        ScriptReading::takeSureCompoundGlyphs(words, runs, readWords(pass.api, crop.placement));
 }
 
 // A lone Han glyph or two read as Latin of their width ("开" as "F") is read again with Latin
@@ -1453,7 +1451,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
-    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, gray, r.region, profile, r.words);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
