@@ -3,7 +3,8 @@
 // - the development set, which may be examined label by label: the rendered screens of
 //   tests/vision/fixtures ("tuned"), the screens the generator draws from ScreenLabels.inc
 //   ("held-out"), screens in the test set's layouts with that wording ("layout") and in the
-//   same layouts with a second wording of other apps, WordingLabels.inc ("wording");
+//   same layouts with a second wording of other apps, WordingLabels.inc ("wording"), and a
+//   third, ThirdWordingLabels.inc ("third");
 // - the test set, which decides whether a change is kept and is never looked into: screens
 //   drawn from other label lists, layouts and seed (TestScreenLabels.inc). Only its figures
 //   per kind of label and language are printed, never a label, a reading or a screen.
@@ -16,8 +17,8 @@
 //   bench_OcrBench --report-only     the quality report alone, with every missed label of the
 //                                    development set
 //   bench_OcrBench --only=NAME       only the development screenshots whose name contains NAME
-//   bench_OcrBench --set=SET         one set alone (dev, tuned, held-out, layout, wording, test, or
-//                                    sizes: the time on full-size screens, 1080x2400 and 1170x2532)
+//   bench_OcrBench --set=SET         one set alone (dev, tuned, held-out, layout, wording, third, test,
+//                                    or sizes: the time on full-size screens, 1080x2400 and 1170x2532)
 //   bench_OcrBench --screens=N       generated screens per language and set (default 6)
 //   bench_OcrBench --detector        also the learned text detector (TextLineDetector): the
 //                                    labels its lines cover, its lines read one by one, and the
@@ -143,6 +144,12 @@ std::vector<Fixture>& layoutFixtures() {
 std::vector<Fixture>& wordingFixtures() {
     static std::vector<Fixture> all =
         fixturesOf(testing::wordingDevelopmentScreens(testing::kWordingSeed, heldOutPerLanguage), "wording", true);
+    return all;
+}
+
+std::vector<Fixture>& thirdWordingFixtures() {
+    static std::vector<Fixture> all = fixturesOf(
+        testing::thirdWordingDevelopmentScreens(testing::kThirdWordingSeed, heldOutPerLanguage), "third", true);
     return all;
 }
 
@@ -643,6 +650,8 @@ int main(int argc, char** argv) {
         for (const Fixture& f : layoutFixtures()) development.push_back(&f);
     if (set.empty() || set == "dev" || set == "wording")
         for (const Fixture& f : wordingFixtures()) development.push_back(&f);
+    if (set.empty() || set == "dev" || set == "third")
+        for (const Fixture& f : thirdWordingFixtures()) development.push_back(&f);
     if (set.empty() || set == "test")
         for (const Fixture& f : testFixtures()) testSet.push_back(&f);
     SetResult dev, test;

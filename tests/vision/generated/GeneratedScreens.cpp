@@ -54,6 +54,13 @@ const LabelLists& wordingLabelLists() {
     return lists;
 }
 
+const LabelLists& thirdWordingLabelLists() {
+    static const LabelLists lists = {
+#include "vision/generated/ThirdWordingLabels.inc"
+    };
+    return lists;
+}
+
 std::vector<std::string> languagesOf(const std::vector<std::pair<std::string, std::vector<ListedLabel>>>& lists) {
     std::vector<std::string> out;
     for (const auto& [language, labels] : lists) out.push_back(language);
@@ -519,6 +526,10 @@ std::vector<ScreenSpec> wordingDevelopmentSpecs(std::uint64_t seed, int perLangu
     return layoutSpecs(wordingLabelLists(), "wording", seed, perLanguage);
 }
 
+std::vector<ScreenSpec> thirdWordingDevelopmentSpecs(std::uint64_t seed, int perLanguage) {
+    return layoutSpecs(thirdWordingLabelLists(), "third", seed, perLanguage);
+}
+
 namespace {
 
 std::vector<GeneratedScreen> generated(const std::vector<ScreenSpec>& specs) {
@@ -537,6 +548,10 @@ std::vector<GeneratedScreen> layoutDevelopmentScreens(std::uint64_t seed, int pe
 
 std::vector<GeneratedScreen> wordingDevelopmentScreens(std::uint64_t seed, int perLanguage) {
     return generated(wordingDevelopmentSpecs(seed, perLanguage));
+}
+
+std::vector<GeneratedScreen> thirdWordingDevelopmentScreens(std::uint64_t seed, int perLanguage) {
+    return generated(thirdWordingDevelopmentSpecs(seed, perLanguage));
 }
 
 std::vector<GeneratedScreen> heldOutScreens(std::uint64_t seed, int perLanguage) { return generated(heldOutSpecs(seed, perLanguage)); }

@@ -89,6 +89,12 @@ inline constexpr std::uint64_t kWordingSeed = 0x776f7264696e6773ull;
 std::vector<ScreenSpec> wordingDevelopmentSpecs(std::uint64_t seed, int perLanguage);
 std::vector<GeneratedScreen> wordingDevelopmentScreens(std::uint64_t seed, int perLanguage);
 
+// The same layouts with a third development wording (ThirdWordingLabels.inc: yet other apps'
+// words), from `kThirdWordingSeed`.
+inline constexpr std::uint64_t kThirdWordingSeed = 0x7468697264ull;
+std::vector<ScreenSpec> thirdWordingDevelopmentSpecs(std::uint64_t seed, int perLanguage);
+std::vector<GeneratedScreen> thirdWordingDevelopmentScreens(std::uint64_t seed, int perLanguage);
+
 // The WCAG contrast ratio of two colours (1 to 21).
 double contrastRatio(const fakes::Color& a, const fakes::Color& b);
 
