@@ -31,6 +31,24 @@ TEST(ScriptPreferenceTest, WordsWithLettersOfOneScriptOnlyStay) {
     EXPECT_EQ(ScriptPreference::convertWord("12:30", Script::cyrillic), "12:30");
 }
 
+TEST(ScriptPreferenceTest, CapitalsRunTogetherWithDigitsAreLatinCodes) {
+    const std::string place = "\u041C\u0435\u0441\u0442\u043E";  // "Место"
+    struct Case {
+        std::string word;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"14\u0421", "14C"},             // a seat read with the Cyrillic look-alike
+        {"14C", "14C"},                   // read in Latin, it is not made Cyrillic by the words beside it
+        {"4\u041A", "4K"},
+        {"\u0412\u0410\u0417-21", "\u0412\u0410\u0417-21"},  // "З" has no Latin twin: the code is Cyrillic
+        {"2\u0445", "2\u0445"},          // a small letter after a number is the language's own ("2х")
+        {"\u0421\u0410\u0420", "\u0421\u0410\u0420"},  // capitals alone follow their block
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptPreference::harmonize({place, c.word}, Script::cyrillic)[1], c.expected) << c.word;
+}
+
 TEST(ScriptPreferenceTest, EvidenceCountsUnambiguousLettersOnly) {
     const auto e = ScriptPreference::evidence({"Copy", "Shopping", "\u043C\u0438\u0440"});
     EXPECT_EQ(e.count(Script::latin) ? e.at(Script::latin) : 0, 8);

@@ -79,6 +79,20 @@ bool isAmbiguous(const std::u32string& word) {
     return false;
 }
 
+// Capitals run together with digits ("14C", "4K", "5G") make a code: seat, model, network;
+// such codes are written in Latin letters whatever the script around them.
+bool isCode(const std::u32string& word) {
+    bool digit = false, letter = false;
+    for (char32_t c : word) {
+        if (c >= U'0' && c <= U'9') digit = true;
+        else if (isLetter(c)) {
+            if (!u_isupper(static_cast<UChar32>(c))) return false;
+            letter = true;
+        }
+    }
+    return digit && letter;
+}
+
 } // namespace
 
 ScriptPreference::Evidence ScriptPreference::evidence(const std::vector<std::string>& words) {
@@ -130,6 +144,10 @@ std::vector<std::string> ScriptPreference::harmonize(const std::vector<std::stri
     for (std::size_t i = 0; i < words.size(); ++i) {
         const auto chars = text::codePoints(words[i]);
         if (!isAmbiguous(chars)) continue;
+        if (isCode(chars)) {
+            out[i] = convertWord(words[i], Script::latin);
+            continue;
+        }
         std::vector<std::string> rest;
         for (std::size_t j = 0; j < words.size(); ++j)
             if (j != i) rest.push_back(words[j]);

@@ -30,6 +30,7 @@ public:
 
     // The block's words, each ambiguous word put into the script the block's other words use;
     // when they give no evidence, `fallback` (the screen's or the first language's script).
+    // Capitals run together with digits ("14C") are a code and become Latin.
     static std::vector<std::string> harmonize(const std::vector<std::string>& words, std::optional<Script> fallback);
 };
 
