@@ -341,6 +341,17 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"number and its unit together",
          {word("can", x), word("9h.", {38, 0, 41, 30}, {{38, 0, 16, 30}, {56, 0, 18, 30}, {75, 26, 4, 4}})},
          {{38, 0, 16, 30}, {56, 0, 18, 30}, {75, 26, 4, 4}}, "can 9h."},
+        // The unit before its number ("7 h 15"), and a code's letter against its figures.
+        {"unit and the number after it apart",
+         {word("can", x), word("h15", {38, 0, 69, 30}, {{38, 0, 18, 30}, {73, 0, 16, 30}, {91, 0, 16, 30}})},
+         {{38, 0, 18, 30}, {73, 0, 16, 30}, {91, 0, 16, 30}}, "can h 15"},
+        {"letter and the figures after it together",
+         {word("can", x), word("B12", {38, 0, 54, 30}, {{38, 0, 18, 30}, {58, 0, 16, 30}, {76, 0, 16, 30}})},
+         {{38, 0, 18, 30}, {58, 0, 16, 30}, {76, 0, 16, 30}}, "can B12"},
+        // Figures 30 px tall and no letter to give the x-height: they give it.
+        {"unit apart from figures alone",
+         {word("2.4km", {0, 0, 104, 30}, {{0, 0, 18, 30}, {20, 26, 4, 4}, {26, 0, 18, 30}, {62, 0, 16, 30}, {80, 10, 24, 20}})},
+         {{0, 0, 18, 30}, {20, 26, 4, 4}, {26, 0, 18, 30}, {62, 0, 16, 30}, {80, 10, 24, 20}}, "2.4 km"},
         {"straight apostrophe",
          {word("can", x), word("it's", {30, 0, 60, 30}, {{30, 0, 4, 30}, {36, 2, 10, 28}, {48, 0, 12, 14}, {60, 10, 14, 20}})},
          {{49, 0, 4, 11}}, "can it's"},

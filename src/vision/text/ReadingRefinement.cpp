@@ -74,6 +74,18 @@ std::optional<double> xHeightOf(const std::vector<RecognizedWord>& words) {
     return LabelSplitter::medianHeight(boxes);
 }
 
+// Without such letters, an x-height from the label's figures: screen faces set their small
+// letters about seven tenths as tall as their lining figures.
+std::optional<double> xHeightBesideFigures(const std::vector<RecognizedWord>& words) {
+    if (const auto x = xHeightOf(words)) return x;
+    std::vector<PixelRect> figures;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (s.text.size() == 1 && s.text[0] >= '0' && s.text[0] <= '9') figures.push_back(s.box);
+    if (figures.empty()) return std::nullopt;
+    return 0.7 * LabelSplitter::medianHeight(figures);
+}
+
 // The detector's mark under the middle of `box`, else `box` itself.
 PixelRect inkOf(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
     const double cx = box.centerX(), cy = box.centerY();
@@ -204,7 +216,8 @@ void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<P
     for (std::size_t k = 0; k < words.size(); ++k) {
         auto& symbols = words[k].symbols;
         for (std::size_t i = 1; i < symbols.size(); ++i) {
-            const bool unit = isAsciiDigit(symbols[i - 1].text) && hasLetter(symbols[i].text);
+            const bool unit = (isAsciiDigit(symbols[i - 1].text) && hasLetter(symbols[i].text)) ||
+                              (hasLetter(symbols[i - 1].text) && isAsciiDigit(symbols[i].text));
             const bool letters = measured && ScriptText::isSpacedScriptLetter(symbols[i - 1].text) &&
                                  ScriptText::isSpacedScriptLetter(symbols[i].text);
             if (!unit && !letters) continue;
@@ -615,7 +628,7 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
         }
     if (scale) matchRangeDashes(words, glyphs, gray, *scale);
     lowerCyrillicSmallCapitals(words, glyphs);
-    if (xHeight) splitNumberFromUnit(words, glyphs, *xHeight);
+    if (const auto unitHeight = xHeightBesideFigures(words)) splitNumberFromUnit(words, glyphs, *unitHeight);
     if (xHeight) splitSpacedQuotes(words, glyphs, *xHeight);
 }
 
