@@ -77,8 +77,7 @@ void lowerCapitalsShortOfFigures(std::vector<Measured>& letters, int figureTop, 
     const double height = baseline - figureTop;
     if (height < 8) return;
     for (auto& m : letters) {
-        if (!u_isupper(static_cast<UChar32>(m.letter)) || !in(sizeAloneLetters, static_cast<char32_t>(u_tolower(static_cast<UChar32>(m.letter)))))
-            continue;
+        if (!u_isupper(static_cast<UChar32>(m.letter)) || !LetterCase::sizeAlone(m.symbol->text)) continue;
         const int top = std::min(m.ink.y, m.symbol->box.y);
         if (std::abs(m.ink.bottom() - baseline) > 0.12 * height || top < figureTop + 0.15 * height) continue;
         m.letter = static_cast<char32_t>(u_tolower(static_cast<UChar32>(m.letter)));

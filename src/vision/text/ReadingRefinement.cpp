@@ -190,8 +190,9 @@ void lowerShortAccentedI(RecognizedWord& w, const std::vector<PixelRect>& glyphs
     }
 }
 
-// The engine runs a number into its unit ("9h.") where the screen leaves a word space ("9 h."):
-// a digit and a letter set as far apart as the label's words are cut into two words. It runs
+// The engine runs a number into its unit ("9h.") where the screen leaves a word space ("9 h."),
+// and a unit into the number after it ("7 h15"): a digit and a letter set as far apart as the
+// label's words are cut into two words. It runs
 // short words together too ("il y" read "ily"): two letters of a spaced script whose ink stands
 // as far apart as the label's other words do, and far wider than its letters, are cut apart.
 void splitNumberFromUnit(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, double xHeight) {
