@@ -65,8 +65,6 @@ TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
         {"an ascender is no capital", {{"b", T}, {"o", S}, {"x", S}}, "box"},
         {"a letter of another shape stays", {{"n", T}, {"o", S}, {"w", S}}, "now"},
         {"no x-height to measure", {{"O", T}, {"K", T}}, "OK"},
-        {"capitals short of the figures beside them", {{"2", T}, {"\u041A", S}, {"\u041C", S}}, "2\u043A\u043C"},
-        {"a capital as tall as the figures stays", {{"1", T}, {"4", T}, {"\u0421", T}}, "14\u0421"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,6 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -61,30 +60,6 @@ std::optional<PixelRect> ownMark(const RecognizedSymbol& s, const std::vector<Pi
     return own;
 }
 
-struct Measured {
-    RecognizedSymbol* symbol;
-    char32_t letter;
-    PixelRect ink;
-    bool opens;  // the word's first letter
-};
-
-bool isFigure(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
-
-// Lining figures stand as tall as capitals: a capital of one shape with its small letter whose
-// ink, on the figures' baseline, stops well short of their top is the small letter ("2,4 КМ"),
-// at the start of a word too. The figures measure it where no small letter gives the x-height.
-void lowerCapitalsShortOfFigures(std::vector<Measured>& letters, int figureTop, int baseline) {
-    const double height = baseline - figureTop;
-    if (height < 8) return;
-    for (auto& m : letters) {
-        if (!u_isupper(static_cast<UChar32>(m.letter)) || !LetterCase::sizeAlone(m.symbol->text)) continue;
-        const int top = std::min(m.ink.y, m.symbol->box.y);
-        if (std::abs(m.ink.bottom() - baseline) > 0.12 * height || top < figureTop + 0.15 * height) continue;
-        m.letter = static_cast<char32_t>(u_tolower(static_cast<UChar32>(m.letter)));
-        m.symbol->text = letterText(m.letter);
-    }
-}
-
 } // namespace letterCase
 } // namespace
 
@@ -96,6 +71,12 @@ bool LetterCase::sizeAlone(const std::string& letter) {
 
 void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
     using namespace letterCase;
+    struct Measured {
+        RecognizedSymbol* symbol;
+        char32_t letter;
+        PixelRect ink;
+        bool opens;  // the word's first letter
+    };
     // A box the engine stretched over its neighbour's ink ("Tu" in one mark) measures neither.
     auto overlapsNeighbour = [](const RecognizedWord& w, std::size_t k) {
         const PixelRect& b = w.symbols[k].box;
@@ -107,23 +88,17 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         return false;
     };
     std::vector<Measured> letters;
-    std::vector<int> figureTops, figureBottoms;
     for (auto& w : label) {
         bool first = true;
         for (std::size_t k = 0; k < w.symbols.size(); ++k) {
             const auto c = letterOf(w.symbols[k].text);
-            const auto ink = overlapsNeighbour(w, k) ? std::nullopt : ownMark(w.symbols[k], glyphs);
-            if (c && ink) letters.push_back({&w.symbols[k], *c, *ink, first});
-            if (ink && isFigure(w.symbols[k].text)) figureTops.push_back(ink->y), figureBottoms.push_back(ink->bottom());
+            if (c && !overlapsNeighbour(w, k))
+                if (const auto ink = ownMark(w.symbols[k], glyphs)) letters.push_back({&w.symbols[k], *c, *ink, first});
             first = first && !c;
         }
     }
+    if (letters.size() < 2) return;
     const auto lower = [](char32_t c) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))); };
-    if (!figureTops.empty()) lowerCapitalsShortOfFigures(letters, upperMedian(figureTops), upperMedian(figureBottoms));
-    if (letters.size() < 2) {
-        for (auto& w : label) w.rejoinText();
-        return;
-    }
     std::vector<int> bottoms, talls;
     for (const auto& m : letters) {
         if (!in(descenders, lower(m.letter))) bottoms.push_back(m.ink.bottom());

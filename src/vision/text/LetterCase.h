@@ -20,8 +20,7 @@ public:
     // one opening a word and reaching half-way or more from the x-height to the capitals'
     // height becomes a capital, a capital inside a word hardly taller than the x-height a small
     // letter. The x-height is measured on the label's other small letters without ascenders;
-    // nothing changes where it cannot be. Beside figures, which stand as tall as capitals, a
-    // capital that stops well short of them is a small letter, opening a word or not ("2,4 КМ").
+    // nothing changes where it cannot be.
     // `glyphs`: the line's marks, of which a letter's own gives its height.
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
 };
