@@ -282,6 +282,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"kufiAmounts", {"ar-SA", "en-US"}, "light",
                     {generatedLabel("\u0661\u0662\u066B\u0665\u066A", "noto-kufi-arabic", 700, 72),
                      generatedLabel("\u0661\u066C\u0662\u0664\u0669", "noto-kufi-arabic", 400, 64)}},
+        // Latin numbers in Hebrew and Arabic lines, of which the line models drop digits and
+        // read a Latin capital as a digit or a bracket.
+        ReadingCase{"latinNumbersInHebrew", {"he-IL", "en-US"}, "dark",
+                    {generatedLabel("2.4 \u05E7\u05F4\u05DE", "noto-sans-hebrew", 400, 64),
+                     generatedLabel("\u05DE\u05D5\u05E9\u05D1 14C", "noto-sans-hebrew", 400, 48)}},
+        ReadingCase{"latinNumbersInArabic", {"ar-SA", "en-US"}, "coloured",
+                    {generatedLabel("399 \u0631.\u0633", "noto-sans-arabic", 400, 64)}},
         // A sign after the amount keeps the space the screen sets before it, and only that.
         ReadingCase{"spacedSigns", {"de-DE", "en-US"}, "light",
                     {generatedLabel("+12,5 %", "dejavu-sans", 700, 80), generatedLabel("\u221235,00 \u20AC", "noto-sans", 400, 60)}},

@@ -16,10 +16,16 @@ namespace {
 
 const std::string riyalSign = "\u0631.\u0633";
 
-bool isArabicIndicNumber(const RecognizedWord& w) {
+bool isTallDigit(char32_t c) { return ArabicIndicDigits::isFullDigit(c) || (c >= U'1' && c <= U'9'); }
+
+// An amount in Arabic-Indic or in Latin digits, which Arabic screens write too.
+bool isAmount(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
-    return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0660 && c <= 0x0669; }) &&
-           std::all_of(cps.begin(), cps.end(), ArabicIndicDigits::isNumberCharacter);
+    const bool arabicIndic = std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0660 && c <= 0x0669; }) &&
+                             std::all_of(cps.begin(), cps.end(), ArabicIndicDigits::isNumberCharacter);
+    const bool latin = std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }) &&
+                       std::all_of(cps.begin(), cps.end(), [](char32_t c) { return (c >= U'0' && c <= U'9') || c == U'.' || c == U','; });
+    return arabicIndic || latin;
 }
 
 struct DigitBand {
@@ -32,7 +38,7 @@ DigitBand bandOf(const RecognizedWord& number) {
     std::vector<int> tops, bottoms;
     for (const auto& s : number.symbols) {
         const auto cps = text::codePoints(s.text);
-        if (cps.size() == 1 && ArabicIndicDigits::isFullDigit(cps[0])) tops.push_back(s.box.y), bottoms.push_back(s.box.bottom());
+        if (cps.size() == 1 && isTallDigit(cps[0])) tops.push_back(s.box.y), bottoms.push_back(s.box.bottom());
     }
     if (tops.empty()) return {static_cast<double>(number.box.y), static_cast<double>(number.box.bottom())};
     return {static_cast<double>(upperMedian(tops)), static_cast<double>(upperMedian(bottoms))};
@@ -104,7 +110,7 @@ std::optional<std::array<const ArabicIndicDigits::Mark*, 3>> signBefore(const st
 void readRiyalSigns(Pix* gray, const PixelRect& area, std::vector<RecognizedWord>& words) {
     std::vector<RecognizedWord> numbers;
     for (const auto& w : words)
-        if (isArabicIndicNumber(w)) numbers.push_back(w);
+        if (isAmount(w)) numbers.push_back(w);
     if (numbers.empty()) return;
     const auto marks = ArabicIndicDigits::marks(gray, area);
     for (const auto& number : numbers) {

@@ -11,7 +11,7 @@ namespace kelvora {
 
 // The riyal sign after an amount is written as two letters and a full stop ("ر.س"), which the
 // line model reads as Latin letters ("SAS") or drops beside the digits. Its ink is told apart
-// by shape and place: a space to the left of an Arabic-Indic number, a reh and a seen that
+// by shape and place: a space to the left of a number, a reh and a seen that
 // both reach below the digits' baseline, the seen wide with its teeth, and a dot on the
 // baseline between them. Where the ink shows the sign, it replaces what the engine read over
 // it. `gray`: 8 bits per pixel; `area`: the line's part of the screen; `words`: the line.

@@ -32,6 +32,7 @@
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/LatinNumbersInRtl.h"
 #include "vision/text/LetterCase.h"
 #include "vision/text/Luminance.h"
 #include "vision/text/MarkedScriptWords.h"
@@ -1411,10 +1412,25 @@ void readUnitAfterNumber(Pass& pass, Pix* gray, const PixelRect& mark, const Scr
     r.region.box = r.region.box.united(mark);
 }
 
+// Latin numbers of Hebrew and Arabic lines, which their line models read in part, read again
+// alone on their ink with Latin characters only.
+void rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                        std::vector<Word>& words) {
+    const auto numbers = LatinNumbersInRtl::numbers(region, words);
+    if (numbers.empty()) return;
+    const EngineSetting latin(pass.api, "tessedit_char_whitelist", LatinNumbersInRtl::characters);
+    for (const auto& n : numbers) {
+        const auto crop = prepareRegion(gray, n.ink, profile);
+        if (!crop || crop->singleGlyph || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) continue;
+        const auto again = dropJunk(readWords(pass.api, crop->placement), 0.5f);
+        if (LatinNumbersInRtl::takes(words[n.word], again, n.ink)) words[n.word] = again[0];
+    }
+}
+
 // One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
 // letters sheds its end icons (`peeled`), a Latin word glued to Han, kana or Hangul is read on its
-// own ink, and on Arabic screens the Arabic-Indic digits come from a reader of their own (the
-// Arabic model reads none).
+// own ink, on Arabic screens the Arabic-Indic digits come from a reader of their own (the
+// Arabic model reads none), and Latin numbers of Hebrew and Arabic lines are read again alone.
 ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptProfile& profile,
                          const std::string& languages, const std::vector<TextRegion>& peeled) {
     const bool arabic = languages.starts_with("ara"), hebrew = languages.starts_with("heb");
@@ -1449,6 +1465,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadHebrewNumerals(pass, r.region, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
+    if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
@@ -1459,6 +1476,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (arabic && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsArabic(pass, gray, r.region, profile, r.words);
     if (arabic && r.crop) {
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
+        if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
         readRiyalSigns(gray, withMargin(r.region), r.words);
         // Letters beside a number the engine left out ("مارس" between a day and a year).
         for (const auto& part : ArabicWords::unreadBesideNumbers(r.region, r.words)) {

@@ -1,0 +1,85 @@
+#include "vision/text/LatinNumbersInRtl.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "support/Text.h"
+
+namespace kelvora {
+
+const char* const LatinNumbersInRtl::characters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ.,:/-";
+
+namespace {
+
+bool hasLatinDigit(const std::string& s) { return s.find_first_of("0123456789") != std::string::npos; }
+
+bool readableAgain(const std::string& s) { return s.find_first_not_of(LatinNumbersInRtl::characters) == std::string::npos; }
+
+// Brackets stand for a Latin capital the line model mirrored ("14C" as ")14"); any other sign
+// (a degree, a quote, a percent) is left to the stages that read it.
+bool latinNumber(const std::string& s) {
+    return hasLatinDigit(s) && s.find_first_not_of(std::string(LatinNumbersInRtl::characters) + "()") == std::string::npos;
+}
+
+} // namespace
+
+std::vector<LatinNumbersInRtl::Number> LatinNumbersInRtl::numbers(const TextRegion& region,
+                                                                  const std::vector<RecognizedWord>& words) {
+    std::vector<Number> out;
+    auto covered = [&](const PixelRect& g) {
+        return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return g.centerX() >= w.box.x && g.centerX() < w.box.right();
+        });
+    };
+    // A number's glyphs stand closer than a word space (a sign after a space is not read here).
+    const int reach = std::max(2, static_cast<int>(0.3 * region.glyphHeight));
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto& number = words[i];
+        if (!latinNumber(number.text)) continue;
+        Number n{i, {}};
+        std::vector<bool> taken(region.glyphs.size(), false);
+        for (std::size_t k = 0; k < region.glyphs.size(); ++k) {
+            const auto& g = region.glyphs[k];
+            if (g.centerX() < number.box.x || g.centerX() >= number.box.right()) continue;
+            taken[k] = true;
+            n.ink.box = n.ink.box.united(g);
+        }
+        if (n.ink.box.empty()) continue;
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (std::size_t k = 0; k < region.glyphs.size(); ++k) {
+                const auto& g = region.glyphs[k];
+                const int gap = std::max(g.x - n.ink.box.right(), n.ink.box.x - g.right());
+                if (taken[k] || covered(g) || gap > reach) continue;
+                taken[k] = grown = true;
+                n.ink.box = n.ink.box.united(g);
+            }
+        }
+        for (std::size_t k = 0; k < region.glyphs.size(); ++k)
+            if (taken[k]) n.ink.glyphs.push_back(region.glyphs[k]);
+        if (n.ink.glyphs.size() < 2) continue;
+        n.ink.glyphHeight = region.glyphHeight;
+        out.push_back(std::move(n));
+    }
+    return out;
+}
+
+bool LatinNumbersInRtl::takes(const RecognizedWord& read, const std::vector<RecognizedWord>& again, const TextRegion& ink) {
+    if (again.size() != 1 || again[0].confidence < 0.6f || !hasLatinDigit(again[0].text) || again[0].text == read.text)
+        return false;
+    // Glyphs that touch are one mark: the second reading never holds fewer characters.
+    std::size_t kept = 0;
+    for (const char c : read.text) kept += std::string_view(characters).find(c) != std::string_view::npos ? 1 : 0;
+    if (text::graphemeCount(again[0].text) < kept) return false;
+    const long glyphs = static_cast<long>(ink.glyphs.size());
+    const long before = std::labs(static_cast<long>(text::graphemeCount(read.text)) - glyphs);
+    const long after = std::labs(static_cast<long>(text::graphemeCount(again[0].text)) - glyphs);
+    // As near: a bracket goes (it is not read again), and so does a digit that the Latin
+    // reading takes for a capital.
+    auto capitals = [](const std::string& s) { return std::count_if(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; }); };
+    return after < before || (after == before && (!readableAgain(read.text) || capitals(again[0].text) > capitals(read.text)));
+}
+
+} // namespace kelvora

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+#include "vision/text/TextRegionDetector.h"
+
+namespace kelvora {
+
+// Latin numbers in Hebrew and Arabic lines ("2.4", "399", "14C"): the line models of these
+// scripts drop some of their glyphs and take a Latin capital for a digit or a bracket. Each such
+// word is read again alone on its own ink, with Latin characters only, and the reading that
+// holds a character for each of the ink's glyphs stands.
+class LatinNumbersInRtl {
+public:
+    // The characters such a number is read again with.
+    static const char* const characters;
+
+    struct Number {
+        std::size_t word = 0;  // its index in the line's words
+        TextRegion ink;        // the glyphs under it and the unread ones beside it
+    };
+
+    // The words of a line that hold a Latin digit and no letter or sign but Latin capitals,
+    // stops, colons and dashes, each with its ink: the glyphs whose middle lies in the word's box,
+    // and those no word covers that stand closer to them than a word space.
+    static std::vector<Number> numbers(const TextRegion& region, const std::vector<RecognizedWord>& words);
+
+    // Whether `again`, read alone on `ink`, is to stand for `read`: one sure word holding a digit
+    // and no fewer characters, whose characters come nearer to one for each glyph of the ink than
+    // the first reading's, or as near where the first reading holds a bracket or the second more
+    // Latin capitals.
+    static bool takes(const RecognizedWord& read, const std::vector<RecognizedWord>& again, const TextRegion& ink);
+};
+
+} // namespace kelvora

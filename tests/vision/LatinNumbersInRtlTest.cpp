@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/text/LatinNumbersInRtl.h"
+
+namespace kelvora {
+namespace {
+
+RecognizedWord wordOf(const std::string& text, const PixelRect& box, float confidence = 0.93f) {
+    RecognizedWord w;
+    w.text = text;
+    w.box = box;
+    w.confidence = confidence;
+    return w;
+}
+
+// "2.4 ק״מ" as a Hebrew line draws it: the word on the left, the number's "2", "." and "4"
+// on the right, 40 px tall.
+TextRegion hebrewLine() {
+    TextRegion region;
+    region.glyphs = {{60, 20, 40, 40}, {104, 20, 12, 14}, {120, 20, 38, 40}, {190, 20, 24, 40}, {218, 54, 8, 6}, {230, 20, 26, 40}};
+    for (const auto& g : region.glyphs) region.box = region.box.united(g);
+    region.glyphHeight = 40;
+    return region;
+}
+
+TEST(LatinNumbersInRtlTest, TakesTheNumbersInkWithItsUnreadGlyphs) {
+    const auto word = wordOf("\u05E7\u05F4\u05DE", {60, 20, 98, 40});
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> ink;  // none: the word is not read again
+    };
+    const std::vector<Case> cases = {
+        // The model kept the "4" alone: the "2" and the point beside it join it, the letters
+        // a word space off do not.
+        {"digitsLost", {wordOf("4", {230, 20, 26, 40}), word}, {{190, 20, 24, 40}, {218, 54, 8, 6}, {230, 20, 26, 40}}},
+        {"wholeNumberUnderOneDigit", {wordOf("9", {190, 20, 66, 40}), word}, {{190, 20, 24, 40}, {218, 54, 8, 6}, {230, 20, 26, 40}}},
+        {"mirroredCapital", {wordOf(")24", {190, 20, 66, 40}), word}, {{190, 20, 24, 40}, {218, 54, 8, 6}, {230, 20, 26, 40}}},
+        // A degree or a quote mark is read by the stages that know it.
+        {"degreeSign", {wordOf("24\u00B0", {190, 20, 66, 40}), word}, {}},
+        {"closingQuote", {wordOf("2024\u201D", {190, 20, 66, 40}), word}, {}},
+        {"lettersOnly", {word}, {}},
+    };
+    for (const auto& c : cases) {
+        const auto numbers = LatinNumbersInRtl::numbers(hebrewLine(), c.words);
+        ASSERT_EQ(numbers.size(), c.ink.empty() ? 0u : 1u) << c.name;
+        if (c.ink.empty()) continue;
+        EXPECT_EQ(c.words[numbers[0].word].text, c.words[0].text) << c.name;
+        EXPECT_EQ(numbers[0].ink.glyphs, c.ink) << c.name;
+    }
+}
+
+TEST(LatinNumbersInRtlTest, TakesASecondReadingThatHoldsEveryGlyph) {
+    TextRegion ink;
+    ink.glyphs = {{0, 0, 20, 40}, {24, 34, 6, 6}, {34, 0, 22, 40}};
+    struct Case {
+        const char* name;
+        std::string read, again;
+        float confidence;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"lostDigits", "4", "2.4", 0.94f, true},
+        {"mirroredCapital", ")14", "14C", 0.91f, true},
+        {"capitalForDigit", "146", "14C", 0.68f, true},
+        {"sameCount", "146", "148", 0.95f, false},
+        {"otherCapital", "5G", "5C", 0.95f, false},
+        // Touching glyphs make one mark: a reading that holds fewer characters lost some.
+        {"fewerCharacters", "2024", "4", 0.95f, false},
+        {"unsure", "4", "2.4", 0.5f, false},
+        {"noDigit", "4", "ZA", 0.95f, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<RecognizedWord> again{wordOf(c.again, {0, 0, 56, 40}, c.confidence)};
+        EXPECT_EQ(LatinNumbersInRtl::takes(wordOf(c.read, {0, 0, 56, 40}), again, ink), c.taken) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora
