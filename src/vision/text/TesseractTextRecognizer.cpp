@@ -32,6 +32,7 @@
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/LettersAfterDigits.h"
 #include "vision/text/LetterCase.h"
 #include "vision/text/Luminance.h"
 #include "vision/text/MarkedScriptWords.h"
@@ -1585,6 +1586,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::mend(label, gray);
             if (!key) DigitRuns::restorePercentSigns(label, gray);
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
+            if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));
