@@ -7,6 +7,7 @@
 
 #include "vision/InkBlocks.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/LettersAfterDigits.h"
 #include "vision/text/PixPtr.h"
 
 namespace kelvora {
@@ -187,6 +188,24 @@ TEST(DigitRunsTest, LeavesALabelAloneWithoutClearInk) {
     EXPECT_EQ(texts(label), std::vector<std::string>{"46"});
     DigitRuns::mend(label, nullptr);
     EXPECT_EQ(texts(label), std::vector<std::string>{"46"});
+}
+
+// A "C": a "G" without its spur.
+Marks letterC(int x) { return {{x, top, 16, stroke}, {x, top, stroke, tall}, {x, top + tall - stroke, 16, stroke}}; }
+
+TEST(DigitRunsTest, TakesTheLetterAfterDigitsWhereTheRoundGlyphEnclosesNoCounter) {
+    auto seat = [](const std::string& last) { return word({{"1", 12}, {"4", 32}, {last, 58}}); };
+    const std::vector<MendCase> cases = {
+        {"C read as a zero", drawn({bar(10), bar(30), letterC(50)}), {seat("0")}, {"14C"}},
+        {"C read as a six", drawn({bar(10), bar(30), letterC(50)}), {seat("6")}, {"14C"}},
+        {"G read as a six", drawn({bar(10), bar(30), letterG(50)}), {seat("6")}, {"14G"}},
+        {"a zero stays", drawn({bar(10), bar(30), zero(50)}), {seat("0")}, {"140"}},
+        {"a six stays", drawn({bar(10), bar(30), six(50)}), {seat("6")}, {"146"}},
+        {"a digit of no round shape stays", drawn({bar(10), bar(30), letterC(50)}), {seat("5")}, {"145"}},
+        {"a letter before it", drawn({bar(10), bar(30), letterC(50)}), {word({{"1", 12}, {"A", 32}, {"0", 58}})}, {"1A0"}},
+        {"read alone", drawn({letterC(50)}), {word({{"0", 58}})}, {"0"}},
+    };
+    expectMended(cases, 90, &LettersAfterDigits::mend);
 }
 
 } // namespace digitRunsTest

@@ -71,6 +71,7 @@ bool known(const std::string& w) {
         "\u0E2D\u0E14", "\u0E08\u0E14", "\u0E08\u0E4D\u0E32", "\u0E08\u0E14\u0E08\u0E33",                            // อด จด จํา จดจำ
         "\u0E40\u0E15\u0E37\u0E2D\u0E19", "\u0E40\u0E14\u0E37\u0E2D\u0E19",                                          // เตือน เดือน
         "\u0E42\u0E2B\u0E21\u0E14", "\u0E1E\u0E25\u0E31\u0E07\u0E07\u0E32\u0E19",                              // โหมด พลังงาน
+        "\u0E2A\u0E31\u0E01", "\u0E04\u0E23\u0E39", "\u0E04\u0E23\u0E39\u0E48",                                 // สัก ครู ครู่
     };
     return words.count(w) > 0;
 }
@@ -137,6 +138,10 @@ TEST(MarkedScriptWordsTest, TakesTheEnginesOtherChoiceWhereTheRunCutsIntoWordsBe
         {"bothWords", {doubted(word("\u0E40\u0E15\u0E37\u0E2D\u0E19"), 1, "\u0E14", 0.9f)}, "\u0E40\u0E15\u0E37\u0E2D\u0E19"},
         // A letter never becomes a mark.
         {"markForALetter", {doubted(word(od + jam), 1, "\u0E34", 0.9f)}, od + jam},
+        // สักคร่, its tone mark nearly read as sara uu: a mark above and one below are never
+        // taken for one another where only one is there, so the run holds both.
+        {"marksOfBothPlaces", {doubted(word("\u0E2A\u0E31\u0E01\u0E04\u0E23\u0E48"), 5, "\u0E39", 0.9f)},
+         "\u0E2A\u0E31\u0E01\u0E04\u0E23\u0E39\u0E48"},
     };
     for (const auto& c : cases) EXPECT_EQ(mended(c.label), c.expected) << c.name;
 }

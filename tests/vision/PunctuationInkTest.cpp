@@ -74,6 +74,8 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
          {{0, 10, 14, 20}, {16, 0, 14, 30}, {33, 25, 4, 4}, {39, 25, 4, 4}}, {}, "ab."},
         {"ellipsis left out of the line", {word("ab", {2, 10, 30, 30}, {letterA, letterB})}, {letterA, letterB},
          {letterA, letterB, {36, 36, 4, 4}, {42, 36, 4, 4}, {48, 36, 4, 4}}, "ab\u2026"},
+        {"ellipsis left out after a Thai letter's mark", {word("\u0E23\u0E48", {2, 10, 30, 30}, {letterB, {20, 2, 8, 6}})},
+         {letterB}, {letterB, {36, 36, 4, 4}, {42, 36, 4, 4}, {48, 36, 4, 4}}, "\u0E23\u0E48\u2026"},
         {"dots far after the line stay", {word("ab", {2, 10, 30, 30}, {letterA, letterB})}, {letterA, letterB},
          {letterA, letterB, {60, 36, 4, 4}, {66, 36, 4, 4}, {72, 36, 4, 4}}, "ab"},
         {"exclamation mark read as its dot, the letter before in its box",

@@ -63,6 +63,11 @@ TEST(ThaiGlyphShapesTest, PutsBackAToneMarkTheInkShowsOverAVowel) {
          onlyMaiTho, tho + ii + maiTho + no},
         {"tall vowel, the dictionary ties", {thoInk, {22, 28, 16, 11}, noInk}, {{tho, thoInk}, {ii, {22, 28, 16, 11}}, {no, noInk}},
          {tho + ii, tho + ii + maiEk}, tho + ii + no},
+        // A tall vowel whose mark the dictionary confirms vouches for another as high where the
+        // dictionary merely ties ("ที่นี่", where "ที" is a word too).
+        {"tall vowel beside a confirmed one", {thoInk, {22, 28, 16, 11}, noInk, {52, 28, 16, 11}},
+         {{tho, thoInk}, {ii, {22, 28, 16, 11}}, {no, noInk}, {ii, {52, 28, 16, 11}}},
+         {tho + ii, tho + ii + maiEk, no + ii + maiEk}, tho + ii + maiEk + no + ii + maiEk},
         // Never where the dictionary loses by the mark.
         {"dictionary loses", {thoInk, iiInk, {34, 20, 3, 8}, noInk}, {{tho, thoInk}, {ii, iiInk}, {no, noInk}},
          {tho + ii + no}, tho + ii + no},
@@ -135,8 +140,10 @@ TEST(ThaiGlyphShapesTest, MarksTheInkOfTheWordsEitherSideOfAPhraseSpace) {
         {"phrase space", {word(tua, {0, 20, 50, 30}), word(lae, {52, 20, 52, 30})}, {{0, 44}, {60, 104}}},
         // Ink the boxes missed closes up where the line shows no space.
         {"letters of a word", {word(tua, {0, 20, 20, 30}, 0, 16), word(tua, {24, 20, 20, 30}, 24, 44)}, {{0, 24}, {24, 44}}},
-        // A Latin word keeps its own spacing.
+        // A Latin word keeps its own spacing; a number stands a phrase space off.
         {"Latin beside", {word("Notes", {0, 20, 50, 30}), word(lae, {52, 20, 52, 30})}, {{0, 0}, {0, 0}}},
+        {"number after", {word(tua, {0, 20, 50, 30}), word("14C", {52, 20, 52, 30})}, {{0, 44}, {60, 104}}},
+        {"number before", {word("14", {0, 20, 50, 30}), word(lae, {52, 20, 52, 30})}, {{0, 44}, {60, 104}}},
     };
     for (auto c : cases) {
         ThaiGlyphShapes::markPhraseSpaces(c.words, glyphs, 30);
@@ -158,6 +165,30 @@ TEST(ThaiGlyphShapesTest, CountsThePiecesOfInkOnTheLineNotTheMarksAboveOrBelow) 
     };
     EXPECT_EQ(ThaiGlyphShapes::piecesOnTheLine(pieces, {0, 10, 72, 40}), 3);
     EXPECT_EQ(ThaiGlyphShapes::piecesOnTheLine({}, {0, 10, 72, 40}), 0);
+}
+
+TEST(ThaiGlyphShapesTest, EndsALabelWithTheStopTheInkShowsAfterIt) {
+    // Letters 30 px tall standing on y = 50: ko kai and mo ma.
+    const PixelRect ko{0, 20, 20, 30}, mo{24, 20, 20, 30};
+    const std::string komo = "\u0E01\u0E21";
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> glyphs;
+        std::vector<std::pair<std::string, PixelRect>> read;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"dot on the line", {ko, mo, {48, 44, 6, 6}}, {{"\u0E01", ko}, {"\u0E21", mo}}, komo + "."},
+        {"stop read already", {ko, mo, {48, 44, 6, 6}}, {{"\u0E01", ko}, {"\u0E21", mo}, {".", {48, 44, 6, 6}}}, komo + "."},
+        {"mark above the line", {ko, mo, {48, 20, 6, 6}}, {{"\u0E01", ko}, {"\u0E21", mo}}, komo},
+        {"dot a word space off", {ko, mo, {70, 44, 6, 6}}, {{"\u0E01", ko}, {"\u0E21", mo}}, komo},
+        {"after a Latin word", {{0, 20, 20, 30}, {24, 20, 20, 30}, {48, 44, 6, 6}}, {{"a", ko}, {"b", mo}}, "ab"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{thaiWord(c.read)};
+        ThaiGlyphShapes::restoreFinalStop(label, c.glyphs);
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
 }
 
 } // namespace

@@ -31,6 +31,7 @@ void join(RecognizedWord& a, RecognizedWord b, bool before = false) {
 
 bool isThai(char32_t c) { return (c >= 0x0E01 && c <= 0x0E3A) || (c >= 0x0E40 && c <= 0x0E4E); }
 bool isThaiConsonant(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
+bool isLowerMark(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
 bool isArabicLetterCode(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 
 // Glyphs the engine takes for one another: Thai letters that differ by a loop, a tail or a notch,
@@ -177,11 +178,15 @@ void mendRun(std::vector<RecognizedWord>& label, const std::vector<Place>& place
         else run[at] = bestChar;
     }
     // A glyph the engine itself nearly read as another letter takes that letter where the run
-    // then cuts into dictionary words better: fewer characters outside them, or fewer words.
+    // then cuts into dictionary words better: fewer characters outside them, or fewer words. A
+    // mark above the line and one below it may be read as one ("ครู่" as "คร่" or "ครู"): the
+    // run may then hold both, the lower first.
+    std::vector<bool> both(places.size(), false);
     if (thai) {
+        std::size_t added = 0;
         for (std::size_t i = 0, at = 0; i < places.size(); ++i) {
             if (edits[i] && *edits[i] == 0) continue;
-            const std::size_t here = at++;
+            const std::size_t here = added + at++;
             if (edits[i]) continue;
             const auto& symbol = label[places[i].word].symbols[places[i].symbol];
             const auto other = text::codePoints(symbol.alternative);
@@ -190,15 +195,32 @@ void mendRun(std::vector<RecognizedWord>& label, const std::vector<Place>& place
                 continue;
             std::u32string changed = run;
             changed[here] = other[0];
-            if (coverage.fit(changed, true) < coverage.fit(run, true)) run = changed, edits[i] = other[0];
+            const auto asRead = coverage.fit(run, true);
+            auto best = asRead;
+            if (const auto fit = coverage.fit(changed, true); fit < best) best = fit, edits[i] = other[0];
+            // Marks of the two places look nothing alike: taken for one another, both are there.
+            if (onlyMarks(symbol.alternative) && isLowerMark(other[0]) != isLowerMark(run[here])) {
+                std::u32string together = run;
+                together.insert(isLowerMark(other[0]) ? here : here + 1, 1, other[0]);
+                if (const auto fit = coverage.fit(together, true); fit < asRead && !(best < fit)) {
+                    changed = together, edits[i] = other[0], both[i] = true;
+                    ++added;
+                }
+            }
+            if (edits[i]) run = changed;
         }
     }
     // Dropped symbols go last to first so the places stay valid.
     for (std::size_t i = places.size(); i-- > 0;) {
         if (!edits[i]) continue;
         auto& symbols = label[places[i].word].symbols;
-        if (*edits[i] == 0) symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(places[i].symbol));
-        else symbols[places[i].symbol].text = text::fromCodePoints(std::u32string(1, *edits[i]));
+        if (*edits[i] == 0) {
+            symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(places[i].symbol));
+            continue;
+        }
+        auto& reading = symbols[places[i].symbol].text;
+        const std::string edit = text::fromCodePoints(std::u32string(1, *edits[i]));
+        reading = !both[i] ? edit : isLowerMark(*edits[i]) ? edit + reading : reading + edit;
     }
 }
 
@@ -255,6 +277,8 @@ void MarkedScriptWords::mendWithDictionary(std::vector<RecognizedWord>& label, c
     label.erase(std::remove_if(label.begin(), label.end(), [](const RecognizedWord& w) { return w.symbols.empty(); }),
                 label.end());
 }
+
+bool MarkedScriptWords::isOnlyMarks(const std::string& text) { return onlyMarks(text); }
 
 std::u32string MarkedScriptWords::lookAlikesOf(char32_t c) { return alternativesOf(c); }
 

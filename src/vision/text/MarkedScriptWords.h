@@ -30,11 +30,15 @@ public:
     // of the ink, `glyphs`, of another) puts more of it there. A Thai glyph the engine nearly
     // read as another letter (its symbol's alternative, at least half as likely) takes that
     // letter where the run then holds fewer characters outside words, or as many in fewer
-    // words. Readings that already consist of dictionary words, and names the dictionary does
+    // words; a mark nearly read as one of the other place (a tone mark as the vowel under its
+    // letter) is joined by it where the run reads no worse with both. Readings that already consist of dictionary words, and names the dictionary does
     // not know, stay as read. Where the screenshot (`gray`, 8 bits per pixel) shows as many
     // letters on the line as the label reads, no consonant is taken for a stray.
     static void mendWithDictionary(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
                                    const Dictionary& isWord, Pix* gray = nullptr);
+
+    // Whether `text` is made of combining marks only (a Thai vowel or tone mark read alone).
+    static bool isOnlyMarks(const std::string& text);
 
     // The glyphs the engine takes `c` for or `c` for them (a dot more or less); empty for none.
     static std::u32string lookAlikesOf(char32_t c);

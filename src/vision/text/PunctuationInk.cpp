@@ -10,6 +10,7 @@
 #include <string>
 
 #include "vision/text/InkWindow.h"
+#include "vision/text/MarkedScriptWords.h"
 #include "vision/text/ScriptReading.h"
 #include "vision/text/UpperMedian.h"
 
@@ -137,7 +138,10 @@ void mendEllipsisAfterLine(std::vector<RecognizedWord>& words, Pix* gray, int li
     if (!gray || words.empty() || lineHeight < 8) return;
     auto last = std::max_element(words.begin(), words.end(),
                                  [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.right() < b.box.right(); });
-    if (last->symbols.empty() || last->symbols.back().text == "\u2026" || !isLetterOrDigit(last->symbols.back().text)) return;
+    // A Thai letter's marks come after it ("ครู่"): the letter under them ends the word.
+    auto end = last->symbols.rbegin();
+    while (end != last->symbols.rend() && MarkedScriptWords::isOnlyMarks(end->text)) ++end;
+    if (end == last->symbols.rend() || last->symbols.back().text == "\u2026" || !isLetterOrDigit(end->text)) return;
     const PixelRect& box = last->box;
     const int reach = static_cast<int>(std::lround(1.5 * lineHeight));
     const int pad = std::max(2, lineHeight / 5);

@@ -19,6 +19,8 @@ namespace {
 
 // The height, in letter heights, from which a vowel over the line may hold a tone mark drawn into it.
 constexpr double kFusedVowelHeight = 0.33;
+// How far, in letter heights, a vowel drawn into a tone mark may fall short of another's reach.
+constexpr double kReachSlack = 0.07;
 // A space between phrases, in glyph heights: the letters of a word stand under a quarter apart.
 constexpr double kPhraseSpace = 0.4;
 
@@ -127,7 +129,7 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
             std::optional<PixelRect> tone;
             for (const auto& [lower, upper] : above.stacked)
                 if (lower == *vowel) tone = upper;
-            const bool fused = !tone && toneReach && reach(*vowel) >= *toneReach - 0.07;
+            const bool fused = !tone && toneReach && reach(*vowel) >= *toneReach - kReachSlack;
             // With no tone mark read to measure by, a vowel drawn into one with a tone mark
             // stands taller than a vowel alone (a third of the letter height or more, against
             // under 0.3), but vowels differ in height, so that alone never settles it.
@@ -135,8 +137,10 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
             if (tone || fused || tall) places.push_back({w, s, tone, tone ? 1.0 + reach(*tone) : reach(*vowel), tall});
         }
     std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.reach > b.reach; });
-    // Insertions move the later symbols of their word one on.
-    for (std::size_t k = 0; k < places.size(); ++k) {
+    // Puts a mark after the vowel of place k where the dictionary does not lose by it (and,
+    // `mustGain`, gains); whether the dictionary gained or tied.
+    enum class Fit { gains, ties, loses };
+    auto tryMark = [&](std::size_t k, bool mustGain) {
         const std::size_t w = places[k].word, s = places[k].symbol;
         const std::optional<PixelRect> tone = places[k].tone;
         auto& symbols = label[w].symbols;
@@ -156,16 +160,30 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
             label[w].rejoinText();
             if (const auto fit = MarkedScriptWords::dictionaryFit(label, isWord); fit < bestFit) best = candidate, bestFit = fit;
         }
-        // The dictionary may not lose by the mark, and must gain by one told by height alone.
-        if (before < bestFit || (places[k].onlyByHeight && !(bestFit < before))) {
+        const Fit fit = bestFit < before ? Fit::gains : before < bestFit ? Fit::loses : Fit::ties;
+        if (fit == Fit::loses || (mustGain && fit == Fit::ties)) {
             symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1);
         } else {
             symbols[s + 1].text = best;
-            for (std::size_t j = k + 1; j < places.size(); ++j)
-                if (places[j].word == w && places[j].symbol > s) ++places[j].symbol;
+            // Insertions move the later symbols of their word one on.
+            for (std::size_t j = 0; j < places.size(); ++j)
+                if (j != k && places[j].word == w && places[j].symbol > s) ++places[j].symbol;
         }
         label[w].rejoinText();
+        return fit;
+    };
+    // A vowel told by height whose mark the dictionary confirms shows how high the label's
+    // vowels drawn into a tone mark reach: another as high carries one where the dictionary
+    // merely ties ("ที่นั่ง", where "ที" is a word too).
+    std::optional<double> confirmedReach;
+    std::vector<std::size_t> tied;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const Fit fit = tryMark(k, places[k].onlyByHeight);
+        if (places[k].onlyByHeight && fit == Fit::gains) confirmedReach = std::max(confirmedReach.value_or(0), places[k].reach);
+        if (places[k].onlyByHeight && fit == Fit::ties) tied.push_back(k);
     }
+    for (const std::size_t k : tied)
+        if (confirmedReach && places[k].reach >= *confirmedReach - kReachSlack) tryMark(k, false);
 }
 
 void ThaiGlyphShapes::markPhraseSpaces(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
@@ -181,7 +199,12 @@ void ThaiGlyphShapes::markPhraseSpaces(std::vector<RecognizedWord>& words, const
             spaces.emplace_back(columns[c - 1].second, columns[c].first);
     for (std::size_t k = 1; k < order.size(); ++k) {
         RecognizedWord &a = *order[k - 1], &b = *order[k];
-        if (!isThai(a.text) || !isThai(b.text)) continue;
+        // A number beside Thai stands a phrase space off it too ("ที่นั่ง 14C", "399 บาท").
+        const bool thai = isThai(a.text) && isThai(b.text);
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        const bool number = (isThai(a.text) && !b.text.empty() && digit(b.text.front())) ||
+                            (!a.text.empty() && digit(a.text.back()) && isThai(b.text));
+        if (!thai && !number) continue;
         // The engine's boxes stray off the ink: a space parts the words whose middles lie on
         // either side of its own.
         const auto space = std::find_if(spaces.begin(), spaces.end(), [&](const std::pair<int, int>& g) {
@@ -193,11 +216,36 @@ void ThaiGlyphShapes::markPhraseSpaces(std::vector<RecognizedWord>& words, const
             a.inkRight = space->first;
             if (b.inkRight <= b.inkLeft) b.inkRight = std::max(b.box.right(), space->second + 1);
             b.inkLeft = space->second;
-        } else if (a.inkRight > a.inkLeft && b.inkRight > b.inkLeft && b.inkLeft > a.inkRight) {
+        } else if (thai && a.inkRight > a.inkLeft && b.inkRight > b.inkLeft && b.inkLeft > a.inkRight) {
             // Ink the engine's boxes missed leaves a gap the line does not show.
             a.inkRight = b.inkLeft;
         }
     }
+}
+
+void ThaiGlyphShapes::restoreFinalStop(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    if (label.empty() || glyphs.size() < 2) return;
+    auto last = std::max_element(label.begin(), label.end(),
+                                 [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.right() < b.box.right(); });
+    if (last->symbols.empty() || !isThai(last->text)) return;
+    // The line: the letters' height and where they stand.
+    const std::vector<PixelRect> full = halfTallestOrMore(glyphs);
+    const double h = LabelSplitter::medianHeight(full);
+    std::vector<int> bottoms;
+    for (const auto& g : full)
+        if (g.height >= 0.75 * h && g.height <= 1.25 * h) bottoms.push_back(g.bottom());
+    if (h < 8 || bottoms.empty()) return;
+    const int baseline = upperMedian(bottoms);
+    std::vector<PixelRect> order = glyphs;
+    std::sort(order.begin(), order.end(), [](const PixelRect& a, const PixelRect& b) { return a.right() < b.right(); });
+    const PixelRect& dot = order.back();
+    int readRight = 0;
+    for (const auto& s : last->symbols) readRight = std::max(readRight, s.box.right());
+    const bool small = dot.width <= 0.4 * h && dot.height <= 0.4 * h && dot.width <= 1.8 * dot.height && dot.height <= 1.8 * dot.width;
+    const bool onTheLine = std::abs(dot.bottom() - baseline) <= 0.15 * h;
+    if (dot.centerX() <= readRight || !small || !onTheLine || dot.x - order[order.size() - 2].right() > 0.6 * h) return;
+    last->symbols.push_back({".", dot, last->symbols.back().confidence});
+    last->fitToSymbols();
 }
 
 int ThaiGlyphShapes::lettersOnTheLine(const std::string& text) {

@@ -26,9 +26,15 @@ public:
 
     // Thai sets no space between words but one between phrases, wider than any gap between the
     // letters of a word. Where the ink of `glyphs` (a line's marks, `glyphHeight` tall) leaves
-    // such a gap between two Thai words, their ink is marked to end and start at it, so that the
-    // space is kept; elsewhere a gap between their ink that the line does not show is closed.
+    // such a gap between two Thai words, or a Thai word and a number, their ink is marked to end
+    // and start at it, so that the space is kept; elsewhere a gap between the ink of two Thai
+    // words that the line does not show is closed.
     static void markPhraseSpaces(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, int glyphHeight);
+
+    // The line model leaves out a stop closing a Thai label ("2.4 กม."): where the last of the
+    // line's marks `glyphs` is a dot on the line after the ink the label's last word read, it
+    // ends the word.
+    static void restoreFinalStop(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
 
     // What stands above a line's letters, from `pieces` (the connected pieces of its ink).
     struct MarksAbove {
