@@ -1357,27 +1357,16 @@ void rereadAmountAfterMinus(Pass& pass, Pix* gray, const TextRegion& region, con
     if (amount && joinMinusBarToAmount(*amount, region.glyphs.front())) words = std::move(*amount);
 }
 
-// Thai ink the engine doubtfully read as Latin letters ("ใช่" as "tw"), or read as letters of
-// the x-height that stand unevenly tall ("ที่นั่ง" as "nus"), is read again with Latin barred;
-// such a word takes the Thai words read over it where they are surer.
+// Thai ink the engine doubtfully read as Latin letters ("ใช่" as "tw") is read again with Latin
+// barred; such a word takes the Thai words read over it where they are surer.
 void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     // A Thai abbreviation's letters before its dot ("อ." as "a."): lower-case Latin, however sure.
     auto abbreviation = [](const Word& w) {
         return w.text.size() >= 2 && w.text.back() == '.' &&
                std::all_of(w.text.begin(), w.text.end() - 1, [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
     };
-    // Letters of the x-height alone, some standing far taller than others: Thai marks over them.
-    auto overTall = [](const Word& w) {
-        int low = INT_MAX, high = 0;
-        for (const auto& s : w.symbols)
-            if (s.text.size() == 1 && std::string_view("acemnorsuvwxz").find(s.text[0]) != std::string_view::npos)
-                low = std::min(low, s.box.height), high = std::max(high, s.box.height);
-            else
-                return false;
-        return w.symbols.size() >= 2 && 10 * high >= 13 * low;
-    };
     auto doubtfulLatin = [&](const Word& w) {
-        return abbreviation(w) || overTall(w) || (w.confidence < 0.8f && !w.text.empty() &&
+        return abbreviation(w) || (w.confidence < 0.8f && !w.text.empty() &&
                std::all_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }));
     };
     if (std::none_of(words.begin(), words.end(), doubtfulLatin)) return;
@@ -1400,7 +1389,7 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
         float confidence = 0;
         for (const auto& b : over) confidence += b.confidence / static_cast<float>(over.size());
         if (!over.empty() && MarkedScriptWords::anyMarkedLetter(over) && std::all_of(over.begin(), over.end(), thaiOnly) &&
-            confidence > (abbreviation(w) || overTall(w) ? 0.6f : w.confidence))
+            confidence > (abbreviation(w) ? 0.6f : w.confidence))
             out.insert(out.end(), over.begin(), over.end());
         else
             out.push_back(std::move(w));
