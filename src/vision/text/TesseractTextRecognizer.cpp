@@ -1573,6 +1573,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) restoreCurrencySigns(label, languages);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
+            if (!key) readEuroSignsFromInk(label, gray);
             if (!key) separateDecimalMarks(label, read[i].region.glyphs);
             if (!key) spaceDigitGroups(label);
             if (!key) dropStopsInsideSigns(label, read[i].region.glyphs);
