@@ -1586,6 +1586,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::mend(label, gray);
             if (!key) DigitRuns::restorePercentSigns(label, gray);
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
+            if (!key) DigitRuns::restoreDegreeSigns(label, gray);
+            if (!key) DigitRuns::restoreOrdinalIndicators(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));
