@@ -111,6 +111,57 @@ std::vector<PixelRect> barredSignGlyph(const std::string& glyph, int x) {
     return m;
 }
 
+// Signs 30 px tall from y = 20, 22 wide, drawn as blocks: a euro sign (a C whose back bulges
+// out left between its arcs, two bars across it), a rouble sign (a stem, a bowl, a bar across
+// the stem) and a Cyrillic Ye (a C with one bar).
+std::vector<PixelRect> signAfterAmountGlyph(const std::string& glyph, int x) {
+    if (glyph == "rouble")
+        return {{x + 3, 20, 4, 30}, {x + 3, 20, 16, 4}, {x + 15, 20, 4, 16}, {x + 3, 33, 16, 3}, {x, 41, 16, 3}};
+    std::vector<PixelRect> m = {{x + 8, 20, 14, 4}, {x + 5, 24, 5, 4}, {x + 3, 28, 4, 14}, {x + 5, 42, 5, 4}, {x + 8, 46, 14, 4}};
+    if (glyph == "euro") m.insert(m.end(), {{x, 30, 16, 3}, {x, 37, 16, 3}});
+    else m.push_back({x + 3, 34, 14, 3});
+    return m;
+}
+
+TEST(CurrencySignsTest, AEuroSignBesideAnAmountIsToldFromItsInk) {
+    struct Case {
+        const char* name;
+        const char* glyph;
+        const char* read;  // the sign as read
+        bool apart;        // a word of its own after the digits
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the local sign for a euro's ink", "euro", "\u20B4", true, "36 \u20AC"},
+        {"run into the digits", "euro", "\u20B4", false, "36\u20AC"},
+        {"a Latin look-alike", "euro", "C", false, "36\u20AC"},
+        {"a rouble sign stays", "rouble", "\u20BD", true, "36 \u20BD"},
+        {"a one-barred Ye is no euro", "ye", "\u20B4", false, "36\u20B4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> marks = barredSignGlyph("3", 10);
+        for (const auto& m : barredSignGlyph("6", 30)) marks.push_back(m);
+        for (const auto& m : signAfterAmountGlyph(c.glyph, 60)) marks.push_back(m);
+        const PixPtr pix = testing::inkBlocks(120, 70, marks);
+        RecognizedWord amount;
+        amount.symbols = {{"3", {10, 20, 16, 30}, 0.9f}, {"6", {30, 20, 16, 30}, 0.9f}};
+        const RecognizedSymbol sign{c.read, {60, 20, 22, 30}, 0.9f};
+        std::vector<RecognizedWord> words;
+        if (!c.apart) amount.symbols.push_back(sign);
+        amount.fitToSymbols();
+        words.push_back(amount);
+        if (c.apart) {
+            RecognizedWord w;
+            w.symbols = {sign};
+            w.fitToSymbols();
+            words.push_back(w);
+        }
+        readEuroSignsFromInk(words, pix.get());
+        EXPECT_EQ(signTestReading(words), c.expected);
+    }
+}
+
 TEST(CurrencySignsTest, ATwoBesideAnAmountThatABarCrossesIsTheSign) {
     struct Case {
         const char* name;

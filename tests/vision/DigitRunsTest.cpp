@@ -181,6 +181,51 @@ TEST(DigitRunsTest, RestoresAPlusSignReadAsADigitBeforeAnAmount) {
     expectMended(cases, 160, &DigitRuns::restoreLeadingPlus);
 }
 
+TEST(DigitRunsTest, RestoresADegreeSignFromTheRingAfterTheDigits) {
+    const Marks ten = drawn({bar(10), zero(30)});
+    auto after = [&](Marks more) {
+        Marks m = ten;
+        add(m, more);
+        return m;
+    };
+    const Marks degree = ring(50, top, 12, 12), spaced = ring(60, top, 12, 12);
+    const std::vector<MendCase> cases = {
+        {"read as a question mark", after(degree), {word({{"1", 12}, {"0", 38}, {"?", 56}})}, {"10\u00B0"}},
+        {"read as a digit", after(degree), {word({{"1", 12}, {"0", 38}, {"5", 56}})}, {"10\u00B0"}},
+        {"left out", after(degree), {word({{"1", 12}, {"0", 38}})}, {"10\u00B0"}},
+        {"drawn on the left by a right-to-left line", drawn({ring(10, top, 12, 12), bar(30), zero(45), bar(80), bar(95)}),
+         {word({{"5", 16}, {"1", 32}, {"0", 53}}), word({{"\u05D0", 82}, {"\u05D1", 97}})}, {"10\u00B0", "\u05D0\u05D1"}},
+        {"after words", drawn({bar(10), bar(25), bar(60), zero(80), ring(100, top, 12, 12)}),
+         {word({{"a", 12}, {"b", 27}}), word({{"1", 62}, {"0", 88}, {"*", 106}})}, {"ab", "10\u00B0"}},
+        {"a word space off the digits", after(drawn({spaced, bar(80)})),
+         {word({{"1", 12}, {"0", 38}, {"\u00B0", 66}, {"C", 82}})}, {"10", "\u00B0C"}},
+        {"a look-alike a word space off", after(drawn({spaced, bar(80)})),
+         {word({{"1", 12}, {"0", 38}}), word({{"?", 66}, {"C", 82}})}, {"10", "\u00B0C"}},
+        {"set close before a letter", after(drawn({degree, bar(70)})),
+         {word({{"1", 12}, {"0", 38}, {"\u00B0", 56}, {"C", 72}})}, {"10\u00B0C"}},
+        {"a ring on the baseline is a letter", after(ring(50, top + 18, 12, 12)),
+         {word({{"1", 12}, {"0", 38}, {"o", 56}})}, {"10o"}},
+        {"an underlined ring is an ordinal", after(drawn({degree, {{50, top + 15, 12, 3}}})),
+         {word({{"1", 12}, {"0", 38}, {"\u00BA", 56}})}, {"10\u00BA"}},
+        {"no digit before the ring", drawn({letterG(30), degree}), {word({{"n", 38}, {"2", 56}})}, {"n2"}},
+    };
+    expectMended(cases, 160, &DigitRuns::restoreDegreeSigns);
+}
+
+TEST(DigitRunsTest, RestoresAnOrdinalIndicatorFromARingRaisedAfterALetter) {
+    // An "n" of x-height 20 standing on the digits' baseline.
+    const Marks n = {{10, top + 10, 14, 20}};
+    const std::vector<MendCase> cases = {
+        {"read as a degree sign", drawn({n, ring(30, top, 10, 12)}), {word({{"n", 17}, {"\u00B0", 35}})}, {"n\u00BA"}},
+        {"underlined, read as a digit after a stop", drawn({n, {{27, top + 26, 4, 4}}, ring(36, top, 10, 10), {{36, top + 13, 10, 3}}}),
+         {word({{"n", 17}, {".", 29}, {"2", 41}})}, {"n.\u00BA"}},
+        {"a letter on the baseline stays", drawn({n, ring(30, top + 14, 12, 16)}), {word({{"n", 17}, {"o", 36}})}, {"no"}},
+        {"after a digit it is no ordinal", drawn({bar(10), ring(20, top, 10, 12)}), {word({{"1", 12}, {"\u00B0", 25}})},
+         {"1\u00B0"}},
+    };
+    expectMended(cases, 100, &DigitRuns::restoreOrdinalIndicators);
+}
+
 TEST(DigitRunsTest, LeavesALabelAloneWithoutClearInk) {
     const PixPtr plain = testing::inkBlocks(140, 70, {});
     std::vector<RecognizedWord> label = {word({{"4", 12}, {"6", 38}})};

@@ -369,6 +369,33 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("Tue\u2013Sat 8:00\u201316:00", "dejavu-sans", 400, 40)}}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(
+    SignsAfterDigits, GeneratedScreenReadingTest,
+    ::testing::Values(
+        // A degree sign the line model of the script has no glyph for, after the digits or, right
+        // to left, drawn before them; and one set a space off its digits before a unit.
+        ReadingCase{"degreeInCyrillic", {"uk-UA", "en-US"}, "coloured",
+                    {generatedLabel("\u0412\u0456\u0434\u0447\u0443\u0432\u0430\u0454\u0442\u044C\u0441\u044F \u044F\u043A 18\u00B0",
+                                    "liberation-serif", 400, 40)}},
+        ReadingCase{"degreeInHan", {"zh-Hant", "en-US"}, "dark",
+                    {generatedLabel("\u9AD4\u611F\u6EAB\u5EA6 18\u00B0", "noto-serif-cjk-tc", 400, 40)}},
+        ReadingCase{"degreeRightToLeft", {"he-IL", "en-US"}, "light",
+                    {generatedLabel("\u05DE\u05E8\u05D2\u05D9\u05E9 \u05DB\u05DE\u05D5 18\u00B0", "noto-sans-hebrew", 400, 32)}},
+        ReadingCase{"degreeSpacedBeforeUnit", {"pt-BR", "en-US"}, "light",
+                    {generatedLabel("\u22122 \u00B0C", "noto-serif", 400, 48)}},
+        // A euro amount on a screen of another currency: the sign's ink, not the language, tells it.
+        ReadingCase{"euroOnCyrillic", {"ru-RU", "en-US"}, "light",
+                    {generatedLabel("36,00 \u20AC", "noto-sans", 400, 56)}},
+        ReadingCase{"euroOnUkrainian", {"uk-UA", "en-US"}, "dark",
+                    {generatedLabel("36,00 \u20AC", "liberation-serif", 400, 64)}},
+        // Ordinal indicators after a letter, plain or underlined, and a middle dot left out.
+        ReadingCase{"ordinalIndicators", {"es-ES", "en-US"}, "light",
+                    {generatedLabel("Pedido n.\u00BA 48213", "dejavu-serif", 400, 30),
+                     generatedLabel("Pedido n\u00BA 48213", "liberation-serif", 400, 30)}},
+        ReadingCase{"middleDotLeftOut", {"uk-UA", "en-US"}, "coloured",
+                    {generatedLabel("\u041F\u043D, 8 \u0432\u0435\u0440. \u00B7 7:15", "liberation-serif", 400, 40)}}),
+    [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
 struct KeysCase {
     const char* font;
     int weight;

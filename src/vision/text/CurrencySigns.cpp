@@ -214,7 +214,76 @@ std::optional<BarredMark> barredMarkUnder(Pix* gray, const PixelRect& box) {
     return barred;
 }
 
+// Whether the ink under `box` is a euro sign: a C whose back bulges out left in the middle,
+// where two bars cross it, open to the right between them. The hryvnia sign's middle is its
+// slanting stroke, the rouble sign's stem runs straight down its whole height, and the Cyrillic
+// Ye has one bar.
+bool isEuroInk(Pix* gray, const PixelRect& box) {
+    const int pad = std::max(2, box.height / 4);
+    const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+    if (window.empty()) return false;
+    std::vector<std::pair<int, int>> points;
+    for (auto& m : window.marks()) {
+        const PixelRect b = smallMarkOf(m).box;
+        if (b.centerX() >= box.x && b.centerX() < box.right() && b.height >= box.height / 2) points.insert(points.end(), m.begin(), m.end());
+    }
+    if (points.empty()) return false;
+    const PixelRect ink = smallMarkOf(points).box;
+    if (ink.height < 8 || ink.width < 5) return false;
+    // Per row of the ink: its leftmost and rightmost pixel and its longest run.
+    const auto rows = static_cast<std::size_t>(ink.height);
+    std::vector<std::vector<bool>> on(rows, std::vector<bool>(static_cast<std::size_t>(ink.width)));
+    for (const auto& [x, y] : points) on[static_cast<std::size_t>(y - ink.y)][static_cast<std::size_t>(x - ink.x)] = true;
+    std::vector<int> left(rows, INT_MAX), right(rows, INT_MIN), longest(rows, 0);
+    for (std::size_t y = 0; y < rows; ++y) {
+        int run = 0;
+        for (int x = 0; x < ink.width; ++x) {
+            if (!on[y][static_cast<std::size_t>(x)]) {
+                run = 0;
+                continue;
+            }
+            left[y] = std::min(left[y], x), right[y] = std::max(right[y], x);
+            longest[y] = std::max(longest[y], ++run);
+        }
+    }
+    // The bars: runs of rows across half the width or more, in the middle of the height.
+    std::vector<std::pair<std::size_t, std::size_t>> bars;
+    for (auto y = static_cast<std::size_t>(0.2 * ink.height); y < static_cast<std::size_t>(0.85 * ink.height); ++y) {
+        if (longest[y] < 0.5 * ink.width) continue;
+        if (!bars.empty() && bars.back().second == y) ++bars.back().second;
+        else bars.emplace_back(y, y + 1);
+    }
+    if (bars.size() != 2 || bars[1].first <= bars[0].second) return false;
+    int back = INT_MAX;
+    for (std::size_t y = bars[0].second; y < bars[1].first; ++y) {
+        if (left[y] == INT_MAX || right[y] > 0.5 * ink.width) return false;
+        back = std::min(back, left[y]);
+    }
+    int top = INT_MAX, bottom = INT_MAX;
+    const auto quarter = std::max<std::size_t>(1, rows / 4);
+    for (std::size_t y = 0; y < quarter; ++y) top = std::min(top, left[y]), bottom = std::min(bottom, left[rows - 1 - y]);
+    return back < top - 1 && back < bottom - 1;
+}
+
 } // namespace
+
+void readEuroSignsFromInk(std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray) return;
+    for (std::size_t w = 0; w < words.size(); ++w)
+        for (std::size_t s = 0; s < words[w].symbols.size(); ++s) {
+            auto& symbols = words[w].symbols;
+            if (symbols[s].text == "\u20AC" || !isSignOrLookalike(symbols[s].text)) continue;
+            // Beside the amount's digits: after its last, or before its first.
+            const bool after = s > 0 ? isAmountDigit(symbols[s - 1].text)
+                                     : w > 0 && !words[w - 1].symbols.empty() && isAmountDigit(words[w - 1].symbols.back().text);
+            const bool before = s + 1 < symbols.size() ? isAmountDigit(symbols[s + 1].text)
+                                                       : w + 1 < words.size() && !words[w + 1].symbols.empty() &&
+                                                             isAmountDigit(words[w + 1].symbols.front().text);
+            if ((!after && !before) || !isEuroInk(gray, symbols[s].box)) continue;
+            symbols[s].text = "\u20AC";
+            words[w].rejoinText();
+        }
+}
 
 void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     for (std::size_t k = 0; k < words.size(); ++k) {

@@ -36,6 +36,13 @@ void restoreBarredSignsReadAsTwo(std::vector<RecognizedWord>& words, Pix* gray, 
 void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                const std::string& languages);
 
+// A euro sign beside an amount on a screen of another currency comes back as that currency's
+// sign, from its look-alike ("Є" read for it) or put in where it was left out ("36,00 ₽"). The
+// sign is told from its ink, the screen's language only breaks ties: a currency sign or a Latin
+// look-alike beside an amount's digits whose ink is a euro sign's becomes one. `gray`: the
+// screenshot, 8 bits per pixel.
+void readEuroSignsFromInk(std::vector<RecognizedWord>& words, Pix* gray);
+
 // The engine runs digit groups set apart by a space into one word ("1 249,99" as "1249,99"):
 // digits are set on one pitch, and two whose centres stand half a pitch further apart than that,
 // with a gap between their boxes, are parted into two words.

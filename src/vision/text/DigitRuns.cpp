@@ -1,11 +1,13 @@
 #include "vision/text/DigitRuns.h"
 
 #include "vision/text/GrayHistogram.h"
+#include "vision/text/ScriptText.h"
 
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -70,6 +72,36 @@ bool isRunCharacter(char c) {
 struct Place {
     std::size_t word, symbol;
 };
+
+// The label's symbols by the cell of ink their middle falls in, or the nearest one.
+std::vector<std::vector<Place>> placesByCell(const std::vector<RecognizedWord>& label, const std::vector<DigitRuns::Cell>& ink) {
+    std::vector<std::vector<Place>> read(ink.size());
+    for (std::size_t w = 0; w < label.size(); ++w)
+        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
+            const double middle = label[w].symbols[s].box.centerX();
+            std::size_t best = 0;
+            double distance = 1e9;
+            for (std::size_t c = 0; c < ink.size(); ++c) {
+                const PixelRect& b = ink[c].box;
+                const double d = middle < b.x ? b.x - middle : middle >= b.right() ? middle - b.right() + 1 : 0;
+                if (d < distance) distance = d, best = c;
+            }
+            read[best].push_back({w, s});
+        }
+    return read;
+}
+
+// A degree sign's ring beside the digit it follows (on that digit's left where `onTheLeft`): one
+// closed stroke about as wide as tall, a fifth to a little over half the digit's height, its top
+// near the digit's top.
+bool isDegreeRing(const DigitRuns::Cell& ring, const PixelRect& digit, bool onTheLeft) {
+    if (ring.pieces.size() != 1 || ring.holes.size() != 1) return false;
+    const PixelRect& r = ring.box;
+    const PixelRect& hole = ring.holes.front();
+    return r.height >= 0.2 * digit.height && r.height <= 0.55 * digit.height && r.width >= 0.6 * r.height &&
+           r.width <= 1.5 * r.height && std::abs(r.y - digit.y) <= 0.2 * digit.height && hole.width >= 0.25 * r.width &&
+           hole.height >= 0.25 * r.height && (onTheLeft ? r.right() <= digit.x + 1 : r.x >= digit.right() - 1);
+}
 
 } // namespace digitRunInk
 } // namespace
@@ -216,20 +248,7 @@ void DigitRuns::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     double digitHeight = 0;
     for (const auto& c : ink) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
 
-    // Each symbol goes to the cell its middle falls in, or the nearest one.
-    std::vector<std::vector<Place>> read(ink.size());
-    for (std::size_t w = 0; w < label.size(); ++w)
-        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
-            const double middle = label[w].symbols[s].box.centerX();
-            std::size_t best = 0;
-            double distance = 1e9;
-            for (std::size_t c = 0; c < ink.size(); ++c) {
-                const PixelRect& b = ink[c].box;
-                const double d = middle < b.x ? b.x - middle : middle >= b.right() ? middle - b.right() + 1 : 0;
-                if (d < distance) distance = d, best = c;
-            }
-            read[best].push_back({w, s});
-        }
+    auto read = placesByCell(label, ink);
     auto text = [&](const Place& p) -> std::string& { return label[p.word].symbols[p.symbol].text; };
     auto endsWithDigit = [&](std::size_t c) { return c > 0 && !read[c - 1].empty() && isDigit(text(read[c - 1].back())); };
 
@@ -368,6 +387,89 @@ void DigitRuns::restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray
     symbols.erase(symbols.begin(), symbols.begin() + static_cast<std::ptrdiff_t>(count));
     symbols.insert(symbols.begin(), std::move(plus));
     w.rejoinText();
+}
+
+void DigitRuns::restoreDegreeSigns(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace digitRunInk;
+    PixelRect box;
+    bool digits = false;
+    std::string reading;
+    for (const auto& w : label) {
+        box = box.united(w.box), reading += w.text;
+        digits = digits || std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isDigit(s.text); });
+    }
+    if (!digits) return;
+    // A right-to-left line draws the sign on the digits' left.
+    const bool rightToLeft = ScriptText::isRightToLeft(reading);
+    // A sign left out lies past the last box.
+    box.width += box.height / 2;
+    if (rightToLeft) box.x -= box.height / 2;
+    const auto ink = cells(gray, box);
+    // One sign mended at a time: the symbols' places change with it.
+    for (std::size_t round = 0; round < ink.size(); ++round) {
+        const auto read = placesByCell(label, ink);
+        auto text = [&](const Place& p) -> const std::string& { return label[p.word].symbols[p.symbol].text; };
+        std::size_t c = 0, word = 0, first = 0, last = 0;
+        bool spaced = false;
+        for (; c < ink.size(); ++c) {
+            // The digit the ring follows, on its left or, right to left, on its right.
+            const std::size_t d = rightToLeft ? c + 1 : c - 1;
+            if (d >= ink.size() || read[d].empty()) continue;
+            const Place digit = rightToLeft ? read[d].front() : read[d].back();
+            if (!isDigit(text(digit)) || !isDegreeRing(ink[c], ink[d].box, rightToLeft)) continue;
+            const auto& symbols = read[c];
+            // The ring's symbols lie in one word: the digit's, or the next one where a space parts them.
+            word = symbols.empty() ? digit.word : symbols.front().word;
+            if (!std::all_of(symbols.begin(), symbols.end(), [&](const Place& p) { return p.word == word; })) continue;
+            // The ring's symbols, or none where it was left out.
+            first = last = rightToLeft ? label[word].symbols.size() : digit.symbol + 1;
+            if (!symbols.empty()) {
+                first = last = symbols.front().symbol;
+                for (const auto& p : symbols) first = std::min(first, p.symbol), last = std::max(last, p.symbol + 1);
+                if (last - first != symbols.size()) continue;
+            }
+            spaced = !rightToLeft && ink[c].box.x - ink[d].box.right() >= 0.35 * ink[d].box.height;
+            const bool asSign = symbols.size() == 1 && text(symbols.front()) == "\u00B0";
+            if (!asSign || (spaced && first > 0)) break;
+        }
+        if (c == ink.size()) return;
+        auto& all = label[word].symbols;
+        RecognizedSymbol sign{"\u00B0", ink[c].box, all[std::min(first, all.size() - 1)].confidence};
+        for (std::size_t k = first; k < last; ++k) sign.confidence = std::min(sign.confidence, all[k].confidence);
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(first), all.begin() + static_cast<std::ptrdiff_t>(last));
+        // The sign follows the number it closes, whichever side the line draws it on.
+        const std::size_t at = rightToLeft ? all.size() : first;
+        all.insert(all.begin() + static_cast<std::ptrdiff_t>(at), std::move(sign));
+        label[word].fitToSymbols();
+        if (spaced && at > 0 && at < all.size()) splitWordAt(label, word, at);
+    }
+}
+
+void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace digitRunInk;
+    auto isLatinLetter = [](const std::string& t) { return t.size() == 1 && std::isalpha(static_cast<unsigned char>(t[0])); };
+    for (auto& w : label) {
+        auto& symbols = w.symbols;
+        const std::size_t n = symbols.size();
+        // A letter, a stop after it or not, and the indicator last.
+        if (n < 2 || isLatinLetter(symbols[n - 1].text)) continue;
+        const std::size_t letter = symbols[n - 2].text == "." && n >= 3 ? n - 3 : n - 2;
+        if (!isLatinLetter(symbols[letter].text) || symbols[n - 1].text == "\u00BA") continue;
+        const auto ink = cells(gray, w.box);
+        if (ink.size() < 2) continue;
+        const Cell& mark = ink.back();
+        // The letter's cell: the one its symbol's middle falls in.
+        const double middle = symbols[letter].box.centerX();
+        const auto own = std::find_if(ink.begin(), ink.end(), [&](const Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
+        if (own == ink.end() || &*own == &mark) continue;
+        const PixelRect& l = own->box;
+        // A raised ring, underlined or not, its foot well above the letter's baseline.
+        if (mark.holes.size() != 1 || mark.pieces.empty() || mark.pieces.size() > 2 || mark.box.bottom() > l.bottom() - 0.3 * l.height ||
+            mark.box.height > 1.2 * l.height || mark.box.x < l.right() - 1 || symbols[n - 1].box.centerX() < mark.box.x)
+            continue;
+        symbols[n - 1].text = "\u00BA";
+        w.rejoinText();
+    }
 }
 
 } // namespace kelvora

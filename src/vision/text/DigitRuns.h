@@ -50,6 +50,18 @@ public:
     // counter, about as wide as tall and clear of both the digits' top and their baseline, is
     // the sign.
     static void restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // The line models of several scripts have no degree sign: after digits it comes back as a
+    // look-alike ("18?", "18*", "18\"", "185") or is left out. A ring beside the last digit (on
+    // its right, or on the first digit's left in a right-to-left line), hanging from the digits'
+    // top and a third or so of their height, is the sign whatever was read there; where it stands
+    // a word space off the digits ("-2 °C"), it starts a word of its own.
+    static void restoreDegreeSigns(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // An ordinal indicator after a letter ("nº", "n.º") comes back as a degree sign or a digit
+    // ("n°", "n.2"): a ring raised off the letter's baseline, underlined or not, closing a word
+    // after a Latin letter (and a stop), is the indicator.
+    static void restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray);
 };
 
 } // namespace kelvora

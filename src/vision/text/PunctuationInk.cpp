@@ -446,7 +446,69 @@ void mendCornerBrackets(std::vector<RecognizedWord>& words, Pix* gray, int lineH
     }
 }
 
+bool isTallSymbol(const std::string& s) {
+    return s.size() == 1 && ((s[0] >= '0' && s[0] <= '9') || (s[0] >= 'A' && s[0] <= 'Z'));
+}
+
 } // namespace
+
+void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    if (glyphs.empty()) return;
+    auto inkOf = [&](const PixelRect& box) { return glyphUnder(box, glyphs).value_or(box); };
+    std::vector<int> tops, bottoms;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (isTallSymbol(s.text)) {
+                const PixelRect ink = inkOf(s.box);
+                tops.push_back(ink.y), bottoms.push_back(ink.bottom());
+            }
+    if (tops.size() < 2) return;
+    const int top = upperMedian(tops), baseline = upperMedian(bottoms);
+    const double cap = baseline - top;
+    if (cap < 8) return;
+    auto isMiddleDot = [&](const PixelRect& ink) {
+        if (ink.width > 1.6 * ink.height || ink.height > 1.6 * ink.width || ink.height > 0.35 * cap) return false;
+        const double up = (baseline - ink.centerY()) / cap;
+        if (up < 0.3 || up > 0.7) return false;
+        return std::none_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+            return g != ink && g.height <= 0.35 * cap && std::min(g.right(), ink.right()) > std::max(g.x, ink.x);
+        });
+    };
+    const double apart = 0.25 * cap;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            const auto& symbols = words[k].symbols;
+            const std::string& t = symbols[i].text;
+            if (t != ":" && t != "." && t != "-" && t != "\u00B7") continue;
+            const PixelRect ink = inkOf(symbols[i].box);
+            if (ink == symbols[i].box || !isMiddleDot(ink)) continue;
+            const bool after = i + 1 < symbols.size() && inkOf(symbols[i + 1].box).x - ink.right() >= apart;
+            const bool before = i > 0 && ink.x - inkOf(symbols[i - 1].box).right() >= apart;
+            words[k].symbols[i].text = "\u00B7";
+            words[k].rejoinText();
+            if (after) splitWordAt(words, k, i + 1);
+            if (before) {
+                splitWordAt(words, k, i);
+                break;
+            }
+        }
+    }
+    // Left out: such a dot between two words, a space off both, that no symbol's box holds.
+    for (std::size_t k = 1; k < words.size(); ++k) {
+        const PixelRect& left = words[k - 1].box;
+        const PixelRect& right = words[k].box;
+        const auto dot = std::find_if(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+            return g.x - left.right() >= apart && right.x - g.right() >= apart && isMiddleDot(g);
+        });
+        if (dot == glyphs.end()) continue;
+        RecognizedWord word = words[k];
+        word.symbols = {RecognizedSymbol("\u00B7", *dot, std::min(words[k - 1].confidence, words[k].confidence))};
+        word.inkLeft = word.inkRight = 0;
+        word.fitToSymbols();
+        words.insert(words.begin() + static_cast<std::ptrdiff_t>(k), std::move(word));
+        ++k;
+    }
+}
 
 void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     const int lineHeight = lineHeightOf(words);

@@ -19,4 +19,10 @@ namespace kelvora::PunctuationInk {
 // pixel), null when unknown.
 void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray);
 
+// A middle dot between words ("4G · 78%") reads as a colon, a full stop or a hyphen, or is left
+// out. Its ink is one small round mark halfway up the label's digits and capitals, with no twin
+// over or under it as a colon has, round where a hyphen is flat. Set apart from its neighbours,
+// it is a word of its own; left out between two words, a space off both, it is put back as one.
+void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
 } // namespace kelvora::PunctuationInk

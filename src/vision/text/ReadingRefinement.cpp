@@ -16,6 +16,7 @@
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/PunctuationInk.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
@@ -452,56 +453,6 @@ void matchRangeDashes(std::vector<RecognizedWord>& words, const std::vector<Pixe
     }
 }
 
-bool isTallSymbol(const std::string& s) {
-    return s.size() == 1 && ((s[0] >= '0' && s[0] <= '9') || (s[0] >= 'A' && s[0] <= 'Z'));
-}
-
-// A middle dot between words ("4G · 78%") reads as a colon, a full stop or a hyphen. Its ink is
-// one small round mark halfway up the label's digits and capitals, with no twin over or under
-// it as a colon has, round where a hyphen is flat. Set apart from its neighbours, it is a word
-// of its own.
-void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
-    if (glyphs.empty()) return;
-    std::vector<int> tops, bottoms;
-    for (const auto& w : words)
-        for (const auto& s : w.symbols)
-            if (isTallSymbol(s.text)) {
-                const PixelRect ink = inkOf(s.box, glyphs);
-                tops.push_back(ink.y), bottoms.push_back(ink.bottom());
-            }
-    if (tops.size() < 2) return;
-    const int top = upperMedian(tops), baseline = upperMedian(bottoms);
-    const double cap = baseline - top;
-    if (cap < 8) return;
-    auto isMiddleDot = [&](const PixelRect& ink) {
-        if (ink.width > 1.6 * ink.height || ink.height > 1.6 * ink.width || ink.height > 0.35 * cap) return false;
-        const double up = (baseline - ink.centerY()) / cap;
-        if (up < 0.3 || up > 0.7) return false;
-        return std::none_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
-            return g != ink && g.height <= 0.35 * cap && std::min(g.right(), ink.right()) > std::max(g.x, ink.x);
-        });
-    };
-    const double apart = 0.25 * cap;
-    for (std::size_t k = 0; k < words.size(); ++k) {
-        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
-            const auto& symbols = words[k].symbols;
-            const std::string& t = symbols[i].text;
-            if (t != ":" && t != "." && t != "-" && t != "\u00B7") continue;
-            const PixelRect ink = inkOf(symbols[i].box, glyphs);
-            if (ink == symbols[i].box || !isMiddleDot(ink)) continue;
-            const bool after = i + 1 < symbols.size() && inkOf(symbols[i + 1].box, glyphs).x - ink.right() >= apart;
-            const bool before = i > 0 && ink.x - inkOf(symbols[i - 1].box, glyphs).right() >= apart;
-            words[k].symbols[i].text = "\u00B7";
-            words[k].rejoinText();
-            if (after) splitWordAt(words, k, i + 1);
-            if (before) {
-                splitWordAt(words, k, i);
-                break;
-            }
-        }
-    }
-}
-
 bool isOpeningQuote(const std::string& s) { return s == "\u00AB" || s == "\u201C" || s == "\u201E" || s == "\u2039"; }
 bool isClosingQuote(const std::string& s) { return s == "\u00BB" || s == "\u201D" || s == "\u203A"; }
 
@@ -558,7 +509,7 @@ void splitSpacedQuotes(std::vector<RecognizedWord>& words, const std::vector<Pix
 void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     HebrewMarks::readFromInk(words, gray);
     const bool prose = std::count_if(words.begin(), words.end(), [](const RecognizedWord& w) { return hasLetter(w.text); }) >= 2;
-    restoreMiddleDots(words, glyphs);
+    PunctuationInk::restoreMiddleDots(words, glyphs);
     const auto xHeight = xHeightOf(words);
     const auto scale = dashScale(words, glyphs, xHeight);
     for (auto& w : words) {

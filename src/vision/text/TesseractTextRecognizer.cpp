@@ -1592,6 +1592,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) restoreCurrencySigns(label, languages);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
+            if (!key) readEuroSignsFromInk(label, gray);
             if (!key) separateDecimalMarks(label, read[i].region.glyphs);
             if (!key) spaceDigitGroups(label);
             if (!key) dropStopsInsideSigns(label, read[i].region.glyphs);
@@ -1604,6 +1605,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::mend(label, gray);
             if (!key) DigitRuns::restorePercentSigns(label, gray);
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
+            if (!key) DigitRuns::restoreDegreeSigns(label, gray);
+            if (!key) DigitRuns::restoreOrdinalIndicators(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
