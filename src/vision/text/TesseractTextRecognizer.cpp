@@ -882,12 +882,12 @@ std::vector<Word> readWithoutLatin(Pass& pass, const TextRegion& region, const C
     return ScriptReading::holdsCompoundGlyphs(words) ? words : std::vector<Word>{};
 }
 
-// Small faint captions: the engine doubts whole words it reads right ("λεπτά" at 0.2) and they
-// fall out as junk. A line of small type with such a word beside words it kept is read once more
-// at another glyph height; a dropped word read the same at the same place again stays.
+// The engine doubts whole words it reads right ("λεπτά" at 0.2, "Ιστορικό", "S'abonner" alone on
+// a button) and they fall out as junk. A line with such a word is read once more at another glyph
+// height; a dropped word read the same at the same place again stays. A line of which nothing was
+// kept stays only whole, so an icon that reads as a letter twice stays out.
 void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, const std::vector<Word>& all,
                         std::vector<Word>& words) {
-    if (words.empty() || region.glyphHeight >= 32) return;
     auto kept = [&](const Word& w) {
         return std::any_of(words.begin(), words.end(), [&](const Word& k) { return k.text == w.text && k.box == w.box; });
     };
@@ -903,13 +903,18 @@ void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, 
     placement.scale *= factor;
     placement.border *= factor;
     const auto again = readWords(pass.api, placement);
+    // Greek read at one size with a polytonic mark or a micro sign is the same word.
+    auto monotonic = [](Word w) {
+        toGreekScreenLetters(w);
+        return w.text;
+    };
     std::vector<Word> agreed;
     for (const Word* w : dropped)
         if (std::any_of(again.begin(), again.end(), [&](const Word& a) {
-                return a.text == w->text && a.box.overlapOfSmaller(w->box) > 0.5;
+                return a.box.overlapOfSmaller(w->box) > 0.5 && (a.text == w->text || monotonic(a) == monotonic(*w));
             }))
             agreed.push_back(*w);
-    if (agreed.empty()) return;
+    if (agreed.empty() || (words.empty() && (agreed.size() < dropped.size() || keptCharacters(agreed) < 2))) return;
     std::vector<Word> merged;
     for (const auto& w : all)
         if (kept(w) || std::any_of(agreed.begin(), agreed.end(), [&](const Word& a) { return a.box == w.box && a.text == w.text; }))
