@@ -396,6 +396,33 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u041F\u043D, 8 \u0432\u0435\u0440. \u00B7 7:15", "liberation-serif", 400, 40)}}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(
+    WholeLabels, GeneratedScreenReadingTest,
+    ::testing::Values(
+        // Captions on filled buttons: two glyphs of unlike heights on a tall button, and a small
+        // bold word whose letters run together on a button not three times its height.
+        ReadingCase{"captionsOnButtons", {"uk-UA", "en-US"}, "dark",
+                    {generatedLabel("\u041F\u0442", "liberation-serif", 400, 54, 7, true),
+                     generatedLabel("\u0420\u0435\u0454\u0441\u0442\u0440\u0430\u0446\u0456\u044F",
+                                    "noto-sans-display", 700, 34, 7, true)}},
+        // Words the engine reads right but doubts, first on their line or alone on it.
+        ReadingCase{"doubtedGreekWords", {"el-GR", "en-US"}, "light",
+                    {generatedLabel("\u0399\u03C3\u03C4\u03BF\u03C1\u03B9\u03BA\u03CC \u03B5\u03B9\u03B4\u03BF\u03C0\u03BF"
+                                    "\u03B9\u03AE\u03C3\u03B5\u03C9\u03BD", "noto-serif", 400, 34),
+                     generatedLabel("\u00AB\u03A0\u03C1\u03C9\u03B9\u03BD\u03CC \u03C4\u03C1\u03AD\u03BE\u03B9\u03BC\u03BF"
+                                    "\u00BB", "noto-sans", 400, 48),
+                     LabelSpec{"\u03A5\u03B3\u03B5\u03AF\u03B1", "display", "noto-sans-display", 800, 100, 12, false}}},
+        ReadingCase{"doubtedContraction", {"fr-FR", "en-US"}, "light",
+                    {generatedLabel("S\u2019abonner", "noto-serif", 400, 32, 7, true)}},
+        // Bold letters with pinhole counters between their neighbours ("ы"), and a faint caption's
+        // last word whose letters run into one mark reaching above and below the line.
+        ReadingCase{"pinholeLetters", {"ru-RU", "en-US"}, "coloured",
+                    {LabelSpec{"\u0417\u0430\u0433\u0440\u0443\u0436\u0435\u043D\u043D\u044B\u0435 \u0432\u044B"
+                               "\u043F\u0443\u0441\u043A\u0438", "text", "noto-sans", 700, 64, 7, false}}},
+        ReadingCase{"lettersRunTogetherLast", {"en-US"}, "light",
+                    {LabelSpec{"Tap to retry", "caption", "noto-sans", 300, 29, 3.0, false}}}),
+    [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
 struct KeysCase {
     const char* font;
     int weight;

@@ -506,6 +506,15 @@ void splitSpacedQuotes(std::vector<RecognizedWord>& words, const std::vector<Pix
 
 } // namespace
 
+void toGreekScreenLetters(RecognizedWord& w) {
+    // The model's Greek has no mu of its own: among Greek letters its micro sign is one.
+    if (std::none_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isGreekLetter(s.text); }))
+        return;
+    for (auto& s : w.symbols)
+        if (s.text == "\u00B5") s.text = "\u03BC";
+    AccentMarks::toMonotonicGreek(w);
+}
+
 void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     HebrewMarks::readFromInk(words, gray);
     const bool prose = std::count_if(words.begin(), words.end(), [](const RecognizedWord& w) { return hasLetter(w.text); }) >= 2;
@@ -563,12 +572,7 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
         }
         lowerShortAccentedI(w, glyphs, gray);
         restoreHebrewMarks(w);
-        // The model's Greek has no mu of its own: among Greek letters its micro sign is one.
-        if (std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isGreekLetter(s.text); })) {
-            for (auto& s : w.symbols)
-                if (s.text == "\u00B5") s.text = "\u03BC";
-            AccentMarks::toMonotonicGreek(w);
-        }
+        toGreekScreenLetters(w);
         w.rejoinText();
     }
     if (scale)

@@ -20,6 +20,10 @@ namespace kelvora {
 // null when unknown.
 void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray = nullptr);
 
+// A word of Greek letters in the monotonic script screens draw, its micro signs read as mu
+// (`AccentMarks::toMonotonicGreek`); other words as they are.
+void toGreekScreenLetters(RecognizedWord& word);
+
 // Digits with their signs and separators and no letter: an amount, a time, a percentage
 // ("-€12.99", "10:42", "71%").
 bool readsAsFigure(const std::string& reading);

@@ -884,12 +884,12 @@ std::vector<Word> readWithoutLatin(Pass& pass, const TextRegion& region, const C
     return ScriptReading::holdsCompoundGlyphs(words) ? words : std::vector<Word>{};
 }
 
-// Small faint captions: the engine doubts whole words it reads right ("λεπτά" at 0.2) and they
-// fall out as junk. A line of small type with such a word beside words it kept is read once more
-// at another glyph height; a dropped word read the same at the same place again stays.
+// The engine doubts whole words it reads right ("λεπτά" at 0.2, "Ιστορικό", "S'abonner" alone on
+// a button) and they fall out as junk. A line with such a word is read once more at another glyph
+// height; a dropped word read the same at the same place again stays. A line of which nothing was
+// kept stays only whole, so an icon that reads as a letter twice stays out.
 void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, const std::vector<Word>& all,
                         std::vector<Word>& words) {
-    if (words.empty() || region.glyphHeight >= 32) return;
     auto kept = [&](const Word& w) {
         return std::any_of(words.begin(), words.end(), [&](const Word& k) { return k.text == w.text && k.box == w.box; });
     };
@@ -905,13 +905,18 @@ void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, 
     placement.scale *= factor;
     placement.border *= factor;
     const auto again = readWords(pass.api, placement);
+    // Greek read at one size with a polytonic mark or a micro sign is the same word.
+    auto monotonic = [](Word w) {
+        toGreekScreenLetters(w);
+        return w.text;
+    };
     std::vector<Word> agreed;
     for (const Word* w : dropped)
         if (std::any_of(again.begin(), again.end(), [&](const Word& a) {
-                return a.text == w->text && a.box.overlapOfSmaller(w->box) > 0.5;
+                return a.box.overlapOfSmaller(w->box) > 0.5 && (a.text == w->text || monotonic(a) == monotonic(*w));
             }))
             agreed.push_back(*w);
-    if (agreed.empty()) return;
+    if (agreed.empty() || (words.empty() && (agreed.size() < dropped.size() || keptCharacters(agreed) < 2))) return;
     std::vector<Word> merged;
     for (const auto& w : all)
         if (kept(w) || std::any_of(agreed.begin(), agreed.end(), [&](const Word& a) { return a.box == w.box && a.text == w.text; }))
@@ -1428,6 +1433,42 @@ void rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
     }
 }
 
+// Letters of small type run together into one wide mark ("retry" after "Tap to") may be peeled
+// off a label's end as an icon: the label is read again with its wide peeled marks, and it takes
+// them back where each reads as a word of letters the engine is sure of and the rest of the label
+// reads as before. An icon reads as no such word.
+void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, ReadRegion& r) {
+    if (!r.crop || r.crop->singleGlyph || r.words.empty()) return;
+    std::vector<PixelRect> wide;
+    for (const auto& m : r.region.peeledIcons)
+        if (m.width >= 1.5 * m.height) wide.push_back(m);
+    if (wide.empty()) return;
+    TextRegion whole = r.region;
+    for (const auto& m : wide) whole.glyphs.push_back(m), whole.box = whole.box.united(m);
+    std::sort(whole.glyphs.begin(), whole.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    std::erase_if(whole.peeledIcons,
+                  [&](const PixelRect& m) { return std::find(wide.begin(), wide.end(), m) != wide.end(); });
+    auto crop = prepareRegion(gray, whole, profile);
+    if (!crop) return;
+    auto words = readRegion(pass, whole, *crop, profile);
+    std::vector<Word> own;
+    for (const auto& w : words) {
+        const bool overPeeled = std::any_of(wide.begin(), wide.end(), [&](const PixelRect& m) {
+            return w.box.centerX() >= m.x && w.box.centerX() < m.right();
+        });
+        if (!overPeeled) {
+            own.push_back(w);
+            continue;
+        }
+        const bool letters = everyCharacter(w.text, [](UChar32 c) { return u_isalpha(c) != 0; });
+        if (w.confidence < 0.9f || text::graphemeCount(w.text) < 3 || !letters) return;
+    }
+    if (own.size() == words.size() || joinedText(own) != joinedText(r.words)) return;
+    r.region = std::move(whole);
+    r.crop = std::move(crop);
+    r.words = std::move(words);
+}
+
 // One region read by the script's profile: a Hebrew status-bar line that reads without Hebrew
 // letters sheds its end icons (`peeled`), a Latin word glued to Han, kana or Hangul is read on its
 // own ink, on Arabic screens the Arabic-Indic digits come from a reader of their own (the
@@ -1460,6 +1501,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             r.words = r.crop ? readRegion(pass, r.region, *r.crop, profile) : std::vector<Word>{};
         }
     }
+    if (!profile.wholeBand) takeBackPeeledWords(pass, gray, profile, r);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.words);
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);

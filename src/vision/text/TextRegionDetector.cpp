@@ -241,10 +241,10 @@ bool onButtonFill(Pix* gray, const PixelRect& outer, const PixelRect& inner, int
            std::abs(*fill - *around) > threshold && inkAround(gray, inner, *fill, threshold / 2) < 0.1;
 }
 
-// A button's even fill reaches a glyph's height all around a glyph on it; a letter's counter is
-// walled in by strokes far thinner than that, the page beyond them.
+// A button's even fill reaches half a glyph's height all around a glyph on it; a letter's
+// counter is walled in by strokes far thinner than that, the page beyond them.
 bool fillReachesAround(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold) {
-    const int d = inner.height;
+    const int d = inner.height / 2;
     const PixelRect grown{inner.x - d, inner.y - d, inner.width + 2 * d, inner.height + 2 * d};
     if (!strictlyInside(PixelRect{grown.x - 2, grown.y - 2, grown.width + 4, grown.height + 4}, outer)) return false;
     const auto fill = surroundingGray(gray, inner), far = surroundingGray(gray, grown);
@@ -284,10 +284,12 @@ bool enclosedOnAllSides(Pix* gray, const PixelRect& outer, const PixelRect& inne
 // A mark standing tight against another of its height on its line, as the letters of a word
 // do; icons and knobs stand further off. Heavy display type fills its letters ("e", "a" with
 // a pinhole counter, a solid "S") until they look like icons.
-// With `side`, only a mark on that side counts (-1 left, 1 right).
-bool tightInWord(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>* excluded = nullptr, int side = 0) {
+// With `side`, only a mark on that side counts (-1 left, 1 right); `minHeight`, the least height
+// of a mark that counts.
+bool tightInWord(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>* excluded = nullptr, int side = 0,
+                 int minHeight = 40) {
     const PixelRect& d = marks[i].box;
-    if (d.height < 40 || d.width > 2.6 * d.height) return false;  // two letters may touch
+    if (d.height < minHeight || d.width > 2.6 * d.height) return false;  // two letters may touch
     for (std::size_t j = 0; j < marks.size(); ++j) {
         if (j == i || (excluded && (*excluded)[j])) continue;
         const PixelRect& g = marks[j].box;
@@ -317,6 +319,13 @@ bool glyphOfItsLine(const std::vector<Mark>& marks, std::size_t i, const std::ve
             return true;
     }
     return false;
+}
+
+// A bold letter with a pinhole counter ("ы" of "Загруженные") stands tight between letters of its
+// word at any size; an icon stands apart from the text beside it.
+bool betweenLettersOfItsWord(const std::vector<Mark>& marks, std::size_t i) {
+    constexpr int minHeight = 12;
+    return tightInWord(marks, i, nullptr, -1, minHeight) && tightInWord(marks, i, nullptr, 1, minHeight);
 }
 
 // Letters set close in a serif face run into one mark ("tifi", "ähl"), which then holds the
@@ -458,15 +467,15 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                                std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                                    return enclosedOnAllSides(gray, outer, marks[j].box, threshold);
                                });
-        // A short caption on a filled button far taller than its glyphs ("ลบ", or one joined word
-        // and its dots, "تم"): the fill lies all around each glyph, while a letter's counters and
-        // loops show the page around them.
+        // A short caption on a filled button taller than its glyphs ("ลบ", "Пт", one joined word
+        // and its dots, "تم", or bold letters run together): the fill lies all around each glyph,
+        // while a letter's counters and loops show the page around them.
         auto onFill = [&](std::size_t j) {
             return onFilledShape(gray, outer, marks[j].box, threshold) || onButtonFill(gray, outer, marks[j].box, threshold);
         };
         auto tall = [&](std::size_t j) { return marks[j].box.height >= 12; };
         const bool captionOnFill =
-            options.markedGlyphs && inside.size() >= 2 && std::count_if(inside.begin(), inside.end(), tall) >= 1 &&
+            !options.compoundGlyphs && inside.size() >= 2 && std::count_if(inside.begin(), inside.end(), tall) >= 1 &&
             std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                 return onFill(j) && (!tall(j) || fillReachesAround(gray, outer, marks[j].box, threshold));
             });
@@ -488,6 +497,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = !struckGlyph && fill < 0.25 &&
                     (!options.compoundGlyphs || emptyAroundHeld(gray, outer, marks, inside, threshold));
         } else if (outer.height < 64 && fill < 0.25 && outer.height >= 3.0 * held.height && !tightInWord(marks, i) &&
+                   !betweenLettersOfItsWord(marks, i) &&
                    !(options.compoundGlyphs && (besideGlyphPart(marks, i) || stackedOnBar(marks, i))) &&
                    !(held.bottom() < outer.y + 0.55 * outer.height && glyphOfItsLine(marks, i))) {
             frame = true;  // at icon size, a shape with a pinhole is an icon: dropped, the hole too
@@ -508,7 +518,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                                      std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                                          return tall(j) && onFill(j);
                                      }))) {
-            frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs, or a short Thai one
+            frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs, or a short one
         } else {
             // A counter is walled in by its glyph's strokes, so ink lies just around it (however
             // small it is in a bold "e"); a glyph in a code box or a key's ring stands on the same
