@@ -226,6 +226,49 @@ TEST(ScriptReadingTest, TheMarkPeeledAfterANumberIsItsUnitToRead) {
         EXPECT_FALSE(ScriptReading::isCountUnit(other)) << other;
 }
 
+TEST(ScriptReadingTest, ARegionCutAtABracketsOpenSideGoesOnTheLabelBeforeIt) {
+    // Glyphs 40 px tall on an em of about 44; a full-width bracket is a narrow stroke as tall.
+    auto region = [](std::vector<PixelRect> glyphs) {
+        TextRegion r;
+        for (const auto& g : glyphs) r.box = r.box.united(g);
+        r.glyphs = std::move(glyphs);
+        r.glyphHeight = 40;
+        return r;
+    };
+    const TextRegion date = region({{0, 0, 40, 40}, {44, 0, 40, 40}});                      // "8日"
+    const TextRegion weekday = region({{120, -1, 14, 43}, {136, 0, 40, 40}, {180, -1, 14, 43}});  // "（月）"
+    const TextRegion far = region({{160, -1, 14, 43}, {176, 0, 40, 40}, {220, -1, 14, 43}});
+    const TextRegion below = region({{120, 60, 14, 43}, {136, 61, 40, 40}});
+    const TextRegion time = region({{220, 4, 20, 32}, {244, 4, 20, 32}});  // "15"
+    const TextRegion quoted = region({{0, 4, 20, 32}, {24, 4, 14, 24}});   // "2」"
+    const TextRegion kana = region({{80, 0, 40, 40}});                     // "と"
+    const auto dateWords = std::vector<RecognizedWord>{word({{"8", 0, 40, .9f}, {"\u65E5", 44, 40, .9f}}, .9f)};
+    const auto weekdayWords = std::vector<RecognizedWord>{
+        word({{"(", 120, 14, .9f}, {"\u6708", 136, 40, .9f}}, .9f), word({{")", 180, 14, .9f}}, .9f)};
+    const auto timeWords = std::vector<RecognizedWord>{word({{"1", 220, 20, .9f}, {"5", 244, 20, .9f}}, .9f)};
+    const auto quotedWords = std::vector<RecognizedWord>{word({{"2", 0, 20, .9f}, {"\u300D", 24, 14, .9f}}, .9f)};
+    const auto kanaWords = std::vector<RecognizedWord>{word({{"\u3068", 80, 40, .9f}}, .9f)};
+    struct Case {
+        const char* name;
+        TextRegion left, right;
+        std::vector<RecognizedWord> leftWords, rightWords;
+        bool joins;
+    };
+    const std::vector<Case> cases{
+        {"an opening bracket read as ASCII before Han", date, weekday, dateWords, weekdayWords, true},
+        {"a closing bracket read as ASCII after Han", weekday, time, weekdayWords, timeWords, true},
+        {"a full-width corner bracket after a figure", quoted, kana, quotedWords, kanaWords, true},
+        {"no bracket", date, weekday, dateWords, {word({{"\u6708", 136, 40, .9f}}, .9f)}, false},
+        {"a Latin bracket", date, weekday, dateWords, {word({{"(", 120, 14, .9f}, {"A", 136, 40, .9f}}, .9f)}, false},
+        {"a bracket read over wide ink", date, region({{110, 0, 40, 40}}),
+         {word({{"8", 0, 40, .9f}, {"\u300D", 44, 40, .9f}}, .9f)}, {word({{"\u3068", 110, 40, .9f}}, .9f)}, false},
+        {"further than half an em beside a label's gap", date, far, dateWords, weekdayWords, false},
+        {"another line", date, below, dateWords, weekdayWords, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptReading::joinsAcrossBracket(c.left, c.leftWords, c.right, c.rightWords), c.joins) << c.name;
+}
+
 // The outline of a sign-in button the detector keeps as one mark: the caption inside it, its
 // box on the caption's ink; a line of glyphs is no frame.
 TEST(ScriptReadingTest, FindsTheTextInsideAFrameKeptWhole) {

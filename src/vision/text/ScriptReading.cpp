@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/HanWordSpaces.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
@@ -621,6 +622,22 @@ std::optional<PixelRect> ScriptReading::markAfterNumber(const TextRegion& region
     const PixelRect& mark = region.peeledIcons.back();
     if (mark.x < region.box.right()) return std::nullopt;
     return mark;
+}
+
+bool ScriptReading::joinsAcrossBracket(const TextRegion& left, const std::vector<RecognizedWord>& leftWords,
+                                       const TextRegion& right, const std::vector<RecognizedWord>& rightWords) {
+    if (left.glyphs.empty() || right.glyphs.empty()) return false;
+    const PixelRect &a = left.box, &b = right.box;
+    const int height = std::max(left.glyphHeight, right.glyphHeight);
+    const int shared = overlap(a.y, a.bottom(), b.y, b.bottom());
+    // Half an em of the bracket's own beside the widest gap inside a label.
+    const int gap = b.x - a.right();
+    if (height <= 0 || 2 * shared < std::min(a.height, b.height) || gap < 0 || gap > 1.4 * height) return false;
+    // A bracket's ink is narrow.
+    auto narrow = [&](const PixelRect& g) { return 2 * g.width <= height; };
+    const bool closes = HanWordSpaces::fullWidthBracketAtEnd(unspaced(leftWords), true) && narrow(left.glyphs.back());
+    const bool opens = HanWordSpaces::fullWidthBracketAtEnd(unspaced(rightWords), false) && narrow(right.glyphs.front());
+    return closes || opens;
 }
 
 bool ScriptReading::isCountUnit(const std::string& text) {

@@ -111,6 +111,14 @@ public:
     static std::optional<PixelRect> markAfterNumber(const TextRegion& region, const std::vector<RecognizedWord>& words);
     // One Han glyph that counts or measures what a number before it gives (元, 円, 件, 次, 天, …).
     static bool isCountUnit(const std::string& text);
+
+    // Whether the region `right`, read as `rightWords`, goes on the label of the region `left`
+    // before it on its line, read as `leftWords`, across a bracket on their edge: a full-width
+    // bracket keeps its ink to the side of its em that faces the Han or kana it encloses, so the
+    // gap on its open side holds half an em of its own ("9月8日" "（周一）"), more than the region
+    // finder allows inside a label of these scripts.
+    static bool joinsAcrossBracket(const TextRegion& left, const std::vector<RecognizedWord>& leftWords,
+                                   const TextRegion& right, const std::vector<RecognizedWord>& rightWords);
 };
 
 } // namespace kelvora
