@@ -69,6 +69,38 @@ TEST(ScriptReadingTest, DropsPhantomMarksLyingOverTheNextWords) {
     }
 }
 
+TEST(ScriptReadingTest, DropsAFigureReadOnTheLeftPartOfTheHanGlyphAfterIt) {
+    // "21 张": the figures, a space, then "张" whose two parts overlap by a pixel.
+    auto number = [](int lastX = 60, int lastWidth = 12) {
+        return word({{"2", 0, 20, .9f}, {"1", 24, 20, .9f}, {"5", lastX, lastWidth, .9f}}, .9f);
+    };
+    const std::vector<PixelRect> figures{{0, 8, 20, 32}, {24, 8, 20, 32}};
+    auto inkWith = [&](std::vector<PixelRect> parts) {
+        auto ink = figures;
+        ink.insert(ink.end(), parts.begin(), parts.end());
+        return ink;
+    };
+    const auto glyph = inkWith({{60, 0, 12, 40}, {71, 0, 28, 40}});
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        RecognizedWord figures;
+        std::string first;
+    };
+    const std::vector<Case> cases{
+        {"a part of the glyph", glyph, number(), "21"},
+        {"a mark of its own", inkWith({{60, 8, 12, 32}, {76, 0, 28, 40}}), number(), "215"},
+        {"a column wider than a glyph", inkWith({{60, 0, 12, 40}, {71, 0, 50, 40}}), number(), "215"},
+        {"a figure's box stretched over the glyph", glyph, number(48, 40), "215"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{c.figures, word({{"\u5F20", 72, 27, .9f}}, .9f)};
+        EXPECT_EQ(ScriptReading::dropPartsReadBeforeHan(words, c.ink), c.first != "215") << c.name;
+        EXPECT_EQ(words[0].text, c.first) << c.name;
+        EXPECT_EQ(words[1].text, "\u5F20") << c.name;
+    }
+}
+
 TEST(ScriptReadingTest, DropsAPartOfAGlyphThatAnotherReadingReadsAsOne) {
     // 要 | 人 允許 at one size, 要 | 允許 at another: "人" lies inside "允", over one glyph of ink.
     const std::vector<PixelRect> ink{{0, 0, 40, 40}, {44, 0, 40, 40}, {86, 0, 40, 40}};

@@ -20,6 +20,12 @@ public:
     // where a Latin run meets kana the engine adds a phantom mark spanning the kana ("Sync”?が").
     static void dropPhantomSymbols(std::vector<RecognizedWord>& words);
 
+    // The engine reads the narrow left part of a Han glyph ("弓" of "张") as a figure or a letter
+    // after a number or a Latin word ("212 张" as "2125张"). A figure or letter whose box lies in
+    // one column of the line's ink (`glyphs`) no wider than a glyph, under the middle of the next
+    // Han glyph's box too, is such a part, and is dropped. Whether any was.
+    static bool dropPartsReadBeforeHan(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
     // Now and then the engine reads a part of a Han, kana or Hangul glyph as a glyph of its own
     // beside the whole ("人" before "允"), its box inside the whole's. Such a part is dropped
     // where the line's ink (`glyphs`) there is one glyph, no ink went unread, and another reading
