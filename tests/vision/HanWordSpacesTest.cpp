@@ -95,6 +95,39 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
     }
 }
 
+TEST(HanWordSpacesTest, AFullWidthBracketsEmIsNoSpace) {
+    // On an em of 25 px: "9", "（" (ink 8 px wide, 25 tall, to the right of its cell), "月",
+    // "）" (ink to the left of its cell), then "7"; with `space` the figures stand 6 px further.
+    auto line = [](int space) {
+        return std::vector<PixelRect>{{0, 103, 12, 17},        {28 + space, 99, 8, 25}, {38 + space, 100, 24, 23},
+                                      {65 + space, 99, 8, 25}, {88 + 2 * space, 103, 12, 17}};
+    };
+    auto words = [](const std::vector<PixelRect>& ink) {
+        return std::vector<RecognizedWord>{hanWordOver({"9"}, ink, 0), hanWordOver({"(", "月"}, ink, 1),
+                                           hanWordOver({")"}, ink, 3), hanWordOver({"7"}, ink, 4)};
+    };
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        {"set close", line(0), {"9(月)7"}},
+        {"a space on either side", line(6), {"9", "(月)", "7"}},
+    };
+    for (const auto& c : cases) {
+        auto read = words(c.ink);
+        HanWordSpaces::mark(read, c.ink);
+        EXPECT_EQ(hanTextsOf(read), c.texts) << c.name;
+    }
+
+    const std::vector<std::pair<std::string, bool>> ends{
+        {"(月)", true}, {"「夏 2024」", true}, {"(A)", false}, {"月", false}, {")", false}};
+    for (const auto& [text, bracket] : ends) EXPECT_EQ(HanWordSpaces::fullWidthBracketAtEnd(text, true), bracket) << text;
+    EXPECT_TRUE(HanWordSpaces::fullWidthBracketAtEnd("（月", false));
+    EXPECT_FALSE(HanWordSpaces::fullWidthBracketAtEnd("(A", false));
+}
+
 TEST(HanWordSpacesTest, ACutWordKeepsItsInkOnEitherSide) {
     const auto glyphs = hanGlyphsAt({{0, 24}, {25, 24}, {55, 24}, {80, 24}});
     std::vector<RecognizedWord> words{hanWordOver({"今", "天", "上", "午"}, glyphs, 0)};

@@ -69,6 +69,38 @@ TEST(ScriptReadingTest, DropsPhantomMarksLyingOverTheNextWords) {
     }
 }
 
+TEST(ScriptReadingTest, DropsAFigureReadOnTheLeftPartOfTheHanGlyphAfterIt) {
+    // "21 张": the figures, a space, then "张" whose two parts overlap by a pixel.
+    auto number = [](int lastX = 60, int lastWidth = 12) {
+        return word({{"2", 0, 20, .9f}, {"1", 24, 20, .9f}, {"5", lastX, lastWidth, .9f}}, .9f);
+    };
+    const std::vector<PixelRect> figures{{0, 8, 20, 32}, {24, 8, 20, 32}};
+    auto inkWith = [&](std::vector<PixelRect> parts) {
+        auto ink = figures;
+        ink.insert(ink.end(), parts.begin(), parts.end());
+        return ink;
+    };
+    const auto glyph = inkWith({{60, 0, 12, 40}, {71, 0, 28, 40}});
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        RecognizedWord figures;
+        std::string first;
+    };
+    const std::vector<Case> cases{
+        {"a part of the glyph", glyph, number(), "21"},
+        {"a mark of its own", inkWith({{60, 8, 12, 32}, {76, 0, 28, 40}}), number(), "215"},
+        {"a column wider than a glyph", inkWith({{60, 0, 12, 40}, {71, 0, 50, 40}}), number(), "215"},
+        {"a figure's box stretched over the glyph", glyph, number(48, 40), "215"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{c.figures, word({{"\u5F20", 72, 27, .9f}}, .9f)};
+        EXPECT_EQ(ScriptReading::dropPartsReadBeforeHan(words, c.ink), c.first != "215") << c.name;
+        EXPECT_EQ(words[0].text, c.first) << c.name;
+        EXPECT_EQ(words[1].text, "\u5F20") << c.name;
+    }
+}
+
 TEST(ScriptReadingTest, DropsAPartOfAGlyphThatAnotherReadingReadsAsOne) {
     // 要 | 人 允許 at one size, 要 | 允許 at another: "人" lies inside "允", over one glyph of ink.
     const std::vector<PixelRect> ink{{0, 0, 40, 40}, {44, 0, 40, 40}, {86, 0, 40, 40}};
@@ -224,6 +256,49 @@ TEST(ScriptReadingTest, TheMarkPeeledAfterANumberIsItsUnitToRead) {
         EXPECT_TRUE(ScriptReading::isCountUnit(unit)) << unit;
     for (const char* other : {"\u53E3", "\u56DE\u5143", "A", "%", ""})  // 口, two glyphs
         EXPECT_FALSE(ScriptReading::isCountUnit(other)) << other;
+}
+
+TEST(ScriptReadingTest, ARegionCutAtABracketsOpenSideGoesOnTheLabelBeforeIt) {
+    // Glyphs 40 px tall on an em of about 44; a full-width bracket is a narrow stroke as tall.
+    auto region = [](std::vector<PixelRect> glyphs) {
+        TextRegion r;
+        for (const auto& g : glyphs) r.box = r.box.united(g);
+        r.glyphs = std::move(glyphs);
+        r.glyphHeight = 40;
+        return r;
+    };
+    const TextRegion date = region({{0, 0, 40, 40}, {44, 0, 40, 40}});                      // "8日"
+    const TextRegion weekday = region({{120, -1, 14, 43}, {136, 0, 40, 40}, {180, -1, 14, 43}});  // "（月）"
+    const TextRegion far = region({{160, -1, 14, 43}, {176, 0, 40, 40}, {220, -1, 14, 43}});
+    const TextRegion below = region({{120, 60, 14, 43}, {136, 61, 40, 40}});
+    const TextRegion time = region({{220, 4, 20, 32}, {244, 4, 20, 32}});  // "15"
+    const TextRegion quoted = region({{0, 4, 20, 32}, {24, 4, 14, 24}});   // "2」"
+    const TextRegion kana = region({{80, 0, 40, 40}});                     // "と"
+    const auto dateWords = std::vector<RecognizedWord>{word({{"8", 0, 40, .9f}, {"\u65E5", 44, 40, .9f}}, .9f)};
+    const auto weekdayWords = std::vector<RecognizedWord>{
+        word({{"(", 120, 14, .9f}, {"\u6708", 136, 40, .9f}}, .9f), word({{")", 180, 14, .9f}}, .9f)};
+    const auto timeWords = std::vector<RecognizedWord>{word({{"1", 220, 20, .9f}, {"5", 244, 20, .9f}}, .9f)};
+    const auto quotedWords = std::vector<RecognizedWord>{word({{"2", 0, 20, .9f}, {"\u300D", 24, 14, .9f}}, .9f)};
+    const auto kanaWords = std::vector<RecognizedWord>{word({{"\u3068", 80, 40, .9f}}, .9f)};
+    struct Case {
+        const char* name;
+        TextRegion left, right;
+        std::vector<RecognizedWord> leftWords, rightWords;
+        bool joins;
+    };
+    const std::vector<Case> cases{
+        {"an opening bracket read as ASCII before Han", date, weekday, dateWords, weekdayWords, true},
+        {"a closing bracket read as ASCII after Han", weekday, time, weekdayWords, timeWords, true},
+        {"a full-width corner bracket after a figure", quoted, kana, quotedWords, kanaWords, true},
+        {"no bracket", date, weekday, dateWords, {word({{"\u6708", 136, 40, .9f}}, .9f)}, false},
+        {"a Latin bracket", date, weekday, dateWords, {word({{"(", 120, 14, .9f}, {"A", 136, 40, .9f}}, .9f)}, false},
+        {"a bracket read over wide ink", date, region({{110, 0, 40, 40}}),
+         {word({{"8", 0, 40, .9f}, {"\u300D", 44, 40, .9f}}, .9f)}, {word({{"\u3068", 110, 40, .9f}}, .9f)}, false},
+        {"further than half an em beside a label's gap", date, far, dateWords, weekdayWords, false},
+        {"another line", date, below, dateWords, weekdayWords, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptReading::joinsAcrossBracket(c.left, c.leftWords, c.right, c.rightWords), c.joins) << c.name;
 }
 
 // The outline of a sign-in button the detector keeps as one mark: the caption inside it, its

@@ -13,6 +13,7 @@
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -23,6 +24,8 @@ constexpr double kInkPerEm = 0.92;
 constexpr double kSpaceShare = 0.1;
 // The same between Han and a Latin letter or a digit.
 constexpr double kMixedSpaceShare = 0.15;
+// The share of its em a full-width bracket's ink and its empty side fill, less its bearing.
+constexpr double kBracketCell = 0.9;
 
 bool isHanGlyph(char32_t c) {
     if (u_ispunct(static_cast<UChar32>(c))) return false;
@@ -63,13 +66,77 @@ bool proportionalAtEnd(const std::string& s, bool last) {
 
 bool hasKnownInk(const RecognizedWord& w) { return w.inkRight > w.inkLeft; }
 
+bool isHanOrKana(char32_t c) {
+    const UScriptCode s = ScriptText::scriptOf(c);
+    return s == USCRIPT_HAN || s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA;
+}
+
+bool isBracket(char32_t c, bool closing) {
+    return u_charType(static_cast<UChar32>(c)) == (closing ? U_END_PUNCTUATION : U_START_PUNCTUATION);
+}
+
+bool isFullWidthForm(char32_t c) { return (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF65); }
+
+bool hanOrKanaAtEnd(const std::string& s, bool last) {
+    const auto cps = text::codePoints(s);
+    return !cps.empty() && isHanOrKana(last ? cps.back() : cps.front());
+}
+
+bool isLoneBracket(const std::string& s, bool closing) {
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && isBracket(cps.front(), closing);
+}
+
+// A bracket the engine read as a word of its own joins the Han or kana it hugs.
+void joinLoneBrackets(std::vector<RecognizedWord>& words) {
+    for (std::size_t k = 1; k < words.size();) {
+        RecognizedWord &before = words[k - 1], &after = words[k];
+        const bool closes = isLoneBracket(after.text, true) && hanOrKanaAtEnd(before.text, true);
+        const bool opens = isLoneBracket(before.text, false) && hanOrKanaAtEnd(after.text, false);
+        if (!closes && !opens) {
+            ++k;
+            continue;
+        }
+        RecognizedWord& kept = closes ? before : after;
+        const RecognizedWord& bracket = closes ? after : before;
+        kept.symbols.insert(closes ? kept.symbols.end() : kept.symbols.begin(), bracket.symbols.begin(), bracket.symbols.end());
+        kept.rejoinText();
+        kept.box = kept.box.united(bracket.box);
+        if (hasKnownInk(bracket)) {
+            kept.inkLeft = hasKnownInk(kept) ? std::min(kept.inkLeft, bracket.inkLeft) : bracket.inkLeft;
+            kept.inkRight = hasKnownInk(kept) ? std::max(kept.inkRight, bracket.inkRight) : bracket.inkRight;
+        }
+        kept.confidence = std::min(kept.confidence, bracket.confidence);
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(closes ? k : k - 1));
+    }
+}
+
+// How a glyph keeps its ink in its cell.
+enum class Cell {
+    han,           // about the middle of an em
+    proportional,  // near its edges (a Latin letter, a figure)
+    bracket,       // to the far side of an em from the gap
+};
+
+Cell cellAtEnd(const std::string& s, bool last) {
+    if (hanAtEnd(s, last)) return Cell::han;
+    return HanWordSpaces::fullWidthBracketAtEnd(s, last) ? Cell::bracket : Cell::proportional;
+}
+
 struct CellGap {
     int from = 0, to = 0;  // free columns [from, to)
 };
 
 class GlyphCells {
 public:
-    GlyphCells(std::vector<std::pair<int, int>> columns, double em) : columns_(std::move(columns)), em_(em) {}
+    GlyphCells(const std::vector<PixelRect>& ink, double em) : columns_(InkGaps::columns(ink)), em_(em) {
+        for (const auto& c : columns_) {
+            PixelRect column;
+            for (const auto& g : ink)
+                if (g.x >= c.first && g.right() <= c.second) column = column.united(g);
+            heights_.push_back(column.height);
+        }
+    }
 
     // The free runs between the columns inside [left, right].
     std::vector<CellGap> runsWithin(int left, int right) const {
@@ -83,24 +150,36 @@ public:
 
     // Whether the glyphs on either side of `run` stand a space apart: the ink next to the run,
     // as far as one em reaches, is taken as one Han glyph about the middle of its cell where
-    // `leftHan` (`rightHan`); a Latin letter or a digit keeps its ink near its edges.
-    bool spaced(const CellGap& run, bool leftHan = true, bool rightHan = true) const {
+    // `left` (`right`) is Han; a bracket's ink (the column next to the run) leaves the rest of
+    // its em on the run's side but for a bearing; a Latin letter or a digit keeps its ink near
+    // its edges.
+    bool spaced(const CellGap& run, Cell left = Cell::han, Cell right = Cell::han) const {
         // The column next to the run always counts: glyphs set tight may share one column.
-        int left = run.from, right = run.to;
-        for (const auto& c : columns_)
-            if (c.second == run.from || (c.second <= run.from && run.from - c.first <= em_)) left = std::min(left, c.first);
-        for (const auto& c : columns_)
-            if (c.first == run.to || (c.first >= run.to && c.second - run.to <= em_)) right = std::max(right, c.second);
-        const auto margin = [&](int span, bool han) {
-            return han ? std::max(0.0, (em_ - std::min<double>(span, em_)) / 2) : 0.0;
+        int leftInk = run.from, rightInk = run.to;
+        // The bracket's column: its width, and its height, which is about its em (the engine's
+        // boxes of Han stand lower in some faces).
+        std::pair<int, int> leftColumn{0, 0}, rightColumn{0, 0};
+        for (std::size_t k = 0; k < columns_.size(); ++k) {
+            const auto& c = columns_[k];
+            if (c.second == run.from || (c.second <= run.from && run.from - c.first <= em_)) leftInk = std::min(leftInk, c.first);
+            if (c.first == run.to || (c.first >= run.to && c.second - run.to <= em_)) rightInk = std::max(rightInk, c.second);
+            if (c.second == run.from) leftColumn = {c.second - c.first, heights_[k]};
+            if (c.first == run.to) rightColumn = {c.second - c.first, heights_[k]};
+        }
+        const auto margin = [&](int span, std::pair<int, int> column, Cell cell) {
+            if (cell == Cell::bracket) return std::max(0.0, kBracketCell * std::max<double>(em_, column.second) - column.first);
+            return cell == Cell::han ? std::max(0.0, (em_ - std::min<double>(span, em_)) / 2) : 0.0;
         };
-        const double moved = (run.to - run.from) - margin(run.from - left, leftHan) - margin(right - run.to, rightHan);
+        const double moved = (run.to - run.from) - margin(run.from - leftInk, leftColumn, left) -
+                             margin(rightInk - run.to, rightColumn, right);
         // A figure's or a letter's own margin varies more ("1"): it takes more to be a space.
-        return moved >= (leftHan && rightHan ? kSpaceShare : kMixedSpaceShare) * em_;
+        const bool proportional = left == Cell::proportional || right == Cell::proportional;
+        return moved >= (proportional ? kMixedSpaceShare : kSpaceShare) * em_;
     }
 
 private:
     std::vector<std::pair<int, int>> columns_;
+    std::vector<int> heights_;  // of each column's ink
     double em_;
 };
 
@@ -156,18 +235,38 @@ std::vector<RecognizedWord> partsAtSpaces(RecognizedWord w, const std::vector<Ce
 
 } // namespace
 
+bool HanWordSpaces::fullWidthBracketAtEnd(const std::string& text, bool last) {
+    const auto cps = text::codePoints(text);
+    if (cps.size() < 2) return false;
+    const std::size_t at = last ? cps.size() - 1 : 0, inner = last ? at - 1 : 1;
+    return isBracket(cps[at], last) && (isFullWidthForm(cps[at]) || isHanOrKana(cps[inner]));
+}
+
 void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     std::vector<PixelRect> hanBoxes, ink;
     for (const auto& w : words)
         if (allHanGlyphs(w.text)) hanBoxes.push_back(w.box);
-    if (hanBoxes.empty() || glyphs.empty()) return;
-    const double em = LabelSplitter::medianHeight(hanBoxes) / kInkPerEm;
+    double hanHeight = LabelSplitter::medianHeight(hanBoxes);
+    // A line with no word of Han alone ("（周一）") tells the em by its Han glyphs (flat ones such
+    // as "一" stand lower than the rest) for its brackets alone: the engine's words of Han and
+    // kana together tell their spaces well.
+    const bool hanWords = !hanBoxes.empty();
+    if (!hanWords) {
+        std::vector<int> heights;
+        for (const auto& w : words)
+            for (const auto& s : w.symbols)
+                if (allHanGlyphs(s.text)) heights.push_back(s.box.height);
+        hanHeight = upperMedian(std::move(heights));
+    }
+    if (hanHeight <= 0 || glyphs.empty()) return;
+    const double em = hanHeight / kInkPerEm;
     std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(ink), [](const PixelRect& g) { return !g.empty(); });
-    const GlyphCells cells(InkGaps::columns(ink), em);
+    const GlyphCells cells(ink, em);
     // A Japanese line of kana and Han sets no space between Han; a name of Han alone may.
     const bool kana = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return holdsKana(w.text); });
     std::stable_sort(words.begin(), words.end(),
                      [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.x < b.box.x; });
+    joinLoneBrackets(words);
     std::vector<RecognizedWord> out;
     for (auto& w : words) {
         const auto runs = hasKnownInk(w) && !kana ? cells.runsWithin(w.inkLeft, w.inkRight) : std::vector<CellGap>{};
@@ -180,9 +279,12 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     const int height = static_cast<int>(LabelSplitter::medianHeight(boxes));
     for (std::size_t k = 1; k < out.size();) {
         RecognizedWord &before = out[k - 1], &after = out[k];
-        const bool leftHan = hanAtEnd(before.text, true), rightHan = hanAtEnd(after.text, false);
-        const bool pair = (leftHan && rightHan && !kana) || (leftHan && proportionalAtEnd(after.text, false)) ||
-                          (rightHan && proportionalAtEnd(before.text, true));
+        const Cell left = cellAtEnd(before.text, true), right = cellAtEnd(after.text, false);
+        const bool leftHan = left == Cell::han, rightHan = right == Cell::han;
+        const bool leftProportional = proportionalAtEnd(before.text, true), rightProportional = proportionalAtEnd(after.text, false);
+        const bool pair = (hanWords || left == Cell::bracket || right == Cell::bracket) &&
+                          ((leftHan && rightHan && !kana) || (left != Cell::proportional && rightProportional) ||
+                           (right != Cell::proportional && leftProportional));
         const CellGap run{before.inkRight, after.inkLeft};
         const auto inside = cells.runsWithin(run.from, run.to);
         if (!pair || !hasKnownInk(before) || !hasKnownInk(after) || run.to <= run.from || inside.size() != 1 ||
@@ -190,7 +292,8 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
             ++k;
             continue;
         }
-        const bool space = cells.spaced(run, leftHan, rightHan);
+        const bool space = cells.spaced(run, leftProportional ? Cell::proportional : left,
+                                        rightProportional ? Cell::proportional : right);
         const bool separated = ScriptText::separator(before.text, after.text, after.box.x - before.box.right(), height,
                                                      run.to - run.from) == " ";
         if (space && !separated) {

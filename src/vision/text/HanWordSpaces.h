@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -19,6 +20,11 @@ public:
     // ends the word before it: a word read across the space is cut there first. The em is told
     // by the height of the words of Han alone.
     static void mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+    // Whether the text ends (`last`) or starts with a bracket set in a full-width cell: a
+    // full-width form, or a bracket the engine read as ASCII beside Han or kana inside it. Its
+    // ink keeps to the side of its em that faces the text it encloses ("（月）", "「夏 2024」").
+    static bool fullWidthBracketAtEnd(const std::string& text, bool last);
 };
 
 } // namespace kelvora

@@ -10,10 +10,12 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/HanWordSpaces.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
@@ -100,6 +102,44 @@ void ScriptReading::dropPhantomSymbols(std::vector<RecognizedWord>& words) {
         }
         if (dropped) rebuild(w);
     }
+}
+
+bool ScriptReading::dropPartsReadBeforeHan(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    const auto columns = InkGaps::columns(glyphs);
+    // The column of ink under the middle of `box`, if it is one glyph wide.
+    auto cellOf = [&](const PixelRect& box) -> std::optional<std::pair<int, int>> {
+        for (const auto& c : columns)
+            if (box.centerX() >= c.first && box.centerX() < c.second && 4 * (c.second - c.first) <= 5 * columnHeight(c, glyphs))
+                return c;
+        return std::nullopt;
+    };
+    auto single = [](const RecognizedSymbol& s, auto test) {
+        const auto cps = codePoints(s.text);
+        return cps.size() == 1 && test(cps.front());
+    };
+    bool any = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        auto& w = words[i];
+        for (std::size_t k = 0; k < w.symbols.size();) {
+            const bool last = k + 1 == w.symbols.size();
+            const bool nextWord = last && i + 1 < words.size() && words[i + 1].line == w.line && !words[i + 1].symbols.empty();
+            const RecognizedSymbol* next = !last ? &w.symbols[k + 1] : nextWord ? &words[i + 1].symbols.front() : nullptr;
+            const bool part = next && w.symbols.size() >= 2 && single(w.symbols[k], isLatinOrDigit) &&
+                              single(*next, [](UChar32 c) { return ScriptText::scriptOf(c) == USCRIPT_HAN && !u_ispunct(c); });
+            const auto cell = part ? cellOf(w.symbols[k].box) : std::nullopt;
+            // The figure's box lies inside the glyph's column: a box the engine stretched over
+            // the glyph ("0" of "980円") belongs to a figure of its own.
+            const PixelRect& box = w.symbols[k].box;
+            if (!cell || cell != cellOf(next->box) || box.x < cell->first - 2 || box.right() > cell->second + 2) {
+                ++k;
+                continue;
+            }
+            w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(k));
+            rebuild(w);
+            any = true;
+        }
+    }
+    return any;
 }
 
 bool ScriptReading::dropDoubledGlyphs(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
@@ -621,6 +661,22 @@ std::optional<PixelRect> ScriptReading::markAfterNumber(const TextRegion& region
     const PixelRect& mark = region.peeledIcons.back();
     if (mark.x < region.box.right()) return std::nullopt;
     return mark;
+}
+
+bool ScriptReading::joinsAcrossBracket(const TextRegion& left, const std::vector<RecognizedWord>& leftWords,
+                                       const TextRegion& right, const std::vector<RecognizedWord>& rightWords) {
+    if (left.glyphs.empty() || right.glyphs.empty()) return false;
+    const PixelRect &a = left.box, &b = right.box;
+    const int height = std::max(left.glyphHeight, right.glyphHeight);
+    const int shared = overlap(a.y, a.bottom(), b.y, b.bottom());
+    // Half an em of the bracket's own beside the widest gap inside a label.
+    const int gap = b.x - a.right();
+    if (height <= 0 || 2 * shared < std::min(a.height, b.height) || gap < 0 || gap > 1.4 * height) return false;
+    // A bracket's ink is narrow.
+    auto narrow = [&](const PixelRect& g) { return 2 * g.width <= height; };
+    const bool closes = HanWordSpaces::fullWidthBracketAtEnd(unspaced(leftWords), true) && narrow(left.glyphs.back());
+    const bool opens = HanWordSpaces::fullWidthBracketAtEnd(unspaced(rightWords), false) && narrow(right.glyphs.front());
+    return closes || opens;
 }
 
 bool ScriptReading::isCountUnit(const std::string& text) {

@@ -20,6 +20,12 @@ public:
     // where a Latin run meets kana the engine adds a phantom mark spanning the kana ("Sync”?が").
     static void dropPhantomSymbols(std::vector<RecognizedWord>& words);
 
+    // The engine reads the narrow left part of a Han glyph ("弓" of "张") as a figure or a letter
+    // after a number or a Latin word ("212 张" as "2125张"). A figure or letter whose box lies in
+    // one column of the line's ink (`glyphs`) no wider than a glyph, under the middle of the next
+    // Han glyph's box too, is such a part, and is dropped. Whether any was.
+    static bool dropPartsReadBeforeHan(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
     // Now and then the engine reads a part of a Han, kana or Hangul glyph as a glyph of its own
     // beside the whole ("人" before "允"), its box inside the whole's. Such a part is dropped
     // where the line's ink (`glyphs`) there is one glyph, no ink went unread, and another reading
@@ -111,6 +117,14 @@ public:
     static std::optional<PixelRect> markAfterNumber(const TextRegion& region, const std::vector<RecognizedWord>& words);
     // One Han glyph that counts or measures what a number before it gives (元, 円, 件, 次, 天, …).
     static bool isCountUnit(const std::string& text);
+
+    // Whether the region `right`, read as `rightWords`, goes on the label of the region `left`
+    // before it on its line, read as `leftWords`, across a bracket on their edge: a full-width
+    // bracket keeps its ink to the side of its em that faces the Han or kana it encloses, so the
+    // gap on its open side holds half an em of its own ("9月8日" "（周一）"), more than the region
+    // finder allows inside a label of these scripts.
+    static bool joinsAcrossBracket(const TextRegion& left, const std::vector<RecognizedWord>& leftWords,
+                                   const TextRegion& right, const std::vector<RecognizedWord>& rightWords);
 };
 
 } // namespace kelvora

@@ -1513,6 +1513,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
+    if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
@@ -1589,6 +1590,38 @@ void markInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
     }
 }
 
+// Regions of one label the region finder cut at a full-width bracket's open side, put together
+// again: the later one's words and ink go on the earlier one.
+void joinAcrossBrackets(std::vector<ReadRegion>& read) {
+    // The nearest read region to the right of `i` on its line that goes on its label.
+    auto nextOf = [&](std::size_t i) {
+        std::optional<std::size_t> next;
+        for (std::size_t j = 0; j < read.size(); ++j)
+            if (j != i && read[j].crop && !read[j].words.empty() && read[j].region.box.x >= read[i].region.box.right() &&
+                (!next || read[j].region.box.x < read[*next].region.box.x) &&
+                ScriptReading::joinsAcrossBracket(read[i].region, read[i].words, read[j].region, read[j].words))
+                next = j;
+        return next;
+    };
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!read[i].crop || read[i].words.empty()) continue;
+        // The joined region may join the next one in turn.
+        while (const auto next = nextOf(i)) {
+            ReadRegion& left = read[i];
+            ReadRegion& right = read[*next];
+            for (auto& w : right.words) w.line = left.words.front().line;
+            left.words.insert(left.words.end(), right.words.begin(), right.words.end());
+            left.region.glyphs.insert(left.region.glyphs.end(), right.region.glyphs.begin(), right.region.glyphs.end());
+            left.region.peeledIcons.insert(left.region.peeledIcons.end(), right.region.peeledIcons.begin(),
+                                           right.region.peeledIcons.end());
+            left.region.box = left.region.box.united(right.region.box);
+            left.region.glyphHeight = std::max(left.region.glyphHeight, right.region.glyphHeight);
+            left.crop->singleGlyph = false;
+            right.words.clear();
+        }
+    }
+}
+
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     const ScriptProfile profile = profileOf(languages);
     TextRegionDetector::Options options;
@@ -1615,6 +1648,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     for (auto& region : regions)
         read.push_back(readOneRegion(pass, gray, std::move(region), profile, languages, peeled));
     if (profile.markedGlyphs) attachStrayMarks(read, profile.thaiWords);
+    if (profile.compoundGlyphs) joinAcrossBrackets(read);
     const auto rereads = keypadRereads(pass, read);
     std::vector<std::vector<Word>> labels;
     for (std::size_t i = 0; i < read.size(); ++i) {
