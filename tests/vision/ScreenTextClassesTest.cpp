@@ -203,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A switch's round knob, or the whole switch, is a control, not a glyph: nothing is read over
-// it, on any script, whether the switch is on or off; the row's label beside it still is.
+// it, on any script, whether the switch is on or off; the row's label beside it still is. So too
+// a tile's check box, whose upright edges read as "ll" at two sizes.
 TEST(ScreenTextSwitchesTest, ReadsNothingOverASwitch) {
     struct Case {
         const char* file;
@@ -215,6 +216,7 @@ TEST(ScreenTextSwitchesTest, ReadsNothingOverASwitch) {
         {"th_settings.png", {0, 700, 1080, 140}, {900, 730, 130, 80}},  // on
         {"ar_signin.png", {0, 700, 1080, 140}, {50, 730, 140, 80}},
         {"settings_list.png", {0, 500, 1080, 140}, {880, 520, 150, 90}},
+        {"check_tiles_fr.png", {0, 0, 1080, 1400}, {600, 655, 60, 60}},
     };
     for (const auto& c : cases) {
         const auto blocks = readPart(c.file, c.part);

@@ -916,7 +916,11 @@ void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, 
                 return a.box.overlapOfSmaller(w->box) > 0.5 && (a.text == w->text || monotonic(a) == monotonic(*w));
             }))
             agreed.push_back(*w);
-    if (agreed.empty() || (words.empty() && (agreed.size() < dropped.size() || keptCharacters(agreed) < 2))) return;
+    // The upright edges of a box read as "ll" or "Il" are no word.
+    const auto strokesOnly = [](const Word& w) { return w.text.find_first_not_of("lI|1!") == std::string::npos; };
+    if (agreed.empty() || (words.empty() && (agreed.size() < dropped.size() || keptCharacters(agreed) < 2 ||
+                                            std::all_of(agreed.begin(), agreed.end(), strokesOnly))))
+        return;
     std::vector<Word> merged;
     for (const auto& w : all)
         if (kept(w) || std::any_of(agreed.begin(), agreed.end(), [&](const Word& a) { return a.box == w.box && a.text == w.text; }))
