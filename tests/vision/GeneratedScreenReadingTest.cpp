@@ -244,6 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u6B61\u8FCE\u56DE\u4F86", "noto-sans-cjk-tc", 900, 100)}},
         ReadingCase{"boxedHanGlyphSimplified", {"zh-Hans", "en-US"}, "light",
                     {generatedLabel("\u6B22\u8FCE\u56DE\u6765", "noto-sans-cjk-sc", 800, 120)}},
+        // Two display glyphs the line model reads as Latin capitals ("天气" as "RA") and doubts.
+        ReadingCase{"displayHanReadAsCapitals", {"zh-Hans", "en-US"}, "light",
+                    {generatedLabel("\u5929\u6C14", "noto-sans-cjk-sc", 400, 104)}},
         // A long Chinese label keeps its ideographic comma and the glyph before it; a quoted
         // Latin name stays in its line with the glyph after it.
         ReadingCase{"hanCommaAndQuote", {"zh-Hans", "en-US"}, "light",

@@ -1235,14 +1235,20 @@ void rereadLatinOfHanHeight(Pass& pass, const TextRegion& region, const Crop& cr
         ScriptReading::takeSureCompoundGlyphs(words, runs, readWords(pass.api, crop.placement));
 }
 
-// A lone Han glyph or two read as Latin of their width ("开" as "F") is read again with Latin
-// letters and digits barred: kept when it then reads surely as glyphs of these scripts.
+// A lone Han glyph or two read as Latin of their width ("开" as "F"), or a line read wholly as
+// Latin letters set in square cells ("天气" as "RA"), is read again with Latin letters and digits
+// barred: kept when it then reads surely as glyphs of these scripts.
 void rereadAsHan(Pass& pass, const TextRegion& region, const Crop& crop, std::vector<Word>& words) {
-    if (!ScriptReading::mayBeMisreadHan(words, region.glyphs)) return;
+    const bool squareLine = !words.empty() && SquareCellWords::latinInSquareCells(words).size() == words.size();
+    if (!squareLine && !ScriptReading::mayBeMisreadHan(words, region.glyphs)) return;
     const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
     auto read = readCompoundLine(pass, region, crop);
-    const bool sure = !read.empty() && std::all_of(read.begin(), read.end(), [](const Word& w) {
-        return w.confidence >= 0.8f && ScriptReading::isCompoundWord(w.text);
+    // A Latin reading the engine doubted gives way to glyphs read a little less surely.
+    float latin = 1;
+    for (const auto& w : words) latin = std::min(latin, w.confidence);
+    const float needed = std::clamp(latin, 0.7f, 0.8f);
+    const bool sure = !read.empty() && std::all_of(read.begin(), read.end(), [&](const Word& w) {
+        return w.confidence >= needed && ScriptReading::isCompoundWord(w.text);
     });
     if (sure) words = std::move(read);
 }
