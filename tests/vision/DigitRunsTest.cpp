@@ -212,6 +212,47 @@ TEST(DigitRunsTest, RestoresADegreeSignFromTheRingAfterTheDigits) {
     expectMended(cases, 160, &DigitRuns::restoreDegreeSigns);
 }
 
+TEST(DigitRunsTest, ReadsSignsWhoseThinStrokesFadeUnderTheHalfwayInk) {
+    // A light face's thin strokes are anti-aliased to mid grey: the right side of each ring here.
+    struct Case {
+        const char* name;
+        Marks drawn, faint;
+        std::vector<RecognizedWord> read;
+        void (*mend)(std::vector<RecognizedWord>&, Pix*);
+        std::vector<std::string> expected;
+    };
+    const Marks ten = drawn({bar(10), zero(30)});
+    auto with = [&](Marks more) {
+        Marks m = ten;
+        add(m, more);
+        return m;
+    };
+    // A degree ring and a percent sign's rings, each with its right side left out of the ink.
+    const Marks degreeOpen = {{50, top, 12, stroke}, {50, top + 8, 12, stroke}, {50, top, stroke, 12}};
+    const Marks degreeSide = {{58, top, stroke, 12}};
+    const Marks percentOpen = {{60, top, 10, stroke}, {60, top + 6, 10, stroke}, {60, top, stroke, 10},
+                         {72, top + 20, 10, stroke}, {72, top + 26, 10, stroke}, {72, top + 20, stroke, 10}, {68, top + 12, 6, 6}};
+    const Marks percentSides = {{66, top, stroke, 10}, {78, top + 20, stroke, 10}};
+    const std::vector<Case> cases = {
+        {"a degree ring read as a quote", with(degreeOpen), degreeSide, {word({{"1", 12}, {"0", 38}, {"\"", 56}})},
+         &DigitRuns::restoreDegreeSigns, {"10\u00B0"}},
+        {"a percent sign read as two zeros", with(percentOpen), percentSides,
+         {word({{"1", 12}, {"0", 38}, {"0", 64}, {"0", 78}})}, &DigitRuns::mend, {"10%"}},
+        {"a ring open on the ground stays as read", with(degreeOpen), {}, {word({{"1", 12}, {"0", 38}, {"\"", 56}})},
+         &DigitRuns::restoreDegreeSigns, {"10\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixPtr pix = testing::inkBlocks(160, 70, c.drawn);
+        for (const auto& m : c.faint)
+            for (int y = m.y; y < m.bottom(); ++y)
+                for (int x = m.x; x < m.right(); ++x) pixSetPixel(pix.get(), x, y, 165);
+        auto label = c.read;
+        c.mend(label, pix.get());
+        EXPECT_EQ(texts(label), c.expected);
+    }
+}
+
 TEST(DigitRunsTest, RestoresAnOrdinalIndicatorFromARingRaisedAfterALetter) {
     // An "n" of x-height 20 standing on the digits' baseline.
     const Marks n = {{10, top + 10, 14, 20}};

@@ -93,5 +93,34 @@ TEST(ShortItemsTest, KeepsASureReadingThatAnotherSizeReadsTheSame) {
     }
 }
 
+TEST(ShortItemsTest, ReadsTwoDigitsRunIntoOneGlyphAsAWord) {
+    // One glyph 40 px tall: two digits that touch are wider than any one digit.
+    const PixelRect twoWide{100, 20, 44, 40}, oneWide{100, 20, 24, 40};
+    struct Case {
+        const char* name;
+        PixelRect box;
+        std::vector<RecognizedWord> read, asWord;
+        std::string expected;  // empty: the single-character reading stands
+        bool asked;
+    };
+    const std::vector<Case> cases = {
+        {"a digit read on a wide glyph", twoWide, {wordOf("2", 0.9f)}, {wordOf("23", 0.9f)}, "23", true},
+        {"a digit of a narrow glyph", oneWide, {wordOf("2", 0.9f)}, {wordOf("23", 0.9f)}, "", false},
+        {"a capital on a wide glyph", twoWide, {wordOf("W", 0.9f)}, {wordOf("23", 0.9f)}, "", false},
+        {"the word doubted", twoWide, {wordOf("2", 0.9f)}, {wordOf("23", 0.4f)}, "", true},
+        {"the word not digits", twoWide, {wordOf("2", 0.9f)}, {wordOf("2a", 0.9f)}, "", true},
+        {"the word one digit", twoWide, {wordOf("2", 0.9f)}, {wordOf("2", 0.9f)}, "", true},
+    };
+    for (const auto& c : cases) {
+        bool asked = false;
+        const auto number = ShortItems::digitsRunTogether(c.box, c.read, [&] {
+            asked = true;
+            return c.asWord;
+        });
+        EXPECT_EQ(number ? number->text : "", c.expected) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

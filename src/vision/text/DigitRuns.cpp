@@ -106,7 +106,7 @@ bool isDegreeRing(const DigitRuns::Cell& ring, const PixelRect& digit, bool onTh
 } // namespace digitRunInk
 } // namespace
 
-std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box) {
+std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box, double inkShare) {
     using namespace digitRunInk;
     if (!gray || pixGetDepth(gray) != 8 || box.empty()) return {};
     const int W = static_cast<int>(pixGetWidth(gray)), H = static_cast<int>(pixGetHeight(gray));
@@ -130,7 +130,7 @@ std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box) {
     const bool darkInk = darkInkOn(all, bg);
     const int fg = histogramPercentile(all, darkInk ? 0.02 : 0.98);
     if (std::abs(bg - fg) < 48) return {};
-    const int threshold = (bg + fg) / 2;
+    const int threshold = bg + static_cast<int>(inkShare * (fg - bg));
     std::vector<std::uint8_t> ink(px.size());
     for (std::size_t k = 0; k < px.size(); ++k) ink[k] = darkInk ? px[k] < threshold : px[k] > threshold;
 
@@ -242,9 +242,14 @@ void DigitRuns::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     if (reading.empty() || reading.size() > 8 || digits < 2 || letters > 1 ||
         !std::all_of(reading.begin(), reading.end(), isRunCharacter))
         return;
-    const auto ink = cells(gray, box);
+    for (const double share : kInkShares)
+        if (mendFromInk(label, cells(gray, box, share))) return;
+}
+
+bool DigitRuns::mendFromInk(std::vector<RecognizedWord>& label, const std::vector<Cell>& ink) {
+    using namespace digitRunInk;
     // A glyph of these runs has three pieces at most: more is ink the threshold broke up.
-    if (ink.size() < 2 || std::any_of(ink.begin(), ink.end(), [](const Cell& c) { return c.pieces.size() > 3; })) return;
+    if (ink.size() < 2 || std::any_of(ink.begin(), ink.end(), [](const Cell& c) { return c.pieces.size() > 3; })) return false;
     double digitHeight = 0;
     for (const auto& c : ink) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
 
@@ -306,6 +311,7 @@ void DigitRuns::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     }
     if (changed)
         for (auto& w : label) w.rejoinText();
+    return changed || !splits.empty();
 }
 
 void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray) {
@@ -404,7 +410,13 @@ void DigitRuns::restoreDegreeSigns(std::vector<RecognizedWord>& label, Pix* gray
     // A sign left out lies past the last box.
     box.width += box.height / 2;
     if (rightToLeft) box.x -= box.height / 2;
-    const auto ink = cells(gray, box);
+    for (const double share : kInkShares)
+        if (restoreDegreeSignsFromInk(label, cells(gray, box, share), rightToLeft)) return;
+}
+
+bool DigitRuns::restoreDegreeSignsFromInk(std::vector<RecognizedWord>& label, const std::vector<Cell>& ink, bool rightToLeft) {
+    using namespace digitRunInk;
+    bool mended = false;
     // One sign mended at a time: the symbols' places change with it.
     for (std::size_t round = 0; round < ink.size(); ++round) {
         const auto read = placesByCell(label, ink);
@@ -432,7 +444,8 @@ void DigitRuns::restoreDegreeSigns(std::vector<RecognizedWord>& label, Pix* gray
             const bool asSign = symbols.size() == 1 && text(symbols.front()) == "\u00B0";
             if (!asSign || (spaced && first > 0)) break;
         }
-        if (c == ink.size()) return;
+        if (c == ink.size()) return mended;
+        mended = true;
         auto& all = label[word].symbols;
         RecognizedSymbol sign{"\u00B0", ink[c].box, all[std::min(first, all.size() - 1)].confidence};
         for (std::size_t k = first; k < last; ++k) sign.confidence = std::min(sign.confidence, all[k].confidence);
@@ -443,6 +456,7 @@ void DigitRuns::restoreDegreeSigns(std::vector<RecognizedWord>& label, Pix* gray
         label[word].fitToSymbols();
         if (spaced && at > 0 && at < all.size()) splitWordAt(label, word, at);
     }
+    return mended;
 }
 
 void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray) {

@@ -25,7 +25,11 @@ public:
 
     // The cells of the ink of `gray` (8 bits per pixel) inside `box`, left to right; none where
     // the box shows no clear ink on a plain ground.
-    static std::vector<Cell> cells(Pix* gray, const PixelRect& box);
+    // `inkShare` sets the threshold that far from the ground towards the darkest ink: thin
+    // strokes of a light face fade under the halfway mark and break apart there.
+    static std::vector<Cell> cells(Pix* gray, const PixelRect& box, double inkShare = 0.5);
+    // Thresholds to try in turn: halfway, then one that keeps the faint edges of thin strokes.
+    static constexpr double kInkShares[] = {0.5, 0.3};
 
     // What a cell's ink is beside digits `digitHeight` tall.
     static bool isColon(const Cell& cell, double digitHeight);
@@ -62,6 +66,11 @@ public:
     // ("n°", "n.2"): a ring raised off the letter's baseline, underlined or not, closing a word
     // after a Latin letter (and a stop), is the indicator.
     static void restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray);
+
+private:
+    // The mends above on the cells of one threshold; whether they changed the label.
+    static bool mendFromInk(std::vector<RecognizedWord>& label, const std::vector<Cell>& ink);
+    static bool restoreDegreeSignsFromInk(std::vector<RecognizedWord>& label, const std::vector<Cell>& ink, bool rightToLeft);
 };
 
 } // namespace kelvora

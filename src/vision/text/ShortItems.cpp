@@ -62,4 +62,16 @@ std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt) {
     return {};
 }
 
+std::optional<RecognizedWord> ShortItems::digitsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read,
+                                                             const std::function<std::vector<RecognizedWord>()>& readAsWord) {
+    auto digits = [](const std::string& t) {
+        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (read.size() != 1 || read[0].text.size() != 1 || !digits(read[0].text) || box.width <= 0.85 * box.height)
+        return std::nullopt;
+    auto word = readAsWord();
+    if (word.size() != 1 || word[0].text.size() < 2 || !digits(word[0].text) || word[0].confidence < 0.6f) return std::nullopt;
+    return std::move(word[0]);
+}
+
 } // namespace kelvora

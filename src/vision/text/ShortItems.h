@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -33,6 +34,13 @@ public:
     // size reads them as other letters.
     using Reader = std::function<std::vector<RecognizedWord>(double factor)>;
     static std::vector<RecognizedWord> readAtOtherSizes(const Reader& readAt);
+
+    // Two digits that touch ("23" in a tight face) make one glyph, which single-character mode
+    // reads as one of them (`read`). No digit is that wide: where a digit was read on a glyph
+    // `box` wider than a digit, the word `readAsWord` reads is kept when it is digits only, two
+    // at least, and sure; none else.
+    static std::optional<RecognizedWord> digitsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read,
+                                                           const std::function<std::vector<RecognizedWord>()>& readAsWord);
 };
 
 } // namespace kelvora

@@ -949,6 +949,11 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
                 break;
             }
         }
+        if (auto number = ShortItems::digitsRunTogether(region.box, words, [&] {
+                return pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_WORD) ? readWords(pass.api, crop.placement)
+                                                                                    : std::vector<Word>{};
+            }))
+            words = {std::move(*number)};
     } else if (profile.compoundGlyphs && (region.glyphs.size() > 1 || region.box.width >= 1.5 * region.box.height)) {
         // One wide mark is glyphs run together too (bold white type on a small button).
         words = readCompoundLine(pass, region, crop);
