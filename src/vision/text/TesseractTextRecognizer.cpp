@@ -1362,6 +1362,40 @@ void rereadAmountAfterMinus(Pass& pass, Pix* gray, const TextRegion& region, con
     if (amount && joinMinusBarToAmount(*amount, region.glyphs.front())) words = std::move(*amount);
 }
 
+// A Cyrillic or Greek line mixes in Latin codes and units, and the engine guesses some of them in
+// the wrong script ("LTE" as "ГТЕ", "χλμ." as "XAU."): a word whose script is in doubt is read
+// again with the script it was read in barred, and the barred reading's words over it are kept
+// where they are surer.
+void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script lineScript, std::vector<Word>& words) {
+    using Script = ScriptPreference::Script;
+    for (Script barredScript : {lineScript, Script::latin}) {
+        auto doubtful = [&](const Word& w) { return ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) == barredScript; };
+        if (std::none_of(words.begin(), words.end(), doubtful)) continue;
+        std::vector<Word> barred;
+        {
+            const std::string letters = ScriptPreference::lettersOf(barredScript);
+            const EngineSetting setting(pass.api, "tessedit_char_blacklist", letters.c_str());
+            if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE))
+                barred = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+        }
+        std::vector<Word> out;
+        for (auto& w : words) {
+            std::vector<Word> over;
+            if (doubtful(w))
+                for (const auto& b : barred)
+                    if (const int middle = b.box.x + b.box.width / 2; middle >= w.box.x && middle < w.box.right()) over.push_back(b);
+            float confidence = 0;
+            for (const auto& b : over) confidence += b.confidence / static_cast<float>(over.size());
+            if (!over.empty() && confidence > w.confidence &&
+                lettersAndDigits(joinedText(over)) >= lettersAndDigits(w.text))
+                out.insert(out.end(), over.begin(), over.end());
+            else
+                out.push_back(std::move(w));
+        }
+        words = std::move(out);
+    }
+}
+
 // Thai ink the engine doubtfully read as Latin letters ("ใช่" as "tw") is read again with Latin
 // barred; such a word takes the Thai words read over it where they are surer.
 void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
@@ -1503,6 +1537,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     }
     if (!profile.wholeBand) takeBackPeeledWords(pass, gray, profile, r);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.words);
+    if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
+        own && r.crop && !r.crop->singleGlyph)
+        rereadInOtherScript(pass, *r.crop, *own, r.words);
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadHebrewNumerals(pass, r.region, *r.crop, r.words);
@@ -1624,6 +1661,7 @@ void joinAcrossBrackets(std::vector<ReadRegion>& read) {
 
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     const ScriptProfile profile = profileOf(languages);
+    const auto lineScript = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
     TextRegionDetector::Options options;
     options.compoundGlyphs = profile.compoundGlyphs;
     options.markedGlyphs = profile.markedGlyphs;
@@ -1684,7 +1722,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
-            if (!key) LetterCase::mend(label, read[i].region.glyphs);
+            if (!key) LettersAfterDigits::partUnits(label, read[i].region.glyphs);
+            if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
