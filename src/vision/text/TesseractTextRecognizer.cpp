@@ -1362,6 +1362,19 @@ void rereadAmountAfterMinus(Pass& pass, Pix* gray, const TextRegion& region, con
     if (amount && joinMinusBarToAmount(*amount, region.glyphs.front())) words = std::move(*amount);
 }
 
+// The words of another reading whose middle lies in `w`, and their mean confidence.
+struct ReadOver {
+    std::vector<Word> words;
+    float confidence = 0;
+};
+ReadOver wordsReadOver(const std::vector<Word>& reading, const Word& w) {
+    ReadOver r;
+    for (const auto& b : reading)
+        if (const int middle = b.box.x + b.box.width / 2; middle >= w.box.x && middle < w.box.right()) r.words.push_back(b);
+    for (const auto& b : r.words) r.confidence += b.confidence / static_cast<float>(r.words.size());
+    return r;
+}
+
 // A Cyrillic or Greek line mixes in Latin codes and units, and the engine guesses some of them in
 // the wrong script ("LTE" as "ГТЕ", "χλμ." as "XAU."): a word whose script is in doubt is read
 // again with the script it was read in barred, and the barred reading's words over it are kept
@@ -1380,12 +1393,7 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
         }
         std::vector<Word> out;
         for (auto& w : words) {
-            std::vector<Word> over;
-            if (doubtful(w))
-                for (const auto& b : barred)
-                    if (const int middle = b.box.x + b.box.width / 2; middle >= w.box.x && middle < w.box.right()) over.push_back(b);
-            float confidence = 0;
-            for (const auto& b : over) confidence += b.confidence / static_cast<float>(over.size());
+            const auto [over, confidence] = doubtful(w) ? wordsReadOver(barred, w) : ReadOver{};
             if (!over.empty() && confidence > w.confidence &&
                 lettersAndDigits(joinedText(over)) >= lettersAndDigits(w.text))
                 out.insert(out.end(), over.begin(), over.end());
@@ -1420,13 +1428,7 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     };
     std::vector<Word> out;
     for (auto& w : words) {
-        // The barred reading's words whose middle lies in the Latin word.
-        std::vector<Word> over;
-        if (doubtfulLatin(w))
-            for (const auto& b : barred)
-                if (const int middle = b.box.x + b.box.width / 2; middle >= w.box.x && middle < w.box.right()) over.push_back(b);
-        float confidence = 0;
-        for (const auto& b : over) confidence += b.confidence / static_cast<float>(over.size());
+        const auto [over, confidence] = doubtfulLatin(w) ? wordsReadOver(barred, w) : ReadOver{};
         if (!over.empty() && MarkedScriptWords::anyMarkedLetter(over) && std::all_of(over.begin(), over.end(), thaiOnly) &&
             confidence > (abbreviation(w) ? 0.6f : w.confidence))
             out.insert(out.end(), over.begin(), over.end());
