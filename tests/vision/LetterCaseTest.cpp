@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Text.h"
 #include "vision/text/LetterCase.h"
 
 namespace kelvora {
@@ -78,6 +79,54 @@ TEST(LetterCaseTest, LettersTheDetectorJoinedAreLeftAsRead) {
     auto l = line({{"w", T}, {"o", S}, {"m", S}, {"a", S}, {"n", S}}, true);
     LetterCase::mend(l.words, l.glyphs);
     EXPECT_EQ(l.words.front().text, "woman");
+}
+
+TEST(LetterCaseTest, CapitalsShortOfTheDigitsBesideThemAreAUnitsSmallLetters) {
+    struct Case {
+        const char* name;
+        const char* unit;    // two letters as read, drawn as one mark
+        int unitHeight;      // the digits are 28 px tall
+        bool digits;
+        const char* expected;
+        std::optional<ScriptPreference::Script> lineScript = std::nullopt;
+    };
+    const Case cases[] = {
+        {"a unit read as capitals", "\u041A\u041C", 20, true, "\u043A\u043C"},
+        {"capitals as tall as the digits", "\u041A\u041C", 28, true, "\u041A\u041C"},
+        {"no digits to measure against", "\u041A\u041C", 20, false, "\u041A\u041C"},
+        {"a capital of another shape", "\u041A\u0411", 20, true, "\u041A\u0411"},
+        {"Latin look-alikes on a Cyrillic line", "KM", 20, true, "\u043A\u043C", ScriptPreference::Script::cyrillic},
+        {"Latin capitals of no such form", "KM", 20, true, "KM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedWord> label;
+        std::vector<PixelRect> glyphs;
+        int x = 0;
+        if (c.digits) {
+            RecognizedWord number;
+            for (const char* d : {"2", "4"}) {
+                const PixelRect ink{x, baseline - 28, 16, 28};
+                number.symbols.push_back({d, ink, 0.9f});
+                glyphs.push_back(ink);
+                x += 20;
+            }
+            number.fitToSymbols();
+            label.push_back(std::move(number));
+            x += 12;
+        }
+        RecognizedWord unit;
+        const auto letters = text::codePoints(c.unit);
+        for (char32_t letter : letters) {
+            unit.symbols.push_back({text::fromCodePoints(std::u32string(1, letter)), {x, baseline - c.unitHeight, 16, c.unitHeight}, 0.9f});
+            x += 18;
+        }
+        unit.fitToSymbols();
+        glyphs.push_back(unit.box);
+        label.push_back(std::move(unit));
+        LetterCase::mend(label, glyphs, c.lineScript);
+        EXPECT_EQ(label.back().text, c.expected);
+    }
 }
 
 TEST(LetterCaseTest, KnowsTheLettersThatDifferBySizeAlone) {

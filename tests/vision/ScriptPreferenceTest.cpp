@@ -59,5 +59,38 @@ TEST(ScriptPreferenceTest, EvidenceCountsUnambiguousLettersOnly) {
     EXPECT_EQ(ScriptPreference::scriptOfLanguage("chi_sim"), std::nullopt);
 }
 
+TEST(ScriptPreferenceTest, WordsWhoseScriptIsInDoubtNameTheScriptToBar) {
+    struct Case {
+        std::string word;
+        Script line;
+        float confidence;
+        std::optional<Script> barred;
+    };
+    const Case cases[] = {
+        {"\u0413\u0422\u0415", Script::cyrillic, 0.9f, Script::cyrillic},  // "LTE" as "ГТЕ"
+        {"5\u03B1", Script::greek, 0.9f, Script::greek},                    // "5G" as "5α"
+        {"XAU.", Script::greek, 0.5f, Script::latin},                        // "χλμ." as unsure Latin
+        {"XAU.", Script::greek, 0.95f, std::nullopt},                        // sure Latin stays
+        {"\u041F\u0440\u0438\u0432\u0435\u0442", Script::cyrillic, 0.5f, std::nullopt},  // a plain word
+        {"\u0413\u0411", Script::cyrillic, 0.9f, std::nullopt},  // "ГБ": no letter drawn like Latin
+        {"\u0421\u0410\u0420", Script::cyrillic, 0.9f, std::nullopt},  // all look-alikes: harmonized instead
+        {"12:30", Script::cyrillic, 0.5f, std::nullopt},
+        {"\u0413\u0422\u0415", Script::latin, 0.5f, std::nullopt},  // Latin lines are left alone
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptPreference::scriptInDoubt(c.word, c.line, c.confidence), c.barred) << c.word;
+}
+
+TEST(ScriptPreferenceTest, LettersOfAScriptHoldNoOtherScript) {
+    const std::string cyrillic = ScriptPreference::lettersOf(Script::cyrillic);
+    EXPECT_NE(cyrillic.find("\u0413"), std::string::npos);
+    EXPECT_NE(cyrillic.find("\u0491"), std::string::npos);  // Ukrainian "ґ"
+    EXPECT_EQ(cyrillic.find('A'), std::string::npos);
+    const std::string greek = ScriptPreference::lettersOf(Script::greek);
+    EXPECT_NE(greek.find("\u03AD"), std::string::npos);  // "έ"
+    EXPECT_EQ(greek.find("\u0387"), std::string::npos);  // the ano teleia is no letter
+    EXPECT_EQ(ScriptPreference::lettersOf(Script::latin).size(), 52u);
+}
+
 } // namespace
 } // namespace kelvora

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -60,6 +61,41 @@ std::optional<PixelRect> ownMark(const RecognizedSymbol& s, const std::vector<Pi
     return own;
 }
 
+// Capitals of the sizeAlone kind standing short beside digits of the label ("2,4 КМ"): with no
+// x-height to measure, the digits, drawn at about the capitals' height, tell a unit's small letters.
+// The word's marks are taken together: the detector joins such letters into one mark.
+void lowerUnitsBesideDigits(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                            std::optional<ScriptPreference::Script> lineScript) {
+    std::vector<int> heights, bottoms;
+    for (const auto& w : label)
+        for (const auto& s : w.symbols)
+            if (s.text.size() == 1 && s.text[0] >= '0' && s.text[0] <= '9')
+                if (const auto ink = ownMark(s, glyphs)) heights.push_back(ink->height), bottoms.push_back(ink->bottom());
+    if (heights.empty()) return;
+    const int digitHeight = upperMedian(heights), baseline = upperMedian(bottoms);
+    for (auto& w : label) {
+        if (w.symbols.empty()) continue;
+        auto inScript = [&](const std::string& letter) {
+            return lineScript ? ScriptPreference::convertWord(letter, *lineScript) : letter;
+        };
+        const bool capitals = std::all_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+            const auto c = letterOf(s.text);
+            return c && u_isupper(static_cast<UChar32>(*c)) && LetterCase::sizeAlone(inScript(s.text));
+        });
+        if (!capitals) continue;
+        PixelRect ink;
+        for (const auto& g : glyphs)
+            if (g.centerX() >= w.box.x && g.centerX() < w.box.right() && g.bottom() > w.box.y && g.y < w.box.bottom())
+                ink = ink.united(g);
+        if (ink.empty() || std::abs(ink.bottom() - baseline) > std::max(1, digitHeight / 10) ||
+            ink.height > 0.8 * digitHeight)
+            continue;
+        for (auto& s : w.symbols)
+            s.text = letterText(static_cast<char32_t>(u_tolower(static_cast<UChar32>(*letterOf(inScript(s.text))))));
+        w.rejoinText();
+    }
+}
+
 } // namespace letterCase
 } // namespace
 
@@ -69,7 +105,8 @@ bool LetterCase::sizeAlone(const std::string& letter) {
     return c && in(sizeAloneLetters, static_cast<char32_t>(u_tolower(static_cast<UChar32>(*c))));
 }
 
-void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                      std::optional<ScriptPreference::Script> lineScript) {
     using namespace letterCase;
     struct Measured {
         RecognizedSymbol* symbol;
@@ -87,6 +124,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
             }
         return false;
     };
+    lowerUnitsBesideDigits(label, glyphs, lineScript);
     std::vector<Measured> letters;
     for (auto& w : label) {
         bool first = true;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
+#include "vision/text/ScriptPreference.h"
 
 namespace kelvora {
 
@@ -20,9 +22,12 @@ public:
     // one opening a word and reaching half-way or more from the x-height to the capitals'
     // height becomes a capital, a capital inside a word hardly taller than the x-height a small
     // letter. The x-height is measured on the label's other small letters without ascenders;
-    // nothing changes where it cannot be.
+    // nothing changes where it cannot be. A word of such capitals only whose ink stands well short
+    // of the label's digits ("2,4 КМ") is a unit in small letters; of `lineScript` where it was
+    // read in look-alikes of another ("KM" on a Cyrillic line).
     // `glyphs`: the line's marks, of which a letter's own gives its height.
-    static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+    static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                     std::optional<ScriptPreference::Script> lineScript = std::nullopt);
 };
 
 } // namespace kelvora

@@ -158,4 +158,44 @@ std::vector<std::string> ScriptPreference::harmonize(const std::vector<std::stri
     return out;
 }
 
+std::optional<ScriptPreference::Script> ScriptPreference::scriptInDoubt(const std::string& word, Script lineScript,
+                                                                        float confidence) {
+    if (lineScript == Script::latin) return std::nullopt;
+    const auto chars = text::codePoints(word);
+    int own = 0, latin = 0, other = 0, capitals = 0, alike = 0;
+    bool digit = false;
+    for (char32_t c : chars) {
+        if (c >= U'0' && c <= U'9') digit = true;
+        if (!isLetter(c)) continue;
+        const auto s = scriptOf(c);
+        if (s == lineScript) ++own;
+        else if (s == Script::latin) ++latin;
+        else ++other;
+        if (u_isupper(static_cast<UChar32>(c))) ++capitals;
+        if (lookAlike(c, Script::latin)) ++alike;
+    }
+    const int letters = own + latin + other;
+    if (letters == 0 || other > 0 || (own > 0 && latin > 0)) return std::nullopt;
+    // Unsure Latin in such a line is as often the line's own letters.
+    if (latin > 0) return confidence < 0.8f ? std::optional<Script>(Script::latin) : std::nullopt;
+    // A network, unit or model code is Latin; the line's words seldom stand beside digits.
+    if (digit && letters <= 2) return lineScript;
+    if (letters <= 4 && capitals == letters && letters >= 3 && alike >= letters - 1 && alike < letters) return lineScript;
+    return std::nullopt;
+}
+
+std::string ScriptPreference::lettersOf(Script script) {
+    std::u32string out;
+    auto range = [&](char32_t from, char32_t to) {
+        for (char32_t c = from; c <= to; ++c)
+            if (isLetter(c) && scriptOf(c) == script) out.push_back(c);
+    };
+    switch (script) {
+    case Script::latin: range(U'A', U'Z'), range(U'a', U'z'); break;
+    case Script::cyrillic: range(U'\u0400', U'\u045F'), range(U'\u0490', U'\u0491'); break;
+    case Script::greek: range(U'\u0386', U'\u03CE'); break;
+    }
+    return text::fromCodePoints(out);
+}
+
 } // namespace kelvora

@@ -32,6 +32,14 @@ public:
     // when they give no evidence, `fallback` (the screen's or the first language's script).
     // Capitals run together with digits ("14C") are a code and become Latin.
     static std::vector<std::string> harmonize(const std::vector<std::string>& words, std::optional<Script> fallback);
+
+    // A word of a Cyrillic or Greek line whose script the engine may have guessed wrong: a short
+    // run of capitals mostly drawn alike in Latin ("LTE" as "ГТЕ"), the line's letters beside
+    // digits ("5G" as "5α"), or Latin it doubts ("χλμ." as "XAU."). Gives the script to bar in
+    // a second reading, none when the word's script is plain.
+    static std::optional<Script> scriptInDoubt(const std::string& word, Script lineScript, float confidence);
+    // The letters of `script` as one UTF-8 string, for an engine's list of barred characters.
+    static std::string lettersOf(Script script);
 };
 
 } // namespace kelvora

@@ -1377,6 +1377,48 @@ void rereadAmountAfterMinus(Pass& pass, Pix* gray, const TextRegion& region, con
     if (amount && joinMinusBarToAmount(*amount, region.glyphs.front())) words = std::move(*amount);
 }
 
+// The words of another reading whose middle lies in `w`, and their mean confidence.
+struct ReadOver {
+    std::vector<Word> words;
+    float confidence = 0;
+};
+ReadOver wordsReadOver(const std::vector<Word>& reading, const Word& w) {
+    ReadOver r;
+    for (const auto& b : reading)
+        if (const int middle = b.box.x + b.box.width / 2; middle >= w.box.x && middle < w.box.right()) r.words.push_back(b);
+    for (const auto& b : r.words) r.confidence += b.confidence / static_cast<float>(r.words.size());
+    return r;
+}
+
+// A Cyrillic or Greek line mixes in Latin codes and units, and the engine guesses some of them in
+// the wrong script ("LTE" as "ГТЕ", "χλμ." as "XAU."): a word whose script is in doubt is read
+// again with the script it was read in barred, and the barred reading's words over it are kept
+// where they are surer.
+void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script lineScript, std::vector<Word>& words) {
+    using Script = ScriptPreference::Script;
+    for (Script barredScript : {lineScript, Script::latin}) {
+        auto doubtful = [&](const Word& w) { return ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) == barredScript; };
+        if (std::none_of(words.begin(), words.end(), doubtful)) continue;
+        std::vector<Word> barred;
+        {
+            const std::string letters = ScriptPreference::lettersOf(barredScript);
+            const EngineSetting setting(pass.api, "tessedit_char_blacklist", letters.c_str());
+            if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE))
+                barred = dropJunk(readWords(pass.api, crop.placement), 0.5f);
+        }
+        std::vector<Word> out;
+        for (auto& w : words) {
+            const auto [over, confidence] = doubtful(w) ? wordsReadOver(barred, w) : ReadOver{};
+            if (!over.empty() && confidence > w.confidence &&
+                lettersAndDigits(joinedText(over)) >= lettersAndDigits(w.text))
+                out.insert(out.end(), over.begin(), over.end());
+            else
+                out.push_back(std::move(w));
+        }
+        words = std::move(out);
+    }
+}
+
 // Thai ink the engine doubtfully read as Latin letters ("ใช่" as "tw") is read again with Latin
 // barred; such a word takes the Thai words read over it where they are surer.
 void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
@@ -1401,13 +1443,7 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     };
     std::vector<Word> out;
     for (auto& w : words) {
-        // The barred reading's words whose middle lies in the Latin word.
-        std::vector<Word> over;
-        if (doubtfulLatin(w))
-            for (const auto& b : barred)
-                if (const int middle = b.box.x + b.box.width / 2; middle >= w.box.x && middle < w.box.right()) over.push_back(b);
-        float confidence = 0;
-        for (const auto& b : over) confidence += b.confidence / static_cast<float>(over.size());
+        const auto [over, confidence] = doubtfulLatin(w) ? wordsReadOver(barred, w) : ReadOver{};
         if (!over.empty() && MarkedScriptWords::anyMarkedLetter(over) && std::all_of(over.begin(), over.end(), thaiOnly) &&
             confidence > (abbreviation(w) ? 0.6f : w.confidence))
             out.insert(out.end(), over.begin(), over.end());
@@ -1518,6 +1554,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     }
     if (!profile.wholeBand) takeBackPeeledWords(pass, gray, profile, r);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.words);
+    if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
+        own && r.crop && !r.crop->singleGlyph)
+        rereadInOtherScript(pass, *r.crop, *own, r.words);
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadHebrewNumerals(pass, r.region, *r.crop, r.words);
@@ -1639,6 +1678,7 @@ void joinAcrossBrackets(std::vector<ReadRegion>& read) {
 
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     const ScriptProfile profile = profileOf(languages);
+    const auto lineScript = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
     TextRegionDetector::Options options;
     options.compoundGlyphs = profile.compoundGlyphs;
     options.markedGlyphs = profile.markedGlyphs;
@@ -1699,7 +1739,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
-            if (!key) LetterCase::mend(label, read[i].region.glyphs);
+            if (!key) LettersAfterDigits::partUnits(label, read[i].region.glyphs);
+            if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
