@@ -294,42 +294,6 @@ TEST(DigitRunsTest, TakesTheLetterAfterDigitsWhereTheRoundGlyphEnclosesNoCounter
     expectMended(cases, 90, &LettersAfterDigits::mend);
 }
 
-TEST(LettersAfterDigitsTest, AUnitJoinedAcrossASpaceIsPartedFromItsNumber) {
-    // Symbols 30 px tall (a point 4), their ink just their boxes.
-    struct Case {
-        const char* name;
-        std::vector<std::pair<std::string, int>> symbols;  // text and the gap before it
-        std::vector<std::string> expected;
-    };
-    const std::vector<Case> cases = {
-        {"a space before the unit", {{"2", 0}, {".", 3}, {"4", 3}, {"k", 12}, {"m", 3}}, {"2.4", "km"}},
-        {"a unit drawn close", {{"2", 0}, {".", 3}, {"4", 3}, {"k", 4}, {"m", 3}}, {"2.4km"}},
-        {"a code", {{"1", 0}, {"4", 3}, {"C", 4}}, {"14C"}},
-        {"letters spaced wide throughout", {{"1", 0}, {"4", 12}, {"C", 12}}, {"14C"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecognizedWord w;
-        Marks glyphs;
-        int x = 0;
-        for (const auto& [text, gap] : c.symbols) {
-            x += gap;
-            const int width = text == "." ? 4 : 14;
-            const int height = text == "." ? 4 : tall;
-            const PixelRect box{x, top + tall - height, width, height};
-            w.symbols.push_back({text, box, 0.9f});
-            glyphs.push_back(box);
-            x += width;
-        }
-        w.fitToSymbols();
-        std::vector<RecognizedWord> label{w};
-        LettersAfterDigits::partUnits(label, glyphs);
-        std::vector<std::string> texts;
-        for (const auto& word : label) texts.push_back(word.text);
-        EXPECT_EQ(texts, c.expected);
-    }
-}
-
 } // namespace digitRunsTest
 } // namespace
 } // namespace kelvora

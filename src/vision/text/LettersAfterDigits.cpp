@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include <unicode/uchar.h>
-
-#include "support/Text.h"
 #include "vision/text/DigitRuns.h"
-#include "vision/text/InkGaps.h"
 #include "vision/text/InkWindow.h"
 
 namespace kelvora {
@@ -32,37 +28,7 @@ bool hasSpur(Pix* gray, const PixelRect& box) {
     return rows > 0 && 2 * inked >= rows;
 }
 
-bool isLetter(const std::string& s) {
-    const auto c = text::codePoints(s);
-    return c.size() == 1 && u_isalpha(static_cast<UChar32>(c[0]));
-}
-
 } // namespace
-
-void LettersAfterDigits::partUnits(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
-    for (std::size_t k = 0; k < label.size(); ++k) {
-        const auto& symbols = label[k].symbols;
-        std::vector<int> gaps;
-        int digitHeight = 0;
-        for (std::size_t i = 0; i < symbols.size(); ++i) {
-            if (isDigit(symbols[i].text)) digitHeight = std::max(digitHeight, symbols[i].box.height);
-            if (i > 0)
-                gaps.push_back(InkGaps::widestGap(glyphs, static_cast<int>(symbols[i - 1].box.centerX()),
-                                                  static_cast<int>(symbols[i].box.centerX()))
-                                   .value_or(0));
-        }
-        for (std::size_t i = 1; i < symbols.size(); ++i) {
-            if (!isDigit(symbols[i - 1].text) || !isLetter(symbols[i].text)) continue;
-            const int gap = gaps[i - 1];
-            bool widest = 3 * gap >= digitHeight;
-            for (std::size_t g = 0; g < gaps.size() && widest; ++g)
-                if (g != i - 1 && 2 * gap < 3 * gaps[g]) widest = false;
-            if (!widest) continue;
-            splitWordAt(label, k, i);
-            break;
-        }
-    }
-}
 
 void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     for (auto& w : label) {

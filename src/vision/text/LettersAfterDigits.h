@@ -18,12 +18,6 @@ public:
     // Each word of digits whose last glyph was read as "0", "6" or "9" but whose ink in `gray`
     // (8 bits per pixel, the screenshot) is one open stroke takes the letter instead.
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
-
-    // The engine joins a unit to its number across the space between them ("2.4 km" as
-    // "2.4km"). A word is cut between a digit and the letter after it where the line's ink
-    // (`glyphs`) leaves a gap there of a third of the digits' height or more, and wider by half
-    // than any other gap inside the word.
-    static void partUnits(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
 };
 
 } // namespace kelvora
