@@ -243,10 +243,10 @@ void DigitRuns::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         !std::all_of(reading.begin(), reading.end(), isRunCharacter))
         return;
     for (const double share : kInkShares)
-        if (mendFromInk(label, cells(gray, box, share))) return;
+        if (mendFromInk(label, cells(gray, box, share), share == kInkShares[0])) return;
 }
 
-bool DigitRuns::mendFromInk(std::vector<RecognizedWord>& label, const std::vector<Cell>& ink) {
+bool DigitRuns::mendFromInk(std::vector<RecognizedWord>& label, const std::vector<Cell>& ink, bool spacing) {
     using namespace digitRunInk;
     // A glyph of these runs has three pieces at most: more is ink the threshold broke up.
     if (ink.size() < 2 || std::any_of(ink.begin(), ink.end(), [](const Cell& c) { return c.pieces.size() > 3; })) return false;
@@ -286,7 +286,7 @@ bool DigitRuns::mendFromInk(std::vector<RecognizedWord>& label, const std::vecto
                 changed = true;
             }
             // A word space before the sign ("64 %"): wider than the gaps between the digits.
-            if (together && symbols.front().symbol > 0) {
+            if (spacing && together && symbols.front().symbol > 0) {
                 int widest = 0;
                 for (std::size_t k = 1; k < c; ++k) widest = std::max(widest, ink[k].box.x - ink[k - 1].box.right());
                 const int gap = cell.box.x - ink[c - 1].box.right();

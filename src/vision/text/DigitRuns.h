@@ -68,8 +68,9 @@ public:
     static void restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray);
 
 private:
-    // The mends above on the cells of one threshold; whether they changed the label.
-    static bool mendFromInk(std::vector<RecognizedWord>& label, const std::vector<Cell>& ink);
+    // The mends above on the cells of one threshold; whether they changed the label. Word spaces
+    // are measured only where `spacing`: the lighter threshold's bolder ink moves the gaps.
+    static bool mendFromInk(std::vector<RecognizedWord>& label, const std::vector<Cell>& ink, bool spacing);
     static bool restoreDegreeSignsFromInk(std::vector<RecognizedWord>& label, const std::vector<Cell>& ink, bool rightToLeft);
 };
 
