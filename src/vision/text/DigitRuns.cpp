@@ -61,8 +61,6 @@ std::vector<PixelRect> components(const std::vector<std::uint8_t>& mask, int w, 
     return boxes;
 }
 
-bool isDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
-
 // Characters of the runs mended here: digits, their separators and signs, Latin letters.
 bool isRunCharacter(char c) {
     return (c >= '0' && c <= '9') || c == ':' || c == '%' || c == '.' || c == ',' || (c >= 'A' && c <= 'Z') ||
@@ -105,6 +103,8 @@ bool isDegreeRing(const DigitRuns::Cell& ring, const PixelRect& digit, bool onTh
 
 } // namespace digitRunInk
 } // namespace
+
+bool DigitRuns::isDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
 std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box, double inkShare) {
     using namespace digitRunInk;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -69,7 +70,7 @@ void lowerUnitsBesideDigits(std::vector<RecognizedWord>& label, const std::vecto
     std::vector<int> heights, bottoms;
     for (const auto& w : label)
         for (const auto& s : w.symbols)
-            if (s.text.size() == 1 && s.text[0] >= '0' && s.text[0] <= '9')
+            if (DigitRuns::isDigit(s.text))
                 if (const auto ink = ownMark(s, glyphs)) heights.push_back(ink->height), bottoms.push_back(ink->bottom());
     if (heights.empty()) return;
     const int digitHeight = upperMedian(heights), baseline = upperMedian(bottoms);

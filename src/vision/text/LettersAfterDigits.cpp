@@ -9,7 +9,6 @@
 namespace kelvora {
 namespace {
 
-bool isDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 bool isRoundDigit(const std::string& s) { return s == "0" || s == "6" || s == "9"; }
 
 // Whether the right quarter of the glyph in `box` holds ink across the rows just below its
@@ -34,7 +33,7 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     for (auto& w : label) {
         auto& symbols = w.symbols;
         if (symbols.size() < 2 || !isRoundDigit(symbols.back().text) ||
-            !std::all_of(symbols.begin(), symbols.end() - 1, [](const RecognizedSymbol& s) { return isDigit(s.text); }))
+            !std::all_of(symbols.begin(), symbols.end() - 1, [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
             continue;
         const auto cells = DigitRuns::cells(gray, w.box);
         if (cells.size() < 2) continue;
