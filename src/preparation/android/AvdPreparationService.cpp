@@ -367,10 +367,11 @@ void AvdPreparationService::runPreparation(std::stop_token stop, const AvdPrepar
                                            const std::shared_ptr<StepProgressTracker>& tracker) {
     const auto& context = inputs.context;
     const auto result = AvdPreparationPipeline::run(inputs, stop, services_);
+    // The steps are final before the record says the run ended, so a view reading both agrees.
+    tracker->finishRemainingSteps();
     settleSession(context, result);
     RunArtifactMirror::mirrorScreenshots(context.logSetup.folderURL, context.sessionId,
                                          RunArtifactMirror::defaultKeepCount);
-    tracker->finishRemainingSteps();
 
     Changes changes;
     {

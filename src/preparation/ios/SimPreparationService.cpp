@@ -349,11 +349,12 @@ void SimPreparationService::runTask(SimPreparationContext context, std::shared_p
             if (f) f(id);
         };
         result = runPipeline(context, deps_, bridge, callbacks, stop);
+        // The steps are final before the record says the run ended, so a view reading both agrees.
+        tracker->finishRemainingSteps();
         settle(context, result);
         context.extractionFolder.reset();
     }
 
-    tracker->finishRemainingSteps();
     finishSlot(sessionId);
 
     const auto trace = brickTrace(result);

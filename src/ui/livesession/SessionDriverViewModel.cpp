@@ -170,7 +170,12 @@ void SessionDriverViewModel::pollLog() {
             if (result.session && !(*result.session == session_)) {
                 const bool wasLive = isLive(session_.status());
                 session_ = std::move(*result.session); // a vanished record keeps the last value
-                if (wasLive && !isLive(session_.status())) sessionFinalRead_ = false; // one more read after the turn
+                if (wasLive && !isLive(session_.status())) {
+                    sessionFinalRead_ = false; // one more read after the turn
+                    // The run finishes its steps before its record, so the steps are final now:
+                    // the stopped text must not name a step the next tick would take back.
+                    refreshFromTracker();
+                }
                 Q_EMIT statusChanged();
             }
         },

@@ -239,6 +239,31 @@ TEST_F(SessionDriverViewModelTest, TheRecordIsReadAgainWhileItRunsAndALogPathTha
     m->stop();
 }
 
+TEST_F(SessionDriverViewModelTest, AStoppedRecordReadBeforeTheNextTrackerTickNamesTheStepStopPressedIn) {
+    // Stop pressed in step 6 of 8: step 6 succeeded, the tracker points at step 7, which never
+    // starts; the run then finishes its steps and writes its record.
+    auto s = makeSession(script(7));
+    auto tracker = std::make_shared<StepProgressTracker>();
+    tracker->setStepStates(std::vector<StepExecutionState>(8, StepExecutionState::pending()));
+    for (int i = 0; i < 6; ++i) {
+        tracker->markRunning(i);
+        tracker->markSucceeded(i);
+    }
+    StepProgressRegistry::shared().registerTracker(tracker, s.id);
+    auto m = model(s, &heldContext);
+    m->start(); // its first record read is held
+    desk.clock.advance(SessionDriverViewModel::trackerInterval);
+    settle();
+    ASSERT_EQ(m->currentStepIndex(), 6);
+
+    tracker->finishRemainingSteps();
+    sessions.updateStatus(s.id, TestSessionStatus::stopped);
+    held.runAll(); // the record arrives with no tracker tick after it
+    settle();
+    EXPECT_EQ(m->statusText().toStdString(), "Stopped by you at step 6 of 8");
+    m->stop();
+}
+
 TEST_F(SessionDriverViewModelTest, OneTailReadInFlightAndALateOneIsDroppedAfterStop) {
     fs::create_directories(folder);
     const auto log = folder / "session.log";
