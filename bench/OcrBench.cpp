@@ -3,8 +3,8 @@
 // - the development set, which may be examined label by label: the rendered screens of
 //   tests/vision/fixtures ("tuned"), the screens the generator draws from ScreenLabels.inc
 //   ("held-out"), screens in the test set's layouts with that wording ("layout") and in the
-//   same layouts with a second wording of other apps, WordingLabels.inc ("wording"), and a
-//   third, ThirdWordingLabels.inc ("third");
+//   same layouts with a second wording of other apps, WordingLabels.inc ("wording"), a
+//   third, ThirdWordingLabels.inc ("third"), and a fourth, FourthWordingLabels.inc ("fourth");
 // - the test set, which decides whether a change is kept and is never looked into: screens
 //   drawn from other label lists, layouts and seed (TestScreenLabels.inc). Only its figures
 //   per kind of label and language are printed, never a label, a reading or a screen.
@@ -17,8 +17,9 @@
 //   bench_OcrBench --report-only     the quality report alone, with every missed label of the
 //                                    development set
 //   bench_OcrBench --only=NAME       only the development screenshots whose name contains NAME
-//   bench_OcrBench --set=SET         one set alone (dev, tuned, held-out, layout, wording, third, test,
-//                                    or sizes: the time on full-size screens, 1080x2400 and 1170x2532)
+//   bench_OcrBench --set=SET         one set alone (dev, tuned, held-out, layout, wording, third,
+//                                    fourth, test, or sizes: the time on full-size screens, 1080x2400
+//                                    and 1170x2532)
 //   bench_OcrBench --screens=N       generated screens per language and set (default 6)
 //   bench_OcrBench --detector        also the learned text detector (TextLineDetector): the
 //                                    labels its lines cover, its lines read one by one, and the
@@ -150,6 +151,12 @@ std::vector<Fixture>& wordingFixtures() {
 std::vector<Fixture>& thirdWordingFixtures() {
     static std::vector<Fixture> all = fixturesOf(
         testing::thirdWordingDevelopmentScreens(testing::kThirdWordingSeed, heldOutPerLanguage), "third", true);
+    return all;
+}
+
+std::vector<Fixture>& fourthWordingFixtures() {
+    static std::vector<Fixture> all = fixturesOf(
+        testing::fourthWordingDevelopmentScreens(testing::kFourthWordingSeed, heldOutPerLanguage), "fourth", true);
     return all;
 }
 
@@ -652,6 +659,8 @@ int main(int argc, char** argv) {
         for (const Fixture& f : wordingFixtures()) development.push_back(&f);
     if (set.empty() || set == "dev" || set == "third")
         for (const Fixture& f : thirdWordingFixtures()) development.push_back(&f);
+    if (set.empty() || set == "dev" || set == "fourth")
+        for (const Fixture& f : fourthWordingFixtures()) development.push_back(&f);
     if (set.empty() || set == "test")
         for (const Fixture& f : testFixtures()) testSet.push_back(&f);
     SetResult dev, test;

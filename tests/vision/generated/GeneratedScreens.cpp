@@ -61,6 +61,13 @@ const LabelLists& thirdWordingLabelLists() {
     return lists;
 }
 
+const LabelLists& fourthWordingLabelLists() {
+    static const LabelLists lists = {
+#include "vision/generated/FourthWordingLabels.inc"
+    };
+    return lists;
+}
+
 std::vector<std::string> languagesOf(const std::vector<std::pair<std::string, std::vector<ListedLabel>>>& lists) {
     std::vector<std::string> out;
     for (const auto& [language, labels] : lists) out.push_back(language);
@@ -530,6 +537,10 @@ std::vector<ScreenSpec> thirdWordingDevelopmentSpecs(std::uint64_t seed, int per
     return layoutSpecs(thirdWordingLabelLists(), "third", seed, perLanguage);
 }
 
+std::vector<ScreenSpec> fourthWordingDevelopmentSpecs(std::uint64_t seed, int perLanguage) {
+    return layoutSpecs(fourthWordingLabelLists(), "fourth", seed, perLanguage);
+}
+
 namespace {
 
 std::vector<GeneratedScreen> generated(const std::vector<ScreenSpec>& specs) {
@@ -552,6 +563,10 @@ std::vector<GeneratedScreen> wordingDevelopmentScreens(std::uint64_t seed, int p
 
 std::vector<GeneratedScreen> thirdWordingDevelopmentScreens(std::uint64_t seed, int perLanguage) {
     return generated(thirdWordingDevelopmentSpecs(seed, perLanguage));
+}
+
+std::vector<GeneratedScreen> fourthWordingDevelopmentScreens(std::uint64_t seed, int perLanguage) {
+    return generated(fourthWordingDevelopmentSpecs(seed, perLanguage));
 }
 
 std::vector<GeneratedScreen> heldOutScreens(std::uint64_t seed, int perLanguage) { return generated(heldOutSpecs(seed, perLanguage)); }

@@ -95,6 +95,12 @@ inline constexpr std::uint64_t kThirdWordingSeed = 0x7468697264ull;
 std::vector<ScreenSpec> thirdWordingDevelopmentSpecs(std::uint64_t seed, int perLanguage);
 std::vector<GeneratedScreen> thirdWordingDevelopmentScreens(std::uint64_t seed, int perLanguage);
 
+// A fourth development wording (FourthWordingLabels.inc: still other apps' words), from
+// `kFourthWordingSeed`.
+inline constexpr std::uint64_t kFourthWordingSeed = 0x666f75727468ull;
+std::vector<ScreenSpec> fourthWordingDevelopmentSpecs(std::uint64_t seed, int perLanguage);
+std::vector<GeneratedScreen> fourthWordingDevelopmentScreens(std::uint64_t seed, int perLanguage);
+
 // The WCAG contrast ratio of two colours (1 to 21).
 double contrastRatio(const fakes::Color& a, const fakes::Color& b);
 
