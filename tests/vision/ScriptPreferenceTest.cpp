@@ -49,6 +49,24 @@ TEST(ScriptPreferenceTest, CapitalsRunTogetherWithDigitsAreLatinCodes) {
         EXPECT_EQ(ScriptPreference::harmonize({place, c.word}, Script::cyrillic)[1], c.expected) << c.word;
 }
 
+TEST(ScriptPreferenceTest, TheScaleAfterADegreeSignIsLatin) {
+    const std::string temperature = "\u0422\u0435\u043C\u043F\u0435\u0440\u0430\u0442\u0443\u0440\u0430";  // "Температура"
+    struct Case {
+        std::vector<std::string> block;
+        std::string expected;  // the block's last word
+    };
+    const Case cases[] = {
+        {{temperature, "21,5", "\u00B0\u0421"}, "\u00B0C"},  // "°С" read with the Cyrillic look-alike
+        {{temperature, "21,5\u00B0\u0421"}, "21,5\u00B0C"},
+        {{temperature, "21,5\u00B0", "\u0421"}, "C"},        // the sign ends the word before
+        {{temperature, "21,5", "\u00B0\u0421."}, "\u00B0C."},
+        {{temperature, "\u0421\u00B0"}, "\u0421\u00B0"},  // a letter before the sign is no scale
+        {{temperature, "21,5\u00B0", "\u0421\u043E\u0440"}, "\u0421\u043E\u0440"},  // a word after it is not either
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptPreference::harmonize(c.block, Script::cyrillic).back(), c.expected) << c.expected;
+}
+
 TEST(ScriptPreferenceTest, EvidenceCountsUnambiguousLettersOnly) {
     const auto e = ScriptPreference::evidence({"Copy", "Shopping", "\u043C\u0438\u0440"});
     EXPECT_EQ(e.count(Script::latin) ? e.at(Script::latin) : 0, 8);

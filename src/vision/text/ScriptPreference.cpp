@@ -4,6 +4,8 @@
 #include <unicode/uscript.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
+
 #include "support/Text.h"
 
 namespace kelvora {
@@ -93,6 +95,14 @@ bool isCode(const std::u32string& word) {
     return digit && letter;
 }
 
+// A letter straight after a degree sign, the last of its word ("21,5 °C", "70°F."), names the
+// scale, written in Latin whatever the script around it.
+bool isDegreeUnit(const std::u32string& word) {
+    const auto degree = word.find(U'\u00B0');
+    if (degree == std::u32string::npos || degree + 1 == word.size() || !isLetter(word[degree + 1])) return false;
+    return std::none_of(word.begin() + static_cast<std::ptrdiff_t>(degree) + 2, word.end(), isLetter);
+}
+
 } // namespace
 
 ScriptPreference::Evidence ScriptPreference::evidence(const std::vector<std::string>& words) {
@@ -144,7 +154,8 @@ std::vector<std::string> ScriptPreference::harmonize(const std::vector<std::stri
     for (std::size_t i = 0; i < words.size(); ++i) {
         const auto chars = text::codePoints(words[i]);
         if (!isAmbiguous(chars)) continue;
-        if (isCode(chars)) {
+        const bool afterDegree = i > 0 && words[i - 1].ends_with("\u00B0") && isDegreeUnit(U"\u00B0" + chars);
+        if (isCode(chars) || isDegreeUnit(chars) || afterDegree) {
             out[i] = convertWord(words[i], Script::latin);
             continue;
         }

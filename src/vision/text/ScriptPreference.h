@@ -30,7 +30,8 @@ public:
 
     // The block's words, each ambiguous word put into the script the block's other words use;
     // when they give no evidence, `fallback` (the screen's or the first language's script).
-    // Capitals run together with digits ("14C") are a code and become Latin.
+    // Capitals run together with digits ("14C") are a code and become Latin, and so do the
+    // letters after a degree sign ("°C").
     static std::vector<std::string> harmonize(const std::vector<std::string>& words, std::optional<Script> fallback);
 
     // A word of a Cyrillic or Greek line whose script the engine may have guessed wrong: a short
