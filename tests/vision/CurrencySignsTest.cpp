@@ -91,6 +91,8 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         {"2,5 2", "ukr+eng", "2,5 2"},
         {"3 0002", "rus+eng", "3 0002"},
         {"3 000 2", "jpn+eng", "3 000 2"},
+        // "г" after an amount is told from its ink, not from its reading: the gram stays.
+        {"350 \u0433", "ukr+eng", "350 \u0433"},
     };
     for (const auto& c : cases) {
         auto words = signTestWords(c.reading);
@@ -101,8 +103,9 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
 
 // Glyphs 30 px tall from y = 20, 16 wide, drawn as blocks: a "2" (top arm, a stroke slanting
 // down to the left, a foot), a hryvnia sign (the "2" crossed by two bars), an "8" (a ring with
-// a waist) and a ring for other digits.
+// a waist), a "г" (a stem and its top arm) and a ring for other digits.
 std::vector<PixelRect> barredSignGlyph(const std::string& glyph, int x) {
+    if (glyph == "gram") return {{x, 20, 16, 4}, {x, 20, 4, 30}};
     if (glyph == "8") return {{x, 20, 16, 4}, {x, 33, 16, 4}, {x, 46, 16, 4}, {x, 20, 4, 30}, {x + 12, 20, 4, 30}};
     if (glyph != "2" && glyph != "barred") return {{x, 20, 16, 4}, {x, 46, 16, 4}, {x, 20, 4, 30}, {x + 12, 20, 4, 30}};
     std::vector<PixelRect> m = {{x, 20, 16, 4}, {x + 12, 20, 4, 12}, {x, 46, 16, 4}};
@@ -165,8 +168,8 @@ TEST(CurrencySignsTest, AEuroSignBesideAnAmountIsToldFromItsInk) {
 TEST(CurrencySignsTest, ATwoBesideAnAmountThatABarCrossesIsTheSign) {
     struct Case {
         const char* name;
-        // Words of glyphs: "barred" draws the crossed "2" (read as "2", or as "8" written
-        // "barred8"); "_" widens the gap before a glyph.
+        // Words of glyphs: "barred" draws the crossed "2" (read as "2", or as what follows it:
+        // "barred8"), "gram" a "г" read as one; "_" widens the gap before a glyph.
         std::vector<std::vector<std::string>> drawn;
         const char* languages;
         const char* expected;
@@ -184,6 +187,9 @@ TEST(CurrencySignsTest, ATwoBesideAnAmountThatABarCrossesIsTheSign) {
         {"a plain two", {{"9", "7", "_2"}, {"2"}}, "ukr+eng", "972 2"},
         {"inside the digits", {{"9", "barred", "7"}}, "ukr+eng", "927"},
         {"no sign after amounts", {{"9", "7"}, {"barred"}}, "eng", "97 2"},
+        {"read as ge", {{"3", "5", "0"}, {"barred\u0433"}}, "ukr+eng", "350 \u20B4"},
+        {"a gram", {{"3", "5", "0"}, {"gram"}}, "ukr+eng", "350 \u0433"},
+        {"a gram before digits", {{"gram", "5", "0"}}, "ukr+eng", "\u043350"},
     };
     for (const auto& c : cases) {
         std::vector<PixelRect> marks;
@@ -193,11 +199,10 @@ TEST(CurrencySignsTest, ATwoBesideAnAmountThatABarCrossesIsTheSign) {
             RecognizedWord w;
             for (std::string glyph : drawnWord) {
                 if (glyph.rfind('_', 0) == 0) glyph.erase(0, 1), x += 8;
-                const bool eight = glyph == "barred8";
-                if (eight) glyph = "barred";
-                const std::string text = eight ? "8" : glyph == "barred" ? "2" : glyph;
+                std::string text = glyph == "barred" ? "2" : glyph == "gram" ? "\u0433" : glyph;
+                if (glyph.starts_with("barred") && glyph != "barred") text = glyph.substr(6), glyph = "barred";
                 const auto m = barredSignGlyph(glyph, x);
-                if (text.size() == 1) marks.insert(marks.end(), m.begin(), m.end());
+                if (text.size() == 1 || glyph == "barred" || glyph == "gram") marks.insert(marks.end(), m.begin(), m.end());
                 w.symbols.push_back({text, {x, 20, 16, 30}, 0.9f});
                 x += 20;
             }

@@ -29,7 +29,8 @@ struct CurrencySignRule {
 const std::vector<CurrencySignRule>& currencySignRules() {
     static const std::vector<CurrencySignRule> rules = {
         {"rus", "\u20BD", false, {"\u0420", "P", "\u0440", "p"}},
-        {"ukr", "\u20B4", false, {"\u0454", "\u0404", "e", "\u0435", "@", "]", "\u0433", "\u0413"}},
+        // "г" is read for the hryvnia sign too, but it is also the gram: that is told from the ink.
+        {"ukr", "\u20B4", false, {"\u0454", "\u0404", "e", "\u0435", "@", "]"}},
         {"jpn", "\u00A5", true, {"\\", "Y", "\uFFE5"}, true},
         {"chi_sim", "\u00A5", true, {"\\", "Y", "\uFFE5"}, true},
         {"kor", "\u20A9", true, {"W", "w", "\\", "\uFFE6"}, true},
@@ -410,13 +411,15 @@ void restoreBarredSignsReadAsTwo(std::vector<RecognizedWord>& words, Pix* gray, 
     for (std::size_t w = 0; w < words.size(); ++w) {
         auto& symbols = words[w].symbols;
         for (std::size_t s = 0; s < symbols.size(); ++s) {
-            if (symbols[s].text != "2" && symbols[s].text != "8") continue;
+            // "г" is also the gram ("350 г"): only its bars make it the sign.
+            const bool letter = symbols[s].text == "\u0433" || symbols[s].text == "\u0413";
+            if (symbols[s].text != "2" && symbols[s].text != "8" && !(letter && rule->sign == std::string("\u20B4"))) continue;
             // Beside the amount: after its last digit, or opening a word of digits.
             const bool after = s > 0 ? isAmountDigit(symbols[s - 1].text)
                                      : w > 0 && !words[w - 1].symbols.empty() && isAmountDigit(words[w - 1].symbols.back().text);
             const bool before = s == 0 && s + 1 < symbols.size() && isAmountDigit(symbols[s + 1].text);
             const bool closes = s + 1 == symbols.size() || !isAmountDigit(symbols[s + 1].text);
-            if (!(after && closes) && !before) continue;
+            if (!(after && closes) && !(before && !letter)) continue;
             // An "8" has a waist across its middle, the sign two bars.
             const auto barred = barredMarkUnder(gray, symbols[s].box);
             if (!barred || (symbols[s].text == "8" && barred->bars < 2)) continue;
