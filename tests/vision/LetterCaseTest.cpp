@@ -129,6 +129,44 @@ TEST(LetterCaseTest, CapitalsShortOfTheDigitsBesideThemAreAUnitsSmallLetters) {
     }
 }
 
+TEST(LetterCaseTest, ASmallLetterOfAUnitAsTallAsTheDigitsIsACapital) {
+    struct Case {
+        const char* name;
+        const char* before;  // the word before the unit, 28 px tall
+        std::vector<Drawn> unit;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a capital read small", "32", {{"k", T}, {"w", T}, {"h", T}}, "kWh"},
+        {"a small letter stays", "32", {{"k", T}, {"w", S}, {"h", T}}, "kwh"},
+        {"no number before it", "ON", {{"k", T}, {"w", T}, {"h", T}}, "kwh"},
+        {"the first letter is the x-height rule's", "32", {{"w", T}, {"h", T}}, "wh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedWord> label;
+        std::vector<PixelRect> glyphs;
+        RecognizedWord first;
+        int x = 0;
+        for (char32_t d : text::codePoints(c.before)) {
+            const PixelRect ink{x, baseline - 28, 16, 28};
+            first.symbols.push_back({text::fromCodePoints(std::u32string(1, d)), ink, 0.9f});
+            glyphs.push_back(ink);
+            x += 20;
+        }
+        first.fitToSymbols();
+        label.push_back(std::move(first));
+        auto unit = line(c.unit);
+        for (auto& sym : unit.words.front().symbols) sym.box.x += x + 12;
+        for (auto& g : unit.glyphs) g.x += x + 12;
+        unit.words.front().fitToSymbols();
+        label.push_back(std::move(unit.words.front()));
+        glyphs.insert(glyphs.end(), unit.glyphs.begin(), unit.glyphs.end());
+        LetterCase::mend(label, glyphs);
+        EXPECT_EQ(label.back().text, c.expected);
+    }
+}
+
 TEST(LetterCaseTest, KnowsTheLettersThatDifferBySizeAlone) {
     for (const char* letter : {"w", "W", "o", "\u0441", "\u03C4", "\u03A4"}) EXPECT_TRUE(LetterCase::sizeAlone(letter)) << letter;
     for (const char* letter : {"a", "n", "e", "\u03C1", "1", "ab", ""}) EXPECT_FALSE(LetterCase::sizeAlone(letter)) << letter;

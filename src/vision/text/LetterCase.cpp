@@ -97,6 +97,36 @@ void lowerUnitsBesideDigits(std::vector<RecognizedWord>& label, const std::vecto
     }
 }
 
+// The other way round: a unit after a number whose small-looking letter stands as tall as the
+// digits ("3,2 kwh" for "kWh") was read small inside its word, where the x-height rule leaves it.
+void raiseUnitCapitalsBesideDigits(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    std::vector<int> heights, bottoms;
+    for (const auto& w : label)
+        for (const auto& s : w.symbols)
+            if (DigitRuns::isDigit(s.text))
+                if (const auto ink = ownMark(s, glyphs)) heights.push_back(ink->height), bottoms.push_back(ink->bottom());
+    if (heights.empty()) return;
+    const int digitHeight = upperMedian(heights), baseline = upperMedian(bottoms);
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        auto& w = label[k];
+        const auto& before = label[k - 1].symbols;
+        if (w.symbols.size() < 2 || before.empty() || !DigitRuns::isDigit(before.back().text)) continue;
+        bool changed = false;
+        for (std::size_t i = 1; i < w.symbols.size(); ++i) {
+            auto& s = w.symbols[i];
+            const auto c = letterOf(s.text);
+            if (!c || !u_islower(static_cast<UChar32>(*c)) || !LetterCase::sizeAlone(s.text)) continue;
+            const auto ink = ownMark(s, glyphs);
+            if (!ink || std::abs(ink->bottom() - baseline) > std::max(1, digitHeight / 10) || ink->height < 0.9 * digitHeight ||
+                s.box.height < 0.9 * digitHeight)
+                continue;
+            s.text = letterText(static_cast<char32_t>(u_toupper(static_cast<UChar32>(*c))));
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
+}
+
 } // namespace letterCase
 } // namespace
 
@@ -126,6 +156,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         return false;
     };
     lowerUnitsBesideDigits(label, glyphs, lineScript);
+    raiseUnitCapitalsBesideDigits(label, glyphs);
     std::vector<Measured> letters;
     for (auto& w : label) {
         bool first = true;

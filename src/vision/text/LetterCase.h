@@ -24,7 +24,8 @@ public:
     // letter. The x-height is measured on the label's other small letters without ascenders;
     // nothing changes where it cannot be. A word of such capitals only whose ink stands well short
     // of the label's digits ("2,4 КМ") is a unit in small letters; of `lineScript` where it was
-    // read in look-alikes of another ("KM" on a Cyrillic line).
+    // read in look-alikes of another ("KM" on a Cyrillic line). A small letter inside a unit
+    // after a number whose ink stands as tall as the digits is a capital ("kwh" for "kWh").
     // `glyphs`: the line's marks, of which a letter's own gives its height.
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
                      std::optional<ScriptPreference::Script> lineScript = std::nullopt);
