@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
@@ -62,18 +63,25 @@ std::optional<PixelRect> ownMark(const RecognizedSymbol& s, const std::vector<Pi
     return own;
 }
 
-// Capitals of the sizeAlone kind standing short beside digits of the label ("2,4 КМ"): with no
-// x-height to measure, the digits, drawn at about the capitals' height, tell a unit's small letters.
-// The word's marks are taken together: the detector joins such letters into one mark.
-void lowerUnitsBesideDigits(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
-                            std::optional<ScriptPreference::Script> lineScript) {
+// The height and baseline of the label's digits, measured on their own marks; none without digits.
+std::optional<std::pair<int, int>> digitsOf(const std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
     std::vector<int> heights, bottoms;
     for (const auto& w : label)
         for (const auto& s : w.symbols)
             if (DigitRuns::isDigit(s.text))
                 if (const auto ink = ownMark(s, glyphs)) heights.push_back(ink->height), bottoms.push_back(ink->bottom());
-    if (heights.empty()) return;
-    const int digitHeight = upperMedian(heights), baseline = upperMedian(bottoms);
+    if (heights.empty()) return std::nullopt;
+    return std::pair{upperMedian(heights), upperMedian(bottoms)};
+}
+
+// Capitals of the sizeAlone kind standing short beside digits of the label ("2,4 КМ"): with no
+// x-height to measure, the digits, drawn at about the capitals' height, tell a unit's small letters.
+// The word's marks are taken together: the detector joins such letters into one mark.
+void lowerUnitsBesideDigits(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                            std::optional<ScriptPreference::Script> lineScript) {
+    const auto digits = digitsOf(label, glyphs);
+    if (!digits) return;
+    const auto [digitHeight, baseline] = *digits;
     for (auto& w : label) {
         if (w.symbols.empty()) continue;
         auto inScript = [&](const std::string& letter) {
@@ -100,13 +108,9 @@ void lowerUnitsBesideDigits(std::vector<RecognizedWord>& label, const std::vecto
 // The other way round: a unit after a number whose small-looking letter stands as tall as the
 // digits ("3,2 kwh" for "kWh") was read small inside its word, where the x-height rule leaves it.
 void raiseUnitCapitalsBesideDigits(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
-    std::vector<int> heights, bottoms;
-    for (const auto& w : label)
-        for (const auto& s : w.symbols)
-            if (DigitRuns::isDigit(s.text))
-                if (const auto ink = ownMark(s, glyphs)) heights.push_back(ink->height), bottoms.push_back(ink->bottom());
-    if (heights.empty()) return;
-    const int digitHeight = upperMedian(heights), baseline = upperMedian(bottoms);
+    const auto digits = digitsOf(label, glyphs);
+    if (!digits) return;
+    const auto [digitHeight, baseline] = *digits;
     for (std::size_t k = 1; k < label.size(); ++k) {
         auto& w = label[k];
         const auto& before = label[k - 1].symbols;
