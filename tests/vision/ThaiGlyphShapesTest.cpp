@@ -26,7 +26,7 @@ RecognizedWord thaiWord(const std::vector<std::pair<std::string, PixelRect>>& sy
 }
 
 TEST(ThaiGlyphShapesTest, PutsBackAToneMarkTheInkShowsOverAVowel) {
-    const std::string tho = "\u0E17", ii = "\u0E35", no = "\u0E19", maiEk = "\u0E48", maiTho = "\u0E49";
+    const std::string tho = "\u0E17", i = "\u0E34", ii = "\u0E35", no = "\u0E19", maiEk = "\u0E48", maiTho = "\u0E49";
     const std::set<std::string> both = {tho + ii + maiEk, tho + ii + maiTho}, onlyMaiTho = {tho + ii + maiTho};
     struct Case {
         const char* name;
@@ -62,6 +62,14 @@ TEST(ThaiGlyphShapesTest, PutsBackAToneMarkTheInkShowsOverAVowel) {
         {"tall vowel, the dictionary gains", {thoInk, {22, 28, 16, 11}, noInk}, {{tho, thoInk}, {ii, {22, 28, 16, 11}}, {no, noInk}},
          onlyMaiTho, tho + ii + maiTho + no},
         {"tall vowel, the dictionary ties", {thoInk, {22, 28, 16, 11}, noInk}, {{tho, thoInk}, {ii, {22, 28, 16, 11}}, {no, noInk}},
+         {tho + ii, tho + ii + maiEk}, tho + ii + no},
+        // A narrow stroke rising from the vowel is a tone mark drawn into it, where the
+        // dictionary ties too ("ที่" and "ที" are both words); a vowel as tall without one is not.
+        {"stroke rising from the vowel", {thoInk, iiInk, {34, 25, 3, 6}, noInk}, {{tho, thoInk}, {ii, {22, 25, 16, 13}}, {no, noInk}},
+         {tho + ii, tho + ii + maiEk}, tho + ii + maiEk + no},
+        {"stroke over sara i read as sara ii", {thoInk, iiInk, {34, 25, 3, 6}, noInk},
+         {{tho, thoInk}, {ii, {22, 25, 16, 13}}, {no, noInk}}, {tho + i + maiEk + no}, tho + i + maiEk + no},
+        {"stroke as wide as the vowel", {thoInk, iiInk, {22, 25, 16, 6}, noInk}, {{tho, thoInk}, {ii, {22, 25, 16, 13}}, {no, noInk}},
          {tho + ii, tho + ii + maiEk}, tho + ii + no},
         // A tall vowel whose mark the dictionary confirms vouches for another as high where the
         // dictionary merely ties ("ที่นี่", where "ที" is a word too).

@@ -21,6 +21,8 @@ namespace {
 constexpr double kFusedVowelHeight = 0.33;
 // How far, in letter heights, a vowel drawn into a tone mark may fall short of another's reach.
 constexpr double kReachSlack = 0.07;
+// The share of a vowel's height from which a narrow stroke over it is a tone mark drawn into it.
+constexpr double kRisingStroke = 0.2;
 // A space between phrases, in glyph heights: the letters of a word stand under a quarter apart.
 constexpr double kPhraseSpace = 0.4;
 
@@ -52,6 +54,29 @@ std::vector<PixelRect> piecesIn(Pix* gray, const PixelRect& area) {
     std::vector<PixelRect> pieces;
     for (const auto& mark : ArabicIndicDigits::marks(gray, area)) pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
     return pieces;
+}
+
+// Sara i and ii: a tone mark drawn into them rises as a stroke from their right end.
+bool isArcVowel(const std::string& s) { return s == "\u0E34" || s == "\u0E35"; }
+
+// How many of the top rows of `piece` (a piece of ink in `gray`) hold only a narrow stroke, under
+// a third of the piece's width: a tone mark drawn into the vowel under it rises so; a vowel
+// alone starts about as wide as it is.
+int narrowTopRows(Pix* gray, const PixelRect& piece) {
+    const int side = std::max(2, piece.height);
+    for (const auto& mark : ArabicIndicDigits::marks(gray, {piece.x - side, piece.y - side, piece.width + 2 * side, piece.height + 2 * side})) {
+        if (std::find(mark.pieces.begin(), mark.pieces.end(), piece) == mark.pieces.end()) continue;
+        int rows = 0;
+        for (int y = piece.y; y < piece.bottom(); ++y, ++rows) {
+            int left = piece.right(), right = piece.x - 1;
+            for (int x = piece.x; x < piece.right(); ++x)
+                if (mark.ink[static_cast<std::size_t>((y - mark.box.y) * mark.box.width + x - mark.box.x)])
+                    left = std::min(left, x), right = std::max(right, x);
+            if (right >= left && 3 * (right - left + 1) >= piece.width) break;
+        }
+        return rows;
+    }
+    return 0;
 }
 
 } // namespace
@@ -116,6 +141,7 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
         std::optional<PixelRect> tone;
         double reach;
         bool onlyByHeight;  // told by the vowel's height alone: kept only where the dictionary gains
+        bool stroke;        // a stroke rises from it: sara i with a tone mark drawn in also reads as sara ii
     };
     std::vector<Place> places;
     for (std::size_t w = 0; w < label.size(); ++w)
@@ -134,7 +160,11 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
             // stands taller than a vowel alone (a third of the letter height or more, against
             // under 0.3), but vowels differ in height, so that alone never settles it.
             const bool tall = !tone && !fused && vowel->height >= kFusedVowelHeight * h;
-            if (tone || fused || tall) places.push_back({w, s, tone, tone ? 1.0 + reach(*tone) : reach(*vowel), tall});
+            // A tall vowel whose top is a stroke rising alone holds a tone mark drawn into it.
+            const int narrowRows = !tall || !isArcVowel(symbols[s].text) ? 0 : narrowTopRows(gray, *vowel);
+            const bool stroke = narrowRows >= 2 && narrowRows >= kRisingStroke * vowel->height;
+            if (tone || fused || tall)
+                places.push_back({w, s, tone, tone ? 1.0 + reach(*tone) : reach(*vowel), !stroke && tall, stroke});
         }
     std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.reach > b.reach; });
     // Puts a mark after the vowel of place k where the dictionary does not lose by it (and,
@@ -152,18 +182,26 @@ void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* 
         const auto before = MarkedScriptWords::dictionaryFit(label, isWord);
         symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1,
                        RecognizedSymbol{byShape, tone.value_or(symbols[s].box), symbols[s].confidence});
-        std::string best = byShape;
+        const std::string read = symbols[s].text;
+        std::string best = byShape, bestVowel = read;
         label[w].rejoinText();
         auto bestFit = MarkedScriptWords::dictionaryFit(label, isWord);
-        for (const char* candidate : {"\u0E48", "\u0E49", "\u0E4A", "\u0E4B"}) {
-            symbols[s + 1].text = candidate;
-            label[w].rejoinText();
-            if (const auto fit = MarkedScriptWords::dictionaryFit(label, isWord); fit < bestFit) best = candidate, bestFit = fit;
-        }
+        std::vector<std::string> vowels{read};
+        if (places[k].stroke && read == "\u0E35") vowels.push_back("\u0E34");
+        for (const std::string& vowel : vowels)
+            for (const char* candidate : {"\u0E48", "\u0E49", "\u0E4A", "\u0E4B"}) {
+                symbols[s].text = vowel;
+                symbols[s + 1].text = candidate;
+                label[w].rejoinText();
+                if (const auto fit = MarkedScriptWords::dictionaryFit(label, isWord); fit < bestFit)
+                    best = candidate, bestVowel = vowel, bestFit = fit;
+            }
+        symbols[s].text = read;
         const Fit fit = bestFit < before ? Fit::gains : before < bestFit ? Fit::loses : Fit::ties;
         if (fit == Fit::loses || (mustGain && fit == Fit::ties)) {
             symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1);
         } else {
+            symbols[s].text = bestVowel;
             symbols[s + 1].text = best;
             // Insertions move the later symbols of their word one on.
             for (std::size_t j = 0; j < places.size(); ++j)
