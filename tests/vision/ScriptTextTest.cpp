@@ -129,6 +129,14 @@ TEST(ScriptTextTest, PutsRightToLeftLinesIntoLogicalOrder) {
         // "Velloro Sync" inside a Hebrew line keeps its own order.
         {"latin run", {"\u05D4\u05EA\u05E7\u05E0\u05D4", "Velloro", "Sync", "\u05E9\u05DC"}, {3, 1, 2, 0}},
         {"number", {"\u0663\u0669", "\u0637\u0644\u0628"}, {1, 0}},
+        // Numbers alone, and dashes and dots beside them, keep the line's direction.
+        {"number and dash", {"\u05D6\u05DE\u05DF", "\u2013", "4", "\u05E9\u05D9\u05E2\u05D5\u05E8"}, {3, 2, 1, 0}},
+        {"dot before a time", {"20:30", "\u00B7", "\u05D1\u05D0\u05D5\u05E7"}, {2, 1, 0}},
+        {"range", {"7", "\u2013", "3", "\u05D1\u05D9\u05D5\u05E0\u05D9"}, {3, 2, 1, 0}},
+        {"arabic digit and dash", {"\u0627\u0644\u0641\u0639\u0644", "\u2013", "\u0664", "\u0627\u0644\u062F\u0631\u0633"}, {3, 2, 1, 0}},
+        // A Latin code with a number after it reads as one run; a dash after it does not join it.
+        {"latin code and number", {"\u05D3\u05E7", "B2", "30", "\u05D1\u05D0\u05D6\u05D5\u05E8"}, {3, 1, 2, 0}},
+        {"latin run and dash", {"\u05D3\u05E7", "\u2013", "4K", "HDR", "\u05D6\u05DE\u05D9\u05DF"}, {4, 2, 3, 1, 0}},
     };
     for (const auto& c : cases) {
         std::vector<PixelRect> boxes;

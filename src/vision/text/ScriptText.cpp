@@ -53,6 +53,19 @@ bool hasRightToLeft(std::string_view s) {
     return std::any_of(cps.begin(), cps.end(), isStrongRightToLeft);
 }
 
+bool hasLeftToRight(std::string_view s) {
+    const auto cps = codePoints(s);
+    return std::any_of(cps.begin(), cps.end(), isStrongLeftToRight);
+}
+
+bool hasNumber(std::string_view s) {
+    const auto cps = codePoints(s);
+    return std::any_of(cps.begin(), cps.end(), [](UChar32 c) {
+        const auto d = u_charDirection(c);
+        return d == U_EUROPEAN_NUMBER || d == U_ARABIC_NUMBER;
+    });
+}
+
 } // namespace
 
 std::string ScriptText::withoutDirectionMarks(std::string_view text) {
@@ -234,11 +247,17 @@ std::vector<std::size_t> ScriptText::logicalOrder(const std::vector<std::string>
         return rtl ? boxes[a].right() > boxes[b].right() : boxes[a].x < boxes[b].x;
     });
     if (!rtl) return order;
-    // Runs of left-to-right words and numbers read left to right inside the line.
+    // Latin words, and the numbers after them, read left to right inside the line. A number with
+    // no Latin word stands alone, and so do signs and dashes at a run's ends: they take the
+    // line's direction ("4 –", "· 20:30", "3 – 7" read right to left).
     for (std::size_t i = 0; i < order.size();) {
         std::size_t j = i;
         while (j < order.size() && !hasRightToLeft(texts[order[j]])) ++j;
-        if (j > i + 1) std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j));
+        std::size_t first = i, last = j;
+        while (first < j && !hasLeftToRight(texts[order[first]]) && !hasNumber(texts[order[first]])) ++first;
+        while (last > first && !hasLeftToRight(texts[order[last - 1]])) --last;
+        if (last > first + 1)
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(first), order.begin() + static_cast<std::ptrdiff_t>(last));
         i = j == i ? i + 1 : j;
     }
     return order;

@@ -50,7 +50,8 @@ public:
     static bool isRightToLeft(std::string_view text);
 
     // The words of one line (their texts and boxes) in logical order: left to right, or for a
-    // right-to-left line right to left with each run of left-to-right words kept in its own order.
+    // right-to-left line right to left with each run of Latin words (and the numbers after them)
+    // kept in its own order; numbers alone and signs take the line's direction.
     static std::vector<std::size_t> logicalOrder(const std::vector<std::string>& texts,
                                                  const std::vector<PixelRect>& boxes);
 };
