@@ -233,6 +233,58 @@ INSTANTIATE_TEST_SUITE_P(
                       MisreadCase{"nothing", {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class ArabicReadAsFiguresTest : public ::testing::TestWithParam<MisreadCase> {};
+
+TEST_P(ArabicReadAsFiguresTest, FlagsDoubtedFiguresWithoutArabicWords) {
+    const auto& c = GetParam();
+    EXPECT_EQ(ArabicWords::mayBeArabicReadAsFigures(c.read), c.mayBeArabic);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, ArabicReadAsFiguresTest,
+    ::testing::Values(MisreadCase{"doubtedFigure", {engineWord({{"3", {0, 0, 10, 10}}}, 0.6f)}, true},
+                      MisreadCase{"loneLetterAndFigure",
+                                  {engineWord({{"\u0644", {20, 0, 10, 10}}}, 0.7f), engineWord({{"4", {0, 0, 10, 10}}}, 0.6f)},
+                                  true},
+                      MisreadCase{"sureFigures", {engineWord({{"2", {0, 0, 10, 10}}, {"4", {10, 0, 10, 10}}}, 0.95f)}, false},
+                      MisreadCase{"arabicWordBeside",
+                                  {engineWord({{"\u0635", {30, 0, 10, 10}}, {"\u064A", {20, 0, 10, 10}}}, 0.9f),
+                                   engineWord({{"2", {0, 0, 10, 10}}}, 0.5f)},
+                                  false},
+                      MisreadCase{"lettersWithoutFigures", {engineWord({{"J", {0, 0, 10, 10}}, {"u", {10, 0, 10, 10}}}, 0.6f)}, false},
+                      MisreadCase{"arabicIndicOnly", {engineWord({{"\u0664", {0, 0, 10, 10}}}, 0.5f)}, false},
+                      MisreadCase{"nothing", {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SurerCase {
+    const char* name;
+    std::vector<RecognizedWord> arabic;
+    float firstConfidence;
+    bool surer;
+};
+
+void PrintTo(const SurerCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicSurerTest : public ::testing::TestWithParam<SurerCase> {};
+
+// A figure read first gives way only to known Arabic words read more surely.
+TEST_P(ArabicSurerTest, TakesOnlySurerKnownWords) {
+    const auto& c = GetParam();
+    const std::vector<RecognizedWord> first{engineWord({{"3", {0, 0, 20, 10}}}, c.firstConfidence)};
+    EXPECT_EQ(ArabicWords::surerArabic(c.arabic, first, dictionary({"\u0644\u0627"})), c.surer);
+}
+
+const RecognizedWord la = engineWord({{"\u0644", {10, 0, 10, 10}}, {"\u0627", {0, 0, 10, 10}}}, 0.8f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Surer, ArabicSurerTest,
+    ::testing::Values(SurerCase{"knownAndSurer", {la}, 0.6f, true},
+                      SurerCase{"knownButLessSure", {la}, 0.9f, false},
+                      SurerCase{"unknown", {engineWord({{"\u0644", {10, 0, 10, 10}}, {"\u0645", {0, 0, 10, 10}}}, 0.9f)}, 0.5f, false},
+                      SurerCase{"loneLetter", {engineWord({{"\u0639", {0, 0, 20, 10}}}, 0.9f)}, 0.5f, false},
+                      SurerCase{"nothing", {}, 0.5f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 RecognizedWord number(const std::string& digits, const PixelRect& box) { return engineWord({{digits, box}}); }
 
 struct BesideCase {

@@ -192,6 +192,28 @@ bool ArabicWords::mayBeMisreadArabic(const std::vector<RecognizedWord>& words) {
     return !digit && doubted;
 }
 
+bool ArabicWords::latinWithoutArabicWord(const std::vector<RecognizedWord>& words) {
+    const bool latin = any(words, [](char32_t c) { return isLatinLetter(c) || (c >= U'0' && c <= U'9'); });
+    return latin && std::none_of(words.begin(), words.end(), [](const RecognizedWord& w) { return !letterRuns(w).empty(); });
+}
+
+bool ArabicWords::mayBeArabicReadAsFigures(const std::vector<RecognizedWord>& words) {
+    const bool figure = any(words, [](char32_t c) { return c >= U'0' && c <= U'9'; });
+    const bool doubted = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return w.confidence < 0.8f; });
+    return figure && doubted && latinWithoutArabicWord(words);
+}
+
+bool ArabicWords::surerArabic(const std::vector<RecognizedWord>& arabic, const std::vector<RecognizedWord>& first,
+                              const Dictionary& isWord) {
+    auto mean = [](const std::vector<RecognizedWord>& words) {
+        double sum = 0;
+        for (const auto& w : words) sum += w.confidence;
+        return words.empty() ? 0.0 : sum / static_cast<double>(words.size());
+    };
+    const bool words = std::any_of(arabic.begin(), arabic.end(), [](const RecognizedWord& w) { return !letterRuns(w).empty(); });
+    return words && allKnownArabic(arabic, isWord) && mean(arabic) > mean(first);
+}
+
 bool ArabicWords::looksArabic(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight) {
     return glyphHeight > 0 && inkDots(marks, glyphHeight).below > 0;
 }

@@ -32,6 +32,18 @@ public:
     // no Arabic letter and no digit, and the engine doubts it.
     static bool mayBeMisreadArabic(const std::vector<RecognizedWord>& words);
 
+    // A reading of a line that may be Arabic ink taken for Latin figures or scraps of letters
+    // ("لا" as "3"): it has Latin digits, no Arabic word of two letters or more, and the engine
+    // doubts it. Figures are as often real, so another reading must be surer
+    // (`surerArabic`) to replace it.
+    static bool mayBeArabicReadAsFigures(const std::vector<RecognizedWord>& words);
+    // Whether the words hold Latin letters or digits and no Arabic word of two letters or more.
+    static bool latinWithoutArabicWord(const std::vector<RecognizedWord>& words);
+    // Whether `arabic` reads Arabic words of two letters or more, all known to the dictionary,
+    // more surely on average than `first` reads the line (nothing read: any).
+    static bool surerArabic(const std::vector<RecognizedWord>& arabic, const std::vector<RecognizedWord>& first,
+                            const Dictionary& isWord);
+
     // Whether the ink of a line (its marks, `glyphHeight` its glyphs' height) looks Arabic: a
     // dot lies wholly under the baseline, which the joining strokes make the line's densest row.
     static bool looksArabic(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight);

@@ -1022,6 +1022,42 @@ std::optional<std::vector<Word>> readWithLatinBarred(Pass& pass, Pix* gray, cons
     return ArabicWords::mendedByDots(std::move(words), ink, region.glyphHeight, isWord);
 }
 
+// An Arabic line read with no Arabic word but Latin letters or figures, where its ink shows a
+// dot under the baseline (which Latin and figures never have) or the engine doubts a figure
+// ("تشغيل" as "Jus", "لا" as "3"), is read with Latin barred at its size and two others: the
+// reading of known words worth most replaces the first where it covers as much of the ink, and,
+// without the ink's sign, where it is surer too. Lines holding Arabic-Indic numbers stay as read:
+// their digits come from the digit reading, and some alone look like letters.
+std::optional<std::vector<Word>> arabicReadAsLatin(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
+                                                   const ScriptProfile& profile, const std::vector<Word>& first) {
+    const bool figures = ArabicWords::mayBeArabicReadAsFigures(first);
+    if (!figures && !ArabicWords::latinWithoutArabicWord(first)) return std::nullopt;
+    const auto ink = ArabicIndicDigits::marks(gray, withMargin(region));
+    const bool arabicInk = ArabicWords::looksArabic(ink, region.glyphHeight);
+    if (!arabicInk && !figures) return std::nullopt;
+    if (!ArabicIndicDigits::numbers(gray, withMargin(region)).empty()) return std::nullopt;
+    const auto isWord = dictionaryOf(pass.api);
+    auto covered = [&](const std::vector<Word>& words) { return ScriptReading::coverage(words, region.glyphs); };
+    std::optional<std::vector<Word>> best;
+    double bestScore = 0;
+    auto consider = [&](const Crop& c) {
+        auto arabic = readWithLatinBarred(pass, gray, region, c);
+        if (!arabic || !ArabicWords::surerArabic(*arabic, arabicInk ? std::vector<Word>{} : first, isWord) ||
+            covered(*arabic) + 0.05 < covered(first))
+            return;
+        const double score = MarkedScriptWords::score(*arabic, isWord) + covered(*arabic);
+        if (!best || score > bestScore) best = std::move(arabic), bestScore = score;
+    };
+    consider(crop);
+    const double height = std::max(region.glyphHeight, 1) * crop.placement.scale;
+    for (const double glyphHeight : {height > 34 ? 28.0 : 44.0, 20.0}) {
+        ScriptProfile scaled = profile;
+        scaled.glyphHeight = glyphHeight;
+        if (const auto again = prepareRegion(gray, region, scaled)) consider(*again);
+    }
+    return best;
+}
+
 // Thai and Arabic lines: marks joined to their letters before junk is dropped. A line with a
 // doubtful word of these scripts (a low confidence, an Arabic word the dictionary does not know)
 // is read again at another glyph height, a line read as nothing down to small glyphs (short
@@ -1055,6 +1091,8 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
     std::vector<Word> words = read(crop);
     if (profile.spacedMarkedWords && ArabicWords::mayBeMisreadArabic(words))
         if (auto arabic = readWithLatinBarred(pass, gray, region, crop)) return *arabic;
+    if (profile.spacedMarkedWords)
+        if (auto arabic = arabicReadAsLatin(pass, gray, region, crop, profile, words)) return *arabic;
     if (!doubtful(words)) return words;
     const bool nothing = words.empty();
     double best = MarkedScriptWords::score(words, isWord) + covered(words);
