@@ -1,7 +1,9 @@
 #include "vision/text/HangulWordSpaces.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
