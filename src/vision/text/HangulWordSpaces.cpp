@@ -27,9 +27,19 @@ void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     }
     if (!hangul) return;
     std::vector<PixelRect> ink;
-    for (const auto& cell : DigitRuns::cells(gray, box)) ink.push_back(cell.box);
+    // Kept to the line's height: the window's margin may hold a neighbour's ink, and a syllable
+    // given such a piece would stretch its word's box.
+    for (const auto& cell : DigitRuns::cells(gray, box)) {
+        const int top = std::max(cell.box.y, box.y), bottom = std::min(cell.box.bottom(), box.bottom());
+        if (bottom > top) ink.push_back({cell.box.x, top, cell.box.width, bottom - top});
+    }
     if (ink.size() < 3) return;
     ScriptReading::joinHangulWords(label, ink, true);
+    // A word cut here is fitted to its symbols, whose boxes stray above and below the line.
+    for (auto& w : label) {
+        const int top = std::max(w.box.y, box.y), bottom = std::min(w.box.bottom(), box.bottom());
+        if (bottom > top) w.box.y = top, w.box.height = bottom - top;
+    }
     // Each word's ink edges from the same pieces, so that the separator measures the gap the
     // screen leaves rather than the engine's boxes over a neighbour's syllable.
     std::vector<PixelRect> own(label.size());
