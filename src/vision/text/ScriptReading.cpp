@@ -395,7 +395,8 @@ void ScriptReading::fitScriptChanges(std::vector<RecognizedWord>& words, const s
     }
 }
 
-void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                   bool pitchAlone) {
     struct Place {
         std::size_t word;
         RecognizedSymbol* symbol;
@@ -471,7 +472,7 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     auto spaced = [&](const Place& a, const Place& b) {
         const double step = centre(b) - centre(a);
         return step >= 1.12 * pitch ||
-               (step >= 1.08 * pitch && !a.ink.empty() && !b.ink.empty() && b.ink.x - a.ink.right() >= 0.2 * pitch);
+               (!pitchAlone && step >= 1.08 * pitch && !a.ink.empty() && !b.ink.empty() && b.ink.x - a.ink.right() >= 0.2 * pitch);
     };
     // Where two words meet: joined when their syllables stand at the line's pitch.
     std::vector<bool> joinNext(words.size(), false);

@@ -66,7 +66,10 @@ public:
     // adds a fifth of it: words that meet at the line's own pitch (measured between the centres
     // of their syllables' ink, `glyphs`) are joined into one word, and a word whose syllables
     // stand a space apart is cut there.
-    static void joinHangulWords(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+    // With `pitchAlone` the ink's gaps do not count: the screen's own pieces leave a narrow
+    // syllable's thin stroke apart from the next ("마지막").
+    static void joinHangulWords(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                bool pitchAlone = false);
 
     // The words of Latin letters and digits that meet a word of Han, kana or Hangul on their
     // line within a glyph's height of it ("Google로"): read with the rest of the line they come

@@ -29,6 +29,7 @@
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HangulSyllables.h"
+#include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
@@ -1756,6 +1757,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             std::vector<Word> label;
             for (std::size_t k : group) label.push_back(words[k]);
             if (isSwitchKnob(gray, label)) continue;
+            // Hangul's word spaces from the syllables' own ink, before the signs are mended.
+            if (!key && profile.compoundGlyphs) HangulWordSpaces::mend(label, gray);
             // Signs first: a dash's length is told beside the currency sign it opens.
             if (!key) restoreBarredSignsReadAsTwo(label, gray, languages);
             if (!key) restoreCurrencySigns(label, languages);

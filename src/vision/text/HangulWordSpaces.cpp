@@ -1,0 +1,60 @@
+#include "vision/text/HangulWordSpaces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/text/DigitRuns.h"
+#include "vision/text/ScriptReading.h"
+#include "vision/text/ScriptText.h"
+
+namespace kelvora {
+
+void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (label.empty()) return;
+    PixelRect box;
+    bool hangul = false;
+    for (const auto& w : label) {
+        if (w.line != label.front().line) return;
+        // A word the earlier steps rewrote without its symbols would lose that when cut.
+        std::string symbols;
+        for (const auto& s : w.symbols) symbols += s.text;
+        if (symbols != w.text) return;
+        box = box.united(w.box);
+        for (const auto c : text::codePoints(w.text)) hangul = hangul || ScriptText::scriptOf(c) == USCRIPT_HANGUL;
+    }
+    if (!hangul) return;
+    std::vector<PixelRect> ink;
+    // Kept to the line's height: the window's margin may hold a neighbour's ink, and a syllable
+    // given such a piece would stretch its word's box.
+    for (const auto& cell : DigitRuns::cells(gray, box)) {
+        const int top = std::max(cell.box.y, box.y), bottom = std::min(cell.box.bottom(), box.bottom());
+        if (bottom > top) ink.push_back({cell.box.x, top, cell.box.width, bottom - top});
+    }
+    if (ink.size() < 3) return;
+    ScriptReading::joinHangulWords(label, ink, true);
+    // A word cut here is fitted to its symbols, whose boxes stray above and below the line.
+    for (auto& w : label) {
+        const int top = std::max(w.box.y, box.y), bottom = std::min(w.box.bottom(), box.bottom());
+        if (bottom > top) w.box.y = top, w.box.height = bottom - top;
+    }
+    // Each word's ink edges from the same pieces, so that the separator measures the gap the
+    // screen leaves rather than the engine's boxes over a neighbour's syllable.
+    std::vector<PixelRect> own(label.size());
+    for (const auto& piece : ink) {
+        const double x = piece.centerX();
+        std::size_t nearest = label.size();
+        for (std::size_t i = 0; i < label.size(); ++i) {
+            if (x < label[i].box.x || x >= label[i].box.right()) continue;
+            if (nearest == label.size() || std::abs(label[i].box.centerX() - x) < std::abs(label[nearest].box.centerX() - x))
+                nearest = i;
+        }
+        if (nearest < label.size()) own[nearest] = own[nearest].united(piece);
+    }
+    for (std::size_t i = 0; i < label.size(); ++i)
+        if (!own[i].empty()) label[i].inkLeft = own[i].x, label[i].inkRight = own[i].right();
+}
+
+} // namespace kelvora

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// Word spaces of a Hangul line told from the screenshot's own ink. The line finder's marks run
+// the touching parts of neighbouring syllables together ("장한" one mark, the "ㅏ" of "사" with
+// "용"), which puts a syllable's middle off its ink and hides or invents the fifth of a pitch a
+// space adds. The pieces the screen draws, each given to the syllable nearest it, put the
+// middles back where the pitch tells the spaces.
+class HangulWordSpaces {
+public:
+    // The words of `label` (one line) joined and cut again by the pitch of their syllables'
+    // ink in `gray` (8 bits per pixel, the screenshot). Left as read without Hangul or ink.
+    static void mend(std::vector<RecognizedWord>& label, Pix* gray);
+};
+
+} // namespace kelvora

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InkBlocks.h"
+#include "vision/text/HangulWordSpaces.h"
+
+namespace kelvora {
+namespace {
+
+struct Syllable {
+    const char* text;
+    int x;
+    int width;
+};
+
+// A word of the engine: its symbols' boxes 30 px tall at y = 10, as it placed them.
+RecognizedWord engineWord(const std::vector<Syllable>& syllables) {
+    RecognizedWord w;
+    w.confidence = 0.9f;
+    for (const auto& s : syllables) w.symbols.emplace_back(s.text, PixelRect{s.x, 10, s.width, 30}, 0.9f);
+    w.fitToSymbols();
+    return w;
+}
+
+// Ink of the screen: one block per piece, 30 px tall at y = 10, given by its left edge and width.
+PixPtr screenInk(const std::vector<std::pair<int, int>>& pieces) {
+    std::vector<PixelRect> marks;
+    for (const auto& [x, width] : pieces) marks.push_back({x, 10, width, 30});
+    return testing::inkBlocks(280, 50, marks);
+}
+
+std::vector<std::string> textsOf(const std::vector<RecognizedWord>& words) {
+    std::vector<std::string> out;
+    for (const auto& w : words) out.push_back(w.text);
+    return out;
+}
+
+// Syllables 28 px wide on a pitch of 32 px; a word space adds 8 px.
+TEST(HangulWordSpacesTest, TellsWordSpacesFromTheSyllablesOwnInk) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> read;
+        std::vector<std::pair<int, int>> ink;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // "오늘 사용량" read as one word; "사" is two pieces, its "ㅏ" under the engine's box of "용".
+        {"spaceInsideAWord",
+         {engineWord({{"\uC624", 20, 28}, {"\uB298", 52, 28}, {"\uC0AC", 92, 18}, {"\uC6A9", 110, 42}, {"\uB7C9", 156, 28}})},
+         {{20, 28}, {52, 28}, {92, 16}, {110, 8}, {124, 28}, {156, 28}},
+         {"\uC624\uB298", "\uC0AC\uC6A9\uB7C9"}},
+        // "사용됩니다" cut by the engine where its syllables keep the pitch.
+        {"wordsAtThePitch",
+         {engineWord({{"\uC0AC", 20, 28}, {"\uC6A9", 52, 28}}), engineWord({{"\uB429", 84, 28}, {"\uB2C8", 116, 28}, {"\uB2E4", 148, 28}})},
+         {{20, 28}, {52, 28}, {84, 28}, {116, 28}, {148, 28}},
+         {"\uC0AC\uC6A9\uB429\uB2C8\uB2E4"}},
+        // "저장한 기사" as drawn: the engine's words stay.
+        {"asDrawn",
+         {engineWord({{"\uC800", 20, 28}, {"\uC7A5", 52, 28}, {"\uD55C", 84, 28}}), engineWord({{"\uAE30", 124, 28}, {"\uC0AC", 156, 28}})},
+         {{20, 28}, {52, 28}, {84, 28}, {124, 28}, {156, 28}},
+         {"\uC800\uC7A5\uD55C", "\uAE30\uC0AC"}},
+        // "마지막 확인 오늘": the thin stroke of "지" stands apart from "막", the pitch holds.
+        {"narrowSyllable",
+         {engineWord({{"\uB9C8", 20, 27}, {"\uC9C0", 50, 25}, {"\uB9C9", 83, 27}}),
+          engineWord({{"\uD655", 120, 28}, {"\uC778", 152, 26}}), engineWord({{"\uC624", 190, 28}, {"\uB298", 221, 28}})},
+         {{20, 14}, {40, 7}, {50, 18}, {72, 3}, {83, 27}, {120, 28}, {152, 26}, {190, 28}, {221, 28}},
+         {"\uB9C8\uC9C0\uB9C9", "\uD655\uC778", "\uC624\uB298"}},
+    };
+    for (const auto& c : cases) {
+        auto words = c.read;
+        const auto gray = screenInk(c.ink);
+        HangulWordSpaces::mend(words, gray.get());
+        EXPECT_EQ(textsOf(words), c.expected) << c.name;
+    }
+}
+
+// "12강 중": the engine's box of "강" runs over "중", the ink between them is a word space wide.
+TEST(HangulWordSpacesTest, SetsEachWordsInkEdgesFromTheScreen) {
+    std::vector<RecognizedWord> words{engineWord({{"1", 20, 12}, {"2", 36, 12}, {"\uAC15", 52, 44}}),
+                                      engineWord({{"\uC911", 92, 28}}), engineWord({{"3", 130, 12}, {"\uAC15", 146, 28}})};
+    const auto gray = screenInk({{20, 12}, {36, 12}, {52, 28}, {92, 28}, {130, 12}, {146, 28}});
+    HangulWordSpaces::mend(words, gray.get());
+    ASSERT_EQ(textsOf(words), (std::vector<std::string>{"12\uAC15", "\uC911", "3\uAC15"}));
+    EXPECT_EQ(words[0].inkRight, 80);
+    EXPECT_EQ(words[1].inkLeft, 92);
+    EXPECT_EQ(words[1].inkRight, 120);
+}
+
+// Without Hangul, or without ink to go by, the words stay as read.
+TEST(HangulWordSpacesTest, LeavesOtherLinesAsRead) {
+    const std::vector<std::pair<int, int>> ink{{20, 28}, {52, 28}, {84, 28}, {124, 28}};
+    const std::vector<RecognizedWord> latin{engineWord({{"a", 20, 28}, {"b", 52, 28}, {"c", 84, 28}}),
+                                            engineWord({{"d", 124, 28}})};
+    auto words = latin;
+    auto gray = screenInk(ink);
+    HangulWordSpaces::mend(words, gray.get());
+    EXPECT_EQ(textsOf(words), textsOf(latin));
+    EXPECT_EQ(words[0].inkRight, 0);
+
+    const std::vector<RecognizedWord> hangul{engineWord({{"\uC800", 20, 28}, {"\uC7A5", 52, 28}, {"\uD55C", 84, 28}}),
+                                             engineWord({{"\uAE30", 116, 28}})};
+    words = hangul;
+    const auto blank = screenInk({});
+    HangulWordSpaces::mend(words, blank.get());
+    EXPECT_EQ(textsOf(words), textsOf(hangul));
+    HangulWordSpaces::mend(words, nullptr);
+    EXPECT_EQ(textsOf(words), textsOf(hangul));
+}
+
+} // namespace
+} // namespace kelvora
