@@ -80,6 +80,12 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"Turn", "on", 14, " "},                   // a Latin word space
         {"Συνέχεια", "τώρα", 13, " "},
         {"12", "GB", 2, " "},                      // a number keeps its unit apart
+        {"人份", "·", 14, " "},                    // 人份 · 35: a middle dot between items
+        {"人份", "·", 3, ""},                      // set close
+        {"·", "分钟", 14, " "},
+        {"日历", "、", 14, ""},                    // Han punctuation hugs however wide
+        {"要以", "¥3.00", 14, " "},                // 要以 ¥3.00: an amount's sign
+        {"合计", "¥3.00", 3, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScriptText::separator(c.left, c.right, 11, 40, c.inkGap), c.expected) << c.left << "|" << c.right;

@@ -1,0 +1,159 @@
+#include "vision/text/HanLineSigns.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
+#include "support/Text.h"
+#include "vision/text/ScriptText.h"
+
+namespace kelvora {
+namespace {
+
+bool isHanOrKanaSymbol(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) {
+        const UScriptCode script = ScriptText::scriptOf(c);
+        // The kana bar "ー" is shared by both kana scripts.
+        return c == U'\u30FC' || (!u_ispunct(static_cast<UChar32>(c)) &&
+                                   (script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA));
+    });
+}
+
+bool isFigureDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
+
+bool isLatinLetterSymbol(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && u_isalpha(static_cast<UChar32>(cps[0])) && ScriptText::scriptOf(cps[0]) == USCRIPT_LATIN;
+}
+
+bool charTypeIs(const std::string& s, int type) {
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && u_charType(static_cast<UChar32>(cps[0])) == type;
+}
+
+bool isDashSign(const std::string& s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
+
+bool readsYen(const std::string& languages) {
+    const std::string first = languages.substr(0, languages.find('+'));
+    return first == "jpn" || first == "chi_sim";
+}
+
+// The symbols of a label in order: (word, symbol).
+std::vector<std::pair<std::size_t, std::size_t>> symbolsOf(const std::vector<RecognizedWord>& words) {
+    std::vector<std::pair<std::size_t, std::size_t>> at;
+    for (std::size_t w = 0; w < words.size(); ++w)
+        for (std::size_t s = 0; s < words[w].symbols.size(); ++s) at.emplace_back(w, s);
+    return at;
+}
+
+bool isYenLookalike(const std::string& s) { return s == "\\" || s == "Y" || s == "\uFFE5"; }
+
+void restoreYen(std::vector<RecognizedWord>& words) {
+    for (auto& w : words) {
+        auto& symbols = w.symbols;
+        for (std::size_t i = 0; i + 1 < symbols.size(); ++i) {
+            if (!isYenLookalike(symbols[i].text) || !isFigureDigit(symbols[i + 1].text)) continue;
+            // Opening the amount: after a bracket, a sign or a glyph, not inside a code ("AY3").
+            if (i > 0 && (isLatinLetterSymbol(symbols[i - 1].text) || isFigureDigit(symbols[i - 1].text))) continue;
+            std::size_t end = i + 1;
+            while (end < symbols.size() && (isFigureDigit(symbols[end].text) || symbols[end].text == "." || symbols[end].text == ","))
+                ++end;
+            // No letter of a code after the digits ("Y2K").
+            if (end < symbols.size() && isLatinLetterSymbol(symbols[end].text)) continue;
+            symbols[i].text = "\u00A5";
+            w.rejoinText();
+        }
+    }
+}
+
+void restoreMinus(std::vector<RecognizedWord>& words) {
+    const auto at = symbolsOf(words);
+    if (at.size() < 3 || at[0] != std::make_pair<std::size_t, std::size_t>(0, 0)) return;
+    auto& bar = words[0].symbols[0];
+    if (bar.text != "\u4E00" && bar.text != "\u30FC") return;
+    const std::string& next = words[at[1].first].symbols[at[1].second].text;
+    const bool opensAmount =
+        isFigureDigit(next) || charTypeIs(next, U_CURRENCY_SYMBOL) || isYenLookalike(next) || isLatinLetterSymbol(next);
+    bool digit = false, glyphs = false;
+    for (std::size_t k = 1; k < at.size(); ++k) {
+        const std::string& t = words[at[k].first].symbols[at[k].second].text;
+        digit = digit || isFigureDigit(t);
+        glyphs = glyphs || isHanOrKanaSymbol(t);
+    }
+    if (!opensAmount || !digit || glyphs) return;
+    bar.text = "-";
+    words[0].rejoinText();
+    // Read as a glyph, the bar came with a glyph's spacing: set close, it joins the amount.
+    if (words[0].symbols.size() == 1 && words.size() > 1 && words[1].box.x - bar.box.right() < 0.4 * words[1].box.height) {
+        words[1].symbols.insert(words[1].symbols.begin(), bar);
+        words[1].fitToSymbols();
+        if (words[0].inkRight > words[0].inkLeft && words[1].inkRight > words[1].inkLeft) words[1].inkLeft = words[0].inkLeft;
+        words[1].confidence = std::min(words[1].confidence, words[0].confidence);
+        words.erase(words.begin());
+    }
+}
+
+// The partner of an opening bracket or quote, or empty.
+std::string closingOf(const std::string& s) {
+    static const std::pair<const char*, const char*> pairs[] = {
+        {"\uFF08", "\uFF09"}, {"\u300C", "\u300D"}, {"\u300E", "\u300F"}, {"\u201C", "\u201D"}, {"\u2018", "\u2019"},
+        {"\u3008", "\u3009"}, {"\u300A", "\u300B"}, {"\u3010", "\u3011"}, {"(", ")"}, {"[", "]"},
+    };
+    for (const auto& [open, close] : pairs)
+        if (s == open) return close;
+    return {};
+}
+
+std::string openingOf(const std::string& s) {
+    static const char* const openers[] = {"\uFF08", "\u300C", "\u300E", "\u201C", "\u2018", "\u3008", "\u300A", "\u3010", "(", "["};
+    for (const char* open : openers)
+        if (closingOf(open) == s) return open;
+    return {};
+}
+
+}  // namespace
+
+void HanLineSigns::restore(std::vector<RecognizedWord>& words, const std::string& languages) {
+    const bool han = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isHanOrKanaSymbol(s.text); });
+    });
+    if (!han) return;
+    restoreMinus(words);
+    if (readsYen(languages)) restoreYen(words);
+}
+
+void HanLineSigns::pairBrackets(std::vector<RecognizedWord>& words) {
+    const auto at = symbolsOf(words);
+    auto symbol = [&](std::size_t k) -> RecognizedSymbol& { return words[at[k].first].symbols[at[k].second]; };
+    std::vector<std::size_t> open;  // the opening brackets not closed yet
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        const std::string t = symbol(k).text;
+        if (!closingOf(t).empty()) {
+            open.push_back(k);
+            continue;
+        }
+        const std::string opener = openingOf(t);
+        if (opener.empty() || k == 0 || !isHanOrKanaSymbol(symbol(k - 1).text)) continue;
+        if (!open.empty()) {
+            // A Han line's brackets are full-width: an ASCII closer after a full-width opener is
+            // read off its form.
+            auto& first = symbol(open.back());
+            if (t == ")" && first.text == "\uFF08") symbol(k).text = "\uFF09";
+            else first.text = opener;
+            open.pop_back();
+            continue;
+        }
+        // Unpaired: the dash that opens the glyphs it closes.
+        std::size_t j = k;
+        while (j > 0 && isHanOrKanaSymbol(symbol(j - 1).text)) --j;
+        if (j > 0 && isDashSign(symbol(j - 1).text) && (j == 1 || at[j - 1].second == 0)) symbol(j - 1).text = opener;
+    }
+    for (auto& w : words) w.rejoinText();
+}
+
+}  // namespace kelvora
