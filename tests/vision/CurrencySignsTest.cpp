@@ -82,6 +82,13 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         {"\uD569\uACC4 -W1,820", "kor+eng", "\uD569\uACC4 -\u20A91,820"},
         {"Wi-Fi 5", "kor+eng", "Wi-Fi 5"},
         {"3\uAC1C W 8,900", "kor+eng", "3\uAC1C W 8,900"},
+        // A backslash or full-width look-alike opens an amount amid words too; a letter there
+        // may be a word's own.
+        {"\\2,000\uC5D0 B2 \uAD6C\uC5ED", "kor+eng", "\u20A92,000\uC5D0 B2 \uAD6C\uC5ED"},
+        {"\u8981\u4EE5 \\3.00 \u5C06 B2", "chi_sim+eng", "\u8981\u4EE5 \u00A53.00 \u5C06 B2"},
+        {"\uFFE6500\uC744 \uCDA9\uC804", "kor+eng", "\u20A9500\uC744 \uCDA9\uC804"},
+        {"W2 \uAD6C\uC5ED 12", "kor+eng", "W2 \uAD6C\uC5ED 12"},
+        {"3\\2 \uAD6C\uC5ED", "kor+eng", "3\\2 \uAD6C\uC5ED"},
         // A "2" a space after a whole amount is the sign; one that may be a digit of it stays.
         {"3 000 2", "rus+eng", "3 000 \u20BD"},
         {"\u2212820,00 2", "ukr+eng", "\u2212820,00 \u20B4"},

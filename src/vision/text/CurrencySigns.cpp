@@ -347,6 +347,22 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
     auto isLookalike = [&](std::size_t k) {
         return std::find(rule->lookalikes.begin(), rule->lookalikes.end(), text(k)) != rule->lookalikes.end();
     };
+    // A look-alike no word spells (a backslash, a full-width sign) opening an amount's digits
+    // is the sign wherever the amount stands, also amid words ("\2,000에 B2 구역").
+    if (rule->leading)
+        for (auto& word : words) {
+            bool changed = false;
+            for (std::size_t s = 0; s + 1 < word.symbols.size(); ++s) {
+                const std::string& t = word.symbols[s].text;
+                if (t.size() == 1 && std::isalpha(static_cast<unsigned char>(t[0]))) continue;
+                if (std::find(rule->lookalikes.begin(), rule->lookalikes.end(), t) == rule->lookalikes.end() ||
+                    !isAmountDigit(word.symbols[s + 1].text) || (s > 0 && !isNumberSign(word.symbols[s - 1].text)))
+                    continue;
+                word.symbols[s].text = rule->sign;
+                changed = true;
+            }
+            if (changed) word.rejoinText();
+        }
     // A sign after the amount closes the label; words before the amount are its caption
     // ("от 3 000 ₽"), so the amount is the figure words that end the label.
     std::size_t amountStart = 0;
