@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -23,8 +24,6 @@ bool isHanOrKanaSymbol(const std::string& s) {
                                    (script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA));
     });
 }
-
-bool isFigureDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
 bool isLatinLetterSymbol(const std::string& s) {
     const auto cps = text::codePoints(s);
@@ -57,11 +56,12 @@ void restoreYen(std::vector<RecognizedWord>& words) {
     for (auto& w : words) {
         auto& symbols = w.symbols;
         for (std::size_t i = 0; i + 1 < symbols.size(); ++i) {
-            if (!isYenLookalike(symbols[i].text) || !isFigureDigit(symbols[i + 1].text)) continue;
+            if (!isYenLookalike(symbols[i].text) || !DigitRuns::isDigit(symbols[i + 1].text)) continue;
             // Opening the amount: after a bracket, a sign or a glyph, not inside a code ("AY3").
-            if (i > 0 && (isLatinLetterSymbol(symbols[i - 1].text) || isFigureDigit(symbols[i - 1].text))) continue;
+            if (i > 0 && (isLatinLetterSymbol(symbols[i - 1].text) || DigitRuns::isDigit(symbols[i - 1].text))) continue;
             std::size_t end = i + 1;
-            while (end < symbols.size() && (isFigureDigit(symbols[end].text) || symbols[end].text == "." || symbols[end].text == ","))
+            while (end < symbols.size() &&
+                   (DigitRuns::isDigit(symbols[end].text) || symbols[end].text == "." || symbols[end].text == ","))
                 ++end;
             // No letter of a code after the digits ("Y2K").
             if (end < symbols.size() && isLatinLetterSymbol(symbols[end].text)) continue;
@@ -78,11 +78,11 @@ void restoreMinus(std::vector<RecognizedWord>& words) {
     if (bar.text != "\u4E00" && bar.text != "\u30FC") return;
     const std::string& next = words[at[1].first].symbols[at[1].second].text;
     const bool opensAmount =
-        isFigureDigit(next) || charTypeIs(next, U_CURRENCY_SYMBOL) || isYenLookalike(next) || isLatinLetterSymbol(next);
+        DigitRuns::isDigit(next) || charTypeIs(next, U_CURRENCY_SYMBOL) || isYenLookalike(next) || isLatinLetterSymbol(next);
     bool digit = false, glyphs = false;
     for (std::size_t k = 1; k < at.size(); ++k) {
         const std::string& t = words[at[k].first].symbols[at[k].second].text;
-        digit = digit || isFigureDigit(t);
+        digit = digit || DigitRuns::isDigit(t);
         glyphs = glyphs || isHanOrKanaSymbol(t);
     }
     if (!opensAmount || !digit || glyphs) return;
