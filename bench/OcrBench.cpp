@@ -83,6 +83,9 @@ std::filesystem::path fixtureDir() {
     return std::filesystem::path(KELVORA_TESTS_SOURCE_DIR) / "vision" / "fixtures";
 }
 
+// --only: development screens of other names are not decoded, which keeps a run over all sets small.
+std::string onlyScreens;
+
 std::vector<Fixture>& fixtures() {
     static std::vector<Fixture> all = [] {
         std::vector<Fixture> list;
@@ -98,8 +101,10 @@ std::vector<Fixture>& fixtures() {
                 const auto b = l.at("box");
                 f.labels.push_back({l.at("text").get<std::string>(), {b[0], b[1], b[2], b[3]}, l.at("kind").get<std::string>()});
             }
-            f.image = ScreenImage::load(dir / f.file);
-            if (!f.image) std::fprintf(stderr, "cannot load %s\n", f.file.c_str());
+            if (f.file.find(onlyScreens) != std::string::npos) {
+                f.image = ScreenImage::load(dir / f.file);
+                if (!f.image) std::fprintf(stderr, "cannot load %s\n", f.file.c_str());
+            }
             list.push_back(std::move(f));
         }
         return list;
@@ -122,7 +127,8 @@ std::vector<Fixture> fixturesOf(std::vector<testing::GeneratedScreen> screens, c
         f.languages = screen.languages;
         for (const auto& l : screen.labels)
             f.labels.push_back({l.text, {l.box.x, l.box.y, l.box.width, l.box.height}, l.kind});
-        f.image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+        if (!writable || screen.name.find(onlyScreens) != std::string::npos)
+            f.image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
         if (const char* dir = std::getenv("KELVORA_OCR_HELD_OUT_DIR"); writable && dir && f.image)
             f.image->writePng(std::filesystem::path(dir) / (screen.name + ".png"));
         list.push_back(std::move(f));
@@ -633,7 +639,7 @@ int main(int argc, char** argv) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--report-only") == 0) reportOnly = true;
-        else if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--only=", 7) == 0) only = onlyScreens = argv[i] + 7;
         else if (std::strncmp(argv[i], "--set=", 6) == 0) set = argv[i] + 6;
         else if (std::strcmp(argv[i], "--detector") == 0) detector = true;
         else if (std::strncmp(argv[i], "--line-height=", 14) == 0) lineHeight = std::atoi(argv[i] + 14);
