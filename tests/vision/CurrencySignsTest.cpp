@@ -89,6 +89,15 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         {"\uFFE6500\uC744 \uCDA9\uC804", "kor+eng", "\u20A9500\uC744 \uCDA9\uC804"},
         {"W2 \uAD6C\uC5ED 12", "kor+eng", "W2 \uAD6C\uC5ED 12"},
         {"3\\2 \uAD6C\uC5ED", "kor+eng", "3\\2 \uAD6C\uC5ED"},
+        // In a line of Han or kana, a Latin look-alike too, after a glyph or bracket; a code keeps
+        // its letters, and a screen of another currency its reading.
+        {"\u8981\u4EE5 Y3.00 \u5C06", "chi_sim+eng", "\u8981\u4EE5 \u00A53.00 \u5C06"},
+        {"30 \u5206\uFF08\\300\uFF09\u5EF6\u9577", "jpn+eng", "30 \u5206\uFF08\u00A5300\uFF09\u5EF6\u9577"},
+        {"\u5408\u8BA1 \\1,820", "jpn+eng", "\u5408\u8BA1 \u00A51,820"},
+        {"\u578B\u53F7 Y2K \u6B3E", "chi_sim+eng", "\u578B\u53F7 Y2K \u6B3E"},
+        {"\u578B\u53F7 AY3 \u6B3E", "chi_sim+eng", "\u578B\u53F7 AY3 \u6B3E"},
+        {"\u91D1\u984D \\300 \u5206", "chi_tra+eng", "\u91D1\u984D \\300 \u5206"},
+        {"\uD734\\2 \uAD6C\uC5ED", "kor+eng", "\uD734\\2 \uAD6C\uC5ED"},
         // A "2" a space after a whole amount is the sign; one that may be a digit of it stays.
         {"3 000 2", "rus+eng", "3 000 \u20BD"},
         {"\u2212820,00 2", "ukr+eng", "\u2212820,00 \u20B4"},

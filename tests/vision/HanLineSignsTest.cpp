@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Text.h"
@@ -35,35 +36,21 @@ std::string hanLineReading(const std::vector<RecognizedWord>& words) {
     return out;
 }
 
-TEST(HanLineSignsTest, SignsReadAsLookAlikesInLinesOfHanOrKana) {
-    struct Case {
-        const char* reading;
-        const char* languages;
-        const char* expected;
-    };
-    const Case cases[] = {
-        // The yen inside a sentence, after a word or a bracket.
-        {"要以 Y3.00 将", "chi_sim+eng", "要以 \u00A53.00 将"},
-        {"30 分（\\300）延長", "jpn+eng", "30 分（\u00A5300）延長"},
-        {"合计 \\1,820", "jpn+eng", "合计 \u00A51,820"},
-        // A code, and a screen of another currency, keep theirs.
-        {"型号 Y2K 款", "chi_sim+eng", "型号 Y2K 款"},
-        {"金額 \\300", "chi_tra+eng", "金額 \\300"},
-        // A lone amount's sign is put back elsewhere.
-        {"Y3.00", "chi_sim+eng", "Y3.00"},
-        // The minus read as the Han one or the kana bar: set close it joins the amount.
-        {"\u4E00 NT$75", "chi_tra+eng", "-NT$75"},
-        {"\u4E0015%", "chi_tra+eng", "-15%"},
-        {"\u30FC\\1,820", "chi_sim+eng", "-\u00A51,820"},
-        {"\u4E00_ 5%", "chi_tra+eng", "- 5%"},
+TEST(HanLineSignsTest, AHanOneOrKanaBarOpeningALoneAmountIsItsMinus) {
+    const std::pair<const char*, const char*> cases[] = {
+        // Set close, it joins the amount.
+        {"\u4E00 NT$75", "-NT$75"},
+        {"\u4E0015%", "-15%"},
+        {"\u30FC\\1,820", "-\\1,820"},
+        {"\u4E00_ 5%", "- 5%"},
         // The Han one as a word keeps its reading.
-        {"\u4E00月 5 日", "chi_tra+eng", "\u4E00月 5 日"},
-        {"\u4E00 2 \u5206", "chi_tra+eng", "\u4E00 2 \u5206"},
+        {"\u4E00月 5 日", "\u4E00月 5 日"},
+        {"\u4E00 2 \u5206", "\u4E00 2 \u5206"},
     };
-    for (const auto& c : cases) {
-        auto words = hanLineWords(c.reading);
-        HanLineSigns::restore(words, c.languages);
-        EXPECT_EQ(hanLineReading(words), c.expected) << c.reading;
+    for (const auto& [reading, expected] : cases) {
+        auto words = hanLineWords(reading);
+        HanLineSigns::restore(words);
+        EXPECT_EQ(hanLineReading(words), expected) << reading;
     }
 }
 

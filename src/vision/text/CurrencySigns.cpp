@@ -9,6 +9,8 @@
 #include <optional>
 #include <utility>
 
+#include "support/Text.h"
+#include "vision/text/HanLineSigns.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/UpperMedian.h"
 
@@ -347,22 +349,41 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
     auto isLookalike = [&](std::size_t k) {
         return std::find(rule->lookalikes.begin(), rule->lookalikes.end(), text(k)) != rule->lookalikes.end();
     };
-    // A look-alike no word spells (a backslash, a full-width sign) opening an amount's digits
-    // is the sign wherever the amount stands, also amid words ("\2,000에 B2 구역").
-    if (rule->leading)
+    // A look-alike opening an amount's digits is the sign wherever the amount stands, also amid
+    // words ("\2,000에 B2 구역", "（\300）"), unless it is part of a word or code: after a
+    // letter or digit ("3\2", "AY3"; a Han or kana glyph is a word of its own) or with a Latin
+    // letter after the digits ("Y2K"). A Latin letter may also be a word's own ("W2 구역"): only
+    // in a line of Han or kana, which has no Latin words, is it the sign.
+    if (rule->leading) {
+        const bool hanLine = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+            return std::any_of(w.symbols.begin(), w.symbols.end(),
+                               [](const RecognizedSymbol& s) { return HanLineSigns::isHanOrKana(s.text); });
+        });
+        auto isLetter = [](const std::string& t) { return t.size() == 1 && std::isalpha(static_cast<unsigned char>(t[0])); };
+        auto isWordPart = [](const std::string& t) {
+            const auto cps = text::codePoints(t);
+            return cps.size() == 1 && u_isalnum(static_cast<UChar32>(cps[0])) && !HanLineSigns::isHanOrKana(t);
+        };
         for (auto& word : words) {
+            auto& symbols = word.symbols;
             bool changed = false;
-            for (std::size_t s = 0; s + 1 < word.symbols.size(); ++s) {
-                const std::string& t = word.symbols[s].text;
-                if (t.size() == 1 && std::isalpha(static_cast<unsigned char>(t[0]))) continue;
-                if (std::find(rule->lookalikes.begin(), rule->lookalikes.end(), t) == rule->lookalikes.end() ||
-                    !isAmountDigit(word.symbols[s + 1].text) || (s > 0 && !isNumberSign(word.symbols[s - 1].text)))
+            for (std::size_t s = 0; s + 1 < symbols.size(); ++s) {
+                const std::string& t = symbols[s].text;
+                if ((isLetter(t) && !hanLine) ||
+                    std::find(rule->lookalikes.begin(), rule->lookalikes.end(), t) == rule->lookalikes.end() ||
+                    !isAmountDigit(symbols[s + 1].text) ||
+                    (s > 0 && isWordPart(symbols[s - 1].text)))
                     continue;
-                word.symbols[s].text = rule->sign;
+                std::size_t end = s + 1;
+                while (end < symbols.size() && (isAmountDigit(symbols[end].text) || symbols[end].text == "." || symbols[end].text == ","))
+                    ++end;
+                if (end < symbols.size() && isLetter(symbols[end].text)) continue;
+                symbols[s].text = rule->sign;
                 changed = true;
             }
             if (changed) word.rejoinText();
         }
+    }
     // A sign after the amount closes the label; words before the amount are its caption
     // ("от 3 000 ₽"), so the amount is the figure words that end the label.
     std::size_t amountStart = 0;

@@ -13,9 +13,8 @@
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
-namespace {
 
-bool isHanOrKanaSymbol(const std::string& s) {
+bool HanLineSigns::isHanOrKana(const std::string& s) {
     const auto cps = text::codePoints(s);
     return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) {
         const UScriptCode script = ScriptText::scriptOf(c);
@@ -24,6 +23,8 @@ bool isHanOrKanaSymbol(const std::string& s) {
                                    (script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA));
     });
 }
+
+namespace {
 
 bool isLatinLetterSymbol(const std::string& s) {
     const auto cps = text::codePoints(s);
@@ -37,11 +38,6 @@ bool charTypeIs(const std::string& s, int type) {
 
 bool isDashSign(const std::string& s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
 
-bool readsYen(const std::string& languages) {
-    const std::string first = languages.substr(0, languages.find('+'));
-    return first == "jpn" || first == "chi_sim";
-}
-
 // The symbols of a label in order: (word, symbol).
 std::vector<std::pair<std::size_t, std::size_t>> symbolsOf(const std::vector<RecognizedWord>& words) {
     std::vector<std::pair<std::size_t, std::size_t>> at;
@@ -51,25 +47,6 @@ std::vector<std::pair<std::size_t, std::size_t>> symbolsOf(const std::vector<Rec
 }
 
 bool isYenLookalike(const std::string& s) { return s == "\\" || s == "Y" || s == "\uFFE5"; }
-
-void restoreYen(std::vector<RecognizedWord>& words) {
-    for (auto& w : words) {
-        auto& symbols = w.symbols;
-        for (std::size_t i = 0; i + 1 < symbols.size(); ++i) {
-            if (!isYenLookalike(symbols[i].text) || !DigitRuns::isDigit(symbols[i + 1].text)) continue;
-            // Opening the amount: after a bracket, a sign or a glyph, not inside a code ("AY3").
-            if (i > 0 && (isLatinLetterSymbol(symbols[i - 1].text) || DigitRuns::isDigit(symbols[i - 1].text))) continue;
-            std::size_t end = i + 1;
-            while (end < symbols.size() &&
-                   (DigitRuns::isDigit(symbols[end].text) || symbols[end].text == "." || symbols[end].text == ","))
-                ++end;
-            // No letter of a code after the digits ("Y2K").
-            if (end < symbols.size() && isLatinLetterSymbol(symbols[end].text)) continue;
-            symbols[i].text = "\u00A5";
-            w.rejoinText();
-        }
-    }
-}
 
 void restoreMinus(std::vector<RecognizedWord>& words) {
     const auto at = symbolsOf(words);
@@ -83,7 +60,7 @@ void restoreMinus(std::vector<RecognizedWord>& words) {
     for (std::size_t k = 1; k < at.size(); ++k) {
         const std::string& t = words[at[k].first].symbols[at[k].second].text;
         digit = digit || DigitRuns::isDigit(t);
-        glyphs = glyphs || isHanOrKanaSymbol(t);
+        glyphs = glyphs || HanLineSigns::isHanOrKana(t);
     }
     if (!opensAmount || !digit || glyphs) return;
     bar.text = "-";
@@ -118,13 +95,12 @@ std::string openingOf(const std::string& s) {
 
 }  // namespace
 
-void HanLineSigns::restore(std::vector<RecognizedWord>& words, const std::string& languages) {
+void HanLineSigns::restore(std::vector<RecognizedWord>& words) {
     const bool han = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
-        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isHanOrKanaSymbol(s.text); });
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isHanOrKana(s.text); });
     });
     if (!han) return;
     restoreMinus(words);
-    if (readsYen(languages)) restoreYen(words);
 }
 
 void HanLineSigns::pairBrackets(std::vector<RecognizedWord>& words) {
@@ -138,7 +114,7 @@ void HanLineSigns::pairBrackets(std::vector<RecognizedWord>& words) {
             continue;
         }
         const std::string opener = openingOf(t);
-        if (opener.empty() || k == 0 || !isHanOrKanaSymbol(symbol(k - 1).text)) continue;
+        if (opener.empty() || k == 0 || !HanLineSigns::isHanOrKana(symbol(k - 1).text)) continue;
         if (!open.empty()) {
             // A Han line's brackets are full-width: an ASCII closer after a full-width opener is
             // read off its form.
@@ -150,7 +126,7 @@ void HanLineSigns::pairBrackets(std::vector<RecognizedWord>& words) {
         }
         // Unpaired: the dash that opens the glyphs it closes.
         std::size_t j = k;
-        while (j > 0 && isHanOrKanaSymbol(symbol(j - 1).text)) --j;
+        while (j > 0 && HanLineSigns::isHanOrKana(symbol(j - 1).text)) --j;
         if (j > 0 && isDashSign(symbol(j - 1).text) && (j == 1 || at[j - 1].second == 0)) symbol(j - 1).text = opener;
     }
     for (auto& w : words) w.rejoinText();

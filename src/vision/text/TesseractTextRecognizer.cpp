@@ -1761,7 +1761,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Hangul's word spaces from the syllables' own ink, before the signs are mended.
             if (!key && profile.compoundGlyphs) HangulWordSpaces::mend(label, gray);
             // Signs first: a dash's length is told beside the currency sign it opens.
-            if (!key && profile.compoundGlyphs) HanLineSigns::restore(label, languages);
+            if (!key && profile.compoundGlyphs) HanLineSigns::restore(label);
             if (!key) restoreBarredSignsReadAsTwo(label, gray, languages);
             if (!key) restoreCurrencySigns(label, languages);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
