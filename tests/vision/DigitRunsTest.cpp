@@ -159,6 +159,12 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
         {"a zero stays", drawn({bar(10), zero(30)}), {word({{"1", 12}, {"0", 38}})}, {"10"}},
         {"an eight is no sign", drawn({bar(10), eight(30)}), {word({{"1", 12}, {"6", 38}})}, {"16"}},
         {"no digit before the counters", drawn({percentApart(30)}), {word({{"9", 36}, {"6", 46}})}, {"96"}},
+        // The sign read, and its upper counter read again as a digit before it.
+        {"a counter read again before the sign", drawn({bar(10), percentApart(30)}),
+         {word({{"1", 12}, {"0", 34}, {"%", 44}})}, {"1%"}},
+        {"a zero of its own before the sign stays", drawn({bar(10), zero(30), percentApart(55)}),
+         {word({{"1", 12}, {"0", 38}, {"%", 66}})}, {"10%"}},
+        {"a sign read alone stays", drawn({bar(10), percentApart(30)}), {word({{"1", 12}, {"%", 41}})}, {"1%"}},
     };
     expectMended(cases, 160, &DigitRuns::restorePercentSigns);
 }
@@ -177,6 +183,11 @@ TEST(DigitRunsTest, RestoresAPlusSignReadAsADigitBeforeAnAmount) {
         {"a one of full height stays", drawn({bar(15), bar(30), zero(45)}), {word({{"1", 17}, {"1", 32}, {"0", 53}})}, {"110"}},
         {"a bar is no cross", drawn({dash(10), bar(30), zero(45)}), {word({{"1", 17}, {"1", 32}, {"0", 53}})}, {"110"}},
         {"no digit after it", drawn({plus(10)}), {word({{"1", 17}})}, {"1"}},
+        // Read as a Han glyph of a word of its own: a cross of the digits' height is that glyph.
+        {"read as a letter of its own", drawn({plus(10), bar(30), zero(45)}),
+         {word({{"\u5341", 17}}), word({{"1", 32}, {"0", 53}})}, {"+10"}},
+        {"a cross as tall as the digits stays", drawn({{{10, top + 12, 14, 4}, {15, top, 4, tall}}, bar(30), zero(45)}),
+         {word({{"\u5341", 17}}), word({{"1", 32}, {"0", 53}})}, {"\u5341", "10"}},
     };
     expectMended(cases, 160, &DigitRuns::restoreLeadingPlus);
 }

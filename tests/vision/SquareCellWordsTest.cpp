@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vision/text/RecognizedWord.h"
@@ -37,6 +38,49 @@ TEST(SquareCellWordsTest, FindsLatinLettersSetAsWideAsTall) {
         {"hangul", {word("\uC0AC\uC6A9\uC744", 10, 150, 50)}, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(SquareCellWords::latinInSquareCells(c.words), c.expected) << c.name;
+}
+
+// A word of the given glyphs, each with its box.
+RecognizedWord glyphWord(const std::vector<std::pair<const char*, PixelRect>>& glyphs) {
+    RecognizedWord w;
+    for (const auto& [text, box] : glyphs) w.symbols.emplace_back(text, box, 0.9f);
+    w.fitToSymbols();
+    w.confidence = 0.9f;
+    w.inkLeft = w.box.x;
+    w.inkRight = w.box.right();
+    return w;
+}
+
+std::vector<PixelRect> boxesOf(const std::vector<RecognizedWord>& words) {
+    std::vector<PixelRect> boxes;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) boxes.push_back(s.box);
+    return boxes;
+}
+
+// Glyphs 25 px tall in cells of 25; a dot 4 px wide after the second cell.
+TEST(SquareCellWordsTest, PlacesGlyphsBoxedOnADotBackOnTheirCells) {
+    const PixelRect first{0, 0, 24, 25}, pair{25, 0, 50, 25}, dot{85, 12, 4, 3}, after{100, 0, 24, 25};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> expected;
+    };
+    const std::vector<Case> cases{
+        {"a word of its own on the dot",
+         {glyphWord({{"4", first}}), glyphWord({{"\u4EBA", pair}}), glyphWord({{"\u4EFD", dot}}), glyphWord({{"3", after}})},
+         {first, {25, 0, 25, 25}, {50, 0, 25, 25}, after}},
+        {"in one word", {glyphWord({{"\u88DD", pair}, {"\u7F6E", dot}})}, {{25, 0, 25, 25}, {50, 0, 25, 25}}},
+        // A dot read as a stop, and glyphs boxed a cell each, stay.
+        {"a stop on the dot", {glyphWord({{"\u4EBA", pair}, {".", dot}})}, {pair, dot}},
+        {"glyphs on their cells", {glyphWord({{"\u4EBA", first}, {"\u4EFD", {25, 0, 24, 25}}})}, {first, {25, 0, 24, 25}}},
+        {"a narrow box before the dot", {glyphWord({{"\u4EBA", first}, {"\u4EFD", {25, 0, 24, 25}}, {"\u4E00", dot}})},
+         {first, {25, 0, 24, 25}, dot}},
+    };
+    for (auto c : cases) {
+        SquareCellWords::placeGlyphsOffDots(c.words);
+        EXPECT_EQ(boxesOf(c.words), c.expected) << c.name;
+    }
 }
 
 }  // namespace

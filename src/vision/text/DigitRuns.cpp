@@ -1,9 +1,11 @@
 #include "vision/text/DigitRuns.h"
 
+#include "support/Text.h"
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/ScriptText.h"
 
 #include <leptonica/allheaders.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -320,10 +322,18 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
     auto counterLike = [](const std::string& t) {
         return t == "0" || t == "9" || t == "6" || t == "o" || t == "O" || t == "\u00B0";
     };
+    // The sign read, with a counter read again before it ("250%" for "25%").
+    auto signPart = [&](const std::string& t) { return counterLike(t) || t == "%"; };
     for (auto& w : label) {
         auto& symbols = w.symbols;
-        if (symbols.size() < 2 || !counterLike(symbols.back().text)) continue;
-        const auto ink = cells(gray, w.box);
+        if (symbols.size() < 2 || !signPart(symbols.back().text)) continue;
+        // The engine's box may stop short of the sign's last ring.
+        PixelRect box = w.box;
+        box.width += std::max(2, box.height / 8);
+        // Thin rings of a light face break apart at the halfway mark.
+        std::vector<Cell> ink;
+        for (const double share : kInkShares)
+            if (ink = cells(gray, box, share); !ink.empty() && ink.back().holes.size() >= 2) break;
         if (ink.size() < 2) continue;
         const Cell& last = ink.back();
         double digitHeight = 0;
@@ -344,7 +354,8 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
         if (first == 0 || first == symbols.size() || symbols.size() - first > 2 || !isDigit(symbols[first - 1].text))
             continue;
         if (!std::all_of(symbols.begin() + static_cast<std::ptrdiff_t>(first), symbols.end(),
-                         [&](const RecognizedSymbol& s) { return counterLike(s.text); }))
+                         [&](const RecognizedSymbol& s) { return signPart(s.text); }) ||
+            (symbols.size() - first == 1 && symbols.back().text == "%"))
             continue;
         RecognizedSymbol sign{"%", last.box, symbols[first].confidence};
         for (std::size_t k = first; k < symbols.size(); ++k) sign.confidence = std::min(sign.confidence, symbols[k].confidence);
@@ -354,24 +365,44 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
     }
 }
 
-void DigitRuns::restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray) {
-    using namespace digitRunInk;
-    if (label.empty() || label.front().symbols.size() < 2) return;
-    RecognizedWord& w = label.front();
-    auto& symbols = w.symbols;
-    const auto ink = cells(gray, w.box);
-    if (ink.size() < 2) return;
-    const Cell& sign = ink.front();
+namespace {
+
+// Whether the first cell of `ink` is a plus sign beside the digits of the cells after it.
+bool opensWithPlusInk(const std::vector<DigitRuns::Cell>& ink) {
+    if (ink.size() < 2) return false;
+    const DigitRuns::Cell& sign = ink.front();
     // The digits after it: their top and baseline.
     int digitsTop = ink[1].box.y, digitsBottom = ink[1].box.bottom();
     for (std::size_t c = 1; c < ink.size(); ++c)
         digitsTop = std::min(digitsTop, ink[c].box.y), digitsBottom = std::max(digitsBottom, ink[c].box.bottom());
     const double digitHeight = digitsBottom - digitsTop;
     const PixelRect& box = sign.box;
-    if (sign.pieces.size() != 1 || !sign.holes.empty() || box.height > 0.8 * digitHeight || box.height < 0.35 * digitHeight ||
-        box.width < 0.7 * box.height || box.width > 1.45 * box.height || box.y < digitsTop + 0.1 * digitHeight ||
-        box.bottom() > digitsBottom - 0.1 * digitHeight)
-        return;
+    return sign.pieces.size() == 1 && sign.holes.empty() && box.height <= 0.8 * digitHeight &&
+           box.height >= 0.35 * digitHeight && box.width >= 0.7 * box.height && box.width <= 1.45 * box.height &&
+           box.y >= digitsTop + 0.1 * digitHeight && box.bottom() <= digitsBottom - 0.1 * digitHeight;
+}
+
+} // namespace
+
+void DigitRuns::restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace digitRunInk;
+    // Read as a letter of a word of its own ("十" before "7.25%"), the sign joins the amount.
+    if (label.size() >= 2 && label[0].symbols.size() == 1 && !label[1].symbols.empty() &&
+        isDigit(label[1].symbols.front().text) && u_isalpha(text::codePoints(label[0].text).front())) {
+        const auto ink = cells(gray, label[0].box.united(label[1].box));
+        if (opensWithPlusInk(ink) && ink.front().box.right() <= label[1].symbols.front().box.centerX()) {
+            label[1].symbols.insert(label[1].symbols.begin(), RecognizedSymbol{"+", ink.front().box, label[0].confidence});
+            label[1].fitToSymbols();
+            label.erase(label.begin());
+            return;
+        }
+    }
+    if (label.empty() || label.front().symbols.size() < 2) return;
+    RecognizedWord& w = label.front();
+    auto& symbols = w.symbols;
+    const auto ink = cells(gray, w.box);
+    if (!opensWithPlusInk(ink)) return;
+    const PixelRect& box = ink.front().box;
     // The symbols read from the sign's glyph: digits, with one at least after them.
     std::size_t count = 0;
     while (count < symbols.size() && symbols[count].box.centerX() < box.right()) ++count;

@@ -12,6 +12,7 @@
 #include "vision/text/InkWindow.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/ScriptReading.h"
+#include "vision/text/SquareCellWords.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora::PunctuationInk {
@@ -113,6 +114,7 @@ PixelRect unitedOf(const std::vector<PixelRect>& marks, std::size_t from, std::s
 void mendEllipsisOfGlyphs(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, int lineHeight) {
     std::vector<PixelRect> marks = glyphs;
     std::sort(marks.begin(), marks.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    const int pitch = SquareCellWords::pitch(glyphs), lineLeft = marks.empty() ? 0 : marks.front().x;
     for (std::size_t from = 0; from + 3 <= marks.size(); ++from) {
         if (!dotRunAt(marks, from, lineHeight)) continue;
         const PixelRect run = unitedOf(marks, from, 3);
@@ -122,8 +124,9 @@ void mendEllipsisOfGlyphs(std::vector<RecognizedWord>& words, const std::vector<
                 return s.text == "\u2026" && !s.box.intersected(run).empty();
             });
         });
+        bool mended = read;
         for (auto& w : words) {
-            if (read) break;
+            if (mended) break;
             // The symbols over the run, which must end the word.
             std::size_t first = w.symbols.size();
             for (std::size_t i = 0; i < w.symbols.size(); ++i) {
@@ -136,10 +139,37 @@ void mendEllipsisOfGlyphs(std::vector<RecognizedWord>& words, const std::vector<
             }
             if (first == w.symbols.size() || w.symbols.back().box.centerX() > run.right() + 1) continue;
             RecognizedSymbol ellipsis{"\u2026", run, w.symbols[first].confidence};
+            // Where the cells before the dots outnumber the Han, kana or Hangul read there, the
+            // glyph read over the dots is the last of them, its box set astray by the engine.
+            std::size_t counted = 0;
+            bool square = true;
+            for (const auto& other : words)
+                for (std::size_t i = 0; i < (&other == &w ? first : other.symbols.size()); ++i)
+                    if (&other == &w || other.symbols[i].box.centerX() < run.x) {
+                        square = square && ScriptReading::isCompoundWord(other.symbols[i].text);
+                        ++counted;
+                    }
+            const long cells = pitch > 0 ? std::lround(static_cast<double>(run.x - lineLeft) / pitch) : 0;
+            while (square && first < w.symbols.size() && ScriptReading::isCompoundWord(w.symbols[first].text) &&
+                   static_cast<long>(counted) < cells)
+                ++first, ++counted;
             w.symbols.resize(first);
             w.symbols.push_back(std::move(ellipsis));
             w.fitToSymbols();
-            break;
+            mended = true;
+        }
+        // Read as nothing, the dots after every symbol, the last word's box reaching them.
+        const auto last = std::max_element(words.begin(), words.end(), [](const RecognizedWord& a, const RecognizedWord& b) {
+            return a.box.right() < b.box.right();
+        });
+        const bool after = std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return std::all_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) { return s.box.centerX() < run.x; });
+        });
+        if (!mended && from > 0 && last != words.end() && !last->symbols.empty() && after &&
+            last->box.right() >= marks[from - 1].centerX() && run.x - marks[from - 1].right() <= 0.6 * lineHeight &&
+            isLetterOrDigit(last->symbols.back().text)) {
+            last->symbols.push_back({"\u2026", run, last->symbols.back().confidence});
+            last->fitToSymbols();
         }
         from += 2;
     }

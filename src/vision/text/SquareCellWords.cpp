@@ -3,8 +3,12 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
+
 #include "support/Text.h"
+#include "vision/text/InkGaps.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 
@@ -22,6 +26,60 @@ std::vector<std::size_t> SquareCellWords::latinInSquareCells(const std::vector<R
         if (latin && letters >= 2 && box.width >= 0.9 * static_cast<double>(letters) * box.height) found.push_back(i);
     }
     return found;
+}
+
+namespace {
+
+bool isSquareGlyph(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    if (cps.size() != 1 || u_ispunct(static_cast<UChar32>(cps.front()))) return false;
+    const UScriptCode script = ScriptText::scriptOf(cps.front());
+    return script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA || script == USCRIPT_HANGUL;
+}
+
+} // namespace
+
+void SquareCellWords::placeGlyphsOffDots(std::vector<RecognizedWord>& words) {
+    struct At {
+        std::size_t word, symbol;
+    };
+    std::vector<At> order;
+    std::vector<int> heights;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            order.push_back({k, i});
+            if (isSquareGlyph(words[k].symbols[i].text)) heights.push_back(words[k].symbols[i].box.height);
+        }
+    if (heights.size() < 2) return;
+    const double height = upperMedian(std::move(heights));
+    for (std::size_t n = 1; n < order.size(); ++n) {
+        RecognizedSymbol& wide = words[order[n - 1].word].symbols[order[n - 1].symbol];
+        RecognizedSymbol& dot = words[order[n].word].symbols[order[n].symbol];
+        if (!isSquareGlyph(wide.text) || !isSquareGlyph(dot.text) || dot.box.width > 0.35 * height ||
+            dot.box.height > 0.35 * height || wide.box.width < 1.5 * std::max<double>(wide.box.height, height) ||
+            dot.box.x < wide.box.right() - 2)
+            continue;
+        const int half = wide.box.width / 2;
+        dot.box = {wide.box.x + half, wide.box.y, wide.box.width - half, wide.box.height};
+        wide.box.width = half;
+        for (const std::size_t k : {order[n - 1].word, order[n].word}) {
+            words[k].fitToSymbols();
+            words[k].inkLeft = words[k].inkRight = 0;
+        }
+    }
+}
+
+int SquareCellWords::pitch(const std::vector<PixelRect>& glyphs) {
+    int height = 0;
+    for (const auto& g : glyphs) height = std::max(height, g.height);
+    std::vector<int> steps;
+    int lastLeft = -1;
+    for (const auto& c : InkGaps::columns(glyphs)) {
+        if (lastLeft >= 0 && 4 * (c.first - lastLeft) >= 3 * height && 4 * (c.first - lastLeft) <= 5 * height)
+            steps.push_back(c.first - lastLeft);
+        lastLeft = c.first;
+    }
+    return steps.empty() ? 0 : upperMedian(std::move(steps));
 }
 
 }  // namespace kelvora

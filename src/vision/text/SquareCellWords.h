@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
 namespace kelvora {
@@ -14,6 +15,17 @@ class SquareCellWords {
 public:
     // The words of two or more Latin letters (no digit; punctuation allowed) set in such cells.
     static std::vector<std::size_t> latinInSquareCells(const std::vector<RecognizedWord>& words);
+
+    // The pitch of such cells in a line's ink (`glyphs`): the usual step between the left edges
+    // of neighbouring columns about a glyph's height apart. Glyphs set tight run into one
+    // column; the steps of those that stand apart still tell it. 0 where none do.
+    static int pitch(const std::vector<PixelRect>& glyphs);
+
+    // The engine now and then boxes a glyph of such cells on a dot after it (a middle dot, an
+    // ellipsis) and the glyph before it over both their cells ("人份 ·" as "人" over two cells,
+    // "份" on the dot). Such a pair shares the wide box again, a cell each, and the dot is left
+    // to the punctuation's own mends. The words whose boxes move lose their known ink.
+    static void placeGlyphsOffDots(std::vector<RecognizedWord>& words);
 };
 
 }  // namespace kelvora
