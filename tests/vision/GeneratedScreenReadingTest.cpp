@@ -135,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         // its accent at one size is read at another.
         ReadingCase{"accentBeforeLettersRunTogether", {"el-GR", "en-US"}, "coloured",
                     {generatedLabel("\u03a3\u03cd\u03bd\u03b4\u03b5\u03c3\u03bc\u03bf\u03c2", "liberation-serif", 400, 40, 12, true)}},
+        // A short Greek word the line model reads as Latin ("από" as "amo") beside Greek words.
+        ReadingCase{"greekWordReadAsLatin", {"el-GR", "en-US"}, "coloured",
+                    {generatedLabel("\u0388\u03be\u03bf\u03b4\u03bf\u03c2 \u03b1\u03c0\u03cc \u03c4\u03b7\u03bd "
+                                    "\u03bf\u03bc\u03ac\u03b4\u03b1;", "noto-sans-display", 400, 40)}},
         ReadingCase{"graveOfDisplayType", {"fr-FR", "en-US"}, "dark",
                     {generatedLabel("Biblioth\u00e8que", "liberation-serif", 800, 100)}},
         // A lone weekday whose "i" a serif joins to the capital before it.

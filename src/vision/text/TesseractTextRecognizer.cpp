@@ -1459,6 +1459,43 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
     }
 }
 
+// A doubtful Latin word of such a line that the line's reading with Latin barred lost or left
+// unsure ("από" as "arto", "με" as "UE") is read again alone on its ink with Latin barred, and
+// becomes the line's own word where the dictionary knows that reading and not the Latin one.
+void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                           ScriptPreference::Script lineScript, std::vector<Word>& words) {
+    const auto isWord = dictionaryOf(pass.api);
+    for (auto& w : words) {
+        if (w.symbols.empty() ||
+            ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) != ScriptPreference::Script::latin ||
+            isWord(w.text))
+            continue;
+        TextRegion part;
+        for (const auto& g : region.glyphs)
+            if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) part.glyphs.push_back(g), part.box = part.box.united(g);
+        part.glyphHeight = region.glyphHeight;
+        const auto crop = part.glyphs.empty() ? std::nullopt : prepareRegion(gray, part, profile);
+        if (!crop) continue;
+        std::vector<Word> read;
+        {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+            if (pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_WORD)) read = readWords(pass.api, crop->placement);
+        }
+        if (read.size() != 1 || read[0].confidence < 0.3f) continue;
+        // Alone, the line model adds stray stops and brackets at the word's ends.
+        auto& alone = read[0].symbols;
+        auto stray = [](const RecognizedSymbol& s) { return !text::hasLetterOrDigit(s.text); };
+        if (!alone.empty() && stray(alone.front()) && !stray(w.symbols.front())) alone.erase(alone.begin());
+        if (!alone.empty() && stray(alone.back()) && !stray(w.symbols.back())) alone.pop_back();
+        if (alone.empty() || lettersAndDigits(read[0].text) > lettersAndDigits(w.text)) continue;
+        read[0].fitToSymbols();
+        AccentMarks::toMonotonicGreek(read[0]);
+        if (!isWord(read[0].text)) continue;
+        read[0].line = w.line;
+        w = std::move(read[0]);
+    }
+}
+
 // Thai ink the engine doubtfully read as Latin letters ("ใช่" as "tw") is read again with Latin
 // barred; such a word takes the Thai words read over it where they are surer.
 void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
@@ -1595,8 +1632,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (!profile.wholeBand) takeBackPeeledWords(pass, gray, profile, r);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.words);
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
-        own && r.crop && !r.crop->singleGlyph)
+        own && r.crop && !r.crop->singleGlyph) {
         rereadInOtherScript(pass, *r.crop, *own, r.words);
+        rereadLatinWordsAlone(pass, gray, r.region, profile, *own, r.words);
+    }
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadHebrewNumerals(pass, r.region, *r.crop, r.words);
