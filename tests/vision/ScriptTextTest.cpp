@@ -70,6 +70,7 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"มี", ".ค.", 8, ""},                    // มี.ค.: Thai punctuation stays put
         {"機内", "モード", 30, ""},         // within Han and kana never
         {"\u0E15\u0E31\u0E27", "\u0E41\u0E25\u0E30", 18, " "},  // ตัว และ: a space between Thai phrases
+        {"\u0E15\u0E31\u0E27", "\u0E41\u0E25\u0E30", 13, " "},  // a narrow one, a third of the line's height
         {"\u0E15\u0E31\u0E27", "\u0E41\u0E25\u0E30", 8, ""},    // the gap between a word's letters
         {"카메", "라에", 5, ""},                  // one Hangul word the engine cut
         {"친구", "목록", 12, " "},                // a Korean word space

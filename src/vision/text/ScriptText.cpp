@@ -120,7 +120,7 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
         // A baht amount after Thai words stands apart from them unless it touches them.
         if (b == 0x0E3F && a != 0x0E3F && scriptOf(a) == USCRIPT_THAI) return gap > 0 ? " " : "";
         // Thai sets a space between phrases, wider than the gaps between a word's letters.
-        if (scriptOf(a) == USCRIPT_THAI && scriptOf(b) == USCRIPT_THAI && inkGap && *inkGap >= 0.4 * h) return " ";
+        if (scriptOf(a) == USCRIPT_THAI && scriptOf(b) == USCRIPT_THAI && inkGap && *inkGap >= 0.3 * h) return " ";
         // The engine cuts these lines into words where the screen leaves no space.
         return "";
     }

@@ -24,7 +24,7 @@ constexpr double kReachSlack = 0.07;
 // The share of a vowel's height from which a narrow stroke over it is a tone mark drawn into it.
 constexpr double kRisingStroke = 0.2;
 // A space between phrases, in glyph heights: the letters of a word stand under a quarter apart.
-constexpr double kPhraseSpace = 0.4;
+constexpr double kPhraseSpace = 0.3;
 
 bool isThai(const std::string& s) {
     const auto cps = text::codePoints(s);
