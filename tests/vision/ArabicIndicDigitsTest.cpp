@@ -154,6 +154,29 @@ TEST(ArabicIndicDigitsTest, ReadsATimeWithItsColon) {
         for (int size : {48, 64, 80}) EXPECT_EQ(numbersDrawn(time.front(), "number", face, size), time) << face << " " << size << " px";
 }
 
+// Marks beside a number that are no digits: the Arabic comma after it, a word with its comma
+// after a day, and a middle dot between words or after a time, whose round dot a zero's shape
+// matches. Numbers left to right as drawn.
+TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> numbers;
+    };
+    const Case cases[] = {
+        {"الموسم ٢، الحلقة", {"٢،"}},
+        {"الثلاثاء، ١٤ أكتوبر", {"١٤"}},
+        {"٤ حصص · ٣٥ دقيقة", {"٣٥", "·", "٤"}},
+        {"أكتوبر · ٨:٣٠ م", {"٨:٣٠", "·"}},
+        {"سبتمبر · ٧:١٥", {"٧:١٥", "·"}},
+        // Zeros of a number stay in it.
+        {"٣٠٠ ريال", {"٣٠٠"}},
+        {"١٥٠ غ", {"١٥٠"}},
+    };
+    for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
+        for (const auto& c : cases)
+            for (int size : {32, 48}) EXPECT_EQ(numbersDrawn(c.text, "punct", face, size), c.numbers) << face << " " << size << " px: " << c.text;
+}
+
 // The Arabic-Indic runs of a label's text ("١٢ ر.س" -> "١٢"), separators inside numbers kept.
 std::vector<std::string> digitRuns(const std::string& text) {
     std::vector<std::string> runs;
@@ -262,7 +285,14 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"lettersTheDigitsLookLike",
                   {engineWord({{"\u0647", {43, 243, 11, 16}}})},
                   number({{"\u0665", {43, 243, 11, 16}}}),
-                  {"\u0647"}}),
+                  {"\u0647"}},
+        // Beside other words a heh alone is no word: the episode's five.
+        WordsCase{"lettersAloneAmongWords",
+                  {engineWord({{"\u0647", {569, 510, 25, 30}}}),
+                   engineWord({{"\u0627", {731, 499, 9, 41}}, {"\u0644", {712, 493, 20, 47}}, {"\u062D", {680, 505, 30, 35}},
+                               {"\u0644", {660, 493, 20, 47}}, {"\u0642", {640, 500, 20, 40}}, {"\u0629", {613, 505, 27, 35}}})},
+                  number({{"\u0665", {569, 510, 25, 30}}}),
+                  {"\u0665", "\u0627\u0644\u062D\u0644\u0642\u0629"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ScreenCase {

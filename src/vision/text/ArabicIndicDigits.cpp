@@ -627,6 +627,33 @@ bool isDashBeside(const ArabicIndicDigits::Mark& m, const ArabicIndicDigits::Ban
            middle > digits.top + 0.25 * h && middle < digits.bottom - 0.25 * h;
 }
 
+constexpr const char* arabicComma = "\u060C";
+
+// The Arabic comma is a separator's shape standing on the digits' baseline, small and taller
+// than wide, which a thousands separator only is between digits.
+bool isCommaAfter(const ArabicIndicDigits::Mark& m, const std::optional<Choice>& shape, const ArabicIndicDigits::Band& digits) {
+    const double h = digits.bottom - digits.top;
+    return shape && (shape->glyph == 0x066B || shape->glyph == 0x066C) && m.box.height < 0.6 * h &&
+           m.box.height > m.box.width && std::abs(m.box.bottom() - digits.bottom) <= 0.15 * h;
+}
+
+// A zero's shape alone between words, a space off the ink on both sides and at the middle of the
+// digits' height (`digitHeight`, of the line's other digits), is a middle dot.
+std::optional<ArabicIndicDigits::Number> middleDot(const std::vector<ArabicIndicDigits::Mark>& all,
+                                                   const std::vector<std::optional<Choice>>& shape, std::size_t at,
+                                                   double digitHeight) {
+    if (!shape[at] || shape[at]->glyph != 0x0660 || at == 0 || at + 1 >= all.size() || digitHeight <= 0) return std::nullopt;
+    std::vector<int> bottoms;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (shape[i] && ArabicIndicDigits::isFullDigit(shape[i]->glyph)) bottoms.push_back(all[i].box.bottom());
+    const double h = digitHeight, baseline = median(bottoms), middle = all[at].box.y + all[at].box.height / 2.0;
+    const PixelRect& box = all[at].box;
+    if (std::max(box.width, box.height) > 0.35 * h || middle < baseline - 0.75 * h || middle > baseline - 0.25 * h ||
+        box.x - all[at - 1].box.right() < 0.3 * h || all[at + 1].box.x - box.right() < 0.3 * h)
+        return std::nullopt;
+    return ArabicIndicDigits::Number{"\u00B7", box, {{"\u00B7", box, static_cast<float>(1.0 - shape[at]->distance)}}};
+}
+
 // The number marks [a, b) make, checked where they stand: the digits one to nine on one
 // baseline, zeros smaller, separators between digits, and other ink no closer than a space.
 std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDigits::Mark>& all,
@@ -648,9 +675,12 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
     if (tops.empty() || !sure) return std::nullopt;
     const ArabicIndicDigits::Band band{median(tops), median(bottoms)};
     const double h = band.bottom - band.top;
+    // An Arabic comma after the number stands close on its left, then a space.
+    const bool comma = a > 0 && isCommaAfter(all[a - 1], shape[a - 1], band) &&
+                       (a < 2 || all[a - 1].box.x - all[a - 2].box.right() >= 0.3 * h);
     // Other ink closer than a space: the marks end a word (an alif reads as a one). A dash of a
     // range ("٣–٧") or a minus sign may stand close.
-    if ((a > 0 && all[a].box.x - all[a - 1].box.right() < 0.3 * h && !isDashBeside(all[a - 1], band)) ||
+    if ((a > 0 && !comma && all[a].box.x - all[a - 1].box.right() < 0.3 * h && !isDashBeside(all[a - 1], band)) ||
         (b < all.size() && all[b].box.x - all[b - 1].box.right() < 0.3 * h && !isDashBeside(all[b], band)))
         return std::nullopt;
     ArabicIndicDigits::Number n;
@@ -679,6 +709,11 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         n.text += utf8(c->glyph);
         n.box = n.box.united(box);
         n.glyphs.push_back({utf8(c->glyph), box, static_cast<float>(1.0 - c->distance)});
+    }
+    if (comma) {
+        n.text += arabicComma;
+        n.box = n.box.united(all[a - 1].box);
+        n.glyphs.push_back({arabicComma, all[a - 1].box, 1.0f});
     }
     return n;
 }
@@ -844,20 +879,26 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         while (j < all.size() && shape[j]) ++j;
         // Marks i..j-1 may be digits; a space parts numbers. Digits have one advance each, so
         // narrow ones (a one, a zero) stand wider apart.
+        // Zeros and separators stand close to the digits beside them: one a space off is a
+        // mark of its own (a middle dot, a comma).
+        auto small = [&](std::size_t m) { return shape[m]->glyph == 0x0660 || shape[m]->glyph == 0x066B || shape[m]->glyph == 0x066C; };
         std::size_t start = i;
         for (std::size_t k = i + 1; k <= j; ++k) {
-            if (k < j && (all[k].box.x - all[k - 1].box.right() <= 0.5 * height ||
-                          all[k].box.centerX() - all[k - 1].box.centerX() <= height))
+            const int gap = k < j ? all[k].box.x - all[k - 1].box.right() : 0;
+            const bool apart = k < j && (small(k) || small(k - 1)) && gap > 0.45 * height;
+            if (k < j && !apart && (gap <= 0.5 * height || all[k].box.centerX() - all[k - 1].box.centerX() <= height))
                 continue;
             // Marks of a word before the number may run into it (the dot and letter of an
             // abbreviation read as a zero and a separator): failing whole, the run is tried
-            // from its first digit one to nine on.
+            // from each digit one to nine on.
             auto n = number(all, shape, start, k);
-            for (std::size_t from = start + 1; !n && from < k; ++from) {
-                if (!isFullDigit(shape[from]->glyph) || isFullDigit(shape[from - 1]->glyph)) continue;
-                n = number(all, shape, from, k);
-                break;
-            }
+            for (std::size_t from = start + 1; !n && from < k; ++from)
+                if (isFullDigit(shape[from]->glyph)) n = number(all, shape, from, k);
+            // So may a word after it (a comma and a hamza beside a day): the run up to each
+            // digit one to nine, the longest first.
+            for (std::size_t to = k - 1; !n && to > start; --to)
+                if (isFullDigit(shape[to - 1]->glyph)) n = number(all, shape, start, to);
+            if (!n && k == start + 1) n = middleDot(all, shape, start, height);
             if (n && !smallBesideLetters(*n)) out.push_back(std::move(*n));
             start = k;
         }
@@ -900,7 +941,18 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
                 return inColumns(s.box) && hasArabicLetter(s.text);
             });
         });
-        if (letters && mayBeLetters(n)) continue;
+        // Among words, a one-glyph number the engine read as a word of one letter ("الحلقة ه")
+        // is the digit: those letters stand alone in no word. Alone on its line it may be an
+        // initial.
+        int others = 0;
+        const bool loneLetter = n.glyphs.size() == 1 && std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            const bool over = std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                return inColumns(s.box) && hasArabicLetter(s.text);
+            });
+            others += !over && hasArabicLetter(w.text);
+            return !over || (text::codePoints(w.text).size() == 1 && inColumns(w.box));
+        });
+        if (letters && mayBeLetters(n) && !(loneLetter && others > 0)) continue;
         RecognizedWord digits;
         digits.text = n.text;
         digits.box = n.box;
