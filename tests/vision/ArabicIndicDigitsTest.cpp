@@ -286,6 +286,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {engineWord({{"\u0647", {43, 243, 11, 16}}})},
                   number({{"\u0665", {43, 243, 11, 16}}}),
                   {"\u0647"}},
+        // A colon the engine read off a time's last glyph goes with its figures; a mark a space
+        // off the number stays.
+        WordsCase{"punctuationTouchingTheNumber",
+                  {engineWord({{"1", {864, 1075, 11, 17}}, {":", {878, 1078, 3, 14}}, {"6", {884, 1075, 16, 17}}, {":", {899, 1075, 1, 17}}}),
+                   engineWord({{"\u0645", {846, 1083, 11, 19}}}), engineWord({{"(", {904, 1074, 5, 20}}})},
+                  number({{"\u0666", {865, 1075, 10, 17}}, {":", {878, 1078, 3, 14}}, {"\u0664", {884, 1075, 10, 17}},
+                          {"\u0660", {896, 1083, 3, 4}}}),
+                  {"\u0645", "\u0666:\u0664\u0660", "("}},
         // Beside other words a heh alone is no word: the episode's five.
         WordsCase{"lettersAloneAmongWords",
                   {engineWord({{"\u0647", {569, 510, 25, 30}}}),

@@ -960,9 +960,11 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
         for (const auto& g : n.glyphs) digits.confidence = std::min(digits.confidence, g.confidence);
         digits.symbols = std::move(n.glyphs);
         for (auto& w : words) {
-            // The engine's own figures touching the number are a reading of its ink.
+            // The engine's own figures touching the number are a reading of its ink, and so is
+            // a mark of punctuation that touches its side (a sliver of its last glyph).
             const auto covered = std::erase_if(w.symbols, [&](const RecognizedSymbol& s) {
-                return inColumns(s.box) || (s.box.x < n.box.right() && n.box.x < s.box.right() && isFigures(s.text));
+                return inColumns(s.box) || (s.box.x < n.box.right() && n.box.x < s.box.right() && isFigures(s.text)) ||
+                       (s.box.x <= n.box.right() && n.box.x <= s.box.right() && !text::hasLetterOrDigit(s.text));
             });
             // A letter the engine stretched over the number keeps only its word's side of it (its
             // own side where the word has no other letter beside the number).
