@@ -258,6 +258,50 @@ TEST(ScriptReadingTest, TheMarkPeeledAfterANumberIsItsUnitToRead) {
         EXPECT_FALSE(ScriptReading::isCountUnit(other)) << other;
 }
 
+TEST(ScriptReadingTest, FindsASquareGlyphReadAsDigitsAtANumbersEnd) {
+    // Digits 20 px wide and 40 tall; a syllable's ink 40 by 38 ("30초" read as "3024").
+    const std::vector<PixelRect> digitsAndSyllable{{0, 0, 20, 40}, {24, 0, 20, 40}, {48, 0, 40, 38}};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> glyphs;
+        std::size_t found;  // symbols kept before the glyph; 0 for none found
+    };
+    const std::vector<Case> cases{
+        {"two digits read on the syllable",
+         {word({{"3", 0, 20, .9f}, {"0", 24, 20, .9f}, {"2", 50, 14, .8f}, {"4", 62, 26, .8f}}, .84f)},
+         digitsAndSyllable,
+         2},
+        {"one digit read on it, its parts in two marks",
+         {word({{"1", 0, 20, .9f}, {"0", 24, 20, .9f}, {"2", 48, 40, .8f}}, .84f)},
+         {{0, 0, 20, 40}, {24, 0, 20, 40}, {48, 0, 26, 24}, {50, 26, 38, 14}},
+         2},
+        // A digit as wide as the others is one.
+        {"a number alone", {word({{"3", 0, 20, .9f}, {"0", 24, 20, .9f}, {"0", 48, 20, .9f}}, .9f)},
+         {{0, 0, 20, 40}, {24, 0, 20, 40}, {48, 0, 20, 40}}, 0},
+        // Digits of a wide face as wide as the last glyph.
+        {"wide digits", {word({{"3", 0, 36, .9f}, {"0", 40, 36, .9f}}, .9f)}, {{0, 0, 34, 40}, {40, 0, 36, 40}}, 0},
+        // The syllable read as a word of its own; the digits' box strays over it.
+        {"read elsewhere",
+         {word({{"1", 0, 20, .9f}, {"2", 24, 50, .9f}}, .9f), word({{"\uAC15", 50, 38, .9f}}, .9f)},
+         digitsAndSyllable,
+         0},
+        {"a lone glyph", {word({{"7", 0, 40, .9f}}, .9f)}, {{0, 0, 40, 38}}, 0},
+        {"letters", {word({{"A", 0, 20, .9f}, {"B", 24, 20, .9f}, {"C", 48, 40, .9f}}, .9f)}, digitsAndSyllable, 0},
+    };
+    for (const auto& c : cases) {
+        const auto found = ScriptReading::squareGlyphsAfterDigits(c.words, c.glyphs);
+        if (c.found == 0) {
+            EXPECT_TRUE(found.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << c.name;
+        EXPECT_EQ(found[0].word, 0u) << c.name;
+        EXPECT_EQ(found[0].firstSymbol, c.found) << c.name;
+        EXPECT_EQ(found[0].ink, c.glyphs.back().united(c.glyphs[2])) << c.name;
+    }
+}
+
 TEST(ScriptReadingTest, ARegionCutAtABracketsOpenSideGoesOnTheLabelBeforeIt) {
     // Glyphs 40 px tall on an em of about 44; a full-width bracket is a narrow stroke as tall.
     auto region = [](std::vector<PixelRect> glyphs) {

@@ -664,6 +664,54 @@ std::optional<PixelRect> ScriptReading::markAfterNumber(const TextRegion& region
     return mark;
 }
 
+std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDigits(const std::vector<RecognizedWord>& words,
+                                                                                   const std::vector<PixelRect>& glyphs) {
+    std::vector<GlyphAfterDigits> found;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto& symbols = words[i].symbols;
+        const bool digits = symbols.size() >= 2 && std::all_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) {
+            return s.text.size() == 1 && s.text[0] >= '0' && s.text[0] <= '9';
+        });
+        if (!digits) continue;
+        // The word's ink in columns (the parts of a syllable stack or stand side by side), under
+        // its symbols: the engine's word box strays over the next word's ink.
+        PixelRect span;
+        for (const auto& s : symbols) span = span.united(s.box);
+        std::vector<PixelRect> columns;
+        for (const auto& g : glyphs) {
+            if (g.centerX() < span.x || g.centerX() >= span.right()) continue;
+            if (!columns.empty() && g.x < columns.back().right()) columns.back() = columns.back().united(g);
+            else columns.push_back(g);
+        }
+        if (columns.size() < 2) continue;
+        const PixelRect& last = columns.back();
+        // The digits before it: each narrower than tall.
+        PixelRect before;
+        int widest = 0;
+        bool narrow = true;
+        for (std::size_t k = 0; k + 1 < columns.size(); ++k) {
+            narrow = narrow && 5 * columns[k].width <= 4 * columns[k].height;
+            widest = std::max(widest, columns[k].width);
+            before = before.united(columns[k]);
+        }
+        if (!narrow) continue;
+        if (20 * last.width < 17 * last.height || 10 * last.width < 14 * widest || 10 * last.height < 9 * before.height)
+            continue;
+        std::size_t first = symbols.size();
+        while (first > 0 && symbols[first - 1].box.centerX() >= last.x) --first;
+        if (first == 0 || first == symbols.size()) continue;
+        // Ink another word reads is no part of this one.
+        const bool readElsewhere = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& other) {
+            return &other != &words[i] && std::any_of(other.symbols.begin(), other.symbols.end(), [&](const RecognizedSymbol& s) {
+                       return s.box.centerX() >= last.x && s.box.centerX() < last.right();
+                   });
+        });
+        if (readElsewhere) continue;
+        found.push_back({i, first, last});
+    }
+    return found;
+}
+
 bool ScriptReading::joinsAcrossBracket(const TextRegion& left, const std::vector<RecognizedWord>& leftWords,
                                        const TextRegion& right, const std::vector<RecognizedWord>& rightWords) {
     if (left.glyphs.empty() || right.glyphs.empty()) return false;

@@ -1509,6 +1509,33 @@ void readUnitAfterNumber(Pass& pass, Pix* gray, const PixelRect& mark, const Scr
     r.region.box = r.region.box.united(mark);
 }
 
+// A syllable or Han glyph closing a number that came back as digits, read again alone with Latin
+// and digits barred: it takes the symbols read on its ink where it reads surely as one such glyph.
+void rereadGlyphsAfterDigits(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                             std::vector<Word>& words) {
+    const auto found = ScriptReading::squareGlyphsAfterDigits(words, region.glyphs);
+    if (found.empty()) return;
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+    for (const auto& f : found) {
+        TextRegion glyph;
+        glyph.box = f.ink;
+        glyph.glyphs = {f.ink};
+        glyph.glyphHeight = region.glyphHeight;
+        const auto crop = prepareRegion(gray, glyph, profile);
+        if (!crop) continue;
+        const auto read = readRegion(pass, glyph, *crop, profile);
+        if (read.size() != 1 || text::graphemeCount(read[0].text) != 1 || !ScriptReading::isCompoundWord(read[0].text) ||
+            read[0].confidence < 0.8f)
+            continue;
+        Word& w = words[f.word];
+        w.symbols.resize(f.firstSymbol);
+        w.symbols.emplace_back(read[0].text, f.ink, read[0].confidence);
+        w.rejoinText();
+        w.box = w.box.united(f.ink);
+        w.confidence = std::min(w.confidence, read[0].confidence);
+    }
+}
+
 // Latin numbers of Hebrew and Arabic lines, which their line models read in part, read again
 // alone on their ink with Latin characters only.
 void rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
@@ -1608,6 +1635,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadGlyphsAfterDigits(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
