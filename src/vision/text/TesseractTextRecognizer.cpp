@@ -1493,16 +1493,20 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     words = std::move(out);
 }
 
+// One mark of ink read alone as a region of its own, set `glyphHeight` tall.
+std::vector<Word> readMarkAlone(Pass& pass, Pix* gray, const PixelRect& mark, int glyphHeight, const ScriptProfile& profile) {
+    TextRegion alone;
+    alone.box = mark;
+    alone.glyphs = {mark};
+    alone.glyphHeight = glyphHeight;
+    const auto crop = prepareRegion(gray, alone, profile);
+    return crop ? readRegion(pass, alone, *crop, profile) : std::vector<Word>{};
+}
+
 // The mark the region finder peeled off a number's end, read alone: a Han counter or unit
 // joins the number, anything else stays an icon.
 void readUnitAfterNumber(Pass& pass, Pix* gray, const PixelRect& mark, const ScriptProfile& profile, ReadRegion& r) {
-    TextRegion unit;
-    unit.box = mark;
-    unit.glyphs = {mark};
-    unit.glyphHeight = mark.height;
-    const auto crop = prepareRegion(gray, unit, profile);
-    if (!crop) return;
-    auto read = readRegion(pass, unit, *crop, profile);
+    auto read = readMarkAlone(pass, gray, mark, mark.height, profile);
     if (read.size() != 1 || !ScriptReading::isCountUnit(read[0].text) || read[0].confidence < 0.6f) return;
     r.words.push_back(std::move(read[0]));
     r.region.glyphs.push_back(mark);
@@ -1517,13 +1521,7 @@ void rereadGlyphsAfterDigits(Pass& pass, Pix* gray, const TextRegion& region, co
     if (found.empty()) return;
     const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
     for (const auto& f : found) {
-        TextRegion glyph;
-        glyph.box = f.ink;
-        glyph.glyphs = {f.ink};
-        glyph.glyphHeight = region.glyphHeight;
-        const auto crop = prepareRegion(gray, glyph, profile);
-        if (!crop) continue;
-        const auto read = readRegion(pass, glyph, *crop, profile);
+        const auto read = readMarkAlone(pass, gray, f.ink, region.glyphHeight, profile);
         if (read.size() != 1 || text::graphemeCount(read[0].text) != 1 || !ScriptReading::isCompoundWord(read[0].text) ||
             read[0].confidence < 0.8f)
             continue;
