@@ -481,6 +481,23 @@ TEST(ScriptReadingTest, JoinsHangulSyllablesSetAtTheLinesPitch) {
     EXPECT_EQ(latin.size(), 4u);
 }
 
+// "검색|하|는중|…" where the screen sets "검색하는 중…": the engine's box of "는" spans "중" as
+// well; the syllables' ink sets the space after "는", not before it.
+TEST(ScriptReadingTest, TakesASyllablesBoxStretchedOverTheNextAsOneSyllableWide) {
+    std::vector<RecognizedWord> words{word({{"\uAC80", 160, 19, .95f}, {"\uC0C9", 187, 22, .95f}}, .95f),
+                                      word({{"\uD558", 214, 26, .95f}}, .9f),
+                                      word({{"\uB294", 242, 92, .9f}, {"\uC911", 291, 23, .9f}}, .9f),
+                                      word({{"\u2026", 312, 27, .9f}}, .9f)};
+    std::vector<PixelRect> ink;
+    for (const auto& [x, width] : std::vector<std::pair<int, int>>{
+             {156, 23}, {185, 23}, {213, 17}, {233, 7}, {243, 25}, {279, 25}, {309, 4}, {320, 3}, {330, 4}})
+        ink.push_back({x, 6, width, 28});
+    ScriptReading::joinHangulWords(words, ink, true);
+    std::vector<std::string> texts;
+    for (const auto& w : words) texts.push_back(w.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"\uAC80\uC0C9\uD558\uB294", "\uC911", "\u2026"}));
+}
+
 // "환영합|니다": the engine squeezed "니" to a sliver on "다"; the ink between its neighbours is
 // its own, and the words are one.
 TEST(ScriptReadingTest, GivesASqueezedSyllableTheInkBetweenItsNeighbours) {

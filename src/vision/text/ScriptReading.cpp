@@ -408,6 +408,17 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     for (std::size_t i = 0; i < words.size(); ++i)
         for (auto& s : words[i].symbols) places.push_back({i, &s, isHangulSyllable(s.text), s.box, {}});
     if (places.size() < 3) return;
+    // The engine stretches a syllable's box rightwards over the next one's ink ("는" of "는 중"
+    // spanning both); its left edge stays on its own ink, so such a box is taken a syllable wide.
+    std::vector<int> widths;
+    for (const auto& p : places)
+        if (p.syllable) widths.push_back(p.box.width);
+    if (!widths.empty()) {
+        std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+        const int typical = widths[widths.size() / 2];
+        for (auto& p : places)
+            if (p.syllable && 2 * p.box.width > 3 * typical) p.box.width = typical;
+    }
     // Each mark of ink goes to the symbol nearest to it; a mark two syllables wide under the
     // middles of two syllables is those syllables run together ("하여" in faint small type),
     // halved between them.
