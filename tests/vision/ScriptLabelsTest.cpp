@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "비밀번호를 잊으셨나요?"},
         LabelCase{"oneSyllableWord", "ko_storage.png", {0, 370, 1080, 110},
                   "사진 및 동영상"},
+        // A syllable closing a number, which the line model reads as more digits.
+        LabelCase{"syllableAfterDigits", "ko_display.png", {540, 1040, 540, 100}, "30초"},
         // A two-letter Hebrew word alone on its line.
         LabelCase{"shortHebrewLine", "he_login.png", {0, 1450, 1080, 100}, "או"},
         // A space where a Latin run or a number meets Han or Thai, told by the ink.

@@ -258,6 +258,50 @@ TEST(ScriptReadingTest, TheMarkPeeledAfterANumberIsItsUnitToRead) {
         EXPECT_FALSE(ScriptReading::isCountUnit(other)) << other;
 }
 
+TEST(ScriptReadingTest, FindsASquareGlyphReadAsDigitsAtANumbersEnd) {
+    // Digits 20 px wide and 40 tall; a syllable's ink 40 by 38 ("30초" read as "3024").
+    const std::vector<PixelRect> digitsAndSyllable{{0, 0, 20, 40}, {24, 0, 20, 40}, {48, 0, 40, 38}};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> glyphs;
+        std::size_t found;  // symbols kept before the glyph; 0 for none found
+    };
+    const std::vector<Case> cases{
+        {"two digits read on the syllable",
+         {word({{"3", 0, 20, .9f}, {"0", 24, 20, .9f}, {"2", 50, 14, .8f}, {"4", 62, 26, .8f}}, .84f)},
+         digitsAndSyllable,
+         2},
+        {"one digit read on it, its parts in two marks",
+         {word({{"1", 0, 20, .9f}, {"0", 24, 20, .9f}, {"2", 48, 40, .8f}}, .84f)},
+         {{0, 0, 20, 40}, {24, 0, 20, 40}, {48, 0, 26, 24}, {50, 26, 38, 14}},
+         2},
+        // A digit as wide as the others is one.
+        {"a number alone", {word({{"3", 0, 20, .9f}, {"0", 24, 20, .9f}, {"0", 48, 20, .9f}}, .9f)},
+         {{0, 0, 20, 40}, {24, 0, 20, 40}, {48, 0, 20, 40}}, 0},
+        // Digits of a wide face as wide as the last glyph.
+        {"wide digits", {word({{"3", 0, 36, .9f}, {"0", 40, 36, .9f}}, .9f)}, {{0, 0, 34, 40}, {40, 0, 36, 40}}, 0},
+        // The syllable read as a word of its own; the digits' box strays over it.
+        {"read elsewhere",
+         {word({{"1", 0, 20, .9f}, {"2", 24, 50, .9f}}, .9f), word({{"\uAC15", 50, 38, .9f}}, .9f)},
+         digitsAndSyllable,
+         0},
+        {"a lone glyph", {word({{"7", 0, 40, .9f}}, .9f)}, {{0, 0, 40, 38}}, 0},
+        {"letters", {word({{"A", 0, 20, .9f}, {"B", 24, 20, .9f}, {"C", 48, 40, .9f}}, .9f)}, digitsAndSyllable, 0},
+    };
+    for (const auto& c : cases) {
+        const auto found = ScriptReading::squareGlyphsAfterDigits(c.words, c.glyphs);
+        if (c.found == 0) {
+            EXPECT_TRUE(found.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << c.name;
+        EXPECT_EQ(found[0].word, 0u) << c.name;
+        EXPECT_EQ(found[0].firstSymbol, c.found) << c.name;
+        EXPECT_EQ(found[0].ink, c.glyphs.back().united(c.glyphs[2])) << c.name;
+    }
+}
+
 TEST(ScriptReadingTest, ARegionCutAtABracketsOpenSideGoesOnTheLabelBeforeIt) {
     // Glyphs 40 px tall on an em of about 44; a full-width bracket is a narrow stroke as tall.
     auto region = [](std::vector<PixelRect> glyphs) {
@@ -435,6 +479,23 @@ TEST(ScriptReadingTest, JoinsHangulSyllablesSetAtTheLinesPitch) {
     auto latin = syllables({"a", "b", "c", "d"}, 0, 36, 30, {0, 1, 2});
     ScriptReading::joinHangulWords(latin, {});
     EXPECT_EQ(latin.size(), 4u);
+}
+
+// "검색|하|는중|…" where the screen sets "검색하는 중…": the engine's box of "는" spans "중" as
+// well; the syllables' ink sets the space after "는", not before it.
+TEST(ScriptReadingTest, TakesASyllablesBoxStretchedOverTheNextAsOneSyllableWide) {
+    std::vector<RecognizedWord> words{word({{"\uAC80", 160, 19, .95f}, {"\uC0C9", 187, 22, .95f}}, .95f),
+                                      word({{"\uD558", 214, 26, .95f}}, .9f),
+                                      word({{"\uB294", 242, 92, .9f}, {"\uC911", 291, 23, .9f}}, .9f),
+                                      word({{"\u2026", 312, 27, .9f}}, .9f)};
+    std::vector<PixelRect> ink;
+    for (const auto& [x, width] : std::vector<std::pair<int, int>>{
+             {156, 23}, {185, 23}, {213, 17}, {233, 7}, {243, 25}, {279, 25}, {309, 4}, {320, 3}, {330, 4}})
+        ink.push_back({x, 6, width, 28});
+    ScriptReading::joinHangulWords(words, ink, true);
+    std::vector<std::string> texts;
+    for (const auto& w : words) texts.push_back(w.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"\uAC80\uC0C9\uD558\uB294", "\uC911", "\u2026"}));
 }
 
 // "환영합|니다": the engine squeezed "니" to a sliver on "다"; the ink between its neighbours is

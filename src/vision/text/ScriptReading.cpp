@@ -408,6 +408,17 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     for (std::size_t i = 0; i < words.size(); ++i)
         for (auto& s : words[i].symbols) places.push_back({i, &s, isHangulSyllable(s.text), s.box, {}});
     if (places.size() < 3) return;
+    // The engine stretches a syllable's box rightwards over the next one's ink ("는" of "는 중"
+    // spanning both); its left edge stays on its own ink, so such a box is taken a syllable wide.
+    std::vector<int> widths;
+    for (const auto& p : places)
+        if (p.syllable) widths.push_back(p.box.width);
+    if (!widths.empty()) {
+        std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+        const int typical = widths[widths.size() / 2];
+        for (auto& p : places)
+            if (p.syllable && 2 * p.box.width > 3 * typical) p.box.width = typical;
+    }
     // Each mark of ink goes to the symbol nearest to it; a mark two syllables wide under the
     // middles of two syllables is those syllables run together ("하여" in faint small type),
     // halved between them.
@@ -662,6 +673,54 @@ std::optional<PixelRect> ScriptReading::markAfterNumber(const TextRegion& region
     const PixelRect& mark = region.peeledIcons.back();
     if (mark.x < region.box.right()) return std::nullopt;
     return mark;
+}
+
+std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDigits(const std::vector<RecognizedWord>& words,
+                                                                                   const std::vector<PixelRect>& glyphs) {
+    std::vector<GlyphAfterDigits> found;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto& symbols = words[i].symbols;
+        const bool digits = symbols.size() >= 2 && std::all_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) {
+            return s.text.size() == 1 && s.text[0] >= '0' && s.text[0] <= '9';
+        });
+        if (!digits) continue;
+        // The word's ink in columns (the parts of a syllable stack or stand side by side), under
+        // its symbols: the engine's word box strays over the next word's ink.
+        PixelRect span;
+        for (const auto& s : symbols) span = span.united(s.box);
+        std::vector<PixelRect> columns;
+        for (const auto& g : glyphs) {
+            if (g.centerX() < span.x || g.centerX() >= span.right()) continue;
+            if (!columns.empty() && g.x < columns.back().right()) columns.back() = columns.back().united(g);
+            else columns.push_back(g);
+        }
+        if (columns.size() < 2) continue;
+        const PixelRect& last = columns.back();
+        // The digits before it: each narrower than tall.
+        PixelRect before;
+        int widest = 0;
+        bool narrow = true;
+        for (std::size_t k = 0; k + 1 < columns.size(); ++k) {
+            narrow = narrow && 5 * columns[k].width <= 4 * columns[k].height;
+            widest = std::max(widest, columns[k].width);
+            before = before.united(columns[k]);
+        }
+        if (!narrow) continue;
+        if (20 * last.width < 17 * last.height || 10 * last.width < 14 * widest || 10 * last.height < 9 * before.height)
+            continue;
+        std::size_t first = symbols.size();
+        while (first > 0 && symbols[first - 1].box.centerX() >= last.x) --first;
+        if (first == 0 || first == symbols.size()) continue;
+        // Ink another word reads is no part of this one.
+        const bool readElsewhere = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& other) {
+            return &other != &words[i] && std::any_of(other.symbols.begin(), other.symbols.end(), [&](const RecognizedSymbol& s) {
+                       return s.box.centerX() >= last.x && s.box.centerX() < last.right();
+                   });
+        });
+        if (readElsewhere) continue;
+        found.push_back({i, first, last});
+    }
+    return found;
 }
 
 bool ScriptReading::joinsAcrossBracket(const TextRegion& left, const std::vector<RecognizedWord>& leftWords,

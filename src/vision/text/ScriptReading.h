@@ -118,6 +118,18 @@ public:
     // and a space off them, as an icon beside a label does, and the region finder peels it off.
     // The mark peeled off the region's end just after words that end in a digit, if any.
     static std::optional<PixelRect> markAfterNumber(const TextRegion& region, const std::vector<RecognizedWord>& words);
+    // A Hangul syllable or Han glyph closing a number in one word ("30초", "10월") comes back as
+    // more digits of it ("3024", "102"): the figures before it lead the line model on. Digits
+    // stand about half as wide as tall; such a glyph's ink stands as wide as tall, wider than
+    // every digit before it. Per word of digits whose last ink is such a glyph: the word, its
+    // first symbol read on that ink and the ink.
+    struct GlyphAfterDigits {
+        std::size_t word = 0;
+        std::size_t firstSymbol = 0;
+        PixelRect ink;
+    };
+    static std::vector<GlyphAfterDigits> squareGlyphsAfterDigits(const std::vector<RecognizedWord>& words,
+                                                                 const std::vector<PixelRect>& glyphs);
     // One Han glyph that counts or measures what a number before it gives (元, 円, 件, 次, 天, …).
     static bool isCountUnit(const std::string& text);
 

@@ -1530,20 +1530,45 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     words = std::move(out);
 }
 
+// One mark of ink read alone as a region of its own, set `glyphHeight` tall.
+std::vector<Word> readMarkAlone(Pass& pass, Pix* gray, const PixelRect& mark, int glyphHeight, const ScriptProfile& profile) {
+    TextRegion alone;
+    alone.box = mark;
+    alone.glyphs = {mark};
+    alone.glyphHeight = glyphHeight;
+    const auto crop = prepareRegion(gray, alone, profile);
+    return crop ? readRegion(pass, alone, *crop, profile) : std::vector<Word>{};
+}
+
 // The mark the region finder peeled off a number's end, read alone: a Han counter or unit
 // joins the number, anything else stays an icon.
 void readUnitAfterNumber(Pass& pass, Pix* gray, const PixelRect& mark, const ScriptProfile& profile, ReadRegion& r) {
-    TextRegion unit;
-    unit.box = mark;
-    unit.glyphs = {mark};
-    unit.glyphHeight = mark.height;
-    const auto crop = prepareRegion(gray, unit, profile);
-    if (!crop) return;
-    auto read = readRegion(pass, unit, *crop, profile);
+    auto read = readMarkAlone(pass, gray, mark, mark.height, profile);
     if (read.size() != 1 || !ScriptReading::isCountUnit(read[0].text) || read[0].confidence < 0.6f) return;
     r.words.push_back(std::move(read[0]));
     r.region.glyphs.push_back(mark);
     r.region.box = r.region.box.united(mark);
+}
+
+// A syllable or Han glyph closing a number that came back as digits, read again alone with Latin
+// and digits barred: it takes the symbols read on its ink where it reads surely as one such glyph.
+void rereadGlyphsAfterDigits(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                             std::vector<Word>& words) {
+    const auto found = ScriptReading::squareGlyphsAfterDigits(words, region.glyphs);
+    if (found.empty()) return;
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+    for (const auto& f : found) {
+        const auto read = readMarkAlone(pass, gray, f.ink, region.glyphHeight, profile);
+        if (read.size() != 1 || text::graphemeCount(read[0].text) != 1 || !ScriptReading::isCompoundWord(read[0].text) ||
+            read[0].confidence < 0.8f)
+            continue;
+        Word& w = words[f.word];
+        w.symbols.resize(f.firstSymbol);
+        w.symbols.emplace_back(read[0].text, f.ink, read[0].confidence);
+        w.rejoinText();
+        w.box = w.box.united(f.ink);
+        w.confidence = std::min(w.confidence, read[0].confidence);
+    }
 }
 
 // Latin numbers of Hebrew and Arabic lines, which their line models read in part, read again
@@ -1647,6 +1672,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadGlyphsAfterDigits(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
