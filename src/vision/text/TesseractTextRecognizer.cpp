@@ -1518,9 +1518,18 @@ void rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
     const EngineSetting latin(pass.api, "tessedit_char_whitelist", LatinNumbersInRtl::characters);
     for (const auto& n : numbers) {
         const auto crop = prepareRegion(gray, n.ink, profile);
-        if (!crop || crop->singleGlyph || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) continue;
-        const auto again = dropJunk(readWords(pass.api, crop->placement), 0.5f);
-        if (LatinNumbersInRtl::takes(words[n.word], again, n.ink)) words[n.word] = again[0];
+        if (!crop || crop->singleGlyph) continue;
+        // The line mode drops a capital before a digit now and then ("B2" as "2"): a reading
+        // holding fewer characters than the ink's glyphs is tried again without line finding.
+        for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
+            if (!pass.recognize(crop->pix.get(), mode)) break;
+            const auto again = dropJunk(readWords(pass.api, crop->placement), 0.5f);
+            if (LatinNumbersInRtl::takes(words[n.word], again, n.ink)) {
+                words[n.word] = again[0];
+                break;
+            }
+            if (again.size() != 1 || text::graphemeCount(again[0].text) >= n.ink.glyphs.size()) break;
+        }
     }
 }
 
