@@ -1175,11 +1175,14 @@ void attachStrayMarks(std::vector<ReadRegion>& read, bool wideMarks) {
     }
 }
 
+// Alef to tav with the final forms: what a Hebrew word is read again with.
+constexpr const char* hebrewLetters = "אבגדהוזחטיכךלמםנןסעפףצץקרשת";
+
 // A short line of a Hebrew screen read with no Hebrew letter ("או" as "1X") is read again with
 // only Hebrew letters allowed; that reading wins when the engine's dictionary knows it.
 void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     if (!ScriptReading::mayBeMisreadHebrew(words)) return;
-    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", "אבגדהוזחטיכךלמםנןסעפףצץקרשת");
+    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
     if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
     auto hebrew = dropJunk(readWords(pass.api, crop.placement), 0.5f);
     // One letter alone is a box or an icon read as a final letter, not a word.
@@ -1198,7 +1201,7 @@ void rereadHebrewNumerals(Pass& pass, const TextRegion& region, const Crop& crop
         return ScriptText::isRightToLeft(w.text);
     });
     if (ownLetters || !HebrewMarks::looksLikeNumerals(region.glyphs)) return;
-    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", "אבגדהוזחטיכךלמםנןסעפףצץקרשת'-");
+    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "'-").c_str());
     if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
     const auto hebrew = readWords(pass.api, crop.placement);
     if (auto numerals = HebrewMarks::numeralsFromInk(region.glyphs, hebrew)) words = {std::move(*numerals)};
@@ -1259,6 +1262,23 @@ std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, co
     }
     one.line = word.line;
     return one;
+}
+
+// A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn")
+// is read again alone with only Hebrew letters allowed; that reading stands where the dictionary
+// knows it.
+void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                              std::vector<Word>& words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!HebrewMarks::mayBeReadAsLatin(words[i].text)) continue;
+        std::optional<Word> hebrew;
+        {
+            const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
+            hebrew = readPart(pass, gray, region, words, i, profile);
+        }
+        if (hebrew && text::graphemeCount(hebrew->text) >= 2 && pass.api.IsValidWord(hebrew->text.c_str()))
+            words[i] = std::move(*hebrew);
+    }
 }
 
 std::size_t lettersAndDigits(const std::string& s) {
@@ -1608,6 +1628,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         rereadInOtherScript(pass, *r.crop, *own, r.words);
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
+    if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsHebrew(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadHebrewNumerals(pass, r.region, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
