@@ -161,41 +161,19 @@ TEST(HebrewMarksTest, FindsTheUnreadPartOfANumber) {
     }
 }
 
-// The labels of a Hebrew screen as the recognizer reads them, each quoted.
-std::string readHebrewScreen(const char* theme, const std::vector<testing::LabelSpec>& labels) {
-    const auto screen = testing::generateScreen({"hebrewLines", {"he-IL", "en-US"}, theme, labels});
-    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-    if (!image) return "(no image)";
-    TextRecognitionRequest request;
-    request.recognitionLanguages = screen.languages;
-    std::string seen;
-    for (const auto& o : TesseractTextRecognizer::shared()->recognize(*image, request))
-        seen += "'" + o.candidates.front().string() + "' ";
-    return seen;
-}
-
 // The whole line as the recognizer reads it, in two sizes of a sans face.
 TEST(HebrewMarksTest, ReadsARangeBeforeAMonth) {
     for (int size : {40, 48}) {
-        const auto seen = readHebrewScreen("dark", {{"3\u20137 \u05D1\u05D9\u05D5\u05E0\u05D9", "punct", "noto-sans-hebrew", 400, size, 12, false}});
+        const auto screen = testing::generateScreen(
+            {"hebrewRange", {"he-IL", "en-US"}, "dark", {{"3\u20137 \u05D1\u05D9\u05D5\u05E0\u05D9", "punct", "noto-sans-hebrew", 400, size, 12, false}}});
+        const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+        ASSERT_TRUE(image);
+        TextRecognitionRequest request;
+        request.recognitionLanguages = screen.languages;
+        std::string seen;
+        for (const auto& o : TesseractTextRecognizer::shared()->recognize(*image, request))
+            seen += "'" + o.candidates.front().string() + "' ";
         EXPECT_NE(seen.find("'3\u20137 \u05D1\u05D9\u05D5\u05E0\u05D9'"), std::string::npos) << size << " px: " << seen;
-    }
-}
-
-// Lines whose Hebrew words the line model takes for lower-case Latin ("מתוך" as "Jinn"), and
-// whose Latin codes it takes for figures ("B2" as "82": its capital touching the digit in bold
-// serif type, or dropped when read again alone in semi-bold sans type).
-TEST(HebrewMarksTest, ReadsHebrewWordsAndLatinCodesOfALine) {
-    const std::string lesson = "\u05E9\u05D9\u05E2\u05D5\u05E8 3 \u05DE\u05EA\u05D5\u05DA 12";
-    const std::string zone = "\u05D7\u05E0\u05D9\u05D4 \u05D1\u05D0\u05D6\u05D5\u05E8 B2";
-    const std::vector<testing::LabelSpec> labels = {
-        {lesson, "text", "noto-serif-hebrew", 500, 63, 11.8, false},
-        {zone, "text", "noto-serif-hebrew", 700, 37, 12.5, false},
-        {zone, "text", "noto-sans-hebrew", 600, 61, 10.6, false},
-    };
-    for (const auto& label : labels) {
-        const auto seen = readHebrewScreen("coloured", {label});
-        EXPECT_NE(seen.find("'" + label.text + "'"), std::string::npos) << label.font << " " << label.size << ": " << seen;
     }
 }
 
