@@ -912,21 +912,39 @@ void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, 
         toGreekScreenLetters(w);
         return w.text;
     };
-    std::vector<Word> agreed;
-    for (const Word* w : dropped)
+    // A number whose mark after it the two sizes read apart ("14:" and "14°" for "14 ·"), which
+    // the engine doubts for that mark, is the same number: its digits stand, and the mark is
+    // left to the punctuation read from the ink.
+    auto digitsBeforeMark = [](Word w) {
+        while (!w.symbols.empty() && !text::hasLetterOrDigit(w.symbols.back().text)) w.symbols.pop_back();
+        w.fitToSymbols();
+        return w;
+    };
+    auto digitsOnly = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; };
+    std::vector<std::pair<const Word*, Word>> agreed;
+    for (const Word* w : dropped) {
+        const Word digits = w->symbols.empty() ? *w : digitsBeforeMark(*w);
+        const bool sameNumber = digits.text != w->text && digitsOnly(digits.text);
         if (std::any_of(again.begin(), again.end(), [&](const Word& a) {
-                return a.box.overlapOfSmaller(w->box) > 0.5 && (a.text == w->text || monotonic(a) == monotonic(*w));
+                return a.box.overlapOfSmaller(w->box) > 0.5 &&
+                       (a.text == w->text || monotonic(a) == monotonic(*w) ||
+                        (sameNumber && !a.symbols.empty() && digitsBeforeMark(a).text == digits.text));
             }))
-            agreed.push_back(*w);
+            agreed.emplace_back(w, sameNumber ? digits : *w);
+    }
     // The upright edges of a box read as "ll" or "Il" are no word.
-    const auto strokesOnly = [](const Word& w) { return w.text.find_first_not_of("lI|1!") == std::string::npos; };
-    if (agreed.empty() || (words.empty() && (agreed.size() < dropped.size() || keptCharacters(agreed) < 2 ||
+    const auto strokesOnly = [](const auto& a) { return a.second.text.find_first_not_of("lI|1!") == std::string::npos; };
+    std::vector<Word> agreedWords;
+    for (const auto& a : agreed) agreedWords.push_back(a.second);
+    if (agreed.empty() || (words.empty() && (agreed.size() < dropped.size() || keptCharacters(agreedWords) < 2 ||
                                             std::all_of(agreed.begin(), agreed.end(), strokesOnly))))
         return;
     std::vector<Word> merged;
-    for (const auto& w : all)
-        if (kept(w) || std::any_of(agreed.begin(), agreed.end(), [&](const Word& a) { return a.box == w.box && a.text == w.text; }))
-            merged.push_back(w);
+    for (const auto& w : all) {
+        const auto a = std::find_if(agreed.begin(), agreed.end(), [&](const auto& a) { return a.first == &w; });
+        if (kept(w)) merged.push_back(w);
+        else if (a != agreed.end()) merged.push_back(a->second);
+    }
     words = std::move(merged);
 }
 
