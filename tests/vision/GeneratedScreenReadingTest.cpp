@@ -294,6 +294,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"latinNumbersInHebrew", {"he-IL", "en-US"}, "dark",
                     {generatedLabel("2.4 \u05E7\u05F4\u05DE", "noto-sans-hebrew", 400, 64),
                      generatedLabel("\u05DE\u05D5\u05E9\u05D1 14C", "noto-sans-hebrew", 400, 48)}},
+        // A Latin code whose capital the Hebrew line model takes for a digit ("B2" as "82"):
+        // touching the digit in bold serif type, or dropped when read again alone in semi-bold
+        // sans type; and a Hebrew word it takes for lower-case Latin ("מתוך" as "Jinn").
+        ReadingCase{"latinCodesAndHebrewWords", {"he-IL", "en-US"}, "coloured",
+                    {generatedLabel("\u05D7\u05E0\u05D9\u05D4 \u05D1\u05D0\u05D6\u05D5\u05E8 B2", "noto-serif-hebrew", 700, 37, 12.5),
+                     generatedLabel("\u05D7\u05E0\u05D9\u05D4 \u05D1\u05D0\u05D6\u05D5\u05E8 B2", "noto-sans-hebrew", 600, 61, 10.6),
+                     generatedLabel("\u05E9\u05D9\u05E2\u05D5\u05E8 3 \u05DE\u05EA\u05D5\u05DA 12", "noto-serif-hebrew", 500, 63, 11.8)}},
+        // A day's number before a middle dot that the engine doubts for that dot ("14:" or
+        // "14+" at no confidence) and reads at another size with another mark.
+        ReadingCase{"dayBeforeMiddleDot", {"en-US"}, "dark",
+                    {generatedLabel("Tue, Oct 14 \u00B7 8:30 PM", "noto-sans", 500, 62, 5.4),
+                     generatedLabel("Tue, Oct 14 \u00B7 8:30 PM", "noto-sans", 500, 42, 10.9)}},
         ReadingCase{"latinNumbersInArabic", {"ar-SA", "en-US"}, "coloured",
                     {generatedLabel("399 \u0631.\u0633", "noto-sans-arabic", 400, 64)}},
         // A sign after the amount keeps the space the screen sets before it, and only that.

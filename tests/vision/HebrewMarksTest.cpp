@@ -177,6 +177,18 @@ TEST(HebrewMarksTest, ReadsARangeBeforeAMonth) {
     }
 }
 
+TEST(HebrewMarksTest, LowerCaseLatinOfAHebrewLineMayBeHebrew) {
+    struct Case {
+        const char* word;
+        bool mayBe;
+    };
+    const std::vector<Case> cases = {
+        {"Jinn", true}, {"mw", true}, {"HDR", false}, {"B2", false}, {"4K", false}, {"x", false},
+        {"\u05DE\u05EA\u05D5\u05DA", false}, {"Wi-Fi", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HebrewMarks::mayBeReadAsLatin(c.word), c.mayBe) << c.word;
+}
+
 TEST(HebrewMarksTest, AGereshIsWellUnderAYodsHeight) {
     EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 6, 16}, 40), "\u05F3");
     EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 10, 22}, 40), "\u05D9");

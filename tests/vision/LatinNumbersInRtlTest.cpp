@@ -53,6 +53,33 @@ TEST(LatinNumbersInRtlTest, TakesTheNumbersInkWithItsUnreadGlyphs) {
     }
 }
 
+// A capital and a digit that touch ("B2" read as "82") make one glyph, which is read again
+// when it is wide enough for two characters; a lone digit's glyph is not.
+TEST(LatinNumbersInRtlTest, ReadsAgainOneGlyphWideEnoughForTwoCharacters) {
+    struct Case {
+        const char* name;
+        PixelRect glyph;
+        bool readAgain;
+    };
+    const std::vector<Case> cases = {
+        {"touchingPair", {100, 20, 60, 40}, true},
+        {"oneDigit", {100, 20, 26, 40}, false},
+        {"wideDigit", {100, 20, 50, 40}, false},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = {c.glyph, {200, 20, 40, 40}};
+        region.box = c.glyph.united(region.glyphs[1]);
+        region.glyphHeight = 40;
+        const std::vector<RecognizedWord> words{wordOf("82", c.glyph), wordOf("\u05D0\u05D6\u05D5\u05E8", {200, 20, 40, 40})};
+        const auto numbers = LatinNumbersInRtl::numbers(region, words);
+        ASSERT_EQ(numbers.size(), c.readAgain ? 1u : 0u) << c.name;
+        if (c.readAgain) {
+            EXPECT_EQ(numbers[0].ink.glyphs, std::vector<PixelRect>{c.glyph}) << c.name;
+        }
+    }
+}
+
 TEST(LatinNumbersInRtlTest, TakesASecondReadingThatHoldsEveryGlyph) {
     TextRegion ink;
     ink.glyphs = {{0, 0, 20, 40}, {24, 34, 6, 6}, {34, 0, 22, 40}};
@@ -68,6 +95,7 @@ TEST(LatinNumbersInRtlTest, TakesASecondReadingThatHoldsEveryGlyph) {
         {"capitalForDigit", "146", "14C", 0.68f, true},
         {"sameCount", "146", "148", 0.95f, false},
         {"otherCapital", "5G", "5C", 0.95f, false},
+        {"capitalReadAsDigit", "82", "B2", 0.93f, true},
         // Touching glyphs make one mark: a reading that holds fewer characters lost some.
         {"fewerCharacters", "2024", "4", 0.95f, false},
         {"unsure", "4", "2.4", 0.5f, false},

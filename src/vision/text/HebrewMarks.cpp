@@ -1,6 +1,7 @@
 #include "vision/text/HebrewMarks.h"
 
 #include <leptonica/allheaders.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <limits>
@@ -9,6 +10,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -196,6 +198,15 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
         }
         if (changed) label[k].rejoinText();
     }
+}
+
+bool HebrewMarks::mayBeReadAsLatin(const std::string& word) {
+    const auto cps = text::codePoints(word);
+    const bool latin = std::all_of(cps.begin(), cps.end(), [](char32_t c) {
+        return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == USCRIPT_LATIN;
+    });
+    return latin && cps.size() >= 2 &&
+           std::any_of(cps.begin(), cps.end(), [](char32_t c) { return u_islower(static_cast<UChar32>(c)) != 0; });
 }
 
 } // namespace kelvora

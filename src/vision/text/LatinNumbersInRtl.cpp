@@ -59,7 +59,10 @@ std::vector<LatinNumbersInRtl::Number> LatinNumbersInRtl::numbers(const TextRegi
         }
         for (std::size_t k = 0; k < region.glyphs.size(); ++k)
             if (taken[k]) n.ink.glyphs.push_back(region.glyphs[k]);
-        if (n.ink.glyphs.size() < 2) continue;
+        // One glyph is read again only where it is wider than a "W": a capital and a digit
+        // that touch ("B2" read as "82").
+        const bool touching = n.ink.glyphs.size() == 1 && n.ink.box.width > 1.4 * n.ink.box.height;
+        if (n.ink.glyphs.size() < 2 && !touching) continue;
         n.ink.glyphHeight = region.glyphHeight;
         out.push_back(std::move(n));
     }

@@ -24,7 +24,8 @@ public:
 
     // The words of a line that hold a Latin digit and no letter or sign but Latin capitals,
     // stops, colons and dashes, each with its ink: the glyphs whose middle lies in the word's box,
-    // and those no word covers that stand closer to them than a word space.
+    // and those no word covers that stand closer to them than a word space. Ink of one glyph
+    // counts only where it is wide enough to hold two characters.
     static std::vector<Number> numbers(const TextRegion& region, const std::vector<RecognizedWord>& words);
 
     // Whether `again`, read alone on `ink`, is to stand for `read`: one sure word holding a digit

@@ -912,21 +912,39 @@ void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, 
         toGreekScreenLetters(w);
         return w.text;
     };
-    std::vector<Word> agreed;
-    for (const Word* w : dropped)
+    // A number whose mark after it the two sizes read apart ("14:" and "14°" for "14 ·"), which
+    // the engine doubts for that mark, is the same number: its digits stand, and the mark is
+    // left to the punctuation read from the ink.
+    auto digitsBeforeMark = [](Word w) {
+        while (!w.symbols.empty() && !text::hasLetterOrDigit(w.symbols.back().text)) w.symbols.pop_back();
+        w.fitToSymbols();
+        return w;
+    };
+    auto digitsOnly = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; };
+    std::vector<std::pair<const Word*, Word>> agreed;
+    for (const Word* w : dropped) {
+        const Word digits = w->symbols.empty() ? *w : digitsBeforeMark(*w);
+        const bool sameNumber = digits.text != w->text && digitsOnly(digits.text);
         if (std::any_of(again.begin(), again.end(), [&](const Word& a) {
-                return a.box.overlapOfSmaller(w->box) > 0.5 && (a.text == w->text || monotonic(a) == monotonic(*w));
+                return a.box.overlapOfSmaller(w->box) > 0.5 &&
+                       (a.text == w->text || monotonic(a) == monotonic(*w) ||
+                        (sameNumber && !a.symbols.empty() && digitsBeforeMark(a).text == digits.text));
             }))
-            agreed.push_back(*w);
+            agreed.emplace_back(w, sameNumber ? digits : *w);
+    }
     // The upright edges of a box read as "ll" or "Il" are no word.
-    const auto strokesOnly = [](const Word& w) { return w.text.find_first_not_of("lI|1!") == std::string::npos; };
-    if (agreed.empty() || (words.empty() && (agreed.size() < dropped.size() || keptCharacters(agreed) < 2 ||
+    const auto strokesOnly = [](const auto& a) { return a.second.text.find_first_not_of("lI|1!") == std::string::npos; };
+    std::vector<Word> agreedWords;
+    for (const auto& a : agreed) agreedWords.push_back(a.second);
+    if (agreed.empty() || (words.empty() && (agreed.size() < dropped.size() || keptCharacters(agreedWords) < 2 ||
                                             std::all_of(agreed.begin(), agreed.end(), strokesOnly))))
         return;
     std::vector<Word> merged;
-    for (const auto& w : all)
-        if (kept(w) || std::any_of(agreed.begin(), agreed.end(), [&](const Word& a) { return a.box == w.box && a.text == w.text; }))
-            merged.push_back(w);
+    for (const auto& w : all) {
+        const auto a = std::find_if(agreed.begin(), agreed.end(), [&](const auto& a) { return a.first == &w; });
+        if (kept(w)) merged.push_back(w);
+        else if (a != agreed.end()) merged.push_back(a->second);
+    }
     words = std::move(merged);
 }
 
@@ -1175,11 +1193,14 @@ void attachStrayMarks(std::vector<ReadRegion>& read, bool wideMarks) {
     }
 }
 
+// Alef to tav with the final forms: what a Hebrew word is read again with.
+constexpr const char* hebrewLetters = "אבגדהוזחטיכךלמםנןסעפףצץקרשת";
+
 // A short line of a Hebrew screen read with no Hebrew letter ("או" as "1X") is read again with
 // only Hebrew letters allowed; that reading wins when the engine's dictionary knows it.
 void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     if (!ScriptReading::mayBeMisreadHebrew(words)) return;
-    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", "אבגדהוזחטיכךלמםנןסעפףצץקרשת");
+    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
     if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
     auto hebrew = dropJunk(readWords(pass.api, crop.placement), 0.5f);
     // One letter alone is a box or an icon read as a final letter, not a word.
@@ -1198,7 +1219,7 @@ void rereadHebrewNumerals(Pass& pass, const TextRegion& region, const Crop& crop
         return ScriptText::isRightToLeft(w.text);
     });
     if (ownLetters || !HebrewMarks::looksLikeNumerals(region.glyphs)) return;
-    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", "אבגדהוזחטיכךלמםנןסעפףצץקרשת'-");
+    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "'-").c_str());
     if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
     const auto hebrew = readWords(pass.api, crop.placement);
     if (auto numerals = HebrewMarks::numeralsFromInk(region.glyphs, hebrew)) words = {std::move(*numerals)};
@@ -1259,6 +1280,23 @@ std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, co
     }
     one.line = word.line;
     return one;
+}
+
+// A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn")
+// is read again alone with only Hebrew letters allowed; that reading stands where the dictionary
+// knows it.
+void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                              std::vector<Word>& words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!HebrewMarks::mayBeReadAsLatin(words[i].text)) continue;
+        std::optional<Word> hebrew;
+        {
+            const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
+            hebrew = readPart(pass, gray, region, words, i, profile);
+        }
+        if (hebrew && text::graphemeCount(hebrew->text) >= 2 && pass.api.IsValidWord(hebrew->text.c_str()))
+            words[i] = std::move(*hebrew);
+    }
 }
 
 std::size_t lettersAndDigits(const std::string& s) {
@@ -1580,9 +1618,18 @@ void rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
     const EngineSetting latin(pass.api, "tessedit_char_whitelist", LatinNumbersInRtl::characters);
     for (const auto& n : numbers) {
         const auto crop = prepareRegion(gray, n.ink, profile);
-        if (!crop || crop->singleGlyph || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) continue;
-        const auto again = dropJunk(readWords(pass.api, crop->placement), 0.5f);
-        if (LatinNumbersInRtl::takes(words[n.word], again, n.ink)) words[n.word] = again[0];
+        if (!crop || crop->singleGlyph) continue;
+        // The line mode drops a capital before a digit now and then ("B2" as "2"): a reading
+        // holding fewer characters than the ink's glyphs is tried again without line finding.
+        for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
+            if (!pass.recognize(crop->pix.get(), mode)) break;
+            const auto again = dropJunk(readWords(pass.api, crop->placement), 0.5f);
+            if (LatinNumbersInRtl::takes(words[n.word], again, n.ink)) {
+                words[n.word] = again[0];
+                break;
+            }
+            if (again.size() != 1 || text::graphemeCount(again[0].text) >= n.ink.glyphs.size()) break;
+        }
     }
 }
 
@@ -1663,6 +1710,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     }
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
+    if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsHebrew(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadHebrewNumerals(pass, r.region, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
