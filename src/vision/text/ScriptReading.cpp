@@ -20,6 +20,7 @@
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/SquareCellWords.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -248,17 +249,13 @@ bool ScriptReading::readsEveryCell(const std::vector<RecognizedWord>& words, con
     if (height <= 0) return false;
     auto small = [&](int h) { return 20 * h < 9 * height; };
     std::size_t marks = 0;
-    // The pitch: the usual step between the left edges of neighbouring glyphs.
-    std::vector<int> steps;
     int lastLeft = -1;
     for (const auto& c : InkGaps::columns(glyphs)) {
         if (small(columnHeight(c, glyphs))) ++marks;
-        if (lastLeft >= 0 && 4 * (c.first - lastLeft) >= 3 * height && 4 * (c.first - lastLeft) <= 5 * height)
-            steps.push_back(c.first - lastLeft);
         lastLeft = c.first;
     }
-    if (steps.empty()) return false;
-    const int pitch = upperMedian(std::move(steps));
+    const int pitch = SquareCellWords::pitch(glyphs);
+    if (pitch <= 0) return false;
     std::size_t symbols = 0, commas = 0;
     for (const auto& w : words)
         for (const auto& s : w.symbols) {
