@@ -232,6 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"denseHanSerif", {"zh-Hant", "en-US"}, "light",
                     {generatedLabel("\u6B61\u8FCE\u5149\u81E8", "noto-serif-cjk-tc", 300, 110),
                      generatedLabel("\u55AE\u4F4D\u8A2D\u5B9A", "noto-serif-cjk-tc", 400, 64)}},
+        // A Han line that one of the sizes it is read at takes for Latin letters over two glyphs'
+        // cells ("要以" as "EU"), though that reading covers the ink a little better.
+        ReadingCase{"hanReadAsLatinAtOneSize", {"zh-Hans", "en-US"}, "dark",
+                    {generatedLabel("\u8981\u4EE5 \u00A53.00 \u5C06 B2 \u533A\u505C\u8F66\u5EF6\u957F 30 \u5206\u949F\u5417\uFF1F",
+                                    "noto-sans-cjk-sc", 400, 61, 15.38)}},
         // A part of a bold Han glyph that the engine reads as a glyph of its own beside the whole
         // ("人" before "允") at some of the sizes a line is read at.
         ReadingCase{"hanPartReadAsGlyph", {"zh-Hant", "en-US"}, "light",

@@ -836,11 +836,18 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         const bool fuller = covered > bestCoverage + 0.03 && compoundGlyphCount(words) > compoundGlyphCount(best);
         const bool shorter = covered < bestCoverage - 0.03 && compoundGlyphCount(words) < compoundGlyphCount(best);
         // A reading with a symbol for each glyph cell of the ink wins over a near one without:
-        // the other ran two glyphs into one box or read a part of a glyph as a glyph.
+        // the other ran two glyphs into one box or read a part of a glyph as a glyph. So does
+        // one that reads fewer glyph cells as Latin letters.
         if (!best.empty() && std::abs(covered - bestCoverage) <= 0.15) {
             const bool fits = ScriptReading::readsEveryCell(words, region.glyphs);
             if (fits != ScriptReading::readsEveryCell(best, region.glyphs)) {
                 if (fits) best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
+                return;
+            }
+            const auto latin = SquareCellWords::latinInSquareCells(words).size();
+            const auto bestLatin = SquareCellWords::latinInSquareCells(best).size();
+            if (latin != bestLatin) {
+                if (latin < bestLatin) best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
                 return;
             }
         }
