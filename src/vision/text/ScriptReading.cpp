@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/PixPtr.h"
@@ -411,8 +412,7 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     for (const auto& p : places)
         if (p.syllable) widths.push_back(p.box.width);
     if (!widths.empty()) {
-        std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
-        const int typical = widths[widths.size() / 2];
+        const int typical = upperMedian(std::move(widths));
         for (auto& p : places)
             if (p.syllable && 2 * p.box.width > 3 * typical) p.box.width = typical;
     }
@@ -678,7 +678,7 @@ std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDig
     for (std::size_t i = 0; i < words.size(); ++i) {
         const auto& symbols = words[i].symbols;
         const bool digits = symbols.size() >= 2 && std::all_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) {
-            return s.text.size() == 1 && s.text[0] >= '0' && s.text[0] <= '9';
+            return DigitRuns::isDigit(s.text);
         });
         if (!digits) continue;
         // The word's ink in columns (the parts of a syllable stack or stand side by side), under
