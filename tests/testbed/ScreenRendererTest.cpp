@@ -274,6 +274,37 @@ TEST(ScreenRendererTest, AThaiVowelOverTheLineSitsOnItsLetterInEveryThaiFace) {
     }
 }
 
+TEST(ScreenRendererTest, AToneMarkOverAnUpperVowelOrSaraAmIsDrawnClearAboveItInEveryThaiFace) {
+    // The ink rows of a label: where its ink starts, and how many runs of inked rows it has.
+    struct Rows {
+        int top = -1;
+        int runs = 0;
+    };
+    const auto rowsOf = [](const RenderedScreen& r) {
+        const Rect& box = r.texts.at(0).box;
+        Rows rows;
+        bool previous = false;
+        for (int y = std::max(0, box.y - box.height); y < std::min(r.height, box.y + box.height); ++y) {
+            bool any = false;
+            for (int x = 0; x < r.width && !any; ++x) any = r.pixel(x, y).r < 128;
+            if (any && rows.top < 0) rows.top = y;
+            if (any && !previous) ++rows.runs;
+            previous = any;
+        }
+        return rows;
+    };
+    // Tho thahan with sara ii, then with mai ek on it; no with mai tho, then with sara am after.
+    for (const char* family : {"noto-sans-thai", "noto-serif-thai", "noto-looped-thai"}) {
+        for (const auto& [bare, marked] : {std::pair{"\u0E17\u0E35", "\u0E17\u0E35\u0E48"}, std::pair{"\u0E19\u0E49", "\u0E19\u0E49\u0E33"}}) {
+            SCOPED_TRACE(std::string(family) + " " + marked);
+            const Rows under = rowsOf(renderOne(styledLabel(bare, family, 400)));
+            const Rows stacked = rowsOf(renderOne(styledLabel(marked, family, 400)));
+            EXPECT_LT(stacked.top, under.top - 96 / 10);
+            EXPECT_EQ(stacked.runs, under.runs + 1);
+        }
+    }
+}
+
 TEST(ScreenRendererTest, AGlyphTheNearestFacesLackComesFromAnotherWeightNotAMissingGlyphBox) {
     // DejaVu Sans ExtraLight has neither the hryvnia sign nor Arabic letters; the regular face
     // has both. A code point no face has is drawn as the missing-glyph box.

@@ -313,6 +313,29 @@ TEST(TextRegionDetectorTest, AClosingCornerBracketKeepsTheWordAfterItInItsLabel)
     }
 }
 
+TEST(TextRegionDetectorTest, AMarkStackedOnAMarkOverALetterStaysOnItsLineAndSmallPrintAboveDoesNot) {
+    // A vowel over the middle letter, and over it a tone mark clear of it, too high to chain to
+    // the letters; or a word of small print as close over that vowel.
+    for (const bool toneMark : {true, false}) {
+        std::vector<PixelRect> ink;
+        for (int x : {60, 86, 112}) {
+            const auto letter = letterAt(x);
+            ink.insert(ink.end(), letter.begin(), letter.end());
+        }
+        ink.push_back({88, 28, 14, 7});
+        if (toneMark) ink.push_back({96, 18, 4, 8});
+        else
+            for (int x : {70, 80, 90, 100}) ink.push_back({x, 16, 6, 10});
+        const auto gray = testing::inkBlocks(200, 120, ink);
+        const auto regions = TextRegionDetector(TextRegionDetector::Options{}).detect(gray.get());
+        SCOPED_TRACE(toneMark ? "tone mark" : "small print");
+        ASSERT_EQ(regions.size(), toneMark ? 1u : 2u);
+        EXPECT_NEAR(regions.back().box.bottom(), 76, 1);
+        if (toneMark) EXPECT_NEAR(regions.back().box.y, 18, 1);
+        else EXPECT_GT(regions.back().box.y, 26);
+    }
+}
+
 TEST(TextRegionDetectorTest, AnIconPeeledOffALabelIsKeptBesideIt) {
     // Three glyphs 20 x 36 and a ring taller than them, set apart at the end.
     std::vector<PixelRect> marks;

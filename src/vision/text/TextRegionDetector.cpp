@@ -871,6 +871,42 @@ std::vector<Mark> joinStackedParts(std::vector<Mark> marks) {
     return kept;
 }
 
+// A mark set on another mark over a letter (a Thai tone mark over an upper vowel) stands clear
+// of the letters, too high to chain to them: it joins the line of the mark under it. Only a
+// mark of a piece or two, small beside that line's letters, so small print above stays apart.
+void joinStackedMarks(const std::vector<Mark>& marks, UnionFind& lines) {
+    const std::size_t n = marks.size();
+    std::vector<std::vector<PixelRect>> groups(n);
+    for (std::size_t i = 0; i < n; ++i) groups[lines.find(i)].push_back(marks[i].box);
+    std::vector<double> height(n, 0), top(n, 0);
+    for (std::size_t r = 0; r < n; ++r) {
+        if (groups[r].empty()) continue;
+        height[r] = glyphHeightOf(groups[r]);
+        std::vector<int> tops;
+        for (const auto& b : groups[r])
+            if (b.height >= 0.8 * height[r]) tops.push_back(b.y);
+        top[r] = upperMedian(tops);
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> joins;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n && marks[j].box.x < marks[i].box.right(); ++j) {
+            const std::size_t upper = marks[i].box.y < marks[j].box.y ? i : j, lower = upper == i ? j : i;
+            const PixelRect &u = marks[upper].box, &l = marks[lower].box;
+            const std::size_t line = lines.find(lower), own = lines.find(upper);
+            if (line == own || groups[line].size() < 3) continue;
+            const int across = std::min(u.right(), l.right()) - std::max(u.x, l.x);
+            const int gap = l.y - u.bottom();
+            const double h = height[line];
+            if (across < 0.5 * std::min(u.width, l.width) || gap < 0 || gap > 0.6 * std::min(u.height, l.height)) continue;
+            if (l.height > 0.6 * h || l.centerY() >= top[line]) continue;
+            const bool small = groups[own].size() <= 2 && std::all_of(groups[own].begin(), groups[own].end(), [&](const PixelRect& b) {
+                return b.height <= 0.6 * h;
+            });
+            if (small) joins.push_back({upper, lower});
+        }
+    for (const auto& [upper, lower] : joins) lines.join(upper, lower);
+}
+
 } // namespace
 
 std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
@@ -893,6 +929,7 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
         for (std::size_t j = i + 1; j < n && marks[j].box.x <= reach; ++j)
             if (sameLine(a, marks[j].box, chainGap)) lines.join(i, j);
     }
+    joinStackedMarks(marks, lines);
     std::vector<std::vector<std::size_t>> members(n);
     for (std::size_t i = 0; i < n; ++i) members[lines.find(i)].push_back(i);
 

@@ -250,6 +250,24 @@ std::vector<char32_t> visualOrder(const std::vector<char32_t>& in) {
     return out;
 }
 
+// Sara am after a tone mark: its ring goes under the mark, as a shaper sets it, so the ring is
+// drawn as nikhahit before the marks and the rest as sara aa.
+std::vector<char32_t> splitSaraAm(const std::vector<char32_t>& in) {
+    auto toneMark = [](char32_t c) { return c >= 0x0E48 && c <= 0x0E4B; };
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != 0x0E33 || i == 0 || !toneMark(in[i - 1])) {
+            out.push_back(in[i]);
+            continue;
+        }
+        std::size_t first = out.size();
+        while (first > 0 && toneMark(out[first - 1])) --first;
+        out.insert(out.begin() + static_cast<long>(first), 0x0E4D);
+        out.push_back(0x0E32);
+    }
+    return out;
+}
+
 class Fonts {
 public:
     struct Glyph {
@@ -257,6 +275,7 @@ public:
         FT_UInt index;
         long x;          // pen position, 26.6
         long strength;   // outline widening, 26.6 (negative thins)
+        long raise = 0;  // lift over the baseline, 26.6: a mark stacked over another
     };
 
     Fonts() {
@@ -301,6 +320,7 @@ public:
             faces = chain(style);
             if (std::any_of(cps.begin(), cps.end(), rightToLeft)) cps = visualOrder(joinArabic(cps));
         }
+        cps = splitSaraAm(cps);
         for (auto& [f, strength] : faces) {
             FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(size));
             strength = strength * size * 64 / 7200;  // a hundred of weight: 1/72 of the size
@@ -313,8 +333,13 @@ public:
         // right of the pen. Without a shaper those land on the next letter ("ยนิด" for "ยินดี"),
         // so such a mark is set back over the letter before it, flush with its ink's right edge.
         // Right-to-left lines are drawn reversed, marks before their letter: left as they are.
+        // Faces draw every mark above the line at one height and leave stacking to the shaper:
+        // a tone mark after an upper vowel would hide in it ("ที่" drawn as "ที"), so each further
+        // mark over the same letter is lifted clear of the ones below it.
         const bool leftToRightLine = std::none_of(cps.begin(), cps.end(), rightToLeft);
         std::optional<long> baseInkRight;
+        long marksTop = 0;  // the top of the marks above the line over the current letter; 0: none
+        const long markGap = static_cast<long>(size) * 4;  // 1/16 of the size, 26.6
         for (char32_t cp : cps) {
             std::size_t which = 0;
             FT_UInt index = FT_Get_Char_Index(faces[0].first, cp);
@@ -333,8 +358,14 @@ public:
                 if (f->glyph->advance.x > 0) {
                     baseInkRight = pen + m.horiBearingX + m.width + faces[which].second;
                     pen += f->glyph->advance.x + faces[which].second;
-                } else if (leftToRightLine && baseInkRight && m.width > 0 && m.horiBearingX >= 0) {
-                    glyphs.back().x = *baseInkRight - m.horiBearingX - m.width;
+                    marksTop = 0;
+                } else if (leftToRightLine && baseInkRight && m.width > 0) {
+                    if (m.horiBearingX >= 0) glyphs.back().x = *baseInkRight - m.horiBearingX - m.width;
+                    const long bottom = m.horiBearingY - m.height;
+                    if (bottom > 0) {
+                        if (marksTop > 0 && bottom < marksTop + markGap) glyphs.back().raise = marksTop + markGap - bottom;
+                        marksTop = m.horiBearingY + glyphs.back().raise;
+                    }
                 }
             }
             previous = index;
@@ -558,7 +589,7 @@ public:
             FT_GlyphSlot g = f->glyph;
             const FT_Bitmap& bm = g->bitmap;
             int gx = x + static_cast<int>(glyph.x >> 6) + g->bitmap_left;
-            int gy = baseline - g->bitmap_top;
+            int gy = baseline - g->bitmap_top - static_cast<int>(glyph.raise >> 6);
             for (unsigned row = 0; row < bm.rows; ++row) {
                 int y = gy + static_cast<int>(row);
                 if (y < area.y || y >= area.y + area.height) continue;
