@@ -194,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u0E02\u0E49\u0E2D\u0E21\u0E39\u0E25\u0E2A\u0E48\u0E27\u0E19\u0E15\u0E31\u0E27 "
                                     "\u0E41\u0E25\u0E30\u0E04\u0E27\u0E32\u0E21\u0E1B\u0E25\u0E2D\u0E14\u0E20\u0E31\u0E22",
                                     "noto-looped-thai", 400, 40)}},
-        // Tone marks drawn into their vowels, in labels with no other tone mark to measure them by.
+        // Tone marks stacked on their vowels (in the heavier weight run into one piece with them),
+        // in labels with no other tone mark to measure them by.
         ReadingCase{"thaiToneInItsVowel", {"th-TH", "en-US"}, "light",
                     {generatedLabel("\u0E1E\u0E37\u0E49\u0E19\u0E2B\u0E25\u0E31\u0E07", "noto-sans-thai", 500, 58),
                      LabelSpec{"\u0E0A\u0E37\u0E48\u0E2D\u0E1A\u0E31\u0E0D\u0E0A\u0E35", "caption", "noto-sans-thai",

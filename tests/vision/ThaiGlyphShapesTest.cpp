@@ -152,6 +152,10 @@ TEST(ThaiGlyphShapesTest, MarksTheInkOfTheWordsEitherSideOfAPhraseSpace) {
         {"Latin beside", {word("Notes", {0, 20, 50, 30}), word(lae, {52, 20, 52, 30})}, {{0, 0}, {0, 0}}},
         {"number after", {word(tua, {0, 20, 50, 30}), word("14C", {52, 20, 52, 30})}, {{0, 44}, {60, 104}}},
         {"number before", {word("14", {0, 20, 50, 30}), word(lae, {52, 20, 52, 30})}, {{0, 44}, {60, 104}}},
+        // A letter boxed inside the space, over no ink, ends the phrase before it.
+        {"letter in the space",
+         {word(tua, {0, 20, 44, 30}, 0, 44), word("\u0E07", {46, 20, 12, 30}), word("14C", {60, 20, 44, 30}, 60, 104)},
+         {{0, 44}, {43, 44}, {60, 104}}},
     };
     for (auto c : cases) {
         ThaiGlyphShapes::markPhraseSpaces(c.words, glyphs, 30);

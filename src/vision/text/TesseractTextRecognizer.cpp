@@ -1804,6 +1804,31 @@ void markInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
     }
 }
 
+// A vowel and the tone mark stacked on it can run into one piece, too tall for a mark of the
+// line and so found as a region of its own, which reads nothing. Set right on top of a glyph of
+// a read line, it is that line's: the box of the word under it takes it in.
+void coverMarksReadApart(std::vector<Word>& words, const ReadRegion& line, const std::vector<ReadRegion>& all) {
+    const double h = line.region.glyphHeight;
+    if (h <= 0) return;
+    for (const auto& other : all) {
+        if (&other == &line || !other.words.empty() || other.region.glyphs.empty() || other.region.glyphs.size() > 2) continue;
+        const PixelRect& piece = other.region.box;
+        if (piece.height > h) continue;
+        const bool onTop = std::any_of(line.region.glyphs.begin(), line.region.glyphs.end(), [&](const PixelRect& g) {
+            const int across = std::min(g.right(), piece.right()) - std::max(g.x, piece.x);
+            const int gap = g.y - piece.bottom();
+            return across >= 0.5 * std::min(g.width, piece.width) && gap >= 0 && gap <= 0.15 * h;
+        });
+        if (!onTop) continue;
+        const int cx = piece.x + piece.width / 2;
+        for (auto& w : words)
+            if (cx >= w.box.x && cx < w.box.right()) {
+                const int bottom = w.box.bottom();
+                w.box.y = std::min(w.box.y, piece.y), w.box.height = bottom - w.box.y;
+            }
+    }
+}
+
 // Regions of one label the region finder cut at a full-width bracket's open side, put together
 // again: the later one's words and ink go on the earlier one.
 void joinAcrossBrackets(std::vector<ReadRegion>& read) {
@@ -1919,6 +1944,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
+            if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
             labels.push_back(std::move(label));
         }
     }

@@ -244,10 +244,18 @@ void ThaiGlyphShapes::markPhraseSpaces(std::vector<RecognizedWord>& words, const
                             (!a.text.empty() && digit(a.text.back()) && isThai(b.text));
         if (!thai && !number) continue;
         // The engine's boxes stray off the ink: a space parts the words whose middles lie on
-        // either side of its own.
+        // either side of its own. A Thai letter boxed inside the space, over no ink of its own,
+        // trails the ink before it ("ง" of "ที่นั่ง 14C").
+        const auto middleOf = [&](const RecognizedWord& w) {
+            const int centre = w.box.centerX();
+            if (w.inkRight > w.inkLeft || !isThai(w.text)) return centre;
+            const auto in = std::find_if(spaces.begin(), spaces.end(),
+                                         [&](const std::pair<int, int>& g) { return centre > g.first && centre < g.second; });
+            return in == spaces.end() ? centre : in->first - 1;
+        };
         const auto space = std::find_if(spaces.begin(), spaces.end(), [&](const std::pair<int, int>& g) {
             const int middle = (g.first + g.second) / 2;
-            return a.box.centerX() < middle && b.box.centerX() >= middle;
+            return middleOf(a) < middle && middleOf(b) >= middle;
         });
         if (space != spaces.end()) {
             if (a.inkRight <= a.inkLeft) a.inkLeft = std::min(a.box.x, space->first - 1);
