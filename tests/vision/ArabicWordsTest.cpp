@@ -296,16 +296,16 @@ struct BesideCase {
 
 void PrintTo(const BesideCase& c, std::ostream* os) { *os << c.name; }
 
-class ArabicBesideNumbersTest : public ::testing::TestWithParam<BesideCase> {};
+class ArabicBesideWordsTest : public ::testing::TestWithParam<BesideCase> {};
 
-TEST_P(ArabicBesideNumbersTest, FindsTheLettersLeftOut) {
+TEST_P(ArabicBesideWordsTest, FindsTheLettersLeftOut) {
     const auto& c = GetParam();
     TextRegion region;
     region.glyphs = c.glyphs;
     for (const auto& g : c.glyphs) region.box = region.box.united(g);
     region.glyphHeight = 30;
     std::vector<PixelRect> boxes;
-    for (const auto& r : ArabicWords::unreadBesideNumbers(region, c.words)) {
+    for (const auto& r : ArabicWords::unreadBesideWords(region, c.words)) {
         boxes.push_back(r.box);
         EXPECT_EQ(r.glyphHeight, 30);
     }
@@ -319,13 +319,15 @@ const RecognizedWord year = number("\u0662\u0660\u0662\u0665", {61, 577, 70, 30}
 const RecognizedWord day = number("\u0661\u0667", {265, 577, 27, 27});
 
 INSTANTIATE_TEST_SUITE_P(
-    Beside, ArabicBesideNumbersTest,
+    Beside, ArabicBesideWordsTest,
     ::testing::Values(
         BesideCase{"monthBetweenNumbers", dateGlyphs, {year, day}, {{150, 578, 95, 32}}},
         BesideCase{"monthAfterANumber", dateGlyphs, {day}, {{61, 577, 184, 33}}},
         BesideCase{"allRead", dateGlyphs, {year, engineWord({{"\u0645\u0627\u0631\u0633", {150, 578, 95, 32}}}), day}, {}},
-        // Letters left out beside other letters are no number's.
-        BesideCase{"besideLettersOnly", dateGlyphs, {engineWord({{"\u0644", {265, 577, 27, 27}}})}, {}},
+        // The engine drops a whole word beside other letters too.
+        BesideCase{"besideLetters", dateGlyphs, {engineWord({{"\u0644", {265, 577, 27, 27}}})}, {{61, 577, 184, 33}}},
+        // A line read as nothing was read whole already.
+        BesideCase{"nothingRead", dateGlyphs, {}, {}},
         // A dot or a comma is no word.
         BesideCase{"narrowMark", {{61, 577, 70, 30}, {140, 600, 6, 6}}, {year}, {}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -26,11 +26,6 @@ bool any(const std::vector<RecognizedWord>& words, bool (*test)(char32_t)) {
     });
 }
 
-bool isNumber(const RecognizedWord& w) {
-    const auto cps = text::codePoints(w.text);
-    return !cps.empty() && std::all_of(cps.begin(), cps.end(), ArabicIndicDigits::isNumberCharacter);
-}
-
 int columnsShared(const PixelRect& a, const PixelRect& b) {
     return std::min(a.right(), b.right()) - std::max(a.x, b.x);
 }
@@ -249,39 +244,25 @@ std::optional<std::vector<RecognizedWord>> ArabicWords::mendedByDots(std::vector
     return words;
 }
 
-std::vector<TextRegion> ArabicWords::unreadBesideNumbers(const TextRegion& region,
-                                                         const std::vector<RecognizedWord>& words) {
+std::vector<TextRegion> ArabicWords::unreadBesideWords(const TextRegion& region, const std::vector<RecognizedWord>& words) {
     std::vector<PixelRect> glyphs = region.glyphs;
     std::sort(glyphs.begin(), glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-    auto coveredBy = [&](const PixelRect& g) -> const RecognizedWord* {
-        for (const auto& w : words)
-            if (2 * columnsShared(g, w.box) >= g.width) return &w;
-        return nullptr;
-    };
-    // The word nearest a run on one side, by columns.
-    auto nearest = [&](int x, bool left) -> const RecognizedWord* {
-        const RecognizedWord* best = nullptr;
-        for (const auto& w : words) {
-            const bool side = left ? w.box.right() <= x : w.box.x >= x;
-            if (side && (!best || (left ? w.box.right() > best->box.right() : w.box.x < best->box.x))) best = &w;
-        }
-        return best;
+    auto covered = [&](const PixelRect& g) {
+        return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) { return 2 * columnsShared(g, w.box) >= g.width; });
     };
     std::vector<TextRegion> out;
+    if (words.empty()) return out;
     TextRegion run;
     auto close = [&] {
         if (run.glyphs.empty()) return;
-        const RecognizedWord* before = nearest(run.box.x, true);
-        const RecognizedWord* after = nearest(run.box.right(), false);
-        const bool besideNumber = (before && isNumber(*before)) || (after && isNumber(*after));
-        if (besideNumber && run.box.width >= region.glyphHeight) {
+        if (run.box.width >= region.glyphHeight) {
             run.glyphHeight = region.glyphHeight;
             out.push_back(run);
         }
         run = {};
     };
     for (const auto& g : glyphs) {
-        if (coveredBy(g)) {
+        if (covered(g)) {
             close();
             continue;
         }

@@ -56,10 +56,10 @@ public:
                                                                    const std::vector<ArabicIndicDigits::Mark>& ink,
                                                                    double glyphHeight, const Dictionary& isWord);
 
-    // Runs of the region's glyphs no word covers that stand beside an Arabic-Indic number (a
-    // month between a day and a year), each as a region of its own to read alone.
-    static std::vector<TextRegion> unreadBesideNumbers(const TextRegion& region,
-                                                       const std::vector<RecognizedWord>& words);
+    // Runs of the region's glyphs no word covers, at least a glyph height wide, on a line the
+    // engine read something of (a month between a day and a year, a word it dropped), each as a
+    // region of its own to read alone.
+    static std::vector<TextRegion> unreadBesideWords(const TextRegion& region, const std::vector<RecognizedWord>& words);
 
     // Words of an Arabic line the engine read as Latin letters it doubts ("دقائق" as "Bil"),
     // by their index, each with the region's glyphs under it to read again alone. None where no

@@ -1736,8 +1736,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
         readRiyalSigns(gray, withMargin(r.region), r.words);
-        // Letters beside a number the engine left out ("مارس" between a day and a year).
-        for (const auto& part : ArabicWords::unreadBesideNumbers(r.region, r.words)) {
+        // Letters the engine left out beside what it read ("مارس" between a day and a year, a
+        // line's first word).
+        for (const auto& part : ArabicWords::unreadBesideWords(r.region, r.words)) {
             const auto crop = prepareRegion(gray, part, profile);
             if (!crop || crop->singleGlyph) continue;
             auto letters = readMarkedLine(pass, gray, part, *crop, profile);
