@@ -140,5 +140,43 @@ TEST(HanWordSpacesTest, ACutWordKeepsItsInkOnEitherSide) {
     EXPECT_EQ(words[0].symbols.back().text, " ");
 }
 
+TEST(HanWordSpacesTest, AGlyphLeaningInItsCellLeavesItsMarginOnTheOtherSide) {
+    // On an em of 25 px "月" (19 px of ink) leaves 6 px of margin; the figures stand 8 px from it.
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        // Set 1 px after "0", its ink leans left: the 8 px after it are its margin.
+        {"set close on one side", hanGlyphsAt({{0, 8}, {9, 11}, {21, 19}, {48, 8}}), {"10", "月12"}},
+        {"spaces on either side", hanGlyphsAt({{0, 8}, {9, 11}, {28, 19}, {55, 8}}), {"10", "月", "12"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{hanWordOver({"1", "0"}, c.ink, 0), hanWordOver({"月"}, c.ink, 2),
+                                          hanWordOver({"1"}, c.ink, 3)};
+        words[2].symbols.emplace_back("2", c.ink[3], 0.9f);
+        words[2].rejoinText();
+        HanWordSpaces::mark(words, c.ink);
+        EXPECT_EQ(hanTextsOf(words), c.texts) << c.name;
+    }
+}
+
+TEST(HanWordSpacesTest, WordsFindTheirInkAgainWhereTheEnginesBoxesDrift) {
+    // "使用 Blu 连接": the engine boxed "使" over "用"'s glyph and "用" over the space after it.
+    const auto ink = hanGlyphsAt({{0, 24}, {25, 24}, {58, 12}, {72, 4}, {78, 12}, {98, 24}, {123, 24}});
+    std::vector<RecognizedWord> words{hanWordOver({"使"}, ink, 1), hanWordOver({"B", "l", "u"}, ink, 2),
+                                      hanWordOver({"连", "接"}, ink, 5)};
+    RecognizedWord drifted;
+    drifted.symbols.emplace_back("用", PixelRect{50, 100, 12, 23}, 0.9f);
+    drifted.fitToSymbols();
+    words.insert(words.begin() + 1, drifted);
+    HanWordSpaces::mark(words, ink);
+    std::vector<std::pair<int, int>> inks;
+    for (const auto& w : words) inks.emplace_back(w.inkLeft, w.inkRight);
+    EXPECT_EQ(hanTextsOf(words), (std::vector<std::string>{"使", "用", "Blu", "连接"}));
+    EXPECT_EQ(inks, (std::vector<std::pair<int, int>>{{0, 24}, {25, 49}, {58, 90}, {98, 147}}));
+}
+
 } // namespace
 } // namespace kelvora

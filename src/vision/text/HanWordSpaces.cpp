@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,8 @@ constexpr double kInkPerEm = 0.92;
 constexpr double kSpaceShare = 0.1;
 // The same between Han and a Latin letter or a digit.
 constexpr double kMixedSpaceShare = 0.15;
+// The least share of its em a whole Han glyph's ink fills.
+constexpr double kWholeGlyph = 0.75;
 // The share of its em a full-width bracket's ink and its empty side fill, less its bearing.
 constexpr double kBracketCell = 0.9;
 
@@ -153,7 +156,9 @@ public:
     // `left` (`right`) is Han; a bracket's ink (the column next to the run) leaves the rest of
     // its em on the run's side but for a bearing; a Latin letter or a digit keeps its ink near
     // its edges.
-    bool spaced(const CellGap& run, Cell left = Cell::han, Cell right = Cell::han) const {
+    // Nothing is told where a Han glyph's ink touches a narrower glyph's (one column wider than
+    // an em, short of two): its margin is not known. Han glyphs that touch fill their cells.
+    std::optional<bool> spaced(const CellGap& run, Cell left = Cell::han, Cell right = Cell::han) const {
         // The column next to the run always counts: glyphs set tight may share one column.
         int leftInk = run.from, rightInk = run.to;
         // The bracket's column: its width, and its height, which is about its em (the engine's
@@ -166,12 +171,27 @@ public:
             if (c.second == run.from) leftColumn = {c.second - c.first, heights_[k]};
             if (c.first == run.to) rightColumn = {c.second - c.first, heights_[k]};
         }
-        const auto margin = [&](int span, std::pair<int, int> column, Cell cell) {
-            if (cell == Cell::bracket) return std::max(0.0, kBracketCell * std::max<double>(em_, column.second) - column.first);
-            return cell == Cell::han ? std::max(0.0, (em_ - std::min<double>(span, em_)) / 2) : 0.0;
+        const auto touching = [&](std::pair<int, int> column, Cell cell) {
+            return cell == Cell::han && column.first > 1.1 * em_ && column.first < 1.75 * em_;
         };
-        const double moved = (run.to - run.from) - margin(run.from - leftInk, leftColumn, left) -
-                             margin(rightInk - run.to, rightColumn, right);
+        if (touching(leftColumn, left) || touching(rightColumn, right)) return std::nullopt;
+        // The free run on the far side of a glyph's ink, from its neighbour there.
+        std::optional<int> farLeft, farRight;
+        for (std::size_t k = 0; k < columns_.size(); ++k) {
+            if (k > 0 && columns_[k].first == leftInk) farLeft = leftInk - columns_[k - 1].second;
+            if (k + 1 < columns_.size() && columns_[k].second == rightInk) farRight = columns_[k + 1].first - rightInk;
+        }
+        const auto margin = [&](int span, std::pair<int, int> column, Cell cell, std::optional<int> far) {
+            if (cell == Cell::bracket) return std::max(0.0, kBracketCell * std::max<double>(em_, column.second) - column.first);
+            if (cell != Cell::han) return 0.0;
+            // A glyph whose ink leans to one side of its cell ("月") leaves the rest of its
+            // margins on the other: its neighbour there stands closer than half of them. (Ink
+            // narrower than that is likely a part of a glyph whose other part stands apart.)
+            const double free = std::max(0.0, em_ - std::min<double>(span, em_));
+            return far && span >= kWholeGlyph * em_ ? std::max(free / 2, free - *far) : free / 2;
+        };
+        const double moved = (run.to - run.from) - margin(run.from - leftInk, leftColumn, left, farLeft) -
+                             margin(rightInk - run.to, rightColumn, right, farRight);
         // A figure's or a letter's own margin varies more ("1"): it takes more to be a space.
         const bool proportional = left == Cell::proportional || right == Cell::proportional;
         return moved >= (proportional ? kMixedSpaceShare : kSpaceShare) * em_;
@@ -182,6 +202,98 @@ private:
     std::vector<int> heights_;  // of each column's ink
     double em_;
 };
+
+// How wide a character's ink stands, in ems.
+struct InkBand {
+    double low = 0, high = 0;
+};
+
+InkBand bandOf(const std::string& symbol) {
+    const auto cps = text::codePoints(symbol);
+    const auto c = static_cast<UChar32>(cps.empty() ? U' ' : cps.front());
+    if (isHanGlyph(static_cast<char32_t>(c))) return {0.45, 1.05};
+    if (isHanOrKana(static_cast<char32_t>(c)) && !u_ispunct(c)) return {0.3, 1.05};
+    if (u_isalnum(c)) return {0.1, 0.8};
+    // Signs and punctuation; a full-width one keeps its ink to one side of its em.
+    return {0.03, 0.7};
+}
+
+double outsideBand(const InkBand& band, double width) {
+    return 2 * std::max({0.0, band.low - width, width - band.high});
+}
+
+// The engine's boxes in a Han line drift off their glyphs by up to a glyph, while the order and
+// the count of what it read hold: each word's ink is found again by laying its characters over
+// the line's ink columns in order, a character over one column or a few close ones (a glyph of
+// parts), or a few over one (glyphs set touching). Words keep their ink where no such laying fits.
+void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& ink, double em) {
+    struct Char {
+        std::size_t word;
+        InkBand band;
+        double centre;
+    };
+    std::vector<Char> chars;
+    int left = 0, right = 0;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        for (const auto& s : words[k].symbols)
+            if (s.text != " " && !s.text.empty()) chars.push_back({k, bandOf(s.text), s.box.x + s.box.width / 2.0});
+        left = k == 0 ? words[k].box.x : std::min(left, words[k].box.x);
+        right = k == 0 ? words[k].box.right() : std::max(right, words[k].box.right());
+    }
+    // Another label's ink on the region lies more than a glyph's height away.
+    std::vector<std::pair<int, int>> columns;
+    for (const auto& c : InkGaps::columns(ink)) {
+        const double middle = (c.first + c.second) / 2.0;
+        if (middle >= left - 0.6 * em && middle <= right + 0.6 * em) columns.push_back(c);
+    }
+    const std::size_t n = chars.size(), m = columns.size();
+    if (n == 0 || m == 0 || n > 4 * m || m > 4 * n) return;
+    constexpr double kNone = 1e9;
+    std::vector<std::vector<double>> cost(n + 1, std::vector<double>(m + 1, kNone));
+    struct Step {
+        std::size_t chars = 0, columns = 0;
+    };
+    std::vector<std::vector<Step>> from(n + 1, std::vector<Step>(m + 1));
+    cost[0][0] = 0;
+    const auto drift = [&](std::size_t i, double middle) { return 0.1 * std::min(1.5, std::abs(middle - chars[i].centre) / em); };
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < m; ++j) {
+            if (cost[i][j] >= kNone) continue;
+            const auto reach = [&](std::size_t u, std::size_t t, double c) {
+                if (cost[i][j] + c < cost[i + u][j + t]) cost[i + u][j + t] = cost[i][j] + c, from[i + u][j + t] = {u, t};
+            };
+            // One character over one column or a few close ones.
+            for (std::size_t t = 1; t <= 3 && j + t <= m; ++t) {
+                if (t > 1 && columns[j + t - 1].first - columns[j + t - 2].second > 0.25 * em) break;
+                const double middle = (columns[j].first + columns[j + t - 1].second) / 2.0;
+                const double width = (columns[j + t - 1].second - columns[j].first) / em;
+                reach(1, t, outsideBand(chars[i].band, width) + 0.15 * static_cast<double>(t - 1) + drift(i, middle));
+            }
+            // A few characters over one column.
+            InkBand together = chars[i].band;
+            for (std::size_t u = 2; u <= 3 && i + u <= n; ++u) {
+                together.low += chars[i + u - 1].band.low, together.high += chars[i + u - 1].band.high;
+                const double width = (columns[j].second - columns[j].first) / em;
+                double c = outsideBand(together, width) + 0.3 * static_cast<double>(u - 1);
+                for (std::size_t k = i; k < i + u; ++k) c += drift(k, (columns[j].first + columns[j].second) / 2.0);
+                reach(u, 1, c);
+            }
+        }
+    if (cost[n][m] > 0.25 * static_cast<double>(n)) return;
+    std::vector<std::pair<int, int>> inkOf(n);
+    for (std::size_t i = n, j = m; i > 0;) {
+        const Step s = from[i][j];
+        for (std::size_t k = i - s.chars; k < i; ++k) inkOf[k] = {columns[j - s.columns].first, columns[j - 1].second};
+        i -= s.chars, j -= s.columns;
+    }
+    std::vector<bool> seen(words.size(), false);
+    for (std::size_t i = 0; i < n; ++i) {
+        RecognizedWord& w = words[chars[i].word];
+        if (!seen[chars[i].word]) w.inkLeft = inkOf[i].first;
+        w.inkRight = inkOf[i].second;
+        seen[chars[i].word] = true;
+    }
+}
 
 RecognizedSymbol spaceSymbolOver(const CellGap& run, const RecognizedWord& w) {
     return RecognizedSymbol(" ", {run.from, w.box.y, std::max(1, run.to - run.from), w.box.height}, w.confidence);
@@ -195,7 +307,7 @@ std::vector<RecognizedWord> partsAtSpaces(RecognizedWord w, const std::vector<Ce
     const double pitch = static_cast<double>(w.inkRight - w.inkLeft) / static_cast<double>(n);
     std::vector<std::pair<std::size_t, CellGap>> cuts;
     for (const auto& r : runs) {
-        if (r.from <= w.inkLeft || r.to >= w.inkRight || !cells.spaced(r)) continue;
+        if (r.from <= w.inkLeft || r.to >= w.inkRight || !cells.spaced(r).value_or(false)) continue;
         // A gap inside one glyph ("八") lies off the cells' edges.
         const double at = (r.from - w.inkLeft + (r.to - r.from) / 2.0) / pitch;
         const auto k = static_cast<std::size_t>(std::lround(at));
@@ -266,6 +378,12 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     const bool kana = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return holdsKana(w.text); });
     std::stable_sort(words.begin(), words.end(),
                      [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.x < b.box.x; });
+    // Hangul's word spaces are told from its syllables' own ink before.
+    const bool hangul = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return ScriptText::scriptOf(c) == USCRIPT_HANGUL; });
+    });
+    if (!hangul) alignInkToCells(words, ink, em);
     joinLoneBrackets(words);
     std::vector<RecognizedWord> out;
     for (auto& w : words) {
@@ -292,8 +410,13 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
             ++k;
             continue;
         }
-        const bool space = cells.spaced(run, leftProportional ? Cell::proportional : left,
-                                        rightProportional ? Cell::proportional : right);
+        const auto spaced = cells.spaced(run, leftProportional ? Cell::proportional : left,
+                                         rightProportional ? Cell::proportional : right);
+        if (!spaced) {
+            ++k;
+            continue;
+        }
+        const bool space = *spaced;
         const bool separated = ScriptText::separator(before.text, after.text, after.box.x - before.box.right(), height,
                                                      run.to - run.from) == " ";
         if (space && !separated) {

@@ -18,7 +18,8 @@ class HanWordSpaces {
 public:
     // Where the line's ink (`glyphs`) parts two Han cells of `words` by a space, a space symbol
     // ends the word before it: a word read across the space is cut there first. The em is told
-    // by the height of the words of Han alone.
+    // by the height of the words of Han alone. Each word's ink is found on the line's again
+    // first (the engine's boxes drift), and left as found for the separators after.
     static void mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
     // Whether the text ends (`last`) or starts with a bracket set in a full-width cell: a
