@@ -104,6 +104,8 @@ TEST(ScriptTextTest, PutsBackTheFormsTheScreenDraws) {
         {"\u8D2D\u7269\u8F66(3)", "\u8D2D\u7269\u8F66\uFF083\uFF09"},          // 购物车（3）, a pair
         {"\u5DF2\u9009(2)\u9879", "\u5DF2\u9009\uFF082\uFF09\u9879"},          // 已选（2）项
         {"(\u5FC5\u586B)", "\uFF08\u5FC5\u586B\uFF09"},                          // （必填）
+        {"12 GB,\u5171 64 GB", "12 GB\uFF0C\u5171 64 GB"},                      // GB，共: Han after it
+        {"GB, \u5171", "GB, \u5171"},                                            // a space after it
         {"\u8BBE\u7F6E (Beta)", "\u8BBE\u7F6E (Beta)"},                            // set apart: Latin
         {"Photos (3)", "Photos (3)"},
         {"Wi-Fi: On?", "Wi-Fi: On?"},                                            // Latin stays

@@ -157,7 +157,7 @@ std::string ScriptText::normalized(std::string_view reading) {
     std::string out(reading);
     // Thai sara am comes back as nikhahit and sara aa.
     for (std::size_t at; (at = out.find("\u0E4D\u0E32")) != std::string::npos;) out.replace(at, 6, "\u0E33");
-    // ASCII punctuation between Han or kana stands for the full-width form the screen draws.
+    // ASCII punctuation beside Han or kana stands for the full-width form the screen draws.
     const auto cps = codePoints(out);
     bool changed = false;
     std::vector<UChar32> result(cps.begin(), cps.end());
@@ -178,6 +178,8 @@ std::string ScriptText::normalized(std::string_view reading) {
         const bool before = i > 0 && cjk(i - 1), after = cjk(i + 1);
         UChar32 wide = 0;
         if ((c == '?' || c == '!' || c == ',' || c == ':' || c == ';' || c == ')') && before) wide = c + 0xFEE0;
+        // After a Latin word or a figure too, where Han or kana follow it set close ("GB，共").
+        else if ((c == ',' || c == ':' || c == ';') && after) wide = c + 0xFEE0;
         else if (c == '(' && (after || before)) wide = 0xFF08;
         else if (c == ')' && after) wide = 0xFF09;
         else if (c == '[' && after) wide = 0x300C;
