@@ -55,10 +55,10 @@ bool hanAtEnd(const std::string& s, bool last) {
     return !cps.empty() && isHanGlyph(last ? cps.back() : cps.front());
 }
 
-// A Latin letter or a digit (not kana, whose ink stands as loose as Han's).
+// A Latin letter, a digit or an amount's sign (not kana, whose ink stands as loose as Han's).
 bool isProportional(char32_t c) {
     const UScriptCode s = ScriptText::scriptOf(c);
-    return u_isdigit(static_cast<UChar32>(c)) ||
+    return u_isdigit(static_cast<UChar32>(c)) || (u_charType(static_cast<UChar32>(c)) == U_CURRENCY_SYMBOL && c < 0x3000) ||
            (u_isalpha(static_cast<UChar32>(c)) && (s == USCRIPT_LATIN || s == USCRIPT_GREEK || s == USCRIPT_CYRILLIC));
 }
 
