@@ -323,6 +323,8 @@ TEST(CurrencySignsTest, AFullStopWhoseTailReachesBelowTheDigitsIsAComma) {
         {"round full stop", {48, 34, 6, 6}, "3.5", "3.5"},
         {"tall mark on the baseline", {48, 26, 6, 14}, "3.5", "3.5"},
         {"between letters", {48, 32, 6, 14}, "a.b", "a.b"},
+        {"amount glued to a word", {48, 32, 6, 14}, "3.5\uC5D0", "3,5\uC5D0"},
+        {"full stop before a word", {48, 34, 6, 6}, "3.5\uC5D0", "3.5\uC5D0"},
     };
     for (const auto& c : cases) {
         const std::string text = c.reading;
@@ -330,9 +332,14 @@ TEST(CurrencySignsTest, AFullStopWhoseTailReachesBelowTheDigitsIsAComma) {
         w.symbols.push_back({text.substr(0, 1), {20, 0, 24, 40}, 0.9f});
         w.symbols.push_back({".", {46, 30, 10, 12}, 0.9f});
         w.symbols.push_back({text.substr(2, 1), {58, 0, 24, 40}, 0.9f});
+        std::vector<PixelRect> glyphs{{20, 0, 24, 40}, c.mark, {58, 0, 24, 40}};
+        if (text.size() > 3) {
+            w.symbols.push_back({text.substr(3), {86, 0, 40, 40}, 0.9f});
+            glyphs.push_back({86, 0, 40, 40});
+        }
         w.fitToSymbols();
         std::vector<RecognizedWord> words{w};
-        mendCommasInAmounts(words, {{20, 0, 24, 40}, c.mark, {58, 0, 24, 40}});
+        mendCommasInAmounts(words, glyphs);
         EXPECT_EQ(signTestReading(words), c.expected) << c.name;
     }
 }

@@ -517,8 +517,8 @@ void separateDecimalMarks(std::vector<RecognizedWord>& words, const std::vector<
 }
 
 void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    // Any word: an amount may carry the word after it ("₩2,000에").
     for (auto& w : words) {
-        if (!isFigure(w)) continue;
         int digitBottom = 0, digitHeight = 0;
         for (const auto& s : w.symbols)
             if (isAmountDigit(s.text)) {
@@ -527,6 +527,7 @@ void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<P
                 digitHeight = std::max(digitHeight, ink.height);
             }
         if (digitHeight == 0) continue;
+        bool mended = false;
         for (std::size_t k = 1; k + 1 < w.symbols.size(); ++k) {
             auto& s = w.symbols[k];
             if (s.text != "." || !isAmountDigit(w.symbols[k - 1].text) || !isAmountDigit(w.symbols[k + 1].text)) continue;
@@ -534,9 +535,10 @@ void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<P
             if (under.size() != 1) continue;
             const PixelRect& mark = under.front();
             // A comma's tail reaches below the digits' baseline; a full stop sits on it.
-            if (mark.height >= 1.15 * mark.width && mark.bottom() - digitBottom >= 0.1 * digitHeight) s.text = ",";
+            if (mark.height >= 1.15 * mark.width && mark.bottom() - digitBottom >= 0.1 * digitHeight)
+                s.text = ",", mended = true;
         }
-        w.rejoinText();
+        if (mended || isFigure(w)) w.rejoinText();
     }
 }
 

@@ -80,7 +80,8 @@ void separateLeadingMinus(std::vector<RecognizedWord>& words, const std::vector<
 void separateDecimalMarks(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
 // A decimal comma between digits read as a full stop ("35.00" for "35,00"): a mark about twice
-// as tall as wide whose tail reaches below the digits' baseline is a comma.
+// as tall as wide whose tail reaches below the digits' baseline is a comma, also in an amount
+// glued to the word after it.
 void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
 // A leading sign the line model has no glyph for can throw it off the digits beside it (the
