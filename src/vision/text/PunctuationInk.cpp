@@ -460,6 +460,12 @@ void mendCornerBrackets(std::vector<RecognizedWord>& words, Pix* gray, int lineH
             });
         });
         if (readAlready) continue;
+        // A glyph whose box only stretches over the bracket ("「사진」") has its ink on the closed
+        // side: the bracket was left out, where it closes (or opens) a pair the line reads.
+        const bool pairs = corner > 0 ? count("\u300D") > count("\u300C") : count("\u300C") > count("\u300D");
+        if (read && pairs && !mayBeBracket(read->text) &&
+            (corner > 0 ? read->box.right() > mark.right() + mark.width : read->box.x < mark.x - mark.width))
+            read = nullptr;
         if (read) {
             if (!mayBeBracket(read->text) || read->box.width > 1.6 * mark.width + pad) continue;
             read->text = bracket;
