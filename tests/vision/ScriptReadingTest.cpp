@@ -266,6 +266,7 @@ TEST(ScriptReadingTest, FindsASquareGlyphReadAsDigitsAtANumbersEnd) {
         std::vector<RecognizedWord> words;
         std::vector<PixelRect> glyphs;
         std::size_t found;  // symbols kept before the glyph; 0 for none found
+        std::optional<PixelRect> ink = std::nullopt;  // the last two marks where not given
     };
     const std::vector<Case> cases{
         {"two digits read on the syllable",
@@ -288,6 +289,17 @@ TEST(ScriptReadingTest, FindsASquareGlyphReadAsDigitsAtANumbersEnd) {
          0},
         {"a lone glyph", {word({{"7", 0, 40, .9f}}, .9f)}, {{0, 0, 40, 38}}, 0},
         {"letters", {word({{"A", 0, 20, .9f}, {"B", 24, 20, .9f}, {"C", 48, 40, .9f}}, .9f)}, digitsAndSyllable, 0},
+        // "HDR로" as "HDR&".
+        {"a sign read on the syllable after letters",
+         {word({{"H", 0, 20, .9f}, {"D", 24, 20, .9f}, {"&", 50, 36, .8f}}, .86f)}, digitsAndSyllable, 2},
+        {"a letter run into the syllable",
+         {word({{"H", 0, 20, .9f}, {"D", 24, 20, .9f}, {"R", 48, 18, .9f}, {"&", 70, 36, .8f}}, .86f)},
+         {{0, 0, 20, 40}, {24, 0, 20, 40}, {48, 0, 62, 38}}, 3, PixelRect{70, 0, 40, 38}},
+        {"a sign after digits", {word({{"5", 0, 20, .9f}, {"0", 24, 20, .9f}, {"%", 48, 40, .9f}}, .9f)}, digitsAndSyllable, 0},
+        {"a narrow sign after letters", {word({{"A", 0, 20, .9f}, {"B", 24, 20, .9f}, {"?", 48, 16, .9f}}, .9f)},
+         {{0, 0, 20, 40}, {24, 0, 20, 40}, {48, 0, 16, 40}}, 0},
+        {"a letter and a sign read on the syllable",
+         {word({{"A", 0, 20, .9f}, {"B", 24, 20, .9f}, {"C", 50, 14, .9f}, {"&", 66, 22, .9f}}, .9f)}, digitsAndSyllable, 0},
     };
     for (const auto& c : cases) {
         const auto found = ScriptReading::squareGlyphsAfterDigits(c.words, c.glyphs);
@@ -298,7 +310,7 @@ TEST(ScriptReadingTest, FindsASquareGlyphReadAsDigitsAtANumbersEnd) {
         ASSERT_EQ(found.size(), 1u) << c.name;
         EXPECT_EQ(found[0].word, 0u) << c.name;
         EXPECT_EQ(found[0].firstSymbol, c.found) << c.name;
-        EXPECT_EQ(found[0].ink, c.glyphs.back().united(c.glyphs[2])) << c.name;
+        EXPECT_EQ(found[0].ink, c.ink.value_or(c.glyphs.back().united(c.glyphs[2]))) << c.name;
     }
 }
 

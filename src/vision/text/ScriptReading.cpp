@@ -680,7 +680,18 @@ std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDig
         const bool digits = symbols.size() >= 2 && std::all_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) {
             return DigitRuns::isDigit(s.text);
         });
-        if (!digits) continue;
+        // A Latin word whose syllable after it came back as a sign ("HDR로" as "HDR&").
+        auto isSign = [](const RecognizedSymbol& s) { return !text::hasLetterOrDigit(s.text); };
+        const auto signs = static_cast<std::size_t>(std::find_if_not(symbols.rbegin(), symbols.rend(), isSign) - symbols.rbegin());
+        // A letter among them: a percent sign after digits is one ("50%").
+        const auto firstSign = symbols.end() - static_cast<std::ptrdiff_t>(signs);
+        const bool latin = !digits && signs > 0 && signs < symbols.size() &&
+                           std::all_of(symbols.begin(), firstSign, [](const RecognizedSymbol& s) { return isLatinWord(s.text); }) &&
+                           std::any_of(symbols.begin(), firstSign, [](const RecognizedSymbol& s) {
+                               const auto cps = codePoints(s.text);
+                               return std::any_of(cps.begin(), cps.end(), [](UChar32 c) { return u_isalpha(c) != 0; });
+                           });
+        if (!digits && !latin) continue;
         // The word's ink in columns (the parts of a syllable stack or stand side by side), under
         // its symbols: the engine's word box strays over the next word's ink.
         PixelRect span;
@@ -692,7 +703,12 @@ std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDig
             else columns.push_back(g);
         }
         if (columns.size() < 2) continue;
-        const PixelRect& last = columns.back();
+        PixelRect last = columns.back();
+        // Small type runs a letter into the syllable after it ("R로" one mark): the sign read
+        // there begins the syllable's ink.
+        if (latin && std::prev(firstSign)->box.centerX() >= last.x && firstSign->box.x > last.x &&
+            firstSign->box.x < last.right())
+            last.width = last.right() - firstSign->box.x, last.x = firstSign->box.x;
         // The digits before it: each narrower than tall.
         PixelRect before;
         int widest = 0;
@@ -707,7 +723,7 @@ std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDig
             continue;
         std::size_t first = symbols.size();
         while (first > 0 && symbols[first - 1].box.centerX() >= last.x) --first;
-        if (first == 0 || first == symbols.size()) continue;
+        if (first == 0 || first == symbols.size() || (latin && symbols.size() - first > signs)) continue;
         // Ink another word reads is no part of this one.
         const bool readElsewhere = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& other) {
             return &other != &words[i] && std::any_of(other.symbols.begin(), other.symbols.end(), [&](const RecognizedSymbol& s) {

@@ -119,10 +119,12 @@ public:
     // The mark peeled off the region's end just after words that end in a digit, if any.
     static std::optional<PixelRect> markAfterNumber(const TextRegion& region, const std::vector<RecognizedWord>& words);
     // A Hangul syllable or Han glyph closing a number in one word ("30초", "10월") comes back as
-    // more digits of it ("3024", "102"): the figures before it lead the line model on. Digits
-    // stand about half as wide as tall; such a glyph's ink stands as wide as tall, wider than
-    // every digit before it. Per word of digits whose last ink is such a glyph: the word, its
-    // first symbol read on that ink and the ink.
+    // more digits of it ("3024", "102"): the figures before it lead the line model on; one
+    // closing a Latin word comes back as a sign ("HDR로" as "HDR&"). Digits and most letters
+    // stand narrower than tall; such a glyph's ink stands as wide as tall, wider than every
+    // character before it. Per word of digits, or of Latin letters and digits ending in signs,
+    // whose last ink is such a glyph (and under those signs alone): the word, its first symbol
+    // read on that ink and the ink.
     struct GlyphAfterDigits {
         std::size_t word = 0;
         std::size_t firstSymbol = 0;
