@@ -1451,13 +1451,17 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
         words = std::move(*amount);
 }
 
-// A line that read no digit behind a leading minus bar may be an amount the bar threw the line
-// model off: it is read again without the bar, and where that reads an amount the bar is its sign.
+// A leading minus bar that the line model left out of the amount it read is the amount's sign. A
+// line that read no digit behind the bar may be an amount the bar threw the line model off: it is
+// read again without the bar, and where that reads an amount the bar is its sign.
 void rereadAmountAfterMinus(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                             std::vector<Word>& words) {
-    if (!opensWithMinusBar(region.glyphs) ||
-        std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); }))
+    if (!opensWithMinusBar(region.glyphs)) return;
+    // Read with its digits, the amount may leave the bar out ("15%" for "−15%").
+    if (std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); })) {
+        joinMinusBarToAmount(words, region.glyphs.front());
         return;
+    }
     auto amount = readGlyphsFrom(pass, gray, region, 1, profile);
     if (amount && joinMinusBarToAmount(*amount, region.glyphs.front())) words = std::move(*amount);
 }
