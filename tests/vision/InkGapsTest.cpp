@@ -50,6 +50,25 @@ TEST(InkGapsTest, TheWidestGapIsTheLinesInkNotTheBoxes) {
     for (const auto& c : cases) EXPECT_EQ(InkGaps::widestGap(glyphs, c.from, c.to), c.gap) << c.name;
 }
 
+TEST(InkGapsTest, UnreadRunsAreWordsOfInkNoBoxCoversSetApart) {
+    // Three words of glyphs 20 px tall, 8 px apart; letters 2 px apart.
+    const auto glyphs = glyphsAt({{0, 18}, {20, 18}, {46, 18}, {66, 18}, {92, 18}, {112, 18}});
+    const PixelRect first{0, 100, 38, 20}, second{46, 100, 38, 20}, third{92, 100, 38, 20};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> words;
+        std::vector<std::vector<PixelRect>> runs;
+    };
+    const Case cases[] = {
+        {"a word left out at the end", {first, second}, {{glyphs[4], glyphs[5]}}},
+        {"a word left out between words", {first, third}, {{glyphs[2], glyphs[3]}}},
+        {"every word read", {first, second, third}, {}},
+        // A letter dropped off a word's end stands as close as letters do.
+        {"a letter off a word's end", {first, {46, 100, 18, 20}, third}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InkGaps::unreadRuns(glyphs, c.words, 15, 6), c.runs) << c.name;
+}
+
 TEST(InkGapsTest, WordsApartOnlyByTheirBoxesStayOneLabel) {
     struct Case {
         const char* name;

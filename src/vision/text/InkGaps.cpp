@@ -83,6 +83,38 @@ std::vector<std::vector<std::size_t>> InkGaps::split(const std::vector<PixelRect
     return out;
 }
 
+std::vector<std::vector<PixelRect>> InkGaps::unreadRuns(const std::vector<PixelRect>& glyphs,
+                                                        const std::vector<PixelRect>& words, int minWidth, int apart) {
+    std::vector<PixelRect> sorted = glyphs;
+    std::sort(sorted.begin(), sorted.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    auto covered = [&](const PixelRect& g) {
+        return std::any_of(words.begin(), words.end(), [&](const PixelRect& w) { return g.centerX() >= w.x && g.centerX() < w.right(); });
+    };
+    std::vector<std::vector<PixelRect>> out;
+    std::vector<PixelRect> run;
+    PixelRect box;
+    std::optional<int> readBefore;  // the right edge of the covered ink before the run
+    auto close = [&](std::optional<int> readAfter) {
+        if (!run.empty() && box.width >= minWidth && (!readBefore || box.x - *readBefore >= apart) &&
+            (!readAfter || *readAfter - box.right() >= apart))
+            out.push_back(run);
+        run.clear();
+        box = {};
+    };
+    for (const auto& g : sorted) {
+        if (g.empty()) continue;
+        if (!covered(g)) {
+            run.push_back(g);
+            box = box.united(g);
+            continue;
+        }
+        close(g.x);
+        readBefore = std::max(readBefore.value_or(g.right()), g.right());
+    }
+    close(std::nullopt);
+    return out;
+}
+
 void InkGaps::settle(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     if (words.size() < 2 || glyphs.empty()) return;
     std::vector<std::size_t> order(words.size());

@@ -31,6 +31,13 @@ public:
     static std::vector<std::vector<std::size_t>> split(const std::vector<PixelRect>& words,
                                                        const std::vector<PixelRect>& glyphs, double factor);
 
+    // Runs of `glyphs` (their boxes, left to right) whose middles no box of `words` covers: ink
+    // the engine left out of its words. A run counts where it is `minWidth` wide at least and its
+    // ink stands `apart` or more from the covered glyphs on either side (a word space, not a
+    // letter dropped off a word's end).
+    static std::vector<std::vector<PixelRect>> unreadRuns(const std::vector<PixelRect>& glyphs,
+                                                          const std::vector<PixelRect>& words, int minWidth, int apart);
+
     // The ink edges of neighbouring words (both with known ink, their boxes apart) set at the
     // widest gap of the line's ink between their boxes, so that a glyph no box covers counts as
     // its word's and a box across its neighbour's glyph does not hide the space between them.

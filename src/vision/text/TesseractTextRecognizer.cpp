@@ -1451,6 +1451,51 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
         words = std::move(*amount);
 }
 
+// Ink that the line model left out of its words, between them or after them ("λεπτά" between
+// "30" and "με"), is read again alone; sure words of letters of the line's script or digits that
+// it reads there join the line in their place.
+void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile, std::vector<Word>& words) {
+    if (words.empty()) return;
+    const int h = region.glyphHeight;
+    std::vector<PixelRect> boxes;
+    for (const auto& w : words) boxes.push_back(w.box);
+    const auto runs = InkGaps::unreadRuns(region.glyphs, boxes, h, std::max(3, static_cast<int>(0.3 * h)));
+    if (runs.empty()) return;
+    auto sure = [](const std::vector<Word>& ws) {
+        return !ws.empty() && std::all_of(ws.begin(), ws.end(), [](const Word& w) { return w.confidence >= 0.6f && text::hasLetterOrDigit(w.text); });
+    };
+    const bool rightToLeft = std::any_of(words.begin(), words.end(), [](const Word& w) { return ScriptText::isRightToLeft(w.text); });
+    // The script most of the line's letters are of; the ink left out is read in it or as digits.
+    std::map<UScriptCode, int> letters;
+    for (const auto& w : words)
+        for (char32_t c : text::codePoints(w.text))
+            if (u_isalpha(static_cast<UChar32>(c))) ++letters[ScriptText::scriptOf(c)];
+    const auto own = std::max_element(letters.begin(), letters.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    auto inLineScript = [&](const Word& w) {
+        const auto cps = text::codePoints(w.text);
+        return std::all_of(cps.begin(), cps.end(), [&](char32_t c) {
+            return !u_isalpha(static_cast<UChar32>(c)) || (own != letters.end() && ScriptText::scriptOf(c) == own->first);
+        });
+    };
+    for (const auto& run : runs) {
+        TextRegion part;
+        part.glyphs = run;
+        for (const auto& g : run) part.box = part.box.united(g);
+        part.glyphHeight = h;
+        const auto partCrop = prepareRegion(gray, part, profile);
+        if (!partCrop || partCrop->singleGlyph) continue;
+        auto alone = readRegion(pass, part, *partCrop, profile);
+        if (!sure(alone) || !std::all_of(alone.begin(), alone.end(), inLineScript)) continue;
+        for (auto& w : alone) {
+            w.line = words.front().line;
+            const auto at = std::find_if(words.begin(), words.end(), [&](const Word& o) {
+                return rightToLeft ? o.box.x < w.box.x : o.box.x > w.box.x;
+            });
+            words.insert(at, std::move(w));
+        }
+    }
+}
+
 // A leading minus bar that the line model left out of the amount it read is the amount's sign. A
 // line that read no digit behind the bar may be an amount the bar threw the line model off: it is
 // read again without the bar, and where that reads an amount the bar is its sign.
@@ -1713,6 +1758,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         }
     }
     if (!profile.wholeBand) takeBackPeeledWords(pass, gray, profile, r);
+    if (!profile.compoundGlyphs && !profile.markedGlyphs && r.crop && !r.crop->singleGlyph)
+        rereadUnreadRuns(pass, gray, r.region, profile, r.words);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.words);
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
         own && r.crop && !r.crop->singleGlyph) {
