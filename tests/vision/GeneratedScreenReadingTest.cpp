@@ -418,7 +418,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("Pedido n.\u00BA 48213", "dejavu-serif", 400, 30),
                      generatedLabel("Pedido n\u00BA 48213", "liberation-serif", 400, 30)}},
         ReadingCase{"middleDotLeftOut", {"uk-UA", "en-US"}, "coloured",
-                    {generatedLabel("\u041F\u043D, 8 \u0432\u0435\u0440. \u00B7 7:15", "liberation-serif", 400, 40)}}),
+                    {generatedLabel("\u041F\u043D, 8 \u0432\u0435\u0440. \u00B7 7:15", "liberation-serif", 400, 40)}},
+        // A question that ends on an amount: its mark after the currency sign.
+        ReadingCase{"questionAfterAmount", {"es-ES", "en-US"}, "coloured",
+                    {generatedLabel("\u00BFAmpliar 30 min por 1,50 \u20AC?", "noto-serif", 600, 30, 7, true)}},
+        ReadingCase{"greekQuestionAfterAmount", {"el-GR", "en-US"}, "light",
+                    {generatedLabel("\u03A0\u03BB\u03B7\u03C1\u03C9\u03BC\u03AE 1,50 \u20AC;", "liberation-sans", 400, 32)}},
+        // A dash between words, a space off both, read as two hyphens: told by its length.
+        ReadingCase{"spacedEmDash", {"uk-UA", "en-US"}, "coloured",
+                    {generatedLabel("\u0423\u0440\u043E\u043A 4 \u2014 \u043C\u0438\u043D\u0443\u043B\u0438\u0439 \u0447\u0430\u0441",
+                                    "noto-sans-display", 400, 24)}}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

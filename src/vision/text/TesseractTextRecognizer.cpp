@@ -89,8 +89,14 @@ bool isFigure(const std::string& s) {
     });
 }
 
-bool isCurrency(const std::string& s) {
-    return everyCharacter(s, [](UChar32 c) { return u_charType(c) == U_CURRENCY_SYMBOL; });
+// A currency or percent sign, maybe with the punctuation of the sentence it ends ("€?", "%)").
+bool isAmountSign(const std::string& s) {
+    bool sign = false;
+    return everyCharacter(s, [&](UChar32 c) {
+               sign = sign || u_charType(c) == U_CURRENCY_SYMBOL || c == '%';
+               return u_charType(c) == U_CURRENCY_SYMBOL || u_ispunct(c);
+           }) &&
+           sign;
 }
 
 // Punctuation marks only: a bar the engine reads out of an outline beside a word is none.
@@ -191,12 +197,12 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
     std::vector<bool> good(words.size());
     for (std::size_t i = 0; i < words.size(); ++i)
         good[i] = words[i].confidence >= minConfidence && text::hasLetterOrDigit(words[i].text);
-    // A currency or percent sign set apart from its amount ("8.412 €", "12,5 %") belongs to it.
+    // A currency or percent sign set apart from its amount ("8.412 €", "12,5 %") belongs to it,
+    // with the mark closing the sentence after it ("por 1,50 €?").
     for (std::size_t i = 0; i < words.size(); ++i) {
         const bool besideAmount = (i > 0 && good[i - 1] && hasDigit(words[i - 1].text)) ||
                                   (i + 1 < words.size() && good[i + 1] && hasDigit(words[i + 1].text));
-        if (!good[i] && besideAmount && words[i].confidence >= minConfidence * 0.6f &&
-            (isCurrency(words[i].text) || words[i].text == "%"))
+        if (!good[i] && besideAmount && words[i].confidence >= minConfidence * 0.6f && isAmountSign(words[i].text))
             good[i] = true;
     }
     // A contraction whose curly apostrophe the engine doubts ("That’s") beside a kept word.
