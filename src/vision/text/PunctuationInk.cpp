@@ -21,6 +21,15 @@ namespace {
 bool isDash(const std::string& s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
 bool isDigit(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
 
+bool isCurrencySign(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    return u.length() > 0 && u_charType(u.char32At(0)) == U_CURRENCY_SYMBOL;
+}
+
+bool isTallSymbol(const std::string& s) {
+    return s.size() == 1 && ((s[0] >= '0' && s[0] <= '9') || (s[0] >= 'A' && s[0] <= 'Z'));
+}
+
 bool isLetterOrDigit(const std::string& s) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
     return u.length() > 0 && u_isalnum(u.char32At(u.length() - 1));
@@ -495,24 +504,76 @@ void mendCornerBrackets(std::vector<RecognizedWord>& words, Pix* gray, int lineH
     }
 }
 
-bool isTallSymbol(const std::string& s) {
-    return s.size() == 1 && ((s[0] >= '0' && s[0] <= '9') || (s[0] >= 'A' && s[0] <= 'Z'));
-}
+// The ink band of the label's digits and Latin capitals: the medians of their tops and bottoms,
+// where `atLeast` of them are read.
+struct CapBand {
+    int top = 0, baseline = 0;
+};
 
-} // namespace
-
-void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
-    if (glyphs.empty()) return;
-    auto inkOf = [&](const PixelRect& box) { return glyphUnder(box, glyphs).value_or(box); };
+std::optional<CapBand> capBandOf(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                 std::size_t atLeast) {
     std::vector<int> tops, bottoms;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
             if (isTallSymbol(s.text)) {
-                const PixelRect ink = inkOf(s.box);
+                const PixelRect ink = glyphUnder(s.box, glyphs).value_or(s.box);
                 tops.push_back(ink.y), bottoms.push_back(ink.bottom());
             }
-    if (tops.size() < 2) return;
-    const int top = upperMedian(tops), baseline = upperMedian(bottoms);
+    if (tops.empty() || tops.size() < atLeast) return std::nullopt;
+    return CapBand{upperMedian(tops), upperMedian(bottoms)};
+}
+
+} // namespace
+
+void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    const auto band = capBandOf(words, glyphs, 1);
+    if (!band || band->baseline - band->top < 8) return;
+    const double apart = 0.25 * (band->baseline - band->top);
+    auto inkOf = [&](const PixelRect& box) { return glyphUnder(box, glyphs).value_or(box); };
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            auto& symbols = words[k].symbols;
+            if (!isDash(symbols[i].text)) continue;
+            std::size_t end = i + 1;
+            while (end < symbols.size() && isDash(symbols[end].text)) ++end;
+            const std::size_t run = end - i;
+            // The run's one flat mark; a dash the detector joined to a letter has no gap to tell.
+            std::optional<PixelRect> dash;
+            bool one = true;
+            for (std::size_t j = i; j < end; ++j)
+                if (const auto g = glyphUnder(symbols[j].box, glyphs)) one = one && (!dash || *dash == *g), dash = g;
+            i = end - 1;
+            if ((run == 1 && run == symbols.size()) || !dash || !one || dash->height > 0.5 * dash->width) continue;
+            // A sign opening an amount ("−₪18.20") keeps to it, whatever the face's spacing.
+            if (end - run == 0 && end < symbols.size() && (isDigit(symbols[end].text) || isCurrencySign(symbols[end].text)))
+                continue;
+            const RecognizedSymbol* before = end - run > 0 ? &symbols[end - run - 1] : nullptr;
+            const RecognizedSymbol* after = end < symbols.size() ? &symbols[end] : nullptr;
+            if (!before && k > 0 && !words[k - 1].symbols.empty()) before = &words[k - 1].symbols.back();
+            if (!after && k + 1 < words.size() && !words[k + 1].symbols.empty()) after = &words[k + 1].symbols.front();
+            if ((before && dash->x - inkOf(before->box).right() < apart) ||
+                (after && inkOf(after->box).x - dash->right() < apart))
+                continue;
+            const std::size_t from = end - run;
+            RecognizedSymbol mark = symbols[from];
+            mark.box = *dash;
+            for (std::size_t j = from; j < end; ++j) mark.confidence = std::min(mark.confidence, symbols[j].confidence);
+            symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                          symbols.begin() + static_cast<std::ptrdiff_t>(end));
+            symbols[from] = std::move(mark);
+            words[k].fitToSymbols();
+            if (from + 1 < words[k].symbols.size()) splitWordAt(words, k, from + 1);
+            if (from > 0) splitWordAt(words, k, from);
+            break;
+        }
+}
+
+void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    if (glyphs.empty()) return;
+    auto inkOf = [&](const PixelRect& box) { return glyphUnder(box, glyphs).value_or(box); };
+    const auto band = capBandOf(words, glyphs, 2);
+    if (!band) return;
+    const int top = band->top, baseline = band->baseline;
     const double cap = baseline - top;
     if (cap < 8) return;
     auto isMiddleDot = [&](const PixelRect& ink) {
@@ -542,16 +603,27 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
             }
         }
     }
-    // Left out: such a dot between two words, a space off both, that no symbol's box holds.
+    // Left out: such a dot between two words, that no symbol's box holds. The engine's boxes
+    // stray a pixel or two off the ink: a space off either word sets it apart, else it joins them.
     for (std::size_t k = 1; k < words.size(); ++k) {
         const PixelRect& left = words[k - 1].box;
         const PixelRect& right = words[k].box;
         const auto dot = std::find_if(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
-            return g.x - left.right() >= apart && right.x - g.right() >= apart && isMiddleDot(g);
+            return g.x >= left.right() && right.x >= g.right() && isMiddleDot(g);
         });
         if (dot == glyphs.end()) continue;
+        const RecognizedSymbol mark("\u00B7", *dot, std::min(words[k - 1].confidence, words[k].confidence));
+        if (dot->x - left.right() < apart && right.x - dot->right() < apart) {
+            words[k - 1].symbols.push_back(mark);
+            words[k - 1].symbols.insert(words[k - 1].symbols.end(), words[k].symbols.begin(), words[k].symbols.end());
+            words[k - 1].fitToSymbols();
+            words[k - 1].inkLeft = words[k - 1].inkRight = 0;
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+            --k;
+            continue;
+        }
         RecognizedWord word = words[k];
-        word.symbols = {RecognizedSymbol("\u00B7", *dot, std::min(words[k - 1].confidence, words[k].confidence))};
+        word.symbols = {mark};
         word.inkLeft = word.inkRight = 0;
         word.fitToSymbols();
         words.insert(words.begin() + static_cast<std::ptrdiff_t>(k), std::move(word));

@@ -25,4 +25,9 @@ void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyp
 // it is a word of its own; left out between two words, a space off both, it is put back as one.
 void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
+// A dash standing a word space off the glyphs on both sides is a word of its own ("4 – A"), one
+// mark however many dashes were read over it ("--"), its length to be told as a lone dash's; the
+// line model often joins it to the word before ("4--").
+void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
 } // namespace kelvora::PunctuationInk

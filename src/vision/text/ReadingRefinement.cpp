@@ -309,7 +309,7 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
             if ((s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z'))) ||
                 HebrewMarks::isLetter(s.text))
                 tall.push_back(inkOf(s.box, glyphs));
-    if (tall.size() >= 2) return DashScale{0.75 * LabelSplitter::medianHeight(tall)};
+    if (!tall.empty()) return DashScale{0.75 * LabelSplitter::medianHeight(tall)};
     if (xHeight) return DashScale{*xHeight};
     std::vector<PixelRect> boxes;
     for (const auto& w : words) boxes.push_back(w.box);
@@ -519,6 +519,7 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
     HebrewMarks::readFromInk(words, gray);
     const bool prose = std::count_if(words.begin(), words.end(), [](const RecognizedWord& w) { return hasLetter(w.text); }) >= 2;
     PunctuationInk::restoreMiddleDots(words, glyphs);
+    PunctuationInk::separateSpacedDashes(words, glyphs);
     const auto xHeight = xHeightOf(words);
     const auto scale = dashScale(words, glyphs, xHeight);
     for (auto& w : words) {

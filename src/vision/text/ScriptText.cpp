@@ -131,9 +131,10 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
         const UChar32 own = isUnspaced(a) ? a : b, other = isUnspaced(a) ? b : a;
         const auto kind = u_charType(other);
         const bool quote = other == '"' || kind == U_INITIAL_PUNCTUATION || kind == U_FINAL_PUNCTUATION;
-        // A middle dot between items ("4 人份 · 35 分钟") and an amount's sign ("以 ¥3.00") are
-        // set with the spaces of the screen.
-        const bool spacedSign = other == 0x00B7 || other == 0x2022 || kind == U_CURRENCY_SYMBOL;
+        // A middle dot between items ("4 人份 · 35 分钟"), a dash between phrases ("4 – อดีต")
+        // and an amount's sign ("以 ¥3.00") are set with the spaces of the screen.
+        const bool spacedSign =
+            other == 0x00B7 || other == 0x2022 || kind == U_CURRENCY_SYMBOL || kind == U_DASH_PUNCTUATION;
         if (!u_isalnum(other) && !spacedSign && !(quote && scriptOf(own) == USCRIPT_THAI)) return "";
         return inkGap ? (*inkGap >= 0.25 * h ? " " : "") : (gap >= 0.6 * h ? " " : "");
     }
