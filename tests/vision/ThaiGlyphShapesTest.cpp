@@ -2,18 +2,13 @@
 
 #include <leptonica/allheaders.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
-#include "vision/InkBlocks.h"
-#include "vision/text/PixPtr.h"
 #include "vision/text/ThaiGlyphShapes.h"
 
 namespace kelvora {
 namespace {
-
-PixPtr blocks(const std::vector<PixelRect>& marks) { return testing::inkBlocks(160, 90, marks); }
 
 // Letters 30 px tall from y = 40: tho thahan with sara ii over it, then no nu.
 const PixelRect thoInk{20, 40, 20, 30}, iiInk{22, 30, 16, 8}, noInk{50, 40, 20, 30};
@@ -23,70 +18,6 @@ RecognizedWord thaiWord(const std::vector<std::pair<std::string, PixelRect>>& sy
     for (const auto& [text, box] : symbols) w.symbols.push_back({text, box, 0.95f}), w.box = w.box.united(box);
     w.rejoinText();
     return w;
-}
-
-TEST(ThaiGlyphShapesTest, PutsBackAToneMarkTheInkShowsOverAVowel) {
-    const std::string tho = "\u0E17", i = "\u0E34", ii = "\u0E35", no = "\u0E19", maiEk = "\u0E48", maiTho = "\u0E49";
-    const std::set<std::string> both = {tho + ii + maiEk, tho + ii + maiTho}, onlyMaiTho = {tho + ii + maiTho};
-    struct Case {
-        const char* name;
-        std::vector<PixelRect> drawn;
-        std::vector<std::pair<std::string, PixelRect>> read;
-        std::set<std::string> dictionary;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        // A mark of its own stacked on the vowel: upright is mai ek, wide is mai tho, unless the
-        // dictionary knows only the other.
-        {"upright mark", {thoInk, iiInk, {34, 20, 3, 8}, noInk}, {{tho, thoInk}, {ii, iiInk}, {no, noInk}}, both,
-         tho + ii + maiEk + no},
-        {"wide mark", {thoInk, iiInk, {30, 22, 8, 6}, noInk}, {{tho, thoInk}, {ii, iiInk}, {no, noInk}}, both,
-         tho + ii + maiTho + no},
-        {"dictionary's mark", {thoInk, iiInk, {34, 20, 3, 8}, noInk}, {{tho, thoInk}, {ii, iiInk}, {no, noInk}},
-         onlyMaiTho, tho + ii + maiTho + no},
-        {"no mark over the vowel", {thoInk, iiInk, noInk}, {{tho, thoInk}, {ii, iiInk}, {no, noInk}}, both, tho + ii + no},
-        {"tone already read", {thoInk, iiInk, {34, 20, 3, 8}, noInk},
-         {{tho, thoInk}, {ii, iiInk}, {maiEk, {34, 20, 3, 8}}, {no, noInk}}, both, tho + ii + maiEk + no},
-        // Drawn into one: the vowel reaches as high as the tone mark over the bare letter
-        // beside it, and carries mai ek; a vowel well under it carries nothing.
-        {"vowel and mark drawn into one", {thoInk, {22, 25, 16, 13}, noInk, {62, 24, 4, 12}},
-         {{tho, thoInk}, {ii, {22, 25, 16, 13}}, {no, noInk}, {maiTho, {62, 24, 4, 12}}}, both,
-         tho + ii + maiEk + no + maiTho},
-        {"plain vowel beside a tone mark", {thoInk, iiInk, noInk, {62, 24, 4, 12}},
-         {{tho, thoInk}, {ii, iiInk}, {no, noInk}, {maiTho, {62, 24, 4, 12}}}, both, tho + ii + no + maiTho},
-        // A tone mark read drawn into another vowel measures as well; with no tone mark in the
-        // label to measure by, a tall vowel carries one only where the dictionary gains by it.
-        {"measured by a tone read on a vowel", {thoInk, {22, 25, 16, 13}, noInk, {52, 25, 16, 13}},
-         {{tho, thoInk}, {ii, {22, 25, 16, 13}}, {no, noInk}, {ii, {52, 25, 16, 13}}, {maiEk, {52, 25, 16, 13}}}, both,
-         tho + ii + maiEk + no + ii + maiEk},
-        {"tall vowel, the dictionary gains", {thoInk, {22, 28, 16, 11}, noInk}, {{tho, thoInk}, {ii, {22, 28, 16, 11}}, {no, noInk}},
-         onlyMaiTho, tho + ii + maiTho + no},
-        {"tall vowel, the dictionary ties", {thoInk, {22, 28, 16, 11}, noInk}, {{tho, thoInk}, {ii, {22, 28, 16, 11}}, {no, noInk}},
-         {tho + ii, tho + ii + maiEk}, tho + ii + no},
-        // A narrow stroke rising from the vowel is a tone mark drawn into it, where the
-        // dictionary ties too ("ที่" and "ที" are both words); a vowel as tall without one is not.
-        {"stroke rising from the vowel", {thoInk, iiInk, {34, 25, 3, 6}, noInk}, {{tho, thoInk}, {ii, {22, 25, 16, 13}}, {no, noInk}},
-         {tho + ii, tho + ii + maiEk}, tho + ii + maiEk + no},
-        {"stroke over sara i read as sara ii", {thoInk, iiInk, {34, 25, 3, 6}, noInk},
-         {{tho, thoInk}, {ii, {22, 25, 16, 13}}, {no, noInk}}, {tho + i + maiEk + no}, tho + i + maiEk + no},
-        {"stroke as wide as the vowel", {thoInk, iiInk, {22, 25, 16, 6}, noInk}, {{tho, thoInk}, {ii, {22, 25, 16, 13}}, {no, noInk}},
-         {tho + ii, tho + ii + maiEk}, tho + ii + no},
-        // A tall vowel whose mark the dictionary confirms vouches for another as high where the
-        // dictionary merely ties ("ที่นี่", where "ที" is a word too).
-        {"tall vowel beside a confirmed one", {thoInk, {22, 28, 16, 11}, noInk, {52, 28, 16, 11}},
-         {{tho, thoInk}, {ii, {22, 28, 16, 11}}, {no, noInk}, {ii, {52, 28, 16, 11}}},
-         {tho + ii, tho + ii + maiEk, no + ii + maiEk}, tho + ii + maiEk + no + ii + maiEk},
-        // Never where the dictionary loses by the mark.
-        {"dictionary loses", {thoInk, iiInk, {34, 20, 3, 8}, noInk}, {{tho, thoInk}, {ii, iiInk}, {no, noInk}},
-         {tho + ii + no}, tho + ii + no},
-    };
-    for (const auto& c : cases) {
-        const PixPtr gray = blocks(c.drawn);
-        std::vector<RecognizedWord> label{thaiWord(c.read)};
-        const auto& dictionary = c.dictionary;
-        ThaiGlyphShapes::restoreToneMarks(label, gray.get(), [&](const std::string& w) { return dictionary.count(w) > 0; });
-        EXPECT_EQ(label[0].text, c.expected) << c.name;
-    }
 }
 
 TEST(ThaiGlyphShapesTest, FindsMarksStackedAboveTheLetters) {

@@ -1989,7 +1989,6 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
-            if (!key && profile.thaiWords) ThaiGlyphShapes::restoreToneMarks(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)

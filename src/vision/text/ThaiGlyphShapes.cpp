@@ -17,26 +17,12 @@
 namespace kelvora {
 namespace {
 
-// The height, in letter heights, from which a vowel over the line may hold a tone mark drawn into it.
-constexpr double kFusedVowelHeight = 0.33;
-// How far, in letter heights, a vowel drawn into a tone mark may fall short of another's reach.
-constexpr double kReachSlack = 0.07;
-// The share of a vowel's height from which a narrow stroke over it is a tone mark drawn into it.
-constexpr double kRisingStroke = 0.2;
 // A space between phrases, in glyph heights: the letters of a word stand under a quarter apart.
 constexpr double kPhraseSpace = 0.3;
 
 bool isThai(const std::string& s) {
     const auto cps = text::codePoints(s);
     return !cps.empty() && ScriptText::scriptOf(cps.front()) == USCRIPT_THAI && ScriptText::scriptOf(cps.back()) == USCRIPT_THAI;
-}
-
-bool isUpperVowel(const std::string& s) {
-    return s == "\u0E31" || s == "\u0E34" || s == "\u0E35" || s == "\u0E36" || s == "\u0E37";
-}
-
-bool isToneMark(const std::string& s) {
-    return s == "\u0E48" || s == "\u0E49" || s == "\u0E4A" || s == "\u0E4B" || s == "\u0E4C";
 }
 
 // The pieces at least half as tall as the tallest: the letters, without the marks over and under them.
@@ -54,29 +40,6 @@ std::vector<PixelRect> piecesIn(Pix* gray, const PixelRect& area) {
     std::vector<PixelRect> pieces;
     for (const auto& mark : ArabicIndicDigits::marks(gray, area)) pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
     return pieces;
-}
-
-// Sara i and ii: a tone mark drawn into them rises as a stroke from their right end.
-bool isArcVowel(const std::string& s) { return s == "\u0E34" || s == "\u0E35"; }
-
-// How many of the top rows of `piece` (a piece of ink in `gray`) hold only a narrow stroke, under
-// a third of the piece's width: a tone mark drawn into the vowel under it rises so; a vowel
-// alone starts about as wide as it is.
-int narrowTopRows(Pix* gray, const PixelRect& piece) {
-    const int side = std::max(2, piece.height);
-    for (const auto& mark : ArabicIndicDigits::marks(gray, {piece.x - side, piece.y - side, piece.width + 2 * side, piece.height + 2 * side})) {
-        if (std::find(mark.pieces.begin(), mark.pieces.end(), piece) == mark.pieces.end()) continue;
-        int rows = 0;
-        for (int y = piece.y; y < piece.bottom(); ++y, ++rows) {
-            int left = piece.right(), right = piece.x - 1;
-            for (int x = piece.x; x < piece.right(); ++x)
-                if (mark.ink[static_cast<std::size_t>((y - mark.box.y) * mark.box.width + x - mark.box.x)])
-                    left = std::min(left, x), right = std::max(right, x);
-            if (right >= left && 3 * (right - left + 1) >= piece.width) break;
-        }
-        return rows;
-    }
-    return 0;
 }
 
 } // namespace
@@ -106,122 +69,6 @@ ThaiGlyphShapes::MarksAbove ThaiGlyphShapes::marksAbove(const std::vector<PixelR
                 out.stacked.emplace_back(lower, upper);
         }
     return out;
-}
-
-void ThaiGlyphShapes::restoreToneMarks(std::vector<RecognizedWord>& label, Pix* gray,
-                                       const MarkedScriptWords::Dictionary& isWord) {
-    if (!gray || pixGetDepth(gray) != 8 || label.empty()) return;
-    PixelRect box;
-    for (const auto& w : label) box = box.united(w.box);
-    const int up = box.height / 2, side = std::max(4, box.height / 4);
-    const MarksAbove above = marksAbove(piecesIn(gray, {box.x - side, box.y - up, box.width + 2 * side, box.height + up + 3}));
-    if (above.marks.empty()) return;
-    const double h = above.letterHeight;
-    auto reach = [&](const PixelRect& p) { return (above.topLine - p.y) / h; };
-    // The mark above the line nearest under a symbol's middle.
-    auto markUnder = [&](const RecognizedSymbol& s) -> std::optional<PixelRect> {
-        std::optional<PixelRect> best;
-        for (const auto& m : above.marks)
-            if (std::abs(m.centerX() - s.box.centerX()) < 0.8 * h &&
-                (!best || std::abs(m.centerX() - s.box.centerX()) < std::abs(best->centerX() - s.box.centerX())))
-                best = m;
-        return best;
-    };
-    // How high the label's tone marks reach: over bare letters, or drawn into a vowel and read.
-    std::optional<double> toneReach;
-    for (const auto& w : label)
-        for (std::size_t s = 1; s < w.symbols.size(); ++s)
-            if (isToneMark(w.symbols[s].text) && w.symbols[s].text != "\u0E4C")
-                for (const auto& m : above.marks)
-                    if (std::abs(m.centerX() - w.symbols[s].box.centerX()) < 0.8 * h) toneReach = std::max(toneReach.value_or(0), reach(m));
-    // Vowels with a tone mark over them in the ink and none in the reading, surest first: a
-    // mark of its own, then the vowels reaching highest.
-    struct Place {
-        std::size_t word, symbol;
-        std::optional<PixelRect> tone;
-        double reach;
-        bool onlyByHeight;  // told by the vowel's height alone: kept only where the dictionary gains
-        bool stroke;        // a stroke rises from it: sara i with a tone mark drawn in also reads as sara ii
-    };
-    std::vector<Place> places;
-    for (std::size_t w = 0; w < label.size(); ++w)
-        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
-            const auto& symbols = label[w].symbols;
-            if (!isUpperVowel(symbols[s].text) || (s + 1 < symbols.size() && isToneMark(symbols[s + 1].text))) continue;
-            const auto vowel = markUnder(symbols[s]);
-            if (!vowel) continue;
-            // A mark of its own stacked on the vowel, or, where a renderer draws the two into
-            // one, a vowel reaching as high as the tone marks.
-            std::optional<PixelRect> tone;
-            for (const auto& [lower, upper] : above.stacked)
-                if (lower == *vowel) tone = upper;
-            const bool fused = !tone && toneReach && reach(*vowel) >= *toneReach - kReachSlack;
-            // With no tone mark read to measure by, a vowel drawn into one with a tone mark
-            // stands taller than a vowel alone (a third of the letter height or more, against
-            // under 0.3), but vowels differ in height, so that alone never settles it.
-            const bool tall = !tone && !fused && vowel->height >= kFusedVowelHeight * h;
-            // A tall vowel whose top is a stroke rising alone holds a tone mark drawn into it.
-            const int narrowRows = !tall || !isArcVowel(symbols[s].text) ? 0 : narrowTopRows(gray, *vowel);
-            const bool stroke = narrowRows >= 2 && narrowRows >= kRisingStroke * vowel->height;
-            if (tone || fused || tall)
-                places.push_back({w, s, tone, tone ? 1.0 + reach(*tone) : reach(*vowel), !stroke && tall, stroke});
-        }
-    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.reach > b.reach; });
-    // Puts a mark after the vowel of place k where the dictionary does not lose by it (and,
-    // `mustGain`, gains); whether the dictionary gained or tied.
-    enum class Fit { gains, ties, loses };
-    auto tryMark = [&](std::size_t k, bool mustGain) {
-        const std::size_t w = places[k].word, s = places[k].symbol;
-        const std::optional<PixelRect> tone = places[k].tone;
-        auto& symbols = label[w].symbols;
-        // Mai ek is a short upright stroke, the other tone marks are wider; drawn into the vowel,
-        // the mark is the one the vowel most often carries (mai ek over i, ii, ue, uee; mai tho
-        // over mai han-akat).
-        const std::string byShape = tone ? (tone->width <= 0.6 * tone->height ? "\u0E48" : "\u0E49")
-                                         : (symbols[s].text == "\u0E31" ? "\u0E49" : "\u0E48");
-        const auto before = MarkedScriptWords::dictionaryFit(label, isWord);
-        symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1,
-                       RecognizedSymbol{byShape, tone.value_or(symbols[s].box), symbols[s].confidence});
-        const std::string read = symbols[s].text;
-        std::string best = byShape, bestVowel = read;
-        label[w].rejoinText();
-        auto bestFit = MarkedScriptWords::dictionaryFit(label, isWord);
-        std::vector<std::string> vowels{read};
-        if (places[k].stroke && read == "\u0E35") vowels.push_back("\u0E34");
-        for (const std::string& vowel : vowels)
-            for (const char* candidate : {"\u0E48", "\u0E49", "\u0E4A", "\u0E4B"}) {
-                symbols[s].text = vowel;
-                symbols[s + 1].text = candidate;
-                label[w].rejoinText();
-                if (const auto fit = MarkedScriptWords::dictionaryFit(label, isWord); fit < bestFit)
-                    best = candidate, bestVowel = vowel, bestFit = fit;
-            }
-        symbols[s].text = read;
-        const Fit fit = bestFit < before ? Fit::gains : before < bestFit ? Fit::loses : Fit::ties;
-        if (fit == Fit::loses || (mustGain && fit == Fit::ties)) {
-            symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1);
-        } else {
-            symbols[s].text = bestVowel;
-            symbols[s + 1].text = best;
-            // Insertions move the later symbols of their word one on.
-            for (std::size_t j = 0; j < places.size(); ++j)
-                if (j != k && places[j].word == w && places[j].symbol > s) ++places[j].symbol;
-        }
-        label[w].rejoinText();
-        return fit;
-    };
-    // A vowel told by height whose mark the dictionary confirms shows how high the label's
-    // vowels drawn into a tone mark reach: another as high carries one where the dictionary
-    // merely ties ("ที่นั่ง", where "ที" is a word too).
-    std::optional<double> confirmedReach;
-    std::vector<std::size_t> tied;
-    for (std::size_t k = 0; k < places.size(); ++k) {
-        const Fit fit = tryMark(k, places[k].onlyByHeight);
-        if (places[k].onlyByHeight && fit == Fit::gains) confirmedReach = std::max(confirmedReach.value_or(0), places[k].reach);
-        if (places[k].onlyByHeight && fit == Fit::ties) tied.push_back(k);
-    }
-    for (const std::size_t k : tied)
-        if (confirmedReach && places[k].reach >= *confirmedReach - kReachSlack) tryMark(k, false);
 }
 
 void ThaiGlyphShapes::markPhraseSpaces(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,

@@ -15,17 +15,6 @@ namespace kelvora {
 // the letters standing on the line.
 class ThaiGlyphShapes {
 public:
-    // The engine drops a tone mark set over an upper vowel ("เมื่อ" read as "เมือ"). Where the
-    // ink of `gray` shows one there (a small mark stacked on the vowel, or, where a renderer
-    // draws the two into one, a vowel reaching as high as the label's other tone marks, or, with
-    // none read, a vowel taller than a vowel alone, surely so where sara i or ii so tall rises
-    // in a narrow stroke) and the reading has none, a tone mark is put after the vowel: the one
-    // the dictionary prefers, else the mark's shape's (mai ek is upright), else the one the vowel
-    // most often carries; never where the dictionary loses by it, and for a tall vowel without
-    // the stroke only where the dictionary gains by it. Sara i with a stroke drawn in reads as
-    // sara ii: there the dictionary may take sara i.
-    static void restoreToneMarks(std::vector<RecognizedWord>& label, Pix* gray, const MarkedScriptWords::Dictionary& isWord);
-
     // Thai sets no space between words but one between phrases, wider than any gap between the
     // letters of a word. Where the ink of `glyphs` (a line's marks, `glyphHeight` tall) leaves
     // such a gap between two Thai words, or a Thai word and a number, their ink is marked to end
