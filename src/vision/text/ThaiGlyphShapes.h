@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "vision/text/MarkedScriptWords.h"
 #include "vision/text/RecognizedWord.h"
 
 struct Pix;
