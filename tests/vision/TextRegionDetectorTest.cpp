@@ -366,5 +366,41 @@ TEST(TextRegionDetectorTest, AGlyphBesideAFlatStrokeIsNoIcon) {
     EXPECT_TRUE(regions[0].peeledIcons.empty());
 }
 
+// Words on drawn screens that were found in part: a bold "x" whose crossing strokes fill its
+// middle, serif letters run together into one mark with a pinhole (wider than an icon), a word
+// run together under the dot of its "i" on a filled button, and an amount and its unit a word
+// space apart at display size. Each is one region over the whole label.
+TEST(TextRegionDetectorTest, WordsWhoseLettersLookLikeShapesAreFoundWhole) {
+    struct Case {
+        const char* screen;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"fifth-es-ES-2-noto-sans-display-light-card", "Pedir taxi"},
+        {"fifth-it-IT-1-noto-serif-light-stack", "Nota \u00ABLista valigia\u00BB fissata"},
+        {"fifth-pt-BR-5-noto-serif-coloured-stack", "Adiar"},
+        {"fifth-pt-BR-3-dejavu-sans-light-rows", "5,8 km"},
+    };
+    const auto specs = testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 6);
+    for (const Case& c : cases) {
+        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const auto& s) { return s.name == c.screen; });
+        ASSERT_NE(spec, specs.end()) << c.screen;
+        const auto screen = testing::generateScreen(*spec);
+        const auto drawn = std::find_if(screen.labels.begin(), screen.labels.end(), [&](const auto& l) { return l.text == c.label; });
+        ASSERT_NE(drawn, screen.labels.end()) << c.label;
+        const PixelRect label{drawn->box.x, drawn->box.y, drawn->box.width, drawn->box.height};
+        const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+        ASSERT_TRUE(image);
+        const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+        TextRegionDetector::Options options;
+        options.wordGap = 1.0;  // as for every spaced script
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        const bool whole = std::any_of(regions.begin(), regions.end(), [&](const TextRegion& r) {
+            return r.box.intersected(label).width >= 0.95 * label.width && r.box.height < 1.6 * label.height;
+        });
+        EXPECT_TRUE(whole) << c.label;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -474,10 +474,18 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             return onFilledShape(gray, outer, marks[j].box, threshold) || onButtonFill(gray, outer, marks[j].box, threshold);
         };
         auto tall = [&](std::size_t j) { return marks[j].box.height >= 12; };
+        // The dot of an "i" over letters run together sees their strokes around it, not the fill.
+        auto dotOfGlyph = [&](std::size_t j) {
+            const PixelRect& d = marks[j].box;
+            return !tall(j) && std::any_of(inside.begin(), inside.end(), [&](std::size_t k) {
+                const PixelRect& g = marks[k].box;
+                return k != j && tall(k) && d.x >= g.x && d.right() <= g.right() && d.bottom() <= g.y + g.height / 2;
+            });
+        };
         const bool captionOnFill =
             !options.compoundGlyphs && inside.size() >= 2 && std::count_if(inside.begin(), inside.end(), tall) >= 1 &&
             std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
-                return onFill(j) && (!tall(j) || fillReachesAround(gray, outer, marks[j].box, threshold));
+                return dotOfGlyph(j) || (onFill(j) && (!tall(j) || fillReachesAround(gray, outer, marks[j].box, threshold)));
             });
         // A glyph's strokes fill a good part of its box; the outline of a card or a field is a
         // hairline around a box far larger than it.
@@ -496,11 +504,14 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             const bool struckGlyph = inside.size() <= 4 && outer.width < 0.7 * outer.height && tightInWord(marks, i);
             frame = !struckGlyph && fill < 0.25 &&
                     (!options.compoundGlyphs || emptyAroundHeld(gray, outer, marks, inside, threshold));
-        } else if (outer.height < 64 && fill < 0.25 && outer.height >= 3.0 * held.height && !tightInWord(marks, i) &&
+        } else if (outer.height < 64 && outer.width <= 2 * outer.height && fill < 0.25 && outer.height >= 3.0 * held.height &&
+                   !tightInWord(marks, i) &&
                    !betweenLettersOfItsWord(marks, i) &&
                    !(options.compoundGlyphs && (besideGlyphPart(marks, i) || stackedOnBar(marks, i))) &&
                    !(held.bottom() < outer.y + 0.55 * outer.height && glyphOfItsLine(marks, i))) {
-            frame = true;  // at icon size, a shape with a pinhole is an icon: dropped, the hole too
+            // at icon size, a shape with a pinhole is an icon: dropped, the hole too (serif
+            // letters run together into one mark are over twice as wide as tall)
+            frame = true;
         } else if (held.height < 0.35 * outer.height && tightInWord(marks, i, nullptr, -1) &&
                    tightInWord(marks, i, nullptr, 1)) {
             frame = false;  // a glyph of heavy type between two of its word, its counter small ("4" of "249")
@@ -650,13 +661,21 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
     };
     // Display type in heavy weights fills the middle of its glyphs ("e", "S", "a" at 100 px): a
     // solid mark standing tight against a glyph of its height on its line is a letter of the
-    // word. Icons and knobs stand further off.
-    std::vector<bool> letter(marks.size()), unsure(solid);
+    // word. Icons and knobs stand further off. At text sizes a bold "x" or "ж" fills its middle
+    // where its strokes cross: tight between letters of its word on both sides (a stem of "i" or
+    // "l" among them), it is one of them.
+    std::vector<bool> letter(marks.size()), unsure(solid), unsureWide(solid);
+    auto wide = [&](std::size_t i) { return marks[i].box.width >= 0.6 * marks[i].box.height; };
+    for (std::size_t i = 0; i < marks.size(); ++i) unsureWide[i] = solid[i] && wide(i);
+    auto betweenLetters = [&](std::size_t i) {
+        constexpr int minHeight = 12;
+        return wide(i) && tightInWord(marks, i, &unsureWide, -1, minHeight) && tightInWord(marks, i, &unsureWide, 1, minHeight);
+    };
     for (int round = 0; round < 3; ++round) {
         for (std::size_t i = 0; i < marks.size(); ++i) {
-            if (!solid[i] || letter[i] || !tightInWord(marks, i, &unsure)) continue;
+            if (!solid[i] || letter[i] || !(tightInWord(marks, i, &unsure) || betweenLetters(i))) continue;
             letter[i] = true;
-            unsure[i] = false;
+            unsure[i] = unsureWide[i] = false;
         }
     }
     std::vector<bool> bar(marks.size());
@@ -940,8 +959,10 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
         for (std::size_t i : group) boxes.push_back(marks[i].box);
         const double height = glyphHeightOf(boxes);
         auto labels = LabelSplitter::split(boxes, options_.joinGap, height);
+        // Two glyphs are a word already: an amount and its unit ("5,8 km", "R: ...") of large
+        // type stand a wide face's space apart; an icon beside a word is one mark.
         if (options_.wordGap > options_.joinGap)
-            labels = LabelSplitter::joinWordRuns(boxes, std::move(labels), options_.wordGap * height, height, 4);
+            labels = LabelSplitter::joinWordRuns(boxes, std::move(labels), options_.wordGap * height, height, 2);
         if (options_.compoundGlyphs)
             labels = LabelSplitter::joinAtCornerBrackets(boxes, std::move(labels), (options_.joinGap + 0.6) * height, height);
         for (const auto& label : labels) {
