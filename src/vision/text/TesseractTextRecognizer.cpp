@@ -1463,9 +1463,22 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
 void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile, std::vector<Word>& words) {
     if (words.empty()) return;
     const int h = region.glyphHeight;
+    // The engine's boxes of Thai clusters fall short of their ink now and then: a box takes in
+    // the ink it reaches into. Thai words stand a plain space apart, narrower than a phrase's.
     std::vector<PixelRect> boxes;
-    for (const auto& w : words) boxes.push_back(w.box);
-    const auto runs = InkGaps::unreadRuns(region.glyphs, boxes, h, std::max(3, static_cast<int>(0.3 * h)));
+    for (const auto& w : words) {
+        PixelRect box = w.box;
+        for (const auto& g : region.glyphs)
+            if (profile.thaiWords && g.x < w.box.right() && w.box.x < g.right()) box = box.united(g);
+        boxes.push_back(box);
+    }
+    const double apart = profile.thaiWords ? 0.2 : 0.3;
+    auto runs = InkGaps::unreadRuns(region.glyphs, boxes, h, std::max(3, static_cast<int>(apart * h)));
+    // Dots and dashes alone are no Thai word.
+    if (profile.thaiWords)
+        std::erase_if(runs, [&](const std::vector<PixelRect>& run) {
+            return std::none_of(run.begin(), run.end(), [&](const PixelRect& g) { return g.height >= 0.6 * h; });
+        });
     if (runs.empty()) return;
     auto sure = [](const std::vector<Word>& ws) {
         return !ws.empty() && std::all_of(ws.begin(), ws.end(), [](const Word& w) { return w.confidence >= 0.6f && text::hasLetterOrDigit(w.text); });
@@ -1489,8 +1502,12 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         for (const auto& g : run) part.box = part.box.united(g);
         part.glyphHeight = h;
         const auto partCrop = prepareRegion(gray, part, profile);
-        if (!partCrop || partCrop->singleGlyph) continue;
-        auto alone = readRegion(pass, part, *partCrop, profile);
+        // Thai letters and their marks often run into one piece of ink ("ได้"): read as a line.
+        if (!partCrop || (partCrop->singleGlyph && !profile.thaiWords)) continue;
+        auto alone = profile.thaiWords ? readMarkedLine(pass, gray, part, *partCrop, profile)
+                                       : readRegion(pass, part, *partCrop, profile);
+        // Signs read beside the letters are left to the punctuation's mends.
+        if (profile.thaiWords) std::erase_if(alone, [](const Word& w) { return !text::hasLetterOrDigit(w.text); });
         if (!sure(alone) || !std::all_of(alone.begin(), alone.end(), inLineScript)) continue;
         for (auto& w : alone) {
             w.line = words.front().line;
@@ -1764,7 +1781,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         }
     }
     if (!profile.wholeBand) takeBackPeeledWords(pass, gray, profile, r);
-    if (!profile.compoundGlyphs && !profile.markedGlyphs && r.crop && !r.crop->singleGlyph)
+    if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.words);
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
