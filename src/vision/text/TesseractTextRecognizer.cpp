@@ -1614,15 +1614,23 @@ void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, cons
 }
 
 // Thai ink the engine doubtfully read as Latin letters ("ใช่" as "tw") is read again with Latin
-// barred; such a word takes the Thai words read over it where they are surer.
-void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
+// barred; such a word takes the Thai words read over it where they are surer, or sure enough
+// where the ink cannot be those Latin letters.
+void rereadLatinAsThai(Pass& pass, const Crop& crop, int glyphHeight, std::vector<Word>& words) {
     // A Thai abbreviation's letters before its dot ("อ." as "a."): lower-case Latin, however sure.
     auto abbreviation = [](const Word& w) {
         return w.text.size() >= 2 && w.text.back() == '.' &&
                std::all_of(w.text.begin(), w.text.end() - 1, [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
     };
+    // Latin letters of x-height only ("aan") on ink that reaches well above or below the line's
+    // letters: marks that Latin does not have, over Thai letters.
+    auto markedInk = [&](const Word& w) {
+        return glyphHeight > 0 && w.box.height >= 1.4 * glyphHeight && !w.text.empty() &&
+               std::all_of(w.text.begin(), w.text.end(),
+                           [](char c) { return std::string_view("acemnorsuvwxz").find(c) != std::string_view::npos; });
+    };
     auto doubtfulLatin = [&](const Word& w) {
-        return abbreviation(w) || (w.confidence < 0.8f && !w.text.empty() &&
+        return abbreviation(w) || markedInk(w) || (w.confidence < 0.8f && !w.text.empty() &&
                std::all_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }));
     };
     if (std::none_of(words.begin(), words.end(), doubtfulLatin)) return;
@@ -1639,7 +1647,7 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     for (auto& w : words) {
         const auto [over, confidence] = doubtfulLatin(w) ? wordsReadOver(barred, w) : ReadOver{};
         if (!over.empty() && MarkedScriptWords::anyMarkedLetter(over) && std::all_of(over.begin(), over.end(), thaiOnly) &&
-            confidence > (abbreviation(w) ? 0.6f : w.confidence))
+            confidence > (abbreviation(w) || markedInk(w) ? 0.6f : w.confidence))
             out.insert(out.end(), over.begin(), over.end());
         else
             out.push_back(std::move(w));
@@ -1783,7 +1791,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (!profile.wholeBand) takeBackPeeledWords(pass, gray, profile, r);
     if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
-    if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.words);
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.region.glyphHeight, r.words);
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
         own && r.crop && !r.crop->singleGlyph) {
         rereadInOtherScript(pass, *r.crop, *own, r.words);
