@@ -539,5 +539,34 @@ TEST(GeneratedThaiReadingTest, ThaiAbbreviationReadAsLatinComesBackInThai) {
     expectReadAsDrawn(testing::wordingDevelopmentSpecs(testing::kWordingSeed, 6), "wording-th-TH-2-", "3\u20137 \u0E21\u0E34.\u0E22.");
 }
 
+// A Thai word closing a line that the engine surely reads as Latin letters of x-height ("สตัท" as
+// "aan"), though its ink stands well taller with the marks over it.
+TEST(GeneratedThaiReadingTest, ThaiWordReadAsLatinUnderItsMarksComesBackInThai) {
+    expectReadAsDrawn(testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 6), "fourth-th-TH-4-",
+                      "\u0E15\u0E32\u0E23\u0E32\u0E07\u0E40\u0E27\u0E25\u0E32"
+                      "\u0E40\u0E17\u0E2D\u0E23\u0E4C\u0E42\u0E21\u0E2A\u0E15\u0E31\u0E17");
+}
+
+// A Thai word the line model leaves out of a line it reads otherwise: after a Latin run at the
+// line's end, and between a number and a middle dot, on development screens of the fourth wording.
+struct UnreadThaiCase {
+    const char* name;
+    const char* screen;
+    const char* label;
+};
+
+class GeneratedThaiUnreadWordTest : public ::testing::TestWithParam<UnreadThaiCase> {};
+
+TEST_P(GeneratedThaiUnreadWordTest, WordLeftOutOfTheLineIsReadAlone) {
+    expectReadAsDrawn(testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 6), GetParam().screen, GetParam().label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GeneratedThaiUnreadWordTest,
+                         ::testing::Values(UnreadThaiCase{"afterLatinRun", "fourth-th-TH-3-",
+                                                          "\u0E23\u0E31\u0E1A\u0E0A\u0E21\u0E41\u0E1A\u0E1A 4K HDR \u0E44\u0E14\u0E49"},
+                                           UnreadThaiCase{"afterNumber", "fourth-th-TH-5-",
+                                                          "4 \u0E17\u0E35\u0E48 \u00B7 35 \u0E19\u0E32\u0E17\u0E35"}),
+                         [](const ::testing::TestParamInfo<UnreadThaiCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kelvora

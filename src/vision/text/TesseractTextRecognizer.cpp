@@ -1463,9 +1463,22 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
 void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile, std::vector<Word>& words) {
     if (words.empty()) return;
     const int h = region.glyphHeight;
+    // The engine's boxes of Thai clusters fall short of their ink now and then: a box takes in
+    // the ink it reaches into. Thai words stand a plain space apart, narrower than a phrase's.
     std::vector<PixelRect> boxes;
-    for (const auto& w : words) boxes.push_back(w.box);
-    const auto runs = InkGaps::unreadRuns(region.glyphs, boxes, h, std::max(3, static_cast<int>(0.3 * h)));
+    for (const auto& w : words) {
+        PixelRect box = w.box;
+        for (const auto& g : region.glyphs)
+            if (profile.thaiWords && g.x < w.box.right() && w.box.x < g.right()) box = box.united(g);
+        boxes.push_back(box);
+    }
+    const double apart = profile.thaiWords ? 0.2 : 0.3;
+    auto runs = InkGaps::unreadRuns(region.glyphs, boxes, h, std::max(3, static_cast<int>(apart * h)));
+    // Dots and dashes alone are no Thai word.
+    if (profile.thaiWords)
+        std::erase_if(runs, [&](const std::vector<PixelRect>& run) {
+            return std::none_of(run.begin(), run.end(), [&](const PixelRect& g) { return g.height >= 0.6 * h; });
+        });
     if (runs.empty()) return;
     auto sure = [](const std::vector<Word>& ws) {
         return !ws.empty() && std::all_of(ws.begin(), ws.end(), [](const Word& w) { return w.confidence >= 0.6f && text::hasLetterOrDigit(w.text); });
@@ -1489,8 +1502,12 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         for (const auto& g : run) part.box = part.box.united(g);
         part.glyphHeight = h;
         const auto partCrop = prepareRegion(gray, part, profile);
-        if (!partCrop || partCrop->singleGlyph) continue;
-        auto alone = readRegion(pass, part, *partCrop, profile);
+        // Thai letters and their marks often run into one piece of ink ("ได้"): read as a line.
+        if (!partCrop || (partCrop->singleGlyph && !profile.thaiWords)) continue;
+        auto alone = profile.thaiWords ? readMarkedLine(pass, gray, part, *partCrop, profile)
+                                       : readRegion(pass, part, *partCrop, profile);
+        // Signs read beside the letters are left to the punctuation's mends.
+        if (profile.thaiWords) std::erase_if(alone, [](const Word& w) { return !text::hasLetterOrDigit(w.text); });
         if (!sure(alone) || !std::all_of(alone.begin(), alone.end(), inLineScript)) continue;
         for (auto& w : alone) {
             w.line = words.front().line;
@@ -1597,15 +1614,23 @@ void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, cons
 }
 
 // Thai ink the engine doubtfully read as Latin letters ("ใช่" as "tw") is read again with Latin
-// barred; such a word takes the Thai words read over it where they are surer.
-void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
+// barred; such a word takes the Thai words read over it where they are surer, or sure enough
+// where the ink cannot be those Latin letters.
+void rereadLatinAsThai(Pass& pass, const Crop& crop, int glyphHeight, std::vector<Word>& words) {
     // A Thai abbreviation's letters before its dot ("อ." as "a."): lower-case Latin, however sure.
     auto abbreviation = [](const Word& w) {
         return w.text.size() >= 2 && w.text.back() == '.' &&
                std::all_of(w.text.begin(), w.text.end() - 1, [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
     };
+    // Latin letters of x-height only ("aan") on ink that reaches well above or below the line's
+    // letters: marks that Latin does not have, over Thai letters.
+    auto markedInk = [&](const Word& w) {
+        return glyphHeight > 0 && w.box.height >= 1.4 * glyphHeight && !w.text.empty() &&
+               std::all_of(w.text.begin(), w.text.end(),
+                           [](char c) { return std::string_view("acemnorsuvwxz").find(c) != std::string_view::npos; });
+    };
     auto doubtfulLatin = [&](const Word& w) {
-        return abbreviation(w) || (w.confidence < 0.8f && !w.text.empty() &&
+        return abbreviation(w) || markedInk(w) || (w.confidence < 0.8f && !w.text.empty() &&
                std::all_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }));
     };
     if (std::none_of(words.begin(), words.end(), doubtfulLatin)) return;
@@ -1622,7 +1647,7 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     for (auto& w : words) {
         const auto [over, confidence] = doubtfulLatin(w) ? wordsReadOver(barred, w) : ReadOver{};
         if (!over.empty() && MarkedScriptWords::anyMarkedLetter(over) && std::all_of(over.begin(), over.end(), thaiOnly) &&
-            confidence > (abbreviation(w) ? 0.6f : w.confidence))
+            confidence > (abbreviation(w) || markedInk(w) ? 0.6f : w.confidence))
             out.insert(out.end(), over.begin(), over.end());
         else
             out.push_back(std::move(w));
@@ -1764,9 +1789,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         }
     }
     if (!profile.wholeBand) takeBackPeeledWords(pass, gray, profile, r);
-    if (!profile.compoundGlyphs && !profile.markedGlyphs && r.crop && !r.crop->singleGlyph)
+    if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
-    if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.words);
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.region.glyphHeight, r.words);
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
         own && r.crop && !r.crop->singleGlyph) {
         rereadInOtherScript(pass, *r.crop, *own, r.words);
