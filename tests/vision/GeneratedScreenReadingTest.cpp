@@ -224,6 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"hangulBesideLatinName", {"ko-KR", "en-US"}, "dark",
                     {generatedLabel("Bluetooth \uC0AC\uC6A9\uC744", "noto-sans-cjk-kr", 400, 48),
                      generatedLabel("\u201CNotes\u201D \uC571\uC758 \uC54C\uB9BC \uD5C8\uC6A9", "noto-serif-cjk-kr", 400, 40)}},
+        // Bold syllables that touch are one wide mark, no icon beside the figures after them; a
+        // mark closing a phrase hugs its last syllable.
+        ReadingCase{"hangulTouchingSyllablesAndMarks", {"ko-KR", "en-US"}, "light",
+                    {generatedLabel("\uC88C\uC11D 14", "noto-sans-cjk-kr", 700, 44),
+                     generatedLabel("\uC7A0\uC2DC\uB9CC\uC694\u2026", "noto-sans-cjk-kr", 500, 52)}},
         // Syllables the Korean model's own character set lacks ("앱", "챗"), in two faces.
         ReadingCase{"hangulOutsideTheModel", {"ko-KR", "en-US"}, "light",
                     {generatedLabel("\uC571 \uC124\uC815", "noto-sans-cjk-kr", 400, 48),

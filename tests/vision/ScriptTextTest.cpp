@@ -47,7 +47,8 @@ TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
 
 // Where a Latin run or a number meets Han, kana or Thai, the gap between the words' ink decides:
 // the engine's boxes put an unspaced "此App" as far apart as a spaced "使用 Google". Hangul
-// pieces, and a Latin word and Hangul, whose ink nearly touches are one word; so are Latin,
+// pieces, and a Latin word and Hangul, whose ink nearly touches are one word, and a mark closing a
+// Korean phrase hugs it however wide its glyph's margin; so are Latin,
 // Cyrillic or Greek letters set as close as inside a word. Thai words part only as widely as
 // its phrases.
 TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
@@ -76,6 +77,10 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"친구", "목록", 12, " "},                // a Korean word space
         {"“Velloro”", "에서", 3, ""},              // a particle after a Latin name
         {"Google", "계정", 12, " "},               // a Korean word after a Latin one
+        {"잠시만요", "…", 14, ""},                  // marks closing a phrase hug its last syllable
+        {"설정을", "?", 14, ""},
+        {"인분", "·", 14, " "},                    // 4인분 · 35분: a middle dot stands apart
+        {"…", "다시", 14, " "},                    // a word after the mark keeps its space
         {"геоло", "кацию", 1, ""},                 // a Cyrillic word the engine cut
         {"Notifi", "che", 2, ""},
         {"Turn", "on", 14, " "},                   // a Latin word space

@@ -144,6 +144,11 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
     // engine cut it ("카메 라에", a particle after a Latin name: "Velloro에서").
     if (isHangul(a) || isHangul(b)) {
         if (inkGap && *inkGap < 0.15 * h) return "";
+        // Marks that close a phrase hug the syllable before them, however far their glyph
+        // keeps its ink from the em's edge ("잠시만요…"); a middle dot stands between items.
+        const bool closing = b == 0x2026 || b == '.' || b == ',' || b == '?' || b == '!' || b == ':' || b == ';' ||
+                             u_charType(b) == U_END_PUNCTUATION;
+        if (isHangul(a) && closing) return "";
         const bool syllable = (l.size() == 1 && isHangul(a)) || (r.size() == 1 && isHangul(b));
         // The engine's box of a syllable strays over the figure after it ("금 9:00"); their ink
         // still stands a word space apart.

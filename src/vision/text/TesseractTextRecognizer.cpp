@@ -1748,9 +1748,29 @@ void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, Re
             continue;
         }
         const bool letters = everyCharacter(w.text, [](UChar32 c) { return u_isalpha(c) != 0; });
-        if (w.confidence < 0.9f || text::graphemeCount(w.text) < 3 || !letters) return;
+        // Bold syllables that touch make one wide mark ("좌석"): two of them are a word too when
+        // they fill the mark at about one a square, as these glyphs stand.
+        const std::size_t glyphs = text::graphemeCount(w.text);
+        const bool cells = profile.compoundGlyphs && glyphs >= 2 && ScriptReading::isCompoundWord(w.text) &&
+                           std::any_of(wide.begin(), wide.end(), [&](const PixelRect& m) {
+                               return std::abs(static_cast<double>(m.width) / m.height - static_cast<double>(glyphs)) < 0.6;
+                           });
+        if (w.confidence < 0.9f || (glyphs < 3 && !cells) || !letters) return;
     }
-    if (own.size() == words.size() || joinedText(own) != joinedText(r.words)) return;
+    if (own.size() == words.size()) return;
+    if (joinedText(own) != joinedText(r.words)) {
+        // Beside such syllables the engine may read the rest worse than alone ("14C" as "110"):
+        // the rest keeps its first reading.
+        if (!profile.compoundGlyphs || r.words.empty()) return;
+        std::vector<Word> taken;
+        for (auto& w : words)
+            if (std::find_if(own.begin(), own.end(), [&](const Word& o) { return o.box == w.box; }) == own.end())
+                w.line = r.words.front().line, taken.push_back(std::move(w));
+        r.words.insert(r.words.end(), taken.begin(), taken.end());
+        std::sort(r.words.begin(), r.words.end(), [](const Word& a, const Word& b) { return a.box.x < b.box.x; });
+        r.region = std::move(whole);
+        return;
+    }
     r.region = std::move(whole);
     r.crop = std::move(crop);
     r.words = std::move(words);
@@ -1788,7 +1808,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             r.words = r.crop ? readRegion(pass, r.region, *r.crop, profile) : std::vector<Word>{};
         }
     }
-    if (!profile.wholeBand) takeBackPeeledWords(pass, gray, profile, r);
+    if (!profile.wholeBand || profile.compoundGlyphs) takeBackPeeledWords(pass, gray, profile, r);
     if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.region.glyphHeight, r.words);
