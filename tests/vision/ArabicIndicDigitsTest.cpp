@@ -155,8 +155,8 @@ TEST(ArabicIndicDigitsTest, ReadsATimeWithItsColon) {
 }
 
 // Marks beside a number that are no digits: the Arabic comma after it, a word with its comma
-// after a day, and a middle dot between words or after a time, whose round dot a zero's shape
-// matches. Numbers left to right as drawn.
+// after a day, a middle dot between words or after a time, whose round dot a zero's shape
+// matches, and Latin letters of a code. Numbers left to right as drawn.
 TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
     struct Case {
         const char* text;
@@ -171,6 +171,10 @@ TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
         // Zeros of a number stay in it.
         {"٣٠٠ ريال", {"٣٠٠"}},
         {"١٥٠ غ", {"١٥٠"}},
+        // Latin capitals beside Latin figures in a code: "V" and "A" have the shapes of seven and
+        // eight, and the figures match Latin digits better.
+        {"المقعد 22A", {}},
+        {"الرحلة SV 1172", {}},
     };
     for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
         for (const auto& c : cases)

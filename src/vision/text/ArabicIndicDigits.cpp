@@ -665,12 +665,14 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
     for (std::size_t m = a; m < b; ++m)
         if (ArabicIndicDigits::isFullDigit(shape[m]->glyph)) tops.push_back(all[m].box.y), bottoms.push_back(all[m].box.bottom());
     // A five that a Latin zero matches better needs a digit beyond doubt beside it: not a one,
-    // which a Latin one matches nearly as well.
+    // which a Latin one matches nearly as well, nor a seven or an eight, the shapes of a Latin
+    // V and A beside Latin figures ("22A", "SV").
     const auto first = shape.begin() + static_cast<std::ptrdiff_t>(a);
     const auto last = shape.begin() + static_cast<std::ptrdiff_t>(b);
     const bool latinLike = std::any_of(first, last, [](const std::optional<Choice>& c) { return c->latinLike; });
     const bool sure = std::any_of(first, last, [&](const std::optional<Choice>& c) {
-        return ArabicIndicDigits::isFullDigit(c->glyph) && !c->latinLike && (c->glyph != 0x0661 || !latinLike);
+        const bool lookAlike = c->glyph == 0x0661 || c->glyph == 0x0667 || c->glyph == 0x0668;
+        return ArabicIndicDigits::isFullDigit(c->glyph) && !c->latinLike && (!lookAlike || !latinLike);
     });
     if (tops.empty() || !sure) return std::nullopt;
     const ArabicIndicDigits::Band band{median(tops), median(bottoms)};
