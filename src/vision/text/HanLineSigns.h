@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
 namespace kelvora {
@@ -20,6 +22,15 @@ public:
     // pairs with ("〈周二）") takes the closing one's kind, and a dash just before the Han or kana
     // that an unpaired closing quote ends ("-前门”") is its opening quote.
     static void pairBrackets(std::vector<RecognizedWord>& words);
+
+    // Whether the line's first mark (of `glyphs`) may be an opening bracket the engine read as a
+    // figure or a letter with the glyphs after it ("「行事曆」" as "475)"): a mark narrower than
+    // half an em hanging from the top of the line's Han, well short of its bottom, under a
+    // reading that opens with no bracket and holds digits or Latin letters.
+    static bool mayOpenWithMisreadBracket(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+    // The Han and kana glyphs of a reading.
+    static std::size_t hanAndKanaCount(const std::vector<RecognizedWord>& words);
 
     // Whether a symbol is a Han or kana glyph (the kana bar "ー" too), not a sign.
     static bool isHanOrKana(const std::string& symbol);
