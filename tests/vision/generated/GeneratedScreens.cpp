@@ -68,6 +68,13 @@ const LabelLists& fourthWordingLabelLists() {
     return lists;
 }
 
+const LabelLists& fifthWordingLabelLists() {
+    static const LabelLists lists = {
+#include "vision/generated/FifthWordingLabels.inc"
+    };
+    return lists;
+}
+
 std::vector<std::string> languagesOf(const std::vector<std::pair<std::string, std::vector<ListedLabel>>>& lists) {
     std::vector<std::string> out;
     for (const auto& [language, labels] : lists) out.push_back(language);
@@ -541,6 +548,10 @@ std::vector<ScreenSpec> fourthWordingDevelopmentSpecs(std::uint64_t seed, int pe
     return layoutSpecs(fourthWordingLabelLists(), "fourth", seed, perLanguage);
 }
 
+std::vector<ScreenSpec> fifthWordingDevelopmentSpecs(std::uint64_t seed, int perLanguage) {
+    return layoutSpecs(fifthWordingLabelLists(), "fifth", seed, perLanguage);
+}
+
 namespace {
 
 std::vector<GeneratedScreen> generated(const std::vector<ScreenSpec>& specs) {
@@ -567,6 +578,10 @@ std::vector<GeneratedScreen> thirdWordingDevelopmentScreens(std::uint64_t seed, 
 
 std::vector<GeneratedScreen> fourthWordingDevelopmentScreens(std::uint64_t seed, int perLanguage) {
     return generated(fourthWordingDevelopmentSpecs(seed, perLanguage));
+}
+
+std::vector<GeneratedScreen> fifthWordingDevelopmentScreens(std::uint64_t seed, int perLanguage) {
+    return generated(fifthWordingDevelopmentSpecs(seed, perLanguage));
 }
 
 std::vector<GeneratedScreen> heldOutScreens(std::uint64_t seed, int perLanguage) { return generated(heldOutSpecs(seed, perLanguage)); }

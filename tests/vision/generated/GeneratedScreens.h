@@ -101,6 +101,12 @@ inline constexpr std::uint64_t kFourthWordingSeed = 0x666f75727468ull;
 std::vector<ScreenSpec> fourthWordingDevelopmentSpecs(std::uint64_t seed, int perLanguage);
 std::vector<GeneratedScreen> fourthWordingDevelopmentScreens(std::uint64_t seed, int perLanguage);
 
+// A fifth development wording (FifthWordingLabels.inc: the words of yet more apps), from
+// `kFifthWordingSeed`.
+inline constexpr std::uint64_t kFifthWordingSeed = 0x6669667468ull;
+std::vector<ScreenSpec> fifthWordingDevelopmentSpecs(std::uint64_t seed, int perLanguage);
+std::vector<GeneratedScreen> fifthWordingDevelopmentScreens(std::uint64_t seed, int perLanguage);
+
 // The WCAG contrast ratio of two colours (1 to 21).
 double contrastRatio(const fakes::Color& a, const fakes::Color& b);
 
