@@ -102,5 +102,26 @@ TEST(HanLineSignsTest, TellsAnOpeningBracketReadWithTheGlyphsAfterIt) {
     }
 }
 
+TEST(HanLineSignsTest, TellsAFigureReadWithGlyphsForItsSigns) {
+    const std::pair<const char*, bool> cases[] = {
+        {"十/.2D0", true},    // for +7.25%
+        {"-区18.20", true},   // for −¥18.20
+        {"ー-\\1,820", true},  // for −¥1,820
+        {"+/.25%", true},     // a slash after a sign
+        // Figures, and the glyphs and units of a label around its number, are left as read.
+        {"+7.25%", false},
+        {"12/05", false},  // a date's slash
+        {"NT$4,690", false},
+        {"合计 \\35.00", false},  // a word before the amount
+        {"合_\\35.00", false},    // set apart
+        {"350 克", false},
+        {"12 GB", false},
+        {"第4課", false},
+        {"十 5", false},  // one digit
+    };
+    for (const auto& [reading, expected] : cases)
+        EXPECT_EQ(HanLineSigns::mayBeMisreadFigure(hanLineWords(reading)), expected) << reading;
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -29,6 +29,12 @@ public:
     // reading that opens with no bracket and holds digits or Latin letters.
     static bool mayOpenWithMisreadBracket(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
+    // Whether a label of one figure may have been read with glyphs of these scripts or letters
+    // for some of its signs and digits ("十/.2D0" for "+7.25%", "-区18.20" for "−¥18.20"): two
+    // digits or more, a Han or kana glyph only before them (a unit after them is the label's
+    // own), a Latin letter only between them, a slash not between two of them ("+/.25%").
+    static bool mayBeMisreadFigure(const std::vector<RecognizedWord>& words);
+
     // The Han and kana glyphs of a reading.
     static std::size_t hanAndKanaCount(const std::vector<RecognizedWord>& words);
 
