@@ -77,5 +77,51 @@ TEST(HanLineSignsTest, BracketsAndQuotesTakeThePartnersKind) {
     }
 }
 
+// A line's first mark, then Han cells 30 px tall: the mark of an opening corner bracket
+// hangs from the top, half an em wide at most, and ends well above the bottom.
+TEST(HanLineSignsTest, TellsAnOpeningBracketReadWithTheGlyphsAfterIt) {
+    struct Case {
+        const char* reading;
+        PixelRect first;
+        bool expected;
+    };
+    const PixelRect bracket{0, 0, 12, 22};
+    const Case cases[] = {
+        {"475) 想要使用", bracket, true},
+        {"T行事 想要", bracket, true},
+        {"[行事曆] 想要", bracket, false},     // read as a bracket already
+        {"行事曆 想要", bracket, false},       // no figure or letter read over it
+        {"475) 12", bracket, false},           // no Han
+        {"475) 想要", {0, 0, 12, 30}, false},  // down to the bottom: a parenthesis, a stroke
+        {"475) 想要", {0, 0, 26, 22}, false},  // wide: a glyph
+        {"475) 想要", {0, 8, 12, 22}, false},  // hanging low
+    };
+    for (const auto& c : cases) {
+        const std::vector<PixelRect> glyphs = {c.first, {16, 0, 30, 30}, {48, 0, 30, 30}, {80, 0, 30, 30}};
+        EXPECT_EQ(HanLineSigns::mayOpenWithMisreadBracket(hanLineWords(c.reading), glyphs), c.expected) << c.reading;
+    }
+}
+
+TEST(HanLineSignsTest, TellsAFigureReadWithGlyphsForItsSigns) {
+    const std::pair<const char*, bool> cases[] = {
+        {"十/.2D0", true},    // for +7.25%
+        {"-区18.20", true},   // for −¥18.20
+        {"ー-\\1,820", true},  // for −¥1,820
+        {"+/.25%", true},     // a slash after a sign
+        // Figures, and the glyphs and units of a label around its number, are left as read.
+        {"+7.25%", false},
+        {"12/05", false},  // a date's slash
+        {"NT$4,690", false},
+        {"合计 \\35.00", false},  // a word before the amount
+        {"合_\\35.00", false},    // set apart
+        {"350 克", false},
+        {"12 GB", false},
+        {"第4課", false},
+        {"十 5", false},  // one digit
+    };
+    for (const auto& [reading, expected] : cases)
+        EXPECT_EQ(HanLineSigns::mayBeMisreadFigure(hanLineWords(reading)), expected) << reading;
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -86,6 +86,9 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"Turn", "on", 14, " "},                   // a Latin word space
         {"Συνέχεια", "τώρα", 13, " "},
         {"12", "GB", 2, " "},                      // a number keeps its unit apart
+        {"31", "%", 1, ""},                        // a percent sign cut off its figure
+        {"12,4", "%", 12, " "},                    // 12,4 %: set apart
+        {"64", "%", -8, " "},                      // boxes over each other's ink
         {"人份", "·", 14, " "},                    // 人份 · 35: a middle dot between items
         {"人份", "·", 3, ""},                      // set close
         {"·", "分钟", 14, " "},

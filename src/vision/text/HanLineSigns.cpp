@@ -103,6 +103,63 @@ void HanLineSigns::restore(std::vector<RecognizedWord>& words) {
     restoreMinus(words);
 }
 
+bool HanLineSigns::mayOpenWithMisreadBracket(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    if (glyphs.size() < 3 || words.empty() || words.front().symbols.empty()) return false;
+    const std::string& first = words.front().symbols.front().text;
+    if (!closingOf(first).empty() || !openingOf(first).empty()) return false;
+    const bool misread = std::any_of(words.front().symbols.begin(), words.front().symbols.end(), [](const RecognizedSymbol& s) {
+        const auto cps = text::codePoints(s.text);
+        return cps.size() == 1 && (u_isdigit(static_cast<UChar32>(cps[0])) || isLatinLetterSymbol(s.text));
+    });
+    if (!misread || hanAndKanaCount(words) == 0) return false;
+    PixelRect line;
+    for (const auto& g : glyphs) line = line.united(g);
+    const PixelRect& mark = glyphs.front();
+    // The bracket's bar stands at the em's top and its stem ends well above the line's bottom.
+    return mark.width <= 0.5 * line.height && mark.y <= line.y + 0.1 * line.height &&
+           mark.bottom() <= line.bottom() - 0.15 * line.height && mark.height >= 0.4 * line.height;
+}
+
+bool HanLineSigns::mayBeMisreadFigure(const std::vector<RecognizedWord>& words) {
+    std::vector<std::string> symbols;
+    std::vector<PixelRect> boxes;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) symbols.push_back(s.text), boxes.push_back(s.box);
+    std::vector<std::size_t> digits;
+    for (std::size_t k = 0; k < symbols.size(); ++k)
+        if (DigitRuns::isDigit(symbols[k])) digits.push_back(k);
+    if (digits.size() < 2) return false;
+    bool misread = false;
+    std::size_t glyphs = 0;
+    for (std::size_t k = 0; k < symbols.size(); ++k) {
+        if (isHanOrKana(symbols[k])) {
+            // A sign stands close to what follows it (the engine's boxes stray some way off
+            // thin signs); a word before the amount ("合计 ¥35") stands apart.
+            if (k > digits.front() || ++glyphs > 1 ||
+                boxes[k + 1].x - boxes[k].right() > 0.6 * std::max(boxes[k].height, boxes[k + 1].height))
+                return false;
+            misread = true;
+        } else if (isLatinLetterSymbol(symbols[k])) {
+            if (k < digits.front() || k > digits.back()) return false;
+            misread = true;
+        } else if (symbols[k] == "/") {
+            // A fraction's or a date's slash stands between digits; one after a sign is a digit.
+            misread = misread || k == 0 || k + 1 == symbols.size() || !DigitRuns::isDigit(symbols[k - 1]) ||
+                      !DigitRuns::isDigit(symbols[k + 1]);
+        } else if (!DigitRuns::isDigit(symbols[k]) && text::hasLetterOrDigit(symbols[k])) {
+            return false;
+        }
+    }
+    return misread;
+}
+
+std::size_t HanLineSigns::hanAndKanaCount(const std::vector<RecognizedWord>& words) {
+    std::size_t n = 0;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) n += isHanOrKana(s.text) ? 1 : 0;
+    return n;
+}
+
 void HanLineSigns::pairBrackets(std::vector<RecognizedWord>& words) {
     const auto at = symbolsOf(words);
     auto symbol = [&](std::size_t k) -> RecognizedSymbol& { return words[at[k].first].symbols[at[k].second]; };

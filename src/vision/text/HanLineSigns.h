@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
 namespace kelvora {
@@ -20,6 +22,21 @@ public:
     // pairs with ("〈周二）") takes the closing one's kind, and a dash just before the Han or kana
     // that an unpaired closing quote ends ("-前门”") is its opening quote.
     static void pairBrackets(std::vector<RecognizedWord>& words);
+
+    // Whether the line's first mark (of `glyphs`) may be an opening bracket the engine read as a
+    // figure or a letter with the glyphs after it ("「行事曆」" as "475)"): a mark narrower than
+    // half an em hanging from the top of the line's Han, well short of its bottom, under a
+    // reading that opens with no bracket and holds digits or Latin letters.
+    static bool mayOpenWithMisreadBracket(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+    // Whether a label of one figure may have been read with glyphs of these scripts or letters
+    // for some of its signs and digits ("十/.2D0" for "+7.25%", "-区18.20" for "−¥18.20"): two
+    // digits or more, a Han or kana glyph only before them (a unit after them is the label's
+    // own), a Latin letter only between them, a slash not between two of them ("+/.25%").
+    static bool mayBeMisreadFigure(const std::vector<RecognizedWord>& words);
+
+    // The Han and kana glyphs of a reading.
+    static std::size_t hanAndKanaCount(const std::vector<RecognizedWord>& words);
 
     // Whether a symbol is a Han or kana glyph (the kana bar "ー" too), not a sign.
     static bool isHanOrKana(const std::string& symbol);

@@ -100,12 +100,17 @@ namespace {
 // The engine now and then cuts a Latin, Cyrillic or Greek word where its letters stand as
 // close as anywhere inside it (serif letters run into one mark): letters whose ink stands
 // closer than a tenth of the line's height are one word; a word space is several times wider.
+// So is a percent sign cut off its figure (a serif face's ring nearly touches the digit), where
+// the two words' ink stands apart at all (boxes that overlap tell nothing of the space); a unit's
+// letters keep their space however close.
 bool lettersSetClose(UChar32 a, UChar32 b, double height, std::optional<int> inkGap) {
     const auto spaced = [](UChar32 c) {
         const UScriptCode script = ScriptText::scriptOf(c);
         return u_isalpha(c) && (script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK);
     };
-    return inkGap && *inkGap < 0.1 * height && spaced(a) && spaced(b);
+    if (!inkGap || *inkGap >= 0.1 * height) return false;
+    if (u_isdigit(a) && (b == '%' || b == 0x2030)) return *inkGap >= 0;
+    return spaced(a) && spaced(b);
 }
 
 } // namespace

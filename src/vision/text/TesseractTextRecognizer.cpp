@@ -1431,6 +1431,43 @@ std::optional<std::vector<Word>> readGlyphsFrom(Pass& pass, Pix* gray, const Tex
     return readRegion(pass, part, *crop, profile);
 }
 
+// An opening bracket that starts a line throws the line model off the glyphs after it ("「行事曆」"
+// as "475)"): the line is read again without the bracket's mark, and kept where that reads more
+// Han and kana and no more figures or letters. The bracket is put back from its ink after.
+void rereadAfterOpeningBracket(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                               std::vector<Word>& words) {
+    if (!HanLineSigns::mayOpenWithMisreadBracket(words, region.glyphs)) return;
+    auto read = readGlyphsFrom(pass, gray, region, 1, profile);
+    if (!read || read->empty()) return;
+    const auto latinOrDigits = [](const std::vector<Word>& ws) {
+        std::size_t n = 0;
+        for (const auto& w : ws) n += lettersAndDigits(w.text);
+        return n - std::min(n, HanLineSigns::hanAndKanaCount(ws));
+    };
+    if (HanLineSigns::hanAndKanaCount(*read) > HanLineSigns::hanAndKanaCount(words) &&
+        latinOrDigits(*read) <= latinOrDigits(words))
+        words = std::move(*read);
+}
+
+// A figure the line model read with glyphs of these scripts, letters or a slash for some of its
+// signs and digits ("十/.2D0" for "+7.25%") is read again with only the characters of amounts
+// allowed; kept where that reads a figure as many symbols long. The engine doubts any reading
+// held to a few characters, so a low confidence still counts.
+void rereadMisreadFigure(Pass& pass, const Crop& crop, std::vector<Word>& words) {
+    if (!HanLineSigns::mayBeMisreadFigure(words)) return;
+    const EngineSetting figures(pass.api, "tessedit_char_whitelist", "0123456789+-.,:%\u2212\u00A5\uFFE5$\u20AC\u00A3\u20A9");
+    if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
+    auto read = readWords(pass.api, crop.placement);
+    std::size_t before = 0, after = 0;
+    float sure = 1;
+    for (const auto& w : words) before += w.symbols.size();
+    for (const auto& w : read) after += w.symbols.size(), sure = std::min(sure, w.confidence);
+    if (read.empty() || !readsAsFigure(joinedText(read)) || HanLineSigns::mayBeMisreadFigure(read) || sure < 0.2f ||
+        after + 1 < before || after > before + 1)
+        return;
+    words = std::move(read);
+}
+
 // A Hebrew line of no Hebrew letter that read fewer characters than half its marks may be an
 // amount after the shekel sign, which throws the line model off the digits: the line is read
 // again without the sign's mark, and where that reads an amount the mark is the sign. A minus
@@ -1825,6 +1862,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadAfterOpeningBracket(pass, gray, r.region, profile, r.words);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadMisreadFigure(pass, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
