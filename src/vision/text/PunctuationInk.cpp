@@ -568,7 +568,7 @@ void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<
         }
 }
 
-void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     if (glyphs.empty()) return;
     auto inkOf = [&](const PixelRect& box) { return glyphUnder(box, glyphs).value_or(box); };
     const auto band = capBandOf(words, glyphs, 2);
@@ -576,25 +576,72 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
     const int top = band->top, baseline = band->baseline;
     const double cap = baseline - top;
     if (cap < 8) return;
-    auto isMiddleDot = [&](const PixelRect& ink) {
+    auto isDotShaped = [&](const PixelRect& ink) {
         if (ink.width > 1.6 * ink.height || ink.height > 1.6 * ink.width || ink.height > 0.35 * cap) return false;
         const double up = (baseline - ink.centerY()) / cap;
-        if (up < 0.3 || up > 0.7) return false;
-        return std::none_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+        return up >= 0.3 && up <= 0.7;
+    };
+    auto isMiddleDot = [&](const PixelRect& ink) {
+        return isDotShaped(ink) && std::none_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
             return g != ink && g.height <= 0.35 * cap && std::min(g.right(), ink.right()) > std::max(g.x, ink.x);
         });
+    };
+    // The screenshot's marks between the middles of two glyphs, over the line's height: the
+    // detector joins a dot set close to a letter to it, and sheds the other dot of a colon.
+    // What the window's sides cut belongs to those glyphs.
+    auto marksBetween = [&](double left, double right) {
+        std::vector<PixelRect> marks;
+        const int pad = static_cast<int>(std::lround(0.3 * cap));
+        const InkWindow ink(gray, {static_cast<int>(std::lround(left)), top - pad,
+                                   static_cast<int>(std::lround(right - left)), baseline - top + 2 * pad});
+        if (ink.empty()) return marks;
+        const PixelRect& r = ink.rect();
+        for (const auto& points : ink.marks()) {
+            const PixelRect m = smallMarkOf(points).box;
+            if (m.x > r.x && m.right() < r.right()) marks.push_back(m);
+        }
+        return marks;
+    };
+    // The one dot among `marks` with nothing over or under it, near `near`.
+    auto loneDotOf = [&](const std::vector<PixelRect>& marks, const PixelRect& near) -> std::optional<PixelRect> {
+        std::optional<PixelRect> dot;
+        for (const auto& m : marks) {
+            if (!isDotShaped(m) || m.right() < near.x - 0.25 * cap || m.x > near.right() + 0.25 * cap) continue;
+            const bool alone = std::none_of(marks.begin(), marks.end(), [&](const PixelRect& o) {
+                return o != m && std::min(o.right(), m.right()) > std::max(o.x, m.x);
+            });
+            if (!alone) return std::nullopt;
+            if (dot) return std::nullopt;
+            dot = m;
+        }
+        return dot;
     };
     const double apart = 0.25 * cap;
     for (std::size_t k = 0; k < words.size(); ++k) {
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
             const auto& symbols = words[k].symbols;
             const std::string& t = symbols[i].text;
-            if (t != ":" && t != "." && t != "-" && t != "\u00B7") continue;
-            const PixelRect ink = inkOf(symbols[i].box);
-            if (ink == symbols[i].box || !isMiddleDot(ink)) continue;
-            const bool after = i + 1 < symbols.size() && inkOf(symbols[i + 1].box).x - ink.right() >= apart;
-            const bool before = i > 0 && ink.x - inkOf(symbols[i - 1].box).right() >= apart;
+            if (t != ":" && t != "." && t != "-" && t != "\u00B7" && t != "'" && t != "\u2019" && t != "\u2018" &&
+                t != "\u2022" && t != "\u2219")
+                continue;
+            const PixelRect& box = symbols[i].box;
+            std::optional<PixelRect> dot;
+            if (gray) {
+                const RecognizedSymbol* prev = i > 0 ? &symbols[i - 1] : nullptr;
+                const RecognizedSymbol* next = i + 1 < symbols.size() ? &symbols[i + 1] : nullptr;
+                if (!prev && k > 0 && !words[k - 1].symbols.empty()) prev = &words[k - 1].symbols.back();
+                if (!next && k + 1 < words.size() && !words[k + 1].symbols.empty()) next = &words[k + 1].symbols.front();
+                const double left = prev ? std::min(prev->box.centerX(), box.x - 1.0) : box.x - 0.5 * cap;
+                const double right = next ? std::max(next->box.centerX(), box.right() + 1.0) : box.right() + 0.5 * cap;
+                dot = loneDotOf(marksBetween(left, right), box);
+            } else if (const PixelRect ink = inkOf(box); ink != box && isMiddleDot(ink)) {
+                dot = ink;
+            }
+            if (!dot) continue;
+            const bool after = i + 1 < symbols.size() && inkOf(symbols[i + 1].box).x - dot->right() >= apart;
+            const bool before = i > 0 && dot->x - inkOf(symbols[i - 1].box).right() >= apart;
             words[k].symbols[i].text = "\u00B7";
+            words[k].symbols[i].box = *dot;
             words[k].rejoinText();
             if (after) splitWordAt(words, k, i + 1);
             if (before) {
@@ -608,12 +655,24 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
     for (std::size_t k = 1; k < words.size(); ++k) {
         const PixelRect& left = words[k - 1].box;
         const PixelRect& right = words[k].box;
-        const auto dot = std::find_if(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+        std::optional<PixelRect> dot;
+        const auto g = std::find_if(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
             return g.x >= left.right() && right.x >= g.right() && isMiddleDot(g);
         });
-        if (dot == glyphs.end()) continue;
+        if (g != glyphs.end()) dot = *g;
+        // Han and kana lines set a dot of their own, which the line model reads.
+        if (!dot && gray && !words[k - 1].symbols.empty() && !words[k].symbols.empty() && left.right() < right.x &&
+            !ScriptReading::holdsCompoundGlyphs(words)) {
+            const double from = words[k - 1].symbols.back().box.centerX(), to = words[k].symbols.front().box.centerX();
+            const PixelRect gap{left.right(), top, right.x - left.right(), baseline - top};
+            if (const auto found = loneDotOf(marksBetween(from, to), gap); found && found->x >= gap.x - 1 && found->right() <= gap.right() + 1)
+                dot = found;
+        }
+        if (!dot) continue;
         const RecognizedSymbol mark("\u00B7", *dot, std::min(words[k - 1].confidence, words[k].confidence));
-        if (dot->x - left.right() < apart && right.x - dot->right() < apart) {
+        const int leftInk = words[k - 1].symbols.empty() ? left.right() : inkOf(words[k - 1].symbols.back().box).right();
+        const int rightInk = words[k].symbols.empty() ? right.x : inkOf(words[k].symbols.front().box).x;
+        if (dot->x - leftInk < apart && rightInk - dot->right() < apart) {
             words[k - 1].symbols.push_back(mark);
             words[k - 1].symbols.insert(words[k - 1].symbols.end(), words[k].symbols.begin(), words[k].symbols.end());
             words[k - 1].fitToSymbols();
