@@ -12,6 +12,7 @@
 #include "vision/text/InkWindow.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/ScriptReading.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/SquareCellWords.h"
 #include "vision/text/UpperMedian.h"
 
@@ -249,22 +250,63 @@ bool isQuoteLike(const std::string& s) {
            s == "," || s == "\u05F4";
 }
 
-// A double quote's glyph from its two marks: low, it is the opening "„"; high, a "6" opens
-// ("“") and a "9" closes ("”"). A straight or unclear pair keeps its reading.
-std::optional<std::string> doubleQuoteOf(Pix* gray, const PixelRect& box, const PixelRect& line, int lineHeight) {
-    const int pad = std::max(3, lineHeight / 6);
-    const InkWindow ink(gray, {box.x - pad, line.y - pad, box.width + 2 * pad, line.height + 2 * pad});
+// The two marks of a double quote about the engine's box of it: those the box's window holds,
+// else the one mark it holds and a twin beside it (of its size, on its level, with no letter over
+// or under either), which the engine's box of a double quote read as a single one leaves out. A
+// twin under another quote read (`quotes`) is that quote's own.
+std::optional<std::pair<QuoteMark, QuoteMark>> quoteMarksAt(Pix* gray, const PixelRect& box, const PixelRect& line, int lineHeight,
+                                                           const std::vector<PixelRect>& quotes) {
+    const int pad = std::max(3, lineHeight / 6), reach = box.width + 2 * pad;
+    const InkWindow ink(gray, {box.x - reach, line.y - pad, box.width + 2 * reach, line.height + 2 * pad});
     if (ink.empty()) return std::nullopt;
     const PixelRect& r = ink.rect();
-    std::vector<QuoteMark> marks;
+    std::vector<QuoteMark> all, near;
+    std::vector<PixelRect> every;  // with the letters the window's sides cut
     for (const auto& points : ink.marks()) {
         const QuoteMark m = quoteMarkOf(points);
+        every.push_back(m.box);
         if (m.box.height < 3 || m.box.x <= r.x || m.box.right() >= r.right()) continue;
-        if (m.box.height > 0.55 * lineHeight) return std::nullopt;  // a letter in the window
-        marks.push_back(m);
+        all.push_back(m);
+        if (m.box.x > box.x - pad && m.box.right() < box.right() + pad) near.push_back(m);
     }
-    if (marks.size() != 2) return std::nullopt;
-    const QuoteMark &a = marks[0], &b = marks[1];
+    auto twins = [&](const QuoteMark& a, const QuoteMark& b) {
+        return std::abs(a.box.height - b.box.height) <= std::max(2.0, 0.3 * a.box.height) &&
+               std::abs(a.box.centerY() - b.box.centerY()) <= std::max(2.0, 0.3 * a.box.height) &&
+               std::min(a.box.right(), b.box.right()) <= std::max(a.box.x, b.box.x);
+    };
+    // A letter in the box's window: no quote.
+    if (std::any_of(near.begin(), near.end(), [&](const QuoteMark& m) { return m.box.height > 0.55 * lineHeight; }))
+        return std::nullopt;
+    if (near.size() == 2) return std::pair{near[0], near[1]};
+    if (near.size() != 1 || quotes.empty()) return std::nullopt;
+    const QuoteMark& one = near.front();
+    auto alone = [&](const QuoteMark& m) {
+        return std::none_of(every.begin(), every.end(), [&](const PixelRect& o) {
+            return o != m.box && std::min(o.right(), m.box.right()) > std::max(o.x, m.box.x);
+        });
+    };
+    if (!alone(one)) return std::nullopt;
+    std::optional<QuoteMark> twin;
+    for (const auto& m : all) {
+        const int gap = std::max(m.box.x - one.box.right(), one.box.x - m.box.right());
+        if (m.box == one.box || !twins(one, m) || gap > std::max(3, one.box.width) || !alone(m)) continue;
+        const bool read = std::any_of(quotes.begin(), quotes.end(), [&](const PixelRect& q) {
+            return q != box && std::min(q.right(), m.box.right()) > std::max(q.x, m.box.x);
+        });
+        if (read || twin) return std::nullopt;
+        twin = m;
+    }
+    if (!twin) return std::nullopt;
+    return twin->box.x < one.box.x ? std::pair{*twin, one} : std::pair{one, *twin};
+}
+
+// A double quote's glyph from its two marks: low, it is the opening "„"; high, a "6" opens
+// ("“") and a "9" closes ("”"). A straight or unclear pair keeps its reading.
+std::optional<std::string> doubleQuoteOf(Pix* gray, const PixelRect& box, const PixelRect& line, int lineHeight,
+                                         const std::vector<PixelRect>& quotes) {
+    const auto pair = quoteMarksAt(gray, box, line, lineHeight, quotes);
+    if (!pair) return std::nullopt;
+    const QuoteMark &a = pair->first, &b = pair->second;
     if (std::abs(a.box.height - b.box.height) > std::max(2.0, 0.3 * a.box.height) ||
         std::abs(a.box.centerY() - b.box.centerY()) > std::max(2.0, 0.3 * a.box.height) ||
         std::min(a.box.right(), b.box.right()) > std::max(a.box.x, b.box.x))
@@ -288,13 +330,21 @@ void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
     if (!gray || lineHeight < 8) return;
     const PixelRect line = letterBand(words);
     if (line.empty()) return;
+    // The quotes read, whose marks a twin is looked for beside; not where a single mark beside
+    // a letter is one of the script's own (a Hebrew geresh).
+    std::vector<PixelRect> quotes;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (isQuoteLike(s.text) && s.text != "," && !ScriptText::isRightToLeft(w.text)) quotes.push_back(s.box);
+    if (std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return ScriptText::isRightToLeft(w.text); }))
+        quotes.clear();
     for (auto& w : words) {
         bool changed = false;
         for (auto& s : w.symbols) {
             if (!isQuoteLike(s.text)) continue;
             // A comma inside a word or after one is a comma.
             if (s.text == "," && &s != &w.symbols.front()) continue;
-            const auto quote = doubleQuoteOf(gray, s.box, line, lineHeight);
+            const auto quote = doubleQuoteOf(gray, s.box, line, lineHeight, s.text == "," ? std::vector<PixelRect>{} : quotes);
             // A gershayim is two straight strokes; a "9" after a Hebrew letter is one as well.
             if (!quote || (s.text == "\u05F4" && *quote != "\u201C") || (s.text == "," && *quote != "\u201E")) continue;
             changed = changed || s.text != *quote;
