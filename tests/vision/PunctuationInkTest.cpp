@@ -110,6 +110,14 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
          nine(76, 10) + nine(84, 10) + std::vector{k, n}, "Kn\u201D"},
         {"straight quote stays", {word("Kn\"", {40, 10, 50, 30}, {k, n, {76, 10, 14, 9}})}, {},
          bar(77, 10) + bar(85, 10) + std::vector{k, n}, "Kn\""},
+        {"double quote read as a single one, boxed on one mark",
+         {word("\u2018Kn", {28, 10, 42, 30}, {{28, 10, 6, 9}, k, n})}, {}, six(20, 10) + six(28, 10) + std::vector{k, n},
+         "\u201CKn"},
+        {"single quote stays", {word("\u2018Kn", {28, 10, 42, 30}, {{28, 10, 6, 9}, k, n})}, {},
+         six(28, 10) + std::vector{k, n}, "\u2018Kn"},
+        {"apostrophe beside an accented letter stays",
+         {word("Kn\u2019\u00E9", {40, 10, 58, 30}, {k, n, {72, 10, 6, 9}, {80, 10, 14, 30}})}, {},
+         nine(72, 10) + std::vector{k, n, PixelRect{82, 10, 5, 8}, PixelRect{80, 20, 14, 20}}, "Kn\u2019\u00E9"},
         {"a 6 after a Hebrew letter opens a quote",
          {word("\u05DC\u05F4\u05DE", {40, 10, 68, 30}, {k, {76, 10, 14, 9}, {94, 10, 14, 30}})}, {},
          six(76, 10) + six(84, 10) + std::vector{k, PixelRect{94, 10, 14, 30}}, "\u05DC\u201C\u05DE"},
@@ -148,6 +156,51 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
         if (!c.ink.empty()) gray = testing::inkBlocks(200, 60, c.ink);
         PunctuationInk::mend(words, c.glyphs, gray.get());
         EXPECT_EQ(joined(words), c.expected) << c.name;
+    }
+}
+
+
+// A middle dot told on the screenshot, where the detector's marks mislead: it joins a dot set
+// close to a letter to it, sheds a dot it finds too small, and joins a colon's lower dot to the
+// digit after it. Capitals and digits 30 px tall, 18 wide.
+TEST(PunctuationInkTest, TellsAMiddleDotOnTheScreenshot) {
+    const PixelRect four{0, 10, 18, 30}, three{50, 10, 18, 30}, five{70, 10, 18, 30};
+    const PixelRect a{0, 10, 18, 30}, b{20, 10, 18, 30}, c{48, 10, 18, 30};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> glyphs;
+        std::vector<PixelRect> ink;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"colon boxed off the dot's ink",
+         {word("4", four), word(":", {24, 4, 9, 36}), word("35", {50, 10, 38, 30}, {three, five})},
+         {four, {31, 21, 8, 8}, three, five}, {four, {32, 22, 6, 6}, three, five}, "4|\u00B7|35"},
+        {"apostrophe over a round dot halfway up",
+         {word("4", four), word("'", {33, 22, 3, 5}), word("35", {50, 10, 38, 30}, {three, five})},
+         {four, {31, 21, 8, 8}, three, five}, {four, {32, 22, 6, 6}, three, five}, "4|\u00B7|35"},
+        {"hyphen over a dot joined to the letter before",
+         {word("AB-C", {0, 10, 66, 30}, {a, b, {41, 23, 3, 3}, c})}, {a, {20, 10, 26, 30}, c},
+         {a, b, {40, 22, 5, 5}, c}, "AB\u00B7C"},
+        {"hyphen stays", {word("AB-C", {0, 10, 66, 30}, {a, b, {40, 24, 8, 3}, c})}, {a, {20, 10, 28, 30}, c},
+         {a, b, {40, 24, 8, 3}, c}, "AB-C"},
+        {"colon whose lower dot is joined to the digit after",
+         {word("18:45", {0, 10, 84, 30}, {{0, 10, 10, 30}, {14, 10, 18, 30}, {36, 17, 6, 14}, {46, 10, 18, 30}, {66, 10, 18, 30}})},
+         {{0, 10, 10, 30}, {14, 10, 18, 30}, {35, 18, 8, 8}, {35, 10, 49, 31}},
+         {{0, 10, 10, 30}, {14, 10, 18, 30}, {36, 19, 6, 6}, {36, 34, 6, 6}, {46, 10, 18, 30}, {66, 10, 18, 30}}, "18:45"},
+        {"dot shed by the detector between words",
+         {word("AB", {0, 10, 38, 30}, {a, b}), word("CD", {54, 10, 38, 30}, {{54, 10, 18, 30}, {74, 10, 18, 30}})},
+         {a, b, {54, 10, 18, 30}, {74, 10, 18, 30}}, {a, b, {42, 22, 6, 6}, {54, 10, 18, 30}, {74, 10, 18, 30}}, "AB\u00B7CD"},
+        {"stop shed by the detector between words stays out",
+         {word("AB", {0, 10, 38, 30}, {a, b}), word("CD", {54, 10, 38, 30}, {{54, 10, 18, 30}, {74, 10, 18, 30}})},
+         {a, b, {54, 10, 18, 30}, {74, 10, 18, 30}}, {a, b, {42, 34, 6, 6}, {54, 10, 18, 30}, {74, 10, 18, 30}}, "AB|CD"},
+    };
+    for (const auto& item : cases) {
+        auto words = item.words;
+        const PixPtr gray = testing::inkBlocks(200, 60, item.ink);
+        PunctuationInk::restoreMiddleDots(words, item.glyphs, gray.get());
+        EXPECT_EQ(joined(words), item.expected) << item.name;
     }
 }
 

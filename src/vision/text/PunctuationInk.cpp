@@ -12,6 +12,7 @@
 #include "vision/text/InkWindow.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/ScriptReading.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/SquareCellWords.h"
 #include "vision/text/UpperMedian.h"
 
@@ -249,22 +250,63 @@ bool isQuoteLike(const std::string& s) {
            s == "," || s == "\u05F4";
 }
 
-// A double quote's glyph from its two marks: low, it is the opening "„"; high, a "6" opens
-// ("“") and a "9" closes ("”"). A straight or unclear pair keeps its reading.
-std::optional<std::string> doubleQuoteOf(Pix* gray, const PixelRect& box, const PixelRect& line, int lineHeight) {
-    const int pad = std::max(3, lineHeight / 6);
-    const InkWindow ink(gray, {box.x - pad, line.y - pad, box.width + 2 * pad, line.height + 2 * pad});
+// The two marks of a double quote about the engine's box of it: those the box's window holds,
+// else the one mark it holds and a twin beside it (of its size, on its level, with no letter over
+// or under either), which the engine's box of a double quote read as a single one leaves out. A
+// twin under another quote read (`quotes`) is that quote's own.
+std::optional<std::pair<QuoteMark, QuoteMark>> quoteMarksAt(Pix* gray, const PixelRect& box, const PixelRect& line, int lineHeight,
+                                                           const std::vector<PixelRect>& quotes) {
+    const int pad = std::max(3, lineHeight / 6), reach = box.width + 2 * pad;
+    const InkWindow ink(gray, {box.x - reach, line.y - pad, box.width + 2 * reach, line.height + 2 * pad});
     if (ink.empty()) return std::nullopt;
     const PixelRect& r = ink.rect();
-    std::vector<QuoteMark> marks;
+    std::vector<QuoteMark> all, near;
+    std::vector<PixelRect> every;  // with the letters the window's sides cut
     for (const auto& points : ink.marks()) {
         const QuoteMark m = quoteMarkOf(points);
+        every.push_back(m.box);
         if (m.box.height < 3 || m.box.x <= r.x || m.box.right() >= r.right()) continue;
-        if (m.box.height > 0.55 * lineHeight) return std::nullopt;  // a letter in the window
-        marks.push_back(m);
+        all.push_back(m);
+        if (m.box.x > box.x - pad && m.box.right() < box.right() + pad) near.push_back(m);
     }
-    if (marks.size() != 2) return std::nullopt;
-    const QuoteMark &a = marks[0], &b = marks[1];
+    auto twins = [&](const QuoteMark& a, const QuoteMark& b) {
+        return std::abs(a.box.height - b.box.height) <= std::max(2.0, 0.3 * a.box.height) &&
+               std::abs(a.box.centerY() - b.box.centerY()) <= std::max(2.0, 0.3 * a.box.height) &&
+               std::min(a.box.right(), b.box.right()) <= std::max(a.box.x, b.box.x);
+    };
+    // A letter in the box's window: no quote.
+    if (std::any_of(near.begin(), near.end(), [&](const QuoteMark& m) { return m.box.height > 0.55 * lineHeight; }))
+        return std::nullopt;
+    if (near.size() == 2) return std::pair{near[0], near[1]};
+    if (near.size() != 1 || quotes.empty()) return std::nullopt;
+    const QuoteMark& one = near.front();
+    auto alone = [&](const QuoteMark& m) {
+        return std::none_of(every.begin(), every.end(), [&](const PixelRect& o) {
+            return o != m.box && std::min(o.right(), m.box.right()) > std::max(o.x, m.box.x);
+        });
+    };
+    if (!alone(one)) return std::nullopt;
+    std::optional<QuoteMark> twin;
+    for (const auto& m : all) {
+        const int gap = std::max(m.box.x - one.box.right(), one.box.x - m.box.right());
+        if (m.box == one.box || !twins(one, m) || gap > std::max(3, one.box.width) || !alone(m)) continue;
+        const bool read = std::any_of(quotes.begin(), quotes.end(), [&](const PixelRect& q) {
+            return q != box && std::min(q.right(), m.box.right()) > std::max(q.x, m.box.x);
+        });
+        if (read || twin) return std::nullopt;
+        twin = m;
+    }
+    if (!twin) return std::nullopt;
+    return twin->box.x < one.box.x ? std::pair{*twin, one} : std::pair{one, *twin};
+}
+
+// A double quote's glyph from its two marks: low, it is the opening "„"; high, a "6" opens
+// ("“") and a "9" closes ("”"). A straight or unclear pair keeps its reading.
+std::optional<std::string> doubleQuoteOf(Pix* gray, const PixelRect& box, const PixelRect& line, int lineHeight,
+                                         const std::vector<PixelRect>& quotes) {
+    const auto pair = quoteMarksAt(gray, box, line, lineHeight, quotes);
+    if (!pair) return std::nullopt;
+    const QuoteMark &a = pair->first, &b = pair->second;
     if (std::abs(a.box.height - b.box.height) > std::max(2.0, 0.3 * a.box.height) ||
         std::abs(a.box.centerY() - b.box.centerY()) > std::max(2.0, 0.3 * a.box.height) ||
         std::min(a.box.right(), b.box.right()) > std::max(a.box.x, b.box.x))
@@ -288,13 +330,21 @@ void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
     if (!gray || lineHeight < 8) return;
     const PixelRect line = letterBand(words);
     if (line.empty()) return;
+    // The quotes read, whose marks a twin is looked for beside; not where a single mark beside
+    // a letter is one of the script's own (a Hebrew geresh).
+    std::vector<PixelRect> quotes;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (isQuoteLike(s.text) && s.text != "," && !ScriptText::isRightToLeft(w.text)) quotes.push_back(s.box);
+    if (std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return ScriptText::isRightToLeft(w.text); }))
+        quotes.clear();
     for (auto& w : words) {
         bool changed = false;
         for (auto& s : w.symbols) {
             if (!isQuoteLike(s.text)) continue;
             // A comma inside a word or after one is a comma.
             if (s.text == "," && &s != &w.symbols.front()) continue;
-            const auto quote = doubleQuoteOf(gray, s.box, line, lineHeight);
+            const auto quote = doubleQuoteOf(gray, s.box, line, lineHeight, s.text == "," ? std::vector<PixelRect>{} : quotes);
             // A gershayim is two straight strokes; a "9" after a Hebrew letter is one as well.
             if (!quote || (s.text == "\u05F4" && *quote != "\u201C") || (s.text == "," && *quote != "\u201E")) continue;
             changed = changed || s.text != *quote;
@@ -568,7 +618,7 @@ void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<
         }
 }
 
-void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     if (glyphs.empty()) return;
     auto inkOf = [&](const PixelRect& box) { return glyphUnder(box, glyphs).value_or(box); };
     const auto band = capBandOf(words, glyphs, 2);
@@ -576,25 +626,72 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
     const int top = band->top, baseline = band->baseline;
     const double cap = baseline - top;
     if (cap < 8) return;
-    auto isMiddleDot = [&](const PixelRect& ink) {
+    auto isDotShaped = [&](const PixelRect& ink) {
         if (ink.width > 1.6 * ink.height || ink.height > 1.6 * ink.width || ink.height > 0.35 * cap) return false;
         const double up = (baseline - ink.centerY()) / cap;
-        if (up < 0.3 || up > 0.7) return false;
-        return std::none_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+        return up >= 0.3 && up <= 0.7;
+    };
+    auto isMiddleDot = [&](const PixelRect& ink) {
+        return isDotShaped(ink) && std::none_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
             return g != ink && g.height <= 0.35 * cap && std::min(g.right(), ink.right()) > std::max(g.x, ink.x);
         });
+    };
+    // The screenshot's marks between the middles of two glyphs, over the line's height: the
+    // detector joins a dot set close to a letter to it, and sheds the other dot of a colon.
+    // What the window's sides cut belongs to those glyphs.
+    auto marksBetween = [&](double left, double right) {
+        std::vector<PixelRect> marks;
+        const int pad = static_cast<int>(std::lround(0.3 * cap));
+        const InkWindow ink(gray, {static_cast<int>(std::lround(left)), top - pad,
+                                   static_cast<int>(std::lround(right - left)), baseline - top + 2 * pad});
+        if (ink.empty()) return marks;
+        const PixelRect& r = ink.rect();
+        for (const auto& points : ink.marks()) {
+            const PixelRect m = smallMarkOf(points).box;
+            if (m.x > r.x && m.right() < r.right()) marks.push_back(m);
+        }
+        return marks;
+    };
+    // The one dot among `marks` with nothing over or under it, near `near`.
+    auto loneDotOf = [&](const std::vector<PixelRect>& marks, const PixelRect& near) -> std::optional<PixelRect> {
+        std::optional<PixelRect> dot;
+        for (const auto& m : marks) {
+            if (!isDotShaped(m) || m.right() < near.x - 0.25 * cap || m.x > near.right() + 0.25 * cap) continue;
+            const bool alone = std::none_of(marks.begin(), marks.end(), [&](const PixelRect& o) {
+                return o != m && std::min(o.right(), m.right()) > std::max(o.x, m.x);
+            });
+            if (!alone) return std::nullopt;
+            if (dot) return std::nullopt;
+            dot = m;
+        }
+        return dot;
     };
     const double apart = 0.25 * cap;
     for (std::size_t k = 0; k < words.size(); ++k) {
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
             const auto& symbols = words[k].symbols;
             const std::string& t = symbols[i].text;
-            if (t != ":" && t != "." && t != "-" && t != "\u00B7") continue;
-            const PixelRect ink = inkOf(symbols[i].box);
-            if (ink == symbols[i].box || !isMiddleDot(ink)) continue;
-            const bool after = i + 1 < symbols.size() && inkOf(symbols[i + 1].box).x - ink.right() >= apart;
-            const bool before = i > 0 && ink.x - inkOf(symbols[i - 1].box).right() >= apart;
+            if (t != ":" && t != "." && t != "-" && t != "\u00B7" && t != "'" && t != "\u2019" && t != "\u2018" &&
+                t != "\u2022" && t != "\u2219")
+                continue;
+            const PixelRect& box = symbols[i].box;
+            std::optional<PixelRect> dot;
+            if (gray) {
+                const RecognizedSymbol* prev = i > 0 ? &symbols[i - 1] : nullptr;
+                const RecognizedSymbol* next = i + 1 < symbols.size() ? &symbols[i + 1] : nullptr;
+                if (!prev && k > 0 && !words[k - 1].symbols.empty()) prev = &words[k - 1].symbols.back();
+                if (!next && k + 1 < words.size() && !words[k + 1].symbols.empty()) next = &words[k + 1].symbols.front();
+                const double left = prev ? std::min(prev->box.centerX(), box.x - 1.0) : box.x - 0.5 * cap;
+                const double right = next ? std::max(next->box.centerX(), box.right() + 1.0) : box.right() + 0.5 * cap;
+                dot = loneDotOf(marksBetween(left, right), box);
+            } else if (const PixelRect ink = inkOf(box); ink != box && isMiddleDot(ink)) {
+                dot = ink;
+            }
+            if (!dot) continue;
+            const bool after = i + 1 < symbols.size() && inkOf(symbols[i + 1].box).x - dot->right() >= apart;
+            const bool before = i > 0 && dot->x - inkOf(symbols[i - 1].box).right() >= apart;
             words[k].symbols[i].text = "\u00B7";
+            words[k].symbols[i].box = *dot;
             words[k].rejoinText();
             if (after) splitWordAt(words, k, i + 1);
             if (before) {
@@ -608,12 +705,24 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
     for (std::size_t k = 1; k < words.size(); ++k) {
         const PixelRect& left = words[k - 1].box;
         const PixelRect& right = words[k].box;
-        const auto dot = std::find_if(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+        std::optional<PixelRect> dot;
+        const auto g = std::find_if(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
             return g.x >= left.right() && right.x >= g.right() && isMiddleDot(g);
         });
-        if (dot == glyphs.end()) continue;
+        if (g != glyphs.end()) dot = *g;
+        // Han and kana lines set a dot of their own, which the line model reads.
+        if (!dot && gray && !words[k - 1].symbols.empty() && !words[k].symbols.empty() && left.right() < right.x &&
+            !ScriptReading::holdsCompoundGlyphs(words)) {
+            const double from = words[k - 1].symbols.back().box.centerX(), to = words[k].symbols.front().box.centerX();
+            const PixelRect gap{left.right(), top, right.x - left.right(), baseline - top};
+            if (const auto found = loneDotOf(marksBetween(from, to), gap); found && found->x >= gap.x - 1 && found->right() <= gap.right() + 1)
+                dot = found;
+        }
+        if (!dot) continue;
         const RecognizedSymbol mark("\u00B7", *dot, std::min(words[k - 1].confidence, words[k].confidence));
-        if (dot->x - left.right() < apart && right.x - dot->right() < apart) {
+        const int leftInk = words[k - 1].symbols.empty() ? left.right() : inkOf(words[k - 1].symbols.back().box).right();
+        const int rightInk = words[k].symbols.empty() ? right.x : inkOf(words[k].symbols.front().box).x;
+        if (dot->x - leftInk < apart && rightInk - dot->right() < apart) {
             words[k - 1].symbols.push_back(mark);
             words[k - 1].symbols.insert(words[k - 1].symbols.end(), words[k].symbols.begin(), words[k].symbols.end());
             words[k - 1].fitToSymbols();

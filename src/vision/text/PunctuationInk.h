@@ -19,11 +19,13 @@ namespace kelvora::PunctuationInk {
 // pixel), null when unknown.
 void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray);
 
-// A middle dot between words ("4G · 78%") reads as a colon, a full stop or a hyphen, or is left
-// out. Its ink is one small round mark halfway up the label's digits and capitals, with no twin
-// over or under it as a colon has, round where a hyphen is flat. Set apart from its neighbours,
-// it is a word of its own; left out between two words, a space off both, it is put back as one.
-void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+// A middle dot between words ("4G · 78%") reads as a colon, a full stop, a hyphen or an
+// apostrophe, or is left out. Its ink is one small round mark halfway up the label's digits and
+// capitals, with no twin over or under it as a colon has, round where a hyphen is flat. Set apart
+// from its neighbours, it is a word of its own; left out between two words, a space off both, it
+// is put back as one. With the screenshot (`gray`, 8 bits per pixel) the dot is looked for in its
+// ink, which the detector's marks may join to a letter or leave out.
+void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray = nullptr);
 
 // A dash standing a word space off the glyphs on both sides is a word of its own ("4 – A"), one
 // mark however many dashes were read over it ("--"), its length to be told as a lone dash's; the

@@ -518,7 +518,7 @@ void toGreekScreenLetters(RecognizedWord& w) {
 void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     HebrewMarks::readFromInk(words, gray);
     const bool prose = std::count_if(words.begin(), words.end(), [](const RecognizedWord& w) { return hasLetter(w.text); }) >= 2;
-    PunctuationInk::restoreMiddleDots(words, glyphs);
+    PunctuationInk::restoreMiddleDots(words, glyphs, gray);
     PunctuationInk::separateSpacedDashes(words, glyphs);
     const auto xHeight = xHeightOf(words);
     const auto scale = dashScale(words, glyphs, xHeight);
