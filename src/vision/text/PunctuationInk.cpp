@@ -31,6 +31,9 @@ bool isTallSymbol(const std::string& s) {
     return s.size() == 1 && ((s[0] >= '0' && s[0] <= '9') || (s[0] >= 'A' && s[0] <= 'Z'));
 }
 
+// Whether two boxes share a column of pixels: one stands over or under the other.
+bool shareColumns(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) > std::max(a.x, b.x); }
+
 bool isLetterOrDigit(const std::string& s) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
     return u.length() > 0 && u_isalnum(u.char32At(u.length() - 1));
@@ -254,6 +257,12 @@ bool isQuoteLike(const std::string& s) {
 // else the one mark it holds and a twin beside it (of its size, on its level, with no letter over
 // or under either), which the engine's box of a double quote read as a single one leaves out. A
 // twin under another quote read (`quotes`) is that quote's own.
+// The two marks of one double quote: of a size, on one level, side by side.
+bool twinQuoteMarks(const QuoteMark& a, const QuoteMark& b) {
+    return std::abs(a.box.height - b.box.height) <= std::max(2.0, 0.3 * a.box.height) &&
+           std::abs(a.box.centerY() - b.box.centerY()) <= std::max(2.0, 0.3 * a.box.height) && !shareColumns(a.box, b.box);
+}
+
 std::optional<std::pair<QuoteMark, QuoteMark>> quoteMarksAt(Pix* gray, const PixelRect& box, const PixelRect& line, int lineHeight,
                                                            const std::vector<PixelRect>& quotes) {
     const int pad = std::max(3, lineHeight / 6), reach = box.width + 2 * pad;
@@ -269,11 +278,6 @@ std::optional<std::pair<QuoteMark, QuoteMark>> quoteMarksAt(Pix* gray, const Pix
         all.push_back(m);
         if (m.box.x > box.x - pad && m.box.right() < box.right() + pad) near.push_back(m);
     }
-    auto twins = [&](const QuoteMark& a, const QuoteMark& b) {
-        return std::abs(a.box.height - b.box.height) <= std::max(2.0, 0.3 * a.box.height) &&
-               std::abs(a.box.centerY() - b.box.centerY()) <= std::max(2.0, 0.3 * a.box.height) &&
-               std::min(a.box.right(), b.box.right()) <= std::max(a.box.x, b.box.x);
-    };
     // A letter in the box's window: no quote.
     if (std::any_of(near.begin(), near.end(), [&](const QuoteMark& m) { return m.box.height > 0.55 * lineHeight; }))
         return std::nullopt;
@@ -282,16 +286,16 @@ std::optional<std::pair<QuoteMark, QuoteMark>> quoteMarksAt(Pix* gray, const Pix
     const QuoteMark& one = near.front();
     auto alone = [&](const QuoteMark& m) {
         return std::none_of(every.begin(), every.end(), [&](const PixelRect& o) {
-            return o != m.box && std::min(o.right(), m.box.right()) > std::max(o.x, m.box.x);
+            return o != m.box && shareColumns(o, m.box);
         });
     };
     if (!alone(one)) return std::nullopt;
     std::optional<QuoteMark> twin;
     for (const auto& m : all) {
         const int gap = std::max(m.box.x - one.box.right(), one.box.x - m.box.right());
-        if (m.box == one.box || !twins(one, m) || gap > std::max(3, one.box.width) || !alone(m)) continue;
+        if (m.box == one.box || !twinQuoteMarks(one, m) || gap > std::max(3, one.box.width) || !alone(m)) continue;
         const bool read = std::any_of(quotes.begin(), quotes.end(), [&](const PixelRect& q) {
-            return q != box && std::min(q.right(), m.box.right()) > std::max(q.x, m.box.x);
+            return q != box && shareColumns(q, m.box);
         });
         if (read || twin) return std::nullopt;
         twin = m;
@@ -307,10 +311,7 @@ std::optional<std::string> doubleQuoteOf(Pix* gray, const PixelRect& box, const 
     const auto pair = quoteMarksAt(gray, box, line, lineHeight, quotes);
     if (!pair) return std::nullopt;
     const QuoteMark &a = pair->first, &b = pair->second;
-    if (std::abs(a.box.height - b.box.height) > std::max(2.0, 0.3 * a.box.height) ||
-        std::abs(a.box.centerY() - b.box.centerY()) > std::max(2.0, 0.3 * a.box.height) ||
-        std::min(a.box.right(), b.box.right()) > std::max(a.box.x, b.box.x))
-        return std::nullopt;
+    if (!twinQuoteMarks(a, b)) return std::nullopt;
     const int head = headOf(a, b);
     if (a.box.y > line.y + line.height / 2) return head >= 0 ? std::optional<std::string>("\u201E") : std::nullopt;
     if (head == 0) return std::nullopt;
@@ -333,11 +334,10 @@ void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
     // The quotes read, whose marks a twin is looked for beside; not where a single mark beside
     // a letter is one of the script's own (a Hebrew geresh).
     std::vector<PixelRect> quotes;
-    for (const auto& w : words)
-        for (const auto& s : w.symbols)
-            if (isQuoteLike(s.text) && s.text != "," && !ScriptText::isRightToLeft(w.text)) quotes.push_back(s.box);
-    if (std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return ScriptText::isRightToLeft(w.text); }))
-        quotes.clear();
+    if (std::none_of(words.begin(), words.end(), [](const RecognizedWord& w) { return ScriptText::isRightToLeft(w.text); }))
+        for (const auto& w : words)
+            for (const auto& s : w.symbols)
+                if (isQuoteLike(s.text) && s.text != ",") quotes.push_back(s.box);
     for (auto& w : words) {
         bool changed = false;
         for (auto& s : w.symbols) {
@@ -393,7 +393,7 @@ void mendExclamations(std::vector<RecognizedWord>& words, Pix* gray, int lineHei
                 if (isDot(m, lineHeight) && m.centerY() >= line.y + 0.6 * line.height && (!dot || m.bottom() > dot->bottom()))
                     dot = m;
             if (!dot) continue;
-            auto column = [&](const PixelRect& m) { return std::min(m.right(), dot->right()) > std::max(m.x, dot->x); };
+            auto column = [&](const PixelRect& m) { return shareColumns(m, *dot); };
             if (std::count_if(marks.begin(), marks.end(), column) != 2) continue;
             const PixelRect stroke =
                 *std::find_if(marks.begin(), marks.end(), [&](const PixelRect& m) { return column(m) && m != *dot; });
@@ -633,7 +633,7 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
     };
     auto isMiddleDot = [&](const PixelRect& ink) {
         return isDotShaped(ink) && std::none_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
-            return g != ink && g.height <= 0.35 * cap && std::min(g.right(), ink.right()) > std::max(g.x, ink.x);
+            return g != ink && g.height <= 0.35 * cap && shareColumns(g, ink);
         });
     };
     // The screenshot's marks between the middles of two glyphs, over the line's height: the
@@ -658,7 +658,7 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
         for (const auto& m : marks) {
             if (!isDotShaped(m) || m.right() < near.x - 0.25 * cap || m.x > near.right() + 0.25 * cap) continue;
             const bool alone = std::none_of(marks.begin(), marks.end(), [&](const PixelRect& o) {
-                return o != m && std::min(o.right(), m.right()) > std::max(o.x, m.x);
+                return o != m && shareColumns(o, m);
             });
             if (!alone) return std::nullopt;
             if (dot) return std::nullopt;
