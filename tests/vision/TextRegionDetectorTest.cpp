@@ -353,17 +353,21 @@ TEST(TextRegionDetectorTest, AnIconPeeledOffALabelIsKeptBesideIt) {
 }
 
 TEST(TextRegionDetectorTest, AGlyphBesideAFlatStrokeIsNoIcon) {
-    // "周一": a glyph 44 x 46 and, a little apart, one flat stroke across its middle.
-    std::vector<PixelRect> marks;
-    hollowGlyph(marks, {60, 40, 44, 46});
-    marks.push_back({114, 60, 46, 5});
-    const auto gray = testing::inkBlocks(220, 120, marks);
-    TextRegionDetector::Options options;
-    options.compoundGlyphs = true;
-    const auto regions = TextRegionDetector(options).detect(gray.get());
-    ASSERT_EQ(regions.size(), 1u);
-    EXPECT_EQ(regions[0].glyphs.size(), 2u);
-    EXPECT_TRUE(regions[0].peeledIcons.empty());
+    // "周一": a glyph 44 x 46 and, a little apart, one flat stroke across its middle; "−2": the
+    // stroke first, the glyph after it.
+    for (const bool compound : {true, false}) {
+        SCOPED_TRACE(compound ? "Han" : "Latin");
+        std::vector<PixelRect> marks;
+        hollowGlyph(marks, {compound ? 60 : 116, 40, 44, 46});
+        marks.push_back({compound ? 114 : 60, 60, 46, 5});
+        const auto gray = testing::inkBlocks(220, 120, marks);
+        TextRegionDetector::Options options;
+        options.compoundGlyphs = compound;
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_EQ(regions[0].glyphs.size(), 2u);
+        EXPECT_TRUE(regions[0].peeledIcons.empty());
+    }
 }
 
 // Words on drawn screens that were found in part: a bold "x" whose crossing strokes fill its

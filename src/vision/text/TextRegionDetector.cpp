@@ -804,9 +804,9 @@ void peelIcons(std::vector<PixelRect>& glyphs, bool tallIcons, std::vector<Pixel
         for (const auto& g : rest) band = band.united(g), tallest = std::max(tallest, g.height);
         // Strokes set one over another ("三") are one glyph's height together.
         const bool strokes = tallIcons && tallest < 0.3 * band.height;
-        // A flat stroke beside a glyph ("周一") sets no line height to measure an icon by.
+        // A flat stroke beside a glyph ("周一", "−2") sets no line height to measure an icon by.
         const bool flatRest = std::all_of(rest.begin(), rest.end(), [](const PixelRect& g) { return 3 * g.height <= g.width; });
-        if (tallIcons && !strokes && flatRest) return false;
+        if (!strokes && flatRest) return false;
         const double h = strokes ? 0.8 * band.height : glyphHeightOf(rest);
         if (h <= 0) return false;
         std::vector<int> tops, bottoms;
