@@ -826,6 +826,13 @@ bool dropGlyphsReadTwice(std::vector<std::vector<Word>>& readings, const std::ve
     return any;
 }
 
+// A long line's worst word is seldom sure, and the other sizes then doubt some other word of
+// it: a line of many words with a single one doubted is read well enough.
+bool longLineSure(const std::vector<Word>& words) {
+    const auto doubted = std::count_if(words.begin(), words.end(), [](const Word& w) { return w.confidence < 0.85f; });
+    return words.size() >= 8 && doubted <= 1;
+}
+
 // Lines of Han, kana and Hangul that read well at one size come back empty or cut short at a
 // slightly different one: a poor reading is tried again at other sizes and the fullest kept.
 std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const Crop& crop) {
@@ -876,7 +883,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         ScriptReading::trustSureSymbols(words);
         readings.push_back(dropJunk(std::move(words), 0.5f));
         consider(readings.back());
-        if (bestScore >= 0.9 && bestConfidence >= 0.85f) break;
+        if (bestScore >= 0.9 && (bestConfidence >= 0.85f || longLineSure(best))) break;
     }
     // The sizes tell a part of a glyph read as a glyph of its own; without it the readings are
     // weighed again.
