@@ -305,6 +305,24 @@ TEST(DigitRunsTest, TakesTheLetterAfterDigitsWhereTheRoundGlyphEnclosesNoCounter
     expectMended(cases, 90, &LettersAfterDigits::mend);
 }
 
+TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {
+    const std::vector<MendCase> cases = {
+        {"a unit a space after the figure", drawn({zero(10), zero(30), letterC(62), bar(82)}),
+         {word({{"4", 18}, {"0", 38}, {"k", 70}, {"m", 84}})}, {"40", "km"}},
+        {"a unit set close stays", drawn({zero(10), zero(30), letterC(50), bar(70)}),
+         {word({{"4", 18}, {"0", 38}, {"k", 58}, {"m", 72}})}, {"40km"}},
+        // A "1" leaves the rest of its figure's cell beside its stroke.
+        {"an ordinal after a narrow figure stays", drawn({bar(10), letterC(26), bar(46)}),
+         {word({{"1", 12}, {"s", 34}, {"t", 48}})}, {"1st"}},
+        {"a narrow figure a space before a word", drawn({bar(10), letterC(34), bar(54)}),
+         {word({{"1", 12}, {"s", 42}, {"t", 56}})}, {"1", "st"}},
+        {"a code a space before its number", drawn({letterC(10), bar(42), bar(52)}),
+         {word({{"C", 18}, {"1", 44}, {"2", 54}})}, {"C", "12"}},
+        {"letters alone are no figure", drawn({letterC(10), letterC(42)}), {word({{"C", 18}, {"C", 50}})}, {"CC"}},
+    };
+    expectMended(cases, 120, &DigitRuns::splitAtWordSpaces);
+}
+
 } // namespace digitRunsTest
 } // namespace
 } // namespace kelvora

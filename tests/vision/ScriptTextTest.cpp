@@ -67,6 +67,8 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"12", "มี.ค.", 15, " "},                // 12 มี.ค.
         {"“Velloro”", "ต้อง", 14, " "},  // a Thai word after a quote
         {"“Velloro”", "ต้อง", 3, ""},
+        {"Re:", "ประชุม", 14, " "},  // Re: ประชุม: a space after a colon
+        {"Re:", "ประชุม", 3, ""},
         {"Sync”", "が", 14, ""},                      // quotes hug kana however wide
         {"มี", ".ค.", 8, ""},                    // มี.ค.: Thai punctuation stays put
         {"機内", "モード", 30, ""},         // within Han and kana never

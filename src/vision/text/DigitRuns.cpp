@@ -3,6 +3,7 @@
 #include "support/Text.h"
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
 
 #include <leptonica/allheaders.h>
 #include <unicode/uchar.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kelvora {
 namespace {
@@ -514,6 +516,66 @@ void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix
             continue;
         symbols[n - 1].text = "\u00BA";
         w.rejoinText();
+    }
+}
+
+namespace {
+
+// Where a figure meets a letter of a spaced script: a digit before a letter, or a letter (or
+// the stop closing an abbreviation, "ven.") before a digit.
+bool figureMeetsLetter(const std::vector<RecognizedSymbol>& symbols, std::size_t k) {
+    const std::string &before = symbols[k - 1].text, &after = symbols[k].text;
+    if (DigitRuns::isDigit(before)) return ScriptText::isSpacedScriptLetter(after);
+    if (!DigitRuns::isDigit(after)) return false;
+    if (ScriptText::isSpacedScriptLetter(before)) return true;
+    return (before == "." || before == ",") && k >= 2 && ScriptText::isSpacedScriptLetter(symbols[k - 2].text);
+}
+
+} // namespace
+
+void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace digitRunInk;
+    for (std::size_t w = label.size(); w-- > 0;) {
+        const auto& symbols = label[w].symbols;
+        const std::size_t n = symbols.size();
+        if (n < 2) continue;
+        std::vector<std::size_t> at;
+        for (std::size_t k = 1; k < n; ++k)
+            if (figureMeetsLetter(symbols, k)) at.push_back(k);
+        if (at.empty()) continue;
+        const auto ink = cells(gray, label[w].box);
+        if (ink.size() < 2) continue;
+        // Each symbol's cell, and what the word's figures tell of their cells.
+        std::vector<std::size_t> cellOf(n, 0);
+        const auto read = placesByCell({label[w]}, ink);
+        for (std::size_t c = 0; c < read.size(); ++c)
+            for (const auto& p : read[c]) cellOf[p.symbol] = c;
+        double digitHeight = 0, digitWidth = 0;
+        for (std::size_t c = 0; c < read.size(); ++c)
+            if (read[c].size() == 1 && isDigit(symbols[read[c].front().symbol].text)) {
+                digitHeight = std::max(digitHeight, static_cast<double>(ink[c].box.height));
+                digitWidth = std::max(digitWidth, static_cast<double>(ink[c].box.width));
+            }
+        if (digitHeight <= 0) continue;
+        // A figure's cell is about as wide as its widest ink, at least half as wide as tall.
+        digitWidth = std::max(digitWidth, 0.55 * digitHeight);
+        std::vector<std::size_t> cuts;
+        for (std::size_t k : at) {
+            const std::size_t left = *std::max_element(cellOf.begin(), cellOf.begin() + static_cast<std::ptrdiff_t>(k));
+            const std::size_t right = *std::min_element(cellOf.begin() + static_cast<std::ptrdiff_t>(k), cellOf.end());
+            if (right != left + 1) continue;
+            std::vector<int> others;
+            for (std::size_t c = 1; c < ink.size(); ++c)
+                if (c != right) others.push_back(ink[c].box.x - ink[c - 1].box.right());
+            const int gap = ink[right].box.x - ink[left].box.right();
+            const Cell& figure = ink[isDigit(symbols[k - 1].text) ? left : right];
+            const double margin = std::max(0.0, (digitWidth - figure.box.width) / 2);
+            if (gap - margin >= 0.3 * digitHeight && gap >= 1.5 * upperMedian(std::move(others))) cuts.push_back(k);
+        }
+        if (cuts.empty()) continue;
+        for (auto k = cuts.rbegin(); k != cuts.rend(); ++k) splitWordAt(label, w, *k);
+        // The parts' ink is found on the line again.
+        for (std::size_t part = w; part <= w + cuts.size(); ++part) label[part].inkLeft = label[part].inkRight = 0;
     }
 }
 

@@ -140,7 +140,9 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
         // and an amount's sign ("以 ¥3.00") are set with the spaces of the screen.
         const bool spacedSign =
             other == 0x00B7 || other == 0x2022 || kind == U_CURRENCY_SYMBOL || kind == U_DASH_PUNCTUATION;
-        if (!u_isalnum(other) && !spacedSign && !(quote && scriptOf(own) == USCRIPT_THAI)) return "";
+        // And after a colon or a stop, where the ink leaves the room of one ("Re: ประชุม").
+        const bool closingMark = other == a && (a == ':' || a == ';' || a == ',' || a == '.' || a == '!' || a == '?');
+        if (!u_isalnum(other) && !spacedSign && !((quote || closingMark) && scriptOf(own) == USCRIPT_THAI)) return "";
         return inkGap ? (*inkGap >= 0.25 * h ? " " : "") : (gap >= 0.6 * h ? " " : "");
     }
     // Hangul has word spaces of its own, but the engine also cuts single syllables off a word
