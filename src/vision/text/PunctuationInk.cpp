@@ -300,7 +300,13 @@ std::optional<std::vector<QuoteMark>> quoteMarksAt(Pix* gray, const PixelRect& b
         if (read || twin) return std::nullopt;
         twin = m;
     }
-    if (!twin) return std::vector<QuoteMark>{one};
+    // Set tight, a quote's second mark runs into the letter beside it ("“V"): ink as close as the
+    // twin would stand, its top level with the mark's, may hold it.
+    const bool merged = std::any_of(every.begin(), every.end(), [&](const PixelRect& o) {
+        const int gap = std::max(o.x - one.box.right(), one.box.x - o.right());
+        return o != one.box && gap >= 0 && gap <= std::max(1.0, 0.4 * one.box.width) && std::abs(o.y - one.box.y) <= 1;
+    });
+    if (!twin) return merged ? std::nullopt : std::optional<std::vector<QuoteMark>>(std::vector<QuoteMark>{one});
     return twin->box.x < one.box.x ? std::vector<QuoteMark>{*twin, one} : std::vector<QuoteMark>{one, *twin};
 }
 
