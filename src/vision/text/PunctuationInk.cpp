@@ -240,9 +240,9 @@ QuoteMark quoteMarkOf(const std::vector<std::pair<int, int>>& points) {
 
 // A pair of curly marks' head, where their ink gathers: +1 at the top (a "9", as in "”" and
 // "„"), -1 at the bottom (a "6", as in "“"), 0 for straight or unclear marks. Small marks differ
-// by a few pixels only: both must agree, and the pair's sum must lean one way.
-int headOf(const QuoteMark& a, const QuoteMark& b) {
-    if ((a.lean + b.lean) / 2 < std::max(1.0, 0.1 * a.box.height)) return 0;
+// by a few pixels only: both must agree, and the pair must lean one way (`lean`, in pixels).
+int headOf(const QuoteMark& a, const QuoteMark& b, double lean) {
+    if (lean < std::max(1.0, 0.1 * a.box.height)) return 0;
     if (a.top > a.bottom && b.top > b.bottom && a.top + b.top >= 1.1 * (a.bottom + b.bottom)) return 1;
     if (a.bottom > a.top && b.bottom > b.top && a.bottom + b.bottom >= 1.1 * (a.top + b.top)) return -1;
     return 0;
@@ -250,21 +250,21 @@ int headOf(const QuoteMark& a, const QuoteMark& b) {
 
 bool isQuoteLike(const std::string& s) {
     return s == "\"" || s == "\u201C" || s == "\u201D" || s == "\u201E" || s == "\u2018" || s == "\u2019" || s == "'" ||
-           s == "," || s == "\u05F4";
+           s == "`" || s == "," || s == "\u05F4";
 }
 
-// The two marks of a double quote about the engine's box of it: those the box's window holds,
-// else the one mark it holds and a twin beside it (of its size, on its level, with no letter over
-// or under either), which the engine's box of a double quote read as a single one leaves out. A
-// twin under another quote read (`quotes`) is that quote's own.
 // The two marks of one double quote: of a size, on one level, side by side.
 bool twinQuoteMarks(const QuoteMark& a, const QuoteMark& b) {
     return std::abs(a.box.height - b.box.height) <= std::max(2.0, 0.3 * a.box.height) &&
            std::abs(a.box.centerY() - b.box.centerY()) <= std::max(2.0, 0.3 * a.box.height) && !shareColumns(a.box, b.box);
 }
 
-std::optional<std::pair<QuoteMark, QuoteMark>> quoteMarksAt(Pix* gray, const PixelRect& box, const PixelRect& line, int lineHeight,
-                                                           const std::vector<PixelRect>& quotes) {
+// The marks of a quote about the engine's box of it: the two the box's window holds, else the one
+// mark it holds and a twin beside it (of its size, on its level, with no letter over or under
+// either), which the engine's box of a double quote read as a single one leaves out. A twin under
+// another quote read (`quotes`) is that quote's own. A mark with no twin at all is a single quote's.
+std::optional<std::vector<QuoteMark>> quoteMarksAt(Pix* gray, const PixelRect& box, const PixelRect& line, int lineHeight,
+                                                   const std::vector<PixelRect>& quotes) {
     const int pad = std::max(3, lineHeight / 6), reach = box.width + 2 * pad;
     const InkWindow ink(gray, {box.x - reach, line.y - pad, box.width + 2 * reach, line.height + 2 * pad});
     if (ink.empty()) return std::nullopt;
@@ -281,7 +281,7 @@ std::optional<std::pair<QuoteMark, QuoteMark>> quoteMarksAt(Pix* gray, const Pix
     // A letter in the box's window: no quote.
     if (std::any_of(near.begin(), near.end(), [&](const QuoteMark& m) { return m.box.height > 0.55 * lineHeight; }))
         return std::nullopt;
-    if (near.size() == 2) return std::pair{near[0], near[1]};
+    if (near.size() == 2) return near;
     if (near.size() != 1 || quotes.empty()) return std::nullopt;
     const QuoteMark& one = near.front();
     auto alone = [&](const QuoteMark& m) {
@@ -300,19 +300,35 @@ std::optional<std::pair<QuoteMark, QuoteMark>> quoteMarksAt(Pix* gray, const Pix
         if (read || twin) return std::nullopt;
         twin = m;
     }
-    if (!twin) return std::nullopt;
-    return twin->box.x < one.box.x ? std::pair{*twin, one} : std::pair{one, *twin};
+    // Set tight, a quote's second mark runs into the letter beside it ("“V"): ink as close as the
+    // twin would stand, its top level with the mark's, may hold it.
+    const bool merged = std::any_of(every.begin(), every.end(), [&](const PixelRect& o) {
+        const int gap = std::max(o.x - one.box.right(), one.box.x - o.right());
+        return o != one.box && gap >= 0 && gap <= std::max(1.0, 0.4 * one.box.width) && std::abs(o.y - one.box.y) <= 1;
+    });
+    if (!twin) return merged ? std::nullopt : std::optional<std::vector<QuoteMark>>(std::vector<QuoteMark>{one});
+    return twin->box.x < one.box.x ? std::vector<QuoteMark>{*twin, one} : std::vector<QuoteMark>{one, *twin};
 }
 
-// A double quote's glyph from its two marks: low, it is the opening "„"; high, a "6" opens
-// ("“") and a "9" closes ("”"). A straight or unclear pair keeps its reading.
-std::optional<std::string> doubleQuoteOf(Pix* gray, const PixelRect& box, const PixelRect& line, int lineHeight,
-                                         const std::vector<PixelRect>& quotes) {
-    const auto pair = quoteMarksAt(gray, box, line, lineHeight, quotes);
-    if (!pair) return std::nullopt;
-    const QuoteMark &a = pair->first, &b = pair->second;
+// A quote's glyph from its marks. Two: low, it is the opening "„"; high, a "6" opens ("“") and a
+// "9" closes ("”"). One, high: "‘" and "’" alike ("‘짐 목록’" read as "“짐 목록`"). A straight or
+// unclear mark keeps its reading.
+std::optional<std::string> quoteOf(Pix* gray, const PixelRect& box, const PixelRect& line, int lineHeight,
+                                   const std::vector<PixelRect>& quotes) {
+    const auto marks = quoteMarksAt(gray, box, line, lineHeight, quotes);
+    if (!marks) return std::nullopt;
+    if (marks->size() == 1) {
+        const QuoteMark& m = marks->front();
+        if (m.box.bottom() > line.y + line.height / 2) return std::nullopt;
+        // One mark is weighed at twice its lean: a pair's two tell the slant more surely, and a
+        // straight mark has none to double.
+        const int head = headOf(m, m, 2 * m.lean);
+        if (head == 0) return std::nullopt;
+        return std::string(head > 0 ? "\u2019" : "\u2018");
+    }
+    const QuoteMark &a = (*marks)[0], &b = (*marks)[1];
     if (!twinQuoteMarks(a, b)) return std::nullopt;
-    const int head = headOf(a, b);
+    const int head = headOf(a, b, (a.lean + b.lean) / 2);
     if (a.box.y > line.y + line.height / 2) return head >= 0 ? std::optional<std::string>("\u201E") : std::nullopt;
     if (head == 0) return std::nullopt;
     return std::string(head > 0 ? "\u201D" : "\u201C");
@@ -344,7 +360,7 @@ void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
             if (!isQuoteLike(s.text)) continue;
             // A comma inside a word or after one is a comma.
             if (s.text == "," && &s != &w.symbols.front()) continue;
-            const auto quote = doubleQuoteOf(gray, s.box, line, lineHeight, s.text == "," ? std::vector<PixelRect>{} : quotes);
+            const auto quote = quoteOf(gray, s.box, line, lineHeight, s.text == "," ? std::vector<PixelRect>{} : quotes);
             // A gershayim is two straight strokes; a "9" after a Hebrew letter is one as well.
             if (!quote || (s.text == "\u05F4" && *quote != "\u201C") || (s.text == "," && *quote != "\u201E")) continue;
             changed = changed || s.text != *quote;
