@@ -158,6 +158,10 @@ TEST(ScriptTextTest, PutsRightToLeftLinesIntoLogicalOrder) {
         // A Latin code with a number after it reads as one run; a dash after it does not join it.
         {"latin code and number", {"\u05D3\u05E7", "B2", "30", "\u05D1\u05D0\u05D6\u05D5\u05E8"}, {3, 1, 2, 0}},
         {"latin run and dash", {"\u05D3\u05E7", "\u2013", "4K", "HDR", "\u05D6\u05DE\u05D9\u05DF"}, {4, 2, 3, 1, 0}},
+        // A number drawn left of its unit comes first; one a dash apart does not join the run.
+        {"number and unit", {"128", "GB", "\u05DE\u05EA\u05D5\u05DA", "112", "GB", "\u05D1\u05E9\u05D9\u05DE\u05D5\u05E9"},
+         {5, 3, 4, 2, 0, 1}},
+        {"number, dash and latin run", {"\u05D3\u05E7", "30", "\u2013", "4K", "\u05D6\u05DE\u05D9\u05DF"}, {4, 3, 2, 1, 0}},
     };
     for (const auto& c : cases) {
         std::vector<PixelRect> boxes;

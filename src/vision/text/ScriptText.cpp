@@ -265,7 +265,8 @@ std::vector<std::size_t> ScriptText::logicalOrder(const std::vector<std::string>
         return rtl ? boxes[a].right() > boxes[b].right() : boxes[a].x < boxes[b].x;
     });
     if (!rtl) return order;
-    // Latin words, and the numbers after them, read left to right inside the line. A number with
+    // Latin words, and the numbers after them, read left to right inside the line, and so does a
+    // number drawn just left of a Latin word: the number a unit follows ("112 GB"). A number with
     // no Latin word stands alone, and so do signs and dashes at a run's ends: they take the
     // line's direction ("4 –", "· 20:30", "3 – 7" read right to left).
     for (std::size_t i = 0; i < order.size();) {
@@ -274,6 +275,8 @@ std::vector<std::size_t> ScriptText::logicalOrder(const std::vector<std::string>
         std::size_t first = i, last = j;
         while (first < j && !hasLeftToRight(texts[order[first]]) && !hasNumber(texts[order[first]])) ++first;
         while (last > first && !hasLeftToRight(texts[order[last - 1]])) --last;
+        if (last > first)
+            while (last < j && hasNumber(texts[order[last]]) && !hasLeftToRight(texts[order[last]])) ++last;
         if (last > first + 1)
             std::reverse(order.begin() + static_cast<std::ptrdiff_t>(first), order.begin() + static_cast<std::ptrdiff_t>(last));
         i = j == i ? i + 1 : j;
