@@ -672,6 +672,18 @@ std::optional<PixelRect> ScriptReading::markAfterNumber(const TextRegion& region
     return mark;
 }
 
+std::vector<PixelRect> ScriptReading::inkColumns(const RecognizedWord& word, const std::vector<PixelRect>& glyphs) {
+    PixelRect span;
+    for (const auto& s : word.symbols) span = span.united(s.box);
+    std::vector<PixelRect> columns;
+    for (const auto& g : glyphs) {
+        if (g.centerX() < span.x || g.centerX() >= span.right()) continue;
+        if (!columns.empty() && g.x < columns.back().right()) columns.back() = columns.back().united(g);
+        else columns.push_back(g);
+    }
+    return columns;
+}
+
 std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDigits(const std::vector<RecognizedWord>& words,
                                                                                    const std::vector<PixelRect>& glyphs) {
     std::vector<GlyphAfterDigits> found;
@@ -692,16 +704,7 @@ std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDig
                                return std::any_of(cps.begin(), cps.end(), [](UChar32 c) { return u_isalpha(c) != 0; });
                            });
         if (!digits && !latin) continue;
-        // The word's ink in columns (the parts of a syllable stack or stand side by side), under
-        // its symbols: the engine's word box strays over the next word's ink.
-        PixelRect span;
-        for (const auto& s : symbols) span = span.united(s.box);
-        std::vector<PixelRect> columns;
-        for (const auto& g : glyphs) {
-            if (g.centerX() < span.x || g.centerX() >= span.right()) continue;
-            if (!columns.empty() && g.x < columns.back().right()) columns.back() = columns.back().united(g);
-            else columns.push_back(g);
-        }
+        const auto columns = inkColumns(words[i], glyphs);
         if (columns.size() < 2) continue;
         PixelRect last = columns.back();
         // Small type runs a letter into the syllable after it ("R로" one mark): the sign read

@@ -132,6 +132,9 @@ public:
     };
     static std::vector<GlyphAfterDigits> squareGlyphsAfterDigits(const std::vector<RecognizedWord>& words,
                                                                  const std::vector<PixelRect>& glyphs);
+    // A word's ink (`glyphs`) in columns under its symbols: the parts of a syllable stack or stand
+    // side by side, and the engine's word box strays over the next word's ink.
+    static std::vector<PixelRect> inkColumns(const RecognizedWord& word, const std::vector<PixelRect>& glyphs);
     // One Han glyph that counts or measures what a number before it gives (元, 円, 件, 次, 天, …).
     static bool isCountUnit(const std::string& text);
 

@@ -34,6 +34,7 @@
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
+#include "vision/text/LatinCodes.h"
 #include "vision/text/LatinNumbersInRtl.h"
 #include "vision/text/LettersAfterDigits.h"
 #include "vision/text/LetterCase.h"
@@ -1620,6 +1621,15 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
     }
 }
 
+// The ink of the region's glyphs whose middle lies in the word's box, cut out to be read alone.
+std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w, const ScriptProfile& profile) {
+    TextRegion part;
+    for (const auto& g : region.glyphs)
+        if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) part.glyphs.push_back(g), part.box = part.box.united(g);
+    part.glyphHeight = region.glyphHeight;
+    return part.glyphs.empty() ? std::nullopt : prepareRegion(gray, part, profile);
+}
+
 // A doubtful Latin word of such a line that the line's reading with Latin barred lost or left
 // unsure ("από" as "arto", "με" as "UE") is read again alone on its ink with Latin barred, and
 // becomes the line's own word where the dictionary knows that reading and not the Latin one.
@@ -1631,11 +1641,7 @@ void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, cons
             ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) != ScriptPreference::Script::latin ||
             isWord(w.text))
             continue;
-        TextRegion part;
-        for (const auto& g : region.glyphs)
-            if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) part.glyphs.push_back(g), part.box = part.box.united(g);
-        part.glyphHeight = region.glyphHeight;
-        const auto crop = part.glyphs.empty() ? std::nullopt : prepareRegion(gray, part, profile);
+        const auto crop = cropUnder(gray, region, w, profile);
         if (!crop) continue;
         std::vector<Word> read;
         {
@@ -1719,11 +1725,14 @@ void readUnitAfterNumber(Pass& pass, Pix* gray, const PixelRect& mark, const Scr
     r.region.box = r.region.box.united(mark);
 }
 
-// A syllable or Han glyph closing a number that came back as digits, read again alone with Latin
-// and digits barred: it takes the symbols read on its ink where it reads surely as one such glyph.
+// A syllable or Han glyph closing a number or a Latin code that came back as digits or letters,
+// read again alone with Latin and digits barred: it takes the symbols read on its ink where it
+// reads surely as one such glyph.
 void rereadGlyphsAfterDigits(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                              std::vector<Word>& words) {
-    const auto found = ScriptReading::squareGlyphsAfterDigits(words, region.glyphs);
+    auto found = ScriptReading::squareGlyphsAfterDigits(words, region.glyphs);
+    const auto afterLatin = LatinCodes::glyphsAfterLatin(words, region.glyphs);
+    found.insert(found.end(), afterLatin.begin(), afterLatin.end());
     if (found.empty()) return;
     const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
     for (const auto& f : found) {
@@ -1737,6 +1746,38 @@ void rereadGlyphsAfterDigits(Pass& pass, Pix* gray, const TextRegion& region, co
         w.rejoinText();
         w.box = w.box.united(f.ink);
         w.confidence = std::min(w.confidence, read[0].confidence);
+    }
+}
+
+// Capitals of a Latin code that another script's line model read as look-alike digits ("B2" as
+// "82"), told by the stem they stand on, are read again on the word's ink alone with those digits
+// barred: the word takes the stemmed capitals read in their places where the rest reads as before.
+void rereadDigitsOnStems(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+                         std::vector<Word>& words) {
+    for (const auto& found : LatinCodes::digitsOnStems(gray, words, region.glyphs)) {
+        Word& w = words[found.word];
+        std::string allowed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,:-";
+        for (std::size_t k : found.symbols) std::erase(allowed, w.symbols[k].text[0]);
+        // The word's ink, however few glyphs: small type runs a code's glyphs together.
+        const auto crop = cropUnder(gray, region, w, profile);
+        if (!crop) continue;
+        std::vector<RecognizedSymbol> read;
+        {
+            const EngineSetting only(pass.api, "tessedit_char_whitelist", allowed.c_str());
+            if (pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_WORD))
+                for (const auto& r : readWords(pass.api, crop->placement)) read.insert(read.end(), r.symbols.begin(), r.symbols.end());
+        }
+        if (read.size() != w.symbols.size()) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < w.symbols.size() && same; ++k) {
+            const std::string& t = read[k].text;
+            same = std::find(found.symbols.begin(), found.symbols.end(), k) != found.symbols.end()
+                       ? t.size() == 1 && std::string_view(LatinCodes::stemmedCapitals).find(t[0]) != std::string_view::npos
+                       : t == w.symbols[k].text;
+        }
+        if (!same) continue;
+        for (std::size_t k : found.symbols) w.symbols[k].text = read[k].text;
+        w.rejoinText();
     }
 }
 
@@ -1896,6 +1937,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         }
         ArabicWords::keepToInk(r.region, r.words);
     }
+    // Cyrillic and Greek lines read a code's capitals as their own look-alike letters instead,
+    // and the ruble sign stands on a stem too.
+    if (!ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+'))) && r.crop && !r.crop->singleGlyph)
+        rereadDigitsOnStems(pass, gray, r.region, profile, r.words);
     return r;
 }
 

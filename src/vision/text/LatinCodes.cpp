@@ -1,0 +1,123 @@
+#include "vision/text/LatinCodes.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+
+#include "support/Text.h"
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+namespace {
+
+// One Latin letter or digit.
+bool isLatinCharacterSymbol(const RecognizedSymbol& s) {
+    const auto cps = text::codePoints(s.text);
+    return cps.size() == 1 && u_isalnum(static_cast<UChar32>(cps.front())) && ScriptReading::isLatinWord(s.text);
+}
+
+bool isLetterSymbol(const RecognizedSymbol& s) {
+    const auto cps = text::codePoints(s.text);
+    return cps.size() == 1 && u_isalpha(static_cast<UChar32>(cps.front()));
+}
+
+// The glyphs whose middle lies in `box`.
+std::vector<PixelRect> glyphsIn(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
+    std::vector<PixelRect> in;
+    for (const auto& g : glyphs)
+        if (g.centerX() >= box.x && g.centerX() < box.right()) in.push_back(g);
+    return in;
+}
+
+} // namespace
+
+const char* const LatinCodes::stemmedCapitals = "BDEFHKLMNPR";
+
+bool LatinCodes::standsOnStem(Pix* gray, const PixelRect& glyph) {
+    if (glyph.height < 10 || glyph.width < 4) return false;
+    const InkWindow window(gray, {glyph.x - 2, glyph.y - 2, glyph.width + 4, glyph.height + 4});
+    if (window.empty()) return false;
+    std::vector<int> lefts;
+    for (int y = glyph.y; y < glyph.bottom(); ++y)
+        for (int x = glyph.x; x < glyph.right(); ++x)
+            if (window.ink(x, y)) {
+                lefts.push_back(x);
+                break;
+            }
+    if (lefts.size() < static_cast<std::size_t>(glyph.height) * 9 / 10) return false;
+    auto median = [](std::vector<int> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const int stem = median(lefts);
+    // A stem's edge keeps to one column but for the serifs at its ends; a round side leaves
+    // its edge row by row, its top and bottom well right of it.
+    const int slack = 1;
+    const auto onStem = std::count_if(lefts.begin(), lefts.end(), [&](int x) { return std::abs(x - stem) <= slack; });
+    const std::size_t fifth = std::max<std::size_t>(1, lefts.size() / 5);
+    const int top = median({lefts.begin(), lefts.begin() + static_cast<std::ptrdiff_t>(fifth)});
+    const int bottom = median({lefts.end() - static_cast<std::ptrdiff_t>(fifth), lefts.end()});
+    return 4 * onStem >= 3 * glyph.height && top - stem <= slack && bottom - stem <= slack;
+}
+
+std::vector<LatinCodes::DigitsOnStems> LatinCodes::digitsOnStems(Pix* gray, const std::vector<RecognizedWord>& words,
+                                                                 const std::vector<PixelRect>& glyphs) {
+    std::vector<DigitsOnStems> found;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto& symbols = words[i].symbols;
+        // A lone digit is no code: between Han glyphs it is a date's or a count's.
+        const bool code = symbols.size() >= 2 && std::all_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) {
+            return s.text.size() == 1 && (std::isdigit(static_cast<unsigned char>(s.text[0])) ||
+                                          std::isupper(static_cast<unsigned char>(s.text[0])) ||
+                                          std::string_view(".,:-").find(s.text[0]) != std::string_view::npos);
+        });
+        if (!code) continue;
+        // The engine's symbol boxes stray in lines of other scripts: the word's glyphs stand
+        // for its symbols in order where there is one for each. Small type runs a code's glyphs
+        // together; the first still begins the ink, up to its symbol's end.
+        auto under = glyphsIn(words[i].box, glyphs);
+        std::sort(under.begin(), under.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+        if (under.empty()) continue;
+        const bool each = under.size() == symbols.size();
+        if (!each) {
+            const PixelRect& g = under.front();
+            under = {{g.x, g.y, std::min(g.right(), symbols.front().box.right()) - g.x, g.height}};
+        }
+        DigitsOnStems d{i, {}};
+        for (std::size_t k = 0; k < (each ? symbols.size() : 1); ++k) {
+            // A one, a four and a seven have straight strokes of their own.
+            if (std::string_view("0235689").find(symbols[k].text[0]) == std::string_view::npos) continue;
+            if (standsOnStem(gray, under[k])) d.symbols.push_back(k);
+        }
+        if (!d.symbols.empty()) found.push_back(std::move(d));
+    }
+    return found;
+}
+
+std::vector<ScriptReading::GlyphAfterDigits> LatinCodes::glyphsAfterLatin(const std::vector<RecognizedWord>& words,
+                                                                          const std::vector<PixelRect>& glyphs) {
+    std::vector<ScriptReading::GlyphAfterDigits> found;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto& symbols = words[i].symbols;
+        if (symbols.size() < 2 || !std::all_of(symbols.begin(), symbols.end(), isLatinCharacterSymbol) || !isLetterSymbol(symbols.back()))
+            continue;
+        const auto columns = ScriptReading::inkColumns(words[i], glyphs);
+        if (columns.size() < 2) continue;
+        const PixelRect& last = columns.back();
+        int tallest = 0, widest = 0;
+        for (std::size_t k = 0; k + 1 < columns.size(); ++k)
+            tallest = std::max(tallest, columns[k].height), widest = std::max(widest, columns[k].width);
+        // A round capital's overshoot or a descender stands less than 15 % taller than the rest.
+        if (20 * last.height < 23 * tallest || 10 * last.width < 13 * widest || 4 * last.width < 3 * last.height) continue;
+        std::size_t first = symbols.size();
+        while (first > 0 && symbols[first - 1].box.centerX() >= last.x) --first;
+        if (first == 0 || first == symbols.size()) continue;
+        found.push_back({i, first, last});
+    }
+    return found;
+}
+
+} // namespace kelvora
