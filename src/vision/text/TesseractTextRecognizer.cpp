@@ -51,6 +51,7 @@
 #include "vision/text/ScriptText.h"
 #include "vision/text/ShortItems.h"
 #include "vision/text/SquareCellWords.h"
+#include "vision/text/StrokeWeight.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiMarkPlaces.h"
@@ -889,6 +890,25 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     return best;
 }
 
+// Heavy display type reduced to the line model's size (StrokeWeight) read again with its
+// strokes thinned and Latin barred; kept where it then reads a Han or kana glyph for each cell of
+// the ink and the first reading did not.
+std::optional<std::vector<Word>> readThinnedStrokes(Pass& pass, const TextRegion& region, const Crop& crop,
+                                                    const std::vector<Word>& words) {
+    const double height = region.glyphHeight * crop.placement.scale;
+    if (crop.placement.scale > 0.75 || ScriptReading::readsEveryCell(words, region.glyphs) ||
+        StrokeWeight::strokeWidth(crop.pix.get()) < 0.1 * height)
+        return std::nullopt;
+    Crop thin;
+    thin.pix = StrokeWeight::thinned(crop.pix.get());
+    thin.placement = crop.placement;
+    if (!thin.pix) return std::nullopt;
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+    auto read = readCompoundLine(pass, region, thin);
+    if (!ScriptReading::readsEveryCell(read, region.glyphs)) return std::nullopt;
+    return read;
+}
+
 // A line of Han, kana or Hangul the engine takes for Latin letters it doubts ("앱 버전" as "awa")
 // is read again with Latin letters barred; kept when it then reads as glyphs of those scripts.
 // A mark about as wide as tall (a check box) is no such line.
@@ -990,6 +1010,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
     } else if (profile.compoundGlyphs && (region.glyphs.size() > 1 || region.box.width >= 1.5 * region.box.height)) {
         // One wide mark is glyphs run together too (bold white type on a small button).
         words = readCompoundLine(pass, region, crop);
+        if (auto thinned = readThinnedStrokes(pass, region, crop, words)) words = std::move(*thinned);
         if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
             words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
         if (words.empty()) words = readWithoutLatin(pass, region, crop);
