@@ -827,6 +827,26 @@ bool dropGlyphsReadTwice(std::vector<std::vector<Word>>& readings, const std::ve
     return any;
 }
 
+// The engine doubts large titles of Han and kana it reads right ("闹钟" at 0.4 at every size).
+// A reading of the whole line, a glyph for each cell of its ink, that two sizes give alike is
+// that line. Empty where none is.
+std::vector<Word> readAlikeAtTwoSizes(const std::vector<std::vector<Word>>& readings, const std::vector<PixelRect>& glyphs) {
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        if (!ScriptReading::readsEveryCell(readings[i], glyphs)) continue;
+        for (std::size_t j = i + 1; j < readings.size(); ++j) {
+            if (joinedText(readings[j]) != joinedText(readings[i]) || readings[j].size() != readings[i].size()) continue;
+            bool alike = true;
+            for (std::size_t k = 0; k < readings[i].size(); ++k)
+                alike = alike && readings[i][k].box.overlapOfSmaller(readings[j][k].box) > 0.5;
+            if (!alike) continue;
+            auto words = readings[i];
+            for (auto& w : words) w.confidence = std::max(w.confidence, 0.5f);
+            return words;
+        }
+    }
+    return {};
+}
+
 // Lines of Han, kana and Hangul that read well at one size come back empty or cut short at a
 // slightly different one: a poor reading is tried again at other sizes and the fullest kept.
 std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const Crop& crop) {
@@ -861,7 +881,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         if (score > bestScore || (score == bestScore && (fuller || (!shorter && confidence > bestConfidence))))
             best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
     };
-    std::vector<std::vector<Word>> readings;
+    std::vector<std::vector<Word>> readings, doubted;
     for (const double factor : {1.0, 0.8, 0.6, 1.25}) {
         Placement placement = crop.placement;
         PixPtr scaled;
@@ -875,10 +895,12 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         auto words = readWords(pass.api, placement);
         ScriptReading::dropPhantomSymbols(words);
         ScriptReading::trustSureSymbols(words);
+        doubted.push_back(words);
         readings.push_back(dropJunk(std::move(words), 0.5f));
         consider(readings.back());
         if (bestScore >= 0.9 && bestConfidence >= 0.85f) break;
     }
+    if (best.empty()) best = readAlikeAtTwoSizes(doubted, region.glyphs);
     // The sizes tell a part of a glyph read as a glyph of its own; without it the readings are
     // weighed again.
     if (dropGlyphsReadTwice(readings, region.glyphs)) {
