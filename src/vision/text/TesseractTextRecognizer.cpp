@@ -1392,6 +1392,53 @@ void rereadAsHan(Pass& pass, const TextRegion& region, const Crop& crop, std::ve
     if (sure) words = std::move(read);
 }
 
+// A title of Han or kana in large type that the line model reads short of its cells ("搭乗券" as
+// "搭乗", a bold serif "備忘錄" as "備") is read glyph by glyph, Latin and digits barred; kept where
+// every cell then reads surely as one glyph of these scripts. A glyph the line model read alone
+// in its cell stands.
+void readTitleGlyphByGlyph(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop, const ScriptProfile& profile,
+                           std::vector<Word>& words) {
+    std::size_t symbols = 0;
+    for (const auto& w : words) symbols += w.symbols.size();
+    if (crop.placement.scale > 0.75 || HanLineSigns::hanAndKanaCount(words) != symbols ||
+        ScriptReading::readsEveryCell(words, region.glyphs))
+        return;
+    const auto cells = SquareCellWords::cells(region.glyphs);
+    if (cells.size() < 2 || cells.size() > 8 || symbols >= cells.size()) return;
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+    Word title;
+    title.confidence = 1;
+    title.line = words.empty() ? 0 : words.front().line;
+    for (const auto& cell : cells) {
+        TextRegion part;
+        part.glyphs = cell;
+        for (const auto& g : cell) part.box = part.box.united(g);
+        part.glyphHeight = region.glyphHeight;
+        // A cell of a mark or a sign is no glyph of a title.
+        if (part.box.height < 0.75 * region.glyphHeight || part.box.width > 1.3 * region.glyphHeight) return;
+        std::vector<const Symbol*> inCell;
+        for (const auto& w : words)
+            for (const auto& sym : w.symbols)
+                if (const int mid = sym.box.x + sym.box.width / 2; mid >= part.box.x && mid < part.box.right()) inCell.push_back(&sym);
+        if (inCell.size() == 1 && HanLineSigns::isHanOrKana(inCell[0]->text) && inCell[0]->box.width <= 1.3 * region.glyphHeight) {
+            title.symbols.push_back(*inCell[0]);
+            title.symbols.back().box = part.box;
+            continue;
+        }
+        const auto cellCrop = prepareRegion(gray, part, profile);
+        if (!cellCrop) return;
+        const auto read = readRegion(pass, part, *cellCrop, profile);
+        if (read.size() != 1 || read[0].symbols.size() != 1 || read[0].confidence < 0.7f ||
+            !HanLineSigns::isHanOrKana(read[0].text))
+            return;
+        title.symbols.push_back(read[0].symbols[0]);
+        title.symbols.back().box = part.box;
+        title.confidence = std::min(title.confidence, read[0].confidence);
+    }
+    title.fitToSymbols();
+    words = {std::move(title)};
+}
+
 // A Latin word set close to Hangul or Han comes back as noise with the rest of the line
 // ("Google로" as "600816로"): it is read again on its own ink, and kept when it reads as Latin
 // again and at least as sure. A doubted one may be no Latin at all ("매장을" as "WSS"): it is
@@ -1908,6 +1955,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadAfterOpeningBracket(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadMisreadFigure(pass, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) readTitleGlyphByGlyph(pass, gray, r.region, *r.crop, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
