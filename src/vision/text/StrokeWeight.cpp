@@ -2,8 +2,6 @@
 
 #include <leptonica/allheaders.h>
 
-#include <vector>
-
 namespace kelvora {
 
 double StrokeWeight::strokeWidth(Pix* pix) {

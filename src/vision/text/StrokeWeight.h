@@ -11,9 +11,9 @@ namespace kelvora {
 // glyphs as nothing or as Latin letters. Its strokes thinned to a regular weight read again.
 class StrokeWeight {
 public:
-    // The usual width of the dark strokes of `pix` (8 bits per pixel, dark ink on white), in its
-    // pixels: the median length of the dark runs across its rows and columns, most of which
-    // cross a stroke. 0 where it holds no ink.
+    // The mean width of the dark strokes of `pix` (8 bits per pixel, dark ink on white), in its
+    // pixels: twice its dark area over the length of the edges between dark and light, which run
+    // along both sides of each stroke. 0 where it holds no ink.
     static double strokeWidth(Pix* pix);
 
     // `pix` with each dark stroke narrowed by a pixel on either side; null where that fails.

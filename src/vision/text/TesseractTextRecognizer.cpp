@@ -912,13 +912,14 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     return best;
 }
 
-// Heavy display type reduced to the line model's size (StrokeWeight) read again with its
-// strokes thinned and Latin barred; kept where it then reads a Han or kana glyph for each cell of
-// the ink and the first reading did not.
+// Heavy display type reduced to the line model's size (StrokeWeight) that read as nothing or as
+// Latin letters is read again with its strokes thinned and Latin barred; kept where it then reads
+// a Han or kana glyph for each cell of the ink. A figure read as such stays.
 std::optional<std::vector<Word>> readThinnedStrokes(Pass& pass, const TextRegion& region, const Crop& crop,
                                                     const std::vector<Word>& words) {
     const double height = region.glyphHeight * crop.placement.scale;
-    if (crop.placement.scale > 0.75 || ScriptReading::readsEveryCell(words, region.glyphs) ||
+    const bool figures = std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); });
+    if (crop.placement.scale > 0.75 || figures || ScriptReading::holdsCompoundGlyphs(words) ||
         StrokeWeight::strokeWidth(crop.pix.get()) < 0.1 * height)
         return std::nullopt;
     Crop thin;
