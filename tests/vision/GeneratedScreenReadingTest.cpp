@@ -259,6 +259,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u6B61\u8FCE\u56DE\u4F86", "noto-sans-cjk-tc", 900, 100)}},
         ReadingCase{"boxedHanGlyphSimplified", {"zh-Hans", "en-US"}, "light",
                     {generatedLabel("\u6B22\u8FCE\u56DE\u6765", "noto-sans-cjk-sc", 800, 120)}},
+        // Display glyphs of a black weight whose strokes crowd together at the line model's
+        // size, and a title the engine reads right at every size but doubts.
+        ReadingCase{"heavyHanTitle", {"zh-Hant", "en-US"}, "coloured",
+                    {generatedLabel("\u9B27\u9418", "noto-sans-cjk-tc", 900, 80, 17)}},
+        ReadingCase{"doubtedHanTitle", {"zh-Hans", "en-US"}, "dark",
+                    {generatedLabel("\u95F9\u949F", "noto-sans-cjk-sc", 600, 85, 5.55)}},
+        // Titles the line model reads short of their glyphs, or as nothing, in serif faces.
+        ReadingCase{"titleReadShort", {"ja-JP", "en-US"}, "dark",
+                    {generatedLabel("\u642D\u4E57\u5238", "noto-serif-cjk-jp", 600, 103, 6.44)}},
+        ReadingCase{"boldSerifTitle", {"zh-Hant", "en-US"}, "coloured",
+                    {generatedLabel("\u5099\u5FD8\u9304", "noto-serif-cjk-tc", 700, 72, 16.72)}},
         // Two display glyphs the line model reads as Latin capitals ("天气" as "RA") and doubts.
         ReadingCase{"displayHanReadAsCapitals", {"zh-Hans", "en-US"}, "light",
                     {generatedLabel("\u5929\u6C14", "noto-sans-cjk-sc", 400, 104)}},

@@ -83,5 +83,24 @@ TEST(SquareCellWordsTest, PlacesGlyphsBoxedOnADotBackOnTheirCells) {
     }
 }
 
+// Ink of display glyphs 80 px tall at a pitch of 82, as the region finder gives it.
+TEST(SquareCellWordsTest, CutsTheInkIntoGlyphCells) {
+    // "闹" leaves its dot apart from the rest of its frame; "川" stands as three strokes.
+    const PixelRect dot{0, 0, 20, 80}, frame{14, 4, 60, 76}, bell{82, 0, 80, 80};
+    const PixelRect s1{164, 0, 12, 80}, s2{194, 6, 10, 66}, s3{226, 0, 12, 80};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> glyphs;
+        std::vector<std::vector<PixelRect>> expected;
+    };
+    const std::vector<Case> cases{
+        {"a glyph of two marks", {dot, frame, bell}, {{dot, frame}, {bell}}},
+        {"strokes standing apart", {dot, frame, bell, s1, s2, s3}, {{dot, frame}, {bell}, {s1, s2, s3}}},
+        // Letters narrower than tall show no pitch of square cells.
+        {"no pitch", {{0, 0, 30, 80}, {40, 0, 30, 80}, {80, 0, 30, 80}}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SquareCellWords::cells(c.glyphs), c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace kelvora

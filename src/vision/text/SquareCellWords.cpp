@@ -82,4 +82,21 @@ int SquareCellWords::pitch(const std::vector<PixelRect>& glyphs) {
     return steps.empty() ? 0 : upperMedian(std::move(steps));
 }
 
+std::vector<std::vector<PixelRect>> SquareCellWords::cells(const std::vector<PixelRect>& glyphs) {
+    const int step = pitch(glyphs);
+    if (step <= 0) return {};
+    const auto columns = InkGaps::columns(glyphs);
+    // Cells laid from the first column's left edge: a stroke standing free at a glyph's right
+    // ("川") still has its middle inside the glyph's cell.
+    std::vector<std::vector<PixelRect>> found;
+    long last = -1;
+    for (const auto& c : columns) {
+        const long cell = ((c.first + c.second) / 2 - columns.front().first) / step;
+        if (cell != last) found.emplace_back(), last = cell;
+        for (const auto& g : glyphs)
+            if (g.x >= c.first && g.right() <= c.second) found.back().push_back(g);
+    }
+    return found;
+}
+
 }  // namespace kelvora

@@ -21,6 +21,11 @@ public:
     // column; the steps of those that stand apart still tell it. 0 where none do.
     static int pitch(const std::vector<PixelRect>& glyphs);
 
+    // The line's ink cut into those cells, left to right: the cells are laid a pitch apart from
+    // the line's first column, and each holds the columns whose middle lies in it. None where
+    // the ink shows no pitch.
+    static std::vector<std::vector<PixelRect>> cells(const std::vector<PixelRect>& glyphs);
+
     // The engine now and then boxes a glyph of such cells on a dot after it (a middle dot, an
     // ellipsis) and the glyph before it over both their cells ("人份 ·" as "人" over two cells,
     // "份" on the dot). Such a pair shares the wide box again, a cell each, and the dot is left

@@ -52,6 +52,7 @@
 #include "vision/text/ScriptText.h"
 #include "vision/text/ShortItems.h"
 #include "vision/text/SquareCellWords.h"
+#include "vision/text/StrokeWeight.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiMarkPlaces.h"
@@ -834,6 +835,26 @@ bool longLineSure(const std::vector<Word>& words) {
     return words.size() >= 8 && doubted <= 1;
 }
 
+// The engine doubts large titles of Han and kana it reads right ("闹钟" at 0.4 at every size).
+// A reading of the whole line, a glyph for each cell of its ink, that two sizes give alike is
+// that line. Empty where none is.
+std::vector<Word> readAlikeAtTwoSizes(const std::vector<std::vector<Word>>& readings, const std::vector<PixelRect>& glyphs) {
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        if (!ScriptReading::readsEveryCell(readings[i], glyphs)) continue;
+        for (std::size_t j = i + 1; j < readings.size(); ++j) {
+            if (joinedText(readings[j]) != joinedText(readings[i]) || readings[j].size() != readings[i].size()) continue;
+            bool alike = true;
+            for (std::size_t k = 0; k < readings[i].size(); ++k)
+                alike = alike && readings[i][k].box.overlapOfSmaller(readings[j][k].box) > 0.5;
+            if (!alike) continue;
+            auto words = readings[i];
+            for (auto& w : words) w.confidence = std::max(w.confidence, 0.5f);
+            return words;
+        }
+    }
+    return {};
+}
+
 // Lines of Han, kana and Hangul that read well at one size come back empty or cut short at a
 // slightly different one: a poor reading is tried again at other sizes and the fullest kept.
 std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const Crop& crop) {
@@ -868,7 +889,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         if (score > bestScore || (score == bestScore && (fuller || (!shorter && confidence > bestConfidence))))
             best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
     };
-    std::vector<std::vector<Word>> readings;
+    std::vector<std::vector<Word>> readings, doubted;
     for (const double factor : {1.0, 0.8, 0.6, 1.25}) {
         Placement placement = crop.placement;
         PixPtr scaled;
@@ -882,10 +903,12 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         auto words = readWords(pass.api, placement);
         ScriptReading::dropPhantomSymbols(words);
         ScriptReading::trustSureSymbols(words);
+        doubted.push_back(words);
         readings.push_back(dropJunk(std::move(words), 0.5f));
         consider(readings.back());
         if (bestScore >= 0.9 && (bestConfidence >= 0.85f || longLineSure(best))) break;
     }
+    if (best.empty()) best = readAlikeAtTwoSizes(doubted, region.glyphs);
     // The sizes tell a part of a glyph read as a glyph of its own; without it the readings are
     // weighed again.
     if (dropGlyphsReadTwice(readings, region.glyphs)) {
@@ -895,6 +918,26 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     ScriptReading::joinHangulWords(best, region.glyphs);
     ScriptReading::fitScriptChanges(best, region.glyphs);
     return best;
+}
+
+// Heavy display type reduced to the line model's size (StrokeWeight) that read as nothing or as
+// Latin letters is read again with its strokes thinned and Latin barred; kept where it then reads
+// a Han or kana glyph for each cell of the ink. A figure read as such stays.
+std::optional<std::vector<Word>> readThinnedStrokes(Pass& pass, const TextRegion& region, const Crop& crop,
+                                                    const std::vector<Word>& words) {
+    const double height = region.glyphHeight * crop.placement.scale;
+    const bool figures = std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); });
+    if (crop.placement.scale > 0.75 || figures || ScriptReading::holdsCompoundGlyphs(words) ||
+        StrokeWeight::strokeWidth(crop.pix.get()) < 0.1 * height)
+        return std::nullopt;
+    Crop thin;
+    thin.pix = StrokeWeight::thinned(crop.pix.get());
+    thin.placement = crop.placement;
+    if (!thin.pix) return std::nullopt;
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+    auto read = readCompoundLine(pass, region, thin);
+    if (!ScriptReading::readsEveryCell(read, region.glyphs)) return std::nullopt;
+    return read;
 }
 
 // A line of Han, kana or Hangul the engine takes for Latin letters it doubts ("앱 버전" as "awa")
@@ -998,6 +1041,7 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
     } else if (profile.compoundGlyphs && (region.glyphs.size() > 1 || region.box.width >= 1.5 * region.box.height)) {
         // One wide mark is glyphs run together too (bold white type on a small button).
         words = readCompoundLine(pass, region, crop);
+        if (auto thinned = readThinnedStrokes(pass, region, crop, words)) words = std::move(*thinned);
         if (words.empty() && pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE))
             words = dropJunk(readWords(pass.api, crop.placement), 0.5f);
         if (words.empty()) words = readWithoutLatin(pass, region, crop);
@@ -1355,6 +1399,53 @@ void rereadAsHan(Pass& pass, const TextRegion& region, const Crop& crop, std::ve
         return w.confidence >= needed && ScriptReading::isCompoundWord(w.text);
     });
     if (sure) words = std::move(read);
+}
+
+// A title of Han or kana in large type that the line model reads short of its cells ("搭乗券" as
+// "搭乗", a bold serif "備忘錄" as "備") is read glyph by glyph, Latin and digits barred; kept where
+// every cell then reads surely as one glyph of these scripts. A glyph the line model read alone
+// in its cell stands.
+void readTitleGlyphByGlyph(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop, const ScriptProfile& profile,
+                           std::vector<Word>& words) {
+    std::size_t symbols = 0;
+    for (const auto& w : words) symbols += w.symbols.size();
+    if (crop.placement.scale > 0.75 || HanLineSigns::hanAndKanaCount(words) != symbols ||
+        ScriptReading::readsEveryCell(words, region.glyphs))
+        return;
+    const auto cells = SquareCellWords::cells(region.glyphs);
+    if (cells.size() < 2 || cells.size() > 8 || symbols >= cells.size()) return;
+    const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+    Word title;
+    title.confidence = 1;
+    title.line = words.empty() ? 0 : words.front().line;
+    for (const auto& cell : cells) {
+        TextRegion part;
+        part.glyphs = cell;
+        for (const auto& g : cell) part.box = part.box.united(g);
+        part.glyphHeight = region.glyphHeight;
+        // A cell of a mark or a sign is no glyph of a title.
+        if (part.box.height < 0.75 * region.glyphHeight || part.box.width > 1.3 * region.glyphHeight) return;
+        std::vector<const Symbol*> inCell;
+        for (const auto& w : words)
+            for (const auto& sym : w.symbols)
+                if (const int mid = sym.box.x + sym.box.width / 2; mid >= part.box.x && mid < part.box.right()) inCell.push_back(&sym);
+        if (inCell.size() == 1 && HanLineSigns::isHanOrKana(inCell[0]->text) && inCell[0]->box.width <= 1.3 * region.glyphHeight) {
+            title.symbols.push_back(*inCell[0]);
+            title.symbols.back().box = part.box;
+            continue;
+        }
+        const auto cellCrop = prepareRegion(gray, part, profile);
+        if (!cellCrop) return;
+        const auto read = readRegion(pass, part, *cellCrop, profile);
+        if (read.size() != 1 || read[0].symbols.size() != 1 || read[0].confidence < 0.7f ||
+            !HanLineSigns::isHanOrKana(read[0].text))
+            return;
+        title.symbols.push_back(read[0].symbols[0]);
+        title.symbols.back().box = part.box;
+        title.confidence = std::min(title.confidence, read[0].confidence);
+    }
+    title.fitToSymbols();
+    words = {std::move(title)};
 }
 
 // A Latin word set close to Hangul or Han comes back as noise with the rest of the line
@@ -1913,6 +2004,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadAfterOpeningBracket(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadMisreadFigure(pass, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) readTitleGlyphByGlyph(pass, gray, r.region, *r.crop, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
