@@ -181,6 +181,42 @@ TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
             for (int size : {32, 48}) EXPECT_EQ(numbersDrawn(c.text, "punct", face, size), c.numbers) << face << " " << size << " px: " << c.text;
 }
 
+// A conjunction written onto a number with no space ("و٨") leaves the number whole, and the
+// number knows the letter's ink and, by its shape, the letter.
+TEST(ArabicIndicDigitsTest, ReadsANumberWithALetterWrittenOntoIt) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> numbers;
+    };
+    const Case cases[] = {
+        {"المقعدان ٧ و٨", {"٨", "٧"}},
+        {"حذف ٣ و٢١٢ صورة", {"٢١٢", "٣"}},
+        {"الحلقتان ٣ و٢٦", {"٢٦", "٣"}},
+    };
+    for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
+        for (const auto& c : cases)
+            for (int size : {32, 48}) {
+                const auto screen = testing::generateScreen({"numbers", {"ar-SA", "en-US"}, "light", {{c.text, "punct", face, 400, size, 12, false}}});
+                ASSERT_EQ(screen.labels.size(), 1u);
+                const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+                ASSERT_TRUE(image);
+                const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+                const auto& label = screen.labels.front();
+                const PixelRect box{label.box.x, label.box.y, label.box.width, label.box.height};
+                std::vector<std::string> read;
+                std::vector<ArabicIndicDigits::Number> joined;
+                for (const auto& n : ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)))) {
+                    read.push_back(n.text);
+                    if (n.joined.width > 0) joined.push_back(n);
+                }
+                const std::string at = std::string(face) + " " + std::to_string(size) + " px: " + c.text;
+                EXPECT_EQ(read, c.numbers) << at;
+                ASSERT_EQ(joined.size(), 1u) << at;
+                EXPECT_GE(joined.front().joined.x, joined.front().box.right() - 2) << at;
+                EXPECT_EQ(joined.front().joinedLetter, "\u0648") << at;
+            }
+}
+
 // The Arabic-Indic runs of a label's text ("١٢ ر.س" -> "١٢"), separators inside numbers kept.
 std::vector<std::string> digitRuns(const std::string& text) {
     std::vector<std::string> runs;
@@ -220,8 +256,11 @@ TEST(ArabicIndicDigitsTest, FindsTheNumbersOfEveryArabicLabel) {
     }
 }
 
-ArabicIndicDigits::Number number(const std::vector<std::pair<std::string, PixelRect>>& glyphs) {
+ArabicIndicDigits::Number number(const std::vector<std::pair<std::string, PixelRect>>& glyphs, PixelRect joined = {},
+                                 std::string joinedLetter = {}) {
     ArabicIndicDigits::Number n;
+    n.joined = joined;
+    n.joinedLetter = std::move(joinedLetter);
     for (const auto& [text, box] : glyphs) {
         n.glyphs.push_back({text, box, 0.9f});
         n.text += text;
@@ -298,6 +337,25 @@ INSTANTIATE_TEST_SUITE_P(
                   number({{"\u0666", {865, 1075, 10, 17}}, {":", {878, 1078, 3, 14}}, {"\u0664", {884, 1075, 10, 17}},
                           {"\u0660", {896, 1083, 3, 4}}}),
                   {"\u0645", "\u0666:\u0664\u0660", "("}},
+        // A conjunction written onto the number opens its word, as the engine read it or, where
+        // it read Latin letters or nothing there, as the letter's shape tells.
+        WordsCase{"engineLetterOnTheNumber",
+                  {engineWord({{"\u0648", {664, 870, 17, 25}}, {"\u0645", {642, 860, 20, 26}}}),
+                   engineWord({{"\u0667", {694, 860, 20, 26}}})},
+                  number({{"\u0668", {642, 860, 20, 26}}}, {664, 870, 17, 25}, "\u0648"),
+                  {"\u0648\u0668", "\u0667"}},
+        WordsCase{"latinOverTheJoinedLetter",
+                  {engineWord({{"A", {640, 858, 22, 28}}, {"g", {663, 866, 20, 30}}}), engineWord({{"\u0667", {694, 860, 20, 26}}})},
+                  number({{"\u0668", {642, 860, 20, 26}}}, {664, 870, 17, 25}, "\u0648"),
+                  {"\u0648\u0668", "\u0667"}},
+        WordsCase{"joinedLetterUnread",
+                  {engineWord({{"\u0635", {410, 1100, 30, 24}}})},
+                  number({{"\u0662", {325, 1095, 17, 29}}, {"\u0661", {347, 1095, 4, 29}}, {"\u0662", {358, 1095, 17, 29}}},
+                         {376, 1111, 19, 24}, "\u0648"),
+                  {"\u0648\u0662\u0661\u0662", "\u0635"}},
+        // A letter the shape does not tell stays out where the engine read none there.
+        WordsCase{"unknownJoinedLetter", {}, number({{"\u0662", {325, 1095, 17, 29}}}, {344, 1100, 19, 24}),
+                  {"\u0662"}},
         // Beside other words a heh alone is no word: the episode's five.
         WordsCase{"lettersAloneAmongWords",
                   {engineWord({{"\u0647", {569, 510, 25, 30}}}),
