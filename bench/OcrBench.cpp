@@ -4,8 +4,8 @@
 //   tests/vision/fixtures ("tuned"), the screens the generator draws from ScreenLabels.inc
 //   ("held-out"), screens in the test set's layouts with that wording ("layout") and in the
 //   same layouts with a second wording of other apps, WordingLabels.inc ("wording"), a
-//   third, ThirdWordingLabels.inc ("third"), a fourth, FourthWordingLabels.inc ("fourth"), and a
-//   fifth, FifthWordingLabels.inc ("fifth");
+//   third, ThirdWordingLabels.inc ("third"), a fourth, FourthWordingLabels.inc ("fourth"), a
+//   fifth, FifthWordingLabels.inc ("fifth"), and a sixth, SixthWordingLabels.inc ("sixth");
 // - the test set, which decides whether a change is kept and is never looked into: screens
 //   drawn from other label lists, layouts and seed (TestScreenLabels.inc). Only its figures
 //   per kind of label and language are printed, never a label, a reading or a screen.
@@ -19,8 +19,8 @@
 //                                    development set
 //   bench_OcrBench --only=NAME       only the development screenshots whose name contains NAME
 //   bench_OcrBench --set=SET         one set alone (dev, tuned, held-out, layout, wording, third,
-//                                    fourth, fifth, test, or sizes: the time on full-size screens,
-//                                    1080x2400 and 1170x2532)
+//                                    fourth, fifth, sixth, test, or sizes: the time on full-size
+//                                    screens, 1080x2400 and 1170x2532)
 //   bench_OcrBench --screens=N       generated screens per language and set (default 6)
 //   bench_OcrBench --detector        also the learned text detector (TextLineDetector): the
 //                                    labels its lines cover, its lines read one by one, and the
@@ -170,6 +170,12 @@ std::vector<Fixture>& fourthWordingFixtures() {
 std::vector<Fixture>& fifthWordingFixtures() {
     static std::vector<Fixture> all = fixturesOf(
         testing::fifthWordingDevelopmentScreens(testing::kFifthWordingSeed, heldOutPerLanguage), "fifth", true);
+    return all;
+}
+
+std::vector<Fixture>& sixthWordingFixtures() {
+    static std::vector<Fixture> all = fixturesOf(
+        testing::sixthWordingDevelopmentScreens(testing::kSixthWordingSeed, heldOutPerLanguage), "sixth", true);
     return all;
 }
 
@@ -676,6 +682,8 @@ int main(int argc, char** argv) {
         for (const Fixture& f : fourthWordingFixtures()) development.push_back(&f);
     if (set.empty() || set == "dev" || set == "fifth")
         for (const Fixture& f : fifthWordingFixtures()) development.push_back(&f);
+    if (set.empty() || set == "dev" || set == "sixth")
+        for (const Fixture& f : sixthWordingFixtures()) development.push_back(&f);
     if (set.empty() || set == "test")
         for (const Fixture& f : testFixtures()) testSet.push_back(&f);
     SetResult dev, test;

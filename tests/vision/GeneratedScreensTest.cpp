@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "vision/generated/GeneratedScreens.h"
@@ -104,6 +105,51 @@ TEST(GeneratedScreensTest, TheTestSetHasItsOwnWordingAndLayouts) {
     }
     EXPECT_TRUE(sideBySide);
     EXPECT_TRUE(wrapped);
+}
+
+// Every development wording: the same languages as the layout set, every kind on some screen,
+// screens named after their set; the newest wordings share no label with any other.
+TEST(GeneratedScreensTest, EachDevelopmentWordingCoversEveryLanguageAndKind) {
+    using Specs = std::vector<ScreenSpec> (*)(std::uint64_t, int);
+    struct Wording {
+        const char* name;
+        Specs specs;
+        std::uint64_t seed;
+        bool ownWords;
+    };
+    const Wording wordings[] = {
+        {"layout", layoutDevelopmentSpecs, kLayoutSeed, false},
+        {"wording", wordingDevelopmentSpecs, kWordingSeed, false},
+        {"third", thirdWordingDevelopmentSpecs, kThirdWordingSeed, false},
+        {"fourth", fourthWordingDevelopmentSpecs, kFourthWordingSeed, false},
+        {"fifth", fifthWordingDevelopmentSpecs, kFifthWordingSeed, true},
+        {"sixth", sixthWordingDevelopmentSpecs, kSixthWordingSeed, true},
+    };
+    std::set<std::string> layoutLanguages;
+    for (const auto& spec : layoutDevelopmentSpecs(kLayoutSeed, 1)) layoutLanguages.insert(spec.languages.front());
+    std::map<std::string, std::set<std::string>> textsOf;
+    for (const Wording& w : wordings)
+        for (const auto& spec : w.specs(w.seed, 8))
+            for (const auto& l : spec.labels) textsOf[w.name].insert(l.text);
+    for (const auto& spec : heldOutSpecs(5, 8))
+        for (const auto& l : spec.labels) textsOf["held-out"].insert(l.text);
+
+    for (const Wording& w : wordings) {
+        SCOPED_TRACE(w.name);
+        std::set<std::string> languages, kinds;
+        for (const auto& spec : w.specs(w.seed, 6)) {
+            EXPECT_EQ(spec.name.rfind(std::string(w.name) + "-", 0), 0u) << spec.name;
+            languages.insert(spec.languages.front());
+            for (const auto& l : spec.labels) kinds.insert(l.kind);
+        }
+        EXPECT_EQ(languages, layoutLanguages);
+        EXPECT_EQ(kinds, (std::set<std::string>{"button", "caption", "display", "number", "punct", "short", "status", "text"}));
+        if (!w.ownWords) continue;
+        for (const auto& [other, texts] : textsOf) {
+            if (other == w.name) continue;
+            for (const auto& text : textsOf[w.name]) EXPECT_FALSE(texts.count(text)) << text << " also in " << other;
+        }
+    }
 }
 
 TEST(GeneratedScreensTest, ContrastRatioFollowsTheUsualFormula) {

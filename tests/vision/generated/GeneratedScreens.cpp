@@ -75,6 +75,13 @@ const LabelLists& fifthWordingLabelLists() {
     return lists;
 }
 
+const LabelLists& sixthWordingLabelLists() {
+    static const LabelLists lists = {
+#include "vision/generated/SixthWordingLabels.inc"
+    };
+    return lists;
+}
+
 std::vector<std::string> languagesOf(const std::vector<std::pair<std::string, std::vector<ListedLabel>>>& lists) {
     std::vector<std::string> out;
     for (const auto& [language, labels] : lists) out.push_back(language);
@@ -552,6 +559,10 @@ std::vector<ScreenSpec> fifthWordingDevelopmentSpecs(std::uint64_t seed, int per
     return layoutSpecs(fifthWordingLabelLists(), "fifth", seed, perLanguage);
 }
 
+std::vector<ScreenSpec> sixthWordingDevelopmentSpecs(std::uint64_t seed, int perLanguage) {
+    return layoutSpecs(sixthWordingLabelLists(), "sixth", seed, perLanguage);
+}
+
 namespace {
 
 std::vector<GeneratedScreen> generated(const std::vector<ScreenSpec>& specs) {
@@ -582,6 +593,10 @@ std::vector<GeneratedScreen> fourthWordingDevelopmentScreens(std::uint64_t seed,
 
 std::vector<GeneratedScreen> fifthWordingDevelopmentScreens(std::uint64_t seed, int perLanguage) {
     return generated(fifthWordingDevelopmentSpecs(seed, perLanguage));
+}
+
+std::vector<GeneratedScreen> sixthWordingDevelopmentScreens(std::uint64_t seed, int perLanguage) {
+    return generated(sixthWordingDevelopmentSpecs(seed, perLanguage));
 }
 
 std::vector<GeneratedScreen> heldOutScreens(std::uint64_t seed, int perLanguage) { return generated(heldOutSpecs(seed, perLanguage)); }

@@ -107,6 +107,13 @@ inline constexpr std::uint64_t kFifthWordingSeed = 0x6669667468ull;
 std::vector<ScreenSpec> fifthWordingDevelopmentSpecs(std::uint64_t seed, int perLanguage);
 std::vector<GeneratedScreen> fifthWordingDevelopmentScreens(std::uint64_t seed, int perLanguage);
 
+// A sixth development wording (SixthWordingLabels.inc: payments, deliveries, parcels, messaging,
+// radio, charging and phone settings, rich in punctuation, signed numbers with units and Latin
+// codes in other scripts' lines), from `kSixthWordingSeed`.
+inline constexpr std::uint64_t kSixthWordingSeed = 0x7369787468ull;
+std::vector<ScreenSpec> sixthWordingDevelopmentSpecs(std::uint64_t seed, int perLanguage);
+std::vector<GeneratedScreen> sixthWordingDevelopmentScreens(std::uint64_t seed, int perLanguage);
+
 // The WCAG contrast ratio of two colours (1 to 21).
 double contrastRatio(const fakes::Color& a, const fakes::Color& b);
 
