@@ -181,6 +181,23 @@ TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
             for (int size : {32, 48}) EXPECT_EQ(numbersDrawn(c.text, "punct", face, size), c.numbers) << face << " " << size << " px: " << c.text;
 }
 
+// In a line of Arabic words the percent sign is drawn left of the digits and a minus sign right
+// of them: both are read where the text has them, after and before the digits.
+TEST(ArabicIndicDigitsTest, ReadsSignsInTheirLogicalPlaces) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> numbers;
+    };
+    const Case cases[] = {
+        {"الشحن حتى ٨٠٪ بحلول الليل", {"٨٠٪"}},
+        {"−٦٤٫٩٩ ر.س", {"−٦٤٫٩٩"}},
+        {"الرصيد −١٢٥ ريال", {"−١٢٥"}},
+    };
+    for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
+        for (const auto& c : cases)
+            for (int size : {32, 48}) EXPECT_EQ(numbersDrawn(c.text, "number", face, size), c.numbers) << face << " " << size << " px: " << c.text;
+}
+
 // A conjunction written onto a number with no space ("و٨") leaves the number whole, and the
 // number knows the letter's ink and, by its shape, the letter.
 TEST(ArabicIndicDigitsTest, ReadsANumberWithALetterWrittenOntoIt) {

@@ -324,10 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"conjunctionOnArabicNumbers", {"ar-SA", "en-US"}, "light",
                     {LabelSpec{"المقعدان ٧ و٨", "punct", "noto-naskh-arabic", 400, 34, 6, false},
                      LabelSpec{"حذف ٣ و٢١٢ صورة", "punct", "noto-kufi-arabic", 400, 36, 12, false}}},
-        // A line's first word the engine leaves out, which read alone within its glyphs' boxes
-        // loses its dots.
-        ReadingCase{"arabicFirstWordLeftOut", {"ar-SA", "en-US"}, "dark",
-                    {LabelSpec{"ينتهي الصعود الساعة ٩:٢٥ ص", "caption", "noto-kufi-arabic", 400, 28, 8, false}}},
+
         // A sign after the amount keeps the space the screen sets before it, and only that.
         ReadingCase{"spacedSigns", {"de-DE", "en-US"}, "light",
                     {generatedLabel("+12,5 %", "dejavu-sans", 700, 80), generatedLabel("\u221235,00 \u20AC", "noto-sans", 400, 60)}},

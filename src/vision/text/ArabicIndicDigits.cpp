@@ -753,6 +753,20 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         n.box = n.box.united(box);
         n.glyphs.push_back({utf8(c->glyph), box, static_cast<float>(1.0 - c->distance)});
     }
+    // In a right-to-left line the percent sign stands left of the digits and the minus sign
+    // right of them, close, with a space or the line's end beyond it; both are read in their
+    // logical places, the sign after the digits and the minus before them.
+    if (n.text.starts_with(utf8(percentSign)) && b - a > 1) {
+        std::rotate(n.glyphs.begin(), n.glyphs.begin() + 1, n.glyphs.end());
+        n.text = n.text.substr(utf8(percentSign).size()) + utf8(percentSign);
+    }
+    const bool minus = !joined && b < all.size() && isDashBeside(all[b], band) && all[b].box.x - all[b - 1].box.right() < 0.3 * h &&
+                       (b + 1 == all.size() || all[b + 1].box.x - all[b].box.right() >= 0.3 * h);
+    if (minus) {
+        n.text = "\u2212" + n.text;
+        n.box = n.box.united(all[b].box);
+        n.glyphs.insert(n.glyphs.begin(), {"\u2212", all[b].box, 1.0f});
+    }
     // Letters alone look like some digits: a number of those is no number written onto a word.
     if (joined && ArabicIndicDigits::mayBeLetters(n)) return std::nullopt;
     if (joined) {
