@@ -341,6 +341,15 @@ INSTANTIATE_TEST_SUITE_P(
                    engineWord({{"\u0627", {905, 991, 9, 28}}, {"\u0644", {893, 991, 13, 28}}, {"\u0633", {841, 991, 13, 28}}})},
                   number({{"\u0661", {803, 994, 8, 17}}, {"\u0662", {812, 994, 10, 17}}}),
                   {"\u064A\u0648\u0646\u064A\u0648", "\u0661\u0662", "\u0627\u0644\u0633"}},
+        // Latin capitals of a status item with the shapes of seven, five, one and four: a word
+        // the engine is sure of stays.
+        WordsCase{"sureLatinWord",
+                  {engineWord({{"V", {900, 40, 18, 22}}, {"o", {919, 46, 14, 16}}, {"L", {935, 40, 13, 22}}, {"T", {949, 40, 15, 22}},
+                               {"E", {966, 40, 13, 22}}},
+                              0.93f)},
+                  number({{"\u0667", {900, 40, 18, 22}}, {"\u0665", {919, 46, 14, 16}}, {"\u0662", {935, 40, 13, 22}},
+                          {"\u0661", {949, 40, 15, 22}}, {"\u0664", {966, 40, 13, 22}}}),
+                  {"VoLTE"}},
         // A lone five the engine read as heh may well be one.
         WordsCase{"lettersTheDigitsLookLike",
                   {engineWord({{"\u0647", {43, 243, 11, 16}}})},

@@ -1025,6 +1025,14 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             return !over || (text::codePoints(w.text).size() == 1 && inColumns(w.box));
         });
         if (letters && mayBeLetters(n) && !(loneLetter && others > 0)) continue;
+        // A Latin word of four letters or more the engine is sure of over the whole number
+        // ("VoLTE") is Latin capitals with the shapes of digits.
+        const bool latinWord = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            const auto cps = text::codePoints(w.text);
+            return w.confidence >= 0.9f && cps.size() >= 4 && w.box.x <= n.box.x + 2 && w.box.right() >= n.box.right() - 2 &&
+                   std::all_of(cps.begin(), cps.end(), [](char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); });
+        });
+        if (latinWord) continue;
         RecognizedWord digits;
         digits.text = n.text;
         digits.box = n.box;

@@ -68,7 +68,8 @@ public:
 
     // Puts numbers into the engine's words of their line: what the engine read over a number's
     // columns (junk, Latin look-alikes) gives way to it, and a number it dropped is added. A
-    // number that may be letters stays out where the engine read Arabic letters on it. The
+    // number that may be letters stays out where the engine read Arabic letters on it, and any
+    // number where it surely read a Latin word of four letters or more over it. The
     // engine's letter over a number's joined letter opens the number's word; where the engine
     // read no Arabic letter there, the letter its shape tells does.
     static void readInto(std::vector<Number> numbers, std::vector<RecognizedWord>& words);
