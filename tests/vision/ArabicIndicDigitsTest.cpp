@@ -23,7 +23,7 @@ using testing::fixtureScreen;
 PixelRect grown(const PixelRect& r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
 // The numbers found around one label drawn alone on a light Arabic screen.
-std::vector<std::string> numbersDrawn(const std::string& text, const char* kind, const char* face, int size) {
+std::vector<ArabicIndicDigits::Number> numbersFound(const std::string& text, const char* kind, const char* face, int size) {
     const auto screen = testing::generateScreen({"numbers", {"ar-SA", "en-US"}, "light", {{text, kind, face, 400, size, 12, false}}});
     if (screen.labels.size() != 1u) {
         ADD_FAILURE() << "no single label drawn for " << text;
@@ -37,8 +37,12 @@ std::vector<std::string> numbersDrawn(const std::string& text, const char* kind,
     const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
     const auto& label = screen.labels.front();
     const PixelRect box{label.box.x, label.box.y, label.box.width, label.box.height};
+    return ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)));
+}
+
+std::vector<std::string> numbersDrawn(const std::string& text, const char* kind, const char* face, int size) {
     std::vector<std::string> read;
-    for (const auto& n : ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)))) read.push_back(n.text);
+    for (const auto& n : numbersFound(text, kind, face, size)) read.push_back(n.text);
     return read;
 }
 
@@ -156,7 +160,7 @@ TEST(ArabicIndicDigitsTest, ReadsATimeWithItsColon) {
 
 // Marks beside a number that are no digits: the Arabic comma after it, a word with its comma
 // after a day, a middle dot between words or after a time, whose round dot a zero's shape
-// matches, and Latin letters of a code. Numbers left to right as drawn.
+// matches, Latin letters of a code, and the signs of an amount. Numbers left to right as drawn.
 TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
     struct Case {
         const char* text;
@@ -175,27 +179,15 @@ TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
         // eight, and the figures match Latin digits better.
         {"المقعد 22A", {}},
         {"الرحلة SV 1172", {}},
-    };
-    for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
-        for (const auto& c : cases)
-            for (int size : {32, 48}) EXPECT_EQ(numbersDrawn(c.text, "punct", face, size), c.numbers) << face << " " << size << " px: " << c.text;
-}
-
-// In a line of Arabic words the percent sign is drawn left of the digits and a minus sign right
-// of them: both are read where the text has them, after and before the digits.
-TEST(ArabicIndicDigitsTest, ReadsSignsInTheirLogicalPlaces) {
-    struct Case {
-        const char* text;
-        std::vector<std::string> numbers;
-    };
-    const Case cases[] = {
+        // In a line of Arabic words the percent sign is drawn left of the digits and a minus
+        // sign right of them: both are read where the text has them.
         {"الشحن حتى ٨٠٪ بحلول الليل", {"٨٠٪"}},
         {"−٦٤٫٩٩ ر.س", {"−٦٤٫٩٩"}},
         {"الرصيد −١٢٥ ريال", {"−١٢٥"}},
     };
     for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
         for (const auto& c : cases)
-            for (int size : {32, 48}) EXPECT_EQ(numbersDrawn(c.text, "number", face, size), c.numbers) << face << " " << size << " px: " << c.text;
+            for (int size : {32, 48}) EXPECT_EQ(numbersDrawn(c.text, "punct", face, size), c.numbers) << face << " " << size << " px: " << c.text;
 }
 
 // A conjunction written onto a number with no space ("و٨") leaves the number whole, and the
@@ -213,16 +205,9 @@ TEST(ArabicIndicDigitsTest, ReadsANumberWithALetterWrittenOntoIt) {
     for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
         for (const auto& c : cases)
             for (int size : {32, 48}) {
-                const auto screen = testing::generateScreen({"numbers", {"ar-SA", "en-US"}, "light", {{c.text, "punct", face, 400, size, 12, false}}});
-                ASSERT_EQ(screen.labels.size(), 1u);
-                const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-                ASSERT_TRUE(image);
-                const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
-                const auto& label = screen.labels.front();
-                const PixelRect box{label.box.x, label.box.y, label.box.width, label.box.height};
                 std::vector<std::string> read;
                 std::vector<ArabicIndicDigits::Number> joined;
-                for (const auto& n : ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)))) {
+                for (const auto& n : numbersFound(c.text, "punct", face, size)) {
                     read.push_back(n.text);
                     if (n.joined.width > 0) joined.push_back(n);
                 }
