@@ -23,7 +23,7 @@ using testing::fixtureScreen;
 PixelRect grown(const PixelRect& r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
 // The numbers found around one label drawn alone on a light Arabic screen.
-std::vector<std::string> numbersDrawn(const std::string& text, const char* kind, const char* face, int size) {
+std::vector<ArabicIndicDigits::Number> numbersFound(const std::string& text, const char* kind, const char* face, int size) {
     const auto screen = testing::generateScreen({"numbers", {"ar-SA", "en-US"}, "light", {{text, kind, face, 400, size, 12, false}}});
     if (screen.labels.size() != 1u) {
         ADD_FAILURE() << "no single label drawn for " << text;
@@ -37,8 +37,12 @@ std::vector<std::string> numbersDrawn(const std::string& text, const char* kind,
     const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
     const auto& label = screen.labels.front();
     const PixelRect box{label.box.x, label.box.y, label.box.width, label.box.height};
+    return ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)));
+}
+
+std::vector<std::string> numbersDrawn(const std::string& text, const char* kind, const char* face, int size) {
     std::vector<std::string> read;
-    for (const auto& n : ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)))) read.push_back(n.text);
+    for (const auto& n : numbersFound(text, kind, face, size)) read.push_back(n.text);
     return read;
 }
 
@@ -156,7 +160,7 @@ TEST(ArabicIndicDigitsTest, ReadsATimeWithItsColon) {
 
 // Marks beside a number that are no digits: the Arabic comma after it, a word with its comma
 // after a day, a middle dot between words or after a time, whose round dot a zero's shape
-// matches, and Latin letters of a code. Numbers left to right as drawn.
+// matches, Latin letters of a code, and the signs of an amount. Numbers left to right as drawn.
 TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
     struct Case {
         const char* text;
@@ -175,10 +179,44 @@ TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
         // eight, and the figures match Latin digits better.
         {"المقعد 22A", {}},
         {"الرحلة SV 1172", {}},
+        // In a line of Arabic words the percent sign is drawn left of the digits and a minus
+        // sign right of them: both are read where the text has them.
+        {"الشحن حتى ٨٠٪ بحلول الليل", {"٨٠٪"}},
+        {"−٦٤٫٩٩ ر.س", {"−٦٤٫٩٩"}},
+        {"الرصيد −١٢٥ ريال", {"−١٢٥"}},
     };
     for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
         for (const auto& c : cases)
             for (int size : {32, 48}) EXPECT_EQ(numbersDrawn(c.text, "punct", face, size), c.numbers) << face << " " << size << " px: " << c.text;
+}
+
+// A conjunction written onto a number with no space ("و٨") leaves the number whole, and the
+// number knows the letter's ink and, by its shape, the letter.
+TEST(ArabicIndicDigitsTest, ReadsANumberWithALetterWrittenOntoIt) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> numbers;
+    };
+    const Case cases[] = {
+        {"المقعدان ٧ و٨", {"٨", "٧"}},
+        {"حذف ٣ و٢١٢ صورة", {"٢١٢", "٣"}},
+        {"الحلقتان ٣ و٢٦", {"٢٦", "٣"}},
+    };
+    for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
+        for (const auto& c : cases)
+            for (int size : {32, 48}) {
+                std::vector<std::string> read;
+                std::vector<ArabicIndicDigits::Number> joined;
+                for (const auto& n : numbersFound(c.text, "punct", face, size)) {
+                    read.push_back(n.text);
+                    if (n.joined.width > 0) joined.push_back(n);
+                }
+                const std::string at = std::string(face) + " " + std::to_string(size) + " px: " + c.text;
+                EXPECT_EQ(read, c.numbers) << at;
+                ASSERT_EQ(joined.size(), 1u) << at;
+                EXPECT_GE(joined.front().joined.x, joined.front().box.right() - 2) << at;
+                EXPECT_EQ(joined.front().joinedLetter, "\u0648") << at;
+            }
 }
 
 // The Arabic-Indic runs of a label's text ("١٢ ر.س" -> "١٢"), separators inside numbers kept.
@@ -220,8 +258,11 @@ TEST(ArabicIndicDigitsTest, FindsTheNumbersOfEveryArabicLabel) {
     }
 }
 
-ArabicIndicDigits::Number number(const std::vector<std::pair<std::string, PixelRect>>& glyphs) {
+ArabicIndicDigits::Number number(const std::vector<std::pair<std::string, PixelRect>>& glyphs, PixelRect joined = {},
+                                 std::string joinedLetter = {}) {
     ArabicIndicDigits::Number n;
+    n.joined = joined;
+    n.joinedLetter = std::move(joinedLetter);
     for (const auto& [text, box] : glyphs) {
         n.glyphs.push_back({text, box, 0.9f});
         n.text += text;
@@ -285,6 +326,15 @@ INSTANTIATE_TEST_SUITE_P(
                    engineWord({{"\u0627", {905, 991, 9, 28}}, {"\u0644", {893, 991, 13, 28}}, {"\u0633", {841, 991, 13, 28}}})},
                   number({{"\u0661", {803, 994, 8, 17}}, {"\u0662", {812, 994, 10, 17}}}),
                   {"\u064A\u0648\u0646\u064A\u0648", "\u0661\u0662", "\u0627\u0644\u0633"}},
+        // Latin capitals of a status item with the shapes of seven, five, one and four: a word
+        // the engine is sure of stays.
+        WordsCase{"sureLatinWord",
+                  {engineWord({{"V", {900, 40, 18, 22}}, {"o", {919, 46, 14, 16}}, {"L", {935, 40, 13, 22}}, {"T", {949, 40, 15, 22}},
+                               {"E", {966, 40, 13, 22}}},
+                              0.93f)},
+                  number({{"\u0667", {900, 40, 18, 22}}, {"\u0665", {919, 46, 14, 16}}, {"\u0662", {935, 40, 13, 22}},
+                          {"\u0661", {949, 40, 15, 22}}, {"\u0664", {966, 40, 13, 22}}}),
+                  {"VoLTE"}},
         // A lone five the engine read as heh may well be one.
         WordsCase{"lettersTheDigitsLookLike",
                   {engineWord({{"\u0647", {43, 243, 11, 16}}})},
@@ -298,6 +348,25 @@ INSTANTIATE_TEST_SUITE_P(
                   number({{"\u0666", {865, 1075, 10, 17}}, {":", {878, 1078, 3, 14}}, {"\u0664", {884, 1075, 10, 17}},
                           {"\u0660", {896, 1083, 3, 4}}}),
                   {"\u0645", "\u0666:\u0664\u0660", "("}},
+        // A conjunction written onto the number opens its word, as the engine read it or, where
+        // it read Latin letters or nothing there, as the letter's shape tells.
+        WordsCase{"engineLetterOnTheNumber",
+                  {engineWord({{"\u0648", {664, 870, 17, 25}}, {"\u0645", {642, 860, 20, 26}}}),
+                   engineWord({{"\u0667", {694, 860, 20, 26}}})},
+                  number({{"\u0668", {642, 860, 20, 26}}}, {664, 870, 17, 25}, "\u0648"),
+                  {"\u0648\u0668", "\u0667"}},
+        WordsCase{"latinOverTheJoinedLetter",
+                  {engineWord({{"A", {640, 858, 22, 28}}, {"g", {663, 866, 20, 30}}}), engineWord({{"\u0667", {694, 860, 20, 26}}})},
+                  number({{"\u0668", {642, 860, 20, 26}}}, {664, 870, 17, 25}, "\u0648"),
+                  {"\u0648\u0668", "\u0667"}},
+        WordsCase{"joinedLetterUnread",
+                  {engineWord({{"\u0635", {410, 1100, 30, 24}}})},
+                  number({{"\u0662", {325, 1095, 17, 29}}, {"\u0661", {347, 1095, 4, 29}}, {"\u0662", {358, 1095, 17, 29}}},
+                         {376, 1111, 19, 24}, "\u0648"),
+                  {"\u0648\u0662\u0661\u0662", "\u0635"}},
+        // A letter the shape does not tell stays out where the engine read none there.
+        WordsCase{"unknownJoinedLetter", {}, number({{"\u0662", {325, 1095, 17, 29}}}, {344, 1100, 19, 24}),
+                  {"\u0662"}},
         // Beside other words a heh alone is no word: the episode's five.
         WordsCase{"lettersAloneAmongWords",
                   {engineWord({{"\u0647", {569, 510, 25, 30}}}),

@@ -351,6 +351,7 @@ TEST_P(ArabicPunctuationTest, GivesArabicWordsTheirOwnMarks) {
 }
 
 // "نعم," after an Arabic word is the Arabic comma; beside digits or Latin letters the mark stays.
+// Guillemets take the form of their side of the word.
 INSTANTIATE_TEST_SUITE_P(
     Punctuation, ArabicPunctuationTest,
     ::testing::Values(
@@ -361,7 +362,18 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"\u0644", {40, 0, 8, 20}}, {"\u0645", {28, 0, 10, 20}}, {";", {20, 5, 5, 15}}, {"?", {10, 0, 8, 20}}},
                         "\u0644\u0645\u061B?"},
         PunctuationCase{"betweenDigits", {{"1", {0, 0, 8, 20}}, {",", {9, 12, 4, 10}}, {"2", {14, 0, 8, 20}}}, "1,2"},
-        PunctuationCase{"afterLatin", {{"O", {0, 0, 10, 20}}, {"K", {10, 0, 10, 20}}, {"?", {20, 0, 8, 20}}}, "OK?"}),
+        PunctuationCase{"afterLatin", {{"O", {0, 0, 10, 20}}, {"K", {10, 0, 10, 20}}, {"?", {20, 0, 8, 20}}}, "OK?"},
+        // Guillemets by their side of the word: the closing one after Latin figures read as the
+        // opening one, and a quote of one word read with two closing ones.
+        PunctuationCase{"closingAfterFigures",
+                        {{"2", {0, 0, 10, 20}}, {"0", {10, 0, 10, 20}}, {"2", {20, 0, 10, 20}}, {"4", {30, 0, 10, 20}},
+                         {"\u00AB", {42, 5, 10, 10}}},
+                        "2024\u00BB"},
+        PunctuationCase{"quotedWord",
+                        {{"\u00BB", {60, 5, 10, 10}}, {"\u0635", {40, 0, 18, 20}}, {"\u064A", {30, 0, 10, 20}},
+                         {"\u0641", {18, 0, 12, 20}}, {"\u00BB", {5, 5, 10, 10}}},
+                        "\u00AB\u0635\u064A\u0641\u00BB"},
+        PunctuationCase{"guillemetAlone", {{"\u00AB", {0, 5, 10, 10}}, {"\u00AB", {12, 5, 10, 10}}}, "\u00AB\u00AB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A caption as the engine read it at a small size: its first letter of "تحديث" stretched over

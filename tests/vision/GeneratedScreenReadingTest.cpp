@@ -330,6 +330,12 @@ INSTANTIATE_TEST_SUITE_P(
                      generatedLabel("Tue, Oct 14 \u00B7 8:30 PM", "noto-sans", 500, 42, 10.9)}},
         ReadingCase{"latinNumbersInArabic", {"ar-SA", "en-US"}, "coloured",
                     {generatedLabel("399 \u0631.\u0633", "noto-sans-arabic", 400, 64)}},
+        // The conjunction written onto a number, which the engine reads with the digit as
+        // letters ("وم") or as Latin ("Ag"), or drops with it.
+        ReadingCase{"conjunctionOnArabicNumbers", {"ar-SA", "en-US"}, "light",
+                    {LabelSpec{"المقعدان ٧ و٨", "punct", "noto-naskh-arabic", 400, 34, 6, false},
+                     LabelSpec{"حذف ٣ و٢١٢ صورة", "punct", "noto-kufi-arabic", 400, 36, 12, false}}},
+
         // A sign after the amount keeps the space the screen sets before it, and only that.
         ReadingCase{"spacedSigns", {"de-DE", "en-US"}, "light",
                     {generatedLabel("+12,5 %", "dejavu-sans", 700, 80), generatedLabel("\u221235,00 \u20AC", "noto-sans", 400, 60)}},

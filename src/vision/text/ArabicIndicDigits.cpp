@@ -637,6 +637,45 @@ bool isCommaAfter(const ArabicIndicDigits::Mark& m, const std::optional<Choice>&
            m.box.height > m.box.width && std::abs(m.box.bottom() - digits.bottom) <= 0.15 * h;
 }
 
+// A word of one letter written onto a number's right: a mark no taller than the digits, down to
+// their baseline or below it, no wider than a glyph, with a space on its own right or the
+// line's end.
+bool isJoinedLetter(const std::vector<ArabicIndicDigits::Mark>& all, std::size_t at, const ArabicIndicDigits::Band& digits) {
+    const double h = digits.bottom - digits.top;
+    const PixelRect& box = all[at].box;
+    return box.width <= 1.2 * h && box.y >= digits.top - 0.2 * h && box.bottom() >= digits.bottom - 0.1 * h &&
+           box.height <= 1.4 * h && (at + 1 == all.size() || all[at + 1].box.x - box.right() >= 0.3 * h);
+}
+
+// Whether background inside the mark's ink is closed off from its sides: a loop.
+bool hasLoop(const ArabicIndicDigits::Mark& m) {
+    const int w = m.box.width, h = m.box.height;
+    std::vector<std::uint8_t> open(m.ink.size(), 0);
+    std::vector<int> stack;
+    auto push = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        const auto i = static_cast<std::size_t>(y * w + x);
+        if (!m.ink[i] && !open[i]) open[i] = 1, stack.push_back(static_cast<int>(i));
+    };
+    for (int x = 0; x < w; ++x) push(x, 0), push(x, h - 1);
+    for (int y = 0; y < h; ++y) push(0, y), push(w - 1, y);
+    while (!stack.empty()) {
+        const int i = stack.back();
+        stack.pop_back();
+        push(i % w - 1, i / w), push(i % w + 1, i / w), push(i % w, i / w - 1), push(i % w, i / w + 1);
+    }
+    int closed = 0;
+    for (std::size_t i = 0; i < m.ink.size(); ++i) closed += !m.ink[i] && !open[i];
+    return closed >= 2;
+}
+
+// Waw, the conjunction, is one stroke with a loop on the digits' baseline and a tail under it;
+// the other letters written alone onto a word have dots or stand taller.
+bool isWaw(const ArabicIndicDigits::Mark& m, const ArabicIndicDigits::Band& digits) {
+    const double h = digits.bottom - digits.top;
+    return m.pieces.size() == 1 && m.box.bottom() >= digits.bottom + 0.15 * h && m.box.y >= digits.top + 0.1 * h && hasLoop(m);
+}
+
 // A zero's shape alone between words, a space off the ink on both sides and at the middle of the
 // digits' height (`digitHeight`, of the line's other digits), is a middle dot.
 std::optional<ArabicIndicDigits::Number> middleDot(const std::vector<ArabicIndicDigits::Mark>& all,
@@ -651,7 +690,7 @@ std::optional<ArabicIndicDigits::Number> middleDot(const std::vector<ArabicIndic
     if (std::max(box.width, box.height) > 0.35 * h || middle < baseline - 0.75 * h || middle > baseline - 0.25 * h ||
         box.x - all[at - 1].box.right() < 0.3 * h || all[at + 1].box.x - box.right() < 0.3 * h)
         return std::nullopt;
-    return ArabicIndicDigits::Number{"\u00B7", box, {{"\u00B7", box, static_cast<float>(1.0 - shape[at]->distance)}}};
+    return ArabicIndicDigits::Number{"\u00B7", box, {{"\u00B7", box, static_cast<float>(1.0 - shape[at]->distance)}}, {}, {}};
 }
 
 // The number marks [a, b) make, checked where they stand: the digits one to nine on one
@@ -681,9 +720,11 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
     const bool comma = a > 0 && isCommaAfter(all[a - 1], shape[a - 1], band) &&
                        (a < 2 || all[a - 1].box.x - all[a - 2].box.right() >= 0.3 * h);
     // Other ink closer than a space: the marks end a word (an alif reads as a one). A dash of a
-    // range ("٣–٧") or a minus sign may stand close.
+    // range ("٣–٧") or a minus sign may stand close, and so may a word of one letter before the
+    // number.
+    const bool joined = b < all.size() && all[b].box.x - all[b - 1].box.right() < 0.3 * h && isJoinedLetter(all, b, band);
     if ((a > 0 && !comma && all[a].box.x - all[a - 1].box.right() < 0.3 * h && !isDashBeside(all[a - 1], band)) ||
-        (b < all.size() && all[b].box.x - all[b - 1].box.right() < 0.3 * h && !isDashBeside(all[b], band)))
+        (b < all.size() && !joined && all[b].box.x - all[b - 1].box.right() < 0.3 * h && !isDashBeside(all[b], band)))
         return std::nullopt;
     ArabicIndicDigits::Number n;
     for (std::size_t m = a; m < b; ++m) {
@@ -711,6 +752,26 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         n.text += utf8(c->glyph);
         n.box = n.box.united(box);
         n.glyphs.push_back({utf8(c->glyph), box, static_cast<float>(1.0 - c->distance)});
+    }
+    // In a right-to-left line the percent sign stands left of the digits and the minus sign
+    // right of them, close, with a space or the line's end beyond it; both are read in their
+    // logical places, the sign after the digits and the minus before them.
+    if (n.text.starts_with(utf8(percentSign)) && b - a > 1) {
+        std::rotate(n.glyphs.begin(), n.glyphs.begin() + 1, n.glyphs.end());
+        n.text = n.text.substr(utf8(percentSign).size()) + utf8(percentSign);
+    }
+    const bool minus = !joined && b < all.size() && isDashBeside(all[b], band) && all[b].box.x - all[b - 1].box.right() < 0.3 * h &&
+                       (b + 1 == all.size() || all[b + 1].box.x - all[b].box.right() >= 0.3 * h);
+    if (minus) {
+        n.text = "\u2212" + n.text;
+        n.box = n.box.united(all[b].box);
+        n.glyphs.insert(n.glyphs.begin(), {"\u2212", all[b].box, 1.0f});
+    }
+    // Letters alone look like some digits: a number of those is no number written onto a word.
+    if (joined && ArabicIndicDigits::mayBeLetters(n)) return std::nullopt;
+    if (joined) {
+        n.joined = all[b].box;
+        if (isWaw(all[b], band)) n.joinedLetter = "\u0648";
     }
     if (comma) {
         n.text += arabicComma;
@@ -893,19 +954,28 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             // Marks of a word before the number may run into it (the dot and letter of an
             // abbreviation read as a zero and a separator): failing whole, the run is tried
             // from each digit one to nine on.
-            auto n = number(all, shape, start, k);
-            for (std::size_t from = start + 1; !n && from < k; ++from)
-                if (isFullDigit(shape[from]->glyph)) n = number(all, shape, from, k);
-            // So may a word after it (a comma and a hamza beside a day): the run up to each
-            // digit one to nine, the longest first.
-            for (std::size_t to = k - 1; !n && to > start; --to)
-                if (isFullDigit(shape[to - 1]->glyph)) n = number(all, shape, start, to);
-            if (!n && k == start + 1) n = middleDot(all, shape, start, height);
-            if (n && !smallBesideLetters(*n)) out.push_back(std::move(*n));
+            // A number found after such a word leaves the marks before the word to search
+            // again: a run may hold two numbers with a letter between them ("٧ و٨").
+            for (std::size_t end = k; end > start;) {
+                std::size_t from = start;
+                auto n = number(all, shape, start, end);
+                for (from = start + 1; !n && from < end; ++from)
+                    if (isFullDigit(shape[from]->glyph)) n = number(all, shape, from, end);
+                if (n) --from;
+                if (!n) from = start;
+                // So may a word after it (a comma and a hamza beside a day): the run up to each
+                // digit one to nine, the longest first.
+                for (std::size_t to = end - 1; !n && to > start; --to)
+                    if (isFullDigit(shape[to - 1]->glyph)) n = number(all, shape, start, to);
+                if (!n && end == start + 1) n = middleDot(all, shape, start, height);
+                if (n && !smallBesideLetters(*n)) out.push_back(std::move(*n));
+                end = n && from > start ? from : start;
+            }
             start = k;
         }
         i = j;
     }
+    std::stable_sort(out.begin(), out.end(), [](const Number& a, const Number& b) { return a.box.x < b.box.x; });
     // Two numbers with a dash alone between them are a range, one word with its en dash, read
     // left to right as a run of numbers is.
     for (std::size_t k = 1; k < out.size(); ++k) {
@@ -955,6 +1025,14 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             return !over || (text::codePoints(w.text).size() == 1 && inColumns(w.box));
         });
         if (letters && mayBeLetters(n) && !(loneLetter && others > 0)) continue;
+        // A Latin word of four letters or more the engine is sure of over the whole number
+        // ("VoLTE") is Latin capitals with the shapes of digits.
+        const bool latinWord = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            const auto cps = text::codePoints(w.text);
+            return w.confidence >= 0.9f && cps.size() >= 4 && w.box.x <= n.box.x + 2 && w.box.right() >= n.box.right() - 2 &&
+                   std::all_of(cps.begin(), cps.end(), [](char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); });
+        });
+        if (latinWord) continue;
         RecognizedWord digits;
         digits.text = n.text;
         digits.box = n.box;
@@ -984,6 +1062,30 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             if (covered == 0 && !clipped) continue;
             if (covered > 0) digits.line = w.line;
             w.fitToSymbols();
+        }
+        // The letter written onto the number opens its word: it is read before the digits.
+        std::vector<RecognizedSymbol> letter;
+        for (auto& w : words) {
+            const auto on = [&](const RecognizedSymbol& s) { return s.box.centerX() >= n.joined.x && s.box.centerX() < n.joined.right(); };
+            const auto arabicOn = [&](const RecognizedSymbol& s) { return on(s) && hasArabicLetter(s.text); };
+            if (n.joined.width <= 0 || std::none_of(w.symbols.begin(), w.symbols.end(), arabicOn)) continue;
+            std::copy_if(w.symbols.begin(), w.symbols.end(), std::back_inserter(letter), arabicOn);
+            std::erase_if(w.symbols, arabicOn);
+            w.fitToSymbols();
+        }
+        // Where the engine read it as nothing or as Latin letters, it did not know the letter.
+        if (letter.empty() && !n.joinedLetter.empty()) {
+            for (auto& w : words)
+                if (std::erase_if(w.symbols, [&](const RecognizedSymbol& s) {
+                        const int shared = std::min(s.box.right(), n.joined.right()) - std::max(s.box.x, n.joined.x);
+                        return 2 * shared >= std::min(s.box.width, n.joined.width) && !hasArabicLetter(s.text);
+                    }) > 0)
+                    w.fitToSymbols();
+            letter.push_back({n.joinedLetter, n.joined, 0.8f});
+        }
+        if (letter.size() == 1) {
+            digits.symbols.insert(digits.symbols.begin(), letter.front());
+            digits.fitToSymbols();
         }
         std::erase_if(words, [](const RecognizedWord& w) { return w.symbols.empty(); });
         const auto at = std::find_if(words.begin(), words.end(),

@@ -45,6 +45,12 @@ public:
         std::string text;  // left to right as drawn, which is also its logical order
         PixelRect box;
         std::vector<RecognizedSymbol> glyphs;
+        // A one-letter word written onto the number's right with no space, as a conjunction or
+        // a preposition is ("و٨"): the letter's ink, empty when there is none, and the letter
+        // where its shape tells it (the loop and tail of "و", which the digits' templates take
+        // for a five or a nine).
+        PixelRect joined;
+        std::string joinedLetter;
     };
 
     // The numbers written in `area`.
@@ -62,7 +68,10 @@ public:
 
     // Puts numbers into the engine's words of their line: what the engine read over a number's
     // columns (junk, Latin look-alikes) gives way to it, and a number it dropped is added. A
-    // number that may be letters stays out where the engine read Arabic letters on it.
+    // number that may be letters stays out where the engine read Arabic letters on it, and any
+    // number where it surely read a Latin word of four letters or more over it. The
+    // engine's letter over a number's joined letter opens the number's word; where the engine
+    // read no Arabic letter there, the letter its shape tells does.
     static void readInto(std::vector<Number> numbers, std::vector<RecognizedWord>& words);
 };
 

@@ -339,6 +339,14 @@ void ArabicWords::restorePunctuation(std::vector<RecognizedWord>& words) {
             for (const auto& [latin, arabic] : forms)
                 if (w.symbols[i].text == latin) w.symbols[i].text = arabic, changed = true;
         }
+        // Arabic quotes open with "«" and close with "»", the side of the word telling which;
+        // beside Latin figures the engine takes the closing one for the opening one.
+        const std::size_t n = w.symbols.size();
+        auto guillemet = [](const std::string& t) { return t == "\u00AB" || t == "\u00BB"; };
+        if (n >= 2 && guillemet(w.symbols.front().text) && text::hasLetterOrDigit(w.symbols[1].text) && w.symbols.front().text != "\u00AB")
+            w.symbols.front().text = "\u00AB", changed = true;
+        if (n >= 2 && guillemet(w.symbols.back().text) && text::hasLetterOrDigit(w.symbols[n - 2].text) && w.symbols.back().text != "\u00BB")
+            w.symbols.back().text = "\u00BB", changed = true;
         if (changed) w.rejoinText();
     }
 }

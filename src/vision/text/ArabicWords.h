@@ -73,7 +73,8 @@ public:
     static void keepToInk(const TextRegion& region, std::vector<RecognizedWord>& words);
 
     // The Latin comma, semicolon and question mark the engine reads for their Arabic forms
-    // ("،", "؛", "؟") become those forms where they end an Arabic word.
+    // ("،", "؛", "؟") become those forms where they end an Arabic word, and a guillemet takes
+    // the form of its side of the word: "«" opens, "»" closes.
     static void restorePunctuation(std::vector<RecognizedWord>& words);
 
     // True when the words hold Arabic letters and every Arabic word of two letters or more is

@@ -2019,11 +2019,22 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         readRiyalSigns(gray, withMargin(r.region), r.words);
         // Letters the engine left out beside what it read ("مارس" between a day and a year, a
         // line's first word).
-        for (const auto& part : ArabicWords::unreadBesideWords(r.region, r.words)) {
+        auto readPart = [&](const TextRegion& part) {
             const auto crop = prepareRegion(gray, part, profile);
-            if (!crop || crop->singleGlyph) continue;
+            if (!crop || crop->singleGlyph) return std::vector<Word>{};
             auto letters = readMarkedLine(pass, gray, part, *crop, profile);
             fitToInk(letters, part.glyphs);
+            return letters;
+        };
+        for (const auto& part : ArabicWords::unreadBesideWords(r.region, r.words)) {
+            auto letters = readPart(part);
+            // Cut to its glyphs' boxes a word may lose the dots over and under it: the line's
+            // height shows them.
+            if (!ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api))) {
+                TextRegion tall = part;
+                tall.box = {part.box.x, r.region.box.y, part.box.width, r.region.box.height};
+                letters = readPart(tall);
+            }
             if (ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api)))
                 r.words.insert(r.words.end(), letters.begin(), letters.end());
         }
