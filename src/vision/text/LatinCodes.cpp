@@ -9,6 +9,7 @@
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -48,18 +49,14 @@ bool LatinCodes::standsOnStem(Pix* gray, const PixelRect& glyph) {
                 break;
             }
     if (lefts.size() < static_cast<std::size_t>(glyph.height) * 9 / 10) return false;
-    auto median = [](std::vector<int> v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    const int stem = median(lefts);
+    const int stem = upperMedian(lefts);
     // A stem's edge keeps to one column but for the serifs at its ends; a round side leaves
     // its edge row by row, its top and bottom well right of it.
     const int slack = 1;
     const auto onStem = std::count_if(lefts.begin(), lefts.end(), [&](int x) { return std::abs(x - stem) <= slack; });
     const std::size_t fifth = std::max<std::size_t>(1, lefts.size() / 5);
-    const int top = median({lefts.begin(), lefts.begin() + static_cast<std::ptrdiff_t>(fifth)});
-    const int bottom = median({lefts.end() - static_cast<std::ptrdiff_t>(fifth), lefts.end()});
+    const int top = upperMedian(std::vector<int>(lefts.begin(), lefts.begin() + static_cast<std::ptrdiff_t>(fifth)));
+    const int bottom = upperMedian(std::vector<int>(lefts.end() - static_cast<std::ptrdiff_t>(fifth), lefts.end()));
     return 4 * onStem >= 3 * glyph.height && top - stem <= slack && bottom - stem <= slack;
 }
 
