@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,8 +104,14 @@ TEST_F(ForcedStopTest, TheWaitForcesOnlyARunThatDoesNotYield) {
 TEST_F(ForcedStopTest, TheWatcherAndACallerWaitingTogetherForceOnce) {
     ForcedStop::install(bridge, clock);
     bridge->isExecuting.set(true);
+    // On virtual time the watcher may force the stop and clear its handle before the request
+    // returns: that the handle was stored is what the request owes.
+    std::atomic<bool> stored = false;
+    const Connection storing = bridge->forceTask.changed.connect([&] {
+        if (bridge->forceTask.get()) stored = true;
+    });
     bridge->requestStop(false, false, StopInitiator::operator_);
-    ASSERT_TRUE(bridge->forceTask.get());
+    ASSERT_TRUE(stored);
 
     ForcedStop::waitUntilStopped(bridge, 20, clock);
     ASSERT_TRUE(testing::eventually([&] { return !bridge->forceTask.get(); }));
