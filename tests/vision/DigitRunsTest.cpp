@@ -323,6 +323,20 @@ TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {
     expectMended(cases, 120, &DigitRuns::splitAtWordSpaces);
 }
 
+// Figures 30 px tall standing on y = 50, a mark between them: a comma runs below their baseline.
+TEST(DigitRunsTest, PutsBackADecimalMarkLeftOutBetweenFigures) {
+    const auto figures = [](const PixelRect& mark) { return drawn({zero(10), {mark}, zero(36)}); };
+    const PixelRect comma{28, 44, 4, 10}, stop{28, 46, 4, 4}, raised{28, 20, 4, 8};
+    const std::vector<MendCase> cases = {
+        {"a comma left out", figures(comma), {word({{"7", 18}, {"4", 44}})}, {"7,4"}},
+        {"a stop left out", figures(stop), {word({{"7", 18}, {"4", 44}})}, {"7.4"}},
+        {"a mark read stays", figures(comma), {word({{"7", 18}, {",", 30}, {"4", 44}})}, {"7,4"}},
+        {"a raised mark is no decimal mark", figures(raised), {word({{"7", 18}, {"4", 44}})}, {"74"}},
+        {"figures with nothing between stay", drawn({zero(10), zero(30)}), {word({{"7", 18}, {"4", 38}})}, {"74"}},
+    };
+    expectMended(cases, 90, &DigitRuns::restoreDecimalMarks);
+}
+
 } // namespace digitRunsTest
 } // namespace
 } // namespace kelvora

@@ -579,4 +579,40 @@ void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray)
     }
 }
 
+void DigitRuns::restoreDecimalMarks(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace digitRunInk;
+    for (auto& word : label) {
+        auto& symbols = word.symbols;
+        bool pair = false;
+        for (std::size_t k = 1; k < symbols.size() && !pair; ++k) pair = isDigit(symbols[k - 1].text) && isDigit(symbols[k].text);
+        if (!pair) continue;
+        const auto ink = cells(gray, word.box);
+        if (ink.size() < 3) continue;
+        const auto read = placesByCell({word}, ink);
+        std::vector<std::size_t> cellOf(symbols.size(), 0);
+        for (std::size_t c = 0; c < read.size(); ++c)
+            for (const auto& p : read[c]) cellOf[p.symbol] = c;
+        std::vector<int> tops, bottoms;
+        for (std::size_t c = 0; c < read.size(); ++c)
+            if (read[c].size() == 1 && isDigit(symbols[read[c].front().symbol].text))
+                tops.push_back(ink[c].box.y), bottoms.push_back(ink[c].box.bottom());
+        if (tops.empty()) continue;
+        const int top = upperMedian(tops), base = upperMedian(bottoms), height = base - top;
+        if (height < 8) continue;
+        auto isMark = [&](const PixelRect& m) {
+            // A comma's tail makes it up to near half the figures' height, all of it below their middle.
+            return m.height <= 0.45 * height && m.width <= 0.3 * height && m.y >= top + 0.6 * height && m.bottom() >= base - 0.1 * height;
+        };
+        for (std::size_t k = symbols.size() - 1; k > 0; --k) {
+            if (!isDigit(symbols[k - 1].text) || !isDigit(symbols[k].text)) continue;
+            const std::size_t c = cellOf[k - 1] + 1;
+            if (cellOf[k] != c + 1 || !read[c].empty() || ink[c].pieces.size() != 1 || !isMark(ink[c].box)) continue;
+            const PixelRect& mark = ink[c].box;
+            const bool comma = mark.bottom() >= base + 0.08 * height;
+            symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(k), {comma ? "," : ".", mark, symbols[k].confidence});
+        }
+        word.rejoinText();
+    }
+}
+
 } // namespace kelvora

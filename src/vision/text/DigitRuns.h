@@ -76,6 +76,11 @@ public:
     // units set tight ("1st", "5km") stay one word.
     static void splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray);
 
+    // A decimal or group mark between two figures that the line model left out ("7,4" read as
+    // "74"): a lone small mark on the figures' baseline between two digits read side by side,
+    // under no symbol, is the mark; a comma where it runs below the baseline, else a stop.
+    static void restoreDecimalMarks(std::vector<RecognizedWord>& label, Pix* gray);
+
 private:
     // The mends above on the cells of one threshold; whether they changed the label. Word spaces
     // are measured only where `spacing`: the lighter threshold's bolder ink moves the gaps.

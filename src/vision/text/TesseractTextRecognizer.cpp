@@ -2221,6 +2221,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray);
             if (!key) DigitRuns::mend(label, gray);
+            if (!key) DigitRuns::restoreDecimalMarks(label, gray);
             if (!key) DigitRuns::restorePercentSigns(label, gray);
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
