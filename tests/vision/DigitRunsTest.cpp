@@ -332,6 +332,7 @@ TEST(DigitRunsTest, PutsBackADecimalMarkLeftOutBetweenFigures) {
         {"a stop left out", figures(stop), {word({{"7", 18}, {"4", 44}})}, {"7.4"}},
         {"a mark read stays", figures(comma), {word({{"7", 18}, {",", 30}, {"4", 44}})}, {"7,4"}},
         {"a raised mark is no decimal mark", figures(raised), {word({{"7", 18}, {"4", 44}})}, {"74"}},
+        {"a speck smaller than a stop is no mark", figures({29, 47, 2, 2}), {word({{"7", 18}, {"4", 44}})}, {"74"}},
         {"figures with nothing between stay", drawn({zero(10), zero(30)}), {word({{"7", 18}, {"4", 38}})}, {"74"}},
     };
     expectMended(cases, 90, &DigitRuns::restoreDecimalMarks);

@@ -601,13 +601,15 @@ void DigitRuns::restoreDecimalMarks(std::vector<RecognizedWord>& label, Pix* gra
         if (height < 8) continue;
         auto isMark = [&](const PixelRect& m) {
             // A comma's tail makes it up to near half the figures' height, all of it below their middle.
-            return m.height <= 0.45 * height && m.width <= 0.3 * height && m.y >= top + 0.6 * height && m.bottom() >= base - 0.1 * height;
+            return m.height >= 0.1 * height && m.width >= 0.1 * height && m.height <= 0.45 * height && m.width <= 0.3 * height && m.y >= top + 0.6 * height && m.bottom() >= base - 0.1 * height;
         };
         for (std::size_t k = symbols.size() - 1; k > 0; --k) {
             if (!isDigit(symbols[k - 1].text) || !isDigit(symbols[k].text)) continue;
             const std::size_t c = cellOf[k - 1] + 1;
             if (cellOf[k] != c + 1 || !read[c].empty() || ink[c].pieces.size() != 1 || !isMark(ink[c].box)) continue;
             const PixelRect& mark = ink[c].box;
+            // A mark keeps clear of both figures; a speck that touches one is a part of it.
+            if (mark.x <= ink[c - 1].box.right() || mark.right() >= ink[c + 1].box.x) continue;
             const bool comma = mark.bottom() >= base + 0.08 * height;
             symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(k), {comma ? "," : ".", mark, symbols[k].confidence});
         }
