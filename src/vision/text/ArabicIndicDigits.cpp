@@ -959,10 +959,8 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             for (std::size_t end = k; end > start;) {
                 std::size_t from = start;
                 auto n = number(all, shape, start, end);
-                for (from = start + 1; !n && from < end; ++from)
-                    if (isFullDigit(shape[from]->glyph)) n = number(all, shape, from, end);
-                if (n) --from;
-                if (!n) from = start;
+                for (std::size_t f = start + 1; !n && f < end; ++f)
+                    if (isFullDigit(shape[f]->glyph) && (n = number(all, shape, f, end))) from = f;
                 // So may a word after it (a comma and a hamza beside a day): the run up to each
                 // digit one to nine, the longest first.
                 for (std::size_t to = end - 1; !n && to > start; --to)

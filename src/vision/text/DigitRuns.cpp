@@ -93,6 +93,24 @@ std::vector<std::vector<Place>> placesByCell(const std::vector<RecognizedWord>& 
     return read;
 }
 
+// A word's symbols placed in the cells of its ink: the cell of each symbol, the symbols of each
+// cell, and the cells that hold one digit alone, whose ink tells the figures' size.
+struct WordCells {
+    std::vector<std::vector<Place>> read;
+    std::vector<std::size_t> cellOf;
+    std::vector<std::size_t> digitCells;
+};
+
+WordCells placeWord(const RecognizedWord& word, const std::vector<DigitRuns::Cell>& ink) {
+    WordCells placed{placesByCell({word}, ink), std::vector<std::size_t>(word.symbols.size(), 0), {}};
+    for (std::size_t c = 0; c < placed.read.size(); ++c) {
+        for (const auto& p : placed.read[c]) placed.cellOf[p.symbol] = c;
+        if (placed.read[c].size() == 1 && DigitRuns::isDigit(word.symbols[placed.read[c].front().symbol].text))
+            placed.digitCells.push_back(c);
+    }
+    return placed;
+}
+
 // A degree sign's ring beside the digit it follows (on that digit's left where `onTheLeft`): one
 // closed stroke about as wide as tall, a fifth to a little over half the digit's height, its top
 // near the digit's top.
@@ -545,17 +563,13 @@ void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray)
         if (at.empty()) continue;
         const auto ink = cells(gray, label[w].box);
         if (ink.size() < 2) continue;
-        // Each symbol's cell, and what the word's figures tell of their cells.
-        std::vector<std::size_t> cellOf(n, 0);
-        const auto read = placesByCell({label[w]}, ink);
-        for (std::size_t c = 0; c < read.size(); ++c)
-            for (const auto& p : read[c]) cellOf[p.symbol] = c;
+        const auto placed = placeWord(label[w], ink);
+        const auto& cellOf = placed.cellOf;
         double digitHeight = 0, digitWidth = 0;
-        for (std::size_t c = 0; c < read.size(); ++c)
-            if (read[c].size() == 1 && isDigit(symbols[read[c].front().symbol].text)) {
-                digitHeight = std::max(digitHeight, static_cast<double>(ink[c].box.height));
-                digitWidth = std::max(digitWidth, static_cast<double>(ink[c].box.width));
-            }
+        for (std::size_t c : placed.digitCells) {
+            digitHeight = std::max(digitHeight, static_cast<double>(ink[c].box.height));
+            digitWidth = std::max(digitWidth, static_cast<double>(ink[c].box.width));
+        }
         if (digitHeight <= 0) continue;
         // A figure's cell is about as wide as its widest ink, at least half as wide as tall.
         digitWidth = std::max(digitWidth, 0.55 * digitHeight);
@@ -588,25 +602,23 @@ void DigitRuns::restoreDecimalMarks(std::vector<RecognizedWord>& label, Pix* gra
         if (!pair) continue;
         const auto ink = cells(gray, word.box);
         if (ink.size() < 3) continue;
-        const auto read = placesByCell({word}, ink);
-        std::vector<std::size_t> cellOf(symbols.size(), 0);
-        for (std::size_t c = 0; c < read.size(); ++c)
-            for (const auto& p : read[c]) cellOf[p.symbol] = c;
+        const auto placed = placeWord(word, ink);
+        const auto& cellOf = placed.cellOf;
         std::vector<int> tops, bottoms;
-        for (std::size_t c = 0; c < read.size(); ++c)
-            if (read[c].size() == 1 && isDigit(symbols[read[c].front().symbol].text))
-                tops.push_back(ink[c].box.y), bottoms.push_back(ink[c].box.bottom());
+        for (std::size_t c : placed.digitCells) tops.push_back(ink[c].box.y), bottoms.push_back(ink[c].box.bottom());
         if (tops.empty()) continue;
         const int top = upperMedian(tops), base = upperMedian(bottoms), height = base - top;
         if (height < 8) continue;
+        // No smaller than a stop; a comma's tail makes it up to near half the figures' height, all
+        // of it below their middle.
         auto isMark = [&](const PixelRect& m) {
-            // A comma's tail makes it up to near half the figures' height, all of it below their middle.
-            return m.height >= 0.1 * height && m.width >= 0.1 * height && m.height <= 0.45 * height && m.width <= 0.3 * height && m.y >= top + 0.6 * height && m.bottom() >= base - 0.1 * height;
+            return m.height >= 0.1 * height && m.width >= 0.1 * height && m.height <= 0.45 * height &&
+                   m.width <= 0.3 * height && m.y >= top + 0.6 * height && m.bottom() >= base - 0.1 * height;
         };
         for (std::size_t k = symbols.size() - 1; k > 0; --k) {
             if (!isDigit(symbols[k - 1].text) || !isDigit(symbols[k].text)) continue;
             const std::size_t c = cellOf[k - 1] + 1;
-            if (cellOf[k] != c + 1 || !read[c].empty() || ink[c].pieces.size() != 1 || !isMark(ink[c].box)) continue;
+            if (cellOf[k] != c + 1 || !placed.read[c].empty() || ink[c].pieces.size() != 1 || !isMark(ink[c].box)) continue;
             const PixelRect& mark = ink[c].box;
             // A mark keeps clear of both figures; a speck that touches one is a part of it.
             if (mark.x <= ink[c - 1].box.right() || mark.right() >= ink[c + 1].box.x) continue;
