@@ -71,6 +71,12 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"Re:", "ประชุม", 3, ""},
         {"Sync”", "が", 14, ""},                      // quotes hug kana however wide
         {"มี", ".ค.", 8, ""},                    // มี.ค.: Thai punctuation stays put
+        {"80%", "ภายใน", 14, " "},               // Thai sets signs apart as Latin does
+        {"38°", "มี", 14, " "},
+        {"แบตเตอรี่", "(86%)", 14, " "},
+        {"38°", "มี", 3, ""},                    // set close
+        {"ใน", ")", 14, ""},                     // a closing bracket hugs the word before it
+        {"โหลด", "…", 14, ""},
         {"機内", "モード", 30, ""},         // within Han and kana never
         {"\u0E15\u0E31\u0E27", "\u0E41\u0E25\u0E30", 18, " "},  // ตัว และ: a space between Thai phrases
         {"\u0E15\u0E31\u0E27", "\u0E41\u0E25\u0E30", 13, " "},  // a narrow one, a third of the line's height

@@ -132,17 +132,19 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
     if (isUnspaced(a) || isUnspaced(b)) {
         // Quotes and brackets hug Han and kana; a run of Latin letters or digits inside such a
         // line ("此App需要") is set without a space too, unless the screen leaves a wide one.
-        // Thai sets a real space after a closing quote as after a word.
         const UChar32 own = isUnspaced(a) ? a : b, other = isUnspaced(a) ? b : a;
         const auto kind = u_charType(other);
-        const bool quote = other == '"' || kind == U_INITIAL_PUNCTUATION || kind == U_FINAL_PUNCTUATION;
         // A middle dot between items ("4 人份 · 35 分钟"), a dash between phrases ("4 – อดีต")
         // and an amount's sign ("以 ¥3.00") are set with the spaces of the screen.
         const bool spacedSign =
             other == 0x00B7 || other == 0x2022 || kind == U_CURRENCY_SYMBOL || kind == U_DASH_PUNCTUATION;
-        // And after a colon or a stop, where the ink leaves the room of one ("Re: ประชุม").
-        const bool closingMark = other == a && (a == ':' || a == ';' || a == ',' || a == '.' || a == '!' || a == '?');
-        if (!u_isalnum(other) && !spacedSign && !((quote || closingMark) && scriptOf(own) == USCRIPT_THAI)) return "";
+        // Thai sets its signs as Latin does, where the ink leaves the room of a space: after a
+        // colon ("Re: ประชุม"), a percent or degree sign, before a bracket; a stop, a closing
+        // bracket hug the word before them ("มี.ค."), a quote is told by its ink.
+        const bool quote = other == '"' || kind == U_INITIAL_PUNCTUATION || kind == U_FINAL_PUNCTUATION;
+        if (!u_isalnum(other) && !spacedSign &&
+            (scriptOf(own) != USCRIPT_THAI || (other == b && !quote && kind != U_START_PUNCTUATION)))
+            return "";
         return inkGap ? (*inkGap >= 0.25 * h ? " " : "") : (gap >= 0.6 * h ? " " : "");
     }
     // Hangul has word spaces of its own, but the engine also cuts single syllables off a word
