@@ -11,11 +11,13 @@ namespace kelvora {
 namespace {
 
 // One word per space-separated part, one symbol per UTF-8 character; "_" widens the gap
-// between two symbols of a word to a third of their height.
+// between two symbols of a word to a third of their height; "^" lets the next symbol's box reach
+// a sixth of it above the others (a sign's stroke over the digits).
 std::vector<RecognizedWord> signTestWords(const std::string& text) {
     std::vector<RecognizedWord> words;
     int x = 0;
     std::size_t start = 0;
+    bool tall = false;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find(' ', start), text.size());
         RecognizedWord w;
@@ -25,12 +27,18 @@ std::vector<RecognizedWord> signTestWords(const std::string& text) {
                 ++i;
                 continue;
             }
+            if (text[i] == '^') {
+                tall = true;
+                ++i;
+                continue;
+            }
             std::size_t n = 1;
             const auto c = static_cast<unsigned char>(text[i]);
             if (c >= 0xF0) n = 4;
             else if (c >= 0xE0) n = 3;
             else if (c >= 0xC0) n = 2;
-            w.symbols.push_back({text.substr(i, n), {x, 0, 20, 30}, 0.9f});
+            w.symbols.push_back({text.substr(i, n), tall ? PixelRect{x, -5, 20, 35} : PixelRect{x, 0, 20, 30}, 0.9f});
+            tall = false;
             x += 22;
             i += n;
         }
@@ -65,7 +73,8 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         {"W12,480", "kor+eng", "\u20A912,480"},
         {"-W3,500", "kor+eng", "-\u20A93,500"},
         {"w4,500", "kor+eng", "\u20A94,500"},
-        {"B1,249.00", "tha+eng", "\u0E3F1,249.00"},
+        {"^B1,249.00", "tha+eng", "\u0E3F1,249.00"},
+        {"B4", "tha+eng", "B4"},  // a Latin B, as tall as the digit: a seat or a zone
         // Not an amount, not beside its digits, or not the screen's language: left as read.
         {"\u0420\u0435\u0439\u0441 12", "rus+eng", "\u0420\u0435\u0439\u0441 12"},
         {"\u0420 12", "rus+eng", "\u0420 12"},

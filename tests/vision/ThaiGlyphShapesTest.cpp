@@ -136,3 +136,39 @@ TEST(ThaiGlyphShapesTest, EndsALabelWithTheStopTheInkShowsAfterIt) {
 
 } // namespace
 } // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+// Digits 30 px tall from y = 40, the sign's box before them; boxes measured from read screens.
+TEST(ThaiGlyphShapesTest, TellsTheBahtSignFromAnEightOrALatinBByItsStroke) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        bool expected;
+    };
+    const PixelRect two{30, 40, 20, 30}, zero{52, 40, 20, 30};
+    // An 8 is the sign where its stroke shows.
+    const Case eights[] = {
+        {"reaching over the digits", {{"8", {5, 36, 20, 34}}, {"2", two}, {"0", zero}}, true},
+        {"through both, a little", {{"8", {5, 39, 20, 33}}, {"2", two}}, true},
+        {"a real 8", {{"8", {5, 40, 20, 30}}, {"2", two}}, false},
+        {"reaching only below", {{"8", {5, 40, 20, 33}}, {"2", two}}, false},
+        {"no digits after it", {{"8", {5, 36, 20, 34}}}, false},
+    };
+    for (const auto& c : eights) EXPECT_EQ(ThaiGlyphShapes::bahtStrokeShows(thaiWord(c.symbols).symbols, 0), c.expected) << c.name;
+    // A B is a Latin letter where its box keeps within the digits' band.
+    const Case bs[] = {
+        {"as tall as the digits", {{"B", {5, 40, 20, 30}}, {"2", two}}, true},
+        {"a pixel short at the top", {{"B", {5, 41, 20, 29}}, {"2", two}}, true},
+        {"the sign, over the digits", {{"B", {5, 33, 20, 36}}, {"2", two}, {".", {52, 66, 4, 4}}, {"0", zero}}, false},
+        {"the sign, below them in a serif face", {{"B", {5, 40, 20, 34}}, {"2", two}}, false},
+        {"the sign, through both a little", {{"B", {5, 38, 20, 34}}, {"2", two}}, false},
+        {"the sign, its zeros read as O", {{"B", {5, 36, 20, 34}}, {"O", two}}, false},
+        {"no digits after it", {{"B", {5, 40, 20, 30}}}, false},
+    };
+    for (const auto& c : bs) EXPECT_EQ(ThaiGlyphShapes::standsInDigitsBand(thaiWord(c.symbols).symbols, 0), c.expected) << c.name;
+}
+
+} // namespace
+} // namespace kelvora

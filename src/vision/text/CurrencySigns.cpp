@@ -12,6 +12,7 @@
 #include "support/Text.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -410,6 +411,8 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
     }
     for (std::size_t k = amountStart; k < at.size(); ++k) {
         if (!isLookalike(k) && !isSignReadAsTwo(words, at, amountStart, k, *rule)) continue;
+        // A B no taller than the digits after it is a Latin letter ("B4", a seat), not the baht's.
+        if (text(k) == "B" && ThaiGlyphShapes::standsInDigitsBand(words[at[k].first].symbols, at[k].second)) return;
         // Only one amount: every other symbol a digit, separator or sign, at least one digit.
         bool figure = true, digit = false;
         for (std::size_t j = amountStart; j < at.size(); ++j) {

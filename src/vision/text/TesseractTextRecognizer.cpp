@@ -551,25 +551,18 @@ std::optional<ScriptPreference::Script> fallbackScript(const std::vector<std::ve
     return ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
 }
 
-// The baht sign before an amount reads as the digit "8"; its stroke crosses the figure, so its
-// box reaches above the digits that follow it (and as low), which a real 8 does not. In some
-// faces the stroke stands out only a little, but then on both sides, more than an 8's curves do.
+// The baht sign before an amount reads as the digit "8"; told by its stroke.
 void restoreBahtSign(Word& w) {
-    if (w.symbols.size() < 2 || w.symbols.front().text != "8") return;
-    const PixelRect& sign = w.symbols.front().box;
-    int top = INT_MAX, bottom = INT_MIN;
-    for (std::size_t k = 1; k < w.symbols.size(); ++k) {
-        const auto& s = w.symbols[k];
-        if (s.text.size() != 1 || !std::isdigit(static_cast<unsigned char>(s.text[0]))) continue;
-        top = std::min(top, s.box.y), bottom = std::max(bottom, s.box.bottom());
-    }
-    if (top == INT_MAX) return;
-    const int margin = std::max(1, (bottom - top) / 12), above = top - sign.y, below = sign.bottom() - bottom;
-    const bool overTheTop = above >= margin && below >= 0;
-    const bool throughBoth = above >= 1 && below >= 1 && above + below >= std::max(3, margin);
-    if (!overTheTop && !throughBoth) return;
+    if (w.symbols.size() < 2 || w.symbols.front().text != "8" || !ThaiGlyphShapes::bahtStrokeShows(w.symbols, 0)) return;
     w.symbols.front().text = "\u0E3F";
     w.text = "\u0E3F" + w.text.substr(1);
+}
+
+// Whether the word holds a B before digits that its box shows a Latin letter: no sign's stroke past them.
+bool holdsLatinB(const Word& w) {
+    for (std::size_t i = 0; i + 1 < w.symbols.size(); ++i)
+        if (w.symbols[i].text == "B" && ThaiGlyphShapes::standsInDigitsBand(w.symbols, i)) return true;
+    return false;
 }
 
 std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> labels, const std::string& languages, int W,
@@ -590,7 +583,8 @@ std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> label
         for (const auto& w : words) texts.push_back(w.text);
         auto readings = ScriptPreference::harmonize(texts, fallback);
         if (thai)
-            for (auto& r : readings) r = ScriptText::withBahtSigns(r);
+            for (std::size_t k = 0; k < readings.size(); ++k)
+                if (!holdsLatinB(words[k])) readings[k] = ScriptText::withBahtSigns(readings[k]);
         out.push_back(observationOf(words, readings, W, H));
     }
     // Reading order: top to bottom, a row left to right.

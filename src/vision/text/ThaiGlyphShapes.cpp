@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 
@@ -139,6 +140,43 @@ void ThaiGlyphShapes::restoreFinalStop(std::vector<RecognizedWord>& label, const
     if (dot.centerX() <= readRight || !small || !onTheLine || dot.x - order[order.size() - 2].right() > 0.6 * h) return;
     last->symbols.push_back({".", dot, last->symbols.back().confidence});
     last->fitToSymbols();
+}
+
+namespace {
+
+// How far the box of `symbols[sign]` reaches above and below the digits after it (zeros read
+// as the letter O among them), if any follow.
+std::optional<std::pair<int, int>> reachPastDigits(const std::vector<RecognizedSymbol>& symbols, std::size_t sign,
+                                                   int& digitsHeight) {
+    int top = INT_MAX, bottom = INT_MIN;
+    for (std::size_t k = sign + 1; k < symbols.size(); ++k) {
+        const std::string& t = symbols[k].text;
+        if (t.size() == 1 && ((t[0] >= '0' && t[0] <= '9') || t[0] == 'O'))
+            top = std::min(top, symbols[k].box.y), bottom = std::max(bottom, symbols[k].box.bottom());
+    }
+    if (sign >= symbols.size() || top == INT_MAX) return std::nullopt;
+    digitsHeight = bottom - top;
+    return std::pair{top - symbols[sign].box.y, symbols[sign].box.bottom() - bottom};
+}
+
+} // namespace
+
+bool ThaiGlyphShapes::bahtStrokeShows(const std::vector<RecognizedSymbol>& symbols, std::size_t sign) {
+    int height = 0;
+    const auto reach = reachPastDigits(symbols, sign, height);
+    if (!reach) return false;
+    const auto [above, below] = *reach;
+    const int margin = std::max(1, height / 12);
+    const bool overTheTop = above >= margin && below >= 0;
+    const bool throughBoth = above >= 1 && below >= 1 && above + below >= std::max(3, margin);
+    return overTheTop || throughBoth;
+}
+
+bool ThaiGlyphShapes::standsInDigitsBand(const std::vector<RecognizedSymbol>& symbols, std::size_t sign) {
+    int height = 0;
+    const auto reach = reachPastDigits(symbols, sign, height);
+    // A pixel over at one end is the edge's shading, not a stroke.
+    return reach && reach->first + reach->second <= 0 && std::max(reach->first, reach->second) <= 1;
 }
 
 int ThaiGlyphShapes::lettersOnTheLine(const std::string& text) {

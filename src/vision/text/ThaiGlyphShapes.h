@@ -26,6 +26,15 @@ public:
     // ends the word.
     static void restoreFinalStop(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
 
+    // Whether `symbols[sign]`, an "8" before an amount's digits, is the baht sign: its stroke
+    // crosses the figure, so its box reaches above the digits that follow it (and as low), which
+    // a real 8 does not. In some faces the stroke stands out only a little, but then on both
+    // sides, more than an 8's curves do.
+    static bool bahtStrokeShows(const std::vector<RecognizedSymbol>& symbols, std::size_t sign);
+    // Whether the box of `symbols[sign]` stands within the band of the digits after it, as a
+    // Latin "B" does ("โซน B2", a code) and the baht sign read as one, its stroke past them, does not.
+    static bool standsInDigitsBand(const std::vector<RecognizedSymbol>& symbols, std::size_t sign);
+
     // What stands above a line's letters, from `pieces` (the connected pieces of its ink).
     struct MarksAbove {
         double letterHeight = 0;  // the median height of the full-size pieces
