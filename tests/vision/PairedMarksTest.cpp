@@ -19,10 +19,20 @@ std::vector<PixelRect> pairedMarkGlyph(const std::string& glyph, int x) {
     if (glyph == "\u2018") return {{x + 3, 18, 3, 3}, {x + 1, 21, 3, 3}, {x, 24, 5, 5}};
     if (glyph == "\u2019") return {{x + 1, 18, 5, 5}, {x + 3, 23, 3, 3}, {x + 1, 26, 3, 3}};
     if (glyph == "|") return {{x + 3, 18, 4, 34}};
+    if (glyph == "\u201C" || glyph == "\u201D") {
+        const std::string half = glyph == "\u201C" ? "\u2018" : "\u2019";
+        auto m = pairedMarkGlyph(half, x);
+        for (const auto& h : pairedMarkGlyph(half, x + 8)) m.push_back(h);
+        return m;
+    }
     return {{x, 22, 20, 4}, {x, 22, 4, 24}, {x + 16, 22, 4, 24}, {x, 42, 20, 4}};  // a syllable or a figure
 }
 
-int pairedMarkWidth(const std::string& glyph) { return glyph == "(" || glyph == ")" || glyph == "|" ? 10 : glyph.size() == 3 && glyph[0] == '\xE2' ? 6 : 20; }
+int pairedMarkWidth(const std::string& glyph) {
+    if (glyph == "(" || glyph == ")" || glyph == "|") return 10;
+    if (glyph == "\u2018" || glyph == "\u2019") return 6;
+    return glyph == "\u201C" || glyph == "\u201D" ? 14 : 20;
+}
 
 struct Drawn {
     std::string glyph;
@@ -47,6 +57,11 @@ TEST(PairedMarksTest, AnUnreadTwinOfALoneBracketOrQuoteIsPutBack) {
         {"ink read as a figure", {{ri, {"(", "1"}, eight, six, {")", ")"}}}, "\uB9AC186)"},
         {"a whole pair", {{ri, {"(", "("}, eight, six, {")", ")"}}}, "\uB9AC(86)"},
         {"nothing between the twins", {{{"(", ""}, {")", ")"}}}, ")"},
+        // A quote's mark inside a word is an apostrophe; each half of a double quote is read.
+        {"an apostrophe", {{{"\u2018", ""}, {"L", "L"}, {"\u2019", "\u2019"}, {"s", "s"}}}, "L\u2019s"},
+        {"half of a double quote",
+         {{{"\u201C", "\u201C"}, {"L", "L"}, {"\u2019", "\u2019"}, {"\u201D", "\u201D"}}},
+         "\u201CL\u2019\u201D"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

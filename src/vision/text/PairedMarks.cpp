@@ -1,12 +1,16 @@
 #include "vision/text/PairedMarks.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "support/Text.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/ScriptReading.h"
 
 namespace kelvora {
 namespace {
@@ -64,6 +68,13 @@ double halfTurnLikeness(const PairMark& a, const PairMark& b) {
     return best;
 }
 
+// A letter of a script that sets apostrophes: "’" between two of them is one ("Luca’s"), where
+// after Hangul or Han it closes a quote a particle follows ("‘루카’에").
+bool isApostropheLetter(const std::string& symbol) {
+    const auto cps = text::codePoints(symbol);
+    return cps.size() == 1 && u_isalpha(static_cast<UChar32>(cps[0])) && !ScriptReading::isCompoundWord(symbol);
+}
+
 }  // namespace
 
 void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray) {
@@ -83,6 +94,10 @@ void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray) {
         for (std::size_t k = 0; k < at.size(); ++k) {
             if (symbol(k).text == p.opening) ++depth;
             else if (symbol(k).text == p.closing) {
+                const bool apostrophe = k > 0 && k + 1 < at.size() && at[k - 1].first == at[k].first &&
+                                        at[k + 1].first == at[k].first && isApostropheLetter(symbol(k - 1).text) &&
+                                        isApostropheLetter(symbol(k + 1).text);
+                if (apostrophe) continue;
                 if (depth > 0) --depth;
                 else if (unopened < 0) unopened = static_cast<int>(k);
             }
@@ -125,9 +140,12 @@ void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray) {
         if (std::abs(b.y - o.y) > slack || std::abs(b.bottom() - o.bottom()) > slack ||
             std::abs(b.width - o.width) > std::max(2, o.width / 4))
             continue;
+        // Read: under a symbol's middle, or half under a sign's box (one of a double quote's two marks).
         const bool read = std::any_of(at.begin(), at.end(), [&](const auto& a) {
-            const double cx = words[a.first].symbols[a.second].box.centerX();
-            return cx >= b.x && cx < b.right();
+            const RecognizedSymbol& r = words[a.first].symbols[a.second];
+            const double cx = r.box.centerX();
+            const int across = std::min(r.box.right(), b.right()) - std::max(r.box.x, b.x);
+            return (cx >= b.x && cx < b.right()) || (!text::hasLetterOrDigit(r.text) && 2 * across >= b.width);
         });
         if (read || halfTurnLikeness(*own, m) < 0.6) continue;
         if (!twin || (closes ? b.x > twin->box.x : b.x < twin->box.x)) twin = &m;
