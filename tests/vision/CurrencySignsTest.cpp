@@ -241,6 +241,45 @@ TEST(CurrencySignsTest, ATwoBesideAnAmountThatABarCrossesIsTheSign) {
     }
 }
 
+TEST(CurrencySignsTest, ALetterBeforeAnAmountThatBarsCrossIsTheSign) {
+    struct Case {
+        const char* name;
+        const char* before;  // a symbol read before the letter, if any
+        const char* letter;
+        bool barred;
+        const char* languages;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a won sign", "", "W", true, "kor+eng", "\u20A935"},
+        {"a yen sign", "", "Y", true, "jpn+eng", "\u00A535"},
+        {"after a sign of the number", "-", "W", true, "kor+eng", "-\u20A935"},
+        // A plain letter, one inside a code, or a screen without such a sign: left as read.
+        {"a plain letter", "", "W", false, "kor+eng", "W35"},
+        {"inside a code", "A", "W", true, "kor+eng", "AW35"},
+        {"a baht screen", "", "B", true, "tha+eng", "B35"},
+        {"no leading sign", "", "W", true, "eng", "W35"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A "W" of three stems meeting at its foot, 20 px wide and 30 tall, then "35".
+        std::vector<PixelRect> marks = {{30, 20, 3, 30}, {38, 30, 3, 20}, {47, 20, 3, 30}, {30, 46, 20, 4}};
+        if (c.barred) marks.insert(marks.end(), {{28, 31, 24, 3}, {28, 37, 24, 3}});
+        for (const auto& m : barredSignGlyph("3", 60)) marks.push_back(m);
+        for (const auto& m : barredSignGlyph("5", 80)) marks.push_back(m);
+        RecognizedWord w;
+        if (*c.before) w.symbols.push_back({c.before, {8, 20, 16, 30}, 0.9f});
+        w.symbols.push_back({c.letter, {30, 20, 20, 30}, 0.9f});
+        w.symbols.push_back({"3", {60, 20, 16, 30}, 0.9f});
+        w.symbols.push_back({"5", {80, 20, 16, 30}, 0.9f});
+        w.fitToSymbols();
+        std::vector<RecognizedWord> words{w};
+        const PixPtr pix = testing::inkBlocks(110, 70, marks);
+        restoreBarredSignsReadAsTwo(words, pix.get(), c.languages);
+        EXPECT_EQ(signTestReading(words), c.expected);
+    }
+}
+
 TEST(CurrencySignsTest, ASignAfterTheAmountKeepsTheSpaceItsInkLeaves) {
     const std::pair<const char*, const char*> cases[] = {
         {"+12,5_%", "+12,5 %"},

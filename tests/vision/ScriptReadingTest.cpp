@@ -295,6 +295,12 @@ TEST(ScriptReadingTest, FindsASquareGlyphReadAsDigitsAtANumbersEnd) {
         {"a letter run into the syllable",
          {word({{"H", 0, 20, .9f}, {"D", 24, 20, .9f}, {"R", 48, 18, .9f}, {"&", 70, 36, .8f}}, .86f)},
          {{0, 0, 20, 40}, {24, 0, 20, 40}, {48, 0, 62, 38}}, 3, PixelRect{70, 0, 40, 38}},
+        // "MB를" as "MB=": capitals as wide as the syllable.
+        {"a sign read on the syllable after wide capitals",
+         {word({{"M", 0, 40, .9f}, {"B", 44, 30, .9f}, {"=", 80, 36, .8f}}, .86f)},
+         {{0, 0, 40, 38}, {44, 0, 30, 38}, {78, 0, 40, 40}}, 2},
+        {"a low sign after wide capitals", {word({{"M", 0, 40, .9f}, {"W", 44, 40, .9f}, {"+", 88, 30, .9f}}, .9f)},
+         {{0, 0, 40, 38}, {44, 0, 40, 38}, {88, 8, 30, 24}}, 0},
         {"a sign after digits", {word({{"5", 0, 20, .9f}, {"0", 24, 20, .9f}, {"%", 48, 40, .9f}}, .9f)}, digitsAndSyllable, 0},
         {"a narrow sign after letters", {word({{"A", 0, 20, .9f}, {"B", 24, 20, .9f}, {"?", 48, 16, .9f}}, .9f)},
          {{0, 0, 20, 40}, {24, 0, 20, 40}, {48, 0, 16, 40}}, 0},

@@ -27,6 +27,9 @@ struct CurrencySignRule {
     // A leading sign put back after a caption too ("합계 ₩8,900"). Not the baht's: a Thai line's
     // sign is put back on its text, after the Thai word mends.
     bool afterCaption = false;
+    // The sign is its letter look-alike crossed by bars ("₩" and "W"): where the ink shows them,
+    // the letter is the sign in any line.
+    bool barredLetter = false;
 };
 
 const std::vector<CurrencySignRule>& currencySignRules() {
@@ -34,9 +37,9 @@ const std::vector<CurrencySignRule>& currencySignRules() {
         {"rus", "\u20BD", false, {"\u0420", "P", "\u0440", "p"}},
         // "г" is read for the hryvnia sign too, but it is also the gram: that is told from the ink.
         {"ukr", "\u20B4", false, {"\u0454", "\u0404", "e", "\u0435", "@", "]"}},
-        {"jpn", "\u00A5", true, {"\\", "Y", "\uFFE5"}, true},
-        {"chi_sim", "\u00A5", true, {"\\", "Y", "\uFFE5"}, true},
-        {"kor", "\u20A9", true, {"W", "w", "\\", "\uFFE6"}, true},
+        {"jpn", "\u00A5", true, {"\\", "Y", "\uFFE5"}, true, true},
+        {"chi_sim", "\u00A5", true, {"\\", "Y", "\uFFE5"}, true, true},
+        {"kor", "\u20A9", true, {"W", "w", "\\", "\uFFE6"}, true, true},
         {"tha", "\u0E3F", true, {"B", "\u0E27"}},
     };
     return rules;
@@ -269,6 +272,27 @@ bool isEuroInk(Pix* gray, const PixelRect& box) {
     return back < top - 1 && back < bottom - 1;
 }
 
+// A leading sign read as its letter look-alike ("W347/kWh" for "₩347/kWh"), which a Korean
+// line may hold as a letter of its own ("W2 구역"): the bars across the letter's middle tell the
+// sign.
+void restoreBarredLetterSigns(std::vector<RecognizedWord>& words, Pix* gray, const CurrencySignRule& rule) {
+    for (auto& word : words) {
+        auto& symbols = word.symbols;
+        bool changed = false;
+        for (std::size_t s = 0; s + 1 < symbols.size(); ++s) {
+            const std::string& t = symbols[s].text;
+            if (t.size() != 1 || !std::isalpha(static_cast<unsigned char>(t[0])) || !isAmountDigit(symbols[s + 1].text) ||
+                std::find(rule.lookalikes.begin(), rule.lookalikes.end(), t) == rule.lookalikes.end())
+                continue;
+            if (s > 0 && text::hasLetterOrDigit(symbols[s - 1].text)) continue;
+            if (!barredMarkUnder(gray, symbols[s].box)) continue;
+            symbols[s].text = rule.sign;
+            changed = true;
+        }
+        if (changed) word.rejoinText();
+    }
+}
+
 } // namespace
 
 void readEuroSignsFromInk(std::vector<RecognizedWord>& words, Pix* gray) {
@@ -447,6 +471,7 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
 
 void restoreBarredSignsReadAsTwo(std::vector<RecognizedWord>& words, Pix* gray, const std::string& languages) {
     const auto rule = ruleOf(languages);
+    if (rule && rule->barredLetter && gray) restoreBarredLetterSigns(words, gray, *rule);
     if (!rule || rule->leading || !gray) return;
     for (std::size_t w = 0; w < words.size(); ++w) {
         auto& symbols = words[w].symbols;

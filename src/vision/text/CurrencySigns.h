@@ -23,8 +23,10 @@ void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string&
 // місяць"). A "2" or "8" beside an amount's digits whose ink a bar crosses the whole width of,
 // across the middle of its height where a "2" has only its slanting stroke and an "8" its
 // waist, is the sign. The hryvnia sign also comes back as "г", which after an amount is as often
-// the gram ("350 г"): it is the sign where such bars cross it. `gray`: the screenshot, 8 bits per
-// pixel.
+// the gram ("350 г"): it is the sign where such bars cross it. The won and yen signs come back
+// as their letter look-alike ("W347/kWh"), which a Korean line may hold as a letter of its own:
+// a "W" or "Y" opening an amount's digits that bars cross is the sign. `gray`: the screenshot,
+// 8 bits per pixel.
 void restoreBarredSignsReadAsTwo(std::vector<RecognizedWord>& words, Pix* gray, const std::string& languages);
 
 // The line model drops a sign it has no glyph for from beside the digits it reads ("₪35.00" as

@@ -721,8 +721,10 @@ std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDig
             widest = std::max(widest, columns[k].width);
             before = before.united(columns[k]);
         }
-        if (!narrow) continue;
-        if (20 * last.width < 17 * last.height || 10 * last.width < 14 * widest || 10 * last.height < 9 * before.height)
+        // Capitals stand as wide as a syllable ("MB를"): after them the sign read there tells it.
+        if (!narrow && !latin) continue;
+        if (20 * last.width < 17 * last.height || (!latin && 10 * last.width < 14 * widest) ||
+            10 * last.height < 9 * before.height)
             continue;
         std::size_t first = symbols.size();
         while (first > 0 && symbols[first - 1].box.centerX() >= last.x) --first;

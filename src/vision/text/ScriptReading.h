@@ -120,9 +120,9 @@ public:
     static std::optional<PixelRect> markAfterNumber(const TextRegion& region, const std::vector<RecognizedWord>& words);
     // A Hangul syllable or Han glyph closing a number in one word ("30초", "10월") comes back as
     // more digits of it ("3024", "102"): the figures before it lead the line model on; one
-    // closing a Latin word comes back as a sign ("HDR로" as "HDR&"). Digits and most letters
-    // stand narrower than tall; such a glyph's ink stands as wide as tall, wider than every
-    // character before it. Per word of digits, or of Latin letters and digits ending in signs,
+    // closing a Latin word comes back as a sign ("HDR로" as "HDR&", "MB를" as "MB="). Digits
+    // stand narrower than tall; such a glyph's ink stands as wide as tall, wider than every digit
+    // before it, and after letters (capitals may be as wide) as tall as they are. Per word of digits, or of Latin letters and digits ending in signs,
     // whose last ink is such a glyph (and under those signs alone): the word, its first symbol
     // read on that ink and the ink.
     struct GlyphAfterDigits {

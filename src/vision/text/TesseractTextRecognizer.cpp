@@ -46,6 +46,7 @@
 #include "vision/text/RecognizedWord.h"
 #include "vision/text/RiyalSign.h"
 #include "vision/text/OcrWorker.h"
+#include "vision/text/PairedMarks.h"
 #include "vision/text/ScreenImage.h"
 #include "vision/text/ScriptPreference.h"
 #include "vision/text/ScriptReading.h"
@@ -2214,6 +2215,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray);
+            if (!key && !read[i].crop->singleGlyph) PairedMarks::restoreTwins(label, gray);
             if (!key) DigitRuns::mend(label, gray);
             if (!key) DigitRuns::restoreDecimalMarks(label, gray);
             if (!key) DigitRuns::restorePercentSigns(label, gray);

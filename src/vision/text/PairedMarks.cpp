@@ -1,0 +1,172 @@
+#include "vision/text/PairedMarks.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "support/Text.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/ScriptReading.h"
+
+namespace kelvora {
+namespace {
+
+struct MarkPair {
+    const char* opening;
+    const char* closing;
+};
+
+constexpr MarkPair kMarkPairs[] = {
+    {"(", ")"},           {"[", "]"},           {"\uFF08", "\uFF09"}, {"\uFF3B", "\uFF3D"}, {"\u300C", "\u300D"},
+    {"\u300E", "\u300F"}, {"\u2018", "\u2019"}, {"\u201C", "\u201D"}, {"\u300A", "\u300B"}, {"\u3008", "\u3009"},
+    {"\u3010", "\u3011"}, {"\u3014", "\u3015"},
+};
+
+using MarkPoints = std::vector<std::pair<int, int>>;
+
+struct PairMark {
+    PixelRect box;
+    std::vector<bool> on;  // row by row over the box
+
+    bool at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= box.width || y >= box.height) return false;
+        return on[static_cast<std::size_t>(y * box.width + x)];
+    }
+};
+
+PairMark pairMarkOf(const MarkPoints& points) {
+    PairMark m{smallMarkOf(points).box, {}};
+    m.on.assign(static_cast<std::size_t>(m.box.area()), false);
+    for (const auto& [x, y] : points) m.on[static_cast<std::size_t>((y - m.box.y) * m.box.width + (x - m.box.x))] = true;
+    return m;
+}
+
+// How well `b` covers `a` turned half round, both centred on each other: the shared ink over
+// the ink of either, at the best shift of a pixel.
+double halfTurnLikeness(const PairMark& a, const PairMark& b) {
+    double best = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int offX = (b.box.width - a.box.width) / 2 + dx, offY = (b.box.height - a.box.height) / 2 + dy;
+            long both = 0, either = 0;
+            std::vector<bool> seen(b.on.size(), false);
+            for (int y = 0; y < a.box.height; ++y)
+                for (int x = 0; x < a.box.width; ++x) {
+                    if (!a.at(a.box.width - 1 - x, a.box.height - 1 - y)) continue;
+                    const int bx = x + offX, by = y + offY;
+                    const bool hit = b.at(bx, by);
+                    ++either;
+                    if (hit) ++both, seen[static_cast<std::size_t>(by * b.box.width + bx)] = true;
+                }
+            for (std::size_t k = 0; k < b.on.size(); ++k) either += b.on[k] && !seen[k];
+            if (either > 0) best = std::max(best, static_cast<double>(both) / static_cast<double>(either));
+        }
+    return best;
+}
+
+// A letter of a script that sets apostrophes: "’" between two of them is one ("Luca’s"), where
+// after Hangul or Han it closes a quote a particle follows ("‘루카’에").
+bool isApostropheLetter(const std::string& symbol) {
+    const auto cps = text::codePoints(symbol);
+    return cps.size() == 1 && u_isalpha(static_cast<UChar32>(cps[0])) && !ScriptReading::isCompoundWord(symbol);
+}
+
+}  // namespace
+
+void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray || words.empty()) return;
+    std::vector<std::pair<std::size_t, std::size_t>> at;  // the label's symbols in order
+    PixelRect label;
+    for (std::size_t w = 0; w < words.size(); ++w)
+        for (std::size_t s = 0; s < words[w].symbols.size(); ++s) at.emplace_back(w, s), label = label.united(words[w].symbols[s].box);
+    if (at.size() < 2 || label.height < 8) return;
+    auto symbol = [&](std::size_t k) -> const RecognizedSymbol& { return words[at[k].first].symbols[at[k].second]; };
+
+    // One mark missing per label at most: the ink is read once.
+    std::optional<std::pair<std::size_t, bool>> lone;  // the symbol, and whether it closes
+    const MarkPair* pair = nullptr;
+    for (const auto& p : kMarkPairs) {
+        int depth = 0, unopened = -1;
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            if (symbol(k).text == p.opening) ++depth;
+            else if (symbol(k).text == p.closing) {
+                const bool apostrophe = k > 0 && k + 1 < at.size() && at[k - 1].first == at[k].first &&
+                                        at[k + 1].first == at[k].first && isApostropheLetter(symbol(k - 1).text) &&
+                                        isApostropheLetter(symbol(k + 1).text);
+                if (apostrophe) continue;
+                if (depth > 0) --depth;
+                else if (unopened < 0) unopened = static_cast<int>(k);
+            }
+        }
+        std::optional<std::pair<std::size_t, bool>> found;
+        if (unopened >= 0 && depth == 0) found = {{static_cast<std::size_t>(unopened), true}};
+        else if (unopened < 0 && depth == 1)
+            for (std::size_t k = at.size(); k-- > 0;)
+                if (symbol(k).text == p.opening) {
+                    found = {{k, false}};
+                    break;
+                }
+        if (!found) continue;
+        if (lone) return;
+        lone = found, pair = &p;
+    }
+    if (!lone) return;
+    const auto [k, closes] = *lone;
+    const RecognizedSymbol& sign = symbol(k);
+
+    const int pad = std::max(3, label.height / 3);
+    const InkWindow window(gray, {label.x - pad, label.y - pad, label.width + 2 * pad, label.height + 2 * pad});
+    if (window.empty()) return;
+    std::vector<PairMark> marks;
+    for (const auto& points : window.marks()) marks.push_back(pairMarkOf(points));
+    // The sign's own ink: its box's outermost mark on the pair's open side.
+    const PairMark* own = nullptr;
+    for (const auto& m : marks) {
+        if (m.box.centerX() < sign.box.x || m.box.centerX() >= sign.box.right() || m.box.height < 3) continue;
+        if (!own || (closes ? m.box.right() > own->box.right() : m.box.x < own->box.x)) own = &m;
+    }
+    if (!own || own->box.width > label.height) return;
+    const PixelRect& o = own->box;
+    // The twin: on the pair's other side, unread, as tall and wide, at the same height.
+    const int slack = std::max(2, label.height / 8);
+    const PairMark* twin = nullptr;
+    for (const auto& m : marks) {
+        const PixelRect& b = m.box;
+        if (&m == own || (closes ? b.right() > o.x : b.x < o.right())) continue;
+        if (std::abs(b.y - o.y) > slack || std::abs(b.bottom() - o.bottom()) > slack ||
+            std::abs(b.width - o.width) > std::max(2, o.width / 4))
+            continue;
+        // Read: under a symbol's middle, or half under a sign's box (one of a double quote's two marks).
+        const bool read = std::any_of(at.begin(), at.end(), [&](const auto& a) {
+            const RecognizedSymbol& r = words[a.first].symbols[a.second];
+            const double cx = r.box.centerX();
+            const int across = std::min(r.box.right(), b.right()) - std::max(r.box.x, b.x);
+            return (cx >= b.x && cx < b.right()) || (!text::hasLetterOrDigit(r.text) && 2 * across >= b.width);
+        });
+        if (read || halfTurnLikeness(*own, m) < 0.6) continue;
+        if (!twin || (closes ? b.x > twin->box.x : b.x < twin->box.x)) twin = &m;
+    }
+    if (!twin) return;
+    // Between the twins stands at least one read symbol.
+    const PixelRect t = twin->box;
+    const double middle = t.centerX();
+    std::size_t before = 0;  // the symbols left of the twin
+    while (before < at.size() && symbol(before).box.centerX() < middle) ++before;
+    if (closes ? before >= k : before <= k + 1) return;
+    RecognizedSymbol twinSign(closes ? pair->opening : pair->closing, t, sign.confidence);
+    if (closes) {
+        auto& word = words[at[before].first];
+        word.symbols.insert(word.symbols.begin() + static_cast<std::ptrdiff_t>(at[before].second), std::move(twinSign));
+        word.fitToSymbols();
+    } else {
+        auto& word = words[at[before - 1].first];
+        word.symbols.insert(word.symbols.begin() + static_cast<std::ptrdiff_t>(at[before - 1].second) + 1, std::move(twinSign));
+        word.fitToSymbols();
+    }
+}
+
+}  // namespace kelvora

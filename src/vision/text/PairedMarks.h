@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// Brackets and quotes come in pairs, and each one's glyph is its twin's turned half round
+// ("(" and ")", "‘" and "’", "「" and "」"). The line model leaves one of a pair out where it
+// stands tight against a glyph ("배터리(86%)" read as "배터리86%)", "‘루카" as "루카"). A closing
+// mark read with no opening one before it (or the other way round) whose twin's ink stands
+// unread on its side, at its height and of its shape, gets that twin back.
+class PairedMarks {
+public:
+    // `words`: one label, left to right; `gray`: the screenshot, 8 bits per pixel.
+    static void restoreTwins(std::vector<RecognizedWord>& words, Pix* gray);
+};
+
+}  // namespace kelvora

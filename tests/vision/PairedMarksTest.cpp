@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/InkBlocks.h"
+#include "vision/text/PairedMarks.h"
+#include "vision/text/PixPtr.h"
+
+namespace kelvora {
+namespace {
+
+// Glyphs drawn as blocks on a line whose syllables stand 24 px tall from y = 22: a bracket
+// reaches above and below them, a quote hangs at their top. Each shape's twin is it turned
+// half round.
+std::vector<PixelRect> pairedMarkGlyph(const std::string& glyph, int x) {
+    if (glyph == "(") return {{x + 5, 18, 4, 4}, {x + 3, 22, 4, 6}, {x, 28, 4, 14}, {x + 3, 42, 4, 6}, {x + 5, 48, 4, 4}};
+    if (glyph == ")") return {{x, 18, 4, 4}, {x + 2, 22, 4, 6}, {x + 5, 28, 4, 14}, {x + 2, 42, 4, 6}, {x, 48, 4, 4}};
+    if (glyph == "\u2018") return {{x + 3, 18, 3, 3}, {x + 1, 21, 3, 3}, {x, 24, 5, 5}};
+    if (glyph == "\u2019") return {{x + 1, 18, 5, 5}, {x + 3, 23, 3, 3}, {x + 1, 26, 3, 3}};
+    if (glyph == "|") return {{x + 3, 18, 4, 34}};
+    if (glyph == "\u201C" || glyph == "\u201D") {
+        const std::string half = glyph == "\u201C" ? "\u2018" : "\u2019";
+        auto m = pairedMarkGlyph(half, x);
+        for (const auto& h : pairedMarkGlyph(half, x + 8)) m.push_back(h);
+        return m;
+    }
+    return {{x, 22, 20, 4}, {x, 22, 4, 24}, {x + 16, 22, 4, 24}, {x, 42, 20, 4}};  // a syllable or a figure
+}
+
+int pairedMarkWidth(const std::string& glyph) {
+    if (glyph == "(" || glyph == ")" || glyph == "|") return 10;
+    if (glyph == "\u2018" || glyph == "\u2019") return 6;
+    return glyph == "\u201C" || glyph == "\u201D" ? 14 : 20;
+}
+
+struct Drawn {
+    std::string glyph;
+    std::string read;  // as the engine read it; empty where it left the ink out
+};
+
+TEST(PairedMarksTest, AnUnreadTwinOfALoneBracketOrQuoteIsPutBack) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Drawn>> words;
+        const char* expected;
+    };
+    const Drawn ri{"\uB9AC", "\uB9AC"}, eight{"8", "8"}, six{"6", "6"}, percent{"%", "%"};
+    const Drawn ru{"\uB8E8", "\uB8E8"}, ka{"\uCE74", "\uCE74"}, e{"\uC5D0", "\uC5D0"};
+    const Case cases[] = {
+        {"an opening bracket tight after a syllable", {{ri, {"(", ""}, eight, six, percent, {")", ")"}}}, "\uB9AC(86%)"},
+        {"in a word of its own", {{ri, {"(", ""}}, {eight, six, {")", ")"}}}, "\uB9AC (86)"},
+        {"a closing bracket", {{ri, {"(", "("}, eight, six, {")", ""}}}, "\uB9AC(86)"},
+        {"an opening quote opening the label", {{{"\u2018", ""}, ru, ka, {"\u2019", "\u2019"}, e}}, "\u2018\uB8E8\uCE74\u2019\uC5D0"},
+        // No twin's shape, ink read as a letter, a pair already whole: left as read.
+        {"a stroke of another shape", {{ri, {"|", ""}, eight, six, {")", ")"}}}, "\uB9AC86)"},
+        {"ink read as a figure", {{ri, {"(", "1"}, eight, six, {")", ")"}}}, "\uB9AC186)"},
+        {"a whole pair", {{ri, {"(", "("}, eight, six, {")", ")"}}}, "\uB9AC(86)"},
+        {"nothing between the twins", {{{"(", ""}, {")", ")"}}}, ")"},
+        // A quote's mark inside a word is an apostrophe; each half of a double quote is read.
+        {"an apostrophe", {{{"\u2018", ""}, {"L", "L"}, {"\u2019", "\u2019"}, {"s", "s"}}}, "L\u2019s"},
+        {"half of a double quote",
+         {{{"\u201C", "\u201C"}, {"L", "L"}, {"\u2019", "\u2019"}, {"\u201D", "\u201D"}}},
+         "\u201CL\u2019\u201D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> marks;
+        std::vector<RecognizedWord> words;
+        int x = 10;
+        for (const auto& drawnWord : c.words) {
+            RecognizedWord w;
+            for (const auto& d : drawnWord) {
+                const auto m = pairedMarkGlyph(d.glyph, x);
+                marks.insert(marks.end(), m.begin(), m.end());
+                const int width = pairedMarkWidth(d.glyph);
+                if (!d.read.empty()) w.symbols.push_back({d.read, {x, 18, width, 34}, 0.9f});
+                x += width + 3;
+            }
+            w.fitToSymbols();
+            words.push_back(std::move(w));
+            x += 12;
+        }
+        const PixPtr pix = testing::inkBlocks(x + 10, 70, marks);
+        PairedMarks::restoreTwins(words, pix.get());
+        std::string reading;
+        for (const auto& w : words) reading += (reading.empty() ? "" : " ") + w.text;
+        EXPECT_EQ(reading, c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace kelvora
