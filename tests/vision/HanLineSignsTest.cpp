@@ -6,6 +6,7 @@
 
 #include "support/Text.h"
 #include "vision/text/HanLineSigns.h"
+#include "vision/InkBlocks.h"
 
 namespace kelvora {
 namespace {
@@ -69,6 +70,9 @@ TEST(HanLineSignsTest, BracketsAndQuotesTakeThePartnersKind) {
         {"B2-区停车", "B2-区停车"},
         {"价格-前门”", "价格-前门”"},
         {"(화) 오후", "(화) 오후"},
+        // Parentheses after Han are full-width, read as ASCII or not.
+        {"电池 (86%) 约", "电池 （86%） 约"},
+        {"Wi-Fi (5G)", "Wi-Fi (5G)"},
     };
     for (const auto& c : cases) {
         auto words = hanLineWords(c.reading);
@@ -121,6 +125,102 @@ TEST(HanLineSignsTest, TellsAFigureReadWithGlyphsForItsSigns) {
     };
     for (const auto& [reading, expected] : cases)
         EXPECT_EQ(HanLineSigns::mayBeMisreadFigure(hanLineWords(reading)), expected) << reading;
+}
+
+// The words' texts as the line reads: a word that opens with a space needs no separator.
+std::string spacedReading(const std::vector<RecognizedWord>& words) {
+    std::string out;
+    for (const auto& w : words) out += (out.empty() || w.text.starts_with(" ") ? "" : " ") + w.text;
+    return out;
+}
+
+// The line of `hanLineWords` drawn as ink: a block in each cell but the bar's, whose marks are
+// the case's own (a bar, a wave of two steps, the two strokes of "二").
+TEST(HanLineSignsTest, TellsTheSignABarStandsForFromItsInkAndNeighbours) {
+    struct Case {
+        const char* reading;
+        std::vector<PixelRect> bar;  // x from the bar's cell
+        const char* expected;
+        bool japanese = false;
+    };
+    const std::vector<PixelRect> half{{8, 14, 14, 2}}, late{{16, 14, 14, 2}}, whole{{1, 14, 28, 2}};
+    const std::vector<PixelRect> wave{{4, 11, 12, 4}, {14, 14, 12, 4}};
+    const Case cases[] = {
+        // Half an em opening a number: a minus, joined to it where set close.
+        {"体感 一3°", half, "体感 −3°"},
+        {"ー2", half, "−2"},
+        {"一 2", late, "−2"},
+        {"气温 -5", half, "气温 −5"},
+        // Set a space apart from the glyph before it, it keeps the space.
+        {"温度_–3°", half, "温度 −3°"},
+        // After a closing bracket, not before a figure: an em dash, hugging the bracket.
+        {"（86%） 一 约", whole, "（86%）— 约"},
+        {"86% ー 残り", whole, "86% — 残り"},
+        // Between figures: a range.
+        {"3一5日", half, "3–5日"},
+        // A wave between figures.
+        {"7~8番", wave, "7〜8番", true},
+        {"7ー8号", wave, "7～8号"},
+        // Glyphs are left as read: the Han one and the kana bar fill their em, the kana bar
+        // follows kana, and a stroke with another in its column is a glyph's.
+        {"周一 2", whole, "周一 2"},
+        {"一月", whole, "一月"},
+        {"チーム", whole, "チーム"},
+        {"第一", whole, "第一"},
+        {"一3", {{4, 8, 22, 2}, {2, 20, 26, 2}}, "一3"},
+        {"12-34", half, "12-34"},
+        {"3日–7日", half, "3日–7日"},
+    };
+    for (const auto& c : cases) {
+        auto words = hanLineWords(c.reading);
+        std::vector<PixelRect> ink;
+        for (const auto& w : words)
+            for (const auto& s : w.symbols) {
+                const std::string t = s.text;
+                const bool bar = t == "\u4E00" || t == "\u30FC" || t == "-" || t == "\u2013" || t == "~";
+                if (!bar) {
+                    ink.push_back({s.box.x + 3, 3, 22, 24});
+                    continue;
+                }
+                for (const auto& m : c.bar) ink.push_back({s.box.x + m.x, m.y, m.width, m.height});
+            }
+        const auto gray = testing::inkBlocks(words.back().box.right() + 40, 30, ink);
+        HanLineSigns::readBars(words, gray.get(), c.japanese);
+        EXPECT_EQ(spacedReading(words), c.expected) << c.reading;
+    }
+}
+
+// A line of `hanLineWords`, a block in each cell, and the case's marks after its last cell.
+TEST(HanLineSignsTest, RestoresAQuoteLeftOutWhereItClosesAtTheLineEnd) {
+    struct Case {
+        const char* reading;
+        std::vector<PixelRect> after;  // x from the end of the last cell
+        const char* expected;
+    };
+    const std::vector<PixelRect> twoMarks{{1, 2, 4, 8}, {7, 2, 4, 8}};
+    const Case cases[] = {
+        {"已置顶“行李清单", twoMarks, "已置顶“行李清单”"},
+        {"‘行李", {{1, 2, 4, 8}}, "‘行李’"},
+        // No quote to close, a closed one, marks low in the line or one mark for a double quote.
+        {"已置顶行李清单", twoMarks, "已置顶行李清单"},
+        {"“行李”清单", twoMarks, "“行李”清单"},
+        {"“行李清单", {{1, 20, 4, 8}, {7, 20, 4, 8}}, "“行李清单"},
+        {"“行李清单", {{1, 2, 4, 8}}, "“行李清单"},
+    };
+    for (const auto& c : cases) {
+        auto words = hanLineWords(c.reading);
+        std::vector<PixelRect> ink;
+        for (const auto& w : words)
+            for (const auto& s : w.symbols) {
+                const bool quote = s.text == "\u201C" || s.text == "\u2018";
+                ink.push_back(quote ? PixelRect{s.box.x + 20, 2, 8, 8} : PixelRect{s.box.x + 3, 3, 22, 24});
+            }
+        const int end = words.back().box.right();
+        for (const auto& m : c.after) ink.push_back({end + m.x, m.y, m.width, m.height});
+        const auto gray = testing::inkBlocks(end + 60, 30, ink);
+        HanLineSigns::restoreClosingQuote(words, gray.get());
+        EXPECT_EQ(spacedReading(words), c.expected) << c.reading;
+    }
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/InkGaps.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 
@@ -93,7 +97,215 @@ std::string openingOf(const std::string& s) {
     return {};
 }
 
+bool isBarReading(const std::string& s) {
+    static const char* const bars[] = {"\u4E00", "\u30FC", "-", "\u2212", "\u2013", "\u2014", "~", "\u301C", "\uFF5E"};
+    return std::any_of(std::begin(bars), std::end(bars), [&](const char* b) { return s == b; });
+}
+
+struct BarInk {
+    PixelRect box;
+    bool wave = false;
+    int before = 0, after = 0;  // the free room beside it, up to an em
+};
+
+// The one flat mark about a symbol read as a bar, alone in its column (a stroke of a glyph
+// has the glyph's other strokes over or under it); none where the ink shows no such mark.
+std::optional<BarInk> barInkUnder(Pix* gray, const PixelRect& box, const PixelRect& band, double em) {
+    const int reach = static_cast<int>(em), pad = std::max(2, static_cast<int>(0.1 * em));
+    const InkWindow window(gray, {box.x - reach, band.y - pad, box.width + 2 * reach, band.height + 2 * pad});
+    if (window.empty()) return std::nullopt;
+    const auto marks = window.marks();
+    std::vector<PixelRect> boxes;
+    for (const auto& points : marks) boxes.push_back(smallMarkOf(points).box);
+    std::optional<std::size_t> best;
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+        const PixelRect& r = boxes[m];
+        if (r.x <= window.rect().x || r.right() >= window.rect().right() || r.height > 0.3 * em || r.width < 2 * r.height)
+            continue;
+        // The engine's boxes stray some way off thin signs.
+        if (r.right() < box.x - pad || r.x > box.right() + pad) continue;
+        if (!best || std::abs(r.centerX() - box.centerX()) < std::abs(boxes[*best].centerX() - box.centerX())) best = m;
+    }
+    if (!best) return std::nullopt;
+    BarInk ink{boxes[*best], false, reach, reach};
+    const PixelRect& bar = ink.box;
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+        if (m == *best || marks[m].size() <= 3) continue;
+        const PixelRect& r = boxes[m];
+        if (std::min(r.right(), bar.right()) - std::max(r.x, bar.x) > 0.3 * bar.width) return std::nullopt;
+        if (r.right() <= bar.x) ink.before = std::min(ink.before, bar.x - r.right());
+        if (r.x >= bar.right()) ink.after = std::min(ink.after, r.x - bar.right());
+    }
+    // A wave's middle stands high in one half of its length and low in the other.
+    auto middleAt = [&](int x) {
+        double sum = 0;
+        int n = 0;
+        for (const auto& [px, py] : marks[*best])
+            if (px == x) sum += py, ++n;
+        return n > 0 ? sum / n : 0.0;
+    };
+    const double rise = middleAt(bar.x + bar.width / 4) - middleAt(bar.x + 3 * bar.width / 4);
+    ink.wave = bar.height >= 4 && std::abs(rise) >= 0.3 * bar.height;
+    return ink;
+}
+
+// The em of a line: its Han and kana glyphs' height, else its digits' over their share of one.
+double emOf(const std::vector<RecognizedWord>& words) {
+    std::vector<int> glyphs, digits;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) {
+            if (HanLineSigns::isHanOrKana(s.text) && !isBarReading(s.text)) glyphs.push_back(s.box.height);
+            if (DigitRuns::isDigit(s.text)) digits.push_back(s.box.height);
+        }
+    if (!glyphs.empty()) return upperMedian(std::move(glyphs));
+    return digits.empty() ? 0.0 : upperMedian(std::move(digits)) / 0.72;
+}
+
+// A minus set a space apart from the glyph before it starts a word with that space (a minus
+// beside Han is otherwise set close); one standing alone joins the number it opens.
+void placeMinus(std::vector<RecognizedWord>& words, std::size_t& k, std::size_t& i, const BarInk& ink, double em) {
+    const RecognizedSymbol minus = words[k].symbols[i];
+    const RecognizedSymbol* before = i > 0                                     ? &words[k].symbols[i - 1]
+                                     : k > 0 && !words[k - 1].symbols.empty() ? &words[k - 1].symbols.back()
+                                                                              : nullptr;
+    if (before && before->text != " " && ink.before >= 0.26 * em) {
+        const int from = minus.box.x - ink.before;
+        if (i > 0) splitWordAt(words, k, i), ++k, i = 0;
+        const PixelRect space{from, minus.box.y, minus.box.x - from, minus.box.height};
+        words[k].symbols.insert(words[k].symbols.begin(), RecognizedSymbol(" ", space, minus.confidence));
+        words[k].fitToSymbols();
+        ++i;
+    }
+    if (i + 1 == words[k].symbols.size() && k + 1 < words.size() && !words[k + 1].symbols.empty() && ink.after < 0.3 * em) {
+        auto& word = words[k];
+        word.symbols.insert(word.symbols.end(), words[k + 1].symbols.begin(), words[k + 1].symbols.end());
+        word.fitToSymbols();
+        word.inkLeft = word.inkRight = 0;
+        word.confidence = std::min(word.confidence, words[k + 1].confidence);
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    }
+}
+
+// An em dash after a closing bracket hugs it: the bracket's em leaves the room.
+void placeDash(std::vector<RecognizedWord>& words, std::size_t& k, std::size_t& i) {
+    if (i != 0 || k == 0 || words[k - 1].symbols.empty() || !charTypeIs(words[k - 1].symbols.back().text, U_END_PUNCTUATION))
+        return;
+    words[k - 1].symbols.push_back(words[k].symbols.front());
+    words[k - 1].fitToSymbols();
+    words[k - 1].inkLeft = words[k - 1].inkRight = 0;
+    words[k].symbols.erase(words[k].symbols.begin());
+    if (words[k].symbols.empty()) {
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+        --k, i = words[k].symbols.size() - 1;
+        return;
+    }
+    words[k].fitToSymbols();
+    --k, i = words[k].symbols.size() - 1;
+}
+
 }  // namespace
+
+void HanLineSigns::readBars(std::vector<RecognizedWord>& words, Pix* gray, bool japanese) {
+    if (!gray) return;
+    const double em = emOf(words);
+    if (em < 8) return;
+    PixelRect band;
+    for (const auto& w : words) band = band.united(w.box);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            auto at = symbolsOf(words);
+            const auto here = std::find(at.begin(), at.end(), std::make_pair(k, i)) - at.begin();
+            const auto textAt = [&](std::ptrdiff_t j) -> std::string {
+                return j >= 0 && j < static_cast<std::ptrdiff_t>(at.size()) ? words[at[j].first].symbols[at[j].second].text : "";
+            };
+            auto& s = words[k].symbols[i];
+            if (!isBarReading(s.text)) continue;
+            const auto ink = barInkUnder(gray, s.box, band, em);
+            if (!ink) continue;
+            const double length = ink->box.width / em;
+            const std::string before = textAt(here - 1);
+            const bool spaced = i == 0;  // a word space before the bar
+            // What follows opens a number: a digit, or a currency sign or code before one.
+            std::ptrdiff_t j = here + 1;
+            while (j - here <= 2 && isLatinLetterSymbol(textAt(j))) ++j;
+            if (j > here + 1 && textAt(j) != "$") j = here + 1;
+            if (charTypeIs(textAt(j), U_CURRENCY_SYMBOL) || isYenLookalike(textAt(j))) ++j;
+            const bool number = DigitRuns::isDigit(textAt(j));
+            const bool afterFigure = !spaced && (DigitRuns::isDigit(before) || isLatinLetterSymbol(before));
+            const bool afterKana =
+                !spaced && isHanOrKana(before) && ScriptText::scriptOf(text::codePoints(before).front()) != USCRIPT_HAN;
+            // A dash after a count's unit ("3日–7日") is a range's.
+            const bool afterCount = isHanOrKana(before) && DigitRuns::isDigit(textAt(here - 2));
+            std::string sign;
+            if (ink->wave) {
+                if (number && (DigitRuns::isDigit(before) || isHanOrKana(before))) sign = japanese ? "\u301C" : "\uFF5E";
+            } else if (number && !afterFigure && !afterCount && length < 0.75 && !(s.text == "\u30FC" && afterKana)) {
+                sign = "\u2212";
+            } else if (number && DigitRuns::isDigit(before) && (s.text == "\u4E00" || s.text == "\u30FC")) {
+                sign = "\u2013";  // a range's
+            } else if (!number && (s.text == "\u4E00" || s.text == "\u30FC") && !before.empty() && !isHanOrKana(before) &&
+                       closingOf(before).empty() && !isBarReading(before) && length >= 0.6) {
+                sign = "\u2014";
+            }
+            if (sign.empty()) continue;
+            s.text = sign;
+            s.box = ink->box;
+            words[k].rejoinText();
+            if (sign == "\u2212") placeMinus(words, k, i, *ink, em);
+            else if (sign == "\u2014") placeDash(words, k, i);
+        }
+    }
+}
+
+void HanLineSigns::restoreClosingQuote(std::vector<RecognizedWord>& words, Pix* gray) {
+    const auto at = symbolsOf(words);
+    if (!gray || at.size() < 2) return;
+    auto symbol = [&](std::size_t k) -> const RecognizedSymbol& { return words[at[k].first].symbols[at[k].second]; };
+    // The last quote of the line opens one.
+    std::string closing;
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        const std::string& t = symbol(k).text;
+        if (t == "\u201C" || t == "\u2018") closing = closingOf(t);
+        else if (t == "\u201D" || t == "\u2019") closing.clear();
+    }
+    const RecognizedSymbol& last = symbol(at.size() - 1);
+    const double em = emOf(words);
+    if (closing.empty() || !isHanOrKana(last.text) || em < 8) return;
+    PixelRect band;
+    for (const auto& w : words) band = band.united(w.box);
+    const int reach = static_cast<int>(em);
+    // From the last glyph on: the engine's box of it may reach over the quote's first mark.
+    const InkWindow window(gray, {last.box.x, band.y - 2, last.box.width + reach, band.height + 4});
+    std::vector<PixelRect> boxes;
+    for (const auto& points : window.marks())
+        if (points.size() > 2) boxes.push_back(smallMarkOf(points).box);
+    const auto columns = InkGaps::columns(boxes);
+    auto small = [&](const PixelRect& r) {
+        return r.height <= 0.4 * em && r.width <= 0.3 * em && r.bottom() <= band.y + 0.5 * band.height &&
+               r.right() < window.rect().right();
+    };
+    // The trailing columns of small marks high in the line, after a glyph's.
+    std::vector<PixelRect> marks;
+    std::size_t c = columns.size();
+    for (; c > 0; --c) {
+        std::vector<PixelRect> in;
+        for (const auto& r : boxes)
+            if (r.x >= columns[c - 1].first && r.right() <= columns[c - 1].second) in.push_back(r);
+        if (!std::all_of(in.begin(), in.end(), small)) break;
+        marks.insert(marks.end(), in.begin(), in.end());
+    }
+    if (c == 0 || columns[c - 1].second - columns[c - 1].first < 0.5 * em) return;
+    std::sort(marks.begin(), marks.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    const std::size_t expected = closing == "\u201D" ? 2 : 1;
+    if (marks.size() != expected || (expected == 2 && marks[1].x - marks[0].right() > 0.3 * em)) return;
+    if (marks.front().x - columns[c - 1].second > 0.4 * em) return;
+    PixelRect box;
+    for (const auto& m : marks) box = box.united(m);
+    auto& word = words[at.back().first];
+    word.symbols.push_back(RecognizedSymbol(closing, box, word.confidence));
+    word.fitToSymbols();
+    word.inkLeft = word.inkRight = 0;
+}
 
 void HanLineSigns::restore(std::vector<RecognizedWord>& words) {
     const bool han = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
@@ -163,6 +375,15 @@ std::size_t HanLineSigns::hanAndKanaCount(const std::vector<RecognizedWord>& wor
 void HanLineSigns::pairBrackets(std::vector<RecognizedWord>& words) {
     const auto at = symbolsOf(words);
     auto symbol = [&](std::size_t k) -> RecognizedSymbol& { return words[at[k].first].symbols[at[k].second]; };
+    // Parentheses after Han or kana are full-width, read as ASCII or not.
+    for (std::size_t k = 1; k < at.size(); ++k) {
+        if (symbol(k).text != "(" || !HanLineSigns::isHanOrKana(symbol(k - 1).text)) continue;
+        for (std::size_t j = k + 1; j < at.size() && symbol(j).text != "("; ++j)
+            if (symbol(j).text == ")") {
+                symbol(k).text = "\uFF08", symbol(j).text = "\uFF09";
+                break;
+            }
+    }
     std::vector<std::size_t> open;  // the opening brackets not closed yet
     for (std::size_t k = 0; k < at.size(); ++k) {
         const std::string t = symbol(k).text;

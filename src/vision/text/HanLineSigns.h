@@ -7,6 +7,8 @@
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // Signs in lines of Han and kana that the line models, set for the glyphs around them, read as
@@ -17,6 +19,19 @@ public:
     // A Han "一" or a kana "ー" opening a label of one amount ("一 NT$75") is its minus, set
     // close to it.
     static void restore(std::vector<RecognizedWord>& words);
+
+    // A bar in such a line is one of several signs the line model reads as the glyph it is
+    // trained on there ("一", "ー") or as a dash of the wrong kind; its ink and neighbours tell
+    // which. The kana bar follows kana and "一" fills most of its em, while a minus is half an em
+    // and opens a number, an em dash follows a sign or a figure, not a glyph, and a wave dash
+    // is no straight bar at all (its middle rises and falls). A minus set apart from the glyph
+    // before it keeps the space, and joins the number it opens. `japanese`: the wave dash is
+    // Japanese's, not the full-width tilde.
+    static void readBars(std::vector<RecognizedWord>& words, Pix* gray, bool japanese);
+
+    // A quote the line opens and the line model leaves out where it closes at the line's end:
+    // the small marks high in the line just after its last glyph, two for a double quote.
+    static void restoreClosingQuote(std::vector<RecognizedWord>& words, Pix* gray);
 
     // Brackets and quotes come in pairs: an opening one of another kind than the closing one it
     // pairs with ("〈周二）") takes the closing one's kind, and a dash just before the Han or kana
