@@ -1690,7 +1690,10 @@ ReadOver wordsReadOver(const std::vector<Word>& reading, const Word& w) {
 void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script lineScript, std::vector<Word>& words) {
     using Script = ScriptPreference::Script;
     for (Script barredScript : {lineScript, Script::latin}) {
-        auto doubtful = [&](const Word& w) { return ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) == barredScript; };
+        auto code = [&](const Word& w) { return barredScript == lineScript && ScriptPreference::mayBeLatinCode(w.text, lineScript); };
+        auto doubtful = [&](const Word& w) {
+            return ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) == barredScript || code(w);
+        };
         if (std::none_of(words.begin(), words.end(), doubtful)) continue;
         std::vector<Word> barred;
         {
@@ -1702,8 +1705,10 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
         std::vector<Word> out;
         for (auto& w : words) {
             const auto [over, confidence] = doubtful(w) ? wordsReadOver(barred, w) : ReadOver{};
-            if (!over.empty() && confidence > w.confidence &&
-                lettersAndDigits(joinedText(over)) >= lettersAndDigits(w.text))
+            // The ink tells a code whose letters the line's script lacks: a sure reading will do.
+            if (!over.empty() && (confidence > w.confidence || (code(w) && confidence >= 0.85f)) &&
+                lettersAndDigits(joinedText(over)) >= lettersAndDigits(w.text) &&
+                !(code(w) && ScriptPreference::spellsLookAlikes(w.text, joinedText(over), Script::latin)))
                 out.insert(out.end(), over.begin(), over.end());
             else
                 out.push_back(std::move(w));
