@@ -2241,7 +2241,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
-            if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript);
+            if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
             if (!key) markInk(label, read[i].region.glyphs);
