@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/InkBlocks.h"
 #include "vision/text/LetterCase.h"
 
 namespace kelvora {
@@ -66,6 +67,10 @@ TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
         {"an ascender is no capital", {{"b", T}, {"o", S}, {"x", S}}, "box"},
         {"a letter of another shape stays", {{"n", T}, {"o", S}, {"w", S}}, "now"},
         {"no x-height to measure", {{"O", T}, {"K", T}}, "OK"},
+        {"a capital beside an ascender only", {{"\u0441", T}, {"\u0431", T}}, "\u0421\u0431"},
+        {"an opening capital beside an ascender only stays", {{"\u0421", S}, {"\u0431", T}}, "\u0421\u0431"},
+        {"a capital read as a descending small letter", {{"\u0443", T}, {"\u0440", D}, {"\u043E", S}, {"\u043A", S}},
+         "\u0423\u0440\u043E\u043A"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,6 +84,30 @@ TEST(LetterCaseTest, LettersTheDetectorJoinedAreLeftAsRead) {
     auto l = line({{"w", T}, {"o", S}, {"m", S}, {"a", S}, {"n", S}}, true);
     LetterCase::mend(l.words, l.glyphs);
     EXPECT_EQ(l.words.front().text, "woman");
+}
+
+TEST(LetterCaseTest, LettersJoinedBySerifsAreMeasuredOnTheScreenshot) {
+    struct Case {
+        const char* name;
+        std::vector<Drawn> drawn;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a capital read small", {{"\u043E", T}, {"\u0442", S}, {"\u043C", S}, {"\u0435", S}, {"\u043D", S}},
+         "\u041E\u0442\u043C\u0435\u043D"},
+        {"a small letter read as a capital", {{"\u043E", S}, {"\u041D", S}, {"\u0430", S}}, "\u043E\u043D\u0430"},
+        {"small letters stay", {{"\u043E", S}, {"\u0442", S}, {"\u043C", S}}, "\u043E\u0442\u043C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = line(c.drawn, true);
+        std::vector<PixelRect> blocks;
+        for (const auto& sym : l.words.front().symbols) blocks.push_back(sym.box);
+        blocks.push_back({0, baseline - 2, 20 * static_cast<int>(c.drawn.size()), 2});  // the serifs joining them
+        const PixPtr gray = testing::inkBlocks(20 * static_cast<int>(c.drawn.size()) + 40, 80, blocks);
+        LetterCase::mend(l.words, l.glyphs, std::nullopt, gray.get());
+        EXPECT_EQ(l.words.front().text, c.expected);
+    }
 }
 
 TEST(LetterCaseTest, CapitalsShortOfTheDigitsBesideThemAreAUnitsSmallLetters) {

@@ -99,6 +99,32 @@ TEST(ScriptPreferenceTest, WordsWhoseScriptIsInDoubtNameTheScriptToBar) {
         EXPECT_EQ(ScriptPreference::scriptInDoubt(c.word, c.line, c.confidence), c.barred) << c.word;
 }
 
+TEST(ScriptPreferenceTest, ShortLookAlikeWordsMayBeLatinCodesTheInkTells) {
+    struct Case {
+        std::string word;
+        Script line;
+        bool mayBeCode;
+    };
+    const Case cases[] = {
+        {"\u0412\u041A", Script::cyrillic, true},          // "RR" as "ВК"
+        {"\u0397\u03A1", Script::greek, true},             // "HD" as "ΗΡ"
+        {"\u0395\u03A4\u0395:", Script::greek, true},     // "LTE+" as "ΕΤΕ:"
+        {"\u0412\u0435:", Script::cyrillic, true},         // "Re:" as "Ве:"
+        {"\u0397", Script::greek, true},                    // the article, kept unless the ink is another letter
+        {"\u0421\u043E\u0440\u0430", Script::cyrillic, false},  // a word of small letters
+        {"\u0432\u041A", Script::cyrillic, false},         // opens small
+        {"\u0413\u0411", Script::cyrillic, false},         // no look-alike
+        {"\u0412\u041A5", Script::cyrillic, false},        // a code with digits is harmonized
+        {"BK", Script::cyrillic, false},                     // already Latin
+        {"\u0412\u041A", Script::latin, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptPreference::mayBeLatinCode(c.word, c.line), c.mayBeCode) << c.word;
+    EXPECT_TRUE(ScriptPreference::spellsLookAlikes("\u0397", "H.", Script::latin));
+    EXPECT_TRUE(ScriptPreference::spellsLookAlikes("\u0412\u041A", "BK", Script::latin));
+    EXPECT_FALSE(ScriptPreference::spellsLookAlikes("\u0412\u041A", "RR", Script::latin));
+    EXPECT_FALSE(ScriptPreference::spellsLookAlikes("\u0397\u03A1", "HD", Script::latin));
+}
+
 TEST(ScriptPreferenceTest, LettersOfAScriptHoldNoOtherScript) {
     const std::string cyrillic = ScriptPreference::lettersOf(Script::cyrillic);
     EXPECT_NE(cyrillic.find("\u0413"), std::string::npos);

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -21,6 +23,7 @@ constexpr std::u32string_view sizeAloneLetters =
     U"cosuvwxz"
     U"\u0432\u0433\u0436\u0437\u0438\u043A\u043B\u043C\u043D\u043E\u043F\u0441\u0442\u0445\u0446\u0447\u0448\u0449"
     U"\u044A\u044B\u044C\u044D\u044E\u044F\u0454"
+    U"\u0443"  // hangs below the baseline where its capital stands on it: the top tells them
     U"\u03BA\u03BF\u03C0\u03C4\u03C7";
 
 // Small letters whose top stands at the x-height (no ascender, no mark above).
@@ -61,6 +64,21 @@ std::optional<PixelRect> ownMark(const RecognizedSymbol& s, const std::vector<Pi
         own = g;
     }
     return own;
+}
+
+// Where serifs join a letter to its neighbours, its ink is measured down the middle of its box:
+// the rows inked in its inner columns, from a window a box's height above and below it.
+std::optional<PixelRect> inkDownTheMiddle(const RecognizedSymbol& s, Pix* gray) {
+    if (!gray || s.box.width < 5 || s.box.height < 6) return std::nullopt;
+    const InkWindow window(gray, {s.box.x - s.box.width, s.box.y - s.box.height / 2, 3 * s.box.width, 2 * s.box.height});
+    if (window.empty()) return std::nullopt;
+    const int from = s.box.x + s.box.width / 4, to = s.box.right() - s.box.width / 4;
+    int top = INT_MAX, bottom = INT_MIN;
+    for (int y = window.rect().y; y < window.rect().bottom(); ++y)
+        for (int x = from; x < to; ++x)
+            if (window.ink(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+    if (top == INT_MAX || top == window.rect().y || bottom == window.rect().bottom() - 1) return std::nullopt;
+    return PixelRect{s.box.x, top, s.box.width, bottom - top + 1};
 }
 
 // The height and baseline of the label's digits, measured on their own marks; none without digits.
@@ -141,13 +159,14 @@ bool LetterCase::sizeAlone(const std::string& letter) {
 }
 
 void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
-                      std::optional<ScriptPreference::Script> lineScript) {
+                      std::optional<ScriptPreference::Script> lineScript, Pix* gray) {
     using namespace letterCase;
     struct Measured {
         RecognizedSymbol* symbol;
         char32_t letter;
         PixelRect ink;
-        bool opens;  // the word's first letter
+        bool opens;        // the word's first letter
+        bool afterNumber;  // of a word after one ending in a digit: a unit, whose case the digits tell
     };
     // A box the engine stretched over its neighbour's ink ("Tu" in one mark) measures neither.
     auto overlapsNeighbour = [](const RecognizedWord& w, std::size_t k) {
@@ -162,12 +181,17 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
     lowerUnitsBesideDigits(label, glyphs, lineScript);
     raiseUnitCapitalsBesideDigits(label, glyphs);
     std::vector<Measured> letters;
-    for (auto& w : label) {
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        auto& w = label[i];
+        const bool afterNumber = i > 0 && !label[i - 1].symbols.empty() && DigitRuns::isDigit(label[i - 1].symbols.back().text);
         bool first = true;
         for (std::size_t k = 0; k < w.symbols.size(); ++k) {
             const auto c = letterOf(w.symbols[k].text);
-            if (c && !overlapsNeighbour(w, k))
-                if (const auto ink = ownMark(w.symbols[k], glyphs)) letters.push_back({&w.symbols[k], *c, *ink, first});
+            if (c && !overlapsNeighbour(w, k)) {
+                auto ink = ownMark(w.symbols[k], glyphs);
+                if (!ink) ink = inkDownTheMiddle(w.symbols[k], gray);
+                if (ink) letters.push_back({&w.symbols[k], *c, *ink, first, afterNumber});
+            }
             first = first && !c;
         }
     }
@@ -188,8 +212,10 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         std::vector<int> tops;
         for (const auto& o : letters)
             if (&o != &m && u_islower(static_cast<UChar32>(o.letter)) && in(xHeightLetters, o.letter)) tops.push_back(o.ink.y);
-        if (tops.empty()) continue;
-        const int xTop = upperMedian(tops);
+        // With no such letter ("Сб"), an ascender or capital gives the x-height: about 0.7 of
+        // its height in the faces of screens.
+        if (tops.empty() && (talls.empty() || m.afterNumber)) continue;
+        const double xTop = tops.empty() ? baseline - 0.7 * (baseline - upperMedian(talls)) : upperMedian(tops);
         const double xHeight = baseline - xTop;
         if (xHeight < 6) continue;
         // Capitals stand about a third taller than the x-height in the faces of screens.

@@ -8,6 +8,8 @@
 #include "vision/text/RecognizedWord.h"
 #include "vision/text/ScriptPreference.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // Some letters differ from their capitals by size alone ("w" and "W", "о" and "О", "τ" and
@@ -21,14 +23,16 @@ public:
     // Each such letter of the label whose ink stands at the height of the other case: a small
     // one opening a word and reaching half-way or more from the x-height to the capitals'
     // height becomes a capital, a capital inside a word hardly taller than the x-height a small
-    // letter. The x-height is measured on the label's other small letters without ascenders;
-    // nothing changes where it cannot be. A word of such capitals only whose ink stands well short
+    // letter. The x-height is measured on the label's other small letters without ascenders,
+    // or, with none, taken from its ascenders and other capitals ("Сб"), but in a unit after a
+    // number; nothing changes where it cannot be. A word of such capitals only whose ink stands well short
     // of the label's digits ("2,4 КМ") is a unit in small letters; of `lineScript` where it was
     // read in look-alikes of another ("KM" on a Cyrillic line). A small letter inside a unit
     // after a number whose ink stands as tall as the digits is a capital ("kwh" for "kWh").
-    // `glyphs`: the line's marks, of which a letter's own gives its height.
+    // `glyphs`: the line's marks, of which a letter's own gives its height; where serifs join
+    // it to its neighbours, the screenshot (`gray`, 8 bits per pixel) down its box's middle.
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
-                     std::optional<ScriptPreference::Script> lineScript = std::nullopt);
+                     std::optional<ScriptPreference::Script> lineScript = std::nullopt, Pix* gray = nullptr);
 };
 
 } // namespace kelvora

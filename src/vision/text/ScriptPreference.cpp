@@ -195,6 +195,32 @@ std::optional<ScriptPreference::Script> ScriptPreference::scriptInDoubt(const st
     return std::nullopt;
 }
 
+bool ScriptPreference::mayBeLatinCode(const std::string& word, Script lineScript) {
+    if (lineScript == Script::latin) return false;
+    const auto chars = text::codePoints(word);
+    int letters = 0, capitals = 0;
+    for (char32_t c : chars) {
+        if (c >= U'0' && c <= U'9') return false;  // a code with digits is harmonized
+        if (!isLetter(c)) continue;
+        if (scriptOf(c) != lineScript || !lookAlike(c, Script::latin)) return false;
+        if (letters == 0 && !u_isupper(static_cast<UChar32>(c))) return false;
+        if (u_isupper(static_cast<UChar32>(c))) ++capitals;
+        ++letters;
+    }
+    // Longer words of small letters are the line's own words.
+    return letters > 0 && letters <= 4 && (capitals == letters || letters <= 2);
+}
+
+bool ScriptPreference::spellsLookAlikes(const std::string& word, const std::string& reading, Script script) {
+    auto letters = [](const std::string& s) {
+        std::u32string out;
+        for (char32_t c : text::codePoints(s))
+            if (isLetter(c)) out.push_back(c);
+        return out;
+    };
+    return letters(convertWord(word, script)) == letters(reading);
+}
+
 std::string ScriptPreference::lettersOf(Script script) {
     std::u32string out;
     auto range = [&](char32_t from, char32_t to) {

@@ -39,6 +39,13 @@ public:
     // digits ("5G" as "5α"), or Latin it doubts ("χλμ." as "XAU."). Gives the script to bar in
     // a second reading, none when the word's script is plain.
     static std::optional<Script> scriptInDoubt(const std::string& word, Script lineScript, float confidence);
+    // A short word of a Cyrillic or Greek line opening with a capital, every letter drawn alike in
+    // Latin ("ВК", "ΗΡ"): the line model reads a Latin code's letters that its script lacks as
+    // the nearest of its own ("RR" as "ВК", "HD" as "ΗΡ"). Only a reading with the line's script
+    // barred that spells other letters than the look-alikes tells such a code.
+    static bool mayBeLatinCode(const std::string& word, Script lineScript);
+    // Whether `reading` spells the same letters as `word` put into `script` (punctuation aside).
+    static bool spellsLookAlikes(const std::string& word, const std::string& reading, Script script);
     // The letters of `script` as one UTF-8 string, for an engine's list of barred characters.
     static std::string lettersOf(Script script);
 };

@@ -1685,7 +1685,10 @@ ReadOver wordsReadOver(const std::vector<Word>& reading, const Word& w) {
 void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script lineScript, std::vector<Word>& words) {
     using Script = ScriptPreference::Script;
     for (Script barredScript : {lineScript, Script::latin}) {
-        auto doubtful = [&](const Word& w) { return ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) == barredScript; };
+        auto code = [&](const Word& w) { return barredScript == lineScript && ScriptPreference::mayBeLatinCode(w.text, lineScript); };
+        auto doubtful = [&](const Word& w) {
+            return ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) == barredScript || code(w);
+        };
         if (std::none_of(words.begin(), words.end(), doubtful)) continue;
         std::vector<Word> barred;
         {
@@ -1697,8 +1700,10 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
         std::vector<Word> out;
         for (auto& w : words) {
             const auto [over, confidence] = doubtful(w) ? wordsReadOver(barred, w) : ReadOver{};
-            if (!over.empty() && confidence > w.confidence &&
-                lettersAndDigits(joinedText(over)) >= lettersAndDigits(w.text))
+            // The ink tells a code whose letters the line's script lacks: a sure reading will do.
+            if (!over.empty() && (confidence > w.confidence || (code(w) && confidence >= 0.85f)) &&
+                lettersAndDigits(joinedText(over)) >= lettersAndDigits(w.text) &&
+                !(code(w) && ScriptPreference::spellsLookAlikes(w.text, joinedText(over), Script::latin)))
                 out.insert(out.end(), over.begin(), over.end());
             else
                 out.push_back(std::move(w));
@@ -1719,13 +1724,21 @@ std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w
 // A doubtful Latin word of such a line that the line's reading with Latin barred lost or left
 // unsure ("από" as "arto", "με" as "UE") is read again alone on its ink with Latin barred, and
 // becomes the line's own word where the dictionary knows that reading and not the Latin one.
+// Small Latin letters the dictionary does not know are doubtful however sure the engine is,
+// but after a number, where they are a unit ("142 bpm"): codes are capitals and digits, and the
+// line's own words come back so ("arto").
 void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                            ScriptPreference::Script lineScript, std::vector<Word>& words) {
     const auto isWord = dictionaryOf(pass.api);
-    for (auto& w : words) {
-        if (w.symbols.empty() ||
-            ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) != ScriptPreference::Script::latin ||
-            isWord(w.text))
+    auto smallLatin = [](const std::string& t) {
+        return t.size() >= 2 && std::all_of(t.begin(), t.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    };
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        auto& w = words[k];
+        const bool afterNumber = k > 0 && !words[k - 1].symbols.empty() && DigitRuns::isDigit(words[k - 1].symbols.back().text);
+        if (w.symbols.empty() || isWord(w.text) ||
+            (ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) != ScriptPreference::Script::latin &&
+             (!smallLatin(w.text) || afterNumber)))
             continue;
         const auto crop = cropUnder(gray, region, w, profile);
         if (!crop) continue;
@@ -2224,7 +2237,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
-            if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript);
+            if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
             if (!key) markInk(label, read[i].region.glyphs);
