@@ -184,6 +184,12 @@ TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
         {"الشحن حتى ٨٠٪ بحلول الليل", {"٨٠٪"}},
         {"−٦٤٫٩٩ ر.س", {"−٦٤٫٩٩"}},
         {"الرصيد −١٢٥ ريال", {"−١٢٥"}},
+        // A degree sign and brackets stand tight beside the digits on either side, and the
+        // percent sign of digits smaller than the line's letters is as tall as they are.
+        {"الإحساس ١٨°", {"١٨°"}},
+        {"٢١٫٥°", {"٢١٫٥°"}},
+        {"الإحساس ٣٨°، غبار", {"٣٨°،"}},
+        {"البطارية (٨٦٪) تقريبًا", {"٨٦٪"}},
     };
     for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
         for (const auto& c : cases)
@@ -217,6 +223,19 @@ TEST(ArabicIndicDigitsTest, ReadsANumberWithALetterWrittenOntoIt) {
                 EXPECT_GE(joined.front().joined.x, joined.front().box.right() - 2) << at;
                 EXPECT_EQ(joined.front().joinedLetter, "\u0648") << at;
             }
+}
+
+// A unit letter written onto the degree sign ("°م") is the number's, read after it.
+TEST(ArabicIndicDigitsTest, KnowsTheUnitWrittenOntoTheDegreeSign) {
+    for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
+        for (int size : {32, 48}) {
+            const auto numbers = numbersFound("٣٨°م", "number", face, size);
+            const std::string at = std::string(face) + " " + std::to_string(size) + " px";
+            ASSERT_EQ(numbers.size(), 1u) << at;
+            EXPECT_EQ(numbers.front().text, "٣٨°") << at;
+            EXPECT_GT(numbers.front().unit.width, 0) << at;
+            EXPECT_LE(numbers.front().unit.right(), numbers.front().box.x + 2) << at;
+        }
 }
 
 // The Arabic-Indic runs of a label's text ("١٢ ر.س" -> "١٢"), separators inside numbers kept.
@@ -268,6 +287,11 @@ ArabicIndicDigits::Number number(const std::vector<std::pair<std::string, PixelR
         n.text += text;
         n.box = n.box.united(box);
     }
+    return n;
+}
+
+ArabicIndicDigits::Number withUnit(ArabicIndicDigits::Number n, PixelRect unit) {
+    n.unit = unit;
     return n;
 }
 
@@ -348,6 +372,20 @@ INSTANTIATE_TEST_SUITE_P(
                   number({{"\u0666", {865, 1075, 10, 17}}, {":", {878, 1078, 3, 14}}, {"\u0664", {884, 1075, 10, 17}},
                           {"\u0660", {896, 1083, 3, 4}}}),
                   {"\u0645", "\u0666:\u0664\u0660", "("}},
+        // Brackets the engine read around the number's ink stay, and the number takes its place
+        // between them.
+        WordsCase{"bracketsAroundTheNumber",
+                  {engineWord({{"(", {897, 856, 11, 30}}, {"8", {864, 862, 15, 19}}, {"7", {881, 862, 13, 19}}, {":", {849, 864, 14, 19}},
+                               {")", {836, 856, 10, 30}}})},
+                  number({{"\u0668", {864, 862, 15, 19}}, {"\u0666", {881, 862, 13, 19}}, {"\u066A", {849, 864, 14, 19}}}),
+                  {"(\u0668\u0666\u066A)"}},
+        // The engine's letter stretched from the unit over the digits keeps the unit's columns
+        // and is read after the degree sign.
+        WordsCase{"unitWrittenOntoTheDegreeSign",
+                  {engineWord({{"\u0645", {63, 861, 97, 55}}})},
+                  withUnit(number({{"\u0663", {122, 861, 20, 39}}, {"\u0668", {144, 861, 16, 39}}, {"\u00B0", {88, 861, 25, 25}}}),
+                           {63, 870, 24, 46}),
+                  {"\u0663\u0668\u00B0\u0645"}},
         // A conjunction written onto the number opens its word, as the engine read it or, where
         // it read Latin letters or nothing there, as the letter's shape tells.
         WordsCase{"engineLetterOnTheNumber",

@@ -669,6 +669,25 @@ bool hasLoop(const ArabicIndicDigits::Mark& m) {
     return closed >= 2;
 }
 
+// A degree sign: a small ring at the digits' top, over their middle at most.
+bool isDegreeBeside(const ArabicIndicDigits::Mark& m, const ArabicIndicDigits::Band& digits) {
+    const double h = digits.bottom - digits.top;
+    return m.pieces.size() == 1 && std::max(m.box.width, m.box.height) <= 0.7 * h && m.box.y <= digits.top + 0.25 * h &&
+           m.box.bottom() <= digits.top + 0.6 * h && hasLoop(m);
+}
+
+// A bracket around a number reaches over the digits' top and under their baseline, narrow as a one.
+bool isBracketBeside(const ArabicIndicDigits::Mark& m, const ArabicIndicDigits::Band& digits) {
+    const double h = digits.bottom - digits.top;
+    return m.pieces.size() == 1 && m.box.height >= 1.2 * h && m.box.width <= 0.7 * h && m.box.y < digits.top &&
+           m.box.bottom() > digits.bottom + 0.1 * h;
+}
+
+// Signs that stand tight beside a number's digits as no letter of a word does.
+bool isSignBeside(const ArabicIndicDigits::Mark& m, const ArabicIndicDigits::Band& digits) {
+    return isDashBeside(m, digits) || isDegreeBeside(m, digits) || isBracketBeside(m, digits);
+}
+
 // Waw, the conjunction, is one stroke with a loop on the digits' baseline and a tail under it;
 // the other letters written alone onto a word have dots or stand taller.
 bool isWaw(const ArabicIndicDigits::Mark& m, const ArabicIndicDigits::Band& digits) {
@@ -690,7 +709,7 @@ std::optional<ArabicIndicDigits::Number> middleDot(const std::vector<ArabicIndic
     if (std::max(box.width, box.height) > 0.35 * h || middle < baseline - 0.75 * h || middle > baseline - 0.25 * h ||
         box.x - all[at - 1].box.right() < 0.3 * h || all[at + 1].box.x - box.right() < 0.3 * h)
         return std::nullopt;
-    return ArabicIndicDigits::Number{"\u00B7", box, {{"\u00B7", box, static_cast<float>(1.0 - shape[at]->distance)}}, {}, {}};
+    return ArabicIndicDigits::Number{"\u00B7", box, {{"\u00B7", box, static_cast<float>(1.0 - shape[at]->distance)}}, {}, {}, {}};
 }
 
 // The number marks [a, b) make, checked where they stand: the digits one to nine on one
@@ -720,11 +739,11 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
     const bool comma = a > 0 && isCommaAfter(all[a - 1], shape[a - 1], band) &&
                        (a < 2 || all[a - 1].box.x - all[a - 2].box.right() >= 0.3 * h);
     // Other ink closer than a space: the marks end a word (an alif reads as a one). A dash of a
-    // range ("٣–٧") or a minus sign may stand close, and so may a word of one letter before the
-    // number.
+    // range ("٣–٧"), a minus sign, a degree sign or a bracket may stand close, and so may a word
+    // of one letter before the number.
     const bool joined = b < all.size() && all[b].box.x - all[b - 1].box.right() < 0.3 * h && isJoinedLetter(all, b, band);
-    if ((a > 0 && !comma && all[a].box.x - all[a - 1].box.right() < 0.3 * h && !isDashBeside(all[a - 1], band)) ||
-        (b < all.size() && !joined && all[b].box.x - all[b - 1].box.right() < 0.3 * h && !isDashBeside(all[b], band)))
+    if ((a > 0 && !comma && all[a].box.x - all[a - 1].box.right() < 0.3 * h && !isSignBeside(all[a - 1], band)) ||
+        (b < all.size() && !joined && all[b].box.x - all[b - 1].box.right() < 0.3 * h && !isSignBeside(all[b], band)))
         return std::nullopt;
     ArabicIndicDigits::Number n;
     for (std::size_t m = a; m < b; ++m) {
@@ -739,7 +758,7 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         if (!c) return std::nullopt;
         bool fits = true;
         if (ArabicIndicDigits::isFullDigit(c->glyph))
-            fits = box.height >= 0.6 * h && std::abs(box.bottom() - band.bottom) <= 0.2 * h;
+            fits = box.height >= 0.6 * h && std::abs(box.bottom() - band.bottom) <= 0.2 * h && !isBracketBeside(all[m], band);
         else if (c->glyph == percentSign)
             fits = (m == a || m + 1 == b) && isPercentSign(all[m], h) && std::abs(box.bottom() - band.bottom) <= 0.25 * h;
         else if (c->glyph == U':')  // Naskh sets its lower dot a little under the baseline
@@ -772,6 +791,26 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
     if (joined) {
         n.joined = all[b].box;
         if (isWaw(all[b], band)) n.joinedLetter = "\u0648";
+    }
+    // The degree sign follows the number on whichever side the line sets it.
+    const bool ringLeft = a > 0 && !comma && all[a].box.x - all[a - 1].box.right() < 0.3 * h && isDegreeBeside(all[a - 1], band);
+    const bool ringRight = !ringLeft && !minus && !joined && b < all.size() && all[b].box.x - all[b - 1].box.right() < 0.3 * h &&
+                           isDegreeBeside(all[b], band);
+    if (ringLeft || ringRight) {
+        const PixelRect& ring = all[ringLeft ? a - 1 : b].box;
+        n.text += "\u00B0";
+        n.box = n.box.united(ring);
+        n.glyphs.push_back({"\u00B0", ring, 1.0f});
+        // Beyond the sign, an Arabic comma a space off the next word, or a unit written onto it.
+        const bool commaAfterRing = ringLeft && a >= 2 && isCommaAfter(all[a - 2], shape[a - 2], band) &&
+                                    (a < 3 || all[a - 2].box.x - all[a - 3].box.right() >= 0.3 * h);
+        if (commaAfterRing) {
+            n.text += arabicComma;
+            n.box = n.box.united(all[a - 2].box);
+            n.glyphs.push_back({arabicComma, all[a - 2].box, 1.0f});
+        } else if (ringLeft && a >= 2 && ring.x - all[a - 2].box.right() < 0.3 * h) {
+            n.unit = all[a - 2].box;
+        }
     }
     if (comma) {
         n.text += arabicComma;
@@ -916,9 +955,17 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         if (!shape[i] && !heights.empty() && all[i].box.height >= 0.8 * height)
             if (auto tall = closest(all[i], std::nullopt, maxDistance, Among::tall))
                 shape[i] = Choice{tall->glyph, tall->distance, true};
+    // A percent sign is as tall as the digits beside it, which in a line of smaller digits (in
+    // brackets after a word) may be shorter than the line's other figures.
+    auto digitHeightBeside = [&](std::size_t i) {
+        for (const std::size_t k : {i - 1, i + 1})
+            if (k < all.size() && shape[k] && ArabicIndicDigits::isFullDigit(shape[k]->glyph)) return all[k].box.height;
+        return 0;
+    };
     for (std::size_t i = 0; i < all.size(); ++i)
         if (!shape[i] && isColon(all[i], height)) shape[i] = Choice{U':', 0};
-        else if (!shape[i] && isPercentSign(all[i], height)) shape[i] = Choice{percentSign, 0};
+        else if (!shape[i] && (isPercentSign(all[i], height) || isPercentSign(all[i], digitHeightBeside(i))))
+            shape[i] = Choice{percentSign, 0};
     // Strokes of the line as tall as a one: alifs and lams beside a number, or its ones.
     std::vector<int> strokes;
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -952,19 +999,28 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             if (k < j && !apart && (gap <= 0.5 * height || all[k].box.centerX() - all[k - 1].box.centerX() <= height))
                 continue;
             // Marks of a word before the number may run into it (the dot and letter of an
-            // abbreviation read as a zero and a separator): failing whole, the run is tried
-            // from each digit one to nine on.
+            // abbreviation read as a zero and a separator, a bracket as a one): failing whole,
+            // the run is tried from each digit one to nine or percent sign on.
             // A number found after such a word leaves the marks before the word to search
             // again: a run may hold two numbers with a letter between them ("٧ و٨").
             for (std::size_t end = k; end > start;) {
                 std::size_t from = start;
                 auto n = number(all, shape, start, end);
+                const auto opens = [&](std::size_t f) { return isFullDigit(shape[f]->glyph) || shape[f]->glyph == percentSign; };
                 for (std::size_t f = start + 1; !n && f < end; ++f)
-                    if (isFullDigit(shape[f]->glyph) && (n = number(all, shape, f, end))) from = f;
+                    if (opens(f) && (n = number(all, shape, f, end))) from = f;
                 // So may a word after it (a comma and a hamza beside a day): the run up to each
                 // digit one to nine, the longest first.
                 for (std::size_t to = end - 1; !n && to > start; --to)
                     if (isFullDigit(shape[to - 1]->glyph)) n = number(all, shape, start, to);
+                // Brackets around it, taller than what they enclose, may read as digits on both sides.
+                if (!n && end >= start + 3) {
+                    int inner = 0;
+                    for (std::size_t m = start + 1; m + 1 < end; ++m) inner = std::max(inner, all[m].box.height);
+                    if (all[start].box.height > inner && all[end - 1].box.height > inner && opens(start + 1) &&
+                        (n = number(all, shape, start + 1, end - 1)))
+                        from = start + 1;
+                }
                 if (!n && end == start + 1) n = middleDot(all, shape, start, height);
                 if (n && !smallBesideLetters(*n)) out.push_back(std::move(*n));
                 end = n && from > start ? from : start;
@@ -1037,13 +1093,27 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
         digits.confidence = 1;
         for (const auto& g : n.glyphs) digits.confidence = std::min(digits.confidence, g.confidence);
         digits.symbols = std::move(n.glyphs);
-        for (auto& w : words) {
+        // A word the engine read around the number (its brackets) takes the number in its place.
+        std::optional<std::pair<std::size_t, std::size_t>> around;
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            auto& w = words[k];
             // The engine's own figures touching the number are a reading of its ink, and so is
-            // a mark of punctuation that touches its side (a sliver of its last glyph).
-            const auto covered = std::erase_if(w.symbols, [&](const RecognizedSymbol& s) {
+            // a mark of punctuation that touches its side (a sliver of its last glyph), but for a
+            // bracket, which the number's marks left out.
+            const auto isCovered = [&](const RecognizedSymbol& s) {
+                const bool bracket = s.text == "(" || s.text == ")";
+                // A letter stretched well past the number's side is clipped to that side below.
+                const int reach = std::max(n.box.x - s.box.x, s.box.right() - n.box.right());
+                if (hasArabicLetter(s.text) && reach > 0.3 * n.box.height) return false;
                 return inColumns(s.box) || (s.box.x < n.box.right() && n.box.x < s.box.right() && isFigures(s.text)) ||
-                       (s.box.x <= n.box.right() && n.box.x <= s.box.right() && !text::hasLetterOrDigit(s.text));
-            });
+                       (!bracket && s.box.x <= n.box.right() && n.box.x <= s.box.right() && !text::hasLetterOrDigit(s.text));
+            };
+            const auto firstCovered = static_cast<std::size_t>(
+                std::find_if(w.symbols.begin(), w.symbols.end(), isCovered) - w.symbols.begin());
+            const auto covered = std::erase_if(w.symbols, isCovered);
+            if (covered > 0 && firstCovered > 0 && firstCovered < w.symbols.size() &&
+                std::none_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return text::hasLetterOrDigit(s.text); }))
+                around = {k, firstCovered};
             // A letter the engine stretched over the number keeps only its word's side of it (its
             // own side where the word has no other letter beside the number).
             int leftOf = 0, rightOf = 0;
@@ -1052,7 +1122,7 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             for (auto& s : w.symbols) {
                 const int left = std::max(s.box.x, n.box.x), right = std::min(s.box.right(), n.box.right());
                 if (right <= left) continue;
-                const bool keepLeft = leftOf != rightOf ? leftOf > rightOf : s.box.centerX() < n.box.x;
+                const bool keepLeft = leftOf != rightOf ? leftOf > rightOf : n.box.x - s.box.x > s.box.right() - n.box.right();
                 if (keepLeft) s.box = {std::min(s.box.x, n.box.x - 1), s.box.y, std::max(1, n.box.x - s.box.x), s.box.height};
                 else s.box = {n.box.right(), s.box.y, std::max(1, s.box.right() - n.box.right()), s.box.height};
                 clipped = true;
@@ -1084,6 +1154,26 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
         if (letter.size() == 1) {
             digits.symbols.insert(digits.symbols.begin(), letter.front());
             digits.fitToSymbols();
+        }
+        // The engine's letter written onto the number's sign is read after it.
+        if (n.unit.width > 0)
+            for (auto& w : words) {
+                const auto on = [&](const RecognizedSymbol& s) {
+                    return hasArabicLetter(s.text) && s.box.centerX() >= n.unit.x && s.box.centerX() < n.unit.right();
+                };
+                if (w.symbols.size() != 1 || !on(w.symbols.front())) continue;
+                digits.symbols.push_back(w.symbols.front());
+                w.symbols.clear();
+                digits.fitToSymbols();
+            }
+        if (around && !words[around->first].symbols.empty()) {
+            auto& host = words[around->first].symbols;
+            host.insert(host.begin() + static_cast<std::ptrdiff_t>(std::min(around->second, host.size())), digits.symbols.begin(),
+                        digits.symbols.end());
+            words[around->first].confidence = std::min(words[around->first].confidence, digits.confidence);
+            words[around->first].fitToSymbols();
+            std::erase_if(words, [](const RecognizedWord& w) { return w.symbols.empty(); });
+            continue;
         }
         std::erase_if(words, [](const RecognizedWord& w) { return w.symbols.empty(); });
         const auto at = std::find_if(words.begin(), words.end(),

@@ -51,6 +51,8 @@ public:
         // for a five or a nine).
         PixelRect joined;
         std::string joinedLetter;
+        // A letter written onto a sign on the number's left, a unit read after it ("°م"): its ink.
+        PixelRect unit;
     };
 
     // The numbers written in `area`.
@@ -71,7 +73,9 @@ public:
     // number that may be letters stays out where the engine read Arabic letters on it, and any
     // number where it surely read a Latin word of four letters or more over it. The
     // engine's letter over a number's joined letter opens the number's word; where the engine
-    // read no Arabic letter there, the letter its shape tells does.
+    // read no Arabic letter there, the letter its shape tells does. A word the engine read as
+    // brackets around the number takes it between them, and the engine's letter on the number's
+    // unit ends the number's word.
     static void readInto(std::vector<Number> numbers, std::vector<RecognizedWord>& words);
 };
 
