@@ -479,6 +479,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {LabelSpec{"Tap to retry", "caption", "noto-sans", 300, 29, 3.0, false}}}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(
+    LostWords, GeneratedScreenReadingTest,
+    ::testing::Values(
+        // A range of weekdays before the hours, which the line model leaves out of a line it
+        // reads as figures only.
+        ReadingCase{"weekdaysBeforeHours", {"ru-RU", "en-US"}, "coloured",
+                    {generatedLabel("\u041F\u043D\u2013\u041F\u0442 9:00\u201318:00", "noto-sans", 400, 62)}}),
+    [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
 struct KeysCase {
     const char* font;
     int weight;

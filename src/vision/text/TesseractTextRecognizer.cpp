@@ -1616,20 +1616,32 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
             return std::none_of(run.begin(), run.end(), [&](const PixelRect& g) { return g.height >= 0.6 * h; });
         });
     if (runs.empty()) return;
-    auto sure = [](const std::vector<Word>& ws) {
-        return !ws.empty() && std::all_of(ws.begin(), ws.end(), [](const Word& w) { return w.confidence >= 0.6f && text::hasLetterOrDigit(w.text); });
+    // The engine doubts a whole word for the quotes or the ellipsis around it ("„Haustür“" at
+    // 0.4) while it is sure of every glyph.
+    auto sureWord = [](const Word& w) {
+        const bool everyGlyph = !w.symbols.empty() && std::all_of(w.symbols.begin(), w.symbols.end(), [](const Symbol& s) {
+            return s.confidence >= 0.9f;
+        });
+        return (w.confidence >= 0.6f || (w.confidence >= 0.3f && everyGlyph)) && text::hasLetterOrDigit(w.text);
     };
+    auto sure = [&](const std::vector<Word>& ws) { return !ws.empty() && std::all_of(ws.begin(), ws.end(), sureWord); };
     const bool rightToLeft = std::any_of(words.begin(), words.end(), [](const Word& w) { return ScriptText::isRightToLeft(w.text); });
     // The script most of the line's letters are of; the ink left out is read in it or as digits.
     std::map<UScriptCode, int> letters;
     for (const auto& w : words)
         for (char32_t c : text::codePoints(w.text))
             if (u_isalpha(static_cast<UChar32>(c))) ++letters[ScriptText::scriptOf(c)];
-    const auto own = std::max_element(letters.begin(), letters.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    auto inLineScript = [&](const Word& w) {
-        const auto cps = text::codePoints(w.text);
-        return std::all_of(cps.begin(), cps.end(), [&](char32_t c) {
-            return !u_isalpha(static_cast<UChar32>(c)) || (own != letters.end() && ScriptText::scriptOf(c) == own->first);
+    const auto most = std::max_element(letters.begin(), letters.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    const std::optional<UScriptCode> lineScript = most != letters.end() ? std::optional(most->first) : std::nullopt;
+    // A line read as figures only ("9:00–18:00") tells no script: the ink left out reads in one.
+    auto inOneScript = [&](const std::vector<Word>& ws, std::optional<UScriptCode> script) {
+        return std::all_of(ws.begin(), ws.end(), [&](const Word& w) {
+            for (char32_t c : text::codePoints(w.text)) {
+                if (!u_isalpha(static_cast<UChar32>(c))) continue;
+                if (!script) script = ScriptText::scriptOf(c);
+                if (ScriptText::scriptOf(c) != *script) return false;
+            }
+            return true;
         });
     };
     for (const auto& run : runs) {
@@ -1644,7 +1656,21 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
                                        : readRegion(pass, part, *partCrop, profile);
         // Signs read beside the letters are left to the punctuation's mends.
         if (profile.thaiWords) std::erase_if(alone, [](const Word& w) { return !text::hasLetterOrDigit(w.text); });
-        if (!sure(alone) || !std::all_of(alone.begin(), alone.end(), inLineScript)) continue;
+        // Alone, a word of a Greek, Cyrillic or Hebrew line may come back in Latin look-alikes
+        // ("πληκτρολογεί…" as "TIANKTPOAOYEL..."): it is read once more with Latin barred, and
+        // what then reads in the line's script, glyph by glyph surely, is that word.
+        if (sure(alone) && lineScript && *lineScript != USCRIPT_LATIN && inOneScript(alone, USCRIPT_LATIN) &&
+            !inOneScript(alone, lineScript) && !profile.thaiWords) {
+            const EngineSetting setting(pass.api, "tessedit_char_blacklist", latinLetters);
+            alone = readRegion(pass, part, *partCrop, profile);
+            const bool glyphBySure = std::all_of(alone.begin(), alone.end(), [](const Word& w) {
+                return text::hasLetterOrDigit(w.text) && !w.symbols.empty() &&
+                       std::all_of(w.symbols.begin(), w.symbols.end(), [](const Symbol& s) { return s.confidence >= 0.85f; });
+            });
+            if (alone.empty() || !inOneScript(alone, lineScript) || !(sure(alone) || glyphBySure)) continue;
+        } else if (!sure(alone) || !inOneScript(alone, lineScript)) {
+            continue;
+        }
         for (auto& w : alone) {
             w.line = words.front().line;
             const auto at = std::find_if(words.begin(), words.end(), [&](const Word& o) {
