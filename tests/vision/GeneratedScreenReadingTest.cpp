@@ -479,6 +479,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {LabelSpec{"Tap to retry", "caption", "noto-sans", 300, 29, 3.0, false}}}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(
+    LostWords, GeneratedScreenReadingTest,
+    ::testing::Values(
+        // A line's first word of two letters run into one mark that reaches above and below the
+        // line as an icon does: "До" before a Cyrillic caption, "هل" opening an Arabic question.
+        ReadingCase{"firstWordOneMark", {"ru-RU", "en-US"}, "light",
+                    {LabelSpec{"\u0414\u043E \u043A\u043E\u043D\u0446\u0430 \u0432\u044B\u043F\u0443\u0441\u043A\u0430 36 "
+                               "\u043C\u0438\u043D",
+                               "caption", "noto-sans-display", 400, 34, 7, false},
+                     LabelSpec{"\u0414\u043E \u043A\u043E\u043D\u0446\u0430", "caption", "noto-sans-display", 400, 34, 7, false}}},
+        ReadingCase{"firstArabicWordOneMark", {"ar-SA", "en-US"}, "light",
+                    {generatedLabel("\u0647\u0644 \u062A\u0631\u064A\u062F \u062D\u0630\u0641 \u0623\u0644\u0628\u0648\u0645 "
+                                    "\u00AB\u0635\u064A\u0641 2024\u00BB \u0648\u0662\u0661\u0662 \u0635\u0648\u0631\u0629\u061F",
+                                    "noto-kufi-arabic", 400, 46),
+                     generatedLabel("\u0647\u0644 \u062A\u0631\u064A\u062F \u062D\u0630\u0641 \u0623\u0644\u0628\u0648\u0645 "
+                                    "\u00AB\u0635\u064A\u0641 2024\u00BB \u0648\u0662\u0661\u0662 \u0635\u0648\u0631\u0629\u061F",
+                                    "noto-kufi-arabic", 400, 50)}},
+        // A range of weekdays before the hours, which the line model leaves out of a line it
+        // reads as figures only.
+        ReadingCase{"weekdaysBeforeHours", {"ru-RU", "en-US"}, "coloured",
+                    {generatedLabel("\u041F\u043D\u2013\u041F\u0442 9:00\u201318:00", "noto-sans", 400, 62)}}),
+    [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
 struct KeysCase {
     const char* font;
     int weight;

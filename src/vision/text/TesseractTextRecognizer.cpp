@@ -1611,20 +1611,32 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
             return std::none_of(run.begin(), run.end(), [&](const PixelRect& g) { return g.height >= 0.6 * h; });
         });
     if (runs.empty()) return;
-    auto sure = [](const std::vector<Word>& ws) {
-        return !ws.empty() && std::all_of(ws.begin(), ws.end(), [](const Word& w) { return w.confidence >= 0.6f && text::hasLetterOrDigit(w.text); });
+    // The engine doubts a whole word for the quotes or the ellipsis around it ("„Haustür“" at
+    // 0.4) while it is sure of every glyph.
+    auto sureWord = [](const Word& w) {
+        const bool everyGlyph = !w.symbols.empty() && std::all_of(w.symbols.begin(), w.symbols.end(), [](const Symbol& s) {
+            return s.confidence >= 0.9f;
+        });
+        return (w.confidence >= 0.6f || (w.confidence >= 0.3f && everyGlyph)) && text::hasLetterOrDigit(w.text);
     };
+    auto sure = [&](const std::vector<Word>& ws) { return !ws.empty() && std::all_of(ws.begin(), ws.end(), sureWord); };
     const bool rightToLeft = std::any_of(words.begin(), words.end(), [](const Word& w) { return ScriptText::isRightToLeft(w.text); });
     // The script most of the line's letters are of; the ink left out is read in it or as digits.
     std::map<UScriptCode, int> letters;
     for (const auto& w : words)
         for (char32_t c : text::codePoints(w.text))
             if (u_isalpha(static_cast<UChar32>(c))) ++letters[ScriptText::scriptOf(c)];
-    const auto own = std::max_element(letters.begin(), letters.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    auto inLineScript = [&](const Word& w) {
-        const auto cps = text::codePoints(w.text);
-        return std::all_of(cps.begin(), cps.end(), [&](char32_t c) {
-            return !u_isalpha(static_cast<UChar32>(c)) || (own != letters.end() && ScriptText::scriptOf(c) == own->first);
+    const auto most = std::max_element(letters.begin(), letters.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    const std::optional<UScriptCode> lineScript = most != letters.end() ? std::optional(most->first) : std::nullopt;
+    // A line read as figures only ("9:00–18:00") tells no script: the ink left out reads in one.
+    auto inOneScript = [&](const std::vector<Word>& ws, std::optional<UScriptCode> script) {
+        return std::all_of(ws.begin(), ws.end(), [&](const Word& w) {
+            for (char32_t c : text::codePoints(w.text)) {
+                if (!u_isalpha(static_cast<UChar32>(c))) continue;
+                if (!script) script = ScriptText::scriptOf(c);
+                if (ScriptText::scriptOf(c) != *script) return false;
+            }
+            return true;
         });
     };
     for (const auto& run : runs) {
@@ -1639,7 +1651,21 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
                                        : readRegion(pass, part, *partCrop, profile);
         // Signs read beside the letters are left to the punctuation's mends.
         if (profile.thaiWords) std::erase_if(alone, [](const Word& w) { return !text::hasLetterOrDigit(w.text); });
-        if (!sure(alone) || !std::all_of(alone.begin(), alone.end(), inLineScript)) continue;
+        // Alone, a word of a Greek, Cyrillic or Hebrew line may come back in Latin look-alikes
+        // ("πληκτρολογεί…" as "TIANKTPOAOYEL..."): it is read once more with Latin barred, and
+        // what then reads in the line's script, glyph by glyph surely, is that word.
+        if (sure(alone) && lineScript && *lineScript != USCRIPT_LATIN && inOneScript(alone, USCRIPT_LATIN) &&
+            !inOneScript(alone, lineScript) && !profile.thaiWords) {
+            const EngineSetting setting(pass.api, "tessedit_char_blacklist", latinLetters);
+            alone = readRegion(pass, part, *partCrop, profile);
+            const bool glyphBySure = std::all_of(alone.begin(), alone.end(), [](const Word& w) {
+                return text::hasLetterOrDigit(w.text) && !w.symbols.empty() &&
+                       std::all_of(w.symbols.begin(), w.symbols.end(), [](const Symbol& s) { return s.confidence >= 0.85f; });
+            });
+            if (alone.empty() || !inOneScript(alone, lineScript) || !(sure(alone) || glyphBySure)) continue;
+        } else if (!sure(alone) || !inOneScript(alone, lineScript)) {
+            continue;
+        }
         for (auto& w : alone) {
             w.line = words.front().line;
             const auto at = std::find_if(words.begin(), words.end(), [&](const Word& o) {
@@ -1904,15 +1930,16 @@ void rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
     }
 }
 
-// Letters of small type run together into one wide mark ("retry" after "Tap to") may be peeled
-// off a label's end as an icon: the label is read again with its wide peeled marks, and it takes
-// them back where each reads as a word of letters the engine is sure of and the rest of the label
-// reads as before. An icon reads as no such word.
+// Letters of small type run together into one wide mark ("retry" after "Tap to", a first "До")
+// may be peeled off a label's end as an icon: the label is read again with its wide peeled marks,
+// and it takes them back where each reads as a word of letters the engine is sure of; the rest of
+// the label keeps its first reading. An icon reads as no such word.
 void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, ReadRegion& r) {
     if (!r.crop || r.crop->singleGlyph || r.words.empty()) return;
+    // Two letters run into one mark ("До", Arabic "هل") stand wider than tall too, though less.
     std::vector<PixelRect> wide;
     for (const auto& m : r.region.peeledIcons)
-        if (m.width >= 1.5 * m.height) wide.push_back(m);
+        if (m.width >= 1.1 * m.height) wide.push_back(m);
     if (wide.empty()) return;
     TextRegion whole = r.region;
     for (const auto& m : wide) whole.glyphs.push_back(m), whole.box = whole.box.united(m);
@@ -1921,12 +1948,19 @@ void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, Re
                   [&](const PixelRect& m) { return std::find(wide.begin(), wide.end(), m) != wide.end(); });
     auto crop = prepareRegion(gray, whole, profile);
     if (!crop) return;
-    auto words = readRegion(pass, whole, *crop, profile);
+    auto words = profile.markedGlyphs ? readMarkedLine(pass, gray, whole, *crop, profile)
+                                      : readRegion(pass, whole, *crop, profile);
+    // The script of the letters read before: a word taken back from a narrower mark is of it.
+    std::optional<UScriptCode> lineScript;
+    for (const auto& w : r.words)
+        for (char32_t c : text::codePoints(w.text))
+            if (u_isalpha(static_cast<UChar32>(c)) && !lineScript) lineScript = ScriptText::scriptOf(c);
     std::vector<Word> own;
     for (const auto& w : words) {
-        const bool overPeeled = std::any_of(wide.begin(), wide.end(), [&](const PixelRect& m) {
-            return w.box.centerX() >= m.x && w.box.centerX() < m.right();
-        });
+        const PixelRect* under = nullptr;
+        for (const auto& m : wide)
+            if (w.box.centerX() >= m.x && w.box.centerX() < m.right()) under = &m;
+        const bool overPeeled = under != nullptr;
         if (!overPeeled) {
             own.push_back(w);
             continue;
@@ -1939,13 +1973,24 @@ void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, Re
                            std::any_of(wide.begin(), wide.end(), [&](const PixelRect& m) {
                                return std::abs(static_cast<double>(m.width) / m.height - static_cast<double>(glyphs)) < 0.6;
                            });
-        if (w.confidence < 0.9f || (glyphs < 3 && !cells) || !letters) return;
+        if (!letters) return;
+        if (under->width >= 1.5 * under->height) {
+            if (w.confidence < 0.9f || (glyphs < 3 && !cells)) return;
+            continue;
+        }
+        // A narrower mark is an icon unless it reads as a word of the line's own letters that
+        // the engine is sure of or knows.
+        const auto cps = text::codePoints(w.text);
+        const bool ownScript = lineScript && std::all_of(cps.begin(), cps.end(), [&](char32_t c) {
+            return ScriptText::scriptOf(c) == *lineScript;
+        });
+        const bool known = w.confidence >= 0.7f && pass.api.IsValidWord(w.text.c_str());
+        if (glyphs < 2 || !ownScript || (w.confidence < 0.9f && !known)) return;
     }
     if (own.size() == words.size()) return;
     if (joinedText(own) != joinedText(r.words)) {
-        // Beside such syllables the engine may read the rest worse than alone ("14C" as "110"):
-        // the rest keeps its first reading.
-        if (!profile.compoundGlyphs || r.words.empty()) return;
+        // Beside the mark the engine may read the rest worse than alone ("14C" as "110" beside
+        // such syllables): the rest keeps its first reading.
         std::vector<Word> taken;
         for (auto& w : words)
             if (std::find_if(own.begin(), own.end(), [&](const Word& o) { return o.box == w.box; }) == own.end())
@@ -1992,7 +2037,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             r.words = r.crop ? readRegion(pass, r.region, *r.crop, profile) : std::vector<Word>{};
         }
     }
-    if (!profile.wholeBand || profile.compoundGlyphs) takeBackPeeledWords(pass, gray, profile, r);
+    if (!profile.wholeBand || profile.compoundGlyphs || profile.spacedMarkedWords)
+        takeBackPeeledWords(pass, gray, profile, r);
     if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.region.glyphHeight, r.words);
