@@ -1750,21 +1750,13 @@ std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w
 // A doubtful Latin word of such a line that the line's reading with Latin barred lost or left
 // unsure ("από" as "arto", "με" as "UE") is read again alone on its ink with Latin barred, and
 // becomes the line's own word where the dictionary knows that reading and not the Latin one.
-// Small Latin letters the dictionary does not know are doubtful however sure the engine is,
-// but after a number, where they are a unit ("142 bpm"): codes are capitals and digits, and the
-// line's own words come back so ("arto").
 void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                            ScriptPreference::Script lineScript, std::vector<Word>& words) {
     const auto isWord = dictionaryOf(pass.api);
-    auto smallLatin = [](const std::string& t) {
-        return t.size() >= 2 && std::all_of(t.begin(), t.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    };
-    for (std::size_t k = 0; k < words.size(); ++k) {
-        auto& w = words[k];
-        const bool afterNumber = k > 0 && !words[k - 1].symbols.empty() && DigitRuns::isDigit(words[k - 1].symbols.back().text);
-        if (w.symbols.empty() || isWord(w.text) ||
-            (ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) != ScriptPreference::Script::latin &&
-             (!smallLatin(w.text) || afterNumber)))
+    for (auto& w : words) {
+        if (w.symbols.empty() ||
+            ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) != ScriptPreference::Script::latin ||
+            isWord(w.text))
             continue;
         const auto crop = cropUnder(gray, region, w, profile);
         if (!crop) continue;
