@@ -1278,16 +1278,23 @@ void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
 
 // Letters standing for numbers ("א׳–ה׳") have no word for the dictionary to know, and a serif
 // face's geresh leads the line model to Latin; where the ink is plainly such letters, they are
-// read again with only Hebrew letters allowed and the marks taken from the ink.
-void rereadHebrewNumerals(Pass& pass, const TextRegion& region, const Crop& crop, std::vector<Word>& words) {
+// read again with only Hebrew letters allowed and the marks taken from the ink's own pieces (the
+// region's glyphs join a geresh set close to its letter, "ו׳" read as "1").
+void rereadHebrewNumerals(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop, std::vector<Word>& words) {
     const bool ownLetters = std::any_of(words.begin(), words.end(), [](const Word& w) {
         return ScriptText::isRightToLeft(w.text);
     });
-    if (ownLetters || !HebrewMarks::looksLikeNumerals(region.glyphs)) return;
-    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "'-").c_str());
+    std::size_t symbols = 0;
+    for (const auto& w : words) symbols += w.symbols.size();
+    const auto glyphs = HebrewMarks::inkPieces(gray, withMargin(region), region.glyphHeight);
+    const std::size_t parts = HebrewMarks::numeralParts(glyphs);
+    // Hebrew letters stand as read unless they leave out some of such ink ("ו׳" read as "ף").
+    if (parts == 0 || (ownLetters && symbols >= parts)) return;
+    // Numerals are written with the plain letters, never the final forms.
+    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", "אבגדהוזחטיכלמנסעפצקרשת'-");
     if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
     const auto hebrew = readWords(pass.api, crop.placement);
-    if (auto numerals = HebrewMarks::numeralsFromInk(region.glyphs, hebrew)) words = {std::move(*numerals)};
+    if (auto numerals = HebrewMarks::numeralsFromInk(glyphs, hebrew)) words = {std::move(*numerals)};
 }
 
 // A range of a Hebrew line read only in part ("3–7" as "7") is read again with its unread
@@ -1996,7 +2003,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsHebrew(pass, gray, r.region, profile, r.words);
-    if (hebrew && r.crop && !r.crop->singleGlyph) rereadHebrewNumerals(pass, r.region, *r.crop, r.words);
+    if (hebrew && r.crop) rereadHebrewNumerals(pass, gray, r.region, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
@@ -2218,6 +2225,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // A glyph boxed on the dot after it would hide the dot from the punctuation's mends.
             if (!key && profile.compoundGlyphs) SquareCellWords::placeGlyphsOffDots(label);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
+            // A lone letter's geresh may stand apart from the region found ("ש׳").
+            if (!key && read[i].crop->singleGlyph) HebrewMarks::readFromInk(label, gray);
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray);
             if (!key) DigitRuns::mend(label, gray);
