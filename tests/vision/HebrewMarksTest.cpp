@@ -211,6 +211,7 @@ TEST(HebrewMarksTest, ReadsALoneLetterWithItsGeresh) {
     };
     const std::vector<Case> cases = {
         {"\u05E9\u05F3", 28, true}, {"\u05E9\u05F3", 54, false}, {"\u05D2\u05F3", 28, false},
+        {"\u05D5\u05F3", 26, true}, {"\u05D5\u05F3", 54, false},
     };
     for (const auto& c : cases) {
         const testing::LabelSpec label{c.text, "short", "noto-sans-hebrew", 400, c.size, 7, c.button};

@@ -139,6 +139,13 @@ bool HebrewMarks::looksLikeNumerals(const std::vector<PixelRect>& glyphs) { retu
 
 std::size_t HebrewMarks::numeralParts(const std::vector<PixelRect>& glyphs) { return numeralInk(glyphs).size(); }
 
+std::vector<PixelRect> HebrewMarks::numeralLetters(const std::vector<PixelRect>& glyphs) {
+    std::vector<PixelRect> out;
+    for (const auto& [kind, box] : numeralInk(glyphs))
+        if (kind == NumeralInk::letter) out.push_back(box);
+    return out;
+}
+
 std::optional<RecognizedWord> HebrewMarks::numeralsFromInk(const std::vector<PixelRect>& glyphs,
                                                            const std::vector<RecognizedWord>& read) {
     const auto ink = numeralInk(glyphs);

@@ -42,6 +42,8 @@ public:
     static bool looksLikeNumerals(const std::vector<PixelRect>& glyphs);
     // How many letters, marks and dashes such ink holds; none when it is no such ink.
     static std::size_t numeralParts(const std::vector<PixelRect>& glyphs);
+    // The letters' ink of such ink, right to left; none when it is no such ink.
+    static std::vector<PixelRect> numeralLetters(const std::vector<PixelRect>& glyphs);
 
     // A number the line model read only in part ("3–7" as "7"): a word of Latin digits with the
     // region's glyphs left of it, up to the next word, that no word covers, as a region to read

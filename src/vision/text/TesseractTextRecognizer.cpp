@@ -1261,6 +1261,9 @@ void attachStrayMarks(std::vector<ReadRegion>& read, bool wideMarks) {
 // Alef to tav with the final forms: what a Hebrew word is read again with.
 constexpr const char* hebrewLetters = "אבגדהוזחטיכךלמםנןסעפףצץקרשת";
 
+// Numerals are written with the plain letters, never the final forms.
+constexpr const char* numeralLetters = "אבגדהוזחטיכלמנסעפצקרשת";
+
 // A short line of a Hebrew screen read with no Hebrew letter ("או" as "1X") is read again with
 // only Hebrew letters allowed; that reading wins when the engine's dictionary knows it.
 void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
@@ -1280,7 +1283,8 @@ void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
 // face's geresh leads the line model to Latin; where the ink is plainly such letters, they are
 // read again with only Hebrew letters allowed and the marks taken from the ink's own pieces (the
 // region's glyphs join a geresh set close to its letter, "ו׳" read as "1").
-void rereadHebrewNumerals(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop, std::vector<Word>& words) {
+void rereadHebrewNumerals(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop, const ScriptProfile& profile,
+                          std::vector<Word>& words) {
     const bool ownLetters = std::any_of(words.begin(), words.end(), [](const Word& w) {
         return ScriptText::isRightToLeft(w.text);
     });
@@ -1290,11 +1294,23 @@ void rereadHebrewNumerals(Pass& pass, Pix* gray, const TextRegion& region, const
     const std::size_t parts = HebrewMarks::numeralParts(glyphs);
     // Hebrew letters stand as read unless they leave out some of such ink ("ו׳" read as "ף").
     if (parts == 0 || (ownLetters && symbols >= parts)) return;
-    // Numerals are written with the plain letters, never the final forms.
-    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", "אבגדהוזחטיכלמנסעפצקרשת'-");
+    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", (std::string(numeralLetters) + "'-").c_str());
     if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
-    const auto hebrew = readWords(pass.api, crop.placement);
-    if (auto numerals = HebrewMarks::numeralsFromInk(glyphs, hebrew)) words = {std::move(*numerals)};
+    auto numerals = HebrewMarks::numeralsFromInk(glyphs, readWords(pass.api, crop.placement));
+    // Read as a line, a letter may take in the geresh set close to it ("ו׳" as "ח"): each
+    // letter's ink is then read alone.
+    if (!numerals) {
+        std::vector<Word> letters;
+        for (const auto& ink : HebrewMarks::numeralLetters(glyphs)) {
+            TextRegion part;
+            part.box = ink, part.glyphs = {ink}, part.glyphHeight = region.glyphHeight;
+            const auto alone = prepareRegion(gray, part, profile);
+            if (!alone || !pass.recognize(alone->pix.get(), tesseract::PSM_SINGLE_WORD)) return;
+            for (auto& w : readWords(pass.api, alone->placement)) letters.push_back(std::move(w));
+        }
+        numerals = HebrewMarks::numeralsFromInk(glyphs, letters);
+    }
+    if (numerals) words = {std::move(*numerals)};
 }
 
 // A range of a Hebrew line read only in part ("3–7" as "7") is read again with its unread
@@ -2003,7 +2019,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsHebrew(pass, gray, r.region, profile, r.words);
-    if (hebrew && r.crop) rereadHebrewNumerals(pass, gray, r.region, *r.crop, r.words);
+    if (hebrew && r.crop) rereadHebrewNumerals(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
