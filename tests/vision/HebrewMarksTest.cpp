@@ -222,6 +222,16 @@ TEST(HebrewMarksTest, ReadsALoneLetterWithItsGeresh) {
     }
 }
 
+// Large serif type read as Latin ("יתרה" as "min?") that reads as nothing with Latin barred
+// at its own size.
+TEST(HebrewMarksTest, ReadsADisplayWordOfASerifFace) {
+    for (int size : {96, 110}) {
+        const testing::LabelSpec label{"\u05D9\u05EA\u05E8\u05D4", "display", "noto-serif-hebrew", 400, size, 7, false};
+        const std::string seen = linesRead({"hebrewDisplay", {"he-IL", "en-US"}, "light", {label}});
+        EXPECT_NE(seen.find("'\u05D9\u05EA\u05E8\u05D4'"), std::string::npos) << size << " px: " << seen;
+    }
+}
+
 TEST(HebrewMarksTest, LowerCaseLatinOfAHebrewLineMayBeHebrew) {
     struct Case {
         const char* word;

@@ -1269,14 +1269,24 @@ constexpr const char* numeralLetters = "אבגדהוזחטיכלמנסעפצקר
 void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     if (!ScriptReading::mayBeMisreadHebrew(words)) return;
     const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
-    if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
-    auto hebrew = dropJunk(readWords(pass.api, crop.placement), 0.5f);
     // One letter alone is a box or an icon read as a final letter, not a word.
-    const bool known = text::graphemeCount(joinedText(hebrew)) >= 2 &&
-                       std::all_of(hebrew.begin(), hebrew.end(), [&](const Word& w) {
-                           return pass.api.IsValidWord(w.text.c_str()) != 0;
-                       });
-    if (known) words = std::move(hebrew);
+    auto known = [&](const std::vector<Word>& hebrew) {
+        return text::graphemeCount(joinedText(hebrew)) >= 2 && std::all_of(hebrew.begin(), hebrew.end(), [&](const Word& w) {
+                   return pass.api.IsValidWord(w.text.c_str()) != 0;
+               });
+    };
+    // Large display type may read as a word only at a smaller size.
+    for (const double factor : {1.0, 0.6, 0.4}) {
+        const auto scaled = factor == 1.0 ? std::nullopt : scaledCrop(crop, factor);
+        const Crop& c = scaled ? *scaled : crop;
+        if (factor != 1.0 && !scaled) continue;
+        if (!pass.recognize(c.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
+        auto hebrew = dropJunk(readWords(pass.api, c.placement), 0.5f);
+        if (known(hebrew)) {
+            words = std::move(hebrew);
+            return;
+        }
+    }
 }
 
 // Letters standing for numbers ("א׳–ה׳") have no word for the dictionary to know, and a serif
