@@ -54,6 +54,10 @@ TEST(HebrewMarksTest, ReadsMarksAndLettersAsTheInkShowsThem) {
         // The engine left out the geresh after the word's last letter (ה׳).
         {"dropped final geresh", {{100, 20, 30, 40}, {86, 20, 6, 16}}, {{he, {100, 20, 30, 40}}}, "\u05D4\u05F3"},
         {"nothing beside", {{100, 20, 30, 40}}, {{he, {100, 20, 30, 40}}}, he},
+        // Set close, the geresh reaches into the margin the word's own marks are sought in.
+        {"geresh close after the letter", {{100, 20, 30, 40}, {93, 20, 5, 16}}, {{he, {100, 20, 30, 40}}}, "\u05D4\u05F3"},
+        // A lone vav is the only letter to take the line's height from.
+        {"geresh after a lone vav", {{100, 20, 10, 40}, {86, 20, 6, 16}}, {{"\u05D5", {100, 20, 10, 40}}}, "\u05D5\u05F3"},
         // Marks and symbols that do not pair up are left as read.
         {"marks do not pair", {gimel, gereshInk, finalMem}, {{gimelT, gimel}, {yod, gereshInk}, {yod, gereshInk}, {mem, finalMem}},
          "\u05D2\u05D9\u05D9\u05DD"},
@@ -112,6 +116,9 @@ TEST(HebrewMarksTest, ReadsLettersStandingForNumbersFromTheirInk) {
         // The last geresh read as a yod, the first dropped: the marks come from the ink.
         {"marks from ink", range, true, {{alefT, alef}, {"-", dash}, {heT, he}, {yod, geresh2}}, "\u05D0\u05F3-\u05D4\u05F3"},
         {"single letter", {geresh1, alef}, true, {{alefT, alef}}, "\u05D0\u05F3"},
+        // Beside a lone vav of small type the geresh stands near half the line's height.
+        {"geresh beside a vav", {{88, 20, 8, 19}, {100, 20, 10, 40}}, true, {{"\u05D5", {100, 20, 10, 40}}}, "\u05D5\u05F3"},
+        {"yod after a vav", {{88, 20, 8, 22}, {100, 20, 10, 40}}, false, {{"\u05D5", {100, 20, 10, 40}}}, ""},
         {"letter not read", range, true, {{alefT, alef}, {"-", dash}}, ""},
         {"two readings on one letter", range, true, {{alefT, alef}, {yod, {140, 20, 10, 20}}, {heT, he}}, ""},
         // A word of letters with no geresh after each is no numeral.
@@ -125,6 +132,18 @@ TEST(HebrewMarksTest, ReadsLettersStandingForNumbersFromTheirInk) {
         EXPECT_EQ(HebrewMarks::looksLikeNumerals(c.ink), c.numeralInk) << c.name;
         EXPECT_EQ(numerals ? numerals->text : "", c.expected) << c.name;
     }
+}
+
+// A geresh a pixel from its letter is one glyph to the region's finder ("ו׳" read as "1"); the
+// ink's pieces keep them apart.
+TEST(HebrewMarksTest, InkPiecesKeepAGereshApartFromItsLetter) {
+    const PixelRect geresh{88, 20, 9, 19}, vav{98, 20, 10, 40};
+    const PixPtr gray = screenWith({geresh, vav, {140, 50, 1, 1}});
+    const auto pieces = HebrewMarks::inkPieces(gray.get(), {80, 10, 70, 60}, 40);
+    EXPECT_EQ(pieces, (std::vector<PixelRect>{geresh, vav})) << "a speck is left out";
+    EXPECT_TRUE(HebrewMarks::looksLikeNumerals(pieces));
+    EXPECT_FALSE(HebrewMarks::looksLikeNumerals({geresh.united(vav)}));
+    EXPECT_TRUE(HebrewMarks::inkPieces(nullptr, {80, 10, 70, 60}, 40).empty());
 }
 
 // "3–7 ביוני" read as "7" and the month: the digits and dash left of the 7, up to the month's
@@ -161,19 +180,55 @@ TEST(HebrewMarksTest, FindsTheUnreadPartOfANumber) {
     }
 }
 
+// Every line the recognizer reads on the screen drawn, each in quotes: "'a' 'b' ".
+std::string linesRead(const testing::ScreenSpec& spec) {
+    const auto screen = testing::generateScreen(spec);
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    if (!image) return "no image";
+    TextRecognitionRequest request;
+    request.recognitionLanguages = screen.languages;
+    std::string seen;
+    for (const auto& o : TesseractTextRecognizer::shared()->recognize(*image, request))
+        seen += "'" + o.candidates.front().string() + "' ";
+    return seen;
+}
+
 // The whole line as the recognizer reads it, in two sizes of a sans face.
 TEST(HebrewMarksTest, ReadsARangeBeforeAMonth) {
     for (int size : {40, 48}) {
-        const auto screen = testing::generateScreen(
+        const std::string seen = linesRead(
             {"hebrewRange", {"he-IL", "en-US"}, "dark", {{"3\u20137 \u05D1\u05D9\u05D5\u05E0\u05D9", "punct", "noto-sans-hebrew", 400, size, 12, false}}});
-        const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-        ASSERT_TRUE(image);
-        TextRecognitionRequest request;
-        request.recognitionLanguages = screen.languages;
-        std::string seen;
-        for (const auto& o : TesseractTextRecognizer::shared()->recognize(*image, request))
-            seen += "'" + o.candidates.front().string() + "' ";
         EXPECT_NE(seen.find("'3\u20137 \u05D1\u05D9\u05D5\u05E0\u05D9'"), std::string::npos) << size << " px: " << seen;
+    }
+}
+
+// Weekdays as chips and rows: a lone letter and its geresh, set close or apart.
+TEST(HebrewMarksTest, ReadsALoneLetterWithItsGeresh) {
+    struct Case {
+        const char* text;
+        int size;
+        bool button;
+    };
+    const std::vector<Case> cases = {
+        {"\u05E9\u05F3", 28, true}, {"\u05E9\u05F3", 54, false}, {"\u05D2\u05F3", 28, false},
+        {"\u05D5\u05F3", 26, true}, {"\u05D5\u05F3", 54, false},
+    };
+    for (const auto& c : cases) {
+        const testing::LabelSpec label{c.text, "short", "noto-sans-hebrew", 400, c.size, 7, c.button};
+        const std::string seen = linesRead({"hebrewWeekday", {"he-IL", "en-US"}, "light", {label}});
+        std::string quoted(1, '\'');
+        quoted.append(c.text).push_back('\'');
+        EXPECT_NE(seen.find(quoted), std::string::npos) << c.size << " px: " << seen;
+    }
+}
+
+// Large serif type read as Latin ("יתרה" as "min?") that reads as nothing with Latin barred
+// at its own size.
+TEST(HebrewMarksTest, ReadsADisplayWordOfASerifFace) {
+    for (int size : {96, 110}) {
+        const testing::LabelSpec label{"\u05D9\u05EA\u05E8\u05D4", "display", "noto-serif-hebrew", 400, size, 7, false};
+        const std::string seen = linesRead({"hebrewDisplay", {"he-IL", "en-US"}, "light", {label}});
+        EXPECT_NE(seen.find("'\u05D9\u05EA\u05E8\u05D4'"), std::string::npos) << size << " px: " << seen;
     }
 }
 

@@ -16,7 +16,7 @@
 namespace kelvora {
 namespace {
 
-const std::string yod = "\u05D9", lamed = "\u05DC", geresh = "\u05F3";
+const std::string vav = "\u05D5", yod = "\u05D9", lamed = "\u05DC", geresh = "\u05F3";
 
 // Letters as tall as the line's top line to its baseline: no yod or vav, no ascender (lamed)
 // and nothing below the baseline (qof, the final forms).
@@ -27,12 +27,15 @@ bool isFullHeightLetter(const std::string& s) {
 }
 
 // The word's marks right to left, as the symbols go; marks much smaller than a stroke (specks
-// of anti-aliasing) left out.
+// of anti-aliasing) left out, and so is a neighbour's mark the margin cuts into (a geresh set
+// close after the word's last letter).
 std::vector<PixelRect> marksOf(const RecognizedWord& w, Pix* gray) {
     std::vector<PixelRect> out;
     const int pad = std::max(3, w.box.height / 8);
     for (const auto& m : ArabicIndicDigits::marks(gray, {w.box.x - pad, w.box.y - pad, w.box.width + 2 * pad, w.box.height + 2 * pad}))
-        if (m.box.height >= 0.2 * w.box.height || m.box.width >= 0.2 * w.box.height) out.push_back(m.box);
+        if ((m.box.height >= 0.2 * w.box.height || m.box.width >= 0.2 * w.box.height) && m.box.centerX() >= w.box.x &&
+            m.box.centerX() < w.box.right())
+            out.push_back(m.box);
     std::reverse(out.begin(), out.end());
     return out;
 }
@@ -66,8 +69,8 @@ std::vector<std::pair<NumeralInk, PixelRect>> numeralInk(const std::vector<Pixel
     for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
         const PixelRect& g = *it;
         const bool full = g.height >= 0.8 * h && g.y <= top + 0.1 * h;
-        const bool mark = std::string(HebrewMarks::yodOrGeresh(g, h)) == geresh && g.height >= 0.2 * h &&
-                          g.width < 0.4 * h && g.y <= top + 0.1 * h;
+        // Beside a letter of its own a geresh may stand a little taller than beside a word.
+        const bool mark = g.height < 0.5 * h && g.height >= 0.2 * h && g.width < 0.4 * h && g.y <= top + 0.1 * h;
         const bool dash = g.height < 0.2 * h && g.width >= 0.4 * h && g.y > top + 0.3 * h && g.bottom() < top + 0.8 * h;
         if (full && !markDue) {
             out.emplace_back(NumeralInk::letter, g), markDue = true, ++letters;
@@ -123,7 +126,25 @@ std::optional<TextRegion> HebrewMarks::numberWithUnreadGlyphs(const TextRegion& 
     return std::nullopt;
 }
 
+std::vector<PixelRect> HebrewMarks::inkPieces(Pix* gray, const PixelRect& area, double letterHeight) {
+    std::vector<PixelRect> out;
+    if (!gray || pixGetDepth(gray) != 8) return out;
+    for (const auto& m : ArabicIndicDigits::marks(gray, area))
+        if (m.box.height >= 0.2 * letterHeight || m.box.width >= 0.2 * letterHeight) out.push_back(m.box);
+    std::sort(out.begin(), out.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    return out;
+}
+
 bool HebrewMarks::looksLikeNumerals(const std::vector<PixelRect>& glyphs) { return !numeralInk(glyphs).empty(); }
+
+std::size_t HebrewMarks::numeralParts(const std::vector<PixelRect>& glyphs) { return numeralInk(glyphs).size(); }
+
+std::vector<PixelRect> HebrewMarks::numeralLetters(const std::vector<PixelRect>& glyphs) {
+    std::vector<PixelRect> out;
+    for (const auto& [kind, box] : numeralInk(glyphs))
+        if (kind == NumeralInk::letter) out.push_back(box);
+    return out;
+}
 
 std::optional<RecognizedWord> HebrewMarks::numeralsFromInk(const std::vector<PixelRect>& glyphs,
                                                            const std::vector<RecognizedWord>& read) {
@@ -157,13 +178,18 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
     });
     if (!hebrew) return;
     std::vector<std::vector<PixelRect>> marks;
-    std::vector<int> heights, tops;
+    std::vector<int> heights, tops, vavHeights, vavTops;
     for (const auto& w : label) {
         marks.push_back(marksOf(w, gray));
         if (marks.back().size() != w.symbols.size()) continue;
-        for (std::size_t i = 0; i < w.symbols.size(); ++i)
-            if (isFullHeightLetter(w.symbols[i].text)) heights.push_back(marks.back()[i].height), tops.push_back(marks.back()[i].y);
+        for (std::size_t i = 0; i < w.symbols.size(); ++i) {
+            const PixelRect& m = marks.back()[i];
+            if (isFullHeightLetter(w.symbols[i].text)) heights.push_back(m.height), tops.push_back(m.y);
+            if (w.symbols[i].text == vav) vavHeights.push_back(m.height), vavTops.push_back(m.y);
+        }
     }
+    // A vav stands as tall as the letters: a lone one ("ו׳") gives the line's height.
+    if (heights.empty()) heights = std::move(vavHeights), tops = std::move(vavTops);
     if (heights.empty()) return;
     const double h = upperMedian(heights), top = upperMedian(tops);
     for (std::size_t k = 0; k < label.size(); ++k) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +34,16 @@ public:
     // anything else or the reading has no single letter for each letter's ink.
     static std::optional<RecognizedWord> numeralsFromInk(const std::vector<PixelRect>& glyphs,
                                                          const std::vector<RecognizedWord>& read);
+    // The connected pieces of ink in `area` of `gray`, left to right, but for specks much smaller
+    // than a stroke of letters `letterHeight` tall. A geresh set close to its letter is a piece of
+    // its own where the region's glyphs may join them.
+    static std::vector<PixelRect> inkPieces(Pix* gray, const PixelRect& area, double letterHeight);
     // Whether `glyphs` look like such letters, before reading them.
     static bool looksLikeNumerals(const std::vector<PixelRect>& glyphs);
+    // How many letters, marks and dashes such ink holds; none when it is no such ink.
+    static std::size_t numeralParts(const std::vector<PixelRect>& glyphs);
+    // The letters' ink of such ink, right to left; none when it is no such ink.
+    static std::vector<PixelRect> numeralLetters(const std::vector<PixelRect>& glyphs);
 
     // A number the line model read only in part ("3–7" as "7"): a word of Latin digits with the
     // region's glyphs left of it, up to the next word, that no word covers, as a region to read

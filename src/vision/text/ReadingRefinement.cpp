@@ -346,8 +346,11 @@ std::optional<DashInk> dashInk(const RecognizedWord& w, std::size_t i, const std
     const int reach = static_cast<int>(std::lround(scale));
     // The engine's boxes may sit a symbol off: look across both neighbours.
     const int pad = std::max(2, reach / 4);
-    const int left = (i > 0 ? w.symbols[i - 1].box.x : box.x - reach) - pad;
-    const int right = (i + 1 < w.symbols.size() ? w.symbols[i + 1].box.right() : box.right() + reach) + pad;
+    const PixelRect before = i > 0 ? w.symbols[i - 1].box : PixelRect{box.x - reach, box.y, reach, box.height};
+    const PixelRect after = i + 1 < w.symbols.size() ? w.symbols[i + 1].box : PixelRect{box.right(), box.y, reach, box.height};
+    // Either way round: a right-to-left word holds its symbols from the right.
+    const int left = std::min(before.x, after.x) - pad;
+    const int right = std::max(before.right(), after.right()) + pad;
     const InkWindow window(gray, {left, w.box.y - 2, right - left, w.box.height + 4});
     std::optional<PixelRect> best;
     for (const auto& points : window.marks()) {

@@ -1256,33 +1256,66 @@ void attachStrayMarks(std::vector<ReadRegion>& read, bool wideMarks) {
 // Alef to tav with the final forms: what a Hebrew word is read again with.
 constexpr const char* hebrewLetters = "אבגדהוזחטיכךלמםנןסעפףצץקרשת";
 
+// Numerals are written with the plain letters, never the final forms.
+constexpr const char* numeralLetters = "אבגדהוזחטיכלמנסעפצקרשת";
+
 // A short line of a Hebrew screen read with no Hebrew letter ("או" as "1X") is read again with
 // only Hebrew letters allowed; that reading wins when the engine's dictionary knows it.
 void rereadAsHebrew(Pass& pass, const Crop& crop, std::vector<Word>& words) {
     if (!ScriptReading::mayBeMisreadHebrew(words)) return;
     const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
-    if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
-    auto hebrew = dropJunk(readWords(pass.api, crop.placement), 0.5f);
     // One letter alone is a box or an icon read as a final letter, not a word.
-    const bool known = text::graphemeCount(joinedText(hebrew)) >= 2 &&
-                       std::all_of(hebrew.begin(), hebrew.end(), [&](const Word& w) {
-                           return pass.api.IsValidWord(w.text.c_str()) != 0;
-                       });
-    if (known) words = std::move(hebrew);
+    auto known = [&](const std::vector<Word>& hebrew) {
+        return text::graphemeCount(joinedText(hebrew)) >= 2 && std::all_of(hebrew.begin(), hebrew.end(), [&](const Word& w) {
+                   return pass.api.IsValidWord(w.text.c_str()) != 0;
+               });
+    };
+    // Large display type may read as a word only at a smaller size.
+    for (const double factor : {1.0, 0.6, 0.4}) {
+        const auto scaled = factor == 1.0 ? std::nullopt : scaledCrop(crop, factor);
+        const Crop& c = scaled ? *scaled : crop;
+        if (factor != 1.0 && !scaled) continue;
+        if (!pass.recognize(c.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
+        auto hebrew = dropJunk(readWords(pass.api, c.placement), 0.5f);
+        if (known(hebrew)) {
+            words = std::move(hebrew);
+            return;
+        }
+    }
 }
 
 // Letters standing for numbers ("א׳–ה׳") have no word for the dictionary to know, and a serif
 // face's geresh leads the line model to Latin; where the ink is plainly such letters, they are
-// read again with only Hebrew letters allowed and the marks taken from the ink.
-void rereadHebrewNumerals(Pass& pass, const TextRegion& region, const Crop& crop, std::vector<Word>& words) {
+// read again with only Hebrew letters allowed and the marks taken from the ink's own pieces (the
+// region's glyphs join a geresh set close to its letter, "ו׳" read as "1").
+void rereadHebrewNumerals(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop, const ScriptProfile& profile,
+                          std::vector<Word>& words) {
     const bool ownLetters = std::any_of(words.begin(), words.end(), [](const Word& w) {
         return ScriptText::isRightToLeft(w.text);
     });
-    if (ownLetters || !HebrewMarks::looksLikeNumerals(region.glyphs)) return;
-    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "'-").c_str());
+    std::size_t symbols = 0;
+    for (const auto& w : words) symbols += w.symbols.size();
+    const auto glyphs = HebrewMarks::inkPieces(gray, withMargin(region), region.glyphHeight);
+    const std::size_t parts = HebrewMarks::numeralParts(glyphs);
+    // Hebrew letters stand as read unless they leave out some of such ink ("ו׳" read as "ף").
+    if (parts == 0 || (ownLetters && symbols >= parts)) return;
+    const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", (std::string(numeralLetters) + "'-").c_str());
     if (!pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return;
-    const auto hebrew = readWords(pass.api, crop.placement);
-    if (auto numerals = HebrewMarks::numeralsFromInk(region.glyphs, hebrew)) words = {std::move(*numerals)};
+    auto numerals = HebrewMarks::numeralsFromInk(glyphs, readWords(pass.api, crop.placement));
+    // Read as a line, a letter may take in the geresh set close to it ("ו׳" as "ח"): each
+    // letter's ink is then read alone.
+    if (!numerals) {
+        std::vector<Word> letters;
+        for (const auto& ink : HebrewMarks::numeralLetters(glyphs)) {
+            TextRegion part;
+            part.box = ink, part.glyphs = {ink}, part.glyphHeight = region.glyphHeight;
+            const auto alone = prepareRegion(gray, part, profile);
+            if (!alone || !pass.recognize(alone->pix.get(), tesseract::PSM_SINGLE_WORD)) return;
+            for (auto& w : readWords(pass.api, alone->placement)) letters.push_back(std::move(w));
+        }
+        numerals = HebrewMarks::numeralsFromInk(glyphs, letters);
+    }
+    if (numerals) words = {std::move(*numerals)};
 }
 
 // A range of a Hebrew line read only in part ("3–7" as "7") is read again with its unread
@@ -2042,7 +2075,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsHebrew(pass, gray, r.region, profile, r.words);
-    if (hebrew && r.crop && !r.crop->singleGlyph) rereadHebrewNumerals(pass, r.region, *r.crop, r.words);
+    if (hebrew && r.crop) rereadHebrewNumerals(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
@@ -2264,6 +2297,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // A glyph boxed on the dot after it would hide the dot from the punctuation's mends.
             if (!key && profile.compoundGlyphs) SquareCellWords::placeGlyphsOffDots(label);
             if (!key && !read[i].crop->singleGlyph) refineReadings(label, read[i].region.glyphs, gray);
+            // A lone letter's geresh may stand apart from the region found ("ש׳").
+            if (!key && read[i].crop->singleGlyph) HebrewMarks::readFromInk(label, gray);
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray);
             if (!key && !read[i].crop->singleGlyph) PairedMarks::restoreTwins(label, gray);
