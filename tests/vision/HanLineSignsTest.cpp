@@ -190,38 +190,5 @@ TEST(HanLineSignsTest, TellsTheSignABarStandsForFromItsInkAndNeighbours) {
     }
 }
 
-// A line of `hanLineWords`, a block in each cell, and the case's marks after its last cell.
-TEST(HanLineSignsTest, RestoresAQuoteLeftOutWhereItClosesAtTheLineEnd) {
-    struct Case {
-        const char* reading;
-        std::vector<PixelRect> after;  // x from the end of the last cell
-        const char* expected;
-    };
-    const std::vector<PixelRect> twoMarks{{1, 2, 4, 8}, {7, 2, 4, 8}};
-    const Case cases[] = {
-        {"已置顶“行李清单", twoMarks, "已置顶“行李清单”"},
-        {"‘行李", {{1, 2, 4, 8}}, "‘行李’"},
-        // No quote to close, a closed one, marks low in the line or one mark for a double quote.
-        {"已置顶行李清单", twoMarks, "已置顶行李清单"},
-        {"“行李”清单", twoMarks, "“行李”清单"},
-        {"“行李清单", {{1, 20, 4, 8}, {7, 20, 4, 8}}, "“行李清单"},
-        {"“行李清单", {{1, 2, 4, 8}}, "“行李清单"},
-    };
-    for (const auto& c : cases) {
-        auto words = hanLineWords(c.reading);
-        std::vector<PixelRect> ink;
-        for (const auto& w : words)
-            for (const auto& s : w.symbols) {
-                const bool quote = s.text == "\u201C" || s.text == "\u2018";
-                ink.push_back(quote ? PixelRect{s.box.x + 20, 2, 8, 8} : PixelRect{s.box.x + 3, 3, 22, 24});
-            }
-        const int end = words.back().box.right();
-        for (const auto& m : c.after) ink.push_back({end + m.x, m.y, m.width, m.height});
-        const auto gray = testing::inkBlocks(end + 60, 30, ink);
-        HanLineSigns::restoreClosingQuote(words, gray.get());
-        EXPECT_EQ(spacedReading(words), c.expected) << c.reading;
-    }
-}
-
 }  // namespace
 }  // namespace kelvora

@@ -11,7 +11,6 @@
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
-#include "vision/text/InkGaps.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
@@ -255,56 +254,6 @@ void HanLineSigns::readBars(std::vector<RecognizedWord>& words, Pix* gray, bool 
             else if (sign == "\u2014") placeDash(words, k, i);
         }
     }
-}
-
-void HanLineSigns::restoreClosingQuote(std::vector<RecognizedWord>& words, Pix* gray) {
-    const auto at = symbolsOf(words);
-    if (!gray || at.size() < 2) return;
-    auto symbol = [&](std::size_t k) -> const RecognizedSymbol& { return words[at[k].first].symbols[at[k].second]; };
-    // The last quote of the line opens one.
-    std::string closing;
-    for (std::size_t k = 0; k < at.size(); ++k) {
-        const std::string& t = symbol(k).text;
-        if (t == "\u201C" || t == "\u2018") closing = closingOf(t);
-        else if (t == "\u201D" || t == "\u2019") closing.clear();
-    }
-    const RecognizedSymbol& last = symbol(at.size() - 1);
-    const double em = emOf(words);
-    if (closing.empty() || !isHanOrKana(last.text) || em < 8) return;
-    PixelRect band;
-    for (const auto& w : words) band = band.united(w.box);
-    const int reach = static_cast<int>(em);
-    // From the last glyph on: the engine's box of it may reach over the quote's first mark.
-    const InkWindow window(gray, {last.box.x, band.y - 2, last.box.width + reach, band.height + 4});
-    std::vector<PixelRect> boxes;
-    for (const auto& points : window.marks())
-        if (points.size() > 2) boxes.push_back(smallMarkOf(points).box);
-    const auto columns = InkGaps::columns(boxes);
-    auto small = [&](const PixelRect& r) {
-        return r.height <= 0.4 * em && r.width <= 0.3 * em && r.bottom() <= band.y + 0.5 * band.height &&
-               r.right() < window.rect().right();
-    };
-    // The trailing columns of small marks high in the line, after a glyph's.
-    std::vector<PixelRect> marks;
-    std::size_t c = columns.size();
-    for (; c > 0; --c) {
-        std::vector<PixelRect> in;
-        for (const auto& r : boxes)
-            if (r.x >= columns[c - 1].first && r.right() <= columns[c - 1].second) in.push_back(r);
-        if (!std::all_of(in.begin(), in.end(), small)) break;
-        marks.insert(marks.end(), in.begin(), in.end());
-    }
-    if (c == 0 || columns[c - 1].second - columns[c - 1].first < 0.5 * em) return;
-    std::sort(marks.begin(), marks.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-    const std::size_t expected = closing == "\u201D" ? 2 : 1;
-    if (marks.size() != expected || (expected == 2 && marks[1].x - marks[0].right() > 0.3 * em)) return;
-    if (marks.front().x - columns[c - 1].second > 0.4 * em) return;
-    PixelRect box;
-    for (const auto& m : marks) box = box.united(m);
-    auto& word = words[at.back().first];
-    word.symbols.push_back(RecognizedSymbol(closing, box, word.confidence));
-    word.fitToSymbols();
-    word.inkLeft = word.inkRight = 0;
 }
 
 void HanLineSigns::restore(std::vector<RecognizedWord>& words) {

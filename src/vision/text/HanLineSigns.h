@@ -29,10 +29,6 @@ public:
     // Japanese's, not the full-width tilde.
     static void readBars(std::vector<RecognizedWord>& words, Pix* gray, bool japanese);
 
-    // A quote the line opens and the line model leaves out where it closes at the line's end:
-    // the small marks high in the line just after its last glyph, two for a double quote.
-    static void restoreClosingQuote(std::vector<RecognizedWord>& words, Pix* gray);
-
     // Brackets and quotes come in pairs: an opening one of another kind than the closing one it
     // pairs with ("〈周二）") takes the closing one's kind, and a dash just before the Han or kana
     // that an unpaired closing quote ends ("-前门”") is its opening quote.

@@ -2323,7 +2323,6 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && (languages.starts_with("chi") || languages.starts_with("jpn")))
                 HanLineSigns::readBars(label, gray, languages.starts_with("jpn"));
-            if (!key && profile.compoundGlyphs) HanLineSigns::restoreClosingQuote(label, gray);
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
