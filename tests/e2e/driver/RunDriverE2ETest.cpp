@@ -74,7 +74,7 @@ namespace {
 using testing::findByName;
 using testing::waitFor;
 
-// Every wait of a live run: the case's own waits take 6 s of its run.
+// Every wait of a live run: the case's own waits take 12 s of its run.
 constexpr std::chrono::seconds bound{60};
 
 constexpr const char* kOrganizationId = "6a1d8b63-4f2e-4d9b-8c0e-3f7a5b2d9ca1";
@@ -87,8 +87,8 @@ std::string scriptText() {
         double seconds = 0;
     };
     const std::vector<Spec> specs = {{BrickType::preflight},        {BrickType::launchApp},
-                                     {BrickType::findLabel, "Sign in"}, {BrickType::wait, nullptr, 3},
-                                     {BrickType::findLabel, "Sign in"}, {BrickType::wait, nullptr, 3},
+                                     {BrickType::findLabel, "Sign in"}, {BrickType::wait, nullptr, 6},
+                                     {BrickType::findLabel, "Sign in"}, {BrickType::wait, nullptr, 6},
                                      {BrickType::tapButton, "Continue"}, {BrickType::findLabel, "Welcome, ada"}};
     std::vector<ScriptStep> steps;
     for (const auto& spec : specs) {
