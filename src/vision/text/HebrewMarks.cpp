@@ -30,12 +30,10 @@ bool isFullHeightLetter(const std::string& s) {
 // of anti-aliasing) left out, and so is a neighbour's mark the margin cuts into (a geresh set
 // close after the word's last letter).
 std::vector<PixelRect> marksOf(const RecognizedWord& w, Pix* gray) {
-    std::vector<PixelRect> out;
     const int pad = std::max(3, w.box.height / 8);
-    for (const auto& m : ArabicIndicDigits::marks(gray, {w.box.x - pad, w.box.y - pad, w.box.width + 2 * pad, w.box.height + 2 * pad}))
-        if ((m.box.height >= 0.2 * w.box.height || m.box.width >= 0.2 * w.box.height) && m.box.centerX() >= w.box.x &&
-            m.box.centerX() < w.box.right())
-            out.push_back(m.box);
+    auto out = HebrewMarks::inkPieces(gray, {w.box.x - pad, w.box.y - pad, w.box.width + 2 * pad, w.box.height + 2 * pad},
+                                      w.box.height);
+    std::erase_if(out, [&](const PixelRect& m) { return m.centerX() < w.box.x || m.centerX() >= w.box.right(); });
     std::reverse(out.begin(), out.end());
     return out;
 }
@@ -131,8 +129,7 @@ std::vector<PixelRect> HebrewMarks::inkPieces(Pix* gray, const PixelRect& area, 
     if (!gray || pixGetDepth(gray) != 8) return out;
     for (const auto& m : ArabicIndicDigits::marks(gray, area))
         if (m.box.height >= 0.2 * letterHeight || m.box.width >= 0.2 * letterHeight) out.push_back(m.box);
-    std::sort(out.begin(), out.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-    return out;
+    return out;  // the marks come left to right
 }
 
 bool HebrewMarks::looksLikeNumerals(const std::vector<PixelRect>& glyphs) { return !numeralInk(glyphs).empty(); }

@@ -1646,11 +1646,12 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
     if (runs.empty()) return;
     // The engine doubts a whole word for the quotes or the ellipsis around it ("„Haustür“" at
     // 0.4) while it is sure of every glyph.
-    auto sureWord = [](const Word& w) {
-        const bool everyGlyph = !w.symbols.empty() && std::all_of(w.symbols.begin(), w.symbols.end(), [](const Symbol& s) {
-            return s.confidence >= 0.9f;
-        });
-        return (w.confidence >= 0.6f || (w.confidence >= 0.3f && everyGlyph)) && text::hasLetterOrDigit(w.text);
+    auto everyGlyphAt = [](const Word& w, float confidence) {
+        return !w.symbols.empty() &&
+               std::all_of(w.symbols.begin(), w.symbols.end(), [&](const Symbol& s) { return s.confidence >= confidence; });
+    };
+    auto sureWord = [&](const Word& w) {
+        return (w.confidence >= 0.6f || (w.confidence >= 0.3f && everyGlyphAt(w, 0.9f))) && text::hasLetterOrDigit(w.text);
     };
     auto sure = [&](const std::vector<Word>& ws) { return !ws.empty() && std::all_of(ws.begin(), ws.end(), sureWord); };
     const bool rightToLeft = std::any_of(words.begin(), words.end(), [](const Word& w) { return ScriptText::isRightToLeft(w.text); });
@@ -1691,9 +1692,8 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
             !inOneScript(alone, lineScript) && !profile.thaiWords) {
             const EngineSetting setting(pass.api, "tessedit_char_blacklist", latinLetters);
             alone = readRegion(pass, part, *partCrop, profile);
-            const bool glyphBySure = std::all_of(alone.begin(), alone.end(), [](const Word& w) {
-                return text::hasLetterOrDigit(w.text) && !w.symbols.empty() &&
-                       std::all_of(w.symbols.begin(), w.symbols.end(), [](const Symbol& s) { return s.confidence >= 0.85f; });
+            const bool glyphBySure = std::all_of(alone.begin(), alone.end(), [&](const Word& w) {
+                return text::hasLetterOrDigit(w.text) && everyGlyphAt(w, 0.85f);
             });
             if (alone.empty() || !inOneScript(alone, lineScript) || !(sure(alone) || glyphBySure)) continue;
         } else if (!sure(alone) || !inOneScript(alone, lineScript)) {
@@ -1985,8 +1985,7 @@ void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, Re
         const PixelRect* under = nullptr;
         for (const auto& m : wide)
             if (w.box.centerX() >= m.x && w.box.centerX() < m.right()) under = &m;
-        const bool overPeeled = under != nullptr;
-        if (!overPeeled) {
+        if (!under) {
             own.push_back(w);
             continue;
         }
