@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vision/text/AccentMarks.h"
+#include "vision/InkBlocks.h"
 
 namespace kelvora {
 namespace {
@@ -34,6 +35,47 @@ TEST(AccentMarksTest, TellsAccentedLettersAndTheSameLettersWithout) {
     EXPECT_TRUE(AccentMarks::sameLetters("Parametres", "Param\u00e8tres"));
     EXPECT_FALSE(AccentMarks::sameLetters("Parametres", "Param\u00e8tre"));
     EXPECT_FALSE(AccentMarks::sameLetters("Parametres", "Parametros"));
+}
+
+// A capital drawn as blocks of ink at x 10..30, y 10..40 (a 30 px cap height), read with a tonos,
+// then a plain "α" after it; the detector's boxes join touching blocks.
+TEST(AccentMarksTest, DropsATonosWhereNoMarkStandsAtTheCapitalsUpperLeft) {
+    const std::vector<PixelRect> sansEta = {{10, 10, 5, 30}, {25, 10, 5, 30}, {10, 23, 20, 4}};
+    const std::vector<PixelRect> serifEta = {{12, 10, 5, 30}, {25, 10, 5, 30}, {12, 23, 18, 4}, {8, 10, 12, 3},
+                                             {22, 10, 11, 3}, {8, 37, 12, 3},  {22, 37, 11, 3}};
+    const std::vector<PixelRect> epsilon = {{12, 10, 5, 30}, {12, 10, 18, 4}, {12, 23, 14, 4}, {12, 36, 18, 4}};
+    auto with = [](std::vector<PixelRect> marks, const std::vector<PixelRect>& more) {
+        marks.insert(marks.end(), more.begin(), more.end());
+        return marks;
+    };
+    struct Case {
+        const char* name;
+        const char* read;
+        std::vector<PixelRect> ink;
+        std::vector<PixelRect> glyphs;
+        const char* expected;
+    };
+    const PixelRect alpha{40, 18, 16, 22};
+    const Case cases[] = {
+        {"no tonos over a sans eta", "\u0389", sansEta, {{10, 10, 20, 30}, alpha}, "\u0397"},
+        {"no tonos over a serif eta", "\u0389", serifEta, {{8, 10, 25, 30}, alpha}, "\u0397"},
+        {"tonos apart", "\u0389", with(sansEta, {{2, 6, 5, 9}}), {{2, 6, 5, 9}, {10, 10, 20, 30}, alpha}, "\u0389"},
+        {"tonos apart, the detector's box over both", "\u0389", with(sansEta, {{2, 6, 5, 9}}), {{2, 6, 28, 34}, alpha},
+         "\u0389"},
+        {"tonos run into the top bar", "\u0388", with(epsilon, {{3, 6, 9, 8}}), {{3, 6, 27, 34}, alpha}, "\u0388"},
+        {"no tonos over an epsilon", "\u0388", epsilon, {{12, 10, 18, 30}, alpha}, "\u0395"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> ink = c.ink;
+        ink.push_back(alpha);
+        const auto gray = testing::inkBlocks(64, 48, ink);
+        RecognizedWord w;
+        w.symbols = {{c.read, {8, 8, 24, 33}, 0.9f}, {"\u03b1", alpha, 0.9f}};
+        w.fitToSymbols();
+        std::vector<RecognizedWord> label{w};
+        AccentMarks::dropUnseenTonos(label, c.glyphs, gray.get());
+        EXPECT_EQ(label[0].text, std::string(c.expected) + "\u03b1") << c.name;
+    }
 }
 
 } // namespace

@@ -5,9 +5,13 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "support/Text.h"
+#include "vision/text/InkWindow.h"
 
 namespace kelvora {
 namespace {
@@ -70,6 +74,19 @@ std::string monotonicGreek(const std::string& symbol, bool stressedElsewhere) {
     return result;
 }
 
+// Greek capitals with a tonos and their plain letters.
+constexpr std::pair<char32_t, char32_t> tonosCapitals[] = {{0x0386, 0x0391}, {0x0388, 0x0395}, {0x0389, 0x0397},
+                                                           {0x038A, 0x0399}, {0x038C, 0x039F}, {0x038E, 0x03A5},
+                                                           {0x038F, 0x03A9}};
+
+std::optional<char32_t> plainCapital(const std::string& symbol) {
+    const std::u32string c = text::codePoints(symbol);
+    if (c.size() != 1) return std::nullopt;
+    for (const auto& [marked, plain] : tonosCapitals)
+        if (c[0] == marked) return plain;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::size_t AccentMarks::markedGlyphs(const std::vector<PixelRect>& glyphs) {
@@ -125,6 +142,47 @@ void AccentMarks::toMonotonicGreek(RecognizedWord& word) {
         count += stressed[i];
     }
     word.rejoinText();
+}
+
+void AccentMarks::dropUnseenTonos(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray) {
+    if (!gray) return;
+    for (auto& w : label) {
+        bool changed = false;
+        for (auto& s : w.symbols) {
+            const auto plain = plainCapital(s.text);
+            if (!plain) continue;
+            const PixelRect* body = nullptr;
+            for (const auto& g : glyphs)
+                if (g.centerX() >= s.box.x && g.centerX() <= s.box.right() && g.bottom() > s.box.y && g.y < s.box.bottom() &&
+                    g.height >= 0.5 * s.box.height && (!body || g.height > body->height))
+                    body = &g;
+            if (!body) continue;
+            // The detector may join the tonos to its letter's box: the ink itself is parted.
+            const int h = body->height, pad = std::max(2, h / 2);
+            const InkWindow window(gray, {body->x - pad, body->y - pad / 2, body->width + pad, h + pad / 2});
+            if (window.empty()) continue;
+            const double middle = body->y + 0.5 * h;
+            bool tonos = false;
+            for (const auto& mark : window.marks()) {
+                PixelRect box{mark.front().first, mark.front().second, 1, 1};
+                for (const auto& [x, y] : mark) box = box.united({x, y, 1, 1});
+                if (box.height <= 0.45 * h && box.bottom() <= middle && box.right() <= body->centerX()) tonos = true;
+                if (box.height < 0.5 * h) continue;
+                // A tonos run into its letter reaches past the letter's left edge at its top
+                // only; a capital's own serifs or strokes reach as far at its foot.
+                int upper = INT_MAX, lower = INT_MAX;
+                for (const auto& [x, y] : mark) {
+                    if (3 * (y - box.y) < box.height) upper = std::min(upper, x);
+                    if (3 * (box.bottom() - 1 - y) < box.height) lower = std::min(lower, x);
+                }
+                if (upper < lower - std::max(2.0, 0.12 * box.height)) tonos = true;
+            }
+            if (tonos) continue;
+            s.text = text::fromCodePoints(std::u32string(1, *plain));
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
 }
 
 } // namespace kelvora

@@ -6,6 +6,8 @@
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // Accents seen on a line's ink and held by its reading, in scripts that set them as marks of
@@ -27,6 +29,12 @@ public:
     // reads the old polytonic marks (a breathing, a grave, a circumflex) in the tonos's place,
     // or a breathing over an opening vowel where nothing is drawn.
     static void toMonotonicGreek(RecognizedWord& word);
+
+    // The line model now and then reads a tonos on a Greek capital opening a line ("Ή" for
+    // "Η"), where the tonos, set before the capital's top, is ink of its own: a capital read with
+    // a tonos loses it where the screenshot (`gray`, 8 bits per pixel) shows no small mark at
+    // its upper left. `glyphs`: the line's marks, which may hold the tonos in its letter's box.
+    static void dropUnseenTonos(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray);
 };
 
 } // namespace kelvora

@@ -588,6 +588,7 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
         }
     if (scale) matchRangeDashes(words, glyphs, gray, *scale);
     lowerCyrillicSmallCapitals(words, glyphs);
+    AccentMarks::dropUnseenTonos(words, glyphs, gray);
     if (const auto unitHeight = xHeightBesideFigures(words)) splitNumberFromUnit(words, glyphs, *unitHeight);
     if (xHeight) splitSpacedQuotes(words, glyphs, *xHeight);
 }
