@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,50 @@ TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
         auto l = line(c.drawn);
         LetterCase::mend(l.words, l.glyphs);
         EXPECT_EQ(l.words.front().text, c.expected);
+    }
+}
+
+// Words of `line` letters set one after another, a space apart.
+Line words(const std::vector<std::vector<Drawn>>& each) {
+    Line all;
+    int x = 0;
+    for (const auto& drawn : each) {
+        auto l = line(drawn);
+        for (auto& s : l.words.front().symbols) s.box.x += x;
+        for (auto& g : l.glyphs) g.x += x, all.glyphs.push_back(g);
+        l.words.front().fitToSymbols();
+        all.words.push_back(l.words.front());
+        x += 20 * static_cast<int>(drawn.size()) + 12;
+    }
+    return all;
+}
+
+TEST(LetterCaseTest, ADigitAtTheXHeightIsTheSmallLetterOfItsShape) {
+    using Script = ScriptPreference::Script;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Drawn>> drawn;
+        std::optional<Script> lineScript;
+        const char* expected;
+    };
+    const std::vector<Drawn> kit = {{"\u043A", S}, {"\u0456", T}, {"\u0442", S}}, nas = {{"\u043D", S}, {"\u0430", S}, {"\u0441", S}};
+    const Case cases[] = {
+        {"a word of its own", {kit, {{"3", S}}, nas}, Script::cyrillic, "\u043A\u0456\u0442 \u0437 \u043D\u0430\u0441"},
+        {"opening a word", {kit, {{"3", S}, {"\u0430", S}}}, Script::cyrillic, "\u043A\u0456\u0442 \u0437\u0430"},
+        {"a zero inside a Latin word", {{{"n", S}, {"0", S}, {"w", S}}}, std::nullopt, "now"},
+        {"a zero inside a Greek word", {{{"\u03C4", S}, {"0", S}, {"\u03C5", S}}}, Script::greek, "\u03C4\u03BF\u03C5"},
+        {"a digit as tall as capitals stays", {kit, {{"3", T}}, nas}, Script::cyrillic, "\u043A\u0456\u0442 3 \u043D\u0430\u0441"},
+        {"a digit beside digits stays", {kit, {{"3", T}, {"3", S}}, nas}, Script::cyrillic,
+         "\u043A\u0456\u0442 33 \u043D\u0430\u0441"},
+        {"a three on a Latin line stays", {{{"n", S}, {"o", S}}, {{"3", S}}, {{"w", S}, {"e", S}}}, std::nullopt, "no 3 we"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = words(c.drawn);
+        LetterCase::mend(l.words, l.glyphs, c.lineScript);
+        std::string read;
+        for (const auto& w : l.words) read += (read.empty() ? "" : " ") + w.text;
+        EXPECT_EQ(read, c.expected);
     }
 }
 

@@ -149,6 +149,14 @@ void raiseUnitCapitalsBesideDigits(std::vector<RecognizedWord>& label, const std
     }
 }
 
+// The small letter a digit is drawn like ("з" and "3", "о" and "0"), none for the others.
+std::optional<char32_t> smallLetterLike(const std::string& digit, std::optional<ScriptPreference::Script> script) {
+    using Script = ScriptPreference::Script;
+    if (digit == "3" && script == Script::cyrillic) return U'\u0437';
+    if (digit != "0") return std::nullopt;
+    return script == Script::cyrillic ? U'\u043E' : script == Script::greek ? U'\u03BF' : U'o';
+}
+
 } // namespace letterCase
 } // namespace
 
@@ -230,6 +238,32 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
             m.symbol->text = letterText(static_cast<char32_t>(u_toupper(static_cast<UChar32>(m.letter))));
         else if (capital && !m.opens && fall <= 0.2 * step)
             m.symbol->text = letterText(lower(m.letter));
+    }
+    // A digit read for a small letter of its shape ("3 командою" for "з командою") stands at the
+    // x-height, where digits reach the capitals' height; one beside other digits is a number's.
+    std::vector<int> xTops;
+    for (const auto& m : letters)
+        if (u_islower(static_cast<UChar32>(m.letter)) && in(xHeightLetters, m.letter)) xTops.push_back(m.ink.y);
+    if (xTops.size() >= 2) {
+        const double xTop = upperMedian(xTops), xHeight = baseline - xTop;
+        const double step = xTop - (talls.empty() ? xTop - 0.35 * xHeight : upperMedian(talls));
+        const auto isFigure = [](const RecognizedSymbol& s) {
+            return DigitRuns::isDigit(s.text) || s.text == "," || s.text == "." || s.text == ":";
+        };
+        if (xHeight >= 6 && step >= 0.15 * xHeight)
+            for (auto& w : label)
+                for (std::size_t k = 0; k < w.symbols.size(); ++k) {
+                    auto& s = w.symbols[k];
+                    const auto letter = smallLetterLike(s.text, lineScript);
+                    if (!letter || (k > 0 && isFigure(w.symbols[k - 1])) ||
+                        (k + 1 < w.symbols.size() && isFigure(w.symbols[k + 1])))
+                        continue;
+                    auto ink = ownMark(s, glyphs);
+                    if (!ink) ink = inkDownTheMiddle(s, gray);
+                    if (ink && std::abs(ink->bottom() - baseline) <= std::max(1.0, xHeight / 8) &&
+                        std::min(ink->y, s.box.y) >= xTop - 0.25 * step)
+                        s.text = letterText(*letter);
+                }
     }
     for (auto& w : label) w.rejoinText();
 }
