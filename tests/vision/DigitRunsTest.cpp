@@ -305,6 +305,35 @@ TEST(DigitRunsTest, TakesTheLetterAfterDigitsWhereTheRoundGlyphEnclosesNoCounter
     expectMended(cases, 90, &LettersAfterDigits::mend);
 }
 
+// A "g" of x-height 16 whose tail hangs 8 px below the digits' baseline.
+Marks letterG(int x, int hang) {
+    return {{x, top + 14, 16, stroke}, {x, top + 14, stroke, 14}, {x, top + 24, 16, stroke}, {x + 12, top + 14, stroke, 16 + hang},
+            {x, top + tall + hang - stroke, 16, stroke}};
+}
+// An "A" standing on two legs, and a "4" on its stem.
+Marks letterA(int x) { return {{x, top, 16, stroke}, {x, top, stroke, tall}, {x + 12, top, stroke, tall}, {x, top + 16, 16, stroke}}; }
+Marks four(int x) { return {{x, top, stroke, 20}, {x, top + 16, 16, stroke}, {x + 10, top, stroke, tall}}; }
+
+// The word as read with its last symbol's box reaching `hang` px below the others'.
+RecognizedWord hanging(RecognizedWord w, int hang) {
+    w.symbols.back().box.height += hang;
+    w.box = w.box.united(w.symbols.back().box);
+    return w;
+}
+
+TEST(DigitRunsTest, TakesTheLetterAfterDigitsThatHangsBelowThemOrStandsOnTwoFeet) {
+    auto weight = [](const std::string& last) { return word({{"5", 12}, {"0", 32}, {last, 58}}); };
+    const std::vector<MendCase> cases = {
+        {"g read as an eight", drawn({zero(10), zero(30), letterG(50, 8)}), {hanging(weight("8"), 8)}, {"50g"}},
+        {"g read as a nine", drawn({zero(10), zero(30), letterG(50, 8)}), {hanging(weight("9"), 8)}, {"50g"}},
+        {"an eight on the line stays", drawn({zero(10), zero(30), eight(50)}), {weight("8")}, {"508"}},
+        {"a small letter on the line is no g", drawn({zero(10), zero(30), letterG(50, 0)}), {weight("8")}, {"508"}},
+        {"A read as a four", drawn({zero(10), zero(30), letterA(50)}), {weight("4")}, {"50A"}},
+        {"a four stays", drawn({zero(10), zero(30), four(50)}), {weight("4")}, {"504"}},
+    };
+    expectMended(cases, 90, &LettersAfterDigits::mend);
+}
+
 TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {
     const std::vector<MendCase> cases = {
         {"a unit a space after the figure", drawn({zero(10), zero(30), letterC(62), bar(82)}),

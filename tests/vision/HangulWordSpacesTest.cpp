@@ -67,6 +67,11 @@ TEST(HangulWordSpacesTest, TellsWordSpacesFromTheSyllablesOwnInk) {
           engineWord({{"\uD655", 120, 28}, {"\uC778", 152, 26}}), engineWord({{"\uC624", 190, 28}, {"\uB298", 221, 28}})},
          {{20, 14}, {40, 7}, {50, 18}, {72, 3}, {83, 27}, {120, 28}, {152, 26}, {190, 28}, {221, 28}},
          {"\uB9C8\uC9C0\uB9C9", "\uD655\uC778", "\uC624\uB298"}},
+        // "님이 입력" read as one word: the engine's box of "입" begins on the upright stroke of "이".
+        {"strokeApartFromItsSyllable",
+         {engineWord({{"\uB2D8", 20, 28}, {"\uC774", 52, 18}, {"\uC785", 75, 26}, {"\uB825", 124, 28}})},
+         {{20, 28}, {52, 18}, {75, 4}, {92, 28}, {124, 28}},
+         {"\uB2D8\uC774", "\uC785\uB825"}},
     };
     for (const auto& c : cases) {
         auto words = c.read;
@@ -86,6 +91,18 @@ TEST(HangulWordSpacesTest, SetsEachWordsInkEdgesFromTheScreen) {
     EXPECT_EQ(words[0].inkRight, 80);
     EXPECT_EQ(words[1].inkLeft, 92);
     EXPECT_EQ(words[1].inkRight, 120);
+}
+
+// "님이 입력": each word's box keeps to its own ink, off the stroke the engine gave the next word,
+// so that the gap between them is looked for where the screen leaves it.
+TEST(HangulWordSpacesTest, KeepsEachWordsBoxToItsOwnInk) {
+    std::vector<RecognizedWord> words{
+        engineWord({{"\uB2D8", 20, 28}, {"\uC774", 52, 18}, {"\uC785", 75, 26}, {"\uB825", 124, 28}})};
+    const auto gray = screenInk({{20, 28}, {52, 18}, {75, 4}, {92, 28}, {124, 28}});
+    HangulWordSpaces::mend(words, gray.get());
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].box.right(), 79);
+    EXPECT_EQ(words[1].box.x, 92);
 }
 
 // Without Hangul, or without ink to go by, the words stay as read.

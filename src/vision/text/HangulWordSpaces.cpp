@@ -34,6 +34,28 @@ void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         if (bottom > top) ink.push_back({cell.box.x, top, cell.box.width, bottom - top});
     }
     if (ink.size() < 3) return;
+    // A vowel's upright stroke stands apart from the rest of its syllable ("이" is "ㅇ" and "ㅣ"),
+    // nearer to it than to the next syllable: it joins the piece before it, whatever box the
+    // engine gave the next syllable over it.
+    std::vector<int> heights;
+    for (const auto& piece : ink) heights.push_back(piece.height);
+    std::sort(heights.begin(), heights.end());
+    const int height = heights[heights.size() / 2];
+    std::vector<PixelRect> syllables;
+    for (std::size_t k = 0; k < ink.size(); ++k) {
+        const PixelRect& piece = ink[k];
+        const bool stroke = 3 * piece.width < height && 3 * piece.height >= 2 * height;
+        if (stroke && !syllables.empty() && syllables.back().width >= height / 2) {
+            const int before = piece.x - syllables.back().right();
+            const int after = k + 1 < ink.size() ? ink[k + 1].x - piece.right() : height;
+            if (before >= 0 && 2 * before <= after) {
+                syllables.back() = syllables.back().united(piece);
+                continue;
+            }
+        }
+        syllables.push_back(piece);
+    }
+    ink = std::move(syllables);
     ScriptReading::joinHangulWords(label, ink, true);
     // A word cut here is fitted to its symbols, whose boxes stray above and below the line.
     for (auto& w : label) {
@@ -53,8 +75,13 @@ void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         }
         if (nearest < label.size()) own[nearest] = own[nearest].united(piece);
     }
-    for (std::size_t i = 0; i < label.size(); ++i)
-        if (!own[i].empty()) label[i].inkLeft = own[i].x, label[i].inkRight = own[i].right();
+    // The box keeps to that ink too: the engine's may reach over a neighbour's stroke, where the
+    // gap between the words would then be looked for.
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (own[i].empty()) continue;
+        label[i].inkLeft = own[i].x, label[i].inkRight = own[i].right();
+        label[i].box.x = own[i].x, label[i].box.width = own[i].width;
+    }
 }
 
 } // namespace kelvora

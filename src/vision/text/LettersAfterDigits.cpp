@@ -1,7 +1,11 @@
 #include "vision/text/LettersAfterDigits.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
@@ -27,12 +31,49 @@ bool hasSpur(Pix* gray, const PixelRect& box) {
     return rows > 0 && 2 * inked >= rows;
 }
 
+// Whether the bottom rows of the glyph in `box` hold two feet apart, at its left and right
+// ends, as an "A" stands; a "4" stands on one stem.
+bool standsOnTwoFeet(Pix* gray, const PixelRect& box) {
+    const int pad = std::max(2, box.height / 8);
+    const InkWindow ink(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+    const int rows = std::max(1, box.height / 10);
+    for (int y = box.bottom() - rows; y < box.bottom(); ++y) {
+        std::vector<std::pair<int, int>> runs;
+        for (int x = box.x; x < box.right(); ++x) {
+            if (!ink.ink(x, y)) continue;
+            if (!runs.empty() && runs.back().second == x) runs.back().second = x + 1;
+            else runs.push_back({x, x + 1});
+        }
+        if (runs.size() != 2 || runs.front().first > box.x + box.width / 4 || runs.back().second < box.right() - box.width / 4)
+            return false;
+    }
+    return true;
+}
+
+// The letter a round digit's or a four's ink closing a number shows instead; none when it is
+// the digit. `others` are the cells of the glyphs before it.
+std::optional<std::string> letterOf(Pix* gray, const DigitRuns::Cell& last, const std::string& read,
+                                    std::span<const DigitRuns::Cell> others) {
+    std::vector<int> tops, bottoms;
+    for (const auto& c : others) tops.push_back(c.box.y), bottoms.push_back(c.box.bottom());
+    std::sort(tops.begin(), tops.end());
+    std::sort(bottoms.begin(), bottoms.end());
+    const int top = tops[tops.size() / 2], bottom = bottoms[bottoms.size() / 2];
+    const double height = bottom - top;
+    // A "g" hangs below the digits' line and stands no taller than a small letter.
+    if ((read == "8" || read == "9") && last.box.bottom() - bottom >= 0.15 * height && last.box.y - top >= 0.2 * height)
+        return "g";
+    if (read == "4" && std::abs(last.box.bottom() - bottom) <= 0.1 * height && standsOnTwoFeet(gray, last.box)) return "A";
+    return std::nullopt;
+}
+
 } // namespace
 
 void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     for (auto& w : label) {
         auto& symbols = w.symbols;
-        if (symbols.size() < 2 || !isRoundDigit(symbols.back().text) ||
+        const std::string& read = symbols.empty() ? std::string() : symbols.back().text;
+        if (symbols.size() < 2 || (!isRoundDigit(read) && read != "8" && read != "4") ||
             !std::all_of(symbols.begin(), symbols.end() - 1, [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
             continue;
         const auto cells = DigitRuns::cells(gray, w.box);
@@ -43,6 +84,12 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             return s.box.centerX() >= last.box.x - 1 && s.box.centerX() <= last.box.right() + 1;
         };
         if (!inLast(symbols.back()) || inLast(symbols[symbols.size() - 2])) continue;
+        if (auto letter = letterOf(gray, last, read, std::span(cells).first(cells.size() - 1))) {
+            symbols.back().text = *letter;
+            w.rejoinText();
+            continue;
+        }
+        if (!isRoundDigit(read)) continue;
         double digitHeight = 0;
         for (const auto& c : cells) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
         if (!DigitRuns::isOpenLetter(last, digitHeight)) continue;
