@@ -182,5 +182,24 @@ TEST(HanWordSpacesTest, WordsFindTheirInkAgainWhereTheEnginesBoxesDrift) {
     EXPECT_EQ(inks, (std::vector<std::pair<int, int>>{{0, 24}, {25, 49}, {58, 90}, {98, 147}}));
 }
 
+TEST(HanWordSpacesTest, FiguresRunIntoOneColumnKeepTheirInkApartFromTheHanAfterThem) {
+    // "9:25 停止" with "25" run into one column and "停" of two parts a pixel apart; the engine
+    // boxed "5" on the first part and "停" on the second.
+    const auto ink = hanGlyphsAt({{0, 12}, {14, 4}, {20, 24}, {52, 14}, {67, 9}, {79, 22}});
+    RecognizedWord time = hanWordOver({"9", ":"}, ink, 0);
+    time.symbols.emplace_back("2", PixelRect{26, 100, 12, 23}, 0.9f);
+    time.symbols.emplace_back("5", PixelRect{53, 100, 12, 23}, 0.9f);
+    time.fitToSymbols();
+    RecognizedWord stop;
+    stop.symbols.emplace_back("停", PixelRect{60, 100, 23, 23}, 0.9f);
+    stop.symbols.emplace_back("止", ink[5], 0.9f);
+    stop.fitToSymbols();
+    std::vector<RecognizedWord> words{time, stop};
+    HanWordSpaces::mark(words, ink);
+    std::vector<std::pair<int, int>> inks;
+    for (const auto& w : words) inks.emplace_back(w.inkLeft, w.inkRight);
+    EXPECT_EQ(inks, (std::vector<std::pair<int, int>>{{0, 44}, {52, 101}}));
+}
+
 } // namespace
 } // namespace kelvora

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/ScriptText.h"
@@ -231,12 +232,13 @@ void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<Pixel
         std::size_t word;
         InkBand band;
         double centre;
+        bool figure;
     };
     std::vector<Char> chars;
     int left = 0, right = 0;
     for (std::size_t k = 0; k < words.size(); ++k) {
         for (const auto& s : words[k].symbols)
-            if (s.text != " " && !s.text.empty()) chars.push_back({k, bandOf(s.text), s.box.x + s.box.width / 2.0});
+            if (s.text != " " && !s.text.empty()) chars.push_back({k, bandOf(s.text), s.box.x + s.box.width / 2.0, DigitRuns::isDigit(s.text)});
         left = k == 0 ? words[k].box.x : std::min(left, words[k].box.x);
         right = k == 0 ? words[k].box.right() : std::max(right, words[k].box.right());
     }
@@ -269,12 +271,14 @@ void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<Pixel
                 const double width = (columns[j + t - 1].second - columns[j].first) / em;
                 reach(1, t, outsideBand(chars[i].band, width) + 0.15 * static_cast<double>(t - 1) + drift(i, middle));
             }
-            // A few characters over one column.
+            // A few characters over one column. Figures set tight touch more often than glyphs.
             InkBand together = chars[i].band;
+            bool figures = chars[i].figure;
             for (std::size_t u = 2; u <= 3 && i + u <= n; ++u) {
                 together.low += chars[i + u - 1].band.low, together.high += chars[i + u - 1].band.high;
+                figures = figures && chars[i + u - 1].figure;
                 const double width = (columns[j].second - columns[j].first) / em;
-                double c = outsideBand(together, width) + 0.3 * static_cast<double>(u - 1);
+                double c = outsideBand(together, width) + (figures ? 0.1 : 0.3) * static_cast<double>(u - 1);
                 for (std::size_t k = i; k < i + u; ++k) c += drift(k, (columns[j].first + columns[j].second) / 2.0);
                 reach(u, 1, c);
             }
