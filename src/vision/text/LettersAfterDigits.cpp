@@ -1,6 +1,7 @@
 #include "vision/text/LettersAfterDigits.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "vision/text/DigitRuns.h"
@@ -35,18 +36,28 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         if (symbols.size() < 2 || !isRoundDigit(symbols.back().text) ||
             !std::all_of(symbols.begin(), symbols.end() - 1, [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
             continue;
-        const auto cells = DigitRuns::cells(gray, w.box);
-        if (cells.size() < 2) continue;
-        // The last glyph's cell must hold the last symbol and no other.
-        const DigitRuns::Cell& last = cells.back();
-        const auto inLast = [&](const RecognizedSymbol& s) {
-            return s.box.centerX() >= last.box.x - 1 && s.box.centerX() <= last.box.right() + 1;
-        };
-        if (!inLast(symbols.back()) || inLast(symbols[symbols.size() - 2])) continue;
-        double digitHeight = 0;
-        for (const auto& c : cells) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
-        if (!DigitRuns::isOpenLetter(last, digitHeight)) continue;
-        symbols.back().text = hasSpur(gray, last.box) ? "G" : "C";
+        // Thin strokes of a light face fade under the halfway mark and break a ring open: the
+        // glyph is a letter only where it stays open at the lighter threshold too.
+        std::optional<PixelRect> letter;
+        for (const double share : DigitRuns::kInkShares) {
+            const auto cells = DigitRuns::cells(gray, w.box, share);
+            if (cells.size() < 2) break;
+            // The last glyph's cell must hold the last symbol and no other.
+            const DigitRuns::Cell& last = cells.back();
+            const auto inLast = [&](const RecognizedSymbol& s) {
+                return s.box.centerX() >= last.box.x - 1 && s.box.centerX() <= last.box.right() + 1;
+            };
+            if (!inLast(symbols.back()) || inLast(symbols[symbols.size() - 2])) break;
+            // A letter closing a number stands as tall as its digits; a glyph of a unit the
+            // engine's box reached over ("36分") stands taller.
+            double digitHeight = 0;
+            for (std::size_t c = 0; c + 1 < cells.size(); ++c) digitHeight = std::max(digitHeight, static_cast<double>(cells[c].box.height));
+            if (last.box.height > 1.15 * digitHeight) break;
+            letter = DigitRuns::isOpenLetter(last, digitHeight) ? std::optional(last.box) : std::nullopt;
+            if (!letter) break;
+        }
+        if (!letter) continue;
+        symbols.back().text = hasSpur(gray, *letter) ? "G" : "C";
         w.rejoinText();
     }
 }
