@@ -51,6 +51,10 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
     RecognizedWord tight = hanWordOver({"與"}, oneColumn, 2);
     tight.symbols.emplace_back("搜", oneColumn[2], 0.9f);
     tight.rejoinText();
+    // Figures, then Han set tighter than its em: 23 px a glyph, touching. The figures stand 5 px
+    // before it, or 1 px.
+    const auto tightSpaced = hanGlyphsAt({{0, 10}, {11, 10}, {26, 23}, {49, 23}, {72, 23}});
+    const auto tightClose = hanGlyphsAt({{0, 10}, {11, 10}, {22, 23}, {45, 23}, {68, 23}});
     // Kana, then two Han glyphs a space apart by their cells.
     const auto kanaLine = hanGlyphsAt({{0, 20}, {27, 24}, {57, 24}});
     struct Case {
@@ -86,6 +90,14 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
          {hanWordOver({"A", "b"}, oneColumn, 0), tight},
          oneColumn,
          {"Ab", "與搜"}},
+        {"figures a space before Han set tight",
+         {hanWordOver({"1", "5"}, tightSpaced, 0), hanWordOver({"後", "可", "領"}, tightSpaced, 2)},
+         tightSpaced,
+         {"15 ", "後可領"}},
+        {"figures set close to Han set tight",
+         {hanWordOver({"1", "5"}, tightClose, 0), hanWordOver({"後", "可", "領"}, tightClose, 2)},
+         tightClose,
+         {"15", "後可領"}},
         {"kana", {hanWordOver({"カ", "メ", "ラ"}, kana, 0)}, kana, {"カメラ"}},
         {"Han inside a line of kana",
          {hanWordOver({"の"}, kanaLine, 0), hanWordOver({"使"}, kanaLine, 1), hanWordOver({"用"}, kanaLine, 2)},

@@ -15,6 +15,7 @@
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/SquareCellWords.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -378,6 +379,19 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     const double em = hanHeight / kInkPerEm;
     std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(ink), [](const PixelRect& g) { return !g.empty(); });
     const GlyphCells cells(ink, em);
+    // Glyphs set tighter than their em stand a cell pitch apart: a figure's space moves the Han
+    // cell on from there. The pitch is told by whole glyphs alone, not by figures (shorter) or
+    // narrow glyphs. (Between two Han glyphs both margins count, and the em tells them better.)
+    std::vector<PixelRect> whole;
+    for (const auto& c : InkGaps::columns(ink)) {
+        std::vector<PixelRect> column;
+        PixelRect span;
+        for (const auto& g : ink)
+            if (g.x >= c.first && g.right() <= c.second) column.push_back(g), span = span.united(g);
+        if (span.width >= kWholeGlyph * em && span.height >= 0.9 * kInkPerEm * em) whole.insert(whole.end(), column.begin(), column.end());
+    }
+    const int pitch = SquareCellWords::pitch(whole);
+    const GlyphCells figureCells(ink, pitch > 0 ? std::min<double>(em, pitch) : em);
     // A Japanese line of kana and Han sets no space between Han; a name of Han alone may.
     const bool kana = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return holdsKana(w.text); });
     std::stable_sort(words.begin(), words.end(),
@@ -414,7 +428,8 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
             ++k;
             continue;
         }
-        const auto spaced = cells.spaced(run, leftProportional ? Cell::proportional : left,
+        const GlyphCells& judge = leftProportional || rightProportional ? figureCells : cells;
+        const auto spaced = judge.spaced(run, leftProportional ? Cell::proportional : left,
                                          rightProportional ? Cell::proportional : right);
         if (!spaced) {
             ++k;
