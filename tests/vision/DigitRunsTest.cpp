@@ -301,6 +301,11 @@ TEST(DigitRunsTest, TakesTheLetterAfterDigitsWhereTheRoundGlyphEnclosesNoCounter
         {"a digit of no round shape stays", drawn({bar(10), bar(30), letterC(50)}), {seat("5")}, {"145"}},
         {"a letter before it", drawn({bar(10), bar(30), letterC(50)}), {word({{"1", 12}, {"A", 32}, {"0", 58}})}, {"1A0"}},
         {"read alone", drawn({letterC(50)}), {word({{"0", 58}})}, {"0"}},
+        // The box reached over the unit after the figures ("36分"): its glyph stands taller.
+        {"a taller glyph after the digits stays",
+         drawn({bar(10), bar(30), {{50, top - 6, 24, stroke}, {50, top - 6, stroke, tall + 6}, {50, top + tall - stroke, 24, stroke}}}),
+         {word({{"1", 12}, {"4", 32}, {"6", 60}})},
+         {"146"}},
     };
     expectMended(cases, 90, &LettersAfterDigits::mend);
 }
@@ -332,6 +337,21 @@ TEST(DigitRunsTest, TakesTheLetterAfterDigitsThatHangsBelowThemOrStandsOnTwoFeet
         {"a four stays", drawn({zero(10), zero(30), four(50)}), {weight("4")}, {"504"}},
     };
     expectMended(cases, 90, &LettersAfterDigits::mend);
+}
+
+TEST(DigitRunsTest, KeepsARoundDigitWhoseThinStrokeFadesUnderTheHalfwayMark) {
+    // The zero's top stroke is drawn grey: ink at the lighter threshold only.
+    const auto read = [](int grey) {
+        const PixPtr pix = testing::inkBlocks(90, 70, drawn({bar(10), bar(30), zero(50)}));
+        for (int y = top; y < top + stroke; ++y)
+            for (int x = 56; x < 60; ++x) pixSetPixel(pix.get(), x, y, static_cast<l_uint32>(grey));
+        std::vector<RecognizedWord> label = {word({{"1", 12}, {"4", 32}, {"0", 58}})};
+        LettersAfterDigits::mend(label, pix.get());
+        return texts(label);
+    };
+    EXPECT_EQ(read(150), std::vector<std::string>{"140"});
+    // Gone at either threshold, the ring is open: a letter.
+    EXPECT_EQ(read(235), std::vector<std::string>{"14G"});
 }
 
 TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {

@@ -51,6 +51,10 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
     RecognizedWord tight = hanWordOver({"與"}, oneColumn, 2);
     tight.symbols.emplace_back("搜", oneColumn[2], 0.9f);
     tight.rejoinText();
+    // Figures, then Han set tighter than its em: 23 px a glyph, touching. The figures stand 5 px
+    // before it, or 1 px.
+    const auto tightSpaced = hanGlyphsAt({{0, 10}, {11, 10}, {26, 23}, {49, 23}, {72, 23}});
+    const auto tightClose = hanGlyphsAt({{0, 10}, {11, 10}, {22, 23}, {45, 23}, {68, 23}});
     // Kana, then two Han glyphs a space apart by their cells.
     const auto kanaLine = hanGlyphsAt({{0, 20}, {27, 24}, {57, 24}});
     struct Case {
@@ -86,6 +90,14 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
          {hanWordOver({"A", "b"}, oneColumn, 0), tight},
          oneColumn,
          {"Ab", "與搜"}},
+        {"figures a space before Han set tight",
+         {hanWordOver({"1", "5"}, tightSpaced, 0), hanWordOver({"後", "可", "領"}, tightSpaced, 2)},
+         tightSpaced,
+         {"15 ", "後可領"}},
+        {"figures set close to Han set tight",
+         {hanWordOver({"1", "5"}, tightClose, 0), hanWordOver({"後", "可", "領"}, tightClose, 2)},
+         tightClose,
+         {"15", "後可領"}},
         {"kana", {hanWordOver({"カ", "メ", "ラ"}, kana, 0)}, kana, {"カメラ"}},
         {"Han inside a line of kana",
          {hanWordOver({"の"}, kanaLine, 0), hanWordOver({"使"}, kanaLine, 1), hanWordOver({"用"}, kanaLine, 2)},
@@ -180,6 +192,25 @@ TEST(HanWordSpacesTest, WordsFindTheirInkAgainWhereTheEnginesBoxesDrift) {
     for (const auto& w : words) inks.emplace_back(w.inkLeft, w.inkRight);
     EXPECT_EQ(hanTextsOf(words), (std::vector<std::string>{"使", "用", "Blu", "连接"}));
     EXPECT_EQ(inks, (std::vector<std::pair<int, int>>{{0, 24}, {25, 49}, {58, 90}, {98, 147}}));
+}
+
+TEST(HanWordSpacesTest, FiguresRunIntoOneColumnKeepTheirInkApartFromTheHanAfterThem) {
+    // "9:25 停止" with "25" run into one column and "停" of two parts a pixel apart; the engine
+    // boxed "5" on the first part and "停" on the second.
+    const auto ink = hanGlyphsAt({{0, 12}, {14, 4}, {20, 24}, {52, 14}, {67, 9}, {79, 22}});
+    RecognizedWord time = hanWordOver({"9", ":"}, ink, 0);
+    time.symbols.emplace_back("2", PixelRect{26, 100, 12, 23}, 0.9f);
+    time.symbols.emplace_back("5", PixelRect{53, 100, 12, 23}, 0.9f);
+    time.fitToSymbols();
+    RecognizedWord stop;
+    stop.symbols.emplace_back("停", PixelRect{60, 100, 23, 23}, 0.9f);
+    stop.symbols.emplace_back("止", ink[5], 0.9f);
+    stop.fitToSymbols();
+    std::vector<RecognizedWord> words{time, stop};
+    HanWordSpaces::mark(words, ink);
+    std::vector<std::pair<int, int>> inks;
+    for (const auto& w : words) inks.emplace_back(w.inkLeft, w.inkRight);
+    EXPECT_EQ(inks, (std::vector<std::pair<int, int>>{{0, 44}, {52, 101}}));
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/SquareCellWords.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -231,12 +233,13 @@ void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<Pixel
         std::size_t word;
         InkBand band;
         double centre;
+        bool figure;
     };
     std::vector<Char> chars;
     int left = 0, right = 0;
     for (std::size_t k = 0; k < words.size(); ++k) {
         for (const auto& s : words[k].symbols)
-            if (s.text != " " && !s.text.empty()) chars.push_back({k, bandOf(s.text), s.box.x + s.box.width / 2.0});
+            if (s.text != " " && !s.text.empty()) chars.push_back({k, bandOf(s.text), s.box.x + s.box.width / 2.0, DigitRuns::isDigit(s.text)});
         left = k == 0 ? words[k].box.x : std::min(left, words[k].box.x);
         right = k == 0 ? words[k].box.right() : std::max(right, words[k].box.right());
     }
@@ -269,12 +272,14 @@ void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<Pixel
                 const double width = (columns[j + t - 1].second - columns[j].first) / em;
                 reach(1, t, outsideBand(chars[i].band, width) + 0.15 * static_cast<double>(t - 1) + drift(i, middle));
             }
-            // A few characters over one column.
+            // A few characters over one column. Figures set tight touch more often than glyphs.
             InkBand together = chars[i].band;
+            bool figures = chars[i].figure;
             for (std::size_t u = 2; u <= 3 && i + u <= n; ++u) {
                 together.low += chars[i + u - 1].band.low, together.high += chars[i + u - 1].band.high;
+                figures = figures && chars[i + u - 1].figure;
                 const double width = (columns[j].second - columns[j].first) / em;
-                double c = outsideBand(together, width) + 0.3 * static_cast<double>(u - 1);
+                double c = outsideBand(together, width) + (figures ? 0.1 : 0.3) * static_cast<double>(u - 1);
                 for (std::size_t k = i; k < i + u; ++k) c += drift(k, (columns[j].first + columns[j].second) / 2.0);
                 reach(u, 1, c);
             }
@@ -374,6 +379,19 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     const double em = hanHeight / kInkPerEm;
     std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(ink), [](const PixelRect& g) { return !g.empty(); });
     const GlyphCells cells(ink, em);
+    // Glyphs set tighter than their em stand a cell pitch apart: a figure's space moves the Han
+    // cell on from there. The pitch is told by whole glyphs alone, not by figures (shorter) or
+    // narrow glyphs. (Between two Han glyphs both margins count, and the em tells them better.)
+    std::vector<PixelRect> whole;
+    for (const auto& c : InkGaps::columns(ink)) {
+        std::vector<PixelRect> column;
+        PixelRect span;
+        for (const auto& g : ink)
+            if (g.x >= c.first && g.right() <= c.second) column.push_back(g), span = span.united(g);
+        if (span.width >= kWholeGlyph * em && span.height >= 0.9 * kInkPerEm * em) whole.insert(whole.end(), column.begin(), column.end());
+    }
+    const int pitch = SquareCellWords::pitch(whole);
+    const GlyphCells figureCells(ink, pitch > 0 ? std::min<double>(em, pitch) : em);
     // A Japanese line of kana and Han sets no space between Han; a name of Han alone may.
     const bool kana = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return holdsKana(w.text); });
     std::stable_sort(words.begin(), words.end(),
@@ -410,7 +428,8 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
             ++k;
             continue;
         }
-        const auto spaced = cells.spaced(run, leftProportional ? Cell::proportional : left,
+        const GlyphCells& judge = leftProportional || rightProportional ? figureCells : cells;
+        const auto spaced = judge.spaced(run, leftProportional ? Cell::proportional : left,
                                          rightProportional ? Cell::proportional : right);
         if (!spaced) {
             ++k;

@@ -67,6 +67,14 @@ std::optional<std::string> letterOf(Pix* gray, const DigitRuns::Cell& last, cons
     return std::nullopt;
 }
 
+// Whether the last glyph's cell holds the word's last symbol and no other.
+bool holdsLastSymbolAlone(const DigitRuns::Cell& last, const std::vector<RecognizedSymbol>& symbols) {
+    const auto inLast = [&](const RecognizedSymbol& s) {
+        return s.box.centerX() >= last.box.x - 1 && s.box.centerX() <= last.box.right() + 1;
+    };
+    return inLast(symbols.back()) && !inLast(symbols[symbols.size() - 2]);
+}
+
 } // namespace
 
 void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
@@ -77,23 +85,31 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             !std::all_of(symbols.begin(), symbols.end() - 1, [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
             continue;
         const auto cells = DigitRuns::cells(gray, w.box);
-        if (cells.size() < 2) continue;
-        // The last glyph's cell must hold the last symbol and no other.
-        const DigitRuns::Cell& last = cells.back();
-        const auto inLast = [&](const RecognizedSymbol& s) {
-            return s.box.centerX() >= last.box.x - 1 && s.box.centerX() <= last.box.right() + 1;
-        };
-        if (!inLast(symbols.back()) || inLast(symbols[symbols.size() - 2])) continue;
-        if (auto letter = letterOf(gray, last, read, std::span(cells).first(cells.size() - 1))) {
+        if (cells.size() < 2 || !holdsLastSymbolAlone(cells.back(), symbols)) continue;
+        if (auto letter = letterOf(gray, cells.back(), read, std::span(cells).first(cells.size() - 1))) {
             symbols.back().text = *letter;
             w.rejoinText();
             continue;
         }
         if (!isRoundDigit(read)) continue;
-        double digitHeight = 0;
-        for (const auto& c : cells) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
-        if (!DigitRuns::isOpenLetter(last, digitHeight)) continue;
-        symbols.back().text = hasSpur(gray, last.box) ? "G" : "C";
+        // Thin strokes of a light face fade under the halfway mark and break a ring open: the
+        // glyph is a letter only where it stays open at the lighter threshold too.
+        std::optional<PixelRect> letter;
+        for (const double share : DigitRuns::kInkShares) {
+            const auto atShare = DigitRuns::cells(gray, w.box, share);
+            if (atShare.size() < 2) break;
+            const DigitRuns::Cell& last = atShare.back();
+            if (!holdsLastSymbolAlone(last, symbols)) break;
+            // A letter closing a number stands as tall as its digits; a glyph of a unit the
+            // engine's box reached over ("36分") stands taller.
+            double digitHeight = 0;
+            for (std::size_t c = 0; c + 1 < atShare.size(); ++c) digitHeight = std::max(digitHeight, static_cast<double>(atShare[c].box.height));
+            if (last.box.height > 1.15 * digitHeight) break;
+            letter = DigitRuns::isOpenLetter(last, digitHeight) ? std::optional(last.box) : std::nullopt;
+            if (!letter) break;
+        }
+        if (!letter) continue;
+        symbols.back().text = hasSpur(gray, *letter) ? "G" : "C";
         w.rejoinText();
     }
 }
