@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "vision/InkBlocks.h"
+#include "vision/text/PixPtr.h"
 #include "vision/text/ThaiGlyphShapes.h"
 
 namespace kelvora {
@@ -168,6 +170,78 @@ TEST(ThaiGlyphShapesTest, TellsTheBahtSignFromAnEightOrALatinBByItsStroke) {
         {"no digits after it", {{"B", {5, 40, 20, 30}}}, false},
     };
     for (const auto& c : bs) EXPECT_EQ(ThaiGlyphShapes::standsInDigitsBand(thaiWord(c.symbols).symbols, 0), c.expected) << c.name;
+}
+
+} // namespace
+} // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+// Three letters 30 px tall from y = 40 ('#' blocks of ink), the first maybe with its right stem
+// drawn up past the others' tops, and a mark 10 rows tall above it ('#' ink, 22 columns).
+PixPtr thaiLine(const std::vector<std::string>& mark, int stemRise) {
+    std::vector<PixelRect> ink = {{10, 40, 20, 30}, {34, 40, 20, 30}, {58, 40, 20, 30}};
+    if (stemRise > 0) ink.push_back({26, 40 - stemRise, 4, stemRise});
+    PixPtr pix = testing::inkBlocks(100, 90, ink);
+    for (std::size_t r = 0; r < mark.size(); ++r)
+        for (std::size_t c = 0; c < mark[r].size(); ++c)
+            if (mark[r][c] == '#') pixSetPixel(pix.get(), 9 + static_cast<int>(c), 27 + static_cast<int>(r), 30);
+    return pix;
+}
+
+// Mai han-akat: a loop at its left, the stroke rising to its right end.
+const std::vector<std::string> hook = {
+    "..................####", "................######", "..............######..", ".............#####....",
+    "####.......#####......", "#..##....#####........", "#..###..#####.........", "##..########..........",
+    ".##########...........", "..#######.............",
+};
+// Sara i: an arc whose right end comes down again.
+const std::vector<std::string> arc = {
+    "......##########......", "...################...", "..#####........#####..", ".####............####.",
+    "####..............####", "###................###", "###................###", "###................###",
+    "###................###", "###................###",
+};
+// Sara ue: the arc with a circle closing at its right, the stroke under it ending short.
+const std::vector<std::string> circled = {
+    "................#####.", "...............#.....#", ".......#######.#.....#", "....###########.#####.",
+    "..####.........###....", ".###.............##...", "###...............#...", "##................#...",
+    "##................#...", "##................#...",
+};
+
+TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) {
+    const std::string bo = "\u0E1A", po = "\u0E1B", pho = "\u0E1E", fo = "\u0E1F", no = "\u0E19";
+    const std::string hanAkat = "\u0E31", sarai = "\u0E34", saraue = "\u0E36";
+    struct Case {
+        const char* name;
+        std::vector<std::string> mark;
+        int stemRise;
+        std::string consonant, vowel;  // as read
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a hook read as sara i", hook, 0, no, sarai, no + hanAkat + no},
+        {"a hook read as sara ue", hook, 0, no, saraue + "\u0E49", no + hanAkat + "\u0E49" + no},
+        {"an arc", arc, 0, no, sarai, no + sarai + no},
+        {"a circle closing at the right", circled, 0, no, saraue, no + saraue + no},
+        {"a stem rising past the tops", arc, 12, bo, sarai, po + sarai + no},
+        {"a stem rising, under no mark", {}, 12, pho, "", fo + no},
+        {"a stem level with the tops", {}, 0, bo, "", bo + no},
+        {"a tall stem read stays", {}, 0, po, "", po + no},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = thaiLine(c.mark, c.stemRise);
+        std::vector<std::pair<std::string, PixelRect>> symbols = {{c.consonant, {10, 40, 20, 30}}};
+        if (!c.vowel.empty()) symbols.push_back({c.vowel, {12, 27, 20, 10}});
+        symbols.push_back({no, {34, 40, 20, 30}});
+        std::vector<RecognizedWord> words{thaiWord(symbols)};
+        ThaiGlyphShapes::readFromInk(words, gray.get());
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+    // No screenshot, nothing to read from.
+    std::vector<RecognizedWord> words{thaiWord({{no, {10, 40, 20, 30}}, {sarai, {12, 27, 20, 10}}})};
+    ThaiGlyphShapes::readFromInk(words, nullptr);
+    EXPECT_EQ(words[0].text, no + sarai);
 }
 
 } // namespace

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/InkGaps.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
@@ -199,14 +203,11 @@ int ThaiGlyphShapes::lettersOnTheLine(const std::vector<RecognizedWord>& words) 
 int ThaiGlyphShapes::piecesOnTheLine(const std::vector<PixelRect>& glyphs, const PixelRect& span) {
     const std::vector<PixelRect> full = halfTallestOrMore(glyphs);
     const double h = LabelSplitter::medianHeight(full);
-    std::vector<int> middles;
-    for (const auto& g : full)
-        if (g.height >= 0.8 * h && g.height <= 1.25 * h) middles.push_back(g.centerY());
-    if (h < 8 || middles.empty()) return 0;
-    const double middle = upperMedian(middles);
+    const auto middle = lettersMiddle(full, h);
+    if (h < 8 || !middle) return 0;
     int pieces = 0;
     for (const auto& g : glyphs)
-        if (g.height >= 0.6 * h && g.y < middle && g.bottom() > middle && g.centerX() >= span.x && g.centerX() < span.right())
+        if (g.height >= 0.6 * h && g.y < *middle && g.bottom() > *middle && g.centerX() >= span.x && g.centerX() < span.right())
             ++pieces;
     return pieces;
 }
@@ -217,11 +218,144 @@ bool ThaiGlyphShapes::inkHoldsEveryLetter(const std::vector<RecognizedWord>& wor
     for (const auto& w : words) span = span.united(w.box);
     const int letters = lettersOnTheLine(words);
     if (letters == 0 || span.empty()) return false;
-    // The marks above and below the letters are taken in, so that none is cut into a piece of
-    // its own at the area's edge.
+    return piecesOnTheLine(piecesIn(gray, lineArea(words)), span) >= letters;
+}
+
+PixelRect ThaiGlyphShapes::lineArea(const std::vector<RecognizedWord>& words) {
+    PixelRect span;
+    for (const auto& w : words) span = span.united(w.box);
+    if (span.empty()) return {};
     const int up = span.height / 2, side = std::max(4, span.height / 4);
-    return piecesOnTheLine(piecesIn(gray, {span.x - side, span.y - up, span.width + 2 * side, span.height + 2 * up + 3}), span) >=
-           letters;
+    return {span.x - side, span.y - up, span.width + 2 * side, span.height + 2 * up + 3};
+}
+
+std::optional<double> ThaiGlyphShapes::lettersMiddle(const std::vector<PixelRect>& pieces, double letterHeight) {
+    std::vector<int> middles;
+    for (const auto& p : pieces)
+        if (p.height >= 0.8 * letterHeight && p.height <= 1.25 * letterHeight) middles.push_back(p.centerY());
+    if (middles.empty()) return std::nullopt;
+    return upperMedian(middles);
+}
+
+namespace {
+
+bool isArcVowel(char32_t c) { return c >= 0x0E34 && c <= 0x0E37; }  // sara i, ii, ue, uee
+
+// Whether the ink of `piece` (its points, boxed by `box`) closes a loop in the right half of its
+// box: background there that the box's rim does not reach.
+bool loopOnTheRight(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
+    const auto at = [&](int x, int y) { return static_cast<std::size_t>((y - box.y) * box.width + (x - box.x)); };
+    std::vector<std::uint8_t> cell(static_cast<std::size_t>(box.area()), 0);  // 1 ink, 2 open background
+    for (const auto& [x, y] : piece) cell[at(x, y)] = 1;
+    std::vector<std::pair<int, int>> open;
+    for (int y = box.y; y < box.bottom(); ++y)
+        for (int x = box.x; x < box.right(); ++x)
+            if ((x == box.x || y == box.y || x == box.right() - 1 || y == box.bottom() - 1) && cell[at(x, y)] == 0)
+                cell[at(x, y)] = 2, open.emplace_back(x, y);
+    for (std::size_t k = 0; k < open.size(); ++k) {
+        const auto [x, y] = open[k];
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < box.x || ny < box.y || nx >= box.right() || ny >= box.bottom() || cell[at(nx, ny)] != 0) continue;
+            cell[at(nx, ny)] = 2, open.emplace_back(nx, ny);
+        }
+    }
+    for (int y = box.y; y < box.bottom(); ++y)
+        for (int x = box.x + box.width / 2; x < box.right(); ++x)
+            if (cell[at(x, y)] == 0) return true;
+    return false;
+}
+
+// Whether `piece` (its points, boxed by `box`) is a hook whose stroke ends rising at its right:
+// the bottom right corner stays nearly bare and the last columns end well above the bottom,
+// where the arc of sara i comes down to it, and no loop closes on the right (sara ue's circle,
+// sara ii's bowl at a small size). Too few rows tell nothing.
+bool endsRisingAtTheRight(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
+    if (box.height < 8) return false;
+    const int corner = std::max(1, box.width / 4), edge = std::max(1, box.width / 8), low = std::max(1, box.height * 3 / 10);
+    int inCorner = 0, lowestAtEdge = INT_MIN;
+    for (const auto& [x, y] : piece) {
+        if (x >= box.right() - corner && y >= box.bottom() - low) ++inCorner;
+        if (x >= box.right() - edge) lowestAtEdge = std::max(lowestAtEdge, y);
+    }
+    return inCorner < 0.45 * corner * low && lowestAtEdge - box.y + 1 < 0.85 * box.height && !loopOnTheRight(piece, box);
+}
+
+// Letters that differ by their right stem alone: ป ฝ ฟ draw it up past the letters' tops, บ ผ พ
+// end it there.
+constexpr char32_t kShortStems[] = {0x0E1A, 0x0E1C, 0x0E1E}, kTallStems[] = {0x0E1B, 0x0E1D, 0x0E1F};
+
+std::optional<std::size_t> shortStem(char32_t c) {
+    for (std::size_t k = 0; k < std::size(kShortStems); ++k)
+        if (kShortStems[k] == c) return k;
+    return std::nullopt;
+}
+
+// How far the ink of `piece` at its right edge (a stem's width) reaches above `topLine`.
+int rightStemRise(const std::vector<std::pair<int, int>>& piece, const PixelRect& box, double topLine) {
+    const int stem = std::max(2, box.width / 4);
+    int top = INT_MAX;
+    for (const auto& [x, y] : piece)
+        if (x >= box.right() - stem) top = std::min(top, y);
+    return top == INT_MAX ? 0 : static_cast<int>(std::lround(topLine - top));
+}
+
+} // namespace
+
+void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray || pixGetDepth(gray) != 8 || words.empty()) return;
+    const InkWindow window(gray, lineArea(words));
+    if (window.empty()) return;
+    const auto pieces = window.marks();
+    std::vector<PixelRect> boxes;
+    for (const auto& points : pieces) {
+        PixelRect box;
+        for (const auto& [x, y] : points) box = box.united({x, y, 1, 1});
+        boxes.push_back(box);
+    }
+    const auto above = marksAbove(boxes);
+    const double h = above.letterHeight;
+    if (h <= 0) return;
+    const double middle = lettersMiddle(boxes, h).value_or(0);
+    // The piece most across `box`: of the marks above the line as wide as a vowel (a tone mark
+    // is narrow), or of the letters standing across the line's middle.
+    auto pieceUnder = [&](const PixelRect& box, bool mark) {
+        std::optional<std::size_t> best;
+        int bestAcross = 0;
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            const PixelRect& b = boxes[k];
+            const int across = std::min(b.right(), box.right()) - std::max(b.x, box.x);
+            if (2 * across < b.width) continue;
+            const bool fits = mark ? b.width >= 0.5 * h && std::find(above.marks.begin(), above.marks.end(), b) != above.marks.end()
+                                   : b.height >= 0.6 * h && b.y < middle && b.bottom() > middle;
+            if (fits && across > bestAcross) best = k, bestAcross = across;
+        }
+        return best;
+    };
+    for (auto& w : words) {
+        bool changed = false;
+        for (auto& s : w.symbols) {
+            auto cps = text::codePoints(s.text);
+            if (cps.empty()) continue;
+            if (isArcVowel(cps[0])) {
+                const auto vowel = pieceUnder(s.box, true);
+                if (!vowel || !endsRisingAtTheRight(pieces[*vowel], boxes[*vowel])) continue;
+                cps[0] = 0x0E31;
+            } else if (const auto pair = cps.size() == 1 ? shortStem(cps[0]) : std::nullopt) {
+                // A tall stem rises a fifth of the letters' height at least. (A tall one read
+                // is kept: its tail may be cut off the piece found.)
+                const auto letter = pieceUnder(s.box, false);
+                if (!letter || middle == 0 || rightStemRise(pieces[*letter], boxes[*letter], above.topLine) < 0.2 * h) continue;
+                cps[0] = kTallStems[*pair];
+            } else {
+                continue;
+            }
+            s.text = text::fromCodePoints(cps);
+            s.alternative.clear(), s.alternativeShare = 0;
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
 }
 
 } // namespace kelvora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,12 @@ public:
         std::vector<std::pair<PixelRect, PixelRect>> stacked;     // (lower, upper) marks one on another
     };
     static MarksAbove marksAbove(const std::vector<PixelRect>& pieces);
+    // The area around `words` that takes in the marks above and below their letters whole, so
+    // that none is cut into a piece of its own at its edge; empty for no words.
+    static PixelRect lineArea(const std::vector<RecognizedWord>& words);
+    // The middle of a line's letters: the median middle of the `pieces` about `letterHeight`
+    // tall, or none.
+    static std::optional<double> lettersMiddle(const std::vector<PixelRect>& pieces, double letterHeight);
 
     // Thai letters stand on the line one piece of ink each, apart from the marks above and
     // below them. The letters of `words` that stand on the line: Thai consonants and the vowels
@@ -56,6 +63,12 @@ public:
     // Whether the ink of `gray` (8 bits per pixel, the screenshot) under the words shows a
     // piece on the line for each letter they read: then no letter was read out of another's ink.
     static bool inkHoldsEveryLetter(const std::vector<RecognizedWord>& words, Pix* gray);
+
+    // Glyphs the engine takes for one another in every face, told apart by the ink of `gray`
+    // (8 bits per pixel, the screenshot) under them: mai han-akat is a hook whose stroke ends
+    // rising at its right, sara i and its kin an arc whose right end comes down again; ป ฝ ฟ
+    // draw their right stem up past the letters' tops, บ ผ พ end it there.
+    static void readFromInk(std::vector<RecognizedWord>& words, Pix* gray);
 };
 
 } // namespace kelvora

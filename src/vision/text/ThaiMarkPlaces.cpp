@@ -69,23 +69,18 @@ void ThaiMarkPlaces::placeOverLetters(std::vector<RecognizedWord>& words, Pix* g
     PixelRect span;
     for (const auto& w : words) span = span.united(w.box);
     if (span.empty()) return;
-    // The marks above and below the letters are taken in whole.
-    const int up = span.height / 2, side = std::max(4, span.height / 4);
     std::vector<PixelRect> pieces;
-    for (const auto& mark : ArabicIndicDigits::marks(gray, {span.x - side, span.y - up, span.width + 2 * side, span.height + 2 * up + 3}))
+    for (const auto& mark : ArabicIndicDigits::marks(gray, ThaiGlyphShapes::lineArea(words)))
         pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
     const auto above = ThaiGlyphShapes::marksAbove(pieces);
     if (above.marks.empty()) return;
     // The letters: about as tall as the line's letters and crossing their middle, inside the words.
     const double h = above.letterHeight;
-    std::vector<int> middles;
-    for (const auto& p : pieces)
-        if (p.height >= 0.8 * h && p.height <= 1.25 * h) middles.push_back(p.centerY());
-    if (middles.empty()) return;
-    const double middle = upperMedian(middles);
+    const auto middle = ThaiGlyphShapes::lettersMiddle(pieces, h);
+    if (!middle) return;
     std::vector<PixelRect> letters;
     for (const auto& p : pieces)
-        if (p.height >= 0.6 * h && p.y < middle && p.bottom() > middle && p.centerX() >= span.x && p.centerX() < span.right())
+        if (p.height >= 0.6 * h && p.y < *middle && p.bottom() > *middle && p.centerX() >= span.x && p.centerX() < span.right())
             letters.push_back(p);
     std::sort(letters.begin(), letters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
     placeOverLetters(words, letters, above.marks);
