@@ -421,5 +421,48 @@ TEST(ArabicWordsTest, FindsDoubtedLatinWordsOfArabicLines) {
         EXPECT_TRUE(ArabicWords::doubtedLatinWords(region, words).empty());
 }
 
+struct CommaCase {
+    const char* name;
+    const char* face;
+    std::string mark;  // drawn after the word, before " ٨"
+    std::string read;  // what the engine read over it, empty: nothing
+    std::string expected;
+};
+
+void PrintTo(const CommaCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicCommaTest : public ::testing::TestWithParam<CommaCase> {};
+
+// "الاثنين، ٨" drawn, read as the engine reads it: the number over the leftmost mark, the word
+// over the marks right of the one after the number, and that one read as `read`.
+TEST_P(ArabicCommaTest, TellsTheArabicCommaFromItsInk) {
+    const auto& c = GetParam();
+    const std::string day = "\u0627\u0644\u0627\u062B\u0646\u064A\u0646";
+    const auto d = drawn(day + c.mark + " \u0668", c.face, 400, 40);
+    auto pieces = d.pieces;
+    ASSERT_GE(pieces.size(), 3u);
+    std::sort(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    const PixelRect eight = pieces[0], mark = pieces[1];
+    PixelRect letters;
+    for (std::size_t i = 2; i < pieces.size(); ++i) letters = letters.united(pieces[i]);
+    std::vector<std::pair<std::string, PixelRect>> symbols{{day, letters}};
+    if (!c.read.empty()) symbols.emplace_back(c.read, mark);
+    std::vector<RecognizedWord> words{engineWord({{"\u0668", eight}}), engineWord(symbols)};
+    ArabicWords::restoreCommas(words, 0.75 * d.box.height, d.gray.get());
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].text, "\u0668");
+    EXPECT_EQ(words[1].text, day + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commas, ArabicCommaTest,
+    ::testing::Values(CommaCase{"readAsAStop", "noto-sans-arabic", "\u060C", ".", "\u060C"},
+                      CommaCase{"readAsALatinComma", "noto-kufi-arabic", "\u060C", ",", "\u060C"},
+                      CommaCase{"leftOut", "noto-naskh-arabic", "\u060C", "", "\u060C"},
+                      // A round stop, and a Latin comma whose head hangs its tail under the line.
+                      CommaCase{"aStopStays", "noto-sans-arabic", ".", ".", "."},
+                      CommaCase{"aLatinCommaReadAsAStop", "noto-naskh-arabic", ",", ".", "."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kelvora

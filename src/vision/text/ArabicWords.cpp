@@ -3,7 +3,9 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -348,6 +350,62 @@ void ArabicWords::restorePunctuation(std::vector<RecognizedWord>& words) {
         if (n >= 2 && guillemet(w.symbols.back().text) && text::hasLetterOrDigit(w.symbols[n - 2].text) && w.symbols.back().text != "\u00BB")
             w.symbols.back().text = "\u00BB", changed = true;
         if (changed) w.rejoinText();
+    }
+}
+
+void ArabicWords::restoreCommas(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray) {
+    if (!gray || glyphHeight <= 0 || !any(words, isArabicLetter)) return;
+    const double h = glyphHeight;
+    PixelRect line;
+    for (const auto& w : words) line = line.united(w.box);
+    const int pad = static_cast<int>(h / 3);
+    const auto marks = ArabicIndicDigits::marks(gray, {line.x - pad, line.y - pad, line.width + 2 * pad, line.height + 2 * pad});
+    if (marks.empty()) return;
+    const int baseline = baselineOf(marks);
+    auto isStop = [](const std::string& t) { return t == "." || t == "," || t == "\u060C"; };
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+        const auto& mark = marks[m];
+        const PixelRect& box = mark.box;
+        if (mark.pieces.size() != 1 || box.height < 0.2 * h || box.height > 0.6 * h || 10 * box.height < 13 * box.width ||
+            std::abs(box.bottom() - baseline) > 0.2 * h)
+            continue;
+        // The head at the foot: more ink in the lower half than in the upper, where a Latin
+        // comma hangs its tail.
+        int upper = 0, lower = 0;
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                (2 * y < box.height ? upper : lower) += mark.ink[static_cast<std::size_t>(y * box.width + x)];
+        if (lower <= upper || box.y > baseline - 0.1 * h) continue;
+        // Hugging the word on its right, a space off the ink on its left.
+        int left = INT_MIN, right = INT_MAX;
+        for (std::size_t k = 0; k < marks.size(); ++k) {
+            if (k == m) continue;
+            if (marks[k].box.right() <= box.x) left = std::max(left, marks[k].box.right());
+            if (marks[k].box.x >= box.right()) right = std::min(right, marks[k].box.x);
+        }
+        if (right == INT_MAX || right - box.right() > 0.35 * h || (left != INT_MIN && box.x - left < 0.25 * h)) continue;
+        // The word it ends: the nearest on its right.
+        RecognizedWord* owner = nullptr;
+        for (auto& w : words)
+            if (w.box.x >= box.centerX() && text::hasLetterOrDigit(w.text) && (!owner || w.box.x < owner->box.x)) owner = &w;
+        RecognizedSymbol* read = nullptr;
+        RecognizedWord* readIn = nullptr;
+        bool letterOver = false;
+        for (auto& w : words)
+            for (auto& s : w.symbols) {
+                if (columnsShared(s.box, box) <= 0 || std::min(s.box.bottom(), box.bottom()) <= std::max(s.box.y, box.y)) continue;
+                if (isStop(s.text)) read = &s, readIn = &w;
+                else if (s.box.centerX() >= box.x && s.box.centerX() < box.right()) letterOver = true;
+            }
+        if (read) {
+            read->text = "\u060C";
+            readIn->rejoinText();
+            continue;
+        }
+        if (letterOver || !owner || owner->box.x - box.right() > 0.35 * h) continue;
+        owner->symbols.emplace_back("\u060C", box, 0.9f);
+        owner->rejoinText();
+        owner->box = owner->box.united(box);
     }
 }
 

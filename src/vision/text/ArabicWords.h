@@ -77,6 +77,12 @@ public:
     // the form of its side of the word: "«" opens, "»" closes.
     static void restorePunctuation(std::vector<RecognizedWord>& words);
 
+    // The Arabic comma ("،"), which the engine reads as a stop or a Latin comma or leaves out, is
+    // told from its ink: one small stroke on the letters' baseline, taller than wide, its head at
+    // its foot (a comma turned half round), hugging the word it ends on its right and a space off
+    // the ink on its left. `glyphHeight`: the line's letters' height; `gray`: 8 bits per pixel.
+    static void restoreCommas(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray);
+
     // True when the words hold Arabic letters and every Arabic word of two letters or more is
     // a dictionary word.
     static bool allKnownArabic(const std::vector<RecognizedWord>& words, const Dictionary& isWord);

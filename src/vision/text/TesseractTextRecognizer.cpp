@@ -2317,6 +2317,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicWords::restoreCommas(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
