@@ -2331,6 +2331,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
+            if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
             if (!key) markInk(label, read[i].region.glyphs);
