@@ -67,6 +67,7 @@ TEST(AccentMarksTest, PutsBackMarksTheInkShowsOnLatinLetters) {
         {"one dot over an a", "Marz", {{26, 12, 4, 4}}, false, "Marz"},
         {"two dots over a letter that takes none", "Merz", {{22, 12, 4, 4}, {30, 12, 4, 4}}, false, "Merz"},
         {"a c on the baseline", "Lecon", {}, false, "Lecon"},
+        {"a comma tucked under the c's edge", "Lecon", {{52, 38, 5, 8}}, false, "Lecon"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -151,10 +151,12 @@ void AccentMarks::restoreFromInk(std::vector<RecognizedWord>& label, const std::
             const auto body = bodyOf(s, glyphs);
             if (!body) continue;
             if (!umlaut) {
-                // A cedilla joined to its letter, or a mark of its own just under it.
-                const bool joined = body->bottom() >= baseline + 0.2 * xHeight && body->bottom() <= baseline + 0.6 * xHeight;
+                // A cedilla joined to its letter, or a mark of its own just under its middle. A
+                // comma run into the letter ("°C,") makes the mark wider than a "c".
+                const bool joined = body->bottom() >= baseline + 0.2 * xHeight && body->bottom() <= baseline + 0.6 * xHeight &&
+                                    body->width <= 0.95 * xHeight;
                 const bool under = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
-                    return g != *body && g.centerX() >= body->x && g.centerX() < body->right() && g.y >= baseline - 2 &&
+                    return g != *body && std::abs(g.centerX() - body->centerX()) <= 0.25 * body->width && g.y >= baseline - 2 &&
                            g.y <= baseline + 0.2 * xHeight && g.height <= 0.5 * xHeight;
                 });
                 if (joined || under) s.text = withMark(s.text, U'\u0327'), changed = true;

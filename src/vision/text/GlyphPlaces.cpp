@@ -48,11 +48,12 @@ std::optional<Reach> reachOf(const std::string& symbol) {
     Reach r;
     if (u_isupper(base)) {
         r.top = LetterCase::sizeAlone(symbol) ? Top::either : Top::tall;
-        r.bottom = in(U"JQ", base) || below ? Bottom::free : Bottom::baseline;
-        if (below) r.bottom = Bottom::below;
+        // Some faces hang the J and the Q's tail below the line.
+        r.bottom = below ? Bottom::below : in(U"JQ", base) ? Bottom::free : Bottom::baseline;
         return r;
     }
-    if (in(U"bdhkl", base) || in(U"ij", base) || above) r.top = Top::tall;
+    // An "i" or "j" reaches up with its dot, as a marked letter with its mark.
+    if (in(U"bdhklij", base) || above) r.top = Top::tall;
     else if (in(U"aemnrgpqy", base)) r.top = Top::xHeight;
     // Read in either case, it may stand at either height ("sommer" for "Sommer").
     else if (LetterCase::sizeAlone(symbol)) r.top = Top::either;
@@ -96,7 +97,7 @@ bool fits(const std::vector<RecognizedSymbol*>& symbols, const std::vector<Colum
         if (reaches[k].top == Top::either && u_islower(icu::UnicodeString::fromUTF8(symbols[k]->text).char32At(0)))
             eitherTops.push_back(columns[k].ink.y);
         if (reaches[k].bottom == Bottom::baseline) bottoms.push_back(columns[k].ink.bottom());
-        const int middle = symbols[k]->box.centerX();
+        const int middle = static_cast<int>(symbols[k]->box.centerX());
         moved = moved || middle < columns[k].left || middle >= columns[k].right;
     }
     // With no letter of the x-height only, the small letters read so tell it ("déc.").
