@@ -27,6 +27,57 @@ TEST(AccentMarksTest, CountsTheLettersWithAMarkCentredOverThem) {
     for (const auto& c : cases) EXPECT_EQ(AccentMarks::markedGlyphs(c.glyphs), c.expected) << c.name;
 }
 
+// One word of letters 16 px wide, 20 px apart, on the baseline y = 40: small letters 20 px
+// tall, capitals 28; `extra` marks besides the letters' bodies; `cedilla`: the "c" body reaches
+// 6 px below the baseline.
+struct MarkedWord {
+    std::vector<RecognizedWord> label;
+    std::vector<PixelRect> glyphs;
+};
+
+MarkedWord markedWord(const std::string& letters, const std::vector<PixelRect>& extra, bool cedilla = false) {
+    MarkedWord m;
+    RecognizedWord w;
+    int x = 0;
+    for (char c : letters) {
+        const bool capital = c >= 'A' && c <= 'Z';
+        const int top = capital ? 12 : 20;
+        const PixelRect body{x, top, 16, 40 - top + (c == 'c' && cedilla ? 6 : 0)};
+        w.symbols.push_back({std::string(1, c), body, 0.9f});
+        m.glyphs.push_back(body);
+        x += 20;
+    }
+    m.glyphs.insert(m.glyphs.end(), extra.begin(), extra.end());
+    w.fitToSymbols();
+    m.label.push_back(std::move(w));
+    return m;
+}
+
+TEST(AccentMarksTest, PutsBackMarksTheInkShowsOnLatinLetters) {
+    struct Case {
+        const char* name;
+        const char* read;
+        std::vector<PixelRect> extra;
+        bool cedilla;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"two dots over an a", "Marz", {{22, 12, 4, 4}, {30, 12, 4, 4}}, false, "M\u00E4rz"},
+        {"a cedilla of its own under a c", "Lecon", {{44, 41, 6, 5}}, false, "Le\u00E7on"},
+        {"a cedilla joined to its c", "Lecon", {}, true, "Le\u00E7on"},
+        {"one dot over an a", "Marz", {{26, 12, 4, 4}}, false, "Marz"},
+        {"two dots over a letter that takes none", "Merz", {{22, 12, 4, 4}, {30, 12, 4, 4}}, false, "Merz"},
+        {"a c on the baseline", "Lecon", {}, false, "Lecon"},
+        {"a comma tucked under the c's edge", "Lecon", {{52, 38, 5, 8}}, false, "Lecon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = markedWord(c.read, c.extra, c.cedilla);
+        AccentMarks::restoreFromInk(m.label, m.glyphs);
+        EXPECT_EQ(m.label.front().text, c.expected);
+    }
+}
+
 TEST(AccentMarksTest, TellsAccentedLettersAndTheSameLettersWithout) {
     EXPECT_EQ(AccentMarks::accentedLetters("Param\u00e8tres"), 1u);
     EXPECT_EQ(AccentMarks::accentedLetters("Parame\u0300tres"), 1u);  // decomposed

@@ -16,7 +16,8 @@ namespace letterCaseTest {
 // A line on the baseline y = 40: small letters 20 px tall, capitals and ascenders 28.
 constexpr int baseline = 40;
 
-enum class Height { small, tall, descending };
+// `round`: a small letter of a face whose x-height stands near its capitals (22 px), with overshoot.
+enum class Height { small, round, tall, descending };
 
 struct Drawn {
     const char* text;  // one letter as read
@@ -35,7 +36,7 @@ Line line(const std::vector<Drawn>& letters, bool joined = false) {
     PixelRect all;
     int x = 0;
     for (const auto& d : letters) {
-        const int top = d.height == Height::small ? baseline - 20 : d.height == Height::tall ? baseline - 28 : baseline - 20;
+        const int top = d.height == Height::tall ? baseline - 28 : d.height == Height::round ? baseline - 22 : baseline - 20;
         const int bottom = d.height == Height::descending ? baseline + 8 : baseline;
         const PixelRect ink{x, top, 16, bottom - top};
         w.symbols.push_back({d.text, ink, 0.9f});
@@ -49,7 +50,7 @@ Line line(const std::vector<Drawn>& letters, bool joined = false) {
     return l;
 }
 
-constexpr Height S = Height::small, T = Height::tall, D = Height::descending;
+constexpr Height S = Height::small, R = Height::round, T = Height::tall, D = Height::descending;
 
 TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
     struct Case {
@@ -68,6 +69,8 @@ TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
         {"an ascender is no capital", {{"b", T}, {"o", S}, {"x", S}}, "box"},
         {"a letter of another shape stays", {{"n", T}, {"o", S}, {"w", S}}, "now"},
         {"no x-height to measure", {{"O", T}, {"K", T}}, "OK"},
+        {"a small letter among capitals, short of them", {{"V", T}, {"O", R}, {"L", T}, {"T", T}, {"E", T}}, "VoLTE"},
+        {"a capital among capitals stays", {{"V", T}, {"O", T}, {"L", T}, {"T", T}, {"E", T}}, "VOLTE"},
         {"a capital beside an ascender only", {{"\u0441", T}, {"\u0431", T}}, "\u0421\u0431"},
         {"an opening capital beside an ascender only stays", {{"\u0421", S}, {"\u0431", T}}, "\u0421\u0431"},
         {"a capital read as a descending small letter", {{"\u0443", T}, {"\u0440", D}, {"\u043E", S}, {"\u043A", S}},
@@ -215,6 +218,7 @@ TEST(LetterCaseTest, ASmallLetterOfAUnitAsTallAsTheDigitsIsACapital) {
         {"a small letter stays", "32", {{"k", T}, {"w", S}, {"h", T}}, "kwh"},
         {"no number before it", "ON", {{"k", T}, {"w", T}, {"h", T}}, "kwh"},
         {"the first letter is the x-height rule's", "32", {{"w", T}, {"h", T}}, "wh"},
+        {"a word longer than a unit after a count", "3", {{"l", T}, {"i", T}, {"b", T}, {"r", S}, {"o", T}, {"s", S}}, "libros"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

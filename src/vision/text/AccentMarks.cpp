@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -87,6 +89,25 @@ std::optional<char32_t> plainCapital(const std::string& symbol) {
     return std::nullopt;
 }
 
+// The letter's body: the largest mark whose middle lies in the symbol's box across.
+std::optional<PixelRect> bodyOf(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
+    std::optional<PixelRect> best;
+    for (const auto& g : glyphs)
+        if (g.centerX() >= s.box.x && g.centerX() < s.box.right() && g.bottom() > s.box.y && g.y < s.box.bottom() &&
+            (!best || g.area() > best->area()))
+            best = g;
+    return best;
+}
+
+// The letter with `mark` (a combining code point) put on it, composed.
+std::string withMark(const std::string& letter, char32_t mark) {
+    return text::nfc(letter + text::fromCodePoints(std::u32string(1, mark)));
+}
+
+bool oneOf(const std::string& s, std::initializer_list<const char*> letters) {
+    return std::any_of(letters.begin(), letters.end(), [&](const char* l) { return s == l; });
+}
+
 } // namespace
 
 std::size_t AccentMarks::markedGlyphs(const std::vector<PixelRect>& glyphs) {
@@ -126,6 +147,55 @@ std::size_t AccentMarks::accentedLetters(const std::string& text) {
 
 bool AccentMarks::sameLetters(const std::string& a, const std::string& b) {
     return text::foldDiacritics(a) == text::foldDiacritics(b);
+}
+
+void AccentMarks::restoreFromInk(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    // The baseline and x-height from the letters that stand on the line at the x-height.
+    std::vector<int> bottoms, tops;
+    for (const auto& w : label)
+        for (const auto& s : w.symbols)
+            if (oneOf(s.text, {"a", "c", "e", "m", "n", "o", "r", "s", "u", "v", "w", "x", "z"}))
+                if (const auto body = bodyOf(s, glyphs)) bottoms.push_back(body->bottom()), tops.push_back(body->y);
+    if (bottoms.size() < 2) return;
+    const int baseline = upperMedian(bottoms), xHeight = baseline - upperMedian(tops);
+    if (xHeight < 6) return;
+    for (auto& w : label) {
+        bool changed = false;
+        for (auto& s : w.symbols) {
+            const bool umlaut = oneOf(s.text, {"a", "o", "u", "A", "O", "U"});
+            if (!umlaut && s.text != "c" && s.text != "C") continue;
+            const auto body = bodyOf(s, glyphs);
+            if (!body) continue;
+            if (!umlaut) {
+                // A cedilla joined to its letter, or a mark of its own just under its middle. A
+                // comma run into the letter ("°C,") makes the mark wider than a "c".
+                const bool joined = body->bottom() >= baseline + 0.2 * xHeight && body->bottom() <= baseline + 0.6 * xHeight &&
+                                    body->width <= 0.95 * xHeight;
+                const bool under = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+                    return g != *body && std::abs(g.centerX() - body->centerX()) <= 0.25 * body->width && g.y >= baseline - 2 &&
+                           g.y <= baseline + 0.2 * xHeight && g.height <= 0.5 * xHeight;
+                });
+                if (joined || under) s.text = withMark(s.text, U'\u0327'), changed = true;
+                continue;
+            }
+            std::vector<PixelRect> dots;
+            for (const auto& g : glyphs)
+                if (g != *body && g.centerX() >= body->x && g.centerX() < body->right() && g.bottom() <= body->y + 2 &&
+                    g.bottom() >= body->y - 0.6 * xHeight && g.height <= 0.4 * xHeight && g.width <= 0.4 * xHeight)
+                    dots.push_back(g);
+            if (dots.size() != 2) continue;
+            const PixelRect& l = dots[0].x < dots[1].x ? dots[0] : dots[1];
+            const PixelRect& r = dots[0].x < dots[1].x ? dots[1] : dots[0];
+            const PixelRect both = l.united(r);
+            if (r.x < l.right() || std::abs(l.height - r.height) > std::max(2.0, 0.35 * l.height) ||
+                std::abs(l.centerY() - r.centerY()) > std::max(2.0, 0.3 * l.height) ||
+                std::abs(both.centerX() - body->centerX()) > 0.2 * body->width)
+                continue;
+            s.text = withMark(s.text, U'\u0308');
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
 }
 
 void AccentMarks::toMonotonicGreek(RecognizedWord& word) {

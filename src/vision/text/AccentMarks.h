@@ -25,6 +25,11 @@ public:
     // Whether two readings hold the same letters, their accents aside.
     static bool sameLetters(const std::string& a, const std::string& b);
 
+    // Marks the line model left off Latin letters while the ink shows them: an umlaut's two dots
+    // side by side over an "a", "o" or "u" ("Marz" for "März"), a cedilla under a "c" reaching
+    // below the line's baseline ("Lecon" for "Leçon"). `glyphs`: the line's ink marks.
+    static void restoreFromInk(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+
     // The word's letters in the monotonic script screens draw: the line model now and then
     // reads the old polytonic marks (a breathing, a grave, a circumflex) in the tonos's place,
     // or a breathing over an opening vowel where nothing is drawn.

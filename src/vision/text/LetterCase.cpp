@@ -132,7 +132,8 @@ void raiseUnitCapitalsBesideDigits(std::vector<RecognizedWord>& label, const std
     for (std::size_t k = 1; k < label.size(); ++k) {
         auto& w = label[k];
         const auto& before = label[k - 1].symbols;
-        if (w.symbols.size() < 2 || before.empty() || !DigitRuns::isDigit(before.back().text)) continue;
+        // Units are short ("kWh", "mAh"); a longer word after a count is a noun ("3 episodios").
+        if (w.symbols.size() < 2 || w.symbols.size() > 4 || before.empty() || !DigitRuns::isDigit(before.back().text)) continue;
         bool changed = false;
         for (std::size_t i = 1; i < w.symbols.size(); ++i) {
             auto& s = w.symbols[i];
@@ -236,7 +237,10 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         // A capital opens a word; inside one it is a small letter drawn at the x-height.
         if (!capital && m.opens && rise >= 0.5 * step)
             m.symbol->text = letterText(static_cast<char32_t>(u_toupper(static_cast<UChar32>(m.letter))));
-        else if (capital && !m.opens && fall <= 0.2 * step)
+        // With the x-height guessed from capitals, a letter well short of them is small ("VoLTE").
+        else if (capital && !m.opens &&
+                 (fall <= 0.2 * step ||
+                  (tops.empty() && baseline - std::min(m.ink.y, m.symbol->box.y) <= 0.85 * (baseline - tallTop))))
             m.symbol->text = letterText(lower(m.letter));
     }
     // A digit read for a small letter of its shape ("3 командою" for "з командою") stands at the

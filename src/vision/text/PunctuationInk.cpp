@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "vision/text/InkGaps.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/ScriptReading.h"
@@ -122,6 +123,28 @@ PixelRect unitedOf(const std::vector<PixelRect>& marks, std::size_t from, std::s
     return r;
 }
 
+// The ellipsis after the label's last word (`last`), its dots `gap` off the word's ink: set a word
+// space apart ("Anna schreibt …"), it is a word of its own. The space is told against the gaps
+// between the label's words, or, on a line of one word, against its height.
+void endWithEllipsis(std::vector<RecognizedWord>& words, std::vector<RecognizedWord>::iterator last, const PixelRect& run,
+                     int gap, const std::vector<PixelRect>& glyphs, int lineHeight) {
+    std::vector<int> spaces;
+    for (std::size_t k = 1; k < words.size(); ++k)
+        if (const auto g = InkGaps::widestGap(glyphs, words[k - 1].box.right(), words[k].box.x); g && *g > 0) spaces.push_back(*g);
+    const bool spaced = spaces.empty() ? gap >= 0.25 * lineHeight : gap >= 0.7 * upperMedian(spaces);
+    RecognizedSymbol ellipsis{"\u2026", run, last->symbols.back().confidence};
+    if (!spaced) {
+        last->symbols.push_back(std::move(ellipsis));
+        last->fitToSymbols();
+        return;
+    }
+    RecognizedWord word = *last;
+    word.symbols = {std::move(ellipsis)};
+    word.inkLeft = word.inkRight = 0;
+    word.fitToSymbols();
+    words.insert(last + 1, std::move(word));
+}
+
 // An ellipsis ending a word that the line model read as one stop, a bar ("正在載入一") or a
 // run of other marks: the detector's marks under those symbols are three dots in a row.
 void mendEllipsisOfGlyphs(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, int lineHeight) {
@@ -181,8 +204,7 @@ void mendEllipsisOfGlyphs(std::vector<RecognizedWord>& words, const std::vector<
         if (!mended && from > 0 && last != words.end() && !last->symbols.empty() && after &&
             last->box.right() >= marks[from - 1].centerX() && run.x - marks[from - 1].right() <= 0.6 * lineHeight &&
             isLetterOrDigit(last->symbols.back().text)) {
-            last->symbols.push_back({"\u2026", run, last->symbols.back().confidence});
-            last->fitToSymbols();
+            endWithEllipsis(words, last, run, run.x - marks[from - 1].right(), glyphs, lineHeight);
         }
         from += 2;
     }

@@ -26,6 +26,7 @@
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/HanWordSpaces.h"
@@ -2164,13 +2165,31 @@ void inkAcross(Word& w, const std::vector<PixelRect>& glyphs) {
 }
 
 // Each word's ink: the region's glyphs whose centre lies inside the word's box, unless it is
-// known already (found where a Han run meets a Latin one).
+// known already (found where a Han run meets a Latin one). A glyph inside two words' boxes (a
+// last letter's box stretched over the next word) is the word's whose symbol fits it closest.
 void markInk(std::vector<Word>& words, const std::vector<PixelRect>& glyphs) {
-    for (auto& w : words) {
-        if (w.inkRight > w.inkLeft) continue;
+    auto inside = [](const Word& w, const PixelRect& g) {
+        const int cx = g.x + g.width / 2, cy = g.y + g.height / 2;
+        return cx >= w.box.x && cx < w.box.right() && cy >= w.box.y && cy < w.box.bottom();
+    };
+    auto fit = [](const Word& w, const PixelRect& g) {
+        double best = 0;
+        for (const auto& s : w.symbols)
+            best = std::max(best, static_cast<double>(std::min(s.box.right(), g.right()) - std::max(s.box.x, g.x)) /
+                                      std::max({s.box.width, g.width, 1}));
+        return best;
+    };
+    std::vector<bool> known;
+    for (const auto& w : words) known.push_back(w.inkRight > w.inkLeft);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        auto& w = words[i];
+        if (known[i]) continue;
         for (const auto& g : glyphs) {
-            const int cx = g.x + g.width / 2, cy = g.y + g.height / 2;
-            if (cx < w.box.x || cx >= w.box.right() || cy < w.box.y || cy >= w.box.bottom()) continue;
+            if (!inside(w, g)) continue;
+            bool other = false;
+            for (std::size_t j = 0; j < words.size() && !other; ++j)
+                other = j != i && !known[j] && inside(words[j], g) && fit(words[j], g) > fit(w, g);
+            if (other) continue;
             const bool first = w.inkRight <= w.inkLeft;
             w.inkLeft = first ? g.x : std::min(w.inkLeft, g.x);
             w.inkRight = first ? g.right() : std::max(w.inkRight, g.right());
@@ -2278,6 +2297,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             std::vector<Word> label;
             for (std::size_t k : group) label.push_back(words[k]);
             if (isSwitchKnob(gray, label)) continue;
+            // Symbols off their glyphs mislead every mend that measures a letter by its ink.
+            if (!key) GlyphPlaces::placeSymbols(label, read[i].region.glyphs);
             // Hangul's word spaces from the syllables' own ink, before the signs are mended.
             if (!key && profile.compoundGlyphs) HangulWordSpaces::mend(label, gray);
             // Signs first: a dash's length is told beside the currency sign it opens.
@@ -2310,6 +2331,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
+            if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
