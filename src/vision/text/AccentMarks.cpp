@@ -234,8 +234,7 @@ void AccentMarks::dropUnseenTonos(std::vector<RecognizedWord>& label, const std:
             const double middle = body->y + 0.5 * h;
             bool tonos = false;
             for (const auto& mark : window.marks()) {
-                PixelRect box{mark.front().first, mark.front().second, 1, 1};
-                for (const auto& [x, y] : mark) box = box.united({x, y, 1, 1});
+                const PixelRect box = boxOfPoints(mark);
                 if (box.height <= 0.45 * h && box.bottom() <= middle && box.right() <= body->centerX()) tonos = true;
                 if (box.height < 0.5 * h) continue;
                 // A tonos run into its letter reaches past the letter's left edge at its top

@@ -9,6 +9,7 @@
 #include "vision/text/DigitRuns.h"
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 
@@ -39,8 +40,7 @@ void HangulWordSpaces::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     // engine gave the next syllable over it.
     std::vector<int> heights;
     for (const auto& piece : ink) heights.push_back(piece.height);
-    std::sort(heights.begin(), heights.end());
-    const int height = heights[heights.size() / 2];
+    const int height = upperMedian(heights);
     std::vector<PixelRect> syllables;
     for (std::size_t k = 0; k < ink.size(); ++k) {
         const PixelRect& piece = ink[k];

@@ -88,12 +88,18 @@ struct SmallMark {
     double lean = 0;
 };
 
-inline SmallMark smallMarkOf(const std::vector<std::pair<int, int>>& points) {
-    SmallMark m;
+// The box of a mark's points.
+inline PixelRect boxOfPoints(const std::vector<std::pair<int, int>>& points) {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     for (const auto& [x, y] : points)
         left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
-    m.box = {left, top, right - left, bottom - top};
+    return points.empty() ? PixelRect{} : PixelRect{left, top, right - left, bottom - top};
+}
+
+inline SmallMark smallMarkOf(const std::vector<std::pair<int, int>>& points) {
+    SmallMark m;
+    m.box = boxOfPoints(points);
+    const int top = m.box.y, bottom = m.box.bottom();
     const int quarter = std::max(1, m.box.height / 4);
     auto middle = [&](int y0, int y1) {
         double sum = 0;

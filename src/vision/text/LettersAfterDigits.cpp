@@ -9,6 +9,7 @@
 
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -56,9 +57,7 @@ std::optional<std::string> letterOf(Pix* gray, const DigitRuns::Cell& last, cons
                                     std::span<const DigitRuns::Cell> others) {
     std::vector<int> tops, bottoms;
     for (const auto& c : others) tops.push_back(c.box.y), bottoms.push_back(c.box.bottom());
-    std::sort(tops.begin(), tops.end());
-    std::sort(bottoms.begin(), bottoms.end());
-    const int top = tops[tops.size() / 2], bottom = bottoms[bottoms.size() / 2];
+    const int top = upperMedian(tops), bottom = upperMedian(bottoms);
     const double height = bottom - top;
     // A "g" hangs below the digits' line and stands no taller than a small letter.
     if ((read == "8" || read == "9") && last.box.bottom() - bottom >= 0.15 * height && last.box.y - top >= 0.2 * height)

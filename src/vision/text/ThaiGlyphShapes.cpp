@@ -308,11 +308,7 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
     if (window.empty()) return;
     const auto pieces = window.marks();
     std::vector<PixelRect> boxes;
-    for (const auto& points : pieces) {
-        PixelRect box;
-        for (const auto& [x, y] : points) box = box.united({x, y, 1, 1});
-        boxes.push_back(box);
-    }
+    for (const auto& points : pieces) boxes.push_back(boxOfPoints(points));
     const auto above = marksAbove(boxes);
     const double h = above.letterHeight;
     if (h <= 0) return;
