@@ -22,6 +22,8 @@
 #include "vision/text/AccentMarks.h"
 #include "vision/text/Apostrophes.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicMinusSign.h"
+#include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
@@ -2341,6 +2343,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicWords::restoreCommas(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
+            if (!key && profile.spacedMarkedWords)
+                ArabicTanwin::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);

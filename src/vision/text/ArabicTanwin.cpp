@@ -1,0 +1,132 @@
+#include "vision/text/ArabicTanwin.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "support/Text.h"
+
+namespace kelvora {
+namespace {
+
+constexpr char32_t fathatan = 0x064B;
+
+bool isTanwinLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
+bool isVowelMark(char32_t c) { return c >= 0x064B && c <= 0x0652; }
+
+int sharedColumns(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) - std::max(a.x, b.x); }
+
+// The line's densest row of ink: Arabic letters join on the baseline.
+int densestRow(const std::vector<ArabicIndicDigits::Mark>& marks) {
+    int top = marks.front().box.y, bottom = marks.front().box.bottom();
+    for (const auto& m : marks) top = std::min(top, m.box.y), bottom = std::max(bottom, m.box.bottom());
+    std::vector<int> rows(static_cast<std::size_t>(bottom - top), 0);
+    for (const auto& m : marks)
+        for (int y = 0; y < m.box.height; ++y)
+            for (int x = 0; x < m.box.width; ++x)
+                rows[static_cast<std::size_t>(m.box.y - top + y)] += m.ink[static_cast<std::size_t>(y * m.box.width + x)];
+    return top + static_cast<int>(std::max_element(rows.begin(), rows.end()) - rows.begin());
+}
+
+// A short flat stroke: wider than tall by half again, and wider than a dot of the line.
+bool isStroke(const PixelRect& p, double h) {
+    return 2 * p.width >= 3 * p.height && p.width >= 0.18 * h && p.width <= 0.45 * h && p.height <= 0.3 * h;
+}
+
+// Whether each column of the middle third of `p` crosses its ink twice: two strokes that touch
+// at their ends, where two dots side by side cross once.
+bool crossedTwice(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
+    const int from = p.x + p.width / 3, to = p.right() - p.width / 3;
+    if (to <= from) return false;
+    for (int x = from; x < to; ++x) {
+        int runs = 0;
+        bool inside = false;
+        for (int y = p.y; y < p.bottom(); ++y) {
+            const bool ink = m.ink[static_cast<std::size_t>((y - m.box.y) * m.box.width + (x - m.box.x))] != 0;
+            if (ink && !inside) ++runs;
+            inside = ink;
+        }
+        if (runs < 2) return false;
+    }
+    return true;
+}
+
+std::u32string withoutVowelMarks(const std::u32string& s) {
+    std::u32string out;
+    for (char32_t c : s)
+        if (!isVowelMark(c)) out += c;
+    return out;
+}
+
+} // namespace
+
+std::optional<PixelRect> ArabicTanwin::find(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight,
+                                            const PixelRect& columns) {
+    if (marks.empty() || glyphHeight <= 0) return std::nullopt;
+    const double h = glyphHeight;
+    const int baseline = densestRow(marks);
+    auto placed = [&](const PixelRect& box) -> std::optional<PixelRect> {
+        const int middle = box.centerX();
+        if (middle < columns.x || middle >= columns.right() || box.bottom() >= baseline - 0.3 * h) return std::nullopt;
+        return box;
+    };
+    for (const auto& m : marks)
+        for (const auto& p : m.pieces) {
+            // Two strokes run into one piece, about as tall as wide.
+            if (p.height >= 4 && p.width >= 0.18 * h && p.width <= 0.45 * h && p.height <= 0.35 * h && crossedTwice(m, p))
+                if (auto f = placed(p)) return f;
+            if (!isStroke(p, h)) continue;
+            // Two strokes apart, the lower one just under the upper, about as wide.
+            for (const auto& n : marks)
+                for (const auto& q : n.pieces) {
+                    if (&q == &p || !isStroke(q, h) || q.y < p.y + (p.height + 1) / 2 || q.y - p.bottom() > p.height) continue;
+                    if (2 * std::max(p.width, q.width) > 3 * std::min(p.width, q.width) ||
+                        5 * sharedColumns(p, q) < 3 * std::min(p.width, q.width))
+                        continue;
+                    if (auto f = placed(p.united(q))) return f;
+                }
+        }
+    return std::nullopt;
+}
+
+void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray, const Dictionary& isWord) {
+    if (!gray || glyphHeight <= 0) return;
+    const double h = glyphHeight;
+    for (auto& w : label) {
+        const auto cps = text::codePoints(w.text);
+        if (std::none_of(cps.begin(), cps.end(), isTanwinLetter) ||
+            std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= fathatan && c <= 0x064D; }))
+            continue;
+        const std::u32string bare = withoutVowelMarks(cps);
+        if (!isWord(text::fromCodePoints(bare))) continue;
+        // The symbols holding letters, in reading order: the last one is the leftmost.
+        std::vector<std::size_t> letters;
+        for (std::size_t i = 0; i < w.symbols.size(); ++i) {
+            const auto s = text::codePoints(w.symbols[i].text);
+            if (std::any_of(s.begin(), s.end(), isTanwinLetter)) letters.push_back(i);
+        }
+        if (letters.empty()) continue;
+        const int pad = static_cast<int>(h / 2);
+        const auto marks = ArabicIndicDigits::marks(gray, {w.box.x - pad, w.box.y - pad, w.box.width + 2 * pad, w.box.height + 2 * pad});
+        const int reach = static_cast<int>(std::min<double>(w.box.width, 1.2 * h));
+        const auto found = find(marks, h, {w.box.x - pad, w.box.y, reach + pad, w.box.height});
+        if (!found) continue;
+        std::size_t on = letters.back();
+        const auto last = withoutVowelMarks(text::codePoints(w.symbols[on].text));
+        // A fathatan stands over the letter an alif follows: the alif is its seat.
+        if (last.size() == 1 && (last[0] == 0x0627 || last[0] == 0x0649)) {
+            if (letters.size() < 2) continue;
+            on = letters[letters.size() - 2];
+        }
+        // A single mark the engine read at the end gives way to the doubled one.
+        for (std::size_t i = on; i < w.symbols.size(); ++i)
+            w.symbols[i].text = text::fromCodePoints(withoutVowelMarks(text::codePoints(w.symbols[i].text)));
+        w.symbols.erase(std::remove_if(w.symbols.begin() + static_cast<std::ptrdiff_t>(on) + 1, w.symbols.end(),
+                                       [](const RecognizedSymbol& s) { return s.text.empty(); }),
+                        w.symbols.end());
+        w.symbols[on].text += text::fromCodePoints(std::u32string(1, fathatan));
+        w.rejoinText();
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// The doubled fatha that ends many Arabic words (fathatan: "يومًا", "شكرًا"), which the line
+// model drops or reads as a single mark. Its ink is told from dots by shape: two short flat
+// strokes one over the other, as wide as each other (or run into one piece that each middle
+// column crosses twice), over the line at the word's end, its last letter on the left.
+class ArabicTanwin {
+public:
+    using Dictionary = std::function<bool(const std::string&)>;
+
+    // The box of the doubled mark over the line among `marks` (a line's ink, `glyphHeight` its
+    // letters' height) whose middle lies in `columns`; none when no ink there has its shape.
+    static std::optional<PixelRect> find(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight,
+                                         const PixelRect& columns);
+
+    // Each Arabic word of the label the dictionary knows without marks, whose end the ink shows
+    // the doubled mark over, takes it: on the letter before a final alif (or alif maqsura), its
+    // seat, else on the last letter; a single vowel mark the engine read there gives way to it.
+    // `gray`: 8 bits per pixel.
+    static void restore(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray, const Dictionary& isWord);
+};
+
+} // namespace kelvora

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/generated/GeneratedScreens.h"
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicMinusSign.h"
+#include "vision/text/ScreenImage.h"
+
+namespace kelvora {
+namespace {
+
+struct MinusCase {
+    const char* name;
+    const char* face;
+    std::string drawnText;
+    // What the engine read on the drawn pieces, left to right (a flat piece: the bar).
+    std::vector<std::string> read;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const MinusCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicMinusSignTest : public ::testing::TestWithParam<MinusCase> {};
+
+// A flat bar read as a letter beside a number becomes its minus sign, whichever face draws it;
+// a dash between two numbers and a letter beside a number stay as read.
+TEST_P(ArabicMinusSignTest, JoinsTheBarToTheNumber) {
+    const auto& c = GetParam();
+    const auto screen = testing::generateScreen({"minus", {"ar-SA"}, "light", {{c.drawnText, "short", c.face, 400, 40, 12, false}}});
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(screen.labels.size(), 1u);
+    PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+    const auto& b = screen.labels.front().box;
+    std::vector<PixelRect> pieces;
+    for (const auto& m : ArabicIndicDigits::marks(gray.get(), {b.x - 8, b.y - 8, b.width + 16, b.height + 16}))
+        pieces.push_back(m.box);
+    std::sort(pieces.begin(), pieces.end(), [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
+    ASSERT_EQ(pieces.size(), c.read.size());
+    std::vector<RecognizedWord> label;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        label.push_back(testing::engineWord({{c.read[i], pieces[i]}}));
+        label.back().box = pieces[i];
+    }
+    restoreMinusBeforeArabicDigits(label, gray.get());
+    std::vector<std::string> texts;
+    for (const auto& w : label) texts.push_back(w.text);
+    EXPECT_EQ(texts, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Minus, ArabicMinusSignTest,
+    ::testing::Values(
+        MinusCase{"naskh", "noto-naskh-arabic", "\u2212\u0662", {"\u0627", "\u0662"}, {"\u2212\u0662"}},
+        MinusCase{"kufi", "noto-kufi-arabic", "\u2212\u0662", {"\u0643", "\u0662"}, {"\u2212\u0662"}},
+        MinusCase{"sans", "noto-sans-arabic", "\u2212\u0663", {"\u0627", "\u0663"}, {"\u2212\u0663"}},
+        MinusCase{"rangeBetweenNumbers", "noto-naskh-arabic", "\u0663\u2013\u0667", {"\u0667", "\u0627", "\u0663"},
+                  {"\u0667", "\u0627", "\u0663"}},
+        MinusCase{"letterBesideANumber", "noto-naskh-arabic", "\u0665 \u062F", {"\u062F", "\u0665"}, {"\u062F", "\u0665"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kelvora

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "testing/VisionFixtures.h"
+#include "vision/generated/GeneratedScreens.h"
+#include "vision/text/ArabicTanwin.h"
+#include "vision/text/ScreenImage.h"
+
+namespace kelvora {
+namespace {
+
+struct TanwinInk {
+    PixPtr gray;
+    PixelRect box;
+};
+
+TanwinInk tanwinInk(const std::string& text, const char* face, int size, int weight) {
+    const auto screen = testing::generateScreen({"tanwin", {"ar-SA"}, "light", {{text, "text", face, weight, size, 12, false}}});
+    TanwinInk d;
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    if (!image || screen.labels.size() != 1u) return d;
+    d.gray.reset(pixConvertRGBToLuminance(image->pix()));
+    const auto& b = screen.labels.front().box;
+    d.box = {b.x, b.y, b.width, b.height};
+    return d;
+}
+
+// The engine's reading of a drawn word: one symbol per character as given, each boxed on the
+// whole word, which is all the mend looks at.
+RecognizedWord tanwinReading(const std::string& text, const PixelRect& box) {
+    std::vector<std::pair<std::string, PixelRect>> symbols;
+    for (char32_t c : text::codePoints(text)) symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), box);
+    auto w = testing::engineWord(symbols);
+    w.box = box;
+    return w;
+}
+
+struct TanwinCase {
+    const char* name;
+    const char* face;
+    int size;
+    int weight;
+    std::string drawnText;
+    std::string read;
+    std::string expected;
+};
+
+void PrintTo(const TanwinCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicTanwinTest : public ::testing::TestWithParam<TanwinCase> {};
+
+const std::string yawman = "\u064A\u0648\u0645\u064B\u0627", yawma = "\u064A\u0648\u0645\u0627";
+const std::string taqriban = "\u062A\u0642\u0631\u064A\u0628\u064B\u0627", taqriba = "\u062A\u0642\u0631\u064A\u0628\u0627";
+const std::string jarin = "\u062C\u0627\u0631\u064D", jar = "\u062C\u0627\u0631";
+const std::string thalatha = "\u062B\u0644\u0627\u062B\u0627\u0621", thalath = "\u062B\u0644\u0627\u062B";
+const std::string tashghil = "\u062A\u0634\u063A\u064A\u0644";
+
+// The doubled mark over a word's end comes back on its letter, in every face and size, whether
+// the engine dropped it or read a single mark; dots at a word's end (three over a theh, two beside
+// each other) and words drawn bare stay as read.
+TEST_P(ArabicTanwinTest, RestoresTheDoubledMarkTheInkShows) {
+    const auto& c = GetParam();
+    const auto d = tanwinInk(c.drawnText, c.face, c.size, c.weight);
+    ASSERT_TRUE(d.gray);
+    std::vector<RecognizedWord> label{tanwinReading(c.read, d.box)};
+    const std::set<std::string> known{yawma, taqriba, jar, thalatha, thalath, tashghil};
+    ArabicTanwin::restore(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
+    EXPECT_EQ(label[0].text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tanwin, ArabicTanwinTest,
+    ::testing::Values(
+        TanwinCase{"fathatanSans", "noto-sans-arabic", 30, 400, yawman, yawma, yawman},
+        TanwinCase{"fathatanNaskhSmall", "noto-naskh-arabic", 30, 400, yawman, yawma, yawman},
+        TanwinCase{"fathatanNaskhLarge", "noto-naskh-arabic", 60, 400, taqriban, taqriba, taqriban},
+        // Heavy type runs the two strokes into one piece.
+        TanwinCase{"fathatanNaskhBold", "noto-naskh-arabic", 56, 700, yawman, yawma, yawman},
+        TanwinCase{"fathatanKufi", "noto-kufi-arabic", 48, 400, taqriban, taqriba, taqriban},
+        // The doubled mark under a word is not taken for one over it.
+        TanwinCase{"kasratanNaskh", "noto-naskh-arabic", 60, 400, jarin, jar, jar},
+        TanwinCase{"singleMarkReadOnTheAlif", "noto-naskh-arabic", 48, 400, yawman, yawma + "\u064E", yawman},
+        TanwinCase{"bareWord", "noto-naskh-arabic", 48, 400, yawma, yawma, yawma},
+        TanwinCase{"threeDotsAtTheEnd", "noto-sans-arabic", 30, 400, thalath, thalath, thalath},
+        TanwinCase{"threeDotsBoldNaskh", "noto-naskh-arabic", 56, 700, thalath, thalath, thalath},
+        TanwinCase{"threeDotsBoldKufi", "noto-kufi-arabic", 56, 700, thalath, thalath, thalath},
+        TanwinCase{"threeDotsBeforeAnAlif", "noto-naskh-arabic", 30, 400, thalatha, thalatha, thalatha},
+        TanwinCase{"dotsBesideEachOther", "noto-kufi-arabic", 60, 400, tashghil, tashghil, tashghil},
+        // A word the dictionary does not know bare is no word to mark.
+        TanwinCase{"unknownWord", "noto-naskh-arabic", 60, 400, taqriban, "\u062A\u0642\u0631\u064A\u0646\u0627",
+                   "\u062A\u0642\u0631\u064A\u0646\u0627"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kelvora
