@@ -59,6 +59,7 @@ const std::string taqriban = "\u062A\u0642\u0631\u064A\u0628\u064B\u0627", taqri
 const std::string jarin = "\u062C\u0627\u0631\u064D", jar = "\u062C\u0627\u0631";
 const std::string thalatha = "\u062B\u0644\u0627\u062B\u0627\u0621", thalath = "\u062B\u0644\u0627\u062B";
 const std::string tashghil = "\u062A\u0634\u063A\u064A\u0644";
+const std::string rasail = "\u0627\u0644\u0631\u0633\u0627\u0626\u0644", daqaiq = "\u062F\u0642\u0627\u0626\u0642";
 
 // The doubled mark over a word's end comes back on its letter, in every face and size, whether
 // the engine dropped it or read a single mark; dots at a word's end (three over a theh, two beside
@@ -68,7 +69,7 @@ TEST_P(ArabicTanwinTest, RestoresTheDoubledMarkTheInkShows) {
     const auto d = tanwinInk(c.drawnText, c.face, c.size, c.weight);
     ASSERT_TRUE(d.gray);
     std::vector<RecognizedWord> label{tanwinReading(c.read, d.box)};
-    const std::set<std::string> known{yawma, taqriba, jar, thalatha, thalath, tashghil};
+    const std::set<std::string> known{yawma, taqriba, jar, thalatha, thalath, tashghil, rasail, daqaiq};
     ArabicTanwin::restore(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     EXPECT_EQ(label[0].text, c.expected);
 }
@@ -90,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         TanwinCase{"threeDotsBoldNaskh", "noto-naskh-arabic", 56, 700, thalath, thalath, thalath},
         TanwinCase{"threeDotsBoldKufi", "noto-kufi-arabic", 56, 700, thalath, thalath, thalath},
         TanwinCase{"threeDotsBeforeAnAlif", "noto-naskh-arabic", 30, 400, thalatha, thalatha, thalatha},
+        // A hamza over the letter before a final lam, two dots over a final qaf: no seat.
+        TanwinCase{"hamzaBeforeTheEnd", "noto-naskh-arabic", 56, 700, rasail, rasail, rasail},
+        TanwinCase{"dotsOverAFinalQaf", "noto-sans-arabic", 48, 700, daqaiq, daqaiq, daqaiq},
         TanwinCase{"dotsBesideEachOther", "noto-kufi-arabic", 60, 400, tashghil, tashghil, tashghil},
         // A word the dictionary does not know bare is no word to mark.
         TanwinCase{"unknownWord", "noto-naskh-arabic", 60, 400, taqriban, "\u062A\u0642\u0631\u064A\u0646\u0627",

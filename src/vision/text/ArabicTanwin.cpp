@@ -113,10 +113,15 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
         if (!found) continue;
         std::size_t on = letters.back();
         const auto last = withoutVowelMarks(text::codePoints(w.symbols[on].text));
-        // A fathatan stands over the letter an alif follows: the alif is its seat.
-        if (last.size() == 1 && (last[0] == 0x0627 || last[0] == 0x0649)) {
+        if (last.empty()) continue;
+        // The mark is written over the letter before its seat, a final alif; only a teh
+        // marbuta or a hamza takes it with no alif after.
+        const bool seated = last.back() == 0x0627 || last.back() == 0x0649;
+        if (seated && last.size() < 2) {
             if (letters.size() < 2) continue;
             on = letters[letters.size() - 2];
+        } else if (!seated && last.back() != 0x0629 && last.back() != 0x0621) {
+            continue;
         }
         // A single mark the engine read at the end gives way to the doubled one.
         for (std::size_t i = on; i < w.symbols.size(); ++i)
@@ -124,7 +129,10 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
         w.symbols.erase(std::remove_if(w.symbols.begin() + static_cast<std::ptrdiff_t>(on) + 1, w.symbols.end(),
                                        [](const RecognizedSymbol& s) { return s.text.empty(); }),
                         w.symbols.end());
-        w.symbols[on].text += text::fromCodePoints(std::u32string(1, fathatan));
+        auto cell = text::codePoints(w.symbols[on].text);
+        // One symbol may hold the letter and its seat both.
+        cell.insert(seated && on == letters.back() ? cell.end() - 1 : cell.end(), fathatan);
+        w.symbols[on].text = text::fromCodePoints(cell);
         w.rejoinText();
     }
 }

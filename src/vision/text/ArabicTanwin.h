@@ -28,7 +28,8 @@ public:
 
     // Each Arabic word of the label the dictionary knows without marks, whose end the ink shows
     // the doubled mark over, takes it: on the letter before a final alif (or alif maqsura), its
-    // seat, else on the last letter; a single vowel mark the engine read there gives way to it.
+    // seat, or on a final teh marbuta or hamza, which need none; a word ending in another
+    // letter takes no such mark. A single vowel mark the engine read there gives way to it.
     // `gray`: 8 bits per pixel.
     static void restore(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray, const Dictionary& isWord);
 };
