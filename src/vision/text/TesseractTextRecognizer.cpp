@@ -32,6 +32,7 @@
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/HanWordSpaces.h"
+#include "vision/text/HangulCells.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewMarks.h"
@@ -55,7 +56,9 @@
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/ShortItems.h"
+#include "vision/text/SignJoints.h"
 #include "vision/text/SquareCellWords.h"
+#include "vision/text/StackedRegions.h"
 #include "vision/text/StrokeWeight.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiGlyphShapes.h"
@@ -2090,6 +2093,12 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadGlyphsAfterDigits(pass, gray, r.region, profile, r.words);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
+        HangulCells::rereadAsSyllables(r.words, r.region.glyphs, [&] {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+            return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
+                                                                                 : std::vector<Word>{};
+        });
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
@@ -2274,6 +2283,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
     if (profile.compoundGlyphs) regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options);
+    if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
     std::vector<TextRegion> peeled;
     if (!options.peelIcons) {
         auto peeling = options;
@@ -2307,6 +2317,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanLineSigns::restore(label);
             if (!key) restoreBarredSignsReadAsTwo(label, gray, languages);
             if (!key) restoreCurrencySigns(label, languages);
+            if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
             if (!key) readEuroSignsFromInk(label, gray);

@@ -1,0 +1,91 @@
+#include "vision/text/HangulCells.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <optional>
+
+#include "support/Text.h"
+#include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
+
+namespace kelvora {
+namespace {
+
+std::optional<char32_t> onlyCodePointOf(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    if (cps.size() != 1) return std::nullopt;
+    return cps.front();
+}
+
+bool isSyllableOfHangul(const std::string& s) {
+    const auto c = onlyCodePointOf(s);
+    return c && *c >= 0xAC00 && *c <= 0xD7A3;
+}
+
+bool isLatinLetterOrFigure(const std::string& s) {
+    const auto c = onlyCodePointOf(s);
+    if (!c) return false;
+    if (*c >= '0' && *c <= '9') return true;
+    return u_isalpha(static_cast<UChar32>(*c)) && ScriptText::scriptOf(*c) == USCRIPT_LATIN;
+}
+
+// The ink of the glyphs whose middle lies across `box`.
+PixelRect inkAcrossBox(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
+    PixelRect ink;
+    for (const auto& g : glyphs)
+        if (g.centerX() >= box.x && g.centerX() < box.right()) ink = ink.united(g);
+    return ink;
+}
+
+} // namespace
+
+std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<RecognizedWord>& words,
+                                                             const std::vector<PixelRect>& glyphs) {
+    std::vector<int> heights;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (isSyllableOfHangul(s.text))
+                if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) heights.push_back(ink.height);
+    std::vector<At> found;
+    if (heights.size() < 2) return found;
+    const int syllable = upperMedian(std::move(heights));
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            const auto& s = words[k].symbols[i];
+            if (!isLatinLetterOrFigure(s.text)) continue;
+            const auto ink = inkAcrossBox(s.box, glyphs);
+            // Capitals and figures reach about four fifths of a syllable's height; a tall narrow
+            // letter ("l", "j") stays far under its width.
+            if (ink.empty() || 10 * ink.height < 9 * syllable || 20 * ink.width < 13 * syllable ||
+                10 * ink.width > 13 * syllable)
+                continue;
+            found.push_back({k, i, ink});
+        }
+    return found;
+}
+
+void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                    const std::function<std::vector<RecognizedWord>()>& readBarred) {
+    const auto found = latinOfSyllableSize(words, glyphs);
+    if (found.empty()) return;
+    const auto barred = readBarred();
+    for (const auto& at : found) {
+        const RecognizedSymbol* only = nullptr;
+        int count = 0;
+        for (const auto& w : barred)
+            for (const auto& s : w.symbols)
+                // The syllable read again fills half the cell or more, not a sliver at its side.
+                if (isSyllableOfHangul(s.text) && s.box.centerX() >= at.ink.x && s.box.centerX() < at.ink.right() &&
+                    2 * s.box.width >= at.ink.width)
+                    only = &s, ++count;
+        if (count != 1 || only->confidence < 0.8f) continue;
+        auto& symbol = words[at.word].symbols[at.symbol];
+        symbol.text = only->text;
+        symbol.confidence = only->confidence;
+        symbol.box = at.ink;
+        words[at.word].rejoinText();
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/text/HangulCells.h"
+
+namespace kelvora {
+namespace {
+
+struct CellSymbol {
+    const char* text;
+    int x;
+    int width;
+    float confidence = 0.9f;
+};
+
+// A word of the engine on a line at y = 10, its symbols boxed 50 px tall.
+RecognizedWord cellWord(const std::vector<CellSymbol>& symbols) {
+    RecognizedWord w;
+    w.confidence = 0.9f;
+    for (const auto& s : symbols) w.symbols.emplace_back(s.text, PixelRect{s.x, 10, s.width, 50}, s.confidence);
+    w.fitToSymbols();
+    return w;
+}
+
+std::vector<std::string> cellTexts(const std::vector<RecognizedWord>& words) {
+    std::vector<std::string> out;
+    for (const auto& w : words) out.push_back(w.text);
+    return out;
+}
+
+// Syllables 50 px tall and about as wide; figures and capitals 40 px tall, 26 px wide, on the
+// same baseline at y = 60.
+TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> read;
+        std::vector<PixelRect> ink;
+        std::vector<RecognizedWord> barred;  // the line read with Latin and digits barred
+        std::vector<std::string> expected;
+        bool asked;
+    };
+    const std::vector<RecognizedWord> sureTeam = {cellWord({{"\uD300", 112, 44, 0.91f}})};
+    const Case cases[] = {
+        // "14일 팀 점심" with "팀" read as "8".
+        {"digitForASyllable",
+         {cellWord({{"\uC77C", 20, 46}}), cellWord({{"8", 118, 26}}), cellWord({{"\uC810", 200, 46}, {"\uC2EC", 250, 46}})},
+         {{20, 10, 46, 50}, {110, 10, 46, 50}, {200, 10, 46, 50}, {250, 10, 46, 50}},
+         sureTeam,
+         {"\uC77C", "\uD300", "\uC810\uC2EC"},
+         true},
+        // "420MB를" with "를" read as "S": the figures and capitals stay.
+        {"letterAfterCapitals",
+         {cellWord({{"\uD558", 20, 46}, {"\uACE0", 70, 46}}), cellWord({{"4", 130, 26}, {"M", 160, 30}, {"S", 200, 40}})},
+         {{20, 10, 46, 50}, {70, 10, 46, 50}, {130, 20, 26, 40}, {160, 20, 30, 40}, {196, 10, 46, 50}},
+         {cellWord({{"\uD558", 20, 46}, {"\uACE0", 70, 46}}), cellWord({{"\uB97C", 198, 40, 0.96f}})},
+         {"\uD558\uACE0", "4M\uB97C"},
+         true},
+        // The syllable read again unsurely: the reading stays.
+        {"unsureSyllable",
+         {cellWord({{"\uC77C", 20, 46}}), cellWord({{"8", 118, 26}}), cellWord({{"\uC810", 200, 46}})},
+         {{20, 10, 46, 50}, {110, 10, 46, 50}, {200, 10, 46, 50}},
+         {cellWord({{"\uD300", 112, 44, 0.5f}})},
+         {"\uC77C", "8", "\uC810"},
+         true},
+        // A syllable read again on a sliver of the cell is no reading of it.
+        {"syllableOnASliver",
+         {cellWord({{"\uC77C", 20, 46}}), cellWord({{"8", 118, 26}}), cellWord({{"\uC810", 200, 46}})},
+         {{20, 10, 46, 50}, {110, 10, 46, 50}, {200, 10, 46, 50}},
+         {cellWord({{"\uD300", 128, 14, 0.99f}})},
+         {"\uC77C", "8", "\uC810"},
+         true},
+        // Figures and capitals of their own size, a tall narrow "l": nothing is read again.
+        {"latinOfItsOwnSize",
+         {cellWord({{"\uC77C", 20, 46}}), cellWord({{"1", 80, 20}, {"4", 104, 26}}), cellWord({{"\uC810", 200, 46}}),
+          cellWord({{"l", 260, 10}})},
+         {{20, 10, 46, 50}, {80, 20, 20, 40}, {104, 20, 26, 40}, {200, 10, 46, 50}, {260, 10, 10, 50}},
+         sureTeam,
+         {"\uC77C", "14", "\uC810", "l"},
+         false},
+        // One syllable gives no measure of the line's.
+        {"oneSyllable",
+         {cellWord({{"8", 118, 26}}), cellWord({{"\uC810", 200, 46}})},
+         {{110, 10, 46, 50}, {200, 10, 46, 50}},
+         sureTeam,
+         {"8", "\uC810"},
+         false},
+    };
+    for (const auto& c : cases) {
+        auto words = c.read;
+        bool asked = false;
+        HangulCells::rereadAsSyllables(words, c.ink, [&] {
+            asked = true;
+            return c.barred;
+        });
+        EXPECT_EQ(cellTexts(words), c.expected) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora
