@@ -245,6 +245,36 @@ TEST(LetterCaseTest, ASmallLetterOfAUnitAsTallAsTheDigitsIsACapital) {
     }
 }
 
+TEST(LetterCaseTest, AUnitBesideANumberTheDetectorJoinedIsMeasuredOnTheScreenshot) {
+    struct Case {
+        const char* name;
+        Height w;  // the unit's middle letter
+        bool screenshot;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a capital read small", T, true, "kWh"},
+        {"a small letter stays", S, true, "kwh"},
+        {"no screenshot to measure on", T, false, "kwh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // "32 kwh": the digits one mark, the unit's letters another.
+        auto number = line({{"3", T}, {"2", T}}, true);
+        auto unit = line({{"k", T}, {"w", c.w}, {"h", T}}, true);
+        for (auto& sym : unit.words.front().symbols) sym.box.x += 52;
+        unit.glyphs.front().x += 52;
+        unit.words.front().fitToSymbols();
+        std::vector<RecognizedWord> label = {number.words.front(), unit.words.front()};
+        std::vector<PixelRect> glyphs = {number.glyphs.front(), unit.glyphs.front()}, blocks;
+        for (const auto& w : label)
+            for (const auto& sym : w.symbols) blocks.push_back(sym.box);
+        const PixPtr gray = testing::inkBlocks(160, 80, blocks);
+        LetterCase::mend(label, glyphs, std::nullopt, c.screenshot ? gray.get() : nullptr);
+        EXPECT_EQ(label.back().text, c.expected);
+    }
+}
+
 TEST(LetterCaseTest, KnowsTheLettersThatDifferBySizeAlone) {
     for (const char* letter : {"w", "W", "o", "\u0441", "\u03C4", "\u03A4"}) EXPECT_TRUE(LetterCase::sizeAlone(letter)) << letter;
     for (const char* letter : {"a", "n", "e", "\u03C1", "1", "ab", ""}) EXPECT_FALSE(LetterCase::sizeAlone(letter)) << letter;
