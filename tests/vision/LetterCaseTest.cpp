@@ -219,6 +219,8 @@ TEST(LetterCaseTest, ASmallLetterOfAUnitAsTallAsTheDigitsIsACapital) {
         {"no number before it", "ON", {{"k", T}, {"w", T}, {"h", T}}, "kwh"},
         {"the first letter is the x-height rule's", "32", {{"w", T}, {"h", T}}, "wh"},
         {"a word longer than a unit after a count", "3", {{"l", T}, {"i", T}, {"b", T}, {"r", S}, {"o", T}, {"s", S}}, "libros"},
+        {"a word with a stop after a date", "14", {{"d", T}, {"e", S}, {"c", T}, {".", S}}, "dec."},
+        {"a word with an accent", "14", {{"d", T}, {"\u00E9", T}, {"c", T}}, "d\u00E9c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

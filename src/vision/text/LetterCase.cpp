@@ -139,6 +139,11 @@ void raiseUnitCapitalsBesideDigits(std::vector<RecognizedWord>& label, const std
         const auto& before = label[k - 1].symbols;
         // Units are short ("kWh", "mAh"); a longer word after a count is a noun ("3 episodios").
         if (w.symbols.size() < 2 || w.symbols.size() > 4 || before.empty() || !DigitRuns::isDigit(before.back().text)) continue;
+        // Units are plain letters, where a word with a stop or an accent is a word ("14 déc.").
+        const bool plain = std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+            return letterOf(s.text) && text::foldDiacritics(s.text) == s.text;
+        });
+        if (!plain) continue;
         bool changed = false;
         for (std::size_t i = 1; i < w.symbols.size(); ++i) {
             auto& s = w.symbols[i];
