@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "vision/text/InkWindow.h"
 #include "vision/text/UpperMedian.h"
