@@ -219,6 +219,8 @@ TEST(LetterCaseTest, ASmallLetterOfAUnitAsTallAsTheDigitsIsACapital) {
         {"no number before it", "ON", {{"k", T}, {"w", T}, {"h", T}}, "kwh"},
         {"the first letter is the x-height rule's", "32", {{"w", T}, {"h", T}}, "wh"},
         {"a word longer than a unit after a count", "3", {{"l", T}, {"i", T}, {"b", T}, {"r", S}, {"o", T}, {"s", S}}, "libros"},
+        {"a word with a stop after a date", "14", {{"d", T}, {"e", S}, {"c", T}, {".", S}}, "dec."},
+        {"a word with an accent", "14", {{"d", T}, {"\u00E9", T}, {"c", T}}, "d\u00E9c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +243,36 @@ TEST(LetterCaseTest, ASmallLetterOfAUnitAsTallAsTheDigitsIsACapital) {
         label.push_back(std::move(unit.words.front()));
         glyphs.insert(glyphs.end(), unit.glyphs.begin(), unit.glyphs.end());
         LetterCase::mend(label, glyphs);
+        EXPECT_EQ(label.back().text, c.expected);
+    }
+}
+
+TEST(LetterCaseTest, AUnitBesideANumberTheDetectorJoinedIsMeasuredOnTheScreenshot) {
+    struct Case {
+        const char* name;
+        Height w;  // the unit's middle letter
+        bool screenshot;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a capital read small", T, true, "kWh"},
+        {"a small letter stays", S, true, "kwh"},
+        {"no screenshot to measure on", T, false, "kwh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // "32 kwh": the digits one mark, the unit's letters another.
+        auto number = line({{"3", T}, {"2", T}}, true);
+        auto unit = line({{"k", T}, {"w", c.w}, {"h", T}}, true);
+        for (auto& sym : unit.words.front().symbols) sym.box.x += 52;
+        unit.glyphs.front().x += 52;
+        unit.words.front().fitToSymbols();
+        std::vector<RecognizedWord> label = {number.words.front(), unit.words.front()};
+        std::vector<PixelRect> glyphs = {number.glyphs.front(), unit.glyphs.front()}, blocks;
+        for (const auto& w : label)
+            for (const auto& sym : w.symbols) blocks.push_back(sym.box);
+        const PixPtr gray = testing::inkBlocks(160, 80, blocks);
+        LetterCase::mend(label, glyphs, std::nullopt, c.screenshot ? gray.get() : nullptr);
         EXPECT_EQ(label.back().text, c.expected);
     }
 }

@@ -81,13 +81,18 @@ std::optional<PixelRect> inkDownTheMiddle(const RecognizedSymbol& s, Pix* gray) 
     return PixelRect{s.box.x, top, s.box.width, bottom - top + 1};
 }
 
-// The height and baseline of the label's digits, measured on their own marks; none without digits.
-std::optional<std::pair<int, int>> digitsOf(const std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+// The height and baseline of the label's digits, measured on their own marks, or where the
+// detector joined a number into one mark, down their middles; none without digits.
+std::optional<std::pair<int, int>> digitsOf(const std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                                            Pix* gray) {
     std::vector<int> heights, bottoms;
     for (const auto& w : label)
         for (const auto& s : w.symbols)
-            if (DigitRuns::isDigit(s.text))
-                if (const auto ink = ownMark(s, glyphs)) heights.push_back(ink->height), bottoms.push_back(ink->bottom());
+            if (DigitRuns::isDigit(s.text)) {
+                auto ink = ownMark(s, glyphs);
+                if (!ink) ink = inkDownTheMiddle(s, gray);
+                if (ink) heights.push_back(ink->height), bottoms.push_back(ink->bottom());
+            }
     if (heights.empty()) return std::nullopt;
     return std::pair{upperMedian(heights), upperMedian(bottoms)};
 }
@@ -96,8 +101,8 @@ std::optional<std::pair<int, int>> digitsOf(const std::vector<RecognizedWord>& l
 // x-height to measure, the digits, drawn at about the capitals' height, tell a unit's small letters.
 // The word's marks are taken together: the detector joins such letters into one mark.
 void lowerUnitsBesideDigits(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
-                            std::optional<ScriptPreference::Script> lineScript) {
-    const auto digits = digitsOf(label, glyphs);
+                            std::optional<ScriptPreference::Script> lineScript, Pix* gray) {
+    const auto digits = digitsOf(label, glyphs, gray);
     if (!digits) return;
     const auto [digitHeight, baseline] = *digits;
     for (auto& w : label) {
@@ -125,8 +130,8 @@ void lowerUnitsBesideDigits(std::vector<RecognizedWord>& label, const std::vecto
 
 // The other way round: a unit after a number whose small-looking letter stands as tall as the
 // digits ("3,2 kwh" for "kWh") was read small inside its word, where the x-height rule leaves it.
-void raiseUnitCapitalsBesideDigits(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
-    const auto digits = digitsOf(label, glyphs);
+void raiseUnitCapitalsBesideDigits(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray) {
+    const auto digits = digitsOf(label, glyphs, gray);
     if (!digits) return;
     const auto [digitHeight, baseline] = *digits;
     for (std::size_t k = 1; k < label.size(); ++k) {
@@ -134,12 +139,18 @@ void raiseUnitCapitalsBesideDigits(std::vector<RecognizedWord>& label, const std
         const auto& before = label[k - 1].symbols;
         // Units are short ("kWh", "mAh"); a longer word after a count is a noun ("3 episodios").
         if (w.symbols.size() < 2 || w.symbols.size() > 4 || before.empty() || !DigitRuns::isDigit(before.back().text)) continue;
+        // Units are plain letters, where a word with a stop or an accent is a word ("14 déc.").
+        const bool plain = std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+            return letterOf(s.text) && text::foldDiacritics(s.text) == s.text;
+        });
+        if (!plain) continue;
         bool changed = false;
         for (std::size_t i = 1; i < w.symbols.size(); ++i) {
             auto& s = w.symbols[i];
             const auto c = letterOf(s.text);
             if (!c || !u_islower(static_cast<UChar32>(*c)) || !LetterCase::sizeAlone(s.text)) continue;
-            const auto ink = ownMark(s, glyphs);
+            auto ink = ownMark(s, glyphs);
+            if (!ink) ink = inkDownTheMiddle(s, gray);
             if (!ink || std::abs(ink->bottom() - baseline) > std::max(1, digitHeight / 10) || ink->height < 0.9 * digitHeight ||
                 s.box.height < 0.9 * digitHeight)
                 continue;
@@ -187,8 +198,8 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
             }
         return false;
     };
-    lowerUnitsBesideDigits(label, glyphs, lineScript);
-    raiseUnitCapitalsBesideDigits(label, glyphs);
+    lowerUnitsBesideDigits(label, glyphs, lineScript, gray);
+    raiseUnitCapitalsBesideDigits(label, glyphs, gray);
     std::vector<Measured> letters;
     for (std::size_t i = 0; i < label.size(); ++i) {
         auto& w = label[i];

@@ -30,6 +30,7 @@
 #include "vision/text/DigitRuns.h"
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
+#include "vision/text/GreekCapitalInk.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HangulCells.h"
@@ -2343,6 +2344,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::greek) GreekCapitalInk::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);

@@ -1,0 +1,181 @@
+#include "vision/text/GreekCapitalInk.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vision/text/InkWindow.h"
+#include "vision/text/UpperMedian.h"
+
+namespace kelvora {
+namespace {
+namespace greekCapitalInk {
+
+struct Mark {
+    PixelRect box;
+    std::vector<std::pair<int, int>> points;
+};
+
+// The marks of the ink whose middle lies within the box's columns and that reach into its rows.
+// The engine's box may stop short of its glyph's ink: the window looked at grows till no such
+// mark runs off it; none where one still does, its shape clipped.
+std::vector<Mark> marksUnder(Pix* gray, const PixelRect& box) {
+    for (int pad = std::max(2, box.height / 4); pad <= 2 * box.height; pad *= 2) {
+        const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+        if (window.empty()) return {};
+        const PixelRect& r = window.rect();
+        std::vector<Mark> found;
+        bool clipped = false;
+        for (auto& points : window.marks()) {
+            const PixelRect b = boxOfPoints(points);
+            if (b.area() <= 4) continue;  // a speck of the type's smoothing
+            if (b.centerX() < box.x || b.centerX() >= box.right() || b.bottom() <= box.y || b.y >= box.bottom()) continue;
+            clipped = clipped || b.x == r.x || b.y == r.y || b.right() == r.right() || b.bottom() == r.bottom();
+            found.push_back({b, std::move(points)});
+        }
+        if (!clipped) return found;
+    }
+    return {};
+}
+
+// Three bars apart, one over the other, the outer two as wide as the glyph, the middle one
+// centred: a Xi, with or without serifs at the bars' ends.
+bool barredXi(const std::vector<Mark>& marks) {
+    if (marks.size() != 3) return false;
+    std::vector<PixelRect> bars;
+    PixelRect all;
+    for (const auto& m : marks) bars.push_back(m.box), all = all.united(m.box);
+    std::sort(bars.begin(), bars.end(), [](const PixelRect& a, const PixelRect& b) { return a.y < b.y; });
+    const PixelRect &top = bars[0], &middle = bars[1], &bottom = bars[2];
+    if (all.height < 10 || all.width < 0.5 * all.height || all.width > 1.5 * all.height) return false;
+    if (std::any_of(bars.begin(), bars.end(), [](const PixelRect& b) { return b.width <= b.height; })) return false;
+    if (top.bottom() > middle.centerY() || middle.bottom() > bottom.centerY()) return false;
+    return top.width >= 0.85 * all.width && bottom.width >= 0.85 * all.width && middle.width >= 0.35 * all.width &&
+           std::abs(middle.centerX() - all.centerX()) <= 0.12 * all.width &&
+           std::abs(middle.centerY() - all.centerY()) <= 0.15 * all.height;
+}
+
+// One narrow mark: a stem down its height with a flag off its top to the left and nothing to
+// the right, where a Tau's bar reaches both ways and an Iota's top has neither or both serifs.
+bool flaggedOne(const std::vector<Mark>& marks) {
+    if (marks.size() != 1) return false;
+    const PixelRect& b = marks[0].box;
+    if (b.height < 10 || b.width > 0.8 * b.height) return false;
+    std::vector<int> column(static_cast<std::size_t>(b.width), 0);
+    for (const auto& [x, y] : marks[0].points) ++column[static_cast<std::size_t>(x - b.x)];
+    int stemLeft = INT_MAX, stemRight = INT_MIN;
+    for (int c = 0; c < b.width; ++c)
+        if (column[static_cast<std::size_t>(c)] >= 0.7 * b.height) stemLeft = std::min(stemLeft, c), stemRight = c;
+    if (stemLeft == INT_MAX) return false;
+    for (int c = stemLeft; c <= stemRight; ++c)
+        if (column[static_cast<std::size_t>(c)] < 0.7 * b.height) return false;
+    const int stem = stemRight - stemLeft + 1;
+    int left = INT_MAX, right = INT_MIN;
+    const int band = b.y + std::max(2, b.height * 3 / 10);
+    for (const auto& [x, y] : marks[0].points)
+        if (y < band) left = std::min(left, x), right = std::max(right, x);
+    const int leftReach = b.x + stemLeft - left, rightReach = right - (b.x + stemRight);
+    return leftReach >= std::max(2.0, 0.6 * stem) && rightReach <= std::max(1.0, 0.25 * stem);
+}
+
+// The background of the mark's box that no path along it reaches from the box's edge: the
+// counters of closed bowls, each counted once.
+int enclosedCounters(const Mark& m) {
+    const PixelRect& b = m.box;
+    const int w = b.width + 2, h = b.height + 2;  // a frame of background round the box
+    std::vector<char> cell(static_cast<std::size_t>(w * h), 0);  // 1 ink, 2 seen
+    for (const auto& [x, y] : m.points) cell[static_cast<std::size_t>((y - b.y + 1) * w + (x - b.x + 1))] = 1;
+    int counters = 0;
+    std::vector<int> queue;
+    for (int start = 0; start < w * h; ++start) {
+        if (cell[static_cast<std::size_t>(start)] != 0) continue;
+        if (start != 0) ++counters;  // the first fill from the corner is the outside
+        cell[static_cast<std::size_t>(start)] = 2;
+        queue.assign(1, start);
+        for (std::size_t k = 0; k < queue.size(); ++k) {
+            const int x = queue[k] % w, y = queue[k] / w;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || cell[static_cast<std::size_t>(ny * w + nx)] != 0) continue;
+                cell[static_cast<std::size_t>(ny * w + nx)] = 2;
+                queue.push_back(ny * w + nx);
+            }
+        }
+    }
+    return counters;
+}
+
+// One mark with two closed bowls whose left side pinches in between them: an eight. A Beta's
+// bowls hang off a stem that runs straight down its left.
+bool waistedEight(const std::vector<Mark>& marks) {
+    if (marks.size() != 1) return false;
+    const Mark& m = marks[0];
+    const PixelRect& b = m.box;
+    if (b.height < 10 || b.width < 5) return false;
+    std::vector<int> lefts(static_cast<std::size_t>(b.height), INT_MAX);
+    for (const auto& [x, y] : m.points) {
+        int& l = lefts[static_cast<std::size_t>(y - b.y)];
+        l = std::min(l, x);
+    }
+    auto leftOf = [&](double from, double to) {
+        std::vector<int> band;
+        for (int r = static_cast<int>(from * b.height); r < static_cast<int>(to * b.height); ++r)
+            if (lefts[static_cast<std::size_t>(r)] != INT_MAX) band.push_back(lefts[static_cast<std::size_t>(r)]);
+        return band.empty() ? INT_MAX : upperMedian(band);
+    };
+    const int upper = leftOf(0.2, 0.35), waist = leftOf(0.42, 0.58), lower = leftOf(0.65, 0.8);
+    if (upper == INT_MAX || waist == INT_MAX || lower == INT_MAX) return false;
+    if (enclosedCounters(m) != 2) return false;
+    return waist - std::max(upper, lower) >= std::max(2.0, 0.1 * b.width);
+}
+
+bool readAsOneOf(const std::string& s, std::initializer_list<const char*> texts) {
+    return std::any_of(texts.begin(), texts.end(), [&](const char* t) { return s == t; });
+}
+
+// The endings of Greek ordinals written after their figure ("1η", "2ος", "3ου").
+bool ordinalEnding(const RecognizedWord& w) {
+    std::string rest;
+    for (std::size_t k = 1; k < w.symbols.size(); ++k) rest += w.symbols[k].text;
+    return readAsOneOf(rest, {"", "η", "ης", "ο", "ος", "ου", "α", "ας", "οι", "ες", "ων"});
+}
+
+} // namespace greekCapitalInk
+} // namespace
+
+void GreekCapitalInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace greekCapitalInk;
+    if (!gray) return;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        auto& w = label[i];
+        if (w.symbols.empty()) continue;
+        bool changed = false;
+        for (auto& s : w.symbols)
+            if (readAsOneOf(s.text, {"Μ", "Β", "Ε", "Ζ", "Σ", "Ι", "Η", "M", "B", "E", "Z", "I", "H", "≡"}) &&
+                barredXi(marksUnder(gray, s.box)))
+                s.text = "Ξ", changed = true;
+        auto& first = w.symbols.front();
+        if (readAsOneOf(first.text, {"Β", "B"})) {
+            const auto marks = marksUnder(gray, first.box);
+            if (waistedEight(marks)) {
+                first.text = "8", changed = true;
+                // A space the engine missed: the ink after the figure parts as wide as words do.
+                if (w.symbols.size() > 1 && w.symbols[1].box.x - marks[0].box.right() >= 0.3 * marks[0].box.height) {
+                    w.rejoinText();
+                    splitWordAt(label, i, 1);
+                    continue;
+                }
+            }
+        } else if (readAsOneOf(first.text, {"Τ", "τ", "Ι", "ι", "Ί", "T", "I"}) && ordinalEnding(w) &&
+                   flaggedOne(marksUnder(gray, first.box))) {
+            first.text = "1", changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/InkBlocks.h"
+#include "vision/text/GreekCapitalInk.h"
+
+namespace kelvora {
+namespace {
+// Named: the vision tests build in one unit, where plain helper names would clash.
+namespace greekCapitalInkTest {
+
+// Shapes 30 px tall, as blocks from their top left corner.
+using Shape = std::vector<PixelRect>;
+
+const Shape xi = {{0, 0, 24, 4}, {4, 13, 16, 4}, {0, 26, 24, 4}};
+const Shape xiWithSerifs = {{0, 0, 26, 5}, {0, 5, 4, 3}, {22, 5, 4, 3}, {6, 10, 3, 10}, {17, 10, 3, 10},
+                            {6, 13, 14, 4}, {0, 22, 4, 3}, {22, 22, 4, 3}, {0, 25, 26, 5}};
+const Shape epsilon = {{0, 0, 4, 30}, {0, 0, 22, 4}, {0, 13, 16, 4}, {0, 26, 22, 4}};
+// Two closed bowls, the upper one narrower, joined by a neck.
+const Shape eight = {{3, 0, 14, 3},  {3, 0, 3, 12},  {14, 0, 3, 12}, {3, 9, 14, 3}, {8, 12, 4, 5},
+                     {1, 17, 18, 3}, {1, 17, 3, 13}, {16, 17, 3, 13}, {1, 27, 18, 3}};
+const Shape beta = {{0, 0, 4, 30}, {0, 0, 14, 3}, {12, 0, 3, 14}, {0, 12, 17, 3}, {14, 12, 3, 18}, {0, 27, 16, 3}};
+const Shape one = {{10, 0, 5, 30}, {6, 2, 5, 3}, {3, 5, 4, 3}};
+const Shape tau = {{0, 0, 22, 4}, {9, 0, 4, 30}};
+const Shape iotaWithTonos = {{0, 0, 3, 7}, {6, 0, 4, 30}};
+const Shape small = {{0, 10, 16, 20}};  // a small letter at the x-height
+
+struct Glyph {
+    const char* text;  // as read
+    const Shape* shape;
+    int x;
+    bool opensWord = false;  // the engine set a space before it
+};
+
+std::string mended(const std::vector<Glyph>& glyphs) {
+    std::vector<PixelRect> blocks;
+    std::vector<RecognizedWord> label;
+    for (const auto& g : glyphs) {
+        PixelRect box;
+        for (PixelRect b : *g.shape) {
+            b.x += g.x, b.y += 10;
+            blocks.push_back(b);
+            box = box.united(b);
+        }
+        if (label.empty() || g.opensWord) label.emplace_back();
+        label.back().symbols.push_back({g.text, box, 0.9f});
+        label.back().fitToSymbols();
+    }
+    auto gray = testing::inkBlocks(240, 50, blocks);
+    GreekCapitalInk::mend(label, gray.get());
+    std::string read;
+    for (const auto& w : label) read += (read.empty() ? "" : " ") + w.text;
+    return read;
+}
+
+TEST(GreekCapitalInkTest, CapitalsReadOnAnotherShapeAreToldByTheirInk) {
+    struct Case {
+        const char* name;
+        std::vector<Glyph> glyphs;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"three bars apart are a Xi", {{"Μ", &xi, 10}, {"υ", &small, 40}}, "Ξυ"},
+        {"with serifs on the bars", {{"Β", &xiWithSerifs, 10}, {"υ", &small, 42}}, "Ξυ"},
+        {"bars on a stem stay an Epsilon", {{"Ε", &epsilon, 10}, {"υ", &small, 38}}, "Ευ"},
+        {"a pinched left side is an eight, a space after it", {{"Β", &eight, 10}, {"λ", &small, 42}}, "8 λ"},
+        {"an eight set tight to its letter", {{"Β", &eight, 10}, {"λ", &small, 31}}, "8λ"},
+        {"a straight stem stays a Beta", {{"Β", &beta, 10}, {"λ", &small, 30}}, "Βλ"},
+        {"a flag off the top is a one", {{"Τ", &one, 10}, {"η", &small, 28}}, "1η"},
+        {"read with a tonos", {{"Ί", &one, 10}, {"η", &small, 28}}, "1η"},
+        {"a bar both ways stays a Tau", {{"Τ", &tau, 10}, {"η", &small, 35}}, "Τη"},
+        {"a tonos apart stays", {{"Ί", &iotaWithTonos, 10}, {"η", &small, 24}}, "Ίη"},
+        {"a flagged stem opening a word of more letters stays", {{"Ι", &one, 10}, {"σ", &small, 28}, {"ω", &small, 46}},
+         "Ισω"},
+        {"a Xi inside a word", {{"α", &small, 10}, {"Μ", &xi, 30}}, "αΞ"},
+        {"an eight's shape inside a word stays", {{"α", &small, 10}, {"Β", &eight, 30}}, "αΒ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mended(c.glyphs), c.expected);
+    }
+}
+
+TEST(GreekCapitalInkTest, WithoutAScreenshotNothingChanges) {
+    std::vector<RecognizedWord> label(1);
+    label[0].symbols.push_back({"Μ", {0, 0, 24, 30}, 0.9f});
+    label[0].rejoinText();
+    GreekCapitalInk::mend(label, nullptr);
+    EXPECT_EQ(label[0].text, "Μ");
+}
+
+} // namespace greekCapitalInkTest
+} // namespace
+} // namespace kelvora
