@@ -218,10 +218,14 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
         int stemRise;
         std::string consonant, vowel;  // as read
         std::string expected;
+        int vowelX = 12;  // where the engine boxed the vowel
     };
     const std::vector<Case> cases = {
         {"a hook read as sara i", hook, 0, no, sarai, no + hanAkat + no},
         {"a hook read as sara ue", hook, 0, no, saraue + "\u0E49", no + hanAkat + "\u0E49" + no},
+        // No mark's ink under the box: the vowel over the letter it follows is its own.
+        {"a hook boxed over the next letter", hook, 0, no, sarai, no + hanAkat + no, 40},
+        {"an arc boxed over the next letter", arc, 0, no, sarai, no + sarai + no, 40},
         {"an arc", arc, 0, no, sarai, no + sarai + no},
         {"a circle closing at the right", circled, 0, no, saraue, no + saraue + no},
         {"a stem rising past the tops", arc, 12, bo, sarai, po + sarai + no},
@@ -232,7 +236,7 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
     for (const auto& c : cases) {
         const PixPtr gray = thaiLine(c.mark, c.stemRise);
         std::vector<std::pair<std::string, PixelRect>> symbols = {{c.consonant, {10, 40, 20, 30}}};
-        if (!c.vowel.empty()) symbols.push_back({c.vowel, {12, 27, 20, 10}});
+        if (!c.vowel.empty()) symbols.push_back({c.vowel, {c.vowelX, 27, 20, 10}});
         symbols.push_back({no, {34, 40, 20, 30}});
         std::vector<RecognizedWord> words{thaiWord(symbols)};
         ThaiGlyphShapes::readFromInk(words, gray.get());

@@ -63,6 +63,7 @@
 #include "vision/text/StrokeWeight.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiMarkPlaces.h"
 #include "vision/text/TextRegionDetector.h"
 
@@ -2349,6 +2350,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
+            if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include "support/Text.h"
@@ -328,13 +329,49 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
         }
         return best;
     };
+    // A vowel's box may lie a letter off its ink. Where the letters read and the pieces on the
+    // line agree in number, its letter is the piece its place in the line gives, and its ink
+    // the vowel over that piece.
+    std::map<const RecognizedSymbol*, std::size_t> vowelOver;
+    {
+        PixelRect span;
+        for (const auto& w : words) span = span.united(w.box);
+        std::vector<PixelRect> onTheLine;
+        for (const auto& b : boxes)
+            if (b.height >= 0.6 * h && b.y < middle && b.bottom() > middle && b.centerX() >= span.x && b.centerX() < span.right())
+                onTheLine.push_back(b);
+        std::sort(onTheLine.begin(), onTheLine.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+        std::vector<const RecognizedWord*> leftToRight;
+        for (const auto& w : words) leftToRight.push_back(&w);
+        std::stable_sort(leftToRight.begin(), leftToRight.end(),
+                         [](const RecognizedWord* a, const RecognizedWord* b) { return a->box.x < b->box.x; });
+        std::size_t at = 0;
+        if (middle > 0 && lettersOnTheLine(words) == static_cast<int>(onTheLine.size()))
+            for (const auto* w : leftToRight)
+                for (const auto& s : w->symbols) {
+                    at += static_cast<std::size_t>(lettersOnTheLine(s.text));
+                    if (at == 0) continue;
+                    // The lowest vowel-wide mark over the letter.
+                    const PixelRect& letter = onTheLine[at - 1];
+                    std::optional<std::size_t> lowest;
+                    for (std::size_t k = 0; k < boxes.size(); ++k) {
+                        const PixelRect& b = boxes[k];
+                        if (b.width < 0.5 * h || b.centerX() < letter.x || b.centerX() >= letter.right() ||
+                            std::find(above.marks.begin(), above.marks.end(), b) == above.marks.end())
+                            continue;
+                        if (!lowest || b.bottom() > boxes[*lowest].bottom()) lowest = k;
+                    }
+                    if (lowest) vowelOver[&s] = *lowest;
+                }
+    }
     for (auto& w : words) {
         bool changed = false;
         for (auto& s : w.symbols) {
             auto cps = text::codePoints(s.text);
             if (cps.empty()) continue;
             if (isArcVowel(cps[0])) {
-                const auto vowel = pieceUnder(s.box, true);
+                auto vowel = pieceUnder(s.box, true);
+                if (const auto placed = vowelOver.find(&s); !vowel && placed != vowelOver.end()) vowel = placed->second;
                 if (!vowel || !endsRisingAtTheRight(pieces[*vowel], boxes[*vowel])) continue;
                 cps[0] = 0x0E31;
             } else if (const auto pair = cps.size() == 1 ? shortStem(cps[0]) : std::nullopt) {

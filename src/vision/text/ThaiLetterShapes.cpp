@@ -1,0 +1,154 @@
+#include "vision/text/ThaiLetterShapes.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "support/Text.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/ThaiGlyphShapes.h"
+
+namespace kelvora {
+namespace {
+
+constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44;
+
+// The leftmost and rightmost ink of each row of `piece`, top to bottom (INT_MAX, INT_MIN where
+// a row holds none).
+std::vector<std::pair<int, int>> rowSpans(const ThaiLetterShapes::Points& piece, const PixelRect& box) {
+    std::vector<std::pair<int, int>> rows(static_cast<std::size_t>(box.height), {INT_MAX, INT_MIN});
+    for (const auto& [x, y] : piece) {
+        auto& r = rows[static_cast<std::size_t>(y - box.y)];
+        r.first = std::min(r.first, x), r.second = std::max(r.second, x);
+    }
+    return rows;
+}
+
+// The middles (in rows from the top of `box`) of the background that the ink of `piece` closes
+// in: the holes of its loops.
+std::vector<int> holeMiddles(const ThaiLetterShapes::Points& piece, const PixelRect& box) {
+    const auto at = [&](int x, int y) { return static_cast<std::size_t>(y * box.width + x); };
+    std::vector<std::uint8_t> cell(static_cast<std::size_t>(box.area()), 0);  // 1 ink, 2 background seen
+    for (const auto& [x, y] : piece) cell[at(x - box.x, y - box.y)] = 1;
+    std::vector<int> middles;
+    for (int y0 = 0; y0 < box.height; ++y0)
+        for (int x0 = 0; x0 < box.width; ++x0) {
+            if (cell[at(x0, y0)] != 0) continue;
+            // One piece of background, 4 ways; a hole where it nowhere meets the box's rim.
+            std::vector<std::pair<int, int>> open{{x0, y0}};
+            cell[at(x0, y0)] = 2;
+            bool rim = false;
+            long sumY = 0;
+            for (std::size_t k = 0; k < open.size(); ++k) {
+                const auto [x, y] = open[k];
+                sumY += y;
+                rim = rim || x == 0 || y == 0 || x == box.width - 1 || y == box.height - 1;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= box.width || ny >= box.height || cell[at(nx, ny)] != 0) continue;
+                    cell[at(nx, ny)] = 2, open.emplace_back(nx, ny);
+                }
+            }
+            if (!rim) middles.push_back(static_cast<int>(sumY / static_cast<long>(open.size())));
+        }
+    return middles;
+}
+
+} // namespace
+
+bool ThaiLetterShapes::drawnAsMaiMalai(const Points& piece, const PixelRect& box) {
+    if (box.height < 12) return false;
+    // Only a face that closes the loop at the foot draws mai muan's top loop closed as well.
+    const auto holes = holeMiddles(piece, box);
+    const bool footLoop = std::any_of(holes.begin(), holes.end(), [&](int y) { return y > 0.6 * box.height; });
+    return footLoop && std::none_of(holes.begin(), holes.end(), [&](int y) { return y < 0.4 * box.height; });
+}
+
+bool ThaiLetterShapes::drawnAsChoChan(const Points& piece, const PixelRect& box) {
+    if (box.height < 10 || box.width < 8 || box.width > 1.4 * box.height) return false;
+    const auto rows = rowSpans(piece, box);
+    const int w = box.width, h = box.height;
+    const int quarter = std::max(2, h / 4);
+    // The arc over the top runs from the left edge across; the stem holds the right edge down
+    // through the middle (which other letters, like mo ma or ngo ngu, lack).
+    int topLeft = INT_MAX, topRight = INT_MIN;
+    for (int y = 0; y < quarter; ++y)
+        topLeft = std::min(topLeft, rows[static_cast<std::size_t>(y)].first),
+        topRight = std::max(topRight, rows[static_cast<std::size_t>(y)].second);
+    std::vector<int> inRow(static_cast<std::size_t>(quarter), 0);
+    for (const auto& [x, y] : piece)
+        if (y - box.y < quarter) ++inRow[static_cast<std::size_t>(y - box.y)];
+    const bool across = *std::max_element(inRow.begin(), inRow.end()) >= 0.6 * w;
+    if (!across || topLeft - box.x > w / 4 || box.right() - 1 - topRight > w / 4) return false;
+    for (int y = quarter; y < h - quarter; ++y)
+        if (rows[static_cast<std::size_t>(y)].second < box.right() - 1 - w / 4) return false;
+    // The loop's left (the middle rows) against the stroke's under it (the bottom rows).
+    int loopLeft = INT_MAX, lowLeft = INT_MAX;
+    for (int y = quarter; y < h - quarter; ++y) loopLeft = std::min(loopLeft, rows[static_cast<std::size_t>(y)].first);
+    for (int y = h - quarter; y < h; ++y) lowLeft = std::min(lowLeft, rows[static_cast<std::size_t>(y)].first);
+    if (loopLeft == INT_MAX || lowLeft == INT_MAX) return false;
+    return lowLeft - loopLeft >= std::max(2.0, 0.1 * w);
+}
+
+void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray, const MarkedScriptWords::Dictionary& isWord) {
+    if (!gray || pixGetDepth(gray) != 8 || words.empty()) return;
+    const InkWindow window(gray, ThaiGlyphShapes::lineArea(words));
+    if (window.empty()) return;
+    const auto pieces = window.marks();
+    std::vector<PixelRect> boxes;
+    for (const auto& points : pieces) boxes.push_back(boxOfPoints(points));
+    const double h = ThaiGlyphShapes::marksAbove(boxes).letterHeight;
+    const auto middle = ThaiGlyphShapes::lettersMiddle(boxes, h);
+    if (h <= 0 || !middle) return;
+    PixelRect span;
+    for (const auto& w : words) span = span.united(w.box);
+    // The pieces standing on the line, left to right.
+    std::vector<std::size_t> letters;
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        const PixelRect& b = boxes[k];
+        if (b.height >= 0.6 * h && b.y < *middle && b.bottom() > *middle && b.centerX() >= span.x && b.centerX() < span.right())
+            letters.push_back(k);
+    }
+    std::sort(letters.begin(), letters.end(), [&](std::size_t a, std::size_t b) { return boxes[a].x < boxes[b].x; });
+    if (ThaiGlyphShapes::lettersOnTheLine(words) != static_cast<int>(letters.size())) return;
+    std::vector<RecognizedWord*> leftToRight;
+    for (auto& w : words) leftToRight.push_back(&w);
+    std::stable_sort(leftToRight.begin(), leftToRight.end(),
+                     [](const RecognizedWord* a, const RecognizedWord* b) { return a->box.x < b->box.x; });
+    std::size_t at = 0;  // pieces of the line passed
+    for (auto* w : leftToRight) {
+        bool changed = false;
+        for (auto& s : w->symbols) {
+            const std::size_t first = at;
+            at += static_cast<std::size_t>(ThaiGlyphShapes::lettersOnTheLine(s.text));
+            auto cps = text::codePoints(s.text);
+            if (cps.empty() || at == first) continue;
+            const std::size_t k = letters[first];
+            if (cps[0] == kOAng && drawnAsChoChan(pieces[k], boxes[k])) {
+                cps[0] = kChoChan;
+            } else if (cps[0] == kMaiMuan && isWord && drawnAsMaiMalai(pieces[k], boxes[k])) {
+                const auto before = MarkedScriptWords::dictionaryFit(words, isWord);
+                const std::string read = s.text;
+                cps[0] = kMaiMalai;
+                s.text = text::fromCodePoints(cps);
+                w->rejoinText();
+                const bool better = MarkedScriptWords::dictionaryFit(words, isWord).first < before.first;
+                s.text = read;
+                w->rejoinText();
+                if (!better) continue;
+            } else {
+                continue;
+            }
+            s.text = text::fromCodePoints(cps);
+            s.alternative.clear(), s.alternativeShare = 0;
+            changed = true;
+        }
+        if (changed) w->rejoinText();
+    }
+}
+
+} // namespace kelvora

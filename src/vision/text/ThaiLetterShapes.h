@@ -1,0 +1,40 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "vision/text/MarkedScriptWords.h"
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// Thai letters the engine takes for one another in every face, told apart by the ink of the
+// letter itself. The engine's boxes of Thai letters stray a letter off their ink, so the letters
+// read are matched to the pieces of ink on the line in order, and only where the two agree in
+// number.
+class ThaiLetterShapes {
+public:
+    using Points = std::vector<std::pair<int, int>>;
+
+    // Whether `piece` (its points, boxed by `box`) is drawn as cho chan rather than o ang. Both
+    // close an arc over the top and a stem down the right, and curl their other end into a loop
+    // or a head on the left; o ang's left stem runs down from that loop at the letter's left
+    // edge, cho chan's from the loop's right, so that the loop hangs out past the stroke under it.
+    static bool drawnAsChoChan(const Points& piece, const PixelRect& box);
+
+    // Whether `piece` (its points, boxed by `box`), read as sara ai mai muan, is drawn as mai
+    // malai: in a face that loops the vowel's foot, mai muan curls its top back into a closed
+    // loop, mai malai's tail stays open.
+    static bool drawnAsMaiMalai(const Points& piece, const PixelRect& box);
+
+    // Each o ang of `words` whose piece of ink in `gray` (8 bits per pixel, the screenshot) is
+    // drawn as cho chan is read so. Each sara ai mai muan drawn as mai malai is read so where the
+    // words then leave fewer letters outside the words `isWord` knows: a thin face breaks mai
+    // muan's loop off its stroke at small sizes, and the ink alone does not tell it.
+    static void readFromInk(std::vector<RecognizedWord>& words, Pix* gray, const MarkedScriptWords::Dictionary& isWord = {});
+};
+
+} // namespace kelvora

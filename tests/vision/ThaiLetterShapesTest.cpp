@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <leptonica/allheaders.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/InkBlocks.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/PixPtr.h"
+#include "vision/text/ThaiLetterShapes.h"
+
+namespace kelvora {
+namespace {
+
+using Art = std::vector<std::string>;
+
+// Letters as the faces draw them ('#' ink): looped 22 rows tall, loopless 19.
+// A looped face: cho chan's stem leaves its loop at the loop's right, o ang's at the left edge.
+const Art loopedChoChan = {
+    "...########......", "#############....", "###############..", ".##........####..", "............####.",
+    ".............###.", ".............####", "..####........###", ".#######......###", ".##...##......###",
+    "##....##......###", "##....##......###", ".##...##......###", ".#######......###", "..######......###",
+    ".....###.....####", ".....###.....####", ".....###....####.", ".....###...#####.", ".....##########..",
+    ".....#########...", ".....#######.....",
+};
+const Art loopedOAng = {
+    "....########.....", ".#############...", "###############..", ".###.......#####.", "............####.",
+    ".............###.", ".............####", "..####.......####", ".######......####", "###..###.....####",
+    "##....##.....####", "##....##.....####", "###..###.....####", "#######......####", "######.......####",
+    "###..........####", "###..........####", "###..........####", "###.........####.", "################.",
+    "###############..", "##############...",
+};
+// A loopless face: cho chan's head juts out left of the stroke under it, o ang's to the right.
+const Art plainChoChan = {
+    ".....###.......", ".###########...", "#############..", "##############.", "###.....######.", "..........#####",
+    "..........#####", "...........####", ".#####.....####", ".######....####", ".######....####", "...####....####",
+    "...####....####", "...####...#####", "...####...#####", "...###########.", "...###########.", "...##########..",
+    "...#######.....",
+};
+const Art plainOAng = {
+    "......##........", ".###########....", ".############...", ".#############..", ".##......######.",
+    "..........#####.", "..........#####.", "...........####.", "#######....#####", "#######....#####",
+    "#######....#####", "####.......#####", "####.......####.", "####......#####.", "#####.....#####.",
+    "##############..", ".#############..", "..###########...", "....#######.....",
+};
+// Mo ma, where a box a letter off finds it: a loop and a stem, no arc across the top.
+const Art moMa = {
+    "..#####...........##..", ".########.........###.", "###...###........####.", "##.....##........####.",
+    "##.....##........####.", "###...###........####.", ".########........####.", "..#######........####.",
+    "......###........####.", "......###........####.", "......###........####.", "......###........####.",
+    "......###........####.", "......###........####.", "......###........####.", "......###.....######..",
+    "......###...##########", "......###..####..####.", "......#######....####.", "......######.....####.",
+    "......#####......####.", "......#####......####.",
+};
+
+// Sara ai mai muan curls its top back into a loop (a small eye closed in it); mai malai's
+// tail stays open. Both 25 rows tall.
+const Art maiMuan = {
+    "...######....", "..########...", ".#####..###..", ".##..#..###..", ".######.###..", "..####..###..",
+    ".......###...", "......###....", ".....###.....", ".....###.....", ".....###.....", ".....###.....",
+    ".....###.....", ".....###.....", ".....###.....", ".....###.....", ".....###.....", ".....###.....",
+    ".....###.....", ".....###.....", ".....#####...", ".....##..##..", ".....##..##..", ".....######..",
+    "......####...",
+};
+const Art maiMalai = {
+    "#...###...", "##.#####..", "#####.###.", "####..###.", ".###...##.", "......###.", "......###.", ".....###..",
+    "...####...", "...###....", "...##.....", "...##.....", "...##.....", "...##.....", "...##.....", "...##.....",
+    "...##.....", "...##.....", "...##.....", "...###....", "...#####..", "...##.##..", "...##..#..", "...#####..",
+    "....###...",
+};
+
+ThaiLetterShapes::Points pointsOf(const Art& art, int x0, int y0) {
+    ThaiLetterShapes::Points points;
+    for (std::size_t r = 0; r < art.size(); ++r)
+        for (std::size_t c = 0; c < art[r].size(); ++c)
+            if (art[r][c] == '#') points.emplace_back(x0 + static_cast<int>(c), y0 + static_cast<int>(r));
+    return points;
+}
+
+TEST(ThaiLetterShapesTest, TellsChoChanFromOAngByWhereTheStemLeavesTheLoop) {
+    struct Case {
+        const char* name;
+        Art art;
+        bool choChan;
+    };
+    const std::vector<Case> cases = {
+        {"cho chan, looped", loopedChoChan, true},
+        {"o ang, looped", loopedOAng, false},
+        {"cho chan, loopless", plainChoChan, true},
+        {"o ang, loopless", plainOAng, false},
+        {"mo ma, no arc over the top", moMa, false},
+        {"too small to tell", {"####", "#..#", "####"}, false},
+    };
+    for (const auto& c : cases) {
+        const auto points = pointsOf(c.art, 5, 7);
+        EXPECT_EQ(ThaiLetterShapes::drawnAsChoChan(points, boxOfPoints(points)), c.choChan) << c.name;
+    }
+}
+
+TEST(ThaiLetterShapesTest, TellsMaiMalaiFromMaiMuanByTheLoopAtItsTop) {
+    struct Case {
+        const char* name;
+        Art art;
+        bool maiMalai;
+    };
+    const std::vector<Case> cases = {
+        {"mai muan", maiMuan, false},
+        {"mai malai", maiMalai, true},
+        // A face that does not loop the foot does not close mai muan's top loop either.
+        {"no loop at the foot", Art(maiMalai.begin(), maiMalai.end() - 5), false},
+        {"too small to tell", {"####", "#..#", "####"}, false},
+    };
+    for (const auto& c : cases) {
+        const auto points = pointsOf(c.art, 3, 4);
+        EXPECT_EQ(ThaiLetterShapes::drawnAsMaiMalai(points, boxOfPoints(points)), c.maiMalai) << c.name;
+    }
+}
+
+// A line of letters standing on y = 42, drawn from `art` 4 px apart from x = 10.
+PixPtr lineOf(const std::vector<const Art*>& letters) {
+    PixPtr pix = testing::inkBlocks(40 + 26 * static_cast<int>(letters.size()), 60, {});
+    int x = 10;
+    for (const Art* art : letters) {
+        for (const auto& [px, py] : pointsOf(*art, x, 42 - static_cast<int>(art->size()))) pixSetPixel(pix.get(), px, py, 30);
+        x += static_cast<int>((*art)[0].size()) + 4;
+    }
+    return pix;
+}
+
+TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanWhereItsInkIsDrawnSo) {
+    const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07";
+    // The letters' boxes as the engine gives them: `shift` px off their ink.
+    auto wordOf = [](const std::vector<std::string>& symbols, const std::vector<int>& widths, int shift) {
+        RecognizedWord w;
+        int x = 10 + shift;
+        for (std::size_t k = 0; k < symbols.size(); ++k) {
+            w.symbols.push_back({symbols[k], {x, 20, widths[k], 22}, 0.9f});
+            w.box = w.box.united(w.symbols.back().box);
+            x += widths[k] + 4;
+        }
+        w.box = w.box.united({10, 20, w.box.right() - 10 - shift, 22});  // the word's box keeps over the ink
+        w.rejoinText();
+        return w;
+    };
+    struct Case {
+        const char* name;
+        std::vector<const Art*> ink;
+        std::vector<std::string> read;
+        int shift;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"looped", {&loopedChoChan, &loopedOAng}, {oAng, oAng}, 0, choChan + oAng},
+        {"loopless", {&plainChoChan, &plainOAng}, {oAng, oAng}, 0, choChan + oAng},
+        {"boxes a letter off their ink", {&plainOAng, &plainChoChan, &moMa}, {oAng, oAng, ngoNgu}, 14, oAng + choChan + ngoNgu},
+        {"o ang stays", {&loopedOAng, &plainOAng}, {oAng, oAng}, 0, oAng + oAng},
+        // A letter read out of another's ink: which piece is whose cannot be told.
+        {"more letters read than the ink holds", {&loopedChoChan, &loopedOAng}, {oAng, oAng, oAng}, 0, oAng + oAng + oAng},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = lineOf(c.ink);
+        std::vector<int> widths;
+        for (std::size_t k = 0; k < c.read.size(); ++k)
+            widths.push_back(k < c.ink.size() ? static_cast<int>((*c.ink[k])[0].size()) : 10);
+        std::vector<RecognizedWord> words{wordOf(c.read, widths, c.shift)};
+        ThaiLetterShapes::readFromInk(words, gray.get());
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+    std::vector<RecognizedWord> words{wordOf({oAng}, {17}, 0)};
+    ThaiLetterShapes::readFromInk(words, nullptr);
+    EXPECT_EQ(words[0].text, oAng);
+}
+
+TEST(ThaiLetterShapesTest, ReadsMaiMuanAsMaiMalaiWhereItsTopStaysOpenAndTheWordsFitBetter) {
+    const std::string muan = "\u0E43", malai = "\u0E44", poPla = "\u0E1B";
+    struct Case {
+        const char* name;
+        const Art* vowel;
+        std::string read, known, expected;
+    };
+    const std::vector<Case> cases = {
+        {"mai malai read as mai muan", &maiMalai, muan, malai + poPla, malai + poPla},
+        {"mai muan", &maiMuan, muan, malai + poPla, muan + poPla},
+        // A thin face's mai muan whose loop broke off: the word read is known.
+        {"the word read is known", &maiMalai, muan, muan + poPla, muan + poPla},
+        {"no word known either way", &maiMalai, muan, "", muan + poPla},
+        {"mai malai read right", &maiMalai, malai, malai + poPla, malai + poPla},
+    };
+    for (const auto& c : cases) {
+        // The vowel rises 5 px over the letter after it, 20 px tall and standing on the same line.
+        PixPtr gray = testing::inkBlocks(80, 60, {{30, 19, 16, 20}});
+        for (const auto& [x, y] : pointsOf(*c.vowel, 12, 14)) pixSetPixel(gray.get(), x, y, 30);
+        RecognizedWord w;
+        w.symbols = {{c.read, {12, 14, 13, 25}, 0.9f}, {poPla, {30, 19, 16, 20}, 0.9f}};
+        w.box = {12, 14, 34, 25};
+        w.rejoinText();
+        std::vector<RecognizedWord> words{w};
+        ThaiLetterShapes::readFromInk(words, gray.get(), [&](const std::string& word) { return word == c.known; });
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora
