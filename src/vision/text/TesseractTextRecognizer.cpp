@@ -37,6 +37,7 @@
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/LatinCodes.h"
 #include "vision/text/LatinNumbersInRtl.h"
+#include "vision/text/LatinRunSigns.h"
 #include "vision/text/LettersAfterDigits.h"
 #include "vision/text/LetterCase.h"
 #include "vision/text/Luminance.h"
@@ -579,6 +580,7 @@ std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> label
         for (const auto& w : label) texts.push_back(w.text), boxes.push_back(w.box);
         std::vector<Word> words;
         for (std::size_t k : ScriptText::logicalOrder(texts, boxes)) words.push_back(label[k]);
+        LatinRunSigns::placeAfterRuns(words);
         if (thai)
             for (auto& w : words) restoreBahtSign(w);
         texts.clear();
@@ -2322,6 +2324,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray);
             if (!key && !read[i].crop->singleGlyph) PairedMarks::restoreTwins(label, gray);
+            if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreOpeningQuotes(label, gray);
             if (!key) DigitRuns::mend(label, gray);
             if (!key) DigitRuns::restoreDecimalMarks(label, gray);
             if (!key) DigitRuns::restorePercentSigns(label, gray);
