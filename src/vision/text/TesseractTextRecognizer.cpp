@@ -33,6 +33,7 @@
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewMarks.h"
+#include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/LatinCodes.h"
@@ -2081,6 +2082,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
+    if (hebrew && r.crop && !r.crop->singleGlyph)
+        HebrewWordsAgain::readInto(r.region, r.words, [&](const TextRegion& part) {
+            const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", HebrewWordsAgain::characters);
+            const auto crop = prepareRegion(gray, part, profile);
+            if (!crop || crop->singleGlyph || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) return std::vector<Word>{};
+            return dropJunk(readWords(pass.api, crop->placement), 0.5f);
+        });
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadAfterOpeningBracket(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadMisreadFigure(pass, *r.crop, r.words);
