@@ -244,6 +244,54 @@ TEST(HebrewMarksTest, LowerCaseLatinOfAHebrewLineMayBeHebrew) {
     for (const auto& c : cases) EXPECT_EQ(HebrewMarks::mayBeReadAsLatin(c.word), c.mayBe) << c.word;
 }
 
+// Letters 40 px tall on the baseline y = 60, right to left: a prefix lamed, the opening mark,
+// two letters and a closing quote.
+TEST(HebrewMarksTest, AnOpeningQuoteReadAsAnotherMarkComesBackFromItsInk) {
+    const std::string lamed = "\u05DC", gimel = "\u05D2", pe = "\u05E4", tsadi = "\u05E6", close = "\u201D";
+    const PixelRect prefix{160, 20, 20, 40}, left{100, 20, 24, 40}, right{70, 20, 24, 40}, closeInk{56, 20, 10, 12};
+    const std::vector<PixelRect> twin = {{148, 20, 4, 12}, {140, 20, 4, 12}}, one = {{140, 20, 10, 12}};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> markInk;
+        std::vector<std::pair<std::string, PixelRect>> read;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"after a prefix, read as a gershayim", twin,
+         {{lamed, prefix}, {"\u05F4", {140, 20, 12, 12}}, {pe, left}, {tsadi, right}, {close, closeInk}},
+         lamed + "\u201C" + pe + tsadi + close},
+        {"opening the word, read as an asterisk", twin,
+         {{"*", {140, 20, 12, 12}}, {pe, left}, {tsadi, right}, {close, closeInk}}, "\u201C" + pe + tsadi + close},
+        // An asterisk is one piece of ink.
+        {"a real asterisk", one, {{"*", {140, 20, 10, 12}}, {pe, left}, {tsadi, right}, {close, closeInk}},
+         "*" + pe + tsadi + close},
+        // A gershayim stands before a word's last letter; a gimel is no prefix.
+        {"an abbreviation's gershayim", twin,
+         {{gimel, prefix}, {"\u05F4", {140, 20, 12, 12}}, {pe, left}, {tsadi, right}, {close, closeInk}},
+         gimel + "\u05F4" + pe + tsadi + close},
+        {"no quote closed", twin, {{lamed, prefix}, {"\u05F4", {140, 20, 12, 12}}, {pe, left}, {tsadi, right}},
+         lamed + "\u05F4" + pe + tsadi},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> drawn = {prefix, left, right, closeInk};
+        drawn.insert(drawn.end(), c.markInk.begin(), c.markInk.end());
+        const auto pix = screenWith(drawn);
+        std::vector<RecognizedWord> label = {wordOf(c.read)};
+        HebrewMarks::restoreOpeningQuotes(label, pix.get());
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
+// The closing quote may end a word further on, left of the one it opens.
+TEST(HebrewMarksTest, AnOpeningQuoteMayCloseInALaterWord) {
+    const std::string pe = "\u05E4", tsadi = "\u05E6";
+    const auto pix = screenWith({{100, 20, 24, 40}, {70, 20, 24, 40}, {148, 20, 4, 12}, {140, 20, 4, 12}, {20, 20, 24, 40}, {8, 20, 10, 12}});
+    std::vector<RecognizedWord> label = {wordOf({{pe, {20, 20, 24, 40}}, {"\u201D", {8, 20, 10, 12}}}),
+                                         wordOf({{"*", {140, 20, 12, 12}}, {pe, {100, 20, 24, 40}}, {tsadi, {70, 20, 24, 40}}})};
+    HebrewMarks::restoreOpeningQuotes(label, pix.get());
+    EXPECT_EQ(label[1].text, "\u201C" + pe + tsadi);
+}
+
 TEST(HebrewMarksTest, AGereshIsWellUnderAYodsHeight) {
     EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 6, 16}, 40), "\u05F3");
     EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 10, 22}, 40), "\u05D9");

@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -220,6 +221,80 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
             }
         }
         if (changed) label[k].rejoinText();
+    }
+}
+
+namespace {
+
+// The quote that opens what `closing` closes; none for any other mark.
+std::optional<std::string> quoteOpening(const std::string& closing) {
+    if (closing == "\u201D") return "\u201C";
+    if (closing == "\"") return "\"";
+    return std::nullopt;
+}
+
+// What the line model reads for an opening quote it has no glyph for beside Hebrew letters.
+bool mayBeOpeningQuote(const std::string& s) { return s == "*" || s == "\u05F4" || s == "\"" || s == "\u201D"; }
+
+// Letters that join a word as a prefix, before a quoted word too.
+bool isPrefixLetter(const std::string& s) {
+    static const std::u32string prefixes = U"\u05D1\u05D4\u05D5\u05DB\u05DC\u05DE\u05E9";
+    return HebrewMarks::isLetter(s) && prefixes.find(text::codePoints(s)[0]) != std::u32string::npos;
+}
+
+// The ink of a mark between the letter after it (its middle at `left`) and the symbol before it
+// (its middle at `right`, its ink ending at `end`): two short strokes side by side in the upper
+// half of letters `height` tall that stand on `baseline`; their box when so. A letter's parts
+// (a lamed's ascender) go with the letter: they share its columns down to the baseline.
+std::optional<PixelRect> twinStrokes(Pix* gray, int left, int right, int end, int baseline, double height) {
+    const int top = static_cast<int>(baseline - 1.4 * height);
+    std::vector<PixelRect> strokes;
+    for (const auto& m : ArabicIndicDigits::marks(gray, {left, top, std::max(end, right) - left, baseline - top + 2})) {
+        // The letters beside the mark reach down to the baseline, a yod to mid-height.
+        if (m.box.bottom() > baseline - 0.4 * height) continue;
+        for (const auto& p : m.pieces) {
+            if (p.centerX() < left || p.centerX() >= right || p.height < 0.15 * height) continue;
+            if (p.height >= 0.6 * height || p.bottom() > baseline - 0.5 * height) return std::nullopt;
+            strokes.push_back(p);
+        }
+    }
+    if (strokes.size() != 2) return std::nullopt;
+    const PixelRect& a = strokes[0];
+    const PixelRect& b = strokes[1];
+    const bool sideBySide = a.intersected(b).empty() && std::abs(a.height - b.height) <= std::max(2.0, 0.4 * a.height);
+    return sideBySide ? std::optional<PixelRect>(a.united(b)) : std::nullopt;
+}
+
+} // namespace
+
+void HebrewMarks::restoreOpeningQuotes(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray || pixGetDepth(gray) != 8) return;
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        auto& symbols = label[k].symbols;
+        for (std::size_t i = 0; i + 2 < symbols.size() && i < 2; ++i) {
+            if (!mayBeOpeningQuote(symbols[i].text) || !isLetter(symbols[i + 1].text) || !isLetter(symbols[i + 2].text))
+                continue;
+            if (i == 1 && !isPrefixLetter(symbols[0].text)) continue;
+            // The quote it opens closes later on: in the word, or in a word left of it.
+            std::optional<std::string> opening;
+            for (std::size_t j = i + 3; j < symbols.size() && !opening; ++j) opening = quoteOpening(symbols[j].text);
+            for (const auto& w : label)
+                if (!opening && w.box.centerX() < label[k].box.centerX() && !w.symbols.empty())
+                    opening = quoteOpening(w.symbols.back().text);
+            if (!opening) continue;
+            std::vector<int> heights, bottoms;
+            for (const auto& s : symbols)
+                if (isLetter(s.text)) heights.push_back(s.box.height), bottoms.push_back(s.box.bottom());
+            const double h = upperMedian(heights);
+            const int right = i > 0 ? symbols[i - 1].box.centerX() : symbols[i].box.right() + static_cast<int>(0.3 * h);
+            const int left = symbols[i + 1].box.centerX();
+            const int end = i > 0 ? symbols[i - 1].box.right() : right;
+            const auto ink = twinStrokes(gray, left, right, end, upperMedian(bottoms), h);
+            if (!ink) continue;
+            symbols[i].text = *opening;
+            symbols[i].box = *ink;
+            label[k].rejoinText();
+        }
     }
 }
 

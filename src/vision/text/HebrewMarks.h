@@ -51,6 +51,13 @@ public:
     static std::optional<TextRegion> numberWithUnreadGlyphs(const TextRegion& region,
                                                             const std::vector<RecognizedWord>& words);
 
+    // An opening quote the line model read as a gershayim or an asterisk ("ל״פיצה", "*רשימת"):
+    // a mark that starts a word or follows a one-letter prefix, with two letters or more after
+    // it, whose ink is two short strokes at the top of the line, in a label that closes a quote
+    // after it. It becomes the twin of the closing quote. `label`: left to right; `gray`: the
+    // screenshot, 8 bits per pixel.
+    static void restoreOpeningQuotes(std::vector<RecognizedWord>& label, Pix* gray);
+
     // Whether `s` is one Hebrew letter, alef to tav.
     static bool isLetter(const std::string& s);
 

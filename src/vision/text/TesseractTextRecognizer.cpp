@@ -37,10 +37,12 @@
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewMarks.h"
+#include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/LatinCodes.h"
 #include "vision/text/LatinNumbersInRtl.h"
+#include "vision/text/LatinRunSigns.h"
 #include "vision/text/LettersAfterDigits.h"
 #include "vision/text/LetterCase.h"
 #include "vision/text/Luminance.h"
@@ -586,6 +588,7 @@ std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> label
         for (const auto& w : label) texts.push_back(w.text), boxes.push_back(w.box);
         std::vector<Word> words;
         for (std::size_t k : ScriptText::logicalOrder(texts, boxes)) words.push_back(label[k]);
+        LatinRunSigns::placeAfterRuns(words);
         if (thai)
             for (auto& w : words) restoreBahtSign(w);
         texts.clear();
@@ -2086,6 +2089,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
+    if (hebrew && r.crop && !r.crop->singleGlyph)
+        HebrewWordsAgain::readInto(r.region, r.words, [&](const TextRegion& part) {
+            const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", HebrewWordsAgain::characters);
+            const auto crop = prepareRegion(gray, part, profile);
+            if (!crop || crop->singleGlyph || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) return std::vector<Word>{};
+            return dropJunk(readWords(pass.api, crop->placement), 0.5f);
+        });
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadAfterOpeningBracket(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadMisreadFigure(pass, *r.crop, r.words);
@@ -2337,6 +2347,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray);
             if (!key && !read[i].crop->singleGlyph) PairedMarks::restoreTwins(label, gray);
+            if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreOpeningQuotes(label, gray);
             if (!key) DigitRuns::mend(label, gray);
             if (!key) DigitRuns::restoreDecimalMarks(label, gray);
             if (!key) DigitRuns::restorePercentSigns(label, gray);

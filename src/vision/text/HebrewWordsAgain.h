@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+#include "vision/text/TextRegionDetector.h"
+
+namespace kelvora {
+
+// Short Hebrew words set with a geresh ("דק׳") throw the line model: it may read them as figures
+// it doubts, of uneven height ("77"), which lining figures never are. Such a word is read again
+// alone on its ink with Hebrew letters only, and a sure reading stands; the geresh, read there as
+// a yod, is told from its ink later (HebrewMarks).
+class HebrewWordsAgain {
+public:
+    // The characters such a word is read again with.
+    static const char* const characters;
+
+    // Reads `part` of the line (its glyphs and box) with `characters` only.
+    using Reader = std::function<std::vector<RecognizedWord>(const TextRegion& part)>;
+
+    // `words`: one line's words as the engine gives them; lines with no Hebrew letter are left.
+    static void readInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read);
+
+    // Whether `w` reads as figures alone that the engine doubts and whose glyphs stand at
+    // heights that lining figures never do.
+    static bool figuresInDoubt(const RecognizedWord& w);
+
+    // Whether `read` is to stand for `before`: one word of two Hebrew letters or more (and
+    // marks after the first), surer than `before` and sure in itself.
+    static bool takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before);
+};
+
+} // namespace kelvora

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vision/text/HebrewWordsAgain.h"
+
+namespace kelvora {
+namespace {
+
+// A word of symbols side by side, each with its height, sitting on the baseline y = 40.
+RecognizedWord wordOfHeights(const std::vector<std::pair<std::string, int>>& symbols, float confidence) {
+    RecognizedWord w;
+    int x = 100;
+    for (const auto& [text, height] : symbols) {
+        w.symbols.push_back({text, {x, 40 - height, 16, height}, confidence});
+        w.box = w.box.united(w.symbols.back().box);
+        x -= 20;
+    }
+    w.confidence = confidence;
+    w.rejoinText();
+    return w;
+}
+
+const std::string dalet = "\u05D3", qof = "\u05E7", yod = "\u05D9";
+
+TEST(HebrewWordsAgainTest, FiguresOfUnevenHeightInDoubtAreReadAgain) {
+    struct Case {
+        const char* name;
+        RecognizedWord word;
+        bool again;
+    };
+    const std::vector<Case> cases = {
+        // "דק׳" read as "77": a qof reaches below the line, a dalet does not.
+        {"uneven and doubted", wordOfHeights({{"7", 18}, {"7", 14}}, 0.69f), true},
+        {"uneven but sure", wordOfHeights({{"7", 18}, {"7", 14}}, 0.93f), false},
+        {"lining figures", wordOfHeights({{"3", 17}, {"6", 17}}, 0.6f), false},
+        {"one figure", wordOfHeights({{"7", 14}}, 0.5f), false},
+        {"not figures alone", wordOfHeights({{"7", 18}, {"B", 14}}, 0.6f), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::figuresInDoubt(c.word), c.again) << c.name;
+}
+
+TEST(HebrewWordsAgainTest, TakesASureReadingOfHebrewLetters) {
+    const RecognizedWord before = wordOfHeights({{"7", 18}, {"7", 14}}, 0.69f);
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> read;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"letters, sure", {wordOfHeights({{dalet, 14}, {qof, 18}, {yod, 7}}, 0.93f)}, true},
+        {"letters, doubted", {wordOfHeights({{dalet, 14}, {qof, 18}, {yod, 7}}, 0.29f)}, false},
+        {"one letter", {wordOfHeights({{dalet, 14}}, 0.95f)}, false},
+        {"two words", {wordOfHeights({{dalet, 14}}, 0.95f), wordOfHeights({{qof, 18}}, 0.95f)}, false},
+        {"a figure in it", {wordOfHeights({{dalet, 14}, {"7", 18}}, 0.95f)}, false},
+        {"nothing", {}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HebrewWordsAgain::takes(c.read, before), c.taken) << c.name;
+}
+
+TEST(HebrewWordsAgainTest, ReadsTheDoubtedFiguresOfAHebrewLineOnTheirInk) {
+    TextRegion region;
+    region.glyphs = {{20, 20, 40, 20}, {64, 22, 16, 18}, {84, 26, 16, 14}};
+    region.glyphHeight = 20;
+    const RecognizedWord hebrew = wordOfHeights({{"\u05D1", 20}, {"\u05E4", 20}}, 0.92f);
+    std::vector<RecognizedWord> words = {wordOfHeights({{"7", 14}, {"7", 18}}, 0.69f), hebrew};
+    words[0].box = {64, 22, 36, 18};
+    words[1].box = {20, 20, 40, 20};
+    std::vector<PixelRect> asked;
+    HebrewWordsAgain::readInto(region, words, [&](const TextRegion& part) {
+        asked.push_back(part.box);
+        return std::vector<RecognizedWord>{wordOfHeights({{dalet, 14}, {qof, 18}}, 0.93f)};
+    });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (PixelRect{64, 22, 36, 18}));
+    EXPECT_EQ(words[0].text, dalet + qof);
+    EXPECT_EQ(words[1].text, hebrew.text);
+}
+
+TEST(HebrewWordsAgainTest, LeavesLinesOfNoHebrewLetter) {
+    TextRegion region;
+    region.glyphs = {{64, 22, 16, 18}, {84, 26, 16, 14}};
+    region.glyphHeight = 18;
+    std::vector<RecognizedWord> words = {wordOfHeights({{"7", 14}, {"7", 18}}, 0.69f)};
+    bool asked = false;
+    HebrewWordsAgain::readInto(region, words, [&](const TextRegion&) {
+        asked = true;
+        return std::vector<RecognizedWord>{};
+    });
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(words[0].text, "77");
+}
+
+} // namespace
+} // namespace kelvora
