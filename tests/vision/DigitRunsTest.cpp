@@ -143,6 +143,8 @@ TEST(DigitRunsTest, MendsShortRunsWhereTheInkShowsAnotherGlyph) {
          {word({{"6", 18}, {"4", 43}, {"%", 86}})}, {"64", "%"}},
         {"a percent sign set close stays", drawn({six(10), zero(32), percent(54)}),
          {word({{"6", 18}, {"4", 40}, {"%", 65}})}, {"64%"}},
+        {"a narrow one's own advance is no space", drawn({six(10), bar(28), percent(42)}),
+         {word({{"6", 18}, {"1", 30}, {"%", 53}})}, {"61%"}},
         {"a true 6 stays", drawn({bar(10), six(30)}), {word({{"4", 12}, {"6", 38}})}, {"46"}},
         {"a word is no run", drawn({bar(10), letterG(30), bar(60)}), {word({{"l", 12}, {"6", 38}, {"l", 62}})}, {"l6l"}},
     };
@@ -190,6 +192,22 @@ TEST(DigitRunsTest, RestoresAPlusSignReadAsADigitBeforeAnAmount) {
          {word({{"\u5341", 17}}), word({{"1", 32}, {"0", 53}})}, {"\u5341", "10"}},
     };
     expectMended(cases, 160, &DigitRuns::restoreLeadingPlus);
+}
+
+TEST(DigitRunsTest, RestoresAMinusSignLeftOutBeforeAnAmount) {
+    // The engine's first "0" stretched from the bar's ink over the digit's.
+    RecognizedWord stretched = word({{"0", 53}, {"0", 73}});
+    stretched.symbols.front().box = {12, top, 49, tall};
+    stretched.fitToSymbols();
+    const std::vector<MendCase> cases = {
+        {"a bar as long as an en dash", drawn({{{12, top + 13, 20, 4}}, zero(45), zero(65)}), {stretched}, {"\u221200"}},
+        {"a short bar", drawn({{{22, top + 13, 10, 4}}, zero(45), zero(65)}), {stretched}, {"-00"}},
+        {"read under a box of its own", drawn({{{12, top + 13, 20, 4}}, zero(45), zero(65)}),
+         {word({{"0", 22}, {"0", 53}, {"0", 73}})}, {"000"}},
+        {"a bar on the baseline", drawn({{{12, top + 26, 20, 4}}, zero(45), zero(65)}), {stretched}, {"00"}},
+        {"a bar a word space off", drawn({{{6, top + 13, 14, 4}}, zero(45), zero(65)}), {stretched}, {"00"}},
+    };
+    expectMended(cases, 160, &DigitRuns::restoreLeadingMinus);
 }
 
 TEST(DigitRunsTest, RestoresADegreeSignFromTheRingAfterTheDigits) {
@@ -373,6 +391,22 @@ TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {
 }
 
 // Figures 30 px tall standing on y = 50, a mark between them: a comma runs below their baseline.
+TEST(DigitRunsTest, PartsAnAmountAtAGroupSpaceRunTogether) {
+    const Marks comma{{100, top + 24, 4, 9}};
+    const std::vector<MendCase> cases = {
+        {"a group space before three digits", drawn({zero(10), zero(40), zero(60), zero(80)}),
+         {word({{"0", 18}, {"0", 48}, {"0", 68}, {"0", 88}})}, {"0", "000"}},
+        {"a group space before three digits and the decimal mark",
+         drawn({zero(10), zero(40), zero(60), zero(80), comma, zero(108), zero(128)}),
+         {word({{"0", 18}, {"0", 48}, {"0", 68}, {"0", 88}, {",", 102}, {"0", 116}, {"0", 136}})}, {"0", "000,00"}},
+        {"a narrow one's own advance is no space", drawn({bar(14), zero(30), zero(50), zero(70)}),
+         {word({{"1", 16}, {"0", 38}, {"0", 58}, {"0", 78}})}, {"1000"}},
+        {"no group of three after the gap", drawn({zero(10), zero(40), zero(60), zero(80), zero(100)}),
+         {word({{"0", 18}, {"0", 48}, {"0", 68}, {"0", 88}, {"0", 108}})}, {"00000"}},
+    };
+    expectMended(cases, 160, &DigitRuns::restoreGroupSpaces);
+}
+
 TEST(DigitRunsTest, PutsBackADecimalMarkLeftOutBetweenFigures) {
     const auto figures = [](const PixelRect& mark) { return drawn({zero(10), {mark}, zero(36)}); };
     const PixelRect comma{28, 44, 4, 10}, stop{28, 46, 4, 4}, raised{28, 20, 4, 8};

@@ -307,12 +307,19 @@ bool DigitRuns::mendFromInk(std::vector<RecognizedWord>& label, const std::vecto
                 symbols = {{word, first}};
                 changed = true;
             }
-            // A word space before the sign ("64 %"): wider than the gaps between the digits.
+            // A word space before the sign ("64 %"): wider than the gaps between the digits, not
+            // counting what a narrow figure ("1") leaves of a digit's advance.
             if (spacing && together && symbols.front().symbol > 0) {
                 int widest = 0;
-                for (std::size_t k = 1; k < c; ++k) widest = std::max(widest, ink[k].box.x - ink[k - 1].box.right());
+                double digitWidth = 0.55 * digitHeight;
+                for (std::size_t k = 0; k < c; ++k) {
+                    if (k > 0) widest = std::max(widest, ink[k].box.x - ink[k - 1].box.right());
+                    if (read[k].size() == 1 && isDigit(text(read[k].front())))
+                        digitWidth = std::max(digitWidth, static_cast<double>(ink[k].box.width));
+                }
                 const int gap = cell.box.x - ink[c - 1].box.right();
-                if (gap >= 0.3 * digitHeight && gap >= 2 * widest) splits.emplace_back(word, symbols.front().symbol);
+                const double margin = std::max(0.0, (digitWidth - ink[c - 1].box.width) / 2);
+                if (gap - margin >= 0.3 * digitHeight && gap >= 2 * widest) splits.emplace_back(word, symbols.front().symbol);
             }
         } else if (isEight(cell, digitHeight)) {
             if (one && (text(symbols[0]) == "6" || text(symbols[0]) == "9" || text(symbols[0]) == "0" || text(symbols[0]) == "3"))
@@ -444,6 +451,34 @@ void DigitRuns::restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray
     symbols.erase(symbols.begin(), symbols.begin() + static_cast<std::ptrdiff_t>(count));
     symbols.insert(symbols.begin(), std::move(plus));
     w.rejoinText();
+}
+
+void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace digitRunInk;
+    if (label.empty() || label.front().symbols.empty() || !isDigit(label.front().symbols.front().text)) return;
+    RecognizedWord& w = label.front();
+    PixelRect box = w.box;
+    // The bar may stand partly out of the box.
+    box.x -= box.height / 2, box.width += box.height / 2;
+    const auto ink = cells(gray, box);
+    if (ink.size() < 2) return;
+    const Cell &bar = ink[0], &digit = ink[1];
+    // The first digit's box reaches over both the bar and the digit, and no other symbol stands
+    // before the digit.
+    auto& first = w.symbols.front();
+    if (first.box.x > bar.box.centerX() || first.box.right() < digit.box.centerX() || bar.pieces.size() != 1 || !bar.holes.empty() ||
+        (w.symbols.size() > 1 && w.symbols[1].box.centerX() < digit.box.x))
+        return;
+    const double h = digit.box.height;
+    const PixelRect& b = bar.box;
+    const double middle = (b.centerY() - digit.box.y) / h;
+    if (b.height > 0.2 * h || b.width < 2.5 * b.height || b.width < 0.3 * h || middle < 0.35 || middle > 0.7 ||
+        digit.box.x - b.right() > 0.5 * h)
+        return;
+    if (first.box.x < digit.box.x) first.box.width = first.box.right() - digit.box.x, first.box.x = digit.box.x;
+    w.symbols.insert(w.symbols.begin(), RecognizedSymbol{b.width >= 0.6 * h ? "\u2212" : "-", b, first.confidence});
+    w.fitToSymbols();
+    w.inkLeft = w.inkRight = 0;
 }
 
 void DigitRuns::restoreDegreeSigns(std::vector<RecognizedWord>& label, Pix* gray) {
@@ -590,6 +625,60 @@ void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray)
         for (auto k = cuts.rbegin(); k != cuts.rend(); ++k) splitWordAt(label, w, *k);
         // The parts' ink is found on the line again.
         for (std::size_t part = w; part <= w + cuts.size(); ++part) label[part].inkLeft = label[part].inkRight = 0;
+    }
+}
+
+void DigitRuns::restoreGroupSpaces(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace digitRunInk;
+    auto isMark = [](const std::string& t) { return t == "," || t == "."; };
+    for (std::size_t w = label.size(); w-- > 0;) {
+        const auto& symbols = label[w].symbols;
+        const std::size_t n = symbols.size();
+        // An amount: digits and their marks, a sign before them or not.
+        const std::size_t first = n > 0 && (symbols[0].text == "+" || symbols[0].text == "-" || symbols[0].text == "\u2212") ? 1 : 0;
+        if (n < first + 4 || !std::all_of(symbols.begin() + static_cast<std::ptrdiff_t>(first), symbols.end(),
+                                          [&](const RecognizedSymbol& s) { return isDigit(s.text) || isMark(s.text); }))
+            continue;
+        // Where a group of three digits would start: after one to three digits from the amount's
+        // start, three digits up to its end or a mark.
+        std::vector<std::size_t> at;
+        for (std::size_t k = first + 1; k <= first + 3 && k + 3 <= n; ++k) {
+            bool group = true;
+            for (std::size_t j = first; j < k + 3; ++j) group = group && isDigit(symbols[j].text);
+            if (group && (k + 3 == n || isMark(symbols[k + 3].text))) at.push_back(k);
+        }
+        if (at.empty()) continue;
+        const auto ink = cells(gray, label[w].box);
+        if (ink.size() < 3) continue;
+        const auto placed = placeWord(label[w], ink);
+        double digitHeight = 0, digitWidth = 0;
+        for (std::size_t c : placed.digitCells) {
+            digitHeight = std::max(digitHeight, static_cast<double>(ink[c].box.height));
+            digitWidth = std::max(digitWidth, static_cast<double>(ink[c].box.width));
+        }
+        if (digitHeight <= 0) continue;
+        digitWidth = std::max(digitWidth, 0.55 * digitHeight);
+        auto alone = [&](std::size_t c) { return std::find(placed.digitCells.begin(), placed.digitCells.end(), c) != placed.digitCells.end(); };
+        // The gap between two cells of one digit each, less what a narrow figure leaves of its advance.
+        auto space = [&](std::size_t c) {
+            const double margins = std::max(0.0, (digitWidth - ink[c].box.width) / 2) + std::max(0.0, (digitWidth - ink[c + 1].box.width) / 2);
+            return ink[c + 1].box.x - ink[c].box.right() - margins;
+        };
+        for (std::size_t k : at) {
+            const std::size_t c = placed.cellOf[k - 1];
+            if (placed.cellOf[k] != c + 1 || !alone(c) || !alone(c + 1)) continue;
+            const double gap = space(c);
+            std::vector<double> others;
+            for (std::size_t d = 0; d + 1 < ink.size(); ++d)
+                if (d != c && alone(d) && alone(d + 1)) others.push_back(std::max(0.0, space(d)));
+            if (others.empty()) continue;
+            const double widest = *std::max_element(others.begin(), others.end());
+            if (gap >= 0.25 * digitHeight && gap >= 2 * upperMedian(others) && gap >= 1.3 * widest) {
+                splitWordAt(label, w, k);
+                label[w].inkLeft = label[w].inkRight = label[w + 1].inkLeft = label[w + 1].inkRight = 0;
+                break;
+            }
+        }
     }
 }
 

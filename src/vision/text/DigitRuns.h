@@ -57,6 +57,12 @@ public:
     // the sign.
     static void restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray);
 
+    // A minus sign opening an amount is left out under the first digit's box ("−4,75 €" read as
+    // "4,75 €"): a flat bar across the middle of the digits' height, unread and set close before
+    // the first digit of the label's first word, is the sign; a minus where it runs as long as
+    // an en dash, else a hyphen.
+    static void restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gray);
+
     // The line models of several scripts have no degree sign: after digits it comes back as a
     // look-alike ("18?", "18*", "18\"", "185") or is left out. A ring beside the last digit (on
     // its right, or on the first digit's left in a right-to-left line), hanging from the digits'
@@ -80,6 +86,13 @@ public:
     // "74"): a lone small mark on the figures' baseline between two digits read side by side,
     // under no symbol, is the mark; a comma where it runs below the baseline, else a stop.
     static void restoreDecimalMarks(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // A group space inside an amount the line model ran together ("2 310,57" read as "2310,57"),
+    // where a narrow figure or a stretched box hides it from the symbols' pitch: between two
+    // digits read alone on their glyphs, ink a word space apart and twice as wide as the
+    // amount's other gaps between figures (a narrow figure's own advance not counted), with
+    // three digits after it up to the amount's end or its decimal mark, parts the word.
+    static void restoreGroupSpaces(std::vector<RecognizedWord>& label, Pix* gray);
 
 private:
     // The mends above on the cells of one threshold; whether they changed the label. Word spaces

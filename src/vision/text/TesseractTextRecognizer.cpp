@@ -28,6 +28,7 @@
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/DigitShapes.h"
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/GreekCapitalInk.h"
@@ -2349,9 +2350,12 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !read[i].crop->singleGlyph) PairedMarks::restoreTwins(label, gray);
             if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreOpeningQuotes(label, gray);
             if (!key) DigitRuns::mend(label, gray);
+            if (!key) DigitShapes::mend(label, gray);
             if (!key) DigitRuns::restoreDecimalMarks(label, gray);
+            if (!key) DigitRuns::restoreGroupSpaces(label, gray);
             if (!key) DigitRuns::restorePercentSigns(label, gray);
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
+            if (!key) DigitRuns::restoreLeadingMinus(label, gray);
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);

@@ -1,0 +1,84 @@
+#include "vision/text/DigitShapes.h"
+
+#include "vision/text/DigitRuns.h"
+#include "vision/text/InkWindow.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace kelvora::DigitShapes {
+
+namespace {
+
+// The longest run of ink along a row (`across`) or a column of `box`.
+int longestRun(const InkWindow& ink, const PixelRect& box, int at, bool across) {
+    int longest = 0, run = 0;
+    const int n = across ? box.width : box.height;
+    for (int k = 0; k < n; ++k) {
+        run = (across ? ink.ink(box.x + k, at) : ink.ink(at, box.y + k)) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// A "7": a bar across the very top of the glyph, and no column of ink near the glyph's height (a
+// "1"'s stem); a bold "1"'s flag reaches across its top too, but only a few rows down.
+bool hasSevenShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
+    const PixelRect& box = cell.box;
+    if (cell.pieces.size() != 1 || !cell.holes.empty() || box.height < 0.8 * digitHeight || box.width < 0.45 * box.height)
+        return false;
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return false;
+    int bar = 0;
+    for (int y = box.y; y < box.y + std::max(2, box.height / 8); ++y) bar = std::max(bar, longestRun(ink, box, y, true));
+    int stem = 0;
+    for (int x = box.x; x < box.right(); ++x) stem = std::max(stem, longestRun(ink, box, x, false));
+    return bar >= 0.85 * box.width && stem <= 0.8 * box.height;
+}
+
+} // namespace
+
+void mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    for (auto& w : label) {
+        auto& symbols = w.symbols;
+        if (std::none_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
+            continue;
+        const auto ink = DigitRuns::cells(gray, w.box);
+        if (ink.empty()) continue;
+        // Each symbol by the cell its middle falls in; the figures' height from the cells that
+        // hold one digit alone.
+        std::vector<std::vector<std::size_t>> read(ink.size());
+        for (std::size_t s = 0; s < symbols.size(); ++s) {
+            const double middle = symbols[s].box.centerX();
+            for (std::size_t c = 0; c < ink.size(); ++c)
+                if (middle >= ink[c].box.x && middle < ink[c].box.right()) read[c].push_back(s);
+        }
+        // A digit's box off its glyph's ink (Han lines box loosely) is read from no glyph alone.
+        auto fits = [&](std::size_t s, const PixelRect& cell) {
+            const PixelRect& b = symbols[s].box;
+            const int slack = std::max(2, cell.height / 5);
+            return std::abs(b.x - cell.x) <= slack && std::abs(b.right() - cell.right()) <= slack;
+        };
+        double digitHeight = 0;
+        for (std::size_t c = 0; c < ink.size(); ++c)
+            if (read[c].size() == 1 && DigitRuns::isDigit(symbols[read[c].front()].text) && fits(read[c].front(), ink[c].box))
+                digitHeight = std::max(digitHeight, static_cast<double>(ink[c].box.height));
+        bool changed = false;
+        for (std::size_t c = 0; c < ink.size(); ++c) {
+            if (read[c].size() != 1 || !fits(read[c].front(), ink[c].box)) continue;
+            std::string& t = symbols[read[c].front()].text;
+            if (!DigitRuns::isDigit(t) || t == "8") continue;
+            if (DigitRuns::isEight(ink[c], digitHeight))
+                t = "8", changed = true;
+            else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
+                t = "7", changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
+}
+
+} // namespace kelvora::DigitShapes

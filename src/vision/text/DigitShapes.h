@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora::DigitShapes {
+
+// The line model now and then reads a figure of a number as another one it is sure of, most in
+// bold or display faces ("86" as "36", "2,8" as "2,5", "71" as "11"). A few figures' shapes hold
+// whatever the face: an "8" encloses two counters, one over the other, which no other figure
+// does; a "7" has a bar across its very top and a slanted stem, where a "1" stands on an upright
+// stem the figures' whole height. Each digit read alone on a glyph whose ink shows the other
+// figure's shape is read as that figure, in any label. `gray`: the screenshot, 8 bits per pixel.
+void mend(std::vector<RecognizedWord>& label, Pix* gray);
+
+} // namespace kelvora::DigitShapes

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/InkBlocks.h"
+#include "vision/text/DigitShapes.h"
+#include "vision/text/PixPtr.h"
+
+namespace kelvora {
+namespace {
+// Named: the vision tests build in one unit, where plain helper names would clash.
+namespace digitShapesTest {
+
+// Figures 30 px tall from y = 20, 16 px wide, strokes 4 px, drawn as blocks of ink.
+constexpr int top = 20, tall = 30, wide = 16, stroke = 4;
+
+using Marks = std::vector<PixelRect>;
+
+struct Glyph {
+    Marks ink;
+    int x = 0, width = wide;
+};
+
+Glyph ring(int x) {
+    return {{{x, top, wide, stroke}, {x, top + tall - stroke, wide, stroke}, {x, top, stroke, tall}, {x + wide - stroke, top, stroke, tall}}, x};
+}
+Glyph eight(int x) {
+    Glyph g = ring(x);
+    g.ink.push_back({x, top + 13, wide, stroke});
+    return g;
+}
+// A "3": three arms joined on the right, no counter.
+Glyph three(int x) {
+    return {{{x, top, wide, stroke}, {x, top + 13, wide, stroke}, {x, top + tall - stroke, wide, stroke}, {x + wide - stroke, top, stroke, tall}}, x};
+}
+// A "7": a bar across the top, its stem slanting down to the left in steps.
+Glyph seven(int x) {
+    Glyph g{{{x, top, wide, stroke}}, x};
+    for (int k = 0; k < 13; ++k) g.ink.push_back({x + 12 - k, top + stroke + 2 * k, stroke, 2});
+    return g;
+}
+// A bold "1": a flag as wide as the figure at its top, on an upright stem.
+Glyph one(int x) { return {{{x, top + 2, wide, 5}, {x + 8, top, 6, tall}}, x}; }
+// A serif "1": a foot as wide as the figure under the stem.
+Glyph serifOne(int x) { return {{{x + 6, top, stroke, tall}, {x + 2, top + 2, 4, 3}, {x, top + tall - stroke, wide, stroke}}, x}; }
+
+struct Case {
+    const char* name;
+    std::vector<Glyph> glyphs;
+    std::string read;
+    std::string expected;
+    int offset = 0;  // how far the engine's boxes stand right of the glyphs
+};
+
+TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
+    const std::vector<Case> cases = {
+        {"an eight read as a three", {one(10), eight(30)}, "13", "18"},
+        {"an eight read as a five", {eight(10), three(30), eight(50)}, "835", "838"},
+        {"a seven read as a one", {seven(10), one(30)}, "11", "71"},
+        {"a bold one stays", {one(10), seven(30)}, "17", "17"},
+        {"a serif one stays", {serifOne(10), eight(30)}, "18", "18"},
+        {"a three stays", {three(10), ring(30)}, "30", "30"},
+        {"boxes off the glyphs tell nothing", {one(10), eight(30)}, "13", "13", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Marks ink;
+        RecognizedWord word;
+        for (std::size_t k = 0; k < c.glyphs.size(); ++k) {
+            const Glyph& g = c.glyphs[k];
+            ink.insert(ink.end(), g.ink.begin(), g.ink.end());
+            const PixelRect box{g.x + c.offset, top, g.width, tall};
+            word.symbols.push_back({c.read.substr(k, 1), box, 0.99f});
+            word.box = word.box.united(box);
+        }
+        word.rejoinText();
+        const PixPtr pix = testing::inkBlocks(120, 70, ink);
+        std::vector<RecognizedWord> label{word};
+        DigitShapes::mend(label, pix.get());
+        EXPECT_EQ(label.front().text, c.expected);
+    }
+}
+
+TEST(DigitShapesTest, LeavesWordsWithoutDigitsOrInkAlone) {
+    const PixPtr pix = testing::inkBlocks(120, 70, eight(10).ink);
+    RecognizedWord word;
+    word.symbols.push_back({"B", {10, top, wide, tall}, 0.99f});
+    word.fitToSymbols();
+    std::vector<RecognizedWord> label{word};
+    DigitShapes::mend(label, pix.get());
+    EXPECT_EQ(label.front().text, "B");
+    label.front().symbols.front().text = "3";
+    label.front().rejoinText();
+    const PixPtr blank = testing::inkBlocks(120, 70, {});
+    DigitShapes::mend(label, blank.get());
+    EXPECT_EQ(label.front().text, "3");
+    DigitShapes::mend(label, nullptr);
+    EXPECT_EQ(label.front().text, "3");
+}
+
+} // namespace digitShapesTest
+} // namespace
+} // namespace kelvora
