@@ -279,7 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u5141\u8BB8\u8BBF\u95EE\u7167\u7247\u3001\u89C6\u9891\u548C\u97F3\u4E50",
                                     "noto-sans-cjk-sc", 400, 44),
                      generatedLabel("\u201CPhotos\u201D\u60F3\u8BBF\u95EE\u4F60\u7684\u7167\u7247", "noto-sans-cjk-sc",
-                                    400, 48)}}),
+                                    400, 48)}},
+        // A lone glyph the line model takes for a sign of its likeness ("土" as "+").
+        ReadingCase{"loneGlyphReadAsSign", {"ja-JP", "en-US"}, "dark", {generatedLabel("\u571F", "noto-sans-cjk-jp", 700, 64)}},
+        // A temperature whose degree sign the line model reads apart from its unit's letter.
+        ReadingCase{"temperatureInHanLine", {"ja-JP", "en-US"}, "dark",
+                    {generatedLabel("\u22123\u00B0C", "noto-sans-cjk-jp", 300, 46, 6)}}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -46,6 +46,7 @@
 #include "vision/text/LatinRunSigns.h"
 #include "vision/text/LettersAfterDigits.h"
 #include "vision/text/LetterCase.h"
+#include "vision/text/LoneHanGlyphs.h"
 #include "vision/text/Luminance.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/PixPtr.h"
@@ -64,6 +65,7 @@
 #include "vision/text/SquareCellWords.h"
 #include "vision/text/StackedRegions.h"
 #include "vision/text/StrokeWeight.h"
+#include "vision/text/TemperatureUnits.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLetterShapes.h"
@@ -2101,6 +2103,12 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadAfterOpeningBracket(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadMisreadFigure(pass, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
+    // A lone glyph read as a sign of its likeness, or as nothing.
+    if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && r.words.empty()) {
+        const EngineSetting barred(pass.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
+        if (pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_CHAR))
+            if (auto glyph = LoneHanGlyphs::glyphOf(readWords(pass.api, r.crop->placement), r.region.box)) r.words = {*glyph};
+    }
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) readTitleGlyphByGlyph(pass, gray, r.region, *r.crop, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
@@ -2384,6 +2392,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
+            if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
             if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
             labels.push_back(std::move(label));
         }

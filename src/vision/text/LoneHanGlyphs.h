@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// A lone Han or kana glyph on a screen ("土", "日", "否") that the line model takes for a sign of
+// its likeness ("+", "=") or reads as nothing is lost: a lone mark's reading keeps a digit or a
+// capital alone, the rest being icons. Read again with the Latin letters, the digits and the
+// ASCII signs barred, such a mark that then reads surely as one glyph of these scripts is one.
+class LoneHanGlyphs {
+public:
+    // What the mark is read again with barred.
+    static const char* barredCharacters();
+
+    // `read`: the lone mark over `box` read again with those barred. Its glyph as a word over
+    // `box` where that is one Han or kana glyph read surely, else nothing.
+    static std::optional<RecognizedWord> glyphOf(const std::vector<RecognizedWord>& read, const PixelRect& box);
+};
+
+} // namespace kelvora

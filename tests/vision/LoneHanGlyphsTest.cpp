@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/text/LoneHanGlyphs.h"
+
+namespace kelvora {
+namespace {
+
+// A reading of one word, a symbol per entry, each 40 px wide.
+std::vector<RecognizedWord> loneMarkReading(const std::vector<std::pair<std::string, float>>& symbols) {
+    if (symbols.empty()) return {};
+    RecognizedWord w;
+    int x = 0;
+    for (const auto& [text, confidence] : symbols) {
+        w.symbols.emplace_back(text, PixelRect{x, 0, 40, 40}, confidence);
+        x += 40;
+    }
+    w.fitToSymbols();
+    w.confidence = symbols.front().second;
+    w.line = 3;
+    return {w};
+}
+
+TEST(LoneHanGlyphsTest, AMarkReadSurelyAsOneHanOrKanaGlyphIsThatGlyph) {
+    const PixelRect box{100, 200, 64, 64};
+    struct Case {
+        std::vector<std::pair<std::string, float>> read;
+        const char* expected;  // "" for nothing
+    };
+    const Case cases[] = {
+        {{{"\u571F", 0.96f}}, "\u571F"},
+        {{{"\u30A2", 0.9f}}, "\u30A2"},
+        // Doubted: as likely a part of an icon.
+        {{{"\u5341", 0.6f}}, ""},
+        // Two glyphs on one mark, a sign, a kana bar and a letter are no lone glyph.
+        {{{"\u65E5", 0.95f}, {"\u6708", 0.95f}}, ""},
+        {{{"\u3002", 0.97f}}, ""},
+        {{{"\u30FC", 0.97f}}, ""},
+        {{{"\u00E9", 0.97f}}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto glyph = LoneHanGlyphs::glyphOf(loneMarkReading(c.read), box);
+        const std::string reading = glyph ? glyph->text : "";
+        EXPECT_EQ(reading, c.expected) << (c.read.empty() ? "nothing" : c.read.front().first);
+        if (!glyph) continue;
+        EXPECT_EQ(glyph->box, box);
+        ASSERT_EQ(glyph->symbols.size(), 1u);
+        EXPECT_EQ(glyph->symbols.front().box, box);
+        EXPECT_EQ(glyph->line, 3);
+    }
+}
+
+TEST(LoneHanGlyphsTest, TheSignsAndLettersOfItsLikenessAreBarred) {
+    const std::string barred = LoneHanGlyphs::barredCharacters();
+    for (const char c : std::string("+=-A7z|")) EXPECT_NE(barred.find(c), std::string::npos) << c;
+}
+
+} // namespace
+} // namespace kelvora
