@@ -3,26 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "EngineWords.h"
 #include "InkBlocks.h"
 #include "vision/text/HangulWordSpaces.h"
 
 namespace kelvora {
 namespace {
 
-struct Syllable {
-    const char* text;
-    int x;
-    int width;
-};
-
-// A word of the engine: its symbols' boxes 30 px tall at y = 10, as it placed them.
-RecognizedWord engineWord(const std::vector<Syllable>& syllables) {
-    RecognizedWord w;
-    w.confidence = 0.9f;
-    for (const auto& s : syllables) w.symbols.emplace_back(s.text, PixelRect{s.x, 10, s.width, 30}, 0.9f);
-    w.fitToSymbols();
-    return w;
-}
+using testing::engineWord;
 
 // Ink of the screen: one block per piece, 30 px tall at y = 10, given by its left edge and width.
 PixPtr screenInk(const std::vector<std::pair<int, int>>& pieces) {

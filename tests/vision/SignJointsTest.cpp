@@ -3,25 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "EngineWords.h"
 #include "vision/text/SignJoints.h"
 
 namespace kelvora {
 namespace {
 
-struct SignSymbol {
-    const char* text;
-    int x;
-    int width;
-};
-
-// A word of the engine, its symbols 30 px tall at y = 10.
-RecognizedWord signedWord(const std::vector<SignSymbol>& symbols) {
-    RecognizedWord w;
-    w.confidence = 0.9f;
-    for (const auto& s : symbols) w.symbols.emplace_back(s.text, PixelRect{s.x, 10, s.width, 30}, 0.9f);
-    w.fitToSymbols();
-    return w;
-}
+using testing::engineWord;
 
 // Ink of the line: one glyph per left edge and width, 30 px tall at y = 10.
 std::vector<PixelRect> jointGlyphs(const std::vector<std::pair<int, int>>& pieces) {
@@ -41,27 +29,27 @@ TEST(SignJointsTest, DropsAOneReadOnTheJointOfASignAndADigit) {
     const Case cases[] = {
         // "₩92,000": the sign touches the "9", one glyph across the "1" the model read.
         {"signTouchingTheDigit",
-         signedWord({{"\u20A9", 100, 22}, {"1", 116, 9}, {"9", 123, 17}, {"2", 144, 17}, {"0", 164, 17}}),
+         engineWord({{"\u20A9", 100, 22}, {"1", 116, 9}, {"9", 123, 17}, {"2", 144, 17}, {"0", 164, 17}}),
          {{99, 42}, {144, 17}, {164, 17}},
          "\u20A9920"},
         // "$90": the "1" sits on the sliver between two glyphs.
         {"signBesideTheDigit",
-         signedWord({{"$", 100, 16}, {"1", 113, 8}, {"9", 119, 17}, {"0", 139, 17}}),
+         engineWord({{"$", 100, 16}, {"1", 113, 8}, {"9", 119, 17}, {"0", 139, 17}}),
          {{100, 15}, {119, 17}, {139, 17}},
          "$90"},
         // "₩12,400": the "1" drawn, a glyph of its own.
         {"oneDrawnApart",
-         signedWord({{"\u20A9", 100, 23}, {"1", 126, 17}, {"2", 146, 17}, {"4", 166, 17}}),
+         engineWord({{"\u20A9", 100, 23}, {"1", 126, 17}, {"2", 146, 17}, {"4", 166, 17}}),
          {{100, 23}, {129, 10}, {146, 17}, {166, 17}},
          "\u20A9124"},
         // "₩12": sign, "1" and "2" run into one glyph a whole figure wider.
         {"oneRunIntoBoth",
-         signedWord({{"\u20A9", 100, 23}, {"1", 124, 17}, {"2", 142, 17}, {"0", 162, 17}}),
+         engineWord({{"\u20A9", 100, 23}, {"1", 124, 17}, {"2", 142, 17}, {"0", 162, 17}}),
          {{100, 59}, {162, 17}},
          "\u20A9120"},
         // A "1" after a letter or at the word's end is left to the other mends.
-        {"noSignBefore", signedWord({{"A", 100, 20}, {"1", 116, 9}, {"9", 123, 17}}), {{99, 42}}, "A19"},
-        {"oneAtTheEnd", signedWord({{"\u20A9", 100, 22}, {"1", 124, 10}}), {{99, 24}, {124, 10}}, "\u20A91"},
+        {"noSignBefore", engineWord({{"A", 100, 20}, {"1", 116, 9}, {"9", 123, 17}}), {{99, 42}}, "A19"},
+        {"oneAtTheEnd", engineWord({{"\u20A9", 100, 22}, {"1", 124, 10}}), {{99, 24}, {124, 10}}, "\u20A91"},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> label = {c.read};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/Text.h"
+#include "vision/text/ArabicWords.h"
 
 namespace kelvora {
 namespace {
@@ -15,18 +16,6 @@ bool isTanwinLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 bool isVowelMark(char32_t c) { return c >= 0x064B && c <= 0x0652; }
 
 int sharedColumns(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) - std::max(a.x, b.x); }
-
-// The line's densest row of ink: Arabic letters join on the baseline.
-int densestRow(const std::vector<ArabicIndicDigits::Mark>& marks) {
-    int top = marks.front().box.y, bottom = marks.front().box.bottom();
-    for (const auto& m : marks) top = std::min(top, m.box.y), bottom = std::max(bottom, m.box.bottom());
-    std::vector<int> rows(static_cast<std::size_t>(bottom - top), 0);
-    for (const auto& m : marks)
-        for (int y = 0; y < m.box.height; ++y)
-            for (int x = 0; x < m.box.width; ++x)
-                rows[static_cast<std::size_t>(m.box.y - top + y)] += m.ink[static_cast<std::size_t>(y * m.box.width + x)];
-    return top + static_cast<int>(std::max_element(rows.begin(), rows.end()) - rows.begin());
-}
 
 // A short flat stroke: wider than tall by half again, and wider than a dot of the line.
 bool isStroke(const PixelRect& p, double h) {
@@ -64,7 +53,7 @@ std::optional<PixelRect> ArabicTanwin::find(const std::vector<ArabicIndicDigits:
                                             const PixelRect& columns) {
     if (marks.empty() || glyphHeight <= 0) return std::nullopt;
     const double h = glyphHeight;
-    const int baseline = densestRow(marks);
+    const int baseline = ArabicWords::baselineOf(marks);
     auto placed = [&](const PixelRect& box) -> std::optional<PixelRect> {
         const int middle = box.centerX();
         if (middle < columns.x || middle >= columns.right() || box.bottom() >= baseline - 0.3 * h) return std::nullopt;

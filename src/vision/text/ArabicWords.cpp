@@ -74,17 +74,6 @@ std::optional<std::u32string> mendedWord(const std::u32string& word, const Arabi
     return found.front();
 }
 
-// The line's densest row of ink: Arabic letters join on the baseline.
-int baselineOf(const std::vector<ArabicIndicDigits::Mark>& marks) {
-    int top = marks.front().box.y, bottom = marks.front().box.bottom();
-    for (const auto& m : marks) top = std::min(top, m.box.y), bottom = std::max(bottom, m.box.bottom());
-    std::vector<int> rows(static_cast<std::size_t>(bottom - top), 0);
-    for (const auto& m : marks)
-        for (int y = 0; y < m.box.height; ++y)
-            for (int x = 0; x < m.box.width; ++x)
-                rows[static_cast<std::size_t>(m.box.y - top + y)] += m.ink[static_cast<std::size_t>(y * m.box.width + x)];
-    return top + static_cast<int>(std::max_element(rows.begin(), rows.end()) - rows.begin());
-}
 
 bool isDot(const PixelRect& p, double glyphHeight) { return p.width <= 0.35 * glyphHeight && p.height <= 0.35 * glyphHeight; }
 
@@ -119,7 +108,7 @@ Dots dotsOf(const std::vector<RecognizedWord>& words) {
 Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight) {
     Dots d;
     if (marks.empty()) return d;
-    const int baseline = baselineOf(marks);
+    const int baseline = ArabicWords::baselineOf(marks);
     for (const auto& m : marks)
         for (const auto& p : m.pieces) {
             if (m.pieces.size() < 2 || !isDot(p, glyphHeight)) continue;
@@ -131,6 +120,17 @@ Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeig
 }
 
 } // namespace
+
+int ArabicWords::baselineOf(const std::vector<ArabicIndicDigits::Mark>& marks) {
+    int top = marks.front().box.y, bottom = marks.front().box.bottom();
+    for (const auto& m : marks) top = std::min(top, m.box.y), bottom = std::max(bottom, m.box.bottom());
+    std::vector<int> rows(static_cast<std::size_t>(bottom - top), 0);
+    for (const auto& m : marks)
+        for (int y = 0; y < m.box.height; ++y)
+            for (int x = 0; x < m.box.width; ++x)
+                rows[static_cast<std::size_t>(m.box.y - top + y)] += m.ink[static_cast<std::size_t>(y * m.box.width + x)];
+    return top + static_cast<int>(std::max_element(rows.begin(), rows.end()) - rows.begin());
+}
 
 void ArabicWords::dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord) {
     for (auto& w : label) {

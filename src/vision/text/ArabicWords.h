@@ -48,6 +48,9 @@ public:
     // dot lies wholly under the baseline, which the joining strokes make the line's densest row.
     static bool looksArabic(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight);
 
+    // The line's densest row of ink (its marks): Arabic letters join on the baseline.
+    static int baselineOf(const std::vector<ArabicIndicDigits::Mark>& marks);
+
     // The words with the one Arabic word the dictionary does not know mended to the one
     // dictionary word that a change of dots or two makes of it (the fewest changes first)
     // whose dots over and under the line are those the line's ink (`ink`) shows; none when

@@ -111,6 +111,18 @@ WordCells placeWord(const RecognizedWord& word, const std::vector<DigitRuns::Cel
     return placed;
 }
 
+// The figures' height and the width of a figure's cell, from the cells that hold one digit
+// alone (a height of 0 without any): a cell is about as wide as its widest ink, at least half as
+// wide as tall.
+std::pair<double, double> figureSize(const WordCells& placed, const std::vector<DigitRuns::Cell>& ink) {
+    double height = 0, width = 0;
+    for (std::size_t c : placed.digitCells) {
+        height = std::max(height, static_cast<double>(ink[c].box.height));
+        width = std::max(width, static_cast<double>(ink[c].box.width));
+    }
+    return {height, std::max(width, 0.55 * height)};
+}
+
 // A degree sign's ring beside the digit it follows (on that digit's left where `onTheLeft`): one
 // closed stroke about as wide as tall, a fifth to a little over half the digit's height, its top
 // near the digit's top.
@@ -600,14 +612,9 @@ void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray)
         if (ink.size() < 2) continue;
         const auto placed = placeWord(label[w], ink);
         const auto& cellOf = placed.cellOf;
-        double digitHeight = 0, digitWidth = 0;
-        for (std::size_t c : placed.digitCells) {
-            digitHeight = std::max(digitHeight, static_cast<double>(ink[c].box.height));
-            digitWidth = std::max(digitWidth, static_cast<double>(ink[c].box.width));
-        }
+        const auto size = figureSize(placed, ink);
+        const double digitHeight = size.first, digitWidth = size.second;
         if (digitHeight <= 0) continue;
-        // A figure's cell is about as wide as its widest ink, at least half as wide as tall.
-        digitWidth = std::max(digitWidth, 0.55 * digitHeight);
         std::vector<std::size_t> cuts;
         for (std::size_t k : at) {
             const std::size_t left = *std::max_element(cellOf.begin(), cellOf.begin() + static_cast<std::ptrdiff_t>(k));
@@ -651,13 +658,9 @@ void DigitRuns::restoreGroupSpaces(std::vector<RecognizedWord>& label, Pix* gray
         const auto ink = cells(gray, label[w].box);
         if (ink.size() < 3) continue;
         const auto placed = placeWord(label[w], ink);
-        double digitHeight = 0, digitWidth = 0;
-        for (std::size_t c : placed.digitCells) {
-            digitHeight = std::max(digitHeight, static_cast<double>(ink[c].box.height));
-            digitWidth = std::max(digitWidth, static_cast<double>(ink[c].box.width));
-        }
+        const auto size = figureSize(placed, ink);
+        const double digitHeight = size.first, digitWidth = size.second;
         if (digitHeight <= 0) continue;
-        digitWidth = std::max(digitWidth, 0.55 * digitHeight);
         auto alone = [&](std::size_t c) { return std::find(placed.digitCells.begin(), placed.digitCells.end(), c) != placed.digitCells.end(); };
         // The gap between two cells of one digit each, less what a narrow figure leaves of its advance.
         auto space = [&](std::size_t c) {
