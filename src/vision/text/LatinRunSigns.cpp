@@ -1,7 +1,5 @@
 #include "vision/text/LatinRunSigns.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
@@ -13,14 +11,6 @@
 namespace kelvora {
 namespace {
 
-bool holdsRightToLeft(const std::string& s) {
-    const auto cps = text::codePoints(s);
-    return std::any_of(cps.begin(), cps.end(), [](char32_t c) {
-        const auto d = u_charDirection(static_cast<UChar32>(c));
-        return d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC;
-    });
-}
-
 // Signs that end a sentence or a clause and take the line's direction.
 bool closingSign(const std::string& s) {
     static constexpr std::array<std::string_view, 7> signs = {"?", "!", ".", ",", ":", ";", "\u2026"};
@@ -28,7 +18,7 @@ bool closingSign(const std::string& s) {
 }
 
 // A word of a Latin run: no right-to-left letter, a Latin letter or a figure.
-bool ofLatinRun(const RecognizedWord& w) { return !holdsRightToLeft(w.text) && text::hasLetterOrDigit(w.text); }
+bool ofLatinRun(const RecognizedWord& w) { return !ScriptText::hasRightToLeft(w.text) && text::hasLetterOrDigit(w.text); }
 
 } // namespace
 

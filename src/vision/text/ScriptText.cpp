@@ -48,11 +48,6 @@ bool isStrongRightToLeft(UChar32 c) {
 
 bool isStrongLeftToRight(UChar32 c) { return u_charDirection(c) == U_LEFT_TO_RIGHT; }
 
-bool hasRightToLeft(std::string_view s) {
-    const auto cps = codePoints(s);
-    return std::any_of(cps.begin(), cps.end(), isStrongRightToLeft);
-}
-
 bool hasLeftToRight(std::string_view s) {
     const auto cps = codePoints(s);
     return std::any_of(cps.begin(), cps.end(), isStrongLeftToRight);
@@ -244,6 +239,11 @@ std::string ScriptText::withBahtSigns(std::string_view reading) {
         out += reading[i++];
     }
     return out;
+}
+
+bool ScriptText::hasRightToLeft(std::string_view s) {
+    const auto cps = codePoints(s);
+    return std::any_of(cps.begin(), cps.end(), isStrongRightToLeft);
 }
 
 bool ScriptText::isRightToLeft(std::string_view text) {

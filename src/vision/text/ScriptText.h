@@ -45,6 +45,9 @@ public:
     // ("B39.50", "BO") put back.
     static std::string withBahtSigns(std::string_view reading);
 
+    // Whether the text holds a strong character of a right-to-left script.
+    static bool hasRightToLeft(std::string_view text);
+
     // True when the text's strong characters are of a right-to-left script at least a third of
     // the time.
     static bool isRightToLeft(std::string_view text);
