@@ -103,6 +103,9 @@ void ApplicationFilterChips::rebuild() {
             if (writeSelection_) writeSelection_(toggledSelection(selected_, id));
         });
         flow_->addWidget(chip);
+        // A layout shows a new child of a shown widget only later, and until then the flow
+        // measures it as empty: the row would stay one pixel tall.
+        chip->show();
     }
     measure();
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,34 @@ TEST(ApplicationFilterChipsTest, SmokeChipsWrapScrollAndToggleTheScreensSelectio
 
     widget.setApplications({});
     EXPECT_FALSE(widget.isVisible());
+}
+
+// Data that arrive while the screen is on show: the new chips are shown only later, and the row
+// must still be as tall as a chip.
+TEST(ApplicationFilterChipsTest, ChipsAddedWhileTheScreenIsShownGetTheirHeight) {
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* widget = new ApplicationFilterChips(2, {});
+    column->addWidget(widget);
+    column->addStretch(1);
+    host.resize(500, 200);
+    testing::showAtDefaultSize(host);
+    host.resize(500, 200);
+    testing::processEvents();
+    ASSERT_FALSE(widget->isVisible());
+
+    TestedApplication app;
+    app.id = Uuid::generate();
+    app.appName = "Kelvora Sample";
+    widget->setApplications({app});
+    testing::processEvents();
+
+    auto* chip = testing::findByName<QAbstractButton>(*widget, "applicationFilterChip." + QString::fromStdString(app.id.toString()));
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(chip->isVisible());
+    ASSERT_GT(widget->chipHeight(), 0);
+    EXPECT_EQ(widget->height(), widget->visibleHeight());
+    EXPECT_GE(widget->height(), chip->height());
 }
 
 } // namespace
