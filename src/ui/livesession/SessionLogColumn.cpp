@@ -64,12 +64,18 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        // Measured at the list's own width: the list asks with other rectangles while it places
+        // the rows and while it sizes each one, and rows measured apart would overlap.
+        const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+        const int width = view && view->viewport()->width() > 0 ? view->viewport()->width()
+                          : option.rect.width() > 0                ? option.rect.width()
+                                                                   : 600;
         const bool caveat = index.data(SessionLogRowsModel::CaveatRole).isValid();
-        const QRect text = messageRect(QRect(0, 0, option.rect.width() > 0 ? option.rect.width() : 600, 1000), caveat);
+        const QRect text = messageRect(QRect(0, 0, width, 1000), caveat);
         const QFontMetrics metrics(Theme::font(TextStyle::callout));
         const QRect bounds = metrics.boundingRect(QRect(0, 0, text.width(), 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
                                                   index.data().toString());
-        return QSize(text.width(), std::max(bounds.height(), metrics.height()) + 2 * logRowPaddingY + 1);
+        return QSize(width, std::max(bounds.height(), metrics.height()) + 2 * logRowPaddingY + 1);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {

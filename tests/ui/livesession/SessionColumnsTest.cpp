@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -95,6 +97,38 @@ TEST(SessionLogColumnSmokeTest, HeaderEmptyStateRowsAndCopy) {
     column.copySelection();
     ASSERT_EQ(clipboard.copied.size(), 1u);
     EXPECT_EQ(clipboard.copied.front(), "2026-01-01 10:00:01.000  ok\n2026-01-01 10:00:02.000  tap");
+}
+
+// Rows of one, two and three lines in a narrow column: each row ends where the next begins, so
+// a row's separator never crosses the text below it.
+TEST(SessionLogColumnSmokeTest, WrappedRowsTileTheListWithoutOverlap) {
+    testing::FakeClipboard clipboard;
+    LiveLogEntryListModel entries;
+    SessionLogColumn column(entries, clipboard);
+    column.setSessionState(true, false, false);
+    testing::showAtDefaultSize(column);
+    column.resize(390, 700);
+    entries.apply(readOf({entry(0, "[1] PREFLIGHT OK", LogEntryLevel::ok),
+                          entry(1, "[3] DEVICE READY — boot completed (serial=emulator-5554)", LogEntryLevel::ok),
+                          entry(2, "[2] APP INSTALLED — apk=/tmp/home/.local/share/Kelvora/Files/9EFAE05B-0C33-468C-A96B.apk"),
+                          entry(3, "[3] OK — Found label 'Sign in'", LogEntryLevel::ok)}));
+    testing::processEvents();
+    column.resize(380, 700);
+    testing::processEvents();
+
+    auto& list = column.list();
+    const auto& rows = column.rows();
+    ASSERT_EQ(rows.rowCount(), 4);
+    std::set<int> heights;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QRect rect = list.visualRect(rows.index(r));
+        heights.insert(rect.height());
+        EXPECT_LE(rect.width(), list.viewport()->width()) << "row " << r;
+        if (r + 1 < rows.rowCount()) {
+            EXPECT_EQ(rect.bottom() + 1, list.visualRect(rows.index(r + 1)).top()) << "row " << r;
+        }
+    }
+    EXPECT_GE(heights.size(), 2u) << "the long rows wrap";
 }
 
 TEST(ModeSpanGutterTest, SegmentsFollowTheirPositions) {
