@@ -148,7 +148,9 @@ QWidget* makeTestPlanGuide(std::function<void()> onAdd, QWidget* parent) {
     auto* body = guideText(localized("testPlans.empty.body"), TextStyle::body, true);
     body->setAlignment(Qt::AlignHCenter);
     body->setMaximumWidth(420);
-    column->addWidget(body, 0, Qt::AlignHCenter);
+    // No alignment: an aligned label gets its hint's width, wraps to more lines than the column
+    // measured for it and loses the last one. Capped, it is centred all the same.
+    column->addWidget(body);
     if (onAdd) {
         column->addSpacing(8);
         column->addWidget(guideAddButton(localized("testPlans.add"), std::move(onAdd)), 0, Qt::AlignHCenter);

@@ -23,6 +23,7 @@
 #include "ui/suites/AddCatalogSheets.h"
 #include "ui/suites/AddTestSuiteViewModel.h"
 #include "ui/suites/CatalogAddSheet.h"
+#include "ui/suites/CatalogGuides.h"
 #include "ui/suites/CatalogListScreens.h"
 #include "ui/suites/TeamListScreen.h"
 #include "ui/suites/TeamTestSuiteListViewModel.h"
@@ -102,6 +103,21 @@ TEST_F(CatalogListScreenTest, SmokeTheGuideTheHintOrTheTableShowAsTheListSays) {
     model->loadItems();
     EXPECT_EQ(shownContent(*screen), screen->table());
     EXPECT_TRUE(testing::layoutProblems(*screen).empty());
+}
+
+// The guides' wrapped texts keep every line at the widths a screen gets.
+TEST(CatalogGuidesTest, TheGuidesShowTheirWholeTextAtEveryWidth) {
+    for (const bool plans : {false, true}) {
+        for (const int width : {520, 900, 1140}) {
+            std::unique_ptr<QWidget> guide(plans ? makeTestPlanGuide([] {}) : makeTestSuiteGuide([] {}));
+            guide->resize(width, 700);
+            testing::showAtDefaultSize(*guide);
+            guide->resize(width, 700);
+            testing::processEvents();
+            const auto problems = testing::wrappedLabelProblems(*guide);
+            EXPECT_TRUE(problems.empty()) << (plans ? "plans" : "suites") << " at " << width << ": " << problems.front();
+        }
+    }
 }
 
 TEST_F(CatalogListScreenTest, ARenamedSuiteShowsItsNewNameWhenTheScreenIsShownAgain) {
