@@ -146,11 +146,19 @@ QWidget* makeTestPlanGuide(std::function<void()> onAdd, QWidget* parent) {
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto* body = guideText(localized("testPlans.empty.body"), TextStyle::body, true);
+    body->setObjectName(QStringLiteral("testPlans.guide.body"));
     body->setAlignment(Qt::AlignHCenter);
     body->setMaximumWidth(420);
-    // No alignment: an aligned label gets its hint's width, wraps to more lines than the column
-    // measured for it and loses the last one. Capped, it is centred all the same.
-    column->addWidget(body);
+    // Centred by stretches, not by an alignment: an aligned label gets its hint's width, wraps to
+    // more lines than the column measured for it and loses the last one.
+    QSizePolicy bodyPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bodyPolicy.setHeightForWidth(true);
+    body->setSizePolicy(bodyPolicy);
+    auto* bodyRow = new QHBoxLayout;
+    bodyRow->addStretch(1);
+    bodyRow->addWidget(body, 2);
+    bodyRow->addStretch(1);
+    column->addLayout(bodyRow);
     if (onAdd) {
         column->addSpacing(8);
         column->addWidget(guideAddButton(localized("testPlans.add"), std::move(onAdd)), 0, Qt::AlignHCenter);

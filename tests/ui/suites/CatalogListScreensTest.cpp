@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QDialog>
 #include <QListWidget>
 #include <QHeaderView>
@@ -116,6 +117,12 @@ TEST(CatalogGuidesTest, TheGuidesShowTheirWholeTextAtEveryWidth) {
             testing::processEvents();
             const auto problems = testing::wrappedLabelProblems(*guide);
             EXPECT_TRUE(problems.empty()) << (plans ? "plans" : "suites") << " at " << width << ": " << problems.front();
+            if (!plans) continue;
+            // The plans guide centres its body under its title.
+            auto* body = testing::findByName<QLabel>(*guide, "testPlans.guide.body");
+            ASSERT_NE(body, nullptr);
+            const int centre = body->mapTo(guide.get(), body->rect().center()).x();
+            EXPECT_NEAR(centre, guide->width() / 2, 2) << "at " << width;
         }
     }
 }
