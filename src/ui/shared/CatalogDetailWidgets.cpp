@@ -12,6 +12,7 @@
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/base/WrappedLine.h"
 #include "ui/shared/ErrorBannerView.h"
 #include "ui/shared/TestEntityStatusBadge.h"
 
@@ -96,9 +97,8 @@ QWidget* emptyState(const char* symbol, const char* titleKey, const char* bodyKe
     body->setFont(Theme::font(TextStyle::caption));
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignHCenter);
-    body->setMaximumWidth(340);
     Theme::follow(body, [body] { Theme::setForeground(body, Theme::style(Hierarchy::tertiary)); });
-    layout->addWidget(body, 0, Qt::AlignHCenter);
+    layout->addLayout(centredWrappedLine(body, 340));
     layout->addStretch();
     return box;
 }

@@ -6,6 +6,7 @@
 
 #include "ui/base/Icons.h"
 #include "ui/base/Theme.h"
+#include "ui/base/WrappedLine.h"
 
 namespace kelvora::ui {
 
@@ -41,8 +42,7 @@ ListFilterEmptyHint::ListFilterEmptyHint(const QString& title, const std::option
         Theme::follow(body, [body] { Theme::setForeground(body, Theme::style(Hierarchy::secondary)); });
         body->setAlignment(Qt::AlignCenter);
         body->setWordWrap(true);
-        body->setMaximumWidth(420);
-        column->addWidget(body, 0, Qt::AlignHCenter);
+        column->addLayout(centredWrappedLine(body, 420));
     }
 
     // The button sits 4 points lower than the stack's spacing alone would put it.

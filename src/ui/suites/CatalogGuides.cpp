@@ -10,6 +10,7 @@
 #include "ui/base/Icons.h"
 #include "ui/base/Texts.h"
 #include "ui/base/Theme.h"
+#include "ui/base/WrappedLine.h"
 
 namespace kelvora::ui {
 
@@ -148,17 +149,7 @@ QWidget* makeTestPlanGuide(std::function<void()> onAdd, QWidget* parent) {
     auto* body = guideText(localized("testPlans.empty.body"), TextStyle::body, true);
     body->setObjectName(QStringLiteral("testPlans.guide.body"));
     body->setAlignment(Qt::AlignHCenter);
-    body->setMaximumWidth(420);
-    // Centred by stretches, not by an alignment: an aligned label gets its hint's width, wraps to
-    // more lines than the column measured for it and loses the last one.
-    QSizePolicy bodyPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bodyPolicy.setHeightForWidth(true);
-    body->setSizePolicy(bodyPolicy);
-    auto* bodyRow = new QHBoxLayout;
-    bodyRow->addStretch(1);
-    bodyRow->addWidget(body, 2);
-    bodyRow->addStretch(1);
-    column->addLayout(bodyRow);
+    column->addLayout(centredWrappedLine(body, 420));
     if (onAdd) {
         column->addSpacing(8);
         column->addWidget(guideAddButton(localized("testPlans.add"), std::move(onAdd)), 0, Qt::AlignHCenter);

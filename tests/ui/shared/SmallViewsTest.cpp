@@ -54,10 +54,15 @@ TEST(SmallViewsTest, SmokeInfoSheetClosesByButtonAndEscape) {
 TEST(SmallViewsTest, SmokeListFilterEmptyHintWithAndWithoutMessage) {
     for (const bool withMessage : {true, false}) {
         int resets = 0;
-        ListFilterEmptyHint hint("No matches", withMessage ? std::optional<QString>("Try other filters") : std::nullopt,
+        // A message that wraps at the label's own hinted width: every one of its lines shows.
+        const QString message("No test case matches these filters and this search.");
+        ListFilterEmptyHint hint("No matches", withMessage ? std::optional<QString>(message) : std::nullopt,
                                  "line.3.horizontal.decrease.circle", "Reset Filters", [&] { ++resets; });
         testing::showAtDefaultSize(hint);
         expectTidy(hint);
+        hint.resize(900, 500);
+        testing::processEvents();
+        EXPECT_TRUE(testing::wrappedLabelProblems(hint).empty()) << testing::wrappedLabelProblems(hint).front();
         EXPECT_EQ(testing::findByName<QLabel>(hint, "listFilterEmptyHint.message") != nullptr, withMessage);
         auto* title = testing::findByName<QLabel>(hint, "listFilterEmptyHint.title");
         auto* icon = testing::findByName<QLabel>(hint, "listFilterEmptyHint.icon");
