@@ -118,8 +118,10 @@ void ApplicationFilterChips::measure() {
     const double limit = ChipsArea::rowLimit(maxVisibleRows_, chipHeight_);
     const bool scrolls = ChipsArea::scrolls(limit, contentHeight_);
     scroll_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    const int height = visibleHeight();
-    if (scroll_->height() != height || this->height() != height) setFixedHeight(height);
+    // A screen may give the row margins of its own: the chips' area comes inside them.
+    const int area = visibleHeight();
+    const int height = area + contentsMargins().top() + contentsMargins().bottom();
+    if (scroll_->height() != area || this->height() != height) setFixedHeight(height);
 }
 
 bool ApplicationFilterChips::scrollEnabled() const {

@@ -122,11 +122,12 @@ TEST(ApplicationFilterChipsTest, SmokeChipsWrapScrollAndToggleTheScreensSelectio
 }
 
 // Data that arrive while the screen is on show: the new chips are shown only later, and the row
-// must still be as tall as a chip.
+// must still be as tall as a chip, inside the margins the screen gives it.
 TEST(ApplicationFilterChipsTest, ChipsAddedWhileTheScreenIsShownGetTheirHeight) {
     QWidget host;
     auto* column = new QVBoxLayout(&host);
     auto* widget = new ApplicationFilterChips(2, {});
+    widget->setContentsMargins(16, 0, 16, 8);
     column->addWidget(widget);
     column->addStretch(1);
     host.resize(500, 200);
@@ -145,8 +146,9 @@ TEST(ApplicationFilterChipsTest, ChipsAddedWhileTheScreenIsShownGetTheirHeight) 
     ASSERT_TRUE(chip);
     EXPECT_TRUE(chip->isVisible());
     ASSERT_GT(widget->chipHeight(), 0);
-    EXPECT_EQ(widget->height(), widget->visibleHeight());
-    EXPECT_GE(widget->height(), chip->height());
+    EXPECT_EQ(widget->height(), widget->visibleHeight() + 8);
+    auto* area = widget->findChild<QScrollArea*>()->viewport();
+    EXPECT_LE(chip->mapTo(area, QPoint(0, chip->height())).y(), area->height()) << "the chip shows whole";
 }
 
 } // namespace
