@@ -194,6 +194,7 @@ TeamListScreen::TeamListScreen(TeamListScreenSpec spec, TeamListSource source, T
                            return {};
                        },
                        {}});
+    const int ownerColumn = static_cast<int>(columns.size());
     columns.push_back({keyText(spec_.keyPrefix, ".column.owner"),
                        [](const TeamListRow& row, int role) -> QVariant {
                            if (role == Qt::DisplayRole) return QString::fromStdString(row.owner);
@@ -220,6 +221,8 @@ TeamListScreen::TeamListScreen(TeamListScreenSpec spec, TeamListSource source, T
     head->setStretchLastSection(true);
     head->resizeSection(0, 220);
     head->resizeSection(1, spec_.suiteCountColumn ? 260 : 280);
+    // Room for a full name in bold, the owner's own rows.
+    head->resizeSection(ownerColumn, 170);
     connect(head, &QHeaderView::sectionClicked, this, [this](int section) { sortByName(section); });
     connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() != nameColumn || !hooks_.openDetail) return;

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include "support/FileUtil.h"
 #include "support/UserDefaults.h"
 #include "ui/HeldExecutor.h"
+#include "ui/base/Texts.h"
+#include "ui/base/Theme.h"
 #include "ui/UiTestSupport.h"
 #include "ui/plans/AddTestPlanViewModel.h"
 #include "ui/plans/TeamTestPlanListViewModel.h"
@@ -171,6 +174,16 @@ TEST_F(CatalogListScreenTest, TheDetailGetsTheOwnersNameOrNoneWhenOnlyTheIdIsKno
     for (int row = 0; row < 2; ++row) Q_EMIT screen->table()->clicked(screen->table()->model()->index(row, 0));
     EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::optional<std::string>>>{
                           {"Unnamed", std::nullopt}, {"Named", std::string("Ada Lovelace")}}));
+
+    // The owner's column holds a full name in bold, as the owner's own rows show it.
+    auto* table = screen->table();
+    int ownerColumn = -1;
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        if (table->model()->headerData(c, Qt::Horizontal).toString() == localized("testSuites.column.owner")) ownerColumn = c;
+    ASSERT_GE(ownerColumn, 0);
+    QFont bold = Theme::font(TextStyle::body);
+    bold.setWeight(QFont::DemiBold);
+    EXPECT_GT(table->columnWidth(ownerColumn), QFontMetrics(bold).horizontalAdvance("Local Developer") + 12);
 }
 
 TEST_F(CatalogListScreenTest, TheStoredFilterAppliesOnAppearAndAnUnknownTextStaysStored) {
