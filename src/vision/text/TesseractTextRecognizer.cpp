@@ -69,7 +69,9 @@
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLetterShapes.h"
+#include "vision/text/ThaiLinePunctuation.h"
 #include "vision/text/ThaiMarkPlaces.h"
+#include "vision/text/ThaiStackedMarks.h"
 #include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
@@ -2375,6 +2377,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
+            if (!key && profile.thaiWords) ThaiLinePunctuation::restoreClosingStop(label, gray);
+            if (!key && profile.thaiWords) ThaiLinePunctuation::restoreSeparators(label, read[i].region.glyphs);
+            if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);

@@ -1,0 +1,116 @@
+#include "vision/text/ThaiLinePunctuation.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "support/Text.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
+#include "vision/text/ThaiGlyphShapes.h"
+
+namespace kelvora {
+namespace {
+
+bool hasThaiLetter(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return ScriptText::scriptOf(c) == USCRIPT_THAI; });
+}
+
+bool endsThai(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return !cps.empty() && ScriptText::scriptOf(cps.back()) == USCRIPT_THAI;
+}
+
+bool acrossOf(const PixelRect& a, const PixelRect& b) { return a.x < b.right() && b.x < a.right(); }
+
+// Roughly as wide as tall: a dot, not a stroke.
+bool roundish(const PixelRect& r) { return r.width <= 1.8 * r.height && r.height <= 1.8 * r.width; }
+
+} // namespace
+
+void ThaiLinePunctuation::restoreClosingStop(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray || label.empty()) return;
+    auto last = std::max_element(label.begin(), label.end(),
+                                 [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.right() < b.box.right(); });
+    if (last->symbols.empty() || !endsThai(last->text)) return;
+    PixelRect area = ThaiGlyphShapes::lineArea(label);
+    area.width += last->box.height;  // room for the stop after the last letter
+    const InkWindow window(gray, area);
+    if (window.empty()) return;
+    std::vector<PixelRect> pieces;
+    for (const auto& points : window.marks()) pieces.push_back(boxOfPoints(points));
+    const auto above = ThaiGlyphShapes::marksAbove(pieces);
+    const double h = above.letterHeight;
+    if (h < 8) return;
+    // The line the letters stand on: where those starting at the letters' top end highest, as
+    // a letter reaching below it (ฤ, ญ) is rarer than one that does not.
+    int baseline = INT_MAX;
+    for (const auto& p : pieces)
+        if (std::abs(p.y - above.topLine) <= 0.2 * h && p.height >= 0.5 * h) baseline = std::min(baseline, p.bottom());
+    if (baseline == INT_MAX) return;
+    const double body = baseline - above.topLine;
+    if (body < 8) return;
+    int readRight = INT_MIN;
+    for (const auto& s : last->symbols) readRight = std::max(readRight, s.box.right());
+    // The last piece of the window.
+    auto dot = std::max_element(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.right() < b.right(); });
+    const bool small = dot->width <= 0.4 * body && dot->height <= 0.4 * body && dot->height >= 0.08 * body && roundish(*dot);
+    const bool onTheLine = std::abs(dot->bottom() - baseline) <= 0.15 * body;
+    if (!small || !onTheLine || dot->centerX() <= readRight) return;
+    // Alone in its column (no sara a, no colon) and close after the letters.
+    int before = INT_MIN;
+    for (const auto& p : pieces) {
+        if (&p == &*dot) continue;
+        if (acrossOf(p, *dot)) return;
+        before = std::max(before, p.right());
+    }
+    if (before == INT_MIN || dot->x - before > 0.6 * body) return;
+    last->symbols.push_back({".", *dot, last->symbols.back().confidence});
+    last->fitToSymbols();
+}
+
+void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    if (label.size() < 2 || glyphs.empty()) return;
+    if (std::none_of(label.begin(), label.end(), [](const RecognizedWord& w) { return hasThaiLetter(w.text); })) return;
+    const auto above = ThaiGlyphShapes::marksAbove(glyphs);
+    const double h = above.letterHeight;
+    const auto middle = ThaiGlyphShapes::lettersMiddle(glyphs, h);
+    if (h < 8 || !middle) return;
+    for (const auto& g : glyphs) {
+        if (std::abs(g.centerY() - *middle) > 0.15 * h) continue;
+        std::string sign;
+        const double length = g.width / h;
+        if (g.height <= 0.4 * h && g.height >= 0.1 * h && g.width <= 0.4 * h && roundish(g))
+            sign = "·";
+        else if (g.height <= 0.22 * h && g.width >= 2.5 * g.height && length >= 0.35 && length <= 2.6)
+            sign = length < 0.65 ? "-" : length <= 1.35 ? "–" : "—";
+        if (sign.empty()) continue;
+        // Nothing read over it, and nothing else of the line's ink in its column.
+        const bool read = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& w) {
+            return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                return 3 * (std::min(s.box.right(), g.right()) - std::max(s.box.x, g.x)) > g.width;
+            });
+        });
+        const bool stacked = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &g && acrossOf(o, g); });
+        if (read || stacked) continue;
+        // Between two words: the word after it is put after the nearest word before it.
+        std::size_t left = label.size();
+        bool right = false;
+        for (std::size_t k = 0; k < label.size(); ++k) {
+            if (label[k].box.right() <= g.centerX() && (left == label.size() || label[k].box.right() > label[left].box.right()))
+                left = k;
+            right = right || label[k].box.x >= g.centerX();
+        }
+        if (left == label.size() || !right) continue;
+        RecognizedWord w;
+        w.symbols.push_back({sign, g, label[left].confidence});
+        w.confidence = label[left].confidence;
+        w.line = label[left].line;
+        w.fitToSymbols();
+        label.insert(label.begin() + static_cast<std::ptrdiff_t>(left) + 1, std::move(w));
+    }
+}
+
+} // namespace kelvora

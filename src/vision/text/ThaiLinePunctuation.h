@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// The line model drops the punctuation of a Thai line that stands apart from its letters: the
+// stop closing an abbreviation ("พฤ.", "19:40 น."), and a middle dot or a dash between two
+// phrases ("4 ที่ · 35 นาที"). Their ink is plain beside the letters, so it is read from there.
+class ThaiLinePunctuation {
+public:
+    // Where the ink of `gray` (8 bits per pixel, the screenshot) shows a dot on the letters'
+    // line just after the last Thai word of `label`, alone in its column and with nothing after
+    // it, the word ends with a stop.
+    static void restoreClosingStop(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // Each glyph of the line (`glyphs`) that lies in the gap between two words of `label`, none
+    // of whose symbols covers it, and is drawn as a middle dot (small, at the letters' middle) or
+    // a dash (flat, at their middle; a hyphen, an en or an em dash by its length) becomes a
+    // word of its own there.
+    static void restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+};
+
+} // namespace kelvora

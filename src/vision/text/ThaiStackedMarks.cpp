@@ -1,0 +1,139 @@
+#include "vision/text/ThaiStackedMarks.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <string>
+
+#include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ThaiGlyphShapes.h"
+
+namespace kelvora {
+namespace {
+
+constexpr char32_t kSaraAaOfStack = 0x0E32, kSaraAmOfStack = 0x0E33;
+constexpr char32_t kTonesOfStack[] = {0x0E48, 0x0E49, 0x0E4A, 0x0E4B};
+constexpr char32_t kVowelsAboveOfStack[] = {0x0E31, 0x0E34, 0x0E35, 0x0E36, 0x0E37};
+
+bool isConsonantOfStack(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
+bool isVowelAboveOfStack(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37); }
+bool isToneOfStack(char32_t c) { return c >= 0x0E48 && c <= 0x0E4B; }
+bool isMarkAboveOfStack(char32_t c) { return isVowelAboveOfStack(c) || c == 0x0E47 || (c >= 0x0E48 && c <= 0x0E4E); }
+bool isMarkBelowOfStack(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
+
+// One code point of the label: its word, its symbol, and its place in the symbol's text.
+struct PlaceOfStack {
+    std::size_t word = 0, symbol = 0, at = 0;
+    char32_t c = 0;
+};
+
+std::vector<PlaceOfStack> placesLeftToRightOfStack(const std::vector<RecognizedWord>& label) {
+    std::vector<std::size_t> order(label.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return label[a].box.x < label[b].box.x; });
+    std::vector<PlaceOfStack> places;
+    for (const std::size_t w : order)
+        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
+            const auto cps = text::codePoints(label[w].symbols[s].text);
+            for (std::size_t k = 0; k < cps.size(); ++k) places.push_back({w, s, k, cps[k]});
+        }
+    return places;
+}
+
+// `label` with code point `c` put at `p` (before the one there), or put in its place. A symbol
+// of one code point stays so: a new mark is a symbol of its own, as the engine gives it.
+std::vector<RecognizedWord> changedOfStack(std::vector<RecognizedWord> label, const PlaceOfStack& p, char32_t c, bool replace) {
+    auto& symbols = label[p.word].symbols;
+    auto cps = text::codePoints(symbols[p.symbol].text);
+    if (replace) {
+        cps[p.at] = c;
+        symbols[p.symbol].text = text::fromCodePoints(cps);
+    } else if (cps.size() == 1) {
+        RecognizedSymbol mark = symbols[p.symbol];
+        mark.text = text::fromCodePoints(std::u32string(1, c));
+        mark.alternative.clear();
+        symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(p.symbol + p.at), mark);
+    } else {
+        cps.insert(cps.begin() + static_cast<std::ptrdiff_t>(p.at), c);
+        symbols[p.symbol].text = text::fromCodePoints(cps);
+    }
+    label[p.word].rejoinText();
+    return label;
+}
+
+} // namespace
+
+void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& letters,
+                               const std::vector<std::pair<PixelRect, PixelRect>>& stacked,
+                               const MarkedScriptWords::Dictionary& isWord) {
+    if (!isWord || letters.empty() || stacked.empty()) return;
+    if (ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
+    for (std::size_t letter = 0; letter < letters.size(); ++letter) {
+        const PixelRect& piece = letters[letter];
+        const bool twoMarks = std::any_of(stacked.begin(), stacked.end(), [&](const auto& pair) {
+            return pair.first.centerX() >= piece.x && pair.first.centerX() < piece.right();
+        });
+        if (!twoMarks) continue;
+        // The letter read there, and the marks read over it.
+        const auto places = placesLeftToRightOfStack(label);
+        std::size_t i = 0;
+        for (std::size_t passed = 0; i < places.size(); ++i) {
+            passed += static_cast<std::size_t>(ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c))));
+            if (passed > letter) break;
+        }
+        if (i >= places.size() || !isConsonantOfStack(places[i].c)) continue;
+        std::vector<std::size_t> above;
+        std::size_t j = i + 1;
+        for (; j < places.size() && (isMarkAboveOfStack(places[j].c) || isMarkBelowOfStack(places[j].c)); ++j)
+            if (isMarkAboveOfStack(places[j].c)) above.push_back(j);
+        if (above.size() != 1) continue;
+        const PlaceOfStack& mark = places[above.front()];
+        std::vector<std::vector<RecognizedWord>> candidates;
+        if (isVowelAboveOfStack(mark.c)) {
+            PlaceOfStack after = mark;
+            ++after.at;
+            for (const char32_t tone : kTonesOfStack) candidates.push_back(changedOfStack(label, after, tone, false));
+        } else if (isToneOfStack(mark.c) && j < places.size() && places[j].c == kSaraAaOfStack) {
+            candidates.push_back(changedOfStack(label, places[j], kSaraAmOfStack, true));
+        } else if (isToneOfStack(mark.c)) {
+            for (const char32_t vowel : kVowelsAboveOfStack) candidates.push_back(changedOfStack(label, mark, vowel, false));
+        }
+        const auto read = MarkedScriptWords::dictionaryFit(label, isWord);
+        std::optional<std::size_t> best;
+        bool tied = false;
+        std::pair<std::size_t, std::size_t> bestFit;
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            const auto fit = MarkedScriptWords::dictionaryFit(candidates[k], isWord);
+            if (best && fit == bestFit) tied = true;
+            if (!best || fit < bestFit) best = k, bestFit = fit, tied = false;
+        }
+        if (!best || tied || bestFit.first > read.first || (bestFit.first == read.first && bestFit.first > 0)) continue;
+        label = std::move(candidates[*best]);
+    }
+}
+
+void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, Pix* gray, const MarkedScriptWords::Dictionary& isWord) {
+    if (!gray || pixGetDepth(gray) != 8 || label.empty() || !isWord) return;
+    PixelRect span;
+    for (const auto& w : label) span = span.united(w.box);
+    if (span.empty()) return;
+    std::vector<PixelRect> pieces;
+    for (const auto& mark : ArabicIndicDigits::marks(gray, ThaiGlyphShapes::lineArea(label)))
+        pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
+    const auto above = ThaiGlyphShapes::marksAbove(pieces);
+    if (above.stacked.empty()) return;
+    const double h = above.letterHeight;
+    const auto middle = ThaiGlyphShapes::lettersMiddle(pieces, h);
+    if (!middle) return;
+    std::vector<PixelRect> letters;
+    for (const auto& p : pieces)
+        if (p.height >= 0.6 * h && p.y < *middle && p.bottom() > *middle && p.centerX() >= span.x && p.centerX() < span.right())
+            letters.push_back(p);
+    std::sort(letters.begin(), letters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    restore(label, letters, above.stacked, isWord);
+}
+
+} // namespace kelvora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/MarkedScriptWords.h"
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// Thai stacks a tone mark over a vowel mark over its letter ("นั่ง", "น้ำ"), and the line model
+// now and then reads only one of the two. The ink shows both, one piece on the other; where
+// the letters read and the pieces on the line agree in number, so that the letter under the
+// pair is known, the mark left out is put back.
+class ThaiStackedMarks {
+public:
+    // `letters`: the pieces of ink standing on the line, left to right; `stacked`: the pairs of
+    // marks one on another above it (lower, upper). A letter read with one mark over it where
+    // the ink stacks two takes the other: a tone mark over a vowel read, a vowel under a tone
+    // mark read (sara aa after it becoming sara am, whose circle stands there), whichever of
+    // them alone puts the label into dictionary words (`isWord`) at least as well as read, and
+    // wholly so unless better.
+    static void restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& letters,
+                        const std::vector<std::pair<PixelRect, PixelRect>>& stacked, const MarkedScriptWords::Dictionary& isWord);
+    // The same, the pieces found in `gray` (8 bits per pixel, the screenshot) around the label.
+    static void restore(std::vector<RecognizedWord>& label, Pix* gray, const MarkedScriptWords::Dictionary& isWord);
+};
+
+} // namespace kelvora

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/InkBlocks.h"
+#include "vision/text/PixPtr.h"
+#include "vision/text/ThaiLinePunctuation.h"
+
+namespace kelvora {
+namespace {
+namespace punctuation {
+
+const std::string po = "\u0E1E", rue = "\u0E24", no = "\u0E19", ko = "\u0E01";
+
+// Letters 30 px tall on the line at y = 70; ru's tail reaches 14 px below it.
+const PixelRect first{10, 40, 20, 30}, second{34, 40, 20, 30}, tailed{34, 40, 20, 44};
+
+RecognizedWord thaiWord(const std::vector<std::pair<std::string, PixelRect>>& symbols) {
+    return testing::engineWord(symbols, 0.9f);
+}
+
+std::string textOf(const std::vector<RecognizedWord>& label) {
+    std::string out;
+    for (const auto& w : label) out += (out.empty() ? "" : " ") + w.text;
+    return out;
+}
+
+TEST(ThaiLinePunctuationTest, EndsALabelWithTheStopItsInkShowsOnTheLine) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        std::vector<std::pair<std::string, PixelRect>> read;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"after two letters", {first, second, {58, 64, 6, 6}}, {{po, first}, {no, second}}, po + no + "."},
+        // The tail reaching below does not move the line the stop stands on.
+        {"after a letter with a tail", {first, tailed, {58, 64, 6, 6}}, {{po, first}, {rue, tailed}}, po + rue + "."},
+        // The engine's box falls short of the letter's ink: the stop is still the piece after it.
+        {"after a box short of its letter", {first, second, {58, 64, 6, 6}}, {{po, first}, {no, {34, 40, 12, 30}}}, po + no + "."},
+        {"a dot at the letters' middle", {first, second, {58, 52, 6, 6}}, {{po, first}, {no, second}}, po + no},
+        // Sara a's two loops stand one over the other.
+        {"the lower loop of sara a", {first, second, {58, 64, 6, 6}, {58, 44, 6, 6}}, {{po, first}, {no, second}}, po + no},
+        {"a word space off", {first, second, {76, 64, 6, 6}}, {{po, first}, {no, second}}, po + no},
+        {"more ink after it", {first, second, {58, 64, 6, 6}, {68, 40, 12, 30}}, {{po, first}, {no, second}}, po + no},
+        {"a stroke, not a dot", {first, second, {58, 66, 14, 4}}, {{po, first}, {no, second}}, po + no},
+        {"after a Latin word", {first, second, {58, 64, 6, 6}}, {{"a", first}, {"b", second}}, "ab"},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(140, 110, c.ink);
+        std::vector<RecognizedWord> label{thaiWord(c.read)};
+        ThaiLinePunctuation::restoreClosingStop(label, gray.get());
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+    // No image: the label stays.
+    std::vector<RecognizedWord> unseen{thaiWord({{po, first}, {no, second}})};
+    ThaiLinePunctuation::restoreClosingStop(unseen, nullptr);
+    EXPECT_EQ(unseen[0].text, po + no);
+}
+
+TEST(ThaiLinePunctuationTest, ReadsAMiddleDotOrADashLeftBetweenTwoWords) {
+    // Two words of letters 30 px tall (middle at y = 55), a glyph in the gap between them.
+    const PixelRect a{10, 40, 20, 30}, b{34, 40, 20, 30}, c{120, 40, 20, 30}, d{144, 40, 20, 30};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> between;
+        std::string expected;
+    };
+    const std::string words = ko + no + " " + no + ko;
+    const std::vector<Case> cases = {
+        {"middle dot", {{82, 52, 7, 6}}, ko + no + " · " + no + ko},
+        {"en dash", {{70, 53, 28, 4}}, ko + no + " – " + no + ko},
+        {"hyphen", {{78, 53, 12, 4}}, ko + no + " - " + no + ko},
+        {"em dash", {{60, 53, 52, 4}}, ko + no + " — " + no + ko},
+        {"a stop on the line", {{82, 64, 6, 6}}, words},
+        {"a dash over another mark", {{70, 53, 28, 4}, {78, 62, 8, 8}}, words},
+        {"a block, not a stroke", {{76, 48, 16, 14}}, words},
+    };
+    for (const auto& k : cases) {
+        std::vector<PixelRect> glyphs{a, b, c, d};
+        glyphs.insert(glyphs.end(), k.between.begin(), k.between.end());
+        std::vector<RecognizedWord> label{thaiWord({{ko, a}, {no, b}}), thaiWord({{no, c}, {ko, d}})};
+        ThaiLinePunctuation::restoreSeparators(label, glyphs);
+        EXPECT_EQ(textOf(label), k.expected) << k.name;
+    }
+    // A dash the engine read stays as read; one after the last word is no separator.
+    std::vector<RecognizedWord> read{thaiWord({{ko, a}, {no, b}}), thaiWord({{"–", {70, 53, 28, 4}}}), thaiWord({{no, c}, {ko, d}})};
+    ThaiLinePunctuation::restoreSeparators(read, {a, b, {70, 53, 28, 4}, c, d});
+    EXPECT_EQ(textOf(read), ko + no + " – " + no + ko);
+    std::vector<RecognizedWord> after{thaiWord({{ko, a}, {no, b}})};
+    ThaiLinePunctuation::restoreSeparators(after, {a, b, {70, 53, 28, 4}});
+    EXPECT_EQ(textOf(after), ko + no);
+}
+
+} // namespace punctuation
+} // namespace
+} // namespace kelvora
