@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <string>
@@ -52,7 +53,8 @@ std::u32string lettersOf(const RecognizedWord& w, const std::vector<std::size_t>
 }
 
 // The one dictionary word one or two dot changes make of `word`, the fewest changes first;
-// none when none does or two do at that count.
+// none when none does or two do at that count. Dropping a letter read twice, once with other
+// dots ("غعفوة"), is one change.
 std::optional<std::u32string> mendedWord(const std::u32string& word, const ArabicWords::Dictionary& isWord) {
     std::vector<std::u32string> found;
     for (std::size_t i = 0; i < word.size(); ++i)
@@ -61,6 +63,16 @@ std::optional<std::u32string> mendedWord(const std::u32string& word, const Arabi
             one[i] = a;
             if (isWord(text::fromCodePoints(one))) found.push_back(one);
         }
+    for (std::size_t i = 0; word.size() > 3 && i + 1 < word.size(); ++i) {
+        const auto alike = MarkedScriptWords::lookAlikesOf(word[i]);
+        if (word[i] != word[i + 1] && alike.find(word[i + 1]) == std::u32string::npos) continue;
+        for (std::size_t drop : {i, i + 1}) {
+            std::u32string shorter = word;
+            shorter.erase(drop, 1);
+            if (std::find(found.begin(), found.end(), shorter) == found.end() && isWord(text::fromCodePoints(shorter)))
+                found.push_back(shorter);
+        }
+    }
     if (found.empty())
         for (std::size_t i = 0; i < word.size(); ++i)
             for (std::size_t j = i + 1; j < word.size(); ++j)
@@ -109,9 +121,19 @@ Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeig
     Dots d;
     if (marks.empty()) return d;
     const int baseline = ArabicWords::baselineOf(marks);
+    // A dot of a letter's own, not a lone zero or stop: it shares columns with the letter's
+    // body, or stands right beside such a dot at its height (the third of three dots).
+    auto letterDot = [&](const PixelRect& p) {
+        return std::any_of(marks.begin(), marks.end(), [&](const ArabicIndicDigits::Mark& n) {
+            return n.pieces.size() >= 2 && std::any_of(n.pieces.begin(), n.pieces.end(), [&](const PixelRect& q) {
+                       return isDot(q, glyphHeight) && std::abs(q.centerY() - p.centerY()) <= p.height &&
+                              std::max(q.x - p.right(), p.x - q.right()) <= p.width;
+                   });
+        });
+    };
     for (const auto& m : marks)
         for (const auto& p : m.pieces) {
-            if (m.pieces.size() < 2 || !isDot(p, glyphHeight)) continue;
+            if (!isDot(p, glyphHeight) || (m.pieces.size() < 2 && !letterDot(p))) continue;
             const int n = p.width >= 2 * p.height ? 2 : 1;
             if (p.y > baseline + 1) d.below += n;
             else if (p.bottom() < baseline - 0.3 * glyphHeight) d.above += n;
@@ -229,20 +251,28 @@ std::optional<std::vector<RecognizedWord>> ArabicWords::mendedByDots(std::vector
             unknown.emplace(i, run);
         }
     if (!unknown) return dotsOf(words) == drawn ? std::optional(words) : std::nullopt;
-    auto& w = words[unknown->first];
     const auto& run = unknown->second;
-    const auto mended = mendedWord(lettersOf(w, run), [&](const std::string& candidate) {
+    // The mended letters into the word's symbols, one for one, or with the dropped letter's
+    // symbol gone.
+    auto put = [&](RecognizedWord& w, const std::u32string& letters) {
+        std::size_t dropped = run.size();
+        if (letters.size() < run.size()) {
+            dropped = 0;
+            while (dropped < letters.size() && text::codePoints(w.symbols[run[dropped]].text)[0] == letters[dropped]) ++dropped;
+        }
+        for (std::size_t k = 0, l = 0; k < run.size(); ++k)
+            if (k != dropped) w.symbols[run[k]].text = text::fromCodePoints(std::u32string(1, letters[l++]));
+        if (dropped < run.size()) w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(run[dropped]));
+        w.rejoinText();
+    };
+    const auto mended = mendedWord(lettersOf(words[unknown->first], run), [&](const std::string& candidate) {
         if (!isWord(candidate)) return false;
-        const auto letters = text::codePoints(candidate);
         auto trial = words;
-        for (std::size_t k = 0; k < run.size(); ++k)
-            trial[unknown->first].symbols[run[k]].text = text::fromCodePoints(std::u32string(1, letters[k]));
-        for (auto& t : trial) t.rejoinText();
+        put(trial[unknown->first], text::codePoints(candidate));
         return dotsOf(trial) == drawn;
     });
     if (!mended) return std::nullopt;
-    for (std::size_t k = 0; k < run.size(); ++k) w.symbols[run[k]].text = text::fromCodePoints(std::u32string(1, (*mended)[k]));
-    w.rejoinText();
+    put(words[unknown->first], *mended);
     return words;
 }
 

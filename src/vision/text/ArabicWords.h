@@ -52,9 +52,10 @@ public:
     static int baselineOf(const std::vector<ArabicIndicDigits::Mark>& marks);
 
     // The words with the one Arabic word the dictionary does not know mended to the one
-    // dictionary word that a change of dots or two makes of it (the fewest changes first)
-    // whose dots over and under the line are those the line's ink (`ink`) shows; none when
-    // the words hold no Arabic letter, several unknown words, or no such single mend.
+    // dictionary word that a change of dots or two makes of it (the fewest changes first; one
+    // of two look-alike letters side by side dropped counts as one), whose dots over and under
+    // the line are those the line's ink (`ink`) shows; none when the words hold no Arabic
+    // letter, several unknown words, or no such single mend.
     static std::optional<std::vector<RecognizedWord>> mendedByDots(std::vector<RecognizedWord> words,
                                                                    const std::vector<ArabicIndicDigits::Mark>& ink,
                                                                    double glyphHeight, const Dictionary& isWord);

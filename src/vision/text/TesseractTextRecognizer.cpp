@@ -21,6 +21,7 @@
 #include "support/Text.h"
 #include "vision/text/AccentMarks.h"
 #include "vision/text/Apostrophes.h"
+#include "vision/text/ArabicDots.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicTanwin.h"
@@ -2386,6 +2387,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicWords::restoreCommas(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
+            if (!key && profile.spacedMarkedWords)
+                ArabicDots::mend(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicTanwin::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "testing/VisionFixtures.h"
+#include "vision/generated/GeneratedScreens.h"
+#include "vision/text/ArabicDots.h"
+#include "vision/text/ScreenImage.h"
+
+namespace kelvora {
+namespace {
+
+struct DotsInk {
+    PixPtr gray;
+    PixelRect box;
+};
+
+DotsInk dotsInk(const std::string& text, const char* face, int size, int weight) {
+    const auto screen = testing::generateScreen({"dots", {"ar-SA"}, "light", {{text, "text", face, weight, size, 12, false}}});
+    DotsInk d;
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    if (!image || screen.labels.size() != 1u) return d;
+    d.gray.reset(pixConvertRGBToLuminance(image->pix()));
+    const auto& b = screen.labels.front().box;
+    d.box = {b.x, b.y, b.width, b.height};
+    return d;
+}
+
+// The engine's reading of a drawn label, a word per space, one symbol per letter, each boxed
+// on the whole label: the mend looks only at the letters and the label's ink.
+std::vector<RecognizedWord> dotsReading(const std::string& text, const PixelRect& box) {
+    std::vector<RecognizedWord> label;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        for (char32_t c : text::codePoints(word)) symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), box);
+        auto w = testing::engineWord(symbols);
+        w.box = box;
+        label.push_back(w);
+    }
+    return label;
+}
+
+const std::string thulatha = "\u062B\u0644\u0627\u062B\u0627\u0621";  // drawn: three dots twice
+const std::string tulana = "\u062A\u0644\u0627\u0646\u0627\u0621";    // read: two, then one
+const std::string tulata = "\u062A\u0644\u0627\u062A\u0627\u0621";    // known too, two and two
+const std::string ghurfa = "\u063A\u0631\u0641\u0629";
+// A letter read twice, once without its dot or with the same dots again.
+const std::string ghafwa = "\u063A\u0641\u0648\u0629", afwa = "\u0639\u0641\u0648\u0629";
+const std::string ghaAfwa = "\u063A\u0639\u0641\u0648\u0629";
+const std::string mutabaa = "\u0645\u062A\u0627\u0628\u0639\u0629", mutatabaa = "\u0645\u062A\u062A\u0627\u0628\u0639\u0629";
+
+struct DotsMendCase {
+    const char* name;
+    const char* face;
+    int size;
+    std::string drawnText;
+    std::string read;
+    std::string expected;
+};
+
+void PrintTo(const DotsMendCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicDotsMendTest : public ::testing::TestWithParam<DotsMendCase> {};
+
+std::string wordsOf(std::initializer_list<std::string> words) {
+    std::string s;
+    for (const auto& w : words) s += (s.empty() ? "" : " ") + w;
+    return s;
+}
+
+// The one unknown word takes the dictionary word whose dots the ink shows, in every face, by
+// changing dots or dropping a letter read twice; a dictionary word with other dots than drawn,
+// a known reading and a label of two unknown words stay as read.
+TEST_P(ArabicDotsMendTest, MendsTheWordTheInksDotsTell) {
+    const auto& c = GetParam();
+    const auto d = dotsInk(c.drawnText, c.face, c.size, 400);
+    ASSERT_TRUE(d.gray);
+    auto label = dotsReading(c.read, d.box);
+    const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa};
+    ArabicDots::mend(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
+    std::string out;
+    for (const auto& w : label) out += (out.empty() ? "" : " ") + w.text;
+    EXPECT_EQ(out, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DotsMend, ArabicDotsMendTest,
+    ::testing::Values(DotsMendCase{"kufi", "noto-kufi-arabic", 40, thulatha, tulana, thulatha},
+                      DotsMendCase{"naskh", "noto-naskh-arabic", 48, thulatha, tulana, thulatha},
+                      DotsMendCase{"sansBesideAKnownWord", "noto-sans-arabic", 36, wordsOf({ghurfa, thulatha}),
+                               wordsOf({ghurfa, tulana}), wordsOf({ghurfa, thulatha})},
+                      // Two dots and one drawn: the ink tells which of two known words it is, or
+                      // that it is a name the dictionary does not know.
+                      DotsMendCase{"twoDotsDrawn", "noto-naskh-arabic", 48, tulata, tulana, tulata},
+                      DotsMendCase{"dotsOfNoKnownWord", "noto-naskh-arabic", 48, tulana, tulana, tulana},
+                      // Of a letter read twice the one whose dots the ink shows stays.
+                      DotsMendCase{"letterReadTwiceKufi", "noto-kufi-arabic", 40, ghafwa, ghaAfwa, ghafwa},
+                      DotsMendCase{"letterReadTwiceWithoutDot", "noto-naskh-arabic", 48, afwa, ghaAfwa, afwa},
+                      DotsMendCase{"sameLetterTwice", "noto-sans-arabic", 36, mutabaa, mutatabaa, mutabaa},
+                      DotsMendCase{"knownReading", "noto-kufi-arabic", 40, thulatha, tulata, tulata},
+                      DotsMendCase{"twoUnknownWords", "noto-naskh-arabic", 40, wordsOf({thulatha, thulatha}),
+                               wordsOf({tulana, tulana}), wordsOf({tulana, tulana})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kelvora
