@@ -73,6 +73,13 @@ TEST(HanLineSignsTest, BracketsAndQuotesTakeThePartnersKind) {
         // Parentheses after Han are full-width, read as ASCII or not.
         {"电池 (86%) 约", "电池 （86%） 约"},
         {"Wi-Fi (5G)", "Wi-Fi (5G)"},
+        // A corner bracket left open: the stroke ending the label is its closer.
+        {"已付款給「盧卡披薩1", "已付款給「盧卡披薩」"},
+        {"「朝のランニングJ", "「朝のランニング」"},
+        {"「夏天」第1", "「夏天」第1"},
+        {"「盧卡披薩 1", "「盧卡披薩 」"},
+        {"「第 12", "「第 12"},
+        {"（周二1", "（周二1"},
     };
     for (const auto& c : cases) {
         auto words = hanLineWords(c.reading);

@@ -356,6 +356,17 @@ void HanLineSigns::pairBrackets(std::vector<RecognizedWord>& words) {
         while (j > 0 && HanLineSigns::isHanOrKana(symbol(j - 1).text)) --j;
         if (j > 0 && isDashSign(symbol(j - 1).text) && (j == 1 || at[j - 1].second == 0)) symbol(j - 1).text = opener;
     }
+    // A corner bracket still open at the label's end: its closer's stroke and foot read as a
+    // stroke after the last glyph ("「盧卡披薩1"), a word of its own where the ink keeps to the
+    // far side of its em.
+    const std::size_t last = at.size() - 1;
+    if (!open.empty() && last > open.back() + 1 && HanLineSigns::isHanOrKana(symbol(last - 1).text) &&
+        (at[last].first == at[last - 1].first || words[at[last].first].symbols.size() == 1)) {
+        const std::string& opener = symbol(open.back()).text;
+        const std::string& t = symbol(last).text;
+        if ((opener == "\u300C" || opener == "\u300E") && (t == "1" || t == "l" || t == "I" || t == "|" || t == "J" || t == "]"))
+            symbol(last).text = closingOf(opener);
+    }
     for (auto& w : words) w.rejoinText();
 }
 

@@ -31,7 +31,8 @@ public:
 
     // Brackets and quotes come in pairs: an opening one of another kind than the closing one it
     // pairs with ("〈周二）") takes the closing one's kind, and a dash just before the Han or kana
-    // that an unpaired closing quote ends ("-前门”") is its opening quote.
+    // that an unpaired closing quote ends ("-前门”") is its opening quote. A corner bracket left
+    // open comes back closed where a stroke ("1", "J") after Han or kana ends the label.
     static void pairBrackets(std::vector<RecognizedWord>& words);
 
     // Whether the line's first mark (of `glyphs`) may be an opening bracket the engine read as a

@@ -33,6 +33,7 @@
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/GreekCapitalInk.h"
+#include "vision/text/HanColons.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HangulCells.h"
@@ -2401,10 +2402,12 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
+            if (!key && (languages.starts_with("chi") || languages.starts_with("jpn"))) HanColons::dropSpacesAfterStops(label);
             if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
             labels.push_back(std::move(label));
         }
     }
+    if (languages.starts_with("chi") || languages.starts_with("jpn")) HanColons::joinAcrossColons(labels, gray);
     joinLoneCurrencySigns(labels, languages);
     return toObservations(std::move(labels), languages, pass.W, pass.H);
 }

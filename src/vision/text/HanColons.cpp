@@ -1,0 +1,156 @@
+#include "vision/text/HanColons.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "vision/text/HanLineSigns.h"
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+namespace {
+
+bool isFullWidthStop(const std::string& s) {
+    return s == "\uFF1A" || s == "\uFF0C" || s == "\u3001" || s == "\u3002" || s == "\uFF1B" || s == "\uFF01" || s == "\uFF1F";
+}
+
+// Whether `s` is such a stop, or its ASCII form read right after Han or kana (`before`): the line
+// model reads either, the line's text gets the full-width form later.
+bool isStop(const std::string& s, const std::string& before) {
+    if (isFullWidthStop(s)) return true;
+    return (s == ":" || s == "," || s == ";" || s == "!" || s == "?") && HanLineSigns::isHanOrKana(before);
+}
+
+// The height of a word's Han and kana glyphs.
+int glyphHeightOf(const RecognizedWord& w) {
+    int h = 0;
+    for (const auto& s : w.symbols)
+        if (HanLineSigns::isHanOrKana(s.text)) h = std::max(h, s.box.height);
+    return h;
+}
+
+// The box over a colon's two dots in `window`, where its ink is those alone. `middle`: the
+// line's middle; `h`: its glyphs' height.
+std::optional<PixelRect> colonIn(Pix* gray, const PixelRect& window, int middle, int h) {
+    const InkWindow ink(gray, window);
+    if (ink.empty()) return std::nullopt;
+    std::vector<PixelRect> dots;
+    for (const auto& points : ink.marks()) {
+        const PixelRect box = boxOfPoints(points);
+        // Specks, and the glyphs beside the gap reaching into it.
+        if (points.size() < 3 || box.x <= window.x || box.right() >= window.right()) continue;
+        dots.push_back(box);
+    }
+    if (dots.size() != 2) return std::nullopt;
+    std::sort(dots.begin(), dots.end(), [](const PixelRect& a, const PixelRect& b) { return a.y < b.y; });
+    const PixelRect &top = dots[0], &bottom = dots[1];
+    for (const auto& d : dots) {
+        // A dot is small and round.
+        if (d.width > 0.3 * h || d.height > 0.3 * h) return std::nullopt;
+        if (2 * d.width < d.height || 2 * d.height < d.width) return std::nullopt;
+    }
+    // Of one size, one above the other, on either side of the line's middle.
+    if (2 * std::min(top.width, bottom.width) < std::max(top.width, bottom.width) ||
+        2 * std::min(top.height, bottom.height) < std::max(top.height, bottom.height))
+        return std::nullopt;
+    const int across = std::min(top.right(), bottom.right()) - std::max(top.x, bottom.x);
+    if (2 * across < std::min(top.width, bottom.width)) return std::nullopt;
+    const int topMiddle = top.y + top.height / 2, bottomMiddle = bottom.y + bottom.height / 2;
+    if (topMiddle >= middle || bottomMiddle <= middle || bottom.y <= top.bottom()) return std::nullopt;
+    const int apart = bottomMiddle - topMiddle;
+    if (apart < 0.2 * h || apart > 0.75 * h) return std::nullopt;
+    return top.united(bottom);
+}
+
+} // namespace
+
+void HanColons::joinAcrossColons(std::vector<std::vector<RecognizedWord>>& labels, Pix* gray) {
+    if (!gray) return;
+    // Whether `right` follows `left` on its line across a colon; the colon's box if so.
+    auto colonBetween = [&](const std::vector<RecognizedWord>& left, const std::vector<RecognizedWord>& right) -> std::optional<PixelRect> {
+        if (left.empty() || right.empty() || left.back().symbols.empty() || right.front().symbols.empty()) return std::nullopt;
+        const RecognizedWord &before = left.back(), &after = right.front();
+        if (!HanLineSigns::isHanOrKana(before.symbols.back().text)) return std::nullopt;
+        const int h = glyphHeightOf(before);
+        if (h <= 0) return std::nullopt;
+        const PixelRect &a = before.box, &b = after.box;
+        const int middle = a.y + a.height / 2;
+        // One line: the words' middles together, the later no taller than Han.
+        if (std::abs(b.y + b.height / 2 - middle) > 0.2 * h || b.height > 1.25 * h) return std::nullopt;
+        const int gap = b.x - a.right();
+        // A colon's em and the bearings beside it.
+        if (gap < 0.3 * h || gap > 1.6 * h) return std::nullopt;
+        const int top = std::min(a.y, b.y), bottom = std::max(a.bottom(), b.bottom());
+        const int margin = std::max(2, h / 8);
+        return colonIn(gray, {a.right(), top - margin, gap, bottom - top + 2 * margin}, middle, h);
+    };
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        for (bool joined = true; joined;) {
+            joined = false;
+            // The nearest label after this one on its line.
+            std::optional<std::size_t> next;
+            for (std::size_t j = 0; j < labels.size(); ++j) {
+                if (j == i || labels[j].empty() || labels[i].empty() || labels[j].front().box.x < labels[i].back().box.right()) continue;
+                if (!next || labels[j].front().box.x < labels[*next].front().box.x) next = j;
+            }
+            if (!next) break;
+            const auto colon = colonBetween(labels[i], labels[*next]);
+            if (!colon) break;
+            auto right = std::move(labels[*next]);
+            labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(*next));
+            if (*next < i) --i;
+            auto& left = labels[i];
+            RecognizedWord& last = left.back();
+            RecognizedWord& first = right.front();
+            last.symbols.emplace_back("\uFF1A", *colon, std::min(last.confidence, first.confidence));
+            last.symbols.insert(last.symbols.end(), first.symbols.begin(), first.symbols.end());
+            last.rejoinText();
+            last.box = last.box.united(*colon).united(first.box);
+            if (last.inkRight > last.inkLeft && first.inkRight > first.inkLeft) last.inkRight = first.inkRight;
+            last.confidence = std::min(last.confidence, first.confidence);
+            for (auto it = std::next(right.begin()); it != right.end(); ++it) {
+                it->line = last.line;
+                left.push_back(std::move(*it));
+            }
+            joined = true;
+        }
+    }
+}
+
+void HanColons::dropSpacesAfterStops(std::vector<RecognizedWord>& words) {
+    for (auto& w : words)
+        for (std::size_t k = 1; k < w.symbols.size();) {
+            if (w.symbols[k].text == " " && isStop(w.symbols[k - 1].text, k > 1 ? w.symbols[k - 2].text : "")) {
+                w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(k));
+                w.rejoinText();
+            } else {
+                ++k;
+            }
+        }
+    for (std::size_t k = 1; k < words.size();) {
+        RecognizedWord &before = words[k - 1], &after = words[k];
+        // The stop may be a word of its own after the glyph.
+        const std::size_t n = before.symbols.size();
+        const std::string& glyph = n > 1 ? before.symbols[n - 2].text
+                                   : k > 1 && !words[k - 2].symbols.empty() ? words[k - 2].symbols.back().text
+                                                                            : std::string();
+        if (n == 0 || after.symbols.empty() || !isStop(before.symbols.back().text, glyph)) {
+            ++k;
+            continue;
+        }
+        before.symbols.insert(before.symbols.end(), after.symbols.begin(), after.symbols.end());
+        before.rejoinText();
+        before.box = before.box.united(after.box);
+        if (before.inkRight > before.inkLeft && after.inkRight > after.inkLeft) before.inkRight = after.inkRight;
+        before.confidence = std::min(before.confidence, after.confidence);
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+}
+
+} // namespace kelvora

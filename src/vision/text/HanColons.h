@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// Full-width colons and stops in lines of Han and kana. Such a mark keeps its ink to one side
+// of its em, and the blank rest of the em reads as a word space or, beside a colon's two small
+// dots the region finder takes for specks, as the gap between two labels ("配送时间" "14:00").
+class HanColons {
+public:
+    // Two labels of one line, the first ending in Han or kana, with nothing between them but a
+    // colon's ink (two small dots of one size, one above the other about the line's middle),
+    // are one label with a full-width colon between them. `labels`: each label's words, left
+    // to right; `gray`: the screenshot, 8 bits per pixel.
+    static void joinAcrossColons(std::vector<std::vector<RecognizedWord>>& labels, Pix* gray);
+
+    // A full-width colon, comma, stop or end mark holds its own blank: no word space follows
+    // it (nor its ASCII form read after Han or kana), the word after it joins its word.
+    static void dropSpacesAfterStops(std::vector<RecognizedWord>& words);
+};
+
+} // namespace kelvora

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/InkBlocks.h"
+#include "vision/text/HanColons.h"
+
+namespace kelvora {
+namespace {
+
+// A word of one symbol per character from `x` on, each `pitch` px apart, `height` px tall about
+// the line's middle (y = 25).
+RecognizedWord lineWord(const std::string& reading, int x, int pitch, int height) {
+    RecognizedWord w;
+    w.confidence = 0.9f;
+    for (const char32_t c : text::codePoints(reading)) {
+        w.symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), PixelRect{x, 25 - height / 2, pitch - 2, height}, 0.9f);
+        x += pitch;
+    }
+    w.fitToSymbols();
+    return w;
+}
+
+std::vector<PixelRect> inkOf(const std::vector<std::vector<RecognizedWord>>& labels) {
+    std::vector<PixelRect> ink;
+    for (const auto& label : labels)
+        for (const auto& w : label)
+            for (const auto& s : w.symbols) ink.push_back(s.box);
+    return ink;
+}
+
+std::vector<std::string> readings(const std::vector<std::vector<RecognizedWord>>& labels) {
+    std::vector<std::string> out;
+    for (const auto& label : labels) {
+        std::string text;
+        for (const auto& w : label) text += (text.empty() ? "" : " ") + w.text;
+        out.push_back(text);
+    }
+    return out;
+}
+
+TEST(HanColonsTest, LabelsOfOneLineAcrossAColonsDotsAreOne) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> between;  // ink in the gap
+        const char* before;              // the first label's reading
+        int afterMiddle;                 // the second label's middle
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a colon", {{126, 16, 5, 5}, {126, 29, 5, 5}}, "配送时间", 25, {"配送时间：14:00"}},
+        {"after kana", {{126, 16, 5, 5}, {126, 29, 5, 5}}, "配達じかん", 25, {"配達じかん：14:00"}},
+        {"a stop", {{126, 32, 5, 5}}, "配送时间", 25, {"配送时间", "14:00"}},
+        {"dots side by side", {{122, 23, 5, 5}, {132, 23, 5, 5}}, "配送时间", 25, {"配送时间", "14:00"}},
+        {"dots both above the middle", {{126, 11, 5, 5}, {126, 18, 4, 4}}, "配送时间", 25, {"配送时间", "14:00"}},
+        {"dots of two sizes", {{126, 14, 8, 8}, {127, 30, 3, 3}}, "配送时间", 25, {"配送时间", "14:00"}},
+        {"an icon", {{124, 12, 14, 26}}, "配送时间", 25, {"配送时间", "14:00"}},
+        {"a colon and a speck", {{126, 16, 5, 5}, {126, 29, 5, 5}, {140, 12, 3, 3}}, "配送时间", 25, {"配送时间", "14:00"}},
+        {"after a figure", {{126, 16, 5, 5}, {126, 29, 5, 5}}, "时间12", 25, {"时间12", "14:00"}},
+        {"another line", {{126, 16, 5, 5}, {126, 29, 5, 5}}, "配送时间", 45, {"配送时间", "14:00"}},
+    };
+    for (const auto& c : cases) {
+        const auto cps = text::codePoints(c.before);
+        const int pitch = 120 / static_cast<int>(cps.size());
+        std::vector<std::vector<RecognizedWord>> labels{{lineWord("14:00", 160, 14, 22)}, {lineWord(c.before, 0, pitch, 30)}};
+        for (auto& s : labels[0][0].symbols) s.box.y += c.afterMiddle - 25;
+        labels[0][0].fitToSymbols();
+        auto ink = inkOf(labels);
+        ink.insert(ink.end(), c.between.begin(), c.between.end());
+        const auto gray = testing::inkBlocks(260, 70, ink);
+        HanColons::joinAcrossColons(labels, gray.get());
+        auto got = readings(labels);
+        std::sort(got.begin(), got.end());
+        auto expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << c.name;
+    }
+}
+
+TEST(HanColonsTest, NoWordSpaceFollowsAFullWidthStop) {
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"配達時間：", "14:00〜16:00"}, {"配達時間：14:00〜16:00"}},
+        {{"配達時間： 14:00"}, {"配達時間：14:00"}},
+        {{"写真、", "動画、", "音楽"}, {"写真、動画、音楽"}},
+        // Read in its ASCII form after Han.
+        {{"配達時間:", "14:00"}, {"配達時間:14:00"}},
+        {{"配達時間", ":", "14:00"}, {"配達時間", ":14:00"}},
+        // An ASCII colon keeps the space the screen set after it.
+        {{"Re:", "木曜日"}, {"Re:", "木曜日"}},
+        {{"第48回", "残り36分"}, {"第48回", "残り36分"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words;
+        int x = 0;
+        for (const auto& w : c.words) {
+            words.push_back(lineWord(w, x, 30, 30));
+            x = words.back().box.right() + 10;
+        }
+        HanColons::dropSpacesAfterStops(words);
+        std::vector<std::string> got;
+        for (const auto& w : words) got.push_back(w.text);
+        EXPECT_EQ(got, c.expected) << c.words.front();
+    }
+}
+
+} // namespace
+} // namespace kelvora
