@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "vision/generated/GeneratedScreens.h"
 #include "vision/text/LatinNumbersInRtl.h"
+#include "vision/text/ScreenImage.h"
+#include "vision/text/TesseractTextRecognizer.h"
 
 namespace kelvora {
 namespace {
@@ -105,6 +108,53 @@ TEST(LatinNumbersInRtlTest, TakesASecondReadingThatHoldsEveryGlyph) {
         const std::vector<RecognizedWord> again{wordOf(c.again, {0, 0, 56, 40}, c.confidence)};
         EXPECT_EQ(LatinNumbersInRtl::takes(wordOf(c.read, {0, 0, 56, 40}), again, ink), c.taken) << c.name;
     }
+}
+
+// Bold figures touch: "6:42" as two marks ("6:" and "42"), "3–7" as "3–" and "7". A mark as wide
+// as two figures holds two characters, so the whole number read again comes nearer to the ink than
+// the one figure the line model kept.
+TEST(LatinNumbersInRtlTest, AWideMarkHoldsTwoFigures) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> glyphs;
+        std::string read, again;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"time", {{0, 0, 26, 25}, {26, 0, 36, 25}}, "2", "6:42", true},
+        {"range", {{0, 0, 46, 32}, {45, 0, 22, 32}}, "7", "3-7", true},
+        {"more than the ink holds", {{0, 0, 26, 25}, {26, 0, 36, 25}}, "2", "6:42:11", false},
+        {"narrow marks", {{0, 0, 14, 25}, {18, 0, 14, 25}}, "42", "6:42", false},
+    };
+    for (const auto& c : cases) {
+        TextRegion ink;
+        ink.glyphs = c.glyphs;
+        for (const auto& g : c.glyphs) ink.box = ink.box.united(g);
+        ink.glyphHeight = c.glyphs[0].height;
+        const std::vector<RecognizedWord> again{wordOf(c.again, ink.box, 0.95f)};
+        EXPECT_EQ(LatinNumbersInRtl::takes(wordOf(c.read, ink.box), again, ink), c.taken) << c.name;
+    }
+}
+
+// Every line the recognizer reads on the screen drawn, each in quotes: "'a' 'b' ".
+std::string numberLinesRead(const testing::ScreenSpec& spec) {
+    const auto screen = testing::generateScreen(spec);
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    if (!image) return "no image";
+    TextRecognitionRequest request;
+    request.recognitionLanguages = screen.languages;
+    std::string seen;
+    for (const auto& o : TesseractTextRecognizer::shared()->recognize(*image, request))
+        seen += "'" + o.candidates.front().string() + "' ";
+    return seen;
+}
+
+// A range of a serif face whose figure and dash touch ("3–" is one mark), before a month.
+TEST(LatinNumbersInRtlTest, ReadsARangeWhoseFigureTouchesItsDash) {
+    const std::string range = "3\u20137 \u05D1\u05D9\u05D5\u05E0\u05D9";
+    const testing::LabelSpec label{range, "punct", "noto-serif-hebrew", 400, 36, 7, false};
+    const std::string seen = numberLinesRead({"hebrewRange", {"he-IL", "en-US"}, "dark", {label}});
+    EXPECT_NE(seen.find("'" + range + "'"), std::string::npos) << seen;
 }
 
 } // namespace

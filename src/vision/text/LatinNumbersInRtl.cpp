@@ -1,7 +1,6 @@
 #include "vision/text/LatinNumbersInRtl.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -76,9 +75,16 @@ bool LatinNumbersInRtl::takes(const RecognizedWord& read, const std::vector<Reco
     std::size_t kept = 0;
     for (const char c : read.text) kept += std::string_view(characters).find(c) != std::string_view::npos ? 1 : 0;
     if (text::graphemeCount(again[0].text) < kept) return false;
+    // Bold figures touch ("6:" and "42" as two marks): a mark as wide as two figures may hold two.
     const long glyphs = static_cast<long>(ink.glyphs.size());
-    const long before = std::labs(static_cast<long>(text::graphemeCount(read.text)) - glyphs);
-    const long after = std::labs(static_cast<long>(text::graphemeCount(again[0].text)) - glyphs);
+    long room = 0;
+    for (const auto& g : ink.glyphs)
+        room += ink.glyphHeight > 0 ? std::max(1L, static_cast<long>(g.width / (0.5 * ink.glyphHeight))) : 1;
+    const auto off = [&](const std::string& s) {
+        const long n = static_cast<long>(text::graphemeCount(s));
+        return n < glyphs ? glyphs - n : std::max(0L, n - room);
+    };
+    const long before = off(read.text), after = off(again[0].text);
     // As near: a bracket goes (it is not read again), and so does a digit that the Latin
     // reading takes for a capital.
     auto capitals = [](const std::string& s) { return std::count_if(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; }); };

@@ -29,8 +29,9 @@ public:
     static std::vector<Number> numbers(const TextRegion& region, const std::vector<RecognizedWord>& words);
 
     // Whether `again`, read alone on `ink`, is to stand for `read`: one sure word holding a digit
-    // and no fewer characters, whose characters come nearer to one for each glyph of the ink than
-    // the first reading's, or as near where the first reading holds a bracket or the second more
+    // and no fewer characters, whose characters come nearer to what the ink holds than the first
+    // reading's (one for each glyph at least, two in a glyph as wide as two figures of
+    // `ink.glyphHeight`), or as near where the first reading holds a bracket or the second more
     // Latin capitals.
     static bool takes(const RecognizedWord& read, const std::vector<RecognizedWord>& again, const TextRegion& ink);
 };

@@ -39,6 +39,7 @@
 #include "vision/text/HangulCells.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HangulWordSpaces.h"
+#include "vision/text/HebrewAbbreviations.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/InkGaps.h"
@@ -1407,6 +1408,14 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
         }
         if (hebrew && text::graphemeCount(hebrew->text) >= 2 && pass.api.IsValidWord(hebrew->text.c_str()))
             words[i] = std::move(*hebrew);
+        // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
+        else if (HebrewAbbreviations::gershayimUnder(words[i].box, region.glyphs, region.glyphHeight)) {
+            const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
+            if (const auto read = readPart(pass, gray, region, words, i, profile)) {
+                if (auto abbreviation = HebrewAbbreviations::abbreviationOf(*read, region.glyphs, region.glyphHeight))
+                    words[i] = std::move(*abbreviation);
+            }
+        }
     }
 }
 
@@ -1950,11 +1959,12 @@ void rereadDigitsOnStems(Pass& pass, Pix* gray, const TextRegion& region, const 
 }
 
 // Latin numbers of Hebrew and Arabic lines, which their line models read in part, read again
-// alone on their ink with Latin characters only.
-void rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
+// alone on their ink with Latin characters only. Whether a reading was taken.
+bool rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                         std::vector<Word>& words) {
     const auto numbers = LatinNumbersInRtl::numbers(region, words);
-    if (numbers.empty()) return;
+    if (numbers.empty()) return false;
+    bool taken = false;
     const EngineSetting latin(pass.api, "tessedit_char_whitelist", LatinNumbersInRtl::characters);
     for (const auto& n : numbers) {
         const auto crop = prepareRegion(gray, n.ink, profile);
@@ -1966,11 +1976,13 @@ void rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
             const auto again = dropJunk(readWords(pass.api, crop->placement), 0.5f);
             if (LatinNumbersInRtl::takes(words[n.word], again, n.ink)) {
                 words[n.word] = again[0];
+                taken = true;
                 break;
             }
             if (again.size() != 1 || text::graphemeCount(again[0].text) >= n.ink.glyphs.size()) break;
         }
     }
+    return taken;
 }
 
 // Letters of small type run together into one wide mark ("retry" after "Tap to", a first "До")
@@ -2095,7 +2107,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop) rereadHebrewNumerals(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadPartlyReadRange(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAmountAfterShekel(pass, gray, r.region, profile, r.words);
-    if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
+    // A number read whole again no longer hides the word beside it from the unread runs ("3–7 ביוני").
+    if (hebrew && r.crop && !r.crop->singleGlyph && rereadLatinNumbers(pass, gray, r.region, profile, r.words))
+        rereadUnreadRuns(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph)
         HebrewWordsAgain::readInto(r.region, r.words, [&](const TextRegion& part) {
             const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", HebrewWordsAgain::characters);

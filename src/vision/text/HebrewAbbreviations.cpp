@@ -1,0 +1,74 @@
+#include "vision/text/HebrewAbbreviations.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "vision/text/HebrewMarks.h"
+
+namespace kelvora {
+
+std::optional<PixelRect> HebrewAbbreviations::gershayimInk(const std::vector<PixelRect>& glyphs, double letterHeight) {
+    if (letterHeight <= 0) return std::nullopt;
+    // Full letters: of most of the line's height (a yod or a dot is not one).
+    auto letter = [&](const PixelRect& g) { return g.height >= 0.6 * letterHeight; };
+    int top = 0, letters = 0;
+    for (const auto& g : glyphs)
+        if (letter(g)) top += g.y, ++letters;
+    if (letters < 2) return std::nullopt;
+    top /= letters;
+    auto stroke = [&](const PixelRect& g) {
+        return g.height < 0.47 * letterHeight && g.height >= 0.2 * letterHeight && g.width < 0.4 * letterHeight &&
+               std::abs(g.y - top) <= 0.15 * letterHeight;
+    };
+    // The strokes stand between the last letter and the ones before it, as a gershayim does.
+    auto between = [&](std::size_t first, std::size_t last) {
+        return std::any_of(glyphs.begin(), glyphs.begin() + static_cast<std::ptrdiff_t>(first), letter) &&
+               std::any_of(glyphs.begin() + static_cast<std::ptrdiff_t>(last) + 1, glyphs.end(), letter);
+    };
+    for (std::size_t i = 1; i + 2 < glyphs.size(); ++i) {
+        const PixelRect &a = glyphs[i], &b = glyphs[i + 1];
+        if (!stroke(a) || !stroke(b) || b.x - a.right() > 0.3 * letterHeight) continue;
+        if (std::abs(a.height - b.height) > 0.25 * std::max(a.height, b.height)) continue;
+        if (between(i, i + 1)) return a.united(b);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::vector<PixelRect> glyphsUnder(const PixelRect& box, const std::vector<PixelRect>& lineGlyphs) {
+    std::vector<PixelRect> glyphs;
+    for (const auto& g : lineGlyphs)
+        if (g.centerX() >= box.x && g.centerX() < box.right()) glyphs.push_back(g);
+    return glyphs;
+}
+
+} // namespace
+
+bool HebrewAbbreviations::gershayimUnder(const PixelRect& box, const std::vector<PixelRect>& lineGlyphs, double letterHeight) {
+    return gershayimInk(glyphsUnder(box, lineGlyphs), letterHeight).has_value();
+}
+
+std::optional<RecognizedWord> HebrewAbbreviations::abbreviationOf(const RecognizedWord& hebrew,
+                                                                  const std::vector<PixelRect>& lineGlyphs,
+                                                                  double letterHeight) {
+    const auto strokes = gershayimInk(glyphsUnder(hebrew.box, lineGlyphs), letterHeight);
+    if (!strokes || hebrew.confidence < 0.7f) return std::nullopt;
+    RecognizedWord out = hebrew;
+    std::erase_if(out.symbols, [&](const RecognizedSymbol& s) {
+        return s.box.centerX() >= strokes->x && s.box.centerX() < strokes->right();
+    });
+    if (out.symbols.size() < 2) return std::nullopt;
+    for (const auto& s : out.symbols)
+        if (!HebrewMarks::isLetter(s.text) || s.confidence < 0.7f) return std::nullopt;
+    // Right to left: every letter but the last stands right of the strokes.
+    const auto& last = out.symbols.back();
+    if (last.box.centerX() >= strokes->x) return std::nullopt;
+    for (std::size_t i = 0; i + 1 < out.symbols.size(); ++i)
+        if (out.symbols[i].box.centerX() < strokes->right()) return std::nullopt;
+    out.symbols.insert(out.symbols.end() - 1, RecognizedSymbol("\u05F4", *strokes, 1.0f));
+    out.fitToSymbols();
+    return out;
+}
+
+} // namespace kelvora

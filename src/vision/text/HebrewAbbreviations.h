@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// A Hebrew abbreviation ("ש״ח") sets a gershayim before its last letter: two short strokes at the
+// top of the line, which lead the line model to Latin ("mw"). Read again with Hebrew letters only,
+// the letters come out but the strokes are lost or taken for a yod, and the dictionary knows no
+// abbreviation. Where the ink shows the strokes, the gershayim is put back between the letters.
+class HebrewAbbreviations {
+public:
+    // The twin strokes of a gershayim among `glyphs` (the word's ink, left to right, letters
+    // `letterHeight` tall): two marks side by side, each short, at the top of the line, with one
+    // letter's ink left of them and another's right. Their box; none when no such pair stands there.
+    static std::optional<PixelRect> gershayimInk(const std::vector<PixelRect>& glyphs, double letterHeight);
+
+    // Whether such strokes stand in the ink of `lineGlyphs` under `box`.
+    static bool gershayimUnder(const PixelRect& box, const std::vector<PixelRect>& lineGlyphs, double letterHeight);
+
+    // `hebrew`, the word read again with Hebrew letters only, as an abbreviation on the ink of
+    // `lineGlyphs` (its line's, left to right) under its box:
+    // the letters it read on each side of the gershayim's strokes, sure ones, two at least, with the
+    // gershayim before the last (leftmost) one; a letter read on the strokes themselves goes.
+    // None when the ink holds no such strokes or the letters do not stand on both sides of them.
+    static std::optional<RecognizedWord> abbreviationOf(const RecognizedWord& hebrew,
+                                                        const std::vector<PixelRect>& lineGlyphs, double letterHeight);
+};
+
+} // namespace kelvora

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vision/generated/GeneratedScreens.h"
+#include "vision/text/HebrewAbbreviations.h"
+#include "vision/text/ScreenImage.h"
+#include "vision/text/TesseractTextRecognizer.h"
+
+namespace kelvora {
+namespace {
+
+// "ש״ח" as the line draws it, letters 40 px tall from y = 20: het on the left, the gershayim's
+// two strokes, shin on the right.
+const PixelRect het{100, 20, 28, 40}, leftStroke{134, 20, 9, 16}, rightStroke{146, 20, 9, 16}, shin{162, 20, 36, 40};
+
+TEST(HebrewAbbreviationsTest, FindsTheGershayimsStrokesBetweenLetters) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> glyphs;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"between letters", {het, leftStroke, rightStroke, shin}, true},
+        // After the word's last letter twin strokes are a quote, not a gershayim.
+        {"after the letters", {leftStroke, rightStroke, het, shin}, false},
+        {"one stroke", {het, rightStroke, shin}, false},
+        // A yod is about half a letter's height: two of them are letters.
+        {"two yods", {het, {134, 20, 9, 24}, {146, 20, 9, 24}, shin}, false},
+        {"low strokes", {het, {134, 44, 9, 16}, {146, 44, 9, 16}, shin}, false},
+        {"strokes far apart", {het, leftStroke, {170, 20, 9, 16}, {190, 20, 36, 40}}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HebrewAbbreviations::gershayimInk(c.glyphs, 40).has_value(), c.found) << c.name;
+}
+
+RecognizedWord lettersAt(const std::vector<std::pair<std::string, PixelRect>>& symbols, float confidence = 0.92f) {
+    RecognizedWord w;
+    for (const auto& [text, box] : symbols) w.symbols.emplace_back(text, box, 0.99f);
+    w.confidence = confidence;
+    w.fitToSymbols();
+    return w;
+}
+
+TEST(HebrewAbbreviationsTest, PutsTheGershayimBeforeTheLastLetter) {
+    const std::string shinT = "\u05E9", hetT = "\u05D7", yod = "\u05D9";
+    const std::vector<PixelRect> line{het, leftStroke, rightStroke, shin, {240, 20, 24, 40}};
+    struct Case {
+        const char* name;
+        RecognizedWord read;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"quote read", lettersAt({{shinT, shin}, {"\"", leftStroke.united(rightStroke)}, {hetT, het}}), "\u05E9\u05F4\u05D7"},
+        {"strokes read as a yod", lettersAt({{shinT, shin}, {yod, rightStroke}, {hetT, het}}), "\u05E9\u05F4\u05D7"},
+        {"strokes not read", lettersAt({{shinT, shin}, {hetT, het}}), "\u05E9\u05F4\u05D7"},
+        {"unsure", lettersAt({{shinT, shin}, {"\"", leftStroke.united(rightStroke)}, {hetT, het}}, 0.4f), std::nullopt},
+        {"last letter lost", lettersAt({{shinT, shin}, {"\"", leftStroke.united(rightStroke)}}), std::nullopt},
+        {"Latin", lettersAt({{"m", shin}, {"w", het}}), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto abbreviation = HebrewAbbreviations::abbreviationOf(c.read, line, 40);
+        ASSERT_EQ(abbreviation.has_value(), c.expected.has_value()) << c.name;
+        if (abbreviation) {
+            EXPECT_EQ(abbreviation->text, *c.expected) << c.name;
+        }
+    }
+    // Ink with no strokes under the word.
+    EXPECT_FALSE(HebrewAbbreviations::abbreviationOf(cases[2].read, {het, shin}, 40));
+}
+
+// Every line the recognizer reads on the screen drawn, each in quotes: "'a' 'b' ".
+std::string linesReadOf(const testing::ScreenSpec& spec) {
+    const auto screen = testing::generateScreen(spec);
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    if (!image) return "no image";
+    TextRecognitionRequest request;
+    request.recognitionLanguages = screen.languages;
+    std::string seen;
+    for (const auto& o : TesseractTextRecognizer::shared()->recognize(*image, request))
+        seen += "'" + o.candidates.front().string() + "' ";
+    return seen;
+}
+
+// A price in shekels, its abbreviation in a serif face.
+TEST(HebrewAbbreviationsTest, ReadsAnAbbreviationOfASerifFace) {
+    const std::string price = "120 \u05E9\u05F4\u05D7";
+    const testing::LabelSpec label{price, "punct", "noto-serif-hebrew", 400, 40, 7, false};
+    const std::string seen = linesReadOf({"hebrewPrice", {"he-IL", "en-US"}, "coloured", {label}});
+    EXPECT_NE(seen.find("'" + price + "'"), std::string::npos) << seen;
+}
+
+} // namespace
+} // namespace kelvora
