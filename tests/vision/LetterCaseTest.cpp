@@ -140,6 +140,10 @@ TEST(LetterCaseTest, ACapitalOpeningAWordAmidASentenceAtTheXHeightIsSmall) {
         {"a capital's height stays", {bron, {{"\u041D", T}, {"\u0430", S}}}, "\u0431\u0440\u043E\u043D\u044C \u041D\u0430"},
         {"read in Latin look-alikes", {bron, {{"H", S}, {"a", S}}}, "\u0431\u0440\u043E\u043D\u044C \u043D\u0430"},
         {"a Latin capital's height stays", {bron, {{"H", T}, {"a", S}}}, "\u0431\u0440\u043E\u043D\u044C Ha"},
+        {"after an opening quote stays", {bron, {{"\u00AB", S}, {"\u041B", S}, {"\u0430", S}}},
+         "\u0431\u0440\u043E\u043D\u044C \u00AB\u041B\u0430"},
+        {"after a stop stays", {{{"\u0431", T}, {"\u043E", S}, {".", S}}, {{"\u041D", S}, {"\u0430", S}}},
+         "\u0431\u043E. \u041D\u0430"},
         {"the label's first word stays", {{{"\u041D", S}, {"\u0430", S}}, bron}, "\u041D\u0430 \u0431\u0440\u043E\u043D\u044C"},
     };
     for (const auto& c : cases) {

@@ -186,7 +186,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         char32_t letter;
         PixelRect ink;
         bool opens;        // the word's first letter
-        bool laterWord;    // of a word after the label's first
+        bool laterWord;    // opening a word after one that ends in a letter
         bool afterNumber;  // of a word after one ending in a digit: a unit, whose case the digits tell
     };
     // A box the engine stretched over its neighbour's ink ("Tu" in one mark) measures neither.
@@ -205,13 +205,15 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
     for (std::size_t i = 0; i < label.size(); ++i) {
         auto& w = label[i];
         const bool afterNumber = i > 0 && !label[i - 1].symbols.empty() && DigitRuns::isDigit(label[i - 1].symbols.back().text);
+        // Amid a sentence: after a word ending in a letter, not after a stop or an opening quote.
+        const bool afterLetter = i > 0 && !label[i - 1].symbols.empty() && letterOf(label[i - 1].symbols.back().text);
         bool first = true;
         for (std::size_t k = 0; k < w.symbols.size(); ++k) {
             const auto c = letterOf(w.symbols[k].text);
             if (c && !overlapsNeighbour(w, k)) {
                 auto ink = ownMark(w.symbols[k], glyphs);
                 if (!ink) ink = inkDownTheMiddle(w.symbols[k], gray);
-                if (ink) letters.push_back({&w.symbols[k], *c, *ink, first, i > 0, afterNumber});
+                if (ink) letters.push_back({&w.symbols[k], *c, *ink, first, k == 0 && afterLetter, afterNumber});
             }
             first = first && !c;
         }
