@@ -128,6 +128,34 @@ TEST(LetterCaseTest, ADigitAtTheXHeightIsTheSmallLetterOfItsShape) {
     }
 }
 
+TEST(LetterCaseTest, ACapitalOpeningAWordAmidASentenceAtTheXHeightIsSmall) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Drawn>> drawn;
+        const char* expected;
+    };
+    const std::vector<Drawn> bron = {{"\u0431", T}, {"\u0440", D}, {"\u043E", S}, {"\u043D", S}, {"\u044C", S}};
+    const Case cases[] = {
+        {"at the x-height", {bron, {{"\u041D", S}, {"\u0430", S}}}, "\u0431\u0440\u043E\u043D\u044C \u043D\u0430"},
+        {"a capital's height stays", {bron, {{"\u041D", T}, {"\u0430", S}}}, "\u0431\u0440\u043E\u043D\u044C \u041D\u0430"},
+        {"read in Latin look-alikes", {bron, {{"H", S}, {"a", S}}}, "\u0431\u0440\u043E\u043D\u044C \u043D\u0430"},
+        {"a Latin capital's height stays", {bron, {{"H", T}, {"a", S}}}, "\u0431\u0440\u043E\u043D\u044C Ha"},
+        {"after an opening quote stays", {bron, {{"\u00AB", S}, {"\u041B", S}, {"\u0430", S}}},
+         "\u0431\u0440\u043E\u043D\u044C \u00AB\u041B\u0430"},
+        {"after a stop stays", {{{"\u0431", T}, {"\u043E", S}, {".", S}}, {{"\u041D", S}, {"\u0430", S}}},
+         "\u0431\u043E. \u041D\u0430"},
+        {"the label's first word stays", {{{"\u041D", S}, {"\u0430", S}}, bron}, "\u041D\u0430 \u0431\u0440\u043E\u043D\u044C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = words(c.drawn);
+        LetterCase::mend(l.words, l.glyphs, ScriptPreference::Script::cyrillic);
+        std::string read;
+        for (const auto& w : l.words) read += (read.empty() ? "" : " ") + w.text;
+        EXPECT_EQ(read, c.expected);
+    }
+}
+
 TEST(LetterCaseTest, LettersTheDetectorJoinedAreLeftAsRead) {
     auto l = line({{"w", T}, {"o", S}, {"m", S}, {"a", S}, {"n", S}}, true);
     LetterCase::mend(l.words, l.glyphs);

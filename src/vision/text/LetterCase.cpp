@@ -186,6 +186,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         char32_t letter;
         PixelRect ink;
         bool opens;        // the word's first letter
+        bool laterWord;    // opening a word after one that ends in a letter
         bool afterNumber;  // of a word after one ending in a digit: a unit, whose case the digits tell
     };
     // A box the engine stretched over its neighbour's ink ("Tu" in one mark) measures neither.
@@ -204,30 +205,41 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
     for (std::size_t i = 0; i < label.size(); ++i) {
         auto& w = label[i];
         const bool afterNumber = i > 0 && !label[i - 1].symbols.empty() && DigitRuns::isDigit(label[i - 1].symbols.back().text);
+        // Amid a sentence: after a word ending in a letter, not after a stop or an opening quote.
+        const bool afterLetter = i > 0 && !label[i - 1].symbols.empty() && letterOf(label[i - 1].symbols.back().text);
         bool first = true;
         for (std::size_t k = 0; k < w.symbols.size(); ++k) {
             const auto c = letterOf(w.symbols[k].text);
             if (c && !overlapsNeighbour(w, k)) {
                 auto ink = ownMark(w.symbols[k], glyphs);
                 if (!ink) ink = inkDownTheMiddle(w.symbols[k], gray);
-                if (ink) letters.push_back({&w.symbols[k], *c, *ink, first, afterNumber});
+                if (ink) letters.push_back({&w.symbols[k], *c, *ink, first, k == 0 && afterLetter, afterNumber});
             }
             first = first && !c;
         }
     }
     if (letters.size() < 2) return;
     const auto lower = [](char32_t c) { return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))); };
-    std::vector<int> bottoms, talls;
+    std::vector<int> bottoms, allTalls;
     for (const auto& m : letters) {
         if (!in(descenders, lower(m.letter))) bottoms.push_back(m.ink.bottom());
         if (u_isupper(static_cast<UChar32>(m.letter)) ? !sizeAlone(letterText(m.letter)) : in(ascenders, m.letter))
-            talls.push_back(m.ink.y);
+            allTalls.push_back(m.ink.y);
     }
     if (bottoms.empty()) return;
     const int baseline = upperMedian(bottoms);
+    std::vector<const RecognizedSymbol*> lookAlikes;
     for (auto& m : letters) {
         const bool capital = u_isupper(static_cast<UChar32>(m.letter));
-        if (!sizeAlone(m.symbol->text)) continue;
+        // A Latin look-alike of the line's script ("H" for "Н") is that letter where only its
+        // case is asked amid a sentence.
+        const std::string inLine = lineScript ? ScriptPreference::convertWord(m.symbol->text, *lineScript) : m.symbol->text;
+        const bool amidSentence = capital && m.opens && m.laterWord;
+        if (!sizeAlone(m.symbol->text) && !(amidSentence && sizeAlone(inLine))) continue;
+        // Such a look-alike was taken for a tall letter: it measures the others, not itself.
+        std::vector<int> talls = allTalls;
+        if (const auto own = std::find(talls.begin(), talls.end(), m.ink.y); !sizeAlone(m.symbol->text) && own != talls.end())
+            talls.erase(own);
         // The x-height from the other small letters that stop at it.
         std::vector<int> tops;
         for (const auto& o : letters)
@@ -253,6 +265,20 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
                  (fall <= 0.2 * step ||
                   (tops.empty() && baseline - std::min(m.ink.y, m.symbol->box.y) <= 0.85 * (baseline - tallTop))))
             m.symbol->text = letterText(lower(m.letter));
+        // Opening a word amid a sentence, one at the x-height measured on small letters is small
+        // too ("бронь на 12").
+        else if (amidSentence && !tops.empty() && fall <= 0.2 * step) {
+            if (inLine != m.symbol->text) lookAlikes.push_back(m.symbol);
+            m.symbol->text = letterText(lower(*letterOf(inLine)));
+        }
+    }
+    // The rest of a word read in look-alikes goes to the line's script with the letter lowered.
+    for (auto& w : label) {
+        const bool holds = std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+            return std::find(lookAlikes.begin(), lookAlikes.end(), &s) != lookAlikes.end();
+        });
+        if (holds)
+            for (auto& s : w.symbols) s.text = ScriptPreference::convertWord(s.text, *lineScript);
     }
     // A digit read for a small letter of its shape ("3 командою" for "з командою") stands at the
     // x-height, where digits reach the capitals' height; one beside other digits is a number's.
@@ -261,7 +287,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         if (u_islower(static_cast<UChar32>(m.letter)) && in(xHeightLetters, m.letter)) xTops.push_back(m.ink.y);
     if (xTops.size() >= 2) {
         const double xTop = upperMedian(xTops), xHeight = baseline - xTop;
-        const double step = xTop - (talls.empty() ? xTop - 0.35 * xHeight : upperMedian(talls));
+        const double step = xTop - (allTalls.empty() ? xTop - 0.35 * xHeight : upperMedian(allTalls));
         const auto isFigure = [](const RecognizedSymbol& s) {
             return DigitRuns::isDigit(s.text) || s.text == "," || s.text == "." || s.text == ":";
         };

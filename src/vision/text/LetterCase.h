@@ -25,12 +25,14 @@ public:
     // height becomes a capital, a capital inside a word hardly taller than the x-height a small
     // letter. The x-height is measured on the label's other small letters without ascenders,
     // or, with none, taken from its ascenders and other capitals ("Сб"), but in a unit after a
-    // number; nothing changes where it cannot be. A word of such capitals only whose ink stands well short
-    // of the label's digits ("2,4 КМ") is a unit in small letters; of `lineScript` where it was
-    // read in look-alikes of another ("KM" on a Cyrillic line). A small letter inside a unit
-    // after a number whose ink stands as tall as the digits is a capital ("kwh" for "kWh"). A
-    // digit drawn like a small letter and standing at the x-height, beside no other figure, is
-    // that letter of `lineScript` ("3" for "з", "0" for "о").
+    // number; nothing changes where it cannot be. A capital opening a later word of the label
+    // at the x-height of its small letters is small too ("бронь На 12"), also one read in a
+    // Latin look-alike of `lineScript` (with its word). A word of such capitals only whose ink
+    // stands well short of the label's digits ("2,4 КМ") is a unit in small letters; of
+    // `lineScript` where it was read in look-alikes of another ("KM" on a Cyrillic line). A
+    // small letter inside a unit after a number whose ink stands as tall as the digits is a
+    // capital ("kwh" for "kWh"). A digit drawn like a small letter and standing at the
+    // x-height, beside no other figure, is that letter of `lineScript` ("3" for "з", "0" for "о").
     // `glyphs`: the line's marks, of which a letter's own gives its height; where serifs join
     // it to its neighbours, the screenshot (`gray`, 8 bits per pixel) down its box's middle.
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,

@@ -28,8 +28,10 @@
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
+#include "vision/text/CyrillicLetterInk.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/DigitShapes.h"
+#include "vision/text/EuroSignLetters.h"
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/GreekCapitalInk.h"
@@ -57,6 +59,7 @@
 #include "vision/text/ReadingRefinement.h"
 #include "vision/text/RecognizedWord.h"
 #include "vision/text/RiyalSign.h"
+#include "vision/text/RoubleSignInk.h"
 #include "vision/text/OcrWorker.h"
 #include "vision/text/PairedMarks.h"
 #include "vision/text/ScreenImage.h"
@@ -2360,6 +2363,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
             if (!key) readEuroSignsFromInk(label, gray);
+            if (!key) EuroSignLetters::mend(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::cyrillic) RoubleSignInk::mend(label, gray);
             if (!key) separateDecimalMarks(label, read[i].region.glyphs);
             if (!key) spaceDigitGroups(label);
             if (!key) dropStopsInsideSigns(label, read[i].region.glyphs);
@@ -2388,6 +2393,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
             if (!key && lineScript == ScriptPreference::Script::greek) GreekCapitalInk::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
+            if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);

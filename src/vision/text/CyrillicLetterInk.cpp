@@ -1,0 +1,149 @@
+#include "vision/text/CyrillicLetterInk.h"
+
+#include <unicode/uchar.h>
+
+#include <climits>
+#include <optional>
+#include <string_view>
+
+#include "support/Text.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/ScriptPreference.h"
+#include "vision/text/UpperMedian.h"
+
+namespace kelvora {
+namespace {
+namespace cyrillicLetterInk {
+
+struct Swap {
+    char32_t read, letter;
+    bool descends;  // told by a descender, else by an ascender
+};
+
+constexpr Swap swaps[] = {
+    {U'\u0430', U'\u0434', true},   // а, д
+    {U'\u0438', U'\u0446', true},   // и, ц
+    {U'\u0448', U'\u0449', true},   // ш, щ
+    {U'\u043E', U'\u0431', false},  // о, б
+};
+
+// Small letters and capitals that reach below the baseline: they give no baseline.
+constexpr std::u32string_view descenders = U"gjpqy\u0434\u0440\u0443\u0444\u0446\u0449\u0424\u0414\u0426\u0429";
+
+// Small letters whose top stands at the x-height.
+constexpr std::u32string_view xHeightLetters =
+    U"\u0430\u0432\u0433\u0434\u0435\u0436\u0437\u0438\u043A\u043B\u043C\u043D\u043E\u043F\u0440\u0441\u0442\u0443"
+    U"\u0445\u0446\u0447\u0448\u0449\u044A\u044B\u044C\u044D\u044E\u044F\u0454\u0456";
+
+bool in(std::u32string_view set, char32_t c) { return set.find(c) != std::u32string_view::npos; }
+
+std::optional<char32_t> codePointOf(const std::string& s) {
+    const std::u32string c = text::codePoints(s);
+    if (c.size() != 1) return std::nullopt;
+    return c[0];
+}
+
+// The one mark about the symbol's height whose middle lies in its box, about as wide as it.
+std::optional<PixelRect> ownMark(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
+    std::optional<PixelRect> own;
+    for (const auto& g : glyphs) {
+        if (g.centerX() < s.box.x || g.centerX() >= s.box.right() || g.centerY() < s.box.y - s.box.height / 2 ||
+            g.centerY() >= s.box.bottom() + s.box.height / 2)
+            continue;
+        if (g.height < 0.4 * s.box.height) continue;  // a dot or a mark beside the body
+        if (own || g.width > 1.2 * s.box.width + 2 || g.width < 0.7 * s.box.width - 2) return std::nullopt;
+        own = g;
+    }
+    return own;
+}
+
+// The rows inked in the box's inner columns, from a window half a box's height above and below
+// it: where serifs join letters into one mark, their middles still stand apart.
+std::optional<PixelRect> inkDownTheMiddle(const RecognizedSymbol& s, Pix* gray) {
+    if (!gray || s.box.width < 5 || s.box.height < 6) return std::nullopt;
+    const InkWindow window(gray, {s.box.x - s.box.width, s.box.y - s.box.height / 2, 3 * s.box.width, 2 * s.box.height});
+    if (window.empty()) return std::nullopt;
+    const int from = s.box.x + s.box.width / 4, to = s.box.right() - s.box.width / 4;
+    int top = INT_MAX, bottom = INT_MIN;
+    for (int y = window.rect().y; y < window.rect().bottom(); ++y)
+        for (int x = from; x < to; ++x)
+            if (window.ink(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+    if (top == INT_MAX || top == window.rect().y || bottom == window.rect().bottom() - 1) return std::nullopt;
+    return PixelRect{s.box.x, top, s.box.width, bottom - top + 1};
+}
+
+} // namespace cyrillicLetterInk
+} // namespace
+
+void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray) {
+    using namespace cyrillicLetterInk;
+    struct Measured {
+        RecognizedSymbol* symbol;
+        std::size_t word;
+        char32_t c;
+        PixelRect ink;
+        // Its own mark, apart from its neighbours: a stroke down the middle of its box may be a
+        // neighbour's reaching over it ("То", the foot of "д" under "да").
+        bool own;
+        bool besideDescender;
+    };
+    std::vector<Measured> measured;
+    for (std::size_t w = 0; w < label.size(); ++w) {
+        auto& symbols = label[w].symbols;
+        for (std::size_t k = 0; k < symbols.size(); ++k) {
+            auto& s = symbols[k];
+            const auto c = codePointOf(s.text);
+            if (!c || !u_isalnum(static_cast<UChar32>(*c))) continue;
+            const auto own = ownMark(s, glyphs);
+            const auto ink = own ? own : inkDownTheMiddle(s, gray);
+            if (!ink) continue;
+            bool besideDescender = false;
+            for (std::size_t n : {k - 1, k + 1})
+                if (n < symbols.size()) {
+                    const auto o = codePointOf(symbols[n].text);
+                    besideDescender = besideDescender || (o && in(descenders, *o));
+                }
+            measured.push_back({&s, w, *c, *ink, own.has_value(), besideDescender});
+        }
+    }
+    for (auto& m : measured) {
+        // The engine reads such a word in Latin look-alikes too ("Co"), the line's script later.
+        const char32_t read = m.c == U'a' ? U'\u0430' : m.c == U'o' ? U'\u043E' : m.c;
+        const Swap* swap = nullptr;
+        for (const auto& candidate : swaps)
+            if (candidate.read == read) swap = &candidate;
+        if (!swap || !m.own || (swap->descends && m.besideDescender)) continue;
+        // The others' baseline, x-height and capitals' height (digits stand as tall as capitals).
+        std::vector<int> bottoms, xTops, tallTops;
+        for (const auto& o : measured) {
+            if (&o == &m) continue;
+            const auto c = static_cast<UChar32>(o.c);
+            if (!in(descenders, o.c)) bottoms.push_back(o.ink.bottom());
+            if (u_islower(c) && in(xHeightLetters, o.c)) xTops.push_back(o.ink.y);
+            if (u_isupper(c) || u_isdigit(c)) tallTops.push_back(o.ink.y);
+        }
+        if (bottoms.empty() || (xTops.empty() && tallTops.empty())) continue;
+        const int baseline = upperMedian(bottoms);
+        const double xHeight = xTops.empty() ? 0.7 * (baseline - upperMedian(tallTops)) : baseline - upperMedian(xTops);
+        if (xHeight < 6) continue;
+        // The letter itself stands on the line at the x-height, bar the stroke asked about.
+        const int rise = baseline - m.ink.y, fall = m.ink.bottom() - baseline;
+        bool changes = false;
+        if (swap->descends) {
+            changes = fall >= 0.2 * xHeight && rise >= 0.8 * xHeight && rise <= 1.2 * xHeight;
+        } else {
+            // An ascender reaches about the capitals' height, some 1.4 x-heights, where a round
+            // letter's overshoot stays near its x-height.
+            const double tall = tallTops.empty() ? 1.4 * xHeight : baseline - upperMedian(tallTops);
+            changes = std::abs(fall) <= 0.15 * xHeight && rise >= xHeight + 0.6 * (tall - xHeight) && tall >= 1.2 * xHeight;
+        }
+        if (!changes) continue;
+        m.symbol->text = text::fromCodePoints(std::u32string(1, swap->letter));
+        // Its word's other look-alikes with it: a word of two scripts keeps its Latin letters.
+        if (read != m.c)
+            for (auto& s : label[m.word].symbols) s.text = ScriptPreference::convertWord(s.text, ScriptPreference::Script::cyrillic);
+        label[m.word].rejoinText();
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,64 @@
+#include "vision/text/RoubleSignInk.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "vision/text/DigitRuns.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/UpperMedian.h"
+
+namespace kelvora {
+namespace {
+namespace roubleSignInk {
+
+bool isEr(const std::string& s) { return s == "\u0420" || s == "P" || s == "\u0440" || s == "p"; }
+
+// Whether the mark under `box` is an Er crossed by a bar below its bowl.
+bool isBarredEr(Pix* gray, const PixelRect& box) {
+    const int pad = std::max(2, box.height / 4);
+    const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+    if (window.empty()) return false;
+    std::vector<std::pair<int, int>> mark;
+    for (auto& m : window.marks()) {
+        const PixelRect b = boxOfPoints(m);
+        if (b.centerX() >= box.x && b.centerX() < box.right() && m.size() > mark.size()) mark = std::move(m);
+    }
+    const PixelRect ink = boxOfPoints(mark);
+    if (ink.height < 10 || ink.width < 5 || ink.y <= window.rect().y || ink.bottom() >= window.rect().bottom()) return false;
+    std::vector<int> left(static_cast<std::size_t>(ink.height), INT_MAX);
+    for (const auto& [x, y] : mark) {
+        int& l = left[static_cast<std::size_t>(y - ink.y)];
+        l = std::min(l, x);
+    }
+    // The stem's left edge, down the bowl's rows; then the rows between the bowl and the foot.
+    std::vector<int> stem;
+    for (int y = ink.height / 5; y < ink.height / 2; ++y) stem.push_back(left[static_cast<std::size_t>(y)]);
+    const int stemLeft = upperMedian(stem);
+    const int reach = std::max(2, ink.height / 10);
+    for (int y = ink.height * 11 / 20; y < ink.height * 17 / 20; ++y)
+        if (left[static_cast<std::size_t>(y)] <= stemLeft - reach) return true;
+    return false;
+}
+
+} // namespace roubleSignInk
+} // namespace
+
+void RoubleSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace roubleSignInk;
+    if (!gray) return;
+    for (std::size_t w = 1; w < label.size(); ++w) {
+        auto& symbols = label[w].symbols;
+        const auto& before = label[w - 1].symbols;
+        // A word of its own after the amount, but for a stop or a mark after it.
+        if (symbols.empty() || !isEr(symbols[0].text) || before.empty() || !DigitRuns::isDigit(before.back().text)) continue;
+        const bool alone = std::all_of(symbols.begin() + 1, symbols.end(), [](const RecognizedSymbol& s) {
+            return s.text.size() == 1 && std::ispunct(static_cast<unsigned char>(s.text[0]));
+        });
+        if (!alone || !isBarredEr(gray, symbols[0].box)) continue;
+        symbols[0].text = "\u20BD";
+        label[w].rejoinText();
+    }
+}
+
+} // namespace kelvora

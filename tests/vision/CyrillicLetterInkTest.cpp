@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/text/CyrillicLetterInk.h"
+
+namespace kelvora {
+namespace {
+namespace cyrillicLetterInkTest {
+
+// A line on the baseline y = 40: small letters 20 px tall, capitals, digits and ascenders 28,
+// descenders 8 px below the baseline.
+constexpr int baseline = 40;
+
+enum class Height { small, tall, descending };
+constexpr Height S = Height::small, T = Height::tall, D = Height::descending;
+
+struct Drawn {
+    const char* text;  // one symbol as read
+    Height height;
+};
+
+// Words of the symbols, 20 px apart and a space between words, and each symbol's mark.
+struct Line {
+    std::vector<RecognizedWord> words;
+    std::vector<PixelRect> glyphs;
+};
+
+Line line(const std::vector<std::vector<Drawn>>& words) {
+    Line l;
+    int x = 0;
+    for (const auto& drawn : words) {
+        RecognizedWord w;
+        for (const auto& d : drawn) {
+            const int top = d.height == Height::tall ? baseline - 28 : baseline - 20;
+            const int bottom = d.height == Height::descending ? baseline + 8 : baseline;
+            const PixelRect ink{x, top, 16, bottom - top};
+            w.symbols.push_back({d.text, ink, 0.9f});
+            l.glyphs.push_back(ink);
+            x += 20;
+        }
+        w.fitToSymbols();
+        l.words.push_back(std::move(w));
+        x += 12;
+    }
+    return l;
+}
+
+std::string textOf(const std::vector<RecognizedWord>& words) {
+    std::string read;
+    for (const auto& w : words) read += (read.empty() ? "" : " ") + w.text;
+    return read;
+}
+
+TEST(CyrillicLetterInkTest, ALettersDescenderOrAscenderTellsItFromItsLookAlike) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Drawn>> drawn;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a de read as a, beside a capital", {{{"\u041D", T}, {"\u0430", D}}}, "\u041D\u0434"},
+        {"an a on the line stays", {{{"\u041D", T}, {"\u0430", S}}}, "\u041D\u0430"},
+        {"a shcha read as sha inside a word",
+         {{{"\u041F", T}, {"\u043B", S}, {"\u043E", S}, {"\u0448", D}, {"\u0430", S}, {"\u0434", D}, {"\u044C", S}}},
+         "\u041F\u043B\u043E\u0449\u0430\u0434\u044C"},
+        {"a tse read as i", {{{"\u0443", D}, {"\u043B", S}, {"\u0438", S}, {"\u0438", D}, {"\u0430", S}}},
+         "\u0443\u043B\u0438\u0446\u0430"},
+        {"a be read as o, beside digits", {{{"\u0421", T}, {"\u043E", T}}, {{"1", T}, {"0", T}}}, "\u0421\u0431 10"},
+        {"an o at the x-height stays", {{{"\u0421", T}, {"\u043E", S}}, {{"1", T}, {"0", T}}}, "\u0421\u043E 10"},
+        {"a be among small letters", {{{"\u043E", T}, {"\u0443", D}, {"\u0442", S}, {"\u044C", S}}},
+         "\u0431\u0443\u0442\u044C"},
+        {"a word read in Latin look-alikes", {{{"C", T}, {"o", T}}}, "\u0421\u0431"},
+        {"a letter with nothing to measure it by stays", {{{"\u0430", D}}}, "\u0430"},
+        // The ink below may be the foot of the descender beside it ("да").
+        {"an a beside a descender stays", {{{"\u041D", T}, {"\u043E", S}, {"\u0434", D}, {"\u0430", D}}},
+         "\u041D\u043E\u0434\u0430"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = line(c.drawn);
+        CyrillicLetterInk::mend(l.words, l.glyphs, nullptr);
+        EXPECT_EQ(textOf(l.words), c.expected);
+    }
+}
+
+TEST(CyrillicLetterInkTest, ALetterWithoutAMarkOfItsOwnIsLeftAsRead) {
+    // "Нд" with the detector's marks of both letters joined: no ink tells the second alone.
+    auto l = line({{{"\u041D", T}, {"\u0430", D}}});
+    l.glyphs = {l.glyphs[0].united(l.glyphs[1])};
+    CyrillicLetterInk::mend(l.words, l.glyphs, nullptr);
+    EXPECT_EQ(textOf(l.words), "\u041D\u0430");
+}
+
+} // namespace cyrillicLetterInkTest
+} // namespace
+} // namespace kelvora

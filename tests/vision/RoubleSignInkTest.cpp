@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/InkBlocks.h"
+#include "vision/text/RoubleSignInk.h"
+
+namespace kelvora {
+namespace {
+namespace roubleSignInkTest {
+
+// An Er 28 px tall at x = 80 on the baseline y = 40: a stem and a bowl at its top right.
+std::vector<PixelRect> er() { return {{80, 12, 5, 28}, {80, 12, 14, 4}, {90, 12, 4, 14}, {80, 24, 14, 4}}; }
+
+TEST(RoubleSignInkTest, AnErCrossedByABarAfterAnAmountIsTheRoubleSign) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> sign;   // the Er's own ink, added to er()
+        std::vector<const char*> read;  // the engine's words: the amount, the sign's, what follows
+        const char* expected;
+    };
+    const PixelRect bar{76, 31, 14, 3}, foot{77, 38, 11, 2};
+    const Case cases[] = {
+        {"a bar below the bowl", {bar}, {"400", "\u0420?"}, "400 \u20BD?"},
+        {"read as a Latin P", {bar}, {"400", "P"}, "400 \u20BD"},
+        {"a plain Er stays", {}, {"400", "\u0420?"}, "400 \u0420?"},
+        {"a serif's foot is no bar", {foot}, {"400", "\u0420"}, "400 \u0420"},
+        {"not after an amount", {bar}, {"\u0442\u043E", "\u0420"}, "\u0442\u043E \u0420"},
+        {"a letter of a word", {bar}, {"400", "\u0420\u0423"}, "400 \u0420\u0423"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto marks = er();
+        marks.insert(marks.end(), c.sign.begin(), c.sign.end());
+        // The amount's digits before the sign, its word's other symbols after it.
+        std::vector<RecognizedWord> words(2);
+        const std::string amount = c.read[0];
+        const auto first = text::codePoints(amount);
+        for (std::size_t k = 0; k < first.size(); ++k) {
+            const PixelRect box{10 + 16 * static_cast<int>(k), 12, 12, 28};
+            words[0].symbols.push_back({text::fromCodePoints(std::u32string(1, first[k])), box, 0.9f});
+            marks.push_back(box);
+        }
+        const auto second = text::codePoints(c.read[1]);
+        for (std::size_t k = 0; k < second.size(); ++k) {
+            const PixelRect box{80 + 22 * static_cast<int>(k), 12, k == 0 ? 14 : 16, 28};
+            words[1].symbols.push_back({text::fromCodePoints(std::u32string(1, second[k])), box, 0.9f});
+            if (k > 0) marks.push_back(second[k] == U'?' ? PixelRect{box.x, 34, 4, 6} : box);
+        }
+        for (auto& w : words) w.fitToSymbols();
+        const PixPtr gray = testing::inkBlocks(160, 60, marks);
+        RoubleSignInk::mend(words, gray.get());
+        EXPECT_EQ(words[0].text + " " + words[1].text, c.expected);
+    }
+}
+
+} // namespace roubleSignInkTest
+} // namespace
+} // namespace kelvora
