@@ -282,6 +282,25 @@ TEST(DigitRunsTest, ReadsSignsWhoseThinStrokesFadeUnderTheHalfwayInk) {
     }
 }
 
+TEST(DigitRunsTest, RestoresAnOrdinalIndicatorAfterAFigure) {
+    const Marks stop = {{18, top + 26, 4, 4}};
+    const std::vector<MendCase> cases = {
+        {"left out after a stop", drawn({bar(10), stop, ring(26, top, 10, 10)}), {word({{"1", 12}, {".", 20}})}, {"1.\u00BA"}},
+        {"read as a degree sign after a stop", drawn({bar(10), stop, ring(26, top, 10, 10)}),
+         {word({{"1", 12}, {".", 20}, {"\u00B0", 31}})}, {"1.\u00BA"}},
+        {"underlined, read as a degree sign", drawn({bar(10), ring(20, top, 10, 10), {{20, top + 13, 10, 3}}}),
+         {word({{"1", 12}, {"\u00B0", 25}})}, {"1\u00BA"}},
+        {"a ring of one even stroke is a degree sign", drawn({bar(10), ring(20, top, 10, 12)}), {word({{"1", 12}, {"\u00B0", 25}})},
+         {"1\u00B0"}},
+        {"in a label of another script it is a degree sign", drawn({bar(10), stop, ring(26, top, 10, 10), {{54, top, 12, tall}}}),
+         {word({{"1", 12}, {".", 20}}), word({{"\u5EA6", 60}})}, {"1.", "\u5EA6"}},
+        {"a stop with nothing after it stays", drawn({bar(10), stop}), {word({{"1", 12}, {".", 20}})}, {"1."}},
+        {"a ring on the baseline after a stop is a letter", drawn({bar(10), stop, ring(26, top + 16, 12, 14)}),
+         {word({{"1", 12}, {".", 20}})}, {"1."}},
+    };
+    expectMended(cases, 100, &DigitRuns::restoreOrdinalIndicators);
+}
+
 TEST(DigitRunsTest, RestoresAnOrdinalIndicatorFromARingRaisedAfterALetter) {
     // An "n" of x-height 20 standing on the digits' baseline.
     const Marks n = {{10, top + 10, 14, 20}};

@@ -110,6 +110,9 @@ TEST(ShortItemsTest, ReadsTwoDigitsRunIntoOneGlyphAsAWord) {
         {"the word doubted", twoWide, {wordOf("2", 0.9f)}, {wordOf("23", 0.4f)}, "", true},
         {"the word not digits", twoWide, {wordOf("2", 0.9f)}, {wordOf("2a", 0.9f)}, "", true},
         {"the word one digit", twoWide, {wordOf("2", 0.9f)}, {wordOf("2", 0.9f)}, "", true},
+        {"a figure and the capital set tight after it", twoWide, {wordOf("5", 0.9f)}, {wordOf("5G", 0.9f)}, "5G", true},
+        {"a figure and two capitals", twoWide, {wordOf("5", 0.9f)}, {wordOf("5GE", 0.9f)}, "", true},
+        {"a capital before the figure", twoWide, {wordOf("5", 0.9f)}, {wordOf("G5", 0.9f)}, "", true},
     };
     for (const auto& c : cases) {
         bool asked = false;

@@ -557,8 +557,68 @@ bool DigitRuns::restoreDegreeSignsFromInk(std::vector<RecognizedWord>& label, co
     return mended;
 }
 
+namespace {
+
+// A raised ring after a figure that can only be an ordinal indicator: after a stop ("1.º"), or
+// underlined ("1º" in faces that draw it so), which no degree sign is.
+bool isOrdinalRing(const DigitRuns::Cell& ring, const PixelRect& digit, bool afterStop) {
+    if (ring.holes.size() != 1 || ring.pieces.empty() || ring.pieces.size() > 2) return false;
+    const PixelRect& r = ring.box;
+    if (r.x < digit.right() - 1 || r.bottom() > digit.bottom() - 0.3 * digit.height || r.height > 0.6 * digit.height ||
+        std::abs(r.y - digit.y) > 0.2 * digit.height)
+        return false;
+    if (afterStop) return true;
+    if (ring.pieces.size() != 2) return false;
+    const PixelRect& low = ring.pieces[0].y > ring.pieces[1].y ? ring.pieces[0] : ring.pieces[1];
+    const PixelRect& high = ring.pieces[0].y > ring.pieces[1].y ? ring.pieces[1] : ring.pieces[0];
+    return low.height * 2 <= low.width && low.y >= high.bottom();
+}
+
+// Ordinals are set in Latin script: a label holding letters of another holds none.
+bool holdsOtherScript(const std::vector<RecognizedWord>& label) {
+    for (const auto& w : label)
+        for (const char32_t c : text::codePoints(w.text))
+            if (u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) != USCRIPT_LATIN) return true;
+    return false;
+}
+
+} // namespace
+
 void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace digitRunInk;
+    // After a number ("1.º", "2º"): the ring read as a degree sign or left out.
+    const bool latin = !holdsOtherScript(label);
+    for (auto& w : label) {
+        if (!latin) break;
+        auto& symbols = w.symbols;
+        std::size_t d = 0;
+        while (d < symbols.size() && isDigit(symbols[d].text)) ++d;
+        if (d == 0) continue;
+        const bool afterStop = d < symbols.size() && symbols[d].text == ".";
+        const std::size_t at = d + (afterStop ? 1 : 0);
+        // One symbol at most after the number and its stop, read where the ring stands.
+        if (at + 1 < symbols.size() || (at < symbols.size() && symbols[at].text != "\u00B0" && !afterStop)) continue;
+        if (at < symbols.size() && (symbols[at].text == "\u00BA" || ScriptText::isSpacedScriptLetter(symbols[at].text))) continue;
+        if (at == symbols.size() && !afterStop) continue;
+        PixelRect box = w.box;
+        box.width += box.height / 2;
+        const auto ink = cells(gray, box);
+        if (ink.size() < 2) continue;
+        const double middle = symbols[d - 1].box.centerX();
+        const auto digit = std::find_if(ink.begin(), ink.end(), [&](const Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
+        if (digit == ink.end() || digit + 1 == ink.end()) continue;
+        // With a stop, the cell after the digit's is the stop's.
+        const auto ring = digit + (afterStop ? 2 : 1);
+        if (ring >= ink.end() || ring + 1 != ink.end() || !isOrdinalRing(*ring, digit->box, afterStop)) continue;
+        if (afterStop && (ring - 1)->box.y < digit->box.bottom() - 0.3 * digit->box.height) continue;
+        if (at < symbols.size()) {
+            symbols[at].text = "\u00BA";
+            w.rejoinText();
+        } else {
+            symbols.push_back({"\u00BA", ring->box, symbols.back().confidence});
+            w.fitToSymbols();
+        }
+    }
     auto isLatinLetter = [](const std::string& t) { return t.size() == 1 && std::isalpha(static_cast<unsigned char>(t[0])); };
     for (auto& w : label) {
         auto& symbols = w.symbols;

@@ -72,7 +72,9 @@ public:
 
     // An ordinal indicator after a letter ("nº", "n.º") comes back as a degree sign or a digit
     // ("n°", "n.2"): a ring raised off the letter's baseline, underlined or not, closing a word
-    // after a Latin letter (and a stop), is the indicator.
+    // after a Latin letter (and a stop), is the indicator. After a number ("1.º", "1º") it comes
+    // back as a degree sign or is left out: in a label of no other script than Latin, a raised
+    // ring closing the number after its stop, or underlined right after it, is the indicator.
     static void restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray);
 
     // A figure and the unit or word beside it, read as one word where the screen sets them a

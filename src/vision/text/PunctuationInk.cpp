@@ -61,7 +61,7 @@ int lineHeightOf(const std::vector<RecognizedWord>& words) {
 // A dash opening a word right after a letter or a digit, closer to it than a word space, joins
 // the two ("3日–7日", "3일–7일"): the line model reads it as the minus of an amount. As wide as
 // a digit it is the range's en dash, else a hyphen.
-void mendRangeDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+void mendRangeDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     // The engine's box of a digit may stray over the glyph beside it: the label's digits' median.
     std::vector<int> widths, heights;
     for (const auto& w : words)
@@ -93,6 +93,32 @@ void mendRangeDashes(std::vector<RecognizedWord>& words, const std::vector<Pixel
             const auto dash = glyphUnder(w.symbols[i].box, glyphs);
             if (!dash || dash->height > 0.4 * dash->width || digitHeight < 2 * dash->height) continue;
             w.symbols[i].text = dash->width >= 0.55 * digitHeight ? "\u2013" : "-";
+            w.rejoinText();
+        }
+    // Between two abbreviations ("lun.–ven.", "Mo.–Fr.") a dash is the range's en dash unless
+    // plainly shorter than a digit: its length is told against the label's figures as well.
+    for (auto& w : words)
+        for (std::size_t i = 2; i + 1 < w.symbols.size(); ++i) {
+            if (w.symbols[i].text != "-" || w.symbols[i - 1].text != "." || !ScriptText::isSpacedScriptLetter(w.symbols[i - 2].text) ||
+                !ScriptText::isSpacedScriptLetter(w.symbols[i + 1].text))
+                continue;
+            // The detector joins a dash set tight to the letter beside it: its ink from the
+            // screenshot, between the stop's middle and the letter's. The detector's marks are
+            // grown by a pixel on each side; the screenshot's are not.
+            const auto flat = [&](const PixelRect& r) { return r.height > 0 && r.height <= 0.5 * r.width && 2 * r.height <= digitHeight; };
+            int width = 0;
+            if (const auto g = glyphUnder(w.symbols[i].box, glyphs); g && flat(*g)) {
+                width = g->width;
+            } else if (gray) {
+                const int left = w.symbols[i - 1].box.centerX(), right = w.symbols[i + 1].box.centerX();
+                const InkWindow ink(gray, {left, w.box.y - 2, right - left, w.box.height + 4});
+                for (const auto& points : ink.marks()) {
+                    const PixelRect r = smallMarkOf(points).box;
+                    if (flat(r) && r.x > ink.rect().x && r.right() < ink.rect().right() && width == 0) width = r.width + 2;
+                }
+            }
+            if (width < 0.75 * digitWidth) continue;
+            w.symbols[i].text = "\u2013";
             w.rejoinText();
         }
 }
@@ -378,6 +404,16 @@ void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
                 if (isQuoteLike(s.text) && s.text != ",") quotes.push_back(s.box);
     for (auto& w : words) {
         bool changed = false;
+        // A low double quote read as two commas ("„Liste" as ",,Liste") is one mark of two
+        // strokes: both are weighed together, as one quote's box.
+        if (w.symbols.size() >= 3 && w.symbols[0].text == "," && w.symbols[1].text == "," && isLetterOrDigit(w.symbols[2].text)) {
+            const PixelRect both = w.symbols[0].box.united(w.symbols[1].box);
+            if (quoteOf(gray, both, line, lineHeight, {}) == std::optional<std::string>("\u201E")) {
+                w.symbols[0] = {"\u201E", both, std::min(w.symbols[0].confidence, w.symbols[1].confidence)};
+                w.symbols.erase(w.symbols.begin() + 1);
+                changed = true;
+            }
+        }
         for (auto& s : w.symbols) {
             if (!isQuoteLike(s.text)) continue;
             // A comma inside a word or after one is a comma.
@@ -781,7 +817,7 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
 
 void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray) {
     const int lineHeight = lineHeightOf(words);
-    mendRangeDashes(words, glyphs);
+    mendRangeDashes(words, glyphs, gray);
     mendEllipsisOfGlyphs(words, glyphs, lineHeight);
     mendEllipsisAfterLine(words, gray, lineHeight);
     mendQuotes(words, gray, lineHeight);

@@ -11,8 +11,9 @@ namespace kelvora::PunctuationInk {
 
 // Puts back the punctuation of one read label that the line model folds into a look-alike or
 // leaves out, decided from its ink: a range's dash set tight after a word ("3日–7日", read as a
-// minus opening an amount), an ellipsis read as a stop, a bar or nothing ("…"), a double
-// quote's height and orientation ("„", "“", "”" told from the straight '"' and from each other),
+// minus opening an amount) or between two abbreviations ("lun.–ven.", read as a hyphen), an
+// ellipsis read as a stop, a bar or nothing ("…"), a double quote's height and orientation
+// ("„", "“", "”" told from the straight '"' and from each other, "„" from two commas),
 // an exclamation mark read as the stop under its stroke, and a corner bracket of a Han, kana or
 // Hangul line read as a bar or a mark, or left out ("「", "」").
 // `glyphs` are the detector's ink boxes of the label's marks; `gray` the screenshot (8 bits per

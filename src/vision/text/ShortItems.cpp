@@ -70,7 +70,12 @@ std::optional<RecognizedWord> ShortItems::digitsRunTogether(const PixelRect& box
     if (read.size() != 1 || read[0].text.size() != 1 || !digits(read[0].text) || box.width <= 0.85 * box.height)
         return std::nullopt;
     auto word = readAsWord();
-    if (word.size() != 1 || word[0].text.size() < 2 || !digits(word[0].text) || word[0].confidence < 0.6f) return std::nullopt;
+    // A figure and the capital set tight after it ("5G", "4K") are one glyph as well.
+    auto figures = [&](const std::string& t) {
+        const bool capital = t.size() >= 2 && t.back() >= 'A' && t.back() <= 'Z';
+        return digits(capital ? t.substr(0, t.size() - 1) : t);
+    };
+    if (word.size() != 1 || word[0].text.size() < 2 || !figures(word[0].text) || word[0].confidence < 0.6f) return std::nullopt;
     return std::move(word[0]);
 }
 

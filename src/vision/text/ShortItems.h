@@ -37,8 +37,8 @@ public:
 
     // Two digits that touch ("23" in a tight face) make one glyph, which single-character mode
     // reads as one of them (`read`). No digit is that wide: where a digit was read on a glyph
-    // `box` wider than a digit, the word `readAsWord` reads is kept when it is digits only, two
-    // at least, and sure; none else.
+    // `box` wider than a digit, the word `readAsWord` reads is kept when it is digits only, or
+    // digits and one capital after them ("5G"), two glyphs at least, and sure; none else.
     static std::optional<RecognizedWord> digitsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read,
                                                            const std::function<std::vector<RecognizedWord>()>& readAsWord);
 };

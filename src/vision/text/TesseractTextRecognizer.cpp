@@ -26,6 +26,7 @@
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicWords.h"
+#include "vision/text/AscenderLetters.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/CyrillicLetterInk.h"
@@ -2394,6 +2395,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::greek) GreekCapitalInk::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
+            if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);

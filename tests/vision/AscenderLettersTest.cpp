@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/text/AscenderLetters.h"
+
+namespace kelvora {
+namespace {
+// Named: the vision tests build in one unit, where plain helper names would clash.
+namespace ascenderLettersTest {
+
+// A line on the baseline y = 40: small letters 20 px tall, capitals 28, ascenders 30.
+constexpr int baseline = 40;
+
+struct Letter {
+    const char* text;  // as read
+    int height;        // of its ink
+};
+
+// Each string one word, its letters 20 px apart; every letter has a mark of its own.
+struct Line {
+    std::vector<RecognizedWord> words;
+    std::vector<PixelRect> glyphs;
+};
+
+Line line(const std::vector<std::vector<Letter>>& words) {
+    Line l;
+    int x = 0;
+    for (const auto& letters : words) {
+        RecognizedWord w;
+        for (const auto& d : letters) {
+            const PixelRect ink{x, baseline - d.height, 16, d.height};
+            w.symbols.push_back({d.text, ink, 0.9f});
+            l.glyphs.push_back(ink);
+            x += 20;
+        }
+        w.fitToSymbols();
+        l.words.push_back(std::move(w));
+        x += 12;
+    }
+    return l;
+}
+
+std::string joined(const std::vector<RecognizedWord>& words) {
+    std::string s;
+    for (const auto& w : words) s += (s.empty() ? "" : " ") + w.text;
+    return s;
+}
+
+TEST(AscenderLettersTest, TellsASmallLFromACapitalByTheAscendersTop) {
+    constexpr int small = 20, capital = 28, ascender = 30;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Letter>> drawn;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"an L as tall as the ascenders before a small letter",
+         {{{"D", capital}, {"e", small}}, {{"d", ascender}, {"e", small}}, {{"L", ascender}, {"e", small}}}, "De de le"},
+        {"an I as tall as the ascenders after a small letter", {{{"H", capital}, {"a", small}, {"I", ascender}}, {{"b", ascender}}},
+         "Hal b"},
+        {"an L at the capitals' top stays", {{{"D", capital}, {"e", small}}, {{"d", ascender}}, {{"L", capital}, {"e", small}}},
+         "De d Le"},
+        {"an L among capitals stays", {{{"D", capital}, {"d", ascender}}, {{"L", ascender}, {"A", capital}}}, "Dd LA"},
+        {"ascenders no taller than capitals tell nothing",
+         {{{"D", capital}, {"e", small}}, {{"d", capital}, {"e", small}}, {{"L", ascender}, {"e", small}}}, "De de Le"},
+        {"no ascender to measure by", {{{"D", capital}, {"e", small}}, {{"L", ascender}, {"e", small}}}, "De Le"},
+    };
+    for (const auto& c : cases) {
+        auto l = line(c.drawn);
+        AscenderLetters::mend(l.words, l.glyphs);
+        EXPECT_EQ(joined(l.words), c.expected) << c.name;
+    }
+}
+
+} // namespace ascenderLettersTest
+} // namespace
+} // namespace kelvora
