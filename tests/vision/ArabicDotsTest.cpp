@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <leptonica/allheaders.h>
 
 #include <set>
 #include <sstream>
@@ -8,28 +7,11 @@
 
 #include "support/Text.h"
 #include "testing/VisionFixtures.h"
-#include "vision/generated/GeneratedScreens.h"
+#include "vision/DrawnScreens.h"
 #include "vision/text/ArabicDots.h"
-#include "vision/text/ScreenImage.h"
 
 namespace kelvora {
 namespace {
-
-struct DotsInk {
-    PixPtr gray;
-    PixelRect box;
-};
-
-DotsInk dotsInk(const std::string& text, const char* face, int size, int weight) {
-    const auto screen = testing::generateScreen({"dots", {"ar-SA"}, "light", {{text, "text", face, weight, size, 12, false}}});
-    DotsInk d;
-    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-    if (!image || screen.labels.size() != 1u) return d;
-    d.gray.reset(pixConvertRGBToLuminance(image->pix()));
-    const auto& b = screen.labels.front().box;
-    d.box = {b.x, b.y, b.width, b.height};
-    return d;
-}
 
 // The engine's reading of a drawn label, a word per space, one symbol per letter, each boxed
 // on the whole label: the mend looks only at the letters and the label's ink.
@@ -79,7 +61,7 @@ std::string wordsOf(std::initializer_list<std::string> words) {
 // a known reading and a label of two unknown words stay as read.
 TEST_P(ArabicDotsMendTest, MendsTheWordTheInksDotsTell) {
     const auto& c = GetParam();
-    const auto d = dotsInk(c.drawnText, c.face, c.size, 400);
+    const auto d = testing::drawnArabicLabel("dots", c.drawnText, c.face, c.size, 400);
     ASSERT_TRUE(d.gray);
     auto label = dotsReading(c.read, d.box);
     const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa};

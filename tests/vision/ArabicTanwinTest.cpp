@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <leptonica/allheaders.h>
 
 #include <set>
 #include <string>
@@ -7,28 +6,11 @@
 
 #include "support/Text.h"
 #include "testing/VisionFixtures.h"
-#include "vision/generated/GeneratedScreens.h"
+#include "vision/DrawnScreens.h"
 #include "vision/text/ArabicTanwin.h"
-#include "vision/text/ScreenImage.h"
 
 namespace kelvora {
 namespace {
-
-struct TanwinInk {
-    PixPtr gray;
-    PixelRect box;
-};
-
-TanwinInk tanwinInk(const std::string& text, const char* face, int size, int weight) {
-    const auto screen = testing::generateScreen({"tanwin", {"ar-SA"}, "light", {{text, "text", face, weight, size, 12, false}}});
-    TanwinInk d;
-    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-    if (!image || screen.labels.size() != 1u) return d;
-    d.gray.reset(pixConvertRGBToLuminance(image->pix()));
-    const auto& b = screen.labels.front().box;
-    d.box = {b.x, b.y, b.width, b.height};
-    return d;
-}
 
 // The engine's reading of a drawn word: one symbol per character as given, each boxed on the
 // whole word, which is all the mend looks at.
@@ -66,7 +48,7 @@ const std::string rasail = "\u0627\u0644\u0631\u0633\u0627\u0626\u0644", daqaiq 
 // each other) and words drawn bare stay as read.
 TEST_P(ArabicTanwinTest, RestoresTheDoubledMarkTheInkShows) {
     const auto& c = GetParam();
-    const auto d = tanwinInk(c.drawnText, c.face, c.size, c.weight);
+    const auto d = testing::drawnArabicLabel("tanwin", c.drawnText, c.face, c.size, c.weight);
     ASSERT_TRUE(d.gray);
     std::vector<RecognizedWord> label{tanwinReading(c.read, d.box)};
     const std::set<std::string> known{yawma, taqriba, jar, thalatha, thalath, tashghil, rasail, daqaiq};

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "vision/EngineWords.h"
 #include "vision/text/AscenderLetters.h"
 
 namespace kelvora {
@@ -18,28 +19,14 @@ struct Letter {
     int height;        // of its ink
 };
 
-// Each string one word, its letters 20 px apart; every letter has a mark of its own.
-struct Line {
-    std::vector<RecognizedWord> words;
-    std::vector<PixelRect> glyphs;
-};
-
-Line line(const std::vector<std::vector<Letter>>& words) {
-    Line l;
-    int x = 0;
+// Each string one word, its letters standing on the baseline.
+testing::InkedLine line(const std::vector<std::vector<Letter>>& words) {
+    std::vector<std::vector<testing::InkedLetter>> inked;
     for (const auto& letters : words) {
-        RecognizedWord w;
-        for (const auto& d : letters) {
-            const PixelRect ink{x, baseline - d.height, 16, d.height};
-            w.symbols.push_back({d.text, ink, 0.9f});
-            l.glyphs.push_back(ink);
-            x += 20;
-        }
-        w.fitToSymbols();
-        l.words.push_back(std::move(w));
-        x += 12;
+        inked.emplace_back();
+        for (const auto& letter : letters) inked.back().push_back({letter.text, baseline - letter.height, baseline});
     }
-    return l;
+    return testing::inkedLine(inked);
 }
 
 std::string joined(const std::vector<RecognizedWord>& words) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "vision/EngineWords.h"
 #include "vision/text/CyrillicLetterInk.h"
 
 namespace kelvora {
@@ -21,30 +22,16 @@ struct Drawn {
     Height height;
 };
 
-// Words of the symbols, 20 px apart and a space between words, and each symbol's mark.
-struct Line {
-    std::vector<RecognizedWord> words;
-    std::vector<PixelRect> glyphs;
-};
-
-Line line(const std::vector<std::vector<Drawn>>& words) {
-    Line l;
-    int x = 0;
+// Words of the symbols standing on the baseline, each with its mark.
+testing::InkedLine line(const std::vector<std::vector<Drawn>>& words) {
+    std::vector<std::vector<testing::InkedLetter>> inked;
     for (const auto& drawn : words) {
-        RecognizedWord w;
-        for (const auto& d : drawn) {
-            const int top = d.height == Height::tall ? baseline - 28 : baseline - 20;
-            const int bottom = d.height == Height::descending ? baseline + 8 : baseline;
-            const PixelRect ink{x, top, 16, bottom - top};
-            w.symbols.push_back({d.text, ink, 0.9f});
-            l.glyphs.push_back(ink);
-            x += 20;
-        }
-        w.fitToSymbols();
-        l.words.push_back(std::move(w));
-        x += 12;
+        inked.emplace_back();
+        for (const auto& d : drawn)
+            inked.back().push_back({d.text, d.height == Height::tall ? baseline - 28 : baseline - 20,
+                                    d.height == Height::descending ? baseline + 8 : baseline});
     }
-    return l;
+    return testing::inkedLine(inked);
 }
 
 std::string textOf(const std::vector<RecognizedWord>& words) {

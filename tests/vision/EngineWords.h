@@ -22,4 +22,35 @@ inline RecognizedWord engineWord(const std::vector<SymbolAt>& symbols) {
     return w;
 }
 
+// A letter as read, with its own mark from row `top` to row `bottom`.
+struct InkedLetter {
+    const char* text;
+    int top;
+    int bottom;
+};
+
+// Words of such letters 16 px wide, 20 px apart and a space between words, and their marks.
+struct InkedLine {
+    std::vector<RecognizedWord> words;
+    std::vector<PixelRect> glyphs;
+};
+
+inline InkedLine inkedLine(const std::vector<std::vector<InkedLetter>>& words) {
+    InkedLine line;
+    int x = 0;
+    for (const auto& letters : words) {
+        RecognizedWord w;
+        for (const auto& letter : letters) {
+            const PixelRect ink{x, letter.top, 16, letter.bottom - letter.top};
+            w.symbols.push_back({letter.text, ink, 0.9f});
+            line.glyphs.push_back(ink);
+            x += 20;
+        }
+        w.fitToSymbols();
+        line.words.push_back(std::move(w));
+        x += 12;
+    }
+    return line;
+}
+
 } // namespace kelvora::testing

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "vision/DrawnScreens.h"
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/HebrewAbbreviations.h"
-#include "vision/text/ScreenImage.h"
-#include "vision/text/TesseractTextRecognizer.h"
 
 namespace kelvora {
 namespace {
@@ -71,24 +70,11 @@ TEST(HebrewAbbreviationsTest, PutsTheGershayimBeforeTheLastLetter) {
     EXPECT_FALSE(HebrewAbbreviations::abbreviationOf(cases[2].read, {het, shin}, 40));
 }
 
-// Every line the recognizer reads on the screen drawn, each in quotes: "'a' 'b' ".
-std::string linesReadOf(const testing::ScreenSpec& spec) {
-    const auto screen = testing::generateScreen(spec);
-    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-    if (!image) return "no image";
-    TextRecognitionRequest request;
-    request.recognitionLanguages = screen.languages;
-    std::string seen;
-    for (const auto& o : TesseractTextRecognizer::shared()->recognize(*image, request))
-        seen += "'" + o.candidates.front().string() + "' ";
-    return seen;
-}
-
 // A price in shekels, its abbreviation in a serif face.
 TEST(HebrewAbbreviationsTest, ReadsAnAbbreviationOfASerifFace) {
     const std::string price = "120 \u05E9\u05F4\u05D7";
     const testing::LabelSpec label{price, "punct", "noto-serif-hebrew", 400, 40, 7, false};
-    const std::string seen = linesReadOf({"hebrewPrice", {"he-IL", "en-US"}, "coloured", {label}});
+    const std::string seen = testing::linesRead({"hebrewPrice", {"he-IL", "en-US"}, "coloured", {label}});
     EXPECT_NE(seen.find("'" + price + "'"), std::string::npos) << seen;
 }
 

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "vision/InkBlocks.h"
+#include "vision/DrawnScreens.h"
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
-#include "vision/text/ScreenImage.h"
-#include "vision/text/TesseractTextRecognizer.h"
 
 namespace kelvora {
 namespace {
@@ -180,23 +179,10 @@ TEST(HebrewMarksTest, FindsTheUnreadPartOfANumber) {
     }
 }
 
-// Every line the recognizer reads on the screen drawn, each in quotes: "'a' 'b' ".
-std::string linesRead(const testing::ScreenSpec& spec) {
-    const auto screen = testing::generateScreen(spec);
-    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-    if (!image) return "no image";
-    TextRecognitionRequest request;
-    request.recognitionLanguages = screen.languages;
-    std::string seen;
-    for (const auto& o : TesseractTextRecognizer::shared()->recognize(*image, request))
-        seen += "'" + o.candidates.front().string() + "' ";
-    return seen;
-}
-
 // The whole line as the recognizer reads it, in two sizes of a sans face.
 TEST(HebrewMarksTest, ReadsARangeBeforeAMonth) {
     for (int size : {40, 48}) {
-        const std::string seen = linesRead(
+        const std::string seen = testing::linesRead(
             {"hebrewRange", {"he-IL", "en-US"}, "dark", {{"3\u20137 \u05D1\u05D9\u05D5\u05E0\u05D9", "punct", "noto-sans-hebrew", 400, size, 12, false}}});
         EXPECT_NE(seen.find("'3\u20137 \u05D1\u05D9\u05D5\u05E0\u05D9'"), std::string::npos) << size << " px: " << seen;
     }
@@ -215,7 +201,7 @@ TEST(HebrewMarksTest, ReadsALoneLetterWithItsGeresh) {
     };
     for (const auto& c : cases) {
         const testing::LabelSpec label{c.text, "short", "noto-sans-hebrew", 400, c.size, 7, c.button};
-        const std::string seen = linesRead({"hebrewWeekday", {"he-IL", "en-US"}, "light", {label}});
+        const std::string seen = testing::linesRead({"hebrewWeekday", {"he-IL", "en-US"}, "light", {label}});
         std::string quoted(1, '\'');
         quoted.append(c.text).push_back('\'');
         EXPECT_NE(seen.find(quoted), std::string::npos) << c.size << " px: " << seen;
@@ -227,7 +213,7 @@ TEST(HebrewMarksTest, ReadsALoneLetterWithItsGeresh) {
 TEST(HebrewMarksTest, ReadsADisplayWordOfASerifFace) {
     for (int size : {96, 110}) {
         const testing::LabelSpec label{"\u05D9\u05EA\u05E8\u05D4", "display", "noto-serif-hebrew", 400, size, 7, false};
-        const std::string seen = linesRead({"hebrewDisplay", {"he-IL", "en-US"}, "light", {label}});
+        const std::string seen = testing::linesRead({"hebrewDisplay", {"he-IL", "en-US"}, "light", {label}});
         EXPECT_NE(seen.find("'\u05D9\u05EA\u05E8\u05D4'"), std::string::npos) << size << " px: " << seen;
     }
 }

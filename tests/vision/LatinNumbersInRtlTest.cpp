@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "vision/DrawnScreens.h"
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/LatinNumbersInRtl.h"
-#include "vision/text/ScreenImage.h"
-#include "vision/text/TesseractTextRecognizer.h"
 
 namespace kelvora {
 namespace {
@@ -136,24 +135,11 @@ TEST(LatinNumbersInRtlTest, AWideMarkHoldsTwoFigures) {
     }
 }
 
-// Every line the recognizer reads on the screen drawn, each in quotes: "'a' 'b' ".
-std::string numberLinesRead(const testing::ScreenSpec& spec) {
-    const auto screen = testing::generateScreen(spec);
-    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-    if (!image) return "no image";
-    TextRecognitionRequest request;
-    request.recognitionLanguages = screen.languages;
-    std::string seen;
-    for (const auto& o : TesseractTextRecognizer::shared()->recognize(*image, request))
-        seen += "'" + o.candidates.front().string() + "' ";
-    return seen;
-}
-
 // A range of a serif face whose figure and dash touch ("3–" is one mark), before a month.
 TEST(LatinNumbersInRtlTest, ReadsARangeWhoseFigureTouchesItsDash) {
     const std::string range = "3\u20137 \u05D1\u05D9\u05D5\u05E0\u05D9";
     const testing::LabelSpec label{range, "punct", "noto-serif-hebrew", 400, 36, 7, false};
-    const std::string seen = numberLinesRead({"hebrewRange", {"he-IL", "en-US"}, "dark", {label}});
+    const std::string seen = testing::linesRead({"hebrewRange", {"he-IL", "en-US"}, "dark", {label}});
     EXPECT_NE(seen.find("'" + range + "'"), std::string::npos) << seen;
 }
 

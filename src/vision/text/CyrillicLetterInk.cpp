@@ -2,12 +2,11 @@
 
 #include <unicode/uchar.h>
 
-#include <climits>
 #include <optional>
 #include <string_view>
 
 #include "support/Text.h"
-#include "vision/text/InkWindow.h"
+#include "vision/text/LetterCase.h"
 #include "vision/text/ScriptPreference.h"
 #include "vision/text/UpperMedian.h"
 
@@ -43,35 +42,6 @@ std::optional<char32_t> codePointOf(const std::string& s) {
     return c[0];
 }
 
-// The one mark about the symbol's height whose middle lies in its box, about as wide as it.
-std::optional<PixelRect> ownMark(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
-    std::optional<PixelRect> own;
-    for (const auto& g : glyphs) {
-        if (g.centerX() < s.box.x || g.centerX() >= s.box.right() || g.centerY() < s.box.y - s.box.height / 2 ||
-            g.centerY() >= s.box.bottom() + s.box.height / 2)
-            continue;
-        if (g.height < 0.4 * s.box.height) continue;  // a dot or a mark beside the body
-        if (own || g.width > 1.2 * s.box.width + 2 || g.width < 0.7 * s.box.width - 2) return std::nullopt;
-        own = g;
-    }
-    return own;
-}
-
-// The rows inked in the box's inner columns, from a window half a box's height above and below
-// it: where serifs join letters into one mark, their middles still stand apart.
-std::optional<PixelRect> inkDownTheMiddle(const RecognizedSymbol& s, Pix* gray) {
-    if (!gray || s.box.width < 5 || s.box.height < 6) return std::nullopt;
-    const InkWindow window(gray, {s.box.x - s.box.width, s.box.y - s.box.height / 2, 3 * s.box.width, 2 * s.box.height});
-    if (window.empty()) return std::nullopt;
-    const int from = s.box.x + s.box.width / 4, to = s.box.right() - s.box.width / 4;
-    int top = INT_MAX, bottom = INT_MIN;
-    for (int y = window.rect().y; y < window.rect().bottom(); ++y)
-        for (int x = from; x < to; ++x)
-            if (window.ink(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
-    if (top == INT_MAX || top == window.rect().y || bottom == window.rect().bottom() - 1) return std::nullopt;
-    return PixelRect{s.box.x, top, s.box.width, bottom - top + 1};
-}
-
 } // namespace cyrillicLetterInk
 } // namespace
 
@@ -94,8 +64,8 @@ void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vect
             auto& s = symbols[k];
             const auto c = codePointOf(s.text);
             if (!c || !u_isalnum(static_cast<UChar32>(*c))) continue;
-            const auto own = ownMark(s, glyphs);
-            const auto ink = own ? own : inkDownTheMiddle(s, gray);
+            const auto own = LetterCase::ownMark(s, glyphs);
+            const auto ink = own ? own : LetterCase::inkDownTheMiddle(s, gray);
             if (!ink) continue;
             bool besideDescender = false;
             for (std::size_t n : {k - 1, k + 1})

@@ -172,6 +172,14 @@ std::optional<char32_t> smallLetterLike(const std::string& digit, std::optional<
 } // namespace letterCase
 } // namespace
 
+std::optional<PixelRect> LetterCase::ownMark(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
+    return letterCase::ownMark(s, glyphs);
+}
+
+std::optional<PixelRect> LetterCase::inkDownTheMiddle(const RecognizedSymbol& s, Pix* gray) {
+    return letterCase::inkDownTheMiddle(s, gray);
+}
+
 bool LetterCase::sizeAlone(const std::string& letter) {
     using namespace letterCase;
     const auto c = letterOf(letter);

@@ -37,6 +37,13 @@ public:
     // it to its neighbours, the screenshot (`gray`, 8 bits per pixel) down its box's middle.
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
                      std::optional<ScriptPreference::Script> lineScript = std::nullopt, Pix* gray = nullptr);
+
+    // A letter's own mark: the one mark of `glyphs` of about its height and width whose middle
+    // lies in its box, or none.
+    static std::optional<PixelRect> ownMark(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs);
+    // Where serifs join a letter to its neighbours: the rows inked down its box's middle in
+    // `gray` (8 bits per pixel), or none.
+    static std::optional<PixelRect> inkDownTheMiddle(const RecognizedSymbol& s, Pix* gray);
 };
 
 } // namespace kelvora

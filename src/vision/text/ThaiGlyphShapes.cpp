@@ -238,6 +238,25 @@ std::optional<double> ThaiGlyphShapes::lettersMiddle(const std::vector<PixelRect
     return upperMedian(middles);
 }
 
+std::optional<ThaiGlyphShapes::LineInk> ThaiGlyphShapes::lineInk(const std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray || pixGetDepth(gray) != 8 || words.empty()) return std::nullopt;
+    PixelRect span;
+    for (const auto& w : words) span = span.united(w.box);
+    if (span.empty()) return std::nullopt;
+    std::vector<PixelRect> pieces;
+    for (const auto& mark : ArabicIndicDigits::marks(gray, lineArea(words)))
+        pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
+    LineInk ink{marksAbove(pieces), {}};
+    const double h = ink.above.letterHeight;
+    const auto middle = lettersMiddle(pieces, h);
+    if (!middle) return std::nullopt;
+    for (const auto& p : pieces)
+        if (p.height >= 0.6 * h && p.y < *middle && p.bottom() > *middle && p.centerX() >= span.x && p.centerX() < span.right())
+            ink.letters.push_back(p);
+    std::sort(ink.letters.begin(), ink.letters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    return ink;
+}
+
 namespace {
 
 bool isArcVowel(char32_t c) { return c >= 0x0E34 && c <= 0x0E37; }  // sara i, ii, ue, uee

@@ -50,6 +50,14 @@ public:
     // The middle of a line's letters: the median middle of the `pieces` about `letterHeight`
     // tall, or none.
     static std::optional<double> lettersMiddle(const std::vector<PixelRect>& pieces, double letterHeight);
+    // The ink of the line of `words` in `gray` (8 bits per pixel, the screenshot): what stands
+    // above its letters, and the letters, the pieces about as tall as the line's letters crossing
+    // their middle inside the words, left to right. None where it cannot be measured.
+    struct LineInk {
+        MarksAbove above;
+        std::vector<PixelRect> letters;
+    };
+    static std::optional<LineInk> lineInk(const std::vector<RecognizedWord>& words, Pix* gray);
 
     // Thai letters stand on the line one piece of ink each, apart from the marks above and
     // below them. The letters of `words` that stand on the line: Thai consonants and the vowels

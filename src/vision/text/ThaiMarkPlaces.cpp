@@ -1,13 +1,10 @@
 #include "vision/text/ThaiMarkPlaces.h"
 
-#include <leptonica/allheaders.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "support/Text.h"
-#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/UpperMedian.h"
 
@@ -65,25 +62,9 @@ void ThaiMarkPlaces::placeOverLetters(std::vector<RecognizedWord>& words, const 
 }
 
 void ThaiMarkPlaces::placeOverLetters(std::vector<RecognizedWord>& words, Pix* gray) {
-    if (!gray || pixGetDepth(gray) != 8 || words.empty()) return;
-    PixelRect span;
-    for (const auto& w : words) span = span.united(w.box);
-    if (span.empty()) return;
-    std::vector<PixelRect> pieces;
-    for (const auto& mark : ArabicIndicDigits::marks(gray, ThaiGlyphShapes::lineArea(words)))
-        pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
-    const auto above = ThaiGlyphShapes::marksAbove(pieces);
-    if (above.marks.empty()) return;
-    // The letters: about as tall as the line's letters and crossing their middle, inside the words.
-    const double h = above.letterHeight;
-    const auto middle = ThaiGlyphShapes::lettersMiddle(pieces, h);
-    if (!middle) return;
-    std::vector<PixelRect> letters;
-    for (const auto& p : pieces)
-        if (p.height >= 0.6 * h && p.y < *middle && p.bottom() > *middle && p.centerX() >= span.x && p.centerX() < span.right())
-            letters.push_back(p);
-    std::sort(letters.begin(), letters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-    placeOverLetters(words, letters, above.marks);
+    const auto ink = ThaiGlyphShapes::lineInk(words, gray);
+    if (!ink || ink->above.marks.empty()) return;
+    placeOverLetters(words, ink->letters, ink->above.marks);
 }
 
 } // namespace kelvora

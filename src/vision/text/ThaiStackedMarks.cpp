@@ -1,14 +1,11 @@
 #include "vision/text/ThaiStackedMarks.h"
 
-#include <leptonica/allheaders.h>
-
 #include <algorithm>
 #include <numeric>
 #include <optional>
 #include <string>
 
 #include "support/Text.h"
-#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ThaiGlyphShapes.h"
 
 namespace kelvora {
@@ -116,24 +113,10 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
 }
 
 void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, Pix* gray, const MarkedScriptWords::Dictionary& isWord) {
-    if (!gray || pixGetDepth(gray) != 8 || label.empty() || !isWord) return;
-    PixelRect span;
-    for (const auto& w : label) span = span.united(w.box);
-    if (span.empty()) return;
-    std::vector<PixelRect> pieces;
-    for (const auto& mark : ArabicIndicDigits::marks(gray, ThaiGlyphShapes::lineArea(label)))
-        pieces.insert(pieces.end(), mark.pieces.begin(), mark.pieces.end());
-    const auto above = ThaiGlyphShapes::marksAbove(pieces);
-    if (above.stacked.empty()) return;
-    const double h = above.letterHeight;
-    const auto middle = ThaiGlyphShapes::lettersMiddle(pieces, h);
-    if (!middle) return;
-    std::vector<PixelRect> letters;
-    for (const auto& p : pieces)
-        if (p.height >= 0.6 * h && p.y < *middle && p.bottom() > *middle && p.centerX() >= span.x && p.centerX() < span.right())
-            letters.push_back(p);
-    std::sort(letters.begin(), letters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-    restore(label, letters, above.stacked, isWord);
+    if (!isWord) return;
+    const auto ink = ThaiGlyphShapes::lineInk(label, gray);
+    if (!ink || ink->above.stacked.empty()) return;
+    restore(label, ink->letters, ink->above.stacked, isWord);
 }
 
 } // namespace kelvora
