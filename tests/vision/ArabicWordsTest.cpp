@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/DrawnScreens.h"
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ScreenImage.h"
@@ -79,13 +80,10 @@ struct DrawnLabel {
 };
 
 DrawnLabel drawn(const std::string& text, const char* face, int weight, int size) {
-    const auto screen = testing::generateScreen({"hamza", {"ar-SA"}, "light", {{text, "text", face, weight, size, 12, false}}});
-    DrawnLabel d;
-    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-    if (!image || screen.labels.size() != 1u) return d;
-    d.gray.reset(pixConvertRGBToLuminance(image->pix()));
-    const auto& b = screen.labels.front().box;
-    d.box = {b.x, b.y, b.width, b.height};
+    auto label = testing::drawnArabicLabel("hamza", text, face, size, weight);
+    DrawnLabel d{std::move(label.gray), label.box, {}};
+    if (!d.gray) return d;
+    const auto& b = d.box;
     const int pad = b.height / 2;
     for (const auto& m : ArabicIndicDigits::marks(d.gray.get(), {b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad}))
         d.pieces.insert(d.pieces.end(), m.pieces.begin(), m.pieces.end());
