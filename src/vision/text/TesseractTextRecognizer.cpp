@@ -2312,13 +2312,14 @@ void joinAcrossBrackets(std::vector<ReadRegion>& read) {
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     const ScriptProfile profile = profileOf(languages);
     const auto lineScript = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
+    const bool japanese = languages.starts_with("jpn"), han = japanese || languages.starts_with("chi");
     TextRegionDetector::Options options;
     options.compoundGlyphs = profile.compoundGlyphs;
     options.markedGlyphs = profile.markedGlyphs;
     // Japanese lines have no word spaces, but full-width punctuation keeps its ink to one side
     // of its em ("」", "、"): the gap beside it is wide and still inside the label. (Chinese and
     // Korean labels stand closer: an icon or a second label would join.)
-    if (languages.starts_with("jpn")) options.joinGap = 1.0;
+    if (japanese) options.joinGap = 1.0;
     // Spaced scripts: a wide face's word space at a large size comes near a glyph height.
     if (!profile.compoundGlyphs && !profile.markedGlyphs) options.wordGap = 1.0;
     // Hebrew's final letters reach below the line beside its tall letters and would peel off
@@ -2418,18 +2419,17 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
-            if (!key && (languages.starts_with("chi") || languages.starts_with("jpn")))
-                HanLineSigns::readBars(label, gray, languages.starts_with("jpn"));
+            if (!key && han) HanLineSigns::readBars(label, gray, japanese);
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
-            if (!key && (languages.starts_with("chi") || languages.starts_with("jpn"))) HanColons::dropSpacesAfterStops(label);
+            if (!key && han) HanColons::dropSpacesAfterStops(label);
             if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
             labels.push_back(std::move(label));
         }
     }
-    if (languages.starts_with("chi") || languages.starts_with("jpn")) HanColons::joinAcrossColons(labels, gray);
+    if (han) HanColons::joinAcrossColons(labels, gray);
     joinLoneCurrencySigns(labels, languages);
     return toObservations(std::move(labels), languages, pass.W, pass.H);
 }
