@@ -23,8 +23,9 @@ using testing::fixtureScreen;
 PixelRect grown(const PixelRect& r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
 // The numbers found around one label drawn alone on a light Arabic screen.
-std::vector<ArabicIndicDigits::Number> numbersFound(const std::string& text, const char* kind, const char* face, int size) {
-    const auto screen = testing::generateScreen({"numbers", {"ar-SA", "en-US"}, "light", {{text, kind, face, 400, size, 12, false}}});
+std::vector<ArabicIndicDigits::Number> numbersFound(const std::string& text, const char* kind, const char* face, int size,
+                                                    int weight = 400) {
+    const auto screen = testing::generateScreen({"numbers", {"ar-SA", "en-US"}, "light", {{text, kind, face, weight, size, 12, false}}});
     if (screen.labels.size() != 1u) {
         ADD_FAILURE() << "no single label drawn for " << text;
         return {};
@@ -40,9 +41,9 @@ std::vector<ArabicIndicDigits::Number> numbersFound(const std::string& text, con
     return ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)));
 }
 
-std::vector<std::string> numbersDrawn(const std::string& text, const char* kind, const char* face, int size) {
+std::vector<std::string> numbersDrawn(const std::string& text, const char* kind, const char* face, int size, int weight = 400) {
     std::vector<std::string> read;
-    for (const auto& n : numbersFound(text, kind, face, size)) read.push_back(n.text);
+    for (const auto& n : numbersFound(text, kind, face, size, weight)) read.push_back(n.text);
     return read;
 }
 
@@ -158,6 +159,22 @@ TEST(ArabicIndicDigitsTest, ReadsATimeWithItsColon) {
         for (int size : {48, 64, 80}) EXPECT_EQ(numbersDrawn(time.front(), "number", face, size), time) << face << " " << size << " px";
 }
 
+// Naskh's four stands taller than its five, and its bold colon's dots are larger: the digits'
+// top is the other digits', and twin dots stacked between digits are the colon.
+TEST(ArabicIndicDigitsTest, ReadsNaskhFiguresBesideAFive) {
+    struct Case {
+        const char* text;
+        int weight;
+        const char* number;
+    };
+    for (const Case& c : {Case{"٤٥:١٢", 900, "٤٥:١٢"},
+                          Case{"٤٥٫٥٠ ر.س", 400, "٤٥٫٥٠"},
+                          Case{"٥٤", 400, "٥٤"}})
+        for (int size : {48, 64, 80})
+            EXPECT_EQ(numbersDrawn(c.text, "number", "noto-naskh-arabic", size, c.weight), std::vector<std::string>{c.number})
+                << size << " px: " << c.text;
+}
+
 // Marks beside a number that are no digits: the Arabic comma after it, a word with its comma
 // after a day, a middle dot between words or after a time, whose round dot a zero's shape
 // matches, Latin letters of a code, and the signs of an amount. Numbers left to right as drawn.
@@ -179,6 +196,8 @@ TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
         // eight, and the figures match Latin digits better.
         {"المقعد 22A", {}},
         {"الرحلة SV 1172", {}},
+        // A Latin percent sign's rings and stroke are no five and one.
+        {"64%", {}},
         // In a line of Arabic words the percent sign is drawn left of the digits and a minus
         // sign right of them: both are read where the text has them.
         {"الشحن حتى ٨٠٪ بحلول الليل", {"٨٠٪"}},

@@ -455,7 +455,9 @@ bool isColon(const ArabicIndicDigits::Mark& m, double digitHeight) {
     const PixelRect& a = m.pieces[0].y < m.pieces[1].y ? m.pieces[0] : m.pieces[1];
     const PixelRect& b = m.pieces[0].y < m.pieces[1].y ? m.pieces[1] : m.pieces[0];
     const int size = std::max({a.width, a.height, b.width, b.height});
-    return size <= 0.3 * digitHeight && b.y - a.bottom() >= size / 2 && m.box.height >= 0.3 * digitHeight &&
+    // Bold faces set larger dots; twin dots of one size are a colon's at a larger size too.
+    const bool twins = std::abs(a.width - b.width) <= size / 4 && std::abs(a.height - b.height) <= size / 4;
+    return size <= (twins ? 0.35 : 0.3) * digitHeight && b.y - a.bottom() >= size / 2 && m.box.height >= 0.3 * digitHeight &&
            std::min(a.right(), b.right()) - std::max(a.x, b.x) >= std::min(a.width, b.width) / 2;
 }
 
@@ -719,9 +721,12 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
                                                 std::size_t b) {
     while (a < b && isSeparator(shape[a]->glyph)) ++a;
     while (b > a && isSeparator(shape[b - 1]->glyph)) --b;
-    std::vector<int> tops, bottoms;
+    std::vector<int> tops, bottoms, tallTops;
     for (std::size_t m = a; m < b; ++m)
-        if (ArabicIndicDigits::isFullDigit(shape[m]->glyph)) tops.push_back(all[m].box.y), bottoms.push_back(all[m].box.bottom());
+        if (ArabicIndicDigits::isFullDigit(shape[m]->glyph)) {
+            tops.push_back(all[m].box.y), bottoms.push_back(all[m].box.bottom());
+            if (shape[m]->glyph != 0x0665) tallTops.push_back(all[m].box.y);
+        }
     // A five that a Latin zero matches better needs a digit beyond doubt beside it: not a one,
     // which a Latin one matches nearly as well, nor a seven or an eight, the shapes of a Latin
     // V and A beside Latin figures ("22A", "SV").
@@ -734,6 +739,9 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
     });
     if (tops.empty() || !sure) return std::nullopt;
     const ArabicIndicDigits::Band band{median(tops), median(bottoms)};
+    // A five stops short of the other digits' top in some faces (Naskh): beside fives a four
+    // reaches over the band as a bracket does, not over the other digits' top.
+    const ArabicIndicDigits::Band tall{tallTops.empty() ? band.top : median(tallTops), band.bottom};
     const double h = band.bottom - band.top;
     // An Arabic comma after the number stands close on its left, then a space.
     const bool comma = a > 0 && isCommaAfter(all[a - 1], shape[a - 1], band) &&
@@ -758,7 +766,7 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         if (!c) return std::nullopt;
         bool fits = true;
         if (ArabicIndicDigits::isFullDigit(c->glyph))
-            fits = box.height >= 0.6 * h && std::abs(box.bottom() - band.bottom) <= 0.2 * h && !isBracketBeside(all[m], band);
+            fits = box.height >= 0.6 * h && std::abs(box.bottom() - band.bottom) <= 0.2 * h && !isBracketBeside(all[m], tall);
         else if (c->glyph == percentSign)
             fits = (m == a || m + 1 == b) && isPercentSign(all[m], h) && std::abs(box.bottom() - band.bottom) <= 0.25 * h;
         else if (c->glyph == U':')  // Naskh sets its lower dot a little under the baseline

@@ -35,11 +35,15 @@ struct DigitBand {
 
 // Where the number's digits one to nine stand (zeros and separators sit lower).
 DigitBand bandOf(const RecognizedWord& number) {
-    std::vector<int> tops, bottoms;
+    std::vector<int> tops, bottoms, fiveTops;
     for (const auto& s : number.symbols) {
         const auto cps = text::codePoints(s.text);
-        if (cps.size() == 1 && isTallDigit(cps[0])) tops.push_back(s.box.y), bottoms.push_back(s.box.bottom());
+        if (cps.size() != 1 || !isTallDigit(cps[0])) continue;
+        // A five stops short of the digits' top in some faces (Naskh): it sets the top only alone.
+        (cps[0] == 0x0665 ? fiveTops : tops).push_back(s.box.y);
+        bottoms.push_back(s.box.bottom());
     }
+    if (tops.empty()) tops = fiveTops;
     if (tops.empty()) return {static_cast<double>(number.box.y), static_cast<double>(number.box.bottom())};
     return {static_cast<double>(upperMedian(tops)), static_cast<double>(upperMedian(bottoms))};
 }

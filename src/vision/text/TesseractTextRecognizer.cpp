@@ -23,6 +23,7 @@
 #include "vision/text/Apostrophes.h"
 #include "vision/text/ArabicDots.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicWords.h"
@@ -1989,6 +1990,19 @@ bool rereadLatinNumbers(Pass& pass, Pix* gray, const TextRegion& region, const S
     return taken;
 }
 
+// One glyph of an Arabic line read alone, with Latin capitals and digits only.
+std::optional<std::string> readLatinGlyph(Pass& pass, Pix* gray, const PixelRect& ink) {
+    TextRegion glyph;
+    glyph.box = ink, glyph.glyphs = {ink}, glyph.glyphHeight = ink.height;
+    const auto crop = prepareRegion(gray, glyph, ScriptProfile{});
+    if (!crop) return std::nullopt;
+    const EngineSetting latin(pass.api, "tessedit_char_whitelist", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    if (!pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_CHAR)) return std::nullopt;
+    const auto read = readWords(pass.api, crop->placement);
+    if (read.size() != 1 || read[0].confidence < 0.6f) return std::nullopt;
+    return read[0].text;
+}
+
 // Letters of small type run together into one wide mark ("retry" after "Tap to", a first "До")
 // may be peeled off a label's end as an icon: the label is read again with its wide peeled marks,
 // and it takes them back where each reads as a word of letters the engine is sure of; the rest of
@@ -2409,6 +2423,10 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords)
+                ArabicLinePunctuation::splitCommasAfterLatin(label, read[i].region.glyphHeight, gray,
+                                                             [&](const PixelRect& ink) { return readLatinGlyph(pass, gray, ink); });
+            if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::tellSpacedDashes(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restoreCommas(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
             if (!key && profile.spacedMarkedWords)

@@ -1,0 +1,155 @@
+#include "vision/text/ArabicLinePunctuation.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicWords.h"
+
+namespace kelvora::ArabicLinePunctuation {
+namespace {
+
+bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
+
+bool holdsArabicLetter(const std::vector<RecognizedWord>& words) {
+    return std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        return std::any_of(cps.begin(), cps.end(), isArabicLetter);
+    });
+}
+
+bool isLatinCapitalOrDigit(const std::string& s) {
+    return s.size() == 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= '0' && s[0] <= '9'));
+}
+
+bool isStop(const std::string& s) { return s == "." || s == "," || s == "\u060C"; }
+bool isDash(const std::string& s) { return s == "-" || s == "\u2013" || s == "\u2014" || s == "\u2212"; }
+
+bool endsWithDigit(const RecognizedWord& w) {
+    if (w.symbols.empty()) return false;
+    const auto cps = text::codePoints(w.symbols.back().text);
+    if (cps.empty()) return false;
+    const char32_t c = cps.back();
+    return (c >= U'0' && c <= U'9') || ArabicIndicDigits::isNumberCharacter(c);
+}
+
+PixelRect lineOf(const std::vector<RecognizedWord>& words) {
+    PixelRect line;
+    for (const auto& w : words) line = line.united(w.box);
+    return line;
+}
+
+struct Piece {
+    PixelRect box;
+    const ArabicIndicDigits::Mark* mark = nullptr;
+};
+
+// A comma turned half round: a small stroke on the baseline, taller than wide, with more ink in
+// its lower half (its head) than in its upper one, where a Latin comma has its head.
+bool isCommaShaped(const Piece& p, int baseline, double h) {
+    const PixelRect& b = p.box;
+    if (b.height < 0.2 * h || b.height > 0.6 * h || 10 * b.height < 13 * b.width || b.bottom() < baseline - 0.2 * h ||
+        b.bottom() > baseline + 0.3 * h || b.y > baseline - 0.1 * h)
+        return false;
+    const PixelRect& m = p.mark->box;
+    int upper = 0, lower = 0;
+    for (int y = b.y; y < b.bottom(); ++y)
+        for (int x = b.x; x < b.right(); ++x)
+            (2 * (y - b.y) < b.height ? upper : lower) += p.mark->ink[static_cast<std::size_t>((y - m.y) * m.width + (x - m.x))];
+    return lower > upper;
+}
+
+} // namespace
+
+void splitCommasAfterLatin(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray,
+                           const LatinGlyphReader& readLatin) {
+    if (!gray || glyphHeight <= 0 || !holdsArabicLetter(words)) return;
+    const double h = glyphHeight;
+    const PixelRect line = lineOf(words);
+    const int pad = static_cast<int>(h / 3);
+    const auto marks = ArabicIndicDigits::marks(gray, {line.x - pad, line.y - pad, line.width + 2 * pad, line.height + 2 * pad});
+    if (marks.empty()) return;
+    const int baseline = ArabicWords::baselineOf(marks);
+    for (auto& w : words) {
+        if (w.symbols.empty()) continue;
+        RecognizedSymbol& s = w.symbols.back();
+        const bool latin = isLatinCapitalOrDigit(s.text);
+        if (!latin && !isStop(s.text)) continue;
+        std::vector<Piece> under;
+        for (const auto& m : marks)
+            for (const auto& p : m.pieces)
+                if (p.centerX() >= s.box.x - 1 && p.centerX() <= s.box.right() + 1) under.push_back({p, &m});
+        if (under.size() < 2) continue;
+        std::sort(under.begin(), under.end(), [](const Piece& a, const Piece& b) { return a.box.x < b.box.x; });
+        // The comma on the glyph's left, near it; the glyph, all the other ink, plainly taller.
+        const Piece& comma = under.front();
+        PixelRect glyph;
+        for (std::size_t i = 1; i < under.size(); ++i) glyph = glyph.united(under[i].box);
+        if (!isCommaShaped(comma, baseline, h) || glyph.x < comma.box.right() - 1 || glyph.x - comma.box.right() > 0.6 * h ||
+            glyph.height < 1.5 * comma.box.height || glyph.height < 0.45 * h)
+            continue;
+        std::string letter = s.text;
+        if (!latin) {
+            const auto read = readLatin ? readLatin(glyph) : std::nullopt;
+            if (!read || !isLatinCapitalOrDigit(*read)) continue;
+            letter = *read;
+        }
+        const float confidence = s.confidence;
+        s = RecognizedSymbol(letter, glyph, confidence);
+        w.symbols.emplace_back("\u060C", comma.box, confidence);
+        w.rejoinText();
+        w.box = w.box.united(glyph).united(comma.box);
+    }
+}
+
+void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray) {
+    if (!gray || glyphHeight <= 0 || words.size() < 3 || !holdsArabicLetter(words)) return;
+    const double h = glyphHeight;
+    const PixelRect line = lineOf(words);
+    const int pad = static_cast<int>(h / 3);
+    const auto marks = ArabicIndicDigits::marks(gray, {line.x - pad, line.y - pad, line.width + 2 * pad, line.height + 2 * pad});
+    for (auto& w : words) {
+        if (w.symbols.size() != 1 || !isDash(w.symbols.front().text) || w.symbols.front().text == "\u2212") continue;
+        // Right to left, a sign opening a number stands on its left: a minus, not a dash.
+        const RecognizedWord* left = nullptr;
+        bool right = false;
+        for (const auto& o : words) {
+            if (&o == &w) continue;
+            if (o.box.centerX() < w.box.centerX() && (!left || o.box.right() > left->box.right())) left = &o;
+            right = right || o.box.centerX() > w.box.centerX();
+        }
+        if (!left || !right || endsWithDigit(*left)) continue;
+        const ArabicIndicDigits::Mark* dash = nullptr;
+        for (const auto& m : marks) {
+            const PixelRect& b = m.box;
+            if (m.pieces.size() != 1 || b.height > 0.25 * h || 3 * b.height > b.width || b.centerX() < w.box.x - 2 ||
+                b.centerX() > w.box.right() + 2)
+                continue;
+            if (!dash || std::abs(b.centerX() - w.box.centerX()) < std::abs(dash->box.centerX() - w.box.centerX())) dash = &m;
+        }
+        if (!dash) continue;
+        // Set a space off the ink on both sides, as a spaced dash is.
+        int before = INT_MIN, after = INT_MAX;
+        for (const auto& m : marks) {
+            if (&m == dash) continue;
+            if (m.box.right() <= dash->box.x) before = std::max(before, m.box.right());
+            else if (m.box.x >= dash->box.right()) after = std::min(after, m.box.x);
+            else if (std::min(m.box.right(), dash->box.right()) > std::max(m.box.x, dash->box.x)) before = INT_MAX;
+        }
+        if (before == INT_MIN || after == INT_MAX || dash->box.x - before < 0.15 * h || after - dash->box.right() < 0.15 * h)
+            continue;
+        const double length = dash->box.width / h;
+        const char* told = length >= 0.8 ? "\u2014" : length >= 0.35 ? "\u2013" : nullptr;
+        if (!told) continue;
+        w.symbols.front().text = told;
+        w.rejoinText();
+    }
+}
+
+} // namespace kelvora::ArabicLinePunctuation

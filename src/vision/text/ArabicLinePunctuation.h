@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora::ArabicLinePunctuation {
+
+// Reads one glyph's ink alone as a Latin capital or digit; none where it is no sure one.
+using LatinGlyphReader = std::function<std::optional<std::string>(const PixelRect& ink)>;
+
+// An Arabic comma ("،") set tight after a Latin capital or digit ("الصف F، …") sits on the
+// glyph's left, and the engine reads the two as one symbol: the letter alone, or a stop over
+// both. Where one symbol's columns hold a comma's ink (a small stroke on the baseline, its head
+// at its foot) with a taller glyph on its right, the symbol becomes that glyph, read again with
+// `readLatin` where the engine read a stop, followed by the comma. `glyphHeight`: the line's
+// letters' height; `gray`: 8 bits per pixel.
+void splitCommasAfterLatin(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray,
+                           const LatinGlyphReader& readLatin);
+
+// A dash set a space off the words on both sides of an Arabic line, which the engine reads as a
+// hyphen whatever its length, is told by its drawn length against the line's letters: an em
+// dash from about their height on, an en dash from under half of it. A dash beside a number
+// (a minus sign, a range) is left to the mends of figures.
+void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray);
+
+} // namespace kelvora::ArabicLinePunctuation

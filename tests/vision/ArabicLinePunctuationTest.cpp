@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/DrawnScreens.h"
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicLinePunctuation.h"
+
+namespace kelvora {
+namespace {
+
+using testing::engineWord;
+
+// The pieces of ink of one drawn Arabic label, left to right.
+std::vector<PixelRect> inkPiecesOf(const testing::DrawnLabel& d) {
+    std::vector<PixelRect> pieces;
+    const auto& b = d.box;
+    const int pad = b.height / 2;
+    for (const auto& m : ArabicIndicDigits::marks(d.gray.get(), {b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad}))
+        pieces.insert(pieces.end(), m.pieces.begin(), m.pieces.end());
+    std::sort(pieces.begin(), pieces.end(), [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
+    return pieces;
+}
+
+struct LatinCommaCase {
+    const char* name;
+    const char* face;
+    std::string mark;  // drawn after the "F"
+    std::string read;  // what the engine read over the "F" and the mark together
+    std::optional<std::string> latin;  // what the glyph reads as alone
+    std::string expected;
+};
+
+void PrintTo(const LatinCommaCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicCommaAfterLatinTest : public ::testing::TestWithParam<LatinCommaCase> {};
+
+// "الصف F،" drawn: the mark after the capital stands on its left, tight to it, and the engine
+// reads both as one symbol.
+TEST_P(ArabicCommaAfterLatinTest, PartsTheCommaFromTheGlyph) {
+    const auto& c = GetParam();
+    const std::string row = "\u0627\u0644\u0635\u0641";
+    const auto d = testing::drawnArabicLabel("comma-after-latin", row + " F" + c.mark, c.face, 40, 400);
+    ASSERT_TRUE(d.gray);
+    const auto pieces = inkPiecesOf(d);
+    ASSERT_GE(pieces.size(), 3u);
+    const PixelRect both = pieces[0].united(pieces[1]);
+    PixelRect letters;
+    for (std::size_t i = 2; i < pieces.size(); ++i) letters = letters.united(pieces[i]);
+    std::vector<RecognizedWord> words{engineWord({{c.read, both}}), engineWord({{row, letters}})};
+    int asked = 0;
+    ArabicLinePunctuation::splitCommasAfterLatin(words, 0.75 * d.box.height, d.gray.get(), [&](const PixelRect& ink) {
+        ++asked;
+        EXPECT_EQ(ink, pieces[1]);
+        return c.latin;
+    });
+    EXPECT_EQ(words[0].text, c.expected);
+    EXPECT_EQ(words[1].text, row);
+    // The letter is read again only where the engine read a stop over it.
+    EXPECT_LE(asked, c.read == "F" ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commas, ArabicCommaAfterLatinTest,
+    ::testing::Values(LatinCommaCase{"readAsTheLetter", "noto-naskh-arabic", "\u060C", "F", "F", "F\u060C"},
+                      LatinCommaCase{"readAsAStop", "noto-naskh-arabic", "\u060C", ",", "F", "F\u060C"},
+                      LatinCommaCase{"readAsAStopInSans", "noto-sans-arabic", "\u060C", ".", "F", "F\u060C"},
+                      LatinCommaCase{"theGlyphReadsAsNoLetter", "noto-naskh-arabic", "\u060C", ",", std::nullopt, ","},
+                      // A Latin comma hangs its tail under the line, its head up: no Arabic comma.
+                      LatinCommaCase{"aLatinCommaStays", "noto-naskh-arabic", ",", "F", "F", "F"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SpacedDashCase {
+    const char* name;
+    const char* face;
+    std::string dash;  // drawn between the two words
+    std::string expected;
+};
+
+void PrintTo(const SpacedDashCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicSpacedDashTest : public ::testing::TestWithParam<SpacedDashCase> {};
+
+// "البطارية <dash> تكفي" drawn, the dash read as a hyphen: its length tells which it is.
+TEST_P(ArabicSpacedDashTest, TellsTheDashByItsLength) {
+    const auto& c = GetParam();
+    const std::string first = "\u0627\u0644\u0628\u0637\u0627\u0631\u064A\u0629", second = "\u062A\u0643\u0641\u064A";
+    const auto d = testing::drawnArabicLabel("spaced-dash", first + " " + c.dash + " " + second, c.face, 40, 400);
+    ASSERT_TRUE(d.gray);
+    const auto pieces = inkPiecesOf(d);
+    // The dash: the flat piece at the letters' middle.
+    const auto dash = std::find_if(pieces.begin(), pieces.end(), [&](const PixelRect& p) {
+        return 3 * p.height <= p.width && p.centerY() > d.box.y + d.box.height / 4 && p.centerY() < d.box.bottom() - d.box.height / 4;
+    });
+    ASSERT_NE(dash, pieces.end());
+    PixelRect left, right;
+    for (const auto& p : pieces)
+        if (p.right() <= dash->x) left = left.united(p);
+        else if (p.x >= dash->right()) right = right.united(p);
+    std::vector<RecognizedWord> words{engineWord({{second, left}}), engineWord({{"-", *dash}}), engineWord({{first, right}})};
+    ArabicLinePunctuation::tellSpacedDashes(words, 0.75 * d.box.height, d.gray.get());
+    EXPECT_EQ(words[1].text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dashes, ArabicSpacedDashTest,
+                         ::testing::Values(SpacedDashCase{"emDashInNaskh", "noto-naskh-arabic", "\u2014", "\u2014"},
+                                           SpacedDashCase{"emDashInKufi", "noto-kufi-arabic", "\u2014", "\u2014"},
+                                           SpacedDashCase{"enDashInSans", "noto-sans-arabic", "\u2013", "\u2013"},
+                                           SpacedDashCase{"enDashInNaskh", "noto-naskh-arabic", "\u2013", "\u2013"},
+                                           SpacedDashCase{"hyphenStays", "noto-naskh-arabic", "-", "-"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A minus opening a number stands on the number's left in a right-to-left line: it stays as read.
+TEST(ArabicSpacedDashTest, LeavesAMinusBesideANumber) {
+    const std::string word = "\u0627\u0644\u0631\u0635\u064A\u062F", number = "\u0664\u0665";
+    const auto d = testing::drawnArabicLabel("spaced-minus", word + " \u2212" + number, "noto-naskh-arabic", 40, 400);
+    ASSERT_TRUE(d.gray);
+    const auto pieces = inkPiecesOf(d);
+    const auto minus = std::find_if(pieces.begin(), pieces.end(), [](const PixelRect& p) { return 3 * p.height <= p.width; });
+    ASSERT_NE(minus, pieces.end());
+    PixelRect left, right;
+    for (const auto& p : pieces)
+        if (p.right() <= minus->x) left = left.united(p);
+        else if (p.x >= minus->right()) right = right.united(p);
+    ASSERT_FALSE(left.empty());
+    std::vector<RecognizedWord> words{engineWord({{number, left}}), engineWord({{"-", *minus}}), engineWord({{word, right}})};
+    ArabicLinePunctuation::tellSpacedDashes(words, 0.75 * d.box.height, d.gray.get());
+    EXPECT_EQ(words[1].text, "-");
+}
+
+} // namespace
+} // namespace kelvora
