@@ -36,6 +36,12 @@ const std::string ghurfa = "\u063A\u0631\u0641\u0629";
 const std::string ghafwa = "\u063A\u0641\u0648\u0629", afwa = "\u0639\u0641\u0648\u0629";
 const std::string ghaAfwa = "\u063A\u0639\u0641\u0648\u0629";
 const std::string mutabaa = "\u0645\u062A\u0627\u0628\u0639\u0629", mutatabaa = "\u0645\u062A\u062A\u0627\u0628\u0639\u0629";
+// Known both, one dot under the line or two.
+const std::string qabla = "\u0642\u0628\u0644", qila = "\u0642\u064A\u0644";
+// Cut at the gap after reh, its dots under the line confused too.
+const std::string yurja = "\u064A\u0631\u062C\u0649", barHa = "\u0628\u0631 \u062D\u0649", barr = "\u0628\u0631";
+// A medial ghain read as a feh: the same dot over a like loop.
+const std::string ghainWord = "\u062A\u0634\u063A\u064A\u0644", fehWord = "\u062A\u0634\u0641\u064A\u0644";
 
 struct DotsMendCase {
     const char* name;
@@ -57,14 +63,16 @@ std::string wordsOf(std::initializer_list<std::string> words) {
 }
 
 // The one unknown word takes the dictionary word whose dots the ink shows, in every face, by
-// changing dots or dropping a letter read twice; a dictionary word with other dots than drawn,
-// a known reading and a label of two unknown words stay as read.
+// changing dots or dropping a letter read twice, and a known word with other dots under the
+// line than drawn or a word cut in two take the known word the ink's dots show; a dictionary
+// word with other dots than drawn, a known reading whose dots over the line differ and a label
+// of two unknown words stay as read.
 TEST_P(ArabicDotsMendTest, MendsTheWordTheInksDotsTell) {
     const auto& c = GetParam();
     const auto d = testing::drawnArabicLabel("dots", c.drawnText, c.face, c.size, 400);
     ASSERT_TRUE(d.gray);
     auto label = dotsReading(c.read, d.box);
-    const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa};
+    const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa, qabla, qila, yurja, barr, ghainWord};
     ArabicDots::mend(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     std::string out;
     for (const auto& w : label) out += (out.empty() ? "" : " ") + w.text;
@@ -87,7 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
                       DotsMendCase{"sameLetterTwice", "noto-sans-arabic", 36, mutabaa, mutatabaa, mutabaa},
                       DotsMendCase{"knownReading", "noto-kufi-arabic", 40, thulatha, tulata, tulata},
                       DotsMendCase{"twoUnknownWords", "noto-naskh-arabic", 40, wordsOf({thulatha, thulatha}),
-                               wordsOf({tulana, tulana}), wordsOf({tulana, tulana})}),
+                               wordsOf({tulana, tulana}), wordsOf({tulana, tulana})},
+                      // A known word whose dots under the line are not the ink's.
+                      DotsMendCase{"knownWordOtherDotsUnder", "noto-naskh-arabic", 48, qabla, qila, qabla},
+                      DotsMendCase{"knownWordOtherDotsUnderKufi", "noto-kufi-arabic", 40, qabla, qila, qabla},
+                      DotsMendCase{"knownWordDotsAsDrawn", "noto-sans-arabic", 36, qila, qila, qila},
+                      // A word cut at the gap after a letter that joins no next one.
+                      DotsMendCase{"wordCutAfterReh", "noto-kufi-arabic", 40, yurja, barHa, yurja},
+                      DotsMendCase{"wordCutAfterRehNaskh", "noto-naskh-arabic", 48, yurja, barHa, yurja},
+                      DotsMendCase{"twoWordsTheInksDotsKeep", "noto-naskh-arabic", 48, barHa, barHa, barHa},
+                      DotsMendCase{"ghainReadAsFeh", "noto-sans-arabic", 36, ghainWord, fehWord, ghainWord},
+                      DotsMendCase{"ghainReadAsFehKufi", "noto-kufi-arabic", 40, ghainWord, fehWord, ghainWord}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

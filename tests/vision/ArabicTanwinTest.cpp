@@ -41,17 +41,18 @@ const std::string taqriban = "\u062A\u0642\u0631\u064A\u0628\u064B\u0627", taqri
 const std::string jarin = "\u062C\u0627\u0631\u064D", jar = "\u062C\u0627\u0631";
 const std::string thalatha = "\u062B\u0644\u0627\u062B\u0627\u0621", thalath = "\u062B\u0644\u0627\u062B";
 const std::string tashghil = "\u062A\u0634\u063A\u064A\u0644";
+const std::string takfi = "\u062A\u0643\u0641\u064A";
 const std::string rasail = "\u0627\u0644\u0631\u0633\u0627\u0626\u0644", daqaiq = "\u062F\u0642\u0627\u0626\u0642";
 
-// The doubled mark over a word's end comes back on its letter, in every face and size, whether
-// the engine dropped it or read a single mark; dots at a word's end (three over a theh, two beside
+// The doubled mark over or under a word's end comes back on its letter, in every face and size,
+// whether the engine dropped it or read a single mark; dots at a word's end (three over a theh, two beside
 // each other) and words drawn bare stay as read.
 TEST_P(ArabicTanwinTest, RestoresTheDoubledMarkTheInkShows) {
     const auto& c = GetParam();
     const auto d = testing::drawnArabicLabel("tanwin", c.drawnText, c.face, c.size, c.weight);
     ASSERT_TRUE(d.gray);
     std::vector<RecognizedWord> label{tanwinReading(c.read, d.box)};
-    const std::set<std::string> known{yawma, taqriba, jar, thalatha, thalath, tashghil, rasail, daqaiq};
+    const std::set<std::string> known{yawma, taqriba, jar, thalatha, thalath, tashghil, rasail, daqaiq, takfi};
     ArabicTanwin::restore(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     EXPECT_EQ(label[0].text, c.expected);
 }
@@ -65,8 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Heavy type runs the two strokes into one piece.
         TanwinCase{"fathatanNaskhBold", "noto-naskh-arabic", 56, 700, yawman, yawma, yawman},
         TanwinCase{"fathatanKufi", "noto-kufi-arabic", 48, 400, taqriban, taqriba, taqriban},
-        // The doubled mark under a word is not taken for one over it.
-        TanwinCase{"kasratanNaskh", "noto-naskh-arabic", 60, 400, jarin, jar, jar},
+        // The doubled mark under a word goes on its last letter, not over it.
+        TanwinCase{"kasratanNaskh", "noto-naskh-arabic", 60, 400, jarin, jar, jarin},
+        TanwinCase{"kasratanKufi", "noto-kufi-arabic", 48, 400, jarin, jar, jarin},
+        TanwinCase{"singleMarkReadUnder", "noto-naskh-arabic", 60, 400, jarin, jar + "\u0650", jarin},
+        // Two dots under a final yeh are no doubled mark.
+        TanwinCase{"dotsUnderAFinalYeh", "noto-naskh-arabic", 48, 400, takfi, takfi, takfi},
+        TanwinCase{"dotsUnderAFinalYehKufi", "noto-kufi-arabic", 48, 700, takfi, takfi, takfi},
         TanwinCase{"singleMarkReadOnTheAlif", "noto-naskh-arabic", 48, 400, yawman, yawma + "\u064E", yawman},
         TanwinCase{"bareWord", "noto-naskh-arabic", 48, 400, yawma, yawma, yawma},
         TanwinCase{"threeDotsAtTheEnd", "noto-sans-arabic", 30, 400, thalath, thalath, thalath},

@@ -10,7 +10,7 @@
 namespace kelvora {
 namespace {
 
-constexpr char32_t fathatan = 0x064B;
+constexpr char32_t fathatan = 0x064B, kasratan = 0x064D;
 
 bool isTanwinLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 bool isVowelMark(char32_t c) { return c >= 0x064B && c <= 0x0652; }
@@ -40,6 +40,19 @@ bool crossedTwice(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
     return true;
 }
 
+// Letters with dots under the line, which small type runs into a flat piece.
+bool dotsUnder(char32_t c) { return c == 0x0628 || c == 0x062C || c == 0x064A || c == 0x0625; }
+
+// Whether the last two letters of `w` (`letters`: its symbols holding letters) hold dots under
+// the line, which its end's columns take in.
+bool dotsUnderEnd(const RecognizedWord& w, const std::vector<std::size_t>& letters) {
+    for (std::size_t k = letters.size() >= 2 ? letters.size() - 2 : 0; k < letters.size(); ++k) {
+        const auto cps = text::codePoints(w.symbols[letters[k]].text);
+        if (std::any_of(cps.begin(), cps.end(), dotsUnder)) return true;
+    }
+    return false;
+}
+
 std::u32string withoutVowelMarks(const std::u32string& s) {
     std::u32string out;
     for (char32_t c : s)
@@ -50,13 +63,14 @@ std::u32string withoutVowelMarks(const std::u32string& s) {
 } // namespace
 
 std::optional<PixelRect> ArabicTanwin::find(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight,
-                                            const PixelRect& columns) {
+                                            const PixelRect& columns, bool under) {
     if (marks.empty() || glyphHeight <= 0) return std::nullopt;
     const double h = glyphHeight;
     const int baseline = ArabicWords::baselineOf(marks);
     auto placed = [&](const PixelRect& box) -> std::optional<PixelRect> {
         const int middle = box.centerX();
-        if (middle < columns.x || middle >= columns.right() || box.bottom() >= baseline - 0.3 * h) return std::nullopt;
+        if (middle < columns.x || middle >= columns.right()) return std::nullopt;
+        if (under ? box.y <= baseline + 1 : box.bottom() >= baseline - 0.3 * h) return std::nullopt;
         return box;
     };
     for (const auto& m : marks)
@@ -65,6 +79,9 @@ std::optional<PixelRect> ArabicTanwin::find(const std::vector<ArabicIndicDigits:
             if (p.height >= 4 && p.width >= 0.18 * h && p.width <= 0.45 * h && p.height <= 0.35 * h && crossedTwice(m, p))
                 if (auto f = placed(p)) return f;
             if (!isStroke(p, h)) continue;
+            // Small type runs the two strokes under the line into one flat piece.
+            if (under)
+                if (auto f = placed(p)) return f;
             // Two strokes apart, the lower one just under the upper, about as wide.
             for (const auto& n : marks)
                 for (const auto& q : n.pieces) {
@@ -98,11 +115,22 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
         const int pad = static_cast<int>(h / 2);
         const auto marks = ArabicIndicDigits::marks(gray, {w.box.x - pad, w.box.y - pad, w.box.width + 2 * pad, w.box.height + 2 * pad});
         const int reach = static_cast<int>(std::min<double>(w.box.width, 1.2 * h));
-        const auto found = find(marks, h, {w.box.x - pad, w.box.y, reach + pad, w.box.height});
-        if (!found) continue;
+        const PixelRect end{w.box.x - pad, w.box.y, reach + pad, w.box.height};
         std::size_t on = letters.back();
         const auto last = withoutVowelMarks(text::codePoints(w.symbols[on].text));
         if (last.empty()) continue;
+        const auto found = find(marks, h, end);
+        if (!found) {
+            // Under the line the doubled mark (kasratan) sits on the last letter itself, which
+            // an alif never carries.
+            if (last.back() == 0x0627 || last.back() == 0x0649 || dotsUnderEnd(w, letters) || !find(marks, h, end, true)) continue;
+            w.symbols[on].text = text::fromCodePoints(last + kasratan);
+            w.symbols.erase(std::remove_if(w.symbols.begin() + static_cast<std::ptrdiff_t>(on) + 1, w.symbols.end(),
+                                           [](const RecognizedSymbol& s) { return withoutVowelMarks(text::codePoints(s.text)).empty(); }),
+                            w.symbols.end());
+            w.rejoinText();
+            continue;
+        }
         // The mark is written over the letter before its seat, a final alif; only a teh
         // marbuta or a hamza takes it with no alif after.
         const bool seated = last.back() == 0x0627 || last.back() == 0x0649;

@@ -22,14 +22,17 @@ public:
     using Dictionary = std::function<bool(const std::string&)>;
 
     // The box of the doubled mark over the line among `marks` (a line's ink, `glyphHeight` its
-    // letters' height) whose middle lies in `columns`; none when no ink there has its shape.
+    // letters' height), or wholly under its baseline with `under`, whose middle lies in
+    // `columns`; none when no ink there has its shape.
     static std::optional<PixelRect> find(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight,
-                                         const PixelRect& columns);
+                                         const PixelRect& columns, bool under = false);
 
     // Each Arabic word of the label the dictionary knows without marks, whose end the ink shows
     // the doubled mark over, takes it: on the letter before a final alif (or alif maqsura), its
     // seat, or on a final teh marbuta or hamza, which need none; a word ending in another
-    // letter takes no such mark. A single vowel mark the engine read there gives way to it.
+    // letter takes no such mark. The doubled mark under the end of a known word (kasratan:
+    // "جارٍ") goes on its last letter, unless an alif. A single vowel mark the engine read there
+    // gives way to either.
     // `gray`: 8 bits per pixel.
     static void restore(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray, const Dictionary& isWord);
 };

@@ -116,8 +116,10 @@ Dots dotsOf(const std::vector<RecognizedWord>& words) {
 }
 
 // The dots the ink shows: small pieces beside a letter's body, wholly over or under the
-// baseline; two dots that touch make one piece twice as wide as tall.
-Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight) {
+// baseline; two dots that touch make one piece twice as wide as tall. Only those whose middle
+// lies in `columns`, when given; there a piece too thin to show two dots' shape (small type
+// draws one dot two pixels wide, one tall) counts as one.
+Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight, const std::optional<PixelRect>& columns = {}) {
     Dots d;
     if (marks.empty()) return d;
     const int baseline = ArabicWords::baselineOf(marks);
@@ -134,11 +136,52 @@ Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeig
     for (const auto& m : marks)
         for (const auto& p : m.pieces) {
             if (!isDot(p, glyphHeight) || (m.pieces.size() < 2 && !letterDot(p))) continue;
-            const int n = p.width >= 2 * p.height ? 2 : 1;
+            if (columns && (p.centerX() < columns->x || p.centerX() >= columns->right())) continue;
+            const int n = p.width >= 2 * p.height && (!columns || p.height >= 3) ? 2 : 1;
             if (p.y > baseline + 1) d.below += n;
             else if (p.bottom() < baseline - 0.3 * glyphHeight) d.above += n;
         }
     return d;
+}
+
+// Known words whose dots under the line are not the ink's under them ("قيل" drawn "قبل"): the
+// one known word a dot change under the line makes of one of them, with the ink's dots there,
+// takes its place. Vowel marks and hamzas stand over the line beside its dots, which makes the
+// count there doubtful; under it only dots stand. Each word is judged by the ink in the columns
+// only its box takes in, so a long line's other words do not blur the count.
+std::optional<std::vector<RecognizedWord>> knownMendedBelow(std::vector<RecognizedWord> words,
+                                                            const std::vector<ArabicIndicDigits::Mark>& ink,
+                                                            double glyphHeight, const ArabicWords::Dictionary& isWord) {
+    if (dotsOf(words) == inkDots(ink, glyphHeight)) return words;
+    std::optional<std::pair<std::size_t, RecognizedWord>> mend;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        // Columns another word's box takes in too are no one's: a neighbour's dots stand there.
+        int left = words[i].box.x, right = words[i].box.right();
+        for (std::size_t j = 0; j < words.size(); ++j) {
+            if (j == i || columnsShared(words[j].box, words[i].box) <= 0) continue;
+            if (words[j].box.centerX() < words[i].box.centerX()) left = std::max(left, words[j].box.right());
+            else right = std::min(right, words[j].box.x);
+        }
+        if (right <= left) continue;
+        const int below = inkDots(ink, glyphHeight, PixelRect{left, words[i].box.y, right - left, words[i].box.height}).below;
+        if (dotsOf({words[i]}).below == below) continue;
+        for (const auto& run : letterRuns(words[i]))
+            for (std::size_t k : run) {
+                const char32_t c = text::codePoints(words[i].symbols[k].text)[0];
+                for (char32_t a : MarkedScriptWords::lookAlikesOf(c)) {
+                    if (dotsOf(a).above != dotsOf(c).above) continue;
+                    auto trial = words[i];
+                    trial.symbols[k].text = text::fromCodePoints(std::u32string(1, a));
+                    trial.rejoinText();
+                    if (dotsOf({trial}).below != below || !isWord(text::fromCodePoints(lettersOf(trial, run)))) continue;
+                    if (mend) return std::nullopt;
+                    mend.emplace(i, std::move(trial));
+                }
+            }
+    }
+    if (!mend) return std::nullopt;
+    words[mend->first] = std::move(mend->second);
+    return words;
 }
 
 } // namespace
@@ -250,7 +293,7 @@ std::optional<std::vector<RecognizedWord>> ArabicWords::mendedByDots(std::vector
             if (unknown) return std::nullopt;
             unknown.emplace(i, run);
         }
-    if (!unknown) return dotsOf(words) == drawn ? std::optional(words) : std::nullopt;
+    if (!unknown) return knownMendedBelow(std::move(words), ink, glyphHeight, isWord);
     const auto& run = unknown->second;
     // The mended letters into the word's symbols, one for one, or with the dropped letter's
     // symbol gone.

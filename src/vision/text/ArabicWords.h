@@ -54,8 +54,10 @@ public:
     // The words with the one Arabic word the dictionary does not know mended to the one
     // dictionary word that a change of dots or two makes of it (the fewest changes first; one
     // of two look-alike letters side by side dropped counts as one), whose dots over and under
-    // the line are those the line's ink (`ink`) shows; none when the words hold no Arabic
-    // letter, several unknown words, or no such single mend.
+    // the line are those the line's ink (`ink`) shows. Words all known keep their reading
+    // where their dots are the ink's, or take the one known word a change of dots under the
+    // line makes of one of them where its dots there differ from the ink's under it. None when the words hold
+    // no Arabic letter, several unknown words, or no such single mend.
     static std::optional<std::vector<RecognizedWord>> mendedByDots(std::vector<RecognizedWord> words,
                                                                    const std::vector<ArabicIndicDigits::Mark>& ink,
                                                                    double glyphHeight, const Dictionary& isWord);

@@ -36,25 +36,27 @@ bool isArabicLetterCode(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 
 // Glyphs the engine takes for one another: Thai letters that differ by a loop, a tail or a notch,
 // the Thai vowels over the line (small strokes and hooks, one read as another in a looped face),
-// Arabic letters that differ only by their dots.
+// Arabic letters that differ only by their dots, and ghain and feh, one dot over a like small
+// loop where they join letters on both sides.
 const std::vector<std::u32string>& lookAlikes() {
     static const std::vector<std::u32string> groups = {
         U"\u0E01\u0E04", U"\u0E0A\u0E0B", U"\u0E14\u0E15", U"\u0E1A\u0E1B", U"\u0E1C\u0E1D", U"\u0E1E\u0E1F",
         U"\u0E31\u0E47\u0E34\u0E35\u0E36\u0E37",
         U"\u0628\u062A\u062B\u0646\u064A", U"\u062C\u062D\u062E", U"\u062F\u0630", U"\u0631\u0632",
         U"\u0633\u0634", U"\u0635\u0636", U"\u0637\u0638", U"\u0639\u063A", U"\u0641\u0642", U"\u0647\u0629",
+        U"\u063A\u0641",
     };
     return groups;
 }
 
+// The other letters of every group that holds `c`.
 std::u32string alternativesOf(char32_t c) {
+    std::u32string others;
     for (const auto& g : lookAlikes())
-        if (g.find(c) != std::u32string::npos) {
-            std::u32string others = g;
-            others.erase(others.find(c), 1);
-            return others;
-        }
-    return {};
+        if (g.find(c) != std::u32string::npos)
+            for (char32_t o : g)
+                if (o != c && others.find(o) == std::u32string::npos) others += o;
+    return others;
 }
 
 // Characters of a run not inside a dictionary word of two or more characters: for a Thai run
