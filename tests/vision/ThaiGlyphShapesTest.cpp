@@ -81,10 +81,11 @@ TEST(ThaiGlyphShapesTest, MarksTheInkOfTheWordsEitherSideOfAPhraseSpace) {
         {"phrase space", {word(tua, {0, 20, 50, 30}), word(lae, {52, 20, 52, 30})}, {{0, 44}, {60, 104}}},
         // Ink the boxes missed closes up where the line shows no space.
         {"letters of a word", {word(tua, {0, 20, 20, 30}, 0, 16), word(tua, {24, 20, 20, 30}, 24, 44)}, {{0, 24}, {24, 44}}},
-        // A Latin word keeps its own spacing; a number stands a phrase space off.
+        // A Latin word before keeps its own spacing; a number, or a code after, stands a phrase space off.
         {"Latin beside", {word("Notes", {0, 20, 50, 30}), word(lae, {52, 20, 52, 30})}, {{0, 0}, {0, 0}}},
         {"number after", {word(tua, {0, 20, 50, 30}), word("14C", {52, 20, 52, 30})}, {{0, 44}, {60, 104}}},
         {"number before", {word("14", {0, 20, 50, 30}), word(lae, {52, 20, 52, 30})}, {{0, 44}, {60, 104}}},
+        {"Latin code after", {word(tua, {0, 20, 50, 30}), word("TG", {52, 20, 52, 30})}, {{0, 44}, {60, 104}}},
         // A letter boxed inside the space, over no ink, ends the phrase before it.
         {"letter in the space",
          {word(tua, {0, 20, 44, 30}, 0, 44), word("\u0E07", {46, 20, 12, 30}), word("14C", {60, 20, 44, 30}, 60, 104)},

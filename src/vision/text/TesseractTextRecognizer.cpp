@@ -76,6 +76,7 @@
 #include "vision/text/TemperatureUnits.h"
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLatinWords.h"
 #include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLinePunctuation.h"
 #include "vision/text/ThaiMarkPlaces.h"
@@ -2114,6 +2115,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.region.glyphHeight, r.words);
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
+        ThaiLatinWords::readInto(r.words, [&](const Word& w) {
+            const auto crop = cropUnder(gray, r.region, w, profile);
+            const EngineSetting only(pass.api, "tessedit_char_whitelist", latinLetters);
+            if (!crop || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_WORD)) return std::vector<Word>{};
+            return readWords(pass.api, crop->placement);
+        });
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
         own && r.crop && !r.crop->singleGlyph) {
         rereadInOtherScript(pass, *r.crop, *own, r.words);

@@ -90,10 +90,12 @@ void ThaiGlyphShapes::markPhraseSpaces(std::vector<RecognizedWord>& words, const
             spaces.emplace_back(columns[c - 1].second, columns[c].first);
     for (std::size_t k = 1; k < order.size(); ++k) {
         RecognizedWord &a = *order[k - 1], &b = *order[k];
-        // A number beside Thai stands a phrase space off it too ("ที่นั่ง 14C", "399 บาท").
+        // A number beside Thai stands a phrase space off it too ("ที่นั่ง 14C", "399 บาท"), and
+        // so does a Latin code after it ("เที่ยวบิน TG 1172").
         const bool thai = isThai(a.text) && isThai(b.text);
         const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-        const bool number = (isThai(a.text) && !b.text.empty() && digit(b.text.front())) ||
+        const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+        const bool number = (isThai(a.text) && !b.text.empty() && (digit(b.text.front()) || capital(b.text.front()))) ||
                             (!a.text.empty() && digit(a.text.back()) && isThai(b.text));
         if (!thai && !number) continue;
         // The engine's boxes stray off the ink: a space parts the words whose middles lie on

@@ -1,0 +1,49 @@
+#include "vision/text/ThaiLatinWords.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+namespace kelvora {
+namespace {
+
+// Ink of figures read with Latin letters only comes back as nothing, or doubted: letters read
+// this sure are letters.
+constexpr float sureLetters = 0.9f;
+
+// Codes and units run to a few letters; longer runs of figures are numbers.
+constexpr std::size_t mostFigures = 4;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+} // namespace
+
+bool ThaiLatinWords::mayBeLetters(const RecognizedWord& w) {
+    const std::string& t = w.text;
+    // A lone glyph's ink is too little to read alone.
+    if (t.size() < 2) return false;
+    if (std::all_of(t.begin(), t.end(), isDigit)) return t.size() <= mostFigures;
+    return w.confidence < sureLetters && std::all_of(t.begin(), t.end(), isLatinLetter);
+}
+
+bool ThaiLatinWords::takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before) {
+    if (read.size() != 1) return false;
+    const RecognizedWord& w = read[0];
+    return w.confidence >= sureLetters && w.confidence > before.confidence && w.text.size() == before.text.size() &&
+           std::all_of(w.text.begin(), w.text.end(), isLatinLetter) && w.text != before.text;
+}
+
+void ThaiLatinWords::readInto(std::vector<RecognizedWord>& words, const Reader& readLetters) {
+    for (auto& w : words) {
+        if (!mayBeLetters(w)) continue;
+        auto again = readLetters(w);
+        if (!takes(again, w)) continue;
+        // The word's own box: the ink cut out for it may take in a piece of the Thai beside it.
+        w.symbols = std::move(again[0].symbols);
+        w.confidence = again[0].confidence;
+        w.rejoinText();
+    }
+}
+
+} // namespace kelvora

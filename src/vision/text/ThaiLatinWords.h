@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// The Thai line model reads the Latin letters of a code or a unit set among Thai words as
+// look-alike figures or letters ("GB" as "68", "QR" as "08", "bpm" as "bom"). Read alone on its
+// ink with Latin letters only, such a word reads surely as its letters, where figures read as
+// nothing sure.
+class ThaiLatinWords {
+public:
+    // Reads the ink under `w` with Latin letters only.
+    using Reader = std::function<std::vector<RecognizedWord>(const RecognizedWord& w)>;
+
+    // `words`: one line's words as the engine gives them.
+    static void readInto(std::vector<RecognizedWord>& words, const Reader& readLetters);
+
+    // Whether `w` may be Latin letters misread: a few figures and nothing else, or Latin letters
+    // the engine doubts.
+    static bool mayBeLetters(const RecognizedWord& w);
+
+    // Whether `read` is to stand for `before`: one word of Latin letters alone, as many as
+    // `before` holds characters, sure in itself and surer than `before`.
+    static bool takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before);
+};
+
+} // namespace kelvora
