@@ -151,6 +151,30 @@ std::vector<PixelRect> signAfterAmountGlyph(const std::string& glyph, int x) {
     return m;
 }
 
+TEST(CurrencySignsTest, AnSAfterADollarsCodeBeforeDigitsIsTheSign) {
+    struct Case {
+        const char* reading;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"NTS4,690", "NT$4,690"},
+        {"-NTS182", "-NT$182"},
+        {"HKS 35", "HK$ 35"},  // the amount a word of its own
+        {"\u5171 USS12", "\u5171 US$12"},
+        // No digits after it, a letter before the code, or no dollar's code: left as read.
+        {"NTS", "NTS"},
+        {"NTSC 4", "NTSC 4"},
+        {"ANTS5", "ANTS5"},
+        {"GBS5", "GBS5"},
+    };
+    for (const auto& c : cases)
+        for (const char* languages : {"chi_tra+eng", "eng"}) {
+            auto words = signTestWords(c.reading);
+            restoreCurrencySigns(words, languages);
+            EXPECT_EQ(signTestReading(words), c.expected) << c.reading << " " << languages;
+        }
+}
+
 TEST(CurrencySignsTest, AEuroSignBesideAnAmountIsToldFromItsInk) {
     struct Case {
         const char* name;

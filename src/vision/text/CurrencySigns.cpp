@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -293,6 +294,27 @@ void restoreBarredLetterSigns(std::vector<RecognizedWord>& words, Pix* gray, con
     }
 }
 
+// A dollar named by its country's capitals comes back with an "S" for its sign ("NTS4,690"):
+// the line models have seen the code far less often than the letter. An "S" after such a code
+// that opens a word, just before an amount's digits (in the word or the next one), is the sign.
+void restoreDollarCodes(std::vector<RecognizedWord>& words) {
+    static const char* const codes[] = {"NT", "HK", "US"};
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        auto& symbols = words[w].symbols;
+        for (std::size_t s = 0; s + 2 < symbols.size(); ++s) {
+            if (symbols[s + 2].text != "S" || (s > 0 && text::hasLetterOrDigit(symbols[s - 1].text))) continue;
+            const std::string code = symbols[s].text + symbols[s + 1].text;
+            if (std::none_of(std::begin(codes), std::end(codes), [&](const char* c) { return code == c; })) continue;
+            const bool digitAfter = s + 3 < symbols.size() ? isAmountDigit(symbols[s + 3].text)
+                                                           : w + 1 < words.size() && !words[w + 1].symbols.empty() &&
+                                                                 isAmountDigit(words[w + 1].symbols.front().text);
+            if (!digitAfter) continue;
+            symbols[s + 2].text = "$";
+            words[w].rejoinText();
+        }
+    }
+}
+
 } // namespace
 
 void readEuroSignsFromInk(std::vector<RecognizedWord>& words, Pix* gray) {
@@ -364,6 +386,7 @@ void joinLoneCurrencySigns(std::vector<std::vector<RecognizedWord>>& labels, con
 }
 
 void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string& languages) {
+    restoreDollarCodes(words);
     const auto rule = ruleOf(languages);
     if (!rule || words.empty()) return;
     // The label's symbols in order, each with its word.

@@ -39,6 +39,7 @@
 #include "vision/text/GreekCapitalInk.h"
 #include "vision/text/HanColons.h"
 #include "vision/text/HanLineSigns.h"
+#include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HangulCells.h"
 #include "vision/text/HangulSyllables.h"
@@ -2144,6 +2145,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return dropJunk(readWords(pass.api, crop->placement), 0.5f);
         });
     if (r.crop && !r.crop->singleGlyph) rereadAmountAfterMinus(pass, gray, r.region, profile, r.words);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph && HanSignedFigures::barHidesNextMark(r.words, r.region.glyphs))
+        if (auto figure = readGlyphsFrom(pass, gray, r.region, 1, profile);
+            figure && HanSignedFigures::joinBar(*figure, r.region.glyphs.front(), r.words))
+            r.words = std::move(*figure);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadAfterOpeningBracket(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadMisreadFigure(pass, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
@@ -2154,7 +2159,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (auto glyph = LoneHanGlyphs::glyphOf(readWords(pass.api, r.crop->placement), r.region.box)) r.words = {*glyph};
     }
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) readTitleGlyphByGlyph(pass, gray, r.region, *r.crop, profile, r.words);
-    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph && !HanSignedFigures::isFigureAfterBar(r.words))
+        rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadGlyphsAfterDigits(pass, gray, r.region, profile, r.words);
