@@ -42,6 +42,7 @@
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HangulCells.h"
+#include "vision/text/HangulLatinRuns.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
@@ -554,6 +555,7 @@ struct Pass {
     std::stop_token stop;
     int W = 0;
     int H = 0;
+    std::function<tesseract::TessBaseAPI*()> latin;  // the Latin model alone, where one is kept (or null)
 
     bool recognize(Pix* pix, tesseract::PageSegMode mode) {
         if (stop.stop_requested()) throw CancellationError();
@@ -2170,6 +2172,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
                                                                                  : std::vector<Word>{};
         });
+    if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.latin)
+        HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) {
+            tesseract::TessBaseAPI* latin = pass.latin();
+            const auto crop = latin ? prepareRegion(gray, part, profile) : std::nullopt;
+            Pass alone{latin ? *latin : pass.api, pass.stop, pass.W, pass.H, {}};
+            return crop && alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)
+                       ? dropJunk(readWords(alone.api, crop->placement), 0.5f)
+                       : std::vector<Word>{};
+        });
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
@@ -2576,7 +2587,9 @@ std::vector<TextObservation> TesseractTextRecognizer::recognize(const ScreenImag
             PixPtr gray = luminanceOf(image.pix());
             if (!gray)
                 throw TextRecognitionError(TextRecognitionError::Case::invalidImage, "The image could not be read.");
-            Pass pass{api, jobStop, image.width(), image.height()};
+            // The Latin model alone, for what a line's own model cannot spell.
+            auto latin = [&]() { return engines_->capacity > 1 ? &engines_->get("eng", key.languageCorrection, {}) : nullptr; };
+            Pass pass{api, jobStop, image.width(), image.height(), latin};
             result = request.level == RecognitionLevel::accurate ? recognizeRegions(pass, gray.get(), key.languages)
                                                                  : recognizePage(pass, gray.get(), key.languages);
             api.Clear();

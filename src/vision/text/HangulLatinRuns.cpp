@@ -1,0 +1,134 @@
+#include "vision/text/HangulLatinRuns.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+
+namespace kelvora {
+namespace {
+
+bool isSyllable(char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
+// The old vowel "ㆍ" stands for a middle dot, which both models read alike.
+bool isJamo(char32_t c) { return c >= 0x3130 && c <= 0x318F && c != 0x318D; }
+bool isAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// What the Korean model reads in a Latin letter's place: a figure, a jamo or a bracket. Signs of
+// amounts (".", "%", "₩") are read alike by both models and stay.
+bool standsInForLetter(char32_t c) {
+    if (isDigit(c) || isJamo(c)) return true;
+    const auto type = u_charType(static_cast<UChar32>(c));
+    return type == U_START_PUNCTUATION || type == U_END_PUNCTUATION || type == U_INITIAL_PUNCTUATION ||
+           type == U_FINAL_PUNCTUATION;
+}
+
+// Letters a figure's ink passes for ("1O" for "10"): the Latin model's doubt, not a code's letters.
+bool passesForFigure(char32_t c) { return std::u32string_view(U"OoIilSsZz").find(c) != std::u32string_view::npos; }
+
+bool holdsDigit(std::u32string_view s) { return std::any_of(s.begin(), s.end(), isDigit); }
+
+}  // namespace
+
+std::string HangulLatinRuns::preferred(const std::string& korean, const std::string& latin) {
+    const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
+    if (l.empty() || k == l) return {};
+    if (!std::all_of(l.begin(), l.end(), [](char32_t c) { return c > ' ' && c < 0x7F; })) return {};
+    std::size_t prefix = 0;
+    while (prefix < k.size() && prefix < l.size() && k[prefix] == l[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < k.size() - prefix && suffix < l.size() - prefix && k[k.size() - 1 - suffix] == l[l.size() - 1 - suffix])
+        ++suffix;
+    const std::u32string_view kMiddle(k.data() + prefix, k.size() - prefix - suffix);
+    const std::u32string_view lMiddle(l.data() + prefix, l.size() - prefix - suffix);
+    // Both models read the figures alike: the run is a number with its code, not a guess at one.
+    if (!holdsDigit(std::u32string_view(l).substr(0, prefix)) && !holdsDigit(std::u32string_view(l).substr(l.size() - suffix)))
+        return {};
+    if (kMiddle.empty() || lMiddle.empty() || !std::all_of(kMiddle.begin(), kMiddle.end(), standsInForLetter) ||
+        !std::all_of(lMiddle.begin(), lMiddle.end(), isAsciiLetter) ||
+        // The Korean model reads a letter as one or two of its symbols ("M" as "17"), no more:
+        // a shorter reading lost a letter's ink.
+        2 * lMiddle.size() < kMiddle.size() ||
+        std::all_of(lMiddle.begin(), lMiddle.end(), passesForFigure))
+        return {};
+    return latin;
+}
+
+void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion& region,
+                           const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin) {
+    // A jamo opening a word is no Korean word's start: the Korean model's stand-in for a letter
+    // of the run before it ("420MB를" as "42017" and "ㅁ를").
+    for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+        auto& next = words[k + 1].symbols;
+        bool moved = false;
+        while (!words[k].symbols.empty() && !next.empty() && words[k + 1].line == words[k].line) {
+            const auto cps = text::codePoints(next.front().text);
+            const auto last = text::codePoints(words[k].symbols.back().text);
+            if (cps.size() != 1 || !isJamo(cps.front()) || last.empty() || isSyllable(last.back())) break;
+            words[k].symbols.push_back(next.front());
+            next.erase(next.begin());
+            moved = true;
+        }
+        if (!moved) continue;
+        words[k].fitToSymbols();
+        if (next.empty()) words.erase(words.begin() + static_cast<std::ptrdiff_t>(k + 1)), --k;
+        else words[k + 1].fitToSymbols();
+    }
+    for (auto& w : words) {
+        // Runs from the last, so that a replaced run leaves the earlier ones where they were.
+        std::size_t end = w.symbols.size();
+        while (end > 0) {
+            auto inRun = [&](std::size_t i) {
+                const auto cps = text::codePoints(w.symbols[i].text);
+                return !cps.empty() && !std::any_of(cps.begin(), cps.end(), [](char32_t c) { return isSyllable(c) || c == 0x318D; });
+            };
+            while (end > 0 && !inRun(end - 1)) --end;
+            std::size_t begin = end;
+            while (begin > 0 && inRun(begin - 1)) --begin;
+            if (end - begin < 2) {
+                end = begin;
+                continue;
+            }
+            std::string korean;
+            for (std::size_t i = begin; i < end; ++i) korean += w.symbols[i].text;
+            // The run's ink: the marks nearer one of its symbols than any other symbol of the line.
+            TextRegion part;
+            for (const auto& g : region.glyphs) {
+                const RecognizedWord* nearWord = nullptr;
+                std::size_t near = 0;
+                int distance = 0;
+                for (const auto& o : words)
+                    for (std::size_t i = 0; i < o.symbols.size(); ++i)
+                        if (const int d = std::abs(o.symbols[i].box.centerX() - g.centerX()); !nearWord || d < distance)
+                            nearWord = &o, near = i, distance = d;
+                if (nearWord == &w && near >= begin && near < end) part.glyphs.push_back(g), part.box = part.box.united(g);
+            }
+            part.glyphHeight = region.glyphHeight;
+            if (!holdsDigit(text::codePoints(korean)) || part.glyphs.size() < 2) {
+                end = begin;
+                continue;
+            }
+            const auto read = readLatin(part);
+            std::string latin;
+            float sure = read.empty() ? 0.0f : 1.0f;
+            std::vector<RecognizedSymbol> symbols;
+            for (const auto& r : read) {
+                latin += r.text, sure = std::min(sure, r.confidence);
+                symbols.insert(symbols.end(), r.symbols.begin(), r.symbols.end());
+            }
+            if (sure >= 0.8f && !preferred(korean, latin).empty()) {
+                w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(begin),
+                                w.symbols.begin() + static_cast<std::ptrdiff_t>(end));
+                w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(begin), symbols.begin(), symbols.end());
+                w.fitToSymbols();
+            }
+            end = begin;
+        }
+    }
+}
+
+}  // namespace kelvora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+#include "vision/text/TextRegionDetector.h"
+
+namespace kelvora {
+
+// The Korean line model spells no Latin capital but "G" and "Q": a code or a unit set among
+// Hangul and figures comes back as the digits, jamo or brackets nearest its letters' shapes
+// ("128GB" as "12808", "420MB를" as "420178를", "C7" as "07"). The engine picks one model per
+// line, and the Korean one wins a Hangul line, so only the Latin model reading that run's ink
+// alone tells its letters.
+class HangulLatinRuns {
+public:
+    // Each run of a word's symbols that holds a digit and no Hangul syllable (the whole word, or
+    // the part before or after its syllables) is read again by `readLatin` (the Latin model on
+    // the line's marks in `region` under the run); that reading replaces the run where it keeps
+    // the run's figures at its ends and spells Latin letters in place of the digits or signs
+    // between them that the Latin model does not read there.
+    static void mend(std::vector<RecognizedWord>& words, const TextRegion& region,
+                     const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin);
+
+    // The reading that stands for `korean` (the run as the Korean model read it) given `latin`
+    // (the Latin model's reading of the same ink); empty where the run stays as read.
+    static std::string preferred(const std::string& korean, const std::string& latin);
+};
+
+}  // namespace kelvora

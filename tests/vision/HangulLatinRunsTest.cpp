@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DrawnScreens.h"
+#include "vision/text/HangulLatinRuns.h"
+
+namespace kelvora {
+namespace {
+
+TEST(HangulLatinRunsTest, TakesTheLatinReadingOnlyWhereItSpellsLettersBetweenTheSameFigures) {
+    struct Case {
+        const char* korean;
+        const char* latin;
+        const char* expected;  // "" where the run stays as read
+    };
+    const Case cases[] = {
+        {"12808", "128GB", "128GB"},             // a unit's capitals read as figures
+        {"42017\u3141", "420MB", "420MB"},       // ... as figures and a jamo
+        {"07", "C7", "C7"},                      // a code's capital before its figure
+        {"\u300E7", "F7", "F7"},                 // ... read as a bracket
+        {"12808", "12808", ""},                  // both read alike
+        {"\u20A938,500", "W38,500", ""},         // a sign both models read stays
+        {"6400", "64%", ""},                     // no letter
+        {"10", "1O", ""},                        // a letter a figure passes for
+        {"08", "GB", ""},                        // no figure both read: no number to go by
+        {"42017\u3141", "420M", ""},             // a letter's ink lost
+        {"128GB", "128\u0413B", ""},             // not Latin
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::preferred(c.korean, c.latin), c.expected) << c.korean;
+}
+
+// A word of symbols 20 px wide, 4 px apart, from x = 0; each glyph of the line under its symbol.
+struct Line {
+    std::vector<RecognizedWord> words;
+    TextRegion region;
+};
+Line lineOf(const std::vector<std::string>& symbols) {
+    Line line;
+    RecognizedWord w;
+    w.confidence = 0.9f;
+    int x = 0;
+    for (const auto& s : symbols) {
+        const PixelRect box{x, 10, 20, 30};
+        w.symbols.emplace_back(s, box, 0.9f);
+        line.region.glyphs.push_back(box);
+        line.region.box = line.region.box.united(box);
+        x += 24;
+    }
+    w.fitToSymbols();
+    line.words = {w};
+    line.region.glyphHeight = 30;
+    return line;
+}
+
+RecognizedWord latinWord(const std::string& text, int x, float confidence) {
+    RecognizedWord w;
+    w.confidence = confidence;
+    for (char c : text) w.symbols.emplace_back(std::string(1, c), PixelRect{x, 10, 20, 30}, confidence), x += 24;
+    w.fitToSymbols();
+    return w;
+}
+
+// "420MB를" read as "42017" and "ㅁ를": the jamo opening the second word is a letter of the run.
+TEST(HangulLatinRunsTest, TakesAJamoOpeningTheNextWordIntoTheRun) {
+    auto line = lineOf({"4", "2", "0", "1", "7", "\u3141", "\uB97C"});
+    auto& w = line.words.front();
+    RecognizedWord next;
+    next.symbols.assign(w.symbols.begin() + 5, w.symbols.end());
+    next.fitToSymbols();
+    w.symbols.resize(5);
+    w.fitToSymbols();
+    line.words.push_back(next);
+    HangulLatinRuns::mend(line.words, line.region, [](const TextRegion& part) {
+        return part.glyphs.size() == 6u ? std::vector<RecognizedWord>{latinWord("420MB", 0, 0.9f)} : std::vector<RecognizedWord>{};
+    });
+    ASSERT_EQ(line.words.size(), 2u);
+    EXPECT_EQ(line.words[0].text, "420MB");
+    EXPECT_EQ(line.words[1].text, "\uB97C");
+}
+
+TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> symbols;
+        std::vector<RecognizedWord> latin;  // what the Latin model reads on the run asked for
+        std::string expected;
+        std::vector<int> asked;             // the left edges of the runs read again
+    };
+    const Case cases[] = {
+        {"wholeWord", {"1", "2", "8", "0", "8"}, {latinWord("128GB", 0, 0.92f)}, "128GB", {0}},
+        // The syllable after the unit stays, read by the Korean model.
+        {"beforeSyllable", {"4", "2", "0", "1", "7", "\uB97C"}, {latinWord("420MB", 0, 0.9f)}, "420MB\uB97C", {0}},
+        {"unsure", {"1", "2", "8", "0", "8"}, {latinWord("128GB", 0, 0.6f)}, "12808", {0}},
+        // A lone figure and a run of syllables are not asked about.
+        {"loneFigure", {"3", "\uAC1C", "\uB97C"}, {}, "3\uAC1C\uB97C", {}},
+        {"figuresAfterSyllable", {"\uC88C", "1", "4"}, {latinWord("14", 24, 0.95f)}, "\uC88C14", {24}},
+    };
+    for (const auto& c : cases) {
+        auto line = lineOf(c.symbols);
+        std::vector<int> asked;
+        HangulLatinRuns::mend(line.words, line.region, [&](const TextRegion& part) {
+            asked.push_back(part.box.x);
+            return c.latin;
+        });
+        EXPECT_EQ(line.words.front().text, c.expected) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
+// Units and codes among Hangul, in the sans face the Korean model reads them as figures in.
+TEST(HangulLatinRunsTest, ReadsLatinUnitsOfADrawnKoreanLine) {
+    const testing::ScreenSpec spec{"hangul-latin-units", {"ko-KR", "en-US"}, "dark",
+                                   {{"128GB \uC911 112GB \uC0AC\uC6A9", "caption", "noto-sans-cjk-kr", 400, 28, 7, false}}};
+    EXPECT_EQ(testing::linesRead(spec), "'128GB \uC911 112GB \uC0AC\uC6A9' ");
+}
+
+}  // namespace
+}  // namespace kelvora
