@@ -27,11 +27,13 @@ TEST(HebrewLetterInkTest, TellsHeByItsFreeLeftLegFromHet) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"a leg free of the roof", with(roofAndRightLeg(100), {{100, 32, 5, 28}}), {100, 20, 30, 40}, he},
-        {"the box short of the free leg", with(roofAndRightLeg(100), {{100, 32, 5, 28}}), {104, 20, 26, 40}, he},
+        {"a leg free of the roof", with(roofAndRightLeg(100), {{100, 38, 5, 22}}), {100, 20, 30, 40}, he},
+        {"the box short of the free leg", with(roofAndRightLeg(100), {{100, 38, 5, 22}}), {104, 20, 26, 40}, he},
         {"a leg joined to the roof", with(roofAndRightLeg(100), {{100, 20, 5, 40}}), {100, 20, 30, 40}, het},
+        // A het's faded hairline join leaves its leg apart just under the roof.
+        {"a leg apart just under the roof", with(roofAndRightLeg(100), {{100, 29, 5, 31}}), {100, 20, 30, 40}, het},
         // Qof: its free leg hangs below the line.
-        {"a leg hanging below the line", with(roofAndRightLeg(100), {{100, 32, 5, 42}}), {100, 20, 30, 40}, het},
+        {"a leg hanging below the line", with(roofAndRightLeg(100), {{100, 38, 5, 36}}), {100, 20, 30, 40}, het},
         // The next letter to the left stands outside the roof.
         {"a joined leg beside a letter's stem", with(roofAndRightLeg(100), {{100, 20, 5, 40}, {80, 32, 5, 28}}), {100, 20, 30, 40},
          het},

@@ -36,9 +36,11 @@ bool hasFreeLeftLeg(Pix* gray, const PixelRect& box) {
     for (const auto& p : pieces)
         if (p != r && p.centerX() >= r.x && p.centerX() < r.right()) under.push_back(p);
     if (under.size() != 1) return false;
+    // He's leg starts about halfway down; a small het's hairline join may fade and leave its
+    // leg apart just under the roof.
     const PixelRect& leg = under.front();
     const double h = r.height;
-    return leg.width * 3 <= r.width && leg.right() <= r.x + r.width / 2 && leg.y >= r.y + 0.15 * h &&
+    return leg.width * 3 <= r.width && leg.right() <= r.x + r.width / 2 && leg.y >= r.y + 0.4 * h &&
            std::abs(leg.bottom() - r.bottom()) <= 0.15 * h;
 }
 

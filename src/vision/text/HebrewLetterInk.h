@@ -10,8 +10,8 @@ namespace kelvora {
 
 // He (ה) and het (ח) are both a roof on two legs, and the line model takes a serif he for a het.
 // Every face draws het's legs joined to its roof and sets he's left leg free of it: a letter read
-// as het whose ink is a roof with a short leg standing apart under its left end, on the line
-// with the right leg, is a he. (Qof's free leg hangs below the line.)
+// as het whose ink is a roof with a short leg standing apart under its left end, from halfway
+// down to the line, is a he. (Qof's free leg hangs below the line.)
 class HebrewLetterInk {
 public:
     // `label`: one line's words; `gray`: the screenshot, 8 bits per pixel.
