@@ -371,6 +371,7 @@ TEST(DigitRunsTest, TakesTheLetterAfterDigitsThatHangsBelowThemOrStandsOnTwoFeet
         {"an eight on the line stays", drawn({zero(10), zero(30), eight(50)}), {weight("8")}, {"508"}},
         {"a small letter on the line is no g", drawn({zero(10), zero(30), letterG(50, 0)}), {weight("8")}, {"508"}},
         {"A read as a four", drawn({zero(10), zero(30), letterA(50)}), {weight("4")}, {"50A"}},
+        {"A read as an eight", drawn({zero(10), zero(30), letterA(50)}), {weight("8")}, {"50A"}},
         {"a four stays", drawn({zero(10), zero(30), four(50)}), {weight("4")}, {"504"}},
     };
     expectMended(cases, 90, &LettersAfterDigits::mend);

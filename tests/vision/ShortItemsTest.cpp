@@ -93,6 +93,42 @@ TEST(ShortItemsTest, KeepsASureReadingThatAnotherSizeReadsTheSame) {
     }
 }
 
+TEST(ShortItemsTest, KeepsAFigureTwoSizesReadAlikeOrOneTheFirstSizeReadTheSame) {
+    struct Case {
+        const char* name;
+        std::map<double, std::vector<RecognizedWord>> readings;
+        std::vector<RecognizedWord> first;  // the first size's reading, junk and all
+        std::string expected;
+        bool firstAsked;
+    };
+    const std::vector<Case> cases = {
+        {"a figure read alike, never sure", {{0.8, {wordOf("\u22123\u00B0C", 0.64f)}}, {1.25, {wordOf("\u22123\u00B0C", 0.75f)}}},
+         {}, "\u22123\u00B0C", false},
+        {"a sure figure the first size doubted", {{0.8, {wordOf("-2", 0.21f)}}, {1.25, {wordOf("\u22122", 0.87f)}}},
+         {wordOf("\u22122", 0.46f)}, "\u22122", true},
+        {"a sure word the first size doubted", {{1.25, {wordOf("Yes", 0.9f)}}}, {wordOf("Yes", 0.3f)}, "Yes", true},
+        {"the first size read otherwise", {{1.25, {wordOf("Q", 0.9f)}}}, {wordOf("O", 0.4f)}, "", true},
+        {"no sure reading asks nothing more", {{0.8, {wordOf("Q", 0.6f)}}, {1.25, {wordOf("O", 0.7f)}}}, {wordOf("O", 0.4f)}, "",
+         false},
+    };
+    for (const auto& c : cases) {
+        bool firstAsked = false;
+        const auto words = ShortItems::readAtOtherSizes(
+            [&](double factor) {
+                const auto it = c.readings.find(factor);
+                return it == c.readings.end() ? std::vector<RecognizedWord>{} : it->second;
+            },
+            [&] {
+                firstAsked = true;
+                return c.first;
+            });
+        std::string text;
+        for (const auto& w : words) text += w.text;
+        EXPECT_EQ(text, c.expected) << c.name;
+        EXPECT_EQ(firstAsked, c.firstAsked) << c.name;
+    }
+}
+
 TEST(ShortItemsTest, ReadsTwoDigitsRunIntoOneGlyphAsAWord) {
     // One glyph 40 px tall: two digits that touch are wider than any one digit.
     const PixelRect twoWide{100, 20, 44, 40}, oneWide{100, 20, 24, 40};

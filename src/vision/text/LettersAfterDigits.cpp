@@ -62,7 +62,9 @@ std::optional<std::string> letterOf(Pix* gray, const DigitRuns::Cell& last, cons
     // A "g" hangs below the digits' line and stands no taller than a small letter.
     if ((read == "8" || read == "9") && last.box.bottom() - bottom >= 0.15 * height && last.box.y - top >= 0.2 * height)
         return "g";
-    if (read == "4" && std::abs(last.box.bottom() - bottom) <= 0.1 * height && standsOnTwoFeet(gray, last.box)) return "A";
+    // No digit stands on two feet: a four's stem or an eight's bowl meets the line once.
+    if ((read == "4" || read == "8") && std::abs(last.box.bottom() - bottom) <= 0.1 * height && standsOnTwoFeet(gray, last.box))
+        return "A";
     return std::nullopt;
 }
 

@@ -10,10 +10,11 @@ struct Pix;
 namespace kelvora {
 
 // A Latin letter closing a number ("14C", "5G", "350g", "22A") on a line of another script comes
-// back from that script's model as the digit it resembles ("140", "146", "3508", "224"). A round
-// digit always encloses a counter; "C" and "G" do not, and a "G" has a spur on the right below
-// its middle that a "C" leaves open. A "g" hangs below the digits' line from a small letter's
-// height; an "A" stands on two feet where a "4" stands on its stem.
+// back from that script's model as the digit it resembles ("140", "146", "3508", "224" or
+// "228"). A round digit always encloses a counter; "C" and "G" do not, and a "G" has a spur on
+// the right below its middle that a "C" leaves open. A "g" hangs below the digits' line from a
+// small letter's height; an "A" stands on two feet where a "4" stands on its stem and an "8"
+// on its bowl.
 class LettersAfterDigits {
 public:
     // Each word of digits whose last glyph was read as one of those digits but whose ink in

@@ -37,7 +37,7 @@ bool ShortItems::worthReadingAgain(const PixelRect& box, int glyphHeight) {
     return glyphHeight > 0 && box.width <= 8 * glyphHeight;
 }
 
-std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt) {
+std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt, const FirstReader& readFirst) {
     auto joined = [](const std::vector<RecognizedWord>& words) {
         std::string s;
         for (const auto& w : words) s += w.text + " ";
@@ -48,6 +48,17 @@ std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt) {
             return w.confidence >= 0.8f && text::hasLetterOrDigit(w.text);
         });
     };
+    auto least = [](const std::vector<RecognizedWord>& words) {
+        float c = 1;
+        for (const auto& w : words) c = std::min(c, w.confidence);
+        return c;
+    };
+    // Icons come back as letters or marks, seldom as the same digits twice.
+    auto figure = [](const std::vector<RecognizedWord>& words) {
+        return std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+            return std::any_of(w.text.begin(), w.text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        });
+    };
     std::vector<std::vector<RecognizedWord>> readings;
     for (const double factor : {0.8, 0.6, 1.25}) {
         auto words = readAt(factor);
@@ -56,9 +67,15 @@ std::vector<RecognizedWord> ShortItems::readAtOtherSizes(const Reader& readAt) {
             if (joined(other) != joined(words)) continue;
             if (sure(other)) return other;
             if (sure(words)) return words;
+            if (figure(words)) return least(words) > least(other) ? words : other;
         }
         readings.push_back(std::move(words));
     }
+    const auto sureOne = std::find_if(readings.begin(), readings.end(), sure);
+    if (!readFirst || sureOne == readings.end()) return {};
+    const std::string first = joined(readFirst());
+    for (auto it = sureOne; it != readings.end(); ++it)
+        if (sure(*it) && joined(*it) == first) return *it;
     return {};
 }
 

@@ -29,11 +29,15 @@ public:
     static bool worthReadingAgain(const PixelRect& box, int glyphHeight);
 
     // The region read again by `readAt` at other sizes (factors of the size it was read at): a
-    // reading the engine is sure of is kept when another size reads the same; nothing when
-    // none does. Icons read as nothing at one size come back at another as letters, but each
-    // size reads them as other letters.
+    // reading the engine is sure of is kept when another size reads the same, and so is a
+    // figure that two sizes read alike; nothing when none does. Icons read as nothing at one
+    // size come back at another as letters, but each size reads them as other letters.
+    // `readFirst`, when given, reads the region at its first size as the engine gives it, junk
+    // and all: a sure reading no other size repeats stands where that one reads the same (a
+    // bold "−2" doubted at its size). It is asked only then.
     using Reader = std::function<std::vector<RecognizedWord>(double factor)>;
-    static std::vector<RecognizedWord> readAtOtherSizes(const Reader& readAt);
+    using FirstReader = std::function<std::vector<RecognizedWord>()>;
+    static std::vector<RecognizedWord> readAtOtherSizes(const Reader& readAt, const FirstReader& readFirst = {});
 
     // Two digits that touch ("23" in a tight face) make one glyph, which single-character mode
     // reads as one of them (`read`). No digit is that wide: where a digit was read on a glyph

@@ -46,6 +46,7 @@
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
+#include "vision/text/HebrewLetterInk.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/InkGaps.h"
@@ -2099,10 +2100,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // and Arabic are tried at several sizes already.
     const bool sized = r.crop && (profile.compoundGlyphs || profile.markedGlyphs) && !r.crop->singleGlyph;
     if (r.crop && r.words.empty() && !sized && ShortItems::worthReadingAgain(r.region.box, r.region.glyphHeight))
-        r.words = ShortItems::readAtOtherSizes([&](double factor) {
-            const auto scaled = scaledCrop(*r.crop, factor);
-            return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
-        });
+        r.words = ShortItems::readAtOtherSizes(
+            [&](double factor) {
+                const auto scaled = scaledCrop(*r.crop, factor);
+                return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
+            },
+            r.crop->singleGlyph ? ShortItems::FirstReader{} : ShortItems::FirstReader{[&] {
+                return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
+                                                                                     : std::vector<Word>{};
+            }});
     if (auto part = peeled.empty() ? std::nullopt : ScriptReading::peeledPart(r.region, peeled)) {
         const bool ownLetters = std::any_of(r.words.begin(), r.words.end(), [](const Word& w) {
             return ScriptText::isRightToLeft(w.text);
@@ -2434,6 +2440,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
             if (!key && lineScript == ScriptPreference::Script::greek) GreekCapitalInk::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
+            if (!key) HebrewLetterInk::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);

@@ -1,0 +1,59 @@
+#include "vision/text/HebrewLetterInk.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "vision/text/InkWindow.h"
+#include "vision/text/PixelRect.h"
+
+namespace kelvora {
+namespace {
+
+const std::string het = "\u05D7", he = "\u05D4";
+
+// Whether the ink about `box` is a roof with a free left leg under it.
+bool hasFreeLeftLeg(Pix* gray, const PixelRect& box) {
+    // The engine's box may stop short of a free leg: the search reaches a third of the letter
+    // to its left, and deep enough below the line to show a leg that hangs from it.
+    const int pad = std::max(2, box.height / 8), reach = std::max(pad, box.width / 3);
+    const InkWindow ink(gray, {box.x - reach, box.y - pad, box.width + reach + pad, box.height * 3 / 2 + pad});
+    std::vector<PixelRect> pieces;
+    for (const auto& points : ink.marks()) {
+        PixelRect r{points.front().first, points.front().second, 1, 1};
+        for (const auto& [x, y] : points) r = r.united({x, y, 1, 1});
+        // Specks of anti-aliasing are no stroke.
+        if (r.height >= box.height / 5 || r.width >= box.height / 5) pieces.push_back(r);
+    }
+    // The roof: the widest of the pieces whose middle lies in the letter's box.
+    const auto own = [&](const PixelRect& p) { return p.centerX() >= box.x && p.centerX() < box.right(); };
+    const auto roof = std::max_element(pieces.begin(), pieces.end(), [&](const PixelRect& a, const PixelRect& b) {
+        return own(a) != own(b) ? own(b) : a.width < b.width;
+    });
+    if (roof == pieces.end() || !own(*roof)) return false;
+    const PixelRect r = *roof;
+    std::vector<PixelRect> under;
+    for (const auto& p : pieces)
+        if (p != r && p.centerX() >= r.x && p.centerX() < r.right()) under.push_back(p);
+    if (under.size() != 1) return false;
+    // He's leg starts about halfway down; a small het's hairline join may fade and leave its
+    // leg apart just under the roof.
+    const PixelRect& leg = under.front();
+    const double h = r.height;
+    return leg.width * 3 <= r.width && leg.right() <= r.x + r.width / 2 && leg.y >= r.y + 0.4 * h &&
+           std::abs(leg.bottom() - r.bottom()) <= 0.15 * h;
+}
+
+} // namespace
+
+void HebrewLetterInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray) return;
+    for (auto& w : label) {
+        bool changed = false;
+        for (auto& s : w.symbols)
+            if (s.text == het && hasFreeLeftLeg(gray, s.box)) s.text = he, changed = true;
+        if (changed) w.rejoinText();
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/InkBlocks.h"
+#include "vision/text/HebrewLetterInk.h"
+#include "vision/text/PixPtr.h"
+
+namespace kelvora {
+namespace {
+
+// Letters 40 px tall from y = 20, strokes 5 px: a roof across the top, a right leg down from it.
+std::vector<PixelRect> roofAndRightLeg(int x) { return {{x, 20, 30, 5}, {x + 25, 20, 5, 40}}; }
+
+std::vector<PixelRect> with(std::vector<PixelRect> marks, const std::vector<PixelRect>& more) {
+    marks.insert(marks.end(), more.begin(), more.end());
+    return marks;
+}
+
+TEST(HebrewLetterInkTest, TellsHeByItsFreeLeftLegFromHet) {
+    const std::string het = "\u05D7", he = "\u05D4";
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> drawn;
+        PixelRect read;  // the engine's box of the letter read as het
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a leg free of the roof", with(roofAndRightLeg(100), {{100, 38, 5, 22}}), {100, 20, 30, 40}, he},
+        {"the box short of the free leg", with(roofAndRightLeg(100), {{100, 38, 5, 22}}), {104, 20, 26, 40}, he},
+        {"a leg joined to the roof", with(roofAndRightLeg(100), {{100, 20, 5, 40}}), {100, 20, 30, 40}, het},
+        // A het's faded hairline join leaves its leg apart just under the roof.
+        {"a leg apart just under the roof", with(roofAndRightLeg(100), {{100, 29, 5, 31}}), {100, 20, 30, 40}, het},
+        // Qof: its free leg hangs below the line.
+        {"a leg hanging below the line", with(roofAndRightLeg(100), {{100, 38, 5, 36}}), {100, 20, 30, 40}, het},
+        // The next letter to the left stands outside the roof.
+        {"a joined leg beside a letter's stem", with(roofAndRightLeg(100), {{100, 20, 5, 40}, {80, 32, 5, 28}}), {100, 20, 30, 40},
+         het},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(200, 100, c.drawn);
+        RecognizedWord w;
+        w.symbols.push_back({het, c.read, 0.9f});
+        w.symbols.push_back({"\u05F3", {70, 20, 5, 14}, 0.9f});
+        w.box = c.read;
+        w.rejoinText();
+        std::vector<RecognizedWord> label{w};
+        HebrewLetterInk::mend(label, gray.get());
+        EXPECT_EQ(label[0].symbols[0].text, c.expected) << c.name;
+        EXPECT_EQ(label[0].text, c.expected + "\u05F3") << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora
