@@ -26,6 +26,18 @@ const Shape one = {{10, 0, 5, 30}, {6, 2, 5, 3}, {3, 5, 4, 3}};
 const Shape tau = {{0, 0, 22, 4}, {9, 0, 4, 30}};
 const Shape iotaWithTonos = {{0, 0, 3, 7}, {6, 0, 4, 30}};
 const Shape small = {{0, 10, 16, 20}};  // a small letter at the x-height
+// Two legs down from a peak at the middle of a 26 px width, drawn as steps; on a bar across
+// their foot they are a Delta.
+Shape legs(Shape feet) {
+    for (int step = 0; step < 6; ++step) {
+        feet.push_back({10 - 2 * step, 5 * step, 5, 6});
+        feet.push_back({11 + 2 * step, 5 * step, 5, 6});
+    }
+    return feet;
+}
+const Shape delta = legs({{0, 26, 26, 4}});
+const Shape lambda = legs({});
+const Shape lambdaWithSerifs = legs({{0, 27, 8, 3}, {18, 27, 8, 3}});
 
 struct Glyph {
     const char* text;  // as read
@@ -74,6 +86,11 @@ TEST(GreekCapitalInkTest, CapitalsReadOnAnotherShapeAreToldByTheirInk) {
         {"a tonos apart stays", {{"Ί", &iotaWithTonos, 10}, {"η", &small, 24}}, "Ίη"},
         {"a flagged stem opening a word of more letters stays", {{"Ι", &one, 10}, {"σ", &small, 28}, {"ω", &small, 46}},
          "Ισω"},
+        {"a bar across the foot is a Delta", {{"Λ", &delta, 10}, {"ε", &small, 40}}, "Δε"},
+        {"legs apart are a Lambda", {{"Δ", &lambda, 10}, {"ο", &small, 40}}, "Λο"},
+        {"with serifs on its feet", {{"Δ", &lambdaWithSerifs, 10}, {"ο", &small, 40}}, "Λο"},
+        {"a Delta stays", {{"Δ", &delta, 10}, {"ε", &small, 40}}, "Δε"},
+        {"a Delta inside a word", {{"α", &small, 10}, {"Λ", &delta, 30}}, "αΔ"},
         {"a Xi inside a word", {{"α", &small, 10}, {"Μ", &xi, 30}}, "αΞ"},
         {"an eight's shape inside a word stays", {{"α", &small, 10}, {"Β", &eight, 30}}, "αΒ"},
     };

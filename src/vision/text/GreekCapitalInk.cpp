@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +134,24 @@ bool waistedEight(const std::vector<Mark>& marks) {
     return waist - std::max(upper, lower) >= std::max(2.0, 0.1 * b.width);
 }
 
+// A Delta stands on a bar across its foot, a Lambda on two legs apart: whether the ink of one
+// mark fills the middle of its width in its bottom rows, or leaves it empty; none for another
+// shape.
+std::optional<bool> standsOnBar(const std::vector<Mark>& marks) {
+    if (marks.size() != 1) return std::nullopt;
+    const PixelRect& b = marks[0].box;
+    // Wider, the mark holds a neighbour too.
+    if (b.height < 10 || b.width < 8 || b.width > 1.2 * b.height) return std::nullopt;
+    const int band = std::max(2, b.height * 15 / 100);
+    const int from = b.x + b.width * 2 / 5, to = b.x + (b.width * 3 + 4) / 5;  // the middle fifth
+    std::vector<int> middle(static_cast<std::size_t>(band), 0);
+    for (const auto& [x, y] : marks[0].points)
+        if (y >= b.bottom() - band && x >= from && x < to) ++middle[static_cast<std::size_t>(y - (b.bottom() - band))];
+    if (std::all_of(middle.begin(), middle.end(), [](int n) { return n == 0; })) return false;
+    if (std::any_of(middle.begin(), middle.end(), [&](int n) { return n == to - from; })) return true;
+    return std::nullopt;
+}
+
 bool readAsOneOf(const std::string& s, std::initializer_list<const char*> texts) {
     return std::any_of(texts.begin(), texts.end(), [&](const char* t) { return s == t; });
 }
@@ -158,6 +177,10 @@ void GreekCapitalInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             if (readAsOneOf(s.text, {"Μ", "Β", "Ε", "Ζ", "Σ", "Ι", "Η", "M", "B", "E", "Z", "I", "H", "≡"}) &&
                 barredXi(marksUnder(gray, s.box)))
                 s.text = "Ξ", changed = true;
+        for (auto& s : w.symbols)
+            if (readAsOneOf(s.text, {"Λ", "Δ"}))
+                if (const auto bar = standsOnBar(marksUnder(gray, s.box)); bar && s.text != (*bar ? "Δ" : "Λ"))
+                    s.text = *bar ? "Δ" : "Λ", changed = true;
         auto& first = w.symbols.front();
         if (readAsOneOf(first.text, {"Β", "B"})) {
             const auto marks = marksUnder(gray, first.box);

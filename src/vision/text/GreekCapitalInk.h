@@ -15,6 +15,8 @@ namespace kelvora {
 // - a Beta opening a word whose left side pinches in at its middle, where Beta's stem runs
 //   straight, is an eight ("8 λεπτών" read "Βλεπτών"); the word is cut after it where the ink
 //   parts as wide as a space;
+// - a Delta and a Lambda, which serif faces draw alike but for the foot, by it: a Delta stands
+//   on a bar across its foot, a Lambda's legs leave the middle of its foot empty;
 // - a Tau, an Iota or an Iota with a tonos opening an ordinal ("1η" read "Τη") drawn as one
 //   stem with a flag at its top left only is a one.
 class GreekCapitalInk {

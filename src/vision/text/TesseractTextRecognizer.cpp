@@ -37,6 +37,7 @@
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/GreekCapitalInk.h"
+#include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/HanSignedFigures.h"
@@ -49,6 +50,7 @@
 #include "vision/text/HebrewLetterInk.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewWordsAgain.h"
+#include "vision/text/HryvniaSignInk.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/LatinCodes.h"
@@ -71,6 +73,7 @@
 #include "vision/text/ScriptPreference.h"
 #include "vision/text/ScriptReading.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/ScriptWordsAlone.h"
 #include "vision/text/ShortItems.h"
 #include "vision/text/SignJoints.h"
 #include "vision/text/SquareCellWords.h"
@@ -2135,6 +2138,12 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         own && r.crop && !r.crop->singleGlyph) {
         rereadInOtherScript(pass, *r.crop, *own, r.words);
         rereadLatinWordsAlone(pass, gray, r.region, profile, *own, r.words);
+        ScriptWordsAlone::readInto(r.words, *own, dictionaryOf(pass.api), [&](const Word& w) {
+            const auto crop = cropUnder(gray, r.region, w, profile);
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+            return crop && pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_WORD) ? readWords(pass.api, crop->placement)
+                                                                                       : std::vector<Word>{};
+        });
     }
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
@@ -2412,6 +2421,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) readEuroSignsFromInk(label, gray);
             if (!key) EuroSignLetters::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) RoubleSignInk::mend(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::cyrillic) HryvniaSignInk::mend(label, gray);
             if (!key) separateDecimalMarks(label, read[i].region.glyphs);
             if (!key) spaceDigitGroups(label);
             if (!key) dropStopsInsideSigns(label, read[i].region.glyphs);
@@ -2444,6 +2454,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
+            if (!key && lineScript == ScriptPreference::Script::greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));

@@ -1,0 +1,127 @@
+#include "vision/text/HryvniaSignInk.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+#include "vision/text/DigitRuns.h"
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+namespace {
+namespace hryvniaSignInk {
+
+const std::string euro = "\u20AC", hryvnia = "\u20B4";
+
+// Where the ink stands between the sign's top and its upper bar: the mean of its inked columns
+// across the sign's width (0 its left edge, 1 its right), or none where the ink cannot tell.
+std::optional<double> backAcross(Pix* gray, const PixelRect& box) {
+    const int pad = std::max(2, box.height / 4);
+    const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+    if (window.empty()) return std::nullopt;
+    std::vector<std::pair<int, int>> mark;
+    for (auto& m : window.marks()) {
+        const PixelRect b = boxOfPoints(m);
+        if (b.centerX() >= box.x && b.centerX() < box.right() && m.size() > mark.size()) mark = std::move(m);
+    }
+    const PixelRect ink = boxOfPoints(mark);
+    if (ink.height < 12 || ink.width < 6 || ink.x <= window.rect().x || ink.right() >= window.rect().right()) return std::nullopt;
+    std::vector<int> left(static_cast<std::size_t>(ink.height), INT_MAX), right(static_cast<std::size_t>(ink.height), INT_MIN);
+    for (const auto& [x, y] : mark) {
+        const auto row = static_cast<std::size_t>(y - ink.y);
+        left[row] = std::min(left[row], x), right[row] = std::max(right[row], x);
+    }
+    double sum = 0;
+    int n = 0;
+    for (int y = ink.height * 22 / 100; y < ink.height * 40 / 100; ++y) {
+        const auto row = static_cast<std::size_t>(y);
+        // A bar reaching across the sign says nothing of its back.
+        if (left[row] > right[row] || right[row] - left[row] + 1 > 0.6 * ink.width) continue;
+        for (const auto& [x, py] : mark)
+            if (py - ink.y == y) sum += x, ++n;
+    }
+    if (n == 0) return std::nullopt;
+    return (sum / n - ink.x + 0.5) / ink.width;
+}
+
+// The marks whose middle lies in `box`, from a window half its height larger on every side:
+// their box and how many they are; none where the window cuts them.
+struct Ink {
+    PixelRect box;
+    std::size_t marks = 0;
+};
+std::optional<Ink> inkUnder(Pix* gray, const PixelRect& box) {
+    const int pad = std::max(2, box.height / 2);
+    const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+    if (window.empty()) return std::nullopt;
+    Ink ink;
+    for (const auto& m : window.marks()) {
+        const PixelRect b = boxOfPoints(m);
+        if (b.centerX() >= box.x && b.centerX() < box.right() && b.centerY() >= box.y - pad / 2 &&
+            b.centerY() < box.bottom() + pad / 2)
+            ink.box = ink.box.united(b), ++ink.marks;
+    }
+    if (ink.marks == 0 || ink.box.y <= window.rect().y || ink.box.bottom() >= window.rect().bottom()) return std::nullopt;
+    return ink;
+}
+
+// The small letters whose curves the sign's are drawn like.
+bool isCurveLetter(const std::string& s) {
+    return s == "\u0441" || s == "\u0435" || s == "\u0454" || s == "c" || s == "e";
+}
+
+// A word of one or two such letters after an amount's word, on one mark standing on the
+// digits' baseline as tall as they are: no small letter reaches so high.
+bool signReadAsLetters(Pix* gray, const RecognizedWord& amount, const RecognizedWord& w) {
+    if (w.symbols.empty() || w.symbols.size() > 2 ||
+        !std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isCurveLetter(s.text); }))
+        return false;
+    std::vector<int> heights, bottoms;
+    for (auto k = amount.symbols.size(); k > 0 && DigitRuns::isDigit(amount.symbols[k - 1].text); --k)
+        if (const auto ink = inkUnder(gray, amount.symbols[k - 1].box); ink && ink->marks == 1)
+            heights.push_back(ink->box.height), bottoms.push_back(ink->box.bottom());
+    const auto sign = inkUnder(gray, w.box);
+    if (heights.empty() || !sign || sign->marks != 1) return false;
+    std::sort(heights.begin(), heights.end()), std::sort(bottoms.begin(), bottoms.end());
+    const int digitHeight = heights[heights.size() / 2], baseline = bottoms[bottoms.size() / 2];
+    return digitHeight >= 8 && sign->box.height >= 0.85 * digitHeight && sign->box.height <= 1.3 * digitHeight &&
+           std::abs(sign->box.bottom() - baseline) <= std::max(1, digitHeight / 8);
+}
+
+bool besideFigure(const std::vector<RecognizedWord>& label, std::size_t w, std::size_t s) {
+    const auto& symbols = label[w].symbols;
+    if (s > 0 && DigitRuns::isDigit(symbols[s - 1].text)) return true;
+    if (s + 1 < symbols.size() && DigitRuns::isDigit(symbols[s + 1].text)) return true;
+    if (s == 0 && w > 0 && !label[w - 1].symbols.empty() && DigitRuns::isDigit(label[w - 1].symbols.back().text)) return true;
+    return s + 1 == symbols.size() && w + 1 < label.size() && !label[w + 1].symbols.empty() &&
+           DigitRuns::isDigit(label[w + 1].symbols.front().text);
+}
+
+} // namespace hryvniaSignInk
+} // namespace
+
+void HryvniaSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace hryvniaSignInk;
+    if (!gray) return;
+    for (std::size_t w = 0; w < label.size(); ++w) {
+        if (w > 0 && signReadAsLetters(gray, label[w - 1], label[w])) {
+            const float confidence = label[w].symbols.front().confidence;
+            label[w].symbols = {RecognizedSymbol(hryvnia, label[w].box, confidence)};
+            label[w].rejoinText();
+            continue;
+        }
+        bool changed = false;
+        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
+            auto& sign = label[w].symbols[s];
+            if ((sign.text != euro && sign.text != hryvnia) || !besideFigure(label, w, s)) continue;
+            const auto back = backAcross(gray, sign.box);
+            if (!back) continue;
+            const std::string& shape = *back < 0.4 ? euro : *back > 0.5 ? hryvnia : sign.text;
+            if (shape != sign.text) sign.text = shape, changed = true;
+        }
+        if (changed) label[w].rejoinText();
+    }
+}
+
+} // namespace kelvora

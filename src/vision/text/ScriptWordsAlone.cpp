@@ -1,0 +1,88 @@
+#include "vision/text/ScriptWordsAlone.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+
+#include "support/Text.h"
+#include "vision/text/AccentMarks.h"
+
+namespace kelvora {
+namespace {
+namespace scriptWordsAlone {
+
+using Script = ScriptPreference::Script;
+
+// Glyph by glyph the engine is this sure of a word it reads right.
+constexpr float kSureGlyph = 0.85f;
+
+bool stray(const RecognizedSymbol& s) { return !text::hasLetterOrDigit(s.text); }
+
+std::size_t lettersAndDigits(const std::vector<RecognizedSymbol>& symbols) {
+    const auto n = std::count_if(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) { return !stray(s); });
+    return static_cast<std::size_t>(n);
+}
+
+bool endsWithFigure(const RecognizedWord& w) {
+    return !w.symbols.empty() && w.symbols.back().text.size() == 1 && w.symbols.back().text[0] >= '0' &&
+           w.symbols.back().text[0] <= '9';
+}
+
+// Every letter of `script`, and small where `small`.
+bool lettersOf(const std::string& s, Script script, bool small) {
+    const std::string own = ScriptPreference::lettersOf(script);
+    bool any = false;
+    for (char32_t c : text::codePoints(s)) {
+        if (!u_isalpha(static_cast<UChar32>(c))) continue;
+        const bool ofScript = own.find(text::fromCodePoints(std::u32string(1, c))) != std::string::npos;
+        if (!ofScript || (small && !u_islower(static_cast<UChar32>(c)))) return false;
+        any = true;
+    }
+    return any;
+}
+
+} // namespace scriptWordsAlone
+} // namespace
+
+void ScriptWordsAlone::readInto(std::vector<RecognizedWord>& words, ScriptPreference::Script lineScript,
+                                const Dictionary& isWord, const ReadAlone& readAlone) {
+    using namespace scriptWordsAlone;
+    if (lineScript == Script::latin) return;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        RecognizedWord& w = words[k];
+        // Letters only, but for an abbreviation's stop: figures and signs read as they are.
+        const bool stop = !w.symbols.empty() && w.symbols.back().text == ".";
+        const std::ptrdiff_t letters = static_cast<std::ptrdiff_t>(w.symbols.size()) - (stop ? 1 : 0);
+        const auto latin = [](const RecognizedSymbol& s) { return lettersOf(s.text, Script::latin, false); };
+        if (letters < 2 || isWord(w.text) || !std::all_of(w.symbols.begin(), w.symbols.begin() + letters, latin)) continue;
+        // Sure Latin in small letters that no dictionary knows may be the line's word all the same.
+        const bool small = lettersOf(w.text, Script::latin, true);
+        const bool doubted = ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) == Script::latin;
+        if (!doubted && !small) continue;
+        auto read = readAlone(w);
+        if (read.size() != 1) continue;
+        auto& alone = read[0].symbols;
+        if (!alone.empty() && stray(alone.front()) && !stray(w.symbols.front())) alone.erase(alone.begin());
+        if (!alone.empty() && stray(alone.back()) && !stray(w.symbols.back())) alone.pop_back();
+        if (alone.empty() || lettersAndDigits(alone) > lettersAndDigits(w.symbols) ||
+            std::any_of(alone.begin(), alone.end(), [](const RecognizedSymbol& s) { return s.confidence < kSureGlyph; }))
+            continue;
+        read[0].fitToSymbols();
+        if (lineScript == Script::greek) AccentMarks::toMonotonicGreek(read[0]);
+        if (!lettersOf(read[0].text, lineScript, false)) continue;
+        // A unit of the line's script after a figure is abbreviated with a stop ("χλμ."); Latin
+        // units are not ("bpm").
+        const bool unit = doubted && stop && k > 0 && endsWithFigure(words[k - 1]) && read[0].text.ends_with(".") &&
+                          lettersOf(read[0].text, lineScript, true);
+        // Short readings are too often some word of the dictionary, and small letters read
+        // as capitals are no reading of that ink.
+        const bool known =
+            small && lettersAndDigits(alone) >= 3 && lettersOf(read[0].text, lineScript, true) && isWord(read[0].text);
+        if (!unit && !known) continue;
+        read[0].line = w.line;
+        read[0].confidence = std::max(read[0].confidence, w.confidence);
+        w = std::move(read[0]);
+    }
+}
+
+} // namespace kelvora

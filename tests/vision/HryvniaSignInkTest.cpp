@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/InkBlocks.h"
+#include "vision/text/HryvniaSignInk.h"
+
+namespace kelvora {
+namespace {
+namespace hryvniaSignInkTest {
+
+// Signs 28 px tall and 20 wide at x = 110 on the baseline y = 40, drawn as blocks, with the
+// two bars across their middle. The euro: a bowl open to the right, its back at the left.
+constexpr int signX = 110;
+std::vector<PixelRect> at(std::vector<PixelRect> blocks) {
+    for (auto& b : blocks) b.x += signX;
+    return blocks;
+}
+std::vector<PixelRect> euroInk() {
+    return at({{4, 12, 16, 4}, {4, 12, 4, 28}, {4, 36, 16, 4}, {16, 12, 4, 6}, {16, 34, 4, 6}, {0, 22, 14, 3}, {0, 28, 14, 3}});
+}
+// The hryvnia: an upper curve coming down at the right, a spine, a lower curve at the left.
+std::vector<PixelRect> hryvniaInk() {
+    return at({{2, 12, 16, 4}, {14, 12, 4, 14}, {2, 24, 16, 4}, {2, 24, 4, 14}, {2, 36, 16, 4}, {0, 20, 20, 3}, {0, 30, 20, 3}});
+}
+
+TEST(HryvniaSignInkTest, TheBackOfTheSignTellsTheEuroFromTheHryvnia) {
+    struct Case {
+        const char* name;
+        bool euroDrawn;
+        std::vector<const char*> read;  // the engine's words: before the sign's, the sign's
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a euro read as the hryvnia", true, {"36,00", "\u20B4"}, "36,00 \u20AC"},
+        {"run into the amount", true, {"", "36\u20B4"}, " 36\u20AC"},
+        {"a hryvnia read as the euro", false, {"36,00", "\u20AC"}, "36,00 \u20B4"},
+        {"a hryvnia stays", false, {"36,00", "\u20B4"}, "36,00 \u20B4"},
+        {"a euro stays", true, {"36,00", "\u20AC"}, "36,00 \u20AC"},
+        {"beside no figure the sign stays", true, {"\u0446\u0456\u043D\u0430", "\u20B4"}, "\u0446\u0456\u043D\u0430 \u20B4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto marks = c.euroDrawn ? euroInk() : hryvniaInk();
+        std::vector<RecognizedWord> words(2);
+        // Symbols 12 px wide, 16 apart, ending before the sign's ink.
+        auto place = [&](RecognizedWord& w, const std::string& text, int right) {
+            std::vector<std::string> symbols;
+            for (std::size_t i = 0; i < text.size();) {
+                const std::size_t n = (text[i] & 0x80) == 0 ? 1 : (text[i] & 0xE0) == 0xC0 ? 2 : 3;
+                symbols.push_back(text.substr(i, n));
+                i += n;
+            }
+            int x = right - 16 * static_cast<int>(symbols.size());
+            for (const auto& s : symbols) {
+                const PixelRect box{x, 12, 12, 28};
+                w.symbols.push_back({s, box, 0.9f});
+                marks.push_back(box);
+                x += 16;
+            }
+        };
+        place(words[0], c.read[0], signX - 22);
+        std::string sign = c.read[1];
+        const std::string tail = sign.substr(sign.size() - 3);
+        place(words[1], sign.substr(0, sign.size() - 3), signX - 4);
+        words[1].symbols.push_back({tail, {signX, 12, 20, 28}, 0.9f});
+        for (auto& w : words) w.fitToSymbols();
+        const PixPtr gray = testing::inkBlocks(signX + 40, 60, marks);
+        HryvniaSignInk::mend(words, gray.get());
+        EXPECT_EQ(words[0].text + " " + words[1].text, c.expected);
+    }
+}
+
+TEST(HryvniaSignInkTest, SmallLettersAsTallAsTheAmountsDigitsAreTheHryvniaSign) {
+    struct Case {
+        const char* name;
+        const char* before;                  // the word before the sign's
+        std::vector<const char*> letters;    // the sign's word, a symbol each
+        bool small;                          // drawn at the x-height, not as the sign
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"read as one letter", "25", {"\u0441"}, false, "25 \u20B4"},
+        {"read as two letters", "1049,99", {"\u0441", "\u0435"}, false, "1049,99 \u20B4"},
+        {"a small letter stays", "25", {"\u0441"}, true, "25 \u0441"},
+        {"after a word it stays", "\u0446\u0456\u043D\u0430", {"\u0441"}, false, "\u0446\u0456\u043D\u0430 \u0441"},
+        {"other letters stay", "25", {"\u0431"}, false, "25 \u0431"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> marks = c.small ? std::vector<PixelRect>{{signX, 20, 14, 20}} : hryvniaInk();
+        std::vector<RecognizedWord> words(2);
+        const auto before = text::codePoints(c.before);
+        int x = signX - 22 - 16 * static_cast<int>(before.size());
+        for (char32_t ch : before) {
+            const PixelRect box{x, 12, 12, 28};
+            words[0].symbols.push_back({text::fromCodePoints(std::u32string(1, ch)), box, 0.9f});
+            marks.push_back(box);
+            x += 16;
+        }
+        const int width = 20 / static_cast<int>(c.letters.size());
+        for (std::size_t k = 0; k < c.letters.size(); ++k)
+            words[1].symbols.push_back({c.letters[k], {signX + width * static_cast<int>(k), 12, width, 28}, 0.9f});
+        for (auto& w : words) w.fitToSymbols();
+        const PixPtr gray = testing::inkBlocks(signX + 40, 60, marks);
+        HryvniaSignInk::mend(words, gray.get());
+        EXPECT_EQ(words[0].text + " " + words[1].text, c.expected);
+    }
+}
+
+} // namespace hryvniaSignInkTest
+} // namespace
+} // namespace kelvora
