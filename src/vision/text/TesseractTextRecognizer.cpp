@@ -2605,7 +2605,8 @@ std::vector<TextObservation> TesseractTextRecognizer::recognize(const ScreenImag
             PixPtr gray = luminanceOf(image.pix());
             if (!gray)
                 throw TextRecognitionError(TextRecognitionError::Case::invalidImage, "The image could not be read.");
-            // The Latin model alone, for what a line's own model cannot spell.
+            // The Latin model alone, for what a line's own model cannot spell. With room for two
+            // engines, loading it never evicts `api`, the most recently used one.
             auto latin = [&]() { return engines_->capacity > 1 ? &engines_->get("eng", key.languageCorrection, {}) : nullptr; };
             Pass pass{api, jobStop, image.width(), image.height(), latin};
             result = request.level == RecognitionLevel::accurate ? recognizeRegions(pass, gray.get(), key.languages)
