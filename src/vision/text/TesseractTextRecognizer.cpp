@@ -1820,6 +1820,17 @@ std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w
     return part.glyphs.empty() ? std::nullopt : prepareRegion(gray, part, profile);
 }
 
+// A word's ink read alone as one word, with one engine setting (a list of allowed or barred
+// characters) in force for that read.
+std::vector<Word> readWordAlone(Pass& pass, Pix* gray, const TextRegion& region, const Word& w, const ScriptProfile& profile,
+                                const char* setting, const char* value) {
+    const auto crop = cropUnder(gray, region, w, profile);
+    if (!crop) return {};
+    const EngineSetting only(pass.api, setting, value);
+    return pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_WORD) ? readWords(pass.api, crop->placement)
+                                                                       : std::vector<Word>{};
+}
+
 // A doubtful Latin word of such a line that the line's reading with Latin barred lost or left
 // unsure ("από" as "arto", "με" as "UE") is read again alone on its ink with Latin barred, and
 // becomes the line's own word where the dictionary knows that reading and not the Latin one.
@@ -1831,13 +1842,7 @@ void rereadLatinWordsAlone(Pass& pass, Pix* gray, const TextRegion& region, cons
             ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) != ScriptPreference::Script::latin ||
             isWord(w.text))
             continue;
-        const auto crop = cropUnder(gray, region, w, profile);
-        if (!crop) continue;
-        std::vector<Word> read;
-        {
-            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
-            if (pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_WORD)) read = readWords(pass.api, crop->placement);
-        }
+        std::vector<Word> read = readWordAlone(pass, gray, region, w, profile, "tessedit_char_blacklist", latinLetters);
         if (read.size() != 1 || read[0].confidence < 0.3f) continue;
         // Alone, the line model adds stray stops and brackets at the word's ends.
         auto& alone = read[0].symbols;
@@ -2129,20 +2134,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.region.glyphHeight, r.words);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
         ThaiLatinWords::readInto(r.words, [&](const Word& w) {
-            const auto crop = cropUnder(gray, r.region, w, profile);
-            const EngineSetting only(pass.api, "tessedit_char_whitelist", latinLetters);
-            if (!crop || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_WORD)) return std::vector<Word>{};
-            return readWords(pass.api, crop->placement);
+            return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_whitelist", latinLetters);
         });
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
         own && r.crop && !r.crop->singleGlyph) {
         rereadInOtherScript(pass, *r.crop, *own, r.words);
         rereadLatinWordsAlone(pass, gray, r.region, profile, *own, r.words);
         ScriptWordsAlone::readInto(r.words, *own, dictionaryOf(pass.api), [&](const Word& w) {
-            const auto crop = cropUnder(gray, r.region, w, profile);
-            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
-            return crop && pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_WORD) ? readWords(pass.api, crop->placement)
-                                                                                       : std::vector<Word>{};
+            return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
         });
     }
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
