@@ -111,6 +111,41 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
     }
 }
 
+TEST(HanWordSpacesTest, KanaBesideHanTakesAWiderMoveToBeSpaced) {
+    // Katakana ink 20 px wide, about the middle of its 25 px cell; Han's 24 px.
+    // 8 px from Han to kana: a space by the cells (0.2 em moved).
+    const auto hanThenKana = hanGlyphsAt({{0, 24}, {32, 20}, {55, 20}});
+    // 5 px: the narrow kana's own margin and a bearing, as "使用し" sets it.
+    const auto hanCloseToKana = hanGlyphsAt({{0, 24}, {29, 20}, {52, 20}});
+    // Kana, figures 6 px after it, then Han: kana's margin beside a figure tells nothing.
+    const auto kanaThenFigures = hanGlyphsAt({{0, 20}, {26, 10}, {37, 10}, {48, 24}});
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> glyphs;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        {"Han a space before kana",
+         {hanWordOver({"日"}, hanThenKana, 0), hanWordOver({"チ", "ム"}, hanThenKana, 1)},
+         hanThenKana,
+         {"日", " チム"}},
+        {"kana set after Han",
+         {hanWordOver({"用"}, hanCloseToKana, 0), hanWordOver({"し", "て"}, hanCloseToKana, 1)},
+         hanCloseToKana,
+         {"用", "して"}},
+        {"figures after kana, as the separator sets them",
+         {hanWordOver({"と"}, kanaThenFigures, 0), hanWordOver({"2", "5"}, kanaThenFigures, 1),
+          hanWordOver({"分"}, kanaThenFigures, 3)},
+         kanaThenFigures,
+         {"と", "25", "分"}},
+    };
+    for (auto c : cases) {
+        HanWordSpaces::mark(c.words, c.glyphs);
+        EXPECT_EQ(hanTextsOf(c.words), c.texts) << c.name;
+    }
+}
+
 TEST(HanWordSpacesTest, AFullWidthBracketsEmIsNoSpace) {
     // On an em of 25 px: "9", "（" (ink 8 px wide, 25 tall, to the right of its cell), "月",
     // "）" (ink to the left of its cell), then "7"; with `space` the figures stand 6 px further.

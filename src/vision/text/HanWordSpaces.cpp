@@ -27,6 +27,8 @@ constexpr double kInkPerEm = 0.92;
 constexpr double kSpaceShare = 0.1;
 // The same between Han and a Latin letter or a digit.
 constexpr double kMixedSpaceShare = 0.15;
+// The same beside kana, whose narrow glyphs ("し", "ン") lean to one side of their cells.
+constexpr double kKanaSpaceShare = 0.18;
 // The least share of its em a whole Han glyph's ink fills.
 constexpr double kWholeGlyph = 0.75;
 // The share of its em a full-width bracket's ink and its empty side fill, less its bearing.
@@ -119,12 +121,14 @@ void joinLoneBrackets(std::vector<RecognizedWord>& words) {
 // How a glyph keeps its ink in its cell.
 enum class Cell {
     han,           // about the middle of an em
+    kana,          // about the middle of an em, less surely
     proportional,  // near its edges (a Latin letter, a figure)
     bracket,       // to the far side of an em from the gap
 };
 
 Cell cellAtEnd(const std::string& s, bool last) {
     if (hanAtEnd(s, last)) return Cell::han;
+    if (hanOrKanaAtEnd(s, last)) return Cell::kana;
     return HanWordSpaces::fullWidthBracketAtEnd(s, last) ? Cell::bracket : Cell::proportional;
 }
 
@@ -185,7 +189,7 @@ public:
         }
         const auto margin = [&](int span, std::pair<int, int> column, Cell cell, std::optional<int> far) {
             if (cell == Cell::bracket) return std::max(0.0, kBracketCell * std::max<double>(em_, column.second) - column.first);
-            if (cell != Cell::han) return 0.0;
+            if (cell != Cell::han && cell != Cell::kana) return 0.0;
             // A glyph whose ink leans to one side of its cell ("月") leaves the rest of its
             // margins on the other: its neighbour there stands closer than half of them. (Ink
             // narrower than that is likely a part of a glyph whose other part stands apart.)
@@ -196,7 +200,8 @@ public:
                              margin(rightInk - run.to, rightColumn, right, farRight);
         // A figure's or a letter's own margin varies more ("1"): it takes more to be a space.
         const bool proportional = left == Cell::proportional || right == Cell::proportional;
-        return moved >= (proportional ? kMixedSpaceShare : kSpaceShare) * em_;
+        const bool kana = left == Cell::kana || right == Cell::kana;
+        return moved >= (kana ? kKanaSpaceShare : proportional ? kMixedSpaceShare : kSpaceShare) * em_;
     }
 
 private:
@@ -417,10 +422,13 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         RecognizedWord &before = out[k - 1], &after = out[k];
         const Cell left = cellAtEnd(before.text, true), right = cellAtEnd(after.text, false);
         const bool leftHan = left == Cell::han, rightHan = right == Cell::han;
+        // Kana's cells tell a space beside Han's alone: beside kana or a figure their margins
+        // are too loose to tell one.
+        const bool glyphs = (leftHan && rightHan && !kana) || (leftHan && right == Cell::kana) || (left == Cell::kana && rightHan);
         const bool leftProportional = proportionalAtEnd(before.text, true), rightProportional = proportionalAtEnd(after.text, false);
+        const bool leftCell = left == Cell::han || left == Cell::bracket, rightCell = right == Cell::han || right == Cell::bracket;
         const bool pair = (hanWords || left == Cell::bracket || right == Cell::bracket) &&
-                          ((leftHan && rightHan && !kana) || (left != Cell::proportional && rightProportional) ||
-                           (right != Cell::proportional && leftProportional));
+                          (glyphs || (leftCell && rightProportional) || (rightCell && leftProportional));
         const CellGap run{before.inkRight, after.inkLeft};
         const auto inside = cells.runsWithin(run.from, run.to);
         if (!pair || !hasKnownInk(before) || !hasKnownInk(after) || run.to <= run.from || inside.size() != 1 ||
