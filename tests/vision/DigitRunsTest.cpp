@@ -60,6 +60,25 @@ Marks percentApart(int x) {
     return m;
 }
 
+// The sign with rings too thin to close at small size: a blob high on the left and one low on
+// the right of a slash stepping up to the right.
+Marks percentThin(int x) {
+    Marks m = {{x, top, 7, 9}, {x + 16, top + 21, 7, 9}};
+    for (int i = 0; i < 6; ++i) m.push_back({x + 3 + 3 * i, top + tall - 5 - 5 * i, 5, 5});
+    return m;
+}
+
+// A "9" set against a "6" with no gap: one piece of ink, its counters high left and low right.
+Marks nineSix(int x) {
+    Marks m = ring(x, top, 16, 17);
+    m.push_back({x + 12, top, stroke, tall});
+    m.push_back({x, top + tall - stroke, 16, stroke});
+    add(m, six(x + 16));
+    return m;
+}
+
+Marks bracket(int x) { return {{x, top - 3, stroke, tall + 6}}; }
+
 // A plus sign: a cross at the digits' middle, clear of their top and baseline.
 Marks plus(int x) { return {{x, top + 10, 14, 4}, {x + 5, top + 5, 4, 14}}; }
 Marks dash(int x) { return {{x, top + 13, 14, 4}}; }
@@ -167,6 +186,14 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
         {"a zero of its own before the sign stays", drawn({bar(10), zero(30), percentApart(55)}),
          {word({{"1", 12}, {"0", 38}, {"%", 66}})}, {"10%"}},
         {"a sign read alone stays", drawn({bar(10), percentApart(30)}), {word({{"1", 12}, {"%", 41}})}, {"1%"}},
+        // Rings joined to the slash: a sign no wider than a figure and a half, not two figures.
+        {"counters in one piece, as narrow as a sign", drawn({zero(10), percent(32)}),
+         {word({{"0", 18}, {"9", 38}, {"6", 48}})}, {"0%"}},
+        {"two digits run together stay digits", drawn({zero(10), nineSix(30)}),
+         {word({{"0", 18}, {"9", 38}, {"6", 54}})}, {"096"}},
+        {"rings too thin to close", drawn({zero(10), percentThin(32)}), {word({{"0", 18}, {"5", 38}, {"6", 50}})}, {"0%"}},
+        {"inside brackets", drawn({bracket(2), zero(12), percentApart(34), bracket(60)}),
+         {word({{"(", 4}, {"0", 20}, {"9", 40}, {"6", 50}, {")", 62}})}, {"(0%)"}},
     };
     expectMended(cases, 160, &DigitRuns::restorePercentSigns);
 }

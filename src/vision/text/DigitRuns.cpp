@@ -359,49 +359,84 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
     using namespace digitRunInk;
     // What the line model reads for a percent sign's counters.
     auto counterLike = [](const std::string& t) {
-        return t == "0" || t == "9" || t == "6" || t == "o" || t == "O" || t == "\u00B0";
+        return t == "0" || t == "9" || t == "6" || t == "5" || t == "o" || t == "O" || t == "\u00B0";
     };
     // The sign read, with a counter read again before it ("250%" for "25%").
     auto signPart = [&](const std::string& t) { return counterLike(t) || t == "%"; };
+    auto opening = [](const std::string& t) { return t == "(" || t == "\uFF08" || t == "["; };
+    auto closing = [](const std::string& t) { return t == ")" || t == "\uFF09" || t == "]"; };
     for (auto& w : label) {
         auto& symbols = w.symbols;
-        if (symbols.size() < 2 || !signPart(symbols.back().text)) continue;
+        // A bracket may close the amount ("(86%)"): the sign is the glyph before it.
+        std::size_t end = symbols.size();
+        while (end > 0 && closing(symbols[end - 1].text)) --end;
+        if (end < 2 || !signPart(symbols[end - 1].text)) continue;
+        const std::size_t after = symbols.size() - end;
+        const std::size_t before = opening(symbols.front().text) ? 1 : 0;
         // The engine's box may stop short of the sign's last ring.
         PixelRect box = w.box;
         box.width += std::max(2, box.height / 8);
         // Thin rings of a light face break apart at the halfway mark.
         std::vector<Cell> ink;
-        for (const double share : kInkShares)
-            if (ink = cells(gray, box, share); !ink.empty() && ink.back().holes.size() >= 2) break;
-        if (ink.size() < 2) continue;
-        const Cell& last = ink.back();
-        double digitHeight = 0;
-        for (const auto& c : ink) digitHeight = std::max(digitHeight, static_cast<double>(c.box.height));
-        // Two digits run together can enclose such counters; a percent sign's rings stand apart
-        // from its slash, or small type runs them into it and its counters split in more.
-        if ((last.pieces.size() < 2 && last.holes.size() < 3) || last.holes.size() < 2 ||
-            last.box.height < 0.6 * digitHeight)
-            continue;
-        const auto byHeight = [](const PixelRect& a, const PixelRect& b) { return a.centerY() < b.centerY(); };
-        const PixelRect& upper = *std::min_element(last.holes.begin(), last.holes.end(), byHeight);
-        const PixelRect& lower = *std::max_element(last.holes.begin(), last.holes.end(), byHeight);
-        if (lower.centerX() - upper.centerX() < 0.25 * last.box.width || lower.centerY() - upper.centerY() < 0.25 * digitHeight)
-            continue;
-        // The symbols whose middles fall in the sign's glyph, at the word's end.
-        std::size_t first = symbols.size();
+        bool found = false;
+        for (const double share : kInkShares) {
+            ink = cells(gray, box, share);
+            if (ink.size() < 2 + after + before) continue;
+            const std::size_t at = ink.size() - 1 - after;
+            // The brackets stand taller than the figures they hold.
+            double digitHeight = 0, digitWidth = 0;
+            for (std::size_t c = before; c <= at; ++c) digitHeight = std::max(digitHeight, static_cast<double>(ink[c].box.height));
+            // The narrowest figure of a digit's full width: two digits run together are wider.
+            for (std::size_t c = before; c < at; ++c)
+                if (ink[c].box.height >= 0.8 * digitHeight && ink[c].box.width >= 0.4 * digitHeight)
+                    digitWidth = digitWidth == 0 ? ink[c].box.width : std::min(digitWidth, static_cast<double>(ink[c].box.width));
+            if (found = looksLikePercentSign(ink[at], digitHeight, digitWidth); found) break;
+        }
+        if (!found) continue;
+        const Cell& last = ink[ink.size() - 1 - after];
+        // The symbols whose middles fall in the sign's glyph, before the closing brackets.
+        std::size_t first = end;
         while (first > 0 && symbols[first - 1].box.centerX() >= last.box.x) --first;
-        if (first == 0 || first == symbols.size() || symbols.size() - first > 2 || !isDigit(symbols[first - 1].text))
-            continue;
-        if (!std::all_of(symbols.begin() + static_cast<std::ptrdiff_t>(first), symbols.end(),
+        if (first == 0 || first == end || end - first > 3 || !isDigit(symbols[first - 1].text)) continue;
+        if (!std::all_of(symbols.begin() + static_cast<std::ptrdiff_t>(first), symbols.begin() + static_cast<std::ptrdiff_t>(end),
                          [&](const RecognizedSymbol& s) { return signPart(s.text); }) ||
-            (symbols.size() - first == 1 && symbols.back().text == "%"))
+            (end - first == 1 && symbols[first].text == "%"))
             continue;
         RecognizedSymbol sign{"%", last.box, symbols[first].confidence};
-        for (std::size_t k = first; k < symbols.size(); ++k) sign.confidence = std::min(sign.confidence, symbols[k].confidence);
-        symbols.resize(first);
-        symbols.push_back(std::move(sign));
+        for (std::size_t k = first; k < end; ++k) sign.confidence = std::min(sign.confidence, symbols[k].confidence);
+        symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(first), symbols.begin() + static_cast<std::ptrdiff_t>(end));
+        symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(first), std::move(sign));
         w.rejoinText();
     }
+}
+
+bool DigitRuns::looksLikePercentSign(const Cell& sign, double digitHeight, double digitWidth) {
+    if (sign.box.height < 0.6 * digitHeight) return false;
+    const auto byHeight = [](const PixelRect& a, const PixelRect& b) { return a.centerY() < b.centerY(); };
+    if (sign.holes.size() >= 2) {
+        const PixelRect& upper = *std::min_element(sign.holes.begin(), sign.holes.end(), byHeight);
+        const PixelRect& lower = *std::max_element(sign.holes.begin(), sign.holes.end(), byHeight);
+        const bool diagonal = lower.centerX() - upper.centerX() >= 0.25 * sign.box.width &&
+                              lower.centerY() - upper.centerY() >= 0.25 * digitHeight;
+        // Two digits run together can enclose such counters, but stand twice a figure wide; a
+        // percent sign's rings stand apart from its slash, or small type runs them into it and
+        // its counters split in more.
+        if (diagonal && (sign.pieces.size() >= 2 || sign.holes.size() >= 3 ||
+                         (digitWidth > 0 && sign.box.width <= 1.7 * digitWidth)))
+            return true;
+    }
+    // Rings too thin to close: a tall slash between a piece high on its left and one low on
+    // its right.
+    if (sign.pieces.size() != 3) return false;
+    std::vector<PixelRect> pieces = sign.pieces;
+    std::sort(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.height > b.height; });
+    const PixelRect& slash = pieces[0];
+    const PixelRect& upper = pieces[1].centerY() < pieces[2].centerY() ? pieces[1] : pieces[2];
+    const PixelRect& lower = pieces[1].centerY() < pieces[2].centerY() ? pieces[2] : pieces[1];
+    const double middle = sign.box.centerY();
+    return slash.height >= 0.8 * sign.box.height && upper.height <= 0.6 * sign.box.height &&
+           lower.height <= 0.6 * sign.box.height && upper.centerY() < middle && lower.centerY() > middle &&
+           upper.centerX() < slash.centerX() && lower.centerX() > slash.centerX();
 }
 
 namespace {

@@ -47,8 +47,14 @@ public:
     // A percent sign closing an amount in any label ("Кешбек 5%", "−12,5%") comes back as the
     // digits of its counters ("596", "−12,590"): where the last glyph of a word that holds
     // digits has the sign's two counters set diagonally and its rings apart from the slash, the
-    // digits read from that glyph are the sign.
+    // digits read from that glyph are the sign. Its rings may run into the slash where the sign
+    // stands well under two figures wide, or be too thin to close, and a bracket may close the
+    // amount ("(86%)").
     static void restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray);
+    // Whether a glyph's ink, closing digits `digitHeight` tall whose narrowest full figure is
+    // `digitWidth` wide (0 when none), is a percent sign: two counters set diagonally, or a tall
+    // slash between a piece high on its left and one low on its right.
+    static bool looksLikePercentSign(const Cell& sign, double digitHeight, double digitWidth);
 
     // A plus sign opening an amount ("+1 305 ₴") comes back as a digit or two ("11 305"), or is
     // left out under the first digit's box ("+2,8%" as "2,8%"): the first glyph of a label's
