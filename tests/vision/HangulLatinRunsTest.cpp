@@ -31,6 +31,24 @@ TEST(HangulLatinRunsTest, TakesTheLatinReadingOnlyWhereItSpellsLettersBetweenThe
     for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::preferred(c.korean, c.latin), c.expected) << c.korean;
 }
 
+TEST(HangulLatinRunsTest, TakesCapitalsForOpeningSignsOnlyWhereTheyAreAFewCapitals) {
+    struct Case {
+        const char* korean;
+        const char* latin;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"\u300E", "F", "F"},     // a row letter read as a bracket
+        {"\u300C\u300E", "AB", "AB"},  // two letters of a block
+        {"\u300C", "TA", ""},     // a bracket and the ink beside it
+        {"\u300E", "Fee", ""},    // a word, not a code
+        {"\u300E", "f", ""},      // no capital
+        {"\u300E", "\u300E", ""}, // the bracket itself
+        {"7", "F", ""},           // not a sign
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::capitalsForSigns(c.korean, c.latin), c.expected) << c.latin;
+}
+
 // A word of symbols 20 px wide, 4 px apart, from x = 0; each glyph of the line under its symbol.
 struct Line {
     std::vector<RecognizedWord> words;
@@ -109,11 +127,91 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
     }
 }
 
+// "F\uC5F4" read as a bracket and a syllable: the bracket is asked about only where nothing of the
+// line closes it.
+TEST(HangulLatinRunsTest, ReadsAgainABracketOpeningSyllablesThatNothingCloses) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> symbols;
+        std::string expected;
+        std::vector<int> asked;
+    };
+    const Case cases[] = {
+        {"unclosed", {"\u300E", "\uC5F4"}, "F\uC5F4", {0}},
+        {"closed", {"\u300C", "\uC0AC", "\uC9C4", "\u300D"}, "\u300C\uC0AC\uC9C4\u300D", {}},
+    };
+    for (const auto& c : cases) {
+        auto line = lineOf(c.symbols);
+        std::vector<int> asked;
+        HangulLatinRuns::mend(line.words, line.region, [&](const TextRegion& part) {
+            asked.push_back(part.box.x);
+            return std::vector<RecognizedWord>{latinWord("F", part.box.x, 0.93f)};
+        });
+        EXPECT_EQ(line.words.front().text, c.expected) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
+    // The bracket read as a word of its own before the syllable's word.
+    auto line = lineOf({"\u300E", "\uC5F4"});
+    RecognizedWord next;
+    next.symbols.assign(line.words.front().symbols.begin() + 1, line.words.front().symbols.end());
+    next.fitToSymbols();
+    line.words.front().symbols.resize(1);
+    line.words.front().fitToSymbols();
+    line.words.push_back(next);
+    HangulLatinRuns::mend(line.words, line.region, [](const TextRegion& part) {
+        return std::vector<RecognizedWord>{latinWord("F", part.box.x, 0.93f)};
+    });
+    ASSERT_EQ(line.words.size(), 2u);
+    EXPECT_EQ(line.words[0].text, "F");
+}
+
+// "C7" as one mark read "67": a mark as wide as two glyphs is read again, a narrow one is not;
+// a reading symbol for symbol is taken on less certainty than one that changes the length.
+TEST(HangulLatinRunsTest, ReadsAgainOneMarkUnderTwoSymbols) {
+    struct Case {
+        const char* name;
+        int markWidth;
+        std::string latin;
+        float sure;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"wide", 40, "C7", 0.68f, "C7"},
+        {"narrow", 26, "C7", 0.95f, "67"},
+        {"unsure", 40, "C7", 0.5f, "67"},
+        {"lengthChanged", 40, "CT7", 0.68f, "67"},
+    };
+    for (const auto& c : cases) {
+        RecognizedWord w;
+        w.confidence = 0.9f;
+        w.symbols.emplace_back("6", PixelRect{0, 10, c.markWidth / 2, 26}, 0.9f);
+        w.symbols.emplace_back("7", PixelRect{c.markWidth / 2, 10, c.markWidth / 2, 26}, 0.9f);
+        w.fitToSymbols();
+        std::vector<RecognizedWord> words{w};
+        TextRegion region;
+        region.glyphs = {PixelRect{0, 10, c.markWidth, 26}};
+        region.box = region.glyphs.front();
+        region.glyphHeight = 26;
+        HangulLatinRuns::mend(words, region, [&](const TextRegion&) {
+            return std::vector<RecognizedWord>{latinWord(c.latin, 0, c.sure)};
+        });
+        EXPECT_EQ(words.front().text, c.expected) << c.name;
+    }
+}
+
 // Units and codes among Hangul, in the sans face the Korean model reads them as figures in.
 TEST(HangulLatinRunsTest, ReadsLatinUnitsOfADrawnKoreanLine) {
     const testing::ScreenSpec spec{"hangul-latin-units", {"ko-KR", "en-US"}, "dark",
                                    {{"128GB \uC911 112GB \uC0AC\uC6A9", "caption", "noto-sans-cjk-kr", 400, 28, 7, false}}};
     EXPECT_EQ(testing::linesRead(spec), "'128GB \uC911 112GB \uC0AC\uC6A9' ");
+}
+
+// A seat code whose capital touches its figure, and a row letter the Korean model reads as a bracket.
+TEST(HangulLatinRunsTest, ReadsCodesOfADrawnKoreanLine) {
+    const testing::ScreenSpec spec{"hangul-latin-codes", {"ko-KR", "en-US"}, "light",
+                                   {{"\uD0D1\uC2B9\uAD6C C7 \u00B7 \uC88C\uC11D 22A", "punct", "noto-sans-cjk-kr", 400, 30, 7, false},
+                                    {"F\uC5F4 7\u20138\uBC88", "punct", "noto-sans-cjk-kr", 400, 30, 7, false}}};
+    EXPECT_EQ(testing::linesRead(spec), "'\uD0D1\uC2B9\uAD6C C7 \u00B7 \uC88C\uC11D 22A' 'F\uC5F4 7\u20138\uBC88' ");
 }
 
 }  // namespace

@@ -32,6 +32,40 @@ bool passesForFigure(char32_t c) { return std::u32string_view(U"OoIilSsZz").find
 
 bool holdsDigit(std::u32string_view s) { return std::any_of(s.begin(), s.end(), isDigit); }
 
+bool opens(char32_t c) {
+    const auto type = u_charType(static_cast<UChar32>(c));
+    return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
+}
+bool closes(char32_t c) {
+    const auto type = u_charType(static_cast<UChar32>(c));
+    return type == U_END_PUNCTUATION || type == U_FINAL_PUNCTUATION;
+}
+
+// Whether `w`'s symbols before `end` are opening brackets, a syllable follows them (in `w` or
+// opening the next word of the line), and no closing sign of the line comes after.
+bool opensUnclosed(const std::vector<RecognizedWord>& words, const RecognizedWord& w, std::size_t end) {
+    auto all = [&](std::size_t from, std::size_t to, auto&& test) {
+        for (std::size_t i = from; i < to; ++i) {
+            const auto cps = text::codePoints(w.symbols[i].text);
+            if (!std::all_of(cps.begin(), cps.end(), test)) return false;
+        }
+        return true;
+    };
+    std::u32string next;
+    if (end < w.symbols.size()) next = text::codePoints(w.symbols[end].text);
+    else if (const auto at = static_cast<std::size_t>(&w - words.data()); at + 1 < words.size() && words[at + 1].line == w.line)
+        next = text::codePoints(words[at + 1].text);
+    if (!all(0, end, opens) || next.empty() || !isSyllable(next.front())) return false;
+    bool after = false;
+    for (const auto& o : words) {
+        if (&o == &w) after = true;
+        if (!after) continue;
+        const auto cps = text::codePoints(o.text);
+        if (std::any_of(cps.begin(), cps.end(), closes)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string HangulLatinRuns::preferred(const std::string& korean, const std::string& latin) {
@@ -54,6 +88,15 @@ std::string HangulLatinRuns::preferred(const std::string& korean, const std::str
         // a shorter reading lost a letter's ink.
         2 * lMiddle.size() < kMiddle.size() ||
         std::all_of(lMiddle.begin(), lMiddle.end(), passesForFigure))
+        return {};
+    return latin;
+}
+
+std::string HangulLatinRuns::capitalsForSigns(const std::string& korean, const std::string& latin) {
+    const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
+    if (k.empty() || !std::all_of(k.begin(), k.end(), opens)) return {};
+    // One capital for each sign, as the Korean model reads them; more is a word the brackets open.
+    if (l.size() != k.size() || !std::all_of(l.begin(), l.end(), [](char32_t c) { return c >= 'A' && c <= 'Z'; }))
         return {};
     return latin;
 }
@@ -89,7 +132,10 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             while (end > 0 && !inRun(end - 1)) --end;
             std::size_t begin = end;
             while (begin > 0 && inRun(begin - 1)) --begin;
-            if (end - begin < 2) {
+            // A bracket opening a word that no later sign closes ("『열" for "F열"): a capital
+            // the Korean model took for a sign, as it does figures.
+            const bool openedAlone = begin == 0 && end > 0 && opensUnclosed(words, w, end);
+            if (end - begin < 2 && !openedAlone) {
                 end = begin;
                 continue;
             }
@@ -108,7 +154,10 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                 if (nearWord == &w && near >= begin && near < end) part.glyphs.push_back(g), part.box = part.box.united(g);
             }
             part.glyphHeight = region.glyphHeight;
-            if (!holdsDigit(text::codePoints(korean)) || part.glyphs.size() < 2) {
+            // One mark under two symbols: a code whose letter touches its figure ("C7"), where it
+            // spans more than one glyph's width.
+            const bool oneGlyph = part.glyphs.size() < 2 && part.box.width <= 1.4 * part.box.height;
+            if ((!holdsDigit(text::codePoints(korean)) && !openedAlone) || part.glyphs.empty() || (oneGlyph && !openedAlone)) {
                 end = begin;
                 continue;
             }
@@ -120,7 +169,10 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                 latin += r.text, sure = std::min(sure, r.confidence);
                 symbols.insert(symbols.end(), r.symbols.begin(), r.symbols.end());
             }
-            if (sure >= 0.8f && !preferred(korean, latin).empty()) {
+            // A reading of figures symbol for symbol ("C7" for "67") needs less certainty than one
+            // that changes the run's length or has no figure to go by.
+            const float needed = !openedAlone && text::codePoints(latin).size() == text::codePoints(korean).size() ? 0.65f : 0.8f;
+            if (sure >= needed && !(openedAlone ? capitalsForSigns(korean, latin) : preferred(korean, latin)).empty()) {
                 w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(begin),
                                 w.symbols.begin() + static_cast<std::ptrdiff_t>(end));
                 w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(begin), symbols.begin(), symbols.end());

@@ -26,6 +26,10 @@ public:
     // The reading that stands for `korean` (the run as the Korean model read it) given `latin`
     // (the Latin model's reading of the same ink); empty where the run stays as read.
     static std::string preferred(const std::string& korean, const std::string& latin);
+
+    // The reading that stands for `korean`, opening brackets before a word's syllables that
+    // nothing closes, given `latin`: a capital for each bracket; empty where they stay.
+    static std::string capitalsForSigns(const std::string& korean, const std::string& latin);
 };
 
 }  // namespace kelvora
