@@ -391,6 +391,12 @@ INSTANTIATE_TEST_SUITE_P(
                   number({{"\u0666", {865, 1075, 10, 17}}, {":", {878, 1078, 3, 14}}, {"\u0664", {884, 1075, 10, 17}},
                           {"\u0660", {896, 1083, 3, 4}}}),
                   {"\u0645", "\u0666:\u0664\u0660", "("}},
+        // A middle dot the engine read as a zero boxed a pixel off its ink is read once, as the dot.
+        WordsCase{"middleDotReadAsAZeroBeside",
+                  {engineWord({{"\u062D", {978, 950, 16, 20}}, {"\u0635", {949, 950, 45, 20}}}),
+                   engineWord({{"\u0660", {925, 958, 1, 3}}})},
+                  number({{"\u00B7", {921, 958, 3, 3}}}),
+                  {"\u00B7", "\u062D\u0635"}},
         // Brackets the engine read around the number's ink stay, and the number takes its place
         // between them.
         WordsCase{"bracketsAroundTheNumber",

@@ -1113,7 +1113,8 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
                 // A letter stretched well past the number's side is clipped to that side below.
                 const int reach = std::max(n.box.x - s.box.x, s.box.right() - n.box.right());
                 if (hasArabicLetter(s.text) && reach > 0.3 * n.box.height) return false;
-                return inColumns(s.box) || (s.box.x < n.box.right() && n.box.x < s.box.right() && isFigures(s.text)) ||
+                // The engine's box may stand a pixel off a small mark's (a middle dot read as a zero).
+                return inColumns(s.box) || (s.box.x < n.box.right() + 2 && n.box.x < s.box.right() + 2 && isFigures(s.text)) ||
                        (!bracket && s.box.x <= n.box.right() && n.box.x <= s.box.right() && !text::hasLetterOrDigit(s.text));
             };
             const auto firstCovered = static_cast<std::size_t>(

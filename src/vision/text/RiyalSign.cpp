@@ -81,10 +81,32 @@ bool isBaselineDot(const ArabicIndicDigits::Mark& m, const DigitBand& band) {
            std::abs(m.box.bottom() - band.baseline) <= 0.25 * h;
 }
 
+// A question mark, a stop or a comma ending the sentence: about as tall as the digits at most,
+// and down to about their baseline.
+bool isClosingMark(const ArabicIndicDigits::Mark& m, const DigitBand& band) {
+    const double h = band.height();
+    return m.box.height <= 1.5 * h && m.box.width <= 0.8 * h && m.box.bottom() <= band.baseline + 0.4 * h &&
+           m.box.bottom() >= band.baseline - 0.25 * h;
+}
+
+// An Arabic question mark's ink: a hook over a dot on the baseline.
+bool isQuestionMark(const ArabicIndicDigits::Mark& m, const DigitBand& band) {
+    const double h = band.height();
+    if (m.pieces.size() != 2 || m.box.height < 0.6 * h) return false;
+    const auto& hook = m.pieces[0].y < m.pieces[1].y ? m.pieces[0] : m.pieces[1];
+    const auto& dot = m.pieces[0].y < m.pieces[1].y ? m.pieces[1] : m.pieces[0];
+    return hook.height >= 0.4 * h && hook.width >= 0.25 * h && std::max(dot.width, dot.height) <= 0.35 * h &&
+           dot.y >= hook.bottom() - 1;
+}
+
+struct Sign {
+    std::array<const ArabicIndicDigits::Mark*, 3> letters;  // reh, dot, seen
+    const ArabicIndicDigits::Mark* closing = nullptr;       // a mark set tight after it
+};
+
 // The sign's three marks just left of `number`, as reh, dot and seen; none where the ink is
 // not the sign.
-std::optional<std::array<const ArabicIndicDigits::Mark*, 3>> signBefore(const std::vector<ArabicIndicDigits::Mark>& marks,
-                                                                        const RecognizedWord& number) {
+std::optional<Sign> signBefore(const std::vector<ArabicIndicDigits::Mark>& marks, const RecognizedWord& number) {
     const DigitBand band = bandOf(number);
     const double h = band.height();
     if (h < 6) return std::nullopt;
@@ -104,9 +126,15 @@ std::optional<std::array<const ArabicIndicDigits::Mark*, 3>> signBefore(const st
     if (reh.box.x - dot.box.right() > 0.5 * h || dot.box.x - seen.box.right() > 0.5 * h || dot.box.x < seen.box.right() ||
         reh.box.x < dot.box.right())
         return std::nullopt;
-    // The sign ends the label: other ink to its left stands a space away.
-    if (k > 3 && seen.box.x - marks[k - 4].box.right() < 0.3 * h) return std::nullopt;
-    return std::array<const ArabicIndicDigits::Mark*, 3>{&reh, &dot, &seen};
+    // The sign ends the label, or its sentence with a mark set tight after it ("ر.س؟"): other
+    // ink to its left stands a space away.
+    const ArabicIndicDigits::Mark* closing = nullptr;
+    if (k > 3 && seen.box.x - marks[k - 4].box.right() < 0.3 * h) {
+        closing = &marks[k - 4];
+        if (!isClosingMark(*closing, band) || (k > 4 && closing->box.x - marks[k - 5].box.right() < 0.3 * h))
+            return std::nullopt;
+    }
+    return Sign{{&reh, &dot, &seen}, closing};
 }
 
 } // namespace
@@ -120,24 +148,41 @@ void readRiyalSigns(Pix* gray, const PixelRect& area, std::vector<RecognizedWord
     for (const auto& number : numbers) {
         const auto sign = signBefore(marks, number);
         if (!sign) continue;
-        const PixelRect box = (*sign)[2]->box.united((*sign)[0]->box);
-        // What the engine read between the sign's left edge and the number is the sign's (a
-        // reh cut back from over the digits keeps its centre there).
-        auto inColumns = [&](const PixelRect& r) { return r.centerX() >= box.x && r.centerX() < number.box.x; };
+        const auto& letters = sign->letters;
+        // The closing mark as the engine read it, or a question mark where its ink shows one.
+        std::string closing;
+        if (sign->closing) {
+            const PixelRect& c = sign->closing->box;
+            for (const auto& w : words)
+                for (const auto& s : w.symbols)
+                    if (s.box.centerX() >= c.x && s.box.centerX() < c.right()) closing += s.text;
+            if (closing == "?") closing = "\u061F";
+            if (closing != "\u061F" && closing != "." && closing != "!" && closing != "\u060C")
+                closing = isQuestionMark(*sign->closing, bandOf(number)) ? "\u061F" : "";
+            // Ink set tight after the sign that is no such mark: the sign may be another word.
+            if (closing.empty()) continue;
+        }
+        const PixelRect box = letters[2]->box.united(letters[0]->box);
+        // What the engine read between the sign's left edge (its closing mark's, which joins
+        // its word) and the number is the sign's (a reh cut back from over the digits keeps its
+        // centre there).
+        const PixelRect whole = closing.empty() ? box : box.united(sign->closing->box);
+        auto inColumns = [&](const PixelRect& r) { return r.centerX() >= whole.x && r.centerX() < number.box.x; };
         std::string read;
         for (const auto& w : words)
             for (const auto& s : w.symbols)
                 if (inColumns(s.box)) read += s.text;
-        if (read == riyalSign) continue;
+        if (read == riyalSign + closing) continue;
         for (auto& w : words)
             if (std::erase_if(w.symbols, [&](const RecognizedSymbol& s) { return inColumns(s.box); }) > 0) w.fitToSymbols();
         std::erase_if(words, [](const RecognizedWord& w) { return w.symbols.empty(); });
         RecognizedWord word;
-        word.box = box;
+        word.box = whole;
         word.confidence = number.confidence;
         word.line = number.line;
-        for (const auto* m : *sign) word.symbols.push_back({"", m->box, number.confidence});
+        for (const auto* m : letters) word.symbols.push_back({"", m->box, number.confidence});
         word.symbols[0].text = "\u0631", word.symbols[1].text = ".", word.symbols[2].text = "\u0633";
+        if (!closing.empty()) word.symbols.push_back({closing, sign->closing->box, number.confidence});
         word.rejoinText();
         const auto at = std::find_if(words.begin(), words.end(), [&](const RecognizedWord& w) { return w.box.x > word.box.x; });
         words.insert(at, std::move(word));
