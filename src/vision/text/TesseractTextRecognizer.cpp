@@ -86,7 +86,9 @@
 #include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLinePunctuation.h"
 #include "vision/text/ThaiMarkPlaces.h"
+#include "vision/text/ThaiSaraAm.h"
 #include "vision/text/ThaiStackedMarks.h"
+#include "vision/text/ThaiToneMarks.h"
 #include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
@@ -2461,6 +2463,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreClosingStop(label, gray);
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreSeparators(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.thaiWords) ThaiSaraAm::restore(label, gray);
+            if (!key && profile.thaiWords) ThaiToneMarks::mend(label, dictionaryOf(pass.api));
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);

@@ -1,0 +1,148 @@
+#include "vision/text/ThaiSaraAm.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <utility>
+
+#include "support/Text.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/ThaiGlyphShapes.h"
+
+namespace kelvora {
+namespace {
+
+constexpr char32_t kSaraAaOfRing = 0x0E32, kSaraAmOfRing = 0x0E33;
+
+bool isConsonantOfRing(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
+bool isToneOfRing(char32_t c) { return c >= 0x0E48 && c <= 0x0E4B; }
+bool isMarkAboveOfRing(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || (c >= 0x0E47 && c <= 0x0E4E); }
+bool isMarkBelowOfRing(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
+
+struct PlaceOfRing {
+    std::size_t word = 0, symbol = 0, at = 0;
+    char32_t c = 0;
+};
+
+std::vector<PlaceOfRing> placesLeftToRightOfRing(const std::vector<RecognizedWord>& label) {
+    std::vector<std::size_t> order(label.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return label[a].box.x < label[b].box.x; });
+    std::vector<PlaceOfRing> places;
+    for (const std::size_t w : order)
+        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
+            const auto cps = text::codePoints(label[w].symbols[s].text);
+            for (std::size_t k = 0; k < cps.size(); ++k) places.push_back({w, s, k, cps[k]});
+        }
+    return places;
+}
+
+// A circle is about as wide as tall; the tone marks are narrow strokes or wide hooks, and
+// mai tho's loop in looped faces comes with a tail that widens it.
+bool roundOfRing(const PixelRect& r) { return r.width >= 0.6 * r.height && r.width <= 1.4 * r.height; }
+
+// Whether the ink `piece` (its points, boxed by `box`) closes a loop: background inside that
+// the box's rim does not reach.
+bool closesLoopOfRing(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
+    const auto at = [&](int x, int y) { return static_cast<std::size_t>((y - box.y) * box.width + (x - box.x)); };
+    std::vector<std::uint8_t> cell(static_cast<std::size_t>(box.area()), 0);  // 1 ink, 2 open background
+    for (const auto& [x, y] : piece) cell[at(x, y)] = 1;
+    std::vector<std::pair<int, int>> open;
+    for (int y = box.y; y < box.bottom(); ++y)
+        for (int x = box.x; x < box.right(); ++x)
+            if ((x == box.x || y == box.y || x == box.right() - 1 || y == box.bottom() - 1) && cell[at(x, y)] == 0)
+                cell[at(x, y)] = 2, open.emplace_back(x, y);
+    for (std::size_t k = 0; k < open.size(); ++k) {
+        const auto [x, y] = open[k];
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < box.x || ny < box.y || nx >= box.right() || ny >= box.bottom() || cell[at(nx, ny)] != 0) continue;
+            cell[at(nx, ny)] = 2, open.emplace_back(nx, ny);
+        }
+    }
+    return std::find(cell.begin(), cell.end(), std::uint8_t{0}) != cell.end();
+}
+
+PixelRect boxOfRingPoints(const std::vector<std::pair<int, int>>& points) {
+    PixelRect box;
+    for (const auto& [x, y] : points) box = box.united({x, y, 1, 1});
+    return box;
+}
+
+} // namespace
+
+void ThaiSaraAm::restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& letters,
+                         const std::vector<PixelRect>& marks, const std::vector<PixelRect>& rings) {
+    if (letters.empty() || rings.empty()) return;
+    if (ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
+    const auto places = placesLeftToRightOfRing(label);
+    std::size_t i = 0, letter = 0;
+    bool changed = false;
+    while (i < places.size()) {
+        const int standing = ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c)));
+        if (standing == 0) {
+            ++i;
+            continue;
+        }
+        const std::size_t here = letter;
+        letter += static_cast<std::size_t>(standing);
+        if (!isConsonantOfRing(places[i].c) || here >= letters.size()) {
+            ++i;
+            continue;
+        }
+        std::vector<char32_t> above;
+        std::size_t j = i + 1;
+        for (; j < places.size() && (isMarkAboveOfRing(places[j].c) || isMarkBelowOfRing(places[j].c)); ++j)
+            if (isMarkAboveOfRing(places[j].c)) above.push_back(places[j].c);
+        const bool toneAlone = above.size() == 1 && isToneOfRing(above.front());
+        if (j < places.size() && places[j].c == kSaraAaOfRing && (above.empty() || toneAlone)) {
+            const PixelRect& piece = letters[here];
+            std::vector<PixelRect> over;
+            for (const auto& m : marks)
+                if (m.centerX() >= piece.x && m.centerX() < piece.right()) over.push_back(m);
+            // The lowest mark over the letter is the ring, the one more than was read.
+            const auto lowest = std::max_element(over.begin(), over.end(), [](const PixelRect& a, const PixelRect& b) { return a.bottom() < b.bottom(); });
+            const bool ring = lowest != over.end() && std::find(rings.begin(), rings.end(), *lowest) != rings.end();
+            if (ring && over.size() == above.size() + 1) {
+                auto& symbol = label[places[j].word].symbols[places[j].symbol];
+                auto cps = text::codePoints(symbol.text);
+                cps[places[j].at] = kSaraAmOfRing;
+                symbol.text = text::fromCodePoints(cps);
+                changed = true;
+            }
+        }
+        i = j;
+    }
+    if (changed)
+        for (auto& w : label) w.rejoinText();
+}
+
+void ThaiSaraAm::restore(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray || pixGetDepth(gray) != 8 || label.empty()) return;
+    PixelRect span;
+    for (const auto& w : label) span = span.united(w.box);
+    const InkWindow window(gray, ThaiGlyphShapes::lineArea(label));
+    if (window.empty() || span.empty()) return;
+    const auto pieces = window.marks();
+    std::vector<PixelRect> boxes;
+    for (const auto& points : pieces) boxes.push_back(boxOfRingPoints(points));
+    const auto above = ThaiGlyphShapes::marksAbove(boxes);
+    const double h = above.letterHeight;
+    const auto middle = ThaiGlyphShapes::lettersMiddle(boxes, h);
+    if (h <= 0 || !middle) return;
+    std::vector<PixelRect> letters, rings;
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        const PixelRect& b = boxes[k];
+        if (b.height >= 0.6 * h && b.y < *middle && b.bottom() > *middle && b.centerX() >= span.x && b.centerX() < span.right())
+            letters.push_back(b);
+        const bool mark = std::find(above.marks.begin(), above.marks.end(), b) != above.marks.end();
+        if (mark && b.width <= 0.7 * h && roundOfRing(b) && closesLoopOfRing(pieces[k], b)) rings.push_back(b);
+    }
+    std::sort(letters.begin(), letters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    restore(label, letters, above.marks, rings);
+}
+
+} // namespace kelvora

@@ -1,0 +1,51 @@
+#include "vision/text/ThaiToneMarks.h"
+
+#include <string>
+
+#include "support/Text.h"
+
+namespace kelvora {
+namespace {
+
+constexpr char32_t kMarksOfTone[] = {0x0E31, 0x0E47, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B};
+
+bool isMarkOfTone(char32_t c) { return c == 0x0E31 || (c >= 0x0E47 && c <= 0x0E4B); }
+
+} // namespace
+
+void ThaiToneMarks::mend(std::vector<RecognizedWord>& label, const MarkedScriptWords::Dictionary& isWord) {
+    if (!isWord) return;
+    bool anyMark = false;
+    for (const auto& w : label)
+        for (const char32_t c : text::codePoints(w.text)) anyMark = anyMark || isMarkOfTone(c);
+    if (!anyMark) return;
+    const auto read = MarkedScriptWords::dictionaryFit(label, isWord);
+    if (read.first == 0) return;
+    std::vector<RecognizedWord> best;
+    std::pair<std::size_t, std::size_t> bestFit = read;
+    bool tied = false;
+    for (std::size_t w = 0; w < label.size(); ++w)
+        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
+            const auto cps = text::codePoints(label[w].symbols[s].text);
+            for (std::size_t k = 0; k < cps.size(); ++k) {
+                if (!isMarkOfTone(cps[k])) continue;
+                for (const char32_t other : kMarksOfTone) {
+                    if (other == cps[k]) continue;
+                    auto changed = label;
+                    auto mine = cps;
+                    mine[k] = other;
+                    changed[w].symbols[s].text = text::fromCodePoints(mine);
+                    changed[w].rejoinText();
+                    const auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
+                    // Wholly words, or two characters fewer outside them: a word that only
+                    // shifts the cut is no sign.
+                    if (fit.first >= read.first || (fit.first > 0 && fit.first + 2 > read.first)) continue;
+                    if (!best.empty() && fit.first == bestFit.first) tied = true;
+                    if (best.empty() || fit.first < bestFit.first) best = std::move(changed), bestFit = fit, tied = false;
+                }
+            }
+        }
+    if (!best.empty() && !tied) label = std::move(best);
+}
+
+} // namespace kelvora

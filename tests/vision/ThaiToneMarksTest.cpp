@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/text/ThaiToneMarks.h"
+
+namespace kelvora {
+namespace {
+namespace toning {
+
+const std::string saraAe = "\u0E41", jo = "\u0E08", ngo = "\u0E07", saraO = "\u0E42", no = "\u0E19", to = "\u0E15",
+                  maiTaikhu = "\u0E47", maiTho = "\u0E49", maiTri = "\u0E4A", maiEk = "\u0E48";
+
+MarkedScriptWords::Dictionary knowing(std::set<std::string> words) {
+    return [words = std::move(words)](const std::string& w) { return words.count(w) > 0; };
+}
+
+RecognizedWord wordOf(const std::vector<std::string>& symbols) {
+    std::vector<std::pair<std::string, PixelRect>> boxed;
+    int x = 10;
+    for (const auto& s : symbols) boxed.emplace_back(s, PixelRect{x, 40, 20, 30}), x += 22;
+    return testing::engineWord(boxed, 0.9f);
+}
+
+TEST(ThaiToneMarksTest, TakesTheMarkThatMakesTheLabelReadWords) {
+    const std::string report = saraAe + jo + maiTho + ngo, note = saraO + no + maiTho + to;
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        std::set<std::string> words;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"mai taikhu for mai tho", {saraAe, jo, maiTaikhu, ngo}, {report}, report},
+        {"mai tri for mai tho", {saraO, no, maiTri, to}, {note}, note},
+        // A word cut short before the misread mark ("แจ็") leaves one letter out: the change
+        // that reads the label wholly as words still tells.
+        {"one letter fewer outside words, then none", {saraAe, jo, maiTaikhu, ngo}, {saraAe + jo + maiTaikhu, report}, report},
+        {"one letter fewer outside words, and still some", {saraAe, jo, maiTaikhu, ngo, to}, {saraAe + jo + maiTaikhu, report},
+         saraAe + jo + maiTaikhu + ngo + to},
+        {"mai han-akat for mai tho", {saraAe, jo, "\u0E31", ngo}, {report}, report},
+        {"a word as read", {saraAe, jo, maiTaikhu, ngo}, {report, saraAe + jo + maiTaikhu + ngo}, saraAe + jo + maiTaikhu + ngo},
+        {"two marks fit alike", {saraAe, jo, maiTaikhu, ngo}, {report, saraAe + jo + maiEk + ngo}, saraAe + jo + maiTaikhu + ngo},
+        {"no word with any", {saraAe, jo, maiTaikhu, ngo}, {note}, saraAe + jo + maiTaikhu + ngo},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{wordOf(c.read)};
+        ThaiToneMarks::mend(label, knowing(c.words));
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
+} // namespace toning
+} // namespace
+} // namespace kelvora
