@@ -53,6 +53,7 @@ TEST(AlphabetCapitalsTest, ALabelsFirstCapitalReadApartIsTheOneThatMakesAWord) {
         {"no capital makes a word", label({"8", "\u03C5\u03C0\u03BD\u03BF"}), true, "8 \u03C5\u03C0\u03BD\u03BF"},
         {"two capitals make words", label({"8", "\u03B1\u03C4\u03B1"}), true, "8 \u03B1\u03C4\u03B1"},
         {"set apart as a word", label({"8", "\u03AD\u03C3\u03B7"}, 40), true, "8 \u03AD\u03C3\u03B7"},
+        {"a quote opening the word", label({"\u00AB\u03AD\u03C3\u03B7", "\u00BB"}), true, "\u00AB\u03AD\u03C3\u03B7 \u00BB"},
         {"a letter of the script itself", label({"\u03BF", "\u03AD\u03C3\u03B7"}), true, "\u03BF \u03AD\u03C3\u03B7"},
         {"the other script", label({"8", "\u03AD\u03C3\u03B7"}), false, "8 \u03AD\u03C3\u03B7"},
     };

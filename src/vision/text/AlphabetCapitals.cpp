@@ -47,8 +47,10 @@ void AlphabetCapitals::restore(std::vector<RecognizedWord>& label, bool greek, c
     std::string rest;
     for (const auto& l : letters) rest += l.text;
     const std::u32string restCodes = text::codePoints(rest);
-    // A letter of the script read as itself is no misreading.
+    // A letter of the script read as itself is no misreading; quotes and brackets open words.
     if (read.size() != 1 || (u_isalpha(static_cast<UChar32>(read[0])) && scriptOf(read[0]) == script)) return;
+    const auto category = u_charType(static_cast<UChar32>(read[0]));
+    if (category == U_START_PUNCTUATION || category == U_INITIAL_PUNCTUATION || category == U_FINAL_PUNCTUATION) return;
     if (restCodes.size() < 2 || !allLettersOf(restCodes, script) || !u_islower(static_cast<UChar32>(restCodes[0])) ||
         isWord(rest))
         return;
