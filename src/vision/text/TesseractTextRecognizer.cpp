@@ -20,6 +20,8 @@
 #include "support/FileUtil.h"
 #include "support/Text.h"
 #include "vision/text/AccentMarks.h"
+#include "vision/text/AlphabetCapitals.h"
+#include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/Apostrophes.h"
 #include "vision/text/ArabicDots.h"
 #include "vision/text/ArabicDottedLetters.h"
@@ -2459,6 +2461,11 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
             if (!key && lineScript == ScriptPreference::Script::greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
+            if (!key && (lineScript == ScriptPreference::Script::greek || lineScript == ScriptPreference::Script::cyrillic))
+                AlphabetWordSpaces::mend(label, read[i].region.glyphs, lineScript == ScriptPreference::Script::greek,
+                                         dictionaryOf(pass.api));
+            if (!key && (lineScript == ScriptPreference::Script::greek || lineScript == ScriptPreference::Script::cyrillic))
+                AlphabetCapitals::restore(label, lineScript == ScriptPreference::Script::greek, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));

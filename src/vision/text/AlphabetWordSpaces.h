@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// The Greek and Cyrillic line models run a word into the next where a face sets its word space
+// tight ("μετάτις" for "μετά τις", "хвчитання" for "хв читання"), and their boxes overlap there,
+// so they cannot tell the space. The line's ink can: a word the dictionary does not know is cut
+// where the ink parts plainly wider than between its other letters and both parts are known
+// words. `greek` chooses the script whose letters the word must be made of.
+class AlphabetWordSpaces {
+public:
+    using Dictionary = std::function<bool(const std::string&)>;
+    static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, bool greek,
+                     const Dictionary& isWord);
+};
+
+} // namespace kelvora

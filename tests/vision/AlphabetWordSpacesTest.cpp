@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/text/AlphabetWordSpaces.h"
+
+namespace kelvora {
+namespace {
+namespace alphabetWordSpacesTest {
+
+// One word of the engine, 28 px high: a symbol per code point, 14 px wide and overlapping its
+// neighbours by 2 px, as the engine boxes letters set tight.
+RecognizedWord word(const std::string& text) {
+    RecognizedWord w;
+    int x = 100;
+    for (char32_t c : text::codePoints(text)) {
+        w.symbols.push_back({text::fromCodePoints(std::u32string(1, c)), {x, 10, 14, 28}, 0.95f});
+        x += 12;
+    }
+    w.fitToSymbols();
+    return w;
+}
+
+// The line's ink: one glyph per run of letters, `[from, to)` in letters of `word`, `gaps[i]`
+// px of ink apart before run i + 1.
+std::vector<PixelRect> ink(const std::vector<std::pair<int, int>>& runs, const std::vector<int>& gaps) {
+    std::vector<PixelRect> glyphs;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const int left = 100 + runs[i].first * 12 + (i ? gaps[i - 1] / 2 : 0);
+        const int right = 100 + runs[i].second * 12 - (i + 1 < runs.size() ? (gaps[i] + 1) / 2 : 0);
+        glyphs.push_back({left, 10, right - left, 28});
+    }
+    return glyphs;
+}
+
+TEST(AlphabetWordSpacesTest, WordsRunTogetherAreCutWhereTheInkParts) {
+    struct Case {
+        const char* name;
+        const char* read;
+        std::vector<PixelRect> glyphs;
+        bool greek;
+        const char* expected;
+    };
+    const char* metatis = "\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2";
+    const char* khvchytannia = "\u0445\u0432\u0447\u0438\u0442\u0430\u043D\u043D\u044F";
+    const Case cases[] = {
+        {"greek, letters touching on either side", metatis, ink({{0, 4}, {4, 7}}, {6}), true,
+         "\u03BC\u03B5\u03C4\u03AC \u03C4\u03B9\u03C2"},
+        {"cyrillic, beside letters set apart", khvchytannia, ink({{0, 2}, {2, 4}, {4, 6}, {6, 9}}, {7, 1, 1}), false,
+         "\u0445\u0432 \u0447\u0438\u0442\u0430\u043D\u043D\u044F"},
+        {"a gap no wider than the letters'", khvchytannia, ink({{0, 2}, {2, 4}, {4, 6}, {6, 9}}, {5, 4, 4}), false,
+         khvchytannia},
+        {"a gap too narrow for a space", metatis, ink({{0, 4}, {4, 7}}, {3}), true, metatis},
+        {"a gap far from where the parts meet", metatis, ink({{0, 2}, {2, 7}}, {6}), true, metatis},
+        {"letters of the other script", metatis, ink({{0, 4}, {4, 7}}, {6}), false, metatis},
+    };
+    const std::set<std::string> known = {"\u03BC\u03B5\u03C4\u03AC", "\u03C4\u03B9\u03C2", "\u0445\u0432",
+                                         "\u0447\u0438\u0442\u0430\u043D\u043D\u044F", "\u03BC\u03B5"};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedWord> label{word(c.read)};
+        AlphabetWordSpaces::mend(label, c.glyphs, c.greek, isWord);
+        std::string read;
+        for (const auto& w : label) read += (read.empty() ? "" : " ") + w.text;
+        EXPECT_EQ(read, c.expected);
+    }
+}
+
+TEST(AlphabetWordSpacesTest, AKnownWordStaysWhole) {
+    std::vector<RecognizedWord> label{word("\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2")};
+    AlphabetWordSpaces::mend(label, ink({{0, 4}, {4, 7}}, {8}), true, [](const std::string&) { return true; });
+    ASSERT_EQ(label.size(), 1u);
+}
+
+} // namespace alphabetWordSpacesTest
+} // namespace
+} // namespace kelvora
