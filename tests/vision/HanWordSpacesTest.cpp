@@ -35,6 +35,20 @@ std::vector<std::string> hanTextsOf(const std::vector<RecognizedWord>& words) {
     return out;
 }
 
+struct SpacingCase {
+    const char* name;
+    std::vector<RecognizedWord> words;
+    std::vector<PixelRect> glyphs;
+    std::vector<std::string> texts;
+};
+
+void expectSpaced(std::vector<SpacingCase> cases) {
+    for (auto& c : cases) {
+        HanWordSpaces::mark(c.words, c.glyphs);
+        EXPECT_EQ(hanTextsOf(c.words), c.texts) << c.name;
+    }
+}
+
 TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
     // Wide glyphs fill their 25 px cell but for a pixel; a space moves the next cell 6 px on.
     const auto spaced = hanGlyphsAt({{0, 24}, {25, 24}, {55, 24}, {80, 24}});
@@ -57,13 +71,7 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
     const auto tightClose = hanGlyphsAt({{0, 10}, {11, 10}, {22, 23}, {45, 23}, {68, 23}});
     // Kana, then two Han glyphs a space apart by their cells.
     const auto kanaLine = hanGlyphsAt({{0, 20}, {27, 24}, {57, 24}});
-    struct Case {
-        const char* name;
-        std::vector<RecognizedWord> words;
-        std::vector<PixelRect> glyphs;
-        std::vector<std::string> texts;
-    };
-    const std::vector<Case> cases{
+    expectSpaced({
         {"one word read across a space", {hanWordOver({"今", "天", "上", "午"}, spaced, 0)}, spaced, {"今天 ", "上午"}},
         {"two words a space apart",
          {hanWordOver({"今", "天"}, spaced, 0), hanWordOver({"上", "午"}, spaced, 2)},
@@ -104,11 +112,7 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
          kanaLine,
          {"の", "使", "用"}},
         {"no ink known", {hanWordOver({"今", "天", "上", "午"}, spaced, 0)}, {}, {"今天上午"}},
-    };
-    for (auto c : cases) {
-        HanWordSpaces::mark(c.words, c.glyphs);
-        EXPECT_EQ(hanTextsOf(c.words), c.texts) << c.name;
-    }
+    });
 }
 
 TEST(HanWordSpacesTest, KanaBesideHanTakesAWiderMoveToBeSpaced) {
@@ -119,13 +123,7 @@ TEST(HanWordSpacesTest, KanaBesideHanTakesAWiderMoveToBeSpaced) {
     const auto hanCloseToKana = hanGlyphsAt({{0, 24}, {29, 20}, {52, 20}});
     // Kana, figures 6 px after it, then Han: kana's margin beside a figure tells nothing.
     const auto kanaThenFigures = hanGlyphsAt({{0, 20}, {26, 10}, {37, 10}, {48, 24}});
-    struct Case {
-        const char* name;
-        std::vector<RecognizedWord> words;
-        std::vector<PixelRect> glyphs;
-        std::vector<std::string> texts;
-    };
-    const std::vector<Case> cases{
+    expectSpaced({
         {"Han a space before kana",
          {hanWordOver({"日"}, hanThenKana, 0), hanWordOver({"チ", "ム"}, hanThenKana, 1)},
          hanThenKana,
@@ -139,11 +137,7 @@ TEST(HanWordSpacesTest, KanaBesideHanTakesAWiderMoveToBeSpaced) {
           hanWordOver({"分"}, kanaThenFigures, 3)},
          kanaThenFigures,
          {"と", "25", "分"}},
-    };
-    for (auto c : cases) {
-        HanWordSpaces::mark(c.words, c.glyphs);
-        EXPECT_EQ(hanTextsOf(c.words), c.texts) << c.name;
-    }
+    });
 }
 
 TEST(HanWordSpacesTest, AFullWidthBracketsEmIsNoSpace) {

@@ -264,27 +264,12 @@ namespace {
 bool isArcVowel(char32_t c) { return c >= 0x0E34 && c <= 0x0E37; }  // sara i, ii, ue, uee
 
 // Whether the ink of `piece` (its points, boxed by `box`) closes a loop in the right half of its
-// box: background there that the box's rim does not reach.
+// box.
 bool loopOnTheRight(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
-    const auto at = [&](int x, int y) { return static_cast<std::size_t>((y - box.y) * box.width + (x - box.x)); };
-    std::vector<std::uint8_t> cell(static_cast<std::size_t>(box.area()), 0);  // 1 ink, 2 open background
-    for (const auto& [x, y] : piece) cell[at(x, y)] = 1;
-    std::vector<std::pair<int, int>> open;
-    for (int y = box.y; y < box.bottom(); ++y)
-        for (int x = box.x; x < box.right(); ++x)
-            if ((x == box.x || y == box.y || x == box.right() - 1 || y == box.bottom() - 1) && cell[at(x, y)] == 0)
-                cell[at(x, y)] = 2, open.emplace_back(x, y);
-    for (std::size_t k = 0; k < open.size(); ++k) {
-        const auto [x, y] = open[k];
-        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx < box.x || ny < box.y || nx >= box.right() || ny >= box.bottom() || cell[at(nx, ny)] != 0) continue;
-            cell[at(nx, ny)] = 2, open.emplace_back(nx, ny);
-        }
-    }
-    for (int y = box.y; y < box.bottom(); ++y)
-        for (int x = box.x + box.width / 2; x < box.right(); ++x)
-            if (cell[at(x, y)] == 0) return true;
+    const auto cell = ThaiGlyphShapes::loopCells(piece, box);
+    for (int y = 0; y < box.height; ++y)
+        for (int x = box.width / 2; x < box.width; ++x)
+            if (cell[static_cast<std::size_t>(y * box.width + x)] == 0) return true;
     return false;
 }
 
@@ -410,6 +395,26 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
         }
         if (changed) w.rejoinText();
     }
+}
+
+std::vector<std::uint8_t> ThaiGlyphShapes::loopCells(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
+    const auto at = [&](int x, int y) { return static_cast<std::size_t>((y - box.y) * box.width + (x - box.x)); };
+    std::vector<std::uint8_t> cell(static_cast<std::size_t>(box.area()), 0);
+    for (const auto& [x, y] : piece) cell[at(x, y)] = 1;
+    std::vector<std::pair<int, int>> open;
+    for (int y = box.y; y < box.bottom(); ++y)
+        for (int x = box.x; x < box.right(); ++x)
+            if ((x == box.x || y == box.y || x == box.right() - 1 || y == box.bottom() - 1) && cell[at(x, y)] == 0)
+                cell[at(x, y)] = 2, open.emplace_back(x, y);
+    for (std::size_t k = 0; k < open.size(); ++k) {
+        const auto [x, y] = open[k];
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < box.x || ny < box.y || nx >= box.right() || ny >= box.bottom() || cell[at(nx, ny)] != 0) continue;
+            cell[at(nx, ny)] = 2, open.emplace_back(nx, ny);
+        }
+    }
+    return cell;
 }
 
 } // namespace kelvora

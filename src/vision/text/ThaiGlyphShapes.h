@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -79,6 +80,10 @@ public:
     // its ink is found over the letter it follows, where the letters read and the pieces on the
     // line agree in number.
     static void readFromInk(std::vector<RecognizedWord>& words, Pix* gray);
+
+    // The cells of `box`, row by row, for the ink `piece` (its points) boxed by it: 1 ink, 2
+    // background the box's rim reaches, 0 background the ink closes in (a loop).
+    static std::vector<std::uint8_t> loopCells(const std::vector<std::pair<int, int>>& piece, const PixelRect& box);
 };
 
 } // namespace kelvora

@@ -44,25 +44,9 @@ std::vector<PlaceOfRing> placesLeftToRightOfRing(const std::vector<RecognizedWor
 // mai tho's loop in looped faces comes with a tail that widens it.
 bool roundOfRing(const PixelRect& r) { return r.width >= 0.6 * r.height && r.width <= 1.4 * r.height; }
 
-// Whether the ink `piece` (its points, boxed by `box`) closes a loop: background inside that
-// the box's rim does not reach.
+// Whether the ink `piece` (its points, boxed by `box`) closes a loop.
 bool closesLoopOfRing(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
-    const auto at = [&](int x, int y) { return static_cast<std::size_t>((y - box.y) * box.width + (x - box.x)); };
-    std::vector<std::uint8_t> cell(static_cast<std::size_t>(box.area()), 0);  // 1 ink, 2 open background
-    for (const auto& [x, y] : piece) cell[at(x, y)] = 1;
-    std::vector<std::pair<int, int>> open;
-    for (int y = box.y; y < box.bottom(); ++y)
-        for (int x = box.x; x < box.right(); ++x)
-            if ((x == box.x || y == box.y || x == box.right() - 1 || y == box.bottom() - 1) && cell[at(x, y)] == 0)
-                cell[at(x, y)] = 2, open.emplace_back(x, y);
-    for (std::size_t k = 0; k < open.size(); ++k) {
-        const auto [x, y] = open[k];
-        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx < box.x || ny < box.y || nx >= box.right() || ny >= box.bottom() || cell[at(nx, ny)] != 0) continue;
-            cell[at(nx, ny)] = 2, open.emplace_back(nx, ny);
-        }
-    }
+    const auto cell = ThaiGlyphShapes::loopCells(piece, box);
     return std::find(cell.begin(), cell.end(), std::uint8_t{0}) != cell.end();
 }
 
