@@ -194,6 +194,9 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
         {"rings too thin to close", drawn({zero(10), percentThin(32)}), {word({{"0", 18}, {"5", 38}, {"6", 50}})}, {"0%"}},
         {"inside brackets", drawn({bracket(2), zero(12), percentApart(34), bracket(60)}),
          {word({{"(", 4}, {"0", 20}, {"9", 40}, {"6", 50}, {")", 62}})}, {"(0%)"}},
+        // A sign of its own a word space after: the glyph before it is a figure, whatever its ink.
+        {"a sign set a space off", drawn({zero(10), percentThin(32), percentApart(90)}),
+         {word({{"0", 18}, {"5", 38}, {"6", 50}}), word({{"%", 100}})}, {"056", "%"}},
     };
     expectMended(cases, 160, &DigitRuns::restorePercentSigns);
 }

@@ -365,7 +365,10 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
     auto signPart = [&](const std::string& t) { return counterLike(t) || t == "%"; };
     auto opening = [](const std::string& t) { return t == "(" || t == "\uFF08" || t == "["; };
     auto closing = [](const std::string& t) { return t == ")" || t == "\uFF09" || t == "]"; };
-    for (auto& w : label) {
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        auto& w = label[i];
+        // A sign set a word space off ("15 %") was read already: the glyph before it is a figure.
+        if (i + 1 < label.size() && label[i + 1].text.rfind('%', 0) == 0) continue;
         auto& symbols = w.symbols;
         // A bracket may close the amount ("(86%)"): the sign is the glyph before it.
         std::size_t end = symbols.size();
