@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -19,14 +20,9 @@ constexpr std::u32string_view cyrillicCapitals =
     U"\u0410\u0411\u0412\u0413\u0490\u0414\u0415\u0404\u0416\u0417\u0418\u0406\u0407\u0419\u041A\u041B\u041C\u041D"
     U"\u041E\u041F\u0420\u0421\u0422\u0423\u0424\u0425\u0426\u0427\u0428\u0429\u042E\u042F\u0401\u042B\u042D";
 
-UScriptCode scriptOf(char32_t c) {
-    UErrorCode status = U_ZERO_ERROR;
-    return uscript_getScript(static_cast<UChar32>(c), &status);
-}
-
 bool allLettersOf(const std::u32string& s, UScriptCode script) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [&](char32_t c) {
-        return u_isalpha(static_cast<UChar32>(c)) && scriptOf(c) == script;
+        return u_isalpha(static_cast<UChar32>(c)) && ScriptText::scriptOf(c) == script;
     });
 }
 
@@ -48,7 +44,7 @@ void AlphabetCapitals::restore(std::vector<RecognizedWord>& label, bool greek, c
     for (const auto& l : letters) rest += l.text;
     const std::u32string restCodes = text::codePoints(rest);
     // A letter of the script read as itself is no misreading; quotes and brackets open words.
-    if (read.size() != 1 || (u_isalpha(static_cast<UChar32>(read[0])) && scriptOf(read[0]) == script)) return;
+    if (read.size() != 1 || (u_isalpha(static_cast<UChar32>(read[0])) && ScriptText::scriptOf(read[0]) == script)) return;
     const auto category = u_charType(static_cast<UChar32>(read[0]));
     if (category == U_START_PUNCTUATION || category == U_INITIAL_PUNCTUATION || category == U_FINAL_PUNCTUATION) return;
     if (restCodes.size() < 2 || !allLettersOf(restCodes, script) || !u_islower(static_cast<UChar32>(restCodes[0])) ||

@@ -7,6 +7,7 @@
 
 #include "support/Text.h"
 #include "vision/text/InkGaps.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -15,15 +16,7 @@ namespace alphabetWordSpaces {
 
 bool isLetterOf(const std::string& s, UScriptCode script) {
     const auto cps = text::codePoints(s);
-    if (cps.empty() || !u_isalpha(static_cast<UChar32>(cps[0]))) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    return uscript_getScript(static_cast<UChar32>(cps[0]), &status) == script;
-}
-
-std::string textOf(const std::vector<RecognizedSymbol>& symbols, std::size_t from, std::size_t to) {
-    std::string s;
-    for (std::size_t i = from; i < to; ++i) s += symbols[i].text;
-    return s;
+    return !cps.empty() && u_isalpha(static_cast<UChar32>(cps[0])) && ScriptText::scriptOf(cps[0]) == script;
 }
 
 // The parts of a word the dictionary does not know, shorter ones being too often words by chance.
@@ -54,7 +47,7 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
         std::size_t cut = 0;
         double best = 0;
         for (std::size_t at = shortestPart; at + shortestPart <= symbols.size(); ++at) {
-            if (!isWord(textOf(symbols, 0, at)) || !isWord(textOf(symbols, at, symbols.size()))) continue;
+            if (!isWord(symbolsText(symbols, 0, at)) || !isWord(symbolsText(symbols, at, symbols.size()))) continue;
             // The ink gap nearest where the engine's two letters meet.
             const int meet = (symbols[at - 1].box.right() + symbols[at].box.x) / 2;
             std::size_t nearest = 0;

@@ -1,11 +1,11 @@
 #include "vision/text/GreekWordSpaces.h"
 
 #include <unicode/uchar.h>
-#include <unicode/uscript.h>
 
 #include <algorithm>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -14,15 +14,7 @@ namespace greekWordSpaces {
 
 bool isGreekLetter(const std::string& s) {
     const auto cps = text::codePoints(s);
-    if (cps.empty() || !u_isalpha(static_cast<UChar32>(cps[0]))) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    return uscript_getScript(static_cast<UChar32>(cps[0]), &status) == USCRIPT_GREEK;
-}
-
-std::string textOf(const std::vector<RecognizedSymbol>& symbols, std::size_t from, std::size_t to) {
-    std::string s;
-    for (std::size_t i = from; i < to; ++i) s += symbols[i].text;
-    return s;
+    return !cps.empty() && u_isalpha(static_cast<UChar32>(cps[0])) && ScriptText::scriptOf(cps[0]) == USCRIPT_GREEK;
 }
 
 } // namespace greekWordSpaces
@@ -40,7 +32,7 @@ void GreekWordSpaces::mend(std::vector<RecognizedWord>& label, const Dictionary&
         std::size_t cut = 0;
         for (std::size_t i = 2; i + 1 < symbols.size() && !cut; ++i)
             if (symbols[i - 1].text == "\u03C2" &&
-                (isWord(textOf(symbols, 0, i)) || isWord(textOf(symbols, i, symbols.size()))))
+                (isWord(symbolsText(symbols, 0, i)) || isWord(symbolsText(symbols, i, symbols.size()))))
                 cut = i;
         if (!cut) {
             std::vector<int> gaps;
@@ -52,7 +44,7 @@ void GreekWordSpaces::mend(std::vector<RecognizedWord>& label, const Dictionary&
             const int usual = std::max(1, upperMedian(others));
             const std::size_t at = widest + 1;
             if (gaps[widest] >= 2 * usual && gaps[widest] >= std::max(3, label[k].box.height / 6) && at >= 2 &&
-                symbols.size() - at >= 2 && isWord(textOf(symbols, 0, at)) && isWord(textOf(symbols, at, symbols.size())))
+                symbols.size() - at >= 2 && isWord(symbolsText(symbols, 0, at)) && isWord(symbolsText(symbols, at, symbols.size())))
                 cut = at;
         }
         if (!cut) continue;

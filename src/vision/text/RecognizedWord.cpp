@@ -21,6 +21,12 @@ void RecognizedWord::cutStretchedSymbol() {
     }
 }
 
+std::string symbolsText(const std::vector<RecognizedSymbol>& symbols, std::size_t from, std::size_t to) {
+    std::string s;
+    for (std::size_t i = from; i < to; ++i) s += symbols[i].text;
+    return s;
+}
+
 void splitWordAt(std::vector<RecognizedWord>& words, std::size_t k, std::size_t i) {
     RecognizedWord tail = words[k];
     tail.symbols.assign(words[k].symbols.begin() + static_cast<std::ptrdiff_t>(i), words[k].symbols.end());

@@ -54,4 +54,7 @@ struct RecognizedWord {
 // Cuts `words[k]` before its symbol `i`; the tail becomes the next word.
 void splitWordAt(std::vector<RecognizedWord>& words, std::size_t k, std::size_t i);
 
+// The texts of `symbols[from, to)` run together.
+std::string symbolsText(const std::vector<RecognizedSymbol>& symbols, std::size_t from, std::size_t to);
+
 } // namespace kelvora
