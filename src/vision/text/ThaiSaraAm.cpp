@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <string>
 #include <utility>
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiStackedMarks.h"
 
 namespace kelvora {
 namespace {
@@ -21,24 +21,6 @@ bool isConsonantOfRing(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
 bool isToneOfRing(char32_t c) { return c >= 0x0E48 && c <= 0x0E4B; }
 bool isMarkAboveOfRing(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || (c >= 0x0E47 && c <= 0x0E4E); }
 bool isMarkBelowOfRing(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
-
-struct PlaceOfRing {
-    std::size_t word = 0, symbol = 0, at = 0;
-    char32_t c = 0;
-};
-
-std::vector<PlaceOfRing> placesLeftToRightOfRing(const std::vector<RecognizedWord>& label) {
-    std::vector<std::size_t> order(label.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return label[a].box.x < label[b].box.x; });
-    std::vector<PlaceOfRing> places;
-    for (const std::size_t w : order)
-        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
-            const auto cps = text::codePoints(label[w].symbols[s].text);
-            for (std::size_t k = 0; k < cps.size(); ++k) places.push_back({w, s, k, cps[k]});
-        }
-    return places;
-}
 
 // A circle is about as wide as tall; the tone marks are narrow strokes or wide hooks, and
 // mai tho's loop in looped faces comes with a tail that widens it.
@@ -62,7 +44,7 @@ void ThaiSaraAm::restore(std::vector<RecognizedWord>& label, const std::vector<P
                          const std::vector<PixelRect>& marks, const std::vector<PixelRect>& rings) {
     if (letters.empty() || rings.empty()) return;
     if (ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
-    const auto places = placesLeftToRightOfRing(label);
+    const auto places = ThaiStackedMarks::placesLeftToRight(label);
     std::size_t i = 0, letter = 0;
     bool changed = false;
     while (i < places.size()) {

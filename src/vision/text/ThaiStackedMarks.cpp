@@ -21,28 +21,10 @@ bool isToneOfStack(char32_t c) { return c >= 0x0E48 && c <= 0x0E4B; }
 bool isMarkAboveOfStack(char32_t c) { return isVowelAboveOfStack(c) || c == 0x0E47 || (c >= 0x0E48 && c <= 0x0E4E); }
 bool isMarkBelowOfStack(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
 
-// One code point of the label: its word, its symbol, and its place in the symbol's text.
-struct PlaceOfStack {
-    std::size_t word = 0, symbol = 0, at = 0;
-    char32_t c = 0;
-};
-
-std::vector<PlaceOfStack> placesLeftToRightOfStack(const std::vector<RecognizedWord>& label) {
-    std::vector<std::size_t> order(label.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return label[a].box.x < label[b].box.x; });
-    std::vector<PlaceOfStack> places;
-    for (const std::size_t w : order)
-        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
-            const auto cps = text::codePoints(label[w].symbols[s].text);
-            for (std::size_t k = 0; k < cps.size(); ++k) places.push_back({w, s, k, cps[k]});
-        }
-    return places;
-}
-
 // `label` with code point `c` put at `p` (before the one there), or put in its place. A symbol
 // of one code point stays so: a new mark is a symbol of its own, as the engine gives it.
-std::vector<RecognizedWord> changedOfStack(std::vector<RecognizedWord> label, const PlaceOfStack& p, char32_t c, bool replace) {
+std::vector<RecognizedWord> changedOfStack(std::vector<RecognizedWord> label, const ThaiStackedMarks::Place& p, char32_t c,
+                                           bool replace) {
     auto& symbols = label[p.word].symbols;
     auto cps = text::codePoints(symbols[p.symbol].text);
     if (replace) {
@@ -75,7 +57,7 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
         });
         if (!twoMarks) continue;
         // The letter read there, and the marks read over it.
-        const auto places = placesLeftToRightOfStack(label);
+        const auto places = ThaiStackedMarks::placesLeftToRight(label);
         std::size_t i = 0;
         for (std::size_t passed = 0; i < places.size(); ++i) {
             passed += static_cast<std::size_t>(ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c))));
@@ -87,10 +69,10 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
         for (; j < places.size() && (isMarkAboveOfStack(places[j].c) || isMarkBelowOfStack(places[j].c)); ++j)
             if (isMarkAboveOfStack(places[j].c)) above.push_back(j);
         if (above.size() != 1) continue;
-        const PlaceOfStack& mark = places[above.front()];
+        const ThaiStackedMarks::Place& mark = places[above.front()];
         std::vector<std::vector<RecognizedWord>> candidates;
         if (isVowelAboveOfStack(mark.c)) {
-            PlaceOfStack after = mark;
+            ThaiStackedMarks::Place after = mark;
             ++after.at;
             for (const char32_t tone : kTonesOfStack) candidates.push_back(changedOfStack(label, after, tone, false));
         } else if (isToneOfStack(mark.c) && j < places.size() && places[j].c == kSaraAaOfStack) {
@@ -117,6 +99,19 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, Pix* gray, co
     const auto ink = ThaiGlyphShapes::lineInk(label, gray);
     if (!ink || ink->above.stacked.empty()) return;
     restore(label, ink->letters, ink->above.stacked, isWord);
+}
+
+std::vector<ThaiStackedMarks::Place> ThaiStackedMarks::placesLeftToRight(const std::vector<RecognizedWord>& label) {
+    std::vector<std::size_t> order(label.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return label[a].box.x < label[b].box.x; });
+    std::vector<Place> places;
+    for (const std::size_t w : order)
+        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
+            const auto cps = text::codePoints(label[w].symbols[s].text);
+            for (std::size_t k = 0; k < cps.size(); ++k) places.push_back({w, s, k, cps[k]});
+        }
+    return places;
 }
 
 } // namespace kelvora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "vision/text/MarkedScriptWords.h"
@@ -26,6 +27,14 @@ public:
                         const std::vector<std::pair<PixelRect, PixelRect>>& stacked, const MarkedScriptWords::Dictionary& isWord);
     // The same, the pieces found in `gray` (8 bits per pixel, the screenshot) around the label.
     static void restore(std::vector<RecognizedWord>& label, Pix* gray, const MarkedScriptWords::Dictionary& isWord);
+
+    // One code point of the label: its word, its symbol, and its place in the symbol's text.
+    struct Place {
+        std::size_t word = 0, symbol = 0, at = 0;
+        char32_t c = 0;
+    };
+    // The label's code points, its words taken left to right on the line.
+    static std::vector<Place> placesLeftToRight(const std::vector<RecognizedWord>& label);
 };
 
 } // namespace kelvora
