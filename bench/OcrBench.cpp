@@ -17,7 +17,9 @@
 //   bench_OcrBench                   quality report, then the timings
 //   bench_OcrBench --report-only     the quality report alone, with every missed label of the
 //                                    development set
-//   bench_OcrBench --only=NAME       only the development screenshots whose name contains NAME
+//   bench_OcrBench --only=PATTERN    only the development screenshots whose name contains a
+//                                    match of PATTERN (a regular expression, e.g. ar-SA, or
+//                                    -(2[5-9]|3[0-6])- for screens 25 to 36 of each language)
 //   bench_OcrBench --set=SET         one set alone (dev, tuned, held-out, layout, wording, third,
 //                                    fourth, fifth, sixth, test, or sizes: the time on full-size
 //                                    screens, 1080x2400 and 1170x2532)
@@ -42,6 +44,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,14 @@ std::filesystem::path fixtureDir() {
 // --only: development screens of other names are not decoded, which keeps a run over all sets small.
 std::string onlyScreens;
 
+bool nameMatches(const std::string& name, const std::string& pattern) {
+    if (pattern.empty()) return true;
+    static std::map<std::string, std::regex> compiled;
+    auto it = compiled.find(pattern);
+    if (it == compiled.end()) it = compiled.emplace(pattern, std::regex(pattern)).first;
+    return std::regex_search(name, it->second);
+}
+
 std::vector<Fixture>& fixtures() {
     static std::vector<Fixture> all = [] {
         std::vector<Fixture> list;
@@ -102,7 +113,7 @@ std::vector<Fixture>& fixtures() {
                 const auto b = l.at("box");
                 f.labels.push_back({l.at("text").get<std::string>(), {b[0], b[1], b[2], b[3]}, l.at("kind").get<std::string>()});
             }
-            if (f.file.find(onlyScreens) != std::string::npos) {
+            if (nameMatches(f.file, onlyScreens)) {
                 f.image = ScreenImage::load(dir / f.file);
                 if (!f.image) std::fprintf(stderr, "cannot load %s\n", f.file.c_str());
             }
@@ -118,18 +129,24 @@ constexpr std::uint64_t kHeldOutSeed = 0x4b656c766f7261ull;
 int heldOutPerLanguage = 6;
 
 // Generated screens as fixtures of `set`; the development ones also as PNG files when asked.
-std::vector<Fixture> fixturesOf(std::vector<testing::GeneratedScreen> screens, const char* set, bool writable) {
+// A development screen that --only leaves out is not drawn, and each screen's pixels are let go
+// once decoded, so a run over many screens stays small.
+std::vector<Fixture> fixturesOf(const std::vector<testing::ScreenSpec>& specs, const char* set, bool writable) {
     std::vector<Fixture> list;
-    for (auto& screen : screens) {
+    for (const auto& spec : specs) {
         Fixture f;
-        f.file = screen.name;
+        f.file = spec.name;
         f.set = set;
-        f.theme = screen.theme;
-        f.languages = screen.languages;
+        f.languages = spec.languages;
+        f.theme = spec.theme;
+        if (writable && !nameMatches(spec.name, onlyScreens)) {
+            list.push_back(std::move(f));
+            continue;
+        }
+        const testing::GeneratedScreen screen = testing::generateScreen(spec);
         for (const auto& l : screen.labels)
             f.labels.push_back({l.text, {l.box.x, l.box.y, l.box.width, l.box.height}, l.kind});
-        if (!writable || screen.name.find(onlyScreens) != std::string::npos)
-            f.image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+        f.image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
         if (const char* dir = std::getenv("KELVORA_OCR_HELD_OUT_DIR"); writable && dir && f.image)
             f.image->writePng(std::filesystem::path(dir) / (screen.name + ".png"));
         list.push_back(std::move(f));
@@ -138,44 +155,44 @@ std::vector<Fixture> fixturesOf(std::vector<testing::GeneratedScreen> screens, c
 }
 
 std::vector<Fixture>& heldOutFixtures() {
-    static std::vector<Fixture> all = fixturesOf(testing::heldOutScreens(kHeldOutSeed, heldOutPerLanguage), "held-out", true);
+    static std::vector<Fixture> all = fixturesOf(testing::heldOutSpecs(kHeldOutSeed, heldOutPerLanguage), "held-out", true);
     return all;
 }
 
 std::vector<Fixture>& layoutFixtures() {
     static std::vector<Fixture> all =
-        fixturesOf(testing::layoutDevelopmentScreens(testing::kLayoutSeed, heldOutPerLanguage), "layout", true);
+        fixturesOf(testing::layoutDevelopmentSpecs(testing::kLayoutSeed, heldOutPerLanguage), "layout", true);
     return all;
 }
 
 // The test set's layouts with the second development wording, from a seed of its own.
 std::vector<Fixture>& wordingFixtures() {
     static std::vector<Fixture> all =
-        fixturesOf(testing::wordingDevelopmentScreens(testing::kWordingSeed, heldOutPerLanguage), "wording", true);
+        fixturesOf(testing::wordingDevelopmentSpecs(testing::kWordingSeed, heldOutPerLanguage), "wording", true);
     return all;
 }
 
 std::vector<Fixture>& thirdWordingFixtures() {
     static std::vector<Fixture> all = fixturesOf(
-        testing::thirdWordingDevelopmentScreens(testing::kThirdWordingSeed, heldOutPerLanguage), "third", true);
+        testing::thirdWordingDevelopmentSpecs(testing::kThirdWordingSeed, heldOutPerLanguage), "third", true);
     return all;
 }
 
 std::vector<Fixture>& fourthWordingFixtures() {
     static std::vector<Fixture> all = fixturesOf(
-        testing::fourthWordingDevelopmentScreens(testing::kFourthWordingSeed, heldOutPerLanguage), "fourth", true);
+        testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, heldOutPerLanguage), "fourth", true);
     return all;
 }
 
 std::vector<Fixture>& fifthWordingFixtures() {
     static std::vector<Fixture> all = fixturesOf(
-        testing::fifthWordingDevelopmentScreens(testing::kFifthWordingSeed, heldOutPerLanguage), "fifth", true);
+        testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, heldOutPerLanguage), "fifth", true);
     return all;
 }
 
 std::vector<Fixture>& sixthWordingFixtures() {
     static std::vector<Fixture> all = fixturesOf(
-        testing::sixthWordingDevelopmentScreens(testing::kSixthWordingSeed, heldOutPerLanguage), "sixth", true);
+        testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, heldOutPerLanguage), "sixth", true);
     return all;
 }
 
@@ -184,10 +201,10 @@ std::vector<Fixture>& fullSizeFixtures(int width, int height) {
     static std::map<std::pair<int, int>, std::vector<Fixture>> all;
     auto [it, added] = all.try_emplace({width, height});
     if (added) {
-        std::vector<testing::GeneratedScreen> screens;
+        std::vector<testing::ScreenSpec> specs;
         for (const auto& spec : testing::layoutDevelopmentSpecs(testing::kLayoutSeed, 1))
-            screens.push_back(testing::generateScreen(testing::resized(spec, width, height)));
-        it->second = fixturesOf(std::move(screens), "full-size", false);
+            specs.push_back(testing::resized(spec, width, height));
+        it->second = fixturesOf(specs, "full-size", false);
     }
     return it->second;
 }
@@ -196,7 +213,7 @@ std::vector<Fixture>& fullSizeFixtures(int width, int height) {
 constexpr std::uint64_t kTestSeed = 0x7465737420736574ull;
 
 std::vector<Fixture>& testFixtures() {
-    static std::vector<Fixture> all = fixturesOf(testing::testScreens(kTestSeed, heldOutPerLanguage), "test", false);
+    static std::vector<Fixture> all = fixturesOf(testing::testSpecs(kTestSeed, heldOutPerLanguage), "test", false);
     return all;
 }
 
@@ -460,7 +477,7 @@ SetResult qualityReport(const char* title, const std::vector<const Fixture*>& se
     int& screens = result.screens;
     for (const Fixture* each : set) {
         const Fixture& f = *each;
-        if (!f.image || f.file.find(only) == std::string::npos) continue;
+        if (!f.image || !nameMatches(f.file, only)) continue;
         ++screens;
         ++result.screensPerLanguage[f.languages.front()];
         TextRecognitionRequest request;
@@ -659,6 +676,12 @@ int main(int argc, char** argv) {
         else if (std::strncmp(argv[i], "--detector-side=", 16) == 0) detectorOptions.longSide = std::atoi(argv[i] + 16);
         else if (std::strncmp(argv[i], "--screens=", 10) == 0) heldOutPerLanguage = std::max(1, std::atoi(argv[i] + 10));
         else args.push_back(argv[i]);
+    }
+    try {
+        nameMatches("", only);
+    } catch (const std::regex_error&) {
+        std::fprintf(stderr, "--only=%s is not a regular expression\n", only.c_str());
+        return 2;
     }
     std::unique_ptr<DetectorPipeline> pipeline;
     if (detector) {
