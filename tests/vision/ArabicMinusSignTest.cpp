@@ -64,5 +64,48 @@ INSTANTIATE_TEST_SUITE_P(
         MinusCase{"letterBesideANumber", "noto-naskh-arabic", "\u0665 \u062F", {"\u062F", "\u0665"}, {"\u062F", "\u0665"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct InkMinusCase {
+    const char* name;
+    const char* face;
+    std::string drawnText;
+    std::string numberText;  // what the digits' marks read as
+    std::string expected;
+};
+
+void PrintTo(const InkMinusCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicMinusInkTest : public ::testing::TestWithParam<InkMinusCase> {};
+
+// A bar the engine read as nothing, right of the number where the line sets its sign, is the
+// number's minus; a dash going on to a word is not.
+TEST_P(ArabicMinusInkTest, FindsTheUnreadBar) {
+    const auto& c = GetParam();
+    const auto screen = testing::generateScreen({"minus", {"ar-SA"}, "light", {{c.drawnText, "short", c.face, 400, 40, 12, false}}});
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(screen.labels.size(), 1u);
+    PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+    const auto& b = screen.labels.front().box;
+    PixelRect number;
+    for (const auto& m : ArabicIndicDigits::marks(gray.get(), {b.x - 8, b.y - 8, b.width + 16, b.height + 16}))
+        if (const auto glyph = ArabicIndicDigits::classify(m); glyph && c.numberText.find(*glyph) != std::string::npos)
+            number = number.united(m.box);
+    ASSERT_GT(number.width, 0);
+    std::vector<RecognizedWord> label{testing::engineWord({{c.numberText, number}})};
+    restoreMinusBeforeArabicDigits(label, gray.get());
+    ASSERT_EQ(label.size(), 1u);
+    EXPECT_EQ(label.front().text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ink, ArabicMinusInkTest,
+    // Before a riyal sign the line runs right to left and the minus stands on the number's right.
+    ::testing::Values(InkMinusCase{"naskh", "noto-naskh-arabic", "\u2212\u0664\u0665 \u0631.\u0633", "\u0664\u0665",
+                                   "\u2212\u0664\u0665"},
+                      InkMinusCase{"sans", "noto-sans-arabic", "\u2212\u0666\u0663 \u0631.\u0633", "\u0666\u0663",
+                                   "\u2212\u0666\u0663"},
+                      InkMinusCase{"dashToAWord", "noto-naskh-arabic", "\u0628 \u2013 \u0667", "\u0667", "\u0667"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kelvora

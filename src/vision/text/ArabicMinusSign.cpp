@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "support/Text.h"
@@ -37,6 +38,26 @@ bool isBar(Pix* gray, const PixelRect& box, int digitHeight) {
     return p.width >= 3 * p.height && 4 * p.height <= digitHeight && 3 * p.width >= digitHeight;
 }
 
+// A bar the region finder left out (a long minus it took for a rule) a narrow space right of
+// the number, where a right-to-left line sets a number's sign, with no ink beyond it.
+std::optional<PixelRect> unreadBarOnTheRight(Pix* gray, const RecognizedWord& number) {
+    const int h = number.box.height;
+    const PixelRect window{number.box.right() + 1, number.box.y - h / 4, 2 * h, h + h / 2};
+    std::vector<PixelRect> pieces;
+    for (const auto& m : ArabicIndicDigits::marks(gray, window))
+        for (const auto& p : m.pieces) pieces.push_back(p);
+    if (pieces.empty()) return std::nullopt;
+    const auto first = std::min_element(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    const PixelRect bar = *first;
+    const int middle = bar.y + bar.height / 2;
+    if (bar.x - number.box.right() > h / 3 || middle < number.box.y + h / 4 || middle > number.box.bottom() - h / 4) return std::nullopt;
+    if (bar.right() >= window.right() - h / 2 || bar.width < 3 * bar.height || 4 * bar.height > h || 3 * bar.width < h)
+        return std::nullopt;
+    // A dash between the number and a word goes on to ink beyond it.
+    if (std::any_of(pieces.begin(), pieces.end(), [&](const PixelRect& p) { return p.x > bar.right(); })) return std::nullopt;
+    return bar;
+}
+
 } // namespace
 
 void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gray) {
@@ -64,6 +85,20 @@ void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gra
             number.rejoinText();
             number.box = number.box.united(bar.box);
             label.erase(label.begin() + static_cast<std::ptrdiff_t>(b));
+            return;
+        }
+    }
+    // No word over the bar: the ink shows it.
+    for (auto& number : label) {
+        if (!isArabicIndicNumber(number.text)) continue;
+        const bool besideWord = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& other) {
+            return &other != &number && other.box.x >= number.box.right() - 1 && other.box.x <= number.box.right() + 2 * number.box.height;
+        });
+        if (besideWord) continue;
+        if (const auto bar = unreadBarOnTheRight(gray, number)) {
+            number.symbols.insert(number.symbols.begin(), RecognizedSymbol("\u2212", *bar, number.confidence));
+            number.rejoinText();
+            number.box = number.box.united(*bar);
             return;
         }
     }

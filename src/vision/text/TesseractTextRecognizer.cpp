@@ -25,6 +25,7 @@
 #include "vision/text/Apostrophes.h"
 #include "vision/text/ArabicDots.h"
 #include "vision/text/ArabicDottedLetters.h"
+#include "vision/text/ArabicFigureUnits.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicMinusSign.h"
@@ -2208,6 +2209,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
         readRiyalSigns(gray, withMargin(r.region), r.words);
+        ArabicFigureUnits::readInto(r.region, r.words, [&](const TextRegion& part) {
+            const auto crop = prepareRegion(gray, part, profile);
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+            for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_SINGLE_LINE})
+                if (crop && (mode != tesseract::PSM_SINGLE_CHAR || crop->singleGlyph) && pass.recognize(crop->pix.get(), mode))
+                    if (auto letters = readWords(pass.api, crop->placement); !letters.empty()) return letters;
+            return std::vector<Word>{};
+        });
         // Letters the engine left out beside what it read ("مارس" between a day and a year, a
         // line's first word).
         auto readPart = [&](const TextRegion& part) {

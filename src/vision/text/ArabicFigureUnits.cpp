@@ -1,0 +1,137 @@
+#include "vision/text/ArabicFigureUnits.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "support/Text.h"
+
+namespace kelvora::ArabicFigureUnits {
+namespace {
+
+bool isArabicIndicDigit(char32_t c) { return c >= 0x0660 && c <= 0x0669; }
+bool isArabicLetter(char32_t c) { return c >= 0x0620 && c <= 0x064A; }
+bool isLatinLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+// A number whose left end, where a unit is written, is a digit or a sign of it, not a letter.
+bool isOpenNumber(const RecognizedWord& w) {
+    const auto cps = text::codePoints(w.text);
+    if (std::none_of(cps.begin(), cps.end(), isArabicIndicDigit)) return false;
+    if (std::any_of(cps.begin(), cps.end(), isLatinLetter)) return false;
+    const auto left = std::min_element(w.symbols.begin(), w.symbols.end(),
+                                       [](const RecognizedSymbol& a, const RecognizedSymbol& b) { return a.box.x < b.box.x; });
+    if (left == w.symbols.end()) return false;
+    const auto end = text::codePoints(left->text);
+    return !end.empty() && !isArabicLetter(end.front());
+}
+
+int columnsShared(const PixelRect& a, const PixelRect& b) { return std::max(0, std::min(a.right(), b.right()) - std::max(a.x, b.x)); }
+
+bool covers(const RecognizedWord& w, const PixelRect& g) { return 2 * columnsShared(g, w.box) >= g.width; }
+
+// A short Latin reading the line model gives a unit's letters ("e" for meem).
+bool isLatinStandIn(const RecognizedWord& w) {
+    const auto cps = text::codePoints(w.text);
+    return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), isLatinLetter);
+}
+
+} // namespace
+
+bool isUnit(const std::string& reading) {
+    static constexpr std::array<std::string_view, 14> units{"م", "ص", "غ", "كغ", "كم", "مل", "سم",
+                                                           "مم", "ملم", "جم", "كجم", "د", "س", "ث"};
+    return std::find(units.begin(), units.end(), reading) != units.end();
+}
+
+void readInto(const TextRegion& region, std::vector<RecognizedWord>& words,
+              const std::function<std::vector<RecognizedWord>(const TextRegion&)>& read) {
+    const int h = region.glyphHeight;
+    if (h <= 0) return;
+    // A unit of display size may stand apart like an icon and be peeled off the line.
+    std::vector<PixelRect> glyphs = region.glyphs;
+    glyphs.insert(glyphs.end(), region.peeledIcons.begin(), region.peeledIcons.end());
+    std::sort(glyphs.begin(), glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.right() > b.right(); });
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        if (!isOpenNumber(words[n])) continue;
+        const PixelRect number = words[n].box;
+        // The unit's glyphs: a word space or less off the number, each a letter's gap off the next.
+        TextRegion unit;
+        unit.glyphHeight = h;
+        int edge = number.x;
+        bool wordEnds = true;
+        for (const auto& g : glyphs) {
+            if (g.centerX() >= number.x) continue;
+            const int gap = edge - g.right();
+            if (gap > (unit.glyphs.empty() ? h : h / 3)) {
+                wordEnds = unit.glyphs.empty() || gap > h / 3;
+                break;
+            }
+            unit.glyphs.push_back(g);
+            unit.box = unit.box.united(g);
+            edge = std::min(edge, g.x);
+        }
+        if (unit.glyphs.empty() || !wordEnds || unit.box.width > 2 * h) continue;
+        // Only ink read as nothing or as a Latin stand-in is read again.
+        std::vector<std::size_t> standIns;
+        bool readAsArabic = false;
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            if (k == n) continue;
+            const bool over = std::any_of(unit.glyphs.begin(), unit.glyphs.end(), [&](const PixelRect& g) { return covers(words[k], g); });
+            if (!over) continue;
+            if (isLatinStandIn(words[k]) && words[k].box.x >= unit.box.x - h / 3 && words[k].box.right() <= number.x + h / 3)
+                standIns.push_back(k);
+            else readAsArabic = true;
+        }
+        if (readAsArabic) continue;
+        std::sort(unit.glyphs.begin(), unit.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+        auto reading = read(unit);
+        std::string text;
+        for (const auto& w : reading) text += w.text;
+        // A letter alone is a shape the line model seldom saw: read beside the number, the unit's
+        // letters are what it reads over the unit's columns.
+        if (!isUnit(text)) {
+            TextRegion beside = unit;
+            for (const auto& g : region.glyphs)
+                if (g.centerX() >= number.x && g.centerX() < number.right()) beside.glyphs.push_back(g);
+            std::sort(beside.glyphs.begin(), beside.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+            beside.box = {unit.box.x, region.box.y, number.right() - unit.box.x, region.box.height};
+            RecognizedWord over;
+            over.confidence = 1;
+            for (const auto& w : read(beside))
+                for (const auto& s : w.symbols)
+                    if (s.box.centerX() >= unit.box.x - 1 && s.box.centerX() <= unit.box.right() + 1)
+                        over.symbols.push_back(s), over.confidence = std::min(over.confidence, s.confidence);
+            over.fitToSymbols();
+            reading = {over};
+            text = over.text;
+        }
+        if (!isUnit(text)) continue;
+        RecognizedWord letters;
+        letters.line = words[n].line;
+        letters.confidence = 1;
+        for (auto& w : reading) {
+            letters.confidence = std::min(letters.confidence, w.confidence);
+            letters.symbols.insert(letters.symbols.end(), w.symbols.begin(), w.symbols.end());
+        }
+        if (letters.symbols.empty()) letters.symbols.push_back({text, unit.box, letters.confidence});
+        // Written onto a sign ("°م") the unit is part of the number's word.
+        const bool joined = number.x - unit.box.right() <= h / 5;
+        for (auto k = standIns.rbegin(); k != standIns.rend(); ++k) {
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(*k));
+            if (*k < n) --n;
+        }
+        if (joined) {
+            words[n].symbols.insert(words[n].symbols.end(), letters.symbols.begin(), letters.symbols.end());
+            words[n].rejoinText();
+            words[n].box = words[n].box.united(unit.box);
+        } else {
+            letters.rejoinText();
+            letters.box = unit.box;
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(n), std::move(letters));
+            ++n;
+        }
+    }
+}
+
+} // namespace kelvora::ArabicFigureUnits
