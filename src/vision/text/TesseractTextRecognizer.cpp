@@ -85,10 +85,13 @@
 #include "vision/text/StrokeWeight.h"
 #include "vision/text/TemperatureUnits.h"
 #include "vision/text/TesseractLanguageCodes.h"
+#include "vision/text/ThaiAbbreviations.h"
+#include "vision/text/ThaiBahtSign.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLatinWords.h"
 #include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLinePunctuation.h"
+#include "vision/text/ThaiMarkedLatin.h"
 #include "vision/text/ThaiMarkPlaces.h"
 #include "vision/text/ThaiSaraAm.h"
 #include "vision/text/ThaiStackedMarks.h"
@@ -2142,6 +2145,20 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         ThaiLatinWords::readInto(r.words, [&](const Word& w) {
             return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_whitelist", latinLetters);
         });
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph) {
+        // Both read the line once with Latin barred, where a word calls for it.
+        std::optional<std::vector<Word>> barredLine;
+        const auto readLatinBarred = [&] {
+            if (!barredLine) {
+                const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+                barredLine = pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
+                                                                                           : std::vector<Word>{};
+            }
+            return *barredLine;
+        };
+        ThaiAbbreviations::readInto(r.words, readLatinBarred);
+        ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred);
+    }
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
         own && r.crop && !r.crop->singleGlyph) {
         rereadInOtherScript(pass, *r.crop, *own, r.words);
@@ -2428,6 +2445,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanLineSigns::restore(label);
             if (!key) restoreBarredSignsReadAsTwo(label, gray, languages);
             if (!key) restoreCurrencySigns(label, languages);
+            if (!key && profile.thaiWords) ThaiBahtSign::restore(label, gray);
             if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);

@@ -1,0 +1,71 @@
+#include "vision/text/ThaiAbbreviations.h"
+
+#include <algorithm>
+#include <string>
+
+#include "support/Text.h"
+
+namespace kelvora {
+namespace thaiabbreviations {
+namespace {
+
+// Latin barred, the line model reads Latin ink as some Thai letters too, unsure.
+constexpr float sureThai = 0.7f;
+
+constexpr std::size_t mostLetters = 3;
+
+bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool isThaiConsonant(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
+// The vowels and tone marks over and under a consonant.
+bool isThaiMark(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E); }
+
+} // namespace
+} // namespace thaiabbreviations
+
+bool ThaiAbbreviations::mayBeThai(const RecognizedWord& w) {
+    using thaiabbreviations::isLatinLetter;
+    const std::string& t = w.text;
+    if (t.size() < 2 || t.back() != '.') return false;
+    if (!std::all_of(t.begin(), t.end(), [](char c) { return c == '.' || isLatinLetter(c); })) return false;
+    const auto letters = static_cast<std::size_t>(std::count_if(t.begin(), t.end(), isLatinLetter));
+    return letters >= 1 && letters <= thaiabbreviations::mostLetters &&
+           std::any_of(t.begin(), t.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+bool ThaiAbbreviations::takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before) {
+    if (read.empty()) return false;
+    std::size_t consonants = 0, stops = 0;
+    for (const auto& w : read) {
+        if (w.confidence < thaiabbreviations::sureThai) return false;
+        for (const char32_t c : text::codePoints(w.text)) {
+            if (c == '.') ++stops;
+            else if (thaiabbreviations::isThaiConsonant(c)) ++consonants;
+            else if (!thaiabbreviations::isThaiMark(c)) return false;
+        }
+    }
+    const std::string& t = before.text;
+    return consonants == static_cast<std::size_t>(std::count_if(t.begin(), t.end(), thaiabbreviations::isLatinLetter)) &&
+           stops == static_cast<std::size_t>(std::count(t.begin(), t.end(), '.'));
+}
+
+void ThaiAbbreviations::readInto(std::vector<RecognizedWord>& words, const Reader& readThai) {
+    if (std::none_of(words.begin(), words.end(), mayBeThai)) return;
+    const auto again = readThai();
+    for (auto& w : words) {
+        if (!mayBeThai(w)) continue;
+        std::vector<RecognizedWord> over;
+        for (const auto& r : again)
+            if (const double middle = r.box.centerX(); middle >= w.box.x && middle < w.box.right()) over.push_back(r);
+        if (!takes(over, w)) continue;
+        std::vector<RecognizedSymbol> symbols;
+        float confidence = 1;
+        for (const auto& r : over) symbols.insert(symbols.end(), r.symbols.begin(), r.symbols.end()), confidence = std::min(confidence, r.confidence);
+        // The word's own box: the reading's boxes stray off the ink.
+        w.symbols = std::move(symbols);
+        w.confidence = confidence;
+        w.rejoinText();
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,107 @@
+#include "vision/text/ThaiBahtSign.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+namespace bahtsign {
+namespace {
+
+constexpr const char* bahtSign = "\u0E3F";
+
+bool isFigure(const std::string& t) { return t.size() == 1 && t[0] >= '0' && t[0] <= '9'; }
+bool isLatinOrFigure(const std::string& t) {
+    return std::any_of(t.begin(), t.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+PixelRect pieceBox(const std::vector<std::pair<int, int>>& piece) {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    for (const auto& [x, y] : piece) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    return piece.empty() ? PixelRect{} : PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+int middleOf(std::vector<int> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+} // namespace bahtsign
+
+
+bool ThaiBahtSign::hasStems(const std::vector<std::pair<int, int>>& piece) {
+    const PixelRect box = bahtsign::pieceBox(piece);
+    if (box.height < 10 || box.width < 5) return false;
+    std::vector<int> left(static_cast<std::size_t>(box.height), INT_MAX), right(static_cast<std::size_t>(box.height), INT_MIN);
+    for (const auto& [x, y] : piece) {
+        const auto row = static_cast<std::size_t>(y - box.y);
+        left[row] = std::min(left[row], x), right[row] = std::max(right[row], x);
+    }
+    // A stem row: narrow, and off the piece's sides (the B's stem is inside its bowls).
+    auto stemRow = [&](std::size_t row) {
+        const int span = right[row] - left[row] + 1;
+        const double middle = (left[row] + right[row]) / 2.0 - box.x;
+        return span <= 0.4 * box.width && middle >= 0.15 * box.width && middle <= 0.85 * box.width;
+    };
+    const std::size_t rows = left.size();
+    std::size_t top = 0, bottom = 0;
+    while (top < rows && stemRow(top)) ++top;
+    while (bottom < rows && stemRow(rows - 1 - bottom)) ++bottom;
+    // A round top's first row or two is narrow too; a stem runs deeper.
+    const std::size_t deep = static_cast<std::size_t>(std::max(2, box.height / 16));
+    if (top < deep || bottom < deep || 2 * (top + bottom) >= rows) return false;
+    const double topMiddle = (left[0] + right[0]) / 2.0, bottomMiddle = (left[rows - 1] + right[rows - 1]) / 2.0;
+    return std::abs(topMiddle - bottomMiddle) <= 0.2 * box.width;
+}
+
+void ThaiBahtSign::restore(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray) return;
+    for (auto& w : label) {
+        auto& symbols = w.symbols;
+        std::size_t s = 0;
+        while (s < symbols.size() && !bahtsign::isLatinOrFigure(symbols[s].text)) ++s;
+        // The amount's first glyph, an "8" before a figure.
+        if (s + 1 >= symbols.size() || symbols[s].text != "8" || !bahtsign::isFigure(symbols[s + 1].text)) continue;
+        int h = 0;
+        for (std::size_t k = s; k < symbols.size(); ++k)
+            if (bahtsign::isFigure(symbols[k].text)) h = std::max(h, symbols[k].box.height);
+        if (h < 8) continue;
+        const PixelRect& eight = symbols[s].box;
+        const PixelRect window{eight.x - h / 2, w.box.y - h / 2, w.box.right() - eight.x + h, w.box.height + h};
+        const InkWindow ink(gray, window);
+        if (ink.empty()) continue;
+        std::vector<PixelRect> boxes;
+        std::vector<std::vector<std::pair<int, int>>> pieces;
+        for (auto& m : ink.marks()) boxes.push_back(bahtsign::pieceBox(m)), pieces.push_back(std::move(m));
+        // The piece under the 8, whole inside the window (not a neighbour's ink cut at its edge).
+        const double cx = eight.centerX(), cy = eight.y + eight.height / 2.0;
+        std::size_t sign = pieces.size();
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const PixelRect& b = boxes[k];
+            if (b.height >= 0.8 * h && cx >= b.x && cx < b.right() && cy >= b.y && cy < b.bottom()) sign = k;
+        }
+        if (sign == pieces.size()) continue;
+        const PixelRect& sb = boxes[sign];
+        const PixelRect& area = ink.rect();
+        if (sb.y <= area.y || sb.bottom() >= area.bottom() || !hasStems(pieces[sign])) continue;
+        // The figures after it: the stem reaches past them, below at least.
+        std::vector<int> tops, bottoms;
+        for (std::size_t k = 0; k < pieces.size(); ++k)
+            if (k != sign && boxes[k].x >= sb.centerX() && boxes[k].height >= 0.6 * h)
+                tops.push_back(boxes[k].y), bottoms.push_back(boxes[k].bottom());
+        if (tops.empty() || sb.y > bahtsign::middleOf(tops) || sb.bottom() <= bahtsign::middleOf(bottoms)) continue;
+        // What was read on the sign's ink before the 8 ("@8") goes with it.
+        std::size_t first = s;
+        while (first > 0 && symbols[first - 1].box.centerX() >= sb.x) --first;
+        const float confidence = symbols[s].confidence;
+        symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(first), symbols.begin() + static_cast<std::ptrdiff_t>(s) + 1);
+        symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(first), RecognizedSymbol(bahtsign::bahtSign, sb, confidence));
+        w.rejoinText();
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,128 @@
+#include "vision/text/ThaiMarkedLatin.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "support/Text.h"
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+namespace markedlatin {
+namespace {
+
+// Read with Latin barred, Latin ink comes back as some Thai too, but unsure.
+constexpr float sureThai = 0.75f;
+
+bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isFigures(const std::string& t) { return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }); }
+bool allLatinLetters(const std::string& t) { return !t.empty() && std::all_of(t.begin(), t.end(), isLatinLetter); }
+
+PixelRect boxAround(const std::vector<std::pair<int, int>>& piece) {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    for (const auto& [x, y] : piece) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    return piece.empty() ? PixelRect{} : PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+int middleValue(std::vector<int> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The pieces of ink about `w` in `gray`, whole inside the window looked at.
+std::vector<PixelRect> piecesAbout(const RecognizedWord& w, Pix* gray) {
+    const int h = w.box.height;
+    const InkWindow ink(gray, {w.box.x - 2, w.box.y - h * 2 / 3, w.box.width + 4, w.box.height + h * 4 / 3});
+    std::vector<PixelRect> out;
+    if (ink.empty()) return out;
+    const PixelRect& area = ink.rect();
+    for (const auto& m : ink.marks()) {
+        const PixelRect b = boxAround(m);
+        if (b.y > area.y && b.bottom() < area.bottom()) out.push_back(b);
+    }
+    return out;
+}
+
+} // namespace
+} // namespace markedlatin
+
+int ThaiMarkedLatin::marksApart(const RecognizedWord& w, const std::vector<PixelRect>& pieces) {
+    int tallest = 0;
+    for (const auto& p : pieces) tallest = std::max(tallest, p.height);
+    if (tallest < 8) return 0;
+    std::vector<int> tops, bottoms;
+    for (const auto& p : pieces)
+        if (2 * p.height >= tallest) tops.push_back(p.y), bottoms.push_back(p.bottom());
+    const int top = markedlatin::middleValue(tops), bottom = markedlatin::middleValue(bottoms);
+    int apart = 0;
+    for (const auto& p : pieces) {
+        const double middle = p.centerX();
+        if (2 * p.height >= tallest || middle < w.box.x || middle >= w.box.right()) continue;
+        if (p.bottom() <= top || p.y >= bottom) ++apart;
+    }
+    const auto dots = std::count_if(w.text.begin(), w.text.end(), [](char c) { return c == 'i' || c == 'j'; });
+    return apart - static_cast<int>(dots);
+}
+
+bool ThaiMarkedLatin::takes(const std::vector<RecognizedWord>& read) {
+    if (read.empty()) return false;
+    bool thai = false;
+    float confidence = 0;
+    for (const auto& w : read) {
+        for (const char32_t c : text::codePoints(w.text)) {
+            if (c >= 0x0E01 && c <= 0x0E2E) thai = true;
+            else if (!(c >= 0x0E30 && c <= 0x0E4E) && !(c >= '0' && c <= '9')) return false;
+        }
+        confidence += w.confidence / static_cast<float>(read.size());
+    }
+    return thai && confidence >= markedlatin::sureThai;
+}
+
+void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai) {
+    if (!gray) return;
+    std::vector<bool> marked(words.size(), false);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        marked[i] = markedlatin::allLatinLetters(words[i].text) && marksApart(words[i], markedlatin::piecesAbout(words[i], gray)) > 0;
+    if (std::none_of(marked.begin(), marked.end(), [](bool m) { return m; })) return;
+    const auto again = readThai();
+    std::vector<std::vector<RecognizedWord>> replaced(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!marked[i]) continue;
+        RecognizedWord& w = words[i];
+        std::vector<RecognizedWord> over;
+        for (const auto& r : again)
+            if (const double middle = r.box.centerX(); middle >= w.box.x && middle < w.box.right()) over.push_back(r);
+        if (!takes(over)) continue;
+        // The Thai letters in one word, and a figure after them in another: the line model cuts
+        // Thai read this way into a word per glyph, marks apart. Each is boxed on its ink, the
+        // reading's boxes stray past it.
+        const auto pieces = markedlatin::piecesAbout(w, gray);
+        std::vector<RecognizedWord> parts;
+        for (const auto& r : over) {
+            const bool figures = markedlatin::isFigures(r.text);
+            if (parts.empty() || figures != markedlatin::isFigures(parts.back().text)) parts.emplace_back();
+            RecognizedWord& part = parts.back();
+            part.confidence = part.symbols.empty() ? r.confidence : std::min(part.confidence, r.confidence);
+            part.symbols.insert(part.symbols.end(), r.symbols.begin(), r.symbols.end());
+            part.box = part.box.united(r.box);
+            part.line = w.line;
+            part.rejoinText();
+        }
+        for (auto& part : parts) {
+            const PixelRect span = part.box;
+            part.box = {};
+            for (const auto& p : pieces)
+                if (p.centerX() >= std::max(span.x, w.box.x) && p.centerX() < std::min(span.right(), w.box.right())) part.box = part.box.united(p);
+            if (part.box.empty()) part.box = span.intersected(w.box);
+        }
+        replaced[i] = std::move(parts);
+    }
+    std::vector<RecognizedWord> out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (replaced[i].empty()) out.push_back(std::move(words[i]));
+        else out.insert(out.end(), replaced[i].begin(), replaced[i].end());
+    }
+    words = std::move(out);
+}
+
+} // namespace kelvora

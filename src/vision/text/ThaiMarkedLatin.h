@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// The Thai line model reads some Thai words as Latin, sure of them ("ได้" as "ta", "วิทยุ" as
+// "Ing", "ที่ 1" as "fit"). Latin letters set no ink apart above their tops or below their feet
+// but the dots of i and j; Thai marks stand there, over and under the letters. Where they do,
+// the line read again with Latin barred tells the Thai word.
+class ThaiMarkedLatin {
+public:
+    // Reads the line again with Latin letters barred.
+    using Reader = std::function<std::vector<RecognizedWord>()>;
+
+    // How many of `pieces` (the ink about `w`) stand apart above or below its letters, inside
+    // it, beyond the dots its i and j have.
+    static int marksApart(const RecognizedWord& w, const std::vector<PixelRect>& pieces);
+
+    // Whether `read`, the words read with Latin barred over a word, is to stand for it: Thai
+    // letters, and figures, alone, read surely.
+    static bool takes(const std::vector<RecognizedWord>& read);
+
+    // `words`: one Thai line's words, their ink in `gray` (8 bits per pixel, the screenshot);
+    // the line is read again only where a word of Latin letters stands over marks apart.
+    static void readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai);
+};
+
+} // namespace kelvora

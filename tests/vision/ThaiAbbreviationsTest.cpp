@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/text/ThaiAbbreviations.h"
+
+namespace kelvora {
+namespace {
+namespace abbreviations {
+
+// A word with one symbol per code point, each 14 px wide, from x.
+RecognizedWord wordOf(const std::string& text, float confidence, int x) {
+    RecognizedWord w;
+    for (const char32_t c : text::codePoints(text)) {
+        w.symbols.push_back({text::fromCodePoints(std::u32string(1, c)), {x, 10, 12, 20}, confidence});
+        x += 14;
+    }
+    w.confidence = confidence;
+    w.fitToSymbols();
+    return w;
+}
+
+TEST(ThaiAbbreviationsTest, TakesTheThaiLettersReadWithLatinBarredForLatinCapitalsBeforeAStop) {
+    struct Case {
+        const char* name;
+        std::string before;                       // read after the figure "5.8"
+        std::vector<std::pair<std::string, int>> barred;  // the line read with Latin barred: words and where they start
+        float barredConfidence;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a unit", "AN.", {{"5.8", 0}, {"กม.", 60}}, 0.9f, "กม."},
+        {"a month, read as two words", "S.A.", {{"ธ.", 60}, {"ค.", 88}}, 0.85f, "ธ.ค."},
+        {"a capital after a small letter", "s.A.", {{"ธ.ค.", 60}}, 0.9f, "ธ.ค."},
+        {"a letter with a vowel over it", "N.", {{"มี.", 60}}, 0.9f, "มี."},
+        // Latin barred, Latin ink still reads as some Thai, unsure.
+        {"unsure", "AN.", {{"กม.", 60}}, 0.5f, "AN."},
+        {"a letter more", "AN.", {{"กมน.", 60}}, 0.9f, "AN."},
+        {"a stop lost", "S.A.", {{"ธค.", 60}}, 0.9f, "S.A."},
+        {"a figure read", "AN.", {{"ก1.", 60}}, 0.9f, "AN."},
+        {"Thai read over another word only", "AN.", {{"กม.", 0}}, 0.9f, "AN."},
+        // Words the line model reads with Latin that are no Thai abbreviation.
+        {"no stop last", "AN", {{"กม", 60}}, 0.9f, "AN"},
+        {"small letters alone", "etc.", {{"ดูต.", 60}}, 0.9f, "etc."},
+        {"a longer word", "ABCD.", {{"กขคง.", 60}}, 0.9f, "ABCD."},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{wordOf("5.8", 0.95f, 0), wordOf(c.before, 0.95f, 60)};
+        ThaiAbbreviations::readInto(words, [&] {
+            std::vector<RecognizedWord> out;
+            for (const auto& [t, x] : c.barred) out.push_back(wordOf(t, c.barredConfidence, x));
+            return out;
+        });
+        EXPECT_EQ(words[0].text, "5.8") << c.name;
+        EXPECT_EQ(words[1].text, c.expected) << c.name;
+    }
+}
+
+TEST(ThaiAbbreviationsTest, ReadsTheLineAgainOnlyForAWordThatMayBeOne) {
+    std::vector<RecognizedWord> words{wordOf("5.8", 0.95f, 0), wordOf("kWh", 0.95f, 60)};
+    int reads = 0;
+    ThaiAbbreviations::readInto(words, [&] {
+        ++reads;
+        return std::vector<RecognizedWord>{};
+    });
+    EXPECT_EQ(reads, 0);
+}
+
+} // namespace abbreviations
+} // namespace
+} // namespace kelvora

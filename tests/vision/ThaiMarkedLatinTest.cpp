@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/InkBlocks.h"
+#include "vision/text/PixPtr.h"
+#include "vision/text/ThaiMarkedLatin.h"
+
+namespace kelvora {
+namespace {
+namespace markedlatin {
+
+// Two letters 20 px tall from y = 40, read as Latin.
+const PixelRect first{10, 40, 12, 20}, second{26, 40, 12, 20};
+
+RecognizedWord thaiWord(const std::string& text, float confidence) {
+    RecognizedWord w;
+    w.text = text;
+    w.box = {10, 30, 28, 34};
+    w.confidence = confidence;
+    w.symbols.push_back({text, w.box, confidence});
+    return w;
+}
+
+TEST(ThaiMarkedLatinTest, ReadsLatinLettersOverMarksApartAsTheThaiReadWithLatinBarred) {
+    struct Case {
+        const char* name;
+        std::string latin;
+        std::vector<PixelRect> marks;  // ink beside the two letters
+        float thaiConfidence;          // of "ได้" read with Latin barred
+        std::string expected;
+        bool readAgain;
+    };
+    const PixelRect above{28, 31, 6, 6}, below{14, 63, 6, 5};
+    const std::vector<Case> cases = {
+        {"a mark above", "ta", {above}, 0.9f, "ได้", true},
+        {"a mark below", "Ing", {below}, 0.9f, "ได้", true},
+        {"unsure", "ta", {above}, 0.5f, "ta", true},
+        // The dot of an i is Latin's own.
+        {"an i's dot", "ti", {above}, 0.9f, "ti", false},
+        {"no mark", "ta", {}, 0.9f, "ta", false},
+        {"a mark over the word beside it", "ta", {{50, 31, 6, 6}}, 0.9f, "ta", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> ink{first, second};
+        ink.insert(ink.end(), c.marks.begin(), c.marks.end());
+        const PixPtr gray = testing::inkBlocks(80, 90, ink);
+        std::vector<RecognizedWord> words{testing::engineWord({{c.latin, {10, 40, 28, 20}}}, 0.95f)};
+        bool read = false;
+        ThaiMarkedLatin::readInto(words, gray.get(), [&] {
+            read = true;
+            return std::vector<RecognizedWord>{thaiWord("ได้", c.thaiConfidence)};
+        });
+        ASSERT_EQ(words.size(), 1u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(read, c.readAgain) << c.name;
+    }
+}
+
+TEST(ThaiMarkedLatinTest, KeepsAFigureAfterTheThaiLettersAWordApartEachBoxedOnItsInk) {
+    // A vowel and a tone mark over the second letter: more marks than the i's dot.
+    const PixelRect figure{50, 38, 8, 22}, vowel{28, 31, 6, 6}, tone{28, 24, 6, 5};
+    const PixPtr gray = testing::inkBlocks(80, 90, {first, second, figure, vowel, tone});
+    // The Latin reading's box strays past the ink at both ends.
+    std::vector<RecognizedWord> words{testing::engineWord({{"fit", {6, 36, 58, 26}}}, 0.9f)};
+    ThaiMarkedLatin::readInto(words, gray.get(), [&] {
+        RecognizedWord one = thaiWord("1", 0.9f);
+        one.box = one.symbols[0].box = {44, 30, 20, 34};
+        return std::vector<RecognizedWord>{thaiWord("ที่", 0.9f), one};
+    });
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].text, "ที่");
+    EXPECT_EQ(words[1].text, "1");
+    EXPECT_EQ(words[0].box.x, first.x);
+    EXPECT_EQ(words[0].box.right(), second.right());
+    EXPECT_EQ(words[1].box.x, figure.x);
+    EXPECT_EQ(words[1].box.right(), figure.right());
+}
+
+TEST(ThaiMarkedLatinTest, TakesThaiLettersAndFiguresReadSurely) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, float>> read;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"a Thai word and a figure", {{"ที่", 0.9f}, {"1", 0.8f}}, true},
+        {"a figure alone", {{"1", 0.9f}}, false},
+        {"a stop among them", {{"ได้.", 0.9f}}, false},
+        {"unsure on the whole", {{"ที่", 0.9f}, {"1", 0.4f}}, false},
+        {"nothing read", {}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> read;
+        for (const auto& [t, confidence] : c.read) read.push_back(thaiWord(t, confidence));
+        EXPECT_EQ(ThaiMarkedLatin::takes(read), c.taken) << c.name;
+    }
+}
+
+} // namespace markedlatin
+} // namespace
+} // namespace kelvora
