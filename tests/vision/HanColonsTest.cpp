@@ -80,6 +80,47 @@ TEST(HanColonsTest, LabelsOfOneLineAcrossAColonsDotsAreOne) {
     }
 }
 
+TEST(HanColonsTest, LabelsOfOneLineAfterACommaOrAColonReadAreOne) {
+    // The glyphs are 22 px tall: a comma's blank half em and its bearing come to about 14 px.
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;  // the first label's words, the last ending at x 74
+        std::vector<std::string> after;   // the second label's words
+        int gap;
+        int afterMiddle;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"a comma after Latin, Han after it", {"12", "GB,"}, {"共", "128"}, 14, 25, {"12 GB,共 128"}},
+        {"a full-width comma", {"12", "GB，"}, {"共"}, 14, 25, {"12 GB，共"}},
+        {"a colon read as a word of its own", {"时间", ":"}, {"14:00"}, 14, 25, {"时间 :14:00"}},
+        {"a figure after a comma", {"12", "GB,"}, {"128"}, 14, 25, {"12 GB,", "128"}},
+        {"no mark", {"12", "GB"}, {"共"}, 14, 25, {"12 GB", "共"}},
+        {"further than an em", {"12", "GB,"}, {"共"}, 30, 25, {"12 GB,", "共"}},
+        {"another line", {"12", "GB,"}, {"共"}, 14, 45, {"12 GB,", "共"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> left{lineWord(c.before[0], 0, 22, 22)};
+        const int lastLength = static_cast<int>(text::codePoints(c.before[1]).size());
+        left.push_back(lineWord(c.before[1], 76 - 12 * lastLength, 12, 22));
+        std::vector<RecognizedWord> right;
+        int x = 74 + c.gap;
+        for (const auto& reading : c.after) {
+            right.push_back(lineWord(reading, x, 22, 22));
+            for (auto& sym : right.back().symbols) sym.box.y += c.afterMiddle - 25;
+            right.back().fitToSymbols();
+            x = right.back().box.right() + 8;
+        }
+        std::vector<std::vector<RecognizedWord>> labels{right, left};
+        HanColons::joinAfterStops(labels);
+        auto got = readings(labels);
+        std::sort(got.begin(), got.end());
+        auto expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << c.name;
+    }
+}
+
 TEST(HanColonsTest, NoWordSpaceFollowsAFullWidthStop) {
     struct Case {
         std::vector<std::string> words;

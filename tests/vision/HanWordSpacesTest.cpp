@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vision/text/HanWordSpaces.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -97,7 +98,7 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
         {"a Latin word a space before Han glyphs of one column",
          {hanWordOver({"A", "b"}, oneColumn, 0), tight},
          oneColumn,
-         {"Ab", "與搜"}},
+         {"Ab ", "與搜"}},
         {"figures a space before Han set tight",
          {hanWordOver({"1", "5"}, tightSpaced, 0), hanWordOver({"後", "可", "領"}, tightSpaced, 2)},
          tightSpaced,
@@ -195,7 +196,7 @@ TEST(HanWordSpacesTest, AGlyphLeaningInItsCellLeavesItsMarginOnTheOtherSide) {
     const std::vector<Case> cases{
         // Set 1 px after "0", its ink leans left: the 8 px after it are its margin.
         {"set close on one side", hanGlyphsAt({{0, 8}, {9, 11}, {21, 19}, {48, 8}}), {"10", "月12"}},
-        {"spaces on either side", hanGlyphsAt({{0, 8}, {9, 11}, {28, 19}, {55, 8}}), {"10", "月", "12"}},
+        {"spaces on either side", hanGlyphsAt({{0, 8}, {9, 11}, {28, 19}, {55, 8}}), {"10 ", "月", " 12"}},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{hanWordOver({"1", "0"}, c.ink, 0), hanWordOver({"月"}, c.ink, 2),
@@ -219,8 +220,25 @@ TEST(HanWordSpacesTest, WordsFindTheirInkAgainWhereTheEnginesBoxesDrift) {
     HanWordSpaces::mark(words, ink);
     std::vector<std::pair<int, int>> inks;
     for (const auto& w : words) inks.emplace_back(w.inkLeft, w.inkRight);
-    EXPECT_EQ(hanTextsOf(words), (std::vector<std::string>{"使", "用", "Blu", "连接"}));
+    EXPECT_EQ(hanTextsOf(words), (std::vector<std::string>{"使", "用", " Blu ", "连接"}));
     EXPECT_EQ(inks, (std::vector<std::pair<int, int>>{{0, 24}, {25, 49}, {58, 90}, {98, 147}}));
+}
+
+TEST(HanWordSpacesTest, ASpaceBesideHanHoldsWhereTheLabelGrowsTaller) {
+    // "第 3 课": the figure stands 7 px from the glyphs on either side, a space by their cells
+    // and, on the words' height (23 px), by the separator too; a taller word joining the label
+    // later ("，共") would weigh the same gap as none.
+    const auto ink = hanGlyphsAt({{0, 24}, {31, 12}, {50, 24}});
+    std::vector<RecognizedWord> words{hanWordOver({"第"}, ink, 0), hanWordOver({"3"}, ink, 1), hanWordOver({"课"}, ink, 2)};
+    HanWordSpaces::mark(words, ink);
+    std::string text = words.front().text;
+    for (std::size_t k = 1; k < words.size(); ++k) {
+        const RecognizedWord &before = words[k - 1], &after = words[k];
+        text += ScriptText::separator(before.text, after.text, after.box.x - before.box.right(), 40,
+                                      after.inkLeft - before.inkRight) +
+                after.text;
+    }
+    EXPECT_EQ(text, "第 3 课");
 }
 
 TEST(HanWordSpacesTest, FiguresRunIntoOneColumnKeepTheirInkApartFromTheHanAfterThem) {

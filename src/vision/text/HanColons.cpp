@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "vision/text/DigitRuns.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/InkWindow.h"
 
@@ -68,7 +69,67 @@ std::optional<PixelRect> colonIn(Pix* gray, const PixelRect& window, int middle,
     return top.united(bottom);
 }
 
+// The nearest label after `labels[i]` on its line, by where it starts.
+std::optional<std::size_t> nextLabelOnLine(const std::vector<std::vector<RecognizedWord>>& labels, std::size_t i) {
+    std::optional<std::size_t> next;
+    for (std::size_t j = 0; j < labels.size(); ++j) {
+        if (j == i || labels[j].empty() || labels[i].empty() || labels[j].front().box.x < labels[i].back().box.right()) continue;
+        if (!next || labels[j].front().box.x < labels[*next].front().box.x) next = j;
+    }
+    return next;
+}
+
+bool isColonMark(const std::string& s) { return s == ":" || s == "\uFF1A"; }
+
+// `right` joins the end of `left`, its words taking the line of `left`; its first word joins the
+// mark's word, which holds the blank after it.
+void appendLabelAfter(std::vector<RecognizedWord>& left, std::vector<RecognizedWord>&& right) {
+    RecognizedWord& last = left.back();
+    const RecognizedWord& first = right.front();
+    last.symbols.insert(last.symbols.end(), first.symbols.begin(), first.symbols.end());
+    last.rejoinText();
+    last.box = last.box.united(first.box);
+    if (last.inkRight > last.inkLeft && first.inkRight > first.inkLeft) last.inkRight = first.inkRight;
+    last.confidence = std::min(last.confidence, first.confidence);
+    const int line = last.line;
+    for (auto it = std::next(right.begin()); it != right.end(); ++it) {
+        it->line = line;
+        left.push_back(std::move(*it));
+    }
+}
+
 } // namespace
+
+void HanColons::joinAfterStops(std::vector<std::vector<RecognizedWord>>& labels) {
+    auto follows = [](const std::vector<RecognizedWord>& left, const std::vector<RecognizedWord>& right) {
+        if (left.empty() || right.empty() || left.back().symbols.empty() || right.front().symbols.empty()) return false;
+        const RecognizedWord &before = left.back(), &after = right.front();
+        const std::string& mark = before.symbols.back().text;
+        const bool comma = mark == "," || mark == "\uFF0C" || mark == "\u3001";
+        if (!comma && !isColonMark(mark)) return false;
+        const std::string& first = after.symbols.front().text;
+        if (!HanLineSigns::isHanOrKana(first) && !(isColonMark(mark) && DigitRuns::isDigit(first))) return false;
+        // The em is told by the Han or kana of either label (the mark may be a word of its own).
+        int h = 0;
+        for (const auto* label : {&left, &right})
+            for (const auto& w : *label) h = std::max(h, glyphHeightOf(w));
+        if (h <= 0) return false;
+        const PixelRect &a = before.box, &b = after.box;
+        if (std::abs((b.y + b.height / 2) - (a.y + a.height / 2)) > 0.2 * h || b.height > 1.25 * h || a.height > 1.25 * h)
+            return false;
+        const int gap = b.x - a.right();
+        return gap >= 0 && gap <= h;
+    };
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        while (const auto next = nextLabelOnLine(labels, i)) {
+            if (!follows(labels[i], labels[*next])) break;
+            auto right = std::move(labels[*next]);
+            labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(*next));
+            if (*next < i) --i;
+            appendLabelAfter(labels[i], std::move(right));
+        }
+    }
+}
 
 void HanColons::joinAcrossColons(std::vector<std::vector<RecognizedWord>>& labels, Pix* gray) {
     if (!gray) return;

@@ -19,6 +19,12 @@ public:
     // to right; `gray`: the screenshot, 8 bits per pixel.
     static void joinAcrossColons(std::vector<std::vector<RecognizedWord>>& labels, Pix* gray);
 
+    // The blank half of a comma's or a colon's em the engine read ("GB，共", "时间：14:00"), with
+    // the bearing after it, reads as the gap between two labels: two labels of one line, the
+    // first ending in such a mark (or its ASCII form) and the next starting with Han or kana (or
+    // a figure after a colon) no further than an em after it, are one label.
+    static void joinAfterStops(std::vector<std::vector<RecognizedWord>>& labels);
+
     // A full-width colon, comma, stop or end mark holds its own blank: no word space follows
     // it (nor its ASCII form read after Han or kana), the word after it joins its word.
     static void dropSpacesAfterStops(std::vector<RecognizedWord>& words);

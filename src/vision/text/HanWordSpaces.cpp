@@ -446,8 +446,10 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         const bool space = *spaced;
         const bool separated = ScriptText::separator(before.text, after.text, after.box.x - before.box.right(), height,
                                                      run.to - run.from) == " ";
-        if (space && !separated) {
-            // Where the separator meets the space and Han, it sets nothing more.
+        // Beside Han the space is set here even where the separator sets one: the separator
+        // weighs the gap by the label's height, which the stages after this one change (a stop
+        // joining the word after it), and sets nothing more where it meets the space and Han.
+        if (space && (!separated || leftHan || rightHan)) {
             if (rightHan) {
                 before.symbols.push_back(spaceSymbolOver(run, before));
                 before.rejoinText();

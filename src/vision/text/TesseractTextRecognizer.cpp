@@ -2531,6 +2531,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         }
     }
     if (han) HanColons::joinAcrossColons(labels, gray);
+    if (han) HanColons::joinAfterStops(labels);
     joinLoneCurrencySigns(labels, languages);
     return toObservations(std::move(labels), languages, pass.W, pass.H);
 }
