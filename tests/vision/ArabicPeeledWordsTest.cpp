@@ -17,8 +17,8 @@ const std::string hal = "\u0647\u0644", tureed = "\u062A\u0631\u064A\u062F", had
 // "هل تريد حذف" with its first word, lam over the letters, peeled off the line's right end.
 TextRegion lineWithoutFirstWord(const PixelRect& peeled) {
     TextRegion region;
-    region.glyphs = {{100, 10, 120, 30}, {240, 5, 140, 36}};
-    region.box = {100, 5, 280, 36};
+    region.glyphs = {{100, 10, 120, 30}, {240, 0, 140, 45}};
+    region.box = {100, 0, 280, 45};
     region.glyphHeight = 36;
     region.peeledIcons = {peeled};
     return region;
@@ -42,7 +42,7 @@ class ArabicPeeledWordsTest : public ::testing::TestWithParam<PeeledCase> {};
 TEST_P(ArabicPeeledWordsTest, TakesBackOnlySureKnownWords) {
     const auto& c = GetParam();
     TextRegion region = lineWithoutFirstWord(c.peeled);
-    const RecognizedWord first = engineWord({{tureed, {240, 5, 140, 36}}}, 0.9f);
+    const RecognizedWord first = engineWord({{tureed, {240, 0, 140, 45}}}, 0.9f);
     const RecognizedWord second = engineWord({{hadhf, {100, 10, 120, 30}}}, 0.9f);
     std::vector<RecognizedWord> words{second, first};
     bool readAgain = false;
@@ -65,7 +65,7 @@ TEST_P(ArabicPeeledWordsTest, TakesBackOnlySureKnownWords) {
         EXPECT_EQ(region.glyphs.back(), c.peeled);
     } else {
         EXPECT_EQ(text, hadhf + " " + tureed + " ");
-        EXPECT_EQ(region.box, (PixelRect{100, 5, 280, 36}));
+        EXPECT_EQ(region.box, (PixelRect{100, 0, 280, 45}));
         EXPECT_EQ(region.peeledIcons.size(), 1u);
     }
     EXPECT_EQ(readAgain, c.readAgain);
@@ -83,6 +83,23 @@ INSTANTIATE_TEST_SUITE_P(
                       PeeledCase{"aboveTheLine", {400, -60, 60, 57}, hal, 0.9f, false, false},
                       PeeledCase{"thinBar", {400, 5, 8, 36}, hal, 0.9f, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stroke of the peeled word left on the line misreads the first reading ("اتريد"): the line
+// read whole as sure known words replaces it.
+TEST(ArabicPeeledWordsTest, TakesTheWholeLineWhereItReadsAsKnownWords) {
+    TextRegion region = lineWithoutFirstWord(tallWord);
+    std::vector<RecognizedWord> words{engineWord({{hadhf, {100, 10, 120, 30}}}, 0.9f),
+                                      engineWord({{"\u0627" + tureed, {240, 0, 140, 45}}}, 0.9f)};
+    const auto isWord = [](const std::string& w) { return std::set<std::string>{hal, tureed, hadhf}.count(w) > 0; };
+    ASSERT_TRUE(ArabicPeeledWords::takeBack(region, words, isWord, [](const TextRegion&) {
+        return std::vector<RecognizedWord>{engineWord({{hadhf, {100, 10, 120, 30}}}, 0.9f),
+                                           engineWord({{tureed, {240, 0, 140, 45}}}, 0.9f),
+                                           engineWord({{hal, {402, 2, 56, 50}}}, 0.9f)};
+    }));
+    std::string text;
+    for (const auto& w : words) text += w.text + " ";
+    EXPECT_EQ(text, hadhf + " " + tureed + " " + hal + " ");
+}
 
 } // namespace
 } // namespace kelvora

@@ -11,11 +11,12 @@ bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 bool isArabicMark(char32_t c) { return (c >= 0x064B && c <= 0x065F) || c == 0x0670; }
 
 // A mark of a word's size standing on the line: an icon is as often this size, and the reading
-// tells them apart.
+// tells them apart. The line's whole height, ascenders in, bounds it: a Kufi lam stands far
+// above the letters.
 bool wordSized(const PixelRect& m, const TextRegion& region) {
-    const double h = std::max(region.glyphHeight, 1);
     const int overlap = std::min(m.bottom(), region.box.bottom()) - std::max(m.y, region.box.y);
-    return m.height >= 0.5 * h && m.height <= 2 * h && m.width >= 0.5 * m.height && 2 * overlap >= m.height;
+    return m.height >= 0.5 * region.glyphHeight && m.height <= 1.5 * region.box.height && m.width >= 0.5 * m.height &&
+           2 * overlap >= m.height;
 }
 
 bool sureKnownArabic(const RecognizedWord& w, const ArabicPeeledWords::Dictionary& isWord) {
@@ -40,18 +41,26 @@ bool ArabicPeeledWords::takeBack(TextRegion& region, std::vector<RecognizedWord>
     std::sort(whole.glyphs.begin(), whole.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
     std::erase_if(whole.peeledIcons, [&](const PixelRect& m) { return std::find(marks.begin(), marks.end(), m) != marks.end(); });
     std::vector<RecognizedWord> taken;
-    for (auto& w : read(whole)) {
+    auto again = read(whole);
+    for (const auto& w : again) {
         const bool over = std::any_of(marks.begin(), marks.end(), [&](const PixelRect& m) {
             return w.box.centerX() >= m.x && w.box.centerX() < m.right();
         });
         if (!over) continue;
         if (!sureKnownArabic(w, isWord)) return false;
-        w.line = words.front().line;
-        taken.push_back(std::move(w));
+        taken.push_back(w);
+        taken.back().line = words.front().line;
     }
     if (taken.empty()) return false;
-    // The rest keeps its first reading: beside the marks the engine may read it otherwise.
-    words.insert(words.end(), taken.begin(), taken.end());
+    // Where the whole line reads as sure known words it is read right, a stroke of the word
+    // once left on the line too ("اتريد"); else the rest keeps its first reading, as beside the
+    // marks the engine may read it worse.
+    if (std::all_of(again.begin(), again.end(), [&](const RecognizedWord& w) { return sureKnownArabic(w, isWord); })) {
+        for (auto& w : again) w.line = words.front().line;
+        words = std::move(again);
+    } else {
+        words.insert(words.end(), taken.begin(), taken.end());
+    }
     std::sort(words.begin(), words.end(), [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.x < b.box.x; });
     region = std::move(whole);
     return true;
