@@ -29,6 +29,7 @@
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicMinusSign.h"
+#include "vision/text/ArabicPeeledWords.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/AscenderLetters.h"
@@ -2138,6 +2139,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     }
     if (!profile.wholeBand || profile.compoundGlyphs || profile.spacedMarkedWords)
         takeBackPeeledWords(pass, gray, profile, r);
+    if (arabic && r.crop && !r.crop->singleGlyph)
+        ArabicPeeledWords::takeBack(r.region, r.words, dictionaryOf(pass.api), [&](const TextRegion& whole) {
+            const auto crop = prepareRegion(gray, whole, profile);
+            return crop ? readMarkedLine(pass, gray, whole, *crop, profile) : std::vector<Word>{};
+        });
     if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.region.glyphHeight, r.words);

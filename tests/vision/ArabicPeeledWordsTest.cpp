@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/text/ArabicPeeledWords.h"
+
+namespace kelvora {
+namespace {
+
+using testing::engineWord;
+
+const std::string hal = "\u0647\u0644", tureed = "\u062A\u0631\u064A\u062F", hadhf = "\u062D\u0630\u0641";
+
+// "هل تريد حذف" with its first word, lam over the letters, peeled off the line's right end.
+TextRegion lineWithoutFirstWord(const PixelRect& peeled) {
+    TextRegion region;
+    region.glyphs = {{100, 10, 120, 30}, {240, 0, 140, 45}};
+    region.box = {100, 0, 280, 45};
+    region.glyphHeight = 36;
+    region.peeledIcons = {peeled};
+    return region;
+}
+
+const PixelRect tallWord{400, 0, 60, 57};
+
+struct PeeledCase {
+    const char* name;
+    PixelRect peeled;
+    std::string readOverMark;  // empty: the reading holds no word over the mark
+    float confidence;
+    bool readAgain;  // an icon's size is not read at all
+    bool taken;
+};
+
+void PrintTo(const PeeledCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicPeeledWordsTest : public ::testing::TestWithParam<PeeledCase> {};
+
+TEST_P(ArabicPeeledWordsTest, TakesBackOnlySureKnownWords) {
+    const auto& c = GetParam();
+    TextRegion region = lineWithoutFirstWord(c.peeled);
+    const RecognizedWord first = engineWord({{tureed, {240, 0, 140, 45}}}, 0.9f);
+    const RecognizedWord second = engineWord({{hadhf, {100, 10, 120, 30}}}, 0.9f);
+    std::vector<RecognizedWord> words{second, first};
+    bool readAgain = false;
+    const auto isWord = [](const std::string& w) { return std::set<std::string>{hal, tureed, hadhf}.count(w) > 0; };
+    const bool taken = ArabicPeeledWords::takeBack(region, words, isWord, [&](const TextRegion& whole) {
+        readAgain = true;
+        EXPECT_TRUE(whole.box.contains(c.peeled));
+        // Beside the mark the rest reads otherwise: the first reading of it stays.
+        std::vector<RecognizedWord> read{engineWord({{"\u062D\u062F\u0641", {100, 10, 120, 30}}}, 0.9f), first};
+        if (!c.readOverMark.empty()) read.push_back(engineWord({{c.readOverMark, {402, 2, 56, 50}}}, c.confidence));
+        return read;
+    });
+    EXPECT_EQ(taken, c.taken);
+    std::string text;
+    for (const auto& w : words) text += w.text + " ";
+    if (c.taken) {
+        EXPECT_EQ(text, hadhf + " " + tureed + " " + c.readOverMark + " ");
+        EXPECT_TRUE(region.box.contains(c.peeled));
+        EXPECT_TRUE(region.peeledIcons.empty());
+        EXPECT_EQ(region.glyphs.back(), c.peeled);
+    } else {
+        EXPECT_EQ(text, hadhf + " " + tureed + " ");
+        EXPECT_EQ(region.box, (PixelRect{100, 0, 280, 45}));
+        EXPECT_EQ(region.peeledIcons.size(), 1u);
+    }
+    EXPECT_EQ(readAgain, c.readAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peeled, ArabicPeeledWordsTest,
+    ::testing::Values(PeeledCase{"knownWord", tallWord, hal, 0.9f, true, true},
+                      PeeledCase{"unknownWord", tallWord, "\u0647\u0648", 0.9f, true, false},
+                      PeeledCase{"doubtedWord", tallWord, hal, 0.6f, true, false},
+                      PeeledCase{"loneLetter", tallWord, "\u0647", 0.9f, true, false},
+                      PeeledCase{"latinOverIcon", tallWord, "e", 0.9f, true, false},
+                      PeeledCase{"iconReadAsNothing", tallWord, "", 0.9f, true, false},
+                      PeeledCase{"tallerThanWords", {400, -30, 90, 100}, hal, 0.9f, false, false},
+                      PeeledCase{"aboveTheLine", {400, -60, 60, 57}, hal, 0.9f, false, false},
+                      PeeledCase{"thinBar", {400, 5, 8, 36}, hal, 0.9f, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stroke of the peeled word left on the line misreads the first reading ("اتريد"): the line
+// read whole as sure known words replaces it.
+TEST(ArabicPeeledWordsTest, TakesTheWholeLineWhereItReadsAsKnownWords) {
+    TextRegion region = lineWithoutFirstWord(tallWord);
+    std::vector<RecognizedWord> words{engineWord({{hadhf, {100, 10, 120, 30}}}, 0.9f),
+                                      engineWord({{"\u0627" + tureed, {240, 0, 140, 45}}}, 0.9f)};
+    const auto isWord = [](const std::string& w) { return std::set<std::string>{hal, tureed, hadhf}.count(w) > 0; };
+    ASSERT_TRUE(ArabicPeeledWords::takeBack(region, words, isWord, [](const TextRegion&) {
+        return std::vector<RecognizedWord>{engineWord({{hadhf, {100, 10, 120, 30}}}, 0.9f),
+                                           engineWord({{tureed, {240, 0, 140, 45}}}, 0.9f),
+                                           engineWord({{hal, {402, 2, 56, 50}}}, 0.9f)};
+    }));
+    std::string text;
+    for (const auto& w : words) text += w.text + " ";
+    EXPECT_EQ(text, hadhf + " " + tureed + " " + hal + " ");
+}
+
+} // namespace
+} // namespace kelvora
