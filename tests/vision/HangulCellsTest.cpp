@@ -86,6 +86,13 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
          sureTeam,
          {"8", "\uC810"},
          false},
+        // "48화" with the "8" boxed over "화": its ink is the syllable's, read already.
+        {"boxOverASyllable",
+         {cellWord({{"\uC77C", 20, 46}}), cellWord({{"4", 80, 26}, {"8", 110, 40}, {"\uD654", 128, 32}})},
+         {{20, 10, 46, 50}, {80, 20, 26, 40}, {110, 20, 18, 40}, {130, 10, 16, 50}, {148, 10, 14, 50}},
+         sureTeam,
+         {"\uC77C", "48\uD654"},
+         false},
     };
     for (const auto& c : cases) {
         auto words = c.read;
@@ -97,6 +104,49 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
         EXPECT_EQ(cellTexts(words), c.expected) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
     }
+}
+
+// "₩2,000에" with "에" read as "0|": the line read barred spoils the code beside it and doubts the
+// syllable, the cell read alone does not.
+TEST(HangulCellsTest, ReadsACellAloneWhereTheLineReadBarredDoubtsIt) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> alone;  // what the cell alone reads
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"sureSyllable", {cellWord({{"\uC5D0", 236, 40, 0.95f}})}, {"\uD558\uACE0", "20\uC5D0"}},
+        {"unsureSyllable", {cellWord({{"\uC5D0", 236, 40, 0.6f}})}, {"\uD558\uACE0", "200|"}},
+        {"twoGlyphs", {cellWord({{"\uC5D0", 236, 20, 0.95f}, {"\uC774", 256, 20, 0.95f}})}, {"\uD558\uACE0", "200|"}},
+        {"notASyllable", {cellWord({{"\uFF10", 236, 40, 0.95f}})}, {"\uD558\uACE0", "200|"}},
+    };
+    const std::vector<PixelRect> ink = {{20, 10, 46, 50}, {70, 10, 46, 50}, {170, 20, 26, 40}, {200, 20, 26, 40}, {232, 10, 46, 50}};
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words = {cellWord({{"\uD558", 20, 46}, {"\uACE0", 70, 46}}),
+                                             cellWord({{"2", 170, 26}, {"0", 200, 26}, {"0", 234, 30}, {"|", 266, 6}})};
+        std::vector<PixelRect> asked;
+        HangulCells::rereadAsSyllables(
+            words, ink, [] { return std::vector<RecognizedWord>{cellWord({{"\uB97C", 240, 40, 0.3f}})}; },
+            [&](const PixelRect& cell) {
+                asked.push_back(cell);
+                return c.alone;
+            });
+        EXPECT_EQ(cellTexts(words), c.expected) << c.name;
+        EXPECT_EQ(asked, (std::vector<PixelRect>{{232, 10, 46, 50}})) << c.name;
+    }
+    // Small type: the line's capitals stand as tall as the cell, which is then not read alone.
+    std::vector<RecognizedWord> words = {cellWord({{"\uD558", 20, 46}, {"\uACE0", 70, 46}}),
+                                         cellWord({{"D", 170, 26}, {"H", 234, 30}})};
+    bool asked = false;
+    HangulCells::rereadAsSyllables(
+        words, {{20, 10, 46, 50}, {70, 10, 46, 50}, {170, 12, 26, 48}, {232, 12, 46, 48}},
+        [] { return std::vector<RecognizedWord>{}; },
+        [&](const PixelRect&) {
+            asked = true;
+            return std::vector<RecognizedWord>{cellWord({{"\uB300", 236, 40, 0.95f}})};
+        });
+    EXPECT_EQ(cellTexts(words), (std::vector<std::string>{"\uD558\uACE0", "DH"}));
+    EXPECT_FALSE(asked);
 }
 
 } // namespace

@@ -27,8 +27,29 @@ TEST(HangulLatinRunsTest, TakesTheLatinReadingOnlyWhereItSpellsLettersBetweenThe
         {"08", "GB", ""},                        // no figure both read: no number to go by
         {"42017\u3141", "420M", ""},             // a letter's ink lost
         {"128GB", "128\u0413B", ""},             // not Latin
+        {"3.2kKWh", "3.2kWh", "3.2kWh"},         // a letter read twice over its wide neighbour
+        {"12kB", "12B", ""},                     // ... a unit's letter the Latin model lost
     };
     for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::preferred(c.korean, c.latin), c.expected) << c.korean;
+}
+
+TEST(HangulLatinRunsTest, TakesACodesCapitalsForTheSignsAndFiguresReadInTheirPlace) {
+    struct Case {
+        const char* korean;
+        const char* latin;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0]", "CJ", "CJ"},            // a code's capitals read as a figure and a bracket
+        {"6]", "CJ", "CJ"},
+        {"K\u3137", "KE", "KE"},       // ... as a jamo after a capital both read
+        {"07", "C7", ""},              // figures only: the figure rule's to tell
+        {"0]", "O]", ""},              // no capital but one a figure passes for
+        {"0]", "CJX", ""},             // not symbol for symbol
+        {"K]", "XJ", ""},              // a letter both models read differently
+        {"(3)", "(3)", ""},            // read alike
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::capitalsForStandIns(c.korean, c.latin), c.expected) << c.korean;
 }
 
 TEST(HangulLatinRunsTest, TakesCapitalsForOpeningSignsOnlyWhereTheyAreAFewCapitals) {
@@ -114,6 +135,9 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
         // A lone figure and a run of syllables are not asked about.
         {"loneFigure", {"3", "\uAC1C", "\uB97C"}, {}, "3\uAC1C\uB97C", {}},
         {"figuresAfterSyllable", {"\uC88C", "1", "4"}, {latinWord("14", 24, 0.95f)}, "\uC88C14", {24}},
+        // "운송장 CJ" with the code read as a figure and a bracket: taken only on a sure reading.
+        {"codeOfSigns", {"\uC7A5", "0", "]"}, {latinWord("CJ", 24, 0.9f)}, "\uC7A5CJ", {24}},
+        {"codeOfSignsUnsure", {"\uC7A5", "0", "]"}, {latinWord("CJ", 24, 0.7f)}, "\uC7A50]", {24}},
     };
     for (const auto& c : cases) {
         auto line = lineOf(c.symbols);

@@ -82,6 +82,10 @@ std::string HangulLatinRuns::preferred(const std::string& korean, const std::str
     // Both models read the figures alike: the run is a number with its code, not a guess at one.
     if (!holdsDigit(std::u32string_view(l).substr(0, prefix)) && !holdsDigit(std::u32string_view(l).substr(l.size() - suffix)))
         return {};
+    // A letter the Korean model read twice over its wide neighbour ("3.2kWh" as "3.2kKWh").
+    if (lMiddle.empty() && kMiddle.size() == 1 && isAsciiLetter(kMiddle.front()) && prefix > 0 && suffix > 0 &&
+        isAsciiLetter(l[prefix - 1]) && isAsciiLetter(l[prefix]))
+        return latin;
     if (kMiddle.empty() || lMiddle.empty() || !std::all_of(kMiddle.begin(), kMiddle.end(), standsInForLetter) ||
         !std::all_of(lMiddle.begin(), lMiddle.end(), isAsciiLetter) ||
         // The Korean model reads a letter as one or two of its symbols ("M" as "17"), no more:
@@ -90,6 +94,22 @@ std::string HangulLatinRuns::preferred(const std::string& korean, const std::str
         std::all_of(lMiddle.begin(), lMiddle.end(), passesForFigure))
         return {};
     return latin;
+}
+
+std::string HangulLatinRuns::capitalsForStandIns(const std::string& korean, const std::string& latin) {
+    const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
+    if (k.size() < 2 || l.size() != k.size() || k == l) return {};
+    bool sign = false, capital = false;
+    for (std::size_t i = 0; i < k.size(); ++i) {
+        const bool kLetter = isAsciiLetter(k[i]);
+        if (!kLetter && !standsInForLetter(k[i])) return {};
+        // A figure or a letter both models read is no letter's stand-in.
+        if (!kLetter && !isDigit(k[i])) sign = true;
+        if ((kLetter || isDigit(k[i])) && k[i] != l[i] && !(isDigit(k[i]) && l[i] >= 'A' && l[i] <= 'Z')) return {};
+        if (l[i] >= 'A' && l[i] <= 'Z') capital = capital || !passesForFigure(l[i]);
+        else if (!isDigit(l[i])) return {};
+    }
+    return sign && capital ? latin : std::string{};
 }
 
 std::string HangulLatinRuns::capitalsForSigns(const std::string& korean, const std::string& latin) {
@@ -172,7 +192,11 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             // A reading of figures symbol for symbol ("C7" for "67") needs less certainty than one
             // that changes the run's length or has no figure to go by.
             const float needed = !openedAlone && text::codePoints(latin).size() == text::codePoints(korean).size() ? 0.65f : 0.8f;
-            if (sure >= needed && !(openedAlone ? capitalsForSigns(korean, latin) : preferred(korean, latin)).empty()) {
+            // A code with no figure read alike ("CJ" as "0]") has only the Latin model's certainty.
+            const bool taken = openedAlone ? !capitalsForSigns(korean, latin).empty()
+                                           : !preferred(korean, latin).empty() ||
+                                                 (sure >= 0.8f && !capitalsForStandIns(korean, latin).empty());
+            if (sure >= needed && taken) {
                 w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(begin),
                                 w.symbols.begin() + static_cast<std::ptrdiff_t>(end));
                 w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(begin), symbols.begin(), symbols.end());

@@ -27,6 +27,11 @@ public:
     // (the Latin model's reading of the same ink); empty where the run stays as read.
     static std::string preferred(const std::string& korean, const std::string& latin);
 
+    // The reading that stands for `korean` given `latin` where no figure is read alike: a code
+    // whose capitals the Korean model read as a bracket or a jamo and figures ("CJ" as "0]"),
+    // spelled symbol for symbol in capitals and figures; empty where the run stays.
+    static std::string capitalsForStandIns(const std::string& korean, const std::string& latin);
+
     // The reading that stands for `korean`, opening brackets before a word's syllables that
     // nothing closes, given `latin`: a capital for each bracket; empty where they stay.
     static std::string capitalsForSigns(const std::string& korean, const std::string& latin);

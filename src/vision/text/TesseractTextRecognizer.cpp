@@ -2214,6 +2214,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
             return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
                                                                                  : std::vector<Word>{};
+        }, [&](const PixelRect& ink) {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+            return readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
         });
     if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.latin)
         HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) {
