@@ -156,33 +156,24 @@ TEST(LetterCaseTest, ACapitalOpeningAWordAmidASentenceAtTheXHeightIsSmall) {
     }
 }
 
-TEST(LetterCaseTest, ALetterLikeADigitAWordSpaceAfterANumberIsAWordOfItsOwn) {
+TEST(LetterCaseTest, ACapitalZeAloneAmidASentenceAsTallAsAFigureIsAThree) {
     struct Case {
         const char* name;
         std::vector<std::vector<Drawn>> drawn;
-        int space;  // added before the number's last symbol
         const char* expected;
     };
     const std::vector<Drawn> urok = {{"\u0443", D}, {"\u0440", D}, {"\u043E", S}, {"\u043A", S}};
     const std::vector<Drawn> twelve = {{"1", T}, {"2", T}};
     const Case cases[] = {
-        {"a small letter set apart", {urok, {{"3", T}, {"3", S}}, twelve}, 10, "\u0443\u0440\u043E\u043A 3 \u0437 12"},
-        {"digits of one number", {urok, {{"3", T}, {"3", S}}, twelve}, 0, "\u0443\u0440\u043E\u043A 33 12"},
-        {"a figure as tall as the one before", {urok, {{"3", T}, {"3", T}}, twelve}, 10, "\u0443\u0440\u043E\u043A 33 12"},
-        {"a capital Ze as tall as a figure amid a sentence", {urok, {{"\u0417", T}}, twelve}, 0, "\u0443\u0440\u043E\u043A 3 12"},
-        {"a capital Ze after a stop", {{{"\u043E", S}, {"\u043A", S}, {".", S}}, {{"\u0417", T}}, urok}, 0,
+        {"after a word", {urok, {{"\u0417", T}}, twelve}, "\u0443\u0440\u043E\u043A 3 12"},
+        {"after a stop", {{{"\u043E", S}, {"\u043A", S}, {".", S}}, {{"\u0417", T}}, urok},
          "\u043E\u043A. \u0417 \u0443\u0440\u043E\u043A"},
+        {"opening a word", {urok, {{"\u0417", T}, {"\u0430", S}}}, "\u0443\u0440\u043E\u043A \u0417\u0430"},
+        {"at the x-height it is the preposition", {urok, {{"\u0417", S}}, twelve}, "\u0443\u0440\u043E\u043A \u0437 12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto l = words(c.drawn);
-        auto& number = l.words[1];
-        number.symbols.back().box.x += c.space;
-        for (auto& g : l.glyphs)
-            if (g.x >= number.symbols.back().box.x - c.space) g.x += c.space;
-        for (std::size_t i = 2; i < l.words.size(); ++i)
-            for (auto& s : l.words[i].symbols) s.box.x += c.space;
-        for (auto& w : l.words) w.fitToSymbols();
         LetterCase::mend(l.words, l.glyphs, ScriptPreference::Script::cyrillic);
         std::string read;
         for (const auto& w : l.words) read += (read.empty() ? "" : " ") + w.text;

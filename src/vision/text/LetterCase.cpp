@@ -177,45 +177,23 @@ struct XHeight {
     double step;
 };
 
-// A small letter drawn like a digit set a word space after a number ("3 з 12" read "33 12"),
-// which stands at the x-height while the number's digits reach the capitals' height, is a word
-// of its own. Alone amid a sentence, "З" standing as tall as a capital is the figure a preposition
+// Alone amid a sentence, "З" standing as tall as a capital is the figure, which the preposition
 // never is ("Видалити З епізоди").
-void splitSmallLettersOffNumbers(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
-                                 std::optional<ScriptPreference::Script> lineScript, Pix* gray, const XHeight& x) {
+void restoreFiguresReadAsZe(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                     std::optional<ScriptPreference::Script> lineScript, Pix* gray, const XHeight& x) {
+    if (lineScript != ScriptPreference::Script::cyrillic) return;
     const double xHeight = x.baseline - x.top;
-    const auto inkOf = [&](const RecognizedSymbol& s) {
-        auto ink = ownMark(s, glyphs);
-        return ink ? ink : inkDownTheMiddle(s, gray);
-    };
-    for (std::size_t i = 0; i < label.size(); ++i) {
+    for (std::size_t i = 1; i < label.size(); ++i) {
         auto& w = label[i];
-        const std::u32string before = i > 0 ? text::codePoints(label[i - 1].text) : std::u32string();
-        if (lineScript == ScriptPreference::Script::cyrillic && w.text == "\u0417" && w.symbols.size() == 1 &&
-            !before.empty() && u_islower(static_cast<UChar32>(before.back()))) {
-            const auto ink = inkOf(w.symbols[0]);
-            if (ink && std::abs(ink->bottom() - x.baseline) <= std::max(1.0, xHeight / 8) && ink->y <= x.top - 0.6 * x.step) {
-                w.symbols[0].text = "3";
-                w.rejoinText();
-            }
+        const std::u32string before = text::codePoints(label[i - 1].text);
+        if (w.text != "\u0417" || w.symbols.size() != 1 || before.empty() || !u_islower(static_cast<UChar32>(before.back())))
             continue;
+        auto ink = ownMark(w.symbols[0], glyphs);
+        if (!ink) ink = inkDownTheMiddle(w.symbols[0], gray);
+        if (ink && std::abs(ink->bottom() - x.baseline) <= std::max(1.0, xHeight / 8) && ink->y <= x.top - 0.6 * x.step) {
+            w.symbols[0].text = "3";
+            w.rejoinText();
         }
-        if (w.symbols.size() < 2 ||
-            !std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
-            continue;
-        const std::size_t k = w.symbols.size() - 1;
-        RecognizedSymbol& s = w.symbols[k];
-        const RecognizedSymbol& digit = w.symbols[k - 1];
-        const auto letter = smallLetterLike(s.text, lineScript);
-        // Digits of one number stand closer than a word space.
-        if (!letter || s.box.x - digit.box.right() < 0.3 * xHeight) continue;
-        const auto ink = inkOf(s), beforeInk = inkOf(digit);
-        if (!ink || !beforeInk || std::abs(ink->bottom() - x.baseline) > std::max(1.0, xHeight / 8) ||
-            std::min(ink->y, s.box.y) < x.top - 0.25 * x.step || beforeInk->y > x.top - 0.6 * x.step)
-            continue;
-        s.text = letterText(*letter);
-        splitWordAt(label, i, k);
-        ++i;
     }
 }
 
@@ -364,7 +342,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
                         s.text = letterText(*letter);
                 }
         if (xHeight >= 6 && step >= 0.15 * xHeight)
-            splitSmallLettersOffNumbers(label, glyphs, lineScript, gray, {static_cast<double>(baseline), xTop, step});
+            restoreFiguresReadAsZe(label, glyphs, lineScript, gray, {static_cast<double>(baseline), xTop, step});
     }
     for (auto& w : label) w.rejoinText();
 }
