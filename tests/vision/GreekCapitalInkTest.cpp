@@ -26,6 +26,7 @@ const Shape one = {{10, 0, 5, 30}, {6, 2, 5, 3}, {3, 5, 4, 3}};
 const Shape tau = {{0, 0, 22, 4}, {9, 0, 4, 30}};
 const Shape iotaWithTonos = {{0, 0, 3, 7}, {6, 0, 4, 30}};
 const Shape small = {{0, 10, 16, 20}};  // a small letter at the x-height
+const Shape xiMiddleBar = {{4, 13, 16, 4}};
 // Two legs down from a peak at the middle of a 26 px width, drawn as steps; on a bar across
 // their foot they are a Delta.
 Shape legs(Shape feet) {
@@ -44,6 +45,7 @@ struct Glyph {
     const Shape* shape;
     int x;
     bool opensWord = false;  // the engine set a space before it
+    const Shape* boxed = nullptr;  // the part of the shape the engine's box holds, else all of it
 };
 
 std::string mended(const std::vector<Glyph>& glyphs) {
@@ -55,6 +57,10 @@ std::string mended(const std::vector<Glyph>& glyphs) {
             b.x += g.x, b.y += 10;
             blocks.push_back(b);
             box = box.united(b);
+        }
+        if (g.boxed) {
+            box = {};
+            for (PixelRect b : *g.boxed) box = box.united({b.x + g.x, b.y + 10, b.width, b.height});
         }
         if (label.empty() || g.opensWord) label.emplace_back();
         label.back().symbols.push_back({g.text, box, 0.9f});
@@ -92,6 +98,9 @@ TEST(GreekCapitalInkTest, CapitalsReadOnAnotherShapeAreToldByTheirInk) {
         {"a Delta stays", {{"Δ", &delta, 10}, {"ε", &small, 40}}, "Δε"},
         {"a Delta inside a word", {{"α", &small, 10}, {"Λ", &delta, 30}}, "αΔ"},
         {"a Xi inside a word", {{"α", &small, 10}, {"Μ", &xi, 30}}, "αΞ"},
+        {"a Xi read as a dash on its middle bar", {{"-", &xi, 10, false, &xiMiddleBar}, {"υ", &small, 40}, {"π", &small, 58}},
+         "Ξυπ"},
+        {"a dash before letters stays", {{"-", &xiMiddleBar, 10}, {"υ", &small, 40}, {"π", &small, 58}}, "-υπ"},
         {"an eight's shape inside a word stays", {{"α", &small, 10}, {"Β", &eight, 30}}, "αΒ"},
     };
     for (const auto& c : cases) {

@@ -156,6 +156,31 @@ TEST(LetterCaseTest, ACapitalOpeningAWordAmidASentenceAtTheXHeightIsSmall) {
     }
 }
 
+TEST(LetterCaseTest, ACapitalZeAloneAmidASentenceAsTallAsAFigureIsAThree) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Drawn>> drawn;
+        const char* expected;
+    };
+    const std::vector<Drawn> urok = {{"\u0443", D}, {"\u0440", D}, {"\u043E", S}, {"\u043A", S}};
+    const std::vector<Drawn> twelve = {{"1", T}, {"2", T}};
+    const Case cases[] = {
+        {"after a word", {urok, {{"\u0417", T}}, twelve}, "\u0443\u0440\u043E\u043A 3 12"},
+        {"after a stop", {{{"\u043E", S}, {"\u043A", S}, {".", S}}, {{"\u0417", T}}, urok},
+         "\u043E\u043A. \u0417 \u0443\u0440\u043E\u043A"},
+        {"opening a word", {urok, {{"\u0417", T}, {"\u0430", S}}}, "\u0443\u0440\u043E\u043A \u0417\u0430"},
+        {"at the x-height it is the preposition", {urok, {{"\u0417", S}}, twelve}, "\u0443\u0440\u043E\u043A \u0437 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = words(c.drawn);
+        LetterCase::mend(l.words, l.glyphs, ScriptPreference::Script::cyrillic);
+        std::string read;
+        for (const auto& w : l.words) read += (read.empty() ? "" : " ") + w.text;
+        EXPECT_EQ(read, c.expected);
+    }
+}
+
 TEST(LetterCaseTest, LettersTheDetectorJoinedAreLeftAsRead) {
     auto l = line({{"w", T}, {"o", S}, {"m", S}, {"a", S}, {"n", S}}, true);
     LetterCase::mend(l.words, l.glyphs);

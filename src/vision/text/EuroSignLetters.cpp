@@ -7,6 +7,7 @@
 
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/LatinCodes.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -14,6 +15,9 @@ namespace {
 namespace euroSignLetters {
 
 bool isEpsilon(const std::string& s) { return s == "\u03B5"; }
+
+// The capital E of Latin, Greek and Cyrillic, which the sign is also read as ("92 Ε").
+bool isCapitalE(const std::string& s) { return s == "E" || s == "\u0395" || s == "\u0415"; }
 
 // The ink of the marks whose middle lies in the symbol's box, from a window half its height
 // larger on every side.
@@ -41,7 +45,8 @@ void EuroSignLetters::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     for (std::size_t w = 0; w < label.size(); ++w) {
         auto& symbols = label[w].symbols;
         for (std::size_t s = 0; s < symbols.size(); ++s) {
-            if (!isEpsilon(symbols[s].text)) continue;
+            const bool capital = isCapitalE(symbols[s].text);
+            if (!isEpsilon(symbols[s].text) && !capital) continue;
             // Closing the amount: after its last digit, in its word or the one before, and
             // ending its word but for a stop or a mark after it.
             const std::vector<RecognizedSymbol>& before = s > 0 ? symbols : w > 0 ? label[w - 1].symbols : symbols;
@@ -59,6 +64,8 @@ void EuroSignLetters::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             if (digitHeight < 8 || sign->height < 0.85 * digitHeight || sign->height > 1.25 * digitHeight ||
                 std::abs(sign->bottom() - baseline) > std::max(1, digitHeight / 8))
                 continue;
+            // A capital stands as tall as the digits too; its stem tells it from the sign's round side.
+            if (capital && LatinCodes::standsOnStem(gray, *sign)) continue;
             symbols[s].text = "\u20AC";
             label[w].rejoinText();
         }

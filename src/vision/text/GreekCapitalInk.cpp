@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/Text.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/UpperMedian.h"
 
@@ -41,6 +42,11 @@ std::vector<Mark> marksUnder(Pix* gray, const PixelRect& box) {
         if (!clipped) return found;
     }
     return {};
+}
+
+bool isGreekLetter(const std::string& s) {
+    const std::u32string c = text::codePoints(s);
+    return c.size() == 1 && ((c[0] >= 0x0370 && c[0] <= 0x03FF) || (c[0] >= 0x1F00 && c[0] <= 0x1FFF));
 }
 
 // Three bars apart, one over the other, the outer two as wide as the glyph, the middle one
@@ -177,6 +183,17 @@ void GreekCapitalInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             if (readAsOneOf(s.text, {"Μ", "Β", "Ε", "Ζ", "Σ", "Ι", "Η", "M", "B", "E", "Z", "I", "H", "≡"}) &&
                 barredXi(marksUnder(gray, s.box)))
                 s.text = "Ξ", changed = true;
+        // A Xi opening a word read as a dash is boxed on its middle bar only: its bars are
+        // looked for over the height of the letters after it and a capital's rise above them.
+        if (w.symbols.size() >= 3 && readAsOneOf(w.symbols[0].text, {"-", "–", "—", "=", "~"})) {
+            PixelRect letters;
+            for (std::size_t k = 1; k < w.symbols.size(); ++k) letters = letters.united(w.symbols[k].box);
+            auto& dash = w.symbols[0];
+            const PixelRect tall{dash.box.x, letters.y - letters.height / 2, dash.box.width, letters.height + letters.height / 2};
+            if (isGreekLetter(w.symbols[1].text) && dash.box.height < 0.5 * letters.height && barredXi(marksUnder(gray, tall))) {
+                dash.text = "Ξ", dash.box = dash.box.united(tall), changed = true;
+            }
+        }
         for (auto& s : w.symbols)
             if (readAsOneOf(s.text, {"Λ", "Δ"}))
                 if (const auto bar = standsOnBar(marksUnder(gray, s.box)); bar && s.text != (*bar ? "Δ" : "Λ"))

@@ -169,6 +169,34 @@ std::optional<char32_t> smallLetterLike(const std::string& digit, std::optional<
     return script == Script::cyrillic ? U'\u043E' : script == Script::greek ? U'\u03BF' : U'o';
 }
 
+// The x-height the label's small letters measure: their baseline, top and the step up from
+// their top to the capitals'.
+struct XHeight {
+    double baseline;
+    double top;
+    double step;
+};
+
+// Alone amid a sentence, "З" standing as tall as a capital is the figure, which the preposition
+// never is ("Видалити З епізоди").
+void restoreFiguresReadAsZe(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                     std::optional<ScriptPreference::Script> lineScript, Pix* gray, const XHeight& x) {
+    if (lineScript != ScriptPreference::Script::cyrillic) return;
+    const double xHeight = x.baseline - x.top;
+    for (std::size_t i = 1; i < label.size(); ++i) {
+        auto& w = label[i];
+        const std::u32string before = text::codePoints(label[i - 1].text);
+        if (w.text != "\u0417" || w.symbols.size() != 1 || before.empty() || !u_islower(static_cast<UChar32>(before.back())))
+            continue;
+        auto ink = ownMark(w.symbols[0], glyphs);
+        if (!ink) ink = inkDownTheMiddle(w.symbols[0], gray);
+        if (ink && std::abs(ink->bottom() - x.baseline) <= std::max(1.0, xHeight / 8) && ink->y <= x.top - 0.6 * x.step) {
+            w.symbols[0].text = "3";
+            w.rejoinText();
+        }
+    }
+}
+
 } // namespace letterCase
 } // namespace
 
@@ -313,6 +341,8 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
                         std::min(ink->y, s.box.y) >= xTop - 0.25 * step)
                         s.text = letterText(*letter);
                 }
+        if (xHeight >= 6 && step >= 0.15 * xHeight)
+            restoreFiguresReadAsZe(label, glyphs, lineScript, gray, {static_cast<double>(baseline), xTop, step});
     }
     for (auto& w : label) w.rejoinText();
 }

@@ -63,6 +63,7 @@
 #include "vision/text/LatinRunSigns.h"
 #include "vision/text/LettersAfterDigits.h"
 #include "vision/text/LetterCase.h"
+#include "vision/text/LookalikeAlphabets.h"
 #include "vision/text/LoneHanGlyphs.h"
 #include "vision/text/Luminance.h"
 #include "vision/text/MarkedScriptWords.h"
@@ -97,6 +98,7 @@
 #include "vision/text/ThaiSaraAm.h"
 #include "vision/text/ThaiStackedMarks.h"
 #include "vision/text/ThaiToneMarks.h"
+#include "vision/text/UnitStops.h"
 #include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
@@ -625,6 +627,7 @@ std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> label
         texts.clear();
         for (const auto& w : words) texts.push_back(w.text);
         auto readings = ScriptPreference::harmonize(texts, fallback);
+        LookalikeAlphabets::keepLatinCodes(texts, readings, languages);
         if (thai)
             for (std::size_t k = 0; k < readings.size(); ++k)
                 if (!holdsLatinB(words[k])) readings[k] = ScriptText::withBahtSigns(readings[k]);
@@ -2502,6 +2505,10 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                                          dictionaryOf(pass.api));
             if (!key && (lineScript == ScriptPreference::Script::greek || lineScript == ScriptPreference::Script::cyrillic))
                 AlphabetCapitals::restore(label, lineScript == ScriptPreference::Script::greek, dictionaryOf(pass.api));
+            if (!key && (lineScript == ScriptPreference::Script::greek || lineScript == ScriptPreference::Script::cyrillic))
+                LookalikeAlphabets::mend(label, lineScript == ScriptPreference::Script::greek);
+            if (!key && (lineScript == ScriptPreference::Script::greek || lineScript == ScriptPreference::Script::cyrillic))
+                UnitStops::restore(label, gray);
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));

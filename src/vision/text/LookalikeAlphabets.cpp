@@ -1,0 +1,149 @@
+#include "vision/text/LookalikeAlphabets.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "support/Text.h"
+
+namespace kelvora {
+namespace {
+namespace lookalikeAlphabets {
+
+using Twins = std::u32string_view;
+
+// Each pair: a letter and its look-alike in the other alphabet, at the same index.
+constexpr Twins cyrillicShapes = U"АВЕКМНОРСТХУІЅЈԚԜаеорсхуіѕјԛԝ";
+constexpr Twins cyrillicAsLatin = U"ABEKMHOPCTXYISJQWaeopcxyisjqw";
+// Letters of neither Russian nor Ukrainian: a model reads them only on Latin glyphs.
+constexpr Twins foreignToCyrillicLanguages = U"ЅЈԚԜѕјԛԝ";
+
+constexpr Twins greekCapitalShapes = U"ΑΒΕΖΗΙΚΜΝΟΡΤΥΧ";
+constexpr Twins greekCapitalsAsLatin = U"ABEZHIKMNOPTYX";
+// The Latin lowercase letters a Greek line model reads on Greek lowercase glyphs.
+constexpr Twins latinShapes = U"ypuvxikon";
+constexpr Twins latinAsGreek = U"γρυνχικοη";
+
+// Units written in Latin letters whatever the language of the line.
+constexpr std::array<std::u32string_view, 16> latinUnits = {U"B",  U"KB",  U"kB",  U"MB",  U"GB",  U"TB",
+                                                             U"Hz", U"kHz", U"MHz", U"GHz", U"kW",  U"kWh",
+                                                             U"MW", U"kV",  U"mAh", U"Mbps"};
+
+char32_t twinOf(char32_t c, Twins from, Twins to) {
+    const auto at = from.find(c);
+    return at == Twins::npos ? 0 : to[at];
+}
+
+bool isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
+
+// The word's letters and the punctuation closing it ("ΜΒ;").
+std::pair<std::u32string, std::u32string> lettersAndClose(const std::string& text) {
+    const std::u32string s = text::codePoints(text);
+    std::size_t end = s.size();
+    while (end > 0 && u_ispunct(static_cast<UChar32>(s[end - 1]))) --end;
+    return {s.substr(0, end), s.substr(end)};
+}
+
+bool endsInFigure(const RecognizedWord& w) {
+    const std::u32string s = text::codePoints(w.text);
+    return !s.empty() && u_isdigit(static_cast<UChar32>(s.back()));
+}
+
+// Every letter of the word's symbols put through `swap`, which gives 0 to leave a letter be.
+template <typename Swap>
+void swapLetters(RecognizedWord& w, Swap swap) {
+    for (auto& symbol : w.symbols) {
+        std::u32string s = text::codePoints(symbol.text);
+        for (char32_t& c : s)
+            if (const char32_t t = swap(c)) c = t;
+        symbol.text = text::fromCodePoints(s);
+    }
+    w.rejoinText();
+}
+
+// A Cyrillic-read word holding a letter foreign to the line's languages, every letter a Latin
+// look-alike, is a Latin word.
+void mendCyrillic(RecognizedWord& w) {
+    const auto [letters, close] = lettersAndClose(w.text);
+    bool foreign = false;
+    for (char32_t c : letters) {
+        if (foreignToCyrillicLanguages.find(c) != Twins::npos) foreign = true;
+        if (u_isalpha(static_cast<UChar32>(c)) && !isLatinLetter(c) && !twinOf(c, cyrillicShapes, cyrillicAsLatin)) return;
+        if (!u_isalnum(static_cast<UChar32>(c))) return;
+    }
+    if (!foreign) return;
+    swapLetters(w, [](char32_t c) { return twinOf(c, cyrillicShapes, cyrillicAsLatin); });
+}
+
+// A word after figures: Greek capitals that spell a Latin unit, or Latin lowercase letters that
+// are all Greek look-alikes.
+void mendGreekAfterFigures(RecognizedWord& w) {
+    const auto [letters, close] = lettersAndClose(w.text);
+    if (letters.empty() || letters.size() > 4) return;
+    if (!std::all_of(letters.begin(), letters.end(), [](char32_t c) { return u_isalpha(static_cast<UChar32>(c)) != 0; }))
+        return;
+    std::u32string latin;
+    bool greekRead = false;
+    for (char32_t c : letters) {
+        if (isLatinLetter(c)) {
+            latin += c;
+        } else if (const char32_t t = twinOf(c, greekCapitalShapes, greekCapitalsAsLatin)) {
+            latin += t;
+            greekRead = true;
+        } else {
+            latin.clear();
+            break;
+        }
+    }
+    if (greekRead && latin.size() >= 2 && std::find(latinUnits.begin(), latinUnits.end(), latin) != latinUnits.end()) {
+        swapLetters(w, [](char32_t c) { return twinOf(c, greekCapitalShapes, greekCapitalsAsLatin); });
+        return;
+    }
+    // One letter alone is as likely a Latin sign ("2 x 3").
+    if (letters.size() >= 2 &&
+        std::all_of(letters.begin(), letters.end(), [](char32_t c) { return latinShapes.find(c) != Twins::npos; }))
+        swapLetters(w, [](char32_t c) { return twinOf(c, latinShapes, latinAsGreek); });
+}
+
+} // namespace lookalikeAlphabets
+} // namespace
+
+void LookalikeAlphabets::keepLatinCodes(const std::vector<std::string>& read, std::vector<std::string>& harmonized,
+                                        const std::string& languages) {
+    using namespace lookalikeAlphabets;
+    const std::string first = languages.substr(0, languages.find('+'));
+    if (first == "ell") {
+        for (std::size_t k = 1; k < read.size() && k < harmonized.size(); ++k) {
+            const auto [letters, close] = lettersAndClose(read[k]);
+            const std::u32string before = text::codePoints(read[k - 1]);
+            if (harmonized[k] != read[k] && !before.empty() && u_isdigit(static_cast<UChar32>(before.back())) &&
+                std::find(latinUnits.begin(), latinUnits.end(), letters) != latinUnits.end())
+                harmonized[k] = read[k];
+        }
+        return;
+    }
+    if (first != "rus" && first != "ukr") return;
+    // Russian writes no dotted I, Ukrainian does.
+    const Twins dottedI = first == "rus" ? U"\u0406\u0456" : U"";
+    const auto foreign = [&](char32_t c) { return foreignToCyrillicLanguages.find(c) != Twins::npos || dottedI.find(c) != Twins::npos; };
+    for (std::size_t k = 0; k < read.size() && k < harmonized.size(); ++k) {
+        if (harmonized[k] == read[k]) continue;
+        const std::u32string s = text::codePoints(harmonized[k]);
+        if (std::any_of(s.begin(), s.end(), foreign))
+            harmonized[k] = read[k];
+    }
+}
+
+void LookalikeAlphabets::mend(std::vector<RecognizedWord>& label, bool greek) {
+    using namespace lookalikeAlphabets;
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        if (!greek) mendCyrillic(label[k]);
+        else if (k > 0 && endsInFigure(label[k - 1])) mendGreekAfterFigures(label[k]);
+    }
+}
+
+} // namespace kelvora

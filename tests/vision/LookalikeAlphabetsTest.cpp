@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/text/LookalikeAlphabets.h"
+
+namespace kelvora {
+namespace {
+namespace lookalikeAlphabetsTest {
+
+// A label of the engine's words: a symbol per code point, 14 px wide.
+std::vector<RecognizedWord> label(const std::vector<std::string>& words) {
+    std::vector<RecognizedWord> label;
+    int x = 100;
+    for (const auto& text : words) {
+        RecognizedWord w;
+        for (char32_t c : text::codePoints(text)) {
+            w.symbols.push_back({text::fromCodePoints(std::u32string(1, c)), {x, 10, 14, 28}, 0.9f});
+            x += 15;
+        }
+        w.fitToSymbols();
+        label.push_back(w);
+        x += 8;
+    }
+    return label;
+}
+
+std::string textOf(const std::vector<RecognizedWord>& label) {
+    std::string s;
+    for (const auto& w : label) s += (s.empty() ? "" : " ") + w.text;
+    return s;
+}
+
+TEST(LookalikeAlphabetsTest, AWordGoesBackToTheAlphabetItsContextTells) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        bool greek;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a Latin code read with a letter of no Cyrillic language", {"Рейс", "РЅ", "1172"}, false, "Рейс PS 1172"},
+        {"the code's symbols keep their closing sign", {"Код", "ЅІМ,"}, false, "Код SIM,"},
+        {"Cyrillic look-alikes of its own languages stay", {"Ціна", "СОН", "Аб"}, false, "Ціна СОН Аб"},
+        {"a letter with no Latin twin keeps the word", {"ЅЖ"}, false, "ЅЖ"},
+        {"a Latin unit after figures read as Greek capitals", {"αποδέσμευση", "420", "ΜΒ;"}, true, "αποδέσμευση 420 MB;"},
+        {"Greek capitals spelling no unit", {"14", "ΟΚΤ"}, true, "14 ΟΚΤ"},
+        {"Greek capitals not after figures", {"ζώνη", "ΜΒ"}, true, "ζώνη ΜΒ"},
+        {"a Greek unit after figures read as Latin", {"350", "yp"}, true, "350 γρ"},
+        {"Latin letters with no Greek twin stay", {"142", "bpm"}, true, "142 bpm"},
+        {"one Latin letter alone stays", {"2", "x", "3"}, true, "2 x 3"},
+        {"a Latin word not after figures stays", {"Wi", "pin"}, true, "Wi pin"},
+        {"a Cyrillic line's words after figures are not Greek", {"350", "yp"}, false, "350 yp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = label(c.read);
+        LookalikeAlphabets::mend(read, c.greek);
+        EXPECT_EQ(textOf(read), c.expected);
+        for (const auto& w : read) {
+            std::string joined;
+            for (const auto& s : w.symbols) joined += s.text;
+            EXPECT_EQ(joined, w.text);
+        }
+    }
+}
+
+TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read, harmonized;
+        const char* languages;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"an S", {"Рейс", "PS", "1172"}, {"Рейс", "РЅ", "1172"}, "ukr", {"Рейс", "PS", "1172"}},
+        {"letters of the language", {"Ціна", "COH"}, {"Ціна", "СОН"}, "ukr", {"Ціна", "СОН"}},
+        {"a dotted I in Russian", {"Тариф", "MINI"}, {"Тариф", "МІНІ"}, "rus+eng", {"Тариф", "MINI"}},
+        {"a dotted I in Ukrainian", {"Тариф", "MINI"}, {"Тариф", "МІНІ"}, "ukr", {"Тариф", "МІНІ"}},
+        {"a Latin unit after figures on a Greek screen", {"αποδέσμευση", "420", "MB;"}, {"αποδέσμευση", "420", "ΜΒ;"}, "ell",
+         {"αποδέσμευση", "420", "MB;"}},
+        {"Latin capitals spelling no unit", {"14", "OKT"}, {"14", "ΟΚΤ"}, "ell", {"14", "ΟΚΤ"}},
+        {"a Latin unit after no figure", {"ζώνη", "MB"}, {"ζώνη", "ΜΒ"}, "ell", {"ζώνη", "ΜΒ"}},
+        {"another language", {"Рейс", "PS"}, {"Рейс", "РЅ"}, "heb", {"Рейс", "РЅ"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto harmonized = c.harmonized;
+        LookalikeAlphabets::keepLatinCodes(c.read, harmonized, c.languages);
+        EXPECT_EQ(harmonized, c.expected);
+    }
+}
+
+} // namespace lookalikeAlphabetsTest
+} // namespace
+} // namespace kelvora
