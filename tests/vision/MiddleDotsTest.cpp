@@ -61,6 +61,8 @@ TEST(MiddleDotsTest, TellsAMiddleDotFromWhatWasReadOverIt) {
          digits + std::vector<PixelRect>{dot}, "14|\u00B7|83"},
         {"dot set tight between letters stays in the word",
          {word("AB;C", {d1, d2, {39, 22, 5, 9}, {46, 10, 18, 30}})}, {d1, d2, {40, 22, 5, 5}, {46, 10, 18, 30}}, "AB\u00B7C"},
+        {"dot read as one keeps its word", {word("AB\u00B7C", {d1, d2, {46, 22, 6, 6}, {60, 10, 18, 30}})},
+         {d1, d2, {46, 22, 6, 6}, {60, 10, 18, 30}}, "AB\u00B7C"},
         {"degree sign stays", {word("14\u00B0", {d1, d2, {44, 10, 8, 8}}), word("83", {d3, d4})}, digits + ring,
          "14\u00B0|83"},
         {"colon stays", {word("14:83", {d1, d2, {50, 14, 6, 22}, d3, d4})},

@@ -108,7 +108,9 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
         for (std::size_t j = from; j <= b; ++j)
             f0 = std::min(f0, order[j]), f1 = std::max(f1, order[j]), run = run.united(sym(order[j]).box),
             allDots = allDots && sym(order[j]).text == kDot;
-        if (f1 - f0 != b - from) continue;
+        // A dot read as one keeps the engine's word spaces: a unit's dot ("кВт·ч") stands as far
+        // off its letters as a word space.
+        if (f1 - f0 != b - from || (allDots && b == from)) continue;
         const RecognizedSymbol* left = from > 0 ? &sym(order[from - 1]) : nullptr;
         const RecognizedSymbol* right = b + 1 < order.size() ? &sym(order[b + 1]) : nullptr;
         // Between the middles of the glyphs beside: what the window's sides cut is theirs.
@@ -138,8 +140,6 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
         const bool prevApart = leftFirst ? leftApart : rightApart;
         const bool nextApart = leftFirst ? rightApart : leftApart;
         const std::size_t k = flat[f0].word, s0 = flat[f0].symbol;
-        const bool joinedBefore = s0 > 0, joinedAfter = flat[f1].symbol + 1 < words[flat[f1].word].symbols.size();
-        if (allDots && b == from && !(joinedBefore && prevApart) && !(joinedAfter && nextApart)) continue;
         // The run's words become one, the run one dot.
         for (std::size_t w = flat[f1].word; w > k; --w) {
             auto& into = words[k].symbols;
