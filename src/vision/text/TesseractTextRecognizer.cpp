@@ -67,6 +67,7 @@
 #include "vision/text/LoneHanGlyphs.h"
 #include "vision/text/Luminance.h"
 #include "vision/text/MarkedScriptWords.h"
+#include "vision/text/MiddleDots.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/PunctuationInk.h"
 #include "vision/text/ReadingRefinement.h"
@@ -2533,6 +2534,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords)
                 ArabicTanwin::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
+            if (!key) MiddleDots::mend(label, gray);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);

@@ -1,0 +1,227 @@
+#include "vision/text/MiddleDots.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <string>
+
+#include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
+
+namespace kelvora::MiddleDots {
+namespace {
+
+const std::string kDot = "\u00B7";
+
+// What the line model reads over a middle dot. A hyphen and the kana middle dot are left to
+// stand: a short thick hyphen is as round, and Japanese writes its own dot.
+bool mayBeDot(const std::string& s) {
+    static const std::vector<std::string> alike = {
+        ":", ";", ".", ",", "'", "\"", "*", "+", "\u00B0", "\u00BA", "\u2018", "\u2019", "\u201C", "\u201D",
+        "\u2022", "\u2219", "\u02D9", "\u318D", "\u3002", "\uFF0C", "\u3001", "\u00B7"};
+    return std::find(alike.begin(), alike.end(), s) != alike.end();
+}
+
+bool isTall(const std::string& s) { return s.size() == 1 && ((s[0] >= '0' && s[0] <= '9') || (s[0] >= 'A' && s[0] <= 'Z')); }
+
+struct Band {
+    int top = 0, baseline = 0;
+    int cap() const { return baseline - top; }
+};
+
+// The ink band of the label's digits and Latin capitals, from the screenshot: the engine's boxes
+// and the detector's both stray onto marks beside a glyph.
+std::optional<Band> bandOf(const std::vector<RecognizedWord>& words, Pix* gray) {
+    std::vector<int> tops, bottoms;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) {
+            if (!isTall(s.text)) continue;
+            const InkWindow ink(gray, {s.box.x - 2, s.box.y - 2, s.box.width + 4, s.box.height + 4});
+            std::size_t most = 0;
+            PixelRect biggest;
+            for (const auto& points : ink.marks())
+                if (points.size() > most) most = points.size(), biggest = boxOfPoints(points);
+            if (most > 0) tops.push_back(biggest.y), bottoms.push_back(biggest.bottom());
+        }
+    if (tops.size() < 2) return std::nullopt;
+    return Band{upperMedian(tops), upperMedian(bottoms)};
+}
+
+struct Mark {
+    PixelRect box;
+    std::size_t points = 0;
+};
+
+// The marks of the screenshot from column `left` to `right` over the band, but those the sides cut.
+std::vector<Mark> marksIn(Pix* gray, const Band& band, int left, int right) {
+    std::vector<Mark> marks;
+    const int pad = static_cast<int>(std::lround(0.35 * band.cap()));
+    const InkWindow ink(gray, {left, band.top - pad, right - left, band.cap() + 2 * pad});
+    if (ink.empty()) return marks;
+    const PixelRect& r = ink.rect();
+    for (const auto& points : ink.marks()) {
+        const PixelRect b = boxOfPoints(points);
+        if (b.x > r.x && b.right() < r.right()) marks.push_back({b, points.size()});
+    }
+    return marks;
+}
+
+bool isMiddleDot(const Mark& m, const Band& band) {
+    const PixelRect& b = m.box;
+    const double cap = band.cap();
+    if (b.width > 1.6 * b.height || b.height > 1.6 * b.width || b.height > 0.35 * cap || b.width > 0.35 * cap) return false;
+    if (b.height < std::max(2.0, 0.08 * cap)) return false;
+    // Solid: a degree sign's ring leaves its middle bare.
+    if (static_cast<double>(m.points) < 0.6 * static_cast<double>(b.area())) return false;
+    const double up = (band.baseline - b.centerY()) / cap;
+    return up >= 0.3 && up <= 0.7;
+}
+
+struct Place {
+    std::size_t word = 0, symbol = 0;
+};
+
+// One pass over the label; true where a run of symbols was mended (the places change with it).
+bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
+    std::vector<Place> flat;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) flat.push_back({k, i});
+    auto sym = [&](std::size_t f) -> const RecognizedSymbol& { return words[flat[f].word].symbols[flat[f].symbol]; };
+    std::vector<std::size_t> order(flat.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sym(a).box.centerX() < sym(b).box.centerX(); });
+    const double cap = band.cap();
+    const double apart = 0.25 * cap;
+    for (std::size_t a = 0; a < order.size(); ++a) {
+        if (!mayBeDot(sym(order[a]).text)) continue;
+        std::size_t b = a;
+        while (b + 1 < order.size() && mayBeDot(sym(order[b + 1]).text)) ++b;
+        const std::size_t from = a;
+        a = b;
+        // The run, in reading order too.
+        std::size_t f0 = SIZE_MAX, f1 = 0;
+        PixelRect run;
+        bool allDots = true;
+        for (std::size_t j = from; j <= b; ++j)
+            f0 = std::min(f0, order[j]), f1 = std::max(f1, order[j]), run = run.united(sym(order[j]).box),
+            allDots = allDots && sym(order[j]).text == kDot;
+        // A dot read as one keeps the engine's word spaces: a unit's dot ("кВт·ч") stands as far
+        // off its letters as a word space.
+        if (f1 - f0 != b - from || (allDots && b == from)) continue;
+        const RecognizedSymbol* left = from > 0 ? &sym(order[from - 1]) : nullptr;
+        const RecognizedSymbol* right = b + 1 < order.size() ? &sym(order[b + 1]) : nullptr;
+        // Between the middles of the glyphs beside: what the window's sides cut is theirs.
+        const int winLeft = static_cast<int>(std::lround(left ? std::min(left->box.centerX(), run.x - 1.0) : run.x - 0.5 * cap));
+        const int winRight =
+            static_cast<int>(std::lround(right ? std::max(right->box.centerX(), run.right() + 1.0) : run.right() + 0.5 * cap));
+        const auto marks = marksIn(gray, band, winLeft, winRight);
+        if (marks.size() != 1 || !isMiddleDot(marks.front(), band)) continue;
+        const PixelRect dot = marks.front().box;
+        if (dot.right() < run.x - 0.3 * cap || dot.x > run.right() + 0.3 * cap) continue;
+        // The ink beside the dot, for the word spaces.
+        const int outLeft = left ? left->box.x - 1 : winLeft, outRight = right ? right->box.right() + 1 : winRight;
+        int leftInk = INT_MIN, rightInk = INT_MAX;
+        {
+            const int pad = static_cast<int>(std::lround(0.35 * cap));
+            const InkWindow ink(gray, {outLeft, band.top - pad, outRight - outLeft, band.cap() + 2 * pad});
+            for (const auto& points : ink.marks()) {
+                const PixelRect m = boxOfPoints(points);
+                if (m.right() <= dot.x) leftInk = std::max(leftInk, m.right());
+                if (m.x >= dot.right()) rightInk = std::min(rightInk, m.x);
+            }
+        }
+        const bool leftApart = leftInk == INT_MIN || dot.x - leftInk >= apart;
+        const bool rightApart = rightInk == INT_MAX || rightInk - dot.right() >= apart;
+        // Which side comes first in reading: right to left, the glyph on the left follows.
+        const bool leftFirst = !left || order[from - 1] < f0;
+        const bool prevApart = leftFirst ? leftApart : rightApart;
+        const bool nextApart = leftFirst ? rightApart : leftApart;
+        const std::size_t k = flat[f0].word, s0 = flat[f0].symbol;
+        // The run's words become one, the run one dot.
+        for (std::size_t w = flat[f1].word; w > k; --w) {
+            auto& into = words[k].symbols;
+            into.insert(into.end(), words[k + 1].symbols.begin(), words[k + 1].symbols.end());
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        }
+        auto& symbols = words[k].symbols;
+        RecognizedSymbol mark(kDot, dot, symbols[s0].confidence);
+        for (std::size_t j = s0; j <= s0 + (f1 - f0); ++j) mark.confidence = std::min(mark.confidence, symbols[j].confidence);
+        symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(s0) + 1,
+                      symbols.begin() + static_cast<std::ptrdiff_t>(s0 + (f1 - f0)) + 1);
+        symbols[s0] = std::move(mark);
+        words[k].fitToSymbols();
+        words[k].inkLeft = words[k].inkRight = 0;
+        if (nextApart && s0 + 1 < words[k].symbols.size()) splitWordAt(words, k, s0 + 1);
+        if (prevApart && s0 > 0) splitWordAt(words, k, s0);
+        return true;
+    }
+    return false;
+}
+
+// A dot left out at the label's either end ("Imbarco 6:45 ·", where the line breaks after it): the
+// one mark within a glyph height or so past the outmost glyph, a word space off it.
+void restoreAtEnds(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
+    const RecognizedSymbol* first = nullptr;
+    const RecognizedSymbol* last = nullptr;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) {
+            if (!first || s.box.centerX() < first->box.centerX()) first = &s;
+            if (!last || s.box.centerX() > last->box.centerX()) last = &s;
+        }
+    if (!first) return;
+    const double cap = band.cap();
+    const int reach = static_cast<int>(std::lround(1.5 * cap));
+    const PixelRect leftmost = first->box, rightmost = last->box;
+    for (const bool atRight : {true, false}) {
+        const PixelRect& edge = atRight ? rightmost : leftmost;
+        const int from = atRight ? static_cast<int>(std::lround(edge.centerX())) : edge.x - reach;
+        const int to = atRight ? edge.right() + reach : static_cast<int>(std::lround(edge.centerX()));
+        const auto marks = marksIn(gray, band, from, to);
+        if (marks.empty()) continue;
+        // The outmost glyph's own pieces lie under its box; the dot stands past it.
+        std::vector<Mark> past;
+        for (const auto& m : marks)
+            if (atRight ? m.box.x >= edge.right() - 1 : m.box.right() <= edge.x + 1) past.push_back(m);
+        if (past.size() != 1 || !isMiddleDot(past.front(), band)) continue;
+        const PixelRect dot = past.front().box;
+        int ink = atRight ? INT_MIN : INT_MAX;
+        for (const auto& m : marks)
+            if (m.box != dot) ink = atRight ? std::max(ink, m.box.right()) : std::min(ink, m.box.x);
+        const int gap = atRight ? dot.x - (ink == INT_MIN ? edge.right() : ink) : (ink == INT_MAX ? edge.x : ink) - dot.right();
+        if (gap < 0.25 * cap) continue;
+        // Nothing further out: the line ends at the dot, it parts no two labels.
+        const int pad = static_cast<int>(std::lround(0.35 * cap));
+        const PixelRect beyond{atRight ? dot.right() + 1 : dot.x - 1 - reach, band.top - pad, reach, band.cap() + 2 * pad};
+        if (!InkWindow(gray, beyond).marks().empty()) continue;
+        std::string reading;
+        for (const auto& w : words) reading += w.text;
+        const bool atFront = atRight == ScriptText::isRightToLeft(reading);
+        const RecognizedWord& outer = atFront ? words.front() : words.back();
+        RecognizedWord mark;
+        mark.confidence = outer.confidence;
+        mark.line = outer.line;
+        mark.symbols = {RecognizedSymbol(kDot, dot, outer.confidence)};
+        mark.fitToSymbols();
+        if (atFront) words.insert(words.begin(), std::move(mark));
+        else words.push_back(std::move(mark));
+        return;
+    }
+}
+
+} // namespace
+
+void mend(std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray || words.empty()) return;
+    const auto band = bandOf(words, gray);
+    if (!band || band->cap() < 8) return;
+    std::size_t symbols = 0;
+    for (const auto& w : words) symbols += w.symbols.size();
+    for (std::size_t round = 0; round < symbols && mendOne(words, gray, *band); ++round) {
+    }
+    restoreAtEnds(words, gray, *band);
+}
+
+} // namespace kelvora::MiddleDots

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/InkBlocks.h"
+#include "vision/text/MiddleDots.h"
+#include "vision/text/PixPtr.h"
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora::middle_dots_test {
+namespace {
+
+// A word of one symbol per code point, each with its box.
+RecognizedWord word(const std::string& text, const std::vector<PixelRect>& symbols) {
+    RecognizedWord w;
+    w.confidence = 0.9f;
+    for (std::size_t i = 0, at = 0, n = 0; i < text.size(); i = at, ++n) {
+        at = i + 1;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+        w.symbols.push_back({text.substr(i, at - i), symbols[n], 0.9f});
+    }
+    w.fitToSymbols();
+    return w;
+}
+
+std::string joined(const std::vector<RecognizedWord>& words) {
+    std::string s;
+    for (const auto& w : words) s += (s.empty() ? "" : "|") + w.text;
+    return s;
+}
+
+std::vector<PixelRect> operator+(std::vector<PixelRect> a, const std::vector<PixelRect>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Digits and capitals 30 px tall (rows 10 to 40), 18 wide, drawn as solid blocks; a middle dot
+// is a 6 px square halfway up.
+TEST(MiddleDotsTest, TellsAMiddleDotFromWhatWasReadOverIt) {
+    const PixelRect d1{0, 10, 18, 30}, d2{20, 10, 18, 30}, d3{70, 10, 18, 30}, d4{90, 10, 18, 30};
+    const std::vector<PixelRect> digits = {d1, d2, d3, d4};
+    const PixelRect dot{50, 22, 6, 6};
+    // A degree sign: a hollow ring at the top of the digits.
+    const std::vector<PixelRect> ring = {{44, 10, 8, 2}, {44, 16, 8, 2}, {44, 10, 2, 8}, {50, 10, 2, 8}};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> ink;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"degree sign read on a spaced dot", {word("14\u00B0", {d1, d2, {50, 23, 5, 5}}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{dot}, "14|\u00B7|83"},
+        {"plus read on a dot", {word("14", {d1, d2}), word("+", {{47, 20, 12, 12}}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{dot}, "14|\u00B7|83"},
+        {"dot read twice, as a colon beside it", {word("14:", {d1, d2, {42, 20, 5, 10}}), word("\u00B7", {dot}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{dot}, "14|\u00B7|83"},
+        {"Han stop read on a dot", {word("14\u3002", {d1, d2, {46, 18, 14, 14}}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{dot}, "14|\u00B7|83"},
+        {"dot set tight between letters stays in the word",
+         {word("AB;C", {d1, d2, {39, 22, 5, 9}, {46, 10, 18, 30}})}, {d1, d2, {40, 22, 5, 5}, {46, 10, 18, 30}}, "AB\u00B7C"},
+        {"dot read as one keeps its word", {word("AB\u00B7C", {d1, d2, {46, 22, 6, 6}, {60, 10, 18, 30}})},
+         {d1, d2, {46, 22, 6, 6}, {60, 10, 18, 30}}, "AB\u00B7C"},
+        {"degree sign stays", {word("14\u00B0", {d1, d2, {44, 10, 8, 8}}), word("83", {d3, d4})}, digits + ring,
+         "14\u00B0|83"},
+        {"colon stays", {word("14:83", {d1, d2, {50, 14, 6, 22}, d3, d4})},
+         digits + std::vector<PixelRect>{{50, 14, 6, 6}, {50, 30, 6, 6}}, "14:83"},
+        {"plus stays", {word("14", {d1, d2}), word("+", {{45, 16, 16, 16}}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{{45, 22, 16, 4}, {51, 16, 4, 16}}, "14|+|83"},
+        {"full stop on the baseline stays", {word("14.", {d1, d2, {44, 34, 6, 6}}), word("83", {d3, d4})},
+         digits + std::vector<PixelRect>{{44, 34, 6, 6}}, "14.|83"},
+    };
+    for (const auto& c : cases) {
+        auto words = c.words;
+        const PixPtr gray = testing::inkBlocks(140, 60, c.ink);
+        MiddleDots::mend(words, gray.get());
+        EXPECT_EQ(joined(words), c.expected) << c.name;
+    }
+}
+
+// A dot the engine left out at the label's end, where the line breaks after it; one that parts
+// this label from the next is no part of it.
+TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
+    const PixelRect d1{50, 10, 18, 30}, d2{70, 10, 18, 30}, d3{120, 10, 18, 30}, d4{140, 10, 18, 30};
+    const std::vector<PixelRect> digits = {d1, d2, d3, d4};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"after the last glyph", digits + std::vector<PixelRect>{{168, 22, 6, 6}}, "14|83|\u00B7"},
+        {"before the first glyph", digits + std::vector<PixelRect>{{34, 22, 6, 6}}, "\u00B7|14|83"},
+        {"between this label and the next", digits + std::vector<PixelRect>{{168, 22, 6, 6}, {184, 10, 18, 30}}, "14|83"},
+        {"full stop after the last glyph", digits + std::vector<PixelRect>{{168, 34, 6, 6}}, "14|83"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words = {word("14", {d1, d2}), word("83", {d3, d4})};
+        const PixPtr gray = testing::inkBlocks(240, 60, c.ink);
+        MiddleDots::mend(words, gray.get());
+        EXPECT_EQ(joined(words), c.expected) << c.name;
+    }
+}
+
+TEST(MiddleDotsTest, LeavesALabelWithoutTheScreenshotOrDigitsAsItIs) {
+    const PixelRect d1{0, 10, 18, 30}, d2{20, 10, 18, 30}, d3{70, 10, 18, 30}, d4{90, 10, 18, 30};
+    const std::vector<RecognizedWord> read = {word("14\u00B0", {d1, d2, {50, 23, 5, 5}}), word("83", {d3, d4})};
+    auto words = read;
+    MiddleDots::mend(words, nullptr);
+    EXPECT_EQ(joined(words), "14\u00B0|83");
+    // Lower-case letters only: no band to tell halfway up by.
+    std::vector<RecognizedWord> letters = {word("ab\u00B0", {{0, 20, 18, 20}, {20, 20, 18, 20}, {50, 23, 5, 5}}),
+                                           word("cd", {{70, 20, 18, 20}, {90, 20, 18, 20}})};
+    const PixPtr gray = testing::inkBlocks(140, 60, {{0, 20, 18, 20}, {20, 20, 18, 20}, {50, 22, 6, 6}, {70, 20, 18, 20}, {90, 20, 18, 20}});
+    MiddleDots::mend(letters, gray.get());
+    EXPECT_EQ(joined(letters), "ab\u00B0|cd");
+}
+
+} // namespace
+} // namespace kelvora::middle_dots_test
