@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/Apostrophes.h"
 #include "vision/text/PixPtr.h"
@@ -23,12 +24,6 @@ RecognizedWord wordOf(const std::vector<Glyph>& glyphs) {
     for (const auto& g : glyphs) w.symbols.push_back({g.text, g.box, 0.9f});
     w.fitToSymbols();
     return w;
-}
-
-std::string joined(const std::vector<RecognizedWord>& words) {
-    std::string s;
-    for (const auto& w : words) s += (s.empty() ? "" : "|") + w.text;
-    return s;
 }
 
 TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
@@ -61,7 +56,7 @@ TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
         const PixPtr gray = testing::inkBlocks(140, 80, marks);
         std::vector<RecognizedWord> words = c.words;
         Apostrophes::restore(words, gray.get());
-        EXPECT_EQ(joined(words), c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
 }
 

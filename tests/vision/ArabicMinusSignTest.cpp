@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/VisionFixtures.h"
@@ -13,6 +14,16 @@
 
 namespace kelvora {
 namespace {
+
+// One short label drawn in `face` on a light Arabic screen: the screenshot's gray (null when
+// the drawing failed) and a window a little wider than the label's ink.
+std::pair<PixPtr, PixelRect> drawnLabel(const std::string& text, const char* face) {
+    const auto screen = testing::generateScreen({"minus", {"ar-SA"}, "light", {{text, "short", face, 400, 40, 12, false}}});
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    if (!image || screen.labels.size() != 1) return {};
+    const auto& b = screen.labels.front().box;
+    return {PixPtr(pixConvertRGBToLuminance(image->pix())), PixelRect{b.x - 8, b.y - 8, b.width + 16, b.height + 16}};
+}
 
 struct MinusCase {
     const char* name;
@@ -31,14 +42,10 @@ class ArabicMinusSignTest : public ::testing::TestWithParam<MinusCase> {};
 // a dash between two numbers and a letter beside a number stay as read.
 TEST_P(ArabicMinusSignTest, JoinsTheBarToTheNumber) {
     const auto& c = GetParam();
-    const auto screen = testing::generateScreen({"minus", {"ar-SA"}, "light", {{c.drawnText, "short", c.face, 400, 40, 12, false}}});
-    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-    ASSERT_TRUE(image);
-    ASSERT_EQ(screen.labels.size(), 1u);
-    PixPtr gray(pixConvertRGBToLuminance(image->pix()));
-    const auto& b = screen.labels.front().box;
+    const auto [gray, window] = drawnLabel(c.drawnText, c.face);
+    ASSERT_TRUE(gray);
     std::vector<PixelRect> pieces;
-    for (const auto& m : ArabicIndicDigits::marks(gray.get(), {b.x - 8, b.y - 8, b.width + 16, b.height + 16}))
+    for (const auto& m : ArabicIndicDigits::marks(gray.get(), window))
         pieces.push_back(m.box);
     std::sort(pieces.begin(), pieces.end(), [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
     ASSERT_EQ(pieces.size(), c.read.size());
@@ -80,14 +87,10 @@ class ArabicMinusInkTest : public ::testing::TestWithParam<InkMinusCase> {};
 // number's minus; a dash going on to a word is not.
 TEST_P(ArabicMinusInkTest, FindsTheUnreadBar) {
     const auto& c = GetParam();
-    const auto screen = testing::generateScreen({"minus", {"ar-SA"}, "light", {{c.drawnText, "short", c.face, 400, 40, 12, false}}});
-    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-    ASSERT_TRUE(image);
-    ASSERT_EQ(screen.labels.size(), 1u);
-    PixPtr gray(pixConvertRGBToLuminance(image->pix()));
-    const auto& b = screen.labels.front().box;
+    const auto [gray, window] = drawnLabel(c.drawnText, c.face);
+    ASSERT_TRUE(gray);
     PixelRect number;
-    for (const auto& m : ArabicIndicDigits::marks(gray.get(), {b.x - 8, b.y - 8, b.width + 16, b.height + 16}))
+    for (const auto& m : ArabicIndicDigits::marks(gray.get(), window))
         if (const auto glyph = ArabicIndicDigits::classify(m); glyph && c.numberText.find(*glyph) != std::string::npos)
             number = number.united(m.box);
     ASSERT_GT(number.width, 0);

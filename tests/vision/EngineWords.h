@@ -1,7 +1,9 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "support/Text.h"
 #include "vision/text/RecognizedWord.h"
 
 namespace kelvora::testing {
@@ -51,6 +53,31 @@ inline InkedLine inkedLine(const std::vector<std::vector<InkedLetter>>& words) {
         x += 12;
     }
     return line;
+}
+
+// A label of the engine's words, 28 px high at y = 10: a symbol per code point, 14 px wide,
+// `space` px between words.
+inline std::vector<RecognizedWord> spacedLabel(const std::vector<std::string>& words, int space = 8) {
+    std::vector<RecognizedWord> label;
+    int x = 100;
+    for (const auto& text : words) {
+        RecognizedWord w;
+        for (char32_t c : text::codePoints(text)) {
+            w.symbols.push_back({text::fromCodePoints(std::u32string(1, c)), {x, 10, 14, 28}, 0.9f});
+            x += 15;
+        }
+        w.fitToSymbols();
+        label.push_back(w);
+        x += space;
+    }
+    return label;
+}
+
+// A label's words' texts, `separator` between them.
+inline std::string labelText(const std::vector<RecognizedWord>& label, const char* separator = " ") {
+    std::string s;
+    for (const auto& w : label) s += (s.empty() ? "" : separator) + w.text;
+    return s;
 }
 
 } // namespace kelvora::testing

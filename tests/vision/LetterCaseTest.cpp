@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/LetterCase.h"
 
@@ -122,9 +123,7 @@ TEST(LetterCaseTest, ADigitAtTheXHeightIsTheSmallLetterOfItsShape) {
         SCOPED_TRACE(c.name);
         auto l = words(c.drawn);
         LetterCase::mend(l.words, l.glyphs, c.lineScript);
-        std::string read;
-        for (const auto& w : l.words) read += (read.empty() ? "" : " ") + w.text;
-        EXPECT_EQ(read, c.expected);
+        EXPECT_EQ(testing::labelText(l.words), c.expected);
     }
 }
 
@@ -150,9 +149,7 @@ TEST(LetterCaseTest, ACapitalOpeningAWordAmidASentenceAtTheXHeightIsSmall) {
         SCOPED_TRACE(c.name);
         auto l = words(c.drawn);
         LetterCase::mend(l.words, l.glyphs, ScriptPreference::Script::cyrillic);
-        std::string read;
-        for (const auto& w : l.words) read += (read.empty() ? "" : " ") + w.text;
-        EXPECT_EQ(read, c.expected);
+        EXPECT_EQ(testing::labelText(l.words), c.expected);
     }
 }
 
@@ -175,9 +172,7 @@ TEST(LetterCaseTest, ACapitalZeAloneAmidASentenceAsTallAsAFigureIsAThree) {
         SCOPED_TRACE(c.name);
         auto l = words(c.drawn);
         LetterCase::mend(l.words, l.glyphs, ScriptPreference::Script::cyrillic);
-        std::string read;
-        for (const auto& w : l.words) read += (read.empty() ? "" : " ") + w.text;
-        EXPECT_EQ(read, c.expected);
+        EXPECT_EQ(testing::labelText(l.words), c.expected);
     }
 }
 

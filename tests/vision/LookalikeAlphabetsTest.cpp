@@ -4,34 +4,12 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/EngineWords.h"
 #include "vision/text/LookalikeAlphabets.h"
 
 namespace kelvora {
 namespace {
 namespace lookalikeAlphabetsTest {
-
-// A label of the engine's words: a symbol per code point, 14 px wide.
-std::vector<RecognizedWord> label(const std::vector<std::string>& words) {
-    std::vector<RecognizedWord> label;
-    int x = 100;
-    for (const auto& text : words) {
-        RecognizedWord w;
-        for (char32_t c : text::codePoints(text)) {
-            w.symbols.push_back({text::fromCodePoints(std::u32string(1, c)), {x, 10, 14, 28}, 0.9f});
-            x += 15;
-        }
-        w.fitToSymbols();
-        label.push_back(w);
-        x += 8;
-    }
-    return label;
-}
-
-std::string textOf(const std::vector<RecognizedWord>& label) {
-    std::string s;
-    for (const auto& w : label) s += (s.empty() ? "" : " ") + w.text;
-    return s;
-}
 
 TEST(LookalikeAlphabetsTest, AWordGoesBackToTheAlphabetItsContextTells) {
     struct Case {
@@ -56,9 +34,9 @@ TEST(LookalikeAlphabetsTest, AWordGoesBackToTheAlphabetItsContextTells) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto read = label(c.read);
+        auto read = testing::spacedLabel(c.read);
         LookalikeAlphabets::mend(read, c.greek);
-        EXPECT_EQ(textOf(read), c.expected);
+        EXPECT_EQ(testing::labelText(read), c.expected);
         for (const auto& w : read) {
             std::string joined;
             for (const auto& s : w.symbols) joined += s.text;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/MiddleDots.h"
 #include "vision/text/PixPtr.h"
@@ -23,12 +24,6 @@ RecognizedWord word(const std::string& text, const std::vector<PixelRect>& symbo
     }
     w.fitToSymbols();
     return w;
-}
-
-std::string joined(const std::vector<RecognizedWord>& words) {
-    std::string s;
-    for (const auto& w : words) s += (s.empty() ? "" : "|") + w.text;
-    return s;
 }
 
 std::vector<PixelRect> operator+(std::vector<PixelRect> a, const std::vector<PixelRect>& b) {
@@ -76,7 +71,7 @@ TEST(MiddleDotsTest, TellsAMiddleDotFromWhatWasReadOverIt) {
         auto words = c.words;
         const PixPtr gray = testing::inkBlocks(140, 60, c.ink);
         MiddleDots::mend(words, gray.get());
-        EXPECT_EQ(joined(words), c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
 }
 
@@ -100,7 +95,7 @@ TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
         std::vector<RecognizedWord> words = {word("14", {d1, d2}), word("83", {d3, d4})};
         const PixPtr gray = testing::inkBlocks(240, 60, c.ink);
         MiddleDots::mend(words, gray.get());
-        EXPECT_EQ(joined(words), c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
 }
 
@@ -109,13 +104,13 @@ TEST(MiddleDotsTest, LeavesALabelWithoutTheScreenshotOrDigitsAsItIs) {
     const std::vector<RecognizedWord> read = {word("14\u00B0", {d1, d2, {50, 23, 5, 5}}), word("83", {d3, d4})};
     auto words = read;
     MiddleDots::mend(words, nullptr);
-    EXPECT_EQ(joined(words), "14\u00B0|83");
+    EXPECT_EQ(testing::labelText(words, "|"), "14\u00B0|83");
     // Lower-case letters only: no band to tell halfway up by.
     std::vector<RecognizedWord> letters = {word("ab\u00B0", {{0, 20, 18, 20}, {20, 20, 18, 20}, {50, 23, 5, 5}}),
                                            word("cd", {{70, 20, 18, 20}, {90, 20, 18, 20}})};
     const PixPtr gray = testing::inkBlocks(140, 60, {{0, 20, 18, 20}, {20, 20, 18, 20}, {50, 22, 6, 6}, {70, 20, 18, 20}, {90, 20, 18, 20}});
     MiddleDots::mend(letters, gray.get());
-    EXPECT_EQ(joined(letters), "ab\u00B0|cd");
+    EXPECT_EQ(testing::labelText(letters, "|"), "ab\u00B0|cd");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vision/text/InkWindow.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace bahtsign {
@@ -18,23 +19,11 @@ bool isLatinOrFigure(const std::string& t) {
     return std::any_of(t.begin(), t.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
-PixelRect pieceBox(const std::vector<std::pair<int, int>>& piece) {
-    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-    for (const auto& [x, y] : piece) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    return piece.empty() ? PixelRect{} : PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
-int middleOf(std::vector<int> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 } // namespace bahtsign
 
-
 bool ThaiBahtSign::hasStems(const std::vector<std::pair<int, int>>& piece) {
-    const PixelRect box = bahtsign::pieceBox(piece);
+    const PixelRect box = boxOfPoints(piece);
     if (box.height < 10 || box.width < 5) return false;
     std::vector<int> left(static_cast<std::size_t>(box.height), INT_MAX), right(static_cast<std::size_t>(box.height), INT_MIN);
     for (const auto& [x, y] : piece) {
@@ -76,7 +65,7 @@ void ThaiBahtSign::restore(std::vector<RecognizedWord>& label, Pix* gray) {
         if (ink.empty()) continue;
         std::vector<PixelRect> boxes;
         std::vector<std::vector<std::pair<int, int>>> pieces;
-        for (auto& m : ink.marks()) boxes.push_back(bahtsign::pieceBox(m)), pieces.push_back(std::move(m));
+        for (auto& m : ink.marks()) boxes.push_back(boxOfPoints(m)), pieces.push_back(std::move(m));
         // The piece under the 8, whole inside the window (not a neighbour's ink cut at its edge).
         const double cx = eight.centerX(), cy = eight.y + eight.height / 2.0;
         std::size_t sign = pieces.size();
@@ -93,7 +82,7 @@ void ThaiBahtSign::restore(std::vector<RecognizedWord>& label, Pix* gray) {
         for (std::size_t k = 0; k < pieces.size(); ++k)
             if (k != sign && boxes[k].x >= sb.centerX() && boxes[k].height >= 0.6 * h)
                 tops.push_back(boxes[k].y), bottoms.push_back(boxes[k].bottom());
-        if (tops.empty() || sb.y > bahtsign::middleOf(tops) || sb.bottom() <= bahtsign::middleOf(bottoms)) continue;
+        if (tops.empty() || sb.y > upperMedian(tops) || sb.bottom() <= upperMedian(bottoms)) continue;
         // What was read on the sign's ink before the 8 ("@8") goes with it.
         std::size_t first = s;
         while (first > 0 && symbols[first - 1].box.centerX() >= sb.x) --first;

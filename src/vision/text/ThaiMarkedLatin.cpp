@@ -1,11 +1,11 @@
 #include "vision/text/ThaiMarkedLatin.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace markedlatin {
@@ -18,17 +18,6 @@ bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 bool isFigures(const std::string& t) { return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }); }
 bool allLatinLetters(const std::string& t) { return !t.empty() && std::all_of(t.begin(), t.end(), isLatinLetter); }
 
-PixelRect boxAround(const std::vector<std::pair<int, int>>& piece) {
-    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-    for (const auto& [x, y] : piece) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    return piece.empty() ? PixelRect{} : PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
-int middleValue(std::vector<int> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 // The pieces of ink about `w` in `gray`, whole inside the window looked at.
 std::vector<PixelRect> piecesAbout(const RecognizedWord& w, Pix* gray) {
     const int h = w.box.height;
@@ -37,7 +26,7 @@ std::vector<PixelRect> piecesAbout(const RecognizedWord& w, Pix* gray) {
     if (ink.empty()) return out;
     const PixelRect& area = ink.rect();
     for (const auto& m : ink.marks()) {
-        const PixelRect b = boxAround(m);
+        const PixelRect b = boxOfPoints(m);
         if (b.y > area.y && b.bottom() < area.bottom()) out.push_back(b);
     }
     return out;
@@ -53,7 +42,7 @@ int ThaiMarkedLatin::marksApart(const RecognizedWord& w, const std::vector<Pixel
     std::vector<int> tops, bottoms;
     for (const auto& p : pieces)
         if (2 * p.height >= tallest) tops.push_back(p.y), bottoms.push_back(p.bottom());
-    const int top = markedlatin::middleValue(tops), bottom = markedlatin::middleValue(bottoms);
+    const int top = upperMedian(tops), bottom = upperMedian(bottoms);
     int apart = 0;
     for (const auto& p : pieces) {
         const double middle = p.centerX();

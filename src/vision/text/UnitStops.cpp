@@ -8,6 +8,7 @@
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -16,11 +17,6 @@ namespace unitStops {
 bool isDigitText(const std::string& s) {
     const std::u32string c = text::codePoints(s);
     return c.size() == 1 && u_isdigit(static_cast<UChar32>(c[0]));
-}
-
-int median(std::vector<int> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace unitStops
@@ -39,7 +35,7 @@ void UnitStops::restore(std::vector<RecognizedWord>& label, Pix* gray) {
     for (const auto& s : label[label.size() - 2].symbols)
         if (isDigitText(s.text)) bottoms.push_back(s.box.bottom()), heights.push_back(s.box.height);
     if (bottoms.empty() || !isDigitText(label[label.size() - 2].symbols.back().text)) return;
-    const int baseline = median(bottoms), height = median(heights);
+    const int baseline = upperMedian(bottoms), height = upperMedian(heights);
     if (height < 8) return;
     const RecognizedSymbol& last = unit.symbols.back();
     const int from = last.box.x + last.box.width / 2;
