@@ -8,6 +8,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
 namespace {
@@ -30,7 +31,6 @@ void join(RecognizedWord& a, RecognizedWord b, bool before = false) {
 }
 
 bool isThai(char32_t c) { return (c >= 0x0E01 && c <= 0x0E3A) || (c >= 0x0E40 && c <= 0x0E4E); }
-bool isThaiConsonant(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
 bool isLowerMark(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
 bool isArabicLetterCode(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 
@@ -125,13 +125,13 @@ std::vector<bool> strayConsonants(const std::vector<RecognizedWord>& label, cons
         const auto& mineSymbol = symbol(places[i]);
         const auto c = text::codePoints(mineSymbol.text);
         const auto ink = inkOf(mineSymbol.box);
-        if (c.size() != 1 || !isThaiConsonant(c[0]) || !ink) continue;
+        if (c.size() != 1 || !thai::isConsonant(c[0]) || !ink) continue;
         const long mine = overlap(mineSymbol.box, glyphs[*ink]);
         for (std::size_t k = 0; k < places.size() && !stray[i]; ++k) {
             if (k == i) continue;
             const auto& other = symbol(places[k]);
             const auto oc = text::codePoints(other.text);
-            stray[i] = oc.size() == 1 && isThaiConsonant(oc[0]) && inkOf(other.box) == ink &&
+            stray[i] = oc.size() == 1 && thai::isConsonant(oc[0]) && inkOf(other.box) == ink &&
                        overlap(other.box, glyphs[*ink]) > mine;
             // The engine's boxes stray too: either may be the one read out of the other's ink.
             if (stray[i]) stray[k] = true;

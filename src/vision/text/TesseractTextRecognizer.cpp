@@ -2409,6 +2409,9 @@ void joinAcrossBrackets(std::vector<ReadRegion>& read) {
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     const ScriptProfile profile = profileOf(languages);
     const auto lineScript = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
+    // Greek and Cyrillic share the mends of cased alphabets that space their words.
+    const bool greek = lineScript == ScriptPreference::Script::greek;
+    const bool alphabet = greek || lineScript == ScriptPreference::Script::cyrillic;
     const bool japanese = languages.starts_with("jpn"), han = japanese || languages.starts_with("chi");
     TextRegionDetector::Options options;
     options.compoundGlyphs = profile.compoundGlyphs;
@@ -2494,22 +2497,19 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
-            if (!key && lineScript == ScriptPreference::Script::greek) GreekCapitalInk::mend(label, gray);
+            if (!key && greek) GreekCapitalInk::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
             if (!key) HebrewLetterInk::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
-            if (!key && lineScript == ScriptPreference::Script::greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
-            if (!key && (lineScript == ScriptPreference::Script::greek || lineScript == ScriptPreference::Script::cyrillic))
-                AlphabetWordSpaces::mend(label, read[i].region.glyphs, lineScript == ScriptPreference::Script::greek,
-                                         dictionaryOf(pass.api));
-            if (!key && (lineScript == ScriptPreference::Script::greek || lineScript == ScriptPreference::Script::cyrillic))
-                AlphabetCapitals::restore(label, lineScript == ScriptPreference::Script::greek, dictionaryOf(pass.api));
-            if (!key && (lineScript == ScriptPreference::Script::greek || lineScript == ScriptPreference::Script::cyrillic))
-                LookalikeAlphabets::mend(label, lineScript == ScriptPreference::Script::greek);
-            if (!key && (lineScript == ScriptPreference::Script::greek || lineScript == ScriptPreference::Script::cyrillic))
+            if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
+            if (!key && alphabet) {
+                AlphabetWordSpaces::mend(label, read[i].region.glyphs, greek, dictionaryOf(pass.api));
+                AlphabetCapitals::restore(label, greek, dictionaryOf(pass.api));
+                LookalikeAlphabets::mend(label, greek);
                 UnitStops::restore(label, gray);
+            }
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));

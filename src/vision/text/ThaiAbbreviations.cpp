@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/Text.h"
+#include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
 namespace thaiabbreviations {
@@ -16,9 +17,7 @@ constexpr std::size_t mostLetters = 3;
 
 bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool isThaiConsonant(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
 // The vowels and tone marks over and under a consonant.
-bool isThaiMark(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E); }
 
 } // namespace
 } // namespace thaiabbreviations
@@ -40,8 +39,8 @@ bool ThaiAbbreviations::takes(const std::vector<RecognizedWord>& read, const Rec
         if (w.confidence < thaiabbreviations::sureThai) return false;
         for (const char32_t c : text::codePoints(w.text)) {
             if (c == '.') ++stops;
-            else if (thaiabbreviations::isThaiConsonant(c)) ++consonants;
-            else if (!thaiabbreviations::isThaiMark(c)) return false;
+            else if (thai::isConsonant(c)) ++consonants;
+            else if (!thai::isMarkAbove(c) && !thai::isMarkBelow(c)) return false;
         }
     }
     const std::string& t = before.text;

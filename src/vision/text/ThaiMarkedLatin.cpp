@@ -5,6 +5,7 @@
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/ThaiLetters.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -55,16 +56,16 @@ int ThaiMarkedLatin::marksApart(const RecognizedWord& w, const std::vector<Pixel
 
 bool ThaiMarkedLatin::takes(const std::vector<RecognizedWord>& read) {
     if (read.empty()) return false;
-    bool thai = false;
+    bool anyThai = false;
     float confidence = 0;
     for (const auto& w : read) {
         for (const char32_t c : text::codePoints(w.text)) {
-            if (c >= 0x0E01 && c <= 0x0E2E) thai = true;
+            if (thai::isConsonant(c)) anyThai = true;
             else if (!(c >= 0x0E30 && c <= 0x0E4E) && !(c >= '0' && c <= '9')) return false;
         }
         confidence += w.confidence / static_cast<float>(read.size());
     }
-    return thai && confidence >= markedlatin::sureThai;
+    return anyThai && confidence >= markedlatin::sureThai;
 }
 
 void ThaiMarkedLatin::readInto(std::vector<RecognizedWord>& words, Pix* gray, const Reader& readThai) {

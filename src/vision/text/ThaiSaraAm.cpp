@@ -10,17 +10,13 @@
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetters.h"
 #include "vision/text/ThaiStackedMarks.h"
 
 namespace kelvora {
 namespace {
 
 constexpr char32_t kSaraAaOfRing = 0x0E32, kSaraAmOfRing = 0x0E33;
-
-bool isConsonantOfRing(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
-bool isToneOfRing(char32_t c) { return c >= 0x0E48 && c <= 0x0E4B; }
-bool isMarkAboveOfRing(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || (c >= 0x0E47 && c <= 0x0E4E); }
-bool isMarkBelowOfRing(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
 
 // A circle is about as wide as tall; the tone marks are narrow strokes or wide hooks, and
 // mai tho's loop in looped faces comes with a tail that widens it.
@@ -30,12 +26,6 @@ bool roundOfRing(const PixelRect& r) { return r.width >= 0.6 * r.height && r.wid
 bool closesLoopOfRing(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
     const auto cell = ThaiGlyphShapes::loopCells(piece, box);
     return std::find(cell.begin(), cell.end(), std::uint8_t{0}) != cell.end();
-}
-
-PixelRect boxOfRingPoints(const std::vector<std::pair<int, int>>& points) {
-    PixelRect box;
-    for (const auto& [x, y] : points) box = box.united({x, y, 1, 1});
-    return box;
 }
 
 } // namespace
@@ -55,15 +45,15 @@ void ThaiSaraAm::restore(std::vector<RecognizedWord>& label, const std::vector<P
         }
         const std::size_t here = letter;
         letter += static_cast<std::size_t>(standing);
-        if (!isConsonantOfRing(places[i].c) || here >= letters.size()) {
+        if (!thai::isConsonant(places[i].c) || here >= letters.size()) {
             ++i;
             continue;
         }
         std::vector<char32_t> above;
         std::size_t j = i + 1;
-        for (; j < places.size() && (isMarkAboveOfRing(places[j].c) || isMarkBelowOfRing(places[j].c)); ++j)
-            if (isMarkAboveOfRing(places[j].c)) above.push_back(places[j].c);
-        const bool toneAlone = above.size() == 1 && isToneOfRing(above.front());
+        for (; j < places.size() && (thai::isMarkAbove(places[j].c) || thai::isMarkBelow(places[j].c)); ++j)
+            if (thai::isMarkAbove(places[j].c)) above.push_back(places[j].c);
+        const bool toneAlone = above.size() == 1 && thai::isTone(above.front());
         if (j < places.size() && places[j].c == kSaraAaOfRing && (above.empty() || toneAlone)) {
             const PixelRect& piece = letters[here];
             std::vector<PixelRect> over;
@@ -94,7 +84,7 @@ void ThaiSaraAm::restore(std::vector<RecognizedWord>& label, Pix* gray) {
     if (window.empty() || span.empty()) return;
     const auto pieces = window.marks();
     std::vector<PixelRect> boxes;
-    for (const auto& points : pieces) boxes.push_back(boxOfRingPoints(points));
+    for (const auto& points : pieces) boxes.push_back(boxOfPoints(points));
     const auto above = ThaiGlyphShapes::marksAbove(boxes);
     const double h = above.letterHeight;
     const auto middle = ThaiGlyphShapes::lettersMiddle(boxes, h);

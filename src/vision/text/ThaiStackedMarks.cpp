@@ -7,6 +7,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
 namespace {
@@ -15,11 +16,7 @@ constexpr char32_t kSaraAaOfStack = 0x0E32, kSaraAmOfStack = 0x0E33;
 constexpr char32_t kTonesOfStack[] = {0x0E48, 0x0E49, 0x0E4A, 0x0E4B};
 constexpr char32_t kVowelsAboveOfStack[] = {0x0E31, 0x0E34, 0x0E35, 0x0E36, 0x0E37};
 
-bool isConsonantOfStack(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
 bool isVowelAboveOfStack(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37); }
-bool isToneOfStack(char32_t c) { return c >= 0x0E48 && c <= 0x0E4B; }
-bool isMarkAboveOfStack(char32_t c) { return isVowelAboveOfStack(c) || c == 0x0E47 || (c >= 0x0E48 && c <= 0x0E4E); }
-bool isMarkBelowOfStack(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
 
 // `label` with code point `c` put at `p` (before the one there), or put in its place. A symbol
 // of one code point stays so: a new mark is a symbol of its own, as the engine gives it.
@@ -63,11 +60,11 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
             passed += static_cast<std::size_t>(ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c))));
             if (passed > letter) break;
         }
-        if (i >= places.size() || !isConsonantOfStack(places[i].c)) continue;
+        if (i >= places.size() || !thai::isConsonant(places[i].c)) continue;
         std::vector<std::size_t> above;
         std::size_t j = i + 1;
-        for (; j < places.size() && (isMarkAboveOfStack(places[j].c) || isMarkBelowOfStack(places[j].c)); ++j)
-            if (isMarkAboveOfStack(places[j].c)) above.push_back(j);
+        for (; j < places.size() && (thai::isMarkAbove(places[j].c) || thai::isMarkBelow(places[j].c)); ++j)
+            if (thai::isMarkAbove(places[j].c)) above.push_back(j);
         if (above.size() != 1) continue;
         const ThaiStackedMarks::Place& mark = places[above.front()];
         std::vector<std::vector<RecognizedWord>> candidates;
@@ -75,9 +72,9 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
             ThaiStackedMarks::Place after = mark;
             ++after.at;
             for (const char32_t tone : kTonesOfStack) candidates.push_back(changedOfStack(label, after, tone, false));
-        } else if (isToneOfStack(mark.c) && j < places.size() && places[j].c == kSaraAaOfStack) {
+        } else if (thai::isTone(mark.c) && j < places.size() && places[j].c == kSaraAaOfStack) {
             candidates.push_back(changedOfStack(label, places[j], kSaraAmOfStack, true));
-        } else if (isToneOfStack(mark.c)) {
+        } else if (thai::isTone(mark.c)) {
             for (const char32_t vowel : kVowelsAboveOfStack) candidates.push_back(changedOfStack(label, mark, vowel, false));
         }
         const auto read = MarkedScriptWords::dictionaryFit(label, isWord);
