@@ -151,5 +151,39 @@ TEST(HanColonsTest, NoWordSpaceFollowsAFullWidthStop) {
     }
 }
 
+TEST(HanColonsTest, AColonSetCloseAfterALatinWordKeepsTheSpaceAfterIt) {
+    // "Re" and a colon's dots (one column, 4 px wide) `before` px after the "e", then "木曜" whose
+    // ink starts `after` px after the dots; Han 30 px tall.
+    struct Case {
+        const char* name;
+        const char* colon;
+        int before, after;
+        bool inkKnown;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"an ASCII colon and a space", ":", 3, 11, true, {"Re: ", "木曜"}},
+        {"read in its full-width form", "\uFF1A", 3, 11, true, {"Re: ", "木曜"}},
+        {"a full-width colon's dots about its em's middle", "\uFF1A", 13, 13, true, {"Re\uFF1A", "木曜"}},
+        {"a full-width colon's blank after its dots", "\uFF1A", 3, 22, true, {"Re\uFF1A", "木曜"}},
+        {"set close to the Han after it", ":", 3, 4, true, {"Re:", "木曜"}},
+        {"the Han's ink not known", ":", 3, 11, false, {"Re:", "木曜"}},
+    };
+    for (const auto& c : cases) {
+        const int dots = 27 + c.before, han = dots + 4 + c.after;
+        const std::vector<PixelRect> glyphs{{0, 12, 12, 26}, {15, 19, 12, 19}, {dots, 20, 4, 4}, {dots, 31, 4, 4},
+                                            {han, 10, 28, 30}, {han + 30, 10, 28, 30}};
+        RecognizedWord latin = lineWord(std::string("Re") + c.colon, 0, 14, 26);
+        latin.inkLeft = 0, latin.inkRight = dots + 4;
+        RecognizedWord glyph = lineWord("木曜", han, 30, 30);
+        if (c.inkKnown) glyph.inkLeft = han, glyph.inkRight = han + 58;
+        std::vector<RecognizedWord> words{latin, glyph};
+        HanColons::spaceAfterLatinColons(words, glyphs);
+        std::vector<std::string> got;
+        for (const auto& w : words) got.push_back(w.text);
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

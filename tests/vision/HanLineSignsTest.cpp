@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,6 +169,9 @@ TEST(HanLineSignsTest, TellsTheSignABarStandsForFromItsInkAndNeighbours) {
         // A wave between figures.
         {"7~8番", wave, "7〜8番", true},
         {"7ー8号", wave, "7～8号"},
+        // The kana the line model reads for one; a kana's own ink stays as read.
+        {"F列 7て8番", wave, "F列 7〜8番", true},
+        {"7て8番", {{3, 3, 22, 24}}, "7て8番", true},
         // Glyphs are left as read: the Han one and the kana bar fill their em, the kana bar
         // follows kana, and a stroke with another in its column is a glyph's.
         {"周一 2", whole, "周一 2"},
@@ -184,13 +188,51 @@ TEST(HanLineSignsTest, TellsTheSignABarStandsForFromItsInkAndNeighbours) {
         for (const auto& w : words)
             for (const auto& s : w.symbols) {
                 const std::string t = s.text;
-                const bool bar = t == "\u4E00" || t == "\u30FC" || t == "-" || t == "\u2013" || t == "~";
+                const bool bar = t == "\u4E00" || t == "\u30FC" || t == "-" || t == "\u2013" || t == "~" || t == "\u3066";
                 if (!bar) {
                     ink.push_back({s.box.x + 3, 3, 22, 24});
                     continue;
                 }
                 for (const auto& m : c.bar) ink.push_back({s.box.x + m.x, m.y, m.width, m.height});
             }
+        const auto gray = testing::inkBlocks(words.back().box.right() + 40, 30, ink);
+        HanLineSigns::readBars(words, gray.get(), c.japanese);
+        EXPECT_EQ(spacedReading(words), c.expected) << c.reading;
+    }
+}
+
+// The line of `hanLineWords` drawn as ink, a block in each cell, and the case's marks in its one
+// empty cell, where the line model read nothing.
+TEST(HanLineSignsTest, AWaveDashDroppedBetweenFiguresIsPutBackFromItsInk) {
+    struct Case {
+        const char* reading;
+        std::vector<PixelRect> marks;  // x from the empty cell
+        const char* expected;
+        bool japanese = true;
+        bool drifted = false;  // the box of the glyph before the cell drifted over the wave
+    };
+    const std::vector<PixelRect> wave{{4, 11, 12, 4}, {14, 14, 12, 4}};
+    const Case cases[] = {
+        {"12日_14日の", wave, "12日〜14日の"},
+        {"12日_14日", wave, "12日〜14日", true, true},
+        {"7_8番", wave, "7〜8番"},
+        {"3月_5月", wave, "3月～5月", false},
+        // A straight bar, a wave before no figure and a wave with ink over it are left unread.
+        {"12日_14日", {{4, 14, 22, 2}}, "12日14日"},
+        {"8日_の", wave, "8日の"},
+        {"12日_14日", {{4, 11, 12, 4}, {14, 14, 12, 4}, {8, 2, 14, 5}}, "12日14日"},
+    };
+    for (const auto& c : cases) {
+        auto words = hanLineWords(c.reading);
+        std::vector<PixelRect> ink;
+        for (const auto& w : words)
+            for (const auto& s : w.symbols) ink.push_back({s.box.x + 3, 3, 22, 24});
+        const auto cps = text::codePoints(c.reading);
+        const int cell = 30 * static_cast<int>(std::find(cps.begin(), cps.end(), U'_') - cps.begin());
+        for (const auto& m : c.marks) ink.push_back({cell + m.x, m.y, m.width, m.height});
+        for (auto& w : words)
+            for (auto& s : w.symbols)
+                if (c.drifted && s.box.right() == cell - 2) s.box = {cell - 16, 0, 40, 30};
         const auto gray = testing::inkBlocks(words.back().box.right() + 40, 30, ink);
         HanLineSigns::readBars(words, gray.get(), c.japanese);
         EXPECT_EQ(spacedReading(words), c.expected) << c.reading;

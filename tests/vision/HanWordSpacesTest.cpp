@@ -260,5 +260,20 @@ TEST(HanWordSpacesTest, FiguresRunIntoOneColumnKeepTheirInkApartFromTheHanAfterT
     EXPECT_EQ(inks, (std::vector<std::pair<int, int>>{{0, 44}, {52, 101}}));
 }
 
+TEST(HanWordSpacesTest, AWholeNumberRunIntoOneColumnKeepsItsSpaceFromTheHanBeforeIt) {
+    // "订单号 48213" in a serif face whose figures touch: the number is one column 7 px after
+    // "号", and the engine boxed "号" and the figures some way to the right of their ink.
+    const auto ink = hanGlyphsAt({{0, 24}, {25, 24}, {50, 24}, {81, 58}});
+    RecognizedWord number;
+    for (int k = 0; k < 5; ++k) number.symbols.emplace_back(std::string(1, "48213"[k]), PixelRect{88 + 12 * k, 100, 11, 23}, 0.9f);
+    number.fitToSymbols();
+    RecognizedWord sign;
+    sign.symbols.emplace_back("号", PixelRect{62, 100, 24, 23}, 0.9f);
+    sign.fitToSymbols();
+    std::vector<RecognizedWord> words{hanWordOver({"订", "单"}, ink, 0), sign, number};
+    HanWordSpaces::mark(words, ink);
+    EXPECT_EQ(hanTextsOf(words), (std::vector<std::string>{"订单", "号", " 48213"}));
+}
+
 } // namespace
 } // namespace kelvora

@@ -1,6 +1,8 @@
 #include "vision/text/HanColons.h"
 
 #include <leptonica/allheaders.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -10,9 +12,13 @@
 #include <string>
 #include <utility>
 
+#include "support/Text.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/HanLineSigns.h"
+#include "vision/text/InkGaps.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
+#include "vision/text/UpperMedian.h"
 
 namespace kelvora {
 namespace {
@@ -211,6 +217,39 @@ void HanColons::dropSpacesAfterStops(std::vector<RecognizedWord>& words) {
         if (before.inkRight > before.inkLeft && after.inkRight > after.inkLeft) before.inkRight = after.inkRight;
         before.confidence = std::min(before.confidence, after.confidence);
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+}
+
+void HanColons::spaceAfterLatinColons(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    std::vector<int> heights;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (HanLineSigns::isHanOrKana(s.text)) heights.push_back(s.box.height);
+    const double em = upperMedian(std::move(heights));
+    if (em <= 0) return;
+    std::vector<PixelRect> ink;
+    std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(ink), [](const PixelRect& g) { return !g.empty(); });
+    const auto columns = InkGaps::columns(ink);
+    for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+        RecognizedWord &w = words[k], &next = words[k + 1];
+        const std::size_t n = w.symbols.size();
+        if (n < 2 || next.symbols.empty() || !isColonMark(w.symbols.back().text) || next.inkRight <= next.inkLeft) continue;
+        const auto letter = text::codePoints(w.symbols[n - 2].text);
+        if (letter.size() != 1 || !u_isalpha(static_cast<UChar32>(letter[0])) ||
+            ScriptText::scriptOf(letter[0]) != USCRIPT_LATIN || !HanLineSigns::isHanOrKana(next.symbols.front().text))
+            continue;
+        // The colon's dots: the last column before the next word's ink; the letter's before them.
+        std::size_t c = columns.size();
+        for (std::size_t j = 0; j < columns.size(); ++j)
+            if (columns[j].second <= next.inkLeft) c = j;
+        if (c == columns.size() || c == 0) continue;
+        const auto &dots = columns[c], &before = columns[c - 1];
+        const int after = next.inkLeft - dots.second;
+        if (dots.second - dots.first > 0.3 * em || dots.first - before.second >= 0.2 * em || after < 0.25 * em || after >= 0.6 * em)
+            continue;
+        w.symbols.back().text = ":";
+        w.symbols.emplace_back(" ", PixelRect{dots.second, w.box.y, after, w.box.height}, w.confidence);
+        w.rejoinText();
     }
 }
 

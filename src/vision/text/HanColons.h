@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
 struct Pix;
@@ -28,6 +29,11 @@ public:
     // A full-width colon, comma, stop or end mark holds its own blank: no word space follows
     // it (nor its ASCII form read after Han or kana), the word after it joins its word.
     static void dropSpacesAfterStops(std::vector<RecognizedWord>& words);
+
+    // A colon set close after a Latin word and a space before the Han or kana after it ("Re:
+    // 木曜日") is an ASCII one with its space: a full-width colon leaves the blank of its em before
+    // its dots, or the most of an em after them. `glyphs`: the line's ink, each word's ink told.
+    static void spaceAfterLatinColons(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 };
 
 } // namespace kelvora

@@ -101,6 +101,22 @@ bool isBarReading(const std::string& s) {
     return std::any_of(std::begin(bars), std::end(bars), [&](const char* b) { return s == b; });
 }
 
+// Kana the line model reads for a wave dash between figures ("7て8"): its ink tells.
+bool isWaveReading(const std::string& s) { return s == "\u3066" || s == "\u3078"; }
+
+// A wave's middle stands high in one half of its length and low in the other.
+bool isWave(const std::vector<std::pair<int, int>>& points, const PixelRect& box) {
+    auto middleAt = [&](int x) {
+        double sum = 0;
+        int n = 0;
+        for (const auto& [px, py] : points)
+            if (px == x) sum += py, ++n;
+        return n > 0 ? sum / n : 0.0;
+    };
+    const double rise = middleAt(box.x + box.width / 4) - middleAt(box.x + 3 * box.width / 4);
+    return box.height >= 4 && std::abs(rise) >= 0.3 * box.height;
+}
+
 struct BarInk {
     PixelRect box;
     bool wave = false;
@@ -135,17 +151,59 @@ std::optional<BarInk> barInkUnder(Pix* gray, const PixelRect& box, const PixelRe
         if (r.right() <= bar.x) ink.before = std::min(ink.before, bar.x - r.right());
         if (r.x >= bar.right()) ink.after = std::min(ink.after, r.x - bar.right());
     }
-    // A wave's middle stands high in one half of its length and low in the other.
-    auto middleAt = [&](int x) {
-        double sum = 0;
-        int n = 0;
-        for (const auto& [px, py] : marks[*best])
-            if (px == x) sum += py, ++n;
-        return n > 0 ? sum / n : 0.0;
-    };
-    const double rise = middleAt(bar.x + bar.width / 4) - middleAt(bar.x + 3 * bar.width / 4);
-    ink.wave = bar.height >= 4 && std::abs(rise) >= 0.3 * bar.height;
+    ink.wave = isWave(marks[*best], bar);
     return ink;
+}
+
+// A wave dash the line model drops with the figures about it ("12日14日"): a flat wavy mark alone
+// in its column, about the line's middle, that no symbol was read for, between a figure or a
+// glyph and the figure it runs to. It joins the word before it, set close.
+void restoreDroppedWaves(std::vector<RecognizedWord>& words, Pix* gray, const PixelRect& band, double em, bool japanese) {
+    auto at = symbolsOf(words);
+    const auto textAt = [&](std::size_t j) -> const std::string& { return words[at[j].first].symbols[at[j].second].text; };
+    const auto boxAt = [&](std::size_t j) -> const PixelRect& { return words[at[j].first].symbols[at[j].second].box; };
+    bool figures = false;
+    for (std::size_t j = 1; j < at.size(); ++j) figures = figures || DigitRuns::isDigit(textAt(j));
+    if (!figures) return;
+    const int pad = std::max(2, static_cast<int>(0.1 * em));
+    const InkWindow window(gray, {band.x - pad, band.y - pad, band.width + 2 * pad, band.height + 2 * pad});
+    if (window.empty()) return;
+    const auto marks = window.marks();
+    std::vector<PixelRect> boxes;
+    for (const auto& points : marks) boxes.push_back(boxOfPoints(points));
+    const int middle = band.y + band.height / 2;
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+        const PixelRect& r = boxes[m];
+        if (r.height > 0.4 * em || r.width < 0.4 * em || r.width > 1.1 * em || r.width < 2 * r.height) continue;
+        if (std::abs(r.centerY() - middle) > 0.25 * em || !isWave(marks[m], r)) continue;
+        const bool alone = std::none_of(boxes.begin(), boxes.end(), [&](const PixelRect& o) {
+            return &o != &r && std::min(o.right(), r.right()) - std::max(o.x, r.x) > 0.3 * r.width;
+        });
+        if (!alone) continue;
+        // The symbols on either side of its middle, and none read for it: a symbol whose box
+        // reaches over it stands for it unless other ink under its box is its own glyph (the
+        // engine's box of the glyph before the wave takes the wave in too).
+        std::optional<std::size_t> before;
+        bool covered = false;
+        for (std::size_t j = 0; j < at.size(); ++j) {
+            const PixelRect& b = boxAt(j);
+            if (b.centerX() < r.centerX()) before = j;
+            if (std::min(b.right(), r.right()) <= std::max(b.x, r.x)) continue;
+            const bool ownGlyph = std::any_of(boxes.begin(), boxes.end(), [&](const PixelRect& o) {
+                return &o != &r && o.area() > 3 && o.centerX() >= b.x && o.centerX() < b.right();
+            });
+            if (!ownGlyph) covered = true;
+        }
+        if (covered || !before || *before + 1 >= at.size()) continue;
+        const std::string& left = textAt(*before);
+        if (!DigitRuns::isDigit(textAt(*before + 1)) || (!DigitRuns::isDigit(left) && !HanLineSigns::isHanOrKana(left))) continue;
+        auto& word = words[at[*before].first];
+        const auto i = static_cast<std::ptrdiff_t>(at[*before].second) + 1;
+        word.symbols.insert(word.symbols.begin() + i, RecognizedSymbol(japanese ? "\u301C" : "\uFF5E", r, word.confidence));
+        word.rejoinText();
+        word.box = word.box.united(r);
+        at = symbolsOf(words);
+    }
 }
 
 // The em of a line: its Han and kana glyphs' height, else its digits' over their share of one.
@@ -210,6 +268,7 @@ void HanLineSigns::readBars(std::vector<RecognizedWord>& words, Pix* gray, bool 
     if (em < 8) return;
     PixelRect band;
     for (const auto& w : words) band = band.united(w.box);
+    restoreDroppedWaves(words, gray, band, em, japanese);
     for (std::size_t k = 0; k < words.size(); ++k) {
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
             auto at = symbolsOf(words);
@@ -218,9 +277,10 @@ void HanLineSigns::readBars(std::vector<RecognizedWord>& words, Pix* gray, bool 
                 return j >= 0 && j < static_cast<std::ptrdiff_t>(at.size()) ? words[at[j].first].symbols[at[j].second].text : "";
             };
             auto& s = words[k].symbols[i];
-            if (!isBarReading(s.text)) continue;
+            const bool kanaRead = isWaveReading(s.text);
+            if (!isBarReading(s.text) && !kanaRead) continue;
             const auto ink = barInkUnder(gray, s.box, band, em);
-            if (!ink) continue;
+            if (!ink || (kanaRead && !ink->wave)) continue;
             const double length = ink->box.width / em;
             const std::string before = textAt(here - 1);
             const bool spaced = i == 0;  // a word space before the bar

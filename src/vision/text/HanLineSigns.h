@@ -25,8 +25,9 @@ public:
     // which. The kana bar follows kana and "一" fills most of its em, while a minus is half an em
     // and opens a number, an em dash follows a sign or a figure, not a glyph, and a wave dash
     // is no straight bar at all (its middle rises and falls). A minus set apart from the glyph
-    // before it keeps the space, and joins the number it opens. `japanese`: the wave dash is
-    // Japanese's, not the full-width tilde.
+    // before it keeps the space, and joins the number it opens. A wave between figures is also
+    // read as a kana of its shape ("7て8") or dropped with the glyph before it ("12日14日"); its
+    // ink puts it back. `japanese`: the wave dash is Japanese's, not the full-width tilde.
     static void readBars(std::vector<RecognizedWord>& words, Pix* gray, bool japanese);
 
     // Brackets and quotes come in pairs: an opening one of another kind than the closing one it

@@ -31,6 +31,8 @@ constexpr double kMixedSpaceShare = 0.15;
 constexpr double kKanaSpaceShare = 0.18;
 // The least share of its em a whole Han glyph's ink fills.
 constexpr double kWholeGlyph = 0.75;
+// The most figures that one column of ink may hold.
+constexpr std::size_t kTouchingFigures = 8;
 // The share of its em a full-width bracket's ink and its empty side fill, less its bearing.
 constexpr double kBracketCell = 0.9;
 
@@ -277,12 +279,14 @@ void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<Pixel
                 const double width = (columns[j + t - 1].second - columns[j].first) / em;
                 reach(1, t, outsideBand(chars[i].band, width) + 0.15 * static_cast<double>(t - 1) + drift(i, middle));
             }
-            // A few characters over one column. Figures set tight touch more often than glyphs.
+            // A few characters over one column. Figures set tight touch more often than glyphs,
+            // a whole number at a time in some serif faces ("48213").
             InkBand together = chars[i].band;
             bool figures = chars[i].figure;
-            for (std::size_t u = 2; u <= 3 && i + u <= n; ++u) {
+            for (std::size_t u = 2; u <= kTouchingFigures && i + u <= n; ++u) {
                 together.low += chars[i + u - 1].band.low, together.high += chars[i + u - 1].band.high;
                 figures = figures && chars[i + u - 1].figure;
+                if (u > 3 && !figures) break;
                 const double width = (columns[j].second - columns[j].first) / em;
                 double c = outsideBand(together, width) + (figures ? 0.1 : 0.3) * static_cast<double>(u - 1);
                 for (std::size_t k = i; k < i + u; ++k) c += drift(k, (columns[j].first + columns[j].second) / 2.0);

@@ -2542,6 +2542,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
+            if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
             if (!key && han) HanColons::dropSpacesAfterStops(label);
             if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
