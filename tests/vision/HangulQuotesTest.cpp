@@ -54,6 +54,8 @@ TEST(HangulQuotesTest, PutsBackQuotesFromTheirInk) {
          "\u201C\uC9D0|\uBAA9\uB85D\u201D|\uBA54\uBAA8"},
         {"a mark in two pieces", {jim, mokrok, memo}, brokenSix(12) + nine(126) + syllables,
          "\u2018\uC9D0|\uBAA9\uB85D\u2019|\uBA54\uBAA8"},
+        {"a pair of one kind", {jim, mokrok, memo}, six(6) + six(12) + nine(126) + syllables,
+         "\u201C\uC9D0|\uBAA9\uB85D\u201D|\uBA54\uBAA8"},
         {"a lone quote by its head", {jim, mokrok, memo}, nine(126) + syllables, "\uC9D0|\uBAA9\uB85D\u2019|\uBA54\uBAA8"},
         // A stroke over other ink is a syllable's ("하"'s tick), a colon's dots stand low and stacked.
         {"a syllable's stroke", {jim, engineWord({{"\uD558", 62, 30}}), memo},

@@ -141,7 +141,10 @@ void HangulQuotes::restore(std::vector<RecognizedWord>& words, Pix* gray) {
     const auto readAs = [&](const Quote& q) {
         return q.readAt ? words[q.readAt->first].symbols[q.readAt->second].text : std::string{};
     };
-    const auto isDouble = [](const Quote& q) { return q.marks.size() == 2; };
+    // A pair's two quotes are of one kind: a double quote's mark may run into the letter beside it.
+    const auto isDouble = [&](const Quote& q) {
+        return q.marks.size() == 2 || (quotes.size() == 2 && (quotes[0].marks.size() == 2 || quotes[1].marks.size() == 2));
+    };
     // The first of a pair opens it and the second closes it; a lone one goes by its head, and
     // stays as read where that is a quote of its count.
     std::vector<std::pair<const Quote*, bool>> told;  // the quote, and whether it opens
