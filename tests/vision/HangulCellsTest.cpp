@@ -86,6 +86,14 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
          sureTeam,
          {"8", "\uC810"},
          false},
+        // "짐 목록 메" with "목록" one glyph, its strokes touching, read as "as": each letter's ink
+        // is the part of the glyph its box cuts.
+        {"syllablesOfOneGlyph",
+         {cellWord({{"\uC9D0", 20, 46}}), cellWord({{"a", 110, 44}, {"s", 156, 44}}), cellWord({{"\uBA54", 230, 46}})},
+         {{20, 10, 46, 50}, {110, 10, 92, 50}, {230, 10, 46, 50}},
+         {cellWord({{"\uBAA9", 112, 44, 0.95f}, {"\uB85D", 158, 44, 0.95f}})},
+         {"\uC9D0", "\uBAA9\uB85D", "\uBA54"},
+         true},
         // "48화" with the "8" boxed over "화": its ink is the syllable's, read already.
         {"boxOverASyllable",
          {cellWord({{"\uC77C", 20, 46}}), cellWord({{"4", 80, 26}, {"8", 110, 40}, {"\uD654", 128, 32}})},

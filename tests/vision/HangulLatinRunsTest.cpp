@@ -238,5 +238,49 @@ TEST(HangulLatinRunsTest, ReadsCodesOfADrawnKoreanLine) {
     EXPECT_EQ(testing::linesRead(spec), "'\uD0D1\uC2B9\uAD6C C7 \u00B7 \uC88C\uC11D 22A' 'F\uC5F4 7\u20138\uBC88' ");
 }
 
+// "F열" read as "열", the syllable's box over both marks: a capital's mark, lower and narrower than
+// the syllable's, on its baseline, is read alone by the Latin model. Syllables 30 px tall at y = 10.
+TEST(HangulLatinRunsTest, ReadsAloneACapitalReadIntoTheSyllableBesideIt) {
+    struct Case {
+        const char* name;
+        const char* syllable;
+        std::vector<PixelRect> marks;
+        const char* latin;
+        float sure;
+        std::string expected;
+        std::vector<int> asked;
+    };
+    const Case cases[] = {
+        {"capital", "\uC5F4", {{0, 14, 16, 26}, {22, 10, 30, 30}}, "F", 0.93f, "F\uC5F4", {0}},
+        {"unsure", "\uC5F4", {{0, 14, 16, 26}, {22, 10, 30, 30}}, "F", 0.6f, "\uC5F4", {0}},
+        // A round mark reads as a capital "O" as readily as a lead consonant's circle.
+        {"roundMark", "\uC5F4", {{0, 14, 16, 26}, {22, 10, 30, 30}}, "O", 0.95f, "\uC5F4", {0}},
+        // A lead consonant beside its vowel's stroke ("아"), and a mark as tall as the syllable.
+        {"leadBesideVowel", "\uC544", {{0, 14, 20, 22}, {26, 10, 10, 30}}, "O", 0.95f, "\uC544", {}},
+        {"tallMark", "\uC5F4", {{0, 10, 16, 30}, {22, 10, 30, 30}}, "F", 0.93f, "\uC5F4", {}},
+    };
+    for (const auto& c : cases) {
+        TextRegion region;
+        region.glyphs = c.marks;
+        for (const auto& m : c.marks) region.box = region.box.united(m);
+        region.glyphHeight = 30;
+        RecognizedWord w;
+        w.symbols.emplace_back(c.syllable, region.box, 0.9f);
+        w.fitToSymbols();
+        std::vector<RecognizedWord> words = {w};
+        std::vector<int> asked;
+        HangulLatinRuns::mend(words, region, [&](const TextRegion& part) {
+            asked.push_back(part.box.x);
+            RecognizedWord latin;
+            latin.confidence = c.sure;
+            latin.symbols.emplace_back(c.latin, part.box, c.sure);
+            latin.fitToSymbols();
+            return std::vector<RecognizedWord>{latin};
+        });
+        EXPECT_EQ(words.front().text, c.expected) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -39,6 +39,21 @@ PixelRect inkAcrossBox(const PixelRect& box, const std::vector<PixelRect>& glyph
     return ink;
 }
 
+// The ink under `box`, where a glyph at least `wide` counts by the part the box cuts of it: two
+// syllables whose strokes touch are one glyph, read as two Latin letters ("목록" as "as").
+PixelRect inkCutByBox(const PixelRect& box, const std::vector<PixelRect>& glyphs, int wide) {
+    PixelRect ink;
+    for (const auto& g : glyphs) {
+        const int left = std::max(g.x, box.x), right = std::min(g.right(), box.right());
+        if (g.width < wide) {
+            if (g.centerX() >= box.x && g.centerX() < box.right()) ink = ink.united(g);
+        } else if (right > left) {
+            ink = ink.united({left, g.y, right - left, g.height});
+        }
+    }
+    return ink;
+}
+
 } // namespace
 
 std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<RecognizedWord>& words,
@@ -55,7 +70,7 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
             const auto& s = words[k].symbols[i];
             if (!isLatinLetterOrFigure(s.text)) continue;
-            const auto ink = inkAcrossBox(s.box, glyphs);
+            const auto ink = inkCutByBox(s.box, glyphs, 3 * syllable / 2);
             // Capitals and figures reach about four fifths of a syllable's height; a tall narrow
             // letter ("l", "j") stays far under its width.
             if (ink.empty() || 10 * ink.height < 9 * syllable || 20 * ink.width < 13 * syllable ||

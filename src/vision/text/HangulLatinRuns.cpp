@@ -205,6 +205,53 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             end = begin;
         }
     }
+    // A capital set tight before a syllable ("F열") that the Korean model reads into the syllable's
+    // box: its mark stands apart from the syllable's own, lower and narrower, on its baseline.
+    // Last, so that the runs read again above have taken their own capitals' marks.
+    for (auto& w : words)
+        for (std::size_t i = 0; i < w.symbols.size(); ++i) {
+            const auto cps = text::codePoints(w.symbols[i].text);
+            if (cps.size() != 1 || !isSyllable(cps.front())) continue;
+            const PixelRect box = w.symbols[i].box;
+            std::vector<PixelRect> under;
+            for (const auto& g : region.glyphs)
+                if (g.centerX() >= box.x && g.centerX() < box.right()) under.push_back(g);
+            if (under.size() < 2) continue;
+            const PixelRect capital = under.front();
+            PixelRect rest;
+            for (std::size_t k = 1; k < under.size(); ++k) rest = rest.united(under[k]);
+            const double h = rest.height;
+            // The syllable keeps a whole cell: a lead consonant beside its vowel's stroke is no capital.
+            if (capital.right() > rest.x || rest.width < 0.6 * h || rest.width > 1.2 * h || capital.height < 0.6 * h ||
+                capital.height > 0.92 * h || capital.width > 0.8 * h || capital.y < rest.y + 0.05 * h ||
+                std::abs(capital.bottom() - rest.bottom()) > 0.12 * h)
+                continue;
+            // Either mark under another symbol's middle: the box stretched over the next syllable.
+            const auto readElsewhere = [&](const PixelRect& ink) {
+                return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& o) {
+                    return std::any_of(o.symbols.begin(), o.symbols.end(), [&](const RecognizedSymbol& t) {
+                        return &t != &w.symbols[i] && t.box.centerX() >= ink.x && t.box.centerX() < ink.right();
+                    });
+                });
+            };
+            if (readElsewhere(capital) || readElsewhere(rest)) continue;
+            TextRegion part;
+            part.box = capital;
+            part.glyphs = {capital};
+            part.glyphHeight = region.glyphHeight;
+            const auto read = readLatin(part);
+            if (read.size() != 1 || read[0].symbols.size() != 1 || read[0].confidence < 0.8f) continue;
+            const auto letter = text::codePoints(read[0].text);
+            // A jamo's circle or a vowel's stroke reads as "O" or "I" as readily.
+            if (letter.size() != 1 || !((letter[0] >= 'A' && letter[0] <= 'Z') || isDigit(letter[0])) ||
+                std::u32string_view(U"IO01").find(letter[0]) != std::u32string_view::npos)
+                continue;
+            w.symbols[i].box = {rest.x, box.y, box.right() - rest.x, box.height};
+            w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(i),
+                             RecognizedSymbol(read[0].text, capital, read[0].confidence));
+            ++i;
+            w.fitToSymbols();
+        }
 }
 
 }  // namespace kelvora

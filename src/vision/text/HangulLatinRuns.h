@@ -19,7 +19,9 @@ public:
     // the part before or after its syllables) is read again by `readLatin` (the Latin model on
     // the line's marks in `region` under the run); that reading replaces the run where it keeps
     // the run's figures at its ends and spells Latin letters in place of the digits or signs
-    // between them that the Latin model does not read there.
+    // between them that the Latin model does not read there. A syllable whose box also holds the
+    // mark of a capital set tight before it ("F열" read as "열") gets that capital back where the
+    // Latin model reads the mark alone surely as one.
     static void mend(std::vector<RecognizedWord>& words, const TextRegion& region,
                      const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin);
 

@@ -49,6 +49,7 @@
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HangulCells.h"
 #include "vision/text/HangulLatinRuns.h"
+#include "vision/text/HangulQuotes.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
@@ -2485,6 +2486,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicDottedLetters::keep(unpunctuated, label, dictionaryOf(pass.api));
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray);
             if (!key && !read[i].crop->singleGlyph) PairedMarks::restoreTwins(label, gray);
+            if (!key && profile.compoundGlyphs && !read[i].crop->singleGlyph) HangulQuotes::restore(label, gray);
             if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreOpeningQuotes(label, gray);
             if (!key) DigitRuns::mend(label, gray);
             if (!key) DigitShapes::mend(label, gray);
