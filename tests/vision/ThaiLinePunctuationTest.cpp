@@ -90,6 +90,14 @@ TEST(ThaiLinePunctuationTest, ReadsAMiddleDotOrADashLeftBetweenTwoWords) {
     std::vector<RecognizedWord> read{thaiWord({{ko, a}, {no, b}}), thaiWord({{"–", {70, 53, 28, 4}}}), thaiWord({{no, c}, {ko, d}})};
     ThaiLinePunctuation::restoreSeparators(read, {a, b, {70, 53, 28, 4}, c, d});
     EXPECT_EQ(textOf(read), ko + no + " – " + no + ko);
+    // A middle dot the engine read as a sign it resembles; a plus sign there is read as it is.
+    const PixelRect dot{82, 52, 7, 6};
+    for (const auto& [sign, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"*", ko + no + " · " + no + ko}, {"\"", ko + no + " · " + no + ko}, {"+", ko + no + " + " + no + ko}}) {
+        std::vector<RecognizedWord> lookalike{thaiWord({{ko, a}, {no, b}}), thaiWord({{sign, {83, 51, 6, 7}}}), thaiWord({{no, c}, {ko, d}})};
+        ThaiLinePunctuation::restoreSeparators(lookalike, {a, b, dot, c, d});
+        EXPECT_EQ(textOf(lookalike), expected) << sign;
+    }
     std::vector<RecognizedWord> after{thaiWord({{ko, a}, {no, b}})};
     ThaiLinePunctuation::restoreSeparators(after, {a, b, {70, 53, 28, 4}});
     EXPECT_EQ(textOf(after), ko + no);

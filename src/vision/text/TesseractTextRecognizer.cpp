@@ -98,7 +98,9 @@
 #include "vision/text/ThaiMarkedLatin.h"
 #include "vision/text/ThaiMarkPlaces.h"
 #include "vision/text/ThaiSaraAm.h"
+#include "vision/text/ThaiScriptJoints.h"
 #include "vision/text/ThaiStackedMarks.h"
+#include "vision/text/ThaiStopMarks.h"
 #include "vision/text/ThaiToneMarks.h"
 #include "vision/text/UnitStops.h"
 #include "vision/text/TextRegionDetector.h"
@@ -2516,6 +2518,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
+            if (!key && profile.thaiWords) ThaiStopMarks::mend(label, gray);
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreClosingStop(label, gray);
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreSeparators(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));
@@ -2540,6 +2543,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
+            if (!key && profile.thaiWords) ThaiScriptJoints::mend(label, gray);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
             // Han's spaces from its cells: the engine reads none between Han glyphs.

@@ -28,6 +28,34 @@ bool acrossOf(const PixelRect& a, const PixelRect& b) { return a.x < b.right() &
 // Roughly as wide as tall: a dot, not a stroke.
 bool roundish(const PixelRect& r) { return r.width <= 1.8 * r.height && r.height <= 1.8 * r.width; }
 
+// Signs the line model reads a middle dot as: an asterisk, a quote, a comma over it.
+bool looksLikeDot(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) {
+        return c == '*' || c == '"' || c == '\'' || c == ',' || c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D;
+    });
+}
+
+// A word of such signs over the dot `g` alone, between two words, becomes the dot.
+void readAsDot(std::vector<RecognizedWord>& label, const PixelRect& g, double h) {
+    const int margin = static_cast<int>(0.25 * h);
+    const PixelRect near{g.x - margin, g.y - margin, g.width + 2 * margin, g.height + 2 * margin};
+    bool before = false, after = false;
+    for (const auto& w : label) {
+        before = before || w.box.right() <= g.x;
+        after = after || w.box.x >= g.right();
+    }
+    if (!before || !after) return;
+    for (auto& w : label) {
+        if (!looksLikeDot(w.text) || !std::all_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                return s.box.x >= near.x && s.box.right() <= near.right() && s.box.y >= near.y && s.box.bottom() <= near.bottom();
+            }))
+            continue;
+        w.symbols = {{"·", g, w.confidence}};
+        w.fitToSymbols();
+    }
+}
+
 } // namespace
 
 void ThaiLinePunctuation::restoreClosingStop(std::vector<RecognizedWord>& label, Pix* gray) {
@@ -94,6 +122,7 @@ void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, 
             });
         });
         const bool stacked = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &g && acrossOf(o, g); });
+        if (read && !stacked && sign == "·") readAsDot(label, g, h);
         if (read || stacked) continue;
         // Between two words: the word after it is put after the nearest word before it.
         std::size_t left = label.size();

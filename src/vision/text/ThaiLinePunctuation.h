@@ -22,7 +22,8 @@ public:
     // Each glyph of the line (`glyphs`) that lies in the gap between two words of `label`, none
     // of whose symbols covers it, and is drawn as a middle dot (small, at the letters' middle) or
     // a dash (flat, at their middle; a hyphen, an en or an em dash by its length) becomes a
-    // word of its own there.
+    // word of its own there. A word between two others read over such a dot alone as a sign
+    // it resembles (an asterisk, a quote) becomes the dot.
     static void restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
 };
 

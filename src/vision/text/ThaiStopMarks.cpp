@@ -1,0 +1,116 @@
+#include "vision/text/ThaiStopMarks.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "support/Text.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetters.h"
+#include "vision/text/ThaiStackedMarks.h"
+#include "vision/text/UpperMedian.h"
+
+namespace kelvora {
+namespace {
+
+bool holdsMarkBelow(const std::vector<RecognizedWord>& label) {
+    return std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        return std::any_of(cps.begin(), cps.end(), thai::isMarkBelow);
+    });
+}
+
+} // namespace
+
+void ThaiStopMarks::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& pieces,
+                         const std::vector<PixelRect>& letters) {
+    if (letters.empty() || ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
+    std::vector<int> heights, bottoms;
+    for (const auto& l : letters) heights.push_back(l.height);
+    const double h = upperMedian(heights);
+    for (const auto& l : letters)
+        if (l.height >= 0.75 * h && l.height <= 1.25 * h) bottoms.push_back(l.bottom());
+    if (h < 8 || bottoms.empty()) return;
+    const int baseline = upperMedian(bottoms);
+    const auto places = ThaiStackedMarks::placesLeftToRight(label);
+    // What is done to each vowel under a letter: made the stop, or dropped.
+    struct Change {
+        ThaiStackedMarks::Place place;
+        std::optional<PixelRect> stop;
+    };
+    std::vector<Change> changes;
+    std::size_t letter = 0;
+    std::optional<std::size_t> consonant;  // the piece of the last consonant read
+    bool stopAfter = false;                // a stop read after it
+    for (const auto& p : places) {
+        const int standing = ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, p.c)));
+        if (standing > 0) {
+            consonant = thai::isConsonant(p.c) ? std::optional<std::size_t>(letter) : std::nullopt;
+            stopAfter = false;
+            letter += static_cast<std::size_t>(standing);
+            continue;
+        }
+        if (p.c == '.') stopAfter = true;
+        if (!thai::isMarkBelow(p.c) || !consonant) continue;
+        const PixelRect& l = letters[*consonant];
+        const double reach = 0.3 * h;
+        // A vowel's ink hangs below the foot of the letter, joined to it or apart.
+        const bool inkBelow = std::any_of(pieces.begin(), pieces.end(), [&](const PixelRect& b) {
+            return b.right() > l.x - reach && b.x < l.right() + reach && b.bottom() > baseline + 0.2 * h;
+        });
+        if (inkBelow) continue;
+        if (stopAfter) {
+            changes.push_back({p, std::nullopt});
+            continue;
+        }
+        const int next = *consonant + 1 < letters.size() ? letters[*consonant + 1].x : std::numeric_limits<int>::max();
+        const auto dot = std::find_if(pieces.begin(), pieces.end(), [&](const PixelRect& b) {
+            return b.width <= 0.45 * h && b.height <= 0.45 * h && b.width <= 2 * b.height && b.height <= 2 * b.width &&
+                   std::abs(b.bottom() - baseline) <= 0.15 * h && b.centerX() > l.centerX() && b.x >= l.right() - reach &&
+                   b.right() <= next;
+        });
+        if (dot != pieces.end()) changes.push_back({p, *dot});
+    }
+    // From the last, so that the places before stay where they are.
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+        RecognizedWord& w = label[c->place.word];
+        RecognizedSymbol& s = w.symbols[c->place.symbol];
+        auto cps = text::codePoints(s.text);
+        if (c->place.at >= cps.size()) continue;
+        if (c->stop) {
+            cps[c->place.at] = '.';
+        } else {
+            cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(c->place.at));
+        }
+        s.text = text::fromCodePoints(cps);
+        if (s.text.empty()) w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(c->place.symbol));
+        else if (c->stop && s.text == ".") s.box = *c->stop;
+        w.rejoinText();
+    }
+}
+
+void ThaiStopMarks::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray || pixGetDepth(gray) != 8 || label.empty() || !holdsMarkBelow(label)) return;
+    PixelRect span;
+    for (const auto& w : label) span = span.united(w.box);
+    const InkWindow window(gray, ThaiGlyphShapes::lineArea(label));
+    if (window.empty() || span.empty()) return;
+    std::vector<PixelRect> boxes;
+    for (const auto& points : window.marks()) boxes.push_back(boxOfPoints(points));
+    const double h = ThaiGlyphShapes::marksAbove(boxes).letterHeight;
+    const auto middle = ThaiGlyphShapes::lettersMiddle(boxes, h);
+    if (h <= 0 || !middle) return;
+    std::vector<PixelRect> letters;
+    for (const auto& b : boxes)
+        if (b.height >= 0.6 * h && b.y < *middle && b.bottom() > *middle && b.centerX() >= span.x && b.centerX() < span.right())
+            letters.push_back(b);
+    std::sort(letters.begin(), letters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    mend(label, boxes, letters);
+}
+
+} // namespace kelvora
