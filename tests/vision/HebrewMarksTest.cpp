@@ -84,6 +84,40 @@ TEST(HebrewMarksTest, TwoShortStrokesAfterALetterAreAGershayim) {
     EXPECT_EQ(label[0].text, "\u05E1\u05D4\u05F4\u05DB");
 }
 
+// A qof's leg stands free of its top (דק׳, ק״מ): the marks no longer pair one to one with the
+// symbols, and each yod is told by the marks under its own box.
+TEST(HebrewMarksTest, TellsAYodFromItsOwnMarksBesideALetterOfTwoPieces) {
+    const std::string dalet = "\u05D3", qof = "\u05E7", yod = "\u05D9", mem = "\u05DE";
+    const PixelRect daletInk{150, 20, 28, 40}, qofTop{110, 20, 30, 22}, qofLeg{112, 44, 5, 34}, qofBox{110, 20, 30, 58};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> drawn;
+        std::vector<std::pair<std::string, PixelRect>> read;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"geresh after the word", {daletInk, qofTop, qofLeg, {96, 20, 6, 16}},
+         {{dalet, daletInk}, {qof, qofBox}, {yod, {96, 20, 6, 16}}}, dalet + qof + "\u05F3"},
+        {"gershayim before the last letter", {qofTop, qofLeg, {98, 20, 5, 16}, {88, 20, 5, 16}, {40, 20, 32, 40}},
+         {{qof, qofBox}, {yod, {87, 20, 18, 16}}, {mem, {40, 20, 32, 40}}}, qof + "\u05F4" + mem},
+        // A yod's own stroke is taller; two strokes after the last letter are no gershayim.
+        {"a yod stays", {daletInk, qofTop, qofLeg, {94, 20, 10, 22}}, {{dalet, daletInk}, {qof, qofBox}, {yod, {94, 20, 10, 22}}},
+         dalet + qof + yod},
+        {"two strokes ending the word", {daletInk, qofTop, qofLeg, {98, 20, 5, 16}, {88, 20, 5, 16}},
+         {{dalet, daletInk}, {qof, qofBox}, {yod, {87, 20, 18, 16}}}, dalet + qof + yod},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = screenWith(c.drawn);
+        std::vector<RecognizedWord> label;
+        RecognizedWord w;
+        for (const auto& [text, box] : c.read) w.symbols.push_back({text, box, 0.95f}), w.box = w.box.united(box);
+        w.rejoinText();
+        label.push_back(w);
+        HebrewMarks::readFromInk(label, gray.get());
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
 // א׳–ה׳: a range of numeral letters takes an en dash by the dash's length.
 TEST(HebrewMarksTest, ARangeOfNumeralLettersHasAnEnDash) {
     const PixelRect alef{150, 20, 30, 40}, first{140, 20, 6, 16}, heInk{64, 20, 30, 40}, second{54, 20, 6, 16};
@@ -281,6 +315,9 @@ TEST(HebrewMarksTest, AnOpeningQuoteMayCloseInALaterWord) {
 TEST(HebrewMarksTest, AGereshIsWellUnderAYodsHeight) {
     EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 6, 16}, 40), "\u05F3");
     EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 10, 22}, 40), "\u05D9");
+    // A small sans geresh: a hairline near half the letters' height.
+    EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 4, 20}, 40), "\u05F3");
+    EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 12, 20}, 40), "\u05D9");
 }
 
 } // namespace

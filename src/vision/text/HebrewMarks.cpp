@@ -39,10 +39,62 @@ std::vector<PixelRect> marksOf(const RecognizedWord& w, Pix* gray) {
     return out;
 }
 
+// The one mark whose middle lies under `box`; none when no mark or several do.
+std::optional<PixelRect> onlyMarkUnder(const PixelRect& box, const std::vector<PixelRect>& marks) {
+    std::optional<PixelRect> out;
+    for (const auto& m : marks) {
+        if (m.centerX() < box.x || m.centerX() >= box.right()) continue;
+        if (out) return std::nullopt;
+        out = m;
+    }
+    return out;
+}
+
+// A short stroke at the top of letters `h` tall whose top line is `top`.
+bool isTopStroke(const PixelRect& m, double h, double top) {
+    return std::string(HebrewMarks::yodOrGeresh(m, h)) == geresh && m.height >= 0.2 * h && m.width < 0.4 * h &&
+           m.y <= top + 0.15 * h && m.bottom() < top + 0.6 * h;
+}
+
+// Where a word's marks do not pair one to one with its symbols, each yod after a letter is
+// told by the marks under its own box: one short stroke is a geresh, two side by side before the
+// word's last letter a gershayim. Whether a symbol changed.
+bool marksUnderYods(std::vector<RecognizedSymbol>& symbols, const std::vector<PixelRect>& marks, double h, double top) {
+    bool changed = false;
+    for (std::size_t i = 1; i < symbols.size(); ++i) {
+        auto& s = symbols[i];
+        if (s.text != yod || !HebrewMarks::isLetter(symbols[i - 1].text)) continue;
+        // Marks under another symbol's box too tell nothing of this one.
+        const auto below = [&](const PixelRect& m, const RecognizedSymbol& o) {
+            return m.centerX() >= o.box.x && m.centerX() < o.box.right();
+        };
+        std::vector<PixelRect> under;
+        bool shared = false;
+        for (const auto& m : marks) {
+            if (!below(m, s)) continue;
+            under.push_back(m);
+            for (std::size_t j = 0; j < symbols.size(); ++j) shared = shared || (j != i && below(m, symbols[j]));
+        }
+        if (shared) continue;
+        if (under.empty() || !std::all_of(under.begin(), under.end(), [&](const PixelRect& m) { return isTopStroke(m, h, top); }))
+            continue;
+        if (under.size() == 1) {
+            s.text = geresh, s.box = under[0], changed = true;
+        } else if (under.size() == 2 && i + 1 < symbols.size() && HebrewMarks::isLetter(symbols[i + 1].text) &&
+                   under[0].intersected(under[1]).empty() &&
+                   std::abs(under[0].height - under[1].height) <= std::max(2.0, 0.25 * std::max(under[0].height, under[1].height))) {
+            s.text = "\u05F4", s.box = under[0].united(under[1]), changed = true;
+        }
+    }
+    return changed;
+}
+
 } // namespace
 
 const char* HebrewMarks::yodOrGeresh(const PixelRect& mark, double letterHeight) {
-    return mark.height < 0.47 * letterHeight ? "\u05F3" : "\u05D9";
+    // A small sans geresh comes near a yod's height, but as a hairline beside the yod's head.
+    const bool geresh = mark.height < 0.47 * letterHeight || (mark.height < 0.52 * letterHeight && mark.width < 0.2 * letterHeight);
+    return geresh ? "\u05F3" : "\u05D9";
 }
 
 namespace {
@@ -179,7 +231,14 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
     std::vector<int> heights, tops, vavHeights, vavTops;
     for (const auto& w : label) {
         marks.push_back(marksOf(w, gray));
-        if (marks.back().size() != w.symbols.size()) continue;
+        if (marks.back().size() != w.symbols.size()) {
+            // A qof's or a he's free leg is a mark of its own: the letters that stand alone over
+            // their ink still give the line's height.
+            for (const auto& s : w.symbols)
+                if (const auto m = onlyMarkUnder(s.box, marks.back()); m && isFullHeightLetter(s.text))
+                    heights.push_back(m->height), tops.push_back(m->y);
+            continue;
+        }
         for (std::size_t i = 0; i < w.symbols.size(); ++i) {
             const PixelRect& m = marks.back()[i];
             if (isFullHeightLetter(w.symbols[i].text)) heights.push_back(m.height), tops.push_back(m.y);
@@ -203,6 +262,8 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
                 const bool afterLetter = HebrewMarks::isLetter(symbols[i - 1].text) || symbols[i - 1].text == geresh;
                 if (s.text == yod && afterLetter && std::string(yodOrGeresh(ink[i], h)) == geresh) s.text = geresh, changed = true;
             }
+        } else {
+            changed = marksUnderYods(symbols, ink, h, top);
         }
         // A geresh after the word's last letter that the engine did not read: a short mark at
         // the top, just left of the word (Hebrew runs right to left).

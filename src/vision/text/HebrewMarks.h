@@ -19,12 +19,13 @@ namespace kelvora {
 class HebrewMarks {
 public:
     // Mends the label's words as the ink of `gray` (8 bits per pixel, the screenshot) shows
-    // them. A word whose marks cannot be put one to one against its symbols is left as read,
-    // but for a geresh the engine dropped after a word's last letter.
+    // them. In a word whose marks cannot be put one to one against its symbols (a letter of two
+    // pieces: qof), only a yod is told, by the marks under its own box alone, and a geresh the
+    // engine dropped after the word's last letter is put back.
     static void readFromInk(std::vector<RecognizedWord>& label, Pix* gray);
 
     // What a yod read over ink `mark` is, beside letters `letterHeight` tall: a geresh (U+05F3)
-    // when the mark is short, else a yod.
+    // when the mark is short, or a hairline not quite as tall as a yod; else a yod.
     static const char* yodOrGeresh(const PixelRect& mark, double letterHeight);
 
     // Letters standing for numbers ("א׳–ה׳") read from their ink `glyphs` (left to right):

@@ -53,13 +53,16 @@
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
+#include "vision/text/HebrewFinalForms.h"
 #include "vision/text/HebrewLetterInk.h"
 #include "vision/text/HebrewMarks.h"
+#include "vision/text/HebrewPrefixes.h"
 #include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/HryvniaSignInk.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/LatinCodes.h"
+#include "vision/text/LatinLeadingSigns.h"
 #include "vision/text/LatinNumbersInRtl.h"
 #include "vision/text/LatinRunSigns.h"
 #include "vision/text/LettersAfterDigits.h"
@@ -625,6 +628,7 @@ std::vector<TextObservation> toObservations(std::vector<std::vector<Word>> label
         for (const auto& w : label) texts.push_back(w.text), boxes.push_back(w.box);
         std::vector<Word> words;
         for (std::size_t k : ScriptText::logicalOrder(texts, boxes)) words.push_back(label[k]);
+        LatinLeadingSigns::moveToWordEnds(words);
         LatinRunSigns::placeAfterRuns(words);
         if (thai)
             for (auto& w : words) restoreBahtSign(w);
@@ -2190,6 +2194,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (hebrew && r.crop && !r.crop->singleGlyph && rereadLatinNumbers(pass, gray, r.region, profile, r.words))
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph)
+        HebrewPrefixes::readInto(r.region, r.words, [&](const TextRegion& glyph) {
+            const EngineSetting prefixes(pass.api, "tessedit_char_whitelist", HebrewPrefixes::characters);
+            const auto crop = prepareRegion(gray, glyph, profile);
+            if (!crop || !pass.recognize(crop->pix.get(), crop->singleGlyph ? tesseract::PSM_SINGLE_CHAR : tesseract::PSM_SINGLE_LINE))
+                return std::vector<Word>{};
+            return readWords(pass.api, crop->placement);
+        });
+    if (hebrew && r.crop && !r.crop->singleGlyph)
         HebrewWordsAgain::readInto(r.region, r.words, [&](const TextRegion& part) {
             const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", HebrewWordsAgain::characters);
             const auto crop = prepareRegion(gray, part, profile);
@@ -2504,6 +2516,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && greek) GreekCapitalInk::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
             if (!key) HebrewLetterInk::mend(label, gray);
+            if (!key) HebrewFinalForms::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
@@ -2552,6 +2565,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
             if (!key && han) HanColons::dropSpacesAfterStops(label);
             if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
+            if (!key) HebrewPrefixes::joinRuns(label);
             labels.push_back(std::move(label));
         }
     }

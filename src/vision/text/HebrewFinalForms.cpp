@@ -1,0 +1,61 @@
+#include "vision/text/HebrewFinalForms.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <string>
+
+#include "vision/text/HebrewMarks.h"
+#include "vision/text/UpperMedian.h"
+
+namespace kelvora {
+namespace {
+
+// The letter a final form stands for where its tail does not show; none for other symbols.
+const char* withoutTail(const std::string& s) {
+    if (s == "\u05DF") return "\u05D5";
+    if (s == "\u05DA") return "\u05E8";
+    return nullptr;
+}
+
+} // namespace
+
+void HebrewFinalForms::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray || pixGetDepth(gray) != 8) return;
+    for (auto& w : label) {
+        auto& symbols = w.symbols;
+        const auto medial = [&](std::size_t i) {
+            return withoutTail(symbols[i].text) && i + 1 < symbols.size() && HebrewMarks::isLetter(symbols[i + 1].text) &&
+                   (i == 0 || HebrewMarks::isLetter(symbols[i - 1].text));
+        };
+        bool any = false;
+        for (std::size_t i = 0; i < symbols.size() && !any; ++i) any = medial(i);
+        if (!any) continue;
+        // Deep enough below the word to show a tail that hangs from the line.
+        const int pad = std::max(2, w.box.height / 8);
+        const auto pieces = HebrewMarks::inkPieces(gray, {w.box.x - pad, w.box.y - pad, w.box.width + 2 * pad,
+                                                          w.box.height * 3 / 2 + pad}, w.box.height);
+        std::vector<int> bottoms, heights;
+        for (const auto& p : pieces)
+            if (p.height >= 0.5 * w.box.height) bottoms.push_back(p.bottom()), heights.push_back(p.height);
+        if (bottoms.size() < 2) continue;
+        // Most letters stand on the line; the few tails reach below it.
+        std::sort(bottoms.begin(), bottoms.end());
+        const int line = bottoms[(bottoms.size() - 1) / 2];
+        const double h = upperMedian(heights);
+        bool changed = false;
+        for (std::size_t i = 0; i < symbols.size(); ++i) {
+            if (!medial(i)) continue;
+            const auto& box = symbols[i].box;
+            int lowest = 0, under = 0;
+            for (const auto& p : pieces)
+                if (p.centerX() >= box.x && p.centerX() < box.right()) lowest = std::max(lowest, p.bottom()), ++under;
+            if (under == 0 || lowest > line + 0.12 * h) continue;
+            symbols[i].text = withoutTail(symbols[i].text);
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
+}
+
+} // namespace kelvora

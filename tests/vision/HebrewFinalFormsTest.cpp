@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vision/InkBlocks.h"
+#include "vision/text/HebrewFinalForms.h"
+#include "vision/text/PixPtr.h"
+
+namespace kelvora {
+namespace {
+
+// A word as the engine reads it: symbols in logical order (right to left), each on its ink.
+RecognizedWord readWord(const std::vector<std::pair<std::string, PixelRect>>& symbols) {
+    RecognizedWord w;
+    for (const auto& [text, box] : symbols) {
+        w.symbols.push_back({text, box, 0.98f});
+        w.box = w.box.united(box);
+    }
+    w.rejoinText();
+    return w;
+}
+
+TEST(HebrewFinalFormsTest, AFinalFormInsideAWordWithoutItsTailIsTheLetterWithout) {
+    // Letters 40 px tall from y = 20 on a line at y = 60; a stem that hangs 16 px below it.
+    const PixelRect kaf{150, 20, 28, 40}, firstYod{135, 20, 8, 20}, bet{100, 20, 28, 40}, stem{85, 20, 8, 40},
+        tail{85, 20, 8, 56}, lastYod{70, 20, 8, 20};
+    const std::string k = "\u05DB", y = "\u05D9", b = "\u05D1", nun = "\u05DF", vav = "\u05D5";
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> drawn;
+        std::vector<std::pair<std::string, PixelRect>> read;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // כיבוי read with a final nun for its vav.
+        {"vav read as final nun", {kaf, firstYod, bet, stem, lastYod}, {{k, kaf}, {y, firstYod}, {b, bet}, {nun, stem}, {y, lastYod}},
+         k + y + b + vav + y},
+        {"final kaf inside a word", {kaf, bet, stem, lastYod}, {{k, kaf}, {b, bet}, {"\u05DA", stem}, {y, lastYod}},
+         k + b + "\u05E8" + y},
+        // A tail below the line is the final form's own: the words may have run together.
+        {"tail below the line", {kaf, firstYod, bet, tail, lastYod}, {{k, kaf}, {y, firstYod}, {b, bet}, {nun, tail}, {y, lastYod}},
+         k + y + b + nun + y},
+        // At the word's end a final form is where it belongs.
+        {"final nun ending the word", {kaf, bet, stem}, {{k, kaf}, {b, bet}, {nun, stem}}, k + b + nun},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(200, 100, c.drawn);
+        std::vector<RecognizedWord> label{readWord(c.read)};
+        HebrewFinalForms::mend(label, gray.get());
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+    std::vector<RecognizedWord> label{readWord({{k, kaf}, {b, bet}, {nun, stem}, {y, lastYod}})};
+    HebrewFinalForms::mend(label, nullptr);
+    EXPECT_EQ(label[0].text, k + b + nun + y) << "no screenshot";
+}
+
+} // namespace
+} // namespace kelvora
