@@ -80,6 +80,34 @@ TEST(CyrillicLetterInkTest, ALetterWithoutAMarkOfItsOwnIsLeftAsRead) {
     EXPECT_EQ(textOf(l.words), "\u041D\u0430");
 }
 
+TEST(CyrillicLetterInkTest, DotsOverStemsReadAsAnEllipsisAreTheLettersDots) {
+    struct Case {
+        const char* name;
+        int dotsTop;      // the three dots, 4 px tall, after "ці" (letters 20 px tall on the baseline)
+        bool stemsUnder;  // the dotted letters' stems under the dots
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"high over stems", 14, true, "\u043E\u0446\u0456\u0457"},
+        {"on the baseline", 36, true, "\u043E\u0446\u0456\u2026"},
+        {"high with no ink under them", 14, false, "\u043E\u0446\u0456\u2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // "оції" as read, then with its last letter taken for an ellipsis over the dots.
+        auto read = line({{{"\u043E", S}, {"\u0446", S}, {"\u0456", S}, {"\u0457", S}}});
+        auto label = read.words;
+        const PixelRect dots{60, c.dotsTop, 16, 4};
+        label[0].symbols.back() = {"\u2026", dots, 0.9f};
+        label[0].fitToSymbols();
+        std::vector<PixelRect> glyphs(read.glyphs.begin(), read.glyphs.end() - 2);
+        glyphs.push_back(dots);
+        if (c.stemsUnder) glyphs.push_back({40, baseline - 20, 36, 20});
+        CyrillicLetterInk::keepDottedLetters(read.words, label, glyphs);
+        EXPECT_EQ(textOf(label), c.expected);
+    }
+}
+
 } // namespace cyrillicLetterInkTest
 } // namespace
 } // namespace kelvora

@@ -176,6 +176,110 @@ TEST(LetterCaseTest, ACapitalZeAloneAmidASentenceAsTallAsAFigureIsAThree) {
     }
 }
 
+// The words of `line` letters as `words` sets them, read as `read[i]` of them run into one word.
+Line readRunTogether(const std::vector<std::vector<Drawn>>& each, const std::vector<std::size_t>& read) {
+    Line drawn = words(each);
+    Line l{{}, drawn.glyphs};
+    std::size_t at = 0;
+    for (std::size_t n : read) {
+        RecognizedWord w;
+        for (std::size_t i = at; i < at + n; ++i)
+            w.symbols.insert(w.symbols.end(), drawn.words[i].symbols.begin(), drawn.words[i].symbols.end());
+        w.fitToSymbols();
+        l.words.push_back(std::move(w));
+        at += n;
+    }
+    return l;
+}
+
+TEST(LetterCaseTest, ALetterOfADigitsShapeReadAmidFiguresIsThatLetter) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Drawn>> drawn;
+        std::vector<std::size_t> read;
+        const char* expected;
+    };
+    const std::vector<Drawn> urok = {{"\u0443", D}, {"\u0440", D}, {"\u043E", S}, {"\u043A", S}}, twelve = {{"1", T}, {"2", T}};
+    const Case cases[] = {
+        {"run into the figure before it", {urok, {{"3", T}}, {{"3", S}}, twelve}, {1, 2, 1}, "\u0443\u0440\u043E\u043A 3 \u0437 12"},
+        {"run into both figures", {urok, {{"3", T}}, {{"3", S}}, twelve}, {1, 3}, "\u0443\u0440\u043E\u043A 3 \u0437 12"},
+        {"a digit as tall as the figures stays", {urok, {{"3", T}}, {{"3", T}}, twelve}, {1, 2, 1},
+         "\u0443\u0440\u043E\u043A 33 12"},
+        // The look-alike "H" at the x-height, taken for a tall letter, gives the line no capitals' height.
+        {"measured by the figures beside a look-alike capital",
+         {{{"H", S}, {"a", S}}, {{"3", T}, {"0", T}}, {{"\u0445", S}, {"\u0432", S}}, {{"3", S}, {"a", S}}}, {1, 1, 1, 1},
+         "Ha 30 \u0445\u0432 \u0437a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = readRunTogether(c.drawn, c.read);
+        LetterCase::mend(l.words, l.glyphs, ScriptPreference::Script::cyrillic);
+        EXPECT_EQ(testing::labelText(l.words), c.expected);
+    }
+}
+
+TEST(LetterCaseTest, ALatinLookAlikeCapitalInsideAWordAtTheXHeightIsTheLinesSmallLetter) {
+    using Script = ScriptPreference::Script;
+    struct Case {
+        const char* name;
+        Height b;
+        std::optional<Script> lineScript;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"at the x-height", S, Script::cyrillic, "\u043F\u043E \u0445\u0432"},
+        {"a capital's height stays", T, Script::cyrillic, "\u043F\u043E xB"},
+        {"on a Latin line", S, std::nullopt, "\u043F\u043E xB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = words({{{"\u043F", S}, {"\u043E", S}}, {{"x", S}, {"B", c.b}}});
+        LetterCase::mend(l.words, l.glyphs, c.lineScript);
+        EXPECT_EQ(testing::labelText(l.words), c.expected);
+    }
+}
+
+TEST(LetterCaseTest, AnOrdinalsEndingShortOfItsFiguresIsSmall) {
+    struct Case {
+        const char* name;
+        std::vector<Drawn> drawn;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a short letter", {{"1", T}, {"-", S}, {"\u0419", S}}, "1-\u0439"},
+        {"two letters", {{"2", T}, {"-", S}, {"\u0413", S}, {"\u041E", S}}, "2-\u0433\u043E"},
+        {"as tall as the figures", {{"1", T}, {"-", S}, {"\u0419", T}}, "1-\u0419"},
+        {"no hyphen", {{"1", T}, {"\u0419", S}}, "1\u0419"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = line(c.drawn);
+        LetterCase::mend(l.words, l.glyphs, ScriptPreference::Script::cyrillic);
+        EXPECT_EQ(l.words.front().text, c.expected);
+    }
+}
+
+TEST(LetterCaseTest, AByteUnitAfterANumberIsInCapitals) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Drawn>> drawn;
+        const char* expected;
+    };
+    const std::vector<Drawn> number = {{"1", T}, {"2", T}, {"8", T}};
+    const Case cases[] = {
+        {"after a number", {number, {{"\u0413", T}, {"\u0431", T}}}, "128 \u0413\u0411"},
+        {"lowered whole", {number, {{"\u0433", S}, {"\u0431", T}}}, "128 \u0413\u0411"},
+        {"no number before it", {{{"\u0456", T}, {"\u0437", S}}, {{"\u0413", T}, {"\u0431", T}}}, "\u0456\u0437 \u0413\u0431"},
+        {"another word", {number, {{"\u0421", T}, {"\u0431", T}}}, "128 \u0421\u0431"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = words(c.drawn);
+        LetterCase::mend(l.words, l.glyphs, ScriptPreference::Script::cyrillic);
+        EXPECT_EQ(testing::labelText(l.words), c.expected);
+    }
+}
+
 TEST(LetterCaseTest, LettersTheDetectorJoinedAreLeftAsRead) {
     auto l = line({{"w", T}, {"o", S}, {"m", S}, {"a", S}, {"n", S}}, true);
     LetterCase::mend(l.words, l.glyphs);

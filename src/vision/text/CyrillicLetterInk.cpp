@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -113,6 +114,24 @@ void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vect
         if (read != m.c)
             for (auto& s : label[m.word].symbols) s.text = ScriptPreference::convertWord(s.text, ScriptPreference::Script::cyrillic);
         label[m.word].rejoinText();
+    }
+}
+
+void CyrillicLetterInk::keepDottedLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label,
+                                          const std::vector<PixelRect>& glyphs) {
+    for (auto& w : label) {
+        if (w.symbols.empty() || w.symbols.back().text != "\u2026") continue;
+        const PixelRect& dots = w.symbols.back().box;
+        // A letter's stem under the dots: ink well taller than a dot, from the dots' foot down.
+        const bool overStems = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+            const int overlap = std::min(g.right(), dots.right()) - std::max(g.x, dots.x);
+            return 2 * overlap >= dots.width && g.y >= dots.bottom() - 2 && g.height >= 2 * dots.height;
+        });
+        if (!overStems) continue;
+        const auto before = std::find_if(read.begin(), read.end(), [&](const RecognizedWord& r) {
+            return r.box.x == w.box.x && !r.symbols.empty() && r.symbols.back().text != "\u2026";
+        });
+        if (before != read.end()) w = *before;
     }
 }
 

@@ -19,6 +19,13 @@ namespace kelvora {
 class CyrillicLetterInk {
 public:
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray);
+
+    // The dots over "і" and "ї" stand in a row like an ellipsis's ("ції"), but high over the
+    // letters' stems, where an ellipsis sits on the baseline with no ink under it. A word of the
+    // label that now ends in such dots read as an ellipsis takes back its letters as `read`
+    // before the punctuation was mended.
+    static void keepDottedLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label,
+                                  const std::vector<PixelRect>& glyphs);
 };
 
 } // namespace kelvora

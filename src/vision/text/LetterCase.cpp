@@ -1,6 +1,7 @@
 #include "vision/text/LetterCase.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,7 @@
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -161,6 +163,52 @@ void raiseUnitCapitalsBesideDigits(std::vector<RecognizedWord>& label, const std
     }
 }
 
+// A Cyrillic ordinal's ending after its figures and a hyphen ("1-й", "2-го") read in capitals
+// ("1-Й"): letters of one shape in both cases standing short of the digits are small.
+void lowerOrdinalEndings(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray) {
+    const auto digits = digitsOf(label, glyphs, gray);
+    if (!digits) return;
+    const auto [digitHeight, baseline] = *digits;
+    for (auto& w : label) {
+        const auto& symbols = w.symbols;
+        std::size_t k = 0;
+        while (k < symbols.size() && DigitRuns::isDigit(symbols[k].text)) ++k;
+        if (k == 0 || k + 1 >= symbols.size() || symbols[k].text != "-") continue;
+        bool changed = false;
+        for (std::size_t i = k + 1; i < symbols.size(); ++i) {
+            auto& s = w.symbols[i];
+            const auto c = letterOf(s.text);
+            if (!c || ScriptText::scriptOf(*c) != USCRIPT_CYRILLIC) break;
+            const auto small = static_cast<char32_t>(u_tolower(static_cast<UChar32>(*c)));
+            // "й" is "и" with a breve, and its own mark leaves the breve out.
+            if (!u_isupper(static_cast<UChar32>(*c)) || !(in(sizeAloneLetters, small) || small == U'\u0439')) continue;
+            const auto ink = ownMark(s, glyphs);
+            if (!ink || std::abs(ink->bottom() - baseline) > std::max(1, digitHeight / 10) || ink->height > 0.8 * digitHeight)
+                continue;
+            s.text = letterText(small);
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
+}
+
+// Byte units after a number are written in capitals ("128 ГБ"), whose "Б" the line model reads
+// as the small letter of another shape ("Гб"), and whose height alone may lower them both.
+void raiseByteUnits(std::vector<RecognizedWord>& label) {
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        auto& w = label[k];
+        const auto& before = label[k - 1].symbols;
+        if (before.empty() || !DigitRuns::isDigit(before.back().text) || w.symbols.size() != 2) continue;
+        const auto first = letterOf(w.symbols[0].text);
+        if (!first || w.symbols[1].text != "\u0431") continue;
+        const auto capital = static_cast<char32_t>(u_toupper(static_cast<UChar32>(*first)));
+        if (!in(U"\u041A\u041C\u0413\u0422", capital)) continue;
+        w.symbols[0].text = letterText(capital);
+        w.symbols[1].text = "\u0411";
+        w.rejoinText();
+    }
+}
+
 // The small letter a digit is drawn like ("з" and "3", "о" and "0"), none for the others.
 std::optional<char32_t> smallLetterLike(const std::string& digit, std::optional<ScriptPreference::Script> script) {
     using Script = ScriptPreference::Script;
@@ -195,6 +243,68 @@ void restoreFiguresReadAsZe(std::vector<RecognizedWord>& label, const std::vecto
             w.rejoinText();
         }
     }
+}
+
+// A letter's or a digit's ink: its own mark, or where serifs join it, down its middle.
+std::optional<PixelRect> inkOf(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs, Pix* gray) {
+    auto ink = ownMark(s, glyphs);
+    return ink ? ink : inkDownTheMiddle(s, gray);
+}
+
+// A small letter of a digit's shape set between figures ("Урок 3 з 12") is read into the number
+// ("3312"). Beside digits that reach the capitals' height, it stands at the x-height and is parted
+// from them by a word's space; it becomes that letter, a word of its own beside the figures. The
+// digits also measure a letter read as a digit apart from them where the line's tall letters
+// cannot (a look-alike capital read for one: "На 30 хв 3а" as "Ha 30 хв 3a").
+void restoreLettersAmidFigures(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                               std::optional<ScriptPreference::Script> lineScript, Pix* gray) {
+    const auto digits = digitsOf(label, glyphs, gray);
+    if (!digits) return;
+    const auto [digitHeight, baseline] = *digits;
+    // The x-height from the small letters that stop at it, however the engine boxed their neighbours.
+    std::vector<int> tops;
+    for (const auto& w : label)
+        for (const auto& s : w.symbols)
+            if (const auto c = letterOf(s.text); c && u_islower(static_cast<UChar32>(*c)) && in(xHeightLetters, *c))
+                if (const auto ink = inkOf(s, glyphs, gray)) tops.push_back(ink->y);
+    if (tops.empty()) return;
+    const double xTop = upperMedian(tops), xHeight = baseline - xTop;
+    const double step = xTop - (baseline - digitHeight);
+    if (xHeight < 6 || step < 0.15 * xHeight) return;
+    const auto onBaseline = [&](const PixelRect& ink) { return std::abs(ink.bottom() - baseline) <= std::max(1.0, xHeight / 8); };
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        auto& symbols = label[i].symbols;
+        for (std::size_t k = 0; k < symbols.size(); ++k) {
+            const auto letter = smallLetterLike(symbols[k].text, lineScript);
+            if (!letter) continue;
+            // Beside a sign of a number ("3,5") it is the number's.
+            const auto signBeside = [&](std::size_t n) {
+                return n < symbols.size() && (symbols[n].text == "," || symbols[n].text == "." || symbols[n].text == ":");
+            };
+            if (signBeside(k - 1) || signBeside(k + 1)) continue;
+            const bool digitBefore = k > 0 && DigitRuns::isDigit(symbols[k - 1].text);
+            const bool digitAfter = k + 1 < symbols.size() && DigitRuns::isDigit(symbols[k + 1].text);
+            const auto ink = inkOf(symbols[k], glyphs, gray);
+            if (!ink || !onBaseline(*ink) || std::min(ink->y, symbols[k].box.y) < xTop - 0.25 * step ||
+                ink->y > xTop + 0.25 * step)
+                continue;
+            // Digits of one number stand closer than a word's space.
+            const auto parted = [&](std::size_t n) {
+                const auto other = inkOf(symbols[n], glyphs, gray);
+                const PixelRect& o = other ? *other : symbols[n].box;
+                const int gap = n < k ? ink->x - o.right() : o.x - ink->right();
+                return gap >= 0.35 * xHeight;
+            };
+            if ((digitBefore && !parted(k - 1)) || (digitAfter && !parted(k + 1))) continue;
+            symbols[k].text = letterText(*letter);
+            if (!digitBefore && !digitAfter) continue;
+            // The rest of the word is the next one now.
+            if (digitAfter) splitWordAt(label, i, k + 1);
+            if (digitBefore) splitWordAt(label, i, k);
+            break;
+        }
+    }
+    for (auto& w : label) w.rejoinText();
 }
 
 } // namespace letterCase
@@ -237,6 +347,8 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
     };
     lowerUnitsBesideDigits(label, glyphs, lineScript, gray);
     raiseUnitCapitalsBesideDigits(label, glyphs, gray);
+    restoreLettersAmidFigures(label, glyphs, lineScript, gray);
+    if (lineScript == ScriptPreference::Script::cyrillic) lowerOrdinalEndings(label, glyphs, gray);
     std::vector<Measured> letters;
     for (std::size_t i = 0; i < label.size(); ++i) {
         auto& w = label[i];
@@ -271,7 +383,9 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         // case is asked amid a sentence.
         const std::string inLine = lineScript ? ScriptPreference::convertWord(m.symbol->text, *lineScript) : m.symbol->text;
         const bool amidSentence = capital && m.opens && m.laterWord;
-        if (!sizeAlone(m.symbol->text) && !(amidSentence && sizeAlone(inLine))) continue;
+        // So is one inside a word ("xB" for "хв"), where a capital stands only at the x-height.
+        const bool lookAlikeInside = capital && !m.opens && inLine != m.symbol->text;
+        if (!sizeAlone(m.symbol->text) && !((amidSentence || lookAlikeInside) && sizeAlone(inLine))) continue;
         // Such a look-alike was taken for a tall letter: it measures the others, not itself.
         std::vector<int> talls = allTalls;
         if (const auto own = std::find(talls.begin(), talls.end(), m.ink.y); !sizeAlone(m.symbol->text) && own != talls.end())
@@ -296,6 +410,12 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         // A capital opens a word; inside one it is a small letter drawn at the x-height.
         if (!capital && m.opens && rise >= 0.5 * step)
             m.symbol->text = letterText(static_cast<char32_t>(u_toupper(static_cast<UChar32>(m.letter))));
+        else if (lookAlikeInside && !sizeAlone(m.symbol->text)) {
+            if (!tops.empty() && fall <= 0.2 * step) {
+                lookAlikes.push_back(m.symbol);
+                m.symbol->text = letterText(lower(*letterOf(inLine)));
+            }
+        }
         // With the x-height guessed from capitals, a letter well short of them is small ("VoLTE").
         else if (capital && !m.opens &&
                  (fall <= 0.2 * step ||
@@ -345,6 +465,7 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
             restoreFiguresReadAsZe(label, glyphs, lineScript, gray, {static_cast<double>(baseline), xTop, step});
     }
     for (auto& w : label) w.rejoinText();
+    if (lineScript == ScriptPreference::Script::cyrillic) raiseByteUnits(label);
 }
 
 } // namespace kelvora

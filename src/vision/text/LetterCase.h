@@ -32,8 +32,12 @@ public:
     // `lineScript` where it was read in look-alikes of another ("KM" on a Cyrillic line). A
     // small letter inside a unit after a number whose ink stands as tall as the digits is a
     // capital ("kwh" for "kWh"). A digit drawn like a small letter and standing at the
-    // x-height, beside no other figure, is that letter of `lineScript` ("3" for "з", "0" for "о");
-    // a Cyrillic "З" alone amid a sentence standing as tall as the capitals is the figure.
+    // x-height, beside no other figure, is that letter of `lineScript` ("3" for "з", "0" for "о"),
+    // and so is one run into figures that stand taller, a word's space off them ("3з12" for
+    // "3 з 12"); a Cyrillic "З" alone amid a sentence standing as tall as the capitals is the
+    // figure. A Latin look-alike capital inside a word standing at the x-height is the small
+    // letter of `lineScript` ("xB" for "хв"). On a Cyrillic line, an ordinal's ending short of
+    // its figures is small ("1-й"), and a byte unit after a number is in capitals ("128 ГБ").
     // `glyphs`: the line's marks, of which a letter's own gives its height; where serifs join
     // it to its neighbours, the screenshot (`gray`, 8 bits per pixel) down its box's middle.
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,

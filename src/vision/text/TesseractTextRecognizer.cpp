@@ -2496,7 +2496,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // A lone letter's geresh may stand apart from the region found ("ש׳").
             if (!key && read[i].crop->singleGlyph) HebrewMarks::readFromInk(label, gray);
             const auto unpunctuated = profile.spacedMarkedWords ? label : std::vector<Word>{};
+            const auto undotted = lineScript == ScriptPreference::Script::cyrillic ? label : std::vector<Word>{};
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
+            if (!key && !undotted.empty()) CyrillicLetterInk::keepDottedLetters(undotted, label, read[i].region.glyphs);
             if (!key && profile.spacedMarkedWords) ArabicDottedLetters::keep(unpunctuated, label, dictionaryOf(pass.api));
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray);
             if (!key && !read[i].crop->singleGlyph) PairedMarks::restoreTwins(label, gray);
