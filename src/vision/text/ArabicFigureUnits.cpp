@@ -128,7 +128,7 @@ void readInto(const TextRegion& region, std::vector<RecognizedWord>& words,
             edge = std::min(edge, g.x);
         }
         if (unit.glyphs.empty() || !wordEnds || unit.box.width > 2 * h) continue;
-        // Only ink read as nothing or as a Latin stand-in is read again.
+        // Only ink read as nothing, as a stand-in or as the unit short of its dot is read again.
         std::vector<std::size_t> standIns;
         bool readAsArabic = false;
         for (std::size_t k = 0; k < words.size(); ++k) {
