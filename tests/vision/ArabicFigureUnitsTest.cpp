@@ -31,6 +31,7 @@ struct UnitCase {
     std::vector<std::string> expected;               // the words' texts, left to right
     std::size_t readsAsked;
     bool peeled = false;  // the unit's ink peeled off the line as an icon
+    std::vector<PixelRect> dots{};  // the unit letter's dots, pieces of their own
 };
 
 void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.name; }
@@ -43,6 +44,7 @@ TEST_P(ArabicFigureUnitsTest, ReadsTheUnitAfterTheNumber) {
     region.glyphs = {wordInk};
     if (c.peeled) region.peeledIcons = {c.unit};
     else region.glyphs.push_back(c.unit);
+    region.glyphs.insert(region.glyphs.end(), c.dots.begin(), c.dots.end());
     region.glyphs.insert(region.glyphs.end(), timeGlyphs.begin(), timeGlyphs.end());
     for (const auto& g : region.glyphs) region.box = region.box.united(g);
     region.glyphHeight = 30;
@@ -60,6 +62,8 @@ TEST_P(ArabicFigureUnitsTest, ReadsTheUnitAfterTheNumber) {
 }
 
 const RecognizedWord meem = engineWord({{"\u0645", unitInk}});
+const RecognizedWord ain = engineWord({{"\u0639", unitInk}});
+const PixelRect dotAbove{176, 91, 6, 6};
 const RecognizedWord meemOnSign = engineWord({{"\u0645", touchingInk}});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,6 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"\u062D\u062A\u0649", "\u0628", "\u0666:\u0664\u0660"}, 0},
         UnitCase{"latinFigures", unitInk, {arabicWord, engineWord({{"e", unitInk}}), latinTimeOfDay}, {},
                  {"\u062D\u062A\u0649", "e", "6:40"}, 0},
+        // Read alone, a large letter loses its dot: the ink shows it ("غ" read "ع").
+        UnitCase{"dotShown", unitInk, {arabicWord, ain, timeOfDay}, {{ain}},
+                 {"\u062D\u062A\u0649", "\u063A", "\u0666:\u0664\u0660"}, 1, false, {dotAbove}},
+        UnitCase{"noDotNoGhain", unitInk, {arabicWord, ain, timeOfDay}, {},
+                 {"\u062D\u062A\u0649", "\u0639", "\u0666:\u0664\u0660"}, 0},
+        // Nothing read with its dot nor beside the number: the letter's body alone reads bare.
+        UnitCase{"bodyAlone", unitInk, {arabicWord, timeOfDay}, {{}, {}, {ain}},
+                 {"\u062D\u062A\u0649", "\u063A", "\u0666:\u0664\u0660"}, 3, false, {dotAbove}},
+        // Junk over the unit gives way too, and a sliver at the letter's edge is no letter.
+        UnitCase{"signOverTheUnit", unitInk, {arabicWord, engineWord({{"&", unitInk}}), timeOfDay},
+                 {{engineWord({{"\u0627", {186, 100, 2, 36}}, {"\u0645", {170, 100, 16, 36}}})}},
+                 {"\u062D\u062A\u0649", "\u0645", "\u0666:\u0664\u0660"}, 1},
         // Ink running on into the word beyond is a word of its own, not a unit.
         UnitCase{"wordRunsOn", {140, 100, 48, 36}, {arabicWord, timeOfDay}, {}, {"\u062D\u062A\u0649", "\u0666:\u0664\u0660"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

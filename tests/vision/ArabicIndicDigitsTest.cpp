@@ -215,6 +215,20 @@ TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
             for (int size : {32, 48}) EXPECT_EQ(numbersDrawn(c.text, "punct", face, size), c.numbers) << face << " " << size << " px: " << c.text;
 }
 
+// Brackets tight around a number are its own; a bracket on one side only is not.
+TEST(ArabicIndicDigitsTest, KnowsTheBracketsAroundANumber) {
+    for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"}) {
+        const auto enclosed = numbersFound("\u0627\u0644\u0628\u0637\u0627\u0631\u064A\u0629 (\u0668\u0666\u066A)", "punct", face, 32);
+        ASSERT_EQ(enclosed.size(), 1u) << face;
+        EXPECT_GT(enclosed.front().opening.width, 0) << face;
+        EXPECT_GT(enclosed.front().closing.width, 0) << face;
+        EXPECT_LT(enclosed.front().closing.right(), enclosed.front().opening.x) << face;
+        const auto open = numbersFound("\u0627\u0644\u0628\u0637\u0627\u0631\u064A\u0629 (\u0668\u0666\u066A", "punct", face, 32);
+        ASSERT_EQ(open.size(), 1u) << face;
+        EXPECT_EQ(open.front().opening.width, 0) << face;
+    }
+}
+
 // A conjunction written onto a number with no space ("و٨") leaves the number whole, and the
 // number knows the letter's ink and, by its shape, the letter.
 TEST(ArabicIndicDigitsTest, ReadsANumberWithALetterWrittenOntoIt) {
@@ -313,6 +327,16 @@ ArabicIndicDigits::Number withUnit(ArabicIndicDigits::Number n, PixelRect unit) 
     n.unit = unit;
     return n;
 }
+
+ArabicIndicDigits::Number withBrackets(ArabicIndicDigits::Number n, PixelRect opening, PixelRect closing) {
+    n.opening = opening;
+    n.closing = closing;
+    return n;
+}
+
+const auto percentInBrackets = withBrackets(
+    number({{"\u0668", {280, 500, 16, 30}}, {"\u0666", {298, 500, 16, 30}}, {"\u066A", {260, 505, 16, 25}}}),
+    {318, 494, 8, 42}, {250, 494, 8, 42});
 
 struct WordsCase {
     const char* name;
@@ -436,7 +460,12 @@ INSTANTIATE_TEST_SUITE_P(
                    engineWord({{"\u0627", {731, 499, 9, 41}}, {"\u0644", {712, 493, 20, 47}}, {"\u062D", {680, 505, 30, 35}},
                                {"\u0644", {660, 493, 20, 47}}, {"\u0642", {640, 500, 20, 40}}, {"\u0629", {613, 505, 27, 35}}})},
                   number({{"\u0665", {569, 510, 25, 30}}}),
-                  {"\u0665", "\u0627\u0644\u062D\u0644\u0642\u0629"}}),
+                  {"\u0665", "\u0627\u0644\u062D\u0644\u0642\u0629"}},
+        // Brackets whose ink encloses the number, dropped by the engine or read as other marks.
+        WordsCase{"bracketsDropped", {}, percentInBrackets, {"(\u0668\u0666\u066A)"}},
+        WordsCase{"bracketsReadAsLetters",
+                  {engineWord({{"l", {250, 494, 8, 42}}}), engineWord({{"I", {318, 494, 8, 42}}})},
+                  percentInBrackets, {"(\u0668\u0666\u066A)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ScreenCase {

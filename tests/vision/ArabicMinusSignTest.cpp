@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/Text.h"
 #include "testing/VisionFixtures.h"
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/ArabicIndicDigits.h"
@@ -50,8 +51,16 @@ TEST_P(ArabicMinusSignTest, JoinsTheBarToTheNumber) {
     std::sort(pieces.begin(), pieces.end(), [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
     ASSERT_EQ(pieces.size(), c.read.size());
     std::vector<RecognizedWord> label;
+    // A piece read as two letters gets a symbol on each half.
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        label.push_back(testing::engineWord({{c.read[i], pieces[i]}}));
+        const auto letters = text::codePoints(c.read[i]);
+        const PixelRect& p = pieces[i];
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        for (std::size_t k = 0; k < letters.size(); ++k) {
+            const int x = p.x + static_cast<int>(k) * p.width / static_cast<int>(letters.size());
+            symbols.push_back({text::fromCodePoints(std::u32string(1, letters[k])), {x, p.y, p.width / static_cast<int>(letters.size()), p.height}});
+        }
+        label.push_back(testing::engineWord(symbols));
         label.back().box = pieces[i];
     }
     restoreMinusBeforeArabicDigits(label, gray.get());
@@ -66,10 +75,29 @@ INSTANTIATE_TEST_SUITE_P(
         MinusCase{"naskh", "noto-naskh-arabic", "\u2212\u0662", {"\u0627", "\u0662"}, {"\u2212\u0662"}},
         MinusCase{"kufi", "noto-kufi-arabic", "\u2212\u0662", {"\u0643", "\u0662"}, {"\u2212\u0662"}},
         MinusCase{"sans", "noto-sans-arabic", "\u2212\u0663", {"\u0627", "\u0663"}, {"\u2212\u0663"}},
+        MinusCase{"barReadAsTwoLetters", "noto-kufi-arabic", "\u2212\u0662", {"\u0627\u0643", "\u0662"}, {"\u2212\u0662"}},
+        // Among Arabic words a minus stands on the number's right: a bar on its left is a dash.
+        MinusCase{"dashAfterANumber", "noto-sans-arabic", "\u062F \u0664 \u2013 \u0631", {"\u0631", "-", "\u0664", "\u062F"},
+                  {"\u0631", "-", "\u0664", "\u062F"}},
         MinusCase{"rangeBetweenNumbers", "noto-naskh-arabic", "\u0663\u2013\u0667", {"\u0667", "\u0627", "\u0663"},
                   {"\u0667", "\u0627", "\u0663"}},
         MinusCase{"letterBesideANumber", "noto-naskh-arabic", "\u0665 \u062F", {"\u062F", "\u0665"}, {"\u062F", "\u0665"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A bar the engine read as two letters stretched over the digit beside it.
+TEST(ArabicMinusSignWordTest, TakesTheBarOutOfAWordOverTheDigits) {
+    const auto [gray, window] = drawnLabel("\u2212\u0662", "noto-kufi-arabic");
+    ASSERT_TRUE(gray);
+    std::vector<PixelRect> pieces;
+    for (const auto& m : ArabicIndicDigits::marks(gray.get(), window)) pieces.push_back(m.box);
+    std::sort(pieces.begin(), pieces.end(), [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
+    ASSERT_EQ(pieces.size(), 2u);
+    std::vector<RecognizedWord> label{testing::engineWord({{"\u0627", pieces[0]}, {"\u0643", pieces[1]}}),
+                                      testing::engineWord({{"\u0662", pieces[1]}})};
+    restoreMinusBeforeArabicDigits(label, gray.get());
+    ASSERT_EQ(label.size(), 1u);
+    EXPECT_EQ(label.front().text, "\u2212\u0662");
+}
 
 struct InkMinusCase {
     const char* name;
@@ -107,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\u2212\u0664\u0665"},
                       InkMinusCase{"sans", "noto-sans-arabic", "\u2212\u0666\u0663 \u0631.\u0633", "\u0666\u0663",
                                    "\u2212\u0666\u0663"},
+                      // A number alone runs left to right, its minus on its left.
+                      InkMinusCase{"aloneOnTheLeft", "noto-sans-arabic", "\u2212\u0663", "\u0663", "\u2212\u0663"},
                       InkMinusCase{"dashToAWord", "noto-naskh-arabic", "\u0628 \u2013 \u0667", "\u0667", "\u0667"}),
     [](const auto& info) { return std::string(info.param.name); });
 

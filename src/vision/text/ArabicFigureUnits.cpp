@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include <unicode/uchar.h>
+
 #include "support/Text.h"
 
 namespace kelvora::ArabicFigureUnits {
@@ -34,6 +36,60 @@ bool covers(const RecognizedWord& w, const PixelRect& g) { return 2 * columnsSha
 bool isLatinStandIn(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
     return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), isLatinLetter);
+}
+
+// No letter or digit of any script the unit could be: junk the line model reads over a letter
+// it cannot place ("&", "é").
+bool isSignStandIn(const RecognizedWord& w) {
+    const auto cps = text::codePoints(w.text);
+    return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), [](char32_t c) {
+        return c == U'&' || (c >= 0x80 && !isArabicLetter(c) && !u_isdigit(static_cast<UChar32>(c)));
+    });
+}
+
+// The tallest of a letter's pieces: its body, the others its dots.
+std::vector<PixelRect>::const_iterator bodyOf(const std::vector<PixelRect>& glyphs) {
+    return std::max_element(glyphs.begin(), glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.height < b.height; });
+}
+
+struct DottedLetter {
+    char32_t bare, dotted;
+    bool above;  // where its dot stands against the letter's body
+};
+
+// Read alone, a large unit letter loses its dot ("غ" as "ع"): where the unit's ink holds a dot
+// where the letter wants it, the reading takes the dotted letter when that makes a unit.
+std::string withDotsShown(const std::string& reading, const std::vector<PixelRect>& glyphs, int h) {
+    static constexpr std::array<DottedLetter, 2> letters{{{U'\u0639', U'\u063A', true}, {U'\u062D', U'\u062C', false}}};
+    if (glyphs.empty()) return reading;
+    const auto body = bodyOf(glyphs);
+    bool dotAbove = false, dotBelow = false;
+    for (const auto& g : glyphs) {
+        if (&g == &*body || std::max(g.width, g.height) > 0.4 * h || 3 * g.height > body->height) continue;
+        (g.bottom() <= body->y + body->height / 3 ? dotAbove : dotBelow) = true;
+    }
+    auto cps = text::codePoints(reading);
+    for (auto& c : cps)
+        for (const auto& l : letters)
+            if (c == l.bare && (l.above ? dotAbove : dotBelow)) {
+                const char32_t bare = c;
+                c = l.dotted;
+                if (isUnit(text::fromCodePoints(cps))) return text::fromCodePoints(cps);
+                c = bare;
+            }
+    return reading;
+}
+
+// What a reading of the unit's ink says, without the slivers a few pixels wide the line model
+// sets at a large letter's edge as a letter of their own (an alif).
+std::string lettersOf(const std::vector<RecognizedWord>& reading, int h) {
+    std::string all, wide;
+    for (const auto& w : reading)
+        for (const auto& s : w.symbols) {
+            all += s.text;
+            if (10 * s.box.width >= h) wide += s.text;
+        }
+    return wide.empty() ? all : wide;
 }
 
 } // namespace
@@ -72,22 +128,23 @@ void readInto(const TextRegion& region, std::vector<RecognizedWord>& words,
             edge = std::min(edge, g.x);
         }
         if (unit.glyphs.empty() || !wordEnds || unit.box.width > 2 * h) continue;
-        // Only ink read as nothing or as a Latin stand-in is read again.
+        // Only ink read as nothing, as a stand-in or as the unit short of its dot is read again.
         std::vector<std::size_t> standIns;
         bool readAsArabic = false;
         for (std::size_t k = 0; k < words.size(); ++k) {
             if (k == n) continue;
             const bool over = std::any_of(unit.glyphs.begin(), unit.glyphs.end(), [&](const PixelRect& g) { return covers(words[k], g); });
             if (!over) continue;
-            if (isLatinStandIn(words[k]) && words[k].box.x >= unit.box.x - h / 3 && words[k].box.right() <= number.x + h / 3)
+            const bool standIn = isLatinStandIn(words[k]) || isSignStandIn(words[k]) ||
+                                 isUnit(withDotsShown(words[k].text, unit.glyphs, h));
+            if (standIn && words[k].box.x >= unit.box.x - h / 3 && words[k].box.right() <= number.x + h / 3)
                 standIns.push_back(k);
             else readAsArabic = true;
         }
         if (readAsArabic) continue;
         std::sort(unit.glyphs.begin(), unit.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
         auto reading = read(unit);
-        std::string text;
-        for (const auto& w : reading) text += w.text;
+        std::string text = withDotsShown(lettersOf(reading, h), unit.glyphs, h);
         // A letter alone is a shape the line model seldom saw: read beside the number, the unit's
         // letters are what it reads over the unit's columns.
         if (!isUnit(text)) {
@@ -104,16 +161,34 @@ void readInto(const TextRegion& region, std::vector<RecognizedWord>& words,
                         over.symbols.push_back(s), over.confidence = std::min(over.confidence, s.confidence);
             over.fitToSymbols();
             reading = {over};
-            text = over.text;
+            text = withDotsShown(lettersOf({over}, h), unit.glyphs, h);
+        }
+        // A letter's body without its dot reads as the bare letter the dot then completes.
+        if (!isUnit(text) && unit.glyphs.size() > 1) {
+            TextRegion bare = unit;
+            bare.box = *bodyOf(unit.glyphs);
+            bare.glyphs = {bare.box};
+            reading = read(bare);
+            text = withDotsShown(lettersOf(reading, h), unit.glyphs, h);
+        }
+        // A display-size letter reaching far under the digits reads at its own size.
+        if (!isUnit(text) && unit.box.height >= 1.4 * h) {
+            TextRegion own = unit;
+            own.glyphHeight = unit.box.height * 7 / 10;
+            reading = read(own);
+            text = withDotsShown(lettersOf(reading, h), unit.glyphs, h);
         }
         if (!isUnit(text)) continue;
         RecognizedWord letters;
         letters.line = words[n].line;
         letters.confidence = 1;
+        std::string symbolsText;
         for (auto& w : reading) {
             letters.confidence = std::min(letters.confidence, w.confidence);
             letters.symbols.insert(letters.symbols.end(), w.symbols.begin(), w.symbols.end());
+            symbolsText += w.text;
         }
+        if (symbolsText != text) letters.symbols.clear();
         if (letters.symbols.empty()) letters.symbols.push_back({text, unit.box, letters.confidence});
         // Written onto a sign ("°م") the unit is part of the number's word.
         const bool joined = number.x - unit.box.right() <= h / 5;

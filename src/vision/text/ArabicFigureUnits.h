@@ -11,8 +11,10 @@ namespace kelvora {
 
 // The short unit written after an Arabic-Indic number ("٣٥٠ غ", "٢٫٤ كم", "٣٨°م", "٦:٤٠ م"):
 // one or two letters the line model, beside the digits it cannot read, drops or reads as Latin
-// ("e", "a"). The ink on the number's left, up to a word space, that no Arabic word covers is
-// read again alone as Arabic; a known unit takes the place of what was read there.
+// ("e", "a") or junk ("&"). The ink on the number's left, up to a word space, that no Arabic
+// word covers is read again alone as Arabic; a known unit takes the place of what was read
+// there. Read alone, a large letter loses its dot ("غ" as "ع"): a dot in the ink where the
+// letter wants it completes the reading.
 namespace ArabicFigureUnits {
 
 // True for the units written this way after a number.

@@ -711,7 +711,7 @@ std::optional<ArabicIndicDigits::Number> middleDot(const std::vector<ArabicIndic
     if (std::max(box.width, box.height) > 0.35 * h || middle < baseline - 0.75 * h || middle > baseline - 0.25 * h ||
         box.x - all[at - 1].box.right() < 0.3 * h || all[at + 1].box.x - box.right() < 0.3 * h)
         return std::nullopt;
-    return ArabicIndicDigits::Number{"\u00B7", box, {{"\u00B7", box, static_cast<float>(1.0 - shape[at]->distance)}}, {}, {}, {}};
+    return ArabicIndicDigits::Number{"\u00B7", box, {{"\u00B7", box, static_cast<float>(1.0 - shape[at]->distance)}}, {}, {}, {}, {}, {}};
 }
 
 // The number marks [a, b) make, checked where they stand: the digits one to nine on one
@@ -749,7 +749,11 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
     // Other ink closer than a space: the marks end a word (an alif reads as a one). A dash of a
     // range ("٣–٧"), a minus sign, a degree sign or a bracket may stand close, and so may a word
     // of one letter before the number.
-    const bool joined = b < all.size() && all[b].box.x - all[b - 1].box.right() < 0.3 * h && isJoinedLetter(all, b, band);
+    // Brackets tight on both sides enclose the number; the one on its right is no letter on it.
+    const bool enclosed = !comma && a > 0 && b < all.size() && all[a].box.x - all[a - 1].box.right() < 0.3 * h &&
+                          all[b].box.x - all[b - 1].box.right() < 0.3 * h && isBracketBeside(all[a - 1], band) &&
+                          isBracketBeside(all[b], band);
+    const bool joined = !enclosed && b < all.size() && all[b].box.x - all[b - 1].box.right() < 0.3 * h && isJoinedLetter(all, b, band);
     if ((a > 0 && !comma && all[a].box.x - all[a - 1].box.right() < 0.3 * h && !isSignBeside(all[a - 1], band)) ||
         (b < all.size() && !joined && all[b].box.x - all[b - 1].box.right() < 0.3 * h && !isSignBeside(all[b], band)))
         return std::nullopt;
@@ -819,6 +823,10 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         } else if (ringLeft && a >= 2 && ring.x - all[a - 2].box.right() < 0.3 * h) {
             n.unit = all[a - 2].box;
         }
+    }
+    if (enclosed && !minus && !ringLeft && !ringRight) {
+        n.opening = all[b].box;
+        n.closing = all[a - 1].box;
     }
     if (comma) {
         n.text += arabicComma;
@@ -1175,6 +1183,28 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
                 w.symbols.clear();
                 digits.fitToSymbols();
             }
+        // Brackets the engine dropped beside the digits, or read as other marks.
+        if (n.opening.width > 0) {
+            const auto onBracket = [&](const RecognizedSymbol& s) {
+                const auto on = [&](const PixelRect& b) { return s.box.centerX() >= b.x - 1 && s.box.centerX() <= b.right() + 1; };
+                return on(n.opening) || on(n.closing);
+            };
+            const bool readAsBrackets = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+                return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                    return onBracket(s) && (s.text == "(" || s.text == ")");
+                });
+            });
+            if (!readAsBrackets && !around) {
+                for (auto& w : words)
+                    if (std::erase_if(w.symbols, [&](const RecognizedSymbol& s) {
+                            return onBracket(s) && s.box.width <= 2 * std::max(n.opening.width, n.closing.width);
+                        }) > 0)
+                        w.fitToSymbols();
+                digits.symbols.insert(digits.symbols.begin(), {"(", n.opening, digits.confidence});
+                digits.symbols.push_back({")", n.closing, digits.confidence});
+                digits.fitToSymbols();
+            }
+        }
         if (around && !words[around->first].symbols.empty()) {
             auto& host = words[around->first].symbols;
             host.insert(host.begin() + static_cast<std::ptrdiff_t>(std::min(around->second, host.size())), digits.symbols.begin(),

@@ -53,6 +53,10 @@ public:
         std::string joinedLetter;
         // A letter written onto a sign on the number's left, a unit read after it ("°م"): its ink.
         PixelRect unit;
+        // Brackets set tight on both sides of the number ("(٨٦٪)"): their ink, right and left,
+        // empty when there are none.
+        PixelRect opening;
+        PixelRect closing;
     };
 
     // The numbers written in `area`.
@@ -75,7 +79,8 @@ public:
     // engine's letter over a number's joined letter opens the number's word; where the engine
     // read no Arabic letter there, the letter its shape tells does. A word the engine read as
     // brackets around the number takes it between them, and the engine's letter on the number's
-    // unit ends the number's word.
+    // unit ends the number's word. Brackets whose ink encloses the number and which the engine
+    // did not read as brackets enclose its word.
     static void readInto(std::vector<Number> numbers, std::vector<RecognizedWord>& words);
 };
 

@@ -38,23 +38,31 @@ bool isBar(Pix* gray, const PixelRect& box, int digitHeight) {
     return p.width >= 3 * p.height && 4 * p.height <= digitHeight && 3 * p.width >= digitHeight;
 }
 
-// A bar the region finder left out (a long minus it took for a rule) a narrow space right of
-// the number, where a right-to-left line sets a number's sign, with no ink beyond it.
-std::optional<PixelRect> unreadBarOnTheRight(Pix* gray, const RecognizedWord& number) {
+bool holdsArabicLetter(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0621 && c <= 0x064A; });
+}
+
+// A bar the region finder left out (a long minus it took for a rule) a narrow space beside the
+// number on the side its line sets the sign, with no ink beyond it.
+std::optional<PixelRect> unreadBarBeside(Pix* gray, const RecognizedWord& number, bool onTheRight) {
     const int h = number.box.height;
-    const PixelRect window{number.box.right() + 1, number.box.y - h / 4, 2 * h, h + h / 2};
+    const PixelRect window{onTheRight ? number.box.right() + 1 : number.box.x - 1 - 2 * h, number.box.y - h / 4, 2 * h, h + h / 2};
     std::vector<PixelRect> pieces;
     for (const auto& m : ArabicIndicDigits::marks(gray, window))
         for (const auto& p : m.pieces) pieces.push_back(p);
     if (pieces.empty()) return std::nullopt;
-    const auto first = std::min_element(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-    const PixelRect bar = *first;
+    const auto nearest = onTheRight ? std::min_element(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; })
+                                    : std::max_element(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.right() < b.right(); });
+    const PixelRect bar = *nearest;
     const int middle = bar.y + bar.height / 2;
-    if (bar.x - number.box.right() > h / 3 || middle < number.box.y + h / 4 || middle > number.box.bottom() - h / 4) return std::nullopt;
-    if (bar.right() >= window.right() - h / 2 || bar.width < 3 * bar.height || 4 * bar.height > h || 3 * bar.width < h)
-        return std::nullopt;
+    const int gap = onTheRight ? bar.x - number.box.right() : number.box.x - bar.right();
+    if (gap > h / 3 || middle < number.box.y + h / 4 || middle > number.box.bottom() - h / 4) return std::nullopt;
+    const bool toWindowEnd = onTheRight ? bar.right() >= window.right() - h / 2 : bar.x <= window.x + h / 2;
+    if (toWindowEnd || bar.width < 3 * bar.height || 4 * bar.height > h || 3 * bar.width < h) return std::nullopt;
     // A dash between the number and a word goes on to ink beyond it.
-    if (std::any_of(pieces.begin(), pieces.end(), [&](const PixelRect& p) { return p.x > bar.right(); })) return std::nullopt;
+    if (std::any_of(pieces.begin(), pieces.end(), [&](const PixelRect& p) { return onTheRight ? p.x > bar.right() : p.right() < bar.x; }))
+        return std::nullopt;
     return bar;
 }
 
@@ -68,11 +76,24 @@ void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gra
         const int h = number.box.height;
         for (std::size_t b = 0; b < label.size(); ++b) {
             const RecognizedWord& bar = label[b];
-            if (b == n || bar.symbols.size() != 1 || holdsDigit(bar.text)) continue;
+            // A long bar may read as two letters ("اك").
+            if (b == n || bar.symbols.empty() || bar.symbols.size() > 2 || holdsDigit(bar.text)) continue;
+            // Among Arabic words the line runs right to left and sets the sign on the number's
+            // right: a bar on its left is a dash after it.
+            const bool amongWords = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& other) {
+                return &other != &number && &other != &bar && holdsArabicLetter(other.text);
+            });
+            if (amongWords && bar.box.centerX() < number.box.centerX()) continue;
+            // The engine may stretch the bar's word over the digits; its own part is off them.
+            PixelRect ink = bar.box;
+            if (ink.x < number.box.x && ink.right() > number.box.x && ink.right() <= number.box.right() + 2)
+                ink.width = number.box.x - 1 - ink.x;
+            else if (ink.right() > number.box.right() && ink.x < number.box.right() && ink.x >= number.box.x - 2)
+                ink = {number.box.right() + 1, ink.y, ink.right() - number.box.right() - 1, ink.height};
             // Beside the number on either side, as the line's direction sets it, its middle
             // at the digits' middle.
-            const int gap = std::max(bar.box.x - number.box.right(), number.box.x - bar.box.right());
-            const int middle = bar.box.y + bar.box.height / 2;
+            const int gap = std::max(ink.x - number.box.right(), number.box.x - ink.right());
+            const int middle = ink.y + ink.height / 2;
             if (gap < 0 || gap > h / 2 || middle < number.box.y + h / 4 || middle > number.box.bottom() - h / 4) continue;
             // A dash between two numbers is a range's.
             const bool between = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& other) {
@@ -80,22 +101,26 @@ void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gra
                 const int otherGap = std::max(bar.box.x - other.box.right(), other.box.x - bar.box.right());
                 return otherGap >= 0 && otherGap <= h && (other.box.x < bar.box.x) != (number.box.x < bar.box.x);
             });
-            if (between || !isBar(gray, bar.box, h)) continue;
-            number.symbols.insert(number.symbols.begin(), RecognizedSymbol("\u2212", bar.box, bar.confidence));
+            if (between || ink.width <= 0 || !isBar(gray, ink, h)) continue;
+            number.symbols.insert(number.symbols.begin(), RecognizedSymbol("\u2212", ink, bar.confidence));
             number.rejoinText();
-            number.box = number.box.united(bar.box);
+            number.box = number.box.united(ink);
             label.erase(label.begin() + static_cast<std::ptrdiff_t>(b));
             return;
         }
     }
-    // No word over the bar: the ink shows it.
+    // No word over the bar: the ink shows it. A number alone runs left to right, its sign on
+    // its left.
+    const bool alone = label.size() == 1;
     for (auto& number : label) {
         if (!isArabicIndicNumber(number.text)) continue;
         const bool besideWord = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& other) {
             return &other != &number && other.box.x >= number.box.right() - 1 && other.box.x <= number.box.right() + 2 * number.box.height;
         });
         if (besideWord) continue;
-        if (const auto bar = unreadBarOnTheRight(gray, number)) {
+        auto bar = unreadBarBeside(gray, number, true);
+        if (!bar && alone) bar = unreadBarBeside(gray, number, false);
+        if (bar) {
             number.symbols.insert(number.symbols.begin(), RecognizedSymbol("\u2212", *bar, number.confidence));
             number.rejoinText();
             number.box = number.box.united(*bar);

@@ -9,10 +9,12 @@ struct Pix;
 namespace kelvora {
 
 // A minus sign beside a number of Arabic-Indic digits, which the Arabic line model reads as a
-// letter of its own ("−٢" as "٢ ا"): a word of one glyph whose ink is a single flat bar at the
-// digits' middle height, a narrow space off the number, becomes the number's sign. A bar read
-// as nothing counts too where the ink shows it tight on the number's right, as a right-to-left
-// line sets the sign, and nothing follows it.
+// letter of its own ("−٢" as "٢ ا"): a word of a glyph or two whose ink is a single flat bar at
+// the digits' middle height, a narrow space off the number, becomes the number's sign. Among
+// Arabic words the line runs right to left and a bar on the number's left is a dash after it
+// ("الدرس ٤ – الفعل"). A bar read as nothing counts too where the ink shows it tight on the
+// number's right, as a right-to-left line sets the sign, or on the left of a number standing
+// alone, which runs left to right, and nothing follows it.
 // `gray`: 8 bits per pixel.
 void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gray);
 

@@ -18,9 +18,11 @@ const std::string riyalSign = "\u0631.\u0633";
 
 bool isTallDigit(char32_t c) { return ArabicIndicDigits::isFullDigit(c) || (c >= U'1' && c <= U'9'); }
 
-// An amount in Arabic-Indic or in Latin digits, which Arabic screens write too.
+// An amount in Arabic-Indic or in Latin digits, which Arabic screens write too, a minus sign
+// before it where it is a charge.
 bool isAmount(const RecognizedWord& w) {
-    const auto cps = text::codePoints(w.text);
+    auto cps = text::codePoints(w.text);
+    if (!cps.empty() && cps.front() == U'\u2212') cps.erase(cps.begin());
     const bool arabicIndic = std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0660 && c <= 0x0669; }) &&
                              std::all_of(cps.begin(), cps.end(), ArabicIndicDigits::isNumberCharacter);
     const bool latin = std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }) &&
