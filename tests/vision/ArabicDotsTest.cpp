@@ -38,6 +38,8 @@ const std::string ghaAfwa = "\u063A\u0639\u0641\u0648\u0629";
 const std::string mutabaa = "\u0645\u062A\u0627\u0628\u0639\u0629", mutatabaa = "\u0645\u062A\u062A\u0627\u0628\u0639\u0629";
 // Known both, one dot under the line or two.
 const std::string qabla = "\u0642\u0628\u0644", qila = "\u0642\u064A\u0644";
+// Known both too, drawn small: a yeh's two dots come apart, one cut thinner than the other.
+const std::string yasil = "\u064A\u0635\u0644", basil = "\u0628\u0635\u0644";
 // Cut at the gap after reh, its dots under the line confused too.
 const std::string yurja = "\u064A\u0631\u062C\u0649", barHa = "\u0628\u0631 \u062D\u0649", barr = "\u0628\u0631";
 // A medial ghain read as a feh: the same dot over a like loop.
@@ -72,7 +74,8 @@ TEST_P(ArabicDotsMendTest, MendsTheWordTheInksDotsTell) {
     const auto d = testing::drawnArabicLabel("dots", c.drawnText, c.face, c.size, 400);
     ASSERT_TRUE(d.gray);
     auto label = dotsReading(c.read, d.box);
-    const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa, qabla, qila, yurja, barr, ghainWord};
+    const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa, qabla,
+                                      qila, yurja, barr, ghainWord, yasil, basil};
     ArabicDots::mend(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     std::string out;
     for (const auto& w : label) out += (out.empty() ? "" : " ") + w.text;
@@ -100,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DotsMendCase{"knownWordOtherDotsUnder", "noto-naskh-arabic", 48, qabla, qila, qabla},
                       DotsMendCase{"knownWordOtherDotsUnderKufi", "noto-kufi-arabic", 40, qabla, qila, qabla},
                       DotsMendCase{"knownWordDotsAsDrawn", "noto-sans-arabic", 36, qila, qila, qila},
+                      DotsMendCase{"knownWordOtherDotsUnderSmall", "noto-kufi-arabic", 16, yasil, basil, yasil},
+                      DotsMendCase{"knownWordOtherDotsUnderSmallSans", "noto-sans-arabic", 18, yasil, basil, yasil},
+                      DotsMendCase{"knownWordOtherDotsUnderSmallNaskh", "noto-naskh-arabic", 16, yasil, basil, yasil},
+                      DotsMendCase{"knownWordOneDotUnderSmall", "noto-kufi-arabic", 16, basil, basil, basil},
                       // A word cut at the gap after a letter that joins no next one.
                       DotsMendCase{"wordCutAfterReh", "noto-kufi-arabic", 40, yurja, barHa, yurja},
                       DotsMendCase{"wordCutAfterRehNaskh", "noto-naskh-arabic", 48, yurja, barHa, yurja},

@@ -124,12 +124,13 @@ Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeig
     if (marks.empty()) return d;
     const int baseline = ArabicWords::baselineOf(marks);
     // A dot of a letter's own, not a lone zero or stop: it shares columns with the letter's
-    // body, or stands right beside such a dot at its height (the third of three dots).
+    // body, or stands right beside such a dot at its height (the third of three dots, the
+    // second of a pair in small type, cut a pixel or two thinner than its twin).
     auto letterDot = [&](const PixelRect& p) {
         return std::any_of(marks.begin(), marks.end(), [&](const ArabicIndicDigits::Mark& n) {
             return n.pieces.size() >= 2 && std::any_of(n.pieces.begin(), n.pieces.end(), [&](const PixelRect& q) {
                        return isDot(q, glyphHeight) && std::abs(q.centerY() - p.centerY()) <= p.height &&
-                              std::max(q.x - p.right(), p.x - q.right()) <= p.width;
+                              std::max(q.x - p.right(), p.x - q.right()) <= std::max(p.width, 2);
                    });
         });
     };

@@ -26,11 +26,13 @@
 #include "vision/text/ArabicDots.h"
 #include "vision/text/ArabicDottedLetters.h"
 #include "vision/text/ArabicFigureUnits.h"
+#include "vision/text/ArabicHeavyWords.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
 #include "vision/text/ArabicTanwin.h"
+#include "vision/text/ArabicTatweel.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/AscenderLetters.h"
 #include "vision/text/ControlShapes.h"
@@ -1226,6 +1228,9 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
         if (auto arabic = readWithLatinBarred(pass, gray, region, crop)) return *arabic;
     if (profile.spacedMarkedWords)
         if (auto arabic = arabicReadAsLatin(pass, gray, region, crop, profile, words)) return *arabic;
+    if (profile.spacedMarkedWords && (doubtful(words) || ArabicWords::latinWithoutArabicWord(words)))
+        ArabicHeavyWords::readThinned(words, crop.pix.get(), std::max(region.glyphHeight, 1) * crop.placement.scale, isWord,
+                                      covered, [&](PixPtr thin) { return read(Crop{std::move(thin), crop.placement, false}); });
     if (!doubtful(words)) return words;
     const bool nothing = words.empty();
     double best = MarkedScriptWords::score(words, isWord) + covered(words);
@@ -2553,6 +2558,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 ArabicDots::mend(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicTanwin::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicTatweel::restore(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key) MiddleDots::mend(label, gray);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.

@@ -1,0 +1,46 @@
+#include "vision/text/ArabicHeavyWords.h"
+
+#include <algorithm>
+
+#include "support/Text.h"
+#include "vision/text/StrokeWeight.h"
+
+namespace kelvora {
+namespace arabicHeavyWords {
+
+bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
+bool isArabicMark(char32_t c) { return (c >= 0x064B && c <= 0x065F) || c == 0x0670; }
+
+// Every word Arabic letters (and their marks) only, two letters or more, a dictionary word.
+bool allKnownWords(const std::vector<RecognizedWord>& words, const ArabicHeavyWords::Dictionary& isWord) {
+    return !words.empty() && std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        const bool arabic = std::all_of(cps.begin(), cps.end(), [](char32_t c) { return isArabicLetter(c) || isArabicMark(c); });
+        return arabic && std::count_if(cps.begin(), cps.end(), isArabicLetter) >= 2 && isWord(w.text);
+    });
+}
+
+} // namespace arabicHeavyWords
+
+bool ArabicHeavyWords::readThinned(std::vector<RecognizedWord>& words, Pix* crop, double glyphHeight, const Dictionary& isWord,
+                                   const Coverage& covered, const Reader& read) {
+    using namespace arabicHeavyWords;
+    // Only a reading that lost letters: Arabic words read whole but doubted are as often right
+    // as the thinned reading ("ابدأ" thinned reads "ابدا").
+    const bool lost = covered(words) < 0.8 || std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        return std::none_of(cps.begin(), cps.end(), isArabicLetter);
+    });
+    // A regular weight's strokes are under a tenth of its glyphs' height (alif to baseline);
+    // a heavy one's near a seventh.
+    if (!crop || glyphHeight <= 0 || !lost || StrokeWeight::strokeWidth(crop) < 0.12 * glyphHeight) return false;
+    auto thin = StrokeWeight::thinned(crop);
+    if (!thin) return false;
+    auto again = read(std::move(thin));
+    // Thinned, the words' boxes may leave a sliver of the ink out.
+    if (!allKnownWords(again, isWord) || covered(again) + 0.05 < covered(words)) return false;
+    words = std::move(again);
+    return true;
+}
+
+} // namespace kelvora

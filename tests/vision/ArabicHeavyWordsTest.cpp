@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <leptonica/allheaders.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "vision/DrawnScreens.h"
+#include "vision/text/ArabicHeavyWords.h"
+#include "vision/text/StrokeWeight.h"
+
+namespace kelvora {
+namespace arabicHeavyWordsTest {
+
+RecognizedWord word(const std::string& text) {
+    RecognizedWord w;
+    w.text = text;
+    w.confidence = 0.9f;
+    return w;
+}
+
+const std::string wallet = "\u0627\u0644\u0645\u062D\u0641\u0638\u0629", cutWallet = "\u0638\u0629";
+const std::string health = "\u0627\u0644\u0635\u062D\u0629";
+
+struct HeavyCase {
+    const char* name;
+    const char* face;
+    int size;
+    int weight;
+    std::string drawn;
+    std::string first;           // the engine's first reading
+    double firstCoverage;
+    std::string thinnedReading;  // what the reader gives for the thinned crop
+    double thinnedCoverage;
+    bool thinned;                // whether the crop is read thinned
+    std::string expected;
+};
+
+void PrintTo(const HeavyCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicHeavyWordsTest : public ::testing::TestWithParam<HeavyCase> {};
+
+// A title of heavy type the engine cut ("ظة") or read as a figure is read with its strokes
+// thinned, and that reading stands where it is all known words covering the line; a regular
+// weight and a first reading of the whole line are not read again, and a thinned reading of
+// unknown words or of less of the line leaves the first.
+TEST_P(ArabicHeavyWordsTest, ReadsHeavyTypeThinned) {
+    const auto& c = GetParam();
+    const auto d = testing::drawnArabicLabel("heavy", c.drawn, c.face, c.size, c.weight);
+    ASSERT_TRUE(d.gray);
+    BOX* box = boxCreate(d.box.x, d.box.y, d.box.width, d.box.height);
+    PixPtr crop(pixClipRectangle(d.gray.get(), box, nullptr));
+    boxDestroy(&box);
+    ASSERT_TRUE(crop);
+    std::vector<RecognizedWord> words{word(c.first)};
+    const std::set<std::string> known{wallet, health};
+    bool read = false;
+    const bool replaced = ArabicHeavyWords::readThinned(
+        words, crop.get(), 0.8 * d.box.height, [&](const std::string& w) { return known.count(w) > 0; },
+        [&](const std::vector<RecognizedWord>& ws) { return ws.front().text == c.first ? c.firstCoverage : c.thinnedCoverage; },
+        [&](PixPtr thin) {
+            read = true;
+            // The reader gets the crop's strokes narrowed.
+            EXPECT_LT(StrokeWeight::strokeWidth(thin.get()), StrokeWeight::strokeWidth(crop.get()));
+            return std::vector<RecognizedWord>{word(c.thinnedReading)};
+        });
+    EXPECT_EQ(read, c.thinned);
+    EXPECT_EQ(replaced, c.expected != c.first);
+    EXPECT_EQ(words.front().text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeavyWords, ArabicHeavyWordsTest,
+    ::testing::Values(HeavyCase{"blackSans", "noto-sans-arabic", 96, 900, wallet, cutWallet, 0.3, wallet, 1.0, true, wallet},
+                      HeavyCase{"blackNaskh", "noto-naskh-arabic", 96, 700, wallet, cutWallet, 0.3, wallet, 1.0, true, wallet},
+                      HeavyCase{"blackKufiReadAsAFigure", "noto-kufi-arabic", 90, 900, health, "8", 0.9, health, 1.0, true, health},
+                      HeavyCase{"regularWeight", "noto-sans-arabic", 96, 400, wallet, cutWallet, 0.3, wallet, 1.0, false, cutWallet},
+                      HeavyCase{"wholeLineRead", "noto-sans-arabic", 96, 900, health, health, 0.9, wallet, 1.0, false, health},
+                      HeavyCase{"thinnedReadsAnUnknownWord", "noto-sans-arabic", 96, 900, wallet, cutWallet, 0.3,
+                                cutWallet + "\u0644", 1.0, true, cutWallet},
+                      HeavyCase{"thinnedCoversLess", "noto-sans-arabic", 96, 900, wallet, cutWallet, 0.3, health, 0.2, true,
+                                cutWallet}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace arabicHeavyWordsTest
+} // namespace kelvora
