@@ -680,6 +680,11 @@ void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix
         const auto ring = digit + (afterStop ? 2 : 1);
         if (ring >= ink.end() || ring + 1 != ink.end() || !isOrdinalRing(*ring, digit->box, afterStop)) continue;
         if (afterStop && (ring - 1)->box.y < digit->box.bottom() - 0.3 * digit->box.height) continue;
+        // The digit read there must lie on the ring, not on ink the wider box took from beyond.
+        if (asDigit) {
+            const double read = symbols[at].box.centerX();
+            if (read < ring->box.x - 1 || read > ring->box.right() + 1) continue;
+        }
         if (at < symbols.size()) {
             symbols[at].text = "\u00BA";
             w.rejoinText();
