@@ -256,6 +256,10 @@ TEST(DigitRunsTest, RestoresADegreeSignFromTheRingAfterTheDigits) {
          {word({{"5", 16}, {"1", 32}, {"0", 53}}), word({{"\u05D0", 82}, {"\u05D1", 97}})}, {"10\u00B0", "\u05D0\u05D1"}},
         {"after words", drawn({bar(10), bar(25), bar(60), zero(80), ring(100, top, 12, 12)}),
          {word({{"a", 12}, {"b", 27}}), word({{"1", 62}, {"0", 88}, {"*", 106}})}, {"ab", "10\u00B0"}},
+        {"read a word apart, set tight after a narrow figure", drawn({zero(10), bar(40), ring(58, top, 12, 12)}),
+         {word({{"3", 18}, {"1", 42}}), word({{"\u00B0", 64}})}, {"31\u00B0"}},
+        {"a word apart, a space off a narrow figure", drawn({zero(10), bar(40), ring(70, top, 12, 12)}),
+         {word({{"3", 18}, {"1", 42}}), word({{"\u00B0", 76}})}, {"31", "\u00B0"}},
         {"a word space off the digits", after(drawn({spaced, bar(80)})),
          {word({{"1", 12}, {"0", 38}, {"\u00B0", 66}, {"C", 82}})}, {"10", "\u00B0C"}},
         {"a look-alike a word space off", after(drawn({spaced, bar(80)})),
@@ -314,6 +318,8 @@ TEST(DigitRunsTest, ReadsSignsWhoseThinStrokesFadeUnderTheHalfwayInk) {
 
 TEST(DigitRunsTest, RestoresAnOrdinalIndicatorAfterAFigure) {
     const Marks stop = {{18, top + 26, 4, 4}};
+    // Thick sides and thin top and bottom, as a letter's stress draws them.
+    const Marks letterO = {{20, top, 14, 3}, {20, top + 13, 14, 3}, {20, top, 5, 16}, {29, top, 5, 16}};
     const std::vector<MendCase> cases = {
         {"left out after a stop", drawn({bar(10), stop, ring(26, top, 10, 10)}), {word({{"1", 12}, {".", 20}})}, {"1.\u00BA"}},
         {"read as a degree sign after a stop", drawn({bar(10), stop, ring(26, top, 10, 10)}),
@@ -322,6 +328,16 @@ TEST(DigitRunsTest, RestoresAnOrdinalIndicatorAfterAFigure) {
          {word({{"1", 12}, {"\u00B0", 25}})}, {"1\u00BA"}},
         {"a ring of one even stroke is a degree sign", drawn({bar(10), ring(20, top, 10, 12)}), {word({{"1", 12}, {"\u00B0", 25}})},
          {"1\u00B0"}},
+        {"a letter o, its counter taller than wide, read as a degree sign", drawn({bar(10), letterO}),
+         {word({{"1", 12}, {"\u00B0", 27}})}, {"1\u00BA"}},
+        {"a round counter is a degree sign's", drawn({bar(10), ring(20, top, 14, 14)}), {word({{"1", 12}, {"\u00B0", 27}})},
+         {"1\u00B0"}},
+        {"underlined near the baseline, read as a last digit", drawn({bar(10), ring(20, top, 10, 12), {{20, top + 24, 10, 3}}}),
+         {word({{"1", 12}, {"2", 25}})}, {"1\u00BA"}},
+        {"a last digit on the baseline stays", drawn({bar(10), bar(24)}), {word({{"1", 12}, {"1", 26}})}, {"11"}},
+        {"a raised ring past the digits read is not the last digit",
+         drawn({{{10, top, 20, tall}, {36, top, 9, 2}, {36, top + 10, 9, 2}, {36, top, 3, 12}, {42, top, 3, 12}}}),
+         {word({{"6", 14}, {"4", 26}})}, {"64"}},
         {"in a label of another script it is a degree sign", drawn({bar(10), stop, ring(26, top, 10, 10), {{54, top, 12, tall}}}),
          {word({{"1", 12}, {".", 20}}), word({{"\u5EA6", 60}})}, {"1.", "\u5EA6"}},
         {"a stop with nothing after it stays", drawn({bar(10), stop}), {word({{"1", 12}, {".", 20}})}, {"1."}},

@@ -576,10 +576,30 @@ bool DigitRuns::restoreDegreeSignsFromInk(std::vector<RecognizedWord>& label, co
                 for (const auto& p : symbols) first = std::min(first, p.symbol), last = std::max(last, p.symbol + 1);
                 if (last - first != symbols.size()) continue;
             }
-            spaced = !rightToLeft && ink[c].box.x - ink[d].box.right() >= 0.35 * ink[d].box.height;
+            // A narrow figure ("1") leaves the rest of a digit's advance as blank beside it.
+            double digitWidth = 0.55 * ink[d].box.height;
+            for (std::size_t k = 0; k < ink.size(); ++k)
+                if (k != c && read[k].size() == 1 && isDigit(text(read[k].front())) && ink[k].box.height >= 0.8 * ink[d].box.height)
+                    digitWidth = std::max(digitWidth, static_cast<double>(ink[k].box.width));
+            const double margin = std::max(0.0, (digitWidth - ink[d].box.width) / 2);
+            spaced = !rightToLeft && ink[c].box.x - ink[d].box.right() - margin >= 0.35 * ink[d].box.height;
             const bool asSign = symbols.size() == 1 && text(symbols.front()) == "\u00B0";
+            // Read as a word of its own right after the digit's, where the ink sets it tight.
+            const bool parted = asSign && !spaced && !rightToLeft && first == 0 && word == digit.word + 1 &&
+                                label[word].symbols.size() == 1 && digit.symbol + 1 == label[digit.word].symbols.size();
+            if (parted) {
+                auto& own = label[digit.word];
+                own.symbols.push_back(label[word].symbols.front());
+                own.fitToSymbols();
+                own.inkLeft = own.inkRight = 0;
+                label.erase(label.begin() + static_cast<std::ptrdiff_t>(word));
+                mended = true;
+                c = ink.size() + 1;
+                break;
+            }
             if (!asSign || (spaced && first > 0)) break;
         }
+        if (c > ink.size()) continue;
         if (c == ink.size()) return mended;
         mended = true;
         auto& all = label[word].symbols;
@@ -597,18 +617,26 @@ bool DigitRuns::restoreDegreeSignsFromInk(std::vector<RecognizedWord>& label, co
 
 namespace {
 
-// A raised ring after a figure that can only be an ordinal indicator: after a stop ("1.º"), or
-// underlined ("1º" in faces that draw it so), which no degree sign is.
+// A raised ring after a figure that can only be an ordinal indicator: after a stop ("1.º"),
+// underlined ("1º" in faces that draw it so), or a letter o by its counter, which no degree sign is.
 bool isOrdinalRing(const DigitRuns::Cell& ring, const PixelRect& digit, bool afterStop) {
     if (ring.holes.size() != 1 || ring.pieces.empty() || ring.pieces.size() > 2) return false;
-    const PixelRect& r = ring.box;
+    // Underlined, the letter is the upper piece: a bold face sets the bar down near the baseline.
+    const bool underlined = ring.pieces.size() == 2;
+    const std::size_t upper = underlined && ring.pieces[1].y < ring.pieces[0].y ? 1 : 0;
+    const PixelRect& high = ring.pieces[upper];
+    const PixelRect& low = ring.pieces[underlined ? 1 - upper : upper];
+    const PixelRect& r = underlined ? high : ring.box;
     if (r.x < digit.right() - 1 || r.bottom() > digit.bottom() - 0.3 * digit.height || r.height > 0.6 * digit.height ||
         std::abs(r.y - digit.y) > 0.2 * digit.height)
         return false;
     if (afterStop) return true;
-    if (ring.pieces.size() != 2) return false;
-    const PixelRect& low = ring.pieces[0].y > ring.pieces[1].y ? ring.pieces[0] : ring.pieces[1];
-    const PixelRect& high = ring.pieces[0].y > ring.pieces[1].y ? ring.pieces[1] : ring.pieces[0];
+    // Not underlined, it is still a letter o: its counter stands taller than wide, where a degree
+    // sign's ring is even all round.
+    if (!underlined) {
+        const PixelRect& hole = ring.holes.front();
+        return hole.height >= 5 && hole.height >= 1.35 * hole.width;
+    }
     return low.height * 2 <= low.width && low.y >= high.bottom();
 }
 
@@ -633,9 +661,12 @@ void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix
         while (d < symbols.size() && isDigit(symbols[d].text)) ++d;
         if (d == 0) continue;
         const bool afterStop = d < symbols.size() && symbols[d].text == ".";
-        const std::size_t at = d + (afterStop ? 1 : 0);
+        std::size_t at = d + (afterStop ? 1 : 0);
+        // An underlined ring may be read as a last digit ("12"): the ink alone tells.
+        const bool asDigit = at == symbols.size() && !afterStop && d >= 2;
+        if (asDigit) at = --d;
         // One symbol at most after the number and its stop, read where the ring stands.
-        if (at + 1 < symbols.size() || (at < symbols.size() && symbols[at].text != "\u00B0" && !afterStop)) continue;
+        if (at + 1 < symbols.size() || (at < symbols.size() && symbols[at].text != "\u00B0" && !afterStop && !asDigit)) continue;
         if (at < symbols.size() && (symbols[at].text == "\u00BA" || ScriptText::isSpacedScriptLetter(symbols[at].text))) continue;
         if (at == symbols.size() && !afterStop) continue;
         PixelRect box = w.box;
@@ -649,6 +680,11 @@ void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix
         const auto ring = digit + (afterStop ? 2 : 1);
         if (ring >= ink.end() || ring + 1 != ink.end() || !isOrdinalRing(*ring, digit->box, afterStop)) continue;
         if (afterStop && (ring - 1)->box.y < digit->box.bottom() - 0.3 * digit->box.height) continue;
+        // The digit read there must lie on the ring, not on ink the wider box took from beyond.
+        if (asDigit) {
+            const double read = symbols[at].box.centerX();
+            if (read < ring->box.x - 1 || read > ring->box.right() + 1) continue;
+        }
         if (at < symbols.size()) {
             symbols[at].text = "\u00BA";
             w.rejoinText();
