@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Text.h"
@@ -79,5 +80,32 @@ inline std::string labelText(const std::vector<RecognizedWord>& label, const cha
     for (const auto& w : label) s += (s.empty() ? "" : separator) + w.text;
     return s;
 }
+
+// A word of symbols 20 px wide from each `x` on, left to right as drawn; its text in the order
+// given.
+inline RecognizedWord drawnWord(const std::vector<std::pair<std::string, int>>& symbols) {
+    RecognizedWord w;
+    for (const auto& [text, x] : symbols) {
+        w.symbols.push_back({text, {x, 10, 20, 30}, 0.95f});
+        w.box = w.box.united(w.symbols.back().box);
+    }
+    w.rejoinText();
+    return w;
+}
+
+// Each word's text.
+inline std::vector<std::string> wordTexts(const std::vector<RecognizedWord>& words) {
+    std::vector<std::string> out;
+    for (const auto& w : words) out.push_back(w.text);
+    return out;
+}
+
+// A case of a word's marks as drawn and its symbols as the engine read them.
+struct ReadOverInk {
+    const char* name;
+    std::vector<PixelRect> drawn;
+    std::vector<std::pair<std::string, PixelRect>> read;
+    std::string expected;
+};
 
 } // namespace kelvora::testing

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "EngineWords.h"
+#include "vision/EngineWords.h"
 #include "InkBlocks.h"
 #include "vision/text/HangulWordSpaces.h"
 
 namespace kelvora {
 namespace {
+
+using testing::wordTexts;
 
 using testing::engineWord;
 
@@ -17,12 +19,6 @@ PixPtr screenInk(const std::vector<std::pair<int, int>>& pieces) {
     std::vector<PixelRect> marks;
     for (const auto& [x, width] : pieces) marks.push_back({x, 10, width, 30});
     return testing::inkBlocks(280, 50, marks);
-}
-
-std::vector<std::string> textsOf(const std::vector<RecognizedWord>& words) {
-    std::vector<std::string> out;
-    for (const auto& w : words) out.push_back(w.text);
-    return out;
 }
 
 // Syllables 28 px wide on a pitch of 32 px; a word space adds 8 px.
@@ -65,7 +61,7 @@ TEST(HangulWordSpacesTest, TellsWordSpacesFromTheSyllablesOwnInk) {
         auto words = c.read;
         const auto gray = screenInk(c.ink);
         HangulWordSpaces::mend(words, gray.get());
-        EXPECT_EQ(textsOf(words), c.expected) << c.name;
+        EXPECT_EQ(wordTexts(words), c.expected) << c.name;
     }
 }
 
@@ -75,7 +71,7 @@ TEST(HangulWordSpacesTest, SetsEachWordsInkEdgesFromTheScreen) {
                                       engineWord({{"\uC911", 92, 28}}), engineWord({{"3", 130, 12}, {"\uAC15", 146, 28}})};
     const auto gray = screenInk({{20, 12}, {36, 12}, {52, 28}, {92, 28}, {130, 12}, {146, 28}});
     HangulWordSpaces::mend(words, gray.get());
-    ASSERT_EQ(textsOf(words), (std::vector<std::string>{"12\uAC15", "\uC911", "3\uAC15"}));
+    ASSERT_EQ(wordTexts(words), (std::vector<std::string>{"12\uAC15", "\uC911", "3\uAC15"}));
     EXPECT_EQ(words[0].inkRight, 80);
     EXPECT_EQ(words[1].inkLeft, 92);
     EXPECT_EQ(words[1].inkRight, 120);
@@ -101,7 +97,7 @@ TEST(HangulWordSpacesTest, LeavesOtherLinesAsRead) {
     auto words = latin;
     auto gray = screenInk(ink);
     HangulWordSpaces::mend(words, gray.get());
-    EXPECT_EQ(textsOf(words), textsOf(latin));
+    EXPECT_EQ(wordTexts(words), wordTexts(latin));
     EXPECT_EQ(words[0].inkRight, 0);
 
     const std::vector<RecognizedWord> hangul{engineWord({{"\uC800", 20, 28}, {"\uC7A5", 52, 28}, {"\uD55C", 84, 28}}),
@@ -109,9 +105,9 @@ TEST(HangulWordSpacesTest, LeavesOtherLinesAsRead) {
     words = hangul;
     const auto blank = screenInk({});
     HangulWordSpaces::mend(words, blank.get());
-    EXPECT_EQ(textsOf(words), textsOf(hangul));
+    EXPECT_EQ(wordTexts(words), wordTexts(hangul));
     HangulWordSpaces::mend(words, nullptr);
-    EXPECT_EQ(textsOf(words), textsOf(hangul));
+    EXPECT_EQ(wordTexts(words), wordTexts(hangul));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vision/InkBlocks.h"
+#include "vision/EngineWords.h"
 #include "vision/text/HebrewFinalForms.h"
 #include "vision/text/PixPtr.h"
 
@@ -27,13 +28,7 @@ TEST(HebrewFinalFormsTest, AFinalFormInsideAWordWithoutItsTailIsTheLetterWithout
     const PixelRect kaf{150, 20, 28, 40}, firstYod{135, 20, 8, 20}, bet{100, 20, 28, 40}, stem{85, 20, 8, 40},
         tail{85, 20, 8, 56}, lastYod{70, 20, 8, 20};
     const std::string k = "\u05DB", y = "\u05D9", b = "\u05D1", nun = "\u05DF", vav = "\u05D5";
-    struct Case {
-        const char* name;
-        std::vector<PixelRect> drawn;
-        std::vector<std::pair<std::string, PixelRect>> read;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<testing::ReadOverInk> cases = {
         // כיבוי read with a final nun for its vav.
         {"vav read as final nun", {kaf, firstYod, bet, stem, lastYod}, {{k, kaf}, {y, firstYod}, {b, bet}, {nun, stem}, {y, lastYod}},
          k + y + b + vav + y},

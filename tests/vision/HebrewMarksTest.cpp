@@ -9,6 +9,7 @@
 #include "vision/InkBlocks.h"
 #include "vision/DrawnScreens.h"
 #include "vision/generated/GeneratedScreens.h"
+#include "vision/EngineWords.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
@@ -34,13 +35,7 @@ const PixelRect gimel{100, 20, 20, 40}, gereshInk{86, 20, 6, 16}, yodInk{70, 20,
 
 TEST(HebrewMarksTest, ReadsMarksAndLettersAsTheInkShowsThem) {
     const std::string gimelT = "\u05D2", yod = "\u05D9", mem = "\u05DD", lamed = "\u05DC", he = "\u05D4";
-    struct Case {
-        const char* name;
-        std::vector<PixelRect> drawn;
-        std::vector<std::pair<std::string, PixelRect>> read;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<testing::ReadOverInk> cases = {
         // ג׳ים: the geresh read as a yod beside the real one.
         {"geresh read as yod", {gimel, gereshInk, yodInk, finalMem},
          {{gimelT, gimel}, {yod, gereshInk}, {yod, yodInk}, {mem, finalMem}}, "\u05D2\u05F3\u05D9\u05DD"},
@@ -89,13 +84,7 @@ TEST(HebrewMarksTest, TwoShortStrokesAfterALetterAreAGershayim) {
 TEST(HebrewMarksTest, TellsAYodFromItsOwnMarksBesideALetterOfTwoPieces) {
     const std::string dalet = "\u05D3", qof = "\u05E7", yod = "\u05D9", mem = "\u05DE";
     const PixelRect daletInk{150, 20, 28, 40}, qofTop{110, 20, 30, 22}, qofLeg{112, 44, 5, 34}, qofBox{110, 20, 30, 58};
-    struct Case {
-        const char* name;
-        std::vector<PixelRect> drawn;
-        std::vector<std::pair<std::string, PixelRect>> read;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<testing::ReadOverInk> cases = {
         {"geresh after the word", {daletInk, qofTop, qofLeg, {96, 20, 6, 16}},
          {{dalet, daletInk}, {qof, qofBox}, {yod, {96, 20, 6, 16}}}, dalet + qof + "\u05F3"},
         {"gershayim before the last letter", {qofTop, qofLeg, {98, 20, 5, 16}, {88, 20, 5, 16}, {40, 20, 32, 40}},

@@ -4,10 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "vision/EngineWords.h"
 #include "vision/text/HebrewPrefixes.h"
 
 namespace kelvora {
 namespace {
+
+using testing::wordTexts;
 
 // Symbols 20 px wide from `x` on, 30 px tall from y = 10 (a hyphen flat at mid-height); text in
 // the order given.
@@ -20,12 +23,6 @@ RecognizedWord prefixWord(const std::vector<std::pair<std::string, int>>& symbol
     }
     w.rejoinText();
     return w;
-}
-
-std::vector<std::string> wordTexts(const std::vector<RecognizedWord>& words) {
-    std::vector<std::string> out;
-    for (const auto& w : words) out.push_back(w.text);
-    return out;
 }
 
 const std::string bet = "\u05D1", available = "\u05D6\u05DE\u05D9\u05DF";

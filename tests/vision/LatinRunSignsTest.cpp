@@ -4,27 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "vision/EngineWords.h"
 #include "vision/text/LatinRunSigns.h"
 
 namespace kelvora {
 namespace {
 
-// A word of symbols 20 px wide from `x` on, left to right as drawn; its text in the given order.
-RecognizedWord drawnWord(const std::vector<std::pair<std::string, int>>& symbols) {
-    RecognizedWord w;
-    for (const auto& [text, x] : symbols) {
-        w.symbols.push_back({text, {x, 10, 20, 30}, 0.95f});
-        w.box = w.box.united(w.symbols.back().box);
-    }
-    w.rejoinText();
-    return w;
-}
-
-std::vector<std::string> runTexts(const std::vector<RecognizedWord>& words) {
-    std::vector<std::string> out;
-    for (const auto& w : words) out.push_back(w.text);
-    return out;
-}
+using testing::drawnWord;
+using testing::wordTexts;
 
 const std::string hebrewRunWord = "\u05DC\u05E4\u05E0\u05D5\u05EA";
 
@@ -59,7 +46,7 @@ TEST(LatinRunSignsTest, ASignLeftOfALatinRunEndsTheRun) {
     };
     for (auto c : cases) {
         LatinRunSigns::placeAfterRuns(c.words);
-        EXPECT_EQ(runTexts(c.words), c.expected) << c.name;
+        EXPECT_EQ(wordTexts(c.words), c.expected) << c.name;
     }
 }
 

@@ -13,6 +13,30 @@
 namespace kelvora {
 namespace {
 
+// The words read on an amount drawn with its sign, starting from the number the digit reader
+// finds alone (the engine having dropped the sign). Empty where it finds no one number.
+std::vector<std::string> readAfterNumber(const std::string& text, const char* face, int size, std::string* number) {
+    const auto screen =
+        testing::generateScreen({"riyal", {"ar-SA"}, "light", {{text, "number", face, 400, size, 12, false}}});
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    if (!image || screen.labels.size() != 1) return {};
+    const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+    const auto& b = screen.labels.front().box;
+    const int pad = b.height / 3;
+    const PixelRect area{b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
+    const auto numbers = ArabicIndicDigits::numbers(gray.get(), area);
+    if (numbers.size() != 1) return {};
+    *number = numbers.front().text;
+    RecognizedWord read;
+    read.text = numbers.front().text, read.box = numbers.front().box, read.symbols = numbers.front().glyphs;
+    read.confidence = 0.9f;
+    std::vector<RecognizedWord> words{read};
+    readRiyalSigns(gray.get(), area, words);
+    std::vector<std::string> texts;
+    for (const auto& w : words) texts.push_back(w.text);
+    return texts;
+}
+
 // An amount drawn with its sign, the engine having read the number and dropped the sign: the
 // sign is read from its ink, whichever digits the amount holds (a Naskh five stops short of
 // the other digits' top, and the sign's letters are measured against those). A question mark
@@ -21,25 +45,11 @@ TEST(RiyalSignTest, ReadsTheSignAfterAnAmount) {
     for (const std::string sign : {"\u0631.\u0633", "\u0631.\u0633\u061F"})
         for (const std::string amount : {"\u0664\u0665\u066B\u0665\u0660", "\u0666\u0664\u066B\u0669\u0669"})
             for (int size : {48, 64}) {
-                const auto screen = testing::generateScreen(
-                    {"riyal", {"ar-SA"}, "light", {{amount + " " + sign, "number", "noto-naskh-arabic", 400, size, 12, false}}});
-                const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-                ASSERT_TRUE(image);
-                ASSERT_EQ(screen.labels.size(), 1u);
-                const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
-                const auto& b = screen.labels.front().box;
-                const int pad = b.height / 3;
-                const PixelRect area{b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
-                const auto numbers = ArabicIndicDigits::numbers(gray.get(), area);
-                ASSERT_EQ(numbers.size(), 1u) << size << " px: " << amount;
-                RecognizedWord number;
-                number.text = numbers.front().text, number.box = numbers.front().box, number.symbols = numbers.front().glyphs;
-                number.confidence = 0.9f;
-                std::vector<RecognizedWord> words{number};
-                readRiyalSigns(gray.get(), area, words);
-                std::vector<std::string> texts;
-                for (const auto& w : words) texts.push_back(w.text);
-                EXPECT_EQ(texts, (std::vector<std::string>{sign, amount})) << size << " px: " << amount;
+                std::string number;
+                EXPECT_EQ(readAfterNumber(amount + " " + sign, "noto-naskh-arabic", size, &number),
+                          (std::vector<std::string>{sign, amount}))
+                    << size << " px: " << amount;
+                EXPECT_EQ(number, amount) << size << " px";
             }
 }
 
@@ -47,26 +57,11 @@ TEST(RiyalSignTest, ReadsTheSignAfterAnAmount) {
 TEST(RiyalSignTest, ReadsTheSignAfterACharge) {
     const std::string amount = "\u2212\u0666\u0664\u066B\u0669\u0669";
     for (const char* face : {"noto-sans-arabic", "noto-naskh-arabic"}) {
-        const auto screen = testing::generateScreen(
-            {"riyal", {"ar-SA"}, "light", {{amount + " \u0631.\u0633", "number", face, 400, 48, 12, false}}});
-        const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-        ASSERT_TRUE(image);
-        ASSERT_EQ(screen.labels.size(), 1u);
-        const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
-        const auto& b = screen.labels.front().box;
-        const int pad = b.height / 3;
-        const PixelRect area{b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
-        const auto numbers = ArabicIndicDigits::numbers(gray.get(), area);
-        ASSERT_EQ(numbers.size(), 1u) << face;
-        ASSERT_EQ(numbers.front().text, amount) << face;
-        RecognizedWord number;
-        number.text = numbers.front().text, number.box = numbers.front().box, number.symbols = numbers.front().glyphs;
-        number.confidence = 0.9f;
-        std::vector<RecognizedWord> words{number};
-        readRiyalSigns(gray.get(), area, words);
-        std::vector<std::string> texts;
-        for (const auto& w : words) texts.push_back(w.text);
-        EXPECT_EQ(texts, (std::vector<std::string>{"\u0631.\u0633", amount})) << face;
+        std::string number;
+        EXPECT_EQ(readAfterNumber(amount + " \u0631.\u0633", face, 48, &number),
+                  (std::vector<std::string>{"\u0631.\u0633", amount}))
+            << face;
+        EXPECT_EQ(number, amount) << face;
     }
 }
 
