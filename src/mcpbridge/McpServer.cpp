@@ -209,7 +209,6 @@ void McpServer::work(std::stop_token stop) {
         {
             std::lock_guard lock(mutex_);
             cancelled = job.stop.stop_requested();
-            running_ = nullptr;
             const auto generation = host_.toolsGeneration();
             if (job.method == "tools/list" && result) listedGeneration_ = generation;
             else if (initialized_ && listedGeneration_ && *listedGeneration_ != generation) {
@@ -223,7 +222,9 @@ void McpServer::work(std::stop_token stop) {
             else if (fault) replyError(job.id, fault->code, fault->message);
         }
         if (announce) write(JSONValue::object({{"jsonrpc", "2.0"}, {"method", "notifications/tools/list_changed"}}));
+        // Idle only once the answer is out: a caller waiting for it reads what was written.
         std::lock_guard lock(mutex_);
+        running_ = nullptr;
         if (queue_.empty()) idle_.notify_all();
     }
 }
