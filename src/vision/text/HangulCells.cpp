@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/HangulSyllables.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
@@ -21,7 +22,7 @@ std::optional<char32_t> onlyCodePointOf(const std::string& s) {
 
 bool isSyllableOfHangul(const std::string& s) {
     const auto c = onlyCodePointOf(s);
-    return c && *c >= 0xAC00 && *c <= 0xD7A3;
+    return c && HangulSyllables::isSyllable(*c);
 }
 
 bool isLatinLetterOrFigure(const std::string& s) {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/HangulSyllables.h"
 
 namespace kelvora {
 namespace {
 
-bool isSyllable(char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
 // The old vowel "ㆍ" stands for a middle dot, which both models read alike.
 bool isJamo(char32_t c) { return c >= 0x3130 && c <= 0x318F && c != 0x318D; }
 bool isAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -55,7 +55,7 @@ bool opensUnclosed(const std::vector<RecognizedWord>& words, const RecognizedWor
     if (end < w.symbols.size()) next = text::codePoints(w.symbols[end].text);
     else if (const auto at = static_cast<std::size_t>(&w - words.data()); at + 1 < words.size() && words[at + 1].line == w.line)
         next = text::codePoints(words[at + 1].text);
-    if (!all(0, end, opens) || next.empty() || !isSyllable(next.front())) return false;
+    if (!all(0, end, opens) || next.empty() || !HangulSyllables::isSyllable(next.front())) return false;
     bool after = false;
     for (const auto& o : words) {
         if (&o == &w) after = true;
@@ -131,7 +131,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
         while (!words[k].symbols.empty() && !next.empty() && words[k + 1].line == words[k].line) {
             const auto cps = text::codePoints(next.front().text);
             const auto last = text::codePoints(words[k].symbols.back().text);
-            if (cps.size() != 1 || !isJamo(cps.front()) || last.empty() || isSyllable(last.back())) break;
+            if (cps.size() != 1 || !isJamo(cps.front()) || last.empty() || HangulSyllables::isSyllable(last.back())) break;
             words[k].symbols.push_back(next.front());
             next.erase(next.begin());
             moved = true;
@@ -147,7 +147,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
         while (end > 0) {
             auto inRun = [&](std::size_t i) {
                 const auto cps = text::codePoints(w.symbols[i].text);
-                return !cps.empty() && !std::any_of(cps.begin(), cps.end(), [](char32_t c) { return isSyllable(c) || c == 0x318D; });
+                return !cps.empty() && !std::any_of(cps.begin(), cps.end(), [](char32_t c) { return HangulSyllables::isSyllable(c) || c == 0x318D; });
             };
             while (end > 0 && !inRun(end - 1)) --end;
             std::size_t begin = end;
@@ -211,7 +211,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
     for (auto& w : words)
         for (std::size_t i = 0; i < w.symbols.size(); ++i) {
             const auto cps = text::codePoints(w.symbols[i].text);
-            if (cps.size() != 1 || !isSyllable(cps.front())) continue;
+            if (cps.size() != 1 || !HangulSyllables::isSyllable(cps.front())) continue;
             const PixelRect box = w.symbols[i].box;
             std::vector<PixelRect> under;
             for (const auto& g : region.glyphs)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/HangulSyllables.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/UpperMedian.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 bool isSyllable(const std::string& s) {
     const auto cps = text::codePoints(s);
-    return cps.size() == 1 && cps[0] >= 0xAC00 && cps[0] <= 0xD7A3;
+    return cps.size() == 1 && HangulSyllables::isSyllable(cps[0]);
 }
 
 // What the line model reads in a quote's place: a quote of another kind or count, or a sign of

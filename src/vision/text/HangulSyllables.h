@@ -17,6 +17,9 @@ public:
     // None when the model spells no syllable, has them all, or is not laid out as expected:
     // the caller then loads the file as it is.
     static std::optional<std::string> completed(std::string_view traineddata);
+
+    // Whether `c` is a precomposed syllable, 가 to 힣.
+    static constexpr bool isSyllable(char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
 };
 
 }  // namespace kelvora
