@@ -402,6 +402,19 @@ INSTANTIATE_TEST_SUITE_P(
                   number({{"\u0667", {900, 40, 18, 22}}, {"\u0665", {919, 46, 14, 16}}, {"\u0662", {935, 40, 13, 22}},
                           {"\u0661", {949, 40, 15, 22}}, {"\u0664", {966, 40, 13, 22}}}),
                   {"VoLTE"}},
+        // Latin figures and a percent sign the engine is sure of stay where the number found no
+        // percent sign, its rings read as a degree; a percent sign the number holds takes the
+        // engine's look-alikes.
+        WordsCase{"sureLatinPercent",
+                  {engineWord({{"1", {950, 164, 9, 22}}, {"0", {962, 164, 15, 22}}, {"0", {980, 164, 15, 22}}, {"%", {998, 164, 21, 22}}},
+                              0.96f)},
+                  number({{"\u0661", {950, 164, 9, 22}}, {"\u0665", {962, 164, 15, 22}}, {"\u0665", {980, 164, 15, 22}},
+                          {"\u00B0", {998, 164, 10, 10}}}),
+                  {"100%"}},
+        WordsCase{"latinPercentOverArabicPercent",
+                  {engineWord({{"0", {62, 1300, 20, 60}}, {"0", {90, 1300, 30, 60}}, {"%", {125, 1300, 30, 60}}}, 0.96f)},
+                  number({{"\u0661", {62, 1300, 20, 60}}, {"\u0665", {90, 1300, 30, 60}}, {"\u066A", {125, 1300, 30, 60}}}),
+                  {"\u0661\u0665\u066A"}},
         // A lone five the engine read as heh may well be one.
         WordsCase{"lettersTheDigitsLookLike",
                   {engineWord({{"\u0647", {43, 243, 11, 16}}})},

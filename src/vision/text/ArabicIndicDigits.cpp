@@ -1103,6 +1103,16 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
                    std::all_of(cps.begin(), cps.end(), [](char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); });
         });
         if (latinWord) continue;
+        // So are Latin figures and a percent sign the engine is sure of over the whole number
+        // ("100%") where the number holds no percent sign: the Latin sign's rings read as a
+        // degree sign, its zeros as fives.
+        const bool latinPercent = n.text.find(utf8(percentSign)) == std::string::npos &&
+                                  std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+                                      return w.confidence >= 0.9f && w.text.size() >= 2 && w.text.back() == '%' &&
+                                             w.box.x <= n.box.x + 2 && w.box.right() >= n.box.right() - 2 &&
+                                             std::all_of(w.text.begin(), w.text.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+                                  });
+        if (latinPercent) continue;
         RecognizedWord digits;
         digits.text = n.text;
         digits.box = n.box;

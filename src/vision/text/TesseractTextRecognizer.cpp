@@ -28,6 +28,7 @@
 #include "vision/text/ArabicFigureUnits.h"
 #include "vision/text/ArabicHeavyWords.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicLatinCodes.h"
 #include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
@@ -2258,6 +2259,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (arabic && r.crop) {
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
+        // The Arabic model spells Latin codes with look-alikes; the Latin model reads them alone.
+        if (!r.crop->singleGlyph && pass.latin)
+            ArabicLatinCodes::mend(r.words, [&](const Word& w) {
+                tesseract::TessBaseAPI* latin = pass.latin();
+                const auto crop = latin ? cropUnder(gray, r.region, w, ScriptProfile{}) : std::nullopt;
+                if (!crop) return std::vector<Word>{};
+                Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
+                return alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(alone.api, crop->placement)
+                                                                                    : std::vector<Word>{};
+            });
         readRiyalSigns(gray, withMargin(r.region), r.words);
         ArabicFigureUnits::readInto(r.region, r.words, [&](const TextRegion& part) {
             const auto crop = prepareRegion(gray, part, profile);

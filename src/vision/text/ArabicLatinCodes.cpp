@@ -1,0 +1,66 @@
+#include "vision/text/ArabicLatinCodes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace kelvora {
+
+namespace {
+
+constexpr std::string_view codeCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,:/%+-";
+
+bool isCodeDigit(char c) { return c >= '0' && c <= '9'; }
+bool isCodeLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isCodeLetterOrDigit(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+char caseless(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool allCodeCharacters(const std::string& s, std::string_view allowed) {
+    return std::all_of(s.begin(), s.end(), [&](char c) { return allowed.find(c) != std::string_view::npos; });
+}
+
+long codeCount(const std::string& s, bool (*is)(char)) { return std::count_if(s.begin(), s.end(), is); }
+
+} // namespace
+
+bool ArabicLatinCodes::worthReading(const std::string& word) {
+    // The Arabic model mirrors a capital it cannot spell into a bracket ("14C" as ")14").
+    static const std::string allowed = std::string(codeCharacters) + "()";
+    if (word.empty() || !allCodeCharacters(word, allowed) || codeCount(word, isCodeLetterOrDigit) == 0) return false;
+    return codeCount(word, isCodeDigit) > 0 || codeCount(word, isCodeLower) == 0;
+}
+
+std::string ArabicLatinCodes::preferred(const std::string& arabic, const std::string& latin) {
+    if (latin.empty() || !allCodeCharacters(latin, codeCharacters) || latin.size() < arabic.size()) return {};
+    if (codeCount(latin, isCodeLetterOrDigit) < codeCount(arabic, isCodeLetterOrDigit)) return {};
+    if (codeCount(latin, isCodeDigit) == 0 && codeCount(arabic, isCodeDigit) == 0) return {};
+    std::string out = latin;
+    const bool aligned = out.size() == arabic.size();
+    for (std::size_t i = 0; aligned && i < out.size(); ++i)
+        if (caseless(out[i]) == caseless(arabic[i])) out[i] = arabic[i];
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (isCodeLower(out[i]) && (aligned ? out[i] != arabic[i] : arabic.find(out[i]) == std::string::npos)) return {};
+    return out == arabic ? std::string{} : out;
+}
+
+void ArabicLatinCodes::mend(std::vector<RecognizedWord>& words,
+                            const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin) {
+    for (auto& w : words) {
+        if (!worthReading(w.text)) continue;
+        auto read = readLatin(w);
+        if (read.size() != 1 || read[0].confidence < 0.7f) continue;
+        const std::string text = preferred(w.text, read[0].text);
+        if (text.empty()) continue;
+        RecognizedWord& latin = read[0];
+        // Only a letter's case may differ from what the Latin model read, symbol for symbol.
+        if (latin.symbols.size() == text.size())
+            for (std::size_t i = 0; i < text.size(); ++i) latin.symbols[i].text = std::string(1, text[i]);
+        else if (text != latin.text)
+            continue;
+        latin.rejoinText();
+        latin.line = w.line;
+        w = std::move(latin);
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// Latin codes and figures in Arabic lines ("4K HDR", "SA 048217", "14C", "399"): the engine reads
+// an Arabic line with the Arabic model, which takes some Latin capitals and digits for others of
+// a like shape ("4K" as "AK", "SA" as "58", "399" as "209") and drops or mirrors some ("4G" as
+// "4", "14C" as ")14"). The Latin model, reading the word's ink alone, tells them.
+class ArabicLatinCodes {
+public:
+    // Whether a word as the Arabic model read it is worth reading again: Latin letters, digits
+    // and their signs only, with a digit or no lower-case letter (junk read over Arabic letters
+    // is lower case).
+    static bool worthReading(const std::string& word);
+
+    // What stands for `arabic` given `latin`, the Latin model's reading of the same ink; empty
+    // where the word stays as read. The Latin reading is taken where it or the first reading
+    // holds a digit, it keeps as many characters and as many letters and digits, and it spells
+    // no lower-case letter the first reading lacks (where the two are as long, a letter both
+    // read keeps the first reading's case: small capitals pass for lower case).
+    static std::string preferred(const std::string& arabic, const std::string& latin);
+
+    // Each word worth reading again is read by `readLatin` on its ink and takes the reading
+    // preferred, where that is one word the Latin model is sure of.
+    static void mend(std::vector<RecognizedWord>& words,
+                     const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin);
+};
+
+} // namespace kelvora

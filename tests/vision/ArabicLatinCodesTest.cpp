@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DrawnScreens.h"
+#include "vision/text/ArabicLatinCodes.h"
+
+namespace kelvora {
+namespace {
+
+TEST(ArabicLatinCodesTest, ReadsAgainOnlyWordsOfLatinCodeCharacters) {
+    struct Case {
+        const char* word;
+        bool worth;
+    };
+    const Case cases[] = {
+        {"AK", true},        // capitals
+        {"399", true},       // figures
+        {")14", true},       // a capital mirrored into a bracket
+        {"100%", true},
+        {"5.8km", true},     // a unit after figures
+        {"ee", false},       // lower case without a figure: junk over Arabic letters
+        {"kWh", false},
+        {"\u0661\u0665", false},             // Arabic-Indic figures
+        {"\u00AB2024", false},               // a quote is read by the stages that know it
+        {"\u0628\u062F\u0642\u0629", false},  // Arabic letters
+        {".", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ArabicLatinCodes::worthReading(c.word), c.worth) << c.word;
+}
+
+TEST(ArabicLatinCodesTest, TakesTheLatinReadingWhereItKeepsEveryCharacterAndHoldsAFigure) {
+    struct Case {
+        const char* arabic;
+        const char* latin;
+        const char* expected;  // "" where the word stays as read
+    };
+    const Case cases[] = {
+        {"AK", "4K", "4K"},        // a figure read as a capital of its shape
+        {"AK", "4k", "4K"},        // ... a small capital read as lower case keeps its case
+        {"58", "SA", "SA"},        // capitals read as figures
+        {"209", "399", "399"},     // figures read as others
+        {"4", "4G", "4G"},         // a capital lost after a figure
+        {")14", "14C", "14C"},     // ... mirrored into a bracket
+        {"100%", "100%", ""},      // read alike
+        {"HDR", "HD", ""},         // a letter the Latin model lost
+        {"1172", "172", ""},       // ... a figure
+        {"7.4", "74", ""},         // ... a stop
+        {"2284", "22A", ""},       // fewer characters
+        {"HDR", "HOR", ""},        // no figure in either
+        {"49", "do", ""},          // lower-case letters for figures: Arabic ink
+        {"3", ".", ""},            // a figure for a stop
+        {"1:70", "4:7\u00B0", ""},  // not Latin code characters
+    };
+    for (const auto& c : cases) EXPECT_EQ(ArabicLatinCodes::preferred(c.arabic, c.latin), c.expected) << c.arabic;
+}
+
+RecognizedWord wordOf(const std::string& text, int x, float confidence) {
+    RecognizedWord w;
+    w.confidence = confidence;
+    for (char c : text) w.symbols.emplace_back(std::string(1, c), PixelRect{x, 10, 20, 30}, confidence), x += 24;
+    w.fitToSymbols();
+    return w;
+}
+
+// Only a sure reading of one word stands, and only words worth it are read again.
+TEST(ArabicLatinCodesTest, TakesOneSureWordOfTheLatinModel) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> latin;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"sure", {wordOf("4k", 100, 0.8f)}, "4K"},
+        {"unsure", {wordOf("4K", 100, 0.5f)}, "AK"},
+        {"twoWords", {wordOf("4", 100, 0.9f), wordOf("K", 130, 0.9f)}, "AK"},
+        {"nothing", {}, "AK"},
+    };
+    for (const auto& c : cases) {
+        auto code = wordOf("AK", 100, 0.97f);
+        code.line = 3;
+        const auto arabic = wordOf("\u0628\u062F\u0642\u0629", 200, 0.9f);
+        std::vector<RecognizedWord> words{code, arabic};
+        std::vector<std::string> asked;
+        ArabicLatinCodes::mend(words, [&](const RecognizedWord& w) {
+            asked.push_back(w.text);
+            return c.latin;
+        });
+        EXPECT_EQ(asked, std::vector<std::string>{"AK"}) << c.name;
+        ASSERT_EQ(words.size(), 2u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(words[0].line, 3) << c.name;
+        EXPECT_EQ(words[1].text, arabic.text) << c.name;
+    }
+}
+
+// A caption that ends in a Latin code, small as captions are: the Arabic model reads "4K" as "AK".
+TEST(ArabicLatinCodesTest, ReadsTheFigureOfACodeInAnArabicCaption) {
+    const std::string caption = "\u0645\u062A\u0648\u0641\u0631 \u0628\u062F\u0642\u0629 4K HDR";
+    for (const char* face : {"noto-sans-arabic", "noto-naskh-arabic"}) {
+        const auto seen = testing::linesRead(
+            {std::string("latinCodeCaption-") + face, {"ar-SA", "en-US"}, "light", {{caption, "caption", face, 400, 30, 7, false}}});
+        EXPECT_NE(seen.find("4K HDR"), std::string::npos) << face << ": " << seen;
+    }
+}
+
+} // namespace
+} // namespace kelvora
