@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/Text.h"
 #include "testing/VisionFixtures.h"
 #include "vision/DrawnScreens.h"
 #include "vision/generated/GeneratedScreens.h"
@@ -115,15 +116,77 @@ TEST(ArabicWordsTest, SeesAHamzaJoinedUnderALamAlif) {
                                            [](const PixelRect& a, const PixelRect& b) { return a.bottom() < b.bottom(); });
     const int h = d.box.height;
     ASSERT_GT(lamAlif.height, 0.9 * h);
-    const PixelRect alif{lamAlif.x - 6 - h / 3, d.box.y, h / 3, h};
-    std::vector<RecognizedWord> label{engineWord({{"\u0627", {d.box.right() - h / 4, d.box.y, h / 4, h}},
-                                                  {"\u0644", {lamAlif.x, d.box.y, lamAlif.width, h}},
-                                                  {"\u0625", alif},
-                                                  {"\u0639\u062F\u0627\u062F\u0627\u062A", {d.box.x, d.box.y, alif.x - d.box.x, h}}})};
-    ArabicWords::dropUnseenHamzas(label, d.gray.get(),
-                                  dictionary({title, "\u0627\u0644\u0627\u0639\u062F\u0627\u062F\u0627\u062A"}));
-    EXPECT_EQ(label[0].text, title);
+    // The engine's box for the alif a few pixels or a stroke's width off the joined mark.
+    for (const int gap : {6, h / 5}) {
+        const PixelRect alif{lamAlif.x - gap - h / 3, d.box.y, h / 3, h};
+        std::vector<RecognizedWord> label{engineWord({{"\u0627", {d.box.right() - h / 4, d.box.y, h / 4, h}},
+                                                      {"\u0644", {lamAlif.x, d.box.y, lamAlif.width, h}},
+                                                      {"\u0625", alif},
+                                                      {"\u0639\u062F\u0627\u062F\u0627\u062A", {d.box.x, d.box.y, alif.x - d.box.x, h}}})};
+        ArabicWords::dropUnseenHamzas(label, d.gray.get(),
+                                      dictionary({title, "\u0627\u0644\u0627\u0639\u062F\u0627\u062F\u0627\u062A"}));
+        EXPECT_EQ(label[0].text, title) << "gap " << gap;
+    }
 }
+
+// Hamzas over an alif the engine read right: apart over a Naskh and a heavy Sans lam-alif
+// whose alif the engine boxes beside the ligature, and drawn onto the top of a bold Kufi alif,
+// joined by a neck; and bare alifs the engine gave a hamza, which lose it. `alifPiece`: the tall piece holding the alif, counted from the line's right (0:
+// its first letter, 1: a lam-alif after "ال", whose alif the engine boxes on its left).
+struct HamzaOverCase {
+    const char* name;
+    const char* drawnText;
+    const char* face;
+    int weight;
+    int size;
+    std::size_t alifPiece;
+    const char* expected;
+};
+
+void PrintTo(const HamzaOverCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicHamzaOverTest : public ::testing::TestWithParam<HamzaOverCase> {};
+
+TEST_P(ArabicHamzaOverTest, KeepsTheHamzaTheStrokeShows) {
+    const auto& c = GetParam();
+    const auto d = drawn(c.drawnText, c.face, c.weight, c.size);
+    ASSERT_TRUE(d.gray);
+    std::vector<PixelRect> tall;
+    for (const auto& p : d.pieces)
+        if (2 * p.height >= d.box.height) tall.push_back(p);
+    std::sort(tall.begin(), tall.end(), [](const PixelRect& a, const PixelRect& b) { return a.right() > b.right(); });
+    ASSERT_GT(tall.size(), c.alifPiece);
+    const PixelRect& piece = tall[c.alifPiece];
+    const int y = d.box.y, h = d.box.height;
+    const PixelRect alif = c.alifPiece == 0 ? PixelRect{piece.x, y, piece.width, h}
+                                            : PixelRect{piece.x - 2 - 3 * piece.width / 4, y, 3 * piece.width / 4, h};
+    // The word as read: a hamza on its alif, whatever the ink.
+    std::u32string read = text::codePoints(c.drawnText);
+    const std::size_t at = c.alifPiece == 0 ? 0 : 2;
+    read[at] = 0x0623;
+    std::vector<std::pair<std::string, PixelRect>> symbols;
+    if (at == 2) symbols = {{"\u0627", {tall[0].x, y, tall[0].width, h}}, {"\u0644", {piece.x, y, piece.width, h}}};
+    symbols.push_back({"\u0623", alif});
+    symbols.push_back({text::fromCodePoints(read.substr(at + 1)), {d.box.x, y, alif.x - d.box.x, h}});
+    std::vector<RecognizedWord> label{engineWord(symbols)};
+    std::u32string bare = read;
+    bare[at] = 0x0627;
+    ArabicWords::dropUnseenHamzas(label, d.gray.get(), dictionary({text::fromCodePoints(read), text::fromCodePoints(bare)}));
+    EXPECT_EQ(label[0].text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hamzas, ArabicHamzaOverTest,
+    ::testing::Values(
+        HamzaOverCase{"apartOverANaskhLamAlif", "\u0627\u0644\u0623\u062E\u0628\u0627\u0631", "noto-naskh-arabic", 400, 60, 1,
+                      "\u0627\u0644\u0623\u062E\u0628\u0627\u0631"},
+        HamzaOverCase{"joinedToAKufiAlif", "\u0623\u062E\u0631\u0649", "noto-kufi-arabic", 700, 30, 0,
+                      "\u0623\u062E\u0631\u0649"},
+        HamzaOverCase{"apartOverAHeavySansLamAlif", "\u0627\u0644\u0623\u062D\u062F", "noto-sans-arabic", 700, 64, 1,
+                      "\u0627\u0644\u0623\u062D\u062F"},
+        HamzaOverCase{"bareKufiAlif", "\u0627\u062E\u0631\u0649", "noto-kufi-arabic", 700, 30, 0, "\u0627\u062E\u0631\u0649"},
+        HamzaOverCase{"bareHeavySansLamAlif", "\u0627\u0644\u0627\u062D\u062F", "noto-sans-arabic", 700, 64, 1,
+                      "\u0627\u0644\u0627\u062D\u062F"}));
 
 // The grey value "عربي" of the sign-in screen: its ink, and the engine's reading with Latin
 // barred, where both dots of a letter and the letters' dots are taken for others.

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -88,6 +89,83 @@ std::optional<std::u32string> mendedWord(const std::u32string& word, const Arabi
 
 
 bool isDot(const PixelRect& p, double glyphHeight) { return p.width <= 0.35 * glyphHeight && p.height <= 0.35 * glyphHeight; }
+
+// A piece of a letter near an alif: its box and its own ink, row by row (a mark's ink holds
+// its dots and hamzas too).
+struct HamzaInk {
+    PixelRect piece;
+    std::vector<std::uint8_t> ink;
+};
+
+HamzaInk pieceInk(const ArabicIndicDigits::Mark& m, const PixelRect& piece) {
+    HamzaInk out{piece, std::vector<std::uint8_t>(static_cast<std::size_t>(piece.area()), 0)};
+    auto inkAt = [&](int x, int y) { return m.ink[static_cast<std::size_t>((y - m.box.y) * m.box.width + x - m.box.x)] != 0; };
+    std::vector<std::uint8_t> seen(out.ink.size(), 0);
+    for (int y0 = piece.y; y0 < piece.bottom(); ++y0)
+        for (int x0 = piece.x; x0 < piece.right(); ++x0) {
+            const auto at0 = static_cast<std::size_t>((y0 - piece.y) * piece.width + x0 - piece.x);
+            if (seen[at0] || !inkAt(x0, y0)) continue;
+            // One connected part of the ink in the box; the piece is the one as large as the box.
+            std::vector<std::pair<int, int>> part, stack{{x0, y0}};
+            seen[at0] = 1;
+            PixelRect span{x0, y0, 1, 1};
+            while (!stack.empty()) {
+                const auto [x, y] = stack.back();
+                stack.pop_back();
+                part.emplace_back(x, y);
+                span = span.united({x, y, 1, 1});
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < piece.x || ny < piece.y || nx >= piece.right() || ny >= piece.bottom()) continue;
+                        const auto q = static_cast<std::size_t>((ny - piece.y) * piece.width + nx - piece.x);
+                        if (!seen[q] && inkAt(nx, ny)) seen[q] = 1, stack.emplace_back(nx, ny);
+                    }
+            }
+            if (span == piece) {
+                for (const auto& [x, y] : part) out.ink[static_cast<std::size_t>((y - piece.y) * piece.width + x - piece.x)] = 1;
+                return out;
+            }
+        }
+    return out;
+}
+
+// The piece's ink in each of its rows, counted in columns [left, right).
+std::vector<int> rowWidths(const HamzaInk& st, int left, int right) {
+    std::vector<int> rows;
+    for (int y = 0; y < st.piece.height; ++y) {
+        int n = 0;
+        for (int x = std::max(st.piece.x, left); x < std::min(st.piece.right(), right); ++x)
+            n += st.ink[static_cast<std::size_t>(y * st.piece.width + x - st.piece.x)];
+        rows.push_back(n);
+    }
+    return rows;
+}
+
+// The piece's highest row of ink in columns [left, right); below the piece when it has none there.
+int inkTop(const HamzaInk& st, int left, int right) {
+    const auto rows = rowWidths(st, left, right);
+    const auto first = std::find_if(rows.begin(), rows.end(), [](int n) { return n > 0; });
+    return st.piece.y + static_cast<int>(first - rows.begin());
+}
+
+// A hamza drawn onto the top of its alif (heavy or Kufi type): near the stroke's top a row
+// narrows to a neck under a blob, the stroke as wide again under it and going on down a third
+// of the line. A bare alif only tapers; a tooth ends on the baseline's stroke.
+bool neckUnderTop(const HamzaInk& st, int left, int right, int h) {
+    const auto rows = rowWidths(st, left, right);
+    const auto n = static_cast<std::ptrdiff_t>(rows.size());
+    const std::ptrdiff_t top = std::find_if(rows.begin(), rows.end(), [](int w) { return w > 0; }) - rows.begin();
+    const std::ptrdiff_t blob = std::max(2, 9 * h / 20), span = std::max(2, h / 6);
+    auto at = [&](std::ptrdiff_t i) { return rows.begin() + i; };
+    for (std::ptrdiff_t r = top + 2; r <= top + blob && r + 1 + 2 * span <= n; ++r) {
+        const int neck = *at(r);
+        if (neck == 0 || std::find(at(r + 1), at(r + 1 + 2 * span), 0) != at(r + 1 + 2 * span)) continue;
+        const int above = *std::max_element(at(top), at(r)), below = *std::max_element(at(r + 1), at(r + 1 + span));
+        if (5 * neck <= 3 * above && 5 * neck <= 3 * below) return true;
+    }
+    return false;
+}
 
 // Dots (and hamzas) over and under the letters, as drawn.
 struct Dots {
@@ -208,15 +286,24 @@ void ArabicWords::dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray
             const PixelRect area{w.box.x - reach, w.box.y - h / 2, w.box.width + 2 * reach, 2 * h};
             const auto ink = ArabicIndicDigits::marks(gray, area);
             if (ink.empty()) continue;
+            // The engine's box for an alif may stand a stroke off its ink (beside a lam-alif):
+            // the ink within reach of it on either side is the alif's.
+            const int left = s.box.x - reach, right = s.box.right() + reach;
             std::vector<PixelRect> near;
+            std::vector<HamzaInk> strokes;
             for (const auto& m : ink)
-                for (const auto& p : m.pieces)
-                    if (p.right() > s.box.x - reach && p.x < s.box.right() + reach) near.push_back(p);
-            // Over the alif: a small piece no lower than the top of the letters there; under
-            // it: a small piece wholly under the baseline.
+                for (const auto& p : m.pieces) {
+                    if (p.right() <= left || p.x >= right) continue;
+                    // A rule over or under the word (a button's edge) is no letter.
+                    if (p.width > h && 6 * p.height < p.width) continue;
+                    near.push_back(p);
+                    if (!isDot(p, h)) strokes.push_back(pieceInk(m, p));
+                }
+            // Over the alif: a small piece no lower than the top of the letters' ink there, or
+            // one joined to the top of a stroke by a neck; under it: a small piece wholly
+            // under the baseline.
             int top = w.box.bottom();
-            for (const auto& p : near)
-                if (!isDot(p, h) && columnsShared(p, s.box) > 0) top = std::min(top, p.y);
+            for (const auto& st : strokes) top = std::min(top, inkTop(st, left, right));
             // The densest row may be a tail under the line (a Naskh yeh's): a hamza under the
             // alif lies under the alif's own foot.
             const PixelRect* stroke = nullptr;
@@ -226,15 +313,16 @@ void ArabicWords::dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray
             const int baseline = baselineOf(ink), slack = h / 8;
             const bool seen = std::any_of(near.begin(), near.end(), [&](const PixelRect& p) {
                 // Heavy type joins the hamza under an alif to its letter: the letter then
-                // reaches far under the baseline, which an alif does not. The engine's box for
-                // the alif of a lam-alif may stand just beside the joined mark, on the lam's side.
-                const bool joined = columnsShared(p, s.box) >= -2 || (p.x >= s.box.right() && p.x - s.box.right() <= h / 8);
+                // reaches far under the baseline, which an alif does not.
+                const bool joined = columnsShared(p, s.box) >= -reach;
                 if (cps[0] == hamzaBelow && !isDot(p, h) && joined && p.bottom() >= baseline + h / 4)
                     return true;
                 if (!isDot(p, h)) return false;
                 if (cps[0] == hamzaAbove) return p.bottom() <= top + slack;
                 return p.y > baseline + 1 || (stroke && p.y >= stroke->bottom() && columnsShared(p, *stroke) > 0);
-            });
+            }) || (cps[0] == hamzaAbove && std::any_of(strokes.begin(), strokes.end(), [&](const HamzaInk& st) {
+                return inkTop(st, left, right) <= top + slack && neckUnderTop(st, left, right, h);
+            }));
             if (seen) continue;
             const std::string withHamza = w.text;
             const std::string hamza = s.text;
