@@ -107,6 +107,7 @@
 #include "vision/text/ThaiStackedMarks.h"
 #include "vision/text/ThaiStopMarks.h"
 #include "vision/text/ThaiToneMarks.h"
+#include "vision/text/ThaiTrailingLatin.h"
 #include "vision/text/UnitStops.h"
 #include "vision/text/TextRegionDetector.h"
 
@@ -2165,6 +2166,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.region.glyphHeight, r.words);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
         ThaiLatinWords::readInto(r.words, [&](const Word& w) {
+            return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_whitelist", latinLetters);
+        });
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
+        ThaiTrailingLatin::readInto(r.words, r.region.box, dictionaryOf(pass.api), [&](const Word& w) {
             return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_whitelist", latinLetters);
         });
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) {
