@@ -104,6 +104,7 @@
 #include "vision/text/ThaiMarkPlaces.h"
 #include "vision/text/ThaiSaraAm.h"
 #include "vision/text/ThaiScriptJoints.h"
+#include "vision/text/ThaiSignSpaces.h"
 #include "vision/text/ThaiStackedMarks.h"
 #include "vision/text/ThaiStopMarks.h"
 #include "vision/text/ThaiToneMarks.h"
@@ -2570,6 +2571,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiScriptJoints::mend(label, gray);
+            if (!key && profile.thaiWords) ThaiSignSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
             // Han's spaces from its cells: the engine reads none between Han glyphs.
