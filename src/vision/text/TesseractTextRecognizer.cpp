@@ -105,9 +105,11 @@
 #include "vision/text/ThaiMarkPlaces.h"
 #include "vision/text/ThaiSaraAm.h"
 #include "vision/text/ThaiScriptJoints.h"
+#include "vision/text/ThaiSignSpaces.h"
 #include "vision/text/ThaiStackedMarks.h"
 #include "vision/text/ThaiStopMarks.h"
 #include "vision/text/ThaiToneMarks.h"
+#include "vision/text/ThaiTrailingLatin.h"
 #include "vision/text/UnitStops.h"
 #include "vision/text/TextRegionDetector.h"
 
@@ -2168,6 +2170,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         ThaiLatinWords::readInto(r.words, [&](const Word& w) {
             return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_whitelist", latinLetters);
         });
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
+        ThaiTrailingLatin::readInto(r.words, r.region.box, dictionaryOf(pass.api), [&](const Word& w) {
+            return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_whitelist", latinLetters);
+        });
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) {
         // Both read the line once with Latin barred, where a word calls for it.
         std::optional<std::vector<Word>> barredLine;
@@ -2576,6 +2582,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiScriptJoints::mend(label, gray);
+            if (!key && profile.thaiWords) ThaiSignSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
             // Han's spaces from its cells: the engine reads none between Han glyphs.

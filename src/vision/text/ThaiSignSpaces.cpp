@@ -1,0 +1,110 @@
+#include "vision/text/ThaiSignSpaces.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <climits>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "support/Text.h"
+
+namespace kelvora {
+namespace {
+
+bool isThaiLetterCode(char32_t c) { return c >= 0x0E01 && c <= 0x0E4E && c != 0x0E3F; }
+bool isAsciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+bool isSeparatorSign(const std::string& t) { return t == "·" || t == "•" || t == "-" || t == "–" || t == "—"; }
+bool isOpeningSign(char32_t c) { return c == U'“' || c == U'‘' || c == U'"' || c == U'(' || c == U'«'; }
+
+char32_t firstOf(const std::string& t) {
+    const auto cps = text::codePoints(t);
+    return cps.empty() ? 0 : cps.front();
+}
+char32_t lastOf(const std::string& t) {
+    const auto cps = text::codePoints(t);
+    return cps.empty() ? 0 : cps.back();
+}
+
+// Whether the screen's space between `a` and `b` is to be told from the ink.
+bool signJoint(const RecognizedWord& a, const RecognizedWord& b) {
+    const char32_t l = lastOf(a.text), r = firstOf(b.text);
+    if (isSeparatorSign(a.text) || isSeparatorSign(b.text)) return true;
+    return (isThaiLetterCode(l) || isAsciiDigit(l)) && isOpeningSign(r);
+}
+
+struct FreeRun {
+    int from, to;  // the last inked column + 1 before it, the first inked column after it
+};
+
+// The widest run of columns no glyph covers that meets [lo, hi], whole, within (left, right).
+std::optional<FreeRun> freeRunNear(const std::vector<PixelRect>& glyphs, int lo, int hi, int left, int right) {
+    std::vector<std::pair<int, int>> spans;
+    for (const auto& g : glyphs)
+        if (g.right() > left && g.x < right) spans.emplace_back(g.x, g.right());
+    std::sort(spans.begin(), spans.end());
+    std::optional<FreeRun> best;
+    int reach = INT_MIN;
+    for (const auto& [x, r] : spans) {
+        if (reach != INT_MIN && x > reach && x >= lo && reach <= hi && (!best || x - reach > best->to - best->from))
+            best = FreeRun{reach, x};
+        reach = std::max(reach, r);
+    }
+    return best;
+}
+
+void setApart(RecognizedWord& a, RecognizedWord& b, const FreeRun& run) {
+    // Ink known only beyond the run (a glyph of the neighbour taken for the word's) is not its own.
+    if (a.inkRight <= a.inkLeft || a.inkLeft >= run.from) a.inkLeft = std::min(a.box.x, run.from - 1);
+    a.inkRight = run.from;
+    if (b.inkRight <= b.inkLeft || b.inkRight <= run.to) b.inkRight = std::max(b.box.right(), run.to + 1);
+    b.inkLeft = run.to;
+}
+
+// "อ" ".14": the stop's glyph stands before the number's box, after the letters it closes.
+void returnStops(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        RecognizedWord &a = label[k - 1], &b = label[k];
+        if (b.symbols.size() < 2 || b.symbols.front().text != "." || !isThaiLetterCode(lastOf(a.text)) ||
+            !std::all_of(b.symbols.begin() + 1, b.symbols.end(),
+                         [](const RecognizedSymbol& s) { return s.text.size() == 1 && isAsciiDigit(s.text[0]); }))
+            continue;
+        // A small glyph on the line, between the letters' box and the first figure's glyph.
+        const PixelRect* dot = nullptr;
+        for (const auto& g : glyphs)
+            if (g.height <= 0.45 * glyphHeight && g.width <= 0.6 * glyphHeight && g.centerX() > a.box.x &&
+                g.right() <= b.symbols[1].box.x && g.centerX() < b.box.x)
+                dot = &g;
+        if (!dot) continue;
+        RecognizedSymbol stop = b.symbols.front();
+        stop.box = *dot;
+        b.symbols.erase(b.symbols.begin());
+        b.fitToSymbols();
+        a.symbols.push_back(std::move(stop));
+        a.fitToSymbols();
+        int digits = INT_MAX;
+        for (const auto& g : glyphs)
+            if (g.x >= dot->right()) digits = std::min(digits, g.x);
+        if (digits == INT_MAX) continue;
+        setApart(a, b, FreeRun{dot->right(), digits});
+    }
+}
+
+} // namespace
+
+void ThaiSignSpaces::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    if (label.size() < 2 || glyphs.empty() || glyphHeight <= 0) return;
+    std::stable_sort(label.begin(), label.end(), [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.x < b.box.x; });
+    returnStops(label, glyphs, glyphHeight);
+    // The engine's boxes stray about half a letter off the ink.
+    const int reach = std::max(2, glyphHeight / 2);
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        RecognizedWord &a = label[k - 1], &b = label[k];
+        if (a.symbols.empty() || b.symbols.empty() || !signJoint(a, b)) continue;
+        const auto run = freeRunNear(glyphs, a.box.right() - reach, b.box.x + reach, a.box.x, b.box.right());
+        if (run) setApart(a, b, *run);
+    }
+}
+
+} // namespace kelvora
