@@ -94,6 +94,13 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
          {cellWord({{"\uBAA9", 112, 44, 0.95f}, {"\uB85D", 158, 44, 0.95f}})},
          {"\uC9D0", "\uBAA9\uB85D", "\uBA54"},
          true},
+        // "약" read as "OF", both letters on its one mark: the syllable takes the whole cell.
+        {"lettersOnOneCell",
+         {cellWord({{"\uC77C", 20, 46}}), cellWord({{"O", 112, 24}, {"F", 136, 20}}), cellWord({{"\uC810", 200, 46}})},
+         {{20, 10, 46, 50}, {110, 10, 46, 50}, {200, 10, 46, 50}},
+         {cellWord({{"\uC57D", 112, 44, 0.93f}})},
+         {"\uC77C", "\uC57D", "\uC810"},
+         true},
         // "48화" with the "8" boxed over "화": its ink is the syllable's, read already.
         {"boxOverASyllable",
          {cellWord({{"\uC77C", 20, 46}}), cellWord({{"4", 80, 26}, {"8", 110, 40}, {"\uD654", 128, 32}})},

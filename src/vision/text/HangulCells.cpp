@@ -131,11 +131,11 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
         symbol.text = only->text;
         symbol.confidence = only->confidence;
         symbol.box = at->ink;
-        if (alone)
-            for (std::size_t i = w.symbols.size(); i-- > at->symbol + 1;)
-                if (const auto& s = w.symbols[i]; !isSyllableOfHangul(s.text) && s.box.centerX() >= at->ink.x &&
-                                                  s.box.centerX() < at->ink.right())
-                    w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
+        // The rest of the cell's ink is the syllable's too, however the symbol was read again.
+        for (std::size_t i = w.symbols.size(); i-- > at->symbol + 1;)
+            if (const auto& s = w.symbols[i]; !isSyllableOfHangul(s.text) && s.box.centerX() >= at->ink.x &&
+                                              s.box.centerX() < at->ink.right())
+                w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
         w.rejoinText();
     }
 }

@@ -26,8 +26,9 @@ public:
     // letters and digits barred, asked only where there is such a symbol) reads surely on its ink.
     // Where that reading does not, `readCell` (the same on the symbol's ink alone, when given)
     // may: barred from a code's letters and figures, the line model reads them as signs that
-    // draw the syllable beside them in ("420MB를" as "\/를", the syllable doubted). The symbol
-    // then takes the signs read on the rest of its ink with it ("에" read "0|").
+    // draw the syllable beside them in ("420MB를" as "\/를", the syllable doubted). Either way the
+    // symbol takes the letters and signs read on the rest of its ink with it ("에" read "0|",
+    // "약" read "OF").
     static void rereadAsSyllables(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                   const std::function<std::vector<RecognizedWord>()>& readBarred,
                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell = {});

@@ -50,7 +50,9 @@
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanWordSpaces.h"
+#include "vision/text/HangulBrackets.h"
 #include "vision/text/HangulCells.h"
+#include "vision/text/HangulDegreeUnits.h"
 #include "vision/text/HangulLatinRuns.h"
 #include "vision/text/HangulQuotes.h"
 #include "vision/text/HangulSyllables.h"
@@ -2492,6 +2494,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (isSwitchKnob(gray, label)) continue;
             // Symbols off their glyphs mislead every mend that measures a letter by its ink.
             if (!key) GlyphPlaces::placeSymbols(label, read[i].region.glyphs);
+            if (!key && profile.compoundGlyphs) HangulBrackets::mend(label, read[i].region.glyphs);
             // Hangul's word spaces from the syllables' own ink, before the signs are mended.
             if (!key && profile.compoundGlyphs) HangulWordSpaces::mend(label, gray);
             // Signs first: a dash's length is told beside the currency sign it opens.
@@ -2534,6 +2537,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreLeadingPlus(label, gray);
             if (!key) DigitRuns::restoreLeadingMinus(label, gray);
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
+            if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray);
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
