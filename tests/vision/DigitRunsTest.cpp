@@ -271,6 +271,11 @@ TEST(DigitRunsTest, RestoresADegreeSignFromTheRingAfterTheDigits) {
         {"an underlined ring is an ordinal", after(drawn({degree, {{50, top + 15, 12, 3}}})),
          {word({{"1", 12}, {"0", 38}, {"\u00BA", 56}})}, {"10\u00BA"}},
         {"no digit before the ring", drawn({letterG(30), degree}), {word({{"n", 38}, {"2", 56}})}, {"n2"}},
+        {"a comma whose box strays over the ring keeps its own mark", after(drawn({degree, {{66, top + 24, 4, 8}}})),
+         {word({{"1", 12}, {"0", 38}, {"\u00B0", 50}, {",", 57}})}, {"10\u00B0,"}},
+        {"right to left, the sign closes the number before its comma",
+         drawn({{{2, top + 24, 4, 8}}, ring(10, top, 12, 12), bar(30), zero(45), bar(80), bar(95)}),
+         {word({{"1", 32}, {"0", 53}, {"\"", 16}, {",", 4}}), word({{"\u05D0", 82}, {"\u05D1", 97}})}, {"10\u00B0,", "\u05D0\u05D1"}},
     };
     expectMended(cases, 160, &DigitRuns::restoreDegreeSigns);
 }
@@ -357,6 +362,9 @@ TEST(DigitRunsTest, RestoresAnOrdinalIndicatorFromARingRaisedAfterALetter) {
         {"a letter on the baseline stays", drawn({n, ring(30, top + 14, 12, 16)}), {word({{"n", 17}, {"o", 36}})}, {"no"}},
         {"after a digit it is no ordinal", drawn({bar(10), ring(20, top, 10, 12)}), {word({{"1", 12}, {"\u00B0", 25}})},
          {"1\u00B0"}},
+        // A "y" hanging below the baseline, then an "e" under its accent: the letter read there stays.
+        {"an accented letter after a descender stays", drawn({{{10, top + 10, 14, 30}}, ring(30, top + 10, 12, 20), {{33, top + 2, 6, 5}}}),
+         {word({{"y", 17}, {"\u00E9", 36}})}, {"y\u00E9"}},
     };
     expectMended(cases, 100, &DigitRuns::restoreOrdinalIndicators);
 }

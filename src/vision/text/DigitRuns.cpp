@@ -135,6 +135,9 @@ bool isDegreeRing(const DigitRuns::Cell& ring, const PixelRect& digit, bool onTh
            hole.height >= 0.25 * r.height && (onTheLeft ? r.right() <= digit.x + 1 : r.x >= digit.right() - 1);
 }
 
+// A stop or comma, which sits on the baseline in every script's line.
+bool isBaselineMark(const std::string& s) { return s == "," || s == "." || s == "\u060C"; }
+
 } // namespace digitRunInk
 } // namespace
 
@@ -558,6 +561,7 @@ bool DigitRuns::restoreDegreeSignsFromInk(std::vector<RecognizedWord>& label, co
         const auto read = placesByCell(label, ink);
         auto text = [&](const Place& p) -> const std::string& { return label[p.word].symbols[p.symbol].text; };
         std::size_t c = 0, word = 0, first = 0, last = 0;
+        Place signDigit{};
         bool spaced = false;
         for (; c < ink.size(); ++c) {
             // The digit the ring follows, on its left or, right to left, on its right.
@@ -565,7 +569,14 @@ bool DigitRuns::restoreDegreeSignsFromInk(std::vector<RecognizedWord>& label, co
             if (d >= ink.size() || read[d].empty()) continue;
             const Place digit = rightToLeft ? read[d].front() : read[d].back();
             if (!isDigit(text(digit)) || !isDegreeRing(ink[c], ink[d].box, rightToLeft)) continue;
-            const auto& symbols = read[c];
+            signDigit = digit;
+            // A stop or comma after the sign whose box strays over the ring keeps its own mark: an
+            // unread low mark beside the ring.
+            const std::size_t beyond = rightToLeft ? c - 1 : c + 1;
+            const bool lowMarkBeyond = c > 0 && beyond < ink.size() && read[beyond].empty() && ink[beyond].box.y >= ink[c].box.bottom();
+            std::vector<Place> symbols;
+            for (const auto& p : read[c])
+                if (!lowMarkBeyond || !isBaselineMark(text(p))) symbols.push_back(p);
             // The ring's symbols lie in one word: the digit's, or the next one where a space parts them.
             word = symbols.empty() ? digit.word : symbols.front().word;
             if (!std::all_of(symbols.begin(), symbols.end(), [&](const Place& p) { return p.word == word; })) continue;
@@ -606,8 +617,17 @@ bool DigitRuns::restoreDegreeSignsFromInk(std::vector<RecognizedWord>& label, co
         RecognizedSymbol sign{"\u00B0", ink[c].box, all[std::min(first, all.size() - 1)].confidence};
         for (std::size_t k = first; k < last; ++k) sign.confidence = std::min(sign.confidence, all[k].confidence);
         all.erase(all.begin() + static_cast<std::ptrdiff_t>(first), all.begin() + static_cast<std::ptrdiff_t>(last));
-        // The sign follows the number it closes, whichever side the line draws it on.
-        const std::size_t at = rightToLeft ? all.size() : first;
+        // The sign follows the number it closes, whichever side the line draws it on; right to
+        // left, before any mark read after the number ("31°,").
+        std::size_t at = first;
+        if (rightToLeft) {
+            at = all.size();
+            if (word == signDigit.word) {
+                at = signDigit.symbol >= last ? signDigit.symbol - (last - first) : signDigit.symbol;
+                while (at < all.size() && (isDigit(all[at].text) || (isBaselineMark(all[at].text) && at + 1 < all.size() && isDigit(all[at + 1].text))))
+                    ++at;
+            }
+        }
         all.insert(all.begin() + static_cast<std::ptrdiff_t>(at), std::move(sign));
         label[word].fitToSymbols();
         if (spaced && at > 0 && at < all.size()) splitWordAt(label, word, at);
@@ -698,7 +718,9 @@ void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix
         auto& symbols = w.symbols;
         const std::size_t n = symbols.size();
         // A letter, a stop after it or not, and the indicator last.
-        if (n < 2 || isLatinLetter(symbols[n - 1].text)) continue;
+        // The last symbol must be what the ring was read as: a letter read there ("envoyé") is
+        // its own glyph, and beside one hanging below the baseline its foot only looks raised.
+        if (n < 2 || isLatinLetter(symbols[n - 1].text) || ScriptText::isSpacedScriptLetter(symbols[n - 1].text)) continue;
         const std::size_t letter = symbols[n - 2].text == "." && n >= 3 ? n - 3 : n - 2;
         if (!isLatinLetter(symbols[letter].text) || symbols[n - 1].text == "\u00BA") continue;
         const auto ink = cells(gray, w.box);

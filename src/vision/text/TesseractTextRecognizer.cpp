@@ -36,6 +36,7 @@
 #include "vision/text/ArabicTatweel.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/AscenderLetters.h"
+#include "vision/text/CelsiusSigns.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/CyrillicLetterInk.h"
@@ -76,6 +77,7 @@
 #include "vision/text/LoneHanGlyphs.h"
 #include "vision/text/Luminance.h"
 #include "vision/text/MarkedScriptWords.h"
+#include "vision/text/MiddleDotRegions.h"
 #include "vision/text/MiddleDots.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/PunctuationInk.h"
@@ -92,6 +94,7 @@
 #include "vision/text/ScriptWordsAlone.h"
 #include "vision/text/ShortItems.h"
 #include "vision/text/SignJoints.h"
+#include "vision/text/SmallLetterK.h"
 #include "vision/text/SquareCellWords.h"
 #include "vision/text/StackedRegions.h"
 #include "vision/text/StrokeWeight.h"
@@ -2465,6 +2468,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     // as icons; every other script's lines shed the status bar's icons.
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
+    regions = MiddleDotRegions::join(gray, std::move(regions));
     if (profile.compoundGlyphs) regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options);
     if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
     std::vector<TextRegion> peeled;
@@ -2547,6 +2551,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) HebrewFinalForms::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
+            if (!key) SmallLetterK::mend(label, gray);
+            if (!key) CelsiusSigns::restore(label);
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
             if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
             if (!key && alphabet) {

@@ -1,0 +1,89 @@
+#include "vision/text/MiddleDotRegions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+namespace {
+namespace middleDotRegions {
+
+// A region's baseline: the median foot of its glyphs (descenders reach past it).
+int baselineOf(const TextRegion& r) {
+    std::vector<int> bottoms;
+    for (const auto& g : r.glyphs) bottoms.push_back(g.bottom());
+    std::nth_element(bottoms.begin(), bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 2), bottoms.end());
+    return bottoms[bottoms.size() / 2];
+}
+
+// The lone dot between two regions of one line, or none. Small letters may set one region's
+// glyphs at the x-height: the capitals' and figures' top of both measures the dot's height.
+std::optional<PixelRect> dotBetween(Pix* gray, const TextRegion& left, const TextRegion& right) {
+    const int h = std::max(left.glyphHeight, right.glyphHeight);
+    if (h < 8 || std::min(left.glyphHeight, right.glyphHeight) < 0.5 * h || left.glyphs.empty() || right.glyphs.empty())
+        return std::nullopt;
+    const int a = baselineOf(left), b = baselineOf(right);
+    if (std::abs(a - b) > 0.15 * h) return std::nullopt;
+    const int baseline = std::max(a, b);
+    int top = baseline;
+    for (const TextRegion* r : {&left, &right})
+        for (const auto& g : r->glyphs)
+            if (g.height >= 0.8 * r->glyphHeight && g.bottom() >= baseline - 0.15 * h) top = std::min(top, g.y);
+    const double cap = baseline - top;
+    const int gap = right.box.x - left.box.right();
+    if (cap < 8 || gap < 0.3 * cap || gap > 2.2 * cap) return std::nullopt;
+    const int pad = static_cast<int>(std::max(3.0, cap / 3));
+    const InkWindow ink(gray, {left.box.right(), top - pad, gap, baseline - top + 2 * pad});
+    if (ink.empty()) return std::nullopt;
+    const auto marks = ink.marks();
+    if (marks.size() != 1) return std::nullopt;
+    PixelRect dot{marks.front().front().first, marks.front().front().second, 1, 1};
+    for (const auto& [x, y] : marks.front()) dot = dot.united({x, y, 1, 1});
+    const double up = (baseline - dot.centerY()) / cap;
+    const bool round = dot.width <= 1.6 * dot.height && dot.height <= 1.6 * dot.width && dot.height <= 0.35 * cap && dot.height >= 2;
+    // Off the baseline, where a stop sits.
+    const bool raised = up >= 0.2 && up <= 0.7 && dot.bottom() <= baseline - 0.1 * cap;
+    // A word space or so on either side, no more.
+    const bool spaced = dot.x - left.box.right() <= 1.2 * cap && right.box.x - dot.right() <= 1.2 * cap;
+    if (!round || !raised || !spaced) return std::nullopt;
+    return dot;
+}
+
+} // namespace middleDotRegions
+} // namespace
+
+std::vector<TextRegion> MiddleDotRegions::join(Pix* gray, std::vector<TextRegion> regions) {
+    using namespace middleDotRegions;
+    if (!gray) return regions;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        // The nearest region on the right of this one's line.
+        std::optional<std::size_t> next;
+        for (std::size_t j = 0; j < regions.size(); ++j) {
+            const PixelRect &a = regions[i].box, &b = regions[j].box;
+            if (j == i || b.x < a.right() || b.bottom() <= a.y || b.y >= a.bottom()) continue;
+            if (!next || b.x < regions[*next].box.x) next = j;
+        }
+        if (!next) continue;
+        const auto dot = dotBetween(gray, regions[i], regions[*next]);
+        if (!dot) continue;
+        TextRegion& left = regions[i];
+        TextRegion right = std::move(regions[*next]);
+        left.glyphs.push_back(*dot);
+        left.glyphs.insert(left.glyphs.end(), right.glyphs.begin(), right.glyphs.end());
+        left.box = left.box.united(*dot).united(right.box);
+        left.glyphHeight = std::max(left.glyphHeight, right.glyphHeight);
+        left.colon = left.colon || right.colon;
+        // Only the icons at the joined label's ends stay peeled.
+        std::erase_if(left.peeledIcons, [&](const PixelRect& m) { return m.x >= left.box.x; });
+        for (const auto& m : right.peeledIcons)
+            if (m.x >= right.box.right()) left.peeledIcons.push_back(m);
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(*next));
+        if (*next < i) --i;
+        --i;  // the joined label may hold another dot further right
+    }
+    return regions;
+}
+
+} // namespace kelvora
