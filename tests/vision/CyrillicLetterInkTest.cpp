@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vision/EngineWords.h"
+#include "vision/InkBlocks.h"
 #include "vision/text/CyrillicLetterInk.h"
 
 namespace kelvora {
@@ -14,8 +15,8 @@ namespace cyrillicLetterInkTest {
 // descenders 8 px below the baseline.
 constexpr int baseline = 40;
 
-enum class Height { small, tall, descending };
-constexpr Height S = Height::small, T = Height::tall, D = Height::descending;
+enum class Height { small, tall, descending, tallDescending };
+constexpr Height S = Height::small, T = Height::tall, D = Height::descending, TD = Height::tallDescending;
 
 struct Drawn {
     const char* text;  // one symbol as read
@@ -28,8 +29,8 @@ testing::InkedLine line(const std::vector<std::vector<Drawn>>& words) {
     for (const auto& drawn : words) {
         inked.emplace_back();
         for (const auto& d : drawn)
-            inked.back().push_back({d.text, d.height == Height::tall ? baseline - 28 : baseline - 20,
-                                    d.height == Height::descending ? baseline + 8 : baseline});
+            inked.back().push_back({d.text, d.height == T || d.height == TD ? baseline - 28 : baseline - 20,
+                                    d.height == D || d.height == TD ? baseline + 8 : baseline});
     }
     return testing::inkedLine(inked);
 }
@@ -60,6 +61,12 @@ TEST(CyrillicLetterInkTest, ALettersDescenderOrAscenderTellsItFromItsLookAlike) 
          "\u0431\u0443\u0442\u044C"},
         {"a word read in Latin look-alikes", {{{"C", T}, {"o", T}}}, "\u0421\u0431"},
         {"a letter with nothing to measure it by stays", {{{"\u0430", D}}}, "\u0430"},
+        {"a de read as el", {{{"\u0413", T}, {"\u043B", D}, {"\u0435", S}}}, "\u0413\u0434\u0435"},
+        {"an el on the line stays", {{{"\u0413", T}, {"\u043B", S}, {"\u0435", S}}}, "\u0413\u043B\u0435"},
+        {"a capital De read as Pe", {{{"\u041F", TD}, {"\u043E", S}, {"\u0441", S}}, {{"1", T}, {"4", T}}},
+         "\u0414\u043E\u0441 14"},
+        {"a capital Pe on the line stays", {{{"\u041F", T}, {"\u043E", S}, {"\u0441", S}}, {{"1", T}, {"4", T}}},
+         "\u041F\u043E\u0441 14"},
         // The ink below may be the foot of the descender beside it ("да").
         {"an a beside a descender stays", {{{"\u041D", T}, {"\u043E", S}, {"\u0434", D}, {"\u0430", D}}},
          "\u041D\u043E\u0434\u0430"},
@@ -68,6 +75,29 @@ TEST(CyrillicLetterInkTest, ALettersDescenderOrAscenderTellsItFromItsLookAlike) 
         SCOPED_TRACE(c.name);
         auto l = line(c.drawn);
         CyrillicLetterInk::mend(l.words, l.glyphs, nullptr);
+        EXPECT_EQ(textOf(l.words), c.expected);
+    }
+}
+
+TEST(CyrillicLetterInkTest, TwoDotsSideBySideOverAnEMakeItAYo) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> dots;  // over the "е" standing at x = 40 to 56, its top at y = 20
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"two dots", {{43, 12, 3, 3}, {50, 12, 3, 3}}, "\u0415\u0449\u0451"},
+        {"one dot", {{46, 12, 3, 3}}, "\u0415\u0449\u0435"},
+        {"a bar over it", {{42, 13, 12, 2}}, "\u0415\u0449\u0435"},
+        {"no ink over it", {}, "\u0415\u0449\u0435"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = line({{{"\u0415", T}, {"\u0449", D}, {"\u0435", S}}});
+        std::vector<PixelRect> marks = l.glyphs;
+        marks.insert(marks.end(), c.dots.begin(), c.dots.end());
+        const PixPtr gray = testing::inkBlocks(100, 60, marks);
+        CyrillicLetterInk::mend(l.words, l.glyphs, gray.get());
         EXPECT_EQ(textOf(l.words), c.expected);
     }
 }

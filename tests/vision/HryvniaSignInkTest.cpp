@@ -110,6 +110,51 @@ TEST(HryvniaSignInkTest, SmallLettersAsTallAsTheAmountsDigitsAreTheHryvniaSign) 
     }
 }
 
+TEST(HryvniaSignInkTest, ACapitalTheAtSignOrASixWithTheHryvniasBackAfterAnAmountIsTheSign) {
+    struct Case {
+        const char* name;
+        const char* before;  // the word before the sign's
+        const char* sign;    // the sign as read
+        bool hryvniaDrawn;   // else a curve whose back is at its left, as a capital Ukrainian Ye's
+        bool mark;           // a question mark closes the sign's word
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a capital Ye", "25", "\u0404", true, true, "25 \u20B4?"},
+        {"the at sign", "2160", "@", true, true, "2160 \u20B4?"},
+        {"a six", "25", "6", true, false, "25 \u20B4"},
+        {"a small letter before a mark", "25", "\u0454", true, true, "25 \u20B4?"},
+        {"a capital Ye drawn as one stays", "25", "\u0404", false, false, "25 \u0404"},
+        {"a six drawn as one stays", "25", "6", false, false, "25 6"},
+        {"after a word it stays", "\u0437\u0430", "\u0404", true, true, "\u0437\u0430 \u0404?"},
+    };
+    // A Ye's curve: a bowl open to the right with one bar, its back at the left.
+    const std::vector<PixelRect> ye = at({{4, 12, 16, 4}, {0, 12, 4, 28}, {4, 36, 16, 4}, {0, 24, 14, 3}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> marks = c.hryvniaDrawn ? hryvniaInk() : ye;
+        std::vector<RecognizedWord> words(2);
+        const auto before = text::codePoints(c.before);
+        int x = signX - 22 - 16 * static_cast<int>(before.size());
+        for (char32_t ch : before) {
+            const PixelRect box{x, 12, 12, 28};
+            words[0].symbols.push_back({text::fromCodePoints(std::u32string(1, ch)), box, 0.9f});
+            marks.push_back(box);
+            x += 16;
+        }
+        words[1].symbols.push_back({c.sign, {signX, 12, 20, 28}, 0.9f});
+        if (c.mark) {
+            words[1].symbols.push_back({"?", {signX + 24, 12, 8, 28}, 0.9f});
+            marks.push_back({signX + 24, 34, 5, 6});
+            marks.push_back({signX + 24, 14, 7, 14});
+        }
+        for (auto& w : words) w.fitToSymbols();
+        const PixPtr gray = testing::inkBlocks(signX + 50, 60, marks);
+        HryvniaSignInk::mend(words, gray.get());
+        EXPECT_EQ(words[0].text + " " + words[1].text, c.expected);
+    }
+}
+
 } // namespace hryvniaSignInkTest
 } // namespace
 } // namespace kelvora

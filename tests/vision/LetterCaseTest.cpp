@@ -76,6 +76,8 @@ TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
         {"an opening capital beside an ascender only stays", {{"\u0421", S}, {"\u0431", T}}, "\u0421\u0431"},
         {"a capital read as a descending small letter", {{"\u0443", T}, {"\u0440", D}, {"\u043E", S}, {"\u043A", S}},
          "\u0423\u0440\u043E\u043A"},
+        {"no small letter: the first capital measures the next", {{"\u041D", T}, {"\u0414", S}}, "\u041D\u0434"},
+        {"as tall as the first capital stays", {{"\u041D", T}, {"\u0414", T}}, "\u041D\u0414"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +120,8 @@ TEST(LetterCaseTest, ADigitAtTheXHeightIsTheSmallLetterOfItsShape) {
         {"a digit beside digits stays", {kit, {{"3", T}, {"3", S}}, nas}, Script::cyrillic,
          "\u043A\u0456\u0442 33 \u043D\u0430\u0441"},
         {"a three on a Latin line stays", {{{"n", S}, {"o", S}}, {{"3", S}}, {{"w", S}, {"e", S}}}, std::nullopt, "no 3 we"},
+        {"a four closing a unit after its dot", {kit, {{"\u0412", T}, {"\u0442", S}, {"\u00B7", S}, {"4", S}}}, Script::cyrillic,
+         "\u043A\u0456\u0442 \u0412\u0442\u00B7\u0447"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +148,11 @@ TEST(LetterCaseTest, ACapitalOpeningAWordAmidASentenceAtTheXHeightIsSmall) {
         {"after a stop stays", {{{"\u0431", T}, {"\u043E", S}, {".", S}}, {{"\u041D", S}, {"\u0430", S}}},
          "\u0431\u043E. \u041D\u0430"},
         {"the label's first word stays", {{{"\u041D", S}, {"\u0430", S}}, bron}, "\u041D\u0430 \u0431\u0440\u043E\u043D\u044C"},
+        {"after a figure", {bron, {{"B", T}, {"2", T}}, {{"H", S}, {"a", S}}},
+         "\u0431\u0440\u043E\u043D\u044C B2 \u043D\u0430"},
+        {"two pixels above the x-height", {bron, {{"\u041D", R}, {"\u0430", S}}}, "\u0431\u0440\u043E\u043D\u044C \u043D\u0430"},
+        {"look-alikes at the x-height measure no capital",
+         {{{"\u043F", S}, {"\u043E", S}}, {{"H", S}, {"a", S}}, {{"x", S}, {"B", S}}}, "\u043F\u043E \u043D\u0430 \u0445\u0432"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

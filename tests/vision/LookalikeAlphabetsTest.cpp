@@ -31,6 +31,9 @@ TEST(LookalikeAlphabetsTest, AWordGoesBackToTheAlphabetItsContextTells) {
         {"one Latin letter alone stays", {"2", "x", "3"}, true, "2 x 3"},
         {"a Latin word not after figures stays", {"Wi", "pin"}, true, "Wi pin"},
         {"a Cyrillic line's words after figures are not Greek", {"350", "yp"}, false, "350 yp"},
+        {"an ordinal's ending run into its figures", {"1n"}, true, "1η"},
+        {"a multiplication's x stays", {"2x"}, true, "2x"},
+        {"a Latin code after figures stays", {"14C"}, true, "14C"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

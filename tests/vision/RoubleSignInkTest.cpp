@@ -56,6 +56,34 @@ TEST(RoubleSignInkTest, AnErCrossedByABarAfterAnAmountIsTheRoubleSign) {
     }
 }
 
+TEST(RoubleSignInkTest, AnErCrossedByABarOpeningALineIsTheRoubleSign) {
+    struct Case {
+        const char* name;
+        bool barred;
+        const char* second;  // the symbol read after the Er, in its word
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"after a wrapped amount", true, "?", "\u20BD?"},
+        {"a plain Er stays", false, "?", "\u0420?"},
+        {"a letter of a word stays", true, "\u0423", "\u0420\u0423"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto marks = er();
+        if (c.barred) marks.push_back({76, 31, 14, 3});
+        std::vector<RecognizedWord> words(1);
+        words[0].symbols.push_back({"\u0420", {80, 12, 14, 28}, 0.9f});
+        const bool mark = std::string(c.second) == "?";
+        words[0].symbols.push_back({c.second, {102, 12, 16, 28}, 0.9f});
+        marks.push_back(mark ? PixelRect{102, 34, 4, 6} : PixelRect{102, 12, 16, 28});
+        words[0].fitToSymbols();
+        const PixPtr gray = testing::inkBlocks(160, 60, marks);
+        RoubleSignInk::mend(words, gray.get());
+        EXPECT_EQ(words[0].text, c.expected);
+    }
+}
+
 } // namespace roubleSignInkTest
 } // namespace
 } // namespace kelvora

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/InkWindow.h"
 #include "vision/text/LetterCase.h"
 #include "vision/text/ScriptPreference.h"
 #include "vision/text/UpperMedian.h"
@@ -22,6 +23,8 @@ struct Swap {
 
 constexpr Swap swaps[] = {
     {U'\u0430', U'\u0434', true},   // а, д
+    {U'\u043B', U'\u0434', true},   // л, д: serif faces draw д as л on feet
+    {U'\u041F', U'\u0414', true},   // П, Д
     {U'\u0438', U'\u0446', true},   // и, ц
     {U'\u0448', U'\u0449', true},   // ш, щ
     {U'\u043E', U'\u0431', false},  // о, б
@@ -41,6 +44,26 @@ std::optional<char32_t> codePointOf(const std::string& s) {
     const std::u32string c = text::codePoints(s);
     if (c.size() != 1) return std::nullopt;
     return c[0];
+}
+
+// Two dots side by side over an "е" ("ещё" read "еще"): two small marks within its width, clear of
+// it and no higher than a capital above its top, one over each half.
+bool dotsOver(Pix* gray, const PixelRect& e, double xHeight) {
+    const int lift = static_cast<int>(0.9 * xHeight);
+    const InkWindow window(gray, {e.x - 1, e.y - lift, e.width + 2, lift});
+    if (window.empty()) return false;
+    std::vector<PixelRect> dots;
+    for (const auto& m : window.marks()) {
+        const PixelRect b = boxOfPoints(m);
+        if (b.y <= window.rect().y || b.bottom() >= e.y + 1 || b.x <= window.rect().x || b.right() >= window.rect().right())
+            return false;
+        if (b.width > 0.4 * e.width || b.height > 0.35 * xHeight || b.height * 3 < b.width) return false;
+        dots.push_back(b);
+    }
+    if (dots.size() != 2) return false;
+    std::sort(dots.begin(), dots.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    return dots[0].right() <= dots[1].x && dots[0].centerX() < e.centerX() && dots[1].centerX() > e.centerX() &&
+           std::abs(dots[0].centerY() - dots[1].centerY()) <= std::max(1, dots[0].height / 2);
 }
 
 } // namespace cyrillicLetterInk
@@ -78,6 +101,18 @@ void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vect
         }
     }
     for (auto& m : measured) {
+        if (m.c == U'\u0435' && m.own && gray) {
+            std::vector<int> xTops, bottoms;
+            for (const auto& o : measured)
+                if (&o != &m && u_islower(static_cast<UChar32>(o.c)) && in(xHeightLetters, o.c) && !in(descenders, o.c))
+                    xTops.push_back(o.ink.y), bottoms.push_back(o.ink.bottom());
+            const double xHeight = xTops.empty() ? m.ink.height : upperMedian(bottoms) - upperMedian(xTops);
+            if (xHeight >= 8 && dotsOver(gray, m.ink, xHeight)) {
+                m.symbol->text = "\u0451";
+                label[m.word].rejoinText();
+            }
+            continue;
+        }
         // The engine reads such a word in Latin look-alikes too ("Co"), the line's script later.
         const char32_t read = m.c == U'a' ? U'\u0430' : m.c == U'o' ? U'\u043E' : m.c;
         const Swap* swap = nullptr;
@@ -100,7 +135,12 @@ void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vect
         // The letter itself stands on the line at the x-height, bar the stroke asked about.
         const int rise = baseline - m.ink.y, fall = m.ink.bottom() - baseline;
         bool changes = false;
-        if (swap->descends) {
+        if (swap->descends && u_isupper(static_cast<UChar32>(read))) {
+            // A capital stands as tall as the others.
+            if (tallTops.empty()) continue;
+            const double tall = baseline - upperMedian(tallTops);
+            changes = fall >= 0.2 * xHeight && rise >= 0.85 * tall && rise <= 1.15 * tall;
+        } else if (swap->descends) {
             changes = fall >= 0.2 * xHeight && rise >= 0.8 * xHeight && rise <= 1.2 * xHeight;
         } else {
             // An ascender reaches about the capitals' height, some 1.4 x-heights, where a round

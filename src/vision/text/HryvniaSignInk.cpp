@@ -71,22 +71,47 @@ bool isCurveLetter(const std::string& s) {
     return s == "\u0441" || s == "\u0435" || s == "\u0454" || s == "c" || s == "e";
 }
 
+// What else the line models read the sign as: capitals of its curve, the at sign, a six. Each
+// reaches the digits' height itself, so the sign's back must tell them apart.
+bool isTallStandIn(const std::string& s) {
+    return s == "\u0404" || s == "\u0421" || s == "\u0415" || s == "C" || s == "E" || s == "@" || s == "6";
+}
+
+bool isClosingMark(const std::string& s) {
+    return s == "?" || s == "!" || s == "." || s == "," || s == ";" || s == ":" || s == ")";
+}
+
 // A word of one or two such letters after an amount's word, on one mark standing on the
-// digits' baseline as tall as they are: no small letter reaches so high.
+// digits' baseline as tall as they are: no small letter reaches so high. A sentence's mark may
+// close the word ("25 є?").
 bool signReadAsLetters(Pix* gray, const RecognizedWord& amount, const RecognizedWord& w) {
-    if (w.symbols.empty() || w.symbols.size() > 2 ||
-        !std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isCurveLetter(s.text); }))
+    std::size_t letters = 0;
+    while (letters < w.symbols.size() &&
+           (isCurveLetter(w.symbols[letters].text) || isTallStandIn(w.symbols[letters].text)))
+        ++letters;
+    if (letters == 0 || letters > 2 ||
+        !std::all_of(w.symbols.begin() + static_cast<std::ptrdiff_t>(letters), w.symbols.end(),
+                     [](const RecognizedSymbol& s) { return isClosingMark(s.text); }))
         return false;
+    const bool tall = std::any_of(w.symbols.begin(), w.symbols.begin() + static_cast<std::ptrdiff_t>(letters),
+                                  [](const RecognizedSymbol& s) { return isTallStandIn(s.text); });
+    if (tall && letters > 1) return false;
+    PixelRect box;
+    for (std::size_t k = 0; k < letters; ++k) box = box.united(w.symbols[k].box);
     std::vector<int> heights, bottoms;
     for (auto k = amount.symbols.size(); k > 0 && DigitRuns::isDigit(amount.symbols[k - 1].text); --k)
         if (const auto ink = inkUnder(gray, amount.symbols[k - 1].box); ink && ink->marks == 1)
             heights.push_back(ink->box.height), bottoms.push_back(ink->box.bottom());
-    const auto sign = inkUnder(gray, w.box);
+    const auto sign = inkUnder(gray, box);
     if (heights.empty() || !sign || sign->marks != 1) return false;
     std::sort(heights.begin(), heights.end()), std::sort(bottoms.begin(), bottoms.end());
     const int digitHeight = heights[heights.size() / 2], baseline = bottoms[bottoms.size() / 2];
-    return digitHeight >= 8 && sign->box.height >= 0.85 * digitHeight && sign->box.height <= 1.3 * digitHeight &&
-           std::abs(sign->box.bottom() - baseline) <= std::max(1, digitHeight / 8);
+    if (digitHeight < 8 || sign->box.height < 0.85 * digitHeight || sign->box.height > 1.3 * digitHeight ||
+        std::abs(sign->box.bottom() - baseline) > std::max(1, digitHeight / 8))
+        return false;
+    if (!tall) return true;
+    const auto back = backAcross(gray, sign->box);
+    return back && *back > 0.5;
 }
 
 bool besideFigure(const std::vector<RecognizedWord>& label, std::size_t w, std::size_t s) {
@@ -106,8 +131,14 @@ void HryvniaSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     if (!gray) return;
     for (std::size_t w = 0; w < label.size(); ++w) {
         if (w > 0 && signReadAsLetters(gray, label[w - 1], label[w])) {
-            const float confidence = label[w].symbols.front().confidence;
-            label[w].symbols = {RecognizedSymbol(hryvnia, label[w].box, confidence)};
+            auto& symbols = label[w].symbols;
+            std::size_t letters = 0;
+            while (letters < symbols.size() && !isClosingMark(symbols[letters].text)) ++letters;
+            PixelRect box;
+            for (std::size_t k = 0; k < letters; ++k) box = box.united(symbols[k].box);
+            RecognizedSymbol sign(hryvnia, box, symbols.front().confidence);
+            symbols.erase(symbols.begin(), symbols.begin() + static_cast<std::ptrdiff_t>(letters));
+            symbols.insert(symbols.begin(), sign);
             label[w].rejoinText();
             continue;
         }

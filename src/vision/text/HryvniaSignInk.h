@@ -14,7 +14,9 @@ namespace kelvora {
 // left side only; the hryvnia's upper curve comes down on its right side there. `gray`: the
 // screenshot, 8 bits per pixel. In some serif faces it reads the hryvnia sign as the small letters
 // its curves look like ("25 с", "1 049,99 се"): one mark after the amount as tall as its digits
-// on their baseline, which no small letter reaches, is the sign.
+// on their baseline, which no small letter reaches, is the sign. Other faces read it as a capital
+// of its curve, the at sign or a six ("25 Є?", "2 160 @?"): those reach the digits' height too,
+// and only the hryvnia's back tells it.
 class HryvniaSignInk {
 public:
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);

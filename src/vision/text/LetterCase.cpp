@@ -23,7 +23,7 @@ namespace letterCase {
 // Small letters whose capital is the same shape drawn taller.
 constexpr std::u32string_view sizeAloneLetters =
     U"cosuvwxz"
-    U"\u0432\u0433\u0436\u0437\u0438\u043A\u043B\u043C\u043D\u043E\u043F\u0441\u0442\u0445\u0446\u0447\u0448\u0449"
+    U"\u0432\u0433\u0434\u0436\u0437\u0438\u043A\u043B\u043C\u043D\u043E\u043F\u0441\u0442\u0445\u0446\u0447\u0448\u0449"
     U"\u044A\u044B\u044C\u044D\u044E\u044F\u0454"
     U"\u0443"  // hangs below the baseline where its capital stands on it: the top tells them
     U"\u03BA\u03BF\u03C0\u03C4\u03C7";
@@ -213,6 +213,7 @@ void raiseByteUnits(std::vector<RecognizedWord>& label) {
 std::optional<char32_t> smallLetterLike(const std::string& digit, std::optional<ScriptPreference::Script> script) {
     using Script = ScriptPreference::Script;
     if (digit == "3" && script == Script::cyrillic) return U'\u0437';
+    if (digit == "4" && script == Script::cyrillic) return U'\u0447';
     if (digit != "0") return std::nullopt;
     return script == Script::cyrillic ? U'\u043E' : script == Script::greek ? U'\u03BF' : U'o';
 }
@@ -353,8 +354,10 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
     for (std::size_t i = 0; i < label.size(); ++i) {
         auto& w = label[i];
         const bool afterNumber = i > 0 && !label[i - 1].symbols.empty() && DigitRuns::isDigit(label[i - 1].symbols.back().text);
-        // Amid a sentence: after a word ending in a letter, not after a stop or an opening quote.
-        const bool afterLetter = i > 0 && !label[i - 1].symbols.empty() && letterOf(label[i - 1].symbols.back().text);
+        // Amid a sentence: after a word ending in a letter or a figure ("B2 на 30"), not after a
+        // stop or an opening quote.
+        const bool afterLetter = i > 0 && !label[i - 1].symbols.empty() &&
+                                 (letterOf(label[i - 1].symbols.back().text) || afterNumber);
         bool first = true;
         for (std::size_t k = 0; k < w.symbols.size(); ++k) {
             const auto c = letterOf(w.symbols[k].text);
@@ -376,6 +379,21 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
     }
     if (bottoms.empty()) return;
     const int baseline = upperMedian(bottoms);
+    // A capital of another shape read for a small letter ("Ha" for "на") stands at the x-height
+    // and measures no capital's height.
+    {
+        std::vector<int> smallTops;
+        for (const auto& m : letters)
+            if (u_islower(static_cast<UChar32>(m.letter)) && in(xHeightLetters, m.letter)) smallTops.push_back(m.ink.y);
+        if (smallTops.size() >= 2) {
+            const double xTop = upperMedian(smallTops), xHeight = baseline - xTop;
+            std::erase_if(allTalls, [&](int top) { return top > xTop - 0.1 * xHeight; });
+        }
+        // With neither, words' first capitals measure the letters after them ("НД" for "Нд").
+        if (smallTops.empty() && allTalls.empty())
+            for (const auto& m : letters)
+                if (m.opens && u_isupper(static_cast<UChar32>(m.letter))) allTalls.push_back(m.ink.y);
+    }
     std::vector<const RecognizedSymbol*> lookAlikes;
     for (auto& m : letters) {
         const bool capital = u_isupper(static_cast<UChar32>(m.letter));
@@ -422,8 +440,9 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
                   (tops.empty() && baseline - std::min(m.ink.y, m.symbol->box.y) <= 0.85 * (baseline - tallTop))))
             m.symbol->text = letterText(lower(m.letter));
         // Opening a word amid a sentence, one at the x-height measured on small letters is small
-        // too ("бронь на 12").
-        else if (amidSentence && !tops.empty() && fall <= 0.2 * step) {
+        // too ("бронь на 12"); a pixel or two above it is nearer it than the capitals' height in
+        // small type, where the step is a few pixels.
+        else if (amidSentence && !tops.empty() && fall <= 0.35 * step) {
             if (inLine != m.symbol->text) lookAlikes.push_back(m.symbol);
             m.symbol->text = letterText(lower(*letterOf(inLine)));
         }

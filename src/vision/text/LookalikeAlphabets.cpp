@@ -109,6 +109,19 @@ void mendGreekAfterFigures(RecognizedWord& w) {
         swapLetters(w, [](char32_t c) { return twinOf(c, latinShapes, latinAsGreek); });
 }
 
+// An ordinal's ending run into its figures ("1n" for "1η", "2o" for "2ο"): a letter or two after
+// the digits, each the look-alike of an ending's letter, which a count's "2x" or "1k" is not.
+void mendGreekOrdinalEnding(RecognizedWord& w) {
+    const auto [letters, close] = lettersAndClose(w.text);
+    std::size_t digits = 0;
+    while (digits < letters.size() && u_isdigit(static_cast<UChar32>(letters[digits]))) ++digits;
+    const std::u32string ending = letters.substr(digits);
+    if (digits == 0 || ending.empty() || ending.size() > 2 ||
+        !std::all_of(ending.begin(), ending.end(), [](char32_t c) { return std::u32string_view(U"nou").find(c) != Twins::npos; }))
+        return;
+    swapLetters(w, [](char32_t c) { return twinOf(c, latinShapes, latinAsGreek); });
+}
+
 } // namespace lookalikeAlphabets
 } // namespace
 
@@ -143,6 +156,7 @@ void LookalikeAlphabets::mend(std::vector<RecognizedWord>& label, bool greek) {
     for (std::size_t k = 0; k < label.size(); ++k) {
         if (!greek) mendCyrillic(label[k]);
         else if (k > 0 && endsInFigure(label[k - 1])) mendGreekAfterFigures(label[k]);
+        else mendGreekOrdinalEnding(label[k]);
     }
 }
 

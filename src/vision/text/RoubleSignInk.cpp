@@ -47,11 +47,12 @@ bool isBarredEr(Pix* gray, const PixelRect& box) {
 void RoubleSignInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace roubleSignInk;
     if (!gray) return;
-    for (std::size_t w = 1; w < label.size(); ++w) {
+    for (std::size_t w = 0; w < label.size(); ++w) {
         auto& symbols = label[w].symbols;
-        const auto& before = label[w - 1].symbols;
-        // A word of its own after the amount, but for a stop or a mark after it.
-        if (symbols.empty() || !isEr(symbols[0].text) || before.empty() || !DigitRuns::isDigit(before.back().text)) continue;
+        // A word of its own after the amount, but for a stop or a mark after it; or opening the
+        // line, where a sentence wrapped after its amount ("… за 60" above "₽?").
+        const bool afterAmount = w > 0 && !label[w - 1].symbols.empty() && DigitRuns::isDigit(label[w - 1].symbols.back().text);
+        if (symbols.empty() || !isEr(symbols[0].text) || (w > 0 && !afterAmount)) continue;
         const bool alone = std::all_of(symbols.begin() + 1, symbols.end(), [](const RecognizedSymbol& s) {
             return s.text.size() == 1 && std::ispunct(static_cast<unsigned char>(s.text[0]));
         });

@@ -11,7 +11,8 @@ namespace kelvora {
 // The rouble sign after an amount amid words ("вернуть 6 400 ₽?") comes back as the letter Er
 // it is drawn from, which a label of the amount alone puts right by its place but a sentence
 // cannot. The sign's bar crosses the Er's stem below its bowl, so its ink reaches left of the
-// stem there, where the letter has none (a serif's foot stands lower, at the baseline).
+// stem there, where the letter has none (a serif's foot stands lower, at the baseline). So does
+// the sign opening a line, where a sentence wrapped after its amount.
 // `gray`: the screenshot, 8 bits per pixel.
 class RoubleSignInk {
 public:

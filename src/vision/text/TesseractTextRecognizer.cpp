@@ -40,6 +40,7 @@
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/CyrillicLetterInk.h"
+#include "vision/text/CyrillicUnitDots.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/DigitShapes.h"
 #include "vision/text/EuroSignLetters.h"
@@ -2550,6 +2551,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) HebrewLetterInk::mend(label, gray);
             if (!key) HebrewFinalForms::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
+            if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicUnitDots::restore(label, gray);
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
             if (!key) SmallLetterK::mend(label, gray);
             if (!key) CelsiusSigns::restore(label);
