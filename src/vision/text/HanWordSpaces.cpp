@@ -317,13 +317,15 @@ void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<Pixel
 // side or touch. The engine's boxes, and the em told from them, run larger than the cells in
 // some faces.
 double pitchOfMiddles(const std::vector<PixelRect>& spans, double em) {
-    const auto glyph = [&](const PixelRect& s) {
-        return s.width >= kHalfEm * em && s.width <= 1.05 * em && s.height >= 0.9 * kInkPerEm * em;
-    };
+    // Figures stand lower than Han by a tenth or more, in faces whose em the boxes make small too.
+    int tallest = 0;
+    for (const auto& s : spans) tallest = std::max(tallest, s.height);
+    const auto tall = [&](const PixelRect& s) { return s.height >= 0.9 * kInkPerEm * em && s.height >= 0.9 * tallest; };
+    const auto glyph = [&](const PixelRect& s) { return s.width >= kHalfEm * em && s.width <= 1.05 * em && tall(s); };
     std::vector<double> steps;
     // Two wide glyphs set touching make one column about two cells wide.
     for (const auto& s : spans)
-        if (s.width >= 1.5 * em && s.width <= 2.1 * em && s.height >= 0.9 * kInkPerEm * em)
+        if (s.width >= 1.5 * em && s.width <= 2.1 * em && tall(s))
             steps.push_back(s.width / 2.0);
     for (std::size_t k = 1; k < spans.size(); ++k) {
         const PixelRect &a = spans[k - 1], &b = spans[k];
