@@ -275,37 +275,5 @@ TEST(HanWordSpacesTest, AWholeNumberRunIntoOneColumnKeepsItsSpaceFromTheHanBefor
     EXPECT_EQ(hanTextsOf(words), (std::vector<std::string>{"订单", "号", " 48213"}));
 }
 
-TEST(HanWordSpacesTest, AFiguresSpaceIsToldByTheCellPitchWhereTheBoxesRunLarge) {
-    // "今日用电 3.2" on cells 25 px apart, the Han ink 25 px tall but the engine's boxes 26 px
-    // (an em of 28 by them). "用" leans left in its cell and "电" right: their left edges step
-    // 27 px, their middles 25 to 27. The figures stand 6 px after "电", a space; or 2 px, none.
-    const auto line = [](int figureAt) {
-        std::vector<PixelRect> ink{{1, 100, 23, 25}, {29, 100, 17, 25}, {51, 100, 21, 25}, {78, 100, 22, 25}};
-        for (const auto& [x, width] : std::vector<std::pair<int, int>>{{0, 11}, {13, 3}, {18, 11}})
-            ink.push_back({figureAt + x, 106, width, 19});
-        return ink;
-    };
-    const auto wordsOver = [](const std::vector<PixelRect>& ink) {
-        RecognizedWord han, figures;
-        const char* glyphs[] = {"今", "日", "用", "电"};
-        for (std::size_t k = 0; k < 4; ++k)
-            han.symbols.emplace_back(glyphs[k], PixelRect{ink[k].x, 99, ink[k].width, 26}, 0.9f);
-        const char* figureTexts[] = {"3", ".", "2"};
-        for (std::size_t k = 0; k < 3; ++k) figures.symbols.emplace_back(figureTexts[k], ink[4 + k], 0.9f);
-        for (auto* w : {&han, &figures}) {
-            w->fitToSymbols();
-            w->confidence = 0.9f;
-            w->inkLeft = w->box.x;
-            w->inkRight = w->box.right();
-        }
-        return std::vector<RecognizedWord>{han, figures};
-    };
-    const auto spaced = line(106), close = line(102);
-    expectSpaced({
-        {"a space before the figures", wordsOver(spaced), spaced, {"今日用电", " 3.2"}},
-        {"figures set close", wordsOver(close), close, {"今日用电", "3.2"}},
-    });
-}
-
 } // namespace
 } // namespace kelvora

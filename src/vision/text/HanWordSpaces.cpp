@@ -33,8 +33,6 @@ constexpr double kKanaSpaceShare = 0.18;
 constexpr double kWholeGlyph = 0.75;
 // The most figures that one column of ink may hold.
 constexpr std::size_t kTouchingFigures = 8;
-// The least share of its em a Han glyph's ink fills across ("日"); a figure's fills less.
-constexpr double kHalfEm = 0.5;
 // The share of its em a full-width bracket's ink and its empty side fill, less its bearing.
 constexpr double kBracketCell = 0.9;
 
@@ -311,31 +309,6 @@ void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<Pixel
     }
 }
 
-// The cell pitch told by the middles of neighbouring Han glyphs, which keep about the middle of
-// their cells whatever their width ("日"), where their left edges do not. A glyph's own column
-// counts where it is as tall as Han and wider than a figure; 0 where no two such stand side by
-// side or touch. The engine's boxes, and the em told from them, run larger than the cells in
-// some faces.
-double pitchOfMiddles(const std::vector<PixelRect>& spans, double em) {
-    // Figures stand lower than Han by a tenth or more, in faces whose em the boxes make small too.
-    int tallest = 0;
-    for (const auto& s : spans) tallest = std::max(tallest, s.height);
-    const auto tall = [&](const PixelRect& s) { return s.height >= 0.9 * kInkPerEm * em && s.height >= 0.9 * tallest; };
-    const auto glyph = [&](const PixelRect& s) { return s.width >= kHalfEm * em && s.width <= 1.05 * em && tall(s); };
-    std::vector<double> steps;
-    // Two wide glyphs set touching make one column about two cells wide.
-    for (const auto& s : spans)
-        if (s.width >= 1.5 * em && s.width <= 2.1 * em && tall(s))
-            steps.push_back(s.width / 2.0);
-    for (std::size_t k = 1; k < spans.size(); ++k) {
-        const PixelRect &a = spans[k - 1], &b = spans[k];
-        if (!glyph(a) || !glyph(b) || b.x - a.right() > 0.25 * em) continue;
-        const double step = (b.x + b.width / 2.0) - (a.x + a.width / 2.0);
-        if (step >= 0.75 * em && step <= 1.1 * em) steps.push_back(step);
-    }
-    return steps.empty() ? 0 : upperMedian(std::move(steps));
-}
-
 RecognizedSymbol spaceSymbolOver(const CellGap& run, const RecognizedWord& w) {
     return RecognizedSymbol(" ", {run.from, w.box.y, std::max(1, run.to - run.from), w.box.height}, w.confidence);
 }
@@ -419,20 +392,15 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     // cell on from there. The pitch is told by whole glyphs alone, not by figures (shorter) or
     // narrow glyphs. (Between two Han glyphs both margins count, and the em tells them better.)
     std::vector<PixelRect> whole;
-    std::vector<PixelRect> spans;  // of every column, for the middles' pitch below
     for (const auto& c : InkGaps::columns(ink)) {
         std::vector<PixelRect> column;
         PixelRect span;
         for (const auto& g : ink)
             if (g.x >= c.first && g.right() <= c.second) column.push_back(g), span = span.united(g);
         if (span.width >= kWholeGlyph * em && span.height >= 0.9 * kInkPerEm * em) whole.insert(whole.end(), column.begin(), column.end());
-        spans.push_back(span);
     }
     const int pitch = SquareCellWords::pitch(whole);
-    const double middles = pitchOfMiddles(spans, em);
-    double figureEm = pitch > 0 ? std::min<double>(em, pitch) : em;
-    if (middles > 0) figureEm = std::min(figureEm, middles);
-    const GlyphCells figureCells(ink, figureEm);
+    const GlyphCells figureCells(ink, pitch > 0 ? std::min<double>(em, pitch) : em);
     // A Japanese line of kana and Han sets no space between Han; a name of Han alone may.
     const bool kana = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return holdsKana(w.text); });
     std::stable_sort(words.begin(), words.end(),
