@@ -49,6 +49,7 @@
 #include "vision/text/GreekCapitalInk.h"
 #include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
+#include "vision/text/HanIdeographicSpaces.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanWordSpaces.h"
@@ -2609,6 +2610,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     }
     if (han) HanColons::joinAcrossColons(labels, gray);
     if (han) HanColons::joinAfterStops(labels);
+    if (han) HanIdeographicSpaces::join(labels, gray, japanese);
     joinLoneCurrencySigns(labels, languages);
     return toObservations(std::move(labels), languages, pass.W, pass.H);
 }

@@ -1,0 +1,124 @@
+#include "vision/text/HanIdeographicSpaces.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "vision/text/DigitRuns.h"
+#include "vision/text/HanLineSigns.h"
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+namespace {
+
+// The blank between two glyphs an ideographic space apart, in the height of the engine's boxes
+// of Han and kana (taller than their ink); a word space leaves less than half of it.
+constexpr double kLeastIdeographicBlank = 0.55;
+constexpr double kMostIdeographicBlank = 1.35;
+
+bool labelHoldsHanOrKana(const std::vector<RecognizedWord>& label) {
+    return std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(),
+                           [](const RecognizedSymbol& s) { return HanLineSigns::isHanOrKana(s.text); });
+    });
+}
+
+int labelGlyphHeight(const std::vector<RecognizedWord>& label) {
+    int h = 0;
+    for (const auto& w : label)
+        for (const auto& s : w.symbols)
+            if (HanLineSigns::isHanOrKana(s.text)) h = std::max(h, s.box.height);
+    return h;
+}
+
+bool inkIsKnown(const RecognizedWord& w) { return w.inkRight > w.inkLeft; }
+
+// A katakana middle dot's ink alone in `window`: one small round mark about the line's middle
+// (`middle`) and the window's. `h`: the glyphs' height.
+bool middleDotIn(const InkWindow& ink, const PixelRect& window, int middle, int h) {
+    const auto marks = ink.marks();
+    if (marks.size() != 1) return false;
+    const PixelRect dot = boxOfPoints(marks.front());
+    if (dot.width > 0.3 * h || dot.height > 0.3 * h || 2 * dot.width < dot.height || 2 * dot.height < dot.width) return false;
+    const int across = dot.x + dot.width / 2 - (window.x + window.width / 2);
+    return std::abs(dot.y + dot.height / 2 - middle) <= 0.15 * h && std::abs(across) <= window.width / 4;
+}
+
+// What stands between `left` and `right` where the second follows the first on their line an
+// em after it: an ideographic space, or for `japanese` a katakana middle dot; nothing otherwise.
+std::optional<std::string> fullWidthGapBetween(const std::vector<RecognizedWord>& left, const std::vector<RecognizedWord>& right,
+                                               Pix* gray, bool japanese) {
+    if (left.empty() || right.empty() || left.back().symbols.empty() || right.front().symbols.empty()) return std::nullopt;
+    if (!labelHoldsHanOrKana(left) || !labelHoldsHanOrKana(right)) return std::nullopt;
+    const RecognizedWord &before = left.back(), &after = right.front();
+    const std::string &last = before.symbols.back().text, &first = after.symbols.front().text;
+    const bool lastGlyph = HanLineSigns::isHanOrKana(last), firstGlyph = HanLineSigns::isHanOrKana(first);
+    // Figures on both sides are a number's groups or two numbers; beside Han one side is enough.
+    // A dot parts items, a code of letters and figures among them ("22A・座席").
+    const bool letter = japanese && last.size() == 1 && std::isalpha(static_cast<unsigned char>(last[0])) != 0;
+    if (!(lastGlyph || firstGlyph) || !(lastGlyph || letter || DigitRuns::isDigit(last)) || !(firstGlyph || DigitRuns::isDigit(first)))
+        return std::nullopt;
+    const int h = std::max(labelGlyphHeight(left), labelGlyphHeight(right));
+    if (h <= 0) return std::nullopt;
+    const PixelRect &a = before.box, &b = after.box;
+    const int middle = a.y + a.height / 2;
+    if (std::abs((b.y + b.height / 2) - middle) > 0.2 * h || a.height > 1.25 * h || b.height > 1.25 * h) return std::nullopt;
+    const int from = inkIsKnown(before) ? before.inkRight : a.right();
+    const int to = inkIsKnown(after) ? after.inkLeft : b.x;
+    if (to - from < kLeastIdeographicBlank * h || to - from > kMostIdeographicBlank * h) return std::nullopt;
+    const int top = std::min(a.y, b.y), bottom = std::max(a.bottom(), b.bottom());
+    const int inset = std::max(1, h / 10);
+    const PixelRect window{from + inset, top, to - from - 2 * inset, bottom - top};
+    const InkWindow ink(gray, window);
+    // Blank all the way: the space, though not after a letter.
+    if (ink.empty()) return letter ? std::nullopt : std::optional<std::string>("\u3000");
+    if (japanese && middleDotIn(ink, window, middle, h)) return std::string("\u30FB");
+    return std::nullopt;
+}
+
+// The nearest label after `labels[i]` on its line, by where it starts.
+std::optional<std::size_t> nextLabelAlong(const std::vector<std::vector<RecognizedWord>>& labels, std::size_t i) {
+    std::optional<std::size_t> next;
+    for (std::size_t j = 0; j < labels.size(); ++j) {
+        if (j == i || labels[j].empty() || labels[i].empty() || labels[j].front().box.x < labels[i].back().box.right()) continue;
+        if (!next || labels[j].front().box.x < labels[*next].front().box.x) next = j;
+    }
+    return next;
+}
+
+} // namespace
+
+void HanIdeographicSpaces::join(std::vector<std::vector<RecognizedWord>>& labels, Pix* gray, bool japanese) {
+    if (!gray) return;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        while (const auto next = nextLabelAlong(labels, i)) {
+            const auto gap = fullWidthGapBetween(labels[i], labels[*next], gray, japanese);
+            if (!gap) break;
+            auto right = std::move(labels[*next]);
+            labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(*next));
+            if (*next < i) --i;
+            // The space and the word after it join the word before: no separator is set there.
+            RecognizedWord& last = labels[i].back();
+            const RecognizedWord& first = right.front();
+            const int from = last.box.right();
+            last.symbols.emplace_back(*gap, PixelRect{from, last.box.y, std::max(1, first.box.x - from), last.box.height},
+                                      std::min(last.confidence, first.confidence));
+            last.symbols.insert(last.symbols.end(), first.symbols.begin(), first.symbols.end());
+            last.rejoinText();
+            last.box = last.box.united(first.box);
+            if (inkIsKnown(last) && inkIsKnown(first)) last.inkRight = first.inkRight;
+            last.confidence = std::min(last.confidence, first.confidence);
+            for (auto it = std::next(right.begin()); it != right.end(); ++it) {
+                it->line = last.line;
+                labels[i].push_back(std::move(*it));
+            }
+        }
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/InkBlocks.h"
+#include "vision/text/HanIdeographicSpaces.h"
+
+namespace kelvora {
+namespace {
+
+// A word of one symbol per character from `x` on, each `pitch` px apart and 22 px tall about
+// y = 25, its ink known.
+RecognizedWord spacedWord(const std::string& reading, int x, int pitch) {
+    RecognizedWord w;
+    w.confidence = 0.9f;
+    for (const char32_t c : text::codePoints(reading)) {
+        w.symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), PixelRect{x, 14, pitch - 2, 22}, 0.9f);
+        x += pitch;
+    }
+    w.fitToSymbols();
+    w.inkLeft = w.box.x;
+    w.inkRight = w.box.right();
+    return w;
+}
+
+std::vector<std::string> labelTexts(const std::vector<std::vector<RecognizedWord>>& labels) {
+    std::vector<std::string> out;
+    for (const auto& label : labels) {
+        std::string text;
+        for (const auto& w : label) text += (text.empty() ? "" : " ") + w.text;
+        out.push_back(text);
+    }
+    return out;
+}
+
+TEST(HanIdeographicSpacesTest, LabelsOfOneLineAnEmApartAreOne) {
+    // Glyphs 22 px tall on a 24 px pitch; the engine's boxes leave 16 px or more of an
+    // ideographic space or a middle dot's em blank, 8 px of a word space.
+    const std::vector<PixelRect> dot{{96, 23, 4, 4}};
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+        int gap;
+        std::vector<PixelRect> between;  // ink in the gap
+        bool japanese;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"kana and a figure, then Han", "シーズン2", "第5話", 16, {}, true, {"シーズン2\u3000第5話"}},
+        {"Han on both sides", "今日", "天気", 25, {}, false, {"今日\u3000天気"}},
+        {"a word space", "今日", "天気", 8, {}, true, {"今日", "天気"}},
+        {"two labels apart", "今日", "天気", 60, {}, true, {"今日", "天気"}},
+        {"a middle dot", "搭乗口", "座席", 26, dot, true, {"搭乗口\u30FB座席"}},
+        {"a middle dot after a code", "口2A", "座席", 26, dot, true, {"口2A\u30FB座席"}},
+        {"a dot in a Chinese line", "搭乘口", "座位", 26, dot, false, {"搭乘口", "座位"}},
+        {"a dot below the middle", "搭乗口", "座席", 26, {{96, 31, 4, 4}}, true, {"搭乗口", "座席"}},
+        {"a mark wider than a dot", "搭乗口", "座席", 26, {{88, 23, 16, 4}}, true, {"搭乗口", "座席"}},
+        {"figures on both sides", "2", "5", 26, {}, true, {"2", "5"}},
+        {"a Latin word", "今日", "OK", 26, {}, true, {"今日", "OK"}},
+        {"a blank after a Latin letter", "口C", "座席", 26, {}, true, {"口C", "座席"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> left{spacedWord(c.before, 10, 24)};
+        std::vector<RecognizedWord> right{spacedWord(c.after, left.back().box.right() + c.gap, 24)};
+        std::vector<std::vector<RecognizedWord>> labels{right, left};
+        std::vector<PixelRect> ink = c.between;
+        for (const auto& label : labels)
+            for (const auto& s : label.front().symbols) ink.push_back(s.box);
+        const auto gray = testing::inkBlocks(320, 50, ink);
+        HanIdeographicSpaces::join(labels, gray.get(), c.japanese);
+        auto got = labelTexts(labels);
+        std::sort(got.begin(), got.end());
+        auto expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora
