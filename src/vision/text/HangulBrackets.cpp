@@ -100,9 +100,12 @@ void HangulBrackets::hugSyllables(std::vector<RecognizedWord>& label, const std:
         if (left == glyphs.size() || o.width > 0.45 * o.height || o.height < 0.8 * glyphs[left].height ||
             o.x - glyphs[left].right() >= 0.24 * o.height)
             continue;
+        // The two words' boxes, not the symbols': a bracket's box reaches past its ink.
+        const PixelRect joined = before.box.united(w.box);
         before.symbols.insert(before.symbols.end(), w.symbols.begin(), w.symbols.end());
         before.confidence = std::min(before.confidence, w.confidence);
-        before.fitToSymbols();
+        before.rejoinText();
+        before.box = joined;
         before.inkLeft = before.inkRight = 0;
         label.erase(label.begin() + static_cast<std::ptrdiff_t>(k));
         --k;
