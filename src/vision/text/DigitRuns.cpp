@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,14 +144,9 @@ bool isBaselineMark(const std::string& s) { return s == "," || s == "." || s == 
 
 bool DigitRuns::isDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
-std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box, double inkShare) {
-    using namespace digitRunInk;
-    if (!gray || pixGetDepth(gray) != 8 || box.empty()) return {};
-    const int W = static_cast<int>(pixGetWidth(gray)), H = static_cast<int>(pixGetHeight(gray));
-    const int pad = std::max(3, box.height / 4);
-    const PixelRect rect = PixelRect{box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad}.intersected({0, 0, W, H});
-    if (rect.width < 3 || rect.height < 3) return {};
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(rect.area()));
+std::optional<DigitRuns::Greys> DigitRuns::greys(Pix* gray, const PixelRect& rect) {
+    Greys g;
+    g.px.resize(static_cast<std::size_t>(rect.area()));
     std::array<long, 256> all{}, border{};
     const l_uint32* data = pixGetData(gray);
     const int wpl = pixGetWpl(gray);
@@ -158,16 +154,30 @@ std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box, d
         const l_uint32* line = data + static_cast<std::ptrdiff_t>(rect.y + y) * wpl;
         for (int x = 0; x < rect.width; ++x) {
             const auto v = static_cast<std::uint8_t>(GET_DATA_BYTE(line, rect.x + x));
-            px[static_cast<std::size_t>(y * rect.width + x)] = v;
+            g.px[static_cast<std::size_t>(y * rect.width + x)] = v;
             ++all[v];
             if (x == 0 || y == 0 || x == rect.width - 1 || y == rect.height - 1) ++border[v];
         }
     }
-    const int bg = histogramPercentile(border, 0.5);
-    const bool darkInk = darkInkOn(all, bg);
-    const int fg = histogramPercentile(all, darkInk ? 0.02 : 0.98);
-    if (std::abs(bg - fg) < 48) return {};
-    const int threshold = bg + static_cast<int>(inkShare * (fg - bg));
+    g.ground = histogramPercentile(border, 0.5);
+    g.darkInk = darkInkOn(all, g.ground);
+    g.ink = histogramPercentile(all, g.darkInk ? 0.02 : 0.98);
+    if (std::abs(g.ground - g.ink) < 48) return std::nullopt;
+    return g;
+}
+
+std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box, double inkShare) {
+    using namespace digitRunInk;
+    if (!gray || pixGetDepth(gray) != 8 || box.empty()) return {};
+    const int W = static_cast<int>(pixGetWidth(gray)), H = static_cast<int>(pixGetHeight(gray));
+    const int pad = std::max(3, box.height / 4);
+    const PixelRect rect = PixelRect{box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad}.intersected({0, 0, W, H});
+    if (rect.width < 3 || rect.height < 3) return {};
+    const auto grey = greys(gray, rect);
+    if (!grey) return {};
+    const std::vector<std::uint8_t>& px = grey->px;
+    const bool darkInk = grey->darkInk;
+    const int threshold = grey->ground + static_cast<int>(inkShare * (grey->ink - grey->ground));
     std::vector<std::uint8_t> ink(px.size());
     for (std::size_t k = 0; k < px.size(); ++k) ink[k] = darkInk ? px[k] < threshold : px[k] > threshold;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -28,6 +30,14 @@ public:
     // `inkShare` sets the threshold that far from the ground towards the darkest ink: thin
     // strokes of a light face fade under the halfway mark and break apart there.
     static std::vector<Cell> cells(Pix* gray, const PixelRect& box, double inkShare = 0.5);
+    // The grey values of `rect` (inside `gray`, 8 bits per pixel) row by row, with the ground
+    // its border shows and the ink farthest from it; none where the two lie close.
+    struct Greys {
+        std::vector<std::uint8_t> px;
+        int ground = 0, ink = 0;
+        bool darkInk = true;
+    };
+    static std::optional<Greys> greys(Pix* gray, const PixelRect& rect);
     // Thresholds to try in turn: halfway, then one that keeps the faint edges of thin strokes.
     static constexpr double kInkShares[] = {0.5, 0.3};
 

@@ -4,14 +4,12 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
-#include "vision/text/GrayHistogram.h"
 
 namespace kelvora {
 namespace {
@@ -39,24 +37,11 @@ Mask maskOf(Pix* gray, const PixelRect& box) {
     // A pixel of margin holds the ground around the letter.
     const PixelRect rect = PixelRect{box.x - 1, box.y - 1, box.width + 2, box.height + 2}.intersected({0, 0, W, H});
     if (rect.width < 4 || rect.height < 4) return m;
-    std::array<long, 256> all{}, border{};
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(rect.area()));
-    const l_uint32* data = pixGetData(gray);
-    const int wpl = pixGetWpl(gray);
-    for (int y = 0; y < rect.height; ++y) {
-        const l_uint32* line = data + static_cast<std::ptrdiff_t>(rect.y + y) * wpl;
-        for (int x = 0; x < rect.width; ++x) {
-            const auto v = static_cast<std::uint8_t>(GET_DATA_BYTE(line, rect.x + x));
-            px[static_cast<std::size_t>(y * rect.width + x)] = v;
-            ++all[v];
-            if (x == 0 || y == 0 || x == rect.width - 1 || y == rect.height - 1) ++border[v];
-        }
-    }
-    const int bg = histogramPercentile(border, 0.5);
-    const bool dark = darkInkOn(all, bg);
-    const int fg = histogramPercentile(all, dark ? 0.02 : 0.98);
-    if (std::abs(bg - fg) < 48) return m;
-    const int threshold = (bg + fg) / 2;
+    const auto grey = DigitRuns::greys(gray, rect);
+    if (!grey) return m;
+    const std::vector<std::uint8_t>& px = grey->px;
+    const bool dark = grey->darkInk;
+    const int threshold = (grey->ground + grey->ink) / 2;
     m.box = rect;
     m.ink.resize(px.size());
     for (std::size_t k = 0; k < px.size(); ++k) m.ink[k] = dark ? px[k] < threshold : px[k] > threshold;
