@@ -81,6 +81,13 @@ inline std::string labelText(const std::vector<RecognizedWord>& label, const cha
     return s;
 }
 
+// Each label's text, a space between its words.
+inline std::vector<std::string> labelTexts(const std::vector<std::vector<RecognizedWord>>& labels) {
+    std::vector<std::string> out;
+    for (const auto& label : labels) out.push_back(labelText(label));
+    return out;
+}
+
 // A word of symbols 20 px wide from each `x` on, left to right as drawn; its text in the order
 // given.
 inline RecognizedWord drawnWord(const std::vector<std::pair<std::string, int>>& symbols) {

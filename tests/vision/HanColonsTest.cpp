@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/HanColons.h"
 
@@ -30,16 +31,6 @@ std::vector<PixelRect> inkOf(const std::vector<std::vector<RecognizedWord>>& lab
         for (const auto& w : label)
             for (const auto& s : w.symbols) ink.push_back(s.box);
     return ink;
-}
-
-std::vector<std::string> readings(const std::vector<std::vector<RecognizedWord>>& labels) {
-    std::vector<std::string> out;
-    for (const auto& label : labels) {
-        std::string text;
-        for (const auto& w : label) text += (text.empty() ? "" : " ") + w.text;
-        out.push_back(text);
-    }
-    return out;
 }
 
 TEST(HanColonsTest, LabelsOfOneLineAcrossAColonsDotsAreOne) {
@@ -72,7 +63,7 @@ TEST(HanColonsTest, LabelsOfOneLineAcrossAColonsDotsAreOne) {
         ink.insert(ink.end(), c.between.begin(), c.between.end());
         const auto gray = testing::inkBlocks(260, 70, ink);
         HanColons::joinAcrossColons(labels, gray.get());
-        auto got = readings(labels);
+        auto got = testing::labelTexts(labels);
         std::sort(got.begin(), got.end());
         auto expected = c.expected;
         std::sort(expected.begin(), expected.end());
@@ -113,7 +104,7 @@ TEST(HanColonsTest, LabelsOfOneLineAfterACommaOrAColonReadAreOne) {
         }
         std::vector<std::vector<RecognizedWord>> labels{right, left};
         HanColons::joinAfterStops(labels);
-        auto got = readings(labels);
+        auto got = testing::labelTexts(labels);
         std::sort(got.begin(), got.end());
         auto expected = c.expected;
         std::sort(expected.begin(), expected.end());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/HanIdeographicSpaces.h"
 
@@ -24,16 +25,6 @@ RecognizedWord spacedWord(const std::string& reading, int x, int pitch) {
     w.inkLeft = w.box.x;
     w.inkRight = w.box.right();
     return w;
-}
-
-std::vector<std::string> labelTexts(const std::vector<std::vector<RecognizedWord>>& labels) {
-    std::vector<std::string> out;
-    for (const auto& label : labels) {
-        std::string text;
-        for (const auto& w : label) text += (text.empty() ? "" : " ") + w.text;
-        out.push_back(text);
-    }
-    return out;
 }
 
 TEST(HanIdeographicSpacesTest, LabelsOfOneLineAnEmApartAreOne) {
@@ -72,7 +63,7 @@ TEST(HanIdeographicSpacesTest, LabelsOfOneLineAnEmApartAreOne) {
             for (const auto& s : label.front().symbols) ink.push_back(s.box);
         const auto gray = testing::inkBlocks(320, 50, ink);
         HanIdeographicSpaces::join(labels, gray.get(), c.japanese);
-        auto got = labelTexts(labels);
+        auto got = testing::labelTexts(labels);
         std::sort(got.begin(), got.end());
         auto expected = c.expected;
         std::sort(expected.begin(), expected.end());

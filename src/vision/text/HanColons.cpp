@@ -75,8 +75,11 @@ std::optional<PixelRect> colonIn(Pix* gray, const PixelRect& window, int middle,
     return top.united(bottom);
 }
 
-// The nearest label after `labels[i]` on its line, by where it starts.
-std::optional<std::size_t> nextLabelOnLine(const std::vector<std::vector<RecognizedWord>>& labels, std::size_t i) {
+bool isColonMark(const std::string& s) { return s == ":" || s == "\uFF1A"; }
+
+} // namespace
+
+std::optional<std::size_t> HanColons::nextLabelOnLine(const std::vector<std::vector<RecognizedWord>>& labels, std::size_t i) {
     std::optional<std::size_t> next;
     for (std::size_t j = 0; j < labels.size(); ++j) {
         if (j == i || labels[j].empty() || labels[i].empty() || labels[j].front().box.x < labels[i].back().box.right()) continue;
@@ -85,11 +88,7 @@ std::optional<std::size_t> nextLabelOnLine(const std::vector<std::vector<Recogni
     return next;
 }
 
-bool isColonMark(const std::string& s) { return s == ":" || s == "\uFF1A"; }
-
-// `right` joins the end of `left`, its words taking the line of `left`; its first word joins the
-// mark's word, which holds the blank after it.
-void appendLabelAfter(std::vector<RecognizedWord>& left, std::vector<RecognizedWord>&& right) {
+void HanColons::appendLabelAfter(std::vector<RecognizedWord>& left, std::vector<RecognizedWord>&& right) {
     RecognizedWord& last = left.back();
     const RecognizedWord& first = right.front();
     last.symbols.insert(last.symbols.end(), first.symbols.begin(), first.symbols.end());
@@ -103,8 +102,6 @@ void appendLabelAfter(std::vector<RecognizedWord>& left, std::vector<RecognizedW
         left.push_back(std::move(*it));
     }
 }
-
-} // namespace
 
 void HanColons::joinAfterStops(std::vector<std::vector<RecognizedWord>>& labels) {
     auto follows = [](const std::vector<RecognizedWord>& left, const std::vector<RecognizedWord>& right) {

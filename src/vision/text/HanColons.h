@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -34,6 +36,13 @@ public:
     // 木曜日") is an ASCII one with its space: a full-width colon leaves the blank of its em before
     // its dots, or the most of an em after them. `glyphs`: the line's ink, each word's ink told.
     static void spaceAfterLatinColons(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+    // The nearest label after `labels[i]` on its line, by where it starts.
+    static std::optional<std::size_t> nextLabelOnLine(const std::vector<std::vector<RecognizedWord>>& labels, std::size_t i);
+
+    // `right` joins the end of `left`, its words taking the line of `left`; its first word joins
+    // the mark's word, which holds the blank after it.
+    static void appendLabelAfter(std::vector<RecognizedWord>& left, std::vector<RecognizedWord>&& right);
 };
 
 } // namespace kelvora

@@ -4,12 +4,12 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdlib>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "vision/text/DigitRuns.h"
+#include "vision/text/HanColons.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/InkWindow.h"
 
@@ -81,22 +81,12 @@ std::optional<std::string> fullWidthGapBetween(const std::vector<RecognizedWord>
     return std::nullopt;
 }
 
-// The nearest label after `labels[i]` on its line, by where it starts.
-std::optional<std::size_t> nextLabelAlong(const std::vector<std::vector<RecognizedWord>>& labels, std::size_t i) {
-    std::optional<std::size_t> next;
-    for (std::size_t j = 0; j < labels.size(); ++j) {
-        if (j == i || labels[j].empty() || labels[i].empty() || labels[j].front().box.x < labels[i].back().box.right()) continue;
-        if (!next || labels[j].front().box.x < labels[*next].front().box.x) next = j;
-    }
-    return next;
-}
-
 } // namespace
 
 void HanIdeographicSpaces::join(std::vector<std::vector<RecognizedWord>>& labels, Pix* gray, bool japanese) {
     if (!gray) return;
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        while (const auto next = nextLabelAlong(labels, i)) {
+        while (const auto next = HanColons::nextLabelOnLine(labels, i)) {
             const auto gap = fullWidthGapBetween(labels[i], labels[*next], gray, japanese);
             if (!gap) break;
             auto right = std::move(labels[*next]);
@@ -108,15 +98,7 @@ void HanIdeographicSpaces::join(std::vector<std::vector<RecognizedWord>>& labels
             const int from = last.box.right();
             last.symbols.emplace_back(*gap, PixelRect{from, last.box.y, std::max(1, first.box.x - from), last.box.height},
                                       std::min(last.confidence, first.confidence));
-            last.symbols.insert(last.symbols.end(), first.symbols.begin(), first.symbols.end());
-            last.rejoinText();
-            last.box = last.box.united(first.box);
-            if (inkIsKnown(last) && inkIsKnown(first)) last.inkRight = first.inkRight;
-            last.confidence = std::min(last.confidence, first.confidence);
-            for (auto it = std::next(right.begin()); it != right.end(); ++it) {
-                it->line = last.line;
-                labels[i].push_back(std::move(*it));
-            }
+            HanColons::appendLabelAfter(labels[i], std::move(right));
         }
     }
 }

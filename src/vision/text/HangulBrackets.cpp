@@ -16,11 +16,6 @@ namespace {
 bool isOpening(const std::string& s) { return s == "(" || s == "\uFF08"; }
 bool isClosing(const std::string& s) { return s == ")" || s == "\uFF09"; }
 
-bool isSyllableSymbol(const RecognizedSymbol& s) {
-    const auto cps = text::codePoints(s.text);
-    return cps.size() == 1 && HangulSyllables::isSyllable(cps.front());
-}
-
 bool hasDigit(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); }
 
 // The mark whose middle lies nearest the middle of `box`.
@@ -118,13 +113,14 @@ void HangulBrackets::restoreOpening(std::vector<RecognizedWord>& label, const st
         auto& w = label[k];
         for (std::size_t j = 0; j < w.symbols.size(); ++j) {
             const auto& s = w.symbols[j];
-            hangul = hangul || isSyllableSymbol(s);
+            hangul = hangul || HangulSyllables::isSyllableSymbol(s.text);
             if (isOpening(s.text)) opened = true;
             if (!isClosing(s.text)) continue;
             if (opened || !hangul) return;
             // The figure the bracket closes: the symbols after the word's last syllable.
             std::size_t start = j;
-            while (start > 0 && !isSyllableSymbol(w.symbols[start - 1]) && !isClosing(w.symbols[start - 1].text)) --start;
+            while (start > 0 && !HangulSyllables::isSyllableSymbol(w.symbols[start - 1].text) && !isClosing(w.symbols[start - 1].text))
+                --start;
             if (start == j || !hasDigit(symbolsText(w.symbols, start, j))) return;
             const std::size_t close = tallestUnder(s.box, glyphs), first = markUnder(w.symbols[start].box, glyphs);
             if (close == glyphs.size() || first == glyphs.size()) return;
@@ -150,7 +146,7 @@ void HangulBrackets::restoreOpening(std::vector<RecognizedWord>& label, const st
             for (std::size_t kk = k + 1; kk-- > 0 && from == std::numeric_limits<int>::min();) {
                 const auto& ws = label[kk].symbols;
                 for (std::size_t jj = kk == k ? start : ws.size(); jj-- > 0;) {
-                    if (!isSyllableSymbol(ws[jj])) {
+                    if (!HangulSyllables::isSyllableSymbol(ws[jj].text)) {
                         from = ws[jj].box.right();
                         break;
                     }

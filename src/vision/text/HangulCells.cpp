@@ -20,11 +20,6 @@ std::optional<char32_t> onlyCodePointOf(const std::string& s) {
     return cps.front();
 }
 
-bool isSyllableOfHangul(const std::string& s) {
-    const auto c = onlyCodePointOf(s);
-    return c && HangulSyllables::isSyllable(*c);
-}
-
 bool isLatinLetterOrFigure(const std::string& s) {
     const auto c = onlyCodePointOf(s);
     if (!c) return false;
@@ -62,7 +57,7 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
     std::vector<int> heights;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
-            if (isSyllableOfHangul(s.text))
+            if (HangulSyllables::isSyllableSymbol(s.text))
                 if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) heights.push_back(ink.height);
     std::vector<At> found;
     if (heights.size() < 2) return found;
@@ -81,7 +76,8 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
             // syllable's ink, not its own.
             const bool overSyllable = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& o) {
                 return std::any_of(o.symbols.begin(), o.symbols.end(), [&](const RecognizedSymbol& t) {
-                    return &t != &s && isSyllableOfHangul(t.text) && t.box.centerX() >= ink.x && t.box.centerX() < ink.right();
+                    return &t != &s && HangulSyllables::isSyllableSymbol(t.text) && t.box.centerX() >= ink.x &&
+                           t.box.centerX() < ink.right();
                 });
             });
             if (overSyllable) continue;
@@ -114,13 +110,13 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
         for (const auto& w : barred)
             for (const auto& s : w.symbols)
                 // The syllable read again fills half the cell or more, not a sliver at its side.
-                if (isSyllableOfHangul(s.text) && s.box.centerX() >= at->ink.x && s.box.centerX() < at->ink.right() &&
-                    2 * s.box.width >= at->ink.width)
+                if (HangulSyllables::isSyllableSymbol(s.text) && s.box.centerX() >= at->ink.x &&
+                    s.box.centerX() < at->ink.right() && 2 * s.box.width >= at->ink.width)
                     only = &s, ++count;
         std::optional<RecognizedSymbol> alone;
         if ((count != 1 || only->confidence < 0.8f) && readCell && latinHeight > 0 && 10 * at->ink.height >= 11 * latinHeight) {
             const auto cell = readCell(at->ink);
-            if (cell.size() == 1 && cell[0].symbols.size() == 1 && isSyllableOfHangul(cell[0].text) &&
+            if (cell.size() == 1 && cell[0].symbols.size() == 1 && HangulSyllables::isSyllableSymbol(cell[0].text) &&
                 std::min(cell[0].confidence, cell[0].symbols[0].confidence) >= 0.8f)
                 alone = cell[0].symbols[0];
         }
@@ -133,7 +129,7 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
         symbol.box = at->ink;
         // The rest of the cell's ink is the syllable's too, however the symbol was read again.
         for (std::size_t i = w.symbols.size(); i-- > at->symbol + 1;)
-            if (const auto& s = w.symbols[i]; !isSyllableOfHangul(s.text) && s.box.centerX() >= at->ink.x &&
+            if (const auto& s = w.symbols[i]; !HangulSyllables::isSyllableSymbol(s.text) && s.box.centerX() >= at->ink.x &&
                                               s.box.centerX() < at->ink.right())
                 w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
         w.rejoinText();

@@ -13,11 +13,6 @@
 namespace kelvora {
 namespace {
 
-bool isSyllable(const std::string& s) {
-    const auto cps = text::codePoints(s);
-    return cps.size() == 1 && HangulSyllables::isSyllable(cps[0]);
-}
-
 // What the line model reads in a quote's place: a quote of another kind or count, or a sign of
 // its size and height. The old vowel "ㆍ" is the model's middle dot, not a letter of today's words.
 bool readsAsQuote(const std::string& s) {
@@ -69,7 +64,7 @@ void HangulQuotes::restore(std::vector<RecognizedWord>& words, Pix* gray) {
     for (const auto& w : words)
         for (const auto& s : w.symbols) {
             label = label.united(s.box);
-            if (isSyllable(s.text)) tops.push_back(s.box.y), bottoms.push_back(s.box.bottom());
+            if (HangulSyllables::isSyllableSymbol(s.text)) tops.push_back(s.box.y), bottoms.push_back(s.box.bottom());
         }
     if (tops.empty()) return;
     const int top = upperMedian(tops), bottom = upperMedian(bottoms), height = bottom - top;

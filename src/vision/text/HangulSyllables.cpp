@@ -209,4 +209,9 @@ std::optional<std::string> HangulSyllables::completed(std::string_view file) {
     return out;
 }
 
+bool HangulSyllables::isSyllableSymbol(const std::string& symbol) {
+    const auto cps = text::codePoints(symbol);
+    return cps.size() == 1 && isSyllable(cps.front());
+}
+
 }  // namespace kelvora

@@ -20,6 +20,9 @@ public:
 
     // Whether `c` is a precomposed syllable, 가 to 힣.
     static constexpr bool isSyllable(char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
+
+    // Whether a symbol's text is one such syllable.
+    static bool isSyllableSymbol(const std::string& symbol);
 };
 
 }  // namespace kelvora
