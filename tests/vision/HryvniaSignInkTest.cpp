@@ -26,6 +26,18 @@ std::vector<PixelRect> hryvniaInk() {
     return at({{2, 12, 16, 4}, {14, 12, 4, 14}, {2, 24, 16, 4}, {2, 24, 4, 14}, {2, 36, 16, 4}, {0, 20, 20, 3}, {0, 30, 20, 3}});
 }
 
+// Symbols 12 px wide, 16 apart, ending before `right`, drawn into `marks` as read.
+void place(RecognizedWord& w, std::vector<PixelRect>& marks, const std::string& text, int right) {
+    const auto symbols = text::codePoints(text);
+    int x = right - 16 * static_cast<int>(symbols.size());
+    for (char32_t ch : symbols) {
+        const PixelRect box{x, 12, 12, 28};
+        w.symbols.push_back({text::fromCodePoints(std::u32string(1, ch)), box, 0.9f});
+        marks.push_back(box);
+        x += 16;
+    }
+}
+
 TEST(HryvniaSignInkTest, TheBackOfTheSignTellsTheEuroFromTheHryvnia) {
     struct Case {
         const char* name;
@@ -45,26 +57,10 @@ TEST(HryvniaSignInkTest, TheBackOfTheSignTellsTheEuroFromTheHryvnia) {
         SCOPED_TRACE(c.name);
         auto marks = c.euroDrawn ? euroInk() : hryvniaInk();
         std::vector<RecognizedWord> words(2);
-        // Symbols 12 px wide, 16 apart, ending before the sign's ink.
-        auto place = [&](RecognizedWord& w, const std::string& text, int right) {
-            std::vector<std::string> symbols;
-            for (std::size_t i = 0; i < text.size();) {
-                const std::size_t n = (text[i] & 0x80) == 0 ? 1 : (text[i] & 0xE0) == 0xC0 ? 2 : 3;
-                symbols.push_back(text.substr(i, n));
-                i += n;
-            }
-            int x = right - 16 * static_cast<int>(symbols.size());
-            for (const auto& s : symbols) {
-                const PixelRect box{x, 12, 12, 28};
-                w.symbols.push_back({s, box, 0.9f});
-                marks.push_back(box);
-                x += 16;
-            }
-        };
-        place(words[0], c.read[0], signX - 22);
+        place(words[0], marks, c.read[0], signX - 22);
         std::string sign = c.read[1];
         const std::string tail = sign.substr(sign.size() - 3);
-        place(words[1], sign.substr(0, sign.size() - 3), signX - 4);
+        place(words[1], marks, sign.substr(0, sign.size() - 3), signX - 4);
         words[1].symbols.push_back({tail, {signX, 12, 20, 28}, 0.9f});
         for (auto& w : words) w.fitToSymbols();
         const PixPtr gray = testing::inkBlocks(signX + 40, 60, marks);
@@ -92,14 +88,7 @@ TEST(HryvniaSignInkTest, SmallLettersAsTallAsTheAmountsDigitsAreTheHryvniaSign) 
         SCOPED_TRACE(c.name);
         std::vector<PixelRect> marks = c.small ? std::vector<PixelRect>{{signX, 20, 14, 20}} : hryvniaInk();
         std::vector<RecognizedWord> words(2);
-        const auto before = text::codePoints(c.before);
-        int x = signX - 22 - 16 * static_cast<int>(before.size());
-        for (char32_t ch : before) {
-            const PixelRect box{x, 12, 12, 28};
-            words[0].symbols.push_back({text::fromCodePoints(std::u32string(1, ch)), box, 0.9f});
-            marks.push_back(box);
-            x += 16;
-        }
+        place(words[0], marks, c.before, signX - 22);
         const int width = 20 / static_cast<int>(c.letters.size());
         for (std::size_t k = 0; k < c.letters.size(); ++k)
             words[1].symbols.push_back({c.letters[k], {signX + width * static_cast<int>(k), 12, width, 28}, 0.9f});
@@ -134,14 +123,7 @@ TEST(HryvniaSignInkTest, ACapitalTheAtSignOrASixWithTheHryvniasBackAfterAnAmount
         SCOPED_TRACE(c.name);
         std::vector<PixelRect> marks = c.hryvniaDrawn ? hryvniaInk() : ye;
         std::vector<RecognizedWord> words(2);
-        const auto before = text::codePoints(c.before);
-        int x = signX - 22 - 16 * static_cast<int>(before.size());
-        for (char32_t ch : before) {
-            const PixelRect box{x, 12, 12, 28};
-            words[0].symbols.push_back({text::fromCodePoints(std::u32string(1, ch)), box, 0.9f});
-            marks.push_back(box);
-            x += 16;
-        }
+        place(words[0], marks, c.before, signX - 22);
         words[1].symbols.push_back({c.sign, {signX, 12, 20, 28}, 0.9f});
         if (c.mark) {
             words[1].symbols.push_back({"?", {signX + 24, 12, 8, 28}, 0.9f});

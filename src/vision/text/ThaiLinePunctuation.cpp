@@ -47,9 +47,8 @@ void readAsDot(std::vector<RecognizedWord>& label, const PixelRect& g, double h)
     }
     if (!before || !after) return;
     for (auto& w : label) {
-        if (!looksLikeDot(w.text) || !std::all_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                return s.box.x >= near.x && s.box.right() <= near.right() && s.box.y >= near.y && s.box.bottom() <= near.bottom();
-            }))
+        if (!looksLikeDot(w.text) ||
+            !std::all_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) { return near.contains(s.box); }))
             continue;
         w.symbols = {{"·", g, w.confidence}};
         w.fitToSymbols();
