@@ -83,7 +83,7 @@ void HangulBrackets::hugSyllables(std::vector<RecognizedWord>& label, const std:
         auto& w = label[k];
         auto& before = label[k - 1];
         if (w.symbols.empty() || before.symbols.empty() || w.line != before.line || !isOpening(w.symbols.front().text) ||
-            !isSyllableSymbol(before.symbols.back()))
+            !HangulSyllables::isSyllableSymbol(before.symbols.back().text))
             continue;
         const std::size_t mark = markUnder(w.symbols.front().box, glyphs);
         if (mark == glyphs.size()) continue;
