@@ -95,6 +95,31 @@ TEST(ArabicLatinCodesTest, TakesOneSureWordOfTheLatinModel) {
     }
 }
 
+// A capital the Arabic model mirrored into a bracket leaves the Latin model unsure too: its
+// reading stands at a lower confidence where it only puts a capital in the bracket's stead.
+TEST(ArabicLatinCodesTest, TakesAnUnsureCapitalInPlaceOfAMirroredBracket) {
+    struct Case {
+        const char* arabic;
+        const char* latin;
+        float confidence;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {")14", "14C", 0.55f, "14C"},
+        {"(22", "22A", 0.55f, "22A"},
+        {")14", "14C", 0.45f, ")14"},  // too unsure all the same
+        {")14", "17C", 0.55f, ")14"},  // the figures disagree
+        {")14", "14c", 0.55f, ")14"},  // no capital
+        {"AK", "4K", 0.55f, "AK"},     // no bracket: the usual confidence holds
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{wordOf(c.arabic, 100, 0.9f), wordOf("\u0627\u0644\u0645\u0642\u0639\u062F", 200, 0.9f)};
+        ArabicLatinCodes::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{wordOf(c.latin, 100, c.confidence)}; });
+        ASSERT_EQ(words.size(), 2u) << c.arabic << " " << c.latin;
+        EXPECT_EQ(words[0].text, c.expected) << c.arabic << " " << c.latin << " " << c.confidence;
+    }
+}
+
 // A caption that ends in a Latin code, small as captions are: the Arabic model reads "4K" as "AK".
 TEST(ArabicLatinCodesTest, ReadsTheFigureOfACodeInAnArabicCaption) {
     const std::string caption = "\u0645\u062A\u0648\u0641\u0631 \u0628\u062F\u0642\u0629 4K HDR";

@@ -132,5 +132,42 @@ TEST(ArabicSpacedDashTest, LeavesAMinusBesideANumber) {
     EXPECT_EQ(words[1].text, "-");
 }
 
+// "«صيف 2024»": the engine's word for the figures takes the guillemet on their left, in their
+// order, left to right. On their left it closes the quote after them; on their right it opens it.
+TEST(ArabicGuillemetTest, PlacesTheGuillemetBesideALatinRunByItsSide) {
+    const std::string left = "\u00AB", right = "\u00BB";
+    auto figures = [](const std::string& before, const std::string& after, int quoteX) {
+        std::vector<std::pair<std::string, PixelRect>> s;
+        if (!before.empty()) s.push_back({before, {quoteX, 20, 12, 12}});
+        for (int k = 0; k < 4; ++k) s.push_back({std::string(1, "2024"[k]), {100 + 16 * k, 10, 14, 30}});
+        if (!after.empty()) s.push_back({after, {quoteX, 20, 12, 12}});
+        return engineWord(s);
+    };
+    const auto arabic = engineWord({{left, {290, 20, 12, 12}}, {"\u0635\u064A\u0641", {200, 10, 80, 30}}});
+    struct Case {
+        const char* name;
+        RecognizedWord word;
+        bool arabicLine;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"closingOnTheLeft", figures(left, "", 80), true, "2024" + right},
+        {"closingReadAsItself", figures(right, "", 80), true, "2024" + right},
+        {"openingOnTheRight", figures("", right, 170), true, left + "2024"},
+        {"alreadyInOrder", figures("", right, 80), true, "2024" + right},
+        {"notInAnArabicLine", figures(left, "", 80), false, left + "2024"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{c.word};
+        if (c.arabicLine) words.push_back(arabic);
+        ArabicLinePunctuation::placeGuillemetsBesideLatin(words);
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(words[0].symbols.size(), 5u) << c.name;
+        if (c.arabicLine) {
+            EXPECT_EQ(words[1].text, arabic.text) << c.name;
+        }
+    }
+}
+
 } // namespace
 } // namespace kelvora

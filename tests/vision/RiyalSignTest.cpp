@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "vision/text/PixPtr.h"
 #include "vision/text/RiyalSign.h"
 #include "vision/text/ScreenImage.h"
+#include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
 namespace {
@@ -62,6 +64,63 @@ TEST(RiyalSignTest, ReadsTheSignAfterACharge) {
                   (std::vector<std::string>{"\u0631.\u0633", amount}))
             << face;
         EXPECT_EQ(number, amount) << face;
+    }
+}
+
+struct CutAmount {
+    PixPtr gray;
+    PixelRect label;
+    std::vector<TextRegion> regions;  // what stands left of the number, then the number
+};
+
+TextRegion riyalTestRegion(const std::vector<PixelRect>& glyphs) {
+    TextRegion r;
+    r.glyphs = glyphs;
+    std::vector<int> heights;
+    for (const auto& g : glyphs) r.box = r.box.united(g), heights.push_back(g.height);
+    std::sort(heights.begin(), heights.end());
+    r.glyphHeight = heights[heights.size() / 2];
+    return r;
+}
+
+// A large amount drawn with a word after it, cut in two regions at the space before the number,
+// as the region finder cuts a display amount's sign off where its letters reach below the digits.
+CutAmount cutBeforeNumber(const std::string& text, const char* face) {
+    const auto screen = testing::generateScreen({"riyalRegions", {"ar-SA"}, "light", {{text, "number", face, 700, 72, 12, false}}});
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    CutAmount cut;
+    if (!image || screen.labels.size() != 1) return cut;
+    cut.gray = PixPtr(pixConvertRGBToLuminance(image->pix()));
+    const auto& b = screen.labels.front().box;
+    cut.label = {b.x, b.y, b.width, b.height};
+    const int pad = b.height / 3;
+    const PixelRect area{b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad};
+    const auto numbers = ArabicIndicDigits::numbers(cut.gray.get(), area);
+    if (numbers.size() != 1) return cut;
+    std::vector<PixelRect> before, number;
+    for (const auto& m : ArabicIndicDigits::marks(cut.gray.get(), area))
+        for (const auto& p : m.pieces) (m.box.right() <= numbers.front().box.x ? before : number).push_back(p);
+    if (before.empty() || number.empty()) return cut;
+    cut.regions = {riyalTestRegion(before), riyalTestRegion(number)};
+    return cut;
+}
+
+// The sign cut off its amount joins it again, in every face, and the joined region holds the
+// glyphs of both; another word a space before an amount stays a label of its own.
+TEST(RiyalSignTest, JoinsTheSignCutOffALargeAmount) {
+    const std::string amount = "\u0661\u066C\u0660\u0664\u0669\u066B\u0669\u0669";
+    for (const char* face : {"noto-sans-arabic", "noto-naskh-arabic", "noto-kufi-arabic"}) {
+        auto cut = cutBeforeNumber(amount + " \u0631.\u0633", face);
+        ASSERT_EQ(cut.regions.size(), 2u) << face;
+        const std::size_t glyphs = cut.regions[0].glyphs.size() + cut.regions[1].glyphs.size();
+        const auto joined = joinRiyalSignRegions(cut.gray.get(), cut.regions);
+        ASSERT_EQ(joined.size(), 1u) << face;
+        EXPECT_EQ(joined[0].glyphs.size(), glyphs) << face;
+        EXPECT_TRUE(joined[0].box.contains(cut.regions[0].box) && joined[0].box.contains(cut.regions[1].box)) << face;
+
+        auto word = cutBeforeNumber(amount + " \u0646\u0639\u0645", face);
+        ASSERT_EQ(word.regions.size(), 2u) << face;
+        EXPECT_EQ(joinRiyalSignRegions(word.gray.get(), word.regions).size(), 2u) << face;
     }
 }
 

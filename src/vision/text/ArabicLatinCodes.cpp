@@ -21,6 +21,22 @@ bool allCodeCharacters(const std::string& s, std::string_view allowed) {
 
 long codeCount(const std::string& s, bool (*is)(char)) { return std::count_if(s.begin(), s.end(), is); }
 
+// The Latin model is unsure of a capital the Arabic model mirrored into a bracket, yet where its
+// reading only puts a capital at the run's end in the bracket's stead ("14C" for ")14") the
+// bracket was none: the two agree on the rest.
+bool unmirrorsBracket(const std::string& arabic, const std::string& latin) {
+    if (arabic.size() < 2 || latin.size() != arabic.size() || codeCount(arabic, isCodeDigit) == 0) return false;
+    auto bracket = [](char c) { return c == '(' || c == ')'; };
+    if (std::count_if(arabic.begin(), arabic.end(), bracket) != 1) return false;
+    std::string core = arabic;
+    if (bracket(core.front())) core.erase(core.begin());
+    else if (bracket(core.back())) core.pop_back();
+    else return false;
+    auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    return (capital(latin.back()) && latin.compare(0, core.size(), core) == 0) ||
+           (capital(latin.front()) && latin.compare(1, core.size(), core) == 0);
+}
+
 } // namespace
 
 bool ArabicLatinCodes::worthReading(const std::string& word) {
@@ -48,7 +64,7 @@ void ArabicLatinCodes::mend(std::vector<RecognizedWord>& words,
     for (auto& w : words) {
         if (!worthReading(w.text)) continue;
         auto read = readLatin(w);
-        if (read.size() != 1 || read[0].confidence < 0.7f) continue;
+        if (read.size() != 1 || read[0].confidence < (unmirrorsBracket(w.text, read[0].text) ? 0.5f : 0.7f)) continue;
         const std::string text = preferred(w.text, read[0].text);
         if (text.empty()) continue;
         RecognizedWord& latin = read[0];

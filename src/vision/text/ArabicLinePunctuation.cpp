@@ -152,4 +152,29 @@ void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pi
     }
 }
 
+void placeGuillemetsBesideLatin(std::vector<RecognizedWord>& words) {
+    if (!holdsArabicLetter(words)) return;
+    auto guillemet = [](const RecognizedSymbol& s) { return s.text == "\u00AB" || s.text == "\u00BB"; };
+    auto latin = [&](const RecognizedSymbol& s) {
+        return !guillemet(s) && !s.text.empty() &&
+               std::all_of(s.text.begin(), s.text.end(), [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; });
+    };
+    for (auto& w : words) {
+        auto& s = w.symbols;
+        if (s.size() < 2 || !std::all_of(s.begin() + 1, s.end() - 1, latin) ||
+            !std::any_of(s.begin(), s.end(), [](const RecognizedSymbol& g) { return text::hasLetterOrDigit(g.text); }))
+            continue;
+        if (guillemet(s.front()) && latin(s.back()) && s.front().box.centerX() < s[1].box.x) {
+            std::rotate(s.begin(), s.begin() + 1, s.end());
+            s.back().text = "\u00BB";
+        } else if (guillemet(s.back()) && latin(s.front()) && s.back().box.centerX() > s[s.size() - 2].box.right()) {
+            std::rotate(s.begin(), s.end() - 1, s.end());
+            s.front().text = "\u00AB";
+        } else {
+            continue;
+        }
+        w.rejoinText();
+    }
+}
+
 } // namespace kelvora::ArabicLinePunctuation

@@ -30,4 +30,9 @@ void splitCommasAfterLatin(std::vector<RecognizedWord>& words, double glyphHeigh
 // (a minus sign, a range) is left to the mends of figures.
 void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray);
 
+// A guillemet set against a Latin run of an Arabic line ("«صيف 2024»") takes the run's order in
+// the engine's word, left to right, though it belongs to the line, right to left: one on the
+// run's left closes the quote after it, one on its right opens it before it.
+void placeGuillemetsBesideLatin(std::vector<RecognizedWord>& words);
+
 } // namespace kelvora::ArabicLinePunctuation

@@ -139,6 +139,11 @@ std::optional<Sign> signBefore(const std::vector<ArabicIndicDigits::Mark>& marks
     return Sign{{&reh, &dot, &seen}, closing};
 }
 
+PixelRect withMargin(const PixelRect& box, int glyphHeight) {
+    const int pad = std::max(4, glyphHeight / 3);
+    return {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad};
+}
+
 } // namespace
 
 void readRiyalSigns(Pix* gray, const PixelRect& area, std::vector<RecognizedWord>& words) {
@@ -189,6 +194,51 @@ void readRiyalSigns(Pix* gray, const PixelRect& area, std::vector<RecognizedWord
         const auto at = std::find_if(words.begin(), words.end(), [&](const RecognizedWord& w) { return w.box.x > word.box.x; });
         words.insert(at, std::move(word));
     }
+}
+
+std::vector<TextRegion> joinRiyalSignRegions(Pix* gray, std::vector<TextRegion> regions) {
+    if (!gray) return regions;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const PixelRect& a = regions[i].box;
+        const int h = regions[i].glyphHeight;
+        if (h < 8) continue;
+        // The nearest region on the left of this one's line.
+        std::optional<std::size_t> left;
+        for (std::size_t j = 0; j < regions.size(); ++j) {
+            const PixelRect& b = regions[j].box;
+            if (j == i || b.right() > a.x || b.bottom() <= a.y || b.y >= a.bottom()) continue;
+            if (!left || b.right() > regions[*left].box.right()) left = j;
+        }
+        if (!left) continue;
+        const PixelRect& b = regions[*left].box;
+        if (a.x - b.right() > 1.5 * h || b.width > 4 * h) continue;
+        const auto numbers = ArabicIndicDigits::numbers(gray, withMargin(a, h));
+        if (numbers.empty() || numbers.front().box.x - a.x > 0.3 * h) continue;
+        RecognizedWord number;
+        number.box = numbers.front().box;
+        number.symbols = numbers.front().glyphs;
+        const auto marks = ArabicIndicDigits::marks(gray, withMargin(a.united(b), h));
+        const auto sign = signBefore(marks, number);
+        if (!sign) continue;
+        PixelRect ink = sign->letters[2]->box.united(sign->letters[0]->box);
+        if (sign->closing) ink = ink.united(sign->closing->box);
+        // The left region holds nothing but the sign.
+        if (b.x < ink.x - 0.3 * h || b.right() > ink.right() + 0.3 * h) continue;
+        TextRegion joined = std::move(regions[*left]);
+        TextRegion& amount = regions[i];
+        // Only the icons at the joined label's ends stay peeled.
+        std::erase_if(joined.peeledIcons, [&](const PixelRect& m) { return m.x >= joined.box.x; });
+        for (const auto& m : amount.peeledIcons)
+            if (m.x >= amount.box.right()) joined.peeledIcons.push_back(m);
+        joined.glyphs.insert(joined.glyphs.end(), amount.glyphs.begin(), amount.glyphs.end());
+        joined.box = joined.box.united(amount.box);
+        joined.glyphHeight = std::max(joined.glyphHeight, amount.glyphHeight);
+        joined.colon = joined.colon || amount.colon;
+        amount = std::move(joined);
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(*left));
+        if (*left < i) --i;
+    }
+    return regions;
 }
 
 } // namespace kelvora

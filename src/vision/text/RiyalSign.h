@@ -4,6 +4,7 @@
 
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
+#include "vision/text/TextRegionDetector.h"
 
 struct Pix;
 
@@ -16,5 +17,10 @@ namespace kelvora {
 // baseline between them. Where the ink shows the sign, it replaces what the engine read over
 // it. `gray`: 8 bits per pixel; `area`: the line's part of the screen; `words`: the line.
 void readRiyalSigns(Pix* gray, const PixelRect& area, std::vector<RecognizedWord>& words);
+
+// The region finder may cut the sign off a large amount (its letters reach below the digits):
+// a region whose ink is the sign alone, a space left of a region that opens with an amount in
+// Arabic-Indic digits, joins that region, so the two are read as one label.
+std::vector<TextRegion> joinRiyalSignRegions(Pix* gray, std::vector<TextRegion> regions);
 
 } // namespace kelvora

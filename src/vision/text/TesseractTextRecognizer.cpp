@@ -2471,6 +2471,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;
     auto regions = TextRegionDetector(options).detect(gray);
     regions = MiddleDotRegions::join(gray, std::move(regions));
+    if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs) regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options);
     if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
     std::vector<TextRegion> peeled;
@@ -2583,6 +2584,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                                                              [&](const PixelRect& ink) { return readLatinGlyph(pass, gray, ink); });
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::tellSpacedDashes(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restoreCommas(label, read[i].region.glyphHeight, gray);
+            if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::placeGuillemetsBesideLatin(label);
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
             if (!key && profile.spacedMarkedWords)
                 ArabicDots::mend(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
