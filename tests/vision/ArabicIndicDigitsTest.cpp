@@ -175,6 +175,16 @@ TEST(ArabicIndicDigitsTest, ReadsNaskhFiguresBesideAFive) {
                 << size << " px: " << c.text;
 }
 
+// A percent sign beside a five: the five stops short of the other digits' top in Sans and Naskh,
+// the sign reaches it, light or regular, at display sizes.
+TEST(ArabicIndicDigitsTest, ReadsThePercentSignBesideAFive) {
+    for (const char* face : {"noto-sans-arabic", "noto-naskh-arabic"})
+        for (int weight : {300, 400})
+            for (int size : {56, 72})
+                EXPECT_EQ(numbersDrawn("\u0661\u0665\u066A", "number", face, size, weight), std::vector<std::string>{"\u0661\u0665\u066A"})
+                    << face << " " << weight << " " << size << " px";
+}
+
 // Marks beside a number that are no digits: the Arabic comma after it, a word with its comma
 // after a day, a middle dot between words or after a time, whose round dot a zero's shape
 // matches, Latin letters of a code, and the signs of an amount. Numbers left to right as drawn.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DrawnScreens.h"
+#include "testing/VisionFixtures.h"
 #include "vision/text/ArabicLatinCodes.h"
 
 namespace kelvora {
@@ -117,6 +118,33 @@ TEST(ArabicLatinCodesTest, TakesAnUnsureCapitalInPlaceOfAMirroredBracket) {
         ArabicLatinCodes::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{wordOf(c.latin, 100, c.confidence)}; });
         ASSERT_EQ(words.size(), 2u) << c.arabic << " " << c.latin;
         EXPECT_EQ(words[0].text, c.expected) << c.arabic << " " << c.latin << " " << c.confidence;
+    }
+}
+
+// The Arabic model spells a capital as two glyphs ("22A" as "2284", "22/4"): the Latin model's
+// capital over both their boxes stands, where the rest reads alike.
+TEST(ArabicLatinCodesTest, TakesACapitalTheArabicModelSplitInTwo) {
+    using testing::engineWord;
+    auto latin = [](const char* last, PixelRect box) {
+        return engineWord({{"2", {100, 10, 20, 30}}, {"2", {124, 10, 20, 30}}, {last, box}}, 0.9f);
+    };
+    struct Case {
+        const char* name;
+        const char* arabic;
+        RecognizedWord latin;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"overBoth", "2284", latin("A", {148, 10, 44, 30}), "22A"},
+        {"overASlash", "22/4", latin("A", {148, 10, 44, 30}), "22A"},
+        {"overOneOnly", "2284", latin("A", {148, 10, 20, 30}), "2284"},
+        {"aDigit", "2284", latin("8", {148, 10, 44, 30}), "2284"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{wordOf(c.arabic, 100, 0.9f)};
+        ArabicLatinCodes::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{c.latin}; });
+        ASSERT_EQ(words.size(), 1u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
     }
 }
 

@@ -772,7 +772,8 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         if (ArabicIndicDigits::isFullDigit(c->glyph))
             fits = box.height >= 0.6 * h && std::abs(box.bottom() - band.bottom) <= 0.2 * h && !isBracketBeside(all[m], tall);
         else if (c->glyph == percentSign)
-            fits = (m == a || m + 1 == b) && isPercentSign(all[m], h) && std::abs(box.bottom() - band.bottom) <= 0.25 * h;
+            fits = (m == a || m + 1 == b) && (isPercentSign(all[m], h) || isPercentSign(all[m], tall.bottom - tall.top)) &&
+                   std::abs(box.bottom() - band.bottom) <= 0.25 * h;
         else if (c->glyph == U':')  // Naskh sets its lower dot a little under the baseline
             fits = isColon(all[m], h) && box.y >= band.top - 0.1 * h && box.bottom() <= band.bottom + 0.2 * h;
         else if (isSeparator(c->glyph))
@@ -978,9 +979,17 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             if (k < all.size() && shape[k] && ArabicIndicDigits::isFullDigit(shape[k]->glyph)) return all[k].box.height;
         return 0;
     };
+    // A five stops short of the other digits' top in some faces (Sans, Naskh), the percent sign
+    // does not: beside a five it is measured against the other digits alone.
+    std::vector<int> tallHeights;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (shape[i] && ArabicIndicDigits::isFullDigit(shape[i]->glyph) && shape[i]->glyph != 0x0665)
+            tallHeights.push_back(all[i].box.height);
+    const double tallHeight = tallHeights.empty() ? 0 : median(tallHeights);
     for (std::size_t i = 0; i < all.size(); ++i)
         if (!shape[i] && isColon(all[i], height)) shape[i] = Choice{U':', 0};
-        else if (!shape[i] && (isPercentSign(all[i], height) || isPercentSign(all[i], digitHeightBeside(i))))
+        else if (!shape[i] && (isPercentSign(all[i], height) || isPercentSign(all[i], digitHeightBeside(i)) ||
+                               (tallHeight > 0 && isPercentSign(all[i], tallHeight))))
             shape[i] = Choice{percentSign, 0};
     // Strokes of the line as tall as a one: alifs and lams beside a number, or its ones.
     std::vector<int> strokes;

@@ -37,6 +37,25 @@ bool unmirrorsBracket(const std::string& arabic, const std::string& latin) {
            (capital(latin.front()) && latin.compare(1, core.size(), core) == 0);
 }
 
+// The Arabic model may spell one Latin capital as two glyphs of like strokes ("22A" as "2284"):
+// where the Latin model reads a capital over both their boxes and the rest alike, symbol for
+// symbol, the capital stands.
+bool joinsSplitCapital(const RecognizedWord& arabic, const RecognizedWord& latin) {
+    const auto& a = arabic.symbols;
+    const auto& l = latin.symbols;
+    if (l.size() < 2 || a.size() != l.size() + 1 || codeCount(arabic.text, isCodeDigit) == 0) return false;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        if (l[i].text.size() != 1 || l[i].text[0] < 'A' || l[i].text[0] > 'Z') continue;
+        auto under = [&](const RecognizedSymbol& s) { return s.box.centerX() >= l[i].box.x && s.box.centerX() < l[i].box.right(); };
+        if (!under(a[i]) || !under(a[i + 1])) continue;
+        bool same = true;
+        for (std::size_t j = 0; j < l.size() && same; ++j)
+            if (j != i) same = l[j].text == a[j < i ? j : j + 1].text;
+        if (same) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ArabicLatinCodes::worthReading(const std::string& word) {
@@ -65,7 +84,8 @@ void ArabicLatinCodes::mend(std::vector<RecognizedWord>& words,
         if (!worthReading(w.text)) continue;
         auto read = readLatin(w);
         if (read.size() != 1 || read[0].confidence < (unmirrorsBracket(w.text, read[0].text) ? 0.5f : 0.7f)) continue;
-        const std::string text = preferred(w.text, read[0].text);
+        std::string text = preferred(w.text, read[0].text);
+        if (text.empty() && joinsSplitCapital(w, read[0])) text = read[0].text;
         if (text.empty()) continue;
         RecognizedWord& latin = read[0];
         // Only a letter's case may differ from what the Latin model read, symbol for symbol.
