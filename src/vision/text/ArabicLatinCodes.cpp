@@ -22,7 +22,7 @@ bool allCodeCharacters(const std::string& s, std::string_view allowed) {
 long codeCount(const std::string& s, bool (*is)(char)) { return std::count_if(s.begin(), s.end(), is); }
 
 // The Latin model is unsure of a capital the Arabic model mirrored into a bracket, yet where its
-// reading only puts a capital at the run's end in the bracket's stead ("14C" for ")14") the
+// reading only puts a capital at one end in the bracket's stead ("14C" for ")14") the
 // bracket was none: the two agree on the rest.
 bool unmirrorsBracket(const std::string& arabic, const std::string& latin) {
     if (arabic.size() < 2 || latin.size() != arabic.size() || codeCount(arabic, isCodeDigit) == 0) return false;
