@@ -19,9 +19,8 @@ MarkedScriptWords::Dictionary knowing(std::set<std::string> words) {
     return [words = std::move(words)](const std::string& w) { return words.count(w) > 0; };
 }
 
-RecognizedWord wordOf(const std::vector<std::string>& symbols) {
+RecognizedWord wordOf(const std::vector<std::string>& symbols, int x = 10) {
     std::vector<std::pair<std::string, PixelRect>> boxed;
-    int x = 10;
     for (const auto& s : symbols) boxed.emplace_back(s, PixelRect{x, 40, 20, 30}), x += 22;
     return testing::engineWord(boxed, 0.9f);
 }
@@ -37,7 +36,10 @@ TEST(ThaiDigitLettersTest, ReadsADigitWrittenOnFromALetterAsTheLetterWhereTheWor
     const std::vector<Case> cases = {
         {"to tao read as three", {saraO, no, maiTho, three}, {note}, note},
         {"its tone mark misread too", {saraO, no, maiTri, three}, {note}, note},
+        // The engine's dictionary knows the letters before the digit as a word.
+        {"the letters before it a word", {saraO, no, maiTri, three}, {note, saraO + no + maiTri}, note},
         {"no word with the letter", {saraO, no, maiTri, three}, {seat}, saraO + no + maiTri + three},
+        {"the letter a word of its own", {tho, saraIi, maiEk, three}, {seat, to}, tho + saraIi + maiEk + three},
         // A number written on from a word ("ที่๓๕") stays a number.
         {"a digit beside another", {tho, saraIi, maiEk, three, thaiFive}, {seat, seat + to}, tho + saraIi + maiEk + three + thaiFive},
         {"a digit starting the word", {three, saraO, no}, {to + saraO + no}, three + saraO + no},
@@ -48,6 +50,10 @@ TEST(ThaiDigitLettersTest, ReadsADigitWrittenOnFromALetterAsTheLetterWhereTheWor
         ThaiDigitLetters::mend(label, knowing(c.words));
         EXPECT_EQ(label[0].text, c.expected) << c.name;
     }
+    // The engine cuts the line into a word a cluster, the digit one of its own.
+    std::vector<RecognizedWord> clusters{wordOf({saraO, no, maiTri}), wordOf({three}, 80)};
+    ThaiDigitLetters::mend(clusters, knowing({note, saraO + no + maiTri}));
+    EXPECT_EQ(clusters[0].text + clusters[1].text, note);
     std::vector<RecognizedWord> label{wordOf({saraO, no, maiTho, three})};
     ThaiDigitLetters::mend(label, {});
     EXPECT_EQ(label[0].text, saraO + no + maiTho + three);

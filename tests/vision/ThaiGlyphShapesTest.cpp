@@ -237,6 +237,8 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
         {"an arc", arc, 0, no, sarai, no + sarai + no},
         {"a small hook read as sara i", smallHook, 0, no, sarai, no + hanAkat + no},
         {"a small arc", smallArc, 0, no, sarai, no + sarai + no},
+        // Sara ue's circle, too small to close, rises at the right as the hook does.
+        {"a small hook read as sara ue", smallHook, 0, no, saraue, no + saraue + no},
         {"a circle closing at the right", circled, 0, no, saraue, no + saraue + no},
         {"a stem rising past the tops", arc, 12, bo, sarai, po + sarai + no},
         {"a stem rising, under no mark", {}, 12, pho, "", fo + no},

@@ -6,7 +6,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ThaiLetters.h"
-#include "vision/text/ThaiToneMarks.h"
+#include "vision/text/ThaiStackedMarks.h"
 
 namespace kelvora {
 namespace {
@@ -16,6 +16,9 @@ std::optional<char32_t> letterDrawnLike(char32_t digit) {
     if (digit == 0x0E51) return 0x0E14;  // ๑, do dek
     return std::nullopt;
 }
+
+constexpr char32_t kMarksOfToneToTry[] = {0x0E31, 0x0E47, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B};
+bool isMarkOfToneToTry(char32_t c) { return c == 0x0E31 || (c >= 0x0E47 && c <= 0x0E4B); }
 
 bool isFigure(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0x0E50 && c <= 0x0E59); }
 
@@ -30,36 +33,46 @@ bool isLetterOrItsMark(char32_t c) {
 void ThaiDigitLetters::mend(std::vector<RecognizedWord>& label, const MarkedScriptWords::Dictionary& isWord) {
     if (!isWord) return;
     const auto read = MarkedScriptWords::dictionaryFit(label, isWord);
-    if (read.first == 0) return;
+    // The label's code points left to right: the engine cuts a Thai line into a word a cluster.
+    const auto places = ThaiStackedMarks::placesLeftToRight(label);
     auto changed = label;
     bool any = false;
-    for (auto& w : changed) {
-        const auto cps = text::codePoints(w.text);
-        std::size_t at = 0;  // the word's code points before the symbol
-        bool wordChanged = false;
-        for (auto& s : w.symbols) {
-            auto mine = text::codePoints(s.text);
-            bool symbolChanged = false;
-            for (std::size_t k = 0; k < mine.size(); ++k) {
-                const std::size_t i = at + k;
-                const auto letter = letterDrawnLike(mine[k]);
-                if (!letter || i == 0 || i >= cps.size() || !isLetterOrItsMark(cps[i - 1])) continue;
-                if (i + 1 < cps.size() && isFigure(cps[i + 1])) continue;
-                mine[k] = *letter;
-                symbolChanged = true;
-            }
-            at += mine.size();
-            if (!symbolChanged) continue;
-            s.text = text::fromCodePoints(mine);
-            wordChanged = true;
-        }
-        if (wordChanged) w.rejoinText(), any = true;
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        const auto letter = letterDrawnLike(places[i].c);
+        if (!letter || !isLetterOrItsMark(places[i - 1].c) || (i + 1 < places.size() && isFigure(places[i + 1].c))) continue;
+        auto& symbol = changed[places[i].word].symbols[places[i].symbol];
+        auto mine = text::codePoints(symbol.text);
+        mine[places[i].at] = *letter;
+        symbol.text = text::fromCodePoints(mine);
+        changed[places[i].word].rejoinText();
+        any = true;
     }
     if (!any) return;
-    ThaiToneMarks::mend(changed, isWord);
-    const auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
-    // Wholly words, or two characters fewer outside them.
-    if (fit.first == 0 || fit.first + 2 <= read.first) label = std::move(changed);
+    // The letter taken into a word may ask for another mark over the letter before it: the
+    // changed label as it stands, or with one such mark swapped, whichever fits best.
+    auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
+    std::vector<RecognizedWord> best;
+    for (std::size_t w = 0; w < changed.size(); ++w)
+        for (std::size_t s = 0; s < changed[w].symbols.size(); ++s) {
+            const auto cps = text::codePoints(changed[w].symbols[s].text);
+            for (std::size_t k = 0; k < cps.size(); ++k) {
+                if (!isMarkOfToneToTry(cps[k])) continue;
+                for (const char32_t other : kMarksOfToneToTry) {
+                    if (other == cps[k]) continue;
+                    auto swapped = changed;
+                    auto mine = cps;
+                    mine[k] = other;
+                    swapped[w].symbols[s].text = text::fromCodePoints(mine);
+                    swapped[w].rejoinText();
+                    const auto swappedFit = MarkedScriptWords::dictionaryFit(swapped, isWord);
+                    if (swappedFit < fit) best = std::move(swapped), fit = swappedFit;
+                }
+            }
+        }
+    if (!best.empty()) changed = std::move(best);
+    // Two characters fewer outside words, or none more and the letter taken into a word (the
+    // engine's dictionary knows lone letters, and the letters before a digit may be one).
+    if (fit.first + 2 <= read.first || (fit.first <= read.first && fit.second <= read.second)) label = std::move(changed);
 }
 
 } // namespace kelvora

@@ -14,7 +14,8 @@ class ThaiDigitLetters {
 public:
     // Changes such digits of `label` to their letters where the change, with at most one tone
     // mark changed as well (the engine that misreads the letter often misreads the mark over the
-    // one before it), leaves no character outside the words `isWord` knows, or two fewer.
+    // one before it), takes the letters into the words `isWord` knows: no more characters
+    // outside them and no more words, or two characters fewer outside.
     static void mend(std::vector<RecognizedWord>& label, const MarkedScriptWords::Dictionary& isWord);
 };
 

@@ -380,6 +380,9 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
                 auto vowel = pieceUnder(s.box, true);
                 if (const auto placed = vowelOver.find(&s); !vowel && placed != vowelOver.end()) vowel = placed->second;
                 if (!vowel || !endsRisingAtTheRight(pieces[*vowel], boxes[*vowel])) continue;
+                // At a caption's size sara ue's circle and sara ii's stroke close no bowl and
+                // rise at the right as the hook does; sara i and sara uee end low there.
+                if (boxes[*vowel].height < 8 && (cps[0] == 0x0E35 || cps[0] == 0x0E36)) continue;
                 cps[0] = 0x0E31;
             } else if (const auto pair = cps.size() == 1 ? shortStem(cps[0]) : std::nullopt) {
                 // A tall stem rises a fifth of the letters' height at least. (A tall one read
