@@ -203,6 +203,13 @@ const std::vector<std::string> arc = {
     "####..............####", "###................###", "###................###", "###................###",
     "###................###", "###................###",
 };
+// The same two at a caption's size, six rows tall.
+const std::vector<std::string> smallHook = {
+    ".###............", "##.##.......###.", "#...#......####.", "##.##....#####..", ".#############..", "..##########....",
+};
+const std::vector<std::string> smallArc = {
+    "...########.....", ".############...", "###........###..", "###.........###.", "################", "################",
+};
 // Sara ue: the arc with a circle closing at its right, the stroke under it ending short.
 const std::vector<std::string> circled = {
     "................#####.", "...............#.....#", ".......#######.#.....#", "....###########.#####.",
@@ -228,6 +235,10 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
         {"a hook boxed over the next letter", hook, 0, no, sarai, no + hanAkat + no, 40},
         {"an arc boxed over the next letter", arc, 0, no, sarai, no + sarai + no, 40},
         {"an arc", arc, 0, no, sarai, no + sarai + no},
+        {"a small hook read as sara i", smallHook, 0, no, sarai, no + hanAkat + no},
+        {"a small arc", smallArc, 0, no, sarai, no + sarai + no},
+        // Sara ue's circle, too small to close, rises at the right as the hook does.
+        {"a small hook read as sara ue", smallHook, 0, no, saraue, no + saraue + no},
         {"a circle closing at the right", circled, 0, no, saraue, no + saraue + no},
         {"a stem rising past the tops", arc, 12, bo, sarai, po + sarai + no},
         {"a stem rising, under no mark", {}, 12, pho, "", fo + no},

@@ -70,6 +70,42 @@ const Art maiMalai = {
     "....###...",
 };
 
+// So so raises a short stroke off its loop between the loop and the stem; cho chang has the
+// loop and the stem alone. 24 rows tall (looped), 17 (a small loopless face).
+const Art soSo = {
+    "..####...###.....###.", ".######..###.....###.", "###..###.###.....###.", "##....##.###.....###.",
+    "##....######.....###.", "###..#######....####.", ".##########...#####..", "..#####.###...####...",
+    ".......###....#####..", "......####......####.", ".....####........####", "....####.........####",
+    "....###..........####", "...####..........####", "...####..........####", "...####..........####",
+    "...####..........####", "...####..........####", "...####..........####", "...#####........####.",
+    "....#####.....######.", ".....##############..", "......############...", "........########.....",
+};
+const Art smallSoSo = {
+    ".####..##...####.", "######.##...####.", "##..#####...####.", "##..#####...####.", "#########.#####..",
+    "..#######.#####..", "......##...####..", ".....##.....####.", "....##.......###.", "....##.......###.",
+    "....##.......###.", "....##.......###.", "....##.......###.", "....###.....####.", ".....##########..",
+    "......########...", ".......#####.....",
+};
+const Art choChang = {
+    ".###....##", "#..##...##", "#..##...##", "#..##..###", ".####.###.", "..##....##", ".###....##",
+    ".##.....##", ".##.....##", ".##.....##", ".##.....##", ".###....##", "..########", "...#####..",
+};
+// A serif face's cho chang: its loop's head open at the top, so that three strokes cross a row
+// there, joined above it.
+const Art serifChoChang = {
+    ".............#.", "...##........##", ".##..##......##", "#.#...##....##.", "##.#...#...##..", "#...#..##.##...",
+    "#...#..#...##..", ".###..##...##..", "......##...##..", "....###....##..", "...###.....##..", "...##......##..",
+    "...##......##..", "...##......##..", "...##......##..", "...###.....##..", "....#########..", ".....######....",
+};
+
+// A bold serif face curls cho chang's head inward; the curl's tip stands apart below its top.
+const Art curledChoChang = {
+    "..............####", ".#######......####", "##.....##.....####", "##.#...###...####.", "#...#...##..###...",
+    "#...#...##..###...", "##..#...##..####..", ".###...###..####..", "......###....###..", ".....###.....###..",
+    "...####......###..", "...####......###..", "...####......###..", "...####......###..", "...####......###..",
+    "...####.....####..", "...####.....####..", "....####...####...", "......#######.....",
+};
+
 ThaiLetterShapes::Points pointsOf(const Art& art, int x0, int y0) {
     ThaiLetterShapes::Points points;
     for (std::size_t r = 0; r < art.size(); ++r)
@@ -95,6 +131,26 @@ TEST(ThaiLetterShapesTest, TellsChoChanFromOAngByWhereTheStemLeavesTheLoop) {
     for (const auto& c : cases) {
         const auto points = pointsOf(c.art, 5, 7);
         EXPECT_EQ(ThaiLetterShapes::drawnAsChoChan(points, boxOfPoints(points)), c.choChan) << c.name;
+    }
+}
+
+TEST(ThaiLetterShapesTest, TellsSoSoFromChoChangByTheStrokesAtItsTop) {
+    struct Case {
+        const char* name;
+        Art art;
+        bool soSo;
+    };
+    const std::vector<Case> cases = {
+        {"so so, looped", soSo, true},
+        {"so so, small and loopless", smallSoSo, true},
+        {"cho chang", choChang, false},
+        {"cho chang, its head open", serifChoChang, false},
+        {"cho chang, its head curled", curledChoChang, false},
+        {"too small to tell", {"#.#.#", "#.#.#", "#####"}, false},
+    };
+    for (const auto& c : cases) {
+        const auto points = pointsOf(c.art, 5, 7);
+        EXPECT_EQ(ThaiLetterShapes::drawnAsSoSo(points, boxOfPoints(points)), c.soSo) << c.name;
     }
 }
 
@@ -128,8 +184,8 @@ PixPtr lineOf(const std::vector<const Art*>& letters) {
     return pix;
 }
 
-TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanWhereItsInkIsDrawnSo) {
-    const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07";
+TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDrawnSo) {
+    const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07", chang = "\u0E0A", so = "\u0E0B";
     // The letters' boxes as the engine gives them: `shift` px off their ink.
     auto wordOf = [](const std::vector<std::string>& symbols, const std::vector<int>& widths, int shift) {
         RecognizedWord w;
@@ -155,6 +211,8 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanWhereItsInkIsDrawnSo) {
         {"loopless", {&plainChoChan, &plainOAng}, {oAng, oAng}, 0, choChan + oAng},
         {"boxes a letter off their ink", {&plainOAng, &plainChoChan, &moMa}, {oAng, oAng, ngoNgu}, 14, oAng + choChan + ngoNgu},
         {"o ang stays", {&loopedOAng, &plainOAng}, {oAng, oAng}, 0, oAng + oAng},
+        {"so so read as cho chang", {&soSo, &loopedOAng}, {chang, oAng}, 0, so + oAng},
+        {"cho chang stays", {&choChang, &loopedOAng}, {chang, oAng}, 0, chang + oAng},
         // A letter read out of another's ink: which piece is whose cannot be told.
         {"more letters read than the ink holds", {&loopedChoChan, &loopedOAng}, {oAng, oAng, oAng}, 0, oAng + oAng + oAng},
     };

@@ -104,6 +104,7 @@
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiAbbreviations.h"
 #include "vision/text/ThaiBahtSign.h"
+#include "vision/text/ThaiDigitLetters.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLatinWords.h"
 #include "vision/text/ThaiLetterShapes.h"
@@ -2574,6 +2575,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreSeparators(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiSaraAm::restore(label, gray);
+            if (!key && profile.thaiWords) ThaiDigitLetters::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiToneMarks::mend(label, dictionaryOf(pass.api));
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)

@@ -276,9 +276,10 @@ bool loopOnTheRight(const std::vector<std::pair<int, int>>& piece, const PixelRe
 // Whether `piece` (its points, boxed by `box`) is a hook whose stroke ends rising at its right:
 // the bottom right corner stays nearly bare and the last columns end well above the bottom,
 // where the arc of sara i comes down to it, and no loop closes on the right (sara ue's circle,
-// sara ii's bowl at a small size). Too few rows tell nothing.
+// sara ii's bowl at a small size). A caption's hook, five rows or six, still shows it; fewer
+// tell nothing.
 bool endsRisingAtTheRight(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
-    if (box.height < 8) return false;
+    if (box.height < 5) return false;
     const int corner = std::max(1, box.width / 4), edge = std::max(1, box.width / 8), low = std::max(1, box.height * 3 / 10);
     int inCorner = 0, lowestAtEdge = INT_MIN;
     for (const auto& [x, y] : piece) {
@@ -379,6 +380,9 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
                 auto vowel = pieceUnder(s.box, true);
                 if (const auto placed = vowelOver.find(&s); !vowel && placed != vowelOver.end()) vowel = placed->second;
                 if (!vowel || !endsRisingAtTheRight(pieces[*vowel], boxes[*vowel])) continue;
+                // At a caption's size sara ue's circle and sara ii's stroke close no bowl and
+                // rise at the right as the hook does; sara i and sara uee end low there.
+                if (boxes[*vowel].height < 8 && (cps[0] == 0x0E35 || cps[0] == 0x0E36)) continue;
                 cps[0] = 0x0E31;
             } else if (const auto pair = cps.size() == 1 ? shortStem(cps[0]) : std::nullopt) {
                 // A tall stem rises a fifth of the letters' height at least. (A tall one read

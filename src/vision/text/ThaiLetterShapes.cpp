@@ -15,7 +15,7 @@
 namespace kelvora {
 namespace {
 
-constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44;
+constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44, kChoChang = 0x0E0A, kSoSo = 0x0E0B;
 
 // The leftmost and rightmost ink of each row of `piece`, top to bottom (INT_MAX, INT_MIN where
 // a row holds none).
@@ -66,6 +66,43 @@ bool ThaiLetterShapes::drawnAsMaiMalai(const Points& piece, const PixelRect& box
     const auto holes = holeMiddles(piece, box);
     const bool footLoop = std::any_of(holes.begin(), holes.end(), [&](int y) { return y > 0.6 * box.height; });
     return footLoop && std::none_of(holes.begin(), holes.end(), [&](int y) { return y < 0.4 * box.height; });
+}
+
+bool ThaiLetterShapes::drawnAsSoSo(const Points& piece, const PixelRect& box) {
+    if (box.height < 10 || box.width > 1.3 * box.height) return false;
+    // A loop's hole counts as ink, so that its two sides are one stroke.
+    const auto cell = ThaiGlyphShapes::loopCells(piece, box);
+    const auto inkAt = [&](int x, int y) { return cell[static_cast<std::size_t>(y * box.width + x)] != 2; };
+    // The strokes that stand apart down to `last` row from the top, each starting at the top: a
+    // loop whose sides part there (an open head in a serif face) is one stroke, joined above, and
+    // the tip of a head curled inward starts below the top.
+    const int top = std::max(2, box.height / 8);
+    const auto strokesDownTo = [&](int last) {
+        std::vector<std::uint8_t> seen(static_cast<std::size_t>((last + 1) * box.width), 0);
+        int strokes = 0;
+        for (int y0 = 0; y0 <= last; ++y0)
+            for (int x0 = 0; x0 < box.width; ++x0) {
+                if (!inkAt(x0, y0) || seen[static_cast<std::size_t>(y0 * box.width + x0)]) continue;
+                if (y0 <= top) ++strokes;
+                std::vector<std::pair<int, int>> open{{x0, y0}};
+                seen[static_cast<std::size_t>(y0 * box.width + x0)] = 1;
+                for (std::size_t k = 0; k < open.size(); ++k)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int x = open[k].first + dx, y = open[k].second + dy;
+                            if (x < 0 || y < 0 || x >= box.width || y > last || !inkAt(x, y) ||
+                                seen[static_cast<std::size_t>(y * box.width + x)])
+                                continue;
+                            seen[static_cast<std::size_t>(y * box.width + x)] = 1;
+                            open.emplace_back(x, y);
+                        }
+            }
+        return strokes;
+    };
+    const int band = std::max(2, box.height / 4);
+    for (int y = 0; y < band; ++y)
+        if (strokesDownTo(y) >= 3) return true;
+    return false;
 }
 
 bool ThaiLetterShapes::drawnAsChoChan(const Points& piece, const PixelRect& box) {
@@ -130,6 +167,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
             const std::size_t k = letters[first];
             if (cps[0] == kOAng && drawnAsChoChan(pieces[k], boxes[k])) {
                 cps[0] = kChoChan;
+            } else if (cps[0] == kChoChang && drawnAsSoSo(pieces[k], boxes[k])) {
+                cps[0] = kSoSo;
             } else if (cps[0] == kMaiMuan && isWord && drawnAsMaiMalai(pieces[k], boxes[k])) {
                 const auto before = MarkedScriptWords::dictionaryFit(words, isWord);
                 const std::string read = s.text;
