@@ -52,7 +52,8 @@ TEST(HanEndGlyphsTest, APeeledMarkInTheCellNextToTheLinesEndIsAskedAbout) {
     };
     const Case cases[] = {
         {"a bar beside the last kana", {"ウ", "ォ", "レ", "ッ"}, bar, true},
-        {"a glyph before the first", {"續", "觀", "看"}, {12, 272, 50, 72}, true},
+        // Icons stand before a line: a lock, a check box that reads as "口".
+        {"a mark before the first glyph", {"記", "住", "我"}, {12, 272, 50, 72}, false},
         {"an icon at the row's far end", {"ウ", "ォ", "レ", "ッ"}, {900, 272, 56, 72}, false},
         {"a dot", {"ウ", "ォ", "レ", "ッ"}, {500, 330, 14, 14}, false},
         {"a mark wider than tall", {"ウ", "ォ", "レ", "ッ"}, {507, 272, 90, 74}, false},
@@ -78,7 +79,7 @@ TEST(HanEndGlyphsTest, TheMarkJoinsWhereItReadsSurelyAsOneGlyph) {
     };
     const Case cases[] = {
         {"a kana after", after, markReadAlone("ト", 0.97f), "ウォレット"},
-        {"a Han glyph before", before, markReadAlone("繼", 0.95f), "繼ウォレッ"},
+        {"a mark before", before, markReadAlone("口", 0.95f), "ウォレッ"},
         {"doubted", after, markReadAlone("ト", 0.7f), "ウォレッ"},
         {"a sign", after, markReadAlone("〉", 0.99f), "ウォレッ"},
         {"a long-vowel bar", after, markReadAlone("ー", 0.99f), "ウォレッ"},

@@ -30,7 +30,7 @@ std::vector<PixelRect> HanEndGlyphs::marksAtEnds(const TextRegion& region, const
     std::vector<PixelRect> marks;
     if (words.empty() || words.front().symbols.empty() || words.back().symbols.empty() || region.glyphHeight <= 0) return marks;
     const double h = region.glyphHeight;
-    const bool hanFirst = isEndGlyphText(words.front().symbols.front().text);
+    // Only after the line: before it stand its icons (a lock, a check box read as "口").
     const bool hanLast = isEndGlyphText(words.back().symbols.back().text);
     for (const auto& m : region.peeledIcons) {
         // A glyph's height (a bar stands a little taller than the others' ink), no wider than a
@@ -39,15 +39,13 @@ std::vector<PixelRect> HanEndGlyphs::marksAtEnds(const TextRegion& region, const
         const int overlap = std::min(m.bottom(), region.box.bottom()) - std::max(m.y, region.box.y);
         if (overlap < 0.7 * m.height) continue;
         // In the next cell: at most most of a cell's width of space before it.
-        const bool after = hanLast && m.x >= region.box.right() && m.x - region.box.right() <= 0.8 * h;
-        const bool before = hanFirst && m.right() <= region.box.x && region.box.x - m.right() <= 0.8 * h;
-        if (after || before) marks.push_back(m);
+        if (hanLast && m.x >= region.box.right() && m.x - region.box.right() <= 0.8 * h) marks.push_back(m);
     }
     return marks;
 }
 
 bool HanEndGlyphs::join(std::vector<RecognizedWord>& words, const PixelRect& mark, const std::vector<RecognizedWord>& read) {
-    if (words.empty()) return false;
+    if (words.empty() || mark.x < words.back().box.right()) return false;
     const RecognizedSymbol* glyph = nullptr;
     for (const auto& w : read)
         for (const auto& s : w.symbols) {
@@ -57,19 +55,11 @@ bool HanEndGlyphs::join(std::vector<RecognizedWord>& words, const PixelRect& mar
         }
     if (!glyph || glyph->confidence < kEndGlyphSure || !isEndGlyphText(glyph->text)) return false;
     RecognizedSymbol joined(glyph->text, mark, glyph->confidence);
-    if (mark.x >= words.back().box.right()) {
-        auto& w = words.back();
-        w.symbols.push_back(std::move(joined));
-        w.rejoinText();
-        w.box = w.box.united(mark);
-        if (w.inkRight > w.inkLeft) w.inkRight = std::max(w.inkRight, mark.right());
-    } else {
-        auto& w = words.front();
-        w.symbols.insert(w.symbols.begin(), std::move(joined));
-        w.rejoinText();
-        w.box = w.box.united(mark);
-        if (w.inkRight > w.inkLeft) w.inkLeft = std::min(w.inkLeft, mark.x);
-    }
+    auto& w = words.back();
+    w.symbols.push_back(std::move(joined));
+    w.rejoinText();
+    w.box = w.box.united(mark);
+    if (w.inkRight > w.inkLeft) w.inkRight = std::max(w.inkRight, mark.right());
     return true;
 }
 
