@@ -49,10 +49,12 @@
 #include "vision/text/GreekCapitalInk.h"
 #include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
+#include "vision/text/HanEndGlyphs.h"
 #include "vision/text/HanIdeographicSpaces.h"
 #include "vision/text/HanLineSigns.h"
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanWordSpaces.h"
+#include "vision/text/HanWordsReadAsLatin.h"
 #include "vision/text/HangulBrackets.h"
 #include "vision/text/HangulCells.h"
 #include "vision/text/HangulDegreeUnits.h"
@@ -592,6 +594,7 @@ struct Pass {
     int W = 0;
     int H = 0;
     std::function<tesseract::TessBaseAPI*()> latin;  // the Latin model alone, where one is kept (or null)
+    std::function<tesseract::TessBaseAPI*()> own = {};  // the first language's model alone (or null)
 
     bool recognize(Pix* pix, tesseract::PageSegMode mode) {
         if (stop.stop_requested()) throw CancellationError();
@@ -2246,6 +2249,22 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph && !HanSignedFigures::isFigureAfterBar(r.words))
         rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
+    if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.own &&
+        HanWordsReadAsLatin::anyLatinWord(r.words))
+        if (tesseract::TessBaseAPI* own = pass.own()) {
+            Pass alone{*own, pass.stop, pass.W, pass.H, {}};
+            if (alone.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE))
+                HanWordsReadAsLatin::takeOwnGlyphs(r.words, readWords(alone.api, r.crop->placement));
+        }
+    if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
+        for (const auto& mark : HanEndGlyphs::marksAtEnds(r.region, r.words)) {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
+            if (!HanEndGlyphs::join(r.words, mark, readMarkAlone(pass, gray, mark, r.region.glyphHeight, profile))) continue;
+            r.region.glyphs.insert(std::upper_bound(r.region.glyphs.begin(), r.region.glyphs.end(), mark,
+                                                    [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; }),
+                                   mark);
+            r.region.box = r.region.box.united(mark);
+        }
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadGlyphsAfterDigits(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
@@ -2733,6 +2752,11 @@ std::vector<TextObservation> TesseractTextRecognizer::recognize(const ScreenImag
             // engines, loading it never evicts `api`, the most recently used one.
             auto latin = [&]() { return engines_->capacity > 1 ? &engines_->get("eng", key.languageCorrection, {}) : nullptr; };
             Pass pass{api, jobStop, image.width(), image.height(), latin};
+            // With room for three, neither does the first language's model alone.
+            const std::string first = key.languages.substr(0, key.languages.find('+'));
+            pass.own = [&]() {
+                return engines_->capacity > 2 && first != key.languages ? &engines_->get(first, key.languageCorrection, {}) : nullptr;
+            };
             result = request.level == RecognitionLevel::accurate ? recognizeRegions(pass, gray.get(), key.languages)
                                                                  : recognizePage(pass, gray.get(), key.languages);
             api.Clear();
