@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DrawnScreens.h"
+#include "support/Text.h"
 #include "vision/text/HangulLatinRuns.h"
 
 namespace kelvora {
@@ -138,6 +139,11 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
         // "운송장 CJ" with the code read as a figure and a bracket: taken only on a sure reading.
         {"codeOfSigns", {"\uC7A5", "0", "]"}, {latinWord("CJ", 24, 0.9f)}, "\uC7A5CJ", {24}},
         {"codeOfSignsUnsure", {"\uC7A5", "0", "]"}, {latinWord("CJ", 24, 0.7f)}, "\uC7A50]", {24}},
+        // The code as a word of its own with no figure in it ("CJ" as "<)"); capitals alone are
+        // read already.
+        {"codeAloneOfSigns", {"<", ")"}, {latinWord("CJ", 0, 0.95f)}, "CJ", {0}},
+        {"codeAloneUnsure", {"C", "\u300D"}, {latinWord("CJ", 0, 0.7f)}, "C\u300D", {0}},
+        {"capitalsAlone", {"C", "J"}, {latinWord("CJ", 0, 0.95f)}, "CJ", {}},
     };
     for (const auto& c : cases) {
         auto line = lineOf(c.symbols);
@@ -220,6 +226,75 @@ TEST(HangulLatinRunsTest, ReadsAgainOneMarkUnderTwoSymbols) {
             return std::vector<RecognizedWord>{latinWord(c.latin, 0, c.sure)};
         });
         EXPECT_EQ(words.front().text, c.expected) << c.name;
+    }
+}
+
+// "CJ" set tight in a bold face is one mark, hardly wider than tall: as a word of stand-ins of
+// its own it is read again all the same; figures under one such mark are not.
+TEST(HangulLatinRunsTest, ReadsAgainACodeAloneOfOneMark) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> symbols;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"codeAlone", {"6", "]"}, "CJ"},
+        {"figures", {"6", "7"}, "67"},
+    };
+    for (const auto& c : cases) {
+        RecognizedWord w;
+        w.confidence = 0.9f;
+        w.symbols.emplace_back(c.symbols[0], PixelRect{0, 10, 20, 29}, 0.9f);
+        w.symbols.emplace_back(c.symbols[1], PixelRect{20, 10, 19, 29}, 0.9f);
+        w.fitToSymbols();
+        std::vector<RecognizedWord> words{w};
+        TextRegion region;
+        region.glyphs = {PixelRect{0, 10, 39, 29}};
+        region.box = region.glyphs.front();
+        region.glyphHeight = 29;
+        HangulLatinRuns::mend(words, region, [&](const TextRegion&) {
+            return std::vector<RecognizedWord>{latinWord(c.symbols[1] == "]" ? "CJ" : "C7", 0, 0.94f)};
+        });
+        EXPECT_EQ(words.front().text, c.expected) << c.name;
+    }
+}
+
+// A code's letter that the punctuation's mends took for a corner bracket from its ink.
+TEST(HangulLatinRunsTest, KeepsACodesLetterTakenForABracketThatNothingPairs) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;     // words before the mends
+        std::vector<std::string> mended;   // and after
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"codeLetter", {"\uC6B4\uC1A1\uC7A5", "CJ", "0482"}, {"\uC6B4\uC1A1\uC7A5", "C\u300D", "0482"},
+         {"\uC6B4\uC1A1\uC7A5", "CJ", "0482"}},
+        // The bracket closes one the line opens.
+        {"paired", {"\u300C\uC0AC\uC9C4", "CJ"}, {"\u300C\uC0AC\uC9C4", "C\u300D"}, {"\u300C\uC0AC\uC9C4", "C\u300D"}},
+        // No capital or figure beside it: a bracket after a syllable.
+        {"afterSyllable", {"\uC0AC\uC9C4J"}, {"\uC0AC\uC9C4\u300D"}, {"\uC0AC\uC9C4\u300D"}},
+    };
+    auto wordsOf = [](const std::vector<std::string>& texts) {
+        std::vector<RecognizedWord> words;
+        int x = 0;
+        for (const auto& t : texts) {
+            RecognizedWord w;
+            w.confidence = 0.9f;
+            for (char32_t c : text::codePoints(t))
+                w.symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), PixelRect{x, 10, 20, 30}, 0.9f), x += 24;
+            w.fitToSymbols();
+            words.push_back(w);
+            x += 12;
+        }
+        return words;
+    };
+    for (const auto& c : cases) {
+        auto label = wordsOf(c.mended);
+        HangulLatinRuns::keepCodeLetters(wordsOf(c.read), label);
+        std::vector<std::string> texts;
+        for (const auto& w : label) texts.push_back(w.text);
+        EXPECT_EQ(texts, c.expected) << c.name;
     }
 }
 

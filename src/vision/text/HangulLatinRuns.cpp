@@ -21,7 +21,8 @@ bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 // What the Korean model reads in a Latin letter's place: a figure, a jamo or a bracket. Signs of
 // amounts (".", "%", "₩") are read alike by both models and stay.
 bool standsInForLetter(char32_t c) {
-    if (isDigit(c) || isJamo(c)) return true;
+    // An angle bracket is a round capital's open side ("C" as "<").
+    if (isDigit(c) || isJamo(c) || c == '<' || c == '>') return true;
     const auto type = u_charType(static_cast<UChar32>(c));
     return type == U_START_PUNCTUATION || type == U_END_PUNCTUATION || type == U_INITIAL_PUNCTUATION ||
            type == U_FINAL_PUNCTUATION;
@@ -121,6 +122,41 @@ std::string HangulLatinRuns::capitalsForSigns(const std::string& korean, const s
     return latin;
 }
 
+void HangulLatinRuns::keepCodeLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label) {
+    auto codeSymbol = [](const RecognizedSymbol& s) {
+        const auto cps = text::codePoints(s.text);
+        return cps.size() == 1 && ((cps.front() >= 'A' && cps.front() <= 'Z') || isDigit(cps.front()));
+    };
+    auto count = [&](auto&& test) {
+        std::size_t n = 0;
+        for (const auto& w : label) {
+            const auto cps = text::codePoints(w.text);
+            n += static_cast<std::size_t>(std::count_if(cps.begin(), cps.end(), test));
+        }
+        return n;
+    };
+    // A bracket the line pairs was read from its ink beside its twin.
+    if (count(opens) == count(closes)) return;
+    for (auto& w : label)
+        for (std::size_t i = 0; i < w.symbols.size(); ++i) {
+            const auto cps = text::codePoints(w.symbols[i].text);
+            if (cps.size() != 1 || !(opens(cps.front()) || closes(cps.front()))) continue;
+            if (!(i > 0 && codeSymbol(w.symbols[i - 1])) && !(i + 1 < w.symbols.size() && codeSymbol(w.symbols[i + 1])))
+                continue;
+            // The same word before the mends, but for a letter where the bracket stands.
+            const auto before = std::find_if(read.begin(), read.end(), [&](const RecognizedWord& r) {
+                if (r.symbols.size() != w.symbols.size()) return false;
+                for (std::size_t k = 0; k < r.symbols.size(); ++k)
+                    if (k != i && r.symbols[k].text != w.symbols[k].text) return false;
+                const auto letter = text::codePoints(r.symbols[i].text);
+                return letter.size() == 1 && isAsciiLetter(letter.front());
+            });
+            if (before == read.end()) continue;
+            w.symbols[i].text = before->symbols[i].text;
+            w.fitToSymbols();
+        }
+}
+
 void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion& region,
                            const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin) {
     // A jamo opening a word is no Korean word's start: the Korean model's stand-in for a letter
@@ -155,6 +191,14 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             // A bracket opening a word that no later sign closes ("『열" for "F열"): a capital
             // the Korean model took for a sign, as it does figures.
             const bool openedAlone = begin == 0 && end > 0 && opensUnclosed(words, w, end);
+            // A word of capitals alone between Hangul and figures ("CJ" as "<)"): stand-ins, a
+            // bracket among them, with no figure to go by.
+            const auto whole = text::codePoints(w.text);
+            const bool codeAlone = begin == 0 && end == w.symbols.size() && whole.size() >= 2 && whole.size() <= 4 &&
+                                   std::all_of(whole.begin(), whole.end(), [](char32_t c) {
+                                       return (c >= 'A' && c <= 'Z') || standsInForLetter(c);
+                                   }) &&
+                                   std::any_of(whole.begin(), whole.end(), [](char32_t c) { return !isDigit(c) && standsInForLetter(c) && !isJamo(c); });
             if (end - begin < 2 && !openedAlone) {
                 end = begin;
                 continue;
@@ -177,7 +221,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             // One mark under two symbols: a code whose letter touches its figure ("C7"), where it
             // spans more than one glyph's width.
             const bool oneGlyph = part.glyphs.size() < 2 && part.box.width <= 1.4 * part.box.height;
-            if ((!holdsDigit(text::codePoints(korean)) && !openedAlone) || part.glyphs.empty() || (oneGlyph && !openedAlone)) {
+            if ((!holdsDigit(text::codePoints(korean)) && !openedAlone && !codeAlone) || part.glyphs.empty() || (oneGlyph && !openedAlone && !codeAlone)) {
                 end = begin;
                 continue;
             }

@@ -25,6 +25,11 @@ public:
     static void mend(std::vector<RecognizedWord>& words, const TextRegion& region,
                      const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin);
 
+    // `label` (the line after the punctuation's mends) with each Latin letter of `read` (the line
+    // before them) that became a bracket set back, where it stands in a code beside another
+    // capital or figure and nothing in the line pairs with the bracket ("CJ" as "C」").
+    static void keepCodeLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label);
+
     // The reading that stands for `korean` (the run as the Korean model read it) given `latin`
     // (the Latin model's reading of the same ink); empty where the run stays as read.
     static std::string preferred(const std::string& korean, const std::string& latin);

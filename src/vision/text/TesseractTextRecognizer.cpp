@@ -60,6 +60,7 @@
 #include "vision/text/HangulDegreeUnits.h"
 #include "vision/text/HangulLatinRuns.h"
 #include "vision/text/HangulQuotes.h"
+#include "vision/text/HangulStackedWords.h"
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
@@ -2494,6 +2495,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs) regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options);
     if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
+    if (languages.starts_with("kor")) regions = HangulStackedWords::join(std::move(regions));
     std::vector<TextRegion> peeled;
     if (!options.peelIcons) {
         auto peeling = options;
@@ -2549,7 +2551,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && read[i].crop->singleGlyph) HebrewMarks::readFromInk(label, gray);
             const auto unpunctuated = profile.spacedMarkedWords ? label : std::vector<Word>{};
             const auto undotted = lineScript == ScriptPreference::Script::cyrillic ? label : std::vector<Word>{};
+            const auto unbracketed = languages.starts_with("kor") ? label : std::vector<Word>{};
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
+            if (!key && !unbracketed.empty()) HangulLatinRuns::keepCodeLetters(unbracketed, label);
             if (!key && !undotted.empty()) CyrillicLetterInk::keepDottedLetters(undotted, label, read[i].region.glyphs);
             if (!key && profile.spacedMarkedWords) ArabicDottedLetters::keep(unpunctuated, label, dictionaryOf(pass.api));
             if (!key && !read[i].crop->singleGlyph) Apostrophes::restore(label, gray);
