@@ -51,7 +51,9 @@
 #include "vision/text/HanColons.h"
 #include "vision/text/HanEndGlyphs.h"
 #include "vision/text/HanIdeographicSpaces.h"
+#include "vision/text/HanLatinCodes.h"
 #include "vision/text/HanLineSigns.h"
+#include "vision/text/HanSignPlaces.h"
 #include "vision/text/HanSignedFigures.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/HanWordsReadAsLatin.h"
@@ -2623,6 +2625,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiScriptJoints::mend(label, gray);
             if (!key && profile.thaiWords) ThaiSignSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
+            if (!key && han) HanSignPlaces::follow(label);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
             // Han's spaces from its cells: the engine reads none between Han glyphs.
@@ -2630,6 +2633,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
             if (!key && han) HanColons::dropSpacesAfterStops(label);
+            if (!key && han) HanLatinCodes::restoreCapitalI(label);
             if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
             if (!key) HebrewPrefixes::joinRuns(label);
             labels.push_back(std::move(label));
