@@ -236,6 +236,13 @@ TEST(DigitRunsTest, RestoresAMinusSignLeftOutBeforeAnAmount) {
          {word({{"0", 22}, {"0", 53}, {"0", 73}})}, {"000"}},
         {"a bar on the baseline", drawn({{{12, top + 26, 20, 4}}, zero(45), zero(65)}), {stretched}, {"00"}},
         {"a bar a word space off", drawn({{{6, top + 13, 14, 4}}, zero(45), zero(65)}), {stretched}, {"00"}},
+        {"one bar read as an equals sign", drawn({{{22, top + 13, 20, 4}}, zero(45), zero(65)}),
+         {word({{"=", 32}, {"0", 53}, {"0", 73}})}, {"\u221200"}},
+        {"a bold face's thick bar read as an equals sign", drawn({{{22, top + 12, 20, 7}}, zero(45), zero(65)}),
+         {word({{"=", 32}, {"0", 53}, {"0", 73}})}, {"\u221200"}},
+        {"an equals sign's two bars stay", drawn({{{22, top + 9, 20, 4}, {22, top + 17, 20, 4}}, zero(45), zero(65)}),
+         {word({{"=", 32}, {"0", 53}, {"0", 73}})}, {"=00"}},
+        {"an equals sign before a letter stays", drawn({{{22, top + 13, 20, 4}}, bar(50)}), {word({{"=", 32}, {"l", 52}})}, {"=l"}},
     };
     expectMended(cases, 160, &DigitRuns::restoreLeadingMinus);
 }
@@ -350,6 +357,31 @@ TEST(DigitRunsTest, RestoresAnOrdinalIndicatorAfterAFigure) {
          {word({{"1", 12}, {".", 20}})}, {"1."}},
     };
     expectMended(cases, 100, &DigitRuns::restoreOrdinalIndicators);
+}
+
+TEST(DigitRunsTest, KeepsADegreeSignAfterAFigureWhereTheLanguageWritesNoOrdinals) {
+    // A ring taller than wide, as a serif face draws its degree sign.
+    const Marks oval = {{20, top, 14, 3}, {20, top + 13, 14, 3}, {20, top, 5, 16}, {29, top, 5, 16}};
+    for (const bool afterNumbers : {true, false}) {
+        SCOPED_TRACE(afterNumbers);
+        const PixPtr pix = testing::inkBlocks(100, 70, drawn({bar(10), oval}));
+        std::vector<RecognizedWord> label = {word({{"8", 12}, {"\u00B0", 27}})};
+        DigitRuns::restoreOrdinalIndicators(label, pix.get(), afterNumbers);
+        EXPECT_EQ(texts(label), std::vector<std::string>{afterNumbers ? "8\u00BA" : "8\u00B0"});
+    }
+    // After a letter it is an indicator in every language ("nº").
+    const PixPtr pix = testing::inkBlocks(100, 70, drawn({{{10, top + 10, 14, 20}}, ring(30, top, 10, 12)}));
+    std::vector<RecognizedWord> label = {word({{"n", 17}, {"\u00B0", 35}})};
+    DigitRuns::restoreOrdinalIndicators(label, pix.get(), false);
+    EXPECT_EQ(texts(label), std::vector<std::string>{"n\u00BA"});
+}
+
+TEST(DigitRunsTest, TellsTheLanguagesThatWriteOrdinalsAfterNumbers) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"spa", true}, {"ita+eng", true}, {"eng+por", true}, {"heb+eng", false}, {"eng", false}, {"fra", false}, {"", false},
+        {"spanish", false},
+    };
+    for (const auto& [languages, writes] : cases) EXPECT_EQ(DigitRuns::writesOrdinalsAfterNumbers(languages), writes) << languages;
 }
 
 TEST(DigitRunsTest, RestoresAnOrdinalIndicatorFromARingRaisedAfterALetter) {

@@ -82,6 +82,50 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
     }
 }
 
+// A degree sign's ring, 12 px from the figures' top down; or a letter's, standing on the baseline.
+Glyph degree(int x) {
+    return {{{x, top, 12, 3}, {x, top + 9, 12, 3}, {x, top, 3, 12}, {x + 9, top, 3, 12}}, x, 12};
+}
+Glyph lowRing(int x) {
+    return {{{x, top + 10, 14, 3}, {x, top + tall - 3, 14, 3}, {x, top + 10, 3, 20}, {x + 11, top + 10, 3, 20}}, x, 14};
+}
+// A "9": a counter over the figure's upper half and a stem down its right side.
+Glyph nine(int x) {
+    return {{{x, top, wide, stroke}, {x, top + 13, wide, stroke}, {x, top, stroke, 17}, {x + wide - stroke, top, stroke, tall}}, x};
+}
+Glyph capitalC(int x) { return {{{x, top, wide, stroke}, {x, top + tall - stroke, wide, stroke}, {x, top, stroke, tall}}, x}; }
+
+TEST(DigitShapesTest, ReadsAnEightThatADegreeSignFollows) {
+    const std::vector<Case> cases = {
+        {"the ring read as a letter", {eight(10), degree(30)}, "go", "8o"},
+        {"the ring read as the sign", {eight(10), degree(30)}, "g\u00B0", "8\u00B0"},
+        {"with the unit after it", {eight(10), degree(30), capitalC(46)}, "g\u00B0C", "8\u00B0C"},
+        {"a letter on the baseline after a g", {eight(10), lowRing(30)}, "go", "go"},
+        {"a nine", {nine(10), degree(30)}, "g\u00B0", "9\u00B0"},
+        {"a g of one closed counter", {ring(10), degree(30)}, "go", "go"},
+        {"a longer word", {eight(10), degree(30), ring(46), ring(66)}, "gooo", "gooo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Marks ink;
+        RecognizedWord word;
+        std::size_t at = 0;
+        for (const Glyph& g : c.glyphs) {
+            ink.insert(ink.end(), g.ink.begin(), g.ink.end());
+            const int length = (c.read[at] & 0x80) ? 2 : 1;
+            const PixelRect box{g.x, top, g.width, tall};
+            word.symbols.push_back({c.read.substr(at, static_cast<std::size_t>(length)), box, 0.99f});
+            word.box = word.box.united(box);
+            at += static_cast<std::size_t>(length);
+        }
+        word.rejoinText();
+        const PixPtr pix = testing::inkBlocks(120, 70, ink);
+        std::vector<RecognizedWord> label{word};
+        DigitShapes::mend(label, pix.get());
+        EXPECT_EQ(label.front().text, c.expected);
+    }
+}
+
 TEST(DigitShapesTest, LeavesWordsWithoutDigitsOrInkAlone) {
     const PixPtr pix = testing::inkBlocks(120, 70, eight(10).ink);
     RecognizedWord word;

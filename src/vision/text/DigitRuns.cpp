@@ -516,28 +516,55 @@ void DigitRuns::restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray
     w.rejoinText();
 }
 
+namespace {
+
+// A minus sign's ink before the digit it opens: one flat bar across the middle of the digit's
+// height, set close before it; `thickness` at most that share of the digit's height.
+bool isMinusBar(const DigitRuns::Cell& bar, const PixelRect& digit, double thickness = 0.2) {
+    const double h = digit.height;
+    const PixelRect& b = bar.box;
+    const double middle = (b.centerY() - digit.y) / h;
+    return bar.pieces.size() == 1 && bar.holes.empty() && b.height <= thickness * h && b.width >= 2.5 * b.height && b.width >= 0.3 * h &&
+           middle >= 0.35 && middle <= 0.7 && digit.x - b.right() <= 0.5 * h;
+}
+
+} // namespace
+
 void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace digitRunInk;
-    if (label.empty() || label.front().symbols.empty() || !isDigit(label.front().symbols.front().text)) return;
+    if (label.empty() || label.front().symbols.empty()) return;
     RecognizedWord& w = label.front();
     PixelRect box = w.box;
     // The bar may stand partly out of the box.
     box.x -= box.height / 2, box.width += box.height / 2;
+    // An equals sign read on one bar ("=3 °C"): an equals sign draws two, and a bold face's
+    // minus is a thick bar.
+    if (w.symbols.size() >= 2 && w.symbols[0].text == "=" && isDigit(w.symbols[1].text)) {
+        const auto ink = cells(gray, box);
+        const double middle = w.symbols[0].box.centerX();
+        for (std::size_t c = 0; c + 1 < ink.size(); ++c) {
+            if (middle < ink[c].box.x || middle >= ink[c].box.right()) continue;
+            if (isMinusBar(ink[c], ink[c + 1].box, 0.25)) {
+                w.symbols[0].text = ink[c].box.width >= 0.6 * ink[c + 1].box.height ? "\u2212" : "-";
+                w.rejoinText();
+            }
+            break;
+        }
+        return;
+    }
+    if (!isDigit(w.symbols.front().text)) return;
     const auto ink = cells(gray, box);
     if (ink.size() < 2) return;
     const Cell &bar = ink[0], &digit = ink[1];
     // The first digit's box reaches over both the bar and the digit, and no other symbol stands
     // before the digit.
     auto& first = w.symbols.front();
-    if (first.box.x > bar.box.centerX() || first.box.right() < digit.box.centerX() || bar.pieces.size() != 1 || !bar.holes.empty() ||
+    if (first.box.x > bar.box.centerX() || first.box.right() < digit.box.centerX() ||
         (w.symbols.size() > 1 && w.symbols[1].box.centerX() < digit.box.x))
         return;
     const double h = digit.box.height;
     const PixelRect& b = bar.box;
-    const double middle = (b.centerY() - digit.box.y) / h;
-    if (b.height > 0.2 * h || b.width < 2.5 * b.height || b.width < 0.3 * h || middle < 0.35 || middle > 0.7 ||
-        digit.box.x - b.right() > 0.5 * h)
-        return;
+    if (!isMinusBar(bar, digit.box)) return;
     if (first.box.x < digit.box.x) first.box.width = first.box.right() - digit.box.x, first.box.x = digit.box.x;
     w.symbols.insert(w.symbols.begin(), RecognizedSymbol{b.width >= 0.6 * h ? "\u2212" : "-", b, first.confidence});
     w.fitToSymbols();
@@ -680,10 +707,28 @@ bool holdsOtherScript(const std::vector<RecognizedWord>& label) {
 
 } // namespace
 
+bool DigitRuns::isDegreeRing(const Cell& ring, const PixelRect& digit, bool onTheLeft) {
+    return digitRunInk::isDegreeRing(ring, digit, onTheLeft);
+}
+
+bool DigitRuns::writesOrdinalsAfterNumbers(const std::string& languages) {
+    for (std::size_t from = 0; from <= languages.size();) {
+        const std::size_t to = std::min(languages.find('+', from), languages.size());
+        const std::string code = languages.substr(from, to - from);
+        if (code == "spa" || code == "por" || code == "ita" || code == "cat" || code == "glg") return true;
+        from = to + 1;
+    }
+    return false;
+}
+
 void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray) {
+    restoreOrdinalIndicators(label, gray, true);
+}
+
+void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray, bool afterNumbers) {
     using namespace digitRunInk;
     // After a number ("1.º", "2º"): the ring read as a degree sign or left out.
-    const bool latin = !holdsOtherScript(label);
+    const bool latin = afterNumbers && !holdsOtherScript(label);
     for (auto& w : label) {
         if (!latin) break;
         auto& symbols = w.symbols;

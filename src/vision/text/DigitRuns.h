@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -76,7 +77,8 @@ public:
     // A minus sign opening an amount is left out under the first digit's box ("−4,75 €" read as
     // "4,75 €"): a flat bar across the middle of the digits' height, unread and set close before
     // the first digit of the label's first word, is the sign; a minus where it runs as long as
-    // an en dash, else a hyphen.
+    // an en dash, else a hyphen. Read as an equals sign before the first digit ("=3 °C"), the
+    // sign is a minus where its ink is that one bar.
     static void restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gray);
 
     // The line models of several scripts have no degree sign: after digits it comes back as a
@@ -92,6 +94,17 @@ public:
     // back as a degree sign or is left out: in a label of no other script than Latin, a raised
     // ring closing the number after its stop, or underlined right after it, is the indicator.
     static void restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray);
+    // As above, the indicator after a number only `afterNumbers`: a language that writes none
+    // there draws a degree sign, whose ring some faces set taller than wide ("8°").
+    static void restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix* gray, bool afterNumbers);
+    // Whether one of `languages` (Tesseract codes joined by "+") writes an ordinal indicator
+    // after a number ("1.º", "2º").
+    static bool writesOrdinalsAfterNumbers(const std::string& languages);
+
+    // A degree sign's ring beside the digit it follows (on that digit's left where `onTheLeft`):
+    // one closed stroke about as wide as tall, a fifth to a little over half the digit's height,
+    // its top near the digit's top.
+    static bool isDegreeRing(const Cell& ring, const PixelRect& digit, bool onTheLeft);
 
     // A figure and the unit or word beside it, read as one word where the screen sets them a
     // space apart ("2.4km", "15h", "8GB"): the ink between a digit and a Latin, Cyrillic or Greek

@@ -40,11 +40,38 @@ bool hasSevenShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     return bar >= 0.85 * box.width && stem <= 0.8 * box.height;
 }
 
+// A letter "g" read on a figure that a degree sign follows ("8°" read as "go", "ge", "g°"): the
+// ring right after it hangs from its top, clear of its lower half, where a letter after a "g"
+// stands on the baseline.
+bool mendEightBeforeRing(RecognizedWord& w, Pix* gray) {
+    auto& symbols = w.symbols;
+    if (symbols.size() < 2 || symbols.size() > 3 || symbols[0].text != "g") return false;
+    const auto ink = DigitRuns::cells(gray, w.box);
+    if (ink.size() != symbols.size()) return false;
+    for (std::size_t k = 0; k < ink.size(); ++k) {
+        const double middle = symbols[k].box.centerX();
+        if (middle < ink[k].box.x || middle >= ink[k].box.right()) return false;
+    }
+    // A unit letter may close the word ("8°C"); it stands the glyph's height.
+    if (symbols.size() == 3 && (symbols[2].text != "C" || ink[2].box.height < 0.8 * ink[0].box.height)) return false;
+    const PixelRect& glyph = ink[0].box;
+    if (!DigitRuns::isDegreeRing(ink[1], glyph, false) || ink[1].box.bottom() > glyph.y + 0.6 * glyph.height) return false;
+    // No letter follows a "g" so: it is a figure, an 8 by its two counters, else a 9 (one
+    // counter over a tail, as a sans "g").
+    const bool eight = DigitRuns::isEight(ink[0], glyph.height);
+    if (!eight && (ink[0].pieces.size() != 1 || ink[0].holes.size() != 1 || ink[0].holes[0].bottom() > glyph.y + 0.7 * glyph.height))
+        return false;
+    symbols[0].text = eight ? "8" : "9";
+    w.rejoinText();
+    return true;
+}
+
 } // namespace
 
 void mend(std::vector<RecognizedWord>& label, Pix* gray) {
     for (auto& w : label) {
         auto& symbols = w.symbols;
+        if (mendEightBeforeRing(w, gray)) continue;
         if (std::none_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
             continue;
         const auto ink = DigitRuns::cells(gray, w.box);

@@ -13,7 +13,9 @@ namespace kelvora::DigitShapes {
 // whatever the face: an "8" encloses two counters, one over the other, which no other figure
 // does; a "7" has a bar across its very top and a slanted stem, where a "1" stands on an upright
 // stem the figures' whole height. Each digit read alone on a glyph whose ink shows the other
-// figure's shape is read as that figure, in any label. `gray`: the screenshot, 8 bits per pixel.
+// figure's shape is read as that figure, in any label. A degree sign's ring after an "8" or a "9" makes
+// the pair look like a word ("go", "g°"): a "g" read with the ring hanging after it is the figure
+// its counters show. `gray`: the screenshot, 8 bits per pixel.
 void mend(std::vector<RecognizedWord>& label, Pix* gray);
 
 } // namespace kelvora::DigitShapes

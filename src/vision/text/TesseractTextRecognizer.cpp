@@ -41,6 +41,7 @@
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/CyrillicLetterInk.h"
 #include "vision/text/CyrillicUnitDots.h"
+#include "vision/text/DegreeFigures.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/DigitShapes.h"
 #include "vision/text/EuroSignLetters.h"
@@ -2160,6 +2161,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
                                                                                      : std::vector<Word>{};
             }});
+    if (r.crop && r.words.empty())
+        r.words = DegreeFigures::read(r.region, gray, [&](const TextRegion& part) {
+            const auto crop = prepareRegion(gray, part, profile);
+            return crop ? readRegion(pass, part, *crop, profile) : std::vector<Word>{};
+        });
     if (auto part = peeled.empty() ? std::nullopt : ScriptReading::peeledPart(r.region, peeled)) {
         const bool ownLetters = std::any_of(r.words.begin(), r.words.end(), [](const Word& w) {
             return ScriptText::isRightToLeft(w.text);
@@ -2571,7 +2577,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreLeadingMinus(label, gray);
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
-            if (!key) DigitRuns::restoreOrdinalIndicators(label, gray);
+            if (!key) DigitRuns::restoreOrdinalIndicators(label, gray, DigitRuns::writesOrdinalsAfterNumbers(languages));
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
             if (!key && greek) GreekCapitalInk::mend(label, gray);

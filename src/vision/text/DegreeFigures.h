@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+#include "vision/text/TextRegionDetector.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// A lone temperature ("8°", "21°"): a figure or two and a ring hanging from their top. The line
+// model, with nothing around to steady it, often reads such an item as nothing at all, at every
+// size; the figures read alone are read well, and the ring is told by its ink.
+class DegreeFigures {
+public:
+    // For a short region read as nothing whose ink ends in a degree sign's ring (one closed
+    // stroke hanging from the top of the glyph before it, clear of its lower half), the glyphs
+    // before it all of one height: those glyphs read by `readAlone` and the sign after them,
+    // where they read as one to three digits the engine is fairly sure of; else nothing.
+    // `gray`: the screenshot, 8 bits per pixel.
+    using Reader = std::function<std::vector<RecognizedWord>(const TextRegion&)>;
+    static std::vector<RecognizedWord> read(const TextRegion& region, Pix* gray, const Reader& readAlone);
+};
+
+} // namespace kelvora

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/InkBlocks.h"
+#include "vision/text/DegreeFigures.h"
+#include "vision/text/PixPtr.h"
+
+namespace kelvora {
+namespace {
+// Named: the vision tests build in one unit, where plain helper names would clash.
+namespace degreeFiguresTest {
+
+// Figures 30 px tall from y = 20, 16 px wide, strokes 4 px, drawn as blocks of ink.
+constexpr int top = 20, tall = 30, wide = 16, stroke = 4;
+
+using Marks = std::vector<PixelRect>;
+
+Marks eight(int x) {
+    return {{x, top, wide, stroke}, {x, top + 13, wide, stroke}, {x, top + tall - stroke, wide, stroke}, {x, top, stroke, tall},
+            {x + wide - stroke, top, stroke, tall}};
+}
+// A ring 12 px across, its top at `y`.
+Marks ring(int x, int y) { return {{x, y, 12, 3}, {x, y + 9, 12, 3}, {x, y, 3, 12}, {x + 9, y, 3, 12}}; }
+
+Marks joined(const std::vector<Marks>& glyphs) {
+    Marks all;
+    for (const auto& g : glyphs) all.insert(all.end(), g.begin(), g.end());
+    return all;
+}
+
+RecognizedWord readAs(const std::string& text, float confidence, const PixelRect& box) {
+    RecognizedWord w;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        w.symbols.push_back({text.substr(k, 1), {box.x + static_cast<int>(k) * 20, box.y, wide, box.height}, confidence});
+    w.fitToSymbols();
+    w.confidence = confidence;
+    return w;
+}
+
+TEST(DegreeFiguresTest, ReadsTheFiguresAloneAndTheRingAfterThem) {
+    struct Case {
+        const char* name;
+        Marks drawn;
+        std::string readAlone;  // what the figures read as alone; empty: nothing
+        float confidence;
+        std::string expected;   // empty: nothing
+        bool oneMark = false;   // the detector joined figure and ring in one mark
+    };
+    const std::vector<Case> cases = {
+        {"a figure and its ring", joined({eight(10), ring(30, top)}), "8", 0.9f, "8\u00B0"},
+        {"two figures", joined({eight(10), eight(30), ring(50, top)}), "88", 0.9f, "88\u00B0"},
+        {"figure and ring in one mark", joined({eight(10), ring(30, top)}), "8", 0.9f, "8\u00B0", true},
+        {"a ring on the baseline is a letter", joined({eight(10), ring(30, top + 18)}), "8", 0.9f, ""},
+        {"read alone as a letter", joined({eight(10), ring(30, top)}), "B", 0.9f, ""},
+        {"read alone unsure", joined({eight(10), ring(30, top)}), "8", 0.4f, ""},
+        {"nothing after the figure", eight(10), "8", 0.9f, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixPtr pix = testing::inkBlocks(120, 70, c.drawn);
+        TextRegion region;
+        for (const auto& m : c.drawn) region.box = region.box.united(m);
+        if (c.oneMark) {
+            region.glyphs = {region.box};
+        } else {
+            // The marks of one glyph: those within 16 px of its left edge.
+            for (int x = 10; x < region.box.right(); x += 20) {
+                PixelRect g;
+                for (const auto& m : c.drawn)
+                    if (m.x >= x && m.x < x + 20) g = g.united(m);
+                if (!g.empty()) region.glyphs.push_back(g);
+            }
+        }
+        region.glyphHeight = tall;
+        std::vector<TextRegion> asked;
+        const auto words = DegreeFigures::read(region, pix.get(), [&](const TextRegion& part) {
+            asked.push_back(part);
+            return std::vector<RecognizedWord>{readAs(c.readAlone, c.confidence, part.box)};
+        });
+        std::string text;
+        for (const auto& w : words) text += w.text;
+        EXPECT_EQ(text, c.expected);
+        // The figures are read without the ring.
+        for (const auto& part : asked) EXPECT_LT(part.box.right(), region.box.right() - 10);
+    }
+}
+
+TEST(DegreeFiguresTest, AsksNothingWithoutAScreenshot) {
+    TextRegion region;
+    region.box = {10, top, 32, tall};
+    region.glyphs = {{10, top, 16, tall}, {30, top, 12, 12}};
+    region.glyphHeight = tall;
+    bool asked = false;
+    EXPECT_TRUE(DegreeFigures::read(region, nullptr, [&](const TextRegion&) {
+                    asked = true;
+                    return std::vector<RecognizedWord>{};
+                }).empty());
+    EXPECT_FALSE(asked);
+}
+
+} // namespace degreeFiguresTest
+} // namespace
+} // namespace kelvora
