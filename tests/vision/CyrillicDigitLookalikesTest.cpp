@@ -45,7 +45,7 @@ std::string mended(const char* first, const char* second, const Shape& shape) {
     return label[0].text;
 }
 
-TEST(CyrillicDigitLookalikesTest, ACapitalAndABowlOnAStemAreToldByTheStrokesEnd) {
+TEST(CyrillicDigitLookalikesTest, ASixAfterACapitalIsABeWhereItsStrokeRisesToItsEnd) {
     struct Case {
         const char* name;
         const char* first;
@@ -55,11 +55,10 @@ TEST(CyrillicDigitLookalikesTest, ACapitalAndABowlOnAStemAreToldByTheStrokesEnd)
     };
     const Case cases[] = {
         {"a flag read as a six", "C", "6", &be, "\u0421\u0431"},
-        {"a six read as the letter", "\u0410", "\u0431", &six, "A6"},
+        {"the letter is left as read", "\u0410", "\u0431", &six, "\u0410\u0431"},
         {"a six stays", "C", "6", &six, "C6"},
         {"the letter stays", "\u0421", "\u0431", &be, "\u0421\u0431"},
-        {"a ball over the bowl leaves the reading", "\u0410", "\u0431", &ballSix, "\u0410\u0431"},
-        {"nor turns a six", "A", "6", &ballSix, "A6"},
+        {"a ball over the bowl stays a six", "A", "6", &ballSix, "A6"},
         {"after a figure", "3", "6", &be, "36"},
     };
     for (const auto& c : cases) {

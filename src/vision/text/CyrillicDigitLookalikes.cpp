@@ -42,13 +42,13 @@ std::optional<Points> markUnder(Pix* gray, const PixelRect& box) {
 constexpr std::u32string_view latinCapitals = U"ABCEHKMOPTX";
 constexpr std::u32string_view cyrillicCapitals = U"\u0410\u0412\u0421\u0415\u041D\u041A\u041C\u041E\u0420\u0422\u0425";
 
-// Whether the mark is a "б" (true) or a six (false), none where its ink leaves it open. By the
-// top of its ink, column by column: a six's bowl reaches past the end of the stroke over it by
-// a tenth of its width, where a "б"'s flag ends over the bowl's side or beyond; and the flag
-// rises to its end, the letter's highest ink, where a six's stroke tops out at its middle.
-std::optional<bool> isBe(const Points& mark) {
+// Whether the mark is surely a "б", by the top of its ink column by column: its flag rises to
+// its end, the letter's highest ink, and ends over the bowl's side or beyond, where a six's
+// stroke tops out at its middle or its bowl reaches past the stroke's end by a tenth of its
+// width. Some faces' "б" hang their bowl past the flag too, so no mark is taken surely for a six.
+bool isBe(const Points& mark) {
     const PixelRect b = boxOfPoints(mark);
-    if (b.height < 12 || b.width < 8 || b.width > b.height) return std::nullopt;
+    if (b.height < 12 || b.width < 8 || b.width > b.height) return false;
     std::vector<int> top(static_cast<std::size_t>(b.width), INT_MAX);
     for (const auto& [x, y] : mark) {
         int& t = top[static_cast<std::size_t>(x - b.x)];
@@ -57,14 +57,11 @@ std::optional<bool> isBe(const Points& mark) {
     // The bowl's side alone: columns whose ink starts below the upper third.
     int bowl = 0;
     while (bowl < b.width && top[static_cast<std::size_t>(b.width - 1 - bowl)] > 0.35 * b.height) ++bowl;
-    if (bowl >= b.width / 2) return std::nullopt;
-    if (bowl >= 2 && 100 * bowl >= 8 * b.width) return false;
-    if (20 * bowl > b.width) return std::nullopt;
+    if (20 * bowl > b.width) return false;
     const int last = b.width - 1 - bowl;
     const int highest = *std::min_element(top.begin(), top.begin() + last + 1);
     const auto peak = std::find(top.begin(), top.end(), highest) - top.begin();
-    if (100 * (top[static_cast<std::size_t>(last)] - highest) > 8 * b.height || 5 * peak < 4 * last) return std::nullopt;
-    return true;
+    return 100 * (top[static_cast<std::size_t>(last)] - highest) <= 8 * b.height && 5 * peak >= 4 * last;
 }
 
 } // namespace cyrillicDigitLookalikes
@@ -74,19 +71,16 @@ void CyrillicDigitLookalikes::mend(std::vector<RecognizedWord>& label, Pix* gray
     using namespace cyrillicDigitLookalikes;
     if (!gray) return;
     for (auto& w : label) {
-        if (w.symbols.size() != 2) continue;
+        if (w.symbols.size() != 2 || w.symbols[1].text != "6") continue;
         const std::u32string first = text::codePoints(w.symbols[0].text);
-        auto& second = w.symbols[1];
-        if (first.size() != 1 || (second.text != "6" && second.text != "\u0431")) continue;
+        if (first.size() != 1) continue;
         const auto latin = latinCapitals.find(first[0]), cyrillic = cyrillicCapitals.find(first[0]);
         if (latin == std::u32string_view::npos && cyrillic == std::u32string_view::npos) continue;
-        const auto mark = markUnder(gray, second.box);
-        if (!mark) continue;
-        const auto be = isBe(*mark);
-        if (!be || *be == (second.text != "6")) continue;
+        const auto mark = markUnder(gray, w.symbols[1].box);
+        if (!mark || !isBe(*mark)) continue;
         const std::size_t at = latin != std::u32string_view::npos ? latin : cyrillic;
-        w.symbols[0].text = text::fromCodePoints(std::u32string(1, *be ? cyrillicCapitals[at] : latinCapitals[at]));
-        second.text = *be ? "\u0431" : "6";
+        w.symbols[0].text = text::fromCodePoints(std::u32string(1, cyrillicCapitals[at]));
+        w.symbols[1].text = "\u0431";
         w.rejoinText();
     }
 }
