@@ -76,6 +76,76 @@ TEST(AlphabetWordSpacesTest, AKnownWordStaysWhole) {
     ASSERT_EQ(label.size(), 1u);
 }
 
+// `text` as a word of its own whose first letter stands `at` letters along the line of `word`.
+RecognizedWord wordAt(const std::string& text, int at) {
+    RecognizedWord w = word(text);
+    for (auto& s : w.symbols) s.box.x += at * 12;
+    w.fitToSymbols();
+    return w;
+}
+
+std::string joined(const std::vector<RecognizedWord>& label) {
+    std::string read;
+    for (const auto& w : label) read += (read.empty() ? "" : " ") + w.text;
+    return read;
+}
+
+TEST(AlphabetWordSpacesTest, BoxesAStrayLetterOffTheirInkStillShowTheSpace) {
+    const char* metatis = "\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2";
+    const std::set<std::string> known = {"\u03BC\u03B5\u03C4\u03AC", "\u03C4\u03B9\u03C2"};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    // The ink parts most of a letter to the right of where the engine's boxes of "μετά" and
+    // "τις" meet (x 149).
+    const std::vector<PixelRect> glyphs = {{100, 10, 60, 28}, {167, 10, 17, 28}};
+    std::vector<RecognizedWord> label{word(metatis)};
+    AlphabetWordSpaces::mend(label, glyphs, true, isWord);
+    ASSERT_EQ(joined(label), "\u03BC\u03B5\u03C4\u03AC \u03C4\u03B9\u03C2");
+    // Each part takes its own side of the gap, though their boxes still overlap.
+    EXPECT_EQ(label[0].inkRight, glyphs[0].right());
+    EXPECT_EQ(label[1].inkLeft, glyphs[1].x);
+}
+
+TEST(AlphabetWordSpacesTest, NeighboursOverlappingTakeTheirOwnInk) {
+    // "έως" and "τις" cut apart already, their boxes over each other's first and last letter.
+    const char* eos = "\u03AD\u03C9\u03C2";
+    const char* tis = "\u03C4\u03B9\u03C2";
+    const auto none = [](const std::string&) { return false; };
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> glyphs;
+        bool parted;
+    };
+    const Case cases[] = {
+        {"a space between them", ink({{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}}, {1, 1, 6, 1, 1}), true},
+        {"no gap wider than the letters'", ink({{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}}, {2, 2, 2, 2, 2}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedWord> label{word(eos), wordAt(tis, 3)};
+        label[0].symbols.back().box.width += 8, label[0].fitToSymbols();
+        AlphabetWordSpaces::mend(label, c.glyphs, true, none);
+        ASSERT_EQ(label.size(), 2u);
+        EXPECT_EQ(label[0].inkRight > label[0].inkLeft, c.parted);
+        if (c.parted) {
+            EXPECT_EQ(label[1].inkLeft - label[0].inkRight, 6);
+        }
+    }
+}
+
+TEST(AlphabetWordSpacesTest, ALastPartReadTwiceIsDroppedOnce) {
+    const char* metatis = "\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2";
+    const char* tis = "\u03C4\u03B9\u03C2";
+    const auto none = [](const std::string&) { return false; };
+    const auto glyphs = ink({{0, 7}}, {});
+    // Read again inside the word's box, the repeat goes; beside it, it is a word of its own.
+    std::vector<RecognizedWord> inside{word(metatis), wordAt(tis, 4)};
+    AlphabetWordSpaces::mend(inside, glyphs, true, none);
+    EXPECT_EQ(joined(inside), metatis);
+    std::vector<RecognizedWord> beside{word(metatis), wordAt(tis, 8)};
+    AlphabetWordSpaces::mend(beside, glyphs, true, none);
+    EXPECT_EQ(beside.size(), 2u);
+}
+
 } // namespace alphabetWordSpacesTest
 } // namespace
 } // namespace kelvora

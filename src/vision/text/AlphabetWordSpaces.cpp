@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "support/Text.h"
 #include "vision/text/InkGaps.h"
@@ -22,6 +23,48 @@ bool isLetterOf(const std::string& s, UScriptCode script) {
 // The parts of a word the dictionary does not know, shorter ones being too often words by chance.
 constexpr std::size_t shortestPart = 2;
 
+bool lettersOf(const RecognizedWord& w, UScriptCode script) {
+    return !w.symbols.empty() &&
+           std::all_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) { return isLetterOf(s.text, script); });
+}
+
+// The line's ink whose middle lies within the box's columns and that reaches into its rows.
+std::vector<PixelRect> inkUnder(const std::vector<PixelRect>& glyphs, const PixelRect& box) {
+    std::vector<PixelRect> ink;
+    for (const auto& g : glyphs) {
+        const int middle = g.x + g.width / 2;
+        if (middle >= box.x && middle < box.right() && g.y < box.bottom() && g.bottom() > box.y) ink.push_back(g);
+    }
+    return ink;
+}
+
+// The widest gap between `columns` (its index) within `reach` of `x`: the engine's boxes of
+// letters set tight stray by up to a letter off their glyphs, so the gap nearest where two
+// boxes meet may lie between the letters beside.
+std::optional<std::size_t> widestGapNear(const std::vector<std::pair<int, int>>& columns, int x, int reach) {
+    std::optional<std::size_t> widest;
+    for (std::size_t j = 0; j + 1 < columns.size(); ++j) {
+        const int distance = std::max({0, columns[j].second - x, x - columns[j + 1].first});
+        const int width = columns[j + 1].first - columns[j].second;
+        if (distance <= reach && (!widest || width > columns[*widest + 1].first - columns[*widest].second)) widest = j;
+    }
+    return widest;
+}
+
+// The gaps between `columns` but gap `except`, at their usual width.
+int usualGapBesides(const std::vector<std::pair<int, int>>& columns, std::size_t except) {
+    std::vector<int> others;
+    for (std::size_t j = 0; j + 1 < columns.size(); ++j)
+        if (j != except) others.push_back(columns[j + 1].first - columns[j].second);
+    // Touching letters are one glyph of the ink, so a word may show no other gap at all.
+    return std::max(1, upperMedian(others));
+}
+
+bool overlapsMost(const PixelRect& a, const PixelRect& b) {
+    const int across = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+    return b.width > 0 && 5 * across >= 4 * b.width;
+}
+
 } // namespace alphabetWordSpaces
 } // namespace
 
@@ -29,43 +72,46 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
                               const Dictionary& isWord) {
     using namespace alphabetWordSpaces;
     const UScriptCode script = greek ? USCRIPT_GREEK : USCRIPT_CYRILLIC;
+    // A second read of a word's last letters, boxed inside the word, repeats them ("τις" after
+    // "μετάτις" read whole).
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        const RecognizedWord &before = label[k - 1], &w = label[k];
+        if (w.symbols.size() >= 2 && lettersOf(w, script) && lettersOf(before, script) && before.text.ends_with(w.text) &&
+            overlapsMost(before.box, w.box))
+            label.erase(label.begin() + static_cast<std::ptrdiff_t>(k--));
+    }
     for (std::size_t k = 0; k < label.size(); ++k) {
         const auto& symbols = label[k].symbols;
-        if (symbols.size() < 2 * shortestPart || isWord(label[k].text) ||
-            !std::all_of(symbols.begin(), symbols.end(), [&](const RecognizedSymbol& s) { return isLetterOf(s.text, script); }))
-            continue;
+        if (symbols.size() < 2 * shortestPart || isWord(label[k].text) || !lettersOf(label[k], script)) continue;
         const PixelRect& box = label[k].box;
-        std::vector<PixelRect> ink;
-        for (const auto& g : glyphs) {
-            const int middle = g.x + g.width / 2;
-            if (middle >= box.x && middle < box.right() && g.y < box.bottom() && g.bottom() > box.y) ink.push_back(g);
-        }
-        const auto columns = InkGaps::columns(ink);
+        const auto columns = InkGaps::columns(inkUnder(glyphs, box));
         if (columns.size() < 2) continue;
-        std::vector<int> gaps;
-        for (std::size_t j = 1; j < columns.size(); ++j) gaps.push_back(columns[j].first - columns[j - 1].second);
         std::size_t cut = 0;
         double best = 0;
         for (std::size_t at = shortestPart; at + shortestPart <= symbols.size(); ++at) {
             if (!isWord(symbolsText(symbols, 0, at)) || !isWord(symbolsText(symbols, at, symbols.size()))) continue;
-            // The ink gap nearest where the engine's two letters meet.
             const int meet = (symbols[at - 1].box.right() + symbols[at].box.x) / 2;
-            std::size_t nearest = 0;
-            int distance = 1 << 30;
-            for (std::size_t j = 0; j < gaps.size(); ++j) {
-                const int d = std::max({0, columns[j].second - meet, meet - columns[j + 1].first});
-                if (d < distance) distance = d, nearest = j;
-            }
-            if (distance > box.height / 3) continue;
-            std::vector<int> others = gaps;
-            others.erase(others.begin() + static_cast<std::ptrdiff_t>(nearest));
-            // Touching letters are one glyph of the ink, so a word may show no other gap at all.
-            const int usual = std::max(1, upperMedian(others));
-            const double ratio = static_cast<double>(gaps[nearest]) / usual;
+            const auto gap = widestGapNear(columns, meet, box.height / 2);
+            if (!gap) continue;
+            const int width = columns[*gap + 1].first - columns[*gap].second;
+            const double ratio = static_cast<double>(width) / usualGapBesides(columns, *gap);
             // A space in the tightest face still parts a sixth of the line's height.
-            if (ratio >= 2 && gaps[nearest] >= std::max(3, box.height / 6) && ratio > best) best = ratio, cut = at;
+            if (ratio >= 2 && width >= std::max(3, box.height / 6) && ratio > best) best = ratio, cut = at;
         }
         if (cut) splitWordAt(label, k, cut);
+    }
+    // Neighbours whose boxes overlap (cut apart, or read apart with boxes astray) would each
+    // take some of the other's ink and show no space: their ink is parted at the gap between
+    // them that stands plainly wider than their letters'.
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        RecognizedWord &a = label[k - 1], &b = label[k];
+        if (b.box.x >= a.box.right() || !lettersOf(a, script) || !lettersOf(b, script)) continue;
+        const auto columns = InkGaps::columns(inkUnder(glyphs, a.box.united(b.box)));
+        const int reach = std::max(a.box.height, b.box.height) / 2;
+        const auto gap = widestGapNear(columns, (a.box.right() + b.box.x) / 2, reach);
+        if (!gap || columns[*gap + 1].first - columns[*gap].second < 2 * usualGapBesides(columns, *gap)) continue;
+        a.inkLeft = columns.front().first, a.inkRight = columns[*gap].second;
+        b.inkLeft = columns[*gap + 1].first, b.inkRight = columns.back().second;
     }
 }
 

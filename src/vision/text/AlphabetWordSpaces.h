@@ -13,7 +13,9 @@ namespace kelvora {
 // tight ("μετάτις" for "μετά τις", "хвчитання" for "хв читання"), and their boxes overlap there,
 // so they cannot tell the space. The line's ink can: a word the dictionary does not know is cut
 // where the ink parts plainly wider than between its other letters and both parts are known
-// words. `greek` chooses the script whose letters the word must be made of.
+// words, the boxes astray by up to a letter; neighbours whose boxes overlap take their ink
+// from either side of such a gap, and a word's last letters read a second time inside its box
+// are dropped. `greek` chooses the script whose letters the word must be made of.
 class AlphabetWordSpaces {
 public:
     using Dictionary = std::function<bool(const std::string&)>;

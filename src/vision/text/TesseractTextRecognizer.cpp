@@ -39,6 +39,7 @@
 #include "vision/text/CelsiusSigns.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
+#include "vision/text/CyrillicDigitLookalikes.h"
 #include "vision/text/CyrillicLetterInk.h"
 #include "vision/text/CyrillicUnitDots.h"
 #include "vision/text/DegreeFigures.h"
@@ -2586,6 +2587,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) HebrewFinalForms::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicUnitDots::restore(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicDigitLookalikes::mend(label, gray);
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
             if (!key) SmallLetterK::mend(label, gray);
             if (!key) CelsiusSigns::restore(label);

@@ -1,0 +1,88 @@
+#include "vision/text/CyrillicDigitLookalikes.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+namespace {
+namespace cyrillicDigitLookalikes {
+
+using Points = std::vector<std::pair<int, int>>;
+
+// The largest mark whose middle lies within the box's columns and that reaches into its rows,
+// the window grown till it runs off no side.
+std::optional<Points> markUnder(Pix* gray, const PixelRect& box) {
+    for (int pad = std::max(2, box.height / 4); pad <= 2 * box.height; pad *= 2) {
+        const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+        if (window.empty()) return std::nullopt;
+        const PixelRect& r = window.rect();
+        std::optional<Points> best;
+        bool clipped = false;
+        for (auto& points : window.marks()) {
+            const PixelRect b = boxOfPoints(points);
+            if (b.centerX() < box.x || b.centerX() >= box.right() || b.bottom() <= box.y || b.y >= box.bottom()) continue;
+            if (best && best->size() >= points.size()) continue;
+            clipped = b.x == r.x || b.y == r.y || b.right() == r.right() || b.bottom() == r.bottom();
+            best = std::move(points);
+        }
+        if (best && !clipped) return best;
+    }
+    return std::nullopt;
+}
+
+// Capitals Latin and Cyrillic draw alike, at the same index.
+constexpr std::u32string_view latinCapitals = U"ABCEHKMOPTX";
+constexpr std::u32string_view cyrillicCapitals = U"\u0410\u0412\u0421\u0415\u041D\u041A\u041C\u041E\u0420\u0422\u0425";
+
+// Whether the mark is surely a "б", by the top of its ink column by column: its flag rises to
+// its end, the letter's highest ink, and ends over the bowl's side or beyond, where a six's
+// stroke tops out at its middle or its bowl reaches past the stroke's end by a tenth of its
+// width. Some faces' "б" hang their bowl past the flag too, so no mark is taken surely for a six.
+bool isBe(const Points& mark) {
+    const PixelRect b = boxOfPoints(mark);
+    if (b.height < 12 || b.width < 8 || b.width > b.height) return false;
+    std::vector<int> top(static_cast<std::size_t>(b.width), INT_MAX);
+    for (const auto& [x, y] : mark) {
+        int& t = top[static_cast<std::size_t>(x - b.x)];
+        t = std::min(t, y - b.y);
+    }
+    // The bowl's side alone: columns whose ink starts below the upper third.
+    int bowl = 0;
+    while (bowl < b.width && top[static_cast<std::size_t>(b.width - 1 - bowl)] > 0.35 * b.height) ++bowl;
+    if (20 * bowl > b.width) return false;
+    const int last = b.width - 1 - bowl;
+    const int highest = *std::min_element(top.begin(), top.begin() + last + 1);
+    const auto peak = std::find(top.begin(), top.end(), highest) - top.begin();
+    return 100 * (top[static_cast<std::size_t>(last)] - highest) <= 8 * b.height && 5 * peak >= 4 * last;
+}
+
+} // namespace cyrillicDigitLookalikes
+} // namespace
+
+void CyrillicDigitLookalikes::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    using namespace cyrillicDigitLookalikes;
+    if (!gray) return;
+    for (auto& w : label) {
+        if (w.symbols.size() != 2 || w.symbols[1].text != "6") continue;
+        const std::u32string first = text::codePoints(w.symbols[0].text);
+        if (first.size() != 1) continue;
+        const auto latin = latinCapitals.find(first[0]), cyrillic = cyrillicCapitals.find(first[0]);
+        if (latin == std::u32string_view::npos && cyrillic == std::u32string_view::npos) continue;
+        const auto mark = markUnder(gray, w.symbols[1].box);
+        if (!mark || !isBe(*mark)) continue;
+        const std::size_t at = latin != std::u32string_view::npos ? latin : cyrillic;
+        w.symbols[0].text = text::fromCodePoints(std::u32string(1, cyrillicCapitals[at]));
+        w.symbols[1].text = "\u0431";
+        w.rejoinText();
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/InkBlocks.h"
+#include "vision/text/CyrillicDigitLookalikes.h"
+
+namespace kelvora {
+namespace {
+namespace cyrillicDigitLookalikesTest {
+
+// Shapes 30 px tall, as blocks from their top left corner.
+using Shape = std::vector<PixelRect>;
+
+const Shape capital = {{0, 0, 18, 3}, {0, 0, 3, 30}, {0, 27, 18, 3}};
+// A bowl at the foot, its stem rising into a flag whose end at the top right is the highest ink.
+const Shape be = {{0, 6, 3, 24}, {3, 4, 9, 3}, {12, 2, 6, 3}, {18, 0, 4, 3},
+                  {0, 12, 20, 3}, {17, 12, 3, 18}, {0, 27, 20, 3}};
+// A stroke topping out at its middle, the bowl under it reaching past its end.
+const Shape six = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {15, 1, 4, 3},
+                   {3, 12, 16, 3}, {19, 12, 3, 15}, {0, 27, 22, 3}};
+// A serif face's six: a ball at the stroke's end hangs over the bowl's side.
+const Shape ballSix = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {15, 2, 7, 7},
+                       {3, 12, 16, 3}, {19, 12, 3, 15}, {0, 27, 22, 3}};
+
+std::string mended(const char* first, const char* second, const Shape& shape) {
+    std::vector<PixelRect> blocks;
+    RecognizedWord w;
+    int x = 10;
+    for (const auto& [text, drawn] : {std::pair{first, &capital}, std::pair{second, &shape}}) {
+        PixelRect box;
+        for (PixelRect b : *drawn) {
+            b.x += x, b.y += 10;
+            blocks.push_back(b);
+            box = box.united(b);
+        }
+        w.symbols.push_back({text, box, 0.9f});
+        x = box.right() + 4;
+    }
+    w.fitToSymbols();
+    std::vector<RecognizedWord> label{w};
+    auto gray = testing::inkBlocks(80, 50, blocks);
+    CyrillicDigitLookalikes::mend(label, gray.get());
+    return label[0].text;
+}
+
+TEST(CyrillicDigitLookalikesTest, ASixAfterACapitalIsABeWhereItsStrokeRisesToItsEnd) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        const Shape* shape;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a flag read as a six", "C", "6", &be, "\u0421\u0431"},
+        {"the letter is left as read", "\u0410", "\u0431", &six, "\u0410\u0431"},
+        {"a six stays", "C", "6", &six, "C6"},
+        {"the letter stays", "\u0421", "\u0431", &be, "\u0421\u0431"},
+        {"a ball over the bowl stays a six", "A", "6", &ballSix, "A6"},
+        {"after a figure", "3", "6", &be, "36"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mended(c.first, c.second, *c.shape), c.expected);
+    }
+}
+
+} // namespace cyrillicDigitLookalikesTest
+} // namespace
+} // namespace kelvora
