@@ -406,5 +406,41 @@ TEST(TextRegionDetectorTest, WordsWhoseLettersLookLikeShapesAreFoundWhole) {
     }
 }
 
+// A word of large, light Arabic type ("جمعة") is one mark around the counters of its letters,
+// three or more of them: the letters' strokes cross the space between them, so it is no frame
+// holding a line. A field's outline around a line of glyphs still is one.
+TEST(TextRegionDetectorTest, ALightArabicWordAroundItsCountersIsNoFrame) {
+    TextRegionDetector::Options options;
+    options.markedGlyphs = true;
+    for (const char* face : {"noto-sans-arabic", "noto-naskh-arabic", "noto-kufi-arabic"})
+        for (const int weight : {300, 400}) {
+            const testing::LabelSpec spec{"\u062C\u0645\u0639\u0629", "short", face, weight, 84, 4};
+            const auto screen = testing::generateScreen({"word", {"ar-SA", "en-US"}, "light", {spec}});
+            ASSERT_EQ(screen.labels.size(), 1u);
+            const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+            ASSERT_TRUE(image);
+            const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+            const auto& l = screen.labels.front().box;
+            const PixelRect label{l.x, l.y, l.width, l.height};
+            const auto regions = TextRegionDetector(options).detect(gray.get());
+            const bool whole = std::any_of(regions.begin(), regions.end(), [&](const TextRegion& r) {
+                return r.box.intersected(label).width >= 0.9 * label.width;
+            });
+            EXPECT_TRUE(whole) << face << " " << weight;
+        }
+    // A field's hairline outline around three hollow glyphs: the glyphs are found, the outline is none.
+    std::vector<PixelRect> ink;
+    hollowGlyph(ink, {60, 50, 30, 36});
+    hollowGlyph(ink, {100, 50, 30, 36});
+    hollowGlyph(ink, {140, 50, 30, 36});
+    for (const PixelRect& edge : {PixelRect{20, 20, 260, 2}, PixelRect{20, 114, 260, 2}, PixelRect{20, 20, 2, 96},
+                                  PixelRect{278, 20, 2, 96}})
+        ink.push_back(edge);
+    const auto gray = testing::inkBlocks(300, 140, ink);
+    const auto regions = TextRegionDetector(options).detect(gray.get());
+    EXPECT_TRUE(glyphCovers(regions, {60, 50, 30, 36}));
+    EXPECT_FALSE(glyphCovers(regions, {20, 20, 260, 96}));
+}
+
 } // namespace
 } // namespace kelvora

@@ -35,6 +35,7 @@
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicTatweel.h"
 #include "vision/text/ArabicWords.h"
+#include "vision/text/ArabicWordScraps.h"
 #include "vision/text/AscenderLetters.h"
 #include "vision/text/CelsiusSigns.h"
 #include "vision/text/ControlShapes.h"
@@ -2299,6 +2300,22 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
     if (arabic && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsArabic(pass, gray, r.region, profile, r.words);
+    if (arabic && r.crop && !r.crop->singleGlyph)
+        ArabicWordScraps::readInto(r.region, r.words, dictionaryOf(pass.api), [&] {
+            std::vector<PixelRect> boxes;
+            for (const auto& n : ArabicIndicDigits::numbers(gray, withMargin(r.region))) boxes.push_back(n.box);
+            return boxes;
+        }, [&](const TextRegion& part) {
+            const auto crop = prepareRegion(gray, part, profile);
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", ArabicWordScraps::barredCharacters);
+            std::vector<std::vector<Word>> readings;
+            for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE})
+                if (crop && pass.recognize(crop->pix.get(), mode)) {
+                    readings.push_back(MarkedScriptWords::withMarksAttached(readWords(pass.api, crop->placement)));
+                    fitToInk(readings.back(), part.glyphs);
+                }
+            return readings;
+        });
     if (arabic && r.crop) {
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);

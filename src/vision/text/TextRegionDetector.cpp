@@ -502,8 +502,10 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             // A sign crossed by a stroke ("฿") holds its counters cut in parts: narrower than tall,
             // tight against the digits after it.
             const bool struckGlyph = inside.size() <= 4 && outer.width < 0.7 * outer.height && tightInWord(marks, i);
+            // A light Arabic word of display size ("جمعة") holds three counters as well, its
+            // strokes between them.
             frame = !struckGlyph && fill < 0.25 &&
-                    (!options.compoundGlyphs || emptyAroundHeld(gray, outer, marks, inside, threshold));
+                    (!(options.compoundGlyphs || options.markedGlyphs) || emptyAroundHeld(gray, outer, marks, inside, threshold));
         } else if (outer.height < 64 && outer.width <= 2 * outer.height && fill < 0.25 && outer.height >= 3.0 * held.height &&
                    !tightInWord(marks, i) &&
                    !betweenLettersOfItsWord(marks, i) &&
