@@ -1,13 +1,20 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/MarkedScriptWords.h"
 #include "vision/text/RecognizedWord.h"
 
 namespace kelvora::testing {
+
+// A dictionary that knows `words` and nothing else.
+inline MarkedScriptWords::Dictionary knowing(std::set<std::string> words) {
+    return [words = std::move(words)](const std::string& w) { return words.count(w) > 0; };
+}
 
 // A symbol as the engine placed it on a line: its text, its box's left edge and width.
 struct SymbolAt {

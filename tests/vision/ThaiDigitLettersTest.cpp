@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/EngineWords.h"
 #include "vision/text/ThaiDigitLetters.h"
 
 namespace kelvora {
@@ -15,9 +16,7 @@ namespace digitLetters {
 const std::string saraO = "\u0E42", no = "\u0E19", to = "\u0E15", maiTho = "\u0E49", maiTri = "\u0E4A", three = "\u0E53",
                   thaiFive = "\u0E55", tho = "\u0E17", saraIi = "\u0E35", maiEk = "\u0E48";
 
-MarkedScriptWords::Dictionary knowing(std::set<std::string> words) {
-    return [words = std::move(words)](const std::string& w) { return words.count(w) > 0; };
-}
+using testing::knowing;
 
 RecognizedWord wordOf(const std::vector<std::string>& symbols, int x = 10) {
     std::vector<std::pair<std::string, PixelRect>> boxed;

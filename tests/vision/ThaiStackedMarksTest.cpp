@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ThaiStackedMarks.h"
@@ -21,9 +22,7 @@ const std::string no = "\u0E19", ngo = "\u0E07", maiHanAkat = "\u0E31", maiEk = 
 const PixelRect first{10, 40, 20, 30}, second{40, 40, 20, 30};
 const PixelRect vowel{12, 30, 16, 8}, tone{18, 18, 4, 10};
 
-MarkedScriptWords::Dictionary knowing(std::set<std::string> words) {
-    return [words = std::move(words)](const std::string& w) { return words.count(w) > 0; };
-}
+using testing::knowing;
 
 RecognizedWord wordOf(const std::vector<std::string>& symbols) {
     std::vector<std::pair<std::string, PixelRect>> boxed;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/EngineWords.h"
 #include "vision/text/ThaiToneMarks.h"
 
 namespace kelvora {
@@ -15,9 +16,7 @@ namespace toning {
 const std::string saraAe = "\u0E41", jo = "\u0E08", ngo = "\u0E07", saraO = "\u0E42", no = "\u0E19", to = "\u0E15",
                   maiTaikhu = "\u0E47", maiTho = "\u0E49", maiTri = "\u0E4A", maiEk = "\u0E48";
 
-MarkedScriptWords::Dictionary knowing(std::set<std::string> words) {
-    return [words = std::move(words)](const std::string& w) { return words.count(w) > 0; };
-}
+using testing::knowing;
 
 RecognizedWord wordOf(const std::vector<std::string>& symbols) {
     std::vector<std::pair<std::string, PixelRect>> boxed;

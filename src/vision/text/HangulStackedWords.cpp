@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vision/text/StackedRegions.h"
+
 namespace kelvora {
 namespace {
 
@@ -21,27 +23,7 @@ bool stackedRows(const TextRegion& upper, const TextRegion& lower) {
 }  // namespace
 
 std::vector<TextRegion> HangulStackedWords::join(std::vector<TextRegion> regions) {
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (std::size_t i = 0; i < regions.size() && !joined; ++i)
-            for (std::size_t j = 0; j < regions.size() && !joined; ++j) {
-                if (i == j || !stackedRows(regions[i], regions[j])) continue;
-                TextRegion& upper = regions[i];
-                const TextRegion& lower = regions[j];
-                upper.box = upper.box.united(lower.box);
-                upper.glyphs.insert(upper.glyphs.end(), lower.glyphs.begin(), lower.glyphs.end());
-                std::stable_sort(upper.glyphs.begin(), upper.glyphs.end(),
-                                 [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
-                upper.peeledIcons.insert(upper.peeledIcons.end(), lower.peeledIcons.begin(), lower.peeledIcons.end());
-                std::stable_sort(upper.peeledIcons.begin(), upper.peeledIcons.end(),
-                                 [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
-                upper.glyphHeight = upper.box.height;
-                upper.colon = upper.colon || lower.colon;
-                regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));
-                joined = true;
-            }
-    }
-    return regions;
+    return StackedRegions::joinPairs(std::move(regions), stackedRows);
 }
 
 }  // namespace kelvora

@@ -22,19 +22,25 @@ bool standsOnTop(const TextRegion& upper, const TextRegion& lower) {
 } // namespace
 
 std::vector<TextRegion> StackedRegions::joinStackedRows(std::vector<TextRegion> regions) {
+    return joinPairs(std::move(regions), standsOnTop);
+}
+
+std::vector<TextRegion> StackedRegions::joinPairs(std::vector<TextRegion> regions,
+                                                  const std::function<bool(const TextRegion&, const TextRegion&)>& stacked) {
+    const auto byX = [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; };
     for (bool joined = true; joined;) {
         joined = false;
         for (std::size_t i = 0; i < regions.size() && !joined; ++i)
             for (std::size_t j = 0; j < regions.size() && !joined; ++j) {
-                if (i == j || !standsOnTop(regions[i], regions[j])) continue;
+                if (i == j || !stacked(regions[i], regions[j])) continue;
                 TextRegion& upper = regions[i];
-                TextRegion& lower = regions[j];
+                const TextRegion& lower = regions[j];
                 upper.box = upper.box.united(lower.box);
                 upper.glyphs.insert(upper.glyphs.end(), lower.glyphs.begin(), lower.glyphs.end());
-                std::stable_sort(upper.glyphs.begin(), upper.glyphs.end(),
-                                 [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
+                std::stable_sort(upper.glyphs.begin(), upper.glyphs.end(), byX);
                 upper.peeledIcons.insert(upper.peeledIcons.end(), lower.peeledIcons.begin(), lower.peeledIcons.end());
-                // The syllables now span both rows.
+                std::stable_sort(upper.peeledIcons.begin(), upper.peeledIcons.end(), byX);
+                // The glyphs now span both rows.
                 upper.glyphHeight = upper.box.height;
                 upper.colon = upper.colon || lower.colon;
                 regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(j));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "vision/text/TextRegionDetector.h"
@@ -15,6 +16,11 @@ public:
     // `regions` with each pair that stands one over the other, across the same columns, nearly
     // touching and about as wide as the two are tall, joined into one region.
     static std::vector<TextRegion> joinStackedRows(std::vector<TextRegion> regions);
+
+    // `regions` with each pair for which `stacked(upper, lower)` holds joined into one region,
+    // until no such pair is left.
+    static std::vector<TextRegion> joinPairs(std::vector<TextRegion> regions,
+                                             const std::function<bool(const TextRegion&, const TextRegion&)>& stacked);
 };
 
 } // namespace kelvora
