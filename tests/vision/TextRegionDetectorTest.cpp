@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -243,6 +244,23 @@ TEST(TextRegionDetectorTest, AShortCaptionOnATallButtonIsReadAndAGlyphsTwoCounte
     }
 }
 
+// The regions found on a drawn screen of one Arabic label, and where the label stands.
+struct DrawnLabel {
+    std::vector<TextRegion> regions;
+    PixelRect label;
+};
+
+std::optional<DrawnLabel> detectDrawnLabel(const testing::LabelSpec& spec, const char* name, const char* theme,
+                                           const TextRegionDetector::Options& options) {
+    const auto screen = testing::generateScreen({name, {"ar-SA", "en-US"}, theme, {spec}});
+    if (screen.labels.size() != 1u) return std::nullopt;
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    if (!image) return std::nullopt;
+    const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+    const auto& l = screen.labels.front().box;
+    return DrawnLabel{TextRegionDetector(options).detect(gray.get()), {l.x, l.y, l.width, l.height}};
+}
+
 // A short Arabic caption on a button far taller than it: one joined word and its dots ("تم",
 // "حفظ") is found as a line, not taken for a glyph's part inside the button.
 TEST(TextRegionDetectorTest, AJoinedArabicWordOnAButtonIsALine) {
@@ -253,18 +271,12 @@ TEST(TextRegionDetectorTest, AJoinedArabicWordOnAButtonIsALine) {
     for (const Case& c : {Case{"\u062A\u0645", "noto-kufi-arabic"}, Case{"\u062A\u0645", "noto-naskh-arabic"},
                           Case{"\u062D\u0641\u0638", "noto-kufi-arabic"}})
         for (const char* theme : {"light", "dark"}) {
-            const testing::LabelSpec spec{c.word, "button", c.face, 400, 44, 12, true};
-            const auto screen = testing::generateScreen({"button", {"ar-SA", "en-US"}, theme, {spec}});
-            ASSERT_EQ(screen.labels.size(), 1u);
-            const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-            ASSERT_TRUE(image);
-            const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
-            const auto& l = screen.labels.front().box;
-            const PixelRect label{l.x, l.y, l.width, l.height};
             TextRegionDetector::Options options;
             options.markedGlyphs = true;
-            const auto regions = TextRegionDetector(options).detect(gray.get());
-            const bool found = std::any_of(regions.begin(), regions.end(), [&](const TextRegion& r) {
+            const auto drawn = detectDrawnLabel({c.word, "button", c.face, 400, 44, 12, true}, "button", theme, options);
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool found = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
                 return r.box.intersected(label).area() * 2 > label.area() && r.box.height < 2 * label.height;
             });
             EXPECT_TRUE(found) << c.face << " " << theme << " " << c.word;
@@ -414,16 +426,10 @@ TEST(TextRegionDetectorTest, ALightArabicWordAroundItsCountersIsNoFrame) {
     options.markedGlyphs = true;
     for (const char* face : {"noto-sans-arabic", "noto-naskh-arabic", "noto-kufi-arabic"})
         for (const int weight : {300, 400}) {
-            const testing::LabelSpec spec{"\u062C\u0645\u0639\u0629", "short", face, weight, 84, 4};
-            const auto screen = testing::generateScreen({"word", {"ar-SA", "en-US"}, "light", {spec}});
-            ASSERT_EQ(screen.labels.size(), 1u);
-            const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-            ASSERT_TRUE(image);
-            const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
-            const auto& l = screen.labels.front().box;
-            const PixelRect label{l.x, l.y, l.width, l.height};
-            const auto regions = TextRegionDetector(options).detect(gray.get());
-            const bool whole = std::any_of(regions.begin(), regions.end(), [&](const TextRegion& r) {
+            const auto drawn = detectDrawnLabel({"\u062C\u0645\u0639\u0629", "short", face, weight, 84, 4}, "word", "light", options);
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
                 return r.box.intersected(label).width >= 0.9 * label.width;
             });
             EXPECT_TRUE(whole) << face << " " << weight;
