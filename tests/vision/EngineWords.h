@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "testing/VisionFixtures.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/RecognizedWord.h"
 
@@ -14,6 +15,13 @@ namespace kelvora::testing {
 // A dictionary that knows `words` and nothing else.
 inline MarkedScriptWords::Dictionary knowing(std::set<std::string> words) {
     return [words = std::move(words)](const std::string& w) { return words.count(w) > 0; };
+}
+
+// A word of `symbols`, each in a box 20 px wide and 30 px tall at y = 40, 22 px apart from `x`.
+inline RecognizedWord cellWord(const std::vector<std::string>& symbols, int x = 10) {
+    std::vector<std::pair<std::string, PixelRect>> boxed;
+    for (const auto& s : symbols) boxed.emplace_back(s, PixelRect{x, 40, 20, 30}), x += 22;
+    return engineWord(boxed, 0.9f);
 }
 
 // A symbol as the engine placed it on a line: its text, its box's left edge and width.

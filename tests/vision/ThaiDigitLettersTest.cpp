@@ -18,12 +18,6 @@ const std::string saraO = "\u0E42", no = "\u0E19", to = "\u0E15", maiTho = "\u0E
 
 using testing::knowing;
 
-RecognizedWord wordOf(const std::vector<std::string>& symbols, int x = 10) {
-    std::vector<std::pair<std::string, PixelRect>> boxed;
-    for (const auto& s : symbols) boxed.emplace_back(s, PixelRect{x, 40, 20, 30}), x += 22;
-    return testing::engineWord(boxed, 0.9f);
-}
-
 TEST(ThaiDigitLettersTest, ReadsADigitWrittenOnFromALetterAsTheLetterWhereTheWordsThenFit) {
     const std::string note = saraO + no + maiTho + to, seat = tho + saraIi + maiEk;
     struct Case {
@@ -45,15 +39,15 @@ TEST(ThaiDigitLettersTest, ReadsADigitWrittenOnFromALetterAsTheLetterWhereTheWor
         {"the words read already fit", {saraO, no, maiTho, to}, {note}, note},
     };
     for (const auto& c : cases) {
-        std::vector<RecognizedWord> label{wordOf(c.read)};
+        std::vector<RecognizedWord> label{testing::cellWord(c.read)};
         ThaiDigitLetters::mend(label, knowing(c.words));
         EXPECT_EQ(label[0].text, c.expected) << c.name;
     }
     // The engine cuts the line into a word a cluster, the digit one of its own.
-    std::vector<RecognizedWord> clusters{wordOf({saraO, no, maiTri}), wordOf({three}, 80)};
+    std::vector<RecognizedWord> clusters{testing::cellWord({saraO, no, maiTri}), testing::cellWord({three}, 80)};
     ThaiDigitLetters::mend(clusters, knowing({note, saraO + no + maiTri}));
     EXPECT_EQ(clusters[0].text + clusters[1].text, note);
-    std::vector<RecognizedWord> label{wordOf({saraO, no, maiTho, three})};
+    std::vector<RecognizedWord> label{testing::cellWord({saraO, no, maiTho, three})};
     ThaiDigitLetters::mend(label, {});
     EXPECT_EQ(label[0].text, saraO + no + maiTho + three);
 }

@@ -18,13 +18,6 @@ const std::string saraAe = "\u0E41", jo = "\u0E08", ngo = "\u0E07", saraO = "\u0
 
 using testing::knowing;
 
-RecognizedWord wordOf(const std::vector<std::string>& symbols) {
-    std::vector<std::pair<std::string, PixelRect>> boxed;
-    int x = 10;
-    for (const auto& s : symbols) boxed.emplace_back(s, PixelRect{x, 40, 20, 30}), x += 22;
-    return testing::engineWord(boxed, 0.9f);
-}
-
 TEST(ThaiToneMarksTest, TakesTheMarkThatMakesTheLabelReadWords) {
     const std::string report = saraAe + jo + maiTho + ngo, note = saraO + no + maiTho + to;
     struct Case {
@@ -47,7 +40,7 @@ TEST(ThaiToneMarksTest, TakesTheMarkThatMakesTheLabelReadWords) {
         {"no word with any", {saraAe, jo, maiTaikhu, ngo}, {note}, saraAe + jo + maiTaikhu + ngo},
     };
     for (const auto& c : cases) {
-        std::vector<RecognizedWord> label{wordOf(c.read)};
+        std::vector<RecognizedWord> label{testing::cellWord(c.read)};
         ThaiToneMarks::mend(label, knowing(c.words));
         EXPECT_EQ(label[0].text, c.expected) << c.name;
     }

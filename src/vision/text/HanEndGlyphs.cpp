@@ -1,11 +1,9 @@
 #include "vision/text/HanEndGlyphs.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 
 #include "support/Text.h"
-#include "vision/text/ScriptText.h"
+#include "vision/text/LoneHanGlyphs.h"
 
 namespace kelvora {
 namespace {
@@ -13,15 +11,9 @@ namespace {
 // A lone mark barred of its likeliest readings reads as something; an icon's reading is doubted.
 constexpr float kEndGlyphSure = 0.9f;
 
-bool isEndGlyph(char32_t c) {
-    if (u_ispunct(static_cast<UChar32>(c)) || u_charType(static_cast<UChar32>(c)) == U_MODIFIER_LETTER) return false;
-    const UScriptCode s = ScriptText::scriptOf(c);
-    return s == USCRIPT_HAN || s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA;
-}
-
 bool isEndGlyphText(const std::string& s) {
     const auto cps = text::codePoints(s);
-    return cps.size() == 1 && isEndGlyph(cps.front());
+    return cps.size() == 1 && LoneHanGlyphs::isHanOrKanaGlyph(cps.front());
 }
 
 } // namespace

@@ -12,12 +12,6 @@ namespace {
 // the line's own scripts that it doubts is as likely a part of an icon.
 constexpr float kSure = 0.85f;
 
-bool isHanOrKanaGlyph(char32_t c) {
-    if (u_ispunct(static_cast<UChar32>(c)) || u_charType(static_cast<UChar32>(c)) == U_MODIFIER_LETTER) return false;
-    const UScriptCode s = ScriptText::scriptOf(c);
-    return s == USCRIPT_HAN || s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA;
-}
-
 } // namespace
 
 const char* LoneHanGlyphs::barredCharacters() {
@@ -44,6 +38,12 @@ std::optional<RecognizedWord> LoneHanGlyphs::glyphOf(const std::vector<Recognize
     w.line = read.front().line;
     w.symbols.emplace_back(glyph->text, box, glyph->confidence);
     return w;
+}
+
+bool LoneHanGlyphs::isHanOrKanaGlyph(char32_t c) {
+    if (u_ispunct(static_cast<UChar32>(c)) || u_charType(static_cast<UChar32>(c)) == U_MODIFIER_LETTER) return false;
+    const UScriptCode s = ScriptText::scriptOf(c);
+    return s == USCRIPT_HAN || s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA;
 }
 
 } // namespace kelvora

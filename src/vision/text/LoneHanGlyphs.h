@@ -17,6 +17,9 @@ public:
     // What the mark is read again with barred.
     static const char* barredCharacters();
 
+    // Whether `c` is a Han, hiragana or katakana glyph (no sign, no prolonged-sound mark).
+    static bool isHanOrKanaGlyph(char32_t c);
+
     // `read`: the lone mark over `box` read again with those barred. Its glyph as a word over
     // `box` where that is one Han or kana glyph read surely, else nothing.
     static std::optional<RecognizedWord> glyphOf(const std::vector<RecognizedWord>& read, const PixelRect& box);

@@ -7,6 +7,7 @@
 #include "support/Text.h"
 #include "vision/text/ThaiLetters.h"
 #include "vision/text/ThaiStackedMarks.h"
+#include "vision/text/ThaiToneMarks.h"
 
 namespace kelvora {
 namespace {
@@ -16,9 +17,6 @@ std::optional<char32_t> letterDrawnLike(char32_t digit) {
     if (digit == 0x0E51) return 0x0E14;  // ๑, do dek
     return std::nullopt;
 }
-
-constexpr char32_t kMarksOfToneToTry[] = {0x0E31, 0x0E47, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B};
-bool isMarkOfToneToTry(char32_t c) { return c == 0x0E31 || (c >= 0x0E47 && c <= 0x0E4B); }
 
 bool isFigure(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0x0E50 && c <= 0x0E59); }
 
@@ -52,23 +50,10 @@ void ThaiDigitLetters::mend(std::vector<RecognizedWord>& label, const MarkedScri
     // changed label as it stands, or with one such mark swapped, whichever fits best.
     auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
     std::vector<RecognizedWord> best;
-    for (std::size_t w = 0; w < changed.size(); ++w)
-        for (std::size_t s = 0; s < changed[w].symbols.size(); ++s) {
-            const auto cps = text::codePoints(changed[w].symbols[s].text);
-            for (std::size_t k = 0; k < cps.size(); ++k) {
-                if (!isMarkOfToneToTry(cps[k])) continue;
-                for (const char32_t other : kMarksOfToneToTry) {
-                    if (other == cps[k]) continue;
-                    auto swapped = changed;
-                    auto mine = cps;
-                    mine[k] = other;
-                    swapped[w].symbols[s].text = text::fromCodePoints(mine);
-                    swapped[w].rejoinText();
-                    const auto swappedFit = MarkedScriptWords::dictionaryFit(swapped, isWord);
-                    if (swappedFit < fit) best = std::move(swapped), fit = swappedFit;
-                }
-            }
-        }
+    ThaiToneMarks::forEachSwap(changed, [&](std::vector<RecognizedWord>&& swapped) {
+        const auto swappedFit = MarkedScriptWords::dictionaryFit(swapped, isWord);
+        if (swappedFit < fit) best = std::move(swapped), fit = swappedFit;
+    });
     if (!best.empty()) changed = std::move(best);
     // Two characters fewer outside words, or none more and the letter taken into a word (the
     // engine's dictionary knows lone letters, and the letters before a digit may be one).

@@ -24,6 +24,19 @@ void ThaiToneMarks::mend(std::vector<RecognizedWord>& label, const MarkedScriptW
     std::vector<RecognizedWord> best;
     std::pair<std::size_t, std::size_t> bestFit = read;
     bool tied = false;
+    forEachSwap(label, [&](std::vector<RecognizedWord>&& changed) {
+        const auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
+        // Wholly words, or two characters fewer outside them: a word that only shifts the cut
+        // is no sign.
+        if (fit.first >= read.first || (fit.first > 0 && fit.first + 2 > read.first)) return;
+        if (!best.empty() && fit.first == bestFit.first) tied = true;
+        if (best.empty() || fit.first < bestFit.first) best = std::move(changed), bestFit = fit, tied = false;
+    });
+    if (!best.empty() && !tied) label = std::move(best);
+}
+
+void ThaiToneMarks::forEachSwap(const std::vector<RecognizedWord>& label,
+                                const std::function<void(std::vector<RecognizedWord>&&)>& take) {
     for (std::size_t w = 0; w < label.size(); ++w)
         for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
             const auto cps = text::codePoints(label[w].symbols[s].text);
@@ -36,16 +49,10 @@ void ThaiToneMarks::mend(std::vector<RecognizedWord>& label, const MarkedScriptW
                     mine[k] = other;
                     changed[w].symbols[s].text = text::fromCodePoints(mine);
                     changed[w].rejoinText();
-                    const auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
-                    // Wholly words, or two characters fewer outside them: a word that only
-                    // shifts the cut is no sign.
-                    if (fit.first >= read.first || (fit.first > 0 && fit.first + 2 > read.first)) continue;
-                    if (!best.empty() && fit.first == bestFit.first) tied = true;
-                    if (best.empty() || fit.first < bestFit.first) best = std::move(changed), bestFit = fit, tied = false;
+                    take(std::move(changed));
                 }
             }
         }
-    if (!best.empty() && !tied) label = std::move(best);
 }
 
 } // namespace kelvora

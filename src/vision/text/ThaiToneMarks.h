@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "vision/text/MarkedScriptWords.h"
@@ -16,6 +17,11 @@ public:
     // Changes at most one mark of `label`, and only where the change leaves no character outside
     // dictionary words (`isWord`), or at least two fewer, and no other change does as well.
     static void mend(std::vector<RecognizedWord>& label, const MarkedScriptWords::Dictionary& isWord);
+
+    // Hands `take` every reading of `label` with one such mark swapped for another, in the
+    // label's order.
+    static void forEachSwap(const std::vector<RecognizedWord>& label,
+                            const std::function<void(std::vector<RecognizedWord>&&)>& take);
 };
 
 } // namespace kelvora
