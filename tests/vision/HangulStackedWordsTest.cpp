@@ -32,6 +32,18 @@ TEST(HangulStackedWordsTest, JoinsTheRowsOfADisplayWordFoundApart) {
          {regionOfGlyphs({{453, 185, 50, 43}, {511, 182, 27, 48}, {545, 187, 52, 48}, {601, 182, 27, 57}}),
           regionOfGlyphs({{555, 242, 61, 34}})},
          {{453, 182, 175, 94}}},
+        // "금" alone at a large size: the tail "ㅁ" a band of ground under "그".
+        {"tailUnderLoneSyllable",
+         {regionOfGlyphs({{936, 406, 80, 42}}), regionOfGlyphs({{946, 458, 62, 32}})},
+         {{936, 406, 80, 84}}},
+        // Two lines of one syllable each: the pair stands twice as tall as wide.
+        {"linesOfOneSyllable",
+         {regionOfGlyphs({{100, 40, 44, 44}}), regionOfGlyphs({{102, 96, 40, 44}})},
+         {{100, 40, 44, 44}, {102, 96, 40, 44}}},
+        // An underline under a syllable.
+        {"underline",
+         {regionOfGlyphs({{100, 40, 80, 42}}), regionOfGlyphs({{100, 90, 80, 3}})},
+         {{100, 40, 80, 42}, {100, 90, 80, 3}}},
         // Two lines of a list set tight: each line is as tall as the other.
         {"tightLinesOfAList",
          {regionOfGlyphs({{100, 40, 38, 33}, {145, 38, 12, 36}, {170, 42, 46, 28}}),
@@ -79,6 +91,13 @@ TEST(HangulStackedWordsTest, ReadsDrawnDisplayWordsOfStackedSyllables) {
                                     {"\uB274\uC2A4", "display", "noto-serif-cjk-kr", 600, 108, 7, false},
                                     {"\uC54C\uB78C", "display", "noto-sans-cjk-kr", 600, 120, 7, false}}};
     EXPECT_EQ(testing::linesRead(spec), "'\uB274\uC2A4' '\uB274\uC2A4' '\uC54C\uB78C' ");
+}
+
+// A lone syllable whose tail the region finder found apart, at a short label's size.
+TEST(HangulStackedWordsTest, ReadsADrawnLoneSyllableWithItsTailApart) {
+    const testing::ScreenSpec spec{"hangul-lone-tail", {"ko-KR", "en-US"}, "light",
+                                   {{"\uAE08", "short", "noto-sans-cjk-kr", 700, 96, 7, false}}};
+    EXPECT_EQ(testing::linesRead(spec), "'\uAE08' ");
 }
 
 }  // namespace

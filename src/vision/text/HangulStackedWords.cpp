@@ -20,10 +20,28 @@ bool stackedRows(const TextRegion& upper, const TextRegion& lower) {
            20 * both.height <= 37 * std::max(a.height, b.height) && both.width <= 5 * both.height;
 }
 
+// A lone syllable whose tail stands under a flat vowel ("금": "그" over "ㅁ") at a large size: the
+// tail is narrower than the row above it and lies within its columns, the two make one square
+// cell, and the tail is shorter than that row but no underline.
+bool tailUnderSyllable(const TextRegion& upper, const TextRegion& lower) {
+    const PixelRect& a = upper.box;
+    const PixelRect& b = lower.box;
+    if (a.empty() || b.empty() || b.y < a.bottom()) return false;
+    const PixelRect both = a.united(b);
+    const int slack = std::max(2, a.width / 20);
+    const int gap = b.y - a.bottom();
+    // Two lines of one syllable each stand twice as tall as wide; a cell is square.
+    return b.x >= a.x - slack && b.right() <= a.right() + slack && b.width <= a.width && 6 * gap <= both.height &&
+           b.height <= a.height && 3 * b.height >= a.height && 4 * both.width >= 3 * both.height &&
+           4 * both.width <= 5 * both.height;
+}
+
 }  // namespace
 
 std::vector<TextRegion> HangulStackedWords::join(std::vector<TextRegion> regions) {
-    return StackedRegions::joinPairs(std::move(regions), stackedRows);
+    return StackedRegions::joinPairs(std::move(regions), [](const TextRegion& upper, const TextRegion& lower) {
+        return stackedRows(upper, lower) || tailUnderSyllable(upper, lower);
+    });
 }
 
 }  // namespace kelvora

@@ -12,7 +12,8 @@ namespace kelvora {
 class HangulStackedWords {
 public:
     // `regions` with each pair that stands one over the other across the same columns, nearly
-    // touching, whose lower row is the flat vowels' bars, joined into one region.
+    // touching, whose lower row is the flat vowels' bars, joined into one region; so is a lone
+    // syllable's tail found apart under the row of its lead and flat vowel ("금").
     static std::vector<TextRegion> join(std::vector<TextRegion> regions);
 };
 

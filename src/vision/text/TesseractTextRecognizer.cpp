@@ -63,6 +63,7 @@
 #include "vision/text/HangulBrackets.h"
 #include "vision/text/HangulCells.h"
 #include "vision/text/HangulDegreeUnits.h"
+#include "vision/text/HangulFigureUnits.h"
 #include "vision/text/HangulLatinRuns.h"
 #include "vision/text/HangulQuotes.h"
 #include "vision/text/HangulStackedWords.h"
@@ -2278,6 +2279,11 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         }
     if (profile.compoundGlyphs) ScriptReading::dropPartsReadBeforeHan(r.words, r.region.glyphs);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadGlyphsAfterDigits(pass, gray, r.region, profile, r.words);
+    if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph)
+        HangulFigureUnits::mend(r.words, r.region.glyphs, [&](const PixelRect& ink) {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+            return readMarkAlone(pass, gray, ink, r.region.glyphHeight, profile);
+        });
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
         HangulCells::rereadAsSyllables(r.words, r.region.glyphs, [&] {
             const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DrawnScreens.h"
+#include "vision/text/HangulFigureUnits.h"
+
+namespace kelvora {
+namespace {
+
+struct WonSymbol {
+    const char* text;
+    PixelRect box;
+};
+
+RecognizedWord wonWord(const std::vector<WonSymbol>& symbols) {
+    RecognizedWord w;
+    w.confidence = 0.9f;
+    for (const auto& s : symbols) w.symbols.emplace_back(s.text, s.box, 0.9f);
+    w.fitToSymbols();
+    return w;
+}
+
+// "39,800원" on a baseline at y = 80: digits 50 px tall and 30 wide, the comma below the baseline,
+// the syllable a 56 px cell.
+const std::vector<PixelRect> wonFigureInk = {{10, 30, 30, 50}, {44, 30, 30, 50}, {78, 70, 10, 18},
+                                          {92, 30, 30, 50}, {126, 30, 30, 50}, {160, 30, 30, 50}};
+std::vector<PixelRect> withWonCell(std::vector<PixelRect> ink, const PixelRect& cell) {
+    ink.push_back(cell);
+    return ink;
+}
+const std::vector<WonSymbol> wonFigureSymbols = {{"3", {10, 30, 30, 50}}, {"9", {44, 30, 30, 50}}, {",", {78, 70, 10, 18}},
+                                           {"8", {92, 30, 30, 50}}, {"0", {126, 30, 30, 50}}, {"0", {160, 30, 30, 50}}};
+std::vector<WonSymbol> withWonSymbols(std::vector<WonSymbol> s, const std::vector<WonSymbol>& more) {
+    s.insert(s.end(), more.begin(), more.end());
+    return s;
+}
+
+TEST(HangulFigureUnitsTest, FindsTheUnitCellAfterAGroupedFigure) {
+    struct Case {
+        const char* name;
+        std::vector<WonSymbol> read;
+        std::vector<PixelRect> ink;
+        bool found;
+        std::size_t firstSymbol;
+    };
+    const PixelRect cell{196, 26, 56, 56};
+    const Case cases[] = {
+        // The syllable read as a digit and a sign.
+        {"digitAndSign", withWonSymbols(wonFigureSymbols, {{"2", {196, 26, 30, 56}}, {"!", {232, 26, 12, 56}}}),
+         withWonCell(wonFigureInk, cell), true, 6},
+        // The syllable read as one wide digit.
+        {"oneDigit", withWonSymbols(wonFigureSymbols, {{"2", {196, 26, 56, 56}}}), withWonCell(wonFigureInk, cell), true, 6},
+        // The syllable read as such: nothing to mend.
+        {"readAsSyllable", withWonSymbols(wonFigureSymbols, {{"\uC6D0", {196, 26, 56, 56}}}), withWonCell(wonFigureInk, cell), false, 0},
+        // The last digit is as narrow as the others: a figure without a unit.
+        {"figureAlone", wonFigureSymbols, wonFigureInk, false, 0},
+        // A short mark after the digits ("%" of small type): no cell as tall as the digits.
+        {"lowMark", withWonSymbols(wonFigureSymbols, {{"o", {196, 50, 50, 30}}}), withWonCell(wonFigureInk, {196, 50, 50, 30}), false, 0},
+        // Letters before the digits: a code, not a figure.
+        {"codeLetters",
+         {{"A", {10, 30, 30, 50}}, {"9", {44, 30, 30, 50}}, {"8", {92, 30, 30, 50}}, {"2", {196, 26, 56, 56}}},
+         {{10, 30, 30, 50}, {44, 30, 30, 50}, {92, 30, 30, 50}, cell}, false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto cells = HangulFigureUnits::unitCells({wonWord(c.read)}, c.ink);
+        ASSERT_EQ(cells.size(), c.found ? 1u : 0u) << c.name;
+        if (!c.found) continue;
+        EXPECT_EQ(cells[0].firstSymbol, c.firstSymbol) << c.name;
+        EXPECT_EQ(cells[0].ink, cell) << c.name;
+    }
+}
+
+TEST(HangulFigureUnitsTest, CellTakesTheSyllableReadSurelyOnItsInk) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> cellRead;
+        std::string expected;
+    };
+    auto syllable = [](const char* text, float confidence) {
+        RecognizedWord w;
+        w.symbols.emplace_back(text, PixelRect{196, 26, 56, 56}, confidence);
+        w.fitToSymbols();
+        w.confidence = confidence;
+        return std::vector<RecognizedWord>{w};
+    };
+    const Case cases[] = {
+        {"sure", syllable("\uC6D0", 0.93f), "39,800\uC6D0"},
+        {"unsure", syllable("\uC6D0", 0.6f), "39,8002!"},
+        {"notASyllable", syllable("\u5186", 0.95f), "39,8002!"},
+        {"nothing", {}, "39,8002!"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words = {
+            wonWord(withWonSymbols(wonFigureSymbols, {{"2", {196, 26, 30, 56}}, {"!", {232, 26, 12, 56}}}))};
+        int asked = 0;
+        HangulFigureUnits::mend(words, withWonCell(wonFigureInk, {196, 26, 56, 56}), [&](const PixelRect& ink) {
+            ++asked;
+            EXPECT_EQ(ink, (PixelRect{196, 26, 56, 56})) << c.name;
+            return c.cellRead;
+        });
+        EXPECT_EQ(asked, 1) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+}
+
+TEST(HangulFigureUnitsTest, ReadsADrawnAmountInWon) {
+    const testing::ScreenSpec spec{"hangul-figure-units", {"ko-KR", "en-US"}, "light",
+                                   {{"39,800\uC6D0", "number", "noto-sans-cjk-kr", 700, 80, 7, false}}};
+    EXPECT_EQ(testing::linesRead(spec), "'39,800\uC6D0' ");
+}
+
+}  // namespace
+}  // namespace kelvora
