@@ -106,6 +106,46 @@ const Art curledChoChang = {
     "...####.....####..", "...####.....####..", "....####...####...", "......#######.....",
 };
 
+// Cho chang's stem jogs left under its top and back out; kho khai's runs straight. Drawn 20
+// rows tall in the three faces.
+const Art plainChoChang = {
+    "#####.......###", "######......###", "#######.....###", "....###....####", "....###..#####.",
+    "...####..####..", "...###....####.", "..###......####", ".####......####", ".###........###",
+    ".###........###", ".###........###", ".###........###", ".###........###", ".###.......####",
+    ".###.......####", ".####.....####.", "..############.", "...##########..", "....#######....",
+};
+const Art plainKhoKhai = {
+    "#####.......###", "######......###", "#######.....###", "....###.....###", "....###.....###",
+    "...####.....###", "...###......###", "..###.......###", ".####.......###", ".###........###",
+    ".###........###", ".###........###", ".###........###", ".###........###", ".###.......####",
+    ".###.......####", ".####.....####.", "..############.", "...##########..", "....#######....",
+};
+const Art boldLoopedChoChang = {
+    "..#####......###.", ".#######.....###.", "###...##.....###.", "##....###....###.", "###...###...####.",
+    ".#######...####..", "..######...####..", "....####....####.", "....###......####", "...###........###",
+    "..####........###", "..###.........###", "..###.........###", "..###.........###", "..###........####",
+    "..####.......####", "...###......####.", "...#############.", "....###########..", "......#######....",
+};
+const Art boldLoopedKhoKhai = {
+    "..#####......###", ".#######.....###", "###...##.....###", "##....###....###", "###...###....###",
+    ".#######.....###", "..######.....###", "....####.....###", "....###......###", "...###.......###",
+    "..####.......###", "..###........###", "..###........###", "..###........###", "..###........###",
+    "..####.......###", "..####......####", "...############.", "....##########..", "......#######...",
+};
+const Art serifKhoKhai = {
+    "...#####......##", ".########....###", "##.....###...###", "#####...##...###", "###.##..###..###",
+    "##...#..###..###", "##..##..##...###", ".####..###...###", "......####...###", ".....####....###",
+    "....####.....###", "....###......###", "....###......###", "....###......###", "....###......###",
+    "....###......###", "....###......###", "....###.....####", ".....##########.", "......########..",
+};
+// A stem that leans left the whole way down, and does not come back out.
+const Art leaningStem = {
+    "....#####......###", "...#######.....###", "..###...##....###.", "..##....###...###.", "..###...###..###..",
+    "...#######..###...", "....######..###...", "......####..###...", "......###...###...", ".....###....###...",
+    "....####....###...", "....###.....###...", "....###.....###...", "....###.....###...", "....###.....###...",
+    "....####....###...", ".....###...###....", ".....##########....", "......########.....", "........####......",
+};
+
 ThaiLetterShapes::Points pointsOf(const Art& art, int x0, int y0) {
     ThaiLetterShapes::Points points;
     for (std::size_t r = 0; r < art.size(); ++r)
@@ -154,6 +194,29 @@ TEST(ThaiLetterShapesTest, TellsSoSoFromChoChangByTheStrokesAtItsTop) {
     }
 }
 
+TEST(ThaiLetterShapesTest, TellsChoChangFromKhoKhaiByTheJogInItsStem) {
+    struct Case {
+        const char* name;
+        Art art;
+        bool choChang;
+    };
+    const std::vector<Case> cases = {
+        {"cho chang, loopless", plainChoChang, true},
+        {"cho chang, looped bold", boldLoopedChoChang, true},
+        {"cho chang, looped", choChang, true},
+        {"cho chang, serif", serifChoChang, true},
+        {"kho khai, loopless", plainKhoKhai, false},
+        {"kho khai, looped bold", boldLoopedKhoKhai, false},
+        {"kho khai, serif", serifKhoKhai, false},
+        {"a stem leaning left all the way", leaningStem, false},
+        {"too small to tell", {"#..#", "#..#", "####"}, false},
+    };
+    for (const auto& c : cases) {
+        const auto points = pointsOf(c.art, 5, 7);
+        EXPECT_EQ(ThaiLetterShapes::drawnAsChoChang(points, boxOfPoints(points)), c.choChang) << c.name;
+    }
+}
+
 TEST(ThaiLetterShapesTest, TellsMaiMalaiFromMaiMuanByTheLoopAtItsTop) {
     struct Case {
         const char* name;
@@ -185,7 +248,8 @@ PixPtr lineOf(const std::vector<const Art*>& letters) {
 }
 
 TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDrawnSo) {
-    const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07", chang = "\u0E0A", so = "\u0E0B";
+    const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07", chang = "\u0E0A", so = "\u0E0B",
+                      khai = "\u0E02";
     // The letters' boxes as the engine gives them: `shift` px off their ink.
     auto wordOf = [](const std::vector<std::string>& symbols, const std::vector<int>& widths, int shift) {
         RecognizedWord w;
@@ -213,6 +277,8 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"o ang stays", {&loopedOAng, &plainOAng}, {oAng, oAng}, 0, oAng + oAng},
         {"so so read as cho chang", {&soSo, &loopedOAng}, {chang, oAng}, 0, so + oAng},
         {"cho chang stays", {&choChang, &loopedOAng}, {chang, oAng}, 0, chang + oAng},
+        {"cho chang read as kho khai", {&loopedOAng, &plainChoChang}, {oAng, khai}, 0, oAng + chang},
+        {"kho khai stays", {&loopedOAng, &plainKhoKhai}, {oAng, khai}, 0, oAng + khai},
         // A letter read out of another's ink: which piece is whose cannot be told.
         {"more letters read than the ink holds", {&loopedChoChan, &loopedOAng}, {oAng, oAng, oAng}, 0, oAng + oAng + oAng},
     };

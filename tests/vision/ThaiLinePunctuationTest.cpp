@@ -103,6 +103,84 @@ TEST(ThaiLinePunctuationTest, ReadsAMiddleDotOrADashLeftBetweenTwoWords) {
     EXPECT_EQ(textOf(after), ko + no);
 }
 
+TEST(ThaiLinePunctuationTest, TakesADashSetApartAfterAFigureOutOfTheFigureWord) {
+    // "ก 4 – ก": letters 30 px tall (middle at y = 55), the figure at x = 40, a dash after it.
+    const PixelRect a{10, 40, 20, 30}, four{40, 40, 18, 30}, b{120, 40, 20, 30};
+    struct Case {
+        const char* name;
+        PixelRect dash;
+        std::vector<std::pair<std::string, PixelRect>> figureWord;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // The engine's hyphen box strays off the dash's ink.
+        {"en dash read as a hyphen", {72, 53, 28, 4}, {{"4", four}, {"-", {62, 50, 26, 8}}}, ko + " 4 \u2013 " + ko},
+        {"its box over the dash", {72, 53, 28, 4}, {{"4", four}, {"-", {72, 52, 28, 6}}}, ko + " 4 \u2013 " + ko},
+        {"em dash", {66, 53, 46, 4}, {{"4", four}, {"-", {66, 52, 12, 6}}}, ko + " 4 \u2014 " + ko},
+        // A looped face draws the dash thicker; the figure's box falls on the dash as well.
+        {"a thick dash, both boxes on it", {72, 51, 24, 8}, {{"4", {72, 52, 2, 6}}, {"-", {74, 52, 6, 6}}}, ko + " 4 \u2013 " + ko},
+        // A hyphen's length is a hyphen's.
+        {"a hyphen", {62, 53, 12, 4}, {{"4", four}, {"-", {62, 52, 12, 6}}}, ko + " 4- " + ko},
+        {"after a letter", {72, 53, 28, 4}, {{no, four}, {"-", {72, 52, 28, 6}}}, ko + " " + no + "- " + ko},
+    };
+    for (const auto& k : cases) {
+        std::vector<RecognizedWord> label{thaiWord({{ko, a}}), thaiWord(k.figureWord), thaiWord({{ko, b}})};
+        ThaiLinePunctuation::restoreSeparators(label, {a, four, k.dash, b});
+        EXPECT_EQ(textOf(label), k.expected) << k.name;
+        if (label.size() == 4) {
+            EXPECT_EQ(label[1].box.x, four.x) << k.name;
+        }
+    }
+}
+
+// One word a piece of `pieces`, each symbol a code point's UTF-8 given in `symbols`.
+std::vector<RecognizedWord> labelOf(const std::vector<std::vector<std::string>>& pieces) {
+    std::vector<RecognizedWord> label;
+    int x = 0;
+    for (const auto& symbols : pieces) {
+        RecognizedWord w;
+        for (const auto& s : symbols) {
+            w.symbols.push_back({s, {x, 10, 10, 20}, 0.9f});
+            w.box = w.box.united(w.symbols.back().box);
+            x += 12;
+        }
+        w.rejoinText();
+        label.push_back(w);
+        x += 10;
+    }
+    return label;
+}
+
+std::string joinedText(const std::vector<RecognizedWord>& label) {
+    std::string t;
+    for (const auto& w : label) t += (t.empty() ? "" : " ") + w.text;
+    return t;
+}
+
+TEST(ThaiLinePunctuationTest, PairsAStraightQuoteWithTheCurlyOneOnTheOtherSide) {
+    const std::string run = "\u0E27\u0E34\u0E48\u0E07", mor = "\u0E21", open = "\u201C", close = "\u201D";
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> read;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"opening read straight", {{"\"", run, mor, close}}, open + run + mor + close},
+        {"closing read straight", {{open, run, mor, "\""}}, open + run + mor + close},
+        {"its own word before the Thai words", {{"\""}, {run, mor, close}, {mor}}, open + " " + run + mor + close + " " + mor},
+        {"both straight: no side to go by", {{"\"", run, "\""}}, "\"" + run + "\""},
+        {"no Thai beside it", {{"\"", "A", "B", close}}, "\"AB" + close},
+        // The straight quote then closes a quote of its own.
+        {"an opening quote between", {{"\"", run, open, mor, close}}, "\"" + run + open + mor + close},
+        {"curly quotes stay", {{open, run, close}}, open + run + close},
+    };
+    for (const auto& c : cases) {
+        auto label = labelOf(c.read);
+        ThaiLinePunctuation::pairStraightQuotes(label);
+        EXPECT_EQ(joinedText(label), c.expected) << c.name;
+    }
+}
+
 } // namespace punctuation
 } // namespace
 } // namespace kelvora

@@ -118,6 +118,7 @@
 #include "vision/text/ThaiLatinWords.h"
 #include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLinePunctuation.h"
+#include "vision/text/ThaiLookalikeLetters.h"
 #include "vision/text/ThaiMarkedLatin.h"
 #include "vision/text/ThaiMarkPlaces.h"
 #include "vision/text/ThaiSaraAm.h"
@@ -2633,6 +2634,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiSaraAm::restore(label, gray);
             if (!key && profile.thaiWords) ThaiDigitLetters::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiToneMarks::mend(label, dictionaryOf(pass.api));
+            if (!key && profile.thaiWords) ThaiLookalikeLetters::mend(label, dictionaryOf(pass.api));
+            if (!key && profile.thaiWords) ThaiLinePunctuation::pairStraightQuotes(label);
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "support/Text.h"
@@ -15,7 +16,8 @@
 namespace kelvora {
 namespace {
 
-constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44, kChoChang = 0x0E0A, kSoSo = 0x0E0B;
+constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44, kChoChang = 0x0E0A, kSoSo = 0x0E0B,
+                 kKhoKhai = 0x0E02;
 
 // The leftmost and rightmost ink of each row of `piece`, top to bottom (INT_MAX, INT_MIN where
 // a row holds none).
@@ -105,6 +107,40 @@ bool ThaiLetterShapes::drawnAsSoSo(const Points& piece, const PixelRect& box) {
     return false;
 }
 
+bool ThaiLetterShapes::drawnAsChoChang(const Points& piece, const PixelRect& box) {
+    if (box.height < 12 || box.width < 8 || box.width > 1.3 * box.height) return false;
+    const int w = box.width, h = box.height;
+    std::vector<std::uint8_t> ink(static_cast<std::size_t>(box.area()), 0);
+    for (const auto& [x, y] : piece) ink[static_cast<std::size_t>((y - box.y) * w + x - box.x)] = 1;
+    // The middle of the stroke that holds each row's right end, in the letter's right half.
+    const auto stemAt = [&](int y) -> std::optional<double> {
+        int r = w - 1;
+        while (r >= w / 2 && !ink[static_cast<std::size_t>(y * w + r)]) --r;
+        if (r < w / 2) return std::nullopt;
+        int l = r;
+        while (l > 0 && ink[static_cast<std::size_t>(y * w + l - 1)]) --l;
+        return 0.5 * (l + r);
+    };
+    const auto meanOver = [&](int from, int to) -> std::optional<double> {
+        double sum = 0;
+        int n = 0;
+        for (int y = from; y < to; ++y)
+            if (const auto c = stemAt(y)) sum += *c, ++n;
+        if (n == 0) return std::nullopt;
+        return sum / n;
+    };
+    const int topEnd = std::max(2, static_cast<int>(0.15 * h)), jogEnd = static_cast<int>(0.45 * h),
+              midEnd = static_cast<int>(0.75 * h);
+    double jog = w;
+    for (int y = topEnd; y < jogEnd; ++y)
+        if (const auto c = stemAt(y)) jog = std::min(jog, *c);
+    const auto top = meanOver(0, topEnd), mid = meanOver(jogEnd, midEnd);
+    if (!top || !mid) return false;
+    // In, under the top, by about a stroke's width, and out again below (a stem that only
+    // leans does not come back).
+    return *top - jog >= std::max(1.25, 0.07 * w) && *mid - jog >= 0.5;
+}
+
 bool ThaiLetterShapes::drawnAsChoChan(const Points& piece, const PixelRect& box) {
     if (box.height < 10 || box.width < 8 || box.width > 1.4 * box.height) return false;
     const auto rows = rowSpans(piece, box);
@@ -169,6 +205,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                 cps[0] = kChoChan;
             } else if (cps[0] == kChoChang && drawnAsSoSo(pieces[k], boxes[k])) {
                 cps[0] = kSoSo;
+            } else if (cps[0] == kKhoKhai && drawnAsChoChang(pieces[k], boxes[k])) {
+                cps[0] = kChoChang;
             } else if (cps[0] == kMaiMuan && isWord && drawnAsMaiMalai(pieces[k], boxes[k])) {
                 const auto before = MarkedScriptWords::dictionaryFit(words, isWord);
                 const std::string read = s.text;

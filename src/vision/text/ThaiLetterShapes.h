@@ -30,16 +30,21 @@ public:
     // rising from its loop between the two, so that three strokes stand at its top.
     static bool drawnAsSoSo(const Points& piece, const PixelRect& box);
 
+    // Whether `piece` (its points, boxed by `box`), read as kho khai, is drawn as cho chang: both
+    // hang a loop at the top left and run a stem up the right, and cho chang's stem jogs left
+    // under its top and back out again, where kho khai's runs straight.
+    static bool drawnAsChoChang(const Points& piece, const PixelRect& box);
+
     // Whether `piece` (its points, boxed by `box`), read as sara ai mai muan, is drawn as mai
     // malai: in a face that loops the vowel's foot, mai muan curls its top back into a closed
     // loop, mai malai's tail stays open.
     static bool drawnAsMaiMalai(const Points& piece, const PixelRect& box);
 
     // Each o ang of `words` whose piece of ink in `gray` (8 bits per pixel, the screenshot) is
-    // drawn as cho chan is read so, and each cho chang drawn as so so. Each sara ai mai muan
-    // drawn as mai malai is read so where the words then leave fewer letters outside the words
-    // `isWord` knows: a thin face breaks mai muan's loop off its stroke at small sizes, and the
-    // ink alone does not tell it.
+    // drawn as cho chan is read so, each cho chang drawn as so so, and each kho khai drawn as
+    // cho chang. Each sara ai mai muan drawn as mai malai is read so where the words then leave
+    // fewer letters outside the words `isWord` knows: a thin face breaks mai muan's loop off its
+    // stroke at small sizes, and the ink alone does not tell it.
     static void readFromInk(std::vector<RecognizedWord>& words, Pix* gray, const MarkedScriptWords::Dictionary& isWord = {});
 };
 

@@ -55,6 +55,64 @@ void readAsDot(std::vector<RecognizedWord>& label, const PixelRect& g, double h)
     }
 }
 
+bool isLoneFigure(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && ((cps[0] >= '0' && cps[0] <= '9') || (cps[0] >= 0x0E50 && cps[0] <= 0x0E59));
+}
+
+// A dash set apart after a figure ("บทที่ 4 – อดีตกาล") is read as a hyphen ending the figure's
+// word, the figure's box and the hyphen's both on the dash's ink; the dash `g` (drawn as
+// `sign`) in such a word's box becomes a word of its own, and the figure takes the ink before
+// it that nothing read covers.
+bool splitDashFromFigure(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, const PixelRect& g,
+                         const std::string& sign) {
+    const auto covered = [&](const PixelRect& ink) {
+        return std::any_of(label.begin(), label.end(), [&](const RecognizedWord& w) {
+            return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                return 3 * (std::min(s.box.right(), ink.right()) - std::max(s.box.x, ink.x)) > ink.width;
+            });
+        });
+    };
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        auto& w = label[k];
+        const std::size_t n = w.symbols.size();
+        if (n < 2 || !isLoneFigure(w.symbols[n - 2].text)) continue;
+        const std::string& last = w.symbols[n - 1].text;
+        if (last != "-" && last != "\u2013" && last != "\u2014") continue;
+        if (w.box.right() <= g.x || w.box.x >= g.right()) continue;
+        PixelRect figure = w.symbols[n - 2].box;
+        if (figure.centerX() >= g.x) {
+            // The figure's own ink: the nearest piece before the dash as tall as a figure.
+            const PixelRect* before = nullptr;
+            for (const auto& o : glyphs)
+                if (o.right() <= g.x + 1 && o.height >= 2 * g.height && o.height >= g.width / 2 &&
+                    (!before || o.right() > before->right()))
+                    before = &o;
+            if (!before || covered(*before)) return false;
+            figure = *before;
+        }
+        RecognizedWord dash;
+        dash.symbols.push_back({sign, g, w.symbols[n - 1].confidence});
+        dash.confidence = w.confidence;
+        dash.line = w.line;
+        dash.fitToSymbols();
+        w.symbols.pop_back();
+        w.symbols.back().box = figure;
+        w.fitToSymbols();
+        label.insert(label.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(dash));
+        return true;
+    }
+    return false;
+}
+
+constexpr const char* kStraightQuote = "\"";
+constexpr const char* kOpeningQuote = "\u201C";
+constexpr const char* kClosingQuote = "\u201D";
+
+struct QuoteAt {
+    std::size_t word, symbol;
+};
+
 } // namespace
 
 void ThaiLinePunctuation::restoreClosingStop(std::vector<RecognizedWord>& label, Pix* gray) {
@@ -109,6 +167,10 @@ void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, 
         if (std::abs(g.centerY() - *middle) > 0.15 * h) continue;
         std::string sign;
         const double length = g.width / h;
+        // Thicker in a looped face than a dash between words is taken for.
+        if (g.height <= 0.3 * h && g.width >= 2.5 * g.height && length >= 0.65 && length <= 2.6 &&
+            splitDashFromFigure(label, glyphs, g, length <= 1.35 ? "\u2013" : "\u2014"))
+            continue;
         if (g.height <= 0.4 * h && g.height >= 0.1 * h && g.width <= 0.4 * h && roundish(g))
             sign = "·";
         else if (g.height <= 0.22 * h && g.width >= 2.5 * g.height && length >= 0.35 && length <= 2.6)
@@ -139,6 +201,34 @@ void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, 
         w.fitToSymbols();
         label.insert(label.begin() + static_cast<std::ptrdiff_t>(left) + 1, std::move(w));
     }
+}
+
+void ThaiLinePunctuation::pairStraightQuotes(std::vector<RecognizedWord>& label) {
+    std::vector<QuoteAt> order;
+    for (std::size_t w = 0; w < label.size(); ++w)
+        for (std::size_t s = 0; s < label[w].symbols.size(); ++s) order.push_back({w, s});
+    const auto textAt = [&](std::size_t k) -> std::string& { return label[order[k].word].symbols[order[k].symbol].text; };
+    // The curly quote nearest `k` that way, "" for none.
+    const auto nearestCurly = [&](std::size_t k, bool after) -> std::string {
+        for (std::size_t j = k; after ? j + 1 < order.size() : j > 0;) {
+            j = after ? j + 1 : j - 1;
+            if (textAt(j) == kOpeningQuote || textAt(j) == kClosingQuote) return textAt(j);
+        }
+        return {};
+    };
+    bool changed = false;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (textAt(k) != kStraightQuote) continue;
+        const bool opensThai = k + 1 < order.size() && hasThaiLetter(textAt(k + 1));
+        const bool closesThai = k > 0 && hasThaiLetter(textAt(k - 1));
+        // Where it stands between two Thai letters its side is the curly quotes' to tell.
+        if (opensThai && nearestCurly(k, true) == kClosingQuote && nearestCurly(k, false) != kOpeningQuote)
+            textAt(k) = kOpeningQuote, changed = true;
+        else if (closesThai && nearestCurly(k, false) == kOpeningQuote && nearestCurly(k, true) != kClosingQuote)
+            textAt(k) = kClosingQuote, changed = true;
+    }
+    if (changed)
+        for (auto& w : label) w.rejoinText();
 }
 
 } // namespace kelvora

@@ -23,8 +23,16 @@ public:
     // of whose symbols covers it, and is drawn as a middle dot (small, at the letters' middle) or
     // a dash (flat, at their middle; a hyphen, an en or an em dash by its length) becomes a
     // word of its own there. A word between two others read over such a dot alone as a sign
-    // it resembles (an asterisk, a quote) becomes the dot.
+    // it resembles (an asterisk, a quote) becomes the dot. A dash longer than a hyphen read as a
+    // hyphen ending a figure's word ("4-") becomes a word of its own after the figure.
     static void restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+
+    // The line model reads a curly double quote at a Thai word's side as a straight one now and
+    // then ("“วิ่ง…”" as "\"วิ่ง…”"), and seldom both of a pair alike. A straight double quote of
+    // `label` (its words left to right) that opens a Thai word, with a closing curly quote after
+    // it and no opening one between, is the opening curly quote; one that closes a Thai word
+    // after an opening curly quote with no closing one between is the closing quote.
+    static void pairStraightQuotes(std::vector<RecognizedWord>& label);
 };
 
 } // namespace kelvora

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/MarkedScriptWords.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// A loopless face gives ngo ngu a flat top across, so that its ink is cho chan's but for a
+// curl the line model misses at small sizes ("ตกลง" as "ตกลจ", "โอนเงิน" as "โอนเจิน"). The
+// ink does not tell them apart; the words do.
+class ThaiLookalikeLetters {
+public:
+    // Swaps one such letter of `label` for the other where that alone leaves no character
+    // outside dictionary words (`isWord`), or at least two fewer, and no other swap does as well.
+    static void mend(std::vector<RecognizedWord>& label, const MarkedScriptWords::Dictionary& isWord);
+};
+
+} // namespace kelvora

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/EngineWords.h"
+#include "vision/text/ThaiLookalikeLetters.h"
+
+namespace kelvora {
+namespace {
+namespace lookalikes {
+
+const std::string to = "\u0E15", ko = "\u0E01", lo = "\u0E25", jo = "\u0E08", ngo = "\u0E07", saraO = "\u0E42",
+                  oAng = "\u0E2D", no = "\u0E19", saraE = "\u0E40", saraI = "\u0E34", saraAa = "\u0E32";
+
+using testing::knowing;
+
+TEST(ThaiLookalikeLettersTest, TakesNgoNguForChoChanOrBackWhereTheLabelThenReadsWords) {
+    const std::string agree = to + ko + lo + ngo, transfer = saraO + oAng + no, money = saraE + ngo + saraI + no;
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        std::set<std::string> words;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"ngo ngu read as cho chan", {to, ko, lo, jo}, {agree}, agree},
+        {"inside a run of words", {saraO, oAng, no, saraE, jo, saraI, no}, {transfer, money}, transfer + money},
+        {"cho chan read as ngo ngu", {ngo, saraAa, ko}, {jo + saraAa + ko}, jo + saraAa + ko},
+        {"a word as read", {to, ko, lo, jo}, {agree, to + ko + lo + jo}, to + ko + lo + jo},
+        // Two letters, either swap reads the label as a word: which one was misread is not told.
+        {"two swaps fit alike", {jo, saraAa, jo}, {ngo + saraAa + jo, jo + saraAa + ngo}, jo + saraAa + jo},
+        {"no word either way", {to, ko, lo, jo}, {transfer}, to + ko + lo + jo},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{testing::cellWord(c.read)};
+        ThaiLookalikeLetters::mend(label, knowing(c.words));
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
+} // namespace lookalikes
+} // namespace
+} // namespace kelvora
