@@ -42,9 +42,6 @@ const std::string jarin = "\u062C\u0627\u0631\u064D", jar = "\u062C\u0627\u0631"
 const std::string thalatha = "\u062B\u0644\u0627\u062B\u0627\u0621", thalath = "\u062B\u0644\u0627\u062B";
 const std::string tashghil = "\u062A\u0634\u063A\u064A\u0644";
 const std::string takfi = "\u062A\u0643\u0641\u064A";
-// Known both ways: a hamza over an alif ends one, the doubled mark the other.
-const std::string ibda = "\u0627\u0628\u062F\u0623", ibdaBare = "\u0627\u0628\u062F\u0627";
-const std::string abadan = "\u0623\u0628\u062F\u064B\u0627", abada = "\u0623\u0628\u062F\u0627", abdaa = "\u0623\u0628\u062F\u0623";
 const std::string rasail = "\u0627\u0644\u0631\u0633\u0627\u0626\u0644", daqaiq = "\u062F\u0642\u0627\u0626\u0642";
 
 // The doubled mark over or under a word's end comes back on its letter, in every face and size,
@@ -55,7 +52,7 @@ TEST_P(ArabicTanwinTest, RestoresTheDoubledMarkTheInkShows) {
     const auto d = testing::drawnArabicLabel("tanwin", c.drawnText, c.face, c.size, c.weight);
     ASSERT_TRUE(d.gray);
     std::vector<RecognizedWord> label{tanwinReading(c.read, d.box)};
-    const std::set<std::string> known{yawma, taqriba, jar, thalatha, thalath, tashghil, rasail, daqaiq, takfi, ibda, ibdaBare, abada, abdaa};
+    const std::set<std::string> known{yawma, taqriba, jar, thalatha, thalath, tashghil, rasail, daqaiq, takfi};
     ArabicTanwin::restore(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     EXPECT_EQ(label[0].text, c.expected);
 }
@@ -64,11 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
     Tanwin, ArabicTanwinTest,
     ::testing::Values(
         TanwinCase{"fathatanSans", "noto-sans-arabic", 30, 400, yawman, yawma, yawman},
-        // A hamza over a final alif is no doubled mark: the word takes its hamza back.
-        TanwinCase{"hamzaOverFinalAlifSans", "noto-sans-arabic", 36, 400, ibda, ibdaBare, ibda},
-        TanwinCase{"hamzaOverFinalAlifKufi", "noto-kufi-arabic", 40, 400, ibda, ibdaBare, ibda},
-        TanwinCase{"fathatanBesideAHamzaWord", "noto-sans-arabic", 36, 400, abadan, abada, abadan},
-        TanwinCase{"fathatanBesideAHamzaWordNaskh", "noto-naskh-arabic", 48, 400, abadan, abada, abadan},
         TanwinCase{"fathatanNaskhSmall", "noto-naskh-arabic", 30, 400, yawman, yawma, yawman},
         TanwinCase{"fathatanNaskhLarge", "noto-naskh-arabic", 60, 400, taqriban, taqriba, taqriban},
         // Heavy type runs the two strokes into one piece.

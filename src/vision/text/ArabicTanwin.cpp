@@ -53,19 +53,6 @@ bool dotsUnderEnd(const RecognizedWord& w, const std::vector<std::size_t>& lette
     return false;
 }
 
-// Whether `mark` stands on the top of the word's last letter, an alif apart at its left end
-// (`end`): the leftmost letter there is a tall thin stroke, the mark's middle over it.
-bool hamzaOverAlif(const std::vector<ArabicIndicDigits::Mark>& marks, double h, const PixelRect& end, const PixelRect& mark) {
-    const PixelRect* alif = nullptr;
-    for (const auto& m : marks)
-        for (const auto& p : m.pieces)
-            if (p.centerX() >= end.x && p.centerX() < end.right() && p.height >= 0.3 * h && (!alif || p.x < alif->x))
-                alif = &p;
-    if (!alif || alif->height < 0.6 * h || alif->width > 0.3 * h) return false;
-    const double slack = 0.1 * h;
-    return mark.centerX() >= alif->x - slack && mark.centerX() <= alif->right() + slack && mark.bottom() <= alif->y + 0.25 * h;
-}
-
 std::u32string withoutVowelMarks(const std::u32string& s) {
     std::u32string out;
     for (char32_t c : s)
@@ -141,15 +128,6 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
             w.symbols.erase(std::remove_if(w.symbols.begin() + static_cast<std::ptrdiff_t>(on) + 1, w.symbols.end(),
                                            [](const RecognizedSymbol& s) { return withoutVowelMarks(text::codePoints(s.text)).empty(); }),
                             w.symbols.end());
-            w.rejoinText();
-            continue;
-        }
-        // A known word ending in a hamza over an alif ("ابدأ"): a mark over the alif's own
-        // stroke is its hamza, where the doubled one stands over the letter before.
-        auto withHamza = bare;
-        withHamza.back() = 0x0623;
-        if (last == std::u32string(1, 0x0627) && isWord(text::fromCodePoints(withHamza)) && hamzaOverAlif(marks, h, end, *found)) {
-            w.symbols[on].text = text::fromCodePoints(std::u32string(1, 0x0623));
             w.rejoinText();
             continue;
         }
