@@ -42,6 +42,9 @@ const std::string qabla = "\u0642\u0628\u0644", qila = "\u0642\u064A\u0644";
 const std::string yasil = "\u064A\u0635\u0644", basil = "\u0628\u0635\u0644";
 // Cut at the gap after reh, its dots under the line confused too.
 const std::string yurja = "\u064A\u0631\u062C\u0649", barHa = "\u0628\u0631 \u062D\u0649", barr = "\u0628\u0631";
+// Known both: a final yeh's two dots under its tail, or none (alif maqsura).
+const std::string tahy = "\u0627\u0644\u0637\u0647\u064A", tahyMaqsura = "\u0627\u0644\u0637\u0647\u0649";
+const std::string fi = "\u0641\u064A", fiMaqsura = "\u0641\u0649";
 // A medial ghain read as a feh: the same dot over a like loop.
 const std::string ghainWord = "\u062A\u0634\u063A\u064A\u0644", fehWord = "\u062A\u0634\u0641\u064A\u0644";
 
@@ -75,7 +78,7 @@ TEST_P(ArabicDotsMendTest, MendsTheWordTheInksDotsTell) {
     ASSERT_TRUE(d.gray);
     auto label = dotsReading(c.read, d.box);
     const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa, qabla,
-                                      qila, yurja, barr, ghainWord, yasil, basil};
+                                      qila, yurja, barr, ghainWord, yasil, basil, tahy, tahyMaqsura, fi, fiMaqsura};
     ArabicDots::mend(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     std::string out;
     for (const auto& w : label) out += (out.empty() ? "" : " ") + w.text;
@@ -112,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DotsMendCase{"wordCutAfterRehNaskh", "noto-naskh-arabic", 48, yurja, barHa, yurja},
                       DotsMendCase{"twoWordsTheInksDotsKeep", "noto-naskh-arabic", 48, barHa, barHa, barHa},
                       DotsMendCase{"ghainReadAsFeh", "noto-sans-arabic", 36, ghainWord, fehWord, ghainWord},
-                      DotsMendCase{"ghainReadAsFehKufi", "noto-kufi-arabic", 40, ghainWord, fehWord, ghainWord}),
+                      DotsMendCase{"ghainReadAsFehKufi", "noto-kufi-arabic", 40, ghainWord, fehWord, ghainWord},
+                      // A final yeh read without its dots gets them back; one read with them keeps them.
+                      DotsMendCase{"finalYehReadAsMaqsura", "noto-sans-arabic", 36, tahy, tahyMaqsura, tahy},
+                      DotsMendCase{"finalYehReadAsMaqsuraNaskh", "noto-naskh-arabic", 48, tahy, tahyMaqsura, tahy},
+                      DotsMendCase{"finalYehReadAsMaqsuraKufi", "noto-kufi-arabic", 40, tahy, tahyMaqsura, tahy},
+                      DotsMendCase{"finalYehAsDrawn", "noto-kufi-arabic", 40, fi, fi, fi}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -49,13 +49,15 @@ const std::vector<std::u32string>& lookAlikes() {
     return groups;
 }
 
-// The other letters of every group that holds `c`.
+// The other letters of every group that holds `c`. An alif maqsura is a final yeh whose dots
+// the engine missed; the other way round the ink's dots would only be guessed lost.
 std::u32string alternativesOf(char32_t c) {
     std::u32string others;
     for (const auto& g : lookAlikes())
         if (g.find(c) != std::u32string::npos)
             for (char32_t o : g)
                 if (o != c && others.find(o) == std::u32string::npos) others += o;
+    if (c == 0x0649) others += 0x064A;
     return others;
 }
 

@@ -40,7 +40,8 @@ public:
     // Whether `text` is made of combining marks only (a Thai vowel or tone mark read alone).
     static bool isOnlyMarks(const std::string& text);
 
-    // The glyphs the engine takes `c` for or `c` for them (a dot more or less); empty for none.
+    // The glyphs the engine takes `c` for or `c` for them (a dot more or less; an alif maqsura
+    // for a yeh only); empty for none.
     static std::u32string lookAlikesOf(char32_t c);
 
     // True when `words` hold a Thai or Arabic letter.

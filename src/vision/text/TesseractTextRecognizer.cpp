@@ -25,6 +25,7 @@
 #include "vision/text/Apostrophes.h"
 #include "vision/text/ArabicDots.h"
 #include "vision/text/ArabicDottedLetters.h"
+#include "vision/text/ArabicDoubtedWords.h"
 #include "vision/text/ArabicFigureUnits.h"
 #include "vision/text/ArabicHeavyWords.h"
 #include "vision/text/ArabicIndicDigits.h"
@@ -1274,6 +1275,19 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
         if (score > best && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = score;
         if (!doubtful(words)) break;
     }
+    if (profile.spacedMarkedWords && ArabicDoubtedWords::unread(words, isWord))
+        if (auto known = ArabicDoubtedWords::knownReading(words, region, gray, isWord, [&] {
+                const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+                std::vector<std::vector<Word>> readings;
+                ScriptProfile scaled = profile;
+                scaled.glyphHeight = height > 34 ? 28.0 : 44.0;
+                const auto again = prepareRegion(gray, region, scaled);
+                for (const Crop* c : {&crop, again ? &*again : nullptr})
+                    if (c && pass.recognize(c->pix.get(), tesseract::PSM_RAW_LINE))
+                        readings.push_back(MarkedScriptWords::withMarksAttached(readWords(pass.api, c->placement)));
+                return readings;
+            }))
+            words = std::move(*known);
     return words;
 }
 
