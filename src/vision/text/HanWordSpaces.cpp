@@ -369,14 +369,18 @@ bool HanWordSpaces::fullWidthBracketAtEnd(const std::string& text, bool last) {
 }
 
 void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
-    std::vector<PixelRect> hanBoxes, ink;
+    std::vector<PixelRect> ink;
+    std::vector<int> hanHeights;
     for (const auto& w : words)
-        if (allHanGlyphs(w.text)) hanBoxes.push_back(w.box);
-    double hanHeight = LabelSplitter::medianHeight(hanBoxes);
+        if (allHanGlyphs(w.text)) hanHeights.push_back(w.box.height);
+    // The upper of two middle heights, not their mean: a flat glyph read as a word of its own
+    // ("周" "五") stands lower than its em, and a mean would take the em too small and the
+    // margins beside it for a space.
+    double hanHeight = upperMedian(hanHeights);
     // A line with no word of Han alone ("（周一）") tells the em by its Han glyphs (flat ones such
     // as "一" stand lower than the rest) for its brackets alone: the engine's words of Han and
     // kana together tell their spaces well.
-    const bool hanWords = !hanBoxes.empty();
+    const bool hanWords = !hanHeights.empty();
     if (!hanWords) {
         std::vector<int> heights;
         for (const auto& w : words)
