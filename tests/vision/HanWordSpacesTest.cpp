@@ -275,5 +275,25 @@ TEST(HanWordSpacesTest, AWholeNumberRunIntoOneColumnKeepsItsSpaceFromTheHanBefor
     EXPECT_EQ(hanTextsOf(words), (std::vector<std::string>{"订单", "号", " 48213"}));
 }
 
+TEST(HanWordSpacesTest, AFlatGlyphReadAloneLeavesTheEmToTheTallerOne) {
+    // "周五" on an em of 50 px, each glyph a word of its own: "周" 44 px tall, "五" flat (38 px).
+    // Their ink nearly fills the cells, 7 px apart; a space would move "五" 10 px further.
+    struct Case {
+        const char* name;
+        int gap;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        {"set as one word", 7, {"周", "五"}},
+        {"a space apart", 17, {"周 ", "五"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<PixelRect> ink{{3, 100, 42, 44}, {45 + c.gap, 103, 45, 38}};
+        std::vector<RecognizedWord> words{hanWordOver({"周"}, ink, 0), hanWordOver({"五"}, ink, 1)};
+        HanWordSpaces::mark(words, ink);
+        EXPECT_EQ(hanTextsOf(words), c.texts) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

@@ -369,10 +369,17 @@ bool HanWordSpaces::fullWidthBracketAtEnd(const std::string& text, bool last) {
 }
 
 void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
-    std::vector<PixelRect> hanBoxes, ink;
+    std::vector<PixelRect> ink;
+    std::vector<PixelRect> hanBoxes;
     for (const auto& w : words)
         if (allHanGlyphs(w.text)) hanBoxes.push_back(w.box);
     double hanHeight = LabelSplitter::medianHeight(hanBoxes);
+    // Between two Han glyphs the upper of two middle heights, not their mean: a flat glyph read
+    // as a word of its own ("周" "五") stands lower than its em, and a mean takes the em too
+    // small and their margins for a space. (Beside figures the mean holds.)
+    std::vector<int> hanHeights;
+    for (const auto& b : hanBoxes) hanHeights.push_back(b.height);
+    const double upperHanHeight = upperMedian(hanHeights);
     // A line with no word of Han alone ("（周一）") tells the em by its Han glyphs (flat ones such
     // as "一" stand lower than the rest) for its brackets alone: the engine's words of Han and
     // kana together tell their spaces well.
@@ -388,6 +395,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     const double em = hanHeight / kInkPerEm;
     std::copy_if(glyphs.begin(), glyphs.end(), std::back_inserter(ink), [](const PixelRect& g) { return !g.empty(); });
     const GlyphCells cells(ink, em);
+    const GlyphCells hanCells(ink, hanWords ? std::max(em, upperHanHeight / kInkPerEm) : em);
     // Glyphs set tighter than their em stand a cell pitch apart: a figure's space moves the Han
     // cell on from there. The pitch is told by whole glyphs alone, not by figures (shorter) or
     // narrow glyphs. (Between two Han glyphs both margins count, and the em tells them better.)
@@ -415,7 +423,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     std::vector<RecognizedWord> out;
     for (auto& w : words) {
         const auto runs = hasKnownInk(w) && !kana ? cells.runsWithin(w.inkLeft, w.inkRight) : std::vector<CellGap>{};
-        for (auto& part : partsAtSpaces(std::move(w), runs, cells)) out.push_back(std::move(part));
+        for (auto& part : partsAtSpaces(std::move(w), runs, hanCells)) out.push_back(std::move(part));
     }
     // Between two words that meet at Han: the one gap of their ink, told by the cells, set as the
     // line's separator would not.
@@ -440,7 +448,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
             ++k;
             continue;
         }
-        const GlyphCells& judge = leftProportional || rightProportional ? figureCells : cells;
+        const GlyphCells& judge = leftProportional || rightProportional ? figureCells : leftHan && rightHan ? hanCells : cells;
         const auto spaced = judge.spaced(run, leftProportional ? Cell::proportional : left,
                                          rightProportional ? Cell::proportional : right);
         if (!spaced) {
