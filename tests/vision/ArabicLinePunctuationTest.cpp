@@ -132,6 +132,42 @@ TEST(ArabicSpacedDashTest, LeavesAMinusBesideANumber) {
     EXPECT_EQ(words[1].text, "-");
 }
 
+struct DecimalPointCase {
+    const char* name;
+    const char* face;
+    std::string drawn;     // the number as drawn
+    std::string expected;  // its word after the engine read the separator as a comma
+};
+
+void PrintTo(const DecimalPointCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicDecimalPointTest : public ::testing::TestWithParam<DecimalPointCase> {};
+
+// "الطاقة 7.4" drawn: the engine read the separator between the figures as a comma.
+TEST_P(ArabicDecimalPointTest, TellsThePointFromTheComma) {
+    const auto& c = GetParam();
+    const std::string word = "\u0627\u0644\u0637\u0627\u0642\u0629";
+    const auto d = testing::drawnArabicLabel("decimal-point", word + " " + c.drawn, c.face, 40, 400);
+    ASSERT_TRUE(d.gray);
+    const auto pieces = inkPiecesOf(d);
+    ASSERT_GE(pieces.size(), 4u);
+    // The figures stand left of the word: a digit, the separator, a digit.
+    std::vector<RecognizedWord> words{engineWord({{"7", pieces[0]}, {",", pieces[1]}, {"4", pieces[2]}})};
+    PixelRect letters;
+    for (std::size_t i = 3; i < pieces.size(); ++i) letters = letters.united(pieces[i]);
+    words.push_back(engineWord({{word, letters}}));
+    ArabicLinePunctuation::restoreDecimalPoints(words, d.gray.get());
+    EXPECT_EQ(words[0].text, c.expected);
+    EXPECT_EQ(words[1].text, word);
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, ArabicDecimalPointTest,
+                         ::testing::Values(DecimalPointCase{"pointInNaskh", "noto-naskh-arabic", "7.4", "7.4"},
+                                           DecimalPointCase{"pointInSans", "noto-sans-arabic", "7.4", "7.4"},
+                                           DecimalPointCase{"commaStaysInNaskh", "noto-naskh-arabic", "7,4", "7,4"},
+                                           DecimalPointCase{"commaStaysInSans", "noto-sans-arabic", "7,4", "7,4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // "«صيف 2024»": the engine's word for the figures takes the guillemet on their left, in their
 // order, left to right. On their left it closes the quote after them; on their right it opens it.
 TEST(ArabicGuillemetTest, PlacesTheGuillemetBesideALatinRunByItsSide) {

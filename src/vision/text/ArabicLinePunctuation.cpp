@@ -28,6 +28,8 @@ bool isLatinCapitalOrDigit(const std::string& s) {
     return s.size() == 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= '0' && s[0] <= '9'));
 }
 
+bool isLatinDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
+
 bool isStop(const std::string& s) { return s == "." || s == "," || s == "\u060C"; }
 bool isDash(const std::string& s) { return s == "-" || s == "\u2013" || s == "\u2014" || s == "\u2212"; }
 
@@ -174,6 +176,37 @@ void placeGuillemetsBesideLatin(std::vector<RecognizedWord>& words) {
             continue;
         }
         w.rejoinText();
+    }
+}
+
+void restoreDecimalPoints(std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray) return;
+    for (auto& w : words) {
+        auto& symbols = w.symbols;
+        for (std::size_t i = 1; i + 1 < symbols.size(); ++i) {
+            if (symbols[i].text != "," || !isLatinDigit(symbols[i - 1].text) || !isLatinDigit(symbols[i + 1].text)) continue;
+            const PixelRect digits = symbols[i - 1].box.united(symbols[i + 1].box);
+            const int pad = digits.height / 2;
+            const auto marks = ArabicIndicDigits::marks(gray, {digits.x - pad, digits.y - pad, digits.width + 2 * pad, digits.height + 2 * pad});
+            // The digits' ink on both sides, and the one small piece between them.
+            const PixelRect& stop = symbols[i].box;
+            const PixelRect* left = nullptr;
+            const PixelRect* right = nullptr;
+            std::vector<const PixelRect*> between;
+            for (const auto& m : marks)
+                for (const auto& p : m.pieces) {
+                    if (p.centerX() < stop.x && p.centerX() >= symbols[i - 1].box.x) left = &p;
+                    else if (p.centerX() > stop.right() && p.centerX() < symbols[i + 1].box.right() && !right) right = &p;
+                    else if (p.centerX() >= stop.x && p.centerX() <= stop.right()) between.push_back(&p);
+                }
+            if (!left || !right || between.size() != 1) continue;
+            const PixelRect& p = *between.front();
+            const int baseline = std::max(left->bottom(), right->bottom());
+            const int h = std::min(left->height, right->height);
+            if (h < 6 || p.height > 0.35 * h || p.bottom() > baseline + 0.12 * h || 4 * p.height > 5 * p.width) continue;
+            symbols[i].text = ".";
+            w.rejoinText();
+        }
     }
 }
 

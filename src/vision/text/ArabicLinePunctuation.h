@@ -35,4 +35,10 @@ void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pi
 // run's left closes the quote after it, one on its right opens it before it.
 void placeGuillemetsBesideLatin(std::vector<RecognizedWord>& words);
 
+// A Latin number of an Arabic line ("7.4 kWh") whose decimal point the engine reads as a comma,
+// as some faces draw the point as a diamond. Between Latin digits a comma hangs its tail under
+// their baseline and stands taller than wide; a point does neither. Each comma so read whose
+// ink is a point's becomes the point.
+void restoreDecimalPoints(std::vector<RecognizedWord>& words, Pix* gray);
+
 } // namespace kelvora::ArabicLinePunctuation

@@ -23,6 +23,7 @@
 #include "vision/text/AlphabetCapitals.h"
 #include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/Apostrophes.h"
+#include "vision/text/ArabicCodeLetters.h"
 #include "vision/text/ArabicDots.h"
 #include "vision/text/ArabicDottedLetters.h"
 #include "vision/text/ArabicDoubtedWords.h"
@@ -2654,6 +2655,14 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords)
+                ArabicCodeLetters::readLoneCapitals(label, gray, [&](const PixelRect& ink) -> std::optional<std::string> {
+                    tesseract::TessBaseAPI* latin = pass.latin ? pass.latin() : nullptr;
+                    if (!latin) return std::nullopt;
+                    Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
+                    return readLatinGlyph(alone, gray, ink);
+                });
+            if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::restoreDecimalPoints(label, gray);
             if (!key && profile.spacedMarkedWords)
                 ArabicLinePunctuation::splitCommasAfterLatin(label, read[i].region.glyphHeight, gray,
                                                              [&](const PixelRect& ink) { return readLatinGlyph(pass, gray, ink); });
