@@ -40,6 +40,16 @@ Glyph seven(int x) {
     for (int k = 0; k < 13; ++k) g.ink.push_back({x + 12 - k, top + stroke + 2 * k, stroke, 2});
     return g;
 }
+// A "9": a counter over the figure's upper half and a stem down its right side.
+Glyph nine(int x) {
+    return {{{x, top, wide, stroke}, {x, top + 13, wide, stroke}, {x, top, stroke, 17}, {x + wide - stroke, top, stroke, tall}}, x};
+}
+// A "6": its counter in the lower part, under the left stem that rises to the top.
+Glyph six(int x) {
+    return {{{x, top, wide, stroke}, {x, top + 12, wide, stroke}, {x, top, stroke, tall}, {x + wide - stroke, top + 12, stroke, 18},
+             {x, top + tall - stroke, wide, stroke}},
+            x};
+}
 // A bold "1": a flag as wide as the figure at its top, on an upright stem.
 Glyph one(int x) { return {{{x, top + 2, wide, 5}, {x + 8, top, 6, tall}}, x}; }
 // A serif "1": a foot as wide as the figure under the stem.
@@ -61,6 +71,10 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a bold one stays", {one(10), seven(30)}, "17", "17"},
         {"a serif one stays", {serifOne(10), eight(30)}, "18", "18"},
         {"a three stays", {three(10), ring(30)}, "30", "30"},
+        // One counter: where it stands tells a "9" and a "6" from a "0".
+        {"a lone nine read as a zero", {nine(10)}, "0", "9"},
+        {"a six read as a zero", {one(10), six(30)}, "10", "16"},
+        {"a zero stays", {nine(10), ring(30)}, "90", "90"},
         {"boxes off the glyphs tell nothing", {one(10), eight(30)}, "13", "13", 9},
     };
     for (const auto& c : cases) {
@@ -88,10 +102,6 @@ Glyph degree(int x) {
 }
 Glyph lowRing(int x) {
     return {{{x, top + 10, 14, 3}, {x, top + tall - 3, 14, 3}, {x, top + 10, 3, 20}, {x + 11, top + 10, 3, 20}}, x, 14};
-}
-// A "9": a counter over the figure's upper half and a stem down its right side.
-Glyph nine(int x) {
-    return {{{x, top, wide, stroke}, {x, top + 13, wide, stroke}, {x, top, stroke, 17}, {x + wide - stroke, top, stroke, tall}}, x};
 }
 Glyph capitalC(int x) { return {{{x, top, wide, stroke}, {x, top + tall - stroke, wide, stroke}, {x, top, stroke, tall}}, x}; }
 

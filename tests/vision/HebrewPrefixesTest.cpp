@@ -65,6 +65,50 @@ TEST(HebrewPrefixesTest, ReadsTheGlyphPastAHyphenAgainAsAPrefixLetter) {
     }
 }
 
+// Small type runs "R-ב" into one glyph: the letter's ink is the engine's box of the figure read
+// past the hyphen, lower than the capitals' boxes, and it is read with the hyphen before it.
+TEST(HebrewPrefixesTest, ReadsALetterRunIntoTheCapitalBeforeTheHyphen) {
+    struct Case {
+        const char* name;
+        int figureHeight;  // of the engine's box of the "2"; the capitals' are 30 px
+        bool runTogether;  // whether one glyph spans the capital, the hyphen and the letter
+        std::string expected;
+        int reads;
+    };
+    const std::vector<Case> cases = {
+        {"run together", 26, true, bet + "-HDR", 1},
+        {"figure as tall as a capital", 30, true, "HDR-2", 0},
+        // No glyph past the hyphen and none across it: nothing there to read.
+        {"no ink past the hyphen", 26, false, "HDR-2", 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{prefixWord({{"H", 200}, {"D", 222}, {"R", 244}, {"-", 266}, {"2", 280}}),
+                                          prefixWord({{available, 330}})};
+        words[0].symbols[4].box = {280, 40 - c.figureHeight, 20, c.figureHeight};
+        TextRegion region;
+        region.glyphHeight = 30;
+        region.glyphs = {{200, 10, 42, 30}};
+        region.glyphs.push_back(c.runTogether ? PixelRect{244, 10, 56, 30} : PixelRect{244, 10, 20, 30});
+        region.glyphs.push_back({330, 14, 80, 26});
+        int reads = 0;
+        std::vector<PixelRect> read;
+        HebrewPrefixes::readInto(region, words, [&](const TextRegion& glyph) {
+            ++reads;
+            read = glyph.glyphs;
+            RecognizedWord w;
+            w.symbols = {{"-", {266, 24, 10, 3}, 0.9f}, {bet, {280, 14, 20, 26}, 0.9f}};
+            w.rejoinText();
+            w.confidence = 0.9f;
+            return std::vector<RecognizedWord>{w};
+        });
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(reads, c.reads) << c.name;
+        if (reads == 1) {
+            EXPECT_EQ(read, (std::vector<PixelRect>{{266, 24, 10, 3}, {280, 40 - c.figureHeight, 20, c.figureHeight}})) << c.name;
+        }
+    }
+}
+
 TEST(HebrewPrefixesTest, LeavesWordsOfNoSingleGlyphPastAHyphen) {
     int reads = 0;
     const auto reader = [&](const TextRegion&) {

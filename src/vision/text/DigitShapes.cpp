@@ -66,6 +66,17 @@ bool mendEightBeforeRing(RecognizedWord& w, Pix* gray) {
     return true;
 }
 
+// A "9" or a "6" read as a "0": the one counter of a "0" runs most of the figure's height, a
+// "9"'s stays in its upper part over the tail, a "6"'s in its lower part under the stem.
+std::string figureOfCounter(const DigitRuns::Cell& cell, double digitHeight) {
+    const PixelRect& box = cell.box;
+    if (cell.pieces.size() != 1 || cell.holes.size() != 1 || box.height < 0.8 * digitHeight) return {};
+    const PixelRect& counter = cell.holes.front();
+    if (counter.bottom() <= box.y + 0.62 * box.height) return "9";
+    if (counter.y >= box.y + 0.38 * box.height) return "6";
+    return {};
+}
+
 } // namespace
 
 void mend(std::vector<RecognizedWord>& label, Pix* gray) {
@@ -103,6 +114,8 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 t = "8", changed = true;
             else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
                 t = "7", changed = true;
+            else if (const auto figure = figureOfCounter(ink[c], digitHeight); t == "0" && !figure.empty())
+                t = figure, changed = true;
         }
         if (changed) w.rejoinText();
     }

@@ -72,6 +72,21 @@ void HebrewPrefixes::readInto(const TextRegion& region, std::vector<RecognizedWo
             if (g.centerX() > hyphen.right() && g.centerX() < reach) past.push_back(g);
             if (g.centerX() < hyphen.x && g.centerX() >= w.box.x) tallest = std::max(tallest, g.height);
         }
+        // Small type runs the letter and the hyphen into the capital before them ("R-ב" as one
+        // glyph): the letter's ink is then what the engine read past the hyphen, measured
+        // against the capitals it read before it.
+        const bool runTogether = past.empty() && std::any_of(region.glyphs.begin(), region.glyphs.end(), [&](const PixelRect& g) {
+            return g.x < hyphen.x && g.right() > hyphen.right() + 1;
+        });
+        if (runTogether) {
+            PixelRect letter;
+            tallest = 0;
+            for (const auto& s : w.symbols) {
+                if (s.box.x > hyphen.right()) letter = letter.united(s.box);
+                else if (s.box.right() < hyphen.x) tallest = std::max(tallest, s.box.height);
+            }
+            if (!letter.empty() && letter.height >= 0.5 * region.glyphHeight) past.push_back(letter);
+        }
         // Hebrew letters stand lower than Latin capitals and lining figures, a lamed taller.
         if (past.size() != 1 || (past[0].height > 0.94 * tallest && past[0].height < 1.06 * tallest)) continue;
         // Read with the hyphen before it: alone, the letter reads with little confidence.
@@ -80,6 +95,7 @@ void HebrewPrefixes::readInto(const TextRegion& region, std::vector<RecognizedWo
         for (const auto& g : region.glyphs)
             if (g.centerX() > hyphen.x - 2 && g.centerX() < past[0].x && g.height < 0.5 * region.glyphHeight)
                 glyph.glyphs.insert(glyph.glyphs.begin(), g), glyph.box = glyph.box.united(g);
+        if (runTogether) glyph.glyphs.insert(glyph.glyphs.begin(), hyphen), glyph.box = glyph.box.united(hyphen);
         auto again = read(glyph);
         // The prefix letter read on the glyph; the hyphen goes.
         for (auto& a : again) std::erase_if(a.symbols, [&](const RecognizedSymbol& s) { return isHyphen(s.text); });

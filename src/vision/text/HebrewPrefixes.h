@@ -26,8 +26,9 @@ public:
 
     // `words`: one line's words as the engine gives them; lines with no Hebrew letter are
     // left. A word of Latin letters and figures with a hyphen, whose symbols right of it are one
-    // or two figures or Latin letters on one glyph of `region`, becomes the prefix letter, the
-    // hyphen and the rest, where that glyph reads alone as a sure prefix letter.
+    // or two figures or Latin letters on one glyph of `region` (or, run into the glyph before the
+    // hyphen, on the engine's boxes of them, lower than the capitals'), becomes the prefix letter,
+    // the hyphen and the rest, where that glyph reads alone as a sure prefix letter.
     static void readInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& read);
 
     // `label`: one line's words. A word that is a prefix letter, a hyphen and Latin letters or
