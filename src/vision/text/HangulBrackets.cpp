@@ -19,7 +19,7 @@ bool isClosing(const std::string& s) { return s == ")" || s == "\uFF09"; }
 bool hasDigit(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); }
 
 // The mark whose middle lies nearest the middle of `box`.
-std::size_t markUnder(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
+std::size_t nearestMark(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
     std::size_t best = glyphs.size();
     for (std::size_t g = 0; g < glyphs.size(); ++g)
         if (best == glyphs.size() || std::abs(glyphs[g].centerX() - box.centerX()) < std::abs(glyphs[best].centerX() - box.centerX()))
@@ -85,7 +85,7 @@ void HangulBrackets::hugSyllables(std::vector<RecognizedWord>& label, const std:
         if (w.symbols.empty() || before.symbols.empty() || w.line != before.line || !isOpening(w.symbols.front().text) ||
             !HangulSyllables::isSyllableSymbol(before.symbols.back().text))
             continue;
-        const std::size_t mark = markUnder(w.symbols.front().box, glyphs);
+        const std::size_t mark = nearestMark(w.symbols.front().box, glyphs);
         if (mark == glyphs.size()) continue;
         const PixelRect& o = glyphs[mark];
         std::size_t left = glyphs.size();
@@ -122,7 +122,7 @@ void HangulBrackets::restoreOpening(std::vector<RecognizedWord>& label, const st
             while (start > 0 && !HangulSyllables::isSyllableSymbol(w.symbols[start - 1].text) && !isClosing(w.symbols[start - 1].text))
                 --start;
             if (start == j || !hasDigit(symbolsText(w.symbols, start, j))) return;
-            const std::size_t close = tallestUnder(s.box, glyphs), first = markUnder(w.symbols[start].box, glyphs);
+            const std::size_t close = tallestUnder(s.box, glyphs), first = nearestMark(w.symbols[start].box, glyphs);
             if (close == glyphs.size() || first == glyphs.size()) return;
             // The mark just before the figure's first one.
             std::size_t open = glyphs.size();

@@ -26,14 +26,14 @@ bool latinOrFigure(const std::string& s) {
 }
 
 // A word of a Latin run: no right-to-left letter, a Latin letter or a figure.
-bool ofLatinRun(const RecognizedWord& w) {
+bool latinRunWord(const RecognizedWord& w) {
     return !w.symbols.empty() && !ScriptText::hasRightToLeft(w.text) && text::hasLetterOrDigit(w.text);
 }
 
 // The hyphen of `w` with all of the word's letters and figures but one or two on its left: its
 // index, and the symbols on its right; none for any other word.
 std::optional<std::size_t> hyphenBeforeLastGlyph(const RecognizedWord& w) {
-    if (!ofLatinRun(w)) return std::nullopt;
+    if (!latinRunWord(w)) return std::nullopt;
     for (std::size_t h = 0; h < w.symbols.size(); ++h) {
         if (!isHyphen(w.symbols[h].text)) continue;
         const int at = w.symbols[h].box.centerX();
@@ -120,7 +120,7 @@ void HebrewPrefixes::joinRuns(std::vector<RecognizedWord>& label) {
         RecognizedWord rest = w;
         rest.symbols.erase(rest.symbols.begin(), rest.symbols.begin() + 2);
         rest.rejoinText();
-        if (!ofLatinRun(rest)) continue;
+        if (!latinRunWord(rest)) continue;
         // The Latin words next to it on its left, nearest first, up to a word of another script.
         std::optional<std::size_t> first;
         int edge = w.box.x;
@@ -130,7 +130,7 @@ void HebrewPrefixes::joinRuns(std::vector<RecognizedWord>& label) {
             for (std::size_t j = 0; j < label.size(); ++j)
                 if (j != k && label[j].box.centerX() < edge && (!nearest || label[j].box.centerX() > label[*nearest].box.centerX()))
                     nearest = j;
-            if (nearest && ofLatinRun(label[*nearest])) first = nearest, edge = label[*nearest].box.centerX(), found = true;
+            if (nearest && latinRunWord(label[*nearest])) first = nearest, edge = label[*nearest].box.centerX(), found = true;
         }
         if (!first) continue;
         auto& start = label[*first];
