@@ -75,7 +75,7 @@ TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite
     }
 }
 
-const std::set<std::string> greekWords = {"σε", "με", "ρε", "Κυρ", "ης", "πο", "ok", "μέρα", "Δέμα"};
+const std::set<std::string> greekWords = {"σε", "με", "ρε", "Κυρ", "ης", "πο", "ok", "μέρα", "Δέμα", "ΜΒ", "ΑΜΗ"};
 
 TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell) {
     struct Case {
@@ -90,7 +90,9 @@ TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell
         {"its closing sign stays", {"Kup,"}, "Κυρ,"},
         {"accented letters", {"Aépa", "ACS"}, "Δέμα ACS"},
         {"a Latin code with a letter of no Greek twin", {"4K", "HDR"}, "4K HDR"},
-        {"Latin letters spelling no Greek word", {"420", "MB"}, "420 MB"},
+        {"Latin letters spelling no Greek word", {"ζώνη", "ti"}, "ζώνη ti"},
+        {"a unit after figures", {"420", "MB;"}, "420 MB;"},
+        {"Latin capitals alone", {"ζώνη", "AMH"}, "ζώνη AMH"},
         {"a word the dictionary knows as read", {"ok"}, "ok"},
         {"two Greek words as likely", {"no"}, "no"},
         {"one letter alone", {"o"}, "o"},

@@ -206,7 +206,10 @@ void LookalikeAlphabets::mend(std::vector<RecognizedWord>& label, bool greek) {
 
 void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, const Dictionary& isWord) {
     using namespace lookalikeAlphabets;
-    for (auto& w : label) {
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        auto& w = label[i];
+        // After figures a Latin word is a unit, whatever the dictionary says.
+        if (i > 0 && endsInFigure(label[i - 1])) continue;
         std::vector<std::u32string> symbols;
         std::u32string letters;
         for (const auto& s : w.symbols) symbols.push_back(text::codePoints(s.text)), letters += symbols.back();
@@ -221,6 +224,9 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
             choices.push_back(greek);
         }
         if (choices.size() != end) continue;
+        // Capitals alone are a Latin code ("MB", "OK").
+        if (std::all_of(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(end), [](char32_t c) { return u_isupper(static_cast<UChar32>(c)) != 0; }))
+            continue;
         // Every spelling, counted as an odometer over the choices; the one of the likeliest
         // letters wins, a tie between known words leaves the word as read.
         std::vector<std::size_t> at(end, 0);
