@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/EngineWords.h"
 #include "vision/text/AlphabetWordSpaces.h"
 
 namespace kelvora {
@@ -144,6 +145,40 @@ TEST(AlphabetWordSpacesTest, ALastPartReadTwiceIsDroppedOnce) {
     std::vector<RecognizedWord> beside{word(metatis), wordAt(tis, 8)};
     AlphabetWordSpaces::mend(beside, glyphs, true, none);
     EXPECT_EQ(beside.size(), 2u);
+}
+
+const std::set<std::string> joinedWords = {"Экстренные", "контакты", "Непрочитанные", "письма", "за", "грузом",
+                                     "загрузом", "Περιμένετε", "πριν"};
+
+TEST(AlphabetWordSpacesTest, AWordSetApartInsideIsJoinedWhereTheDictionaryKnowsItWhole) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        bool greek;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a Cyrillic word parted inside", {"Экстр", "енные", "контакты"}, false, "Экстренные контакты"},
+        {"parted after its capital's syllable", {"Неп", "рочитанные", "письма"}, false, "Непрочитанные письма"},
+        {"a Greek word parted inside", {"Περ", "ιμένετε", "πριν"}, true, "Περιμένετε πριν"},
+        {"two known words stay apart though known as one", {"за", "грузом"}, false, "за грузом"},
+        {"parts that make no known word", {"Экстр", "ные"}, false, "Экстр ные"},
+        {"a lone letter apart", {"Э", "кстренные"}, false, "Э кстренные"},
+        {"letters of the other script", {"Экстр", "енные"}, true, "Экстр енные"},
+        {"a part with a figure", {"Экстр", "енные2"}, false, "Экстр енные2"},
+    };
+    const auto isWord = [](const std::string& w) { return joinedWords.count(w) > 0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = testing::spacedLabel(c.read);
+        AlphabetWordSpaces::join(label, c.greek, isWord);
+        EXPECT_EQ(testing::labelText(label), c.expected);
+        for (const auto& w : label) {
+            std::string joined;
+            for (const auto& s : w.symbols) joined += s.text;
+            EXPECT_EQ(joined, w.text);
+        }
+    }
 }
 
 } // namespace alphabetWordSpacesTest

@@ -39,6 +39,8 @@ Shape legs(Shape feet) {
 const Shape delta = legs({{0, 26, 26, 4}});
 const Shape lambda = legs({});
 const Shape lambdaWithSerifs = legs({{0, 27, 8, 3}, {18, 27, 8, 3}});
+// Feet reaching near each other, the gap between them off the middle.
+const Shape lambdaWithWideSerifs = legs({{0, 27, 9, 3}, {14, 27, 12, 3}});
 
 struct Glyph {
     const char* text;  // as read
@@ -95,6 +97,7 @@ TEST(GreekCapitalInkTest, CapitalsReadOnAnotherShapeAreToldByTheirInk) {
         {"a bar across the foot is a Delta", {{"Λ", &delta, 10}, {"ε", &small, 40}}, "Δε"},
         {"legs apart are a Lambda", {{"Δ", &lambda, 10}, {"ο", &small, 40}}, "Λο"},
         {"with serifs on its feet", {{"Δ", &lambdaWithSerifs, 10}, {"ο", &small, 40}}, "Λο"},
+        {"with serifs reaching across the middle", {{"Δ", &lambdaWithWideSerifs, 10}, {"ο", &small, 40}}, "Λο"},
         {"a Delta stays", {{"Δ", &delta, 10}, {"ε", &small, 40}}, "Δε"},
         {"a Delta inside a word", {{"α", &small, 10}, {"Λ", &delta, 30}}, "αΔ"},
         {"a Xi inside a word", {{"α", &small, 10}, {"Μ", &xi, 30}}, "αΞ"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,38 @@ TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite
         auto harmonized = c.harmonized;
         LookalikeAlphabets::keepLatinCodes(c.read, harmonized, c.languages);
         EXPECT_EQ(harmonized, c.expected);
+    }
+}
+
+const std::set<std::string> greekWords = {"σε", "με", "ρε", "Κυρ", "ης", "πο", "ok", "μέρα", "Δέμα", "ΜΒ", "ΑΜΗ"};
+
+TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a short word between Greek ones", {"φτάνει", "oe", "4", "λεπτά"}, "φτάνει σε 4 λεπτά"},
+        {"the likeliest letters win over a rarer word", {"λεπτά", "pe", "1,50"}, "λεπτά με 1,50"},
+        {"a capitalised word alone", {"Kup"}, "Κυρ"},
+        {"its closing sign stays", {"Kup,"}, "Κυρ,"},
+        {"accented letters", {"Aépa", "ACS"}, "Δέμα ACS"},
+        {"a Latin code with a letter of no Greek twin", {"4K", "HDR"}, "4K HDR"},
+        {"Latin letters spelling no Greek word", {"ζώνη", "ti"}, "ζώνη ti"},
+        {"a unit after figures", {"420", "MB;"}, "420 MB;"},
+        {"Latin capitals alone", {"ζώνη", "AMH"}, "ζώνη AMH"},
+        {"a word the dictionary knows as read", {"ok"}, "ok"},
+        {"two Greek words as likely", {"no"}, "no"},
+        {"one letter alone", {"o"}, "o"},
+        {"a word of Greek letters", {"σε"}, "σε"},
+    };
+    const auto isWord = [](const std::string& w) { return greekWords.count(w) > 0; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = testing::spacedLabel(c.read);
+        LookalikeAlphabets::restoreGreekWords(label, isWord);
+        EXPECT_EQ(testing::labelText(label), c.expected);
     }
 }
 

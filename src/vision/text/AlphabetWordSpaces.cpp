@@ -4,6 +4,8 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 
 #include "support/Text.h"
@@ -112,6 +114,23 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
         if (!gap || columns[*gap + 1].first - columns[*gap].second < 2 * usualGapBesides(columns, *gap)) continue;
         a.inkLeft = columns.front().first, a.inkRight = columns[*gap].second;
         b.inkLeft = columns[*gap + 1].first, b.inkRight = columns.back().second;
+    }
+}
+
+void AlphabetWordSpaces::join(std::vector<RecognizedWord>& label, bool greek, const Dictionary& isWord) {
+    using namespace alphabetWordSpaces;
+    const UScriptCode script = greek ? USCRIPT_GREEK : USCRIPT_CYRILLIC;
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        RecognizedWord &a = label[k - 1], &b = label[k];
+        if (a.symbols.size() < shortestPart || b.symbols.size() < shortestPart || a.line != b.line) continue;
+        if (!lettersOf(a, script) || !lettersOf(b, script) || isWord(a.text) || isWord(b.text) || !isWord(a.text + b.text))
+            continue;
+        a.symbols.insert(a.symbols.end(), std::make_move_iterator(b.symbols.begin()), std::make_move_iterator(b.symbols.end()));
+        a.confidence = std::min(a.confidence, b.confidence);
+        if (a.inkRight > a.inkLeft && b.inkRight > b.inkLeft) a.inkRight = b.inkRight;
+        else a.inkLeft = a.inkRight = 0;
+        a.fitToSymbols();
+        label.erase(label.begin() + static_cast<std::ptrdiff_t>(k--));
     }
 }
 

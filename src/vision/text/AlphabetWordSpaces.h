@@ -21,6 +21,11 @@ public:
     using Dictionary = std::function<bool(const std::string&)>;
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, bool greek,
                      const Dictionary& isWord);
+
+    // The models also set a space inside a long word where two of its letters stand a little
+    // apart ("Экстр енные", "Неп рочитанные", "Περ ιμένετε"): two neighbours of the script's
+    // letters, neither of which the dictionary knows, that it knows as one word, are joined.
+    static void join(std::vector<RecognizedWord>& label, bool greek, const Dictionary& isWord);
 };
 
 } // namespace kelvora

@@ -141,8 +141,8 @@ bool waistedEight(const std::vector<Mark>& marks) {
 }
 
 // A Delta stands on a bar across its foot, a Lambda on two legs apart: whether the ink of one
-// mark fills the middle of its width in its bottom rows, or leaves it empty; none for another
-// shape.
+// mark fills the middle of its width in its bottom rows, or parts there in each of them; none
+// for another shape.
 std::optional<bool> standsOnBar(const std::vector<Mark>& marks) {
     if (marks.size() != 1) return std::nullopt;
     const PixelRect& b = marks[0].box;
@@ -150,11 +150,26 @@ std::optional<bool> standsOnBar(const std::vector<Mark>& marks) {
     if (b.height < 10 || b.width < 8 || b.width > 1.2 * b.height) return std::nullopt;
     const int band = std::max(2, b.height * 15 / 100);
     const int from = b.x + b.width * 2 / 5, to = b.x + (b.width * 3 + 4) / 5;  // the middle fifth
-    std::vector<int> middle(static_cast<std::size_t>(band), 0);
+    std::vector<std::vector<char>> rows(static_cast<std::size_t>(band), std::vector<char>(static_cast<std::size_t>(b.width), 0));
     for (const auto& [x, y] : marks[0].points)
-        if (y >= b.bottom() - band && x >= from && x < to) ++middle[static_cast<std::size_t>(y - (b.bottom() - band))];
-    if (std::all_of(middle.begin(), middle.end(), [](int n) { return n == 0; })) return false;
-    if (std::any_of(middle.begin(), middle.end(), [&](int n) { return n == to - from; })) return true;
+        if (y >= b.bottom() - band) rows[static_cast<std::size_t>(y - (b.bottom() - band))][static_cast<std::size_t>(x - b.x)] = 1;
+    // The legs part in every row of the foot, though a serif face's feet reach near each other
+    // and a thin leg beside a thick one leaves the gap off the centre.
+    auto legsApart = [&](const std::vector<char>& row) {
+        int run = 0, start = -1;
+        for (int c = 0; c < b.width; ++c) {
+            if (!row[static_cast<std::size_t>(c)]) continue;
+            if (start >= 0 && c - start - 1 > run && (start + c) / 2.0 >= 0.3 * b.width && (start + c) / 2.0 <= 0.7 * b.width)
+                run = c - start - 1;
+            start = c;
+        }
+        return run >= std::max(2, b.width / 12);
+    };
+    if (std::all_of(rows.begin(), rows.end(), legsApart)) return false;
+    auto barAcross = [&](const std::vector<char>& row) {
+        return std::all_of(row.begin() + (from - b.x), row.begin() + (to - b.x), [](char c) { return c != 0; });
+    };
+    if (std::any_of(rows.begin(), rows.end(), barAcross)) return true;
     return std::nullopt;
 }
 

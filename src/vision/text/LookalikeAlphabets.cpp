@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "support/Text.h"
 
@@ -122,6 +125,47 @@ void mendGreekOrdinalEnding(RecognizedWord& w) {
     swapLetters(w, [](char32_t c) { return twinOf(c, latinShapes, latinAsGreek); });
 }
 
+// The Greek letters the model reads as each Latin one, the likeliest first.
+std::u32string_view greekFor(char32_t c) {
+    switch (c) {
+    case U'a': return U"α";
+    case U'd': return U"δ";
+    case U'e': return U"ε";
+    case U'é': return U"έ";
+    case U'i': return U"ι";
+    case U'í': return U"ί";
+    case U'k': return U"κ";
+    case U'n': return U"ηπ";
+    case U'o': return U"οσ";
+    case U'ó': return U"ό";
+    case U'p': return U"μρ";
+    case U'u': return U"υμ";
+    case U'ú': return U"ύ";
+    case U'v': return U"ν";
+    case U'w': return U"ω";
+    case U'x': return U"χκ";
+    case U'y': return U"γυ";
+    case U'A': return U"ΑΔΛ";
+    case U'B': return U"Β";
+    case U'E': return U"Ε";
+    case U'H': return U"Η";
+    case U'I': return U"Ι";
+    case U'K': return U"Κ";
+    case U'M': return U"Μ";
+    case U'N': return U"Ν";
+    case U'O': return U"Ο";
+    case U'P': return U"Ρ";
+    case U'T': return U"Τ";
+    case U'X': return U"Χ";
+    case U'Y': return U"Υ";
+    case U'Z': return U"Ζ";
+    default: return {};
+    }
+}
+
+// More would let a long Latin word stumble on some Greek one.
+constexpr std::size_t kMostLetters = 5;
+
 } // namespace lookalikeAlphabets
 } // namespace
 
@@ -157,6 +201,61 @@ void LookalikeAlphabets::mend(std::vector<RecognizedWord>& label, bool greek) {
         if (!greek) mendCyrillic(label[k]);
         else if (k > 0 && endsInFigure(label[k - 1])) mendGreekAfterFigures(label[k]);
         else mendGreekOrdinalEnding(label[k]);
+    }
+}
+
+void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, const Dictionary& isWord) {
+    using namespace lookalikeAlphabets;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        auto& w = label[i];
+        // After figures a Latin word is a unit, whatever the dictionary says.
+        if (i > 0 && endsInFigure(label[i - 1])) continue;
+        std::vector<std::u32string> symbols;
+        std::u32string letters;
+        for (const auto& s : w.symbols) symbols.push_back(text::codePoints(s.text)), letters += symbols.back();
+        // Punctuation closing the word stays as read.
+        std::size_t end = letters.size();
+        while (end > 0 && u_ispunct(static_cast<UChar32>(letters[end - 1]))) --end;
+        if (end < 2 || end > kMostLetters || w.symbols.empty() || isWord(w.text)) continue;
+        std::vector<std::u32string_view> choices;
+        for (std::size_t k = 0; k < end; ++k) {
+            const auto greek = greekFor(letters[k]);
+            if (greek.empty()) break;
+            choices.push_back(greek);
+        }
+        if (choices.size() != end) continue;
+        // Capitals alone are a Latin code ("MB", "OK").
+        if (std::all_of(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(end), [](char32_t c) { return u_isupper(static_cast<UChar32>(c)) != 0; }))
+            continue;
+        // Every spelling, counted as an odometer over the choices; the one of the likeliest
+        // letters wins, a tie between known words leaves the word as read.
+        std::vector<std::size_t> at(end, 0);
+        std::u32string found;
+        std::size_t best = SIZE_MAX;
+        bool tied = false;
+        for (bool more = true; more;) {
+            std::u32string spelled = letters.substr(0, end);
+            std::size_t cost = 0;
+            for (std::size_t k = 0; k < end; ++k) spelled[k] = choices[k][at[k]], cost += at[k];
+            // A sigma ending a word is written final.
+            if (spelled.back() == U'σ') spelled.back() = U'ς';
+            if (cost <= best && isWord(text::fromCodePoints(spelled))) {
+                tied = cost == best;
+                best = cost, found = spelled + letters.substr(end);
+            }
+            more = false;
+            for (std::size_t k = 0; k < end && !more; ++k) {
+                if (++at[k] < choices[k].size()) more = true;
+                else at[k] = 0;
+            }
+        }
+        if (found.empty() || tied) continue;
+        std::size_t next = 0;
+        for (std::size_t s = 0; s < w.symbols.size(); ++s) {
+            w.symbols[s].text = text::fromCodePoints(found.substr(next, symbols[s].size()));
+            next += symbols[s].size();
+        }
+        w.rejoinText();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,14 @@ public:
     // Words a label's script put into look-alikes of its own (`harmonized`, from `read`) stay as
     // read where they spell a letter none of the screen's `languages` writes ("PS" as "РЅ"), or
     // on a Greek screen a Latin unit after figures ("420 MB" as "420 ΜΒ").
+    // The Greek line model reads a short Greek word now and then wholly as the Latin letters its
+    // glyphs resemble ("σε" as "oe", "με" as "pe", "Κυρ" as "Kup"). A word of Latin letters only
+    // that the dictionary does not know, where putting each letter back as one of the Greek
+    // letters it is mistaken for spells a known word, the likeliest letters first, is read as
+    // that word. Latin codes and units ("HDR", "kWh", "ACS") spell no Greek word and stay.
+    using Dictionary = std::function<bool(const std::string&)>;
+    static void restoreGreekWords(std::vector<RecognizedWord>& label, const Dictionary& isWord);
+
     static void keepLatinCodes(const std::vector<std::string>& read, std::vector<std::string>& harmonized,
                                const std::string& languages);
 };

@@ -2634,8 +2634,10 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
             if (!key && alphabet) {
                 AlphabetWordSpaces::mend(label, read[i].region.glyphs, greek, dictionaryOf(pass.api));
+                AlphabetWordSpaces::join(label, greek, dictionaryOf(pass.api));
                 AlphabetCapitals::restore(label, greek, dictionaryOf(pass.api));
                 LookalikeAlphabets::mend(label, greek);
+                if (greek) LookalikeAlphabets::restoreGreekWords(label, dictionaryOf(pass.api));
                 UnitStops::restore(label, gray);
             }
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
