@@ -37,23 +37,11 @@ std::vector<HangulFigureUnits::Cell> HangulFigureUnits::unitCells(const std::vec
         if (!figure || digits < 2 || readAsSyllable) continue;
         // Digits and separators stand narrower than tall; the cell is square, as tall as the
         // digits, and far wider than the widest of them.
-        PixelRect before;
-        int widest = 0;
-        bool narrow = true;
-        for (std::size_t k = 0; k + 1 < columns.size(); ++k) {
-            narrow = narrow && 5 * columns[k].width <= 4 * columns[k].height;
-            widest = std::max(widest, columns[k].width);
-            before = before.united(columns[k]);
-        }
+        const auto [before, widest, narrow] = ScriptReading::columnsBeforeLast(columns);
         if (!narrow || 20 * last.width < 17 * last.height || 10 * last.width < 14 * widest ||
             10 * last.height < 9 * before.height)
             continue;
-        const bool readElsewhere = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& other) {
-            return &other != &words[i] && std::any_of(other.symbols.begin(), other.symbols.end(), [&](const RecognizedSymbol& s) {
-                       return s.box.centerX() >= last.x && s.box.centerX() < last.right();
-                   });
-        });
-        if (readElsewhere) continue;
+        if (ScriptReading::inkReadByAnotherWord(words, i, last)) continue;
         found.push_back({i, first, last});
     }
     return found;

@@ -684,6 +684,25 @@ std::vector<PixelRect> ScriptReading::inkColumns(const RecognizedWord& word, con
     return columns;
 }
 
+ScriptReading::ColumnsBefore ScriptReading::columnsBeforeLast(const std::vector<PixelRect>& columns) {
+    ColumnsBefore before;
+    for (std::size_t k = 0; k + 1 < columns.size(); ++k) {
+        before.narrow = before.narrow && 5 * columns[k].width <= 4 * columns[k].height;
+        before.widest = std::max(before.widest, columns[k].width);
+        before.ink = before.ink.united(columns[k]);
+    }
+    return before;
+}
+
+bool ScriptReading::inkReadByAnotherWord(const std::vector<RecognizedWord>& words, std::size_t word, const PixelRect& ink) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i == word) continue;
+        for (const auto& s : words[i].symbols)
+            if (s.box.centerX() >= ink.x && s.box.centerX() < ink.right()) return true;
+    }
+    return false;
+}
+
 std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDigits(const std::vector<RecognizedWord>& words,
                                                                                    const std::vector<PixelRect>& glyphs) {
     std::vector<GlyphAfterDigits> found;
@@ -713,14 +732,7 @@ std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDig
             firstSign->box.x < last.right())
             last.width = last.right() - firstSign->box.x, last.x = firstSign->box.x;
         // The digits before it: each narrower than tall.
-        PixelRect before;
-        int widest = 0;
-        bool narrow = true;
-        for (std::size_t k = 0; k + 1 < columns.size(); ++k) {
-            narrow = narrow && 5 * columns[k].width <= 4 * columns[k].height;
-            widest = std::max(widest, columns[k].width);
-            before = before.united(columns[k]);
-        }
+        const auto [before, widest, narrow] = columnsBeforeLast(columns);
         // Capitals stand as wide as a syllable ("MB를"): after them the sign read there tells it.
         if (!narrow && !latin) continue;
         if (20 * last.width < 17 * last.height || (!latin && 10 * last.width < 14 * widest) ||
@@ -730,12 +742,7 @@ std::vector<ScriptReading::GlyphAfterDigits> ScriptReading::squareGlyphsAfterDig
         while (first > 0 && symbols[first - 1].box.centerX() >= last.x) --first;
         if (first == 0 || first == symbols.size() || (latin && symbols.size() - first > signs)) continue;
         // Ink another word reads is no part of this one.
-        const bool readElsewhere = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& other) {
-            return &other != &words[i] && std::any_of(other.symbols.begin(), other.symbols.end(), [&](const RecognizedSymbol& s) {
-                       return s.box.centerX() >= last.x && s.box.centerX() < last.right();
-                   });
-        });
-        if (readElsewhere) continue;
+        if (inkReadByAnotherWord(words, i, last)) continue;
         found.push_back({i, first, last});
     }
     return found;

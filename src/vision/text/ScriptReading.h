@@ -135,6 +135,16 @@ public:
     // A word's ink (`glyphs`) in columns under its symbols: the parts of a syllable stack or stand
     // side by side, and the engine's word box strays over the next word's ink.
     static std::vector<PixelRect> inkColumns(const RecognizedWord& word, const std::vector<PixelRect>& glyphs);
+    // The columns before a word's last one: their ink, the widest, and whether each stands
+    // narrower than tall, as digits do.
+    struct ColumnsBefore {
+        PixelRect ink;
+        int widest = 0;
+        bool narrow = true;
+    };
+    static ColumnsBefore columnsBeforeLast(const std::vector<PixelRect>& columns);
+    // Whether a symbol of a word other than `words[word]` has its middle over `ink`.
+    static bool inkReadByAnotherWord(const std::vector<RecognizedWord>& words, std::size_t word, const PixelRect& ink);
     // One Han glyph that counts or measures what a number before it gives (元, 円, 件, 次, 天, …).
     static bool isCountUnit(const std::string& text);
 
