@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/Text.h"
 #include "testing/VisionFixtures.h"
 #include "vision/text/MarkedScriptWords.h"
@@ -22,6 +24,24 @@ inline RecognizedWord cellWord(const std::vector<std::string>& symbols, int x = 
     std::vector<std::pair<std::string, PixelRect>> boxed;
     for (const auto& s : symbols) boxed.emplace_back(s, PixelRect{x, 40, 20, 30}), x += 22;
     return engineWord(boxed, 0.9f);
+}
+
+// A case of the mends that swap a letter or mark where the label then reads known words: the
+// symbols read, one cell each, the words known, and the text the mend leaves.
+struct CellMendCase {
+    const char* name;
+    std::vector<std::string> read;
+    std::set<std::string> words;
+    std::string expected;
+};
+
+template <typename Mend>
+void expectCellMends(const std::vector<CellMendCase>& cases, Mend mend) {
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{cellWord(c.read)};
+        mend(label, knowing(c.words));
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
 }
 
 // A symbol as the engine placed it on a line: its text, its box's left edge and width.

@@ -20,13 +20,7 @@ using testing::knowing;
 
 TEST(ThaiDigitLettersTest, ReadsADigitWrittenOnFromALetterAsTheLetterWhereTheWordsThenFit) {
     const std::string note = saraO + no + maiTho + to, seat = tho + saraIi + maiEk;
-    struct Case {
-        const char* name;
-        std::vector<std::string> read;
-        std::set<std::string> words;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<testing::CellMendCase> cases = {
         {"to tao read as three", {saraO, no, maiTho, three}, {note}, note},
         {"its tone mark misread too", {saraO, no, maiTri, three}, {note}, note},
         // The engine's dictionary knows the letters before the digit as a word.
@@ -38,11 +32,7 @@ TEST(ThaiDigitLettersTest, ReadsADigitWrittenOnFromALetterAsTheLetterWhereTheWor
         {"a digit starting the word", {three, saraO, no}, {to + saraO + no}, three + saraO + no},
         {"the words read already fit", {saraO, no, maiTho, to}, {note}, note},
     };
-    for (const auto& c : cases) {
-        std::vector<RecognizedWord> label{testing::cellWord(c.read)};
-        ThaiDigitLetters::mend(label, knowing(c.words));
-        EXPECT_EQ(label[0].text, c.expected) << c.name;
-    }
+    testing::expectCellMends(cases, ThaiDigitLetters::mend);
     // The engine cuts the line into a word a cluster, the digit one of its own.
     std::vector<RecognizedWord> clusters{testing::cellWord({saraO, no, maiTri}), testing::cellWord({three}, 80)};
     ThaiDigitLetters::mend(clusters, knowing({note, saraO + no + maiTri}));

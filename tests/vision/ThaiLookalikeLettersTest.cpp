@@ -19,13 +19,7 @@ using testing::knowing;
 
 TEST(ThaiLookalikeLettersTest, TakesNgoNguForChoChanOrBackWhereTheLabelThenReadsWords) {
     const std::string agree = to + ko + lo + ngo, transfer = saraO + oAng + no, money = saraE + ngo + saraI + no;
-    struct Case {
-        const char* name;
-        std::vector<std::string> read;
-        std::set<std::string> words;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<testing::CellMendCase> cases = {
         {"ngo ngu read as cho chan", {to, ko, lo, jo}, {agree}, agree},
         {"inside a run of words", {saraO, oAng, no, saraE, jo, saraI, no}, {transfer, money}, transfer + money},
         {"cho chan read as ngo ngu", {ngo, saraAa, ko}, {jo + saraAa + ko}, jo + saraAa + ko},
@@ -34,11 +28,7 @@ TEST(ThaiLookalikeLettersTest, TakesNgoNguForChoChanOrBackWhereTheLabelThenReads
         {"two swaps fit alike", {jo, saraAa, jo}, {ngo + saraAa + jo, jo + saraAa + ngo}, jo + saraAa + jo},
         {"no word either way", {to, ko, lo, jo}, {transfer}, to + ko + lo + jo},
     };
-    for (const auto& c : cases) {
-        std::vector<RecognizedWord> label{testing::cellWord(c.read)};
-        ThaiLookalikeLetters::mend(label, knowing(c.words));
-        EXPECT_EQ(label[0].text, c.expected) << c.name;
-    }
+    testing::expectCellMends(cases, ThaiLookalikeLetters::mend);
 }
 
 } // namespace lookalikes

@@ -20,13 +20,7 @@ using testing::knowing;
 
 TEST(ThaiToneMarksTest, TakesTheMarkThatMakesTheLabelReadWords) {
     const std::string report = saraAe + jo + maiTho + ngo, note = saraO + no + maiTho + to;
-    struct Case {
-        const char* name;
-        std::vector<std::string> read;
-        std::set<std::string> words;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<testing::CellMendCase> cases = {
         {"mai taikhu for mai tho", {saraAe, jo, maiTaikhu, ngo}, {report}, report},
         {"mai tri for mai tho", {saraO, no, maiTri, to}, {note}, note},
         // A word cut short before the misread mark ("แจ็") leaves one letter out: the change
@@ -39,11 +33,7 @@ TEST(ThaiToneMarksTest, TakesTheMarkThatMakesTheLabelReadWords) {
         {"two marks fit alike", {saraAe, jo, maiTaikhu, ngo}, {report, saraAe + jo + maiEk + ngo}, saraAe + jo + maiTaikhu + ngo},
         {"no word with any", {saraAe, jo, maiTaikhu, ngo}, {note}, saraAe + jo + maiTaikhu + ngo},
     };
-    for (const auto& c : cases) {
-        std::vector<RecognizedWord> label{testing::cellWord(c.read)};
-        ThaiToneMarks::mend(label, knowing(c.words));
-        EXPECT_EQ(label[0].text, c.expected) << c.name;
-    }
+    testing::expectCellMends(cases, ThaiToneMarks::mend);
 }
 
 } // namespace toning
