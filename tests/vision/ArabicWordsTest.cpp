@@ -74,15 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A drawn label's gray screen and the connected pieces of its ink.
-struct DrawnLabel {
+struct ArabicDrawnLabel {
     PixPtr gray;
     PixelRect box;
     std::vector<PixelRect> pieces;
 };
 
-DrawnLabel drawn(const std::string& text, const char* face, int weight, int size) {
+ArabicDrawnLabel drawn(const std::string& text, const char* face, int weight, int size) {
     auto label = testing::drawnArabicLabel("hamza", text, face, size, weight);
-    DrawnLabel d{std::move(label.gray), label.box, {}};
+    ArabicDrawnLabel d{std::move(label.gray), label.box, {}};
     if (!d.gray) return d;
     const auto& b = d.box;
     const int pad = b.height / 2;

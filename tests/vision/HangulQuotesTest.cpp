@@ -12,7 +12,7 @@ namespace {
 
 using testing::engineWord;
 
-std::string joined(const std::vector<RecognizedWord>& words) {
+std::string quotesJoined(const std::vector<RecognizedWord>& words) {
     std::string s;
     for (const auto& w : words) s += (s.empty() ? "" : "|") + w.text;
     return s;
@@ -70,7 +70,7 @@ TEST(HangulQuotesTest, PutsBackQuotesFromTheirInk) {
         auto words = c.words;
         const auto gray = testing::inkBlocks(240, 60, c.ink);
         HangulQuotes::restore(words, gray.get());
-        EXPECT_EQ(joined(words), c.expected) << c.name;
+        EXPECT_EQ(quotesJoined(words), c.expected) << c.name;
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 bool isOpening(const std::string& s) { return s == "(" || s == "\uFF08"; }
 bool isClosing(const std::string& s) { return s == ")" || s == "\uFF09"; }
 
-bool hasDigit(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); }
+bool bracketTextHasDigit(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); }
 
 // The mark whose middle lies nearest the middle of `box`.
 std::size_t nearestMark(const PixelRect& box, const std::vector<PixelRect>& glyphs) {
@@ -121,7 +121,7 @@ void HangulBrackets::restoreOpening(std::vector<RecognizedWord>& label, const st
             std::size_t start = j;
             while (start > 0 && !HangulSyllables::isSyllableSymbol(w.symbols[start - 1].text) && !isClosing(w.symbols[start - 1].text))
                 --start;
-            if (start == j || !hasDigit(symbolsText(w.symbols, start, j))) return;
+            if (start == j || !bracketTextHasDigit(symbolsText(w.symbols, start, j))) return;
             const std::size_t close = tallestUnder(s.box, glyphs), first = nearestMark(w.symbols[start].box, glyphs);
             if (close == glyphs.size() || first == glyphs.size()) return;
             // The mark just before the figure's first one.

@@ -36,7 +36,7 @@ std::optional<PixelRect> HebrewAbbreviations::gershayimInk(const std::vector<Pix
 
 namespace {
 
-std::vector<PixelRect> glyphsUnder(const PixelRect& box, const std::vector<PixelRect>& lineGlyphs) {
+std::vector<PixelRect> abbreviationGlyphsUnder(const PixelRect& box, const std::vector<PixelRect>& lineGlyphs) {
     std::vector<PixelRect> glyphs;
     for (const auto& g : lineGlyphs)
         if (g.centerX() >= box.x && g.centerX() < box.right()) glyphs.push_back(g);
@@ -46,13 +46,13 @@ std::vector<PixelRect> glyphsUnder(const PixelRect& box, const std::vector<Pixel
 } // namespace
 
 bool HebrewAbbreviations::gershayimUnder(const PixelRect& box, const std::vector<PixelRect>& lineGlyphs, double letterHeight) {
-    return gershayimInk(glyphsUnder(box, lineGlyphs), letterHeight).has_value();
+    return gershayimInk(abbreviationGlyphsUnder(box, lineGlyphs), letterHeight).has_value();
 }
 
 std::optional<RecognizedWord> HebrewAbbreviations::abbreviationOf(const RecognizedWord& hebrew,
                                                                   const std::vector<PixelRect>& lineGlyphs,
                                                                   double letterHeight) {
-    const auto strokes = gershayimInk(glyphsUnder(hebrew.box, lineGlyphs), letterHeight);
+    const auto strokes = gershayimInk(abbreviationGlyphsUnder(hebrew.box, lineGlyphs), letterHeight);
     if (!strokes || hebrew.confidence < 0.7f) return std::nullopt;
     RecognizedWord out = hebrew;
     std::erase_if(out.symbols, [&](const RecognizedSymbol& s) {

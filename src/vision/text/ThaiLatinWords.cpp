@@ -14,8 +14,8 @@ constexpr float sureLetters = 0.9f;
 // Codes and units run to a few letters; longer runs of figures are numbers.
 constexpr std::size_t mostFigures = 4;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool latinCodeDigit(char c) { return c >= '0' && c <= '9'; }
+bool latinCodeLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 } // namespace
 
@@ -23,15 +23,15 @@ bool ThaiLatinWords::mayBeLetters(const RecognizedWord& w) {
     const std::string& t = w.text;
     // A lone glyph's ink is too little to read alone.
     if (t.size() < 2) return false;
-    if (std::all_of(t.begin(), t.end(), isDigit)) return t.size() <= mostFigures;
-    return w.confidence < sureLetters && std::all_of(t.begin(), t.end(), isLatinLetter);
+    if (std::all_of(t.begin(), t.end(), latinCodeDigit)) return t.size() <= mostFigures;
+    return w.confidence < sureLetters && std::all_of(t.begin(), t.end(), latinCodeLetter);
 }
 
 bool ThaiLatinWords::takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before) {
     if (read.size() != 1) return false;
     const RecognizedWord& w = read[0];
     return w.confidence >= sureLetters && w.confidence > before.confidence && w.text.size() == before.text.size() &&
-           std::all_of(w.text.begin(), w.text.end(), isLatinLetter) && w.text != before.text;
+           std::all_of(w.text.begin(), w.text.end(), latinCodeLetter) && w.text != before.text;
 }
 
 void ThaiLatinWords::readInto(std::vector<RecognizedWord>& words, const Reader& readLetters) {
