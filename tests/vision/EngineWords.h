@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "testing/VisionFixtures.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/RecognizedWord.h"
+#include "vision/text/TextRegionDetector.h"
 
 namespace kelvora::testing {
 
@@ -41,6 +43,37 @@ void expectCellMends(const std::vector<CellMendCase>& cases, Mend mend) {
         std::vector<RecognizedWord> label{cellWord(c.read)};
         mend(label, knowing(c.words));
         EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
+// A region of the region finder holding `glyphs`, as tall as they stand together.
+inline TextRegion regionOfGlyphs(const std::vector<PixelRect>& glyphs) {
+    TextRegion r;
+    r.glyphs = glyphs;
+    for (const auto& g : glyphs) r.box = r.box.united(g);
+    r.glyphHeight = r.box.height;
+    return r;
+}
+
+// A case of the stages that join rows the region finder found apart: the regions found and the
+// boxes of the regions after.
+struct RowJoinCase {
+    const char* name;
+    std::vector<TextRegion> found;
+    std::vector<PixelRect> boxes;
+};
+
+// Checks each case's boxes after `join`, and that no glyph was lost or added on the way.
+template <typename Join>
+void expectRowJoins(const std::vector<RowJoinCase>& cases, Join join) {
+    for (const auto& c : cases) {
+        const auto joined = join(c.found);
+        std::vector<PixelRect> boxes;
+        std::size_t glyphs = 0, found = 0;
+        for (const auto& r : joined) boxes.push_back(r.box), glyphs += r.glyphs.size();
+        for (const auto& r : c.found) found += r.glyphs.size();
+        EXPECT_EQ(boxes, c.boxes) << c.name;
+        EXPECT_EQ(glyphs, found) << c.name;
     }
 }
 

@@ -2,26 +2,16 @@
 
 #include <vector>
 
+#include "EngineWords.h"
 #include "vision/text/StackedRegions.h"
 
 namespace kelvora {
 namespace {
 
-TextRegion regionOfGlyphs(const std::vector<PixelRect>& glyphs) {
-    TextRegion r;
-    r.glyphs = glyphs;
-    for (const auto& g : glyphs) r.box = r.box.united(g);
-    r.glyphHeight = r.box.height;
-    return r;
-}
+using testing::regionOfGlyphs;
 
 TEST(StackedRegionsTest, JoinsTheRowsOfSyllablesFoundApart) {
-    struct Case {
-        const char* name;
-        std::vector<TextRegion> found;
-        std::vector<PixelRect> boxes;  // of the regions after
-    };
-    const Case cases[] = {
+    const std::vector<testing::RowJoinCase> cases = {
         // "일" alone: "이" (its circle and stroke) over "ㄹ", a pixel of ground between.
         {"syllableOfTwoRows",
          {regionOfGlyphs({{956, 1017, 38, 33}, {1001, 1015, 12, 36}}), regionOfGlyphs({{966, 1052, 49, 33}})},
@@ -40,15 +30,7 @@ TEST(StackedRegionsTest, JoinsTheRowsOfSyllablesFoundApart) {
          {regionOfGlyphs({{100, 40, 120, 30}}), regionOfGlyphs({{400, 71, 60, 40}})},
          {{100, 40, 120, 30}, {400, 71, 60, 40}}},
     };
-    for (const auto& c : cases) {
-        const auto joined = StackedRegions::joinStackedRows(c.found);
-        std::vector<PixelRect> boxes;
-        std::size_t glyphs = 0, found = 0;
-        for (const auto& r : joined) boxes.push_back(r.box), glyphs += r.glyphs.size();
-        for (const auto& r : c.found) found += r.glyphs.size();
-        EXPECT_EQ(boxes, c.boxes) << c.name;
-        EXPECT_EQ(glyphs, found) << c.name;
-    }
+    testing::expectRowJoins(cases, StackedRegions::joinStackedRows);
 }
 
 } // namespace
