@@ -30,10 +30,12 @@
 #include "vision/text/ArabicFigureUnits.h"
 #include "vision/text/ArabicHeavyWords.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicInnerScraps.h"
 #include "vision/text/ArabicLatinCodes.h"
 #include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
+#include "vision/text/ArabicStrayEdges.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicTatweel.h"
 #include "vision/text/ArabicWords.h"
@@ -2571,6 +2573,10 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (isSwitchKnob(gray, label)) continue;
             // Symbols off their glyphs mislead every mend that measures a letter by its ink.
             if (!key) GlyphPlaces::placeSymbols(label, read[i].region.glyphs);
+            // Marks and scraps the Arabic model made of ink a word already holds, before any
+            // mend counts them as the line's.
+            if (!key && profile.spacedMarkedWords) ArabicStrayEdges::drop(label, read[i].region.glyphs);
+            if (!key && profile.spacedMarkedWords) ArabicInnerScraps::drop(label, dictionaryOf(pass.api));
             if (!key && profile.compoundGlyphs) HangulBrackets::mend(label, read[i].region.glyphs);
             // Hangul's word spaces from the syllables' own ink, before the signs are mended.
             if (!key && profile.compoundGlyphs) HangulWordSpaces::mend(label, gray);

@@ -1,0 +1,43 @@
+#include "vision/text/ArabicInnerScraps.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "support/Text.h"
+
+namespace kelvora {
+namespace {
+
+bool isInnerScrapArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
+bool isInnerScrapLatin(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'); }
+
+// A known Arabic word of three letters or more, spelled with Arabic letters alone.
+bool holdsScraps(const RecognizedWord& w, const ArabicInnerScraps::Dictionary& isWord) {
+    const auto cps = text::codePoints(w.text);
+    return cps.size() >= 3 && std::all_of(cps.begin(), cps.end(), isInnerScrapArabicLetter) && isWord(w.text);
+}
+
+bool isInnerScrapOf(const RecognizedWord& scrap, const RecognizedWord& around) {
+    constexpr int slack = 2;
+    const PixelRect &s = scrap.box, &a = around.box;
+    if (s.empty() || s.x < a.x - slack || s.right() > a.right() + slack || s.bottom() <= a.y || s.y >= a.bottom())
+        return false;
+    const auto cps = text::codePoints(scrap.text);
+    if (std::any_of(cps.begin(), cps.end(), isInnerScrapLatin)) return true;
+    return std::any_of(cps.begin(), cps.end(), isInnerScrapArabicLetter) &&
+           std::none_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0660 && c <= 0x0669; }) &&
+           scrap.confidence < around.confidence;
+}
+
+} // namespace
+
+void ArabicInnerScraps::drop(std::vector<RecognizedWord>& label, const Dictionary& isWord) {
+    std::vector<bool> scrap(label.size(), false);
+    for (std::size_t i = 0; i < label.size(); ++i)
+        for (std::size_t k = 0; k < label.size() && !scrap[i]; ++k)
+            scrap[i] = k != i && !scrap[k] && holdsScraps(label[k], isWord) && isInnerScrapOf(label[i], label[k]);
+    std::size_t i = 0;
+    std::erase_if(label, [&](const RecognizedWord&) { return scrap[i++]; });
+}
+
+} // namespace kelvora

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/EngineWords.h"
+#include "vision/text/ArabicInnerScraps.h"
+
+namespace kelvora::inner_scraps {
+namespace {
+
+using testing::engineWord;
+using testing::knowing;
+
+const std::string tracking = "\u062A\u062A\u0628\u0639";                 // تتبع
+const std::string shipment = "\u0627\u0644\u0634\u062D\u0646\u0629";     // الشحنة
+
+std::string textOf(const std::vector<RecognizedWord>& label) {
+    std::string s;
+    for (const auto& w : label) s += (s.empty() ? "" : " ") + w.text;
+    return s;
+}
+
+struct ScrapCase {
+    const char* name;
+    std::string scrap;
+    PixelRect box;
+    float confidence;
+    std::string expected;
+};
+
+// "تتبع الشحنة" as a Naskh list row reads it, with a scrap the rereads of its parts added.
+TEST(ArabicInnerScrapsTest, DropsScrapsInsideAKnownWord) {
+    const std::vector<ScrapCase> cases = {
+        {"zerosOnTheLamsLoop", "00", {811, 792, 20, 30}, 0.7f, tracking + " " + shipment},
+        {"capitalOnTheAlif", "I", {866, 793, 3, 40}, 0.95f, tracking + " " + shipment},
+        {"doubtedArabicScrap", "\u0646\u0645", {760, 800, 30, 20}, 0.39f, tracking + " " + shipment},
+        // Read more surely than the word around it, an Arabic word stands.
+        {"surerArabicWord", "\u0646\u0645", {760, 800, 30, 20}, 0.95f, tracking + " " + shipment + " \u0646\u0645"},
+        // A figure read from its own ink stands too, and so does what sticks out of the word.
+        {"arabicIndicFigure", "\u0665", {760, 800, 10, 20}, 0.95f, tracking + " " + shipment + " \u0665"},
+        {"outsideTheWord", "00", {700, 792, 30, 30}, 0.7f, tracking + " " + shipment + " 00"},
+        {"underTheWord", "00", {811, 840, 20, 20}, 0.7f, tracking + " " + shipment + " 00"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{engineWord({{tracking, {894, 798, 77, 54}}}, 0.89f),
+                                          engineWord({{shipment, {722, 793, 147, 40}}}, 0.9f),
+                                          engineWord({{c.scrap, c.box}}, c.confidence)};
+        ArabicInnerScraps::drop(label, knowing({tracking, shipment}));
+        EXPECT_EQ(textOf(label), c.expected) << c.name;
+    }
+}
+
+TEST(ArabicInnerScrapsTest, AnUnknownOrShortWordHoldsNoScraps) {
+    for (const std::string& around : {std::string("\u0634\u062D\u0646\u0629\u0629"), std::string("\u0644\u0627")}) {
+        std::vector<RecognizedWord> label{engineWord({{around, {722, 793, 147, 40}}}, 0.9f),
+                                          engineWord({{"00", {811, 792, 20, 30}}}, 0.7f)};
+        ArabicInnerScraps::drop(label, knowing({shipment, "\u0644\u0627"}));
+        EXPECT_EQ(label.size(), 2u) << around;
+    }
+}
+
+} // namespace
+} // namespace kelvora::inner_scraps
