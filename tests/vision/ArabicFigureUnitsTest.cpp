@@ -103,6 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"signOverTheUnit", unitInk, {arabicWord, engineWord({{"&", unitInk}}), timeOfDay},
                  {{engineWord({{"\u0627", {186, 100, 2, 36}}, {"\u0645", {170, 100, 16, 36}}})}},
                  {"\u062D\u062A\u0649", "\u0645", "\u0666:\u0664\u0660"}, 1},
+        // A unit the line model is sure of stands: read alone, its meem may come back doubled.
+        UnitCase{"sureUnitStands", unitInk, {arabicWord, engineWord({{"\u0645", unitInk}}, 0.96f), timeOfDay},
+                 {{engineWord({{"\u0645\u0645", unitInk}})}}, {"\u062D\u062A\u0649", "\u0645", "\u0666:\u0664\u0660"}, 0},
         // Ink running on into the word beyond is a word of its own, not a unit.
         UnitCase{"wordRunsOn", {140, 100, 48, 36}, {arabicWord, timeOfDay}, {}, {"\u062D\u062A\u0649", "\u0666:\u0664\u0660"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

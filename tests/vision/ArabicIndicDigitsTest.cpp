@@ -24,8 +24,9 @@ PixelRect grown(const PixelRect& r, int by) { return {r.x - by, r.y - by, r.widt
 
 // The numbers found around one label drawn alone on a light Arabic screen.
 std::vector<ArabicIndicDigits::Number> numbersFound(const std::string& text, const char* kind, const char* face, int size,
-                                                    int weight = 400) {
-    const auto screen = testing::generateScreen({"numbers", {"ar-SA", "en-US"}, "light", {{text, kind, face, weight, size, 12, false}}});
+                                                    int weight = 400, double contrast = 12) {
+    const auto screen =
+        testing::generateScreen({"numbers", {"ar-SA", "en-US"}, "light", {{text, kind, face, weight, size, contrast, false}}});
     if (screen.labels.size() != 1u) {
         ADD_FAILURE() << "no single label drawn for " << text;
         return {};
@@ -41,9 +42,10 @@ std::vector<ArabicIndicDigits::Number> numbersFound(const std::string& text, con
     return ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)));
 }
 
-std::vector<std::string> numbersDrawn(const std::string& text, const char* kind, const char* face, int size, int weight = 400) {
+std::vector<std::string> numbersDrawn(const std::string& text, const char* kind, const char* face, int size, int weight = 400,
+                                      double contrast = 12) {
     std::vector<std::string> read;
-    for (const auto& n : numbersFound(text, kind, face, size, weight)) read.push_back(n.text);
+    for (const auto& n : numbersFound(text, kind, face, size, weight, contrast)) read.push_back(n.text);
     return read;
 }
 
@@ -223,6 +225,28 @@ TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
     for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
         for (const auto& c : cases)
             for (int size : {32, 48}) EXPECT_EQ(numbersDrawn(c.text, "punct", face, size), c.numbers) << face << " " << size << " px: " << c.text;
+}
+
+// An order number whose four runs into the eight after it at caption sizes: the joined mark is
+// the two digits, in Naskh and in Sans.
+TEST(ArabicIndicDigitsTest, ReadsDigitsDrawnTouching) {
+    const std::string order = "\u0664\u0668\u0662\u0661\u0663";
+    for (const std::string name : {"third-ar-SA-38-noto-naskh-arabic-coloured-stack", "third-ar-SA-42-noto-sans-arabic-light-rows"}) {
+        const auto specs = testing::thirdWordingDevelopmentSpecs(testing::kThirdWordingSeed, 42);
+        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const testing::ScreenSpec& s) { return s.name == name; });
+        ASSERT_NE(spec, specs.end()) << name;
+        const auto screen = testing::generateScreen(*spec);
+        const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+        ASSERT_TRUE(image) << name;
+        const PixPtr gray(pixConvertRGBToLuminance(image->pix()));
+        const auto label = std::find_if(screen.labels.begin(), screen.labels.end(),
+                                        [&](const testing::GeneratedLabel& l) { return l.text.ends_with(order); });
+        ASSERT_NE(label, screen.labels.end()) << name;
+        const PixelRect box{label->box.x, label->box.y, label->box.width, label->box.height};
+        std::vector<std::string> read;
+        for (const auto& n : ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)))) read.push_back(n.text);
+        EXPECT_EQ(read, std::vector<std::string>{order}) << name;
+    }
 }
 
 // Brackets tight around a number are its own; a bracket on one side only is not.
@@ -444,6 +468,13 @@ INSTANTIATE_TEST_SUITE_P(
                    engineWord({{"\u0660", {925, 958, 1, 3}}})},
                   number({{"\u00B7", {921, 958, 3, 3}}}),
                   {"\u00B7", "\u062D\u0635"}},
+        // A word of its own read as a zero beside a middle dot's ink (the tail of the next word's
+        // last letter) is the dot's reading.
+        WordsCase{"zeroWordBesideMiddleDot",
+                  {engineWord({{"\u062D", {976, 1235, 16, 17}}, {"\u0635", {961, 1235, 16, 17}}, {"\u0635", {946, 1235, 16, 17}}}),
+                   engineWord({{"\u0660", {921, 1235, 11, 17}}})},
+                  number({{"\u00B7", {916, 1235, 3, 3}}}),
+                  {"\u00B7", "\u062D\u0635\u0635"}},
         // Brackets the engine read around the number's ink stay, and the number takes its place
         // between them.
         WordsCase{"bracketsAroundTheNumber",

@@ -130,7 +130,7 @@ void readInto(const TextRegion& region, std::vector<RecognizedWord>& words,
         if (unit.glyphs.empty() || !wordEnds || unit.box.width > 2 * h) continue;
         // Only ink read as nothing, as a stand-in or as the unit short of its dot is read again.
         std::vector<std::size_t> standIns;
-        bool readAsArabic = false;
+        bool readAsArabic = false, readAsUnit = false;
         for (std::size_t k = 0; k < words.size(); ++k) {
             if (k == n) continue;
             const bool over = std::any_of(unit.glyphs.begin(), unit.glyphs.end(), [&](const PixelRect& g) { return covers(words[k], g); });
@@ -140,8 +140,13 @@ void readInto(const TextRegion& region, std::vector<RecognizedWord>& words,
             if (standIn && words[k].box.x >= unit.box.x - h / 3 && words[k].box.right() <= number.x + h / 3)
                 standIns.push_back(k);
             else readAsArabic = true;
+            // A unit the line model is sure of over all the unit's ink stands: read alone, a
+            // meem may come back doubled ("مم").
+            readAsUnit = readAsUnit || (isUnit(words[k].text) && words[k].confidence >= 0.9f &&
+                                        std::all_of(unit.glyphs.begin(), unit.glyphs.end(),
+                                                    [&](const PixelRect& g) { return covers(words[k], g); }));
         }
-        if (readAsArabic) continue;
+        if (readAsArabic || readAsUnit) continue;
         std::sort(unit.glyphs.begin(), unit.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
         auto reading = read(unit);
         std::string text = withDotsShown(lettersOf(reading, h), unit.glyphs, h);

@@ -441,6 +441,11 @@ bool isFigures(const std::string& s) {
     return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) { return (c >= 0x0660 && c <= 0x0669) || isLatin(c); });
 }
 
+// What the engine reads a lone small round mark as.
+bool isDotLike(const std::string& s) {
+    return s == "\u0660" || s == "0" || s == "o" || s == "O" || s == "." || s == "\u00B7" || s == "\u2022";
+}
+
 bool isSeparator(char32_t c) { return c == 0x066B || c == 0x066C || c == U':'; }
 
 std::string utf8(char32_t c) {
@@ -614,6 +619,53 @@ std::optional<Choice> closest(const ArabicIndicDigits::Mark& mark, const std::op
     if (isLatin(best.glyph) || best.distance > limit || second.distance < minMargin * best.distance)
         return std::nullopt;
     return best;
+}
+
+// The ink of columns [from, to) of a mark, trimmed to its ink: one mark of one piece.
+ArabicIndicDigits::Mark columnsOfMark(const ArabicIndicDigits::Mark& m, int from, int to) {
+    const int w = m.box.width, h = m.box.height;
+    int left = to, right = from - 1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = from; x < to; ++x)
+            if (m.ink[static_cast<std::size_t>(y * w + x)])
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    ArabicIndicDigits::Mark part;
+    if (right < left) return part;
+    part.box = {m.box.x + left, m.box.y + top, right - left + 1, bottom - top + 1};
+    part.ink.assign(static_cast<std::size_t>(part.box.area()), 0);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            part.ink[static_cast<std::size_t>((y - top) * part.box.width + x - left)] = m.ink[static_cast<std::size_t>(y * w + x)];
+    part.pieces = {part.box};
+    return part;
+}
+
+// Two digits drawn touching (a four's tail run into the eight after it) are one mark as wide as
+// both, which no template matches: one as tall as the line's digits (`digitHeight`) is cut at a
+// thin column near its middle, and is the two digits where each side is one beyond doubt.
+std::optional<std::pair<ArabicIndicDigits::Mark, ArabicIndicDigits::Mark>> touchingDigitsOf(const ArabicIndicDigits::Mark& m,
+                                                                                           double digitHeight) {
+    const int w = m.box.width, h = m.box.height;
+    if (m.pieces.size() != 1 || digitHeight <= 0 || h < 0.85 * digitHeight || h > 1.15 * digitHeight || w < 0.9 * h ||
+        w > 2 * h)
+        return std::nullopt;
+    std::vector<std::pair<int, int>> cuts;  // ink in the column, the column
+    for (int x = w / 4; x <= 3 * w / 4; ++x) {
+        int ink = 0;
+        for (int y = 0; y < h; ++y) ink += m.ink[static_cast<std::size_t>(y * w + x)];
+        if (ink <= std::max(2, h / 5)) cuts.push_back({ink, x});
+    }
+    std::sort(cuts.begin(), cuts.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : std::abs(2 * a.second - w) < std::abs(2 * b.second - w);
+    });
+    for (const auto& [ink, x] : cuts) {
+        auto left = columnsOfMark(m, 0, x), right = columnsOfMark(m, x + 1, w);
+        if (left.box.empty() || right.box.empty()) continue;
+        const auto a = closest(left, std::nullopt, maxDistance), b = closest(right, std::nullopt, maxDistance);
+        if (a && b && ArabicIndicDigits::isFullDigit(a->glyph) && ArabicIndicDigits::isFullDigit(b->glyph))
+            return std::pair{std::move(left), std::move(right)};
+    }
+    return std::nullopt;
 }
 
 template <typename T>
@@ -965,6 +1017,23 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         if (shape[i] && ArabicIndicDigits::isFullDigit(shape[i]->glyph)) heights.push_back(all[i].box.height);
     }
     const double height = median(heights);
+    // A mark no template matches that stands tight beside a digit may be two digits touching.
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        // Beside a digit beyond doubt: a Latin zero's oval taken for a five stands beside capitals.
+        const auto digitAt = [&](std::size_t k) {
+            return k < all.size() && shape[k] && !shape[k]->latinLike && ArabicIndicDigits::isFullDigit(shape[k]->glyph);
+        };
+        const bool besideDigit = (i > 0 && digitAt(i - 1) && all[i].box.x - all[i - 1].box.right() < 0.5 * height) ||
+                                 (digitAt(i + 1) && all[i + 1].box.x - all[i].box.right() < 0.5 * height);
+        if (shape[i] || !besideDigit) continue;
+        auto parts = touchingDigitsOf(all[i], height);
+        if (!parts) continue;
+        all[i] = std::move(parts->first);
+        all.insert(all.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(parts->second));
+        shape[i] = closest(all[i], std::nullopt, maxDistance);
+        shape.insert(shape.begin() + static_cast<std::ptrdiff_t>(i) + 1, closest(all[i + 1], std::nullopt, maxDistance));
+        ++i;
+    }
     // A digit that a separator's or a Latin digit's template nearly matches too (a Kufi two): a
     // mark as tall as the other digits is no separator, and, as with the five above, beside a
     // digit beyond doubt it is no Latin digit.
@@ -1130,6 +1199,7 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
         digits.symbols = std::move(n.glyphs);
         // A word the engine read around the number (its brackets) takes the number in its place.
         std::optional<std::pair<std::size_t, std::size_t>> around;
+        const bool middleDotNumber = n.text == "\u00B7";
         for (std::size_t k = 0; k < words.size(); ++k) {
             auto& w = words[k];
             // The engine's own figures touching the number are a reading of its ink, and so is
@@ -1140,7 +1210,11 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
                 // A letter stretched well past the number's side is clipped to that side below.
                 const int reach = std::max(n.box.x - s.box.x, s.box.right() - n.box.right());
                 if (hasArabicLetter(s.text) && reach > 0.3 * n.box.height) return false;
-                // The engine's box may stand a pixel off a small mark's (a middle dot read as a zero).
+                // The engine's box may stand a pixel off a small mark's (a middle dot read as a zero),
+                // and a word of its own read as a zero or a stop stands beside a middle dot's ink
+                // by up to its width: the dot is what it read.
+                const int apart = std::max(s.box.x - n.box.right(), n.box.x - s.box.right());
+                if (middleDotNumber && w.symbols.size() == 1 && apart <= std::max(2, n.box.width) && isDotLike(s.text)) return true;
                 return inColumns(s.box) || (s.box.x < n.box.right() + 2 && n.box.x < s.box.right() + 2 && isFigures(s.text)) ||
                        (!bracket && s.box.x <= n.box.right() && n.box.x <= s.box.right() && !text::hasLetterOrDigit(s.text));
             };
