@@ -399,6 +399,13 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
         {"breathing alone, stressed elsewhere", {word("\u1F39\u03C3\u03C4\u03BF\u03C1\u03B9\u03BA\u03CC", {0, 0, 120, 30})}, {},
          "\u0399\u03C3\u03C4\u03BF\u03C1\u03B9\u03BA\u03CC"},
         {"breathing alone, no other stress", {word("\u1F21", {0, 0, 15, 21})}, {}, "\u03AE"},
+        // A breathing after the same vowel is that letter read twice, its accent kept from either.
+        {"vowel read twice before an ellipsis", {word("\u03B3\u03B5\u03AF\u1F30\u2026", {0, 0, 75, 30})}, {},
+         "\u03B3\u03B5\u03AF\u2026"},
+        {"vowel read twice, the accent on the second", {word("\u03B3\u03B5\u03B9\u1F34", {0, 0, 60, 30})}, {},
+         "\u03B3\u03B5\u03AF"},
+        {"breathing after another vowel stays a letter", {word("\u03B3\u03B5\u1F30", {0, 0, 45, 30})}, {},
+         "\u03B3\u03B5\u03AF"},
         // Capitals and digits 30 px tall; a round dot halfway up, set apart, is a middle dot; a
         // colon's dots stand one over the other.
         {"middle dot read as a colon",

@@ -76,6 +76,33 @@ std::string monotonicGreek(const std::string& symbol, bool stressedElsewhere) {
     return result;
 }
 
+// The letter under a symbol's marks and whether a breathing is among them.
+std::pair<UChar32, bool> baseAndBreathing(const std::string& symbol) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status)) return {0, false};
+    const icu::UnicodeString decomposed = nfd->normalize(icu::UnicodeString::fromUTF8(symbol), status);
+    if (U_FAILURE(status) || decomposed.length() == 0) return {0, false};
+    bool breathing = false;
+    for (int32_t i = 1; i < decomposed.length(); ++i) breathing = breathing || decomposed[i] == 0x0313 || decomposed[i] == 0x0314;
+    return {decomposed.char32At(0), breathing};
+}
+
+// A breathing stands only on a word's first vowel: one on the vowel after the same vowel is
+// that letter read a second time over its accent ("είἰ…" for "εί…"), and goes; the accent
+// read on either stays.
+void dropVowelsReadTwice(RecognizedWord& word) {
+    for (std::size_t i = 1; i < word.symbols.size(); ++i) {
+        const auto [base, breathing] = baseAndBreathing(word.symbols[i].text);
+        if (!breathing || base == 0 || baseAndBreathing(word.symbols[i - 1].text).first != base) continue;
+        auto& kept = word.symbols[i - 1];
+        if (!isStressed(kept.text) && isStressed(word.symbols[i].text)) kept.text = word.symbols[i].text;
+        kept.box = kept.box.united(word.symbols[i].box);
+        word.symbols.erase(word.symbols.begin() + static_cast<std::ptrdiff_t>(i));
+        --i;
+    }
+}
+
 // Greek capitals with a tonos and their plain letters.
 constexpr std::pair<char32_t, char32_t> tonosCapitals[] = {{0x0386, 0x0391}, {0x0388, 0x0395}, {0x0389, 0x0397},
                                                            {0x038A, 0x0399}, {0x038C, 0x039F}, {0x038E, 0x03A5},
@@ -200,6 +227,7 @@ void AccentMarks::restoreFromInk(std::vector<RecognizedWord>& label, const std::
 
 void AccentMarks::toMonotonicGreek(RecognizedWord& word) {
     if (word.symbols.empty()) return;
+    dropVowelsReadTwice(word);
     std::vector<bool> stressed;
     for (const auto& s : word.symbols) stressed.push_back(isStressed(s.text));
     auto count = std::count(stressed.begin(), stressed.end(), true);

@@ -32,7 +32,8 @@ public:
 
     // The word's letters in the monotonic script screens draw: the line model now and then
     // reads the old polytonic marks (a breathing, a grave, a circumflex) in the tonos's place,
-    // or a breathing over an opening vowel where nothing is drawn.
+    // or a breathing over an opening vowel where nothing is drawn. A vowel with a breathing
+    // right after the same vowel is that one letter read twice, and goes.
     static void toMonotonicGreek(RecognizedWord& word);
 
     // The line model now and then reads a tonos on a Greek capital opening a line ("Ή" for
