@@ -4,6 +4,8 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "support/Text.h"
 #include "vision/text/InkGaps.h"
@@ -97,6 +99,84 @@ std::vector<std::vector<PixelRect>> SquareCellWords::cells(const std::vector<Pix
             if (g.x >= c.first && g.right() <= c.second) found.back().push_back(g);
     }
     return found;
+}
+
+long SquareCellWords::cellCount(const std::vector<PixelRect>& glyphs) {
+    const int step = pitch(glyphs);
+    if (step <= 0) return 0;
+    const auto columns = InkGaps::columns(glyphs);
+    return std::lround(static_cast<double>(columns.back().first - columns.front().first) / step) + 1;
+}
+
+namespace {
+
+// The Han and kana glyphs of a reading, or nullopt where it holds anything but these and
+// punctuation.
+std::optional<std::size_t> hanAndKanaGlyphs(const std::vector<RecognizedWord>& words) {
+    std::size_t n = 0;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) {
+            const auto cps = text::codePoints(s.text);
+            if (cps.size() != 1) return std::nullopt;
+            if (u_ispunct(static_cast<UChar32>(cps.front()))) continue;
+            const UScriptCode script = ScriptText::scriptOf(cps.front());
+            if (script != USCRIPT_HAN && script != USCRIPT_HIRAGANA && script != USCRIPT_KATAKANA &&
+                script != USCRIPT_KATAKANA_OR_HIRAGANA)
+                return std::nullopt;
+            ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+bool SquareCellWords::holdsMoreGlyphsThanCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    const auto n = hanAndKanaGlyphs(words);
+    const long cells = glyphs.empty() ? 0 : cellCount(glyphs);
+    return n && cells > 0 && static_cast<long>(*n) > cells;
+}
+
+bool SquareCellWords::dropGlyphsOverGaps(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    if (!holdsMoreGlyphsThanCells(words, glyphs)) return false;
+    const auto columns = InkGaps::columns(glyphs);
+    long extra = static_cast<long>(*hanAndKanaGlyphs(words)) - cellCount(glyphs);
+    struct At {
+        std::size_t word, symbol;
+        float confidence;
+    };
+    std::vector<At> overGaps;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            const auto& s = words[k].symbols[i];
+            if (u_ispunct(static_cast<UChar32>(text::codePoints(s.text).front()))) continue;
+            const int middle = s.box.x + s.box.width / 2;
+            const bool overInk = std::any_of(columns.begin(), columns.end(), [&](const std::pair<int, int>& c) {
+                return middle >= c.first && middle < c.second;
+            });
+            if (!overInk && middle > columns.front().first && middle < columns.back().second)
+                overGaps.push_back({k, i, s.confidence});
+        }
+    if (overGaps.empty()) return false;
+    std::stable_sort(overGaps.begin(), overGaps.end(), [](const At& a, const At& b) { return a.confidence < b.confidence; });
+    std::vector<std::vector<bool>> dropped(words.size());
+    for (std::size_t k = 0; k < words.size(); ++k) dropped[k].assign(words[k].symbols.size(), false);
+    for (const At& at : overGaps)
+        if (extra > 0) dropped[at.word][at.symbol] = true, --extra;
+    std::vector<RecognizedWord> kept;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        RecognizedWord w = words[k];
+        w.symbols.clear();
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i)
+            if (!dropped[k][i]) w.symbols.push_back(words[k].symbols[i]);
+        if (w.symbols.empty()) continue;
+        if (w.symbols.size() != words[k].symbols.size()) {
+            w.fitToSymbols();
+            w.inkLeft = w.inkRight = 0;
+        }
+        kept.push_back(std::move(w));
+    }
+    words = std::move(kept);
+    return true;
 }
 
 }  // namespace kelvora

@@ -953,6 +953,12 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
                 if (fits) best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
                 return;
             }
+            // Nor does one that holds more glyphs than the ink has cells.
+            const bool over = SquareCellWords::holdsMoreGlyphsThanCells(words, region.glyphs);
+            if (over != SquareCellWords::holdsMoreGlyphsThanCells(best, region.glyphs)) {
+                if (!over) best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
+                return;
+            }
             const auto latin = SquareCellWords::latinInSquareCells(words).size();
             const auto bestLatin = SquareCellWords::latinInSquareCells(best).size();
             if (latin != bestLatin) {
@@ -980,7 +986,9 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         doubted.push_back(words);
         readings.push_back(dropJunk(std::move(words), 0.5f));
         consider(readings.back());
-        if (bestScore >= 0.9 && (bestConfidence >= 0.85f || longLineSure(best))) break;
+        if (bestScore >= 0.9 && (bestConfidence >= 0.85f || longLineSure(best)) &&
+            !SquareCellWords::holdsMoreGlyphsThanCells(best, region.glyphs))
+            break;
     }
     if (best.empty()) best = readAlikeAtTwoSizes(doubted, region.glyphs);
     // The sizes tell a part of a glyph read as a glyph of its own; without it the readings are
@@ -989,6 +997,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         best.clear(), bestScore = 0, bestCoverage = 0, bestConfidence = 0;
         for (const auto& words : readings) consider(words);
     }
+    SquareCellWords::dropGlyphsOverGaps(best, region.glyphs);
     ScriptReading::joinHangulWords(best, region.glyphs);
     ScriptReading::fitScriptChanges(best, region.glyphs);
     return best;
@@ -2267,8 +2276,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadAfterOpeningBracket(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadMisreadFigure(pass, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
-    // A lone glyph read as a sign of its likeness, or as nothing.
-    if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && r.words.empty()) {
+    // A lone glyph read as a sign of its likeness, as a capital (Han and kana screens), or as nothing.
+    const bool loneCapital = !languages.starts_with("kor") && LoneHanGlyphs::isLatinLetter(r.words);
+    if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && (r.words.empty() || loneCapital)) {
         const EngineSetting barred(pass.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
         if (pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_CHAR))
             if (auto glyph = LoneHanGlyphs::glyphOf(readWords(pass.api, r.crop->placement), r.region.box)) r.words = {*glyph};
