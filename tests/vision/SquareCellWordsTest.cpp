@@ -110,7 +110,7 @@ std::string cellWordTexts(const std::vector<RecognizedWord>& words) {
 
 // A display title "電台" whose two glyphs stand 97 px apart, as the region finder gave its ink,
 // with the engine's boxes of its readings.
-TEST(SquareCellWordsTest, DropsGlyphsReadOverTheGapBetweenCells) {
+TEST(SquareCellWordsTest, DropsGlyphsReadBetweenCells) {
     const std::vector<PixelRect> ink{{64, 250, 90, 88}, {161, 245, 83, 94}};
     const PixelRect first{66, 250, 78, 88}, gap{142, 250, 36, 88}, second{176, 250, 67, 88};
     // The same title and a full stop low in a third cell.
@@ -119,7 +119,7 @@ TEST(SquareCellWordsTest, DropsGlyphsReadOverTheGapBetweenCells) {
         const char* name;
         std::vector<PixelRect> glyphs;
         std::vector<RecognizedWord> words;
-        bool moreThanCells;
+        bool moreThanCells, betweenCells;
         std::string expected;
     };
     const std::vector<Case> cases{
@@ -127,29 +127,36 @@ TEST(SquareCellWordsTest, DropsGlyphsReadOverTheGapBetweenCells) {
          ink,
          {glyphWord({{"\u96FB", first}}), glyphWord({{"\u4EBA", gap}}), glyphWord({{"\u53F0", second}})},
          true,
+         true,
          "\u96FB|\u53F0|"},
-        {"in one word", ink, {glyphWord({{"\u96FB", first}, {"\u4EBA", gap}, {"\u53F0", second}})}, true, "\u96FB\u53F0|"},
-        {"a glyph for each cell", ink, {glyphWord({{"\u96FB", first}, {"\u53F0", second}})}, false, "\u96FB\u53F0|"},
+        {"in one word", ink, {glyphWord({{"\u96FB", first}, {"\u4EBA", gap}, {"\u53F0", second}})}, true, true,
+         "\u96FB\u53F0|"},
+        {"a glyph for each cell", ink, {glyphWord({{"\u96FB", first}, {"\u53F0", second}})}, false, false,
+         "\u96FB\u53F0|"},
         // A part read inside its glyph's cell is left to the readings at other sizes.
         {"a part over ink",
          ink,
          {glyphWord({{"\u96FB", first}, {"\u4EBA", {161, 250, 30, 88}}, {"\u53F0", {192, 250, 52, 88}}})},
          true,
+         false,
          "\u96FB\u4EBA\u53F0|"},
         // Punctuation takes a cell of its own but is no glyph of the count.
         {"a stop after the glyphs",
          stopped,
          {glyphWord({{"\u96FB", first}, {"\u53F0", second}, {"\u3002", {262, 320, 14, 14}}})},
          false,
+         false,
          "\u96FB\u53F0\u3002|"},
-        // A figure among the glyphs keeps the line out: digits stand narrower than a cell.
-        {"a figure in the line", ink, {glyphWord({{"\u96FB", first}, {"4", gap}, {"\u53F0", second}})}, false, "\u96FB4\u53F0|"},
+        // A line with a figure among its glyphs is left as read.
+        {"a figure in the line", ink, {glyphWord({{"\u96FB", first}, {"4", gap}, {"\u53F0", second}})}, false, false,
+         "\u96FB4\u53F0|"},
     };
     EXPECT_EQ(SquareCellWords::cellCount(ink), 2);
     EXPECT_EQ(SquareCellWords::cellCount(stopped), 3);
     for (auto c : cases) {
         EXPECT_EQ(SquareCellWords::holdsMoreGlyphsThanCells(c.words, c.glyphs), c.moreThanCells) << c.name;
-        SquareCellWords::dropGlyphsOverGaps(c.words, c.glyphs);
+        EXPECT_EQ(SquareCellWords::readsGlyphsBetweenCells(c.words, c.glyphs), c.betweenCells) << c.name;
+        SquareCellWords::dropGlyphsBetweenCells(c.words, c.glyphs);
         EXPECT_EQ(cellWordTexts(c.words), c.expected) << c.name;
     }
 }

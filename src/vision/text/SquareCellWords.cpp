@@ -128,6 +128,35 @@ std::optional<std::size_t> hanAndKanaGlyphs(const std::vector<RecognizedWord>& w
     return n;
 }
 
+// The Han and kana glyphs of a reading whose middle lies between the ink's cells, over no cell's
+// ink, as (word, symbol) pairs, the least sure first.
+std::vector<std::pair<std::size_t, std::size_t>> glyphsBetweenCells(const std::vector<RecognizedWord>& words,
+                                                                    const std::vector<PixelRect>& glyphs) {
+    std::vector<std::pair<int, int>> spans;
+    for (const auto& cell : SquareCellWords::cells(glyphs)) {
+        PixelRect ink;
+        for (const auto& g : cell) ink = ink.united(g);
+        if (!ink.empty()) spans.emplace_back(ink.x, ink.right());
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    if (spans.size() < 2) return found;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
+            const auto& s = words[k].symbols[i];
+            const auto cps = text::codePoints(s.text);
+            if (cps.size() != 1 || u_ispunct(static_cast<UChar32>(cps.front()))) continue;
+            const int middle = s.box.x + s.box.width / 2;
+            const bool inCell = std::any_of(spans.begin(), spans.end(), [&](const std::pair<int, int>& c) {
+                return middle >= c.first && middle < c.second;
+            });
+            if (!inCell && middle > spans.front().first && middle < spans.back().second) found.emplace_back(k, i);
+        }
+    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+        return words[a.first].symbols[a.second].confidence < words[b.first].symbols[b.second].confidence;
+    });
+    return found;
+}
+
 } // namespace
 
 bool SquareCellWords::holdsMoreGlyphsThanCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
@@ -136,32 +165,19 @@ bool SquareCellWords::holdsMoreGlyphsThanCells(const std::vector<RecognizedWord>
     return n && cells > 0 && static_cast<long>(*n) > cells;
 }
 
-bool SquareCellWords::dropGlyphsOverGaps(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+bool SquareCellWords::readsGlyphsBetweenCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    return holdsMoreGlyphsThanCells(words, glyphs) && !glyphsBetweenCells(words, glyphs).empty();
+}
+
+bool SquareCellWords::dropGlyphsBetweenCells(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     if (!holdsMoreGlyphsThanCells(words, glyphs)) return false;
-    const auto columns = InkGaps::columns(glyphs);
+    const auto between = glyphsBetweenCells(words, glyphs);
+    if (between.empty()) return false;
     long extra = static_cast<long>(*hanAndKanaGlyphs(words)) - cellCount(glyphs);
-    struct At {
-        std::size_t word, symbol;
-        float confidence;
-    };
-    std::vector<At> overGaps;
-    for (std::size_t k = 0; k < words.size(); ++k)
-        for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
-            const auto& s = words[k].symbols[i];
-            if (u_ispunct(static_cast<UChar32>(text::codePoints(s.text).front()))) continue;
-            const int middle = s.box.x + s.box.width / 2;
-            const bool overInk = std::any_of(columns.begin(), columns.end(), [&](const std::pair<int, int>& c) {
-                return middle >= c.first && middle < c.second;
-            });
-            if (!overInk && middle > columns.front().first && middle < columns.back().second)
-                overGaps.push_back({k, i, s.confidence});
-        }
-    if (overGaps.empty()) return false;
-    std::stable_sort(overGaps.begin(), overGaps.end(), [](const At& a, const At& b) { return a.confidence < b.confidence; });
     std::vector<std::vector<bool>> dropped(words.size());
     for (std::size_t k = 0; k < words.size(); ++k) dropped[k].assign(words[k].symbols.size(), false);
-    for (const At& at : overGaps)
-        if (extra > 0) dropped[at.word][at.symbol] = true, --extra;
+    for (const auto& [k, i] : between)
+        if (extra > 0) dropped[k][i] = true, --extra;
     std::vector<RecognizedWord> kept;
     for (std::size_t k = 0; k < words.size(); ++k) {
         RecognizedWord w = words[k];

@@ -35,10 +35,12 @@ public:
     // or the noise of a gap, as a glyph of its own ("電台" as "電人台").
     static bool holdsMoreGlyphsThanCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
-    // From such a reading, the glyphs boxed across a gap of the ink, their middle over no ink, are
-    // dropped while the reading still holds more glyphs than cells, the least sure first. Whether
-    // any was.
-    static bool dropGlyphsOverGaps(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+    // Whether such a reading also boxes a glyph between two cells, its middle over no cell's ink.
+    static bool readsGlyphsBetweenCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+    // From such a reading, the glyphs boxed between two cells are dropped while the reading still
+    // holds more glyphs than cells, the least sure first. Whether any was.
+    static bool dropGlyphsBetweenCells(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
     // The engine now and then boxes a glyph of such cells on a dot after it (a middle dot, an
     // ellipsis) and the glyph before it over both their cells ("人份 ·" as "人" over two cells,

@@ -953,9 +953,9 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
                 if (fits) best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
                 return;
             }
-            // Nor does one that holds more glyphs than the ink has cells.
-            const bool over = SquareCellWords::holdsMoreGlyphsThanCells(words, region.glyphs);
-            if (over != SquareCellWords::holdsMoreGlyphsThanCells(best, region.glyphs)) {
+            // Nor does one that holds more glyphs than the ink has cells, one read between two.
+            const bool over = SquareCellWords::readsGlyphsBetweenCells(words, region.glyphs);
+            if (over != SquareCellWords::readsGlyphsBetweenCells(best, region.glyphs)) {
                 if (!over) best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
                 return;
             }
@@ -987,7 +987,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         readings.push_back(dropJunk(std::move(words), 0.5f));
         consider(readings.back());
         if (bestScore >= 0.9 && (bestConfidence >= 0.85f || longLineSure(best)) &&
-            !SquareCellWords::holdsMoreGlyphsThanCells(best, region.glyphs))
+            !SquareCellWords::readsGlyphsBetweenCells(best, region.glyphs))
             break;
     }
     if (best.empty()) best = readAlikeAtTwoSizes(doubted, region.glyphs);
@@ -997,7 +997,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         best.clear(), bestScore = 0, bestCoverage = 0, bestConfidence = 0;
         for (const auto& words : readings) consider(words);
     }
-    SquareCellWords::dropGlyphsOverGaps(best, region.glyphs);
+    SquareCellWords::dropGlyphsBetweenCells(best, region.glyphs);
     ScriptReading::joinHangulWords(best, region.glyphs);
     ScriptReading::fitScriptChanges(best, region.glyphs);
     return best;
