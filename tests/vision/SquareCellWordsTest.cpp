@@ -147,7 +147,9 @@ TEST(SquareCellWordsTest, DropsGlyphsReadBetweenCells) {
          false,
          false,
          "\u96FB\u53F0\u3002|"},
-        // A line with a figure among its glyphs is left as read.
+        // Kana blur the pitch, and a line with a figure among its glyphs is left as read too.
+        {"a line with kana", ink, {glyphWord({{"\u96FB", first}, {"\u3057", gap}, {"\u53F0", second}})}, false, false,
+         "\u96FB\u3057\u53F0|"},
         {"a figure in the line", ink, {glyphWord({{"\u96FB", first}, {"4", gap}, {"\u53F0", second}})}, false, false,
          "\u96FB4\u53F0|"},
     };

@@ -110,9 +110,9 @@ long SquareCellWords::cellCount(const std::vector<PixelRect>& glyphs) {
 
 namespace {
 
-// The Han and kana glyphs of a reading, or nullopt where it holds anything but these and
-// punctuation.
-std::optional<std::size_t> hanAndKanaGlyphs(const std::vector<RecognizedWord>& words) {
+// The Han glyphs of a reading, or nullopt where it holds anything but these and punctuation.
+// Kana stand narrower than their cells and off their middle, which blurs the pitch of a line.
+std::optional<std::size_t> hanGlyphsAlone(const std::vector<RecognizedWord>& words) {
     std::size_t n = 0;
     for (const auto& w : words)
         for (const auto& s : w.symbols) {
@@ -120,15 +120,13 @@ std::optional<std::size_t> hanAndKanaGlyphs(const std::vector<RecognizedWord>& w
             if (cps.size() != 1) return std::nullopt;
             if (u_ispunct(static_cast<UChar32>(cps.front()))) continue;
             const UScriptCode script = ScriptText::scriptOf(cps.front());
-            if (script != USCRIPT_HAN && script != USCRIPT_HIRAGANA && script != USCRIPT_KATAKANA &&
-                script != USCRIPT_KATAKANA_OR_HIRAGANA)
-                return std::nullopt;
+            if (script != USCRIPT_HAN) return std::nullopt;
             ++n;
         }
     return n;
 }
 
-// The Han and kana glyphs of a reading whose middle lies between the ink's cells, over no cell's
+// The Han glyphs of a reading whose middle lies between the ink's cells, over no cell's
 // ink, as (word, symbol) pairs, the least sure first.
 std::vector<std::pair<std::size_t, std::size_t>> glyphsBetweenCells(const std::vector<RecognizedWord>& words,
                                                                     const std::vector<PixelRect>& glyphs) {
@@ -160,7 +158,7 @@ std::vector<std::pair<std::size_t, std::size_t>> glyphsBetweenCells(const std::v
 } // namespace
 
 bool SquareCellWords::holdsMoreGlyphsThanCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
-    const auto n = hanAndKanaGlyphs(words);
+    const auto n = hanGlyphsAlone(words);
     const long cells = glyphs.empty() ? 0 : cellCount(glyphs);
     return n && cells > 0 && static_cast<long>(*n) > cells;
 }
@@ -173,7 +171,7 @@ bool SquareCellWords::dropGlyphsBetweenCells(std::vector<RecognizedWord>& words,
     if (!holdsMoreGlyphsThanCells(words, glyphs)) return false;
     const auto between = glyphsBetweenCells(words, glyphs);
     if (between.empty()) return false;
-    long extra = static_cast<long>(*hanAndKanaGlyphs(words)) - cellCount(glyphs);
+    long extra = static_cast<long>(*hanGlyphsAlone(words)) - cellCount(glyphs);
     std::vector<std::vector<bool>> dropped(words.size());
     for (std::size_t k = 0; k < words.size(); ++k) dropped[k].assign(words[k].symbols.size(), false);
     for (const auto& [k, i] : between)

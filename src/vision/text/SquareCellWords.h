@@ -30,9 +30,10 @@ public:
     // 0 where the ink shows no pitch.
     static long cellCount(const std::vector<PixelRect>& glyphs);
 
-    // Whether a reading of a line of Han and kana (punctuation allowed, nothing else) holds more
-    // of these glyphs than the line's ink (`glyphs`) has cells: the engine read a glyph's halves,
-    // or the noise of a gap, as a glyph of its own ("電台" as "電人台").
+    // Whether a reading of a line of Han (punctuation allowed, nothing else) holds more glyphs
+    // than the line's ink (`glyphs`) has cells: the engine read a glyph's halves, or the noise of
+    // a gap, as a glyph of its own ("電台" as "電人台"). Lines with kana, which stand narrower than
+    // their cells and blur the pitch, are left out.
     static bool holdsMoreGlyphsThanCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
     // Whether such a reading also boxes a glyph between two cells, its middle over no cell's ink.
