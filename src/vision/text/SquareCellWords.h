@@ -26,23 +26,6 @@ public:
     // the ink shows no pitch.
     static std::vector<std::vector<PixelRect>> cells(const std::vector<PixelRect>& glyphs);
 
-    // The number of glyph cells of a line of such glyphs: the span of its ink over its pitch.
-    // 0 where the ink shows no pitch.
-    static long cellCount(const std::vector<PixelRect>& glyphs);
-
-    // Whether a reading of a line of Han (punctuation allowed, nothing else) holds more glyphs
-    // than the line's ink (`glyphs`) has cells: the engine read a glyph's halves, or the noise of
-    // a gap, as a glyph of its own ("電台" as "電人台"). Lines with kana, which stand narrower than
-    // their cells and blur the pitch, are left out.
-    static bool holdsMoreGlyphsThanCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
-
-    // Whether such a reading also boxes a glyph between two cells, its middle over no cell's ink.
-    static bool readsGlyphsBetweenCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
-
-    // From such a reading, the glyphs boxed between two cells are dropped while the reading still
-    // holds more glyphs than cells, the least sure first. Whether any was.
-    static bool dropGlyphsBetweenCells(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
-
     // The engine now and then boxes a glyph of such cells on a dot after it (a middle dot, an
     // ellipsis) and the glyph before it over both their cells ("人份 ·" as "人" over two cells,
     // "份" on the dot). Such a pair shares the wide box again, a cell each, and the dot is left

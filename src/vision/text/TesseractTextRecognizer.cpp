@@ -953,12 +953,6 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
                 if (fits) best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
                 return;
             }
-            // Nor does one that holds more glyphs than the ink has cells, one read between two.
-            const bool over = SquareCellWords::readsGlyphsBetweenCells(words, region.glyphs);
-            if (over != SquareCellWords::readsGlyphsBetweenCells(best, region.glyphs)) {
-                if (!over) best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
-                return;
-            }
             const auto latin = SquareCellWords::latinInSquareCells(words).size();
             const auto bestLatin = SquareCellWords::latinInSquareCells(best).size();
             if (latin != bestLatin) {
@@ -986,9 +980,7 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         doubted.push_back(words);
         readings.push_back(dropJunk(std::move(words), 0.5f));
         consider(readings.back());
-        if (bestScore >= 0.9 && (bestConfidence >= 0.85f || longLineSure(best)) &&
-            !SquareCellWords::readsGlyphsBetweenCells(best, region.glyphs))
-            break;
+        if (bestScore >= 0.9 && (bestConfidence >= 0.85f || longLineSure(best))) break;
     }
     if (best.empty()) best = readAlikeAtTwoSizes(doubted, region.glyphs);
     // The sizes tell a part of a glyph read as a glyph of its own; without it the readings are
@@ -997,7 +989,6 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         best.clear(), bestScore = 0, bestCoverage = 0, bestConfidence = 0;
         for (const auto& words : readings) consider(words);
     }
-    SquareCellWords::dropGlyphsBetweenCells(best, region.glyphs);
     ScriptReading::joinHangulWords(best, region.glyphs);
     ScriptReading::fitScriptChanges(best, region.glyphs);
     return best;
