@@ -53,6 +53,26 @@ TEST(LoneHanGlyphsTest, AMarkReadSurelyAsOneHanOrKanaGlyphIsThatGlyph) {
     }
 }
 
+// "日" comes back from the line model as "A" or "H", sure of it: a lone capital is read again.
+TEST(LoneHanGlyphsTest, ALoneLatinLetterMayBeAGlyphOfItsLikeness) {
+    struct Case {
+        std::vector<std::pair<std::string, float>> read;
+        bool expected;
+    };
+    const Case cases[] = {
+        {{{"A", 0.98f}}, true},
+        {{{"H", 0.97f}}, true},
+        // A digit alone is a key or a counter; two letters, a glyph or a sign are none.
+        {{{"7", 0.97f}}, false},
+        {{{"O", 0.9f}, {"K", 0.9f}}, false},
+        {{{"\u65E5", 0.95f}}, false},
+        {{{"+", 0.9f}}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LoneHanGlyphs::isLatinLetter(loneMarkReading(c.read)), c.expected) << (c.read.empty() ? "nothing" : c.read.front().first);
+}
+
 TEST(LoneHanGlyphsTest, TheSignsAndLettersOfItsLikenessAreBarred) {
     const std::string barred = LoneHanGlyphs::barredCharacters();
     for (const char c : std::string("+=-A7z|")) EXPECT_NE(barred.find(c), std::string::npos) << c;

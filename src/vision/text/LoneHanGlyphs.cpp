@@ -40,6 +40,12 @@ std::optional<RecognizedWord> LoneHanGlyphs::glyphOf(const std::vector<Recognize
     return w;
 }
 
+bool LoneHanGlyphs::isLatinLetter(const std::vector<RecognizedWord>& words) {
+    if (words.size() != 1) return false;
+    const auto cps = text::codePoints(words.front().text);
+    return cps.size() == 1 && u_isalpha(static_cast<UChar32>(cps.front())) && ScriptText::scriptOf(cps.front()) == USCRIPT_LATIN;
+}
+
 bool LoneHanGlyphs::isHanOrKanaGlyph(char32_t c) {
     if (u_ispunct(static_cast<UChar32>(c)) || u_charType(static_cast<UChar32>(c)) == U_MODIFIER_LETTER) return false;
     const UScriptCode s = ScriptText::scriptOf(c);

@@ -20,6 +20,10 @@ public:
     // Whether `c` is a Han, hiragana or katakana glyph (no sign, no prolonged-sound mark).
     static bool isHanOrKanaGlyph(char32_t c);
 
+    // Whether the words are one Latin letter alone: the line model takes some lone glyphs of
+    // these scripts for a capital of their likeness ("日" as "A" or "H").
+    static bool isLatinLetter(const std::vector<RecognizedWord>& words);
+
     // `read`: the lone mark over `box` read again with those barred. Its glyph as a word over
     // `box` where that is one Han or kana glyph read surely, else nothing.
     static std::optional<RecognizedWord> glyphOf(const std::vector<RecognizedWord>& read, const PixelRect& box);

@@ -2269,8 +2269,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadAfterOpeningBracket(pass, gray, r.region, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadMisreadFigure(pass, *r.crop, r.words);
     if (profile.compoundGlyphs && r.crop) rereadAsHan(pass, r.region, *r.crop, r.words);
-    // A lone glyph read as a sign of its likeness, or as nothing.
-    if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && r.words.empty()) {
+    // A lone glyph read as a sign of its likeness, as a capital (Han and kana screens), or as nothing.
+    const bool loneCapital = !languages.starts_with("kor") && LoneHanGlyphs::isLatinLetter(r.words);
+    if (profile.compoundGlyphs && r.crop && r.crop->singleGlyph && (r.words.empty() || loneCapital)) {
         const EngineSetting barred(pass.api, "tessedit_char_blacklist", LoneHanGlyphs::barredCharacters());
         if (pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_CHAR))
             if (auto glyph = LoneHanGlyphs::glyphOf(readWords(pass.api, r.crop->placement), r.region.box)) r.words = {*glyph};
