@@ -41,6 +41,8 @@ TEST(ThaiLowerVowelsTest, PutsBackTheVowelTheInkHangsUnderALetterWhereTheWordsTh
         {"read under another letter", {first, underFirst, second}, {{ro, first}, {po, second}, {saraUu, underSecond}}, {picture},
          ro + po + saraUu},
         {"no ink under the line", {first, second}, {{ro, first}, {po, second}}, {picture}, ro + po},
+        // The marks over the letters of the line under it.
+        {"a mark of the next line", {first, {14, 82, 10, 8}, second}, {{ro, first}, {po, second}}, {picture}, ro + po},
         {"a letter's own tail", {first, underFirst, second}, {{yoYing, first}, {saraAa, second}}, {yoYing + saraUu + saraAa},
          yoYing + saraAa},
         {"either vowel makes a word", {first, second, underSecond, third}, {{po, first}, {lo, second}, {ko, third}}, {wake, plant},

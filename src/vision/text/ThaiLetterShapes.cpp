@@ -186,7 +186,9 @@ bool ThaiLetterShapes::drawnAsChoChan(const Points& piece, const PixelRect& box)
 
 bool ThaiLetterShapes::drawnAsOAng(const Points& piece, const PixelRect& box) {
     const auto left = loopAndFootLeft(piece, box);
-    return left && left->second <= left->first && left->second - box.x <= std::max(1, box.width / 8);
+    // A round foot may start a pixel inside the loop's widest row.
+    return left && left->second - left->first <= std::max(1.0, 0.05 * box.width) &&
+           left->second - box.x <= std::max(1, box.width / 8);
 }
 
 void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray, const MarkedScriptWords::Dictionary& isWord) {

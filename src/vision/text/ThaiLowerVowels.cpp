@@ -3,6 +3,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,12 +56,12 @@ void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, const std::vec
         if (l.height >= 0.75 * h && l.height <= 1.25 * h) bottoms.push_back(l.bottom());
     if (h < 8 || bottoms.empty()) return;
     const int baseline = upperMedian(bottoms);
-    // A vowel's piece: small, starting about the line and hanging well under it, its middle
-    // under one letter standing on the line.
+    // A vowel's piece: small, starting at the line and hanging well under it, its middle under
+    // one letter standing on the line. (The marks over a next line's letters start lower.)
     const auto vowelUnder = [&](const PixelRect& l) -> const PixelRect* {
         const auto it = std::find_if(pieces.begin(), pieces.end(), [&](const PixelRect& b) {
-            return b.height <= 0.6 * h && b.width <= 0.8 * h && b.y >= baseline - 0.15 * h && b.bottom() > baseline + 0.2 * h &&
-                   b.centerX() >= l.x && b.centerX() < l.right();
+            return b.height <= 0.6 * h && b.width <= 0.8 * h && std::abs(b.y - baseline) <= 0.15 * h &&
+                   b.bottom() > baseline + 0.2 * h && b.centerX() >= l.x && b.centerX() < l.right();
         });
         return it == pieces.end() ? nullptr : &*it;
     };
