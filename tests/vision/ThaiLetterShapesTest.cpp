@@ -158,19 +158,20 @@ TEST(ThaiLetterShapesTest, TellsChoChanFromOAngByWhereTheStemLeavesTheLoop) {
     struct Case {
         const char* name;
         Art art;
-        bool choChan;
+        bool choChan, oAng;
     };
     const std::vector<Case> cases = {
-        {"cho chan, looped", loopedChoChan, true},
-        {"o ang, looped", loopedOAng, false},
-        {"cho chan, loopless", plainChoChan, true},
-        {"o ang, loopless", plainOAng, false},
-        {"mo ma, no arc over the top", moMa, false},
-        {"too small to tell", {"####", "#..#", "####"}, false},
+        {"cho chan, looped", loopedChoChan, true, false},
+        {"o ang, looped", loopedOAng, false, true},
+        {"cho chan, loopless", plainChoChan, true, false},
+        {"o ang, loopless", plainOAng, false, true},
+        {"mo ma, no arc over the top", moMa, false, false},
+        {"too small to tell", {"####", "#..#", "####"}, false, false},
     };
     for (const auto& c : cases) {
         const auto points = pointsOf(c.art, 5, 7);
         EXPECT_EQ(ThaiLetterShapes::drawnAsChoChan(points, boxOfPoints(points)), c.choChan) << c.name;
+        EXPECT_EQ(ThaiLetterShapes::drawnAsOAng(points, boxOfPoints(points)), c.oAng) << c.name;
     }
 }
 
@@ -294,6 +295,23 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
     std::vector<RecognizedWord> words{wordOf({oAng}, {17}, 0)};
     ThaiLetterShapes::readFromInk(words, nullptr);
     EXPECT_EQ(words[0].text, oAng);
+    // Cho chan read over o ang's ink goes back where the label then reads words.
+    struct Known {
+        const char* name;
+        std::vector<const Art*> ink;
+        std::string known, expected;
+    };
+    const std::vector<Known> known = {
+        {"o ang read as cho chan", {&plainOAng, &loopedOAng}, oAng + oAng, oAng + oAng},
+        {"no word then", {&plainOAng, &loopedOAng}, ngoNgu, choChan + oAng},
+        {"cho chan's ink", {&plainChoChan, &loopedOAng}, oAng + oAng, choChan + oAng},
+    };
+    for (const auto& c : known) {
+        const PixPtr gray = lineOf(c.ink);
+        std::vector<RecognizedWord> read{wordOf({choChan, oAng}, {static_cast<int>((*c.ink[0])[0].size()), 17}, 0)};
+        ThaiLetterShapes::readFromInk(read, gray.get(), [&](const std::string& word) { return word == c.known; });
+        EXPECT_EQ(read[0].text, c.expected) << c.name;
+    }
 }
 
 TEST(ThaiLetterShapesTest, ReadsMaiMuanAsMaiMalaiWhereItsTopStaysOpenAndTheWordsFitBetter) {

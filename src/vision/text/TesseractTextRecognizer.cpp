@@ -123,6 +123,7 @@
 #include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLinePunctuation.h"
 #include "vision/text/ThaiLookalikeLetters.h"
+#include "vision/text/ThaiLowerVowels.h"
 #include "vision/text/ThaiMarkedLatin.h"
 #include "vision/text/ThaiMarkPlaces.h"
 #include "vision/text/ThaiSaraAm.h"
@@ -2652,6 +2653,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStopMarks::mend(label, gray);
+            if (!key && profile.thaiWords) ThaiLowerVowels::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreClosingStop(label, gray);
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreSeparators(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));

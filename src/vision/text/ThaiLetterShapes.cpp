@@ -141,13 +141,14 @@ bool ThaiLetterShapes::drawnAsChoChang(const Points& piece, const PixelRect& box
     return *top - jog >= std::max(1.25, 0.07 * w) && *mid - jog >= 0.5;
 }
 
-bool ThaiLetterShapes::drawnAsChoChan(const Points& piece, const PixelRect& box) {
-    if (box.height < 10 || box.width < 8 || box.width > 1.4 * box.height) return false;
-    const auto rows = rowSpans(piece, box);
+namespace {
+
+// Whether the ink of `piece` (its `rows`' spans) closes an arc over the top from the left edge
+// across and holds the right edge down through the middle with a stem (which other letters, like
+// mo ma or ngo ngu, lack): what o ang and cho chan share.
+bool arcOverRightStem(const std::vector<std::pair<int, int>>& rows, const ThaiLetterShapes::Points& piece, const PixelRect& box) {
     const int w = box.width, h = box.height;
     const int quarter = std::max(2, h / 4);
-    // The arc over the top runs from the left edge across; the stem holds the right edge down
-    // through the middle (which other letters, like mo ma or ngo ngu, lack).
     int topLeft = INT_MAX, topRight = INT_MIN;
     for (int y = 0; y < quarter; ++y)
         topLeft = std::min(topLeft, rows[static_cast<std::size_t>(y)].first),
@@ -159,12 +160,35 @@ bool ThaiLetterShapes::drawnAsChoChan(const Points& piece, const PixelRect& box)
     if (!across || topLeft - box.x > w / 4 || box.right() - 1 - topRight > w / 4) return false;
     for (int y = quarter; y < h - quarter; ++y)
         if (rows[static_cast<std::size_t>(y)].second < box.right() - 1 - w / 4) return false;
-    // The loop's left (the middle rows) against the stroke's under it (the bottom rows).
+    return true;
+}
+
+// The leftmost ink of the middle rows (where the loop or head hangs) and of the bottom rows (the
+// stroke under it) of a piece drawn as o ang or cho chan, or none for another shape.
+std::optional<std::pair<int, int>> loopAndFootLeft(const ThaiLetterShapes::Points& piece, const PixelRect& box) {
+    if (box.height < 10 || box.width < 8 || box.width > 1.4 * box.height) return std::nullopt;
+    const auto rows = rowSpans(piece, box);
+    if (!arcOverRightStem(rows, piece, box)) return std::nullopt;
+    const int h = box.height, quarter = std::max(2, h / 4);
     int loopLeft = INT_MAX, lowLeft = INT_MAX;
     for (int y = quarter; y < h - quarter; ++y) loopLeft = std::min(loopLeft, rows[static_cast<std::size_t>(y)].first);
     for (int y = h - quarter; y < h; ++y) lowLeft = std::min(lowLeft, rows[static_cast<std::size_t>(y)].first);
-    if (loopLeft == INT_MAX || lowLeft == INT_MAX) return false;
-    return lowLeft - loopLeft >= std::max(2.0, 0.1 * w);
+    if (loopLeft == INT_MAX || lowLeft == INT_MAX) return std::nullopt;
+    return std::pair{loopLeft, lowLeft};
+}
+
+} // namespace
+
+bool ThaiLetterShapes::drawnAsChoChan(const Points& piece, const PixelRect& box) {
+    const auto left = loopAndFootLeft(piece, box);
+    return left && left->second - left->first >= std::max(2.0, 0.1 * box.width);
+}
+
+bool ThaiLetterShapes::drawnAsOAng(const Points& piece, const PixelRect& box) {
+    const auto left = loopAndFootLeft(piece, box);
+    // A round foot may start a pixel inside the loop's widest row.
+    return left && left->second - left->first <= std::max(1.0, 0.05 * box.width) &&
+           left->second - box.x <= std::max(1, box.width / 8);
 }
 
 void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray, const MarkedScriptWords::Dictionary& isWord) {
@@ -207,16 +231,19 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                 cps[0] = kSoSo;
             } else if (cps[0] == kKhoKhai && drawnAsChoChang(pieces[k], boxes[k])) {
                 cps[0] = kChoChang;
-            } else if (cps[0] == kMaiMuan && isWord && drawnAsMaiMalai(pieces[k], boxes[k])) {
+            } else if ((cps[0] == kMaiMuan && isWord && drawnAsMaiMalai(pieces[k], boxes[k])) ||
+                       (cps[0] == kChoChan && isWord && drawnAsOAng(pieces[k], boxes[k]))) {
+                const bool maiMuan = cps[0] == kMaiMuan;
                 const auto before = MarkedScriptWords::dictionaryFit(words, isWord);
                 const std::string read = s.text;
-                cps[0] = kMaiMalai;
+                cps[0] = maiMuan ? kMaiMalai : kOAng;
                 s.text = text::fromCodePoints(cps);
                 w->rejoinText();
-                const bool better = MarkedScriptWords::dictionaryFit(words, isWord).first < before.first;
+                const std::size_t outside = MarkedScriptWords::dictionaryFit(words, isWord).first;
                 s.text = read;
                 w->rejoinText();
-                if (!better) continue;
+                // O ang's bowl is plain enough in every face that a label then wholly words takes it.
+                if (!(outside < before.first || (!maiMuan && outside == 0))) continue;
             } else {
                 continue;
             }

@@ -25,6 +25,11 @@ public:
     // edge, cho chan's from the loop's right, so that the loop hangs out past the stroke under it.
     static bool drawnAsChoChan(const Points& piece, const PixelRect& box);
 
+    // Whether `piece` (its points, boxed by `box`) is drawn as o ang rather than cho chan: its
+    // left stem runs down from the loop or head at the letter's left edge, none of it hanging
+    // out past the stroke under it.
+    static bool drawnAsOAng(const Points& piece, const PixelRect& box);
+
     // Whether `piece` (its points, boxed by `box`), read as cho chang, is drawn as so so: both
     // hang a loop at the top left and run a stem up the right, and so so adds a short stroke
     // rising from its loop between the two, so that three strokes stand at its top.
@@ -44,7 +49,8 @@ public:
     // drawn as cho chan is read so, each cho chang drawn as so so, and each kho khai drawn as
     // cho chang. Each sara ai mai muan drawn as mai malai is read so where the words then leave
     // fewer letters outside the words `isWord` knows: a thin face breaks mai muan's loop off its
-    // stroke at small sizes, and the ink alone does not tell it.
+    // stroke at small sizes, and the ink alone does not tell it. Each cho chan drawn as o ang is
+    // read so where the words then leave fewer outside, or none.
     static void readFromInk(std::vector<RecognizedWord>& words, Pix* gray, const MarkedScriptWords::Dictionary& isWord = {});
 };
 

@@ -1,0 +1,124 @@
+#include "vision/text/ThaiLowerVowels.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "support/Text.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetters.h"
+#include "vision/text/ThaiStackedMarks.h"
+#include "vision/text/UpperMedian.h"
+
+namespace kelvora {
+namespace {
+
+constexpr char32_t kLowerSaraU = 0x0E38, kLowerSaraUu = 0x0E39;
+
+// Letters whose own ink reaches under the line, in some faces as a piece apart: yo ying's and
+// tho than's tails, do chada's and to patak's feet, ru's and lu's.
+bool hangsBelowItself(char32_t c) { return (c >= 0x0E0D && c <= 0x0E10) || c == 0x0E24 || c == 0x0E26; }
+
+// `label` with `vowel` put after the consonant at `p` (before any mark over it), boxed on its
+// ink. A symbol of one code point stays so: the vowel is a symbol of its own, as the engine gives it.
+std::vector<RecognizedWord> withLowerVowel(std::vector<RecognizedWord> label, const ThaiStackedMarks::Place& p, char32_t vowel,
+                                           const PixelRect& ink) {
+    auto& symbols = label[p.word].symbols;
+    auto cps = text::codePoints(symbols[p.symbol].text);
+    if (cps.size() == 1) {
+        RecognizedSymbol mark = symbols[p.symbol];
+        mark.text = text::fromCodePoints(std::u32string(1, vowel));
+        mark.box = ink;
+        mark.alternative.clear(), mark.alternativeShare = 0;
+        symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(p.symbol + 1), mark);
+    } else {
+        cps.insert(cps.begin() + static_cast<std::ptrdiff_t>(p.at + 1), vowel);
+        symbols[p.symbol].text = text::fromCodePoints(cps);
+    }
+    label[p.word].rejoinText();
+    return label;
+}
+
+} // namespace
+
+void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& pieces,
+                              const std::vector<PixelRect>& letters, const MarkedScriptWords::Dictionary& isWord) {
+    if (!isWord || letters.empty() || ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
+    std::vector<int> heights, bottoms;
+    for (const auto& l : letters) heights.push_back(l.height);
+    const double h = upperMedian(heights);
+    for (const auto& l : letters)
+        if (l.height >= 0.75 * h && l.height <= 1.25 * h) bottoms.push_back(l.bottom());
+    if (h < 8 || bottoms.empty()) return;
+    const int baseline = upperMedian(bottoms);
+    // A vowel's piece: small, starting at the line and hanging well under it, its middle under
+    // one letter standing on the line. (The marks over a next line's letters start lower.)
+    const auto vowelUnder = [&](const PixelRect& l) -> const PixelRect* {
+        const auto it = std::find_if(pieces.begin(), pieces.end(), [&](const PixelRect& b) {
+            return b.height <= 0.6 * h && b.width <= 0.8 * h && std::abs(b.y - baseline) <= 0.15 * h &&
+                   b.bottom() > baseline + 0.2 * h && b.centerX() >= l.x && b.centerX() < l.right();
+        });
+        return it == pieces.end() ? nullptr : &*it;
+    };
+    int inked = 0, read = 0;
+    for (const auto& l : letters) inked += vowelUnder(l) ? 1 : 0;
+    // Consonants with a vowel's ink under them and none read, and that ink.
+    std::vector<std::pair<ThaiStackedMarks::Place, PixelRect>> bare;
+    std::size_t letter = 0;
+    const auto places = ThaiStackedMarks::placesLeftToRight(label);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const char32_t c = places[i].c;
+        read += thai::isMarkBelow(c) ? 1 : 0;
+        const int standing = ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, c)));
+        if (standing == 0) continue;
+        const std::size_t at = letter;
+        letter += static_cast<std::size_t>(standing);
+        if (!thai::isConsonant(c) || hangsBelowItself(c) || !vowelUnder(letters[at])) continue;
+        bool markBelowRead = false;
+        for (std::size_t j = i + 1; j < places.size() && (thai::isMarkAbove(places[j].c) || thai::isMarkBelow(places[j].c)); ++j)
+            markBelowRead = markBelowRead || thai::isMarkBelow(places[j].c);
+        if (!markBelowRead) bare.emplace_back(places[i], *vowelUnder(letters[at]));
+    }
+    if (bare.empty() || read >= inked) return;
+    // From the last, so that the places before stay where they are.
+    for (auto p = bare.rbegin(); p != bare.rend(); ++p) {
+        const auto before = MarkedScriptWords::dictionaryFit(label, isWord);
+        std::optional<std::vector<RecognizedWord>> best;
+        std::pair<std::size_t, std::size_t> bestFit;
+        bool tied = false;
+        for (const char32_t vowel : {kLowerSaraU, kLowerSaraUu}) {
+            auto changed = withLowerVowel(label, p->first, vowel, p->second);
+            const auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
+            if (best && fit == bestFit) tied = true;
+            if (!best || fit < bestFit) best = std::move(changed), bestFit = fit, tied = false;
+        }
+        if (!best || tied || bestFit.first > before.first || (bestFit.first == before.first && bestFit.first > 0)) continue;
+        label = std::move(*best);
+    }
+}
+
+void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, Pix* gray, const MarkedScriptWords::Dictionary& isWord) {
+    if (!isWord || !gray || pixGetDepth(gray) != 8 || label.empty()) return;
+    PixelRect span;
+    for (const auto& w : label) span = span.united(w.box);
+    const InkWindow window(gray, ThaiGlyphShapes::lineArea(label));
+    if (window.empty() || span.empty()) return;
+    std::vector<PixelRect> boxes;
+    for (const auto& points : window.marks()) boxes.push_back(boxOfPoints(points));
+    const double h = ThaiGlyphShapes::marksAbove(boxes).letterHeight;
+    const auto middle = ThaiGlyphShapes::lettersMiddle(boxes, h);
+    if (h <= 0 || !middle) return;
+    std::vector<PixelRect> letters;
+    for (const auto& b : boxes)
+        if (b.height >= 0.6 * h && b.y < *middle && b.bottom() > *middle && b.centerX() >= span.x && b.centerX() < span.right())
+            letters.push_back(b);
+    std::sort(letters.begin(), letters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    restore(label, boxes, letters, isWord);
+}
+
+} // namespace kelvora
