@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "DrawnScreens.h"
 #include "EngineWords.h"
 #include "InkBlocks.h"
 #include "vision/text/MinusJoints.h"
@@ -13,8 +14,9 @@ namespace {
 using testing::inkBlocks;
 using testing::regionOfGlyphs;
 
-// A won sign drawn as two stems and the bar between them, from column 32 on, 50 px tall at y = 20.
-std::vector<PixelRect> wonSignInk() { return {{32, 20, 6, 50}, {52, 20, 6, 50}, {32, 43, 26, 4}}; }
+// A won sign drawn as two stems, the bar between them and the valley of its "W" at the foot, from
+// column 32 on, 50 px tall at y = 20.
+std::vector<PixelRect> wonSignInk() { return {{32, 20, 6, 50}, {52, 20, 6, 50}, {32, 43, 26, 4}, {38, 60, 14, 10}}; }
 
 std::vector<PixelRect> minusInkWith(std::vector<PixelRect> ink, const std::vector<PixelRect>& more) {
     ink.insert(ink.end(), more.begin(), more.end());
@@ -36,6 +38,8 @@ TEST(MinusJointsTest, FindsWhereABarRunIntoTheSignEnds) {
         {"shortStub", minusInkWith(wonSignInk(), {{26, 42, 6, 6}}), std::nullopt},
         // The sign alone.
         {"signAlone", wonSignInk(), std::nullopt},
+        // A plus run into the digit after it: its bar goes on past its stroke.
+        {"plusRunIn", {{10, 42, 50, 6}, {32, 24, 6, 42}, {60, 20, 6, 50}}, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto gray = inkBlocks(80, 90, c.ink);
@@ -60,6 +64,12 @@ TEST(MinusJointsTest, CutsTheBarOffTheFirstMarkOfAnAmount) {
     // Without figures after it the mark is left whole.
     const auto alone = MinusJoints::cutLeadingBars(gray.get(), {regionOfGlyphs({joined, marks[1]})});
     EXPECT_EQ(alone[0].glyphs.size(), 2u);
+}
+
+TEST(MinusJointsTest, ReadsADrawnAmountWhoseMinusTouchesTheWonSign) {
+    const testing::ScreenSpec spec{"minus-joints", {"ko-KR", "en-US"}, "light",
+                                   {{"\u2212\u20A94,750", "number", "noto-sans-cjk-kr", 700, 72, 7, false}}};
+    EXPECT_EQ(testing::linesRead(spec), "'\u2212\u20A94,750' ");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "DrawnScreens.h"
 #include "InkBlocks.h"
 #include "vision/text/PlusSignInk.h"
 
@@ -83,6 +84,12 @@ TEST(PlusSignInkTest, JoinsThePlusToASureFigure) {
             EXPECT_EQ(figure[0].symbols.front().box, (PixelRect{9, 12, 42, 42})) << c.name;
         }
     }
+}
+
+TEST(PlusSignInkTest, ReadsADrawnBadgeOfPlusOne) {
+    const testing::ScreenSpec spec{"plus-sign-ink", {"ko-KR", "en-US"}, "light",
+                                   {{"+1", "short", "noto-serif-cjk-kr", 400, 96, 7, false}}};
+    EXPECT_EQ(testing::linesRead(spec), "'+1' ");
 }
 
 }  // namespace

@@ -54,6 +54,17 @@ std::optional<int> MinusJoints::barEnd(Pix* gray, const PixelRect& mark) {
     // The sign's stroke after the bar reaches far above and below it.
     const auto next = minusColumnInk(ink, x);
     if (next.top > top - 0.2 * h && next.bottom < bottom + 0.2 * h) return std::nullopt;
+    // A plus or a cross goes on along the same band past its stroke; a sign's strokes do not.
+    int stroke = x;
+    while (stroke < ink.rect().right() && !minusColumnInk(ink, stroke).empty() &&
+           (minusColumnInk(ink, stroke).top < top - 1 || minusColumnInk(ink, stroke).bottom > bottom + 1))
+        ++stroke;
+    int arm = 0;
+    for (int k = stroke; k < ink.rect().right(); ++k, ++arm) {
+        const auto c = minusColumnInk(ink, k);
+        if (c.empty() || c.top < top - 1 || c.bottom > bottom + 1) break;
+    }
+    if (arm >= std::max(2.0, 0.5 * (x - start))) return std::nullopt;
     return x;
 }
 
