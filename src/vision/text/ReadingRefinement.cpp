@@ -342,6 +342,12 @@ std::optional<DashInk> dashInk(const RecognizedWord& w, std::size_t i, const std
     };
     const PixelRect& box = w.symbols[i].box;
     if (const PixelRect ink = inkOf(box, glyphs); flat(ink)) return DashInk{ink};
+    // A leading sign's box stretched over the line's height misses its bar's middle: the flat
+    // mark inside it.
+    for (const auto& g : glyphs)
+        if (i == 0 && flat(g) && g.centerX() >= box.x && g.centerX() <= box.right() && g.centerY() >= box.y &&
+            g.centerY() <= box.bottom())
+            return DashInk{g};
     if (!gray) return std::nullopt;
     const int reach = static_cast<int>(std::lround(scale));
     // The engine's boxes may sit a symbol off: look across both neighbours.

@@ -94,7 +94,9 @@
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/MiddleDotRegions.h"
 #include "vision/text/MiddleDots.h"
+#include "vision/text/MinusJoints.h"
 #include "vision/text/PixPtr.h"
+#include "vision/text/PlusSignInk.h"
 #include "vision/text/PunctuationInk.h"
 #include "vision/text/ReadingRefinement.h"
 #include "vision/text/RecognizedWord.h"
@@ -1821,12 +1823,23 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
 void rereadAmountAfterMinus(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                             std::vector<Word>& words) {
     if (!opensWithMinusBar(region.glyphs)) return;
-    // Read with its digits, the amount may leave the bar out ("15%" for "−15%").
+    // Read with its digits, the amount may leave the bar out ("15%" for "−15%"), or read the bar
+    // into the sign after it as one glyph ("개4,750" for "−₩4,750"): that one is read again.
     if (std::any_of(words.begin(), words.end(), [](const Word& w) { return hasDigit(w.text); })) {
-        joinMinusBarToAmount(words, region.glyphs.front());
-        return;
+        const PixelRect& bar = region.glyphs.front();
+        if (joinMinusBarToAmount(words, bar) || words.front().symbols.empty()) return;
+        const PixelRect& first = words.front().symbols.front().box;
+        if (!profile.compoundGlyphs || first.x > bar.centerX() || first.right() <= bar.right() ||
+            hasDigit(words.front().symbols.front().text))
+            return;
     }
     auto amount = readGlyphsFrom(pass, gray, region, 1, profile);
+    // Read without the bar, the first box may still reach back over the cut.
+    if (amount && !amount->empty() && !amount->front().symbols.empty()) {
+        PixelRect& first = amount->front().symbols.front().box;
+        const int from = region.glyphs[1].x;
+        if (first.x < from && first.right() > from) first.width = first.right() - from, first.x = from;
+    }
     if (amount && joinMinusBarToAmount(*amount, region.glyphs.front())) words = std::move(*amount);
 }
 
@@ -2183,6 +2196,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
                                                                                      : std::vector<Word>{};
             }});
+    // The plus of a large serif "+1" throws both line models off the figure: it is read alone.
+    if (profile.compoundGlyphs && r.crop && r.words.empty() && PlusSignInk::opensWithPlus(gray, r.region.glyphs)) {
+        const EngineSetting digits(pass.api, "tessedit_char_whitelist", "0123456789");
+        std::vector<Word> figure;
+        if (r.region.glyphs.size() == 2) figure = readMarkAlone(pass, gray, r.region.glyphs[1], r.region.glyphHeight, profile);
+        else if (auto rest = readGlyphsFrom(pass, gray, r.region, 1, profile)) figure = std::move(*rest);
+        if (PlusSignInk::joinPlus(figure, r.region.glyphs.front())) r.words = std::move(figure);
+    }
     if (r.crop && r.words.empty())
         r.words = DegreeFigures::read(r.region, gray, [&](const TextRegion& part) {
             const auto crop = prepareRegion(gray, part, profile);
@@ -2523,6 +2544,17 @@ void joinAcrossBrackets(std::vector<ReadRegion>& read) {
     }
 }
 
+// An engine box stretched far above or below its glyph ("분" of a small caption twice its height)
+// makes its word's box reach past the line: each word keeps to its region's band, with a margin.
+void keepWordsInRegionBand(std::vector<Word>& label, const TextRegion& region) {
+    const int margin = std::max(2, region.glyphHeight / 4);
+    const int top = region.box.y - margin, bottom = region.box.bottom() + margin;
+    for (auto& w : label) {
+        const int y = std::max(w.box.y, top), end = std::min(w.box.bottom(), bottom);
+        if (end > y) w.box.y = y, w.box.height = end - y;
+    }
+}
+
 std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::string& languages) {
     const ScriptProfile profile = profileOf(languages);
     const auto lineScript = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
@@ -2548,6 +2580,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     if (profile.compoundGlyphs) regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options);
     if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
     if (languages.starts_with("kor")) regions = HangulStackedWords::join(std::move(regions));
+    if (languages.starts_with("kor")) regions = MinusJoints::cutLeadingBars(gray, std::move(regions));
     std::vector<TextRegion> peeled;
     if (!options.peelIcons) {
         auto peeling = options;
@@ -2704,6 +2737,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) HanLatinCodes::restoreCapitalI(label);
             if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
             if (!key) HebrewPrefixes::joinRuns(label);
+            if (!key && languages.starts_with("kor")) keepWordsInRegionBand(label, read[i].region);
             labels.push_back(std::move(label));
         }
     }

@@ -1,0 +1,65 @@
+#include "vision/text/PlusSignInk.h"
+
+#include <algorithm>
+
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+namespace {
+
+bool isPlusFigureDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
+
+}  // namespace
+
+bool PlusSignInk::drawsPlus(Pix* gray, const PixelRect& mark) {
+    if (mark.height < 9 || mark.width < 0.7 * mark.height || mark.width > 1.45 * mark.height) return false;
+    const InkWindow ink(gray, {mark.x - 2, mark.y - 2, mark.width + 4, mark.height + 4});
+    if (ink.empty()) return false;
+    const int cx = mark.x + mark.width / 2, cy = mark.y + mark.height / 2;
+    // The bars may stand a pixel or two off the box's middle.
+    const int reach = std::max(1, mark.height / 10);
+    auto rowSpan = [&](int y) {
+        int n = 0;
+        for (int x = mark.x; x < mark.right(); ++x) n += ink.ink(x, y);
+        return n;
+    };
+    auto columnSpan = [&](int x) {
+        int n = 0;
+        for (int y = mark.y; y < mark.bottom(); ++y) n += ink.ink(x, y);
+        return n;
+    };
+    int across = 0, down = 0;
+    for (int d = -reach; d <= reach; ++d) across = std::max(across, rowSpan(cy + d)), down = std::max(down, columnSpan(cx + d));
+    if (across < 0.75 * (mark.width - 2) || down < 0.75 * (mark.height - 2)) return false;
+    // Corners: a third of each side from the box's corner, clear of the bars.
+    const int cw = mark.width / 3, ch = mark.height / 3;
+    for (const PixelRect corner : {PixelRect{mark.x, mark.y, cw, ch}, PixelRect{mark.right() - cw, mark.y, cw, ch},
+                                   PixelRect{mark.x, mark.bottom() - ch, cw, ch}, PixelRect{mark.right() - cw, mark.bottom() - ch, cw, ch}})
+        for (int y = corner.y; y < corner.bottom(); ++y)
+            for (int x = corner.x; x < corner.right(); ++x)
+                if (ink.ink(x, y)) return false;
+    return true;
+}
+
+bool PlusSignInk::opensWithPlus(Pix* gray, const std::vector<PixelRect>& glyphs) {
+    if (glyphs.size() < 2 || !gray) return false;
+    const PixelRect& sign = glyphs.front();
+    PixelRect rest;
+    for (std::size_t k = 1; k < glyphs.size(); ++k) rest = rest.united(glyphs[k]);
+    const double middle = (sign.centerY() - rest.y) / static_cast<double>(rest.height);
+    return sign.height <= 0.85 * rest.height && sign.height >= 0.35 * rest.height && middle >= 0.35 && middle <= 0.65 &&
+           sign.right() <= rest.x + 1 && rest.x - sign.right() <= 0.6 * rest.height && drawsPlus(gray, sign);
+}
+
+bool PlusSignInk::joinPlus(std::vector<RecognizedWord>& figure, const PixelRect& sign) {
+    if (figure.size() != 1 || figure[0].symbols.empty() || figure[0].confidence < 0.6f ||
+        !std::all_of(figure[0].symbols.begin(), figure[0].symbols.end(),
+                     [](const RecognizedSymbol& s) { return isPlusFigureDigit(s.text); }))
+        return false;
+    auto& word = figure[0];
+    word.symbols.insert(word.symbols.begin(), RecognizedSymbol("+", sign, word.confidence));
+    word.fitToSymbols();
+    return true;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// A short signed figure ("+1" on a badge) set large in a serif face: the Korean and the Latin line
+// models both read the line as nothing, the plus throwing them off the digit after it. The
+// figure read alone comes back, and the plus is plain to see in the ink: two thin bars crossing
+// at their middles, nothing in its corners.
+class PlusSignInk {
+public:
+    // Whether `mark` of `gray` (8 bits per pixel) draws a plus: about as wide as tall, a bar
+    // through its middle row from side to side and one through its middle column from top to
+    // bottom, its four corners blank.
+    static bool drawsPlus(Pix* gray, const PixelRect& mark);
+    // Whether a line's marks (`glyphs`, left to right) open with a plus before a figure: the first
+    // drawn as a plus, lower than the marks after it and centred on their height.
+    static bool opensWithPlus(Pix* gray, const std::vector<PixelRect>& glyphs);
+    // `figure` (the marks after the sign, read alone) with the plus at `sign` put before it, where
+    // it reads as one word of digits only that the engine is fairly sure of; false and unchanged
+    // otherwise.
+    static bool joinPlus(std::vector<RecognizedWord>& figure, const PixelRect& sign);
+};
+
+}  // namespace kelvora

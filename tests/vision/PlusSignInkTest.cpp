@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "DrawnScreens.h"
+#include "InkBlocks.h"
+#include "vision/text/PlusSignInk.h"
+
+namespace kelvora {
+namespace {
+
+using testing::inkBlocks;
+
+// Marks of 40 px drawn with 6 px strokes from (10, 13), and their boxes as the region finder gives
+// them: one pixel round the ink.
+PixelRect plusMarkAround(const std::vector<PixelRect>& ink) {
+    PixelRect box;
+    for (const auto& r : ink) box = box.united(r);
+    return {box.x - 1, box.y - 1, box.width + 2, box.height + 2};
+}
+
+TEST(PlusSignInkTest, TellsAPlusFromOtherShortMarks) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        bool plus;
+    };
+    const Case cases[] = {
+        {"plus", {{10, 30, 40, 6}, {27, 13, 6, 40}}, true},
+        // A bar across the top and a stem ("T"): ink in the top corners.
+        {"tee", {{10, 13, 40, 6}, {27, 13, 6, 40}}, false},
+        // A frame: ink all round.
+        {"frame", {{10, 13, 40, 6}, {10, 47, 40, 6}, {10, 13, 6, 40}, {44, 13, 6, 40}}, false},
+        // A minus: no stroke down the middle.
+        {"minus", {{10, 30, 40, 6}}, false},
+    };
+    for (const auto& c : cases) {
+        const auto gray = inkBlocks(60, 66, c.ink);
+        EXPECT_EQ(PlusSignInk::drawsPlus(gray.get(), plusMarkAround(c.ink)), c.plus) << c.name;
+    }
+}
+
+TEST(PlusSignInkTest, OpensAFigureWithAPlusBeforeATallerDigit) {
+    const std::vector<PixelRect> plus = {{10, 30, 40, 6}, {27, 13, 6, 40}};
+    const PixelRect digit{60, 5, 28, 56};
+    std::vector<PixelRect> ink = plus;
+    ink.push_back(digit);
+    const auto gray = inkBlocks(100, 66, ink);
+    const PixelRect sign = plusMarkAround(plus), one{59, 4, 30, 58};
+    EXPECT_TRUE(PlusSignInk::opensWithPlus(gray.get(), {sign, one}));
+    // The plus after the digit, or alone, opens nothing.
+    EXPECT_FALSE(PlusSignInk::opensWithPlus(gray.get(), {one, sign}));
+    EXPECT_FALSE(PlusSignInk::opensWithPlus(gray.get(), {sign}));
+}
+
+TEST(PlusSignInkTest, JoinsThePlusToASureFigure) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> figure;
+        std::string expected;  // empty: not joined
+    };
+    auto read = [](const std::vector<const char*>& symbols, float confidence) {
+        RecognizedWord w;
+        int x = 60;
+        for (const char* s : symbols) w.symbols.emplace_back(s, PixelRect{x, 5, 28, 56}, confidence), x += 32;
+        w.fitToSymbols();
+        w.confidence = confidence;
+        return w;
+    };
+    const Case cases[] = {
+        {"digit", {read({"1"}, 0.9f)}, "+1"},
+        {"digits", {read({"1", "2"}, 0.9f)}, "+12"},
+        {"letter", {read({"l"}, 0.9f)}, ""},
+        {"unsure", {read({"1"}, 0.4f)}, ""},
+        {"twoWords", {read({"1"}, 0.9f), read({"2"}, 0.9f)}, ""},
+        {"nothing", {}, ""},
+    };
+    for (const auto& c : cases) {
+        auto figure = c.figure;
+        const bool joined = PlusSignInk::joinPlus(figure, {9, 12, 42, 42});
+        EXPECT_EQ(joined, !std::string(c.expected).empty()) << c.name;
+        if (joined) {
+            EXPECT_EQ(figure[0].text, c.expected) << c.name;
+            EXPECT_EQ(figure[0].symbols.front().box, (PixelRect{9, 12, 42, 42})) << c.name;
+        }
+    }
+}
+
+TEST(PlusSignInkTest, ReadsADrawnBadgeOfPlusOne) {
+    const testing::ScreenSpec spec{"plus-sign-ink", {"ko-KR", "en-US"}, "light",
+                                   {{"+1", "short", "noto-serif-cjk-kr", 400, 96, 7, false}}};
+    EXPECT_EQ(testing::linesRead(spec), "'+1' ");
+}
+
+}  // namespace
+}  // namespace kelvora
