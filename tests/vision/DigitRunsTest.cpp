@@ -463,6 +463,32 @@ TEST(DigitRunsTest, TakesTheLetterAfterDigitsThatHangsBelowThemOrStandsOnTwoFeet
     expectMended(cases, 90, &LettersAfterDigits::mend);
 }
 
+TEST(DigitRunsTest, TakesTheGramSignSetApartFromItsNumberWhereItHangsBelowThem) {
+    const RecognizedWord number = word({{"5", 12}, {"0", 32}});
+    auto unit = [](const std::string& read, int hang) { return hanging(word({{read, 68}}), hang); };
+    const std::vector<MendCase> cases = {
+        {"g read as an eight", drawn({zero(10), zero(30), letterG(62, 8)}), {number, unit("8", 8)}, {"50", "g"}},
+        {"g read as a q", drawn({zero(10), zero(30), letterG(62, 8)}), {number, unit("q", 8)}, {"50", "g"}},
+        {"an eight on the line stays", drawn({zero(10), zero(30), eight(62)}), {number, unit("8", 0)}, {"50", "8"}},
+        {"a tail with no counter stays", drawn({zero(10), zero(30), {{62, top + 14, stroke, 24}}}), {number, unit("y", 8)},
+         {"50", "y"}},
+        {"after a word of letters", drawn({zero(10), zero(30), letterG(62, 8)}), {word({{"o", 12}, {"o", 32}}), unit("8", 8)},
+         {"oo", "8"}},
+    };
+    expectMended(cases, 100, &LettersAfterDigits::mend);
+}
+
+TEST(DigitRunsTest, TakesTheFourReadAsAnAWhereItStandsOnItsStem) {
+    const std::vector<MendCase> cases = {
+        {"four after a digit", drawn({six(10), four(30)}), {word({{"6", 18}, {"A", 38}})}, {"64"}},
+        {"four before a letter", drawn({four(10), letterG(30)}), {word({{"A", 18}, {"G", 38}})}, {"4G"}},
+        {"an A after a digit stays", drawn({six(10), letterA(30)}), {word({{"6", 18}, {"A", 38}})}, {"6A"}},
+        {"a word of letters stays", drawn({four(10), letterG(30), letterG(50)}), {word({{"A", 18}, {"G", 38}, {"G", 58}})},
+         {"AGG"}},
+    };
+    expectMended(cases, 90, &LettersAfterDigits::mend);
+}
+
 TEST(DigitRunsTest, KeepsARoundDigitWhoseThinStrokeFadesUnderTheHalfwayMark) {
     // The zero's top stroke is drawn grey: ink at the lighter threshold only.
     const auto read = [](int grey) {

@@ -76,6 +76,78 @@ bool holdsLastSymbolAlone(const DigitRuns::Cell& last, const std::vector<Recogni
     return inLast(symbols.back()) && !inLast(symbols[symbols.size() - 2]);
 }
 
+// Whether `w` is a number alone: digits, and a decimal mark between them.
+bool isBareNumber(const RecognizedWord& w) {
+    if (w.symbols.empty() || !DigitRuns::isDigit(w.symbols.front().text) || !DigitRuns::isDigit(w.symbols.back().text)) return false;
+    return std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+        return DigitRuns::isDigit(s.text) || s.text == "," || s.text == ".";
+    });
+}
+
+// A gram sign set a space after its number ("350 g") read as a glyph of the same bowl ("350 8",
+// "350 9", "350 q", "350 y"): a glyph with a counter, no taller than a small letter, hanging
+// below the number's line.
+void mendSpacedGrams(std::vector<RecognizedWord>& label, Pix* gray) {
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        auto& w = label[k];
+        if (w.symbols.size() != 1 || !isBareNumber(label[k - 1])) continue;
+        const std::string& read = w.symbols.front().text;
+        if (read != "8" && read != "9" && read != "q" && read != "y") continue;
+        std::vector<int> tops, bottoms;
+        for (const auto& c : DigitRuns::cells(gray, label[k - 1].box))
+            if (c.box.height >= 0.5 * label[k - 1].box.height) tops.push_back(c.box.y), bottoms.push_back(c.box.bottom());
+        const auto own = DigitRuns::cells(gray, w.box);
+        if (tops.empty() || own.size() != 1 || own.front().holes.empty()) continue;
+        const int top = upperMedian(tops), bottom = upperMedian(bottoms);
+        const double height = bottom - top;
+        const PixelRect& g = own.front().box;
+        if (height < 6 || g.bottom() - bottom < 0.15 * height || g.y - top < 0.2 * height) continue;
+        w.symbols.front().text = "g";
+        w.rejoinText();
+    }
+}
+
+// Whether the bottom rows of the glyph in `box` hold one foot alone, right of its middle, as a
+// "4" stands on its stem; an "A" stands on two.
+bool standsOnItsStem(Pix* gray, const PixelRect& box) {
+    const int pad = std::max(2, box.height / 8);
+    const InkWindow ink(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+    const int rows = std::max(1, box.height / 10);
+    for (int y = box.bottom() - rows; y < box.bottom(); ++y) {
+        std::vector<std::pair<int, int>> runs;
+        for (int x = box.x; x < box.right(); ++x) {
+            if (!ink.ink(x, y)) continue;
+            if (!runs.empty() && runs.back().second == x) runs.back().second = x + 1;
+            else runs.push_back({x, x + 1});
+        }
+        if (runs.size() != 1 || runs.front().first < box.x + box.width / 3 || runs.front().second - runs.front().first > box.width / 2)
+            return false;
+    }
+    return true;
+}
+
+// A "4" among figures or in a short status item ("64 %", "4G") read as an "A": no "A" stands
+// on one foot, which a four's stem is.
+void mendFoursReadAsA(std::vector<RecognizedWord>& label, Pix* gray) {
+    for (auto& w : label) {
+        const bool figures = std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); });
+        if (!figures && w.symbols.size() > 2) continue;
+        std::vector<DigitRuns::Cell> ink;
+        for (auto& s : w.symbols) {
+            if (s.text != "A") continue;
+            if (ink.empty()) ink = DigitRuns::cells(gray, w.box);
+            const double middle = s.box.centerX();
+            const auto cell = std::find_if(ink.begin(), ink.end(), [&](const DigitRuns::Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
+            // A four's counter is closed or open by face; its ink is one piece, as tall as the word's.
+            if (cell == ink.end() || cell->pieces.size() != 1 || cell->box.height < 0.75 * w.box.height || cell->box.height < 8 ||
+                !standsOnItsStem(gray, cell->box))
+                continue;
+            s.text = "4";
+        }
+        w.rejoinText();
+    }
+}
+
 } // namespace
 
 void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
@@ -113,6 +185,8 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         symbols.back().text = hasSpur(gray, *letter) ? "G" : "C";
         w.rejoinText();
     }
+    if (gray) mendSpacedGrams(label, gray);
+    if (gray) mendFoursReadAsA(label, gray);
 }
 
 } // namespace kelvora

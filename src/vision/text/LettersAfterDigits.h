@@ -18,7 +18,11 @@ namespace kelvora {
 class LettersAfterDigits {
 public:
     // Each word of digits whose last glyph was read as one of those digits but whose ink in
-    // `gray` (8 bits per pixel, the screenshot) shows the letter takes the letter instead.
+    // `gray` (8 bits per pixel, the screenshot) shows the letter takes the letter instead. A
+    // "g" set a space after its number ("350 g") comes back as a glyph of its own read as
+    // another with a bowl ("8", "9", "q", "y"): hanging below the number's line from a small
+    // letter's height, it is the "g". A "4" among figures or in a short item ("64 %", "4G")
+    // read as an "A" is put back where its ink stands on one foot, a four's stem.
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
 };
 

@@ -51,6 +51,7 @@
 #include "vision/text/DigitRuns.h"
 #include "vision/text/DigitShapes.h"
 #include "vision/text/EuroSignLetters.h"
+#include "vision/text/FlaggedOnes.h"
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/GreekCapitalInk.h"
@@ -110,6 +111,7 @@
 #include "vision/text/ScriptText.h"
 #include "vision/text/ScriptWordsAlone.h"
 #include "vision/text/ShortItems.h"
+#include "vision/text/SlashedRings.h"
 #include "vision/text/SignJoints.h"
 #include "vision/text/SmallLetterK.h"
 #include "vision/text/SquareCellWords.h"
@@ -2661,6 +2663,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray, DigitRuns::writesOrdinalsAfterNumbers(languages));
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin) SlashedRings::restore(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin) FlaggedOnes::mend(label, gray);
             if (!key && greek) GreekCapitalInk::mend(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
             if (!key) HebrewLetterInk::mend(label, gray);

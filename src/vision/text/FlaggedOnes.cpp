@@ -1,0 +1,85 @@
+#include "vision/text/FlaggedOnes.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "vision/text/DigitRuns.h"
+#include "vision/text/InkWindow.h"
+
+namespace kelvora {
+namespace {
+
+// Letters the line model reads for a lone figure one.
+bool looksLikeOne(const std::string& s) { return s == "l" || s == "I" || s == "|"; }
+
+// The endings of the first in the languages read here: English, French.
+bool isOrdinalEnding(std::string_view s) {
+    static constexpr std::array<std::string_view, 5> endings = {"st", "er", "re", "\u00E8re", "ers"};
+    return std::find(endings.begin(), endings.end(), s) != endings.end();
+}
+
+int medianOf(std::vector<int> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+bool FlaggedOnes::hasFlag(Pix* gray, const PixelRect& box) {
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return false;
+    const PixelRect& r = ink.rect();
+    // Each row's leftmost ink and the run of ink from there.
+    std::vector<int> left(static_cast<std::size_t>(r.height), -1), run(static_cast<std::size_t>(r.height), 0);
+    int top = -1, bottom = -1;
+    for (int y = r.y; y < r.bottom(); ++y) {
+        const auto k = static_cast<std::size_t>(y - r.y);
+        for (int x = r.x; x < r.right(); ++x)
+            if (ink.ink(x, y)) {
+                left[k] = x;
+                while (x < r.right() && ink.ink(x, y)) ++run[k], ++x;
+                break;
+            }
+        if (left[k] < 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    const int h = bottom - top + 1;
+    if (top < 0 || h < 10) return false;
+    // The stem's left edge and width, low in the glyph, clear of a foot's serif.
+    std::vector<int> stemLeft, stemWidth;
+    for (int y = top + h / 2; y <= top + h * 85 / 100; ++y) {
+        const auto k = static_cast<std::size_t>(y - r.y);
+        if (left[k] >= 0) stemLeft.push_back(left[k]), stemWidth.push_back(run[k]);
+    }
+    if (stemLeft.empty()) return false;
+    const int stem = medianOf(stemLeft), stroke = std::max(1, medianOf(stemWidth));
+    // The leftmost ink of the glyph's upper part, and the lowest row it reaches there.
+    int leftmost = r.right(), row = top;
+    for (int y = top; y <= top + h * 45 / 100; ++y) {
+        const int x = left[static_cast<std::size_t>(y - r.y)];
+        if (x < 0) continue;
+        if (x < leftmost) leftmost = x, row = y;
+        else if (x == leftmost) row = y;
+    }
+    return stem - leftmost >= std::max(2, stroke) && row - top >= 0.12 * h;
+}
+
+void FlaggedOnes::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray) return;
+    for (auto& w : label) {
+        if (w.symbols.size() < 2 || !looksLikeOne(w.symbols.front().text) || !isOrdinalEnding(symbolsText(w.symbols, 1, w.symbols.size())))
+            continue;
+        // The first glyph's own ink: its cell, one piece with no counter.
+        const auto ink = DigitRuns::cells(gray, w.box);
+        const double middle = w.symbols.front().box.centerX();
+        const auto cell = std::find_if(ink.begin(), ink.end(), [&](const DigitRuns::Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
+        if (cell == ink.end() || cell->pieces.size() != 1 || !cell->holes.empty() || !hasFlag(gray, cell->box)) continue;
+        w.symbols.front().text = "1";
+        w.rejoinText();
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/EngineWords.h"
+#include "vision/InkBlocks.h"
+#include "vision/text/FlaggedOnes.h"
+#include "vision/text/PixPtr.h"
+
+namespace kelvora {
+namespace {
+namespace flaggedOnesTest {
+
+// Glyphs 30 px tall from y = 10, the engine's symbol boxes' rows; small letters 20 px tall.
+using Marks = std::vector<PixelRect>;
+
+Marks stem() { return {{30, 10, 6, 30}}; }
+// A flag leaving the stem's top and falling left over eight rows.
+Marks flag() {
+    Marks m;
+    for (int y = 10; y <= 18; ++y) m.push_back({30 - (y - 10) * 3 / 2, y, 4, 1});
+    return m;
+}
+Marks letters() { return {{44, 20, 12, 20}, {62, 20, 8, 20}}; }
+Marks joined(std::vector<Marks> parts) {
+    Marks all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+struct Case {
+    const char* name;
+    Marks drawn;
+    std::vector<testing::SymbolAt> read;
+    std::string expected;
+};
+
+TEST(FlaggedOnesTest, AStemFlaggedBelowItsTopBeforeAnOrdinalEndingIsAOne) {
+    const std::vector<Case> cases = {
+        {"flagged one", joined({stem(), flag(), letters()}), {{"l", 18, 18}, {"e", 44, 12}, {"r", 62, 8}}, "1er"},
+        {"read as a capital", joined({stem(), flag(), letters()}), {{"I", 18, 18}, {"s", 44, 12}, {"t", 62, 8}}, "1st"},
+        {"bare stem", joined({stem(), letters()}), {{"l", 30, 6}, {"e", 44, 12}, {"r", 62, 8}}, "ler"},
+        {"serif at the very top", joined({stem(), {{22, 10, 8, 3}}, letters()}), {{"l", 22, 14}, {"e", 44, 12}, {"r", 62, 8}}, "ler"},
+        {"serifs on both sides", joined({stem(), {{22, 10, 22, 3}}, letters()}), {{"I", 22, 22}, {"s", 48, 8}, {"t", 62, 8}}, "Ist"},
+        {"no ordinal ending", joined({stem(), flag(), letters()}), {{"l", 18, 18}, {"e", 44, 12}, {"s", 62, 8}}, "les"},
+    };
+    for (const auto& c : cases) {
+        const PixPtr pix = testing::inkBlocks(90, 50, c.drawn);
+        std::vector<RecognizedWord> label{testing::engineWord(c.read)};
+        FlaggedOnes::mend(label, pix.get());
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
+} // namespace flaggedOnesTest
+} // namespace
+} // namespace kelvora
