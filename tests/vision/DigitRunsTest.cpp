@@ -150,6 +150,23 @@ TEST(DigitRunsTest, TellsGlyphsApartByTheirDotsAndCounters) {
     }
 }
 
+// The cells of a window are kept for the next mend that asks: asked again for the same place,
+// another screenshot's ink there gives its own cells.
+TEST(DigitRunsTest, TellsTheCellsOfEachScreenshotAtTheSamePlace) {
+    const PixelRect box{5, top, 40, tall};
+    const PixPtr withEight = testing::inkBlocks(60, 70, eight(15));
+    const PixPtr withSix = testing::inkBlocks(60, 70, six(15));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto first = DigitRuns::cells(withEight.get(), box);
+        const auto second = DigitRuns::cells(withSix.get(), box);
+        ASSERT_EQ(first.size(), 1u);
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(first[0].holes.size(), 2u);
+        EXPECT_EQ(second[0].holes.size(), 1u);
+    }
+}
+
 TEST(DigitRunsTest, MendsShortRunsWhereTheInkShowsAnotherGlyph) {
     const std::vector<MendCase> cases = {
         {"a clock's colon read as a digit", drawn({bar(10), bar(30), colon(50), zero(65), bar(95)}),

@@ -166,6 +166,36 @@ std::optional<DigitRuns::Greys> DigitRuns::greys(Pix* gray, const PixelRect& rec
     return g;
 }
 
+namespace {
+namespace digitRunInk {
+
+// The cells of the windows read last on this thread: a label's mends of digits, signs and
+// spaces each ask for the ink of the same words in turn. Kept by the window's place, grey values
+// and threshold, which are all the cells depend on.
+struct WindowCells {
+    PixelRect rect;
+    double inkShare = 0;
+    std::vector<std::uint8_t> px;
+    std::vector<DigitRuns::Cell> cells;
+};
+
+std::vector<DigitRuns::Cell> cellsOfWindow(const PixelRect& rect, const std::optional<DigitRuns::Greys>& grey, double inkShare);
+
+std::vector<DigitRuns::Cell> rememberedCells(const PixelRect& rect, std::optional<DigitRuns::Greys> grey, double inkShare) {
+    if (!grey) return {};
+    thread_local std::vector<WindowCells> recent;  // most recent last
+    for (auto it = recent.rbegin(); it != recent.rend(); ++it)
+        if (it->rect == rect && it->inkShare == inkShare && it->px == grey->px) return it->cells;
+    auto cells = cellsOfWindow(rect, grey, inkShare);
+    constexpr std::size_t kept = 16;
+    if (recent.size() == kept) recent.erase(recent.begin());
+    recent.push_back({rect, inkShare, std::move(grey->px), cells});
+    return cells;
+}
+
+} // namespace digitRunInk
+} // namespace
+
 std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box, double inkShare) {
     using namespace digitRunInk;
     if (!gray || pixGetDepth(gray) != 8 || box.empty()) return {};
@@ -173,7 +203,14 @@ std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box, d
     const int pad = std::max(3, box.height / 4);
     const PixelRect rect = PixelRect{box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad}.intersected({0, 0, W, H});
     if (rect.width < 3 || rect.height < 3) return {};
-    const auto grey = greys(gray, rect);
+    return rememberedCells(rect, greys(gray, rect), inkShare);
+}
+
+namespace {
+namespace digitRunInk {
+
+std::vector<DigitRuns::Cell> cellsOfWindow(const PixelRect& rect, const std::optional<DigitRuns::Greys>& grey, double inkShare) {
+    using Cell = DigitRuns::Cell;
     if (!grey) return {};
     const std::vector<std::uint8_t>& px = grey->px;
     const bool darkInk = grey->darkInk;
@@ -248,6 +285,9 @@ std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box, d
     }
     return out;
 }
+
+} // namespace digitRunInk
+} // namespace
 
 bool DigitRuns::isColon(const Cell& cell, double digitHeight) {
     if (cell.pieces.size() != 2 || !cell.holes.empty()) return false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -51,20 +52,24 @@ public:
     // pixel comes row by row.
     std::vector<std::vector<std::pair<int, int>>> marks() const {
         std::vector<std::vector<std::pair<int, int>>> all;
-        std::vector<bool> seen(ink_.size(), false);
-        for (int y0 = rect_.y; y0 < rect_.bottom(); ++y0)
-            for (int x0 = rect_.x; x0 < rect_.right(); ++x0) {
-                if (!ink(x0, y0) || seen[index(x0, y0)]) continue;
-                std::vector<std::pair<int, int>> points{{x0, y0}};
-                seen[index(x0, y0)] = true;
+        if (ink_.empty()) return all;
+        const int w = rect_.width, h = rect_.height;
+        std::vector<std::uint8_t> open = ink_;  // ink no mark has taken yet
+        for (int y0 = 0; y0 < h; ++y0)
+            for (int x0 = 0; x0 < w; ++x0) {
+                if (!open[index(rect_.x + x0, rect_.y + y0)]) continue;
+                open[index(rect_.x + x0, rect_.y + y0)] = 0;
+                std::vector<std::pair<int, int>> points{{rect_.x + x0, rect_.y + y0}};
                 for (std::size_t k = 0; k < points.size(); ++k) {
-                    const auto [px, py] = points[k];
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                            if (ink(px + dx, py + dy) && !seen[index(px + dx, py + dy)]) {
-                                seen[index(px + dx, py + dy)] = true;
-                                points.emplace_back(px + dx, py + dy);
-                            }
+                    const int px = points[k].first - rect_.x, py = points[k].second - rect_.y;
+                    for (int ny = py - 1; ny <= py + 1; ++ny) {
+                        if (ny < 0 || ny >= h) continue;
+                        for (int nx = px - 1; nx <= px + 1; ++nx) {
+                            if (nx < 0 || nx >= w || !open[static_cast<std::size_t>(ny * w + nx)]) continue;
+                            open[static_cast<std::size_t>(ny * w + nx)] = 0;
+                            points.emplace_back(rect_.x + nx, rect_.y + ny);
+                        }
+                    }
                 }
                 all.push_back(std::move(points));
             }
@@ -77,7 +82,7 @@ private:
     std::size_t index(int x, int y) const { return static_cast<std::size_t>((y - rect_.y) * rect_.width + (x - rect_.x)); }
 
     PixelRect rect_;
-    std::vector<bool> ink_;
+    std::vector<std::uint8_t> ink_;  // 1 for ink, row by row; empty where the window shows none
 };
 
 // A small mark's box and slant: how far the middle of its top quarter stands right of the middle of
