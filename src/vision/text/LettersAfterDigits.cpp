@@ -32,9 +32,10 @@ bool hasSpur(Pix* gray, const PixelRect& box) {
     return rows > 0 && 2 * inked >= rows;
 }
 
-// Whether the bottom rows of the glyph in `box` hold two feet apart, at its left and right
-// ends, as an "A" stands; a "4" stands on one stem.
-bool standsOnTwoFeet(Pix* gray, const PixelRect& box) {
+// Whether every one of the bottom rows of the glyph in `box` has runs of ink (from, to) that
+// `stand` accepts: how a glyph stands on its feet.
+template <typename Stand>
+bool bottomRowsStand(Pix* gray, const PixelRect& box, Stand stand) {
     const int pad = std::max(2, box.height / 8);
     const InkWindow ink(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
     const int rows = std::max(1, box.height / 10);
@@ -45,10 +46,17 @@ bool standsOnTwoFeet(Pix* gray, const PixelRect& box) {
             if (!runs.empty() && runs.back().second == x) runs.back().second = x + 1;
             else runs.push_back({x, x + 1});
         }
-        if (runs.size() != 2 || runs.front().first > box.x + box.width / 4 || runs.back().second < box.right() - box.width / 4)
-            return false;
+        if (!stand(runs)) return false;
     }
     return true;
+}
+
+// Whether the bottom rows of the glyph in `box` hold two feet apart, at its left and right
+// ends, as an "A" stands; a "4" stands on one stem.
+bool standsOnTwoFeet(Pix* gray, const PixelRect& box) {
+    return bottomRowsStand(gray, box, [&](const std::vector<std::pair<int, int>>& runs) {
+        return runs.size() == 2 && runs.front().first <= box.x + box.width / 4 && runs.back().second >= box.right() - box.width / 4;
+    });
 }
 
 // The letter a round digit's or a four's ink closing a number shows instead; none when it is
@@ -110,20 +118,9 @@ void mendSpacedGrams(std::vector<RecognizedWord>& label, Pix* gray) {
 // Whether the bottom rows of the glyph in `box` hold one foot alone, right of its middle, as a
 // "4" stands on its stem; an "A" stands on two.
 bool standsOnItsStem(Pix* gray, const PixelRect& box) {
-    const int pad = std::max(2, box.height / 8);
-    const InkWindow ink(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
-    const int rows = std::max(1, box.height / 10);
-    for (int y = box.bottom() - rows; y < box.bottom(); ++y) {
-        std::vector<std::pair<int, int>> runs;
-        for (int x = box.x; x < box.right(); ++x) {
-            if (!ink.ink(x, y)) continue;
-            if (!runs.empty() && runs.back().second == x) runs.back().second = x + 1;
-            else runs.push_back({x, x + 1});
-        }
-        if (runs.size() != 1 || runs.front().first < box.x + box.width / 3 || runs.front().second - runs.front().first > box.width / 2)
-            return false;
-    }
-    return true;
+    return bottomRowsStand(gray, box, [&](const std::vector<std::pair<int, int>>& runs) {
+        return runs.size() == 1 && runs.front().first >= box.x + box.width / 3 && runs.front().second - runs.front().first <= box.width / 2;
+    });
 }
 
 // A "4" among figures or in a short status item ("64 %", "4G") read as an "A": no "A" stands

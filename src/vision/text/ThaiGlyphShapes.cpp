@@ -259,6 +259,24 @@ std::optional<ThaiGlyphShapes::LineInk> ThaiGlyphShapes::lineInk(const std::vect
     return ink;
 }
 
+std::optional<ThaiGlyphShapes::LineMarks> ThaiGlyphShapes::lineMarks(const std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray || pixGetDepth(gray) != 8 || words.empty()) return std::nullopt;
+    PixelRect span;
+    for (const auto& w : words) span = span.united(w.box);
+    const InkWindow window(gray, lineArea(words));
+    if (window.empty() || span.empty()) return std::nullopt;
+    LineMarks ink;
+    for (const auto& points : window.marks()) ink.marks.push_back(boxOfPoints(points));
+    const double h = marksAbove(ink.marks).letterHeight;
+    const auto middle = lettersMiddle(ink.marks, h);
+    if (h <= 0 || !middle) return std::nullopt;
+    for (const auto& b : ink.marks)
+        if (b.height >= 0.6 * h && b.y < *middle && b.bottom() > *middle && b.centerX() >= span.x && b.centerX() < span.right())
+            ink.letters.push_back(b);
+    std::sort(ink.letters.begin(), ink.letters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+    return ink;
+}
+
 namespace {
 
 bool isArcVowel(char32_t c) { return c >= 0x0E34 && c <= 0x0E37; }  // sara i, ii, ue, uee

@@ -59,6 +59,13 @@ public:
         std::vector<PixelRect> letters;
     };
     static std::optional<LineInk> lineInk(const std::vector<RecognizedWord>& words, Pix* gray);
+    // The same from the line's connected marks, each boxed whole: `marks` every one, `letters`
+    // those standing on the line inside the words, left to right.
+    struct LineMarks {
+        std::vector<PixelRect> marks;
+        std::vector<PixelRect> letters;
+    };
+    static std::optional<LineMarks> lineMarks(const std::vector<RecognizedWord>& words, Pix* gray);
 
     // Thai letters stand on the line one piece of ink each, apart from the marks above and
     // below them. The letters of `words` that stand on the line: Thai consonants and the vowels

@@ -104,21 +104,9 @@ void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, const std::vec
 
 void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, Pix* gray, const MarkedScriptWords::Dictionary& isWord) {
     if (!isWord || !gray || pixGetDepth(gray) != 8 || label.empty()) return;
-    PixelRect span;
-    for (const auto& w : label) span = span.united(w.box);
-    const InkWindow window(gray, ThaiGlyphShapes::lineArea(label));
-    if (window.empty() || span.empty()) return;
-    std::vector<PixelRect> boxes;
-    for (const auto& points : window.marks()) boxes.push_back(boxOfPoints(points));
-    const double h = ThaiGlyphShapes::marksAbove(boxes).letterHeight;
-    const auto middle = ThaiGlyphShapes::lettersMiddle(boxes, h);
-    if (h <= 0 || !middle) return;
-    std::vector<PixelRect> letters;
-    for (const auto& b : boxes)
-        if (b.height >= 0.6 * h && b.y < *middle && b.bottom() > *middle && b.centerX() >= span.x && b.centerX() < span.right())
-            letters.push_back(b);
-    std::sort(letters.begin(), letters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-    restore(label, boxes, letters, isWord);
+    const auto ink = ThaiGlyphShapes::lineMarks(label, gray);
+    if (!ink) return;
+    restore(label, ink->marks, ink->letters, isWord);
 }
 
 } // namespace kelvora
