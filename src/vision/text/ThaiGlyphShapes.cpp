@@ -259,6 +259,17 @@ std::optional<ThaiGlyphShapes::LineInk> ThaiGlyphShapes::lineInk(const std::vect
     return ink;
 }
 
+std::optional<ThaiGlyphShapes::LetterLine> ThaiGlyphShapes::letterLine(const std::vector<PixelRect>& letters) {
+    std::vector<int> heights, bottoms;
+    for (const auto& l : letters) heights.push_back(l.height);
+    if (heights.empty()) return std::nullopt;
+    const double h = upperMedian(heights);
+    for (const auto& l : letters)
+        if (l.height >= 0.75 * h && l.height <= 1.25 * h) bottoms.push_back(l.bottom());
+    if (h < 8 || bottoms.empty()) return std::nullopt;
+    return LetterLine{h, upperMedian(bottoms)};
+}
+
 std::optional<ThaiGlyphShapes::LineMarks> ThaiGlyphShapes::lineMarks(const std::vector<RecognizedWord>& words, Pix* gray) {
     if (!gray || pixGetDepth(gray) != 8 || words.empty()) return std::nullopt;
     PixelRect span;

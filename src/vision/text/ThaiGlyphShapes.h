@@ -66,6 +66,13 @@ public:
         std::vector<PixelRect> letters;
     };
     static std::optional<LineMarks> lineMarks(const std::vector<RecognizedWord>& words, Pix* gray);
+    // The height and baseline of a line's `letters`: their upper median height, and the upper
+    // median bottom of those within a quarter of it. None for letters under 8 pixels tall.
+    struct LetterLine {
+        double height = 0;
+        int baseline = 0;
+    };
+    static std::optional<LetterLine> letterLine(const std::vector<PixelRect>& letters);
 
     // Thai letters stand on the line one piece of ink each, apart from the marks above and
     // below them. The letters of `words` that stand on the line: Thai consonants and the vowels

@@ -49,13 +49,10 @@ std::vector<RecognizedWord> withLowerVowel(std::vector<RecognizedWord> label, co
 void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& pieces,
                               const std::vector<PixelRect>& letters, const MarkedScriptWords::Dictionary& isWord) {
     if (!isWord || letters.empty() || ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
-    std::vector<int> heights, bottoms;
-    for (const auto& l : letters) heights.push_back(l.height);
-    const double h = upperMedian(heights);
-    for (const auto& l : letters)
-        if (l.height >= 0.75 * h && l.height <= 1.25 * h) bottoms.push_back(l.bottom());
-    if (h < 8 || bottoms.empty()) return;
-    const int baseline = upperMedian(bottoms);
+    const auto line = ThaiGlyphShapes::letterLine(letters);
+    if (!line) return;
+    const double h = line->height;
+    const int baseline = line->baseline;
     // A vowel's piece: small, starting at the line and hanging well under it, its middle under
     // one letter standing on the line. (The marks over a next line's letters start lower.)
     const auto vowelUnder = [&](const PixelRect& l) -> const PixelRect* {

@@ -30,13 +30,10 @@ bool holdsMarkBelow(const std::vector<RecognizedWord>& label) {
 void ThaiStopMarks::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& pieces,
                          const std::vector<PixelRect>& letters) {
     if (letters.empty() || ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
-    std::vector<int> heights, bottoms;
-    for (const auto& l : letters) heights.push_back(l.height);
-    const double h = upperMedian(heights);
-    for (const auto& l : letters)
-        if (l.height >= 0.75 * h && l.height <= 1.25 * h) bottoms.push_back(l.bottom());
-    if (h < 8 || bottoms.empty()) return;
-    const int baseline = upperMedian(bottoms);
+    const auto line = ThaiGlyphShapes::letterLine(letters);
+    if (!line) return;
+    const double h = line->height;
+    const int baseline = line->baseline;
     const auto places = ThaiStackedMarks::placesLeftToRight(label);
     // What is done to each vowel under a letter: made the stop, or dropped.
     struct Change {
