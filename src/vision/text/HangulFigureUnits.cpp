@@ -54,12 +54,7 @@ void HangulFigureUnits::mend(std::vector<RecognizedWord>& words, const std::vect
         if (read.size() != 1 || read[0].symbols.size() != 1 || !HangulSyllables::isSyllableSymbol(read[0].text) ||
             std::min(read[0].confidence, read[0].symbols[0].confidence) < 0.8f)
             continue;
-        RecognizedWord& w = words[cell.word];
-        w.symbols.resize(cell.firstSymbol);
-        w.symbols.emplace_back(read[0].text, cell.ink, read[0].confidence);
-        w.rejoinText();
-        w.box = w.box.united(cell.ink);
-        w.confidence = std::min(w.confidence, read[0].confidence);
+        words[cell.word].endWithGlyph(cell.firstSymbol, read[0].text, cell.ink, read[0].confidence);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +44,15 @@ struct RecognizedWord {
         rejoinText();
         box = {};
         for (const auto& s : symbols) box = box.united(s.box);
+    }
+    // The symbols from `first` on give way to one glyph read again alone over `glyphBox`; the
+    // word's box takes the glyph in and its confidence is no higher than the glyph's.
+    void endWithGlyph(std::size_t first, const std::string& glyph, const PixelRect& glyphBox, float glyphConfidence) {
+        symbols.resize(first);
+        symbols.emplace_back(glyph, glyphBox, glyphConfidence);
+        rejoinText();
+        box = box.united(glyphBox);
+        confidence = std::min(confidence, glyphConfidence);
     }
 
     // The engine now and then stretches one character's box far along the line (an Arabic alif

@@ -2016,12 +2016,7 @@ void rereadGlyphsAfterDigits(Pass& pass, Pix* gray, const TextRegion& region, co
         if (read.size() != 1 || text::graphemeCount(read[0].text) != 1 || !ScriptReading::isCompoundWord(read[0].text) ||
             read[0].confidence < 0.8f)
             continue;
-        Word& w = words[f.word];
-        w.symbols.resize(f.firstSymbol);
-        w.symbols.emplace_back(read[0].text, f.ink, read[0].confidence);
-        w.rejoinText();
-        w.box = w.box.united(f.ink);
-        w.confidence = std::min(w.confidence, read[0].confidence);
+        words[f.word].endWithGlyph(f.firstSymbol, read[0].text, f.ink, read[0].confidence);
     }
 }
 
