@@ -13,18 +13,8 @@
 namespace kelvora::apostrophes_test {
 namespace {
 
-struct Glyph {
-    const char* text;
-    PixelRect box;
-};
-
-RecognizedWord wordOf(const std::vector<Glyph>& glyphs) {
-    RecognizedWord w;
-    w.confidence = 0.9f;
-    for (const auto& g : glyphs) w.symbols.push_back({g.text, g.box, 0.9f});
-    w.fitToSymbols();
-    return w;
-}
+using Glyph = testing::BoxedSymbol;
+using testing::boxedWord;
 
 TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
     // Letters on a baseline at y = 60 reaching up to y = 20 ("t") or of x-height ("s").
@@ -35,18 +25,18 @@ TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
         std::vector<PixelRect> ink;  // the screenshot's marks besides the words' own
         const char* expected;
     };
-    const auto it = wordOf({{"i", i}, {"t", t}});
+    const auto it = boxedWord({{"i", i}, {"t", t}});
     const std::vector<Case> cases = {
-        {"a mark high in the gap", {it, wordOf({{"s", s}})}, {{43, 20, 5, 12}}, "it\u2019s"},
-        {"nothing in the gap: a word space", {it, wordOf({{"s", s}})}, {}, "it|s"},
-        {"a mark on the baseline: a comma", {it, wordOf({{"s", s}})}, {{43, 52, 5, 12}}, "it|s"},
-        {"a dash at mid-height", {it, wordOf({{"s", s}})}, {{40, 40, 12, 4}}, "it|s"},
-        {"two marks: a double quote", {it, wordOf({{"s", s}})}, {{40, 20, 5, 12}, {47, 20, 5, 12}}, "it|s"},
-        {"a gap as wide as a line is tall", {it, wordOf({{"n", n}})}, {{60, 20, 5, 12}}, "it|n"},
-        {"a digit after the gap", {it, wordOf({{"5", s}})}, {{43, 20, 5, 12}}, "it|5"},
-        {"Han glyphs, a stroke high between them", {wordOf({{"\u6587", {10, 20, 26, 40}}}), wordOf({{"\u5B57", s}})},
+        {"a mark high in the gap", {it, boxedWord({{"s", s}})}, {{43, 20, 5, 12}}, "it\u2019s"},
+        {"nothing in the gap: a word space", {it, boxedWord({{"s", s}})}, {}, "it|s"},
+        {"a mark on the baseline: a comma", {it, boxedWord({{"s", s}})}, {{43, 52, 5, 12}}, "it|s"},
+        {"a dash at mid-height", {it, boxedWord({{"s", s}})}, {{40, 40, 12, 4}}, "it|s"},
+        {"two marks: a double quote", {it, boxedWord({{"s", s}})}, {{40, 20, 5, 12}, {47, 20, 5, 12}}, "it|s"},
+        {"a gap as wide as a line is tall", {it, boxedWord({{"n", n}})}, {{60, 20, 5, 12}}, "it|n"},
+        {"a digit after the gap", {it, boxedWord({{"5", s}})}, {{43, 20, 5, 12}}, "it|5"},
+        {"Han glyphs, a stroke high between them", {boxedWord({{"\u6587", {10, 20, 26, 40}}}), boxedWord({{"\u5B57", s}})},
          {{43, 20, 5, 12}}, "\u6587|\u5B57"},
-        {"Cyrillic letters", {wordOf({{"\u041F", i}, {"\u0430", t}}), wordOf({{"\u043C", s}})}, {{43, 20, 5, 12}},
+        {"Cyrillic letters", {boxedWord({{"\u041F", i}, {"\u0430", t}}), boxedWord({{"\u043C", s}})}, {{43, 20, 5, 12}},
          "\u041F\u0430\u2019\u043C"},
     };
     for (const auto& c : cases) {

@@ -93,6 +93,21 @@ inline RecognizedWord engineWord(const std::vector<SymbolAt>& symbols) {
     return w;
 }
 
+// A symbol as the engine read it in a box of its own.
+struct BoxedSymbol {
+    const char* text;
+    PixelRect box;
+};
+
+// A word of `symbols`, it and each symbol read at 0.9.
+inline RecognizedWord boxedWord(const std::vector<BoxedSymbol>& symbols) {
+    RecognizedWord w;
+    w.confidence = 0.9f;
+    for (const auto& s : symbols) w.symbols.emplace_back(s.text, s.box, 0.9f);
+    w.fitToSymbols();
+    return w;
+}
+
 // A letter as read, with its own mark from row `top` to row `bottom`.
 struct InkedLetter {
     const char* text;

@@ -4,23 +4,14 @@
 #include <vector>
 
 #include "DrawnScreens.h"
+#include "vision/EngineWords.h"
 #include "vision/text/HangulFigureUnits.h"
 
 namespace kelvora {
 namespace {
 
-struct WonSymbol {
-    const char* text;
-    PixelRect box;
-};
-
-RecognizedWord wonWord(const std::vector<WonSymbol>& symbols) {
-    RecognizedWord w;
-    w.confidence = 0.9f;
-    for (const auto& s : symbols) w.symbols.emplace_back(s.text, s.box, 0.9f);
-    w.fitToSymbols();
-    return w;
-}
+using WonSymbol = testing::BoxedSymbol;
+using testing::boxedWord;
 
 // "39,800원" on a baseline at y = 80: digits 50 px tall and 30 wide, the comma below the baseline,
 // the syllable a 56 px cell.
@@ -64,7 +55,7 @@ TEST(HangulFigureUnitsTest, FindsTheUnitCellAfterAGroupedFigure) {
          {{10, 30, 30, 50}, {44, 30, 30, 50}, {92, 30, 30, 50}, cell}, false, 0},
     };
     for (const auto& c : cases) {
-        const auto cells = HangulFigureUnits::unitCells({wonWord(c.read)}, c.ink);
+        const auto cells = HangulFigureUnits::unitCells({boxedWord(c.read)}, c.ink);
         ASSERT_EQ(cells.size(), c.found ? 1u : 0u) << c.name;
         if (!c.found) continue;
         EXPECT_EQ(cells[0].firstSymbol, c.firstSymbol) << c.name;
@@ -93,7 +84,7 @@ TEST(HangulFigureUnitsTest, CellTakesTheSyllableReadSurelyOnItsInk) {
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words = {
-            wonWord(withWonSymbols(wonFigureSymbols, {{"2", {196, 26, 30, 56}}, {"!", {232, 26, 12, 56}}}))};
+            boxedWord(withWonSymbols(wonFigureSymbols, {{"2", {196, 26, 30, 56}}, {"!", {232, 26, 12, 56}}}))};
         int asked = 0;
         HangulFigureUnits::mend(words, withWonCell(wonFigureInk, {196, 26, 56, 56}), [&](const PixelRect& ink) {
             ++asked;
