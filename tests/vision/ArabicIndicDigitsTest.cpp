@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/VisionFixtures.h"
+#include "vision/DrawnScreens.h"
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ScreenTextFinder.h"
@@ -247,6 +248,69 @@ TEST(ArabicIndicDigitsTest, ReadsDigitsDrawnTouching) {
         for (const auto& n : ArabicIndicDigits::numbers(gray.get(), grown(box, std::max(4, box.height / 3)))) read.push_back(n.text);
         EXPECT_EQ(read, std::vector<std::string>{order}) << name;
     }
+}
+
+// Figures of small status and caption type. Small Naskh draws a three whose shape comes as near
+// a two's, and sets the degree sign a little further off the digits: the three's teeth tell it,
+// and the ring and comma are the number's. Its percent sign's lower dot stands past the stroke's
+// columns, a mark of its own. Sans sets a time's colon as high as the eight, above the five.
+TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
+    struct Case {
+        std::vector<testing::ScreenSpec> specs;
+        const char* screen;
+        const char* label;
+        const char* number;
+    };
+    const Case cases[] = {
+        {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 40), "fourth-ar-SA-40-noto-naskh-arabic-dark-card",
+         "استهلاك اليوم: ٣٫٢ كيلوواط ساعة", "٣٫٢"},
+        {testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 8), "sixth-ar-SA-8-noto-naskh-arabic-coloured-stack",
+         "الإحساس ٣٨°، غبار", "٣٨°،"},
+        {testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 20), "fifth-ar-SA-20-noto-naskh-arabic-coloured-stack",
+         "٢٣٪", "٢٣٪"},
+        {testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 82), "sixth-ar-SA-82-noto-naskh-arabic-dark-card", "٦٤٪",
+         "٦٤٪"},
+        {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 21), "fourth-ar-SA-21-noto-sans-arabic-light-rows",
+         "٨:٠٥", "٨:٠٥"},
+    };
+    for (const auto& c : cases) {
+        const auto drawn = testing::developmentLabel(c.specs, c.screen, c.label);
+        ASSERT_TRUE(drawn.gray) << c.screen;
+        std::vector<std::string> read;
+        for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), grown(drawn.box, std::max(4, drawn.box.height / 3))))
+            read.push_back(n.text);
+        EXPECT_EQ(read, std::vector<std::string>{c.number}) << c.screen;
+    }
+}
+
+// A Kufi three run into the six after it, alone between words, is one mark no template matches:
+// where the engine read Latin look-alikes on it, it is cut into its digits; where it read
+// nothing there, the letters' marks are not cut. Every unmatched mark of the line counts as read
+// as Latin here, so no letters of the line are cut into digits either.
+TEST(ArabicIndicDigitsTest, CutsTouchingDigitsReadAsLatin) {
+    const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 6),
+                                                 "sixth-ar-SA-6-noto-kufi-arabic-light-rows", "تبقى ٣٦ دقيقة من الحلقة ٤٨");
+    ASSERT_TRUE(drawn.gray);
+    const PixelRect area = grown(drawn.box, std::max(4, drawn.box.height / 3));
+    std::vector<PixelRect> unmatched;
+    for (const auto& m : ArabicIndicDigits::marks(drawn.gray.get(), area))
+        if (!ArabicIndicDigits::classify(m)) unmatched.push_back(m.box);
+    auto digitsOnly = [&](const std::vector<PixelRect>& readAsLatin) {
+        std::vector<std::string> read;
+        for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), area, readAsLatin))
+            if (!ArabicIndicDigits::mayBeLetters(n)) read.push_back(n.text);
+        return read;
+    };
+    EXPECT_EQ(digitsOnly({}), std::vector<std::string>{"٤٨"});
+    EXPECT_EQ(digitsOnly(unmatched), (std::vector<std::string>{"٤٨", "٣٦"}));
+}
+
+// Latin readings whose every character has the shape of an Arabic-Indic digit; a Latin word
+// ("HD") or one glyph is none.
+TEST(ArabicIndicDigitsTest, KnowsLatinReadingsOfTouchingDigits) {
+    for (const char* word : {"VT", "EA", "YI", "YA", "V7"}) EXPECT_TRUE(ArabicIndicDigits::mayBeDigitsReadAsLatin(word)) << word;
+    for (const char* word : {"HD", "SV", "km", "V", "", "٣٦"})
+        EXPECT_FALSE(ArabicIndicDigits::mayBeDigitsReadAsLatin(word)) << word;
 }
 
 // Brackets tight around a number are its own; a bracket on one side only is not.

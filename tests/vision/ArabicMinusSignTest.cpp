@@ -8,6 +8,7 @@
 
 #include "support/Text.h"
 #include "testing/VisionFixtures.h"
+#include "vision/DrawnScreens.h"
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicMinusSign.h"
@@ -139,6 +140,24 @@ INSTANTIATE_TEST_SUITE_P(
                       InkMinusCase{"aloneOnTheLeft", "noto-sans-arabic", "\u2212\u0663", "\u0663", "\u2212\u0663"},
                       InkMinusCase{"dashToAWord", "noto-naskh-arabic", "\u0628 \u2013 \u0667", "\u0667", "\u0667"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A price's long thin minus, a space off its digits, is too little ink to show the line's
+// contrast in the window beside the number alone; with the digits in view it is found.
+TEST(ArabicMinusSignPriceTest, FindsTheThinBarOfAPrice) {
+    const auto specs = testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 45);
+    for (const char* screen : {"fifth-ar-SA-18-noto-sans-arabic-light-rows", "fifth-ar-SA-45-noto-kufi-arabic-light-rows"}) {
+        const auto drawn = testing::developmentLabel(specs, screen, "−٤٥٫٥٠ ر.س");
+        ASSERT_TRUE(drawn.gray) << screen;
+        const PixelRect window{drawn.box.x - 8, drawn.box.y - 8, drawn.box.width + 16, drawn.box.height + 16};
+        const auto numbers = ArabicIndicDigits::numbers(drawn.gray.get(), window);
+        ASSERT_EQ(numbers.size(), 1u) << screen;
+        ASSERT_EQ(numbers.front().text, "٤٥٫٥٠") << screen;
+        std::vector<RecognizedWord> label{testing::engineWord({{numbers.front().text, numbers.front().box}})};
+        restoreMinusBeforeArabicDigits(label, drawn.gray.get());
+        ASSERT_EQ(label.size(), 1u) << screen;
+        EXPECT_EQ(label.front().text, "−٤٥٫٥٠") << screen;
+    }
+}
 
 } // namespace
 } // namespace kelvora

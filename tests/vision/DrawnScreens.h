@@ -2,7 +2,9 @@
 
 #include <leptonica/allheaders.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "vision/generated/GeneratedScreens.h"
 #include "vision/text/PixPtr.h"
@@ -41,6 +43,21 @@ inline DrawnLabel drawnArabicLabel(const std::string& name, const std::string& t
     d.gray.reset(pixConvertRGBToLuminance(image->pix()));
     const auto& b = screen.labels.front().box;
     d.box = {b.x, b.y, b.width, b.height};
+    return d;
+}
+
+// The label of `text` on the development screen `screen` of `specs`, drawn whole: the screenshot
+// in gray and the label's ink box; no image where the screen or the label is not there.
+inline DrawnLabel developmentLabel(const std::vector<ScreenSpec>& specs, const std::string& screen, const std::string& text) {
+    DrawnLabel d;
+    const auto spec = std::find_if(specs.begin(), specs.end(), [&](const ScreenSpec& s) { return s.name == screen; });
+    if (spec == specs.end()) return d;
+    const auto drawn = generateScreen(*spec);
+    const auto label = std::find_if(drawn.labels.begin(), drawn.labels.end(), [&](const GeneratedLabel& l) { return l.text == text; });
+    const auto image = ScreenImage::decode(std::string(drawn.png.begin(), drawn.png.end()));
+    if (!image || label == drawn.labels.end()) return d;
+    d.gray.reset(pixConvertRGBToLuminance(image->pix()));
+    d.box = {label->box.x, label->box.y, label->box.width, label->box.height};
     return d;
 }
 

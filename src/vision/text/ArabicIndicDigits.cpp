@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string_view>
 
 #include "support/Text.h"
 
@@ -585,6 +586,23 @@ struct Choice {
 // they stand.
 char32_t groupOf(char32_t c) { return isSeparator(c) ? 0x066B : c; }
 
+// Two and three are one stroke that ends in two teeth or three at its top; at small sizes their
+// shapes come about as close. Where no other glyph is near, the ink runs the mark's top rows
+// cross count the teeth.
+std::optional<Choice> toldByTeeth(const Features& f, const Choice& best, const Choice& second,
+                                  const std::array<double, std::size(templates)>& seen, double limit) {
+    constexpr char32_t two = 0x0662, three = 0x0663;
+    if (std::min(best.glyph, second.glyph) != two || std::max(best.glyph, second.glyph) != three) return std::nullopt;
+    for (std::size_t k = 0; k < std::size(templates); ++k)
+        if (templates[k].glyph != two && templates[k].glyph != three && seen[k] < minMargin * second.distance)
+            return std::nullopt;
+    const int teeth = f.crossings[0];
+    const char32_t glyph = teeth == 3 ? three : teeth == 2 ? two : 0;
+    const Choice& chosen = glyph == best.glyph ? best : second;
+    if (glyph != chosen.glyph || chosen.distance > limit) return std::nullopt;
+    return chosen;
+}
+
 // `tall`: Arabic-Indic digits but zero, for a mark as tall as the line's digits.
 enum class Among { all, arabic, separators, tall };
 
@@ -602,11 +620,14 @@ std::optional<Choice> closest(const ArabicIndicDigits::Mark& mark, const std::op
         position = std::array<double, 2>{(mark.box.y - band->bottom) / h, (mark.box.bottom() - band->bottom) / h};
     }
     Choice best, second;
-    for (const auto& t : templates) {
+    std::array<double, std::size(templates)> seen;
+    seen.fill(std::numeric_limits<double>::infinity());
+    for (std::size_t k = 0; k < std::size(templates); ++k) {
+        const Template& t = templates[k];
         if ((among != Among::all && isLatin(t.glyph)) || (among == Among::separators && !isSeparator(t.glyph)) ||
             (among == Among::tall && (isSeparator(t.glyph) || t.glyph == 0x0660)))
             continue;
-        const double d = distance(f, t, position);
+        const double d = seen[k] = distance(f, t, position);
         const bool other = among == Among::separators || groupOf(t.glyph) != groupOf(best.glyph);
         if (d < best.distance) {
             if (other) second = best;
@@ -616,8 +637,8 @@ std::optional<Choice> closest(const ArabicIndicDigits::Mark& mark, const std::op
         }
     }
     if (among == Among::separators) return best;
-    if (isLatin(best.glyph) || best.distance > limit || second.distance < minMargin * best.distance)
-        return std::nullopt;
+    if (isLatin(best.glyph) || best.distance > limit) return std::nullopt;
+    if (second.distance < minMargin * best.distance) return toldByTeeth(f, best, second, seen, limit);
     return best;
 }
 
@@ -638,6 +659,21 @@ ArabicIndicDigits::Mark columnsOfMark(const ArabicIndicDigits::Mark& m, int from
             part.ink[static_cast<std::size_t>((y - top) * part.box.width + x - left)] = m.ink[static_cast<std::size_t>(y * w + x)];
     part.pieces = {part.box};
     return part;
+}
+
+// One mark of the ink of two.
+ArabicIndicDigits::Mark unitedMarks(const ArabicIndicDigits::Mark& a, const ArabicIndicDigits::Mark& b) {
+    ArabicIndicDigits::Mark m;
+    m.box = a.box.united(b.box);
+    m.ink.assign(static_cast<std::size_t>(m.box.area()), 0);
+    for (const auto* part : {&a, &b}) {
+        for (int y = 0; y < part->box.height; ++y)
+            for (int x = 0; x < part->box.width; ++x)
+                if (part->ink[static_cast<std::size_t>(y * part->box.width + x)])
+                    m.ink[static_cast<std::size_t>((part->box.y - m.box.y + y) * m.box.width + part->box.x - m.box.x + x)] = 1;
+        m.pieces.insert(m.pieces.end(), part->pieces.begin(), part->pieces.end());
+    }
+    return m;
 }
 
 // Two digits drawn touching (a four's tail run into the eight after it) are one mark as wide as
@@ -827,7 +863,8 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
             fits = (m == a || m + 1 == b) && (isPercentSign(all[m], h) || isPercentSign(all[m], tall.bottom - tall.top)) &&
                    std::abs(box.bottom() - band.bottom) <= 0.25 * h;
         else if (c->glyph == U':')  // Naskh sets its lower dot a little under the baseline
-            fits = isColon(all[m], h) && box.y >= band.top - 0.1 * h && box.bottom() <= band.bottom + 0.2 * h;
+            // and its upper dot as high as the other digits' top, above a five's.
+            fits = isColon(all[m], h) && box.y >= tall.top - 0.1 * h && box.bottom() <= band.bottom + 0.2 * h;
         else if (isSeparator(c->glyph))
             fits = box.height < 0.7 * h;
         else
@@ -858,8 +895,9 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         if (isWaw(all[b], band)) n.joinedLetter = "\u0648";
     }
     // The degree sign follows the number on whichever side the line sets it.
-    const bool ringLeft = a > 0 && !comma && all[a].box.x - all[a - 1].box.right() < 0.3 * h && isDegreeBeside(all[a - 1], band);
-    const bool ringRight = !ringLeft && !minus && !joined && b < all.size() && all[b].box.x - all[b - 1].box.right() < 0.3 * h &&
+    // Small Naskh sets it a little further off than the other signs.
+    const bool ringLeft = a > 0 && !comma && all[a].box.x - all[a - 1].box.right() < 0.4 * h && isDegreeBeside(all[a - 1], band);
+    const bool ringRight = !ringLeft && !minus && !joined && b < all.size() && all[b].box.x - all[b - 1].box.right() < 0.4 * h &&
                            isDegreeBeside(all[b], band);
     if (ringLeft || ringRight) {
         const PixelRect& ring = all[ringLeft ? a - 1 : b].box;
@@ -989,7 +1027,8 @@ std::vector<ArabicIndicDigits::Mark> ArabicIndicDigits::marks(Pix* gray, const P
     return out;
 }
 
-std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, const PixelRect& area) {
+std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, const PixelRect& area,
+                                                                   const std::vector<PixelRect>& readAsLatin) {
     // A mark cut by the area's side (a zero the region finder took for a speck beside its line)
     // would read as another glyph or as ink closer than a space: the area grows over it.
     PixelRect grown = area;
@@ -1025,7 +1064,11 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         };
         const bool besideDigit = (i > 0 && digitAt(i - 1) && all[i].box.x - all[i - 1].box.right() < 0.5 * height) ||
                                  (digitAt(i + 1) && all[i + 1].box.x - all[i].box.right() < 0.5 * height);
-        if (shape[i] || !besideDigit) continue;
+        // Where the engine read Latin look-alikes on the mark, it saw no Arabic letters joined there.
+        const bool readLatin = std::any_of(readAsLatin.begin(), readAsLatin.end(), [&](const PixelRect& r) {
+            return all[i].box.centerX() >= r.x && all[i].box.centerX() < r.right();
+        });
+        if (shape[i] || (!besideDigit && !readLatin)) continue;
         auto parts = touchingDigitsOf(all[i], height);
         if (!parts) continue;
         all[i] = std::move(parts->first);
@@ -1055,11 +1098,36 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         if (shape[i] && ArabicIndicDigits::isFullDigit(shape[i]->glyph) && shape[i]->glyph != 0x0665)
             tallHeights.push_back(all[i].box.height);
     const double tallHeight = tallHeights.empty() ? 0 : median(tallHeights);
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (!shape[i] && isColon(all[i], height)) shape[i] = Choice{U':', 0};
-        else if (!shape[i] && (isPercentSign(all[i], height) || isPercentSign(all[i], digitHeightBeside(i)) ||
-                               (tallHeight > 0 && isPercentSign(all[i], tallHeight))))
+    auto percentAt = [&](const Mark& m, std::size_t i) {
+        return isPercentSign(m, height) || isPercentSign(m, digitHeightBeside(i)) || (tallHeight > 0 && isPercentSign(m, tallHeight));
+    };
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (shape[i]) continue;
+        if (isColon(all[i], height)) {
+            shape[i] = Choice{U':', 0};
+            continue;
+        }
+        if (percentAt(all[i], i)) {
             shape[i] = Choice{percentSign, 0};
+            continue;
+        }
+        // A percent sign's dot may stand mostly past its stroke's columns (small Naskh): a mark
+        // of its own, read as a zero, that still shares a column with the stroke.
+        for (const std::size_t k : {i - 1, i + 1}) {
+            if (k >= all.size() || all[k].pieces.size() != 1 || (shape[k] && shape[k]->glyph != 0x0660) ||
+                std::min(all[i].box.right(), all[k].box.right()) <= std::max(all[i].box.x, all[k].box.x))
+                continue;
+            const std::size_t first = std::min(i, k), second = std::max(i, k);
+            Mark both = unitedMarks(all[first], all[second]);
+            if (both.pieces.size() != 3 || !percentAt(both, i)) continue;
+            all[first] = std::move(both);
+            shape[first] = Choice{percentSign, 0};
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(second));
+            shape.erase(shape.begin() + static_cast<std::ptrdiff_t>(second));
+            i = first;
+            break;
+        }
+    }
     // Strokes of the line as tall as a one: alifs and lams beside a number, or its ones.
     std::vector<int> strokes;
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -1144,6 +1212,13 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         out.erase(out.begin() + static_cast<std::ptrdiff_t>(k--));
     }
     return out;
+}
+
+bool ArabicIndicDigits::mayBeDigitsReadAsLatin(const std::string& word) {
+    // Seven and eight are a V and an A, two and three a Y, four an E, six a T, one an I or l,
+    // nine a 9, zero and five an o.
+    static constexpr std::string_view lookAlikes = "AEIOTVYlo0179";
+    return word.size() >= 2 && std::all_of(word.begin(), word.end(), [](char c) { return lookAlikes.find(c) != std::string_view::npos; });
 }
 
 bool ArabicIndicDigits::mayBeLetters(const Number& number) {

@@ -59,14 +59,20 @@ public:
         PixelRect closing;
     };
 
-    // The numbers written in `area`.
-    static std::vector<Number> numbers(Pix* gray, const PixelRect& area);
+    // The numbers written in `area`. `readAsLatin`: boxes of words the engine read there as Latin
+    // letters or figures, whose marks may be two digits drawn touching though no digit stands
+    // beside them ("٣٦" read as "VT").
+    static std::vector<Number> numbers(Pix* gray, const PixelRect& area, const std::vector<PixelRect>& readAsLatin = {});
 
     // The characters numbers are written with here: the digits, the percent sign and the
     // separators (U+0660 to U+066C).
     static bool isNumberCharacter(char32_t c) { return c >= 0x0660 && c <= 0x066C; }
     // The digits one to nine, which stand on the baseline and reach the digits' top (five nearly).
     static bool isFullDigit(char32_t c) { return c >= 0x0661 && c <= 0x0669; }
+
+    // Whether the engine's Latin reading of a word may be two digits or more drawn touching:
+    // every character one whose shape an Arabic-Indic digit has ("VT" for "٣٦", "EA" for "٤٨").
+    static bool mayBeDigitsReadAsLatin(const std::string& word);
 
     // True for a number made only of glyphs that, alone, look like letters: one, four, five
     // and nine (alif, ain, heh and waw) and zero (a dot).

@@ -48,9 +48,12 @@ bool holdsArabicLetter(const std::string& s) {
 std::optional<PixelRect> unreadBarBeside(Pix* gray, const RecognizedWord& number, bool onTheRight) {
     const int h = number.box.height;
     const PixelRect window{onTheRight ? number.box.right() + 1 : number.box.x - 1 - 2 * h, number.box.y - h / 4, 2 * h, h + h / 2};
+    // The ink is told from the background with the number's own glyphs in view: a thin bar alone
+    // is too little ink to show the line's contrast.
     std::vector<PixelRect> pieces;
-    for (const auto& m : ArabicIndicDigits::marks(gray, window))
-        for (const auto& p : m.pieces) pieces.push_back(p);
+    for (const auto& m : ArabicIndicDigits::marks(gray, window.united(number.box)))
+        for (const auto& p : m.pieces)
+            if (onTheRight ? p.x > number.box.right() : p.right() < number.box.x) pieces.push_back(p);
     if (pieces.empty()) return std::nullopt;
     const auto nearest = onTheRight ? std::min_element(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; })
                                     : std::max_element(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.right() < b.right(); });

@@ -2361,7 +2361,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return readings;
         });
     if (arabic && r.crop) {
-        ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region)), r.words);
+        std::vector<PixelRect> latin;
+        for (const auto& w : r.words)
+            if (ArabicIndicDigits::mayBeDigitsReadAsLatin(w.text)) latin.push_back(w.box);
+        ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region), latin), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
         // The Arabic model spells Latin codes with look-alikes; the Latin model reads them alone.
         if (!r.crop->singleGlyph && pass.latin)
