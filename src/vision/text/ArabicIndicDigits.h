@@ -60,8 +60,8 @@ public:
     };
 
     // The numbers written in `area`. `readAsLatin`: boxes of words the engine read there as Latin
-    // letters or figures, whose marks may be two digits drawn touching though no digit stands
-    // beside them ("٣٦" read as "VT").
+    // look-alikes of digits (`mayBeDigitsReadAsLatin`), whose marks may be two digits drawn
+    // touching though no digit stands beside them ("٣٦" read as "VT").
     static std::vector<Number> numbers(Pix* gray, const PixelRect& area, const std::vector<PixelRect>& readAsLatin = {});
 
     // The characters numbers are written with here: the digits, the percent sign and the
