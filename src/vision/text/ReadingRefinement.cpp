@@ -558,13 +558,16 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             // An apostrophe that touches its letter ("t’", "I’") is no mark of its own: its
             // shape is read from the screenshot, above the letters beside it. Its faint top row
             // may fall short of the ink, a few rows under the letters' top: the leftmost mark
-            // starting in the window's top third is it, ahead of the dot of an "i" after it.
+            // starting in the window's top third is it too, ahead of the dot of an "i" after it;
+            // a few rows tall, it leans by a pixel at most.
             if (s.text == "'" && gray && i > 0) {
                 const int left = w.symbols[i - 1].box.centerX();
                 const int right = i + 1 < w.symbols.size() ? w.symbols[i + 1].box.right() : s.box.right() + 4;
                 const int band = static_cast<int>(std::lround(0.7 * w.box.height));
-                if (const auto mark = markAbove(gray, {left, w.box.y - 3, right - left, band + 3}, std::nullopt, 1.0 / 3);
-                    mark && leans(*mark, 1, mark->box.height <= 6 ? 1.0 : 1.5))
+                const PixelRect window{left, w.box.y - 3, right - left, band + 3};
+                const auto atTop = markAbove(gray, window);
+                const auto underTop = markAbove(gray, window, std::nullopt, 1.0 / 3);
+                if ((atTop && leans(*atTop, 1)) || (underTop && leans(*underTop, 1, underTop->box.height <= 6 ? 1.0 : 1.5)))
                     s.text = "\u2019";
             }
             // The engine reads an accented i as a plain one; the accent's slant shows it.
