@@ -332,6 +332,9 @@ TEST(DigitRunsTest, ReadsSignsWhoseThinStrokesFadeUnderTheHalfwayInk) {
          {word({{"1", 12}, {"0", 38}, {"0", 64}, {"0", 78}})}, &DigitRuns::mend, {"10%"}},
         {"a ring open on the ground stays as read", with(degreeOpen), {}, {word({{"1", 12}, {"0", 38}, {"\"", 56}})},
          &DigitRuns::restoreDegreeSigns, {"10\""}},
+        {"an ordinal's ring raised after a letter, read as a degree sign",
+         drawn({{{10, top + 10, 14, 20}}, {{30, top, 10, stroke}, {30, top + 8, 10, stroke}, {30, top, stroke, 12}}}),
+         {{36, top, stroke, 12}}, {word({{"n", 17}, {"\u00B0", 35}})}, &DigitRuns::restoreOrdinalIndicators, {"n\u00BA"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -78,6 +78,9 @@ TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
          "\u0423\u0440\u043E\u043A"},
         {"no small letter: the first capital measures the next", {{"\u041D", T}, {"\u0414", S}}, "\u041D\u0434"},
         {"as tall as the first capital stays", {{"\u041D", T}, {"\u0414", T}}, "\u041D\u0414"},
+        {"a lone word opening at the x-height", {{"S", S}, {"e", S}, {"x", S}}, "sex"},
+        {"a lone word opening a pixel or two above it", {{"V", R}, {"e", S}, {"n", S}}, "ven"},
+        {"a lone word opening with a capital stays", {{"S", T}, {"e", S}, {"x", S}}, "Sex"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

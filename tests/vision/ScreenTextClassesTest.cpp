@@ -481,5 +481,31 @@ TEST(ReadingRefinementTest, TellsADashMeasuredOnTheScreenshotByItsLength) {
     }
 }
 
+// An apostrophe the detector joined to its letters is told on the screenshot by its slant: "L'im"
+// with letters from y = 10, the mark starting a few rows under their top (its faint top row left
+// out), an "i" after it whose dot stands higher. The engine's boxes stray a glyph to the right.
+TEST(ReadingRefinementTest, TellsACurlyApostropheTouchingItsLettersByItsSlant) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> mark;  // the apostrophe's rows
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"leaning, under the letters' top",
+         {{20, 14, 4, 2}, {19, 16, 4, 2}, {18, 18, 4, 2}, {17, 20, 4, 2}}, "L\u2019im"},
+        {"five rows tall, leaning a pixel", {{19, 14, 3, 2}, {18, 16, 3, 3}}, "L\u2019im"},
+        {"upright stays", {{18, 14, 3, 5}}, "L'im"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> ink = {{0, 10, 4, 30}, {0, 36, 14, 4}, {28, 10, 4, 4}, {28, 20, 4, 20}, {36, 20, 20, 20}};
+        ink.insert(ink.end(), c.mark.begin(), c.mark.end());
+        const PixPtr gray = testing::inkBlocks(80, 50, ink);
+        auto words = std::vector<RecognizedWord>{
+            word("L'im", {0, 10, 56, 30}, {{0, 10, 15, 30}, {17, 10, 8, 12}, {27, 10, 6, 30}, {36, 20, 20, 20}})};
+        refineReadings(words, {}, gray.get());
+        EXPECT_EQ(joined(words), c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

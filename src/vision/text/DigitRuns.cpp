@@ -818,17 +818,22 @@ void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix
         if (n < 2 || isLatinLetter(symbols[n - 1].text) || ScriptText::isSpacedScriptLetter(symbols[n - 1].text)) continue;
         const std::size_t letter = symbols[n - 2].text == "." && n >= 3 ? n - 3 : n - 2;
         if (!isLatinLetter(symbols[letter].text) || symbols[n - 1].text == "\u00BA") continue;
-        const auto ink = cells(gray, w.box);
-        if (ink.size() < 2) continue;
-        const Cell& mark = ink.back();
-        // The letter's cell: the one its symbol's middle falls in.
-        const double middle = symbols[letter].box.centerX();
-        const auto own = std::find_if(ink.begin(), ink.end(), [&](const Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
-        if (own == ink.end() || &*own == &mark) continue;
-        const PixelRect& l = own->box;
-        // A raised ring, underlined or not, its foot well above the letter's baseline.
-        if (mark.holes.size() != 1 || mark.pieces.empty() || mark.pieces.size() > 2 || mark.box.bottom() > l.bottom() - 0.3 * l.height ||
-            mark.box.height > 1.2 * l.height || mark.box.x < l.right() - 1 || symbols[n - 1].box.centerX() < mark.box.x)
+        const auto raisedRing = [&](const std::vector<Cell>& ink) {
+            if (ink.size() < 2) return false;
+            const Cell& mark = ink.back();
+            // The letter's cell: the one its symbol's middle falls in.
+            const double middle = symbols[letter].box.centerX();
+            const auto own =
+                std::find_if(ink.begin(), ink.end(), [&](const Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
+            if (own == ink.end() || &*own == &mark) return false;
+            const PixelRect& l = own->box;
+            // A raised ring, underlined or not, its foot well above the letter's baseline.
+            return mark.holes.size() == 1 && !mark.pieces.empty() && mark.pieces.size() <= 2 &&
+                   mark.box.bottom() <= l.bottom() - 0.3 * l.height && mark.box.height <= 1.2 * l.height &&
+                   mark.box.x >= l.right() - 1 && symbols[n - 1].box.centerX() >= mark.box.x;
+        };
+        // In small light type the ring's thin stroke breaks at the halfway mark, its hole open.
+        if (std::none_of(std::begin(kInkShares), std::end(kInkShares), [&](double share) { return raisedRing(cells(gray, w.box, share)); }))
             continue;
         symbols[n - 1].text = "\u00BA";
         w.rejoinText();

@@ -117,10 +117,11 @@ std::optional<PixelRect> smallMarkOver(const PixelRect& box, const std::vector<P
     return best;
 }
 
-// The mark of `window` that starts in its top quarter and ends above its bottom, clear of its
-// sides (an apostrophe or an accent above letters that reach through the window): the
-// leftmost, or the one nearest column `nearX`.
-std::optional<SmallMark> markAbove(Pix* gray, const PixelRect& window, std::optional<int> nearX = std::nullopt) {
+// The mark of `window` that starts in its top quarter (`topShare` of it) and ends above its
+// bottom, clear of its sides (an apostrophe or an accent above letters that reach through the
+// window): the leftmost, or the one nearest column `nearX`.
+std::optional<SmallMark> markAbove(Pix* gray, const PixelRect& window, std::optional<int> nearX = std::nullopt,
+                                   double topShare = 0.25) {
     const InkWindow ink(gray, window);
     std::optional<SmallMark> best;
     for (const auto& points : ink.marks()) {
@@ -128,7 +129,7 @@ std::optional<SmallMark> markAbove(Pix* gray, const PixelRect& window, std::opti
         const PixelRect& r = ink.rect();
         // Cut by the window's bottom or sides, it is part of a larger mark.
         if (m.box.height < 3 || m.box.bottom() >= r.bottom() || m.box.x <= r.x || m.box.right() >= r.right() ||
-            m.box.y > r.y + r.height / 4)
+            m.box.y > r.y + topShare * r.height)
             continue;
         const bool better = !best || (nearX ? std::abs(m.box.centerX() - *nearX) < std::abs(best->box.centerX() - *nearX)
                                             : m.box.x < best->box.x);
@@ -137,7 +138,10 @@ std::optional<SmallMark> markAbove(Pix* gray, const PixelRect& window, std::opti
     return best;
 }
 
-bool leans(const SmallMark& m, int direction) { return direction * m.lean >= std::max(1.5, 0.15 * m.box.height); }
+// `least`: the fewest pixels that count; a mark a few rows tall leans by one at most.
+bool leans(const SmallMark& m, int direction, double least = 1.5) {
+    return direction * m.lean >= std::max(least, 0.15 * m.box.height);
+}
 
 // The stem of an accented i ends at the gap under its accent: as tall as the capitals for "Í",
 // about the x-height for "í". Heights in ink rows of the screenshot.
@@ -552,12 +556,18 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
                     s.text = "\u2019";
             }
             // An apostrophe that touches its letter ("t’", "I’") is no mark of its own: its
-            // shape is read from the screenshot, above the letters beside it.
+            // shape is read from the screenshot, above the letters beside it. Its faint top row
+            // may fall short of the ink, a few rows under the letters' top: the leftmost mark
+            // starting in the window's top third is it too, ahead of the dot of an "i" after it;
+            // a few rows tall, it leans by a pixel at most.
             if (s.text == "'" && gray && i > 0) {
                 const int left = w.symbols[i - 1].box.centerX();
                 const int right = i + 1 < w.symbols.size() ? w.symbols[i + 1].box.right() : s.box.right() + 4;
                 const int band = static_cast<int>(std::lround(0.7 * w.box.height));
-                if (const auto mark = markAbove(gray, {left, w.box.y - 3, right - left, band + 3}); mark && leans(*mark, 1))
+                const PixelRect window{left, w.box.y - 3, right - left, band + 3};
+                const auto atTop = markAbove(gray, window);
+                const auto underTop = markAbove(gray, window, std::nullopt, 1.0 / 3);
+                if ((atTop && leans(*atTop, 1)) || (underTop && leans(*underTop, 1, underTop->box.height <= 6 ? 1.0 : 1.5)))
                     s.text = "\u2019";
             }
             // The engine reads an accented i as a plain one; the accent's slant shows it.
