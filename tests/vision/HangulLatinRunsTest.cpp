@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DrawnScreens.h"
+#include "EngineWords.h"
 #include "support/Text.h"
 #include "vision/text/HangulLatinRuns.h"
 
@@ -295,6 +296,28 @@ TEST(HangulLatinRunsTest, KeepsACodesLetterTakenForABracketThatNothingPairs) {
         std::vector<std::string> texts;
         for (const auto& w : label) texts.push_back(w.text);
         EXPECT_EQ(texts, c.expected) << c.name;
+    }
+}
+
+// "kWh" read "kKWh": the second "k" narrow and mostly inside the "W"'s box. Symbols 30 px tall.
+TEST(HangulLatinRunsTest, DropsALetterReadTwiceInTheOtherCaseOverTheWideLetterAfterIt) {
+    struct Case {
+        const char* name;
+        std::vector<testing::SymbolAt> read;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"readTwice", {{"k", 0, 19}, {"K", 17, 7}, {"W", 19, 33}, {"h", 54, 18}}, "kWh"},
+        {"apart", {{"k", 0, 19}, {"K", 17, 7}, {"W", 26, 33}, {"h", 61, 18}}, "kKWh"},
+        {"asWide", {{"k", 0, 19}, {"K", 17, 12}, {"W", 19, 33}, {"h", 54, 18}}, "kKWh"},
+        {"otherLetter", {{"k", 0, 19}, {"X", 17, 7}, {"W", 19, 33}, {"h", 54, 18}}, "kXWh"},
+        {"sameCase", {{"k", 0, 19}, {"k", 17, 7}, {"W", 19, 33}, {"h", 54, 18}}, "kkWh"},
+        {"last", {{"o", 0, 19}, {"k", 19, 16}, {"K", 33, 7}}, "okK"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{testing::engineWord(c.read)};
+        HangulLatinRuns::dropLettersReadTwice(words);
+        EXPECT_EQ(words.front().text, c.expected) << c.name;
     }
 }
 

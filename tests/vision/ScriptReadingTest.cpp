@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "InkBlocks.h"
 #include "testing/VisionFixtures.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/RecognizedWord.h"
@@ -387,6 +388,34 @@ TEST(ScriptReadingTest, FindsTheTextInsideAFrameKeptWhole) {
     TextRegion line = button;
     line.glyphs = {{79, 19, 400, 143}, {500, 19, 400, 143}};
     EXPECT_TRUE(ScriptReading::insideFrame(gray.get(), line, options).empty());
+}
+
+// A lone syllable on a filled square key ("목"): the detector keeps the key as one mark, the
+// syllable's strokes its counters. The syllable is found inside; an empty key holds nothing.
+TEST(ScriptReadingTest, FindsTheGlyphInsideAFilledSquareKey) {
+    const PixelRect key{20, 20, 120, 110};
+    // A box over a bar over a hook, light on the key.
+    const std::vector<PixelRect> strokes{{57, 45, 46, 4}, {57, 45, 4, 18}, {99, 45, 4, 18}, {57, 59, 46, 4},
+                                         {47, 68, 66, 4}, {78, 63, 4, 5},  {57, 77, 46, 4}, {99, 77, 4, 14}};
+    PixPtr gray = testing::inkBlocks(160, 150, {key});
+    for (const auto& s : strokes)
+        for (int y = s.y; y < s.bottom(); ++y)
+            for (int x = s.x; x < s.right(); ++x) pixSetPixel(gray.get(), x, y, 235);
+    TextRegionDetector::Options options;
+    options.compoundGlyphs = true;
+    TextRegion region;
+    region.box = key;
+    region.glyphs = {key};
+    region.glyphHeight = key.height;
+    PixelRect found;
+    for (const auto& r : ScriptReading::insideFrame(gray.get(), region, options)) found = found.united(r.box);
+    EXPECT_NEAR(found.x, 47, 3);
+    EXPECT_NEAR(found.y, 45, 3);
+    EXPECT_NEAR(found.right(), 113, 3);
+    EXPECT_NEAR(found.bottom(), 91, 3);
+
+    PixPtr empty = testing::inkBlocks(160, 150, {key});
+    EXPECT_TRUE(ScriptReading::insideFrame(empty.get(), region, options).empty());
 }
 
 // "공유" has no mark spanning the line: its stacked parts make one glyph each, the word one

@@ -122,6 +122,29 @@ std::string HangulLatinRuns::capitalsForSigns(const std::string& korean, const s
     return latin;
 }
 
+void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
+    auto letterOf = [](const RecognizedSymbol& s) {
+        const auto cps = text::codePoints(s.text);
+        return cps.size() == 1 && isAsciiLetter(cps.front()) ? cps.front() : U'\0';
+    };
+    for (auto& w : words) {
+        bool dropped = false;
+        for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i) {
+            const char32_t before = letterOf(w.symbols[i - 1]), letter = letterOf(w.symbols[i]);
+            if (!before || !letter || before == letter || u_foldCase(static_cast<UChar32>(before), U_FOLD_CASE_DEFAULT) !=
+                                                               u_foldCase(static_cast<UChar32>(letter), U_FOLD_CASE_DEFAULT))
+                continue;
+            const PixelRect& box = w.symbols[i].box;
+            const PixelRect& next = w.symbols[i + 1].box;
+            const int inside = std::min(box.right(), next.right()) - std::max(box.x, next.x);
+            if (2 * box.width > w.symbols[i - 1].box.width || 2 * inside < box.width) continue;
+            w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
+            dropped = true;
+        }
+        if (dropped) w.fitToSymbols();
+    }
+}
+
 void HangulLatinRuns::keepCodeLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label) {
     auto codeSymbol = [](const RecognizedSymbol& s) {
         const auto cps = text::codePoints(s.text);

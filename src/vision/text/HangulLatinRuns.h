@@ -30,6 +30,11 @@ public:
     // capital or figure and nothing in the line pairs with the bracket ("CJ" as "C」").
     static void keepCodeLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label);
 
+    // The models read a letter whose two cases look alike twice over a wide letter after it
+    // ("kWh" as "kKWh"): the second time in the other case, narrow, its box mostly inside the
+    // wide letter's. Such a letter is dropped from `words`.
+    static void dropLettersReadTwice(std::vector<RecognizedWord>& words);
+
     // The reading that stands for `korean` (the run as the Korean model read it) given `latin`
     // (the Latin model's reading of the same ink); empty where the run stays as read.
     static std::string preferred(const std::string& korean, const std::string& latin);

@@ -307,9 +307,12 @@ double ScriptReading::coverage(const std::vector<RecognizedWord>& words, const s
 std::vector<TextRegion> ScriptReading::insideFrame(Pix* gray, const TextRegion& region,
                                                   const TextRegionDetector::Options& options) {
     const PixelRect& b = region.box;
-    if (region.glyphs.size() != 1 || b.width < 3 * b.height) return {};
+    // A pill around a line, or a filled square key around a glyph or two ("목").
+    const bool pill = b.width >= 3 * b.height;
+    const bool key = !pill && b.height >= 40 && 5 * b.width >= 4 * b.height && 2 * b.width <= 3 * b.height;
+    if (region.glyphs.size() != 1 || (!pill && !key)) return {};
     // Past the outline and the rounded ends.
-    const int insetX = b.height / 2, insetY = std::max(6, b.height / 10);
+    const int insetY = std::max(6, b.height / 10), insetX = pill ? b.height / 2 : insetY;
     const PixelRect inner{b.x + insetX, b.y + insetY, b.width - 2 * insetX, b.height - 2 * insetY};
     if (inner.width < 10 || inner.height < 10) return {};
     BOX* clip = boxCreate(inner.x, inner.y, inner.width, inner.height);

@@ -45,8 +45,9 @@ public:
     static double coverage(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
     // A region that is one mark much wider than tall, which the detector kept whole (a button's or
-    // a field's outline around glyphs of several parts), searched again inside the outline: the
-    // text regions it holds, in screenshot pixels; none when it is no such frame.
+    // a field's outline around glyphs of several parts), or one mark of a filled square key whose
+    // glyph the detector took for its counters, searched again inside the outline: the text
+    // regions it holds, in screenshot pixels; none when it is no such frame.
     static std::vector<TextRegion> insideFrame(Pix* gray, const TextRegion& region,
                                                const TextRegionDetector::Options& options);
     // The regions with each such frame replaced by the text regions it holds.

@@ -70,6 +70,7 @@
 #include "vision/text/HangulDegreeUnits.h"
 #include "vision/text/HangulFigureUnits.h"
 #include "vision/text/HangulLatinRuns.h"
+#include "vision/text/HangulParticles.h"
 #include "vision/text/HangulQuotes.h"
 #include "vision/text/HangulStackedWords.h"
 #include "vision/text/HangulSyllables.h"
@@ -1448,9 +1449,9 @@ void rereadPartlyReadRange(Pass& pass, Pix* gray, const TextRegion& region, cons
 
 // The words read on the ink of `words[i]` alone, as one word; none when nothing was read. The
 // engine's word boxes stray over their neighbours' ink: the word's ink is what lies between
-// the characters on either side of it.
+// the characters on either side of it. Words read less surely than `junk` are left out.
 std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, const std::vector<Word>& words,
-                             std::size_t i, const ScriptProfile& profile) {
+                             std::size_t i, const ScriptProfile& profile, float junk = 0.5f) {
     const Word& word = words[i];
     auto last = [](const Word& w) { return w.symbols.empty() ? w.box : w.symbols.back().box; };
     auto first = [](const Word& w) { return w.symbols.empty() ? w.box : w.symbols.front().box; };
@@ -1464,7 +1465,7 @@ std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, co
     part.glyphHeight = region.glyphHeight;
     const auto crop = prepareRegion(gray, part, profile);
     if (!crop || !pass.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)) return std::nullopt;
-    const auto read = dropJunk(readWords(pass.api, crop->placement), 0.5f);
+    const auto read = dropJunk(readWords(pass.api, crop->placement), junk);
     if (read.empty()) return std::nullopt;
     Word one = read.front();
     for (std::size_t k = 1; k < read.size(); ++k) {
@@ -1611,6 +1612,19 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
     candidates.insert(candidates.end(), square.begin(), square.end());
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    // A particle joined to a code's last letter is read with Latin barred, the letters left as
+    // read; the sign it was read as may make no Latin word of the code ("HDR®").
+    const bool hangul = std::any_of(words.begin(), words.end(), [](const Word& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [](const Symbol& s) { return HangulSyllables::isSyllableSymbol(s.text); });
+    });
+    for (std::size_t i = 0; hangul && i < words.size(); ++i) {
+        if (!HangulParticles::tailJoinsLastLetter(words[i], region.glyphs)) continue;
+        const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
+        // The noise the letters make takes the word's confidence down with it: each symbol's counts.
+        if (const auto tail = readPart(pass, gray, region, words, i, profile, 0.0f);
+            tail && HangulParticles::takeSyllable(words[i], {*tail}))
+            candidates.erase(std::remove(candidates.begin(), candidates.end(), i), candidates.end());
+    }
     for (std::size_t i : candidates) {
         const Word& w = words[i];
         auto read = readPart(pass, gray, region, words, i, profile);
@@ -2613,6 +2627,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicStrayEdges::drop(label, read[i].region.glyphs);
             if (!key && profile.spacedMarkedWords) ArabicInnerScraps::drop(label, dictionaryOf(pass.api));
             if (!key && profile.compoundGlyphs) HangulBrackets::mend(label, read[i].region.glyphs);
+            if (!key && languages.starts_with("kor")) HangulLatinRuns::dropLettersReadTwice(label);
             // Hangul's word spaces from the syllables' own ink, before the signs are mended.
             if (!key && profile.compoundGlyphs) HangulWordSpaces::mend(label, gray);
             // Signs first: a dash's length is told beside the currency sign it opens.

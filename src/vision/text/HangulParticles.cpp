@@ -1,0 +1,59 @@
+#include "vision/text/HangulParticles.h"
+
+#include <algorithm>
+
+#include "support/Text.h"
+#include "vision/text/HangulSyllables.h"
+#include "vision/text/UpperMedian.h"
+
+namespace kelvora {
+namespace {
+
+bool isCodeCharacter(const std::string& s) {
+    return s.size() == 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z') || (s[0] >= '0' && s[0] <= '9'));
+}
+
+// The engine is sure of a particle it reads: a doubted one is as likely a letter's scrap.
+constexpr float kSureParticle = 0.85f;
+
+}  // namespace
+
+bool HangulParticles::tailJoinsLastLetter(const RecognizedWord& w, const std::vector<PixelRect>& glyphs) {
+    const std::size_t n = w.symbols.size();
+    if (n < 3) return false;
+    std::vector<int> widths;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (!isCodeCharacter(w.symbols[i].text)) return false;
+        widths.push_back(w.symbols[i].box.width);
+    }
+    const RecognizedSymbol& tail = w.symbols[n - 1];
+    const RecognizedSymbol& letter = w.symbols[n - 2];
+    const auto cps = text::codePoints(tail.text);
+    if (cps.size() != 1 || HangulSyllables::isSyllable(cps.front()) || (cps.front() >= '0' && cps.front() <= '9')) return false;
+    // A syllable's cell is square, wider than a capital beside it.
+    if (5 * tail.box.width < 6 * upperMedian(std::move(widths))) return false;
+    const int from = letter.box.centerX(), to = tail.box.centerX();
+    return std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) { return g.x <= from && g.right() >= to; });
+}
+
+bool HangulParticles::takeSyllable(RecognizedWord& w, const std::vector<RecognizedWord>& barred) {
+    if (w.symbols.size() < 2) return false;
+    const PixelRect tail = w.symbols.back().box;
+    const int letterMiddle = w.symbols[w.symbols.size() - 2].box.centerX();
+    const RecognizedSymbol* found = nullptr;
+    for (const auto& r : barred)
+        for (const auto& s : r.symbols)
+            if (HangulSyllables::isSyllableSymbol(s.text) && s.confidence >= kSureParticle && s.box.centerX() >= tail.x &&
+                s.box.centerX() < tail.right() && s.box.x >= letterMiddle) {
+                // Two syllables over one letter's cell: no reading of one particle.
+                if (found) return false;
+                found = &s;
+            }
+    if (!found) return false;
+    w.symbols.back() = RecognizedSymbol(found->text, found->box, found->confidence);
+    w.fitToSymbols();
+    w.confidence = std::min(w.confidence, found->confidence);
+    return true;
+}
+
+}  // namespace kelvora

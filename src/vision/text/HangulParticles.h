@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// A particle set tight after a Latin code ("HDR로") touches the code's last letter, and the two
+// make one mark. Led by the letters before it, the line model reads the syllable as one more
+// Latin letter or sign ("HDRE", "HDR®", "HDR&"); read with Latin letters barred, the line reads
+// the letters as noise but the syllable surely, over its own ink.
+class HangulParticles {
+public:
+    // Whether `w` is Latin letters or figures and a last symbol, no syllable or figure, wider
+    // than those letters, that lies on one mark of `glyphs` (the line's) with the letter before it.
+    static bool tailJoinsLastLetter(const RecognizedWord& w, const std::vector<PixelRect>& glyphs);
+
+    // `w` with that last symbol replaced by the syllable that `barred` (the word's ink read with
+    // Latin letters barred) reads surely over it, right of the middle of the letter before.
+    // Whether it was.
+    static bool takeSyllable(RecognizedWord& w, const std::vector<RecognizedWord>& barred);
+};
+
+}  // namespace kelvora

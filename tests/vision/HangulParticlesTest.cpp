@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineWords.h"
+#include "vision/text/HangulParticles.h"
+
+namespace kelvora {
+namespace {
+
+// "HDR" read in caption type, capitals 12 to 13 px wide, and a fourth symbol after them.
+RecognizedWord codeAnd(const char* tail, int width) {
+    return testing::boxedWord({{"H", {0, 10, 13, 19}}, {"D", {18, 10, 13, 19}}, {"R", {35, 10, 12, 19}}, {tail, {49, 10, width, 19}}});
+}
+
+const std::vector<PixelRect> kJoined{{0, 9, 14, 21}, {17, 9, 14, 21}, {34, 9, 37, 21}};
+
+TEST(HangulParticlesTest, FindsASymbolWiderThanTheCodeOnTheMarkOfItsLastLetter) {
+    struct Case {
+        const char* name;
+        RecognizedWord word;
+        std::vector<PixelRect> glyphs;
+        bool joined;
+    };
+    const std::vector<Case> cases{
+        {"letter", codeAnd("E", 20), kJoined, true},
+        {"sign", codeAnd("\u00AE", 21), kJoined, true},
+        {"ownMark", codeAnd("E", 20), {{0, 9, 14, 21}, {17, 9, 14, 21}, {34, 9, 13, 21}, {49, 9, 21, 21}}, false},
+        {"narrow", codeAnd("E", 13), kJoined, false},
+        {"syllable", codeAnd("\uB85C", 20), kJoined, false},
+        {"figure", codeAnd("5", 20), kJoined, false},
+        {"oneLetterBefore", testing::boxedWord({{"R", {35, 10, 12, 19}}, {"E", {49, 10, 20, 19}}}), kJoined, false},
+        {"signBefore", testing::boxedWord({{"H", {0, 10, 13, 19}}, {"-", {18, 10, 13, 19}}, {"R", {35, 10, 12, 19}}, {"E", {49, 10, 20, 19}}}),
+         kJoined, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulParticles::tailJoinsLastLetter(c.word, c.glyphs), c.joined) << c.name;
+}
+
+TEST(HangulParticlesTest, TakesTheSyllableReadSurelyOverTheTailWithLatinBarred) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedSymbol> barred;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        // The letters come back as noise, the particle as itself.
+        {"sure", {{"\"", {0, 10, 13, 19}, 0.87f}, {"\uB9C8", {18, 10, 29, 19}, 0.91f}, {"\uB85C", {49, 10, 20, 19}, 0.97f}},
+         "HDR\uB85C"},
+        {"doubted", {{"\uB85C", {49, 10, 20, 19}, 0.6f}}, "HDRE"},
+        {"overTheLetter", {{"\uB85C", {38, 10, 40, 19}, 0.95f}}, "HDRE"},
+        {"twoSyllables", {{"\uB85C", {49, 10, 10, 19}, 0.95f}, {"\uAC00", {59, 10, 10, 19}, 0.95f}}, "HDRE"},
+        {"jamo", {{"\u3139", {49, 10, 20, 19}, 0.95f}}, "HDRE"},
+    };
+    for (const auto& c : cases) {
+        RecognizedWord w = codeAnd("E", 20);
+        RecognizedWord barred;
+        barred.symbols = c.barred;
+        barred.fitToSymbols();
+        EXPECT_EQ(HangulParticles::takeSyllable(w, {barred}), c.expected != "HDRE") << c.name;
+        EXPECT_EQ(w.text, c.expected) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace kelvora
