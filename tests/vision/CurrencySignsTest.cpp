@@ -166,6 +166,8 @@ TEST(CurrencySignsTest, AnSAfterADollarsCodeBeforeDigitsIsTheSign) {
         {"NTSC 4", "NTSC 4"},
         {"ANTS5", "ANTS5"},
         {"GBS5", "GBS5"},
+        // An "S" and a sign boxed side by side are two glyphs: left as read.
+        {"NTS$30", "NTS$30"},
     };
     for (const auto& c : cases)
         for (const char* languages : {"chi_tra+eng", "eng"}) {
@@ -173,6 +175,17 @@ TEST(CurrencySignsTest, AnSAfterADollarsCodeBeforeDigitsIsTheSign) {
             restoreCurrencySigns(words, languages);
             EXPECT_EQ(signTestReading(words), c.expected) << c.reading << " " << languages;
         }
+
+    // The sign read both ways: the "S" boxed over the sign after it ("NTS$30").
+    for (const char* code : {"NT", "HK", "US"}) {
+        auto words = signTestWords(std::string(code) + "S$30");
+        auto& symbols = words.front().symbols;
+        symbols[2].box = {44, 0, 16, 30};
+        symbols[3].box = {52, 0, 12, 30};
+        restoreCurrencySigns(words, "chi_tra+eng");
+        EXPECT_EQ(signTestReading(words), std::string(code) + "$30") << code;
+        EXPECT_EQ(words.front().symbols.size(), 5u) << code;
+    }
 }
 
 TEST(CurrencySignsTest, AEuroSignBesideAnAmountIsToldFromItsInk) {

@@ -102,6 +102,39 @@ TEST(ScriptReadingTest, DropsAFigureReadOnTheLeftPartOfTheHanGlyphAfterIt) {
     }
 }
 
+TEST(ScriptReadingTest, DropsALetterReadOnALeftPartThatStandsApartFromItsGlyph) {
+    // "F排" read as "FH" "排": "扌" stands as a column of its own, three pixels off the rest of
+    // the glyph, and the glyph's box strays over the line after it.
+    const PixelRect letter{0, 8, 20, 32}, leftPart{32, 0, 20, 40};
+    struct Case {
+        const char* name;
+        PixelRect rightPart;
+        PixelRect glyphBox;
+        std::string first;
+    };
+    const std::vector<Case> cases{
+        {"a glyph of two columns", {55, 0, 14, 40}, {40, 0, 60, 40}, "F"},
+        {"a glyph's box over its right part alone", {55, 0, 14, 40}, {55, 0, 14, 40}, "F"},
+        {"a narrow glyph a gap apart", {62, 0, 14, 40}, {60, 0, 16, 40}, "FH"},
+        {"parts wider than an em", {55, 0, 24, 40}, {40, 0, 60, 40}, "FH"},
+        {"a right part as wide as a glyph", {55, 0, 32, 40}, {55, 0, 32, 40}, "FH"},
+        {"a glyph's box off its right part", {55, 0, 14, 40}, {64, 0, 30, 40}, "FH"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{word({{"F", 0, 20, .99f}, {"H", 33, 18, .99f}}, .9f), word({{"\u6392", 0, 1, .99f}}, .9f)};
+        words[1].symbols.front().box = c.glyphBox;
+        words[1].box = c.glyphBox;
+        const bool dropped = ScriptReading::dropPartsReadBeforeHan(words, {letter, leftPart, c.rightPart});
+        EXPECT_EQ(dropped, c.first == "F") << c.name;
+        EXPECT_EQ(words[0].text, c.first) << c.name;
+        EXPECT_EQ(words[1].text, "\u6392") << c.name;
+        // The glyph takes its left part back.
+        if (dropped) {
+            EXPECT_EQ(words[1].symbols.front().box.x, leftPart.x) << c.name;
+        }
+    }
+}
+
 TEST(ScriptReadingTest, DropsAPartOfAGlyphThatAnotherReadingReadsAsOne) {
     // 要 | 人 允許 at one size, 要 | 允許 at another: "人" lies inside "允", over one glyph of ink.
     const std::vector<PixelRect> ink{{0, 0, 40, 40}, {44, 0, 40, 40}, {86, 0, 40, 40}};

@@ -297,6 +297,8 @@ void restoreBarredLetterSigns(std::vector<RecognizedWord>& words, Pix* gray, con
 // A dollar named by its country's capitals comes back with an "S" for its sign ("NTS4,690"):
 // the line models have seen the code far less often than the letter. An "S" after such a code
 // that opens a word, just before an amount's digits (in the word or the next one), is the sign.
+// Now and then the engine reads the sign both ways ("NTS$30"): an "S" boxed over the sign after
+// it is the same glyph, and goes.
 void restoreDollarCodes(std::vector<RecognizedWord>& words) {
     static const char* const codes[] = {"NT", "HK", "US"};
     for (std::size_t w = 0; w < words.size(); ++w) {
@@ -305,6 +307,16 @@ void restoreDollarCodes(std::vector<RecognizedWord>& words) {
             if (symbols[s + 2].text != "S" || (s > 0 && text::hasLetterOrDigit(symbols[s - 1].text))) continue;
             const std::string code = symbols[s].text + symbols[s + 1].text;
             if (std::none_of(std::begin(codes), std::end(codes), [&](const char* c) { return code == c; })) continue;
+            if (s + 3 < symbols.size() && symbols[s + 3].text == "$") {
+                const PixelRect& letter = symbols[s + 2].box;
+                const PixelRect& sign = symbols[s + 3].box;
+                const int shared = std::min(letter.right(), sign.right()) - std::max(letter.x, sign.x);
+                if (3 * shared >= std::min(letter.width, sign.width)) {
+                    symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 2);
+                    words[w].rejoinText();
+                }
+                continue;
+            }
             const bool digitAfter = s + 3 < symbols.size() ? isAmountDigit(symbols[s + 3].text)
                                                            : w + 1 < words.size() && !words[w + 1].symbols.empty() &&
                                                                  isAmountDigit(words[w + 1].symbols.front().text);

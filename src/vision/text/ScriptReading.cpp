@@ -119,6 +119,22 @@ bool ScriptReading::dropPartsReadBeforeHan(std::vector<RecognizedWord>& words, c
         const auto cps = codePoints(s.text);
         return cps.size() == 1 && test(cps.front());
     };
+    // A glyph of two side-by-side parts whose left part stands as a column of its own
+    // ("扌" of "排"): the glyph's box takes in the middle of its right part, a column too narrow
+    // for a whole glyph set a glyph's inner gap after `left`, and the two span no more than an em.
+    // (The engine's box of such a glyph strays: it may reach over the glyphs after it.)
+    auto splitGlyph = [&](const std::pair<int, int>& left, const PixelRect& glyph) {
+        for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
+            if (columns[c] != left) continue;
+            const auto& right = columns[c + 1];
+            const int height = std::max(columnHeight(left, glyphs), columnHeight(right, glyphs));
+            const int middle = (right.first + right.second) / 2;
+            return glyph.x <= middle && glyph.right() > middle &&
+                   4 * (right.second - right.first) < 3 * height && 10 * (right.first - left.second) <= height &&
+                   20 * (right.second - left.first) <= 21 * height;
+        }
+        return false;
+    };
     bool any = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         auto& w = words[i];
@@ -132,9 +148,19 @@ bool ScriptReading::dropPartsReadBeforeHan(std::vector<RecognizedWord>& words, c
             // The figure's box lies inside the glyph's column: a box the engine stretched over
             // the glyph ("0" of "980円") belongs to a figure of its own.
             const PixelRect& box = w.symbols[k].box;
-            if (!cell || cell != cellOf(next->box) || box.x < cell->first - 2 || box.right() > cell->second + 2) {
+            const auto glyphCell = part ? cellOf(next->box) : std::nullopt;
+            const bool split = cell && cell != glyphCell && splitGlyph(*cell, next->box);
+            if (!cell || (cell != glyphCell && !split) || box.x < cell->first - 2 || box.right() > cell->second + 2) {
                 ++k;
                 continue;
+            }
+            // The glyph takes back the ink of its part.
+            if (split) {
+                RecognizedSymbol& glyph = last ? words[i + 1].symbols.front() : w.symbols[k + 1];
+                const int right = glyph.box.right();
+                glyph.box.x = std::min(glyph.box.x, cell->first);
+                glyph.box.width = right - glyph.box.x;
+                if (last) rebuild(words[i + 1]);
             }
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(k));
             rebuild(w);

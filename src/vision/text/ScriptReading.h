@@ -23,7 +23,10 @@ public:
     // The engine reads the narrow left part of a Han glyph ("弓" of "张") as a figure or a letter
     // after a number or a Latin word ("212 张" as "2125张"). A figure or letter whose box lies in
     // one column of the line's ink (`glyphs`) no wider than a glyph, under the middle of the next
-    // Han glyph's box too, is such a part, and is dropped. Whether any was.
+    // Han glyph's box too, is such a part, and is dropped. So is one read on a left part that
+    // stands as a column of its own ("F排" as "FH排"), a glyph's inner gap before the rest of the
+    // glyph, which the glyph's box takes in: the glyph then takes the part's ink back. Whether
+    // any was.
     static bool dropPartsReadBeforeHan(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
     // Now and then the engine reads a part of a Han, kana or Hangul glyph as a glyph of its own
