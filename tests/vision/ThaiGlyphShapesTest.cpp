@@ -210,6 +210,11 @@ const std::vector<std::string> smallHook = {
 const std::vector<std::string> smallArc = {
     "...########.....", ".############...", "###........###..", "###.........###.", "################", "################",
 };
+// The hook at seven rows, in a looped face: its head closed at the left.
+const std::vector<std::string> smallLoopedHook = {
+    ".####...........", "######.......##.", "##..##......###.", "##..##.....####.", "##############..",
+    ".############...", "..#########.....",
+};
 // Sara ue: the arc with a circle closing at its right, the stroke under it ending short.
 const std::vector<std::string> circled = {
     "................#####.", "...............#.....#", ".......#######.#.....#", "....###########.#####.",
@@ -239,6 +244,7 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
         {"a small arc", smallArc, 0, no, sarai, no + sarai + no},
         // Sara ue's circle, too small to close, rises at the right as the hook does.
         {"a small hook read as sara ue", smallHook, 0, no, saraue, no + saraue + no},
+        {"a looped hook of seven rows read as sara ue", smallLoopedHook, 0, no, saraue, no + hanAkat + no},
         {"a circle closing at the right", circled, 0, no, saraue, no + saraue + no},
         {"a stem rising past the tops", arc, 12, bo, sarai, po + sarai + no},
         {"a stem rising, under no mark", {}, 12, pho, "", fo + no},

@@ -2,6 +2,7 @@
 
 #include <leptonica/allheaders.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,41 @@ const Art leaningStem = {
     "....####....###...", ".....###...###....", ".....##########....", "......########.....", "........####......",
 };
 
+// Do dek runs one arch over its top; to tao's top dips in a notch between two bumps. Looped 17
+// rows tall, loopless and serif 14, and looped 10, a caption's size.
+const Art loopedDoDek = {
+    ".....#######....", "...##########...", "..####....####..", "..###.......###.", ".###.........##.", ".###.........###",
+    ".###...###...###", ".###..##.##..###", ".###.##...#..###", ".###.##...#..###", ".###..#####..###", ".###...###...###",
+    "..##..###....###", "..##.###.....###", "..#####......###", "..####.......###", "..###........###",
+};
+const Art loopedToTao = {
+    "....###...###...", "...#####.######.", "..###.#####.###.", ".###...###...###", ".###.........###", ".###.........###",
+    ".###...###...###", ".###..##.##..###", ".###..#...##.###", ".###..#...##.###", ".###..#####..###", ".###...####..###",
+    "..##..####...###", "..##.####....###", "..#####......###", "..####.......###", "..###........###",
+};
+const Art plainDoDek = {
+    "....#####...", "..#########.", ".###.....##.", ".##......###", ".##.......##", ".##.......##", "###.......##",
+    "###.......##", ".##.......##", ".##.......##", ".##.......##", ".###......##", "..#####...##", "...####...##",
+};
+const Art plainToTao = {
+    "...###.####..", "..##########.", ".##...##..##.", ".##.......##.", ".##.......##.", ".##.......##.", ".##.......##.",
+    ".##.......##.", ".##.......##.", ".##.......##.", ".##.......##.", ".###......##.", "..#####...##.", "...####...##.",
+};
+const Art serifDoDek = {
+    "....######...", "..###...###..", "..##.....###.", ".##.......##.", ".##..###..##.", ".##.##.##.##.", ".##.#...#.##.",
+    ".##.##.##.##.", ".##..###..##.", ".##...##..##.", ".##..##...##.", ".##..#....##.", "..###.....##.", "..##......#..",
+};
+const Art serifToTao = {
+    "...###.####..", "..##.###.##..", ".##.......##.", ".##.......##.", ".##..###..##.", ".##.##.##.##.", ".##.#...#.##.",
+    ".##.##.##.##.", ".##..###..##.", ".##...##..##.", ".##..##...##.", ".##..#....##.", "..###.....##.", "..##......#..",
+};
+const Art smallDoDek = {
+    "..#####..", ".##...##.", "##.....##", "##.###.##", "##.#.#.##", "##.#.#.##", "##.###.##", ".#.##..##", ".###...##", ".##....##",
+};
+const Art smallToTao = {
+    "..##.###..", ".##.##.##.", "##......#.", "##..##..#.", "##.#.##.#.", "##.#.##.#.", "##..##..#.", ".#.##...#.", ".###....#.", ".##.....#.",
+};
+
 ThaiLetterShapes::Points pointsOf(const Art& art, int x0, int y0) {
     ThaiLetterShapes::Points points;
     for (std::size_t r = 0; r < art.size(); ++r)
@@ -234,6 +270,24 @@ TEST(ThaiLetterShapesTest, TellsMaiMalaiFromMaiMuanByTheLoopAtItsTop) {
     for (const auto& c : cases) {
         const auto points = pointsOf(c.art, 3, 4);
         EXPECT_EQ(ThaiLetterShapes::drawnAsMaiMalai(points, boxOfPoints(points)), c.maiMalai) << c.name;
+    }
+}
+
+TEST(ThaiLetterShapesTest, TellsDoDekFromToTaoByTheNotchInItsTop) {
+    struct Case {
+        const char* name;
+        Art art;
+        bool doDek;
+    };
+    const std::vector<Case> cases = {
+        {"looped do dek", loopedDoDek, true},   {"looped to tao", loopedToTao, false}, {"loopless do dek", plainDoDek, true},
+        {"loopless to tao", plainToTao, false}, {"serif do dek", serifDoDek, true},    {"serif to tao", serifToTao, false},
+        {"caption do dek", smallDoDek, true},   {"caption to tao", smallToTao, false},
+        {"too small to tell", {"####", "#..#", "#..#"}, false},
+    };
+    for (const auto& c : cases) {
+        const auto points = pointsOf(c.art, 3, 4);
+        EXPECT_EQ(ThaiLetterShapes::drawnAsDoDek(points, boxOfPoints(points)), c.doDek) << c.name;
     }
 }
 
@@ -339,6 +393,40 @@ TEST(ThaiLetterShapesTest, ReadsMaiMuanAsMaiMalaiWhereItsTopStaysOpenAndTheWords
         w.rejoinText();
         std::vector<RecognizedWord> words{w};
         ThaiLetterShapes::readFromInk(words, gray.get(), [&](const std::string& word) { return word == c.known; });
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+}
+
+TEST(ThaiLetterShapesTest, ReadsTwoLettersAsTheirInkShowsWhereTogetherTheyMakeTheWords) {
+    const std::string muan = "\u0E43", malai = "\u0E44", toTao = "\u0E15", doDek = "\u0E14", maiTho = "\u0E49";
+    struct Case {
+        const char* name;
+        const Art *vowel, *letter;
+        std::vector<std::string> known;
+        std::string expected;
+    };
+    // "ใต้" and "ได้" are both words: neither letter alone makes a word of the other reading.
+    const std::vector<Case> cases = {
+        {"both drawn otherwise", &maiMalai, &loopedDoDek, {muan + toTao + maiTho, malai + doDek + maiTho}, malai + doDek + maiTho},
+        {"to tao's notch shows", &maiMalai, &loopedToTao, {muan + toTao + maiTho, malai + doDek + maiTho}, muan + toTao + maiTho},
+        {"mai muan's loop shows", &maiMuan, &loopedDoDek, {muan + toTao + maiTho, malai + doDek + maiTho}, muan + toTao + maiTho},
+        {"no word then", &maiMalai, &loopedDoDek, {muan + toTao + maiTho}, muan + toTao + maiTho},
+        // One letter alone does it: the other stays as read.
+        {"one makes the word", &maiMalai, &loopedDoDek, {muan + doDek + maiTho}, muan + doDek + maiTho},
+    };
+    for (const auto& c : cases) {
+        // The vowel rises over the letter after it, both standing on y = 39.
+        PixPtr gray = testing::inkBlocks(80, 60, {});
+        for (const auto& [x, y] : pointsOf(*c.vowel, 12, 14)) pixSetPixel(gray.get(), x, y, 30);
+        for (const auto& [x, y] : pointsOf(*c.letter, 30, 39 - static_cast<int>(c.letter->size()))) pixSetPixel(gray.get(), x, y, 30);
+        RecognizedWord w;
+        w.symbols = {{muan, {12, 14, 13, 25}, 0.9f}, {toTao, {30, 22, 16, 17}, 0.9f}, {maiTho, {38, 14, 6, 6}, 0.9f}};
+        w.box = {12, 14, 34, 25};
+        w.rejoinText();
+        std::vector<RecognizedWord> words{w};
+        ThaiLetterShapes::readFromInk(words, gray.get(), [&](const std::string& word) {
+            return std::find(c.known.begin(), c.known.end(), word) != c.known.end();
+        });
         EXPECT_EQ(words[0].text, c.expected) << c.name;
     }
 }

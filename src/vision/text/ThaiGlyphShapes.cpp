@@ -302,6 +302,21 @@ bool loopOnTheRight(const std::vector<std::pair<int, int>>& piece, const PixelRe
     return false;
 }
 
+// Whether the ink of `piece` (its points, boxed by `box`) closes its only loops in the left
+// third of its box: the head a looped face curls mai han-akat's hook from, where sara ue's
+// circle closes at the right and sara i's arc closes across its middle.
+bool loopOnlyAtTheLeft(const std::vector<std::pair<int, int>>& piece, const PixelRect& box) {
+    const auto cell = ThaiGlyphShapes::loopCells(piece, box);
+    bool left = false;
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x) {
+            if (cell[static_cast<std::size_t>(y * box.width + x)] != 0) continue;
+            if (3 * x >= box.width) return false;
+            left = true;
+        }
+    return left;
+}
+
 // Whether `piece` (its points, boxed by `box`) is a hook whose stroke ends rising at its right:
 // the bottom right corner stays nearly bare and the last columns end well above the bottom,
 // where the arc of sara i comes down to it, and no loop closes on the right (sara ue's circle,
@@ -407,11 +422,16 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
             if (cps.empty()) continue;
             if (isArcVowel(cps[0])) {
                 auto vowel = pieceUnder(s.box, true);
-                if (const auto placed = vowelOver.find(&s); !vowel && placed != vowelOver.end()) vowel = placed->second;
+                const auto placed = vowelOver.find(&s);
+                if (!vowel && placed != vowelOver.end()) vowel = placed->second;
                 if (!vowel || !endsRisingAtTheRight(pieces[*vowel], boxes[*vowel])) continue;
                 // At a caption's size sara ue's circle and sara ii's stroke close no bowl and
-                // rise at the right as the hook does; sara i and sara uee end low there.
-                if (boxes[*vowel].height < 8 && (cps[0] == 0x0E35 || cps[0] == 0x0E36)) continue;
+                // rise at the right as the hook does; sara i and sara uee end low there. From
+                // seven rows on, a head closed at the left is the looped face's hook.
+                const bool overItsLetter = placed == vowelOver.end() || placed->second == *vowel;
+                const bool loopedHook =
+                    boxes[*vowel].height >= 7 && overItsLetter && loopOnlyAtTheLeft(pieces[*vowel], boxes[*vowel]);
+                if (boxes[*vowel].height < 8 && (cps[0] == 0x0E35 || cps[0] == 0x0E36) && !loopedHook) continue;
                 cps[0] = 0x0E31;
             } else if (const auto pair = cps.size() == 1 ? shortStem(cps[0]) : std::nullopt) {
                 // A tall stem rises a fifth of the letters' height at least. (A tall one read

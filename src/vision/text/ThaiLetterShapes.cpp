@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
@@ -17,7 +18,7 @@ namespace kelvora {
 namespace {
 
 constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44, kChoChang = 0x0E0A, kSoSo = 0x0E0B,
-                 kKhoKhai = 0x0E02;
+                 kKhoKhai = 0x0E02, kToTao = 0x0E15, kDoDek = 0x0E14;
 
 // The leftmost and rightmost ink of each row of `piece`, top to bottom (INT_MAX, INT_MIN where
 // a row holds none).
@@ -141,6 +142,25 @@ bool ThaiLetterShapes::drawnAsChoChang(const Points& piece, const PixelRect& box
     return *top - jog >= std::max(1.25, 0.07 * w) && *mid - jog >= 0.5;
 }
 
+bool ThaiLetterShapes::drawnAsDoDek(const Points& piece, const PixelRect& box) {
+    if (box.height < 10 || box.width < 8 || box.width > 1.4 * box.height) return false;
+    // The top of the ink in each column; to tao's notch is a column lower than ink on either side.
+    std::vector<int> top(static_cast<std::size_t>(box.width), INT_MAX);
+    for (const auto& [x, y] : piece) {
+        int& t = top[static_cast<std::size_t>(x - box.x)];
+        t = std::min(t, y - box.y);
+    }
+    const int band = box.height / 3;
+    for (int x = box.width / 5; x < box.width - box.width / 5; ++x) {
+        int left = INT_MAX, right = INT_MAX;
+        for (int l = 0; l < x; ++l) left = std::min(left, top[static_cast<std::size_t>(l)]);
+        for (int r = x + 1; r < box.width; ++r) right = std::min(right, top[static_cast<std::size_t>(r)]);
+        if (std::max(left, right) <= band && top[static_cast<std::size_t>(x)] > std::max(left, right)) return false;
+    }
+    // An arch over the top, across the letter's width.
+    return top[static_cast<std::size_t>(box.width / 2)] <= band;
+}
+
 namespace {
 
 // Whether the ink of `piece` (its `rows`' spans) closes an arc over the top from the left edge
@@ -217,6 +237,9 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
     std::stable_sort(leftToRight.begin(), leftToRight.end(),
                      [](const RecognizedWord* a, const RecognizedWord* b) { return a->box.x < b->box.x; });
     std::size_t at = 0;  // pieces of the line passed
+    // Letters the ink reads otherwise that the words did not take one by one: (word, symbol,
+    // the letter the ink shows).
+    std::vector<std::tuple<RecognizedWord*, std::size_t, std::string>> doubted;
     for (auto* w : leftToRight) {
         bool changed = false;
         for (auto& s : w->symbols) {
@@ -232,18 +255,22 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
             } else if (cps[0] == kKhoKhai && drawnAsChoChang(pieces[k], boxes[k])) {
                 cps[0] = kChoChang;
             } else if ((cps[0] == kMaiMuan && isWord && drawnAsMaiMalai(pieces[k], boxes[k])) ||
-                       (cps[0] == kChoChan && isWord && drawnAsOAng(pieces[k], boxes[k]))) {
-                const bool maiMuan = cps[0] == kMaiMuan;
+                       (cps[0] == kChoChan && isWord && drawnAsOAng(pieces[k], boxes[k])) ||
+                       (cps[0] == kToTao && isWord && drawnAsDoDek(pieces[k], boxes[k]))) {
+                const bool oAng = cps[0] == kChoChan;
                 const auto before = MarkedScriptWords::dictionaryFit(words, isWord);
                 const std::string read = s.text;
-                cps[0] = maiMuan ? kMaiMalai : kOAng;
+                cps[0] = cps[0] == kMaiMuan ? kMaiMalai : oAng ? kOAng : kDoDek;
                 s.text = text::fromCodePoints(cps);
                 w->rejoinText();
                 const std::size_t outside = MarkedScriptWords::dictionaryFit(words, isWord).first;
                 s.text = read;
                 w->rejoinText();
                 // O ang's bowl is plain enough in every face that a label then wholly words takes it.
-                if (!(outside < before.first || (!maiMuan && outside == 0))) continue;
+                if (!(outside < before.first || (oAng && outside == 0))) {
+                    doubted.emplace_back(w, static_cast<std::size_t>(&s - w->symbols.data()), text::fromCodePoints(cps));
+                    continue;
+                }
             } else {
                 continue;
             }
@@ -253,6 +280,16 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
         }
         if (changed) w->rejoinText();
     }
+    // Two such letters the ink shows alike, where the label then wholly reads words ("ใต้" for
+    // "ได้", both words alone): the engine took the one word for the other.
+    if (doubted.size() < 2) return;
+    const auto before = words;
+    for (auto& [w, symbol, letter] : doubted) {
+        w->symbols[symbol].text = letter;
+        w->symbols[symbol].alternative.clear(), w->symbols[symbol].alternativeShare = 0;
+        w->rejoinText();
+    }
+    if (MarkedScriptWords::dictionaryFit(words, isWord).first != 0) words = before;
 }
 
 } // namespace kelvora
