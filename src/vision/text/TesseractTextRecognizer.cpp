@@ -46,6 +46,7 @@
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/CyrillicDigitLookalikes.h"
 #include "vision/text/CyrillicLetterInk.h"
+#include "vision/text/CyrillicSmallCapitalWords.h"
 #include "vision/text/CyrillicUnitDots.h"
 #include "vision/text/DegreeFigures.h"
 #include "vision/text/DigitRuns.h"
@@ -1881,7 +1882,13 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
         for (auto& w : words) {
             const auto [over, confidence] = doubtful(w) ? wordsReadOver(barred, w) : ReadOver{};
             // The ink tells a code whose letters the line's script lacks: a sure reading will do.
-            if (!over.empty() && (confidence > w.confidence || (code(w) && confidence >= 0.85f)) &&
+            // A code of digits read with the line's letters before a digit ("Ί4ς" for "14C") reads
+            // right with them barred, the engine a little less sure; with Latin barred it is read
+            // in the line's letters again, however sure.
+            const bool digitCode = barredScript == lineScript && ScriptPreference::mayBeDigitCode(w.text, lineScript) &&
+                                   hasDigit(joinedText(over)) && !ScriptPreference::mayBeDigitCode(joinedText(over), lineScript);
+            if (!over.empty() && (confidence > w.confidence || (code(w) && confidence >= 0.85f) || (digitCode && confidence >= 0.6f)) &&
+                !(barredScript == Script::latin && ScriptPreference::mayBeDigitCode(joinedText(over), lineScript)) &&
                 lettersAndDigits(joinedText(over)) >= lettersAndDigits(w.text) &&
                 !(code(w) && ScriptPreference::spellsLookAlikes(w.text, joinedText(over), Script::latin)))
                 out.insert(out.end(), over.begin(), over.end());
@@ -2255,6 +2262,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         ScriptWordsAlone::readInto(r.words, *own, dictionaryOf(pass.api), [&](const Word& w) {
             return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
         });
+        if (*own == ScriptPreference::Script::cyrillic)
+            CyrillicSmallCapitalWords::readInto(r.words, r.region.glyphs, [&](const Word& w) {
+                return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
+            });
     }
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
