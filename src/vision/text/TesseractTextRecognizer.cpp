@@ -1865,9 +1865,11 @@ ReadOver wordsReadOver(const std::vector<Word>& reading, const Word& w) {
 // where they are surer.
 void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script lineScript, std::vector<Word>& words) {
     using Script = ScriptPreference::Script;
+    std::vector<PixelRect> digitCodes;  // codes of digits taken with the line's letters barred
     for (Script barredScript : {lineScript, Script::latin}) {
         auto code = [&](const Word& w) { return barredScript == lineScript && ScriptPreference::mayBeLatinCode(w.text, lineScript); };
         auto doubtful = [&](const Word& w) {
+            if (std::find(digitCodes.begin(), digitCodes.end(), w.box) != digitCodes.end()) return false;
             return ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) == barredScript || code(w);
         };
         if (std::none_of(words.begin(), words.end(), doubtful)) continue;
@@ -1883,17 +1885,22 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
             const auto [over, confidence] = doubtful(w) ? wordsReadOver(barred, w) : ReadOver{};
             // The ink tells a code whose letters the line's script lacks: a sure reading will do.
             // A code of digits read with the line's letters before a digit ("Ί4ς" for "14C") reads
-            // right with them barred, the engine a little less sure; with Latin barred it is read
-            // in the line's letters again, however sure.
-            const bool digitCode = barredScript == lineScript && ScriptPreference::mayBeDigitCode(w.text, lineScript) &&
-                                   hasDigit(joinedText(over)) && !ScriptPreference::mayBeDigitCode(joinedText(over), lineScript);
-            if (!over.empty() && (confidence > w.confidence || (code(w) && confidence >= 0.85f) || (digitCode && confidence >= 0.6f)) &&
-                !(barredScript == Script::latin && ScriptPreference::mayBeDigitCode(joinedText(over), lineScript)) &&
-                lettersAndDigits(joinedText(over)) >= lettersAndDigits(w.text) &&
-                !(code(w) && ScriptPreference::spellsLookAlikes(w.text, joinedText(over), Script::latin)))
+            // right with them barred, digits and Latin capitals, the engine a little less sure; it
+            // is not read again with Latin barred, which spells it in the line's letters again.
+            const std::string overText = joinedText(over);
+            const bool digitCode = barredScript == lineScript && confidence >= 0.6f &&
+                                   ScriptPreference::mayBeDigitCode(w.text, lineScript) && hasDigit(overText) &&
+                                   ScriptPreference::scriptInDoubt(overText, lineScript, 0.0f) == Script::latin;
+            if (!over.empty() && (confidence > w.confidence || (code(w) && confidence >= 0.85f) || digitCode) &&
+                !(barredScript == Script::latin && ScriptPreference::mayBeDigitCode(overText, lineScript)) &&
+                lettersAndDigits(overText) >= lettersAndDigits(w.text) &&
+                !(code(w) && ScriptPreference::spellsLookAlikes(w.text, overText, Script::latin))) {
+                if (digitCode)
+                    for (const auto& b : over) digitCodes.push_back(b.box);
                 out.insert(out.end(), over.begin(), over.end());
-            else
+            } else {
                 out.push_back(std::move(w));
+            }
         }
         words = std::move(out);
     }
