@@ -125,6 +125,25 @@ TEST(ScriptPreferenceTest, ShortLookAlikeWordsMayBeLatinCodesTheInkTells) {
     EXPECT_FALSE(ScriptPreference::spellsLookAlikes("\u0397\u03A1", "HD", Script::latin));
 }
 
+TEST(ScriptPreferenceTest, DigitsWithTheLinesLettersBeforeADigitMayBeACode) {
+    struct Case {
+        std::string word;
+        Script line;
+        bool mayBeCode;
+    };
+    const Case cases[] = {
+        {"Ί4ς", Script::greek, true},      // "14C" as "Ί4ς"
+        {"В2", Script::cyrillic, true},          // "B2" as "В2"
+        {"1η", Script::greek, false},            // an ordinal's ending follows its figures
+        {"2-й", Script::cyrillic, false},
+        {"αβγ", Script::greek, false},  // no digit
+        {"Α4βγ", Script::greek, false},  // three letters
+        {"B2", Script::greek, false},                  // Latin already
+        {"В2", Script::latin, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptPreference::mayBeDigitCode(c.word, c.line), c.mayBeCode) << c.word;
+}
+
 TEST(ScriptPreferenceTest, LettersOfAScriptHoldNoOtherScript) {
     const std::string cyrillic = ScriptPreference::lettersOf(Script::cyrillic);
     EXPECT_NE(cyrillic.find("\u0413"), std::string::npos);

@@ -208,6 +208,38 @@ TEST(TextRegionDetectorTest, GlyphPartsThatLookLikeBadgesOrIconsStayWhereTheirLi
     }
 }
 
+// A heavy "Θ" of text size: its bar and its counter make one mark inside the ring, walled in by
+// ink as a glyph on a badge is. Tight before a letter of its word, with the page showing in its
+// counter, it is a glyph; a small disc whose fill lies all around the glyph on it stays a badge,
+// beside a letter or not, and so does the "Θ" standing alone.
+TEST(TextRegionDetectorTest, AHeavyThetaBeforeItsWordIsAGlyphAndASmallBadgeIsNot) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<PixelRect, int>> layers;
+        bool kept;
+    };
+    const int ink = 60;
+    const PixelRect ring{100, 50, 28, 30};
+    // The ring's strokes 6 px thick, its bar 2 px off the walls.
+    const std::vector<std::pair<PixelRect, int>> theta{{ring, ink}, {{106, 56, 16, 18}, 235}, {{108, 61, 12, 8}, ink}};
+    // A disc of a mid grey around a dark stem.
+    const std::vector<std::pair<PixelRect, int>> badge{{ring, 150}, {{111, 57, 6, 16}, 30}};
+    auto beforeLetter = [&](std::vector<std::pair<PixelRect, int>> layers) {
+        for (const PixelRect& stroke : {PixelRect{131, 50, 5, 30}, PixelRect{147, 50, 5, 30}, PixelRect{131, 63, 21, 4}})
+            layers.push_back({stroke, ink});
+        return layers;
+    };
+    const std::vector<Case> cases{
+        {"a heavy Theta before a letter of its word", beforeLetter(theta), true},
+        {"a heavy Theta alone", theta, false},
+        {"a small badge before a letter", beforeLetter(badge), false},
+    };
+    for (const auto& c : cases) {
+        const auto gray = painted(240, 130, c.layers);
+        EXPECT_EQ(glyphCovers(TextRegionDetector().detect(gray.get()), ring), c.kept) << c.name;
+    }
+}
+
 // Two light glyphs of a Thai script's line on a button of dark theme, the button over three
 // times as tall as they are ("ลบ"): the button is a frame and the glyphs are read. A heavy dark
 // glyph whose two counters fill it side by side ("00" run together) stays one glyph.

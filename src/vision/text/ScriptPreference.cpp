@@ -195,6 +195,24 @@ std::optional<ScriptPreference::Script> ScriptPreference::scriptInDoubt(const st
     return std::nullopt;
 }
 
+bool ScriptPreference::mayBeDigitCode(const std::string& word, Script lineScript) {
+    if (lineScript == Script::latin) return false;
+    const auto chars = text::codePoints(word);
+    int letters = 0;
+    bool digitAfterLetter = false, letterSeen = false;
+    for (char32_t c : chars) {
+        if (c >= U'0' && c <= U'9') {
+            digitAfterLetter = digitAfterLetter || letterSeen;
+            continue;
+        }
+        if (!isLetter(c)) return false;
+        if (scriptOf(c) != lineScript) return false;
+        letterSeen = true;
+        ++letters;
+    }
+    return letters >= 1 && letters <= 2 && digitAfterLetter;
+}
+
 bool ScriptPreference::mayBeLatinCode(const std::string& word, Script lineScript) {
     if (lineScript == Script::latin) return false;
     const auto chars = text::codePoints(word);

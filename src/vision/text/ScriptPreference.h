@@ -44,6 +44,10 @@ public:
     // the nearest of its own ("RR" as "ВК", "HD" as "ΗΡ"). Only a reading with the line's script
     // barred that spells other letters than the look-alikes tells such a code.
     static bool mayBeLatinCode(const std::string& word, Script lineScript);
+    // A word of a Cyrillic or Greek line of digits and a letter or two of the line's script, one
+    // of them set before a digit ("Ί4ς" for "14C"): an ordinal's ending only follows its figures
+    // ("1η", "2-й"), so such letters are a code's Latin capitals read as the nearest of the line's.
+    static bool mayBeDigitCode(const std::string& word, Script lineScript);
     // Whether `reading` spells the same letters as `word` put into `script` (punctuation aside).
     static bool spellsLookAlikes(const std::string& word, const std::string& reading, Script script);
     // The letters of `script` as one UTF-8 string, for an engine's list of barred characters.

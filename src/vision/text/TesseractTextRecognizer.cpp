@@ -46,6 +46,7 @@
 #include "vision/text/CurrencySigns.h"
 #include "vision/text/CyrillicDigitLookalikes.h"
 #include "vision/text/CyrillicLetterInk.h"
+#include "vision/text/CyrillicSmallCapitalWords.h"
 #include "vision/text/CyrillicUnitDots.h"
 #include "vision/text/DegreeFigures.h"
 #include "vision/text/DigitRuns.h"
@@ -1878,9 +1879,11 @@ ReadOver wordsReadOver(const std::vector<Word>& reading, const Word& w) {
 // where they are surer.
 void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script lineScript, std::vector<Word>& words) {
     using Script = ScriptPreference::Script;
+    std::vector<PixelRect> digitCodes;  // codes of digits taken with the line's letters barred
     for (Script barredScript : {lineScript, Script::latin}) {
         auto code = [&](const Word& w) { return barredScript == lineScript && ScriptPreference::mayBeLatinCode(w.text, lineScript); };
         auto doubtful = [&](const Word& w) {
+            if (std::find(digitCodes.begin(), digitCodes.end(), w.box) != digitCodes.end()) return false;
             return ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) == barredScript || code(w);
         };
         if (std::none_of(words.begin(), words.end(), doubtful)) continue;
@@ -1895,12 +1898,23 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
         for (auto& w : words) {
             const auto [over, confidence] = doubtful(w) ? wordsReadOver(barred, w) : ReadOver{};
             // The ink tells a code whose letters the line's script lacks: a sure reading will do.
-            if (!over.empty() && (confidence > w.confidence || (code(w) && confidence >= 0.85f)) &&
-                lettersAndDigits(joinedText(over)) >= lettersAndDigits(w.text) &&
-                !(code(w) && ScriptPreference::spellsLookAlikes(w.text, joinedText(over), Script::latin)))
+            // A code of digits read with the line's letters before a digit ("Ί4ς" for "14C") reads
+            // right with them barred, digits and Latin capitals, the engine a little less sure; it
+            // is not read again with Latin barred, which spells it in the line's letters again.
+            const std::string overText = joinedText(over);
+            const bool digitCode = barredScript == lineScript && confidence >= 0.6f &&
+                                   ScriptPreference::mayBeDigitCode(w.text, lineScript) && hasDigit(overText) &&
+                                   ScriptPreference::scriptInDoubt(overText, lineScript, 0.0f) == Script::latin;
+            if (!over.empty() && (confidence > w.confidence || (code(w) && confidence >= 0.85f) || digitCode) &&
+                !(barredScript == Script::latin && ScriptPreference::mayBeDigitCode(overText, lineScript)) &&
+                lettersAndDigits(overText) >= lettersAndDigits(w.text) &&
+                !(code(w) && ScriptPreference::spellsLookAlikes(w.text, overText, Script::latin))) {
+                if (digitCode)
+                    for (const auto& b : over) digitCodes.push_back(b.box);
                 out.insert(out.end(), over.begin(), over.end());
-            else
+            } else {
                 out.push_back(std::move(w));
+            }
         }
         words = std::move(out);
     }
@@ -2269,6 +2283,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         ScriptWordsAlone::readInto(r.words, *own, dictionaryOf(pass.api), [&](const Word& w) {
             return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
         });
+        if (*own == ScriptPreference::Script::cyrillic)
+            CyrillicSmallCapitalWords::readInto(r.words, r.region.glyphs, [&](const Word& w) {
+                return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
+            });
     }
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);

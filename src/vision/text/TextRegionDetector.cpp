@@ -241,6 +241,18 @@ bool onButtonFill(Pix* gray, const PixelRect& outer, const PixelRect& inner, int
            std::abs(*fill - *around) > threshold && inkAround(gray, inner, *fill, threshold / 2) < 0.1;
 }
 
+// A letter's counter crossed by a stroke of its own ("Θ" of heavy type, whose bar and counter
+// make one mark inside the ring) has the ink all around it as a glyph on a badge does, but the
+// page shows between the stroke and the walls, where a badge shows its fill.
+bool showsPageInside(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold) {
+    const auto around = surroundingGray(gray, outer);
+    if (!around || inner.empty()) return false;
+    long page = 0;
+    for (int y = inner.y; y < inner.bottom(); ++y)
+        for (int x = inner.x; x < inner.right(); ++x) page += std::abs(grayAt(gray, x, y) - *around) <= threshold / 2;
+    return page >= 0.2 * static_cast<double>(inner.area());
+}
+
 // A button's even fill reaches half a glyph's height all around a glyph on it; a letter's
 // counter is walled in by strokes far thinner than that, the page beyond them.
 bool fillReachesAround(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold) {
@@ -520,9 +532,10 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         } else if (options.compoundGlyphs && inside.size() == 1 && tightInWord(marks, i)) {
             frame = false;  // a Han glyph whose counter is a box of its own ("回") beside a glyph of its line
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
-                   onFilledShape(gray, outer, marks[inside.front()].box, threshold) && !tightInWord(marks, i)) {
+                   onFilledShape(gray, outer, marks[inside.front()].box, threshold) && !tightInWord(marks, i) &&
+                   !(tightInWord(marks, i, nullptr, 0, 12) && showsPageInside(gray, outer, marks[inside.front()].box, threshold))) {
             // A looped letter of display type ("ด") holds its loop inside its counter as a badge
-            // holds a glyph, but stands tight in its word.
+            // holds a glyph, but stands tight in its word; so does a heavy "Θ" of smaller type.
             frame = true;  // a badge
         } else if (inside.size() == 2 &&
                    pairOnFilledShape(gray, outer, marks[inside[0]].box, marks[inside[1]].box, threshold)) {

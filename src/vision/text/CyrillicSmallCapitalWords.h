@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// Most Cyrillic small letters are small capitals in shape ("т", "н", "к"): after a capital
+// whose look-alike the line model takes for Latin ("Чт" read "UT"), it reads the whole word as
+// Latin capitals. A Latin capital's ink reaches the capitals' height, while such a letter's
+// stands at the word's x-height: a word of a Cyrillic line read as Latin letters, opening with
+// a capital and holding no glyph taller than the first, where every later letter read as a
+// capital stands well below the first on its baseline, is a Cyrillic word. Read again alone
+// with Latin barred, it takes that reading where it spells as many letters, all Cyrillic.
+class CyrillicSmallCapitalWords {
+public:
+    // `glyphs`: the line's marks, of which each symbol's own gives its ink.
+    static bool readAsLatinCapitals(const RecognizedWord& w, const std::vector<PixelRect>& glyphs);
+
+    // `readAlone` reads a word's ink alone with Latin letters barred.
+    using ReadAlone = std::function<std::vector<RecognizedWord>(const RecognizedWord&)>;
+    static void readInto(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, const ReadAlone& readAlone);
+};
+
+} // namespace kelvora
