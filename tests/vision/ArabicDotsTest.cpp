@@ -49,6 +49,8 @@ const std::string fi = "\u0641\u064A", fiMaqsura = "\u0641\u0649";
 const std::string ghainWord = "\u062A\u0634\u063A\u064A\u0644", fehWord = "\u062A\u0634\u0641\u064A\u0644";
 // Known both: the dots of a row of teeth shifted, two letters changed ("تتبع" read "تبيع").
 const std::string dotsTatabbaa = "\u062A\u062A\u0628\u0639", dotsTabiaa = "\u062A\u0628\u064A\u0639";
+// Known both, two letters apart, one of them final ("التي", "البت").
+const std::string dotsAllati = "\u0627\u0644\u062A\u064A", dotsAlbatt = "\u0627\u0644\u0628\u062A";
 
 struct DotsMendCase {
     const char* name;
@@ -81,7 +83,7 @@ TEST_P(ArabicDotsMendTest, MendsTheWordTheInksDotsTell) {
     auto label = dotsReading(c.read, d.box);
     const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa, qabla,
                                       qila, yurja, barr, ghainWord, yasil, basil, tahy, tahyMaqsura, fi, fiMaqsura,
-                                      dotsTatabbaa, dotsTabiaa};
+                                      dotsTatabbaa, dotsTabiaa, dotsAllati, dotsAlbatt};
     ArabicDots::mend(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     std::string out;
     for (const auto& w : label) out += (out.empty() ? "" : " ") + w.text;
@@ -127,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Dots shifted along the teeth: the word whose dots over and under match.
                       DotsMendCase{"dotsShiftedAlongTeethKufi", "noto-kufi-arabic", 40, dotsTatabbaa, dotsTabiaa, dotsTatabbaa},
                       DotsMendCase{"dotsShiftedAlongTeethNaskh", "noto-naskh-arabic", 48, dotsTatabbaa, dotsTabiaa, dotsTatabbaa},
-                      DotsMendCase{"teethAsDrawn", "noto-kufi-arabic", 40, dotsTabiaa, dotsTabiaa, dotsTabiaa}),
+                      DotsMendCase{"teethAsDrawn", "noto-kufi-arabic", 40, dotsTabiaa, dotsTabiaa, dotsTabiaa},
+                      DotsMendCase{"finalLetterKept", "noto-kufi-arabic", 40, dotsAllati, dotsAllati, dotsAllati}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -233,6 +233,7 @@ std::optional<std::vector<RecognizedWord>> knownMendedBelow(std::vector<Recogniz
                                                             double glyphHeight, const ArabicWords::Dictionary& isWord) {
     if (dotsOf(words) == inkDots(ink, glyphHeight)) return words;
     std::optional<std::pair<std::size_t, RecognizedWord>> mend;
+    bool finalLetterChanged = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         // Columns another word's box takes in too are no one's: a neighbour's dots stand there.
         int left = words[i].box.x, right = words[i].box.right();
@@ -261,7 +262,9 @@ std::optional<std::vector<RecognizedWord>> knownMendedBelow(std::vector<Recogniz
                 }
             }
         // Dots shifted along a row of teeth ("تتبع" read "تبيع"): two letters changed, where the
-        // word then shows the ink's dots over the line as well as under it.
+        // word then shows the ink's dots over the line as well as under it. A final letter has no
+        // tooth: its own shape tells it (a yeh's tail), and a mend of it, the ink's dots
+        // miscounted ("التي" as "البت", a yeh's two dots run into one), is none.
         if (mendedOne) continue;
         for (const auto& run : letterRuns(words[i]))
             for (std::size_t x = 0; x < run.size(); ++x)
@@ -277,10 +280,11 @@ std::optional<std::vector<RecognizedWord>> knownMendedBelow(std::vector<Recogniz
                             if (!(dotsOf({trial}) == drawn) || !isWord(text::fromCodePoints(lettersOf(trial, run)))) continue;
                             if (mend) return std::nullopt;
                             mend.emplace(i, std::move(trial));
+                            finalLetterChanged = y + 1 == run.size();
                         }
                 }
     }
-    if (!mend) return std::nullopt;
+    if (!mend || finalLetterChanged) return std::nullopt;
     words[mend->first] = std::move(mend->second);
     return words;
 }
