@@ -47,6 +47,10 @@ const std::string tahy = "\u0627\u0644\u0637\u0647\u064A", tahyMaqsura = "\u0627
 const std::string fi = "\u0641\u064A", fiMaqsura = "\u0641\u0649";
 // A medial ghain read as a feh: the same dot over a like loop.
 const std::string ghainWord = "\u062A\u0634\u063A\u064A\u0644", fehWord = "\u062A\u0634\u0641\u064A\u0644";
+// Known both: the dots of a row of teeth shifted, two letters changed ("تتبع" read "تبيع").
+const std::string dotsTatabbaa = "\u062A\u062A\u0628\u0639", dotsTabiaa = "\u062A\u0628\u064A\u0639";
+// Known both, two letters apart, one of them final ("التي", "البت").
+const std::string dotsAllati = "\u0627\u0644\u062A\u064A", dotsAlbatt = "\u0627\u0644\u0628\u062A";
 
 struct DotsMendCase {
     const char* name;
@@ -78,7 +82,8 @@ TEST_P(ArabicDotsMendTest, MendsTheWordTheInksDotsTell) {
     ASSERT_TRUE(d.gray);
     auto label = dotsReading(c.read, d.box);
     const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa, qabla,
-                                      qila, yurja, barr, ghainWord, yasil, basil, tahy, tahyMaqsura, fi, fiMaqsura};
+                                      qila, yurja, barr, ghainWord, yasil, basil, tahy, tahyMaqsura, fi, fiMaqsura,
+                                      dotsTatabbaa, dotsTabiaa, dotsAllati, dotsAlbatt};
     ArabicDots::mend(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     std::string out;
     for (const auto& w : label) out += (out.empty() ? "" : " ") + w.text;
@@ -120,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DotsMendCase{"finalYehReadAsMaqsura", "noto-sans-arabic", 36, tahy, tahyMaqsura, tahy},
                       DotsMendCase{"finalYehReadAsMaqsuraNaskh", "noto-naskh-arabic", 48, tahy, tahyMaqsura, tahy},
                       DotsMendCase{"finalYehReadAsMaqsuraKufi", "noto-kufi-arabic", 40, tahy, tahyMaqsura, tahy},
-                      DotsMendCase{"finalYehAsDrawn", "noto-kufi-arabic", 40, fi, fi, fi}),
+                      DotsMendCase{"finalYehAsDrawn", "noto-kufi-arabic", 40, fi, fi, fi},
+                      // Dots shifted along the teeth: the word whose dots over and under match.
+                      DotsMendCase{"dotsShiftedAlongTeethKufi", "noto-kufi-arabic", 40, dotsTatabbaa, dotsTabiaa, dotsTatabbaa},
+                      DotsMendCase{"dotsShiftedAlongTeethNaskh", "noto-naskh-arabic", 48, dotsTatabbaa, dotsTabiaa, dotsTatabbaa},
+                      DotsMendCase{"teethAsDrawn", "noto-kufi-arabic", 40, dotsTabiaa, dotsTabiaa, dotsTabiaa},
+                      DotsMendCase{"finalLetterKept", "noto-kufi-arabic", 40, dotsAllati, dotsAllati, dotsAllati}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Text.h"
@@ -102,6 +103,18 @@ TEST(ArabicDoubtedWords, LeavesReadLinesAlone) {
     EXPECT_FALSE(ArabicDoubtedWords::unread(readingOf(jumua, box, 0.8f), isWord));
     EXPECT_FALSE(ArabicDoubtedWords::unread(readingOf("\u0663", box, 0.8f), isWord));
     EXPECT_FALSE(ArabicDoubtedWords::unread(readingOf("doa", box, 0.8f), isWord));
+}
+
+// Arabic letters boxed under a third of the line's height are a letter's dots read as letters;
+// a letter of that height alone (a small Arabic-Indic five read as heh), letters of the line's
+// height and figures stay.
+TEST(ArabicDoubtedWords, DropsDotsReadAsLetters) {
+    std::vector<RecognizedWord> words;
+    for (const auto& [text, box] : std::vector<std::pair<std::string, PixelRect>>{
+             {waw, {69, 956, 23, 12}}, {jumua, {79, 969, 131, 38}}, {"\u0647", {230, 960, 8, 12}}, {"35", {260, 960, 20, 12}}})
+        words.push_back(readingOf(text, box, 0.8f).front());
+    ArabicDoubtedWords::dropDotsReadAsLetters(words, 40);
+    EXPECT_EQ(testing::wordTexts(words), (std::vector<std::string>{jumua, "\u0647", "35"}));
 }
 
 } // namespace

@@ -482,6 +482,25 @@ TEST(ArabicWordsTest, FindsDoubtedLatinWordsOfArabicLines) {
         EXPECT_TRUE(ArabicWords::doubtedLatinWords(region, words).empty());
 }
 
+// A run of unread glyphs read into a known word takes the place of the scraps the line read over
+// its columns ("جمعة" first read as "ds" and "جم", Latin letters and an unknown pair); a known
+// word there, a figure and a word beside the run stay.
+TEST(ArabicWordsTest, DropsTheScrapsOverARunReadWhole) {
+    TextRegion run;
+    run.box = {60, 1344, 114, 32};
+    const RecognizedWord latin = engineWord({{"d", {67, 1334, 13, 40}}, {"s", {80, 1334, 13, 40}}}, 0.87f);
+    const RecognizedWord pair = engineWord({{"\u062C", {130, 1351, 31, 25}}, {"\u0645", {106, 1351, 24, 25}}}, 0.5f);
+    const RecognizedWord known = engineWord({{"\u0644", {150, 1350, 10, 26}}, {"\u0627", {140, 1350, 10, 26}}}, 0.6f);
+    const RecognizedWord figure = engineWord({{"3", {100, 1350, 12, 26}}}, 0.6f);
+    const RecognizedWord beside = engineWord({{"\u0645", {200, 1350, 20, 26}}, {"\u0646", {180, 1350, 20, 26}}}, 0.6f);
+    std::vector<RecognizedWord> words{latin, pair, known, figure, beside};
+    ArabicWords::dropScrapsOverRun(run, words, dictionary({"\u0644\u0627"}));
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[0].text, "\u0644\u0627");
+    EXPECT_EQ(words[1].text, "3");
+    EXPECT_EQ(words[2].text, "\u0645\u0646");
+}
+
 struct CommaCase {
     const char* name;
     const char* face;

@@ -50,6 +50,14 @@ double inkTakenIn(const std::vector<RecognizedWord>& words, const std::vector<Pi
 
 } // namespace
 
+void ArabicDoubtedWords::dropDotsReadAsLetters(std::vector<RecognizedWord>& words, double glyphHeight) {
+    if (glyphHeight <= 0) return;
+    std::erase_if(words, [&](const RecognizedWord& w) {
+        std::size_t letters = 0;
+        return arabicLettersOnly(w.text, letters) && letters >= 2 && !w.box.empty() && 3 * w.box.height < glyphHeight;
+    });
+}
+
 bool ArabicDoubtedWords::unread(const std::vector<RecognizedWord>& words, const Dictionary& isWord) {
     return std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
         std::size_t letters = 0;

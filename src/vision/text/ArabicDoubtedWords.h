@@ -20,6 +20,11 @@ public:
     using Dictionary = std::function<bool(const std::string&)>;
     using Readings = std::function<std::vector<std::vector<RecognizedWord>>()>;
 
+    // Drops the words of two Arabic letters or more boxed under a third of the line's glyph
+    // height (`glyphHeight`): a letter's dots read as letters ("جمعة" as "وو", the dots of its
+    // last letter), not letters, which stand half the height at least.
+    static void dropDotsReadAsLetters(std::vector<RecognizedWord>& words, double glyphHeight);
+
     // Whether a line's reading leaves its ink unread: nothing, or only Arabic words the
     // dictionary does not know (a figure or a Latin word is read elsewhere).
     static bool unread(const std::vector<RecognizedWord>& words, const Dictionary& isWord);

@@ -233,6 +233,7 @@ std::optional<std::vector<RecognizedWord>> knownMendedBelow(std::vector<Recogniz
                                                             double glyphHeight, const ArabicWords::Dictionary& isWord) {
     if (dotsOf(words) == inkDots(ink, glyphHeight)) return words;
     std::optional<std::pair<std::size_t, RecognizedWord>> mend;
+    bool finalLetterChanged = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         // Columns another word's box takes in too are no one's: a neighbour's dots stand there.
         int left = words[i].box.x, right = words[i].box.right();
@@ -242,8 +243,10 @@ std::optional<std::vector<RecognizedWord>> knownMendedBelow(std::vector<Recogniz
             else right = std::min(right, words[j].box.x);
         }
         if (right <= left) continue;
-        const int below = inkDots(ink, glyphHeight, PixelRect{left, words[i].box.y, right - left, words[i].box.height}).below;
+        const Dots drawn = inkDots(ink, glyphHeight, PixelRect{left, words[i].box.y, right - left, words[i].box.height});
+        const int below = drawn.below;
         if (dotsOf({words[i]}).below == below) continue;
+        bool mendedOne = false;
         for (const auto& run : letterRuns(words[i]))
             for (std::size_t k : run) {
                 const char32_t c = text::codePoints(words[i].symbols[k].text)[0];
@@ -255,10 +258,33 @@ std::optional<std::vector<RecognizedWord>> knownMendedBelow(std::vector<Recogniz
                     if (dotsOf({trial}).below != below || !isWord(text::fromCodePoints(lettersOf(trial, run)))) continue;
                     if (mend) return std::nullopt;
                     mend.emplace(i, std::move(trial));
+                    mendedOne = true;
                 }
             }
+        // Dots shifted along a row of teeth ("تتبع" read "تبيع"): two letters changed, where the
+        // word then shows the ink's dots over the line as well as under it. A final letter has no
+        // tooth: its own shape tells it (a yeh's tail), and a mend of it, the ink's dots
+        // miscounted ("التي" as "البت", a yeh's two dots run into one), is none.
+        if (mendedOne) continue;
+        for (const auto& run : letterRuns(words[i]))
+            for (std::size_t x = 0; x < run.size(); ++x)
+                for (std::size_t y = x + 1; y < run.size(); ++y) {
+                    const char32_t c = text::codePoints(words[i].symbols[run[x]].text)[0];
+                    const char32_t d = text::codePoints(words[i].symbols[run[y]].text)[0];
+                    for (char32_t a : MarkedScriptWords::lookAlikesOf(c))
+                        for (char32_t b : MarkedScriptWords::lookAlikesOf(d)) {
+                            auto trial = words[i];
+                            trial.symbols[run[x]].text = text::fromCodePoints(std::u32string(1, a));
+                            trial.symbols[run[y]].text = text::fromCodePoints(std::u32string(1, b));
+                            trial.rejoinText();
+                            if (!(dotsOf({trial}) == drawn) || !isWord(text::fromCodePoints(lettersOf(trial, run)))) continue;
+                            if (mend) return std::nullopt;
+                            mend.emplace(i, std::move(trial));
+                            finalLetterChanged = y + 1 == run.size();
+                        }
+                }
     }
-    if (!mend) return std::nullopt;
+    if (!mend || finalLetterChanged) return std::nullopt;
     words[mend->first] = std::move(mend->second);
     return words;
 }
@@ -435,6 +461,15 @@ std::vector<TextRegion> ArabicWords::unreadBesideWords(const TextRegion& region,
     }
     close();
     return out;
+}
+
+void ArabicWords::dropScrapsOverRun(const TextRegion& run, std::vector<RecognizedWord>& words, const Dictionary& isWord) {
+    std::erase_if(words, [&](const RecognizedWord& w) {
+        const double middle = w.box.centerX();
+        const auto cps = text::codePoints(w.text);
+        const bool figure = std::any_of(cps.begin(), cps.end(), [](char32_t c) { return u_isdigit(static_cast<UChar32>(c)); });
+        return !w.box.empty() && middle >= run.box.x && middle < run.box.right() && !figure && !allKnownArabic({w}, isWord);
+    });
 }
 
 std::vector<std::pair<std::size_t, TextRegion>> ArabicWords::doubtedLatinWords(const TextRegion& region,

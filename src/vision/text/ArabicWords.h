@@ -59,8 +59,9 @@ public:
     // of two look-alike letters side by side dropped counts as one), whose dots over and under
     // the line are those the line's ink (`ink`) shows. Words all known keep their reading
     // where their dots are the ink's, or take the one known word a change of dots under the
-    // line makes of one of them where its dots there differ from the ink's under it. None when the words hold
-    // no Arabic letter, several unknown words, or no such single mend.
+    // line makes of one of them where its dots there differ from the ink's under it, or else
+    // the one a change of two of its letters makes with the ink's dots over and under it. None
+    // when the words hold no Arabic letter, several unknown words, or no such single mend.
     static std::optional<std::vector<RecognizedWord>> mendedByDots(std::vector<RecognizedWord> words,
                                                                    const std::vector<ArabicIndicDigits::Mark>& ink,
                                                                    double glyphHeight, const Dictionary& isWord);
@@ -69,6 +70,12 @@ public:
     // engine read something of (a month between a day and a year, a word it dropped), each as a
     // region of its own to read alone.
     static std::vector<TextRegion> unreadBesideWords(const TextRegion& region, const std::vector<RecognizedWord>& words);
+
+    // A run of glyphs no word covers (`unreadBesideWords`) that reads as known words: the
+    // words the line read before whose middle lies within the run's columns go unless the
+    // dictionary knows them as Arabic words or they hold a figure (read by its own reader). Such a word covers under half of each glyph there,
+    // a scrap of the same ink ("جمعة" first read as "وو", its final letter's dots).
+    static void dropScrapsOverRun(const TextRegion& run, std::vector<RecognizedWord>& words, const Dictionary& isWord);
 
     // Words of an Arabic line the engine read as Latin letters it doubts ("دقائق" as "Bil"),
     // by their index, each with the region's glyphs under it to read again alone. None where no

@@ -32,7 +32,9 @@
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicInnerScraps.h"
 #include "vision/text/ArabicLatinCodes.h"
+#include "vision/text/ArabicLetterOrder.h"
 #include "vision/text/ArabicLinePunctuation.h"
+#include "vision/text/ArabicLoneWords.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
 #include "vision/text/ArabicStrayEdges.h"
@@ -274,6 +276,7 @@ std::vector<Word> readWords(tesseract::TessBaseAPI& api, const Placement& placem
         w.cutStretchedSymbol();
         if (!w.text.empty()) words.push_back(std::move(w));
     } while (it->Next(tesseract::RIL_WORD));
+    ArabicLetterOrder::putInReadingOrder(words);
     return words;
 }
 
@@ -1241,6 +1244,7 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
         for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
             if (pass.recognize(c.pix.get(), mode))
                 words = dropJunk(MarkedScriptWords::withMarksAttached(readWords(pass.api, c.placement)), 0.5f);
+            if (profile.spacedMarkedWords) ArabicDoubtedWords::dropDotsReadAsLetters(words, region.glyphHeight);
             if (!words.empty()) break;
         }
         return words;
@@ -2211,6 +2215,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // A short label read as nothing may read at another size; lines of Han, kana, Hangul, Thai
     // and Arabic are tried at several sizes already.
     const bool sized = r.crop && (profile.compoundGlyphs || profile.markedGlyphs) && !r.crop->singleGlyph;
+    const bool loneUnread = r.crop && r.crop->singleGlyph && r.words.empty();
     if (r.crop && r.words.empty() && !sized && ShortItems::worthReadingAgain(r.region.box, r.region.glyphHeight))
         r.words = ShortItems::readAtOtherSizes(
             [&](double factor) {
@@ -2221,6 +2226,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
                                                                                      : std::vector<Word>{};
             }});
+    // A lone Arabic mark its own size leaves unread: the short word it reads with Latin barred.
+    if (arabic && loneUnread)
+        if (auto known = ArabicLoneWords::knownAtSizes([&](double factor) {
+                const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+                const auto scaled = scaledCrop(*r.crop, factor);
+                return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
+            }, dictionaryOf(pass.api)))
+            r.words = std::move(*known);
     // The plus of a large serif "+1" throws both line models off the figure: it is read alone.
     if (profile.compoundGlyphs && r.crop && r.words.empty() && PlusSignInk::opensWithPlus(gray, r.region.glyphs)) {
         const EngineSetting digits(pass.api, "tessedit_char_whitelist", "0123456789");
@@ -2435,8 +2448,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 tall.box = {part.box.x, r.region.box.y, part.box.width, r.region.box.height};
                 letters = readPart(tall);
             }
-            if (ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api)))
+            if (ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api))) {
+                ArabicWords::dropScrapsOverRun(part, r.words, dictionaryOf(pass.api));
                 r.words.insert(r.words.end(), letters.begin(), letters.end());
+            }
         }
         ArabicWords::keepToInk(r.region, r.words);
     }

@@ -1,0 +1,33 @@
+#include "vision/text/ArabicLetterOrder.h"
+
+#include <algorithm>
+
+#include "support/Text.h"
+
+namespace kelvora {
+namespace {
+
+// One Arabic letter, no vowel mark with it: a mark's place among the letters is not the ink's.
+bool isLoneArabicLetterSymbol(const RecognizedSymbol& s) {
+    const auto cps = text::codePoints(s.text);
+    return cps.size() == 1 && cps[0] >= 0x0621 && cps[0] <= 0x064A && !s.box.empty();
+}
+
+} // namespace
+
+bool ArabicLetterOrder::readLeftToRight(const RecognizedWord& w) {
+    if (w.symbols.size() < 2 || !std::all_of(w.symbols.begin(), w.symbols.end(), isLoneArabicLetterSymbol)) return false;
+    for (std::size_t i = 1; i < w.symbols.size(); ++i)
+        if (w.symbols[i].box.centerX() <= w.symbols[i - 1].box.centerX()) return false;
+    return true;
+}
+
+void ArabicLetterOrder::putInReadingOrder(std::vector<RecognizedWord>& words) {
+    for (auto& w : words) {
+        if (!readLeftToRight(w)) continue;
+        std::reverse(w.symbols.begin(), w.symbols.end());
+        w.rejoinText();
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// A lone mark of an Arabic screen that its own size reads as nothing (a lam-alif "لا" in bold
+// Kufi type, or small) reads at other sizes as Latin letters or digits ("y", "3") as readily as
+// itself. Read with Latin barred, the short word the dictionary knows stands.
+class ArabicLoneWords {
+public:
+    using Dictionary = std::function<bool(const std::string&)>;
+    // The mark read at `factor` times the crop's size, Latin letters and digits barred.
+    using Reader = std::function<std::vector<RecognizedWord>(double factor)>;
+
+    // The first reading, at the mark's size and then at others, that is one word of two Arabic
+    // letters or more the dictionary knows, read at 0.5 at least. None when no size reads so.
+    static std::optional<std::vector<RecognizedWord>> knownAtSizes(const Reader& readBarred, const Dictionary& isWord);
+};
+
+} // namespace kelvora

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vision/EngineWords.h"
+#include "vision/text/ArabicLoneWords.h"
+
+namespace kelvora {
+namespace {
+
+const std::string lamAlif = "\u0644\u0627";
+
+struct LoneWordCase {
+    const char* name;
+    std::map<double, std::vector<std::string>> read;  // by factor; a word each, read at `confidence`
+    float confidence;
+    std::string expected;  // empty: none
+};
+
+// The first size that reads one known Arabic word of two letters surely gives it; a lone letter,
+// an unknown or doubted word, or two words give none.
+TEST(ArabicLoneWords, TakesTheKnownWordOfTheFirstSizeThatReadsIt) {
+    const std::vector<LoneWordCase> cases{
+        {"atItsOwnSize", {{1.0, {lamAlif}}}, 0.8f, lamAlif},
+        {"onlyLarger", {{0.8, {"\u0639"}}, {1.25, {lamAlif}}}, 0.85f, lamAlif},
+        {"loneLetter", {{1.0, {"\u0644"}}, {0.6, {"\u0627"}}}, 0.9f, ""},
+        {"unknown", {{1.0, {"\u0645\u0646"}}}, 0.9f, ""},
+        {"doubted", {{1.0, {lamAlif}}}, 0.4f, ""},
+        {"twoWords", {{1.0, {lamAlif, lamAlif}}}, 0.9f, ""},
+        {"nothing", {}, 0.9f, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> asked;
+        const auto known = ArabicLoneWords::knownAtSizes(
+            [&](double factor) {
+                asked.push_back(factor);
+                std::vector<RecognizedWord> words;
+                if (auto it = c.read.find(factor); it != c.read.end())
+                    for (const auto& text : it->second) {
+                        words.push_back(testing::cellWord({text}));
+                        words.back().confidence = c.confidence;
+                    }
+                return words;
+            },
+            testing::knowing({lamAlif}));
+        EXPECT_EQ(known ? testing::labelText(*known) : "", c.expected) << c.name;
+        EXPECT_EQ(asked.front(), 1.0) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora
