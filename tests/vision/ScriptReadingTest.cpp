@@ -409,7 +409,7 @@ TEST(ScriptReadingTest, FindsTheTextInsideAFrameKeptWhole) {
     button.box = {79, 19, 923, 143};
     button.glyphs = {button.box};
     button.glyphHeight = 143;
-    const auto inside = ScriptReading::insideFrame(gray.get(), button, options);
+    const auto inside = ScriptReading::insideFrame(gray.get(), button, options, false);
     ASSERT_EQ(inside.size(), 1u);
     PixelRect caption;
     for (const auto& l : testing::fixtureScreen("ko_login.png").labels)
@@ -420,7 +420,7 @@ TEST(ScriptReadingTest, FindsTheTextInsideAFrameKeptWhole) {
 
     TextRegion line = button;
     line.glyphs = {{79, 19, 400, 143}, {500, 19, 400, 143}};
-    EXPECT_TRUE(ScriptReading::insideFrame(gray.get(), line, options).empty());
+    EXPECT_TRUE(ScriptReading::insideFrame(gray.get(), line, options, false).empty());
 }
 
 // A lone syllable on a filled square key ("목"): the detector keeps the key as one mark, the
@@ -441,14 +441,17 @@ TEST(ScriptReadingTest, FindsTheGlyphInsideAFilledSquareKey) {
     region.glyphs = {key};
     region.glyphHeight = key.height;
     PixelRect found;
-    for (const auto& r : ScriptReading::insideFrame(gray.get(), region, options)) found = found.united(r.box);
+    for (const auto& r : ScriptReading::insideFrame(gray.get(), region, options, true)) found = found.united(r.box);
     EXPECT_NEAR(found.x, 47, 3);
     EXPECT_NEAR(found.y, 45, 3);
     EXPECT_NEAR(found.right(), 113, 3);
     EXPECT_NEAR(found.bottom(), 91, 3);
 
+    // Outside Hangul lines a key is read whole.
+    EXPECT_TRUE(ScriptReading::insideFrame(gray.get(), region, options, false).empty());
+
     PixPtr empty = testing::inkBlocks(160, 150, {key});
-    EXPECT_TRUE(ScriptReading::insideFrame(empty.get(), region, options).empty());
+    EXPECT_TRUE(ScriptReading::insideFrame(empty.get(), region, options, true).empty());
 }
 
 // "공유" has no mark spanning the line: its stacked parts make one glyph each, the word one

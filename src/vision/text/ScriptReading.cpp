@@ -331,11 +331,11 @@ double ScriptReading::coverage(const std::vector<RecognizedWord>& words, const s
 }
 
 std::vector<TextRegion> ScriptReading::insideFrame(Pix* gray, const TextRegion& region,
-                                                  const TextRegionDetector::Options& options) {
+                                                  const TextRegionDetector::Options& options, bool squareKeys) {
     const PixelRect& b = region.box;
     // A pill around a line, or a filled square key around a glyph or two ("목").
     const bool pill = b.width >= 3 * b.height;
-    const bool key = !pill && b.height >= 40 && 5 * b.width >= 4 * b.height && 2 * b.width <= 3 * b.height;
+    const bool key = squareKeys && !pill && b.height >= 40 && 5 * b.width >= 4 * b.height && 2 * b.width <= 3 * b.height;
     if (region.glyphs.size() != 1 || (!pill && !key)) return {};
     // Past the outline and the rounded ends.
     const int insetY = std::max(6, b.height / 10), insetX = pill ? b.height / 2 : insetY;
@@ -361,10 +361,11 @@ std::vector<TextRegion> ScriptReading::insideFrame(Pix* gray, const TextRegion& 
 }
 
 std::vector<TextRegion> ScriptReading::withTextInsideFrames(Pix* gray, std::vector<TextRegion> regions,
-                                                           const TextRegionDetector::Options& options) {
+                                                           const TextRegionDetector::Options& options,
+                                                           bool squareKeys) {
     std::vector<TextRegion> found;
     for (auto& region : regions) {
-        auto inside = insideFrame(gray, region, options);
+        auto inside = insideFrame(gray, region, options, squareKeys);
         if (inside.empty()) found.push_back(std::move(region));
         else std::move(inside.begin(), inside.end(), std::back_inserter(found));
     }

@@ -50,12 +50,14 @@ public:
     // A region that is one mark much wider than tall, which the detector kept whole (a button's or
     // a field's outline around glyphs of several parts), or one mark of a filled square key whose
     // glyph the detector took for its counters, searched again inside the outline: the text
-    // regions it holds, in screenshot pixels; none when it is no such frame.
+    // regions it holds, in screenshot pixels; none when it is no such frame. Square keys are
+    // searched only where `squareKeys` (Hangul: a Han or kana glyph fills its key as a whole).
     static std::vector<TextRegion> insideFrame(Pix* gray, const TextRegion& region,
-                                               const TextRegionDetector::Options& options);
+                                               const TextRegionDetector::Options& options, bool squareKeys);
     // The regions with each such frame replaced by the text regions it holds.
     static std::vector<TextRegion> withTextInsideFrames(Pix* gray, std::vector<TextRegion> regions,
-                                                        const TextRegionDetector::Options& options);
+                                                        const TextRegionDetector::Options& options,
+                                                        bool squareKeys);
 
     // Where a run of Han or kana meets a run of Latin letters or digits the engine's word boxes
     // stray by up to a glyph. The Latin word is found on the line's ink (`glyphs`) from its far

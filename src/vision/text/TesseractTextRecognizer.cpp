@@ -2624,7 +2624,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     auto regions = TextRegionDetector(options).detect(gray);
     regions = MiddleDotRegions::join(gray, std::move(regions));
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
-    if (profile.compoundGlyphs) regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options);
+    if (profile.compoundGlyphs)
+        regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, languages.starts_with("kor"));
     if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
     if (languages.starts_with("kor")) regions = HangulStackedWords::join(std::move(regions));
     if (languages.starts_with("kor")) regions = MinusJoints::cutLeadingBars(gray, std::move(regions));
