@@ -133,7 +133,7 @@ TEST(ScriptPreferenceTest, DigitsWithTheLinesLettersBeforeADigitMayBeACode) {
     };
     const Case cases[] = {
         {"Ί4ς", Script::greek, true},      // "14C" as "Ί4ς"
-        {"В2", Script::cyrillic, true},          // "B2" as "В2"
+        {"В2", Script::cyrillic, false},         // a letter before its digits only
         {"1η", Script::greek, false},            // an ordinal's ending follows its figures
         {"2-й", Script::cyrillic, false},
         {"αβγ", Script::greek, false},  // no digit

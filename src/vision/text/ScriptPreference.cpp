@@ -199,18 +199,20 @@ bool ScriptPreference::mayBeDigitCode(const std::string& word, Script lineScript
     if (lineScript == Script::latin) return false;
     const auto chars = text::codePoints(word);
     int letters = 0;
-    bool digitAfterLetter = false, letterSeen = false;
+    bool digitAfterLetter = false, letterAfterDigit = false, letterSeen = false, digitSeen = false;
     for (char32_t c : chars) {
         if (c >= U'0' && c <= U'9') {
             digitAfterLetter = digitAfterLetter || letterSeen;
+            digitSeen = true;
             continue;
         }
         if (!isLetter(c)) return false;
         if (scriptOf(c) != lineScript) return false;
+        letterAfterDigit = letterAfterDigit || digitSeen;
         letterSeen = true;
         ++letters;
     }
-    return letters >= 1 && letters <= 2 && digitAfterLetter;
+    return letters >= 1 && letters <= 2 && digitAfterLetter && letterAfterDigit;
 }
 
 bool ScriptPreference::mayBeLatinCode(const std::string& word, Script lineScript) {

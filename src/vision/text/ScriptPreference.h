@@ -47,6 +47,8 @@ public:
     // A word of a Cyrillic or Greek line of digits and a letter or two of the line's script, one
     // of them set before a digit ("Ί4ς" for "14C"): an ordinal's ending only follows its figures
     // ("1η", "2-й"), so such letters are a code's Latin capitals read as the nearest of the line's.
+    // Letters stand on both sides of the digits: a letter before digits alone ("В2") the line's
+    // data reads right more often than not.
     static bool mayBeDigitCode(const std::string& word, Script lineScript);
     // Whether `reading` spells the same letters as `word` put into `script` (punctuation aside).
     static bool spellsLookAlikes(const std::string& word, const std::string& reading, Script script);
