@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <optional>
 #include <string>
@@ -88,6 +89,12 @@ TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
         LetterCase::mend(l.words, l.glyphs);
         EXPECT_EQ(l.words.front().text, c.expected);
     }
+
+    // A Cyrillic line's lone weekday read in Latin look-alikes keeps its capital ("Сб" read "Co").
+    auto weekday = line({{"C", S}, {"o", S}});
+    LetterCase::mend(weekday.words, weekday.glyphs, ScriptPreference::Script::cyrillic);
+    EXPECT_FALSE(u_islower(static_cast<UChar32>(text::codePoints(weekday.words.front().text).front())))
+        << weekday.words.front().text;
 }
 
 // Words of `line` letters set one after another, a space apart.

@@ -446,9 +446,12 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
             if (inLine != m.symbol->text) lookAlikes.push_back(m.symbol);
             m.symbol->text = letterText(lower(*letterOf(inLine)));
         }
-        // A lone word (a weekday, a month) opening at the x-height of its own small letters, ink
-        // and box alike, is small: the model took its first letter for the capital ("Sex", "Sam.").
-        else if (capital && m.opens && label.size() == 1 && !tops.empty() && fall <= 0.35 * step)
+        // A lone Latin word (a weekday, a month) opening at the x-height of its own small letters,
+        // ink and box alike, is small: the model took its first letter for the capital ("Sex",
+        // "Sam."). Cyrillic weekdays are capitals of their letters' height ("Сб"), read in Latin
+        // look-alikes as often as not.
+        else if (capital && m.opens && label.size() == 1 && !tops.empty() && fall <= 0.35 * step &&
+                 (!lineScript || *lineScript == ScriptPreference::Script::latin))
             m.symbol->text = letterText(lower(m.letter));
     }
     // The rest of a word read in look-alikes goes to the line's script with the letter lowered.

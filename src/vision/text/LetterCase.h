@@ -29,8 +29,8 @@ public:
     // measures no capital's height ("Ha" for "на"); nothing changes where it cannot be. A capital
     // opening a later word of the label at the x-height of its small letters is small too ("бронь
     // На 12"), also one read in a Latin look-alike of `lineScript` (with its word), after a word or
-    // a figure ("B2 На 30"), and so is the first capital of a label of one word ("Sex" for
-    // "sex"). A word of such capitals only whose ink stands well short of the
+    // a figure ("B2 На 30"), and so is the first capital of a label of one word on a Latin
+    // line ("Sex" for "sex"). A word of such capitals only whose ink stands well short of the
     // label's digits ("2,4 КМ") is a unit in small letters; of `lineScript` where it was read in
     // look-alikes of another ("KM" on a Cyrillic line). A small letter inside a unit after a number
     // whose ink stands as tall as the digits is a capital ("kwh" for "kWh"). A digit drawn like a
