@@ -7,11 +7,11 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora::ArabicCodeLetters {
 namespace {
 
-bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 bool isStop(const std::string& s) { return s == "." || s == "," || s == "\u060C"; }
 bool isCapital(const std::string& s) { return s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z'; }
 
@@ -19,7 +19,7 @@ bool isCapital(const std::string& s) { return s.size() == 1 && s[0] >= 'A' && s[
 bool holdsArabicWord(const std::vector<RecognizedWord>& words) {
     return std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);
-        return std::count_if(cps.begin(), cps.end(), isArabicLetter) >= 2;
+        return std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter) >= 2;
     });
 }
 
@@ -101,7 +101,8 @@ void readLoneCapitals(std::vector<RecognizedWord>& words, Pix* gray, const Latin
                 continue;
             }
             // An Arabic letter stands: a lam before a tatweel ("لـ") is such a stroke too.
-            if (cps.size() != 1 || ArabicIndicDigits::isNumberCharacter(cps[0]) || isArabicLetter(cps[0])) continue;
+            if (cps.size() != 1 || ArabicIndicDigits::isNumberCharacter(cps[0]) || ScriptText::isArabicLetter(cps[0]))
+                continue;
         }
         const auto capital = readLatin(box);
         if (!capital || !isCapital(*capital)) continue;

@@ -6,6 +6,7 @@
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicWords.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -26,7 +27,7 @@ bool endsWithoutJoining(const RecognizedWord& w) {
 
 bool onlyArabicLetters(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
-    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0621 && c <= 0x064A; });
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
 }
 
 bool known(const RecognizedWord& w, const ArabicDots::Dictionary& isWord) { return ArabicWords::allKnownArabic({w}, isWord); }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -15,7 +16,7 @@ std::optional<std::u32string> lettersOfWord(const std::string& word) {
         if ((c >= U'0' && c <= U'9') || (c >= 0x0660 && c <= 0x0669) || (c >= U'A' && c <= U'Z') ||
             (c >= U'a' && c <= U'z'))
             return std::nullopt;
-        if (c >= 0x0621 && c <= 0x064A) letters += c;
+        if (ScriptText::isArabicLetter(c)) letters += c;
     }
     return letters;
 }

@@ -6,11 +6,10 @@
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicWords.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
-
-bool isDoubtedWordLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 
 // Vowel marks and shadda ride on their letters' symbols.
 bool isDoubtedWordMark(char32_t c) { return c >= 0x064B && c <= 0x0652; }
@@ -18,7 +17,7 @@ bool isDoubtedWordMark(char32_t c) { return c >= 0x064B && c <= 0x0652; }
 bool arabicLettersOnly(const std::string& s, std::size_t& letters) {
     letters = 0;
     for (char32_t c : text::codePoints(s)) {
-        if (isDoubtedWordLetter(c)) ++letters;
+        if (ScriptText::isArabicLetter(c)) ++letters;
         else if (!isDoubtedWordMark(c)) return false;
     }
     return true;

@@ -3,20 +3,18 @@
 #include <algorithm>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/StrokeWeight.h"
 
 namespace kelvora {
 namespace arabicHeavyWords {
 
-bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
-bool isArabicMark(char32_t c) { return (c >= 0x064B && c <= 0x065F) || c == 0x0670; }
-
 // Every word Arabic letters (and their marks) only, two letters or more, a dictionary word.
 bool allKnownWords(const std::vector<RecognizedWord>& words, const ArabicHeavyWords::Dictionary& isWord) {
     return !words.empty() && std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);
-        const bool arabic = std::all_of(cps.begin(), cps.end(), [](char32_t c) { return isArabicLetter(c) || isArabicMark(c); });
-        return arabic && std::count_if(cps.begin(), cps.end(), isArabicLetter) >= 2 && isWord(w.text);
+        const bool arabic = std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark);
+        return arabic && std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter) >= 2 && isWord(w.text);
     });
 }
 
@@ -29,7 +27,7 @@ bool ArabicHeavyWords::readThinned(std::vector<RecognizedWord>& words, Pix* crop
     // as the thinned reading ("ابدأ" thinned reads "ابدا").
     const bool lost = covered(words) < 0.8 || std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);
-        return std::none_of(cps.begin(), cps.end(), isArabicLetter);
+        return std::none_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
     });
     // A regular weight's strokes are under a tenth of its glyphs' height (alif to baseline);
     // a heavy one's near a seventh.

@@ -4,17 +4,17 @@
 #include <cstddef>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
 
-bool isInnerScrapArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 bool isInnerScrapLatin(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'); }
 
 // A known Arabic word of three letters or more, spelled with Arabic letters alone.
 bool holdsScraps(const RecognizedWord& w, const ArabicInnerScraps::Dictionary& isWord) {
     const auto cps = text::codePoints(w.text);
-    return cps.size() >= 3 && std::all_of(cps.begin(), cps.end(), isInnerScrapArabicLetter) && isWord(w.text);
+    return cps.size() >= 3 && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) && isWord(w.text);
 }
 
 bool isInnerScrapOf(const RecognizedWord& scrap, const RecognizedWord& around) {
@@ -24,7 +24,7 @@ bool isInnerScrapOf(const RecognizedWord& scrap, const RecognizedWord& around) {
         return false;
     const auto cps = text::codePoints(scrap.text);
     if (std::any_of(cps.begin(), cps.end(), isInnerScrapLatin)) return true;
-    return std::any_of(cps.begin(), cps.end(), isInnerScrapArabicLetter) &&
+    return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) &&
            std::none_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0660 && c <= 0x0669; }) &&
            scrap.confidence < around.confidence;
 }

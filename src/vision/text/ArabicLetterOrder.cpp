@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // One Arabic letter, no vowel mark with it: a mark's place among the letters is not the ink's.
 bool isLoneArabicLetterSymbol(const RecognizedSymbol& s) {
     const auto cps = text::codePoints(s.text);
-    return cps.size() == 1 && cps[0] >= 0x0621 && cps[0] <= 0x064A && !s.box.empty();
+    return cps.size() == 1 && ScriptText::isArabicLetter(cps[0]) && !s.box.empty();
 }
 
 } // namespace

@@ -11,16 +11,15 @@
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicWords.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora::ArabicLinePunctuation {
 namespace {
 
-bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
-
 bool holdsArabicLetter(const std::vector<RecognizedWord>& words) {
     return std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);
-        return std::any_of(cps.begin(), cps.end(), isArabicLetter);
+        return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
     });
 }
 

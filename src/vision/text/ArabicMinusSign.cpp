@@ -9,6 +9,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -40,7 +41,7 @@ bool isBar(Pix* gray, const PixelRect& box, int digitHeight) {
 
 bool holdsArabicLetter(const std::string& s) {
     const auto cps = text::codePoints(s);
-    return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0621 && c <= 0x064A; });
+    return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
 }
 
 // A bar the region finder left out (a long minus it took for a rule) a narrow space beside the

@@ -3,12 +3,10 @@
 #include <algorithm>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace arabicPeeledWords {
-
-bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
-bool isArabicMark(char32_t c) { return (c >= 0x064B && c <= 0x065F) || c == 0x0670; }
 
 // A mark of a word's size standing on the line: an icon is as often this size, and the reading
 // tells them apart. The line's whole height, ascenders in, bounds it: a Kufi lam stands far
@@ -21,8 +19,8 @@ bool wordSized(const PixelRect& m, const TextRegion& region) {
 
 bool sureKnownArabic(const RecognizedWord& w, const ArabicPeeledWords::Dictionary& isWord) {
     const auto cps = text::codePoints(w.text);
-    const auto letters = std::count_if(cps.begin(), cps.end(), isArabicLetter);
-    const bool onlyArabic = std::all_of(cps.begin(), cps.end(), [](char32_t c) { return isArabicLetter(c) || isArabicMark(c); });
+    const auto letters = std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter);
+    const bool onlyArabic = std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark);
     return onlyArabic && letters >= 2 && w.confidence >= 0.8f && isWord(w.text);
 }
 

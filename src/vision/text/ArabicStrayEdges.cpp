@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -24,7 +25,7 @@ bool isStrayEdgeSliver(const RecognizedSymbol& s, const RecognizedWord& w, const
 void ArabicStrayEdges::drop(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
     for (auto& w : label) {
         const auto cps = text::codePoints(w.text);
-        if (std::none_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0621 && c <= 0x064A; })) continue;
+        if (std::none_of(cps.begin(), cps.end(), ScriptText::isArabicLetter)) continue;
         bool changed = false;
         for (bool front : {true, false})
             while (w.symbols.size() > 1) {

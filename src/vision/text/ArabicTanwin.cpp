@@ -6,13 +6,13 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicWords.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
 
 constexpr char32_t fathatan = 0x064B, kasratan = 0x064D;
 
-bool isTanwinLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 bool isVowelMark(char32_t c) { return c >= 0x064B && c <= 0x0652; }
 
 int sharedColumns(const PixelRect& a, const PixelRect& b) { return std::min(a.right(), b.right()) - std::max(a.x, b.x); }
@@ -100,7 +100,7 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
     const double h = glyphHeight;
     for (auto& w : label) {
         const auto cps = text::codePoints(w.text);
-        if (std::none_of(cps.begin(), cps.end(), isTanwinLetter) ||
+        if (std::none_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) ||
             std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= fathatan && c <= 0x064D; }))
             continue;
         const std::u32string bare = withoutVowelMarks(cps);
@@ -109,7 +109,7 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
         std::vector<std::size_t> letters;
         for (std::size_t i = 0; i < w.symbols.size(); ++i) {
             const auto s = text::codePoints(w.symbols[i].text);
-            if (std::any_of(s.begin(), s.end(), isTanwinLetter)) letters.push_back(i);
+            if (std::any_of(s.begin(), s.end(), ScriptText::isArabicLetter)) letters.push_back(i);
         }
         if (letters.empty()) continue;
         const int pad = static_cast<int>(h / 2);

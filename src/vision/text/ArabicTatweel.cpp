@@ -11,13 +11,12 @@
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace arabicTatweel {
 
 constexpr char32_t tatweel = 0x0640, lam = 0x0644, arabicSix = 0x0666;
-
-bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 
 // Letters that join the letter after them; the others (alif, dal, reh, waw...) never take a tatweel.
 bool joinsNext(char32_t c) {
@@ -91,7 +90,7 @@ void ArabicTatweel::restore(std::vector<RecognizedWord>& label, double glyphHeig
     const double h = glyphHeight;
     auto arabicWord = [](const RecognizedWord& w) {
         const auto cps = text::codePoints(w.text);
-        return std::count_if(cps.begin(), cps.end(), isArabicLetter) >= 2;
+        return std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter) >= 2;
     };
     PixelRect line;
     for (const auto& w : label) line = line.united(w.box);

@@ -4,20 +4,18 @@
 #include <numeric>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace arabicWordScraps {
-
-bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
-bool isArabicMark(char32_t c) { return (c >= 0x064B && c <= 0x065F) || c == 0x0670; }
 
 // Two Arabic letters in a row, marks between them allowed: a word, not a scrap.
 bool holdsArabicWord(const std::string& s) {
     int run = 0;
     for (char32_t c : text::codePoints(s)) {
-        if (isArabicLetter(c)) {
+        if (ScriptText::isArabicLetter(c)) {
             if (++run >= 2) return true;
-        } else if (!isArabicMark(c)) {
+        } else if (!ScriptText::isArabicMark(c)) {
             run = 0;
         }
     }
@@ -27,8 +25,8 @@ bool holdsArabicWord(const std::string& s) {
 bool knownArabicWord(const RecognizedWord& w, const ArabicWordScraps::Dictionary& isWord) {
     if (w.confidence < 0.25f) return false;
     const auto cps = text::codePoints(w.text);
-    const auto letters = std::count_if(cps.begin(), cps.end(), isArabicLetter);
-    const bool onlyArabic = std::all_of(cps.begin(), cps.end(), [](char32_t c) { return isArabicLetter(c) || isArabicMark(c); });
+    const auto letters = std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter);
+    const bool onlyArabic = std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetterOrMark);
     return onlyArabic && letters >= 2 && isWord(w.text);
 }
 
@@ -121,7 +119,7 @@ bool ArabicWordScraps::readInto(const TextRegion& region, std::vector<Recognized
         std::size_t letters = 0;
         for (const auto& w : again) {
             const auto cps = text::codePoints(w.text);
-            letters += static_cast<std::size_t>(std::count_if(cps.begin(), cps.end(), isArabicLetter));
+            letters += static_cast<std::size_t>(std::count_if(cps.begin(), cps.end(), ScriptText::isArabicLetter));
         }
         if (letters < 3) continue;
         for (auto& w : again) w.line = words[r.words.front()].line;

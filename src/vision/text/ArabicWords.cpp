@@ -14,13 +14,13 @@
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/MarkedScriptWords.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
 
 constexpr char32_t alif = 0x0627, hamzaAbove = 0x0623, hamzaBelow = 0x0625;
 
-bool isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 bool isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 
 bool any(const std::vector<RecognizedWord>& words, bool (*test)(char32_t)) {
@@ -40,7 +40,7 @@ std::vector<std::vector<std::size_t>> letterRuns(const RecognizedWord& w) {
     std::vector<std::vector<std::size_t>> runs(1);
     for (std::size_t i = 0; i < w.symbols.size(); ++i) {
         const auto cps = text::codePoints(w.symbols[i].text);
-        if (cps.size() == 1 && isArabicLetter(cps[0])) runs.back().push_back(i);
+        if (cps.size() == 1 && ScriptText::isArabicLetter(cps[0])) runs.back().push_back(i);
         else if (!runs.back().empty()) runs.emplace_back();
     }
     std::erase_if(runs, [](const std::vector<std::size_t>& r) { return r.size() < 2; });
@@ -86,7 +86,6 @@ std::optional<std::u32string> mendedWord(const std::u32string& word, const Arabi
     if (found.size() != 1) return std::nullopt;
     return found.front();
 }
-
 
 bool isDot(const PixelRect& p, double glyphHeight) { return p.width <= 0.35 * glyphHeight && p.height <= 0.35 * glyphHeight; }
 
@@ -363,7 +362,7 @@ void ArabicWords::dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray
 }
 
 bool ArabicWords::mayBeMisreadArabic(const std::vector<RecognizedWord>& words) {
-    if (words.empty() || !any(words, isLatinLetter) || any(words, isArabicLetter)) return false;
+    if (words.empty() || !any(words, isLatinLetter) || any(words, ScriptText::isArabicLetter)) return false;
     const bool digit = any(words, [](char32_t c) { return u_isdigit(static_cast<UChar32>(c)) != 0; });
     const bool doubted = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return w.confidence < 0.8f; });
     return !digit && doubted;
@@ -398,7 +397,7 @@ bool ArabicWords::looksArabic(const std::vector<ArabicIndicDigits::Mark>& marks,
 std::optional<std::vector<RecognizedWord>> ArabicWords::mendedByDots(std::vector<RecognizedWord> words,
                                                                      const std::vector<ArabicIndicDigits::Mark>& ink,
                                                                      double glyphHeight, const Dictionary& isWord) {
-    if (!any(words, isArabicLetter)) return std::nullopt;
+    if (!any(words, ScriptText::isArabicLetter)) return std::nullopt;
     const Dots drawn = inkDots(ink, glyphHeight);
     // One unknown word at most: the ink's dots are the line's, so they check one mend only.
     std::optional<std::pair<std::size_t, std::vector<std::size_t>>> unknown;
@@ -475,7 +474,7 @@ void ArabicWords::dropScrapsOverRun(const TextRegion& run, std::vector<Recognize
 std::vector<std::pair<std::size_t, TextRegion>> ArabicWords::doubtedLatinWords(const TextRegion& region,
                                                                                const std::vector<RecognizedWord>& words) {
     std::vector<std::pair<std::size_t, TextRegion>> out;
-    if (!any(words, isArabicLetter)) return out;
+    if (!any(words, ScriptText::isArabicLetter)) return out;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::vector<RecognizedWord> one{words[i]};
         if (!mayBeMisreadArabic(one)) continue;
@@ -534,7 +533,7 @@ void ArabicWords::restorePunctuation(std::vector<RecognizedWord>& words) {
         bool changed = false;
         for (std::size_t i = 1; i < w.symbols.size(); ++i) {
             const auto before = text::codePoints(w.symbols[i - 1].text);
-            if (before.empty() || !isArabicLetter(before.back())) continue;
+            if (before.empty() || !ScriptText::isArabicLetter(before.back())) continue;
             for (const auto& [latin, arabic] : forms)
                 if (w.symbols[i].text == latin) w.symbols[i].text = arabic, changed = true;
         }
@@ -551,7 +550,7 @@ void ArabicWords::restorePunctuation(std::vector<RecognizedWord>& words) {
 }
 
 void ArabicWords::restoreCommas(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray) {
-    if (!gray || glyphHeight <= 0 || !any(words, isArabicLetter)) return;
+    if (!gray || glyphHeight <= 0 || !any(words, ScriptText::isArabicLetter)) return;
     const double h = glyphHeight;
     PixelRect line;
     for (const auto& w : words) line = line.united(w.box);
@@ -607,7 +606,7 @@ void ArabicWords::restoreCommas(std::vector<RecognizedWord>& words, double glyph
 }
 
 bool ArabicWords::allKnownArabic(const std::vector<RecognizedWord>& words, const Dictionary& isWord) {
-    if (!any(words, isArabicLetter)) return false;
+    if (!any(words, ScriptText::isArabicLetter)) return false;
     return std::all_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
         const auto runs = letterRuns(w);
         return std::all_of(runs.begin(), runs.end(), [&](const auto& run) { return isWord(text::fromCodePoints(lettersOf(w, run))); });

@@ -1,12 +1,12 @@
 #include "vision/text/CyrillicSmallCapitalWords.h"
 
 #include <unicode/uchar.h>
-#include <unicode/uscript.h>
 
 #include <cstdlib>
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -14,8 +14,7 @@ namespace cyrillicSmallCapitals {
 
 std::optional<UScriptCode> smallCapitalScript(char32_t c) {
     if (!u_isalpha(static_cast<UChar32>(c))) return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    return uscript_getScript(static_cast<UChar32>(c), &status);
+    return ScriptText::scriptOf(c);
 }
 
 // The ink of the marks whose middle lies in `box`.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLetters.h"
 
@@ -32,7 +33,6 @@ void join(RecognizedWord& a, RecognizedWord b, bool before = false) {
 
 bool isThai(char32_t c) { return (c >= 0x0E01 && c <= 0x0E3A) || (c >= 0x0E40 && c <= 0x0E4E); }
 bool isLowerMark(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
-bool isArabicLetterCode(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
 
 // Glyphs the engine takes for one another: Thai letters that differ by a loop, a tail or a notch,
 // the Thai vowels over the line (small strokes and hooks, one read as another in a looped face),
@@ -240,7 +240,8 @@ std::vector<Run> runsOf(const std::vector<RecognizedWord>& label) {
     for (std::size_t w = 0; w < label.size(); ++w) {
         for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
             const auto cps = text::codePoints(label[w].symbols[s].text);
-            const bool thai = cps.size() == 1 && isThai(cps[0]), arabic = cps.size() == 1 && isArabicLetterCode(cps[0]);
+            const bool thai = cps.size() == 1 && isThai(cps[0]);
+            const bool arabic = cps.size() == 1 && ScriptText::isArabicLetter(cps[0]);
             if ((!thai && !arabic) || (!runs.back().places.empty() && runs.back().thai != thai)) runs.emplace_back();
             if (!thai && !arabic) continue;
             runs.back().places.push_back({w, s});

@@ -83,6 +83,12 @@ UScriptCode ScriptText::scriptOf(char32_t c) {
     return U_SUCCESS(status) ? s : USCRIPT_COMMON;
 }
 
+bool ScriptText::isArabicLetter(char32_t c) { return c >= 0x0621 && c <= 0x064A; }
+
+bool ScriptText::isArabicMark(char32_t c) { return (c >= 0x064B && c <= 0x065F) || c == 0x0670; }
+
+bool ScriptText::isArabicLetterOrMark(char32_t c) { return isArabicLetter(c) || isArabicMark(c); }
+
 bool ScriptText::isSpacedScriptLetter(std::string_view s) {
     const auto cps = text::codePoints(s);
     if (cps.empty() || !u_isalpha(static_cast<UChar32>(cps.front()))) return false;

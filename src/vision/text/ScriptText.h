@@ -20,6 +20,10 @@ class ScriptText {
 public:
     // The script of one character; USCRIPT_COMMON where it has none of its own.
     static UScriptCode scriptOf(char32_t c);
+    // An Arabic letter, hamza to yeh, and an Arabic vowel or other mark written over or under one.
+    static bool isArabicLetter(char32_t c);
+    static bool isArabicMark(char32_t c);
+    static bool isArabicLetterOrMark(char32_t c);
 
     // Whether the text opens with a letter of the alphabets that space their words and write an
     // apostrophe between letters: Latin, Cyrillic, Greek.
