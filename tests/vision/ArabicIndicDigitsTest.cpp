@@ -272,6 +272,16 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
          "٦٤٪"},
         {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 21), "fourth-ar-SA-21-noto-sans-arabic-light-rows",
          "٨:٠٥", "٨:٠٥"},
+        // The decimal separator as a stroke no template matches, and as its head and tail apart.
+        {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 79), "fourth-ar-SA-79-noto-naskh-arabic-dark-card",
+         "استهلاك اليوم: ٣٫٢ كيلوواط ساعة", "٣٫٢"},
+        {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 80), "fourth-ar-SA-80-noto-naskh-arabic-coloured-stack",
+         "استهلاك اليوم: ٣٫٢ كيلوواط ساعة", "٣٫٢"},
+        {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 32), "fourth-ar-SA-32-noto-naskh-arabic-coloured-stack",
+         "استهلاك اليوم: ٣٫٢ كيلوواط ساعة", "٣٫٢"},
+        // A Sans five's oval, which where it stands a Latin zero's template nearly matches too.
+        {testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 95), "fourth-ar-SA-95-noto-sans-arabic-coloured-stack",
+         "٢٫٥٠ ر.س", "٢٫٥٠"},
     };
     for (const auto& c : cases) {
         const auto drawn = testing::developmentLabel(c.specs, c.screen, c.label);

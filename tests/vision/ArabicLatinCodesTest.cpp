@@ -96,6 +96,34 @@ TEST(ArabicLatinCodesTest, TakesOneSureWordOfTheLatinModel) {
     }
 }
 
+// A number with its unit, alone on its line: the Latin model's reading of the whole line stands
+// where it is a sure number and unit whose digits open the first reading's ("kWh" spelled as
+// figures, as look-alikes or left out); Arabic letters, a reading of other figures, a code
+// without a unit or an unsure unit leave the line as read.
+TEST(ArabicLatinCodesTest, TakesANumberWithItsUnitReadWholeByTheLatinModel) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> arabic;
+        std::vector<RecognizedWord> latin;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"lookAlikes", {wordOf("3.2", 100, 0.9f), wordOf("1G", 200, 0.6f)}, {wordOf("3.2", 100, 0.95f), wordOf("kWh", 200, 0.9f)}, true},
+        {"unitAsFigures", {wordOf("3.210", 100, 0.8f)}, {wordOf("3.2", 100, 0.95f), wordOf("kWh", 200, 0.9f)}, true},
+        {"unitLeftOut", {wordOf("5.8", 100, 0.9f)}, {wordOf("5.8", 100, 0.95f), wordOf("km", 200, 0.9f)}, true},
+        {"pointLeftOut", {wordOf("74", 100, 0.9f), wordOf("kWh", 200, 0.9f)}, {wordOf("7.4", 100, 0.9f), wordOf("kWh", 200, 0.9f)}, true},
+        {"same", {wordOf("5.8", 100, 0.9f), wordOf("km", 200, 0.9f)}, {wordOf("5.8", 100, 0.95f), wordOf("km", 200, 0.9f)}, false},
+        {"otherFigures", {wordOf("8", 100, 0.9f)}, {wordOf("71", 100, 0.9f), wordOf("km", 200, 0.9f)}, false},
+        {"arabicLetters", {wordOf("5.8", 100, 0.9f), wordOf("\u0643\u0645", 200, 0.9f)}, {wordOf("5.8", 100, 0.9f), wordOf("km", 200, 0.9f)}, false},
+        {"noUnit", {wordOf("22A", 100, 0.9f)}, {wordOf("22", 100, 0.9f), wordOf("AB", 200, 0.9f)}, false},
+        {"unsureUnit", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2", 100, 0.95f), wordOf("kWh", 200, 0.5f)}, false},
+        {"oneWord", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2kWh", 100, 0.95f)}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ArabicLatinCodes::takesNumberWithUnit(c.arabic, c.latin), c.taken) << c.name;
+    EXPECT_FALSE(ArabicLatinCodes::mayBeNumberWithUnit({}));
+    EXPECT_FALSE(ArabicLatinCodes::mayBeNumberWithUnit({wordOf("HD", 100, 0.9f)}));
+}
+
 // A capital the Arabic model mirrored into a bracket leaves the Latin model unsure too: its
 // reading stands at a lower confidence where it only puts a capital in the bracket's stead.
 TEST(ArabicLatinCodesTest, TakesAnUnsureCapitalInPlaceOfAMirroredBracket) {

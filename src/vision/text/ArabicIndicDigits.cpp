@@ -580,6 +580,7 @@ struct Choice {
     char32_t glyph = 0;
     double distance = std::numeric_limits<double>::infinity();
     bool latinLike = false;  // a Latin digit's template is closer
+    bool byPlace = false;    // told by where the mark stands, not by its shape
 };
 
 // Glyphs that must stand apart by shape; the two separators differ in some faces only by where
@@ -802,6 +803,24 @@ std::optional<ArabicIndicDigits::Number> middleDot(const std::vector<ArabicIndic
     return ArabicIndicDigits::Number{"\u00B7", box, {{"\u00B7", box, static_cast<float>(1.0 - shape[at]->distance)}}, {}, {}, {}, {}, {}};
 }
 
+// The decimal separator of small type binarises as a stroke no template matches, or as its head
+// and its tail apart, which a colon's two dots are taken for: a mark of one piece or two, in the
+// lower half of the digits' height down to their baseline, tight between two digits one to nine.
+// A time's colon reaches higher, to the middle of the digits.
+bool isDecimalPointBetween(const std::vector<ArabicIndicDigits::Mark>& all, const std::vector<std::optional<Choice>>& shape,
+                           std::size_t at) {
+    if (at == 0 || at + 1 >= all.size() || all[at].pieces.size() > 2) return false;
+    auto digit = [&](std::size_t k) { return shape[k] && !shape[k]->latinLike && ArabicIndicDigits::isFullDigit(shape[k]->glyph); };
+    if (!digit(at - 1) || !digit(at + 1)) return false;
+    // The two digits' own height: the line's alifs stand taller than small figures.
+    const PixelRect &box = all[at].box, &left = all[at - 1].box, &right = all[at + 1].box;
+    const double h = std::max(left.height, right.height), top = std::min(left.y, right.y),
+                 baseline = std::max(left.bottom(), right.bottom());
+    return std::min(left.height, right.height) >= 0.75 * h && std::abs(left.bottom() - right.bottom()) <= 0.15 * h &&
+           box.height >= 0.25 * h && box.height <= 0.6 * h && box.width <= 0.4 * h && box.y >= top + 0.45 * h &&
+           std::abs(box.bottom() - baseline) <= 0.25 * h && box.x - left.right() <= 0.45 * h && right.x - box.right() <= 0.45 * h;
+}
+
 // The number marks [a, b) make, checked where they stand: the digits one to nine on one
 // baseline, zeros smaller, separators between digits, and other ink no closer than a space.
 std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDigits::Mark>& all,
@@ -826,6 +845,9 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         return ArabicIndicDigits::isFullDigit(c->glyph) && !c->latinLike && (!lookAlike || !latinLike);
     });
     if (tops.empty() || !sure) return std::nullopt;
+    const bool arabicSeparator = std::any_of(first, last, [](const std::optional<Choice>& c) {
+        return c->glyph == 0x066B || c->glyph == 0x066C;
+    });
     const ArabicIndicDigits::Band band{median(tops), median(bottoms)};
     // A five stops short of the other digits' top in some faces (Naskh): beside fives a four
     // reaches over the band as a bracket does, not over the other digits' top.
@@ -850,11 +872,21 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         const PixelRect& box = all[m].box;
         std::optional<Choice> c = shape[m];
         // A separator's shape is known; where it stands tells which one it is.
-        if (isSeparator(c->glyph) && c->glyph != U':')
+        if (c->byPlace) {
+        } else if (isSeparator(c->glyph) && c->glyph != U':') {
             c = closest(all[m], band, maxDistance, Among::separators);
-        else if (c->glyph != U':' && c->glyph != percentSign)
-            c = closest(all[m], band, b - a == 1 ? maxDistance / 2 : maxDistance,
-                        c->latinLike ? Among::arabic : Among::all);
+        } else if (c->glyph != U':' && c->glyph != percentSign) {
+            const double limit = b - a == 1 ? maxDistance / 2 : maxDistance;
+            const Choice byShape = *c;
+            c = closest(all[m], band, limit, byShape.latinLike ? Among::arabic : Among::all);
+            // Where it stands may bring a Latin digit's template about as close as the glyph its
+            // shape told beyond doubt (a Sans five's oval, over a zero's): in a number with the
+            // Arabic decimal or thousands separator, which Latin figures never have, that glyph
+            // stands.
+            if (!c && !byShape.latinLike && arabicSeparator)
+                if (auto arabic = closest(all[m], band, limit, Among::arabic); arabic && arabic->glyph == byShape.glyph)
+                    c = arabic;
+        }
         if (!c) return std::nullopt;
         bool fits = true;
         if (ArabicIndicDigits::isFullDigit(c->glyph))
@@ -1103,6 +1135,10 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
     };
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (shape[i]) continue;
+        if (isDecimalPointBetween(all, shape, i)) {
+            shape[i] = Choice{0x066B, 0, false, true};
+            continue;
+        }
         if (isColon(all[i], height)) {
             shape[i] = Choice{U':', 0};
             continue;

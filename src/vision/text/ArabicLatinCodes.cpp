@@ -56,7 +56,37 @@ bool joinsSplitCapital(const RecognizedWord& arabic, const RecognizedWord& latin
     return false;
 }
 
+std::string digitsOfWords(const std::vector<RecognizedWord>& words) {
+    std::string out;
+    for (const auto& w : words)
+        for (char c : w.text)
+            if (isCodeDigit(c)) out += c;
+    return out;
+}
+
 } // namespace
+
+bool ArabicLatinCodes::mayBeNumberWithUnit(const std::vector<RecognizedWord>& arabic) {
+    static const std::string allowed = std::string(codeCharacters) + "()";
+    return !arabic.empty() && !digitsOfWords(arabic).empty() &&
+           std::all_of(arabic.begin(), arabic.end(), [](const RecognizedWord& w) { return allCodeCharacters(w.text, allowed); });
+}
+
+bool ArabicLatinCodes::takesNumberWithUnit(const std::vector<RecognizedWord>& arabic, const std::vector<RecognizedWord>& latin) {
+    constexpr float sure = 0.8f;
+    if (!mayBeNumberWithUnit(arabic) || latin.size() != 2) return false;
+    const std::string& number = latin[0].text;
+    const std::string& unit = latin[1].text;
+    const bool isNumber = !number.empty() && isCodeDigit(number.front()) && isCodeDigit(number.back()) &&
+                          allCodeCharacters(number, "0123456789.,");
+    const bool isUnit = !unit.empty() && unit.size() <= 4 && codeCount(unit, isCodeLower) > 0 &&
+                        std::all_of(unit.begin(), unit.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    if (!isNumber || !isUnit || latin[0].confidence < sure || latin[1].confidence < sure) return false;
+    const std::string digits = digitsOfWords(latin), first = digitsOfWords(arabic);
+    std::string before;
+    for (const auto& w : arabic) before += (before.empty() ? "" : " ") + w.text;
+    return first.starts_with(digits) && before != number + " " + unit;
+}
 
 bool ArabicLatinCodes::worthReading(const std::string& word) {
     // The Arabic model mirrors a capital it cannot spell into a bracket ("14C" as ")14").

@@ -30,6 +30,15 @@ public:
     // preferred, where that is one word the Latin model is sure of.
     static void mend(std::vector<RecognizedWord>& words,
                      const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin);
+
+    // A line of a Latin number and its unit ("3.2 kWh", "5.8 km"): the Arabic model spells the
+    // unit's small letters with look-alikes or drops them ("3.2 1G", "3.210", "3.2"). Whether
+    // `arabic`, the line as read, is Latin characters alone with a digit, worth reading whole
+    // with the Latin model.
+    static bool mayBeNumberWithUnit(const std::vector<RecognizedWord>& arabic);
+    // Whether `latin`, the Latin model's reading of that line, stands for it: a number and a word
+    // of letters after it, each read surely, whose digits open the first reading's digits.
+    static bool takesNumberWithUnit(const std::vector<RecognizedWord>& arabic, const std::vector<RecognizedWord>& latin);
 };
 
 } // namespace kelvora

@@ -2411,6 +2411,18 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (ArabicIndicDigits::mayBeDigitsReadAsLatin(w.text)) latin.push_back(w.box);
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region), latin), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
+        // A Latin number with its unit, read whole by the Latin model.
+        if (!r.crop->singleGlyph && pass.latin && ArabicLatinCodes::mayBeNumberWithUnit(r.words))
+            if (tesseract::TessBaseAPI* latin = pass.latin())
+                if (const auto crop = prepareRegion(gray, r.region, ScriptProfile{})) {
+                    Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
+                    auto read = alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(alone.api, crop->placement)
+                                                                                             : std::vector<Word>{};
+                    if (ArabicLatinCodes::takesNumberWithUnit(r.words, read)) {
+                        for (auto& w : read) w.line = r.words.front().line;
+                        r.words = std::move(read);
+                    }
+                }
         // The Arabic model spells Latin codes with look-alikes; the Latin model reads them alone.
         if (!r.crop->singleGlyph && pass.latin)
             ArabicLatinCodes::mend(r.words, [&](const Word& w) {
