@@ -8,7 +8,7 @@
 namespace kelvora {
 namespace {
 
-RecognizedWord spanning(int x, int width) { return testing::engineWord({{"ab", PixelRect{x, 10, width, 40}}}); }
+RecognizedWord unreadInkWord(int x, int width) { return testing::engineWord({{"ab", PixelRect{x, 10, width, 40}}}); }
 
 struct UnreadInkCase {
     const char* name;
@@ -23,13 +23,13 @@ struct UnreadInkCase {
 TEST(ArabicUnreadInk, MeasuresTheGlyphsColumnsTheWordsSpan) {
     const PixelRect joined{100, 10, 200, 40}, alif{310, 10, 10, 40};
     const std::vector<UnreadInkCase> cases{
-        {"endOfAJoinedWord", {joined, alif}, {spanning(100, 70)}, 70.0 / 210, true},
-        {"dotReadInTheMiddle", {joined}, {spanning(100, 60), spanning(190, 10)}, 70.0 / 200, true},
-        {"wholeLine", {joined, alif}, {spanning(95, 230)}, 1.0, false},
-        {"overlappingWords", {joined}, {spanning(100, 120), spanning(150, 70)}, 120.0 / 200, false},
-        {"gapBetweenGlyphs", {joined, alif}, {spanning(300, 10)}, 0.0, true},
+        {"endOfAJoinedWord", {joined, alif}, {unreadInkWord(100, 70)}, 70.0 / 210, true},
+        {"dotReadInTheMiddle", {joined}, {unreadInkWord(100, 60), unreadInkWord(190, 10)}, 70.0 / 200, true},
+        {"wholeLine", {joined, alif}, {unreadInkWord(95, 230)}, 1.0, false},
+        {"overlappingWords", {joined}, {unreadInkWord(100, 120), unreadInkWord(150, 70)}, 120.0 / 200, false},
+        {"gapBetweenGlyphs", {joined, alif}, {unreadInkWord(300, 10)}, 0.0, true},
         {"nothingRead", {joined}, {}, 0.0, true},
-        {"noGlyphs", {}, {spanning(100, 50)}, 0.0, false},
+        {"noGlyphs", {}, {unreadInkWord(100, 50)}, 0.0, false},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(ArabicUnreadInk::columnsRead(c.words, c.glyphs), c.read, 1e-9) << c.name;

@@ -35,6 +35,7 @@
 #include "vision/text/ArabicLetterOrder.h"
 #include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicLoneWords.h"
+#include "vision/text/ArabicLooseAlif.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
 #include "vision/text/ArabicStrayEdges.h"
@@ -2761,6 +2762,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                     Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
                     return readLatinGlyph(alone, gray, ink);
                 });
+            if (!key && profile.spacedMarkedWords) ArabicLooseAlif::join(label, read[i].region.glyphHeight, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::restoreDecimalPoints(label, gray);
             if (!key && profile.spacedMarkedWords)
                 ArabicLinePunctuation::splitCommasAfterLatin(label, read[i].region.glyphHeight, gray,
