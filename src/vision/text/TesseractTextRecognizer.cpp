@@ -35,11 +35,13 @@
 #include "vision/text/ArabicLetterOrder.h"
 #include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicLoneWords.h"
+#include "vision/text/ArabicLooseAlif.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
 #include "vision/text/ArabicStrayEdges.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicTatweel.h"
+#include "vision/text/ArabicUnreadInk.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ArabicWordScraps.h"
 #include "vision/text/AscenderLetters.h"
@@ -1194,7 +1196,8 @@ std::optional<std::vector<Word>> readWithLatinBarred(Pass& pass, Pix* gray, cons
 }
 
 // An Arabic line read with no Arabic word but Latin letters or figures, where its ink shows a
-// dot under the baseline (which Latin and figures never have) or the engine doubts a figure
+// dot under the baseline (which Latin and figures never have), the words leave most of its
+// glyphs' columns unread, or the engine doubts a figure
 // ("تشغيل" as "Jus", "لا" as "3"), is read with Latin barred at its size and two others: the
 // reading of known words worth most replaces the first where it covers as much of the ink, and,
 // without the ink's sign, where it is surer too. Lines holding Arabic-Indic numbers stay as read:
@@ -1204,7 +1207,9 @@ std::optional<std::vector<Word>> arabicReadAsLatin(Pass& pass, Pix* gray, const 
     const bool figures = ArabicWords::mayBeArabicReadAsFigures(first);
     if (!figures && !ArabicWords::latinWithoutArabicWord(first)) return std::nullopt;
     const auto ink = ArabicIndicDigits::marks(gray, withMargin(region));
-    const bool arabicInk = ArabicWords::looksArabic(ink, region.glyphHeight);
+    // Latin letters standing for a few of the line's letters, the rest unread: a title's last
+    // letters ("المحفظة" as "ab"), which a Latin word read whole never leaves.
+    const bool arabicInk = ArabicWords::looksArabic(ink, region.glyphHeight) || ArabicUnreadInk::mostlyUnread(first, region.glyphs);
     if (!arabicInk && !figures) return std::nullopt;
     if (!ArabicIndicDigits::numbers(gray, withMargin(region)).empty()) return std::nullopt;
     const auto isWord = dictionaryOf(pass.api);
@@ -2769,6 +2774,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                     Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
                     return readLatinGlyph(alone, gray, ink);
                 });
+            if (!key && profile.spacedMarkedWords) ArabicLooseAlif::join(label, read[i].region.glyphHeight, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::restoreDecimalPoints(label, gray);
             if (!key && profile.spacedMarkedWords)
                 ArabicLinePunctuation::splitCommasAfterLatin(label, read[i].region.glyphHeight, gray,
