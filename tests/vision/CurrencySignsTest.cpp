@@ -622,6 +622,68 @@ TEST(CurrencySignsTest, ASignReadAsADigitOrUnderADigitsBoxIsTold) {
     EXPECT_EQ(shekel[0].symbols[1].box, (PixelRect{0, 0, 20, 30}));
 }
 
+// A won sign 24 px wide drawn as blocks from `x`: a "W" of three stems meeting at its foot, and
+// two bars across its middle where `barred`.
+std::vector<PixelRect> amidWordsWonInk(int x, bool barred) {
+    std::vector<PixelRect> ink = {{x + 2, 0, 3, 30}, {x + 10, 10, 3, 20}, {x + 19, 0, 3, 30}, {x + 2, 26, 20, 4}};
+    if (barred) ink.insert(ink.end(), {{x, 11, 24, 3}, {x, 17, 24, 3}});
+    return ink;
+}
+
+// Symbols as signTestWords sets them: the second word's amount starts at x 64.
+TEST(CurrencySignsTest, ABarredSignUnreadBeforeAnAmountAmidWordsIsTakenFromItsInk) {
+    enum class Sign { none, apart, underTheDigit, readAsOne, plainOne };
+    struct Case {
+        const char* name;
+        const char* reading;
+        Sign sign;
+        bool barred;  // bars across the sign's ink
+        const char* languages;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"with its particle", "\uCDE8\uC18C 92,000\uC744", Sign::apart, true, "kor+eng", "\uCDE8\uC18C \u20A992,000\uC744"},
+        {"words after it", "\uCDE8\uC18C 92,000 \uD658\uBD88", Sign::apart, true, "kor+eng", "\uCDE8\uC18C \u20A992,000 \uD658\uBD88"},
+        {"under the first digit's box", "\uCDE8\uC18C 92,000\uC744", Sign::underTheDigit, true, "kor+eng",
+         "\uCDE8\uC18C \u20A992,000\uC744"},
+        {"read as a one", "\uCDE8\uC18C 192,000\uC744", Sign::readAsOne, true, "kor+eng", "\uCDE8\uC18C \u20A992,000\uC744"},
+        // No sign's ink, a letter's without bars, a plain one, no digit groups, a code, or a
+        // screen whose language keeps amounts apart: left as read.
+        {"no ink", "\uCDE8\uC18C 92,000\uC744", Sign::none, false, "kor+eng", "\uCDE8\uC18C 92,000\uC744"},
+        {"no bars", "\uCDE8\uC18C 92,000\uC744", Sign::apart, false, "kor+eng", "\uCDE8\uC18C 92,000\uC744"},
+        {"no bars under the digit", "\uCDE8\uC18C 92,000\uC744", Sign::underTheDigit, false, "kor+eng", "\uCDE8\uC18C 92,000\uC744"},
+        {"a plain one", "\uCDE8\uC18C 192,000\uC744", Sign::plainOne, false, "kor+eng", "\uCDE8\uC18C 192,000\uC744"},
+        {"a count", "\uCDE8\uC18C 920\uAC1C", Sign::apart, true, "kor+eng", "\uCDE8\uC18C 920\uAC1C"},
+        {"short group", "\uCDE8\uC18C 92,00\uC744", Sign::apart, true, "kor+eng", "\uCDE8\uC18C 92,00\uC744"},
+        {"a code", "\uCDE8\uC18C 92,000MB", Sign::apart, true, "kor+eng", "\uCDE8\uC18C 92,000MB"},
+        {"a yen screen", "\u53D6\u6D88 92,000", Sign::apart, true, "jpn+eng", "\u53D6\u6D88 92,000"},
+    };
+    for (const auto& c : cases) {
+        auto words = signTestWords(c.reading);
+        auto marks = marksOf(words);
+        RecognizedSymbol& first = words[1].symbols[0];
+        std::vector<PixelRect> ink;
+        if (c.sign == Sign::apart || c.sign == Sign::underTheDigit) ink = amidWordsWonInk(38, c.barred);
+        if (c.sign == Sign::readAsOne) ink = amidWordsWonInk(first.box.x, c.barred);
+        if (c.sign == Sign::plainOne) ink = {{first.box.x + 8, 0, 4, 30}};
+        PixelRect mark;
+        for (const auto& m : ink) mark = mark.united(m);
+        if (c.sign == Sign::apart) marks.push_back(mark);
+        if (c.sign == Sign::underTheDigit) {
+            // The sign's mark and the digit's are one; the digit's box spans both.
+            marks[2] = mark.united(marks[2]);
+            first.box = marks[2];
+        }
+        if (c.sign == Sign::readAsOne || c.sign == Sign::plainOne) marks[2] = mark;
+        const PixPtr pix = testing::inkBlocks(300, 40, ink);
+        restoreBarredSignsAmidWords(words, marks, pix.get(), c.languages);
+        EXPECT_EQ(signTestReading(words), c.expected) << c.name;
+        if (c.sign == Sign::underTheDigit && c.barred) {
+            EXPECT_EQ(words[1].symbols[1].box, (PixelRect{64, 0, 20, 30}));
+        }
+    }
+}
+
 TEST(CurrencySignsTest, DigitGroupsSetASpaceApartBecomeWords) {
     const std::pair<const char*, const char*> cases[] = {
         {"1_249,99", "1 249,99"},

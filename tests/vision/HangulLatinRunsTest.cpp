@@ -196,6 +196,34 @@ TEST(HangulLatinRunsTest, ReadsAgainABracketOpeningSyllablesThatNothingCloses) {
     EXPECT_EQ(line.words[0].text, "F");
 }
 
+// Read alone, the capital's crop takes in the syllable's edge after it: "F" as "Fe".
+TEST(HangulLatinRunsTest, TakesTheSureCapitalOfABracketsReadingThatRunsIntoTheSyllable) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, float>> read;  // the Latin model's symbols
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a small letter after it", {{"F", 0.9f}, {"e", 0.4f}}, "F\uC5F4"},
+        {"a doubted capital", {{"F", 0.6f}, {"e", 0.9f}}, "\u300E\uC5F4"},
+        {"two capitals", {{"F", 0.9f}, {"E", 0.9f}}, "\u300E\uC5F4"},
+        {"a word", {{"F", 0.9f}, {"e", 0.9f}, {"e", 0.9f}}, "\u300E\uC5F4"},
+        {"no capital", {{"f", 0.9f}, {"e", 0.9f}}, "\u300E\uC5F4"},
+    };
+    for (const auto& c : cases) {
+        auto line = lineOf({"\u300E", "\uC5F4"});
+        HangulLatinRuns::mend(line.words, line.region, [&](const TextRegion& part) {
+            RecognizedWord w;
+            int x = part.box.x;
+            for (const auto& [text, sure] : c.read) w.symbols.emplace_back(text, PixelRect{x, 10, 12, 30}, sure), x += 12;
+            w.fitToSymbols();
+            w.confidence = 0.4f;
+            return std::vector<RecognizedWord>{w};
+        });
+        EXPECT_EQ(line.words.front().text, c.expected) << c.name;
+    }
+}
+
 // "C7" as one mark read "67": a mark as wide as two glyphs is read again, a narrow one is not;
 // a reading symbol for symbol is taken on less certainty than one that changes the length.
 TEST(HangulLatinRunsTest, ReadsAgainOneMarkUnderTwoSymbols) {

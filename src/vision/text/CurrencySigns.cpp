@@ -31,6 +31,9 @@ struct CurrencySignRule {
     // The sign is its letter look-alike crossed by bars ("₩" and "W"): where the ink shows them,
     // the letter is the sign in any line.
     bool barredLetter = false;
+    // An amount amid words keeps its sign, whose ink is then read again where the line drops it:
+    // Korean runs its sentences through sums ("₩92,000을 환불").
+    bool amidWords = false;
 };
 
 const std::vector<CurrencySignRule>& currencySignRules() {
@@ -40,7 +43,7 @@ const std::vector<CurrencySignRule>& currencySignRules() {
         {"ukr", "\u20B4", false, {"\u0454", "\u0404", "e", "\u0435", "@", "]"}},
         {"jpn", "\u00A5", true, {"\\", "Y", "\uFFE5"}, true, true},
         {"chi_sim", "\u00A5", true, {"\\", "Y", "\uFFE5"}, true, true},
-        {"kor", "\u20A9", true, {"W", "w", "\\", "\uFFE6"}, true, true},
+        {"kor", "\u20A9", true, {"W", "w", "\\", "\uFFE6"}, true, true, true},
         {"tha", "\u0E3F", true, {"B", "\u0E27"}},
     };
     return rules;
@@ -190,10 +193,11 @@ struct BarredMark {
 };
 
 // The ink of the mark under `box` where a bar crosses it from side to side across the middle
-// of its height: a row there whose longest run of ink spans most of the mark's width.
-std::optional<BarredMark> barredMarkUnder(Pix* gray, const PixelRect& box) {
+// of its height: a row there whose longest run of ink spans most of the mark's width. Where the
+// box's right edge cuts a mark (a sign run into the digit after it), no ink right of it counts.
+std::optional<BarredMark> barredMarkUnder(Pix* gray, const PixelRect& box, bool cutRight = false) {
     const int pad = std::max(2, box.height / 4);
-    const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+    const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + (cutRight ? 1 : 2) * pad, box.height + 2 * pad});
     if (window.empty()) return std::nullopt;
     // The mark with the most ink whose middle lies in the box.
     std::vector<std::pair<int, int>> mark;
@@ -715,6 +719,85 @@ void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::ve
     word.symbols = {std::move(sign)};
     word.fitToSymbols();
     words.insert(locale->leading ? words.begin() : words.end(), std::move(word));
+}
+
+void restoreBarredSignsAmidWords(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray,
+                                 const std::string& languages) {
+    const auto rule = ruleOf(languages);
+    if (!rule || !rule->amidWords || !gray || words.empty()) return;
+    // A label of one amount is restoreUnreadCurrencySign's.
+    if (std::all_of(words.begin(), words.end(), [](const RecognizedWord& w) { return isFigure(w); })) return;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        auto& symbols = words[w].symbols;
+        if (symbols.empty() || !isAmountDigit(symbols[0].text)) continue;
+        // Digits in groups of three after a separator ("92,000"), then the particle or nothing.
+        std::size_t end = 0, group = 0;
+        bool grouped = false;
+        while (end < symbols.size() && (isAmountDigit(symbols[end].text) || symbols[end].text == ",")) {
+            if (symbols[end].text == ",") {
+                if (end == 0 || (grouped && group != 3)) break;
+                grouped = true, group = 0;
+            } else {
+                ++group;
+            }
+            ++end;
+        }
+        if (!grouped || group != 3) continue;
+        if (std::any_of(symbols.begin() + static_cast<std::ptrdiff_t>(end), symbols.end(),
+                        [](const RecognizedSymbol& s) { return text::hasLetterOrDigit(s.text) && s.text.size() == 1; }))
+            continue;
+        // A sign or a dash read before it is the amount's own.
+        if (w > 0 && !words[w - 1].symbols.empty() && isAmountPart(words[w - 1].symbols.back().text)) continue;
+        // The digits' band, the first digit left out: it may hold the sign.
+        std::vector<int> heights, widths;
+        int top = INT_MAX, bottom = INT_MIN;
+        for (std::size_t k = 1; k < end; ++k) {
+            if (!isAmountDigit(symbols[k].text)) continue;
+            const PixelRect ink = inkUnder(symbols[k], glyphs);
+            heights.push_back(ink.height), widths.push_back(symbols[k].box.width);
+            top = std::min(top, ink.y), bottom = std::max(bottom, ink.bottom());
+        }
+        if (heights.size() < 3) continue;
+        const double h = upperMedian(heights), width = upperMedian(widths);
+        if (h < 6) continue;
+        RecognizedSymbol& firstDigit = symbols[0];
+        // Read as a "1" ("192,000"), the sign's ink is a wide mark that bars cross.
+        if (const auto barred = firstDigit.text == "1" ? barredMarkUnder(gray, firstDigit.box) : std::nullopt;
+            barred && barred->ink.width >= width) {
+            firstDigit.text = rule->sign;
+            words[w].rejoinText();
+            continue;
+        }
+        // Set tight, the sign and the first digit make one mark under one digit's box, twice as
+        // wide as a digit: the sign's share is its left part, bars cross it.
+        const PixelRect first = inkUnder(firstDigit, glyphs);
+        if (firstDigit.box.width >= 1.6 * width) {
+            const int own = static_cast<int>(width);
+            const PixelRect sign{first.x, first.y, first.width - own, first.height};
+            const auto barred = sign.width >= 0.5 * width ? barredMarkUnder(gray, sign, true) : std::nullopt;
+            if (!barred || barred->ink.width < 0.5 * width) continue;
+            firstDigit.box = {sign.right(), firstDigit.box.y, firstDigit.box.right() - sign.right(), firstDigit.box.height};
+            symbols.insert(symbols.begin(), RecognizedSymbol(rule->sign, sign, words[w].confidence));
+            words[w].fitToSymbols();
+            continue;
+        }
+        PixelRect mark;
+        for (const auto& g : glyphs) {
+            bool covered = false;
+            for (const auto& word : words)
+                for (const auto& sym : word.symbols)
+                    covered = covered || (g.centerX() >= sym.box.x && g.centerX() < sym.box.right() && g.centerY() >= sym.box.y &&
+                                          g.centerY() < sym.box.bottom());
+            if (covered || g.centerY() < top - 0.2 * h || g.centerY() > bottom + 0.2 * h) continue;
+            const double gap = first.x - g.right();
+            if (gap >= -0.1 * h && gap <= 0.5 * h) mark = mark.united(g);
+        }
+        // As wide as a digit at least: no bracket or quote mark.
+        if (mark.empty() || mark.height < 0.7 * h || mark.height > 1.3 * h || mark.width < width || mark.width > 1.5 * h) continue;
+        if (!barredMarkUnder(gray, mark)) continue;
+        symbols.insert(symbols.begin(), RecognizedSymbol(rule->sign, mark, words[w].confidence));
+        words[w].fitToSymbols();
+    }
 }
 
 void spaceDigitGroups(std::vector<RecognizedWord>& words) {

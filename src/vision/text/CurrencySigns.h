@@ -39,6 +39,14 @@ void restoreBarredSignsReadAsTwo(std::vector<RecognizedWord>& words, Pix* gray, 
 void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                const std::string& languages);
 
+// Amid words the line model drops a barred sign before an amount too ("취소하고 ₩92,000을" as
+// "취소하고 92,000을"), where the language runs its sentences through sums: an amount in digit groups
+// with no sign read before it, where a mark no symbol reads stands just before its first digit,
+// about as tall as the digits, no narrower than one, and bars cross it, opens with the sign of
+// the screen's locale. `glyphs`: the line's marks; `gray`: the screenshot, 8 bits per pixel.
+void restoreBarredSignsAmidWords(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray,
+                                 const std::string& languages);
+
 // A euro sign beside an amount on a screen of another currency comes back as that currency's
 // sign, from its look-alike ("Є" read for it) or put in where it was left out ("36,00 ₽"). The
 // sign is told from its ink, the screen's language only breaks ties: a currency sign or a Latin

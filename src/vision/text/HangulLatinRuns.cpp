@@ -260,9 +260,27 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             // that changes the run's length or has no figure to go by.
             const float needed = !openedAlone && text::codePoints(latin).size() == text::codePoints(korean).size() ? 0.65f : 0.8f;
             // A code with no figure read alike ("CJ" as "0]") has only the Latin model's certainty.
-            const bool taken = openedAlone ? !capitalsForSigns(korean, latin).empty()
-                                           : !preferred(korean, latin).empty() ||
-                                                 (sure >= 0.8f && !capitalsForStandIns(korean, latin).empty());
+            bool taken = openedAlone ? !capitalsForSigns(korean, latin).empty()
+                                     : !preferred(korean, latin).empty() ||
+                                           (sure >= 0.8f && !capitalsForStandIns(korean, latin).empty());
+            // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
+            // "Fe"): a sure capital for each sign, then one small letter.
+            if (openedAlone && !taken) {
+                const std::size_t signs = text::codePoints(korean).size();
+                auto symbolIs = [&](std::size_t i, char from, char to) {
+                    const auto& t = symbols[i].text;
+                    return t.size() == 1 && t[0] >= from && t[0] <= to;
+                };
+                bool capitals = symbols.size() == signs + 1;
+                for (std::size_t i = 0; capitals && i < symbols.size(); ++i)
+                    capitals = i < signs ? symbolIs(i, 'A', 'Z') && symbols[i].confidence >= 0.8f : symbolIs(i, 'a', 'z');
+                if (capitals) {
+                    symbols.resize(signs);
+                    sure = 1.0f;
+                    for (const auto& c : symbols) sure = std::min(sure, c.confidence);
+                    taken = true;
+                }
+            }
             if (sure >= needed && taken) {
                 w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(begin),
                                 w.symbols.begin() + static_cast<std::ptrdiff_t>(end));

@@ -2689,6 +2689,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
+            if (!key) restoreBarredSignsAmidWords(label, read[i].region.glyphs, gray, languages);
             if (!key) readEuroSignsFromInk(label, gray);
             if (!key) EuroSignLetters::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) RoubleSignInk::mend(label, gray);
