@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
+
+#include "vision/text/DigitRuns.h"
+#include "vision/text/LettersAfterDigits.h"
 
 namespace kelvora {
 namespace {
@@ -42,6 +46,36 @@ void ThaiLatinWords::readInto(std::vector<RecognizedWord>& words, const Reader& 
         // The word's own box: the ink cut out for it may take in a piece of the Thai beside it.
         w.symbols = std::move(again[0].symbols);
         w.confidence = again[0].confidence;
+        w.rejoinText();
+    }
+}
+
+void ThaiLatinWords::readOpenCapitals(std::vector<RecognizedWord>& words, Pix* gray) {
+    for (auto& w : words) {
+        const std::string& t = w.text;
+        if (t.size() < 2 || t.size() > mostFigures || !std::all_of(t.begin(), t.end(), latinCodeDigit) ||
+            (t[0] != '6' && t[0] != '0') || w.symbols.size() != t.size())
+            continue;
+        // Thin strokes of a light face fade under the halfway mark and break a ring open: the
+        // glyph is a letter only where it stays open at the lighter threshold too.
+        std::optional<PixelRect> letter;
+        for (const double share : DigitRuns::kInkShares) {
+            // The cells under the first two symbols' middles: the glyph, and a figure beside it.
+            const auto ink = DigitRuns::cells(gray, w.box, share);
+            auto cellUnder = [&](const RecognizedSymbol& s) {
+                const double middle = s.box.centerX();
+                return std::find_if(ink.begin(), ink.end(),
+                                    [&](const DigitRuns::Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
+            };
+            const auto first = cellUnder(w.symbols[0]), second = cellUnder(w.symbols[1]);
+            letter.reset();
+            if (first == ink.end() || second == ink.end() || first == second ||
+                !DigitRuns::isOpenLetter(*first, second->box.height))
+                break;
+            letter = first->box;
+        }
+        if (!letter) continue;
+        w.symbols[0].text = LettersAfterDigits::showsSpur(gray, *letter) ? "G" : "C";
         w.rejoinText();
     }
 }
