@@ -135,6 +135,48 @@ TEST(ThaiLatinWordsTest, AFirstFigureWithNoCounterIsACapital) {
     }
 }
 
+// Small letters with their baseline at y 50 and the x-height at y 30, strokes 4 px.
+std::vector<PixelRect> bowlAt(int x) { return {{x, 30, 16, 4}, {x, 46, 16, 4}, {x, 30, 4, 20}, {x + 12, 30, 4, 20}}; }
+std::vector<PixelRect> withStem(std::vector<PixelRect> bowl, int x) {
+    bowl.push_back({x, 30, 4, 32});
+    return bowl;
+}
+
+TEST(ThaiLatinWordsTest, ALetterReadAsOReachingUnderTheBaselineIsAPOrAQ) {
+    // "142 bpm" read as "bom": "b" at x 100, the bowl at 122, "m" at 144.
+    const std::vector<PixelRect> b = {{100, 10, 4, 40}, {100, 30, 16, 4}, {100, 46, 16, 4}, {112, 30, 4, 20}};
+    const std::vector<PixelRect> m = {{144, 30, 4, 20}, {152, 30, 4, 20}, {160, 30, 4, 20}, {144, 30, 20, 4}};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> bowl;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"stem on the left", withStem(bowlAt(122), 122), "bpm"},
+        {"stem on the right", withStem(bowlAt(122), 134), "bqm"},
+        {"a round letter", bowlAt(122), "bom"},
+        {"a tail across the foot", [] {
+             auto g = bowlAt(122);
+             g.push_back({134, 30, 4, 28});
+             g.push_back({122, 54, 16, 4});
+             g.push_back({122, 50, 4, 8});
+             return g;
+         }(), "bom"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> ink = b;
+        ink.insert(ink.end(), c.bowl.begin(), c.bowl.end());
+        ink.insert(ink.end(), m.begin(), m.end());
+        const PixPtr gray = testing::inkBlocks(200, 100, ink);
+        RecognizedWord w;
+        w.symbols = {{"b", {100, 10, 16, 40}, 0.9f}, {"o", {122, 30, 16, 20}, 0.8f}, {"m", {144, 30, 20, 20}, 0.9f}};
+        w.fitToSymbols();
+        std::vector<RecognizedWord> label = {w};
+        ThaiLatinWords::restoreDescenders(label, gray.get());
+        EXPECT_EQ(label[0].text, c.after) << c.name;
+    }
+}
+
 } // namespace latinwords
 } // namespace
 } // namespace kelvora

@@ -2737,6 +2737,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             }
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
+            if (!key && profile.thaiWords) ThaiLatinWords::restoreDescenders(label, gray);
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStopMarks::mend(label, gray);

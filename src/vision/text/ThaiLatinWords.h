@@ -27,6 +27,11 @@ public:
     // too, it is the capital its spur tells; `gray`: the screenshot, 8 bits per pixel.
     static void readOpenCapitals(std::vector<RecognizedWord>& words, Pix* gray);
 
+    // A "p" or a "q" among a unit's small letters ("bpm") comes back as an "o": its ink reaches
+    // well under the other letters' baseline, which an "o"'s never does, and its stem goes down
+    // on the left for a "p", on the right for a "q". `gray`: the screenshot, 8 bits per pixel.
+    static void restoreDescenders(std::vector<RecognizedWord>& label, Pix* gray);
+
     // Whether `w` may be Latin letters misread: a few figures and nothing else, or Latin letters
     // the engine doubts.
     static bool mayBeLetters(const RecognizedWord& w);
