@@ -93,5 +93,34 @@ TEST(LabelSplitterTest, CornerBracketsJoinTheWordsBesideThem) {
     EXPECT_TRUE(LabelSplitter::joinAtCornerBrackets({}, {}, 56, 40).empty());
 }
 
+TEST(LabelSplitterTest, QuoteMarksJoinTheWordsBesideThem) {
+    // Thai letters 40 px tall on a line from y 0; a Latin quote stands high, its two marks over
+    // the letters' top, and keeps its ink to one side: the gap on its open side passes 0.8
+    // heights (32 px).
+    const PixelRect before{-80, 0, 36, 40}, letter{20, 0, 30, 40}, glyph{0, 0, 36, 40}, next{100, 0, 36, 40};
+    const PixelRect open1{0, -10, 6, 14}, open2{9, -10, 6, 14}, close1{40, -10, 6, 14}, close2{49, -10, 6, 14};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> boxes;
+        bool joined;
+    };
+    const std::vector<Case> cases = {
+        {"opening quote after a word", {before, open1, open2, letter}, true},
+        {"closing quote before a word", {glyph, close1, close2, next}, true},
+        {"straight single quote", {glyph, close1, next}, true},
+        {"tone mark over the last letter", {glyph, {20, -14, 10, 10}, {80, 0, 36, 40}}, false},
+        {"full stop", {glyph, {40, 32, 8, 8}, next}, false},
+        {"mark floating over the line", {glyph, {40, -30, 6, 14}, next}, false},
+        {"three marks", {glyph, close1, close2, {58, -10, 6, 14}, {110, 0, 36, 40}}, false},
+        {"quote beside a label further off", {glyph, close1, close2, {120, 0, 36, 40}}, false},
+    };
+    for (const auto& c : cases) {
+        const Groups parts = LabelSplitter::split(c.boxes, 0.8, 40);
+        ASSERT_EQ(parts.size(), 2u) << c.name;
+        EXPECT_EQ(LabelSplitter::joinAtQuoteMarks(c.boxes, parts, 1.4 * 40, 40).size(), c.joined ? 1u : 2u) << c.name;
+    }
+    EXPECT_TRUE(LabelSplitter::joinAtQuoteMarks({}, {}, 56, 40).empty());
+}
+
 } // namespace
 } // namespace kelvora

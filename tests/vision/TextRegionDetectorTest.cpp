@@ -51,6 +51,28 @@ TEST(TextRegionDetectorTest, KeepsTheSolidHalvesOfADoubleQuoteBesideTheLine) {
     }
 }
 
+TEST(TextRegionDetectorTest, KeepsAQuoteRisingHighOverShortLettersWhereAsked) {
+    // A closing quote after the last letter, its top 10 px over the letters' (Thai letters are
+    // short beside the Latin capital the quote is set to).
+    TextRegionDetector::Options thai;
+    thai.markedGlyphs = true;
+    thai.joinAtQuotes = true;
+    auto regions = regionsOf(quoteAt(136, 30), thai);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_GE(regions[0].box.right(), 157);
+
+    TextRegionDetector::Options marked;
+    marked.markedGlyphs = true;
+    regions = regionsOf(quoteAt(136, 30), marked);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_LE(regions[0].box.right(), 134);
+
+    // Higher still, clear over the letters: no quote of theirs.
+    regions = regionsOf(quoteAt(136, 18), thai);
+    ASSERT_FALSE(regions.empty());
+    EXPECT_LE(regions[0].box.right(), 134);
+}
+
 // The four strokes of a hollow glyph ("0") in `box`, 6 px thick.
 void hollowGlyph(std::vector<PixelRect>& marks, const PixelRect& box) {
     marks.push_back({box.x, box.y, box.width, 6});

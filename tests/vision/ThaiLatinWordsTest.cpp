@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "vision/InkBlocks.h"
+#include "vision/text/PixPtr.h"
 #include "vision/text/ThaiLatinWords.h"
 
 namespace kelvora {
@@ -82,6 +84,97 @@ TEST(ThaiLatinWordsTest, ReadsTheWordsOnTheirInkAndKeepsTheFigures) {
     EXPECT_EQ(words[2].text, "GB");
     EXPECT_EQ(words[2].line, 3);
     EXPECT_EQ(words[2].box, (PixelRect{90, 10, 26, 20})) << "its own box, not the ink cut out for it";
+}
+
+// Figures and capitals 30 px tall from y 20, strokes 4 px, 16 px wide from x.
+std::vector<PixelRect> openC(int x) { return {{x, 20, 16, 4}, {x, 20, 4, 30}, {x, 46, 16, 4}}; }
+std::vector<PixelRect> spurG(int x) { return {{x, 20, 16, 4}, {x, 20, 4, 30}, {x, 46, 16, 4}, {x + 12, 36, 4, 14}, {x + 8, 36, 8, 4}}; }
+std::vector<PixelRect> ringZero(int x) { return {{x, 20, 16, 4}, {x, 46, 16, 4}, {x, 20, 4, 30}, {x + 12, 20, 4, 30}}; }
+std::vector<PixelRect> loopSix(int x) { return {{x, 20, 16, 4}, {x, 20, 4, 30}, {x, 33, 16, 4}, {x, 46, 16, 4}, {x + 12, 33, 4, 17}}; }
+std::vector<PixelRect> barSeven(int x) { return {{x, 20, 16, 4}, {x + 12, 20, 4, 30}}; }
+
+TEST(ThaiLatinWordsTest, AFirstFigureWithNoCounterIsACapital) {
+    // "ประตู C7": the code after the Thai word, its figures 20 px apart from x 100.
+    auto figures = [](const std::string& text) {
+        RecognizedWord w;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            w.symbols.push_back({text.substr(i, 1), {100 + 20 * static_cast<int>(i), 20, 16, 30}, 0.9f});
+        w.confidence = 0.9f;
+        w.fitToSymbols();
+        return w;
+    };
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        std::string read, after;
+    };
+    const std::vector<Case> cases = {
+        {"C read as a six", openC(100), "67", "C7"},
+        {"C read as a zero", openC(100), "07", "C7"},
+        {"G read as a six", spurG(100), "67", "G7"},
+        {"a six has its counter", loopSix(100), "67", "67"},
+        {"a zero has its counter", ringZero(100), "07", "07"},
+        {"a seven first", openC(100), "77", "77"},
+        {"a long number", openC(100), "07777", "07777"},
+    };
+    for (const auto& c : cases) {
+        auto ink = c.ink;
+        for (int x = 120; x < 100 + 20 * static_cast<int>(c.read.size()); x += 20) {
+            const auto seven = barSeven(x);
+            ink.insert(ink.end(), seven.begin(), seven.end());
+        }
+        const PixPtr gray = testing::inkBlocks(220, 70, ink);
+        RecognizedWord thai;
+        thai.symbols.push_back({"\u0E1B\u0E23\u0E30\u0E15\u0E39", {10, 20, 70, 30}, 0.9f});
+        thai.fitToSymbols();
+        std::vector<RecognizedWord> words = {thai, figures(c.read)};
+        ThaiLatinWords::readOpenCapitals(words, gray.get());
+        ASSERT_EQ(words.size(), 2u) << c.name;
+        EXPECT_EQ(words[1].text, c.after) << c.name;
+        EXPECT_EQ(words[0].text, thai.text) << c.name;
+    }
+}
+
+// Small letters with their baseline at y 50 and the x-height at y 30, strokes 4 px.
+std::vector<PixelRect> bowlAt(int x) { return {{x, 30, 16, 4}, {x, 46, 16, 4}, {x, 30, 4, 20}, {x + 12, 30, 4, 20}}; }
+std::vector<PixelRect> withStem(std::vector<PixelRect> bowl, int x) {
+    bowl.push_back({x, 30, 4, 32});
+    return bowl;
+}
+
+TEST(ThaiLatinWordsTest, ALetterReadAsOReachingUnderTheBaselineIsAPOrAQ) {
+    // "142 bpm" read as "bom": "b" at x 100, the bowl at 122, "m" at 144.
+    const std::vector<PixelRect> b = {{100, 10, 4, 40}, {100, 30, 16, 4}, {100, 46, 16, 4}, {112, 30, 4, 20}};
+    const std::vector<PixelRect> m = {{144, 30, 4, 20}, {152, 30, 4, 20}, {160, 30, 4, 20}, {144, 30, 20, 4}};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> bowl;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"stem on the left", withStem(bowlAt(122), 122), "bpm"},
+        {"stem on the right", withStem(bowlAt(122), 134), "bqm"},
+        {"a round letter", bowlAt(122), "bom"},
+        {"a tail across the foot", [] {
+             auto g = bowlAt(122);
+             g.push_back({134, 30, 4, 28});
+             g.push_back({122, 54, 16, 4});
+             g.push_back({122, 50, 4, 8});
+             return g;
+         }(), "bom"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> ink = b;
+        ink.insert(ink.end(), c.bowl.begin(), c.bowl.end());
+        ink.insert(ink.end(), m.begin(), m.end());
+        const PixPtr gray = testing::inkBlocks(200, 100, ink);
+        RecognizedWord w;
+        w.symbols = {{"b", {100, 10, 16, 40}, 0.9f}, {"o", {122, 30, 16, 20}, 0.8f}, {"m", {144, 30, 20, 20}, 0.9f}};
+        w.fitToSymbols();
+        std::vector<RecognizedWord> label = {w};
+        ThaiLatinWords::restoreDescenders(label, gray.get());
+        EXPECT_EQ(label[0].text, c.after) << c.name;
+    }
 }
 
 } // namespace latinwords

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace kelvora {
 
@@ -88,6 +89,47 @@ std::vector<std::vector<std::size_t>> LabelSplitter::joinAtCornerBrackets(const 
                 out.back().insert(out.back().end(), g.begin(), g.end());
                 continue;
             }
+        }
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+std::vector<std::vector<std::size_t>> LabelSplitter::joinAtQuoteMarks(const std::vector<PixelRect>& boxes,
+                                                                      std::vector<std::vector<std::size_t>> groups,
+                                                                      double quoteLimit, double referenceHeight) {
+    const double h = referenceHeight;
+    auto byX = [&](std::vector<std::size_t> g) {
+        std::sort(g.begin(), g.end(), [&](std::size_t a, std::size_t b) { return boxes[a].x < boxes[b].x; });
+        return g;
+    };
+    auto full = [&](std::size_t k) { return boxes[k].height >= 0.8 * h; };
+    // The marks of `g` (left to right) before its first full glyph (`closing`: after its last
+    // one) are a quote: one or two, each small, clear of that glyph and over its upper part.
+    auto quoteAtEdge = [&](const std::vector<std::size_t>& g, bool closing) {
+        std::optional<std::size_t> glyph;
+        for (std::size_t i = 0; i < g.size(); ++i)
+            if (full(g[i]) && (closing || !glyph)) glyph = i;
+        if (!glyph) return false;
+        const PixelRect& letter = boxes[g[*glyph]];
+        const std::size_t from = closing ? *glyph + 1 : 0, to = closing ? g.size() : *glyph;
+        if (to - from < 1 || to - from > 2) return false;
+        const double slack = 0.1 * h;
+        for (std::size_t i = from; i < to; ++i) {
+            const PixelRect& q = boxes[g[i]];
+            const bool clear = closing ? q.x >= letter.right() - slack : q.right() <= letter.x + slack;
+            if (!clear || q.height > 0.7 * h || q.width > 0.6 * h || q.centerY() > letter.y + 0.25 * letter.height ||
+                q.bottom() < letter.y)
+                return false;
+        }
+        return true;
+    };
+    std::vector<std::vector<std::size_t>> out;
+    for (auto& g : groups) {
+        if (h > 0 && !out.empty() && extent(boxes, g).x - extent(boxes, out.back()).right() <= quoteLimit &&
+            (quoteAtEdge(byX(out.back()), true) || quoteAtEdge(byX(g), false))) {
+            out.back().insert(out.back().end(), g.begin(), g.end());
+            continue;
         }
         out.push_back(std::move(g));
     }

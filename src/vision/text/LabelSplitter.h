@@ -37,6 +37,16 @@ public:
                                                                       std::vector<std::vector<std::size_t>> groups,
                                                                       double bracketLimit, double referenceHeight);
 
+    // Joins neighbouring groups of `split` back into one across a quote mark on their edge
+    // ("ปลดล็อก “ประตูหน้า” แล้ว"): on a line of short letters a Latin quote stands high and
+    // keeps its ink to one side of its advance, so the space on its open side comes out wide. A
+    // group's last mark, or the next group's first, clear of the full glyph beside it, small,
+    // and set over that glyph's upper part (one mark, or the two of a double quote) lets the
+    // gap reach `quoteLimit`.
+    static std::vector<std::vector<std::size_t>> joinAtQuoteMarks(const std::vector<PixelRect>& boxes,
+                                                                  std::vector<std::vector<std::size_t>> groups,
+                                                                  double quoteLimit, double referenceHeight);
+
     // The box around the boxes of `group`.
     static PixelRect extent(const std::vector<PixelRect>& boxes, const std::vector<std::size_t>& group);
 

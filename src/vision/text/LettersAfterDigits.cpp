@@ -186,4 +186,6 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     if (gray) mendFoursReadAsA(label, gray);
 }
 
+bool LettersAfterDigits::showsSpur(Pix* gray, const PixelRect& box) { return hasSpur(gray, box); }
+
 } // namespace kelvora

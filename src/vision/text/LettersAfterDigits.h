@@ -24,6 +24,9 @@ public:
     // letter's height, it is the "g". A "4" among figures or in a short item ("64 %", "4G")
     // read as an "A" is put back where its ink stands on one foot, a four's stem.
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // Whether the open glyph in `box` (no counter) is a "G" by its spur, else a "C".
+    static bool showsSpur(Pix* gray, const PixelRect& box);
 };
 
 } // namespace kelvora

@@ -2306,6 +2306,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
             });
     }
+    // After the rereads with Latin barred, which take a code's capital back for a figure.
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph) ThaiLatinWords::readOpenCapitals(r.words, gray);
     if (!profile.wholeBand && r.crop && !r.crop->singleGlyph) rereadLostAccents(pass, gray, r.region, *r.crop, profile, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadAsHebrew(pass, *r.crop, r.words);
     if (hebrew && r.crop && !r.crop->singleGlyph) rereadLatinWordsAsHebrew(pass, gray, r.region, profile, r.words);
@@ -2629,6 +2631,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     TextRegionDetector::Options options;
     options.compoundGlyphs = profile.compoundGlyphs;
     options.markedGlyphs = profile.markedGlyphs;
+    options.joinAtQuotes = profile.thaiWords;
     // Japanese lines have no word spaces, but full-width punctuation keeps its ink to one side
     // of its em ("」", "、"): the gap beside it is wide and still inside the label. (Chinese and
     // Korean labels stand closer: an icon or a second label would join.)
@@ -2752,6 +2755,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             }
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
+            if (!key && profile.thaiWords) ThaiLatinWords::restoreDescenders(label, gray);
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStopMarks::mend(label, gray);

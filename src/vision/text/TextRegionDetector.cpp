@@ -589,7 +589,8 @@ bool isSolidShape(Pix* gray, const PixelRect& b, int threshold, bool narrowToo =
 
 // A double quote of large type is two solid commas side by side ("“"), which the gradient keeps
 // apart: twins whose tops line up, a few pixels apart, high beside a glyph much taller than they.
-bool isDoubleQuoteHalf(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>& solid) {
+// With `highQuotes` (beside Thai letters, short beside a Latin capital) they may rise further.
+bool isDoubleQuoteHalf(const std::vector<Mark>& marks, std::size_t i, const std::vector<bool>& solid, bool highQuotes) {
     const PixelRect& d = marks[i].box;
     if (d.width > d.height) return false;
     auto twin = [&](const PixelRect& t) {
@@ -606,7 +607,8 @@ bool isDoubleQuoteHalf(const std::vector<Mark>& marks, std::size_t i, const std:
         const PixelRect& g = marks[j].box;
         if (solid[j] || g.height < 1.8 * d.height) continue;
         const int gap = std::max(g.x - quote.right(), quote.x - g.right());
-        if (gap >= 0 && gap <= 0.5 * g.height && quote.y >= g.y - 0.25 * g.height && quote.bottom() <= g.centerY())
+        const double rise = highQuotes ? 0.45 : 0.25;
+        if (gap >= 0 && gap <= 0.5 * g.height && quote.y >= g.y - rise * g.height && quote.bottom() <= g.centerY())
             return true;
     }
     return false;
@@ -633,7 +635,7 @@ bool isPlusBefore(Pix* gray, const PixelRect& d, const PixelRect& g, int thresho
 
 // The dots of large type (full stops, commas, a clock's colon) are solid too: a solid mark stays
 // when it is a dot beside a much taller glyph, resting on its baseline or stacked over a twin.
-void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars) {
+void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool bars, bool highQuotes) {
     std::vector<bool> solid(marks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) solid[i] = isSolidShape(gray, marks[i].box, threshold);
     auto isDot = [&](std::size_t i) {
@@ -718,7 +720,7 @@ void dropSolidShapes(Pix* gray, std::vector<Mark>& marks, int threshold, bool ba
     std::vector<Mark> kept;
     for (std::size_t i = 0; i < marks.size(); ++i)
         if (!solid[i] || letter[i] || isDot(i) || isBar(i) || isPlus(i) || followsGlyphOfItsHeight(i) || isNarrowLetterPart(marks, i, solid, bar) ||
-            isMarkOverLetter(marks, i, solid) || isDoubleQuoteHalf(marks, i, solid) ||
+            isMarkOverLetter(marks, i, solid) || isDoubleQuoteHalf(marks, i, solid, highQuotes) ||
             (marks[i].box.width < 0.8 * marks[i].box.height && glyphOfItsLine(marks, i, &solid)))
             kept.push_back(marks[i]);
     marks = std::move(kept);
@@ -949,7 +951,7 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
         if (!isFrameOrLine(m, options_.maxGlyphHeight)) marks.push_back(m);
     std::vector<PixelRect> frames;
     marks = foldCountersAndFrames(gray, std::move(marks), options_.contrastThreshold, options_, frames);
-    dropSolidShapes(gray, marks, options_.contrastThreshold, options_.compoundGlyphs);
+    dropSolidShapes(gray, marks, options_.contrastThreshold, options_.compoundGlyphs, options_.joinAtQuotes);
     if (options_.compoundGlyphs) marks = joinStackedParts(std::move(marks));
     std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.box.x < b.box.x; });
 
@@ -980,6 +982,8 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
             labels = LabelSplitter::joinWordRuns(boxes, std::move(labels), options_.wordGap * height, height, 2);
         if (options_.compoundGlyphs)
             labels = LabelSplitter::joinAtCornerBrackets(boxes, std::move(labels), (options_.joinGap + 0.6) * height, height);
+        if (options_.joinAtQuotes)
+            labels = LabelSplitter::joinAtQuoteMarks(boxes, std::move(labels), (options_.joinGap + 0.6) * height, height);
         for (const auto& label : labels) {
             std::vector<PixelRect> glyphs;
             for (std::size_t k : label) glyphs.push_back(boxes[k]);

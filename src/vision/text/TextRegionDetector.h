@@ -43,6 +43,10 @@ public:
         // Icons beside a label are peeled off its ends; Arabic and Hebrew words reach above and
         // below the line in one mark as icons do.
         bool peelIcons = true;
+        // Thai: a Latin quote stands high over the short letters: its solid halves are kept
+        // where they rise well over the letter beside them, and labels are joined across it on
+        // a group's edge, where its one-sided ink leaves a wide gap on its open side.
+        bool joinAtQuotes = false;
     };
 
     TextRegionDetector() = default;

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <vector>
 #include <string>
+
+#include "vision/text/DigitRuns.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/LettersAfterDigits.h"
 
 namespace kelvora {
 namespace {
@@ -43,6 +49,83 @@ void ThaiLatinWords::readInto(std::vector<RecognizedWord>& words, const Reader& 
         w.symbols = std::move(again[0].symbols);
         w.confidence = again[0].confidence;
         w.rejoinText();
+    }
+}
+
+void ThaiLatinWords::readOpenCapitals(std::vector<RecognizedWord>& words, Pix* gray) {
+    for (auto& w : words) {
+        const std::string& t = w.text;
+        if (t.size() < 2 || t.size() > mostFigures || !std::all_of(t.begin(), t.end(), latinCodeDigit) ||
+            (t[0] != '6' && t[0] != '0') || w.symbols.size() != t.size())
+            continue;
+        // Thin strokes of a light face fade under the halfway mark and break a ring open: the
+        // glyph is a letter only where it stays open at the lighter threshold too.
+        std::optional<PixelRect> letter;
+        for (const double share : DigitRuns::kInkShares) {
+            // The cells under the first two symbols' middles: the glyph, and a figure beside it.
+            const auto ink = DigitRuns::cells(gray, w.box, share);
+            auto cellUnder = [&](const RecognizedSymbol& s) {
+                const double middle = s.box.centerX();
+                return std::find_if(ink.begin(), ink.end(),
+                                    [&](const DigitRuns::Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
+            };
+            const auto first = cellUnder(w.symbols[0]), second = cellUnder(w.symbols[1]);
+            letter.reset();
+            if (first == ink.end() || second == ink.end() || first == second ||
+                !DigitRuns::isOpenLetter(*first, second->box.height))
+                break;
+            letter = first->box;
+        }
+        if (!letter) continue;
+        w.symbols[0].text = LettersAfterDigits::showsSpur(gray, *letter) ? "G" : "C";
+        w.rejoinText();
+    }
+}
+
+void ThaiLatinWords::restoreDescenders(std::vector<RecognizedWord>& label, Pix* gray) {
+    for (auto& w : label) {
+        const std::string& t = w.text;
+        if (t.size() < 2 || t.size() > 6 || w.symbols.size() != t.size() || t.find('o') == std::string::npos ||
+            !std::all_of(t.begin(), t.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+            continue;
+        // The engine's box ends at the baseline: the window reaches down past a descender.
+        const auto ink = DigitRuns::cells(gray, {w.box.x, w.box.y, w.box.width, w.box.height + w.box.height / 2});
+        auto cellUnder = [&](const RecognizedSymbol& s) {
+            const double middle = s.box.centerX();
+            return std::find_if(ink.begin(), ink.end(), [&](const DigitRuns::Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
+        };
+        // The baseline the letters with no descender stand on.
+        std::vector<int> bottoms;
+        for (std::size_t s = 0; s < t.size(); ++s)
+            if (std::string("gjopqy").find(t[s]) == std::string::npos)
+                if (const auto c = cellUnder(w.symbols[s]); c != ink.end()) bottoms.push_back(c->box.bottom());
+        if (bottoms.empty()) continue;
+        std::sort(bottoms.begin(), bottoms.end());
+        const int baseline = bottoms[bottoms.size() / 2];
+        bool changed = false;
+        for (std::size_t s = 0; s < t.size(); ++s) {
+            if (t[s] != 'o') continue;
+            const auto c = cellUnder(w.symbols[s]);
+            if (c == ink.end() || c->holes.size() != 1) continue;
+            const PixelRect& g = c->box;
+            const int xHeight = baseline - g.y;
+            if (xHeight < 6 || g.bottom() - baseline < 0.3 * xHeight) continue;
+            // The stem under the baseline: ink in the left or the right third of the glyph only.
+            const InkWindow window(gray, {g.x - 2, g.y - 2, g.width + 4, g.height + 4});
+            int left = 0, right = 0, rows = 0;
+            for (int y = baseline + 2; y < g.bottom() - 1; ++y, ++rows) {
+                bool l = false, r = false;
+                for (int x = g.x; x < g.x + g.width / 3; ++x) l = l || window.ink(x, y);
+                for (int x = g.right() - g.width / 3; x < g.right(); ++x) r = r || window.ink(x, y);
+                left += l && !r, right += r && !l;
+            }
+            if (rows < 2) continue;
+            const char stem = 2 * left >= rows ? 'p' : 2 * right >= rows ? 'q' : 0;
+            if (!stem) continue;
+            w.symbols[s].text = std::string(1, stem);
+            changed = true;
+        }
+        if (changed) w.rejoinText();
     }
 }
 
