@@ -200,8 +200,8 @@ public:
         };
         const double moved = (run.to - run.from) - margin(run.from - leftInk, leftColumn, left, farLeft) -
                              margin(rightInk - run.to, rightColumn, right, farRight);
-        // A figure's or a letter's own margin varies more ("1"): it takes more to be a space.
-        // Beside one a kana's lean is told by its far side, the figure keeps to its own edge.
+        // A figure's or a letter's own margin varies more ("1"): it takes more to be a space,
+        // and beside one that margin, not a kana's lean, decides.
         const bool proportional = left == Cell::proportional || right == Cell::proportional;
         const bool kana = left == Cell::kana || right == Cell::kana;
         return moved >= (proportional ? kMixedSpaceShare : kana ? kKanaSpaceShare : kSpaceShare) * em_;
@@ -410,7 +410,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     }
     const int pitch = SquareCellWords::pitch(whole);
     const GlyphCells figureCells(ink, pitch > 0 ? std::min<double>(em, pitch) : em);
-    // A Japanese line of kana and Han sets no space between Han; a name of Han alone may.
+    // A Japanese line of kana and Han sets few spaces: a word the engine read whole is kept so.
     const bool kana = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return holdsKana(w.text); });
     std::stable_sort(words.begin(), words.end(),
                      [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.x < b.box.x; });
