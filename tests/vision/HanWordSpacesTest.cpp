@@ -135,6 +135,8 @@ TEST(HanWordSpacesTest, KanaBesideHanTakesAWiderMoveToBeSpaced) {
     const auto kanaThenFigures = hanGlyphsAt({{0, 20}, {26, 10}, {37, 10}, {48, 24}});
     // The same 10 px after it: a space.
     const auto kanaThenSpacedFigures = hanGlyphsAt({{0, 20}, {30, 10}, {41, 10}, {52, 24}});
+    // Latin letters 6 px before kana set tight to Han: the kana's marks make its margin unsure.
+    const auto latinThenKana = hanGlyphsAt({{0, 10}, {11, 10}, {22, 10}, {38, 22}, {60, 24}});
     // A narrow kana ("り") after Han: half its cell's room stands beside the figures after it.
     const auto narrowKanaThenFigures = hanGlyphsAt({{0, 24}, {27, 12}, {47, 10}, {58, 10}});
     expectSpaced({
@@ -156,6 +158,11 @@ TEST(HanWordSpacesTest, KanaBesideHanTakesAWiderMoveToBeSpaced) {
           hanWordOver({"分"}, kanaThenSpacedFigures, 3)},
          kanaThenSpacedFigures,
          {"と", "25", "分"}},
+        {"Latin letters before kana, as the separator sets them",
+         {hanWordOver({"H", "D", "R"}, latinThenKana, 0), hanWordOver({"で"}, latinThenKana, 3),
+          hanWordOver({"配"}, latinThenKana, 4)},
+         latinThenKana,
+         {"HDR", "で", "配"}},
         {"figures after a narrow kana",
          {hanWordOver({"残"}, narrowKanaThenFigures, 0), hanWordOver({"り"}, narrowKanaThenFigures, 1),
           hanWordOver({"3", "6"}, narrowKanaThenFigures, 2)},

@@ -439,8 +439,10 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         // to tell one.
         const bool glyphs = (leftHan && rightHan) || (leftHan && right == Cell::kana) || (left == Cell::kana && rightHan);
         const bool leftProportional = proportionalAtEnd(before.text, true), rightProportional = proportionalAtEnd(after.text, false);
+        // Kana before a figure or a Latin letter keeps its margin on that side as Han does; after
+        // one its marks ("で") and its lean tell its margin less surely.
         const bool leftCell = left == Cell::han || left == Cell::bracket || left == Cell::kana,
-                   rightCell = right == Cell::han || right == Cell::bracket || right == Cell::kana;
+                   rightCell = right == Cell::han || right == Cell::bracket;
         const bool pair = (hanWords || left == Cell::bracket || right == Cell::bracket) &&
                           (glyphs || (leftCell && rightProportional) || (rightCell && leftProportional));
         const CellGap run{before.inkRight, after.inkLeft};
