@@ -70,8 +70,9 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
     // before it, or 1 px.
     const auto tightSpaced = hanGlyphsAt({{0, 10}, {11, 10}, {26, 23}, {49, 23}, {72, 23}});
     const auto tightClose = hanGlyphsAt({{0, 10}, {11, 10}, {22, 23}, {45, 23}, {68, 23}});
-    // Kana, then two Han glyphs a space apart by their cells.
+    // Kana, then two Han glyphs a space apart by their cells, or set close.
     const auto kanaLine = hanGlyphsAt({{0, 20}, {27, 24}, {57, 24}});
+    const auto kanaLineClose = hanGlyphsAt({{0, 20}, {27, 24}, {52, 24}});
     expectSpaced({
         {"one word read across a space", {hanWordOver({"今", "天", "上", "午"}, spaced, 0)}, spaced, {"今天 ", "上午"}},
         {"two words a space apart",
@@ -108,10 +109,18 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
          tightClose,
          {"15", "後可領"}},
         {"kana", {hanWordOver({"カ", "メ", "ラ"}, kana, 0)}, kana, {"カメラ"}},
-        {"Han inside a line of kana",
-         {hanWordOver({"の"}, kanaLine, 0), hanWordOver({"使"}, kanaLine, 1), hanWordOver({"用"}, kanaLine, 2)},
+        {"words of Han a space apart in a line of kana",
+         {hanWordOver({"の"}, kanaLine, 0), hanWordOver({"回"}, kanaLine, 1), hanWordOver({"残"}, kanaLine, 2)},
          kanaLine,
+         {"の", "回 ", "残"}},
+        {"words of Han set close in a line of kana",
+         {hanWordOver({"の"}, kanaLineClose, 0), hanWordOver({"使"}, kanaLineClose, 1), hanWordOver({"用"}, kanaLineClose, 2)},
+         kanaLineClose,
          {"の", "使", "用"}},
+        {"one word of Han and kana read across a space",
+         {hanWordOver({"の", "回", "残"}, kanaLine, 0)},
+         kanaLine,
+         {"の回残"}},
         {"no ink known", {hanWordOver({"今", "天", "上", "午"}, spaced, 0)}, {}, {"今天上午"}},
     });
 }
@@ -122,8 +131,14 @@ TEST(HanWordSpacesTest, KanaBesideHanTakesAWiderMoveToBeSpaced) {
     const auto hanThenKana = hanGlyphsAt({{0, 24}, {32, 20}, {55, 20}});
     // 5 px: the narrow kana's own margin and a bearing, as "使用し" sets it.
     const auto hanCloseToKana = hanGlyphsAt({{0, 24}, {29, 20}, {52, 20}});
-    // Kana, figures 6 px after it, then Han: kana's margin beside a figure tells nothing.
+    // Kana, figures 6 px after it, then Han: the kana's own margin and a bearing, no space.
     const auto kanaThenFigures = hanGlyphsAt({{0, 20}, {26, 10}, {37, 10}, {48, 24}});
+    // The same 10 px after it: a space.
+    const auto kanaThenSpacedFigures = hanGlyphsAt({{0, 20}, {30, 10}, {41, 10}, {52, 24}});
+    // Latin letters 6 px before kana set tight to Han: the kana's marks make its margin unsure.
+    const auto latinThenKana = hanGlyphsAt({{0, 10}, {11, 10}, {22, 10}, {38, 22}, {60, 24}});
+    // A narrow kana ("り") after Han: half its cell's room stands beside the figures after it.
+    const auto narrowKanaThenFigures = hanGlyphsAt({{0, 24}, {27, 12}, {47, 10}, {58, 10}});
     expectSpaced({
         {"Han a space before kana",
          {hanWordOver({"日"}, hanThenKana, 0), hanWordOver({"チ", "ム"}, hanThenKana, 1)},
@@ -133,11 +148,26 @@ TEST(HanWordSpacesTest, KanaBesideHanTakesAWiderMoveToBeSpaced) {
          {hanWordOver({"用"}, hanCloseToKana, 0), hanWordOver({"し", "て"}, hanCloseToKana, 1)},
          hanCloseToKana,
          {"用", "して"}},
-        {"figures after kana, as the separator sets them",
+        {"figures set close after kana",
          {hanWordOver({"と"}, kanaThenFigures, 0), hanWordOver({"2", "5"}, kanaThenFigures, 1),
           hanWordOver({"分"}, kanaThenFigures, 3)},
          kanaThenFigures,
+         {"と25", "分"}},
+        {"figures a space after kana, as the separator sets them",
+         {hanWordOver({"と"}, kanaThenSpacedFigures, 0), hanWordOver({"2", "5"}, kanaThenSpacedFigures, 1),
+          hanWordOver({"分"}, kanaThenSpacedFigures, 3)},
+         kanaThenSpacedFigures,
          {"と", "25", "分"}},
+        {"Latin letters before kana, as the separator sets them",
+         {hanWordOver({"H", "D", "R"}, latinThenKana, 0), hanWordOver({"で"}, latinThenKana, 3),
+          hanWordOver({"配"}, latinThenKana, 4)},
+         latinThenKana,
+         {"HDR", "で", "配"}},
+        {"figures after a narrow kana",
+         {hanWordOver({"残"}, narrowKanaThenFigures, 0), hanWordOver({"り"}, narrowKanaThenFigures, 1),
+          hanWordOver({"3", "6"}, narrowKanaThenFigures, 2)},
+         narrowKanaThenFigures,
+         {"残", "り36"}},
     });
 }
 

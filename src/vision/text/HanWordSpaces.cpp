@@ -200,10 +200,11 @@ public:
         };
         const double moved = (run.to - run.from) - margin(run.from - leftInk, leftColumn, left, farLeft) -
                              margin(rightInk - run.to, rightColumn, right, farRight);
-        // A figure's or a letter's own margin varies more ("1"): it takes more to be a space.
+        // A figure's or a letter's own margin varies more ("1"): it takes more to be a space,
+        // and beside one that margin, not a kana's lean, decides.
         const bool proportional = left == Cell::proportional || right == Cell::proportional;
         const bool kana = left == Cell::kana || right == Cell::kana;
-        return moved >= (kana ? kKanaSpaceShare : proportional ? kMixedSpaceShare : kSpaceShare) * em_;
+        return moved >= (proportional ? kMixedSpaceShare : kana ? kKanaSpaceShare : kSpaceShare) * em_;
     }
 
 private:
@@ -409,7 +410,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     }
     const int pitch = SquareCellWords::pitch(whole);
     const GlyphCells figureCells(ink, pitch > 0 ? std::min<double>(em, pitch) : em);
-    // A Japanese line of kana and Han sets no space between Han; a name of Han alone may.
+    // A Japanese line of kana and Han sets few spaces: a word the engine read whole is kept so.
     const bool kana = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return holdsKana(w.text); });
     std::stable_sort(words.begin(), words.end(),
                      [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.x < b.box.x; });
@@ -434,11 +435,14 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         RecognizedWord &before = out[k - 1], &after = out[k];
         const Cell left = cellAtEnd(before.text, true), right = cellAtEnd(after.text, false);
         const bool leftHan = left == Cell::han, rightHan = right == Cell::han;
-        // Kana's cells tell a space beside Han's alone: beside kana or a figure their margins
-        // are too loose to tell one.
-        const bool glyphs = (leftHan && rightHan && !kana) || (leftHan && right == Cell::kana) || (left == Cell::kana && rightHan);
+        // Kana's cells tell a space beside Han's alone: beside kana their margins are too loose
+        // to tell one.
+        const bool glyphs = (leftHan && rightHan) || (leftHan && right == Cell::kana) || (left == Cell::kana && rightHan);
         const bool leftProportional = proportionalAtEnd(before.text, true), rightProportional = proportionalAtEnd(after.text, false);
-        const bool leftCell = left == Cell::han || left == Cell::bracket, rightCell = right == Cell::han || right == Cell::bracket;
+        // Kana before a figure or a Latin letter keeps its margin on that side as Han does; after
+        // one its marks ("で") and its lean tell its margin less surely.
+        const bool leftCell = left == Cell::han || left == Cell::bracket || left == Cell::kana,
+                   rightCell = right == Cell::han || right == Cell::bracket;
         const bool pair = (hanWords || left == Cell::bracket || right == Cell::bracket) &&
                           (glyphs || (leftCell && rightProportional) || (rightCell && leftProportional));
         const CellGap run{before.inkRight, after.inkLeft};

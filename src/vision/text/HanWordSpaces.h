@@ -12,8 +12,9 @@ namespace kelvora {
 // their cell; a space moves the next cell on by a fifth of an em or so. The gap of the ink alone
 // does not tell it (a narrow glyph such as "日" leaves more room beside it than a space between
 // two wide ones), the cells do. The engine reads such a line without its spaces. (Kana sit less
-// centred in their cells: a space beside one takes more, and is told beside Han alone. A Japanese
-// line with kana sets no space between Han: they are left as read.)
+// centred in their cells: a space beside one takes more, and is not told beside another kana. In a
+// Japanese line with kana a word the engine read whole is left whole: spaces are told between its
+// words alone.)
 class HanWordSpaces {
 public:
     // Where the line's ink (`glyphs`) parts two Han cells of `words` by a space, a space symbol
