@@ -309,7 +309,8 @@ struct DashScale {
     double emFrom = 1.1;
     // A Latin line's own measure of an em dash, from the step of its small letters: faces set an
     // en dash about one small letter long and an em dash about two, whatever their capitals'
-    // height. A dash long against the capitals but short of it is an en dash.
+    // height. A dash standing between words, long against the capitals but short of it, is an
+    // en dash.
     std::optional<double> emFromPitch = std::nullopt;
 };
 
@@ -449,8 +450,11 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
             if (startsWithDigit(after) || isCurrencySign(after) || opensDollarCode(w, i + 1))
                 s.text = length < scale.enFrom ? "-" : "\u2212";
         } else if (i + 1 < w.symbols.size() && joins(w.symbols[i - 1].text) && joins(w.symbols[i + 1].text)) {
-            // Between figures a dash is a range's en dash unless plainly short.
+            // Between figures a dash is a range's en dash unless plainly short. The small
+            // letters' step weighs only a dash spaced from its words: set tight, a face's em
+            // dash may be as short against its wide letters as an en dash.
             DashScale here = scale;
+            here.emFromPitch.reset();
             const bool letterRange = numeralMark(w.symbols[i - 1].text) && i + 2 < w.symbols.size() && numeralMark(w.symbols[i + 2].text);
             const bool range = (startsWithDigit(w.symbols[i - 1].text) && startsWithDigit(w.symbols[i + 1].text)) || letterRange;
             if (range) here.enFrom = 0.6;
