@@ -481,6 +481,36 @@ TEST(ReadingRefinementTest, TellsADashMeasuredOnTheScreenshotByItsLength) {
     }
 }
 
+// "Lezione 4 – il" with capitals and digits 30 px tall: a face whose en dash runs long against its
+// capitals (26 px) sets its small letters wide too (20 px apart), and a dash is weighed against
+// them; with no small letters to step by, the capitals alone decide.
+TEST(ReadingRefinementTest, TellsAnEnDashFromAnEmDashByTheLinesSmallLetters) {
+    struct Case {
+        const char* name;
+        int length;
+        bool smallLetters;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"en dash a small letter long", 26, true, "\u2013"},
+        {"em dash two small letters long", 44, true, "\u2014"},
+        {"no small letters to step by", 26, false, "\u2014"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> first = {{0, 0, 18, 30}};
+        for (int i = 0; i < 6; ++i) first.push_back({20 + 20 * i, c.smallLetters ? 10 : 0, 14, c.smallLetters ? 20 : 30});
+        const PixelRect four{150, 0, 18, 30}, dash{180, 18, c.length, 3};
+        const std::vector<PixelRect> last = {{dash.right() + 14, 10, 14, 20}, {dash.right() + 34, 10, 14, 20}};
+        std::vector<RecognizedWord> words = {
+            word(c.smallLetters ? "Lezione" : "LEZIONE", {0, 0, 134, 30}, first), word("4", four), word("-", dash),
+            word("il", last.front().united(last.back()), last)};
+        std::vector<PixelRect> glyphs = first;
+        glyphs.insert(glyphs.end(), {four, dash, last.front(), last.back()});
+        refineReadings(words, glyphs);
+        EXPECT_EQ(words[2].text, c.expected) << c.name;
+    }
+}
+
 // An apostrophe the detector joined to its letters is told on the screenshot by its slant: "L'im"
 // with letters from y = 10, the mark starting a few rows under their top (its faint top row left
 // out), an "i" after it whose dot stands higher. The engine's boxes stray a glyph to the right.

@@ -93,6 +93,11 @@ bool standsJustBefore(const PixelRect& mark, const PixelRect& amount) {
            mark.centerY() <= amount.bottom();
 }
 
+bool isCurrencySymbol(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    return u.countChar32() == 1 && u_charType(u.char32At(0)) == U_CURRENCY_SYMBOL;
+}
+
 // A sign that follows an amount: a currency sign or a percent or per-mille sign.
 bool isSignAfterAmount(const std::string& s) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
@@ -828,13 +833,19 @@ void joinCloseMinus(std::vector<RecognizedWord>& words, const std::vector<PixelR
     if (words.size() < 2 || words[0].symbols.size() != 1 || words[1].symbols.empty()) return;
     const std::string& dash = words[0].symbols.front().text;
     if (dash != "-" && dash != "\u2212" && dash != "\u2013" && dash != "\u2014") return;
-    // The amount may end in its currency sign, set apart.
+    // The amount may open with its currency sign ("−$64.99"), or end in it, set apart.
+    const auto& opening = words[1].symbols;
+    const bool signFirst = opening.size() >= 2 && isCurrencySymbol(opening.front().text) && isAmountDigit(opening[1].text);
     const bool figure = std::all_of(words.begin() + 1, words.end(), [&](const RecognizedWord& w) {
+        if (&w == &words[1] && signFirst)
+            return std::all_of(w.symbols.begin() + 1, w.symbols.end(), [](const RecognizedSymbol& s) { return isAmountPart(s.text); });
         return isFigure(w) || (&w == &words.back() && w.symbols.size() == 1 && isSignAfterAmount(w.text));
     });
-    if (!figure || !isAmountDigit(words[1].symbols.front().text)) return;
-    const PixelRect bar = inkUnder(words[0].symbols.front(), glyphs), digit = inkUnder(words[1].symbols.front(), glyphs);
-    if (digit.x - bar.right() >= 0.25 * digit.height) return;
+    if (!figure || (!signFirst && !isAmountDigit(opening.front().text))) return;
+    // The gap to the first mark, weighed by a digit's height (a dollar's stroke runs taller).
+    const PixelRect bar = inkUnder(words[0].symbols.front(), glyphs), first = inkUnder(opening.front(), glyphs);
+    const PixelRect digit = inkUnder(opening[signFirst ? 1 : 0], glyphs);
+    if (first.x - bar.right() >= 0.25 * digit.height) return;
     auto& amount = words[1];
     amount.symbols.insert(amount.symbols.begin(), words[0].symbols.front());
     amount.fitToSymbols();

@@ -16,6 +16,10 @@ namespace {
 
 const std::string kDot = "\u00B7";
 
+// A dot set between items stands about as far off both: the side the engine set tight is spaced
+// too when its gap is most of the spaced side's.
+constexpr double kSpacedDotShare = 0.7;
+
 // What the line model reads over a middle dot. A hyphen and the kana middle dot are left to
 // stand: a short thick hyphen is as round, and Japanese writes its own dot.
 bool mayBeDot(const std::string& s) {
@@ -108,11 +112,17 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
         for (std::size_t j = from; j <= b; ++j)
             f0 = std::min(f0, order[j]), f1 = std::max(f1, order[j]), run = run.united(sym(order[j]).box),
             allDots = allDots && sym(order[j]).text == kDot;
-        // A dot read as one keeps the engine's word spaces: a unit's dot ("кВт·ч") stands as far
-        // off its letters as a word space.
-        if (f1 - f0 != b - from || (allDots && b == from)) continue;
+        if (f1 - f0 != b - from) continue;
         const RecognizedSymbol* left = from > 0 ? &sym(order[from - 1]) : nullptr;
         const RecognizedSymbol* right = b + 1 < order.size() ? &sym(order[b + 1]) : nullptr;
+        // A dot read as one keeps the engine's word spaces: a unit's dot ("кВт·ч") stands as far
+        // off its letters as a word space. Only where the engine set a space on one side of it
+        // ("4· 35") is the other side weighed, against that space.
+        const bool readAsOne = allDots && b == from;
+        const std::size_t ownSymbols = words[flat[f0].word].symbols.size();
+        const bool spacedAfter = readAsOne && ownSymbols > 1 && flat[f0].symbol + 1 == ownSymbols;
+        const bool spacedBefore = readAsOne && ownSymbols > 1 && flat[f0].symbol == 0;
+        if (readAsOne && (!left || !right || (!spacedAfter && !spacedBefore))) continue;
         // Between the middles of the glyphs beside: what the window's sides cut is theirs.
         const int winLeft = static_cast<int>(std::lround(left ? std::min(left->box.centerX(), run.x - 1.0) : run.x - 0.5 * cap));
         const int winRight =
@@ -122,7 +132,13 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
         const PixelRect dot = marks.front().box;
         if (dot.right() < run.x - 0.3 * cap || dot.x > run.right() + 0.3 * cap) continue;
         // The ink beside the dot, for the word spaces.
-        const int outLeft = left ? left->box.x - 1 : winLeft, outRight = right ? right->box.right() + 1 : winRight;
+        int outLeft = left ? left->box.x - 1 : winLeft, outRight = right ? right->box.right() + 1 : winRight;
+        // The engine's box of a glyph beside a dot read as one may shrink onto the dot: a glyph's
+        // width off it on either side is looked at too.
+        if (readAsOne) {
+            outLeft = std::min(outLeft, dot.x - static_cast<int>(std::lround(cap)));
+            outRight = std::max(outRight, dot.right() + static_cast<int>(std::lround(cap)));
+        }
         int leftInk = INT_MIN, rightInk = INT_MAX;
         {
             const int pad = static_cast<int>(std::lround(0.35 * cap));
@@ -137,6 +153,15 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
         const bool rightApart = rightInk == INT_MAX || rightInk - dot.right() >= apart;
         // Which side comes first in reading: right to left, the glyph on the left follows.
         const bool leftFirst = !left || order[from - 1] < f0;
+        if (readAsOne) {
+            if (!leftFirst || leftInk == INT_MIN || rightInk == INT_MAX) continue;
+            const int leftGap = dot.x - leftInk, rightGap = rightInk - dot.right();
+            const int tight = spacedAfter ? leftGap : rightGap, spaced = spacedAfter ? rightGap : leftGap;
+            if (tight < apart || tight < kSpacedDotShare * spaced) continue;
+            const std::size_t k = flat[f0].word;
+            splitWordAt(words, k, spacedAfter ? flat[f0].symbol : 1);
+            return true;
+        }
         const bool prevApart = leftFirst ? leftApart : rightApart;
         const bool nextApart = leftFirst ? rightApart : leftApart;
         const std::size_t k = flat[f0].word, s0 = flat[f0].symbol;

@@ -23,6 +23,10 @@
 namespace kelvora {
 namespace {
 
+// An em dash is about two small letters long, an en dash about one.
+constexpr double kEmPitches = 1.46;
+constexpr std::size_t kLeastPitchSteps = 4;
+
 bool isDash(const std::string& s) { return s == "-" || s == "\u2013" || s == "\u2014" || s == "\u2212"; }
 
 bool startsWithDigit(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
@@ -303,7 +307,32 @@ struct DashScale {
     double height;
     double enFrom = 0.7; // lengths from here on are no hyphen
     double emFrom = 1.1;
+    // A Latin line's own measure of an em dash, from the step of its small letters: faces set an
+    // en dash about one small letter long and an em dash about two, whatever their capitals'
+    // height. A dash standing between words, long against the capitals but short of it, is an
+    // en dash.
+    std::optional<double> emFromPitch = std::nullopt;
 };
+
+bool isSmallLatinLetter(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    if (u.length() == 0 || u.length() != U16_LENGTH(u.char32At(0))) return false;
+    const UChar32 c = u.char32At(0);
+    UErrorCode status = U_ZERO_ERROR;
+    return u_islower(c) && uscript_getScript(c, &status) == USCRIPT_LATIN;
+}
+
+// The median step from one small Latin letter to the next in a word; none below a few steps.
+std::optional<double> smallLetterPitch(const std::vector<RecognizedWord>& words) {
+    std::vector<double> steps;
+    for (const auto& w : words)
+        for (std::size_t i = 1; i < w.symbols.size(); ++i) {
+            if (!isSmallLatinLetter(w.symbols[i - 1].text) || !isSmallLatinLetter(w.symbols[i].text)) continue;
+            steps.push_back(w.symbols[i].box.centerX() - w.symbols[i - 1].box.centerX());
+        }
+    if (steps.size() < kLeastPitchSteps) return std::nullopt;
+    return upperMedian(steps);
+}
 
 std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                 const std::optional<double>& xHeight) {
@@ -313,7 +342,12 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
             if ((s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z'))) ||
                 HebrewMarks::isLetter(s.text))
                 tall.push_back(inkOf(s.box, glyphs));
-    if (!tall.empty()) return DashScale{0.75 * LabelSplitter::medianHeight(tall)};
+    if (!tall.empty()) {
+        DashScale scale{0.75 * LabelSplitter::medianHeight(tall)};
+        if (const auto pitch = smallLetterPitch(words); pitch && *pitch > 0)
+            scale.emFromPitch = kEmPitches * *pitch / scale.height;
+        return scale;
+    }
     if (xHeight) return DashScale{*xHeight};
     std::vector<PixelRect> boxes;
     for (const auto& w : words) boxes.push_back(w.box);
@@ -323,7 +357,7 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
 
 // A hyphen, an en dash or an em dash by its drawn length against the scale.
 const char* dashOfLength(double length, const DashScale& scale) {
-    return length < scale.enFrom ? "-" : length < scale.emFrom ? "\u2013" : "\u2014";
+    return length < scale.enFrom ? "-" : length < std::max(scale.emFrom, scale.emFromPitch.value_or(0)) ? "\u2013" : "\u2014";
 }
 
 // The dash's own mark: the detector's when it is a flat bar, else the flat bar nearest it that
@@ -416,8 +450,11 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
             if (startsWithDigit(after) || isCurrencySign(after) || opensDollarCode(w, i + 1))
                 s.text = length < scale.enFrom ? "-" : "\u2212";
         } else if (i + 1 < w.symbols.size() && joins(w.symbols[i - 1].text) && joins(w.symbols[i + 1].text)) {
-            // Between figures a dash is a range's en dash unless plainly short.
+            // Between figures a dash is a range's en dash unless plainly short. The small
+            // letters' step weighs only a dash spaced from its words: set tight, a face's em
+            // dash may be as short against its wide letters as an en dash.
             DashScale here = scale;
+            here.emFromPitch.reset();
             const bool letterRange = numeralMark(w.symbols[i - 1].text) && i + 2 < w.symbols.size() && numeralMark(w.symbols[i + 2].text);
             const bool range = (startsWithDigit(w.symbols[i - 1].text) && startsWithDigit(w.symbols[i + 1].text)) || letterRange;
             if (range) here.enFrom = 0.6;
