@@ -23,6 +23,9 @@ Marks eight(int x) {
 }
 // A ring 12 px across, its top at `y`.
 Marks ring(int x, int y) { return {{x, y, 12, 3}, {x, y + 9, 12, 3}, {x, y, 3, 12}, {x + 9, y, 3, 12}}; }
+Marks minus(int x) { return {{x, top + 13, 20, stroke}}; }
+Marks letterC(int x) { return {{x, top, wide, stroke}, {x, top + tall - stroke, wide, stroke}, {x, top, stroke, tall}}; }
+Marks letterF(int x) { return {{x, top, wide, stroke}, {x, top + 13, wide - 4, stroke}, {x, top, stroke, tall}}; }
 
 Marks joined(const std::vector<Marks>& glyphs) {
     Marks all;
@@ -47,6 +50,8 @@ TEST(DegreeFiguresTest, ReadsTheFiguresAloneAndTheRingAfterThem) {
         float confidence;
         std::string expected;   // empty: nothing
         bool oneMark = false;   // the detector joined figure and ring in one mark
+        std::vector<Marks> glyphs = {};  // the glyphs one by one, where not set 20 px apart
+        bool figuresOnly = false;        // the figures read with digits alone allowed
     };
     const std::vector<Case> cases = {
         {"a figure and its ring", joined({eight(10), ring(30, top)}), "8", 0.9f, "8\u00B0"},
@@ -56,13 +61,25 @@ TEST(DegreeFiguresTest, ReadsTheFiguresAloneAndTheRingAfterThem) {
         {"read alone as a letter", joined({eight(10), ring(30, top)}), "B", 0.9f, ""},
         {"read alone unsure", joined({eight(10), ring(30, top)}), "8", 0.4f, ""},
         {"nothing after the figure", eight(10), "8", 0.9f, ""},
+        {"a temperature, its unit a space off", {}, "8", 0.9f, "\u22128 \u00B0C", false,
+         {minus(10), eight(36), ring(60, top), letterC(76)}, true},
+        {"a unit set tight", {}, "8", 0.9f, "8\u00B0C", false, {eight(10), ring(30, top), letterC(46)}, true},
+        {"a minus before a lone ring", {}, "8", 0.9f, "\u22128\u00B0", false, {minus(10), eight(36), ring(56, top)}, true},
+        {"no C after the ring", {}, "8", 0.9f, "", false, {eight(10), ring(30, top), letterF(46)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const PixPtr pix = testing::inkBlocks(120, 70, c.drawn);
+        const Marks drawn = c.glyphs.empty() ? c.drawn : joined(c.glyphs);
+        const PixPtr pix = testing::inkBlocks(120, 70, drawn);
         TextRegion region;
-        for (const auto& m : c.drawn) region.box = region.box.united(m);
-        if (c.oneMark) {
+        for (const auto& m : drawn) region.box = region.box.united(m);
+        if (!c.glyphs.empty()) {
+            for (const auto& g : c.glyphs) {
+                PixelRect box;
+                for (const auto& m : g) box = box.united(m);
+                region.glyphs.push_back(box);
+            }
+        } else if (c.oneMark) {
             region.glyphs = {region.box};
         } else {
             // The marks of one glyph: those within 16 px of its left edge.
@@ -75,12 +92,13 @@ TEST(DegreeFiguresTest, ReadsTheFiguresAloneAndTheRingAfterThem) {
         }
         region.glyphHeight = tall;
         std::vector<TextRegion> asked;
-        const auto words = DegreeFigures::read(region, pix.get(), [&](const TextRegion& part) {
+        const auto words = DegreeFigures::read(region, pix.get(), [&](const TextRegion& part, bool figuresOnly) {
             asked.push_back(part);
+            EXPECT_EQ(figuresOnly, c.figuresOnly);
             return std::vector<RecognizedWord>{readAs(c.readAlone, c.confidence, part.box)};
-        });
+        }, true);
         std::string text;
-        for (const auto& w : words) text += w.text;
+        for (const auto& w : words) text += (text.empty() ? "" : " ") + w.text;
         EXPECT_EQ(text, c.expected);
         // The figures are read without the ring.
         for (const auto& part : asked) EXPECT_LT(part.box.right(), region.box.right() - 10);
@@ -93,7 +111,7 @@ TEST(DegreeFiguresTest, AsksNothingWithoutAScreenshot) {
     region.glyphs = {{10, top, 16, tall}, {30, top, 12, 12}};
     region.glyphHeight = tall;
     bool asked = false;
-    EXPECT_TRUE(DegreeFigures::read(region, nullptr, [&](const TextRegion&) {
+    EXPECT_TRUE(DegreeFigures::read(region, nullptr, [&](const TextRegion&, bool) {
                     asked = true;
                     return std::vector<RecognizedWord>{};
                 }).empty());

@@ -19,9 +19,14 @@ public:
     // stroke hanging from the top of the glyph before it, clear of its lower half), the glyphs
     // before it all of one height: those glyphs read by `readAlone` and the sign after them,
     // where they read as one to three digits the engine is fairly sure of; else nothing.
+    // With `temperatures`, a whole temperature is read so too ("−3 °C", which the Greek and
+    // Cyrillic models read as nothing): a minus bar before the figures and the letter C after
+    // the ring, which stands a word space off the figures or not as the ink sets it; its
+    // figures are read with digits alone allowed (`figuresOnly`).
     // `gray`: the screenshot, 8 bits per pixel.
-    using Reader = std::function<std::vector<RecognizedWord>(const TextRegion&)>;
-    static std::vector<RecognizedWord> read(const TextRegion& region, Pix* gray, const Reader& readAlone);
+    using Reader = std::function<std::vector<RecognizedWord>(const TextRegion&, bool figuresOnly)>;
+    static std::vector<RecognizedWord> read(const TextRegion& region, Pix* gray, const Reader& readAlone,
+                                            bool temperatures = false);
 };
 
 } // namespace kelvora

@@ -556,19 +556,13 @@ void DigitRuns::restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray
     w.rejoinText();
 }
 
-namespace {
-
-// A minus sign's ink before the digit it opens: one flat bar across the middle of the digit's
-// height, set close before it; `thickness` at most that share of the digit's height.
-bool isMinusBar(const DigitRuns::Cell& bar, const PixelRect& digit, double thickness = 0.2) {
+bool DigitRuns::isMinusBar(const Cell& bar, const PixelRect& digit, double thickness) {
     const double h = digit.height;
     const PixelRect& b = bar.box;
     const double middle = (b.centerY() - digit.y) / h;
     return bar.pieces.size() == 1 && bar.holes.empty() && b.height <= thickness * h && b.width >= 2.5 * b.height && b.width >= 0.3 * h &&
            middle >= 0.35 && middle <= 0.7 && digit.x - b.right() <= 0.5 * h;
 }
-
-} // namespace
 
 void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace digitRunInk;

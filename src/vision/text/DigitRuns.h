@@ -105,6 +105,9 @@ public:
     // one closed stroke about as wide as tall, a fifth to a little over half the digit's height,
     // its top near the digit's top.
     static bool isDegreeRing(const Cell& ring, const PixelRect& digit, bool onTheLeft);
+    // A minus sign's ink before the digit it opens: one flat bar across the middle of the
+    // digit's height, set close before it; `thickness` at most that share of the digit's height.
+    static bool isMinusBar(const Cell& bar, const PixelRect& digit, double thickness = 0.2);
 
     // A figure and the unit or word beside it, read as one word where the screen sets them a
     // space apart ("2.4km", "15h", "8GB"): the ink between a digit and a Latin, Cyrillic or Greek

@@ -2210,6 +2210,8 @@ void takeBackPeeledWords(Pass& pass, Pix* gray, const ScriptProfile& profile, Re
 ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptProfile& profile,
                          const std::string& languages, const std::vector<TextRegion>& peeled) {
     const bool arabic = languages.starts_with("ara"), hebrew = languages.starts_with("heb");
+    const auto lineScript = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
+    const bool alphabet = lineScript == ScriptPreference::Script::greek || lineScript == ScriptPreference::Script::cyrillic;
     ReadRegion r{std::move(region), std::nullopt, {}};
     r.crop = prepareRegion(gray, r.region, profile);
     // An empty check box beside its caption is a control, not a letter.
@@ -2248,10 +2250,12 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         if (PlusSignInk::joinPlus(figure, r.region.glyphs.front())) r.words = std::move(figure);
     }
     if (r.crop && r.words.empty())
-        r.words = DegreeFigures::read(r.region, gray, [&](const TextRegion& part) {
+        r.words = DegreeFigures::read(r.region, gray, [&](const TextRegion& part, bool figuresOnly) {
+            std::optional<EngineSetting> digits;
+            if (figuresOnly) digits.emplace(pass.api, "tessedit_char_whitelist", "0123456789");
             const auto crop = prepareRegion(gray, part, profile);
             return crop ? readRegion(pass, part, *crop, profile) : std::vector<Word>{};
-        });
+        }, alphabet);
     if (auto part = peeled.empty() ? std::nullopt : ScriptReading::peeledPart(r.region, peeled)) {
         const bool ownLetters = std::any_of(r.words.begin(), r.words.end(), [](const Word& w) {
             return ScriptText::isRightToLeft(w.text);
