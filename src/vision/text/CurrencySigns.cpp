@@ -106,12 +106,23 @@ bool isSignAfterAmount(const std::string& s) {
     return u_charType(c) == U_CURRENCY_SYMBOL || c == U'%' || c == 0x2030 || c == 0x066A;
 }
 
+bool middleInSymbol(const PixelRect& g, const RecognizedSymbol& s) {
+    return g.centerX() >= s.box.x && g.centerX() < s.box.right() && g.centerY() >= s.box.y && g.centerY() < s.box.bottom();
+}
+
+// Whether any symbol the words read lies over the glyph's middle.
+bool readBySomeSymbol(const PixelRect& g, const std::vector<RecognizedWord>& words) {
+    for (const auto& w : words)
+        for (const auto& sym : w.symbols)
+            if (middleInSymbol(g, sym)) return true;
+    return false;
+}
+
 // The glyphs whose middle lies in the symbol's box, left to right.
 std::vector<PixelRect> glyphsUnder(const RecognizedSymbol& s, const std::vector<PixelRect>& glyphs) {
     std::vector<PixelRect> under;
     for (const auto& g : glyphs)
-        if (g.centerX() >= s.box.x && g.centerX() < s.box.right() && g.centerY() >= s.box.y && g.centerY() < s.box.bottom())
-            under.push_back(g);
+        if (middleInSymbol(g, s)) under.push_back(g);
     return under;
 }
 
@@ -689,14 +700,8 @@ void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::ve
             if (locale->leading ? g.right() <= own.x + 1 : g.x >= own.right() - 1) free.push_back(g);
         if (!free.empty()) digitInk = own;
     }
-    for (const auto& g : glyphs) {
-        bool covered = false;
-        for (const auto& w : words)
-            for (const auto& sym : w.symbols)
-                covered = covered || (g.centerX() >= sym.box.x && g.centerX() < sym.box.right() && g.centerY() >= sym.box.y &&
-                                      g.centerY() < sym.box.bottom());
-        if (!covered) free.push_back(g);
-    }
+    for (const auto& g : glyphs)
+        if (!readBySomeSymbol(g, words)) free.push_back(g);
     PixelRect mark;
     for (const auto& g : free) {
         if (g.centerY() < top - 0.2 * h || g.centerY() > bottom + 0.2 * h) continue;
@@ -788,12 +793,7 @@ void restoreBarredSignsAmidWords(std::vector<RecognizedWord>& words, const std::
         }
         PixelRect mark;
         for (const auto& g : glyphs) {
-            bool covered = false;
-            for (const auto& word : words)
-                for (const auto& sym : word.symbols)
-                    covered = covered || (g.centerX() >= sym.box.x && g.centerX() < sym.box.right() && g.centerY() >= sym.box.y &&
-                                          g.centerY() < sym.box.bottom());
-            if (covered || g.centerY() < top - 0.2 * h || g.centerY() > bottom + 0.2 * h) continue;
+            if (readBySomeSymbol(g, words) || g.centerY() < top - 0.2 * h || g.centerY() > bottom + 0.2 * h) continue;
             const double gap = first.x - g.right();
             if (gap >= -0.1 * h && gap <= 0.5 * h) mark = mark.united(g);
         }
