@@ -147,6 +147,11 @@ bool hasLetterOrDigit(std::string_view s) {
     return false;
 }
 
+bool isOneCurrencySign(std::string_view s) {
+    const auto cps = codePoints(s);
+    return cps.size() == 1 && u_charType(static_cast<UChar32>(cps[0])) == U_CURRENCY_SYMBOL;
+}
+
 std::u32string codePoints(std::string_view s) {
     std::u32string out;
     const auto* p = reinterpret_cast<const uint8_t*>(s.data());

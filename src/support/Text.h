@@ -50,6 +50,8 @@ std::string graphemePrefix(std::string_view s, std::size_t n);
 
 // Whether any code point of `s` is a letter or a digit of any script.
 bool hasLetterOrDigit(std::string_view s);
+// Whether `s` is one code point, a currency sign of any kind ("$", "₩", "€").
+bool isOneCurrencySign(std::string_view s);
 // The code points of `s`, invalid sequences left out, and UTF-8 again from code points.
 std::u32string codePoints(std::string_view s);
 std::string fromCodePoints(std::u32string_view s);

@@ -62,6 +62,13 @@ TEST(TextCodePointsTest, RoundTripsAndLeavesOutInvalidSequences) {
     EXPECT_TRUE(text::codePoints("").empty());
 }
 
+TEST(TextCurrencySignTest, TakesOneSignOfAnyCurrencyAlone) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"$", true}, {"\u20A9", true}, {"\u20AC", true}, {"\u00A5", true}, {"$5", false}, {"$$", false},
+        {"%", false}, {"S", false}, {"", false}};
+    for (const auto& [s, sign] : cases) EXPECT_EQ(text::isOneCurrencySign(s), sign) << s;
+}
+
 TEST(NumberTextTest, ParsesWholeDecimalsAndFormatsSeconds) {
     const std::vector<std::pair<std::string, std::optional<std::int64_t>>> numbers = {
         {"42", 42}, {"+7", 7}, {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt},

@@ -93,11 +93,6 @@ bool standsJustBefore(const PixelRect& mark, const PixelRect& amount) {
            mark.centerY() <= amount.bottom();
 }
 
-bool isCurrencySymbol(const std::string& s) {
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-    return u.countChar32() == 1 && u_charType(u.char32At(0)) == U_CURRENCY_SYMBOL;
-}
-
 // A sign that follows an amount: a currency sign or a percent or per-mille sign.
 bool isSignAfterAmount(const std::string& s) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
@@ -835,7 +830,7 @@ void joinCloseMinus(std::vector<RecognizedWord>& words, const std::vector<PixelR
     if (dash != "-" && dash != "\u2212" && dash != "\u2013" && dash != "\u2014") return;
     // The amount may open with its currency sign ("−$64.99"), or end in it, set apart.
     const auto& opening = words[1].symbols;
-    const bool signFirst = opening.size() >= 2 && isCurrencySymbol(opening.front().text) && isAmountDigit(opening[1].text);
+    const bool signFirst = opening.size() >= 2 && text::isOneCurrencySign(opening.front().text) && isAmountDigit(opening[1].text);
     const bool figure = std::all_of(words.begin() + 1, words.end(), [&](const RecognizedWord& w) {
         if (&w == &words[1] && signFirst)
             return std::all_of(w.symbols.begin() + 1, w.symbols.end(), [](const RecognizedSymbol& s) { return isAmountPart(s.text); });

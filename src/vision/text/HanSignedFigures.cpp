@@ -1,7 +1,5 @@
 #include "vision/text/HanSignedFigures.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -14,11 +12,6 @@ namespace {
 bool isFigureDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
 bool isCodeCapital(const std::string& s) { return s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z'; }
-
-bool isFigureSign(const std::string& s) {
-    const auto cps = text::codePoints(s);
-    return cps.size() == 1 && u_charType(static_cast<UChar32>(cps[0])) == U_CURRENCY_SYMBOL;
-}
 
 // Look-alikes of the yen sign, which the line models have no glyph for.
 bool isYenSignLookalike(const std::string& s) { return s == "\\" || s == "Y" || s == "\uFFE5"; }
@@ -45,7 +38,7 @@ bool isOneFigure(const std::vector<const RecognizedSymbol*>& symbols, std::size_
     for (std::size_t c = 1; c <= 3 && isCodeCapital(at(k + c - 1)) && code == 0; ++c)
         if (at(k + c) == "$" || at(k + c) == "S") code = c + 1;
     if (code > 0) k += code;
-    else if (isFigureSign(at(k)) || isYenSignLookalike(at(k))) ++k;
+    else if (text::isOneCurrencySign(at(k)) || isYenSignLookalike(at(k))) ++k;
     std::size_t digits = 0;
     for (; k < symbols.size(); ++k) {
         const std::string& t = at(k);
