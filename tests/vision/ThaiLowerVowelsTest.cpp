@@ -61,6 +61,31 @@ TEST(ThaiLowerVowelsTest, PutsBackTheVowelTheInkHangsUnderALetterWhereTheWordsTh
     EXPECT_EQ(unseen[0].text, ro + po);
 }
 
+TEST(ThaiLowerVowelsTest, TellsSaraUFromSaraUuByTheWidthOfItsPiece) {
+    struct Case {
+        const char* name;
+        std::string read;  // under the second letter, on `piece`
+        PixelRect piece;
+        std::set<std::string> words;
+        std::string expected;
+    };
+    const std::string plant = po + lo + saraUu + ko, wake = po + lo + saraU + ko;
+    const std::vector<Case> cases = {
+        {"sara u read as sara uu", saraUu, {48, 73, 9, 12}, {wake, plant}, wake},
+        {"sara uu read as sara u", saraU, {46, 73, 15, 12}, {wake, plant}, plant},
+        {"sara u read right", saraU, {48, 73, 9, 12}, {wake, plant}, wake},
+        {"sara uu read right", saraUu, {46, 73, 15, 12}, {wake, plant}, plant},
+        {"the other vowel makes no word", saraUu, {48, 73, 9, 12}, {plant}, plant},
+        {"a piece too small to tell", saraUu, {50, 73, 3, 4}, {wake, plant}, plant},
+    };
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(120, 110, {first, second, c.piece, third});
+        std::vector<RecognizedWord> label{testing::engineWord({{po, first}, {lo, second}, {c.read, c.piece}, {ko, third}}, 0.9f)};
+        ThaiLowerVowels::restore(label, gray.get(), testing::knowing(c.words));
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
 } // namespace lowervowels
 } // namespace
 } // namespace kelvora

@@ -19,6 +19,8 @@ namespace kelvora {
 namespace {
 
 constexpr char32_t kLowerSaraU = 0x0E38, kLowerSaraUu = 0x0E39;
+// Sara u's hook is narrower than it is tall in every face; sara uu's tail makes it wider.
+constexpr double kWidestSaraU = 1.05;
 
 // Letters whose own ink reaches under the line, in some faces as a piece apart: yo ying's and
 // tho than's tails, do chada's and to patak's feet, ru's and lu's.
@@ -44,7 +46,57 @@ std::vector<RecognizedWord> withLowerVowel(std::vector<RecognizedWord> label, co
     return label;
 }
 
+// A vowel's piece: small, starting at the line (`baseline`, of letters `h` tall) and hanging well
+// under it, its middle under `letter`. (The marks over a next line's letters start lower.)
+bool hangsAsLowerVowel(const PixelRect& b, const PixelRect& letter, double h, int baseline) {
+    return b.height <= 0.6 * h && b.width <= 0.8 * h && std::abs(b.y - baseline) <= 0.15 * h && b.bottom() > baseline + 0.2 * h &&
+           b.centerX() >= letter.x && b.centerX() < letter.right();
+}
+
+// `label` with the code point at `p` made `c`.
+std::vector<RecognizedWord> withLowerVowelSwapped(std::vector<RecognizedWord> label, const ThaiStackedMarks::Place& p, char32_t c) {
+    auto& symbol = label[p.word].symbols[p.symbol];
+    auto cps = text::codePoints(symbol.text);
+    cps[p.at] = c;
+    symbol.text = text::fromCodePoints(cps);
+    symbol.alternative.clear(), symbol.alternativeShare = 0;
+    label[p.word].rejoinText();
+    return label;
+}
+
 } // namespace
+
+void ThaiLowerVowels::tellApart(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& pieces,
+                                const std::vector<PixelRect>& letters, const MarkedScriptWords::Dictionary& isWord) {
+    if (!isWord || letters.empty() || ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
+    const auto line = ThaiGlyphShapes::letterLine(letters);
+    if (!line) return;
+    const double h = line->height;
+    const int baseline = line->baseline;
+    std::size_t letter = 0;
+    const auto places = ThaiStackedMarks::placesLeftToRight(label);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const int standing = ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c)));
+        if (standing == 0) continue;
+        const std::size_t at = letter;
+        letter += static_cast<std::size_t>(standing);
+        if (!thai::isConsonant(places[i].c) || hangsBelowItself(places[i].c)) continue;
+        std::optional<std::size_t> below;
+        for (std::size_t j = i + 1; j < places.size() && (thai::isMarkAbove(places[j].c) || thai::isMarkBelow(places[j].c)); ++j)
+            if (places[j].c == kLowerSaraU || places[j].c == kLowerSaraUu) below = j;
+        if (!below) continue;
+        const PixelRect& l = letters[at];
+        std::vector<PixelRect> under;
+        for (const auto& b : pieces)
+            if (hangsAsLowerVowel(b, l, h, baseline)) under.push_back(b);
+        // A piece too small to show its shape is left as read.
+        if (under.size() != 1 || under[0].height < 5) continue;
+        const char32_t inked = under[0].width < kWidestSaraU * under[0].height ? kLowerSaraU : kLowerSaraUu;
+        if (inked == places[*below].c) continue;
+        auto changed = withLowerVowelSwapped(label, places[*below], inked);
+        if (MarkedScriptWords::dictionaryFit(changed, isWord) <= MarkedScriptWords::dictionaryFit(label, isWord)) label = std::move(changed);
+    }
+}
 
 void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& pieces,
                               const std::vector<PixelRect>& letters, const MarkedScriptWords::Dictionary& isWord) {
@@ -53,13 +105,8 @@ void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, const std::vec
     if (!line) return;
     const double h = line->height;
     const int baseline = line->baseline;
-    // A vowel's piece: small, starting at the line and hanging well under it, its middle under
-    // one letter standing on the line. (The marks over a next line's letters start lower.)
     const auto vowelUnder = [&](const PixelRect& l) -> const PixelRect* {
-        const auto it = std::find_if(pieces.begin(), pieces.end(), [&](const PixelRect& b) {
-            return b.height <= 0.6 * h && b.width <= 0.8 * h && std::abs(b.y - baseline) <= 0.15 * h &&
-                   b.bottom() > baseline + 0.2 * h && b.centerX() >= l.x && b.centerX() < l.right();
-        });
+        const auto it = std::find_if(pieces.begin(), pieces.end(), [&](const PixelRect& b) { return hangsAsLowerVowel(b, l, h, baseline); });
         return it == pieces.end() ? nullptr : &*it;
     };
     int inked = 0, read = 0;
@@ -103,6 +150,7 @@ void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, Pix* gray, con
     if (!isWord || !gray || pixGetDepth(gray) != 8 || label.empty()) return;
     const auto ink = ThaiGlyphShapes::lineMarks(label, gray);
     if (!ink) return;
+    tellApart(label, ink->marks, ink->letters, isWord);
     restore(label, ink->marks, ink->letters, isWord);
 }
 

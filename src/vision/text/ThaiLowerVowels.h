@@ -23,7 +23,11 @@ public:
     // read, or as well where they then fit wholly; a tie between the two is left as read.
     static void restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& pieces,
                         const std::vector<PixelRect>& letters, const MarkedScriptWords::Dictionary& isWord);
-    // The same, the pieces found in `gray` (8 bits per pixel, the screenshot) around the label.
+    // Sara u and sara uu differ in width: where the vowel read under a consonant is one and its
+    // piece has the other's width, and the label's words fit `isWord` no worse, it is the other.
+    static void tellApart(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& pieces,
+                          const std::vector<PixelRect>& letters, const MarkedScriptWords::Dictionary& isWord);
+    // Both, the pieces found in `gray` (8 bits per pixel, the screenshot) around the label.
     static void restore(std::vector<RecognizedWord>& label, Pix* gray, const MarkedScriptWords::Dictionary& isWord);
 };
 
