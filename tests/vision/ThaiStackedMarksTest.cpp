@@ -47,6 +47,10 @@ TEST(ThaiStackedMarksTest, PutsBackTheMarkTheInkStacksOverTheLetter) {
         // Sara am's circle stands under the tone mark, its stroke on the line.
         {"sara am under a tone mark", {no, maiTho, saraAa}, {first, second}, {{vowel, tone}}, {no + maiTho + saraAm, no + maiTho + saraAa},
          no + maiTho + saraAm},
+        // Sara am read, the tone mark over its circle lost.
+        {"a tone mark over sara am", {no, saraAm}, {first, second}, {{vowel, tone}}, {no + maiTho + saraAm, no + saraAm}, no + maiTho + saraAm},
+        {"sara am, two tone marks fit alike", {no, saraAm}, {first, second}, {{vowel, tone}}, {no + maiTho + saraAm, no + maiEk + saraAm},
+         no + saraAm},
         {"no pair over that letter", {no, maiHanAkat, ngo}, {first, second}, {{{42, 30, 16, 8}, {48, 18, 4, 10}}}, {sitting}, no + maiHanAkat + ngo},
         {"two tone marks fit alike", {no, maiHanAkat, ngo}, {first, second}, {{vowel, tone}}, {sitting, no + maiHanAkat + maiTho + ngo},
          no + maiHanAkat + ngo},

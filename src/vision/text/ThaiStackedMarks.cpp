@@ -65,10 +65,13 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
         std::size_t j = i + 1;
         for (; j < places.size() && (thai::isMarkAbove(places[j].c) || thai::isMarkBelow(places[j].c)); ++j)
             if (thai::isMarkAbove(places[j].c)) above.push_back(j);
-        if (above.size() != 1) continue;
-        const ThaiStackedMarks::Place& mark = places[above.front()];
         std::vector<std::vector<RecognizedWord>> candidates;
-        if (isVowelAboveOfStack(mark.c)) {
+        if (above.empty() && j < places.size() && places[j].c == kSaraAmOfStack) {
+            // Sara am's circle read, the tone mark over it lost ("น้ำ" as "นำ").
+            for (const char32_t tone : kTonesOfStack) candidates.push_back(changedOfStack(label, places[j], tone, false));
+        } else if (above.size() != 1) {
+            continue;
+        } else if (const ThaiStackedMarks::Place& mark = places[above.front()]; isVowelAboveOfStack(mark.c)) {
             ThaiStackedMarks::Place after = mark;
             ++after.at;
             for (const char32_t tone : kTonesOfStack) candidates.push_back(changedOfStack(label, after, tone, false));

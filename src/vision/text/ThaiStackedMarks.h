@@ -20,7 +20,8 @@ public:
     // `letters`: the pieces of ink standing on the line, left to right; `stacked`: the pairs of
     // marks one on another above it (lower, upper). A letter read with one mark over it where
     // the ink stacks two takes the other: a tone mark over a vowel read, a vowel under a tone
-    // mark read (sara aa after it becoming sara am, whose circle stands there), whichever of
+    // mark read (sara aa after it becoming sara am, whose circle stands there), a tone mark over
+    // sara am's circle read with no mark over it, whichever of
     // them alone puts the label into dictionary words (`isWord`) at least as well as read, and
     // wholly so unless better.
     static void restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& letters,
