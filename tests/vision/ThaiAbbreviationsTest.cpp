@@ -36,9 +36,6 @@ TEST(ThaiAbbreviationsTest, TakesTheThaiLettersReadWithLatinBarredForLatinCapita
         {"a month, read as two words", "S.A.", {{"ธ.", 60}, {"ค.", 88}}, 0.85f, "ธ.ค."},
         {"a capital after a small letter", "s.A.", {{"ธ.ค.", 60}}, 0.9f, "ธ.ค."},
         {"a letter with a vowel over it", "N.", {{"มี.", 60}}, 0.9f, "มี."},
-        // "18:40 น." in a face whose no nu reads as a small u.
-        {"a small letter after a figure", "u.", {{"น.", 60}}, 0.9f, "น."},
-        {"a small letter read unsure", "u.", {{"น.", 60}}, 0.5f, "u."},
         // Latin barred, Latin ink still reads as some Thai, unsure.
         {"unsure", "AN.", {{"กม.", 60}}, 0.5f, "AN."},
         {"a letter more", "AN.", {{"กมน.", 60}}, 0.9f, "AN."},
@@ -63,26 +60,13 @@ TEST(ThaiAbbreviationsTest, TakesTheThaiLettersReadWithLatinBarredForLatinCapita
 }
 
 TEST(ThaiAbbreviationsTest, ReadsTheLineAgainOnlyForAWordThatMayBeOne) {
-    struct Case {
-        const char* name;
-        std::string first, second;
-    };
-    // A small letter and a stop are Thai only after a figure.
-    const std::vector<Case> cases = {
-        {"no stop", "5.8", "kWh"},
-        {"a small letter after a word", "Re:", "u."},
-        {"a small letter first", "u.", "5.8"},
-        {"two small letters after a figure", "5.8", "km."},
-    };
-    for (const auto& c : cases) {
-        std::vector<RecognizedWord> words{wordOf(c.first, 0.95f, 0), wordOf(c.second, 0.95f, 60)};
-        int reads = 0;
-        ThaiAbbreviations::readInto(words, [&] {
-            ++reads;
-            return std::vector<RecognizedWord>{};
-        });
-        EXPECT_EQ(reads, 0) << c.name;
-    }
+    std::vector<RecognizedWord> words{wordOf("5.8", 0.95f, 0), wordOf("kWh", 0.95f, 60)};
+    int reads = 0;
+    ThaiAbbreviations::readInto(words, [&] {
+        ++reads;
+        return std::vector<RecognizedWord>{};
+    });
+    EXPECT_EQ(reads, 0);
 }
 
 } // namespace abbreviations

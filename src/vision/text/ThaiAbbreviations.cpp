@@ -48,24 +48,11 @@ bool ThaiAbbreviations::takes(const std::vector<RecognizedWord>& read, const Rec
            stops == static_cast<std::size_t>(std::count(t.begin(), t.end(), '.'));
 }
 
-bool ThaiAbbreviations::mayBeThaiAfter(const RecognizedWord& w, const RecognizedWord* before) {
-    using thaiabbreviations::isLatinLetter;
-    if (mayBeThai(w)) return true;
-    // "น." after a time of day, its letter read as a small u.
-    const std::string& t = w.text;
-    return before && !before->text.empty() && before->text.back() >= '0' && before->text.back() <= '9' && t.size() == 2 &&
-           isLatinLetter(t[0]) && t[1] == '.';
-}
-
 void ThaiAbbreviations::readInto(std::vector<RecognizedWord>& words, const Reader& readThai) {
-    const auto mayBe = [&](std::size_t i) { return mayBeThaiAfter(words[i], i > 0 ? &words[i - 1] : nullptr); };
-    bool any = false;
-    for (std::size_t i = 0; i < words.size(); ++i) any = any || mayBe(i);
-    if (!any) return;
+    if (std::none_of(words.begin(), words.end(), mayBeThai)) return;
     const auto again = readThai();
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        auto& w = words[i];
-        if (!mayBe(i)) continue;
+    for (auto& w : words) {
+        if (!mayBeThai(w)) continue;
         std::vector<RecognizedWord> over;
         for (const auto& r : again)
             if (const double middle = r.box.centerX(); middle >= w.box.x && middle < w.box.right()) over.push_back(r);

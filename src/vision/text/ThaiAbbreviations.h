@@ -19,9 +19,6 @@ public:
     // Whether `w` may be a Thai abbreviation read as Latin: up to three Latin letters, a capital
     // among them, and stops, a stop last.
     static bool mayBeThai(const RecognizedWord& w);
-    // The same, or one small Latin letter and a stop after a figure, the word `before` it (or
-    // none): Thai "น." closing a time of day reads so in some faces.
-    static bool mayBeThaiAfter(const RecognizedWord& w, const RecognizedWord* before);
 
     // Whether `read` (the words read over it) is to stand for `before`: Thai letters and stops
     // alone, a letter for each of `before`'s and the same stops, read surely.
