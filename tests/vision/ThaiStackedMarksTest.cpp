@@ -16,7 +16,7 @@ namespace {
 namespace stacking {
 
 const std::string no = "\u0E19", ngo = "\u0E07", maiHanAkat = "\u0E31", maiEk = "\u0E48", maiTho = "\u0E49",
-                  saraAa = "\u0E32", saraAm = "\u0E33";
+                  saraAa = "\u0E32", saraAm = "\u0E33", nikhahit = "\u0E4D";
 
 // Letters 30 px tall from y = 40; a vowel over the first and a tone mark over that.
 const PixelRect first{10, 40, 20, 30}, second{40, 40, 20, 30};
@@ -49,6 +49,8 @@ TEST(ThaiStackedMarksTest, PutsBackTheMarkTheInkStacksOverTheLetter) {
          no + maiTho + saraAm},
         // Sara am read, the tone mark over its circle lost.
         {"a tone mark over sara am", {no, saraAm}, {first, second}, {{vowel, tone}}, {no + maiTho + saraAm, no + saraAm}, no + maiTho + saraAm},
+        {"a tone mark over sara am read as its circle and sara aa", {no, nikhahit, saraAa}, {first, second}, {{vowel, tone}},
+         {no + maiTho + saraAm, no + saraAm}, no + maiTho + nikhahit + saraAa},
         {"sara am, two tone marks fit alike", {no, saraAm}, {first, second}, {{vowel, tone}}, {no + maiTho + saraAm, no + maiEk + saraAm},
          no + saraAm},
         {"no pair over that letter", {no, maiHanAkat, ngo}, {first, second}, {{{42, 30, 16, 8}, {48, 18, 4, 10}}}, {sitting}, no + maiHanAkat + ngo},

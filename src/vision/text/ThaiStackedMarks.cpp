@@ -12,7 +12,7 @@
 namespace kelvora {
 namespace {
 
-constexpr char32_t kSaraAaOfStack = 0x0E32, kSaraAmOfStack = 0x0E33;
+constexpr char32_t kSaraAaOfStack = 0x0E32, kSaraAmOfStack = 0x0E33, kNikhahitOfStack = 0x0E4D;
 constexpr char32_t kTonesOfStack[] = {0x0E48, 0x0E49, 0x0E4A, 0x0E4B};
 constexpr char32_t kVowelsAboveOfStack[] = {0x0E31, 0x0E34, 0x0E35, 0x0E36, 0x0E37};
 
@@ -69,6 +69,9 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
         if (above.empty() && j < places.size() && places[j].c == kSaraAmOfStack) {
             // Sara am's circle read, the tone mark over it lost ("น้ำ" as "นำ").
             for (const char32_t tone : kTonesOfStack) candidates.push_back(changedOfStack(label, places[j], tone, false));
+        } else if (above.size() == 1 && places[above.front()].c == kNikhahitOfStack && j < places.size() && places[j].c == kSaraAaOfStack) {
+            // The same, sara am read as its circle and sara aa.
+            for (const char32_t tone : kTonesOfStack) candidates.push_back(changedOfStack(label, places[above.front()], tone, false));
         } else if (above.size() != 1) {
             continue;
         } else if (const ThaiStackedMarks::Place& mark = places[above.front()]; isVowelAboveOfStack(mark.c)) {
