@@ -13,7 +13,9 @@ namespace {
 namespace lookalikes {
 
 const std::string to = "\u0E15", ko = "\u0E01", lo = "\u0E25", jo = "\u0E08", ngo = "\u0E07", saraO = "\u0E42",
-                  oAng = "\u0E2D", no = "\u0E19", saraE = "\u0E40", saraI = "\u0E34", saraAa = "\u0E32";
+                  oAng = "\u0E2D", no = "\u0E19", saraE = "\u0E40", saraI = "\u0E34", saraAa = "\u0E32", maiMalai = "\u0E44",
+                  maiMuan = "\u0E43", doChada = "\u0E14", maiTho = "\u0E49", maiEk = "\u0E48", moMa = "\u0E21", wo = "\u0E27",
+                  ro = "\u0E23", saraIi = "\u0E35";
 
 using testing::knowing;
 
@@ -27,6 +29,17 @@ TEST(ThaiLookalikeLettersTest, TakesNgoNguForChoChanOrBackWhereTheLabelThenReads
         // Two letters, either swap reads the label as a word: which one was misread is not told.
         {"two swaps fit alike", {jo, saraAa, jo}, {ngo + saraAa + jo, jo + saraAa + ngo}, jo + saraAa + jo},
         {"no word either way", {to, ko, lo, jo}, {transfer}, to + ko + lo + jo},
+    };
+    testing::expectCellMends(cases, ThaiLookalikeLetters::mend);
+}
+
+TEST(ThaiLookalikeLettersTest, TakesTheOtherOfAPairOfLookalikeLettersWhereTheLabelThenReadsWords) {
+    const std::string saysNo = moMa + maiEk + saraAa, could = maiMalai + doChada + maiTho, yesterday = wo + saraAa + no + no + saraIi + maiTho;
+    const std::vector<testing::CellMendCase> cases = {
+        {"a vowel's curl", {maiMuan, doChada, maiTho}, {could}, could},
+        {"a letter's flag", {ro, saraAa, no, no, saraIi, maiTho}, {yesterday}, yesterday},
+        {"a word as read", {maiMuan, doChada, maiTho}, {could, maiMuan + doChada + maiTho}, maiMuan + doChada + maiTho},
+        {"no word either way", {maiMuan, doChada, maiTho}, {saysNo}, maiMuan + doChada + maiTho},
     };
     testing::expectCellMends(cases, ThaiLookalikeLetters::mend);
 }

@@ -1,6 +1,7 @@
 #include "vision/text/ThaiLookalikeLetters.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -9,7 +10,23 @@
 namespace kelvora {
 namespace {
 
-constexpr char32_t kFlatTopChoChan = 0x0E08, kFlatTopNgoNgu = 0x0E07;
+// Letters whose ink differs by a curl, a notch or a flag the line model misses at small sizes.
+constexpr std::pair<char32_t, char32_t> kLookalikeThaiPairs[] = {
+    {0x0E08, 0x0E07},  // cho chan, ngo ngu (a loopless face's flat top)
+    {0x0E44, 0x0E43},  // sara ai maimalai, sara ai maimuan (the curl of its top)
+    {0x0E27, 0x0E23},  // wo waen, ro ruea (ro's flag)
+    {0x0E25, 0x0E2A},  // lo ling, so suea (so's flag)
+    {0x0E19, 0x0E1A},  // no nu, bo baimai (no's tail)
+    {0x0E01, 0x0E04},  // ko kai, kho khwai (kho's curled head)
+};
+
+std::optional<char32_t> lookalikeOfThaiLetter(char32_t c) {
+    for (const auto& [a, b] : kLookalikeThaiPairs) {
+        if (c == a) return b;
+        if (c == b) return a;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -19,7 +36,7 @@ void ThaiLookalikeLetters::mend(std::vector<RecognizedWord>& label, const Marked
     for (std::size_t w = 0; w < label.size(); ++w)
         for (std::size_t s = 0; s < label[w].symbols.size(); ++s) {
             const auto cps = text::codePoints(label[w].symbols[s].text);
-            if (!cps.empty() && (cps[0] == kFlatTopChoChan || cps[0] == kFlatTopNgoNgu)) at.emplace_back(w, s);
+            if (!cps.empty() && lookalikeOfThaiLetter(cps[0])) at.emplace_back(w, s);
         }
     if (at.empty()) return;
     const auto read = MarkedScriptWords::dictionaryFit(label, isWord);
@@ -31,7 +48,7 @@ void ThaiLookalikeLetters::mend(std::vector<RecognizedWord>& label, const Marked
         auto changed = label;
         auto& symbol = changed[w].symbols[s];
         auto cps = text::codePoints(symbol.text);
-        cps[0] = cps[0] == kFlatTopChoChan ? kFlatTopNgoNgu : kFlatTopChoChan;
+        cps[0] = *lookalikeOfThaiLetter(cps[0]);
         symbol.text = text::fromCodePoints(cps);
         changed[w].rejoinText();
         const auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
