@@ -17,7 +17,6 @@ constexpr std::pair<char32_t, char32_t> kLookalikeThaiPairs[] = {
     {0x0E27, 0x0E23},  // wo waen, ro ruea (ro's flag)
     {0x0E25, 0x0E2A},  // lo ling, so suea (so's flag)
     {0x0E19, 0x0E1A},  // no nu, bo baimai (no's tail)
-    {0x0E01, 0x0E04},  // ko kai, kho khwai (kho's curled head)
 };
 
 std::optional<char32_t> lookalikeOfThaiLetter(char32_t c) {
