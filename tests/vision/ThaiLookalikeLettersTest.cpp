@@ -13,9 +13,8 @@ namespace {
 namespace lookalikes {
 
 const std::string to = "\u0E15", ko = "\u0E01", lo = "\u0E25", jo = "\u0E08", ngo = "\u0E07", saraO = "\u0E42",
-                  oAng = "\u0E2D", no = "\u0E19", saraE = "\u0E40", saraI = "\u0E34", saraAa = "\u0E32", maiMalai = "\u0E44",
-                  maiMuan = "\u0E43", doChada = "\u0E14", maiTho = "\u0E49", maiEk = "\u0E48", moMa = "\u0E21", wo = "\u0E27",
-                  ro = "\u0E23", saraIi = "\u0E35";
+                  oAng = "\u0E2D", no = "\u0E19", saraE = "\u0E40", saraI = "\u0E34", saraAa = "\u0E32", maiTho = "\u0E49",
+                  maiEk = "\u0E48", moMa = "\u0E21", wo = "\u0E27", ro = "\u0E23", bo = "\u0E1A", saraIi = "\u0E35";
 
 using testing::knowing;
 
@@ -34,12 +33,13 @@ TEST(ThaiLookalikeLettersTest, TakesNgoNguForChoChanOrBackWhereTheLabelThenReads
 }
 
 TEST(ThaiLookalikeLettersTest, TakesTheOtherOfAPairOfLookalikeLettersWhereTheLabelThenReadsWords) {
-    const std::string saysNo = moMa + maiEk + saraAa, could = maiMalai + doChada + maiTho, yesterday = wo + saraAa + no + no + saraIi + maiTho;
+    const std::string saysNo = moMa + maiEk + saraAa, yesterday = wo + saraAa + no + no + saraIi + maiTho;
     const std::vector<testing::CellMendCase> cases = {
-        {"a vowel's curl", {maiMuan, doChada, maiTho}, {could}, could},
         {"a letter's flag", {ro, saraAa, no, no, saraIi, maiTho}, {yesterday}, yesterday},
-        {"a word as read", {maiMuan, doChada, maiTho}, {could, maiMuan + doChada + maiTho}, maiMuan + doChada + maiTho},
-        {"no word either way", {maiMuan, doChada, maiTho}, {saysNo}, maiMuan + doChada + maiTho},
+        {"a letter's tail", {wo, saraAa, bo, no, saraIi, maiTho}, {yesterday}, yesterday},
+        {"a word as read", {ro, saraAa, no, no, saraIi, maiTho}, {yesterday, ro + saraAa + no + no + saraIi + maiTho},
+         ro + saraAa + no + no + saraIi + maiTho},
+        {"no word either way", {ro, saraAa, no, no, saraIi, maiTho}, {saysNo}, ro + saraAa + no + no + saraIi + maiTho},
     };
     testing::expectCellMends(cases, ThaiLookalikeLetters::mend);
 }

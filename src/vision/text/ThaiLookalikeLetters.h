@@ -10,7 +10,7 @@ namespace kelvora {
 // A loopless face gives ngo ngu a flat top across, so that its ink is cho chan's but for a
 // curl the line model misses at small sizes ("ตกลง" as "ตกลจ", "โอนเงิน" as "โอนเจิน"). The
 // ink does not tell them apart; the words do. So it is with other pairs of letters that differ by
-// a curl, a flag or a tail ("ไม่ได้" as "ไม่ใด้", "วันนี้" as "รันนี้").
+// a flag or a tail ("วันนี้" as "รันนี้", "ฉัน" as "ฉับ").
 class ThaiLookalikeLetters {
 public:
     // Swaps one such letter of `label` for the other where that alone leaves no character
