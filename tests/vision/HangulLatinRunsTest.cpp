@@ -419,7 +419,6 @@ std::vector<PixelRect> stemTestInk(const std::string& shape, int x) {
     if (shape == "8")
         return {{x + 3, 10, 8, 3}, {x + 2, 12, 3, 10}, {x + 10, 12, 3, 10}, {x + 4, 22, 7, 2},
                 {x, 24, 3, 11}, {x + 11, 24, 3, 11}, {x + 1, 35, 12, 3}};
-    if (shape == "0") return {{x + 3, 10, 8, 3}, {x + 1, 13, 3, 22}, {x + 10, 13, 3, 22}, {x + 3, 35, 8, 3}};
     return {{x + 1, 10, 12, 3}, {x + 10, 10, 3, 14}, {x + 1, 22, 12, 3}, {x + 1, 22, 3, 16}, {x + 1, 35, 12, 3}};  // a "2"
 }
 
@@ -431,10 +430,10 @@ TEST(HangulLatinRunsTest, AFigureOnACapitalsStemOpeningACodeIsTheCapital) {
     };
     const Case cases[] = {
         {{"82", "\uAD6C\uC5ED"}, "B", "B2 \uAD6C\uC5ED"},
-        {{"02", "\uAD6C\uC5ED"}, "D", "D2 \uAD6C\uC5ED"},
-        // The figures' own shapes, a figure that opens no code, or a line without Hangul: as read.
+        // The figure's own shape, another figure, a figure that opens no code, or a line without
+        // Hangul: as read.
         {{"82", "\uAD6C\uC5ED"}, "8", "82 \uAD6C\uC5ED"},
-        {{"02", "\uAD6C\uC5ED"}, "0", "02 \uAD6C\uC5ED"},
+        {{"02", "\uAD6C\uC5ED"}, "D", "02 \uAD6C\uC5ED"},
         {{"8\uC2DC", "\uAD6C\uC5ED"}, "B", "8\uC2DC \uAD6C\uC5ED"},
         {{"82", "Zone"}, "B", "82 Zone"},
     };

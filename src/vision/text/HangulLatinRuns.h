@@ -37,10 +37,11 @@ public:
     // wide letter's. Such a letter is dropped from `words`.
     static void dropLettersReadTwice(std::vector<RecognizedWord>& words);
 
-    // Neither model tells a code's "B" or "D" from the figure of its shape ("B2 구역" as "82
-    // 구역"), but a capital's back is one straight stem down its whole height, which no figure
-    // has. In a line of Hangul, an "8" or "0" that opens a word of a code, a figure after it,
-    // becomes "B" or "D" where its ink in `gray` (8 bits per pixel) stands on such a stem.
+    // Neither model tells a code's "B" from an "8" ("B2 구역" as "82 구역"), but the capital's
+    // back is one straight stem down its whole height, where the figure's two bowls bulge. In a
+    // line of Hangul, an "8" that opens a word of a code, a figure after it, becomes "B" where
+    // its ink in `gray` (8 bits per pixel) stands on such a stem. (A "0" beside a "D" is left: a
+    // sans "0"'s sides run too straight to tell.)
     static void restoreStemmedCapitals(std::vector<RecognizedWord>& words, Pix* gray);
 
     // The reading that stands for `korean` (the run as the Korean model read it) given `latin`
