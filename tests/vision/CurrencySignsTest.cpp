@@ -647,6 +647,11 @@ TEST(CurrencySignsTest, ABarredSignUnreadBeforeAnAmountAmidWordsIsTakenFromItsIn
         {"under the first digit's box", "\uCDE8\uC18C 92,000\uC744", Sign::underTheDigit, true, "kor+eng",
          "\uCDE8\uC18C \u20A992,000\uC744"},
         {"read as a one", "\uCDE8\uC18C 192,000\uC744", Sign::readAsOne, true, "kor+eng", "\uCDE8\uC18C \u20A992,000\uC744"},
+        // Its bars make a "#" too, read for it or beside it.
+        {"read as a hash", "\uCDE8\uC18C #92,000\uC744", Sign::readAsOne, true, "kor+eng", "\uCDE8\uC18C \u20A992,000\uC744"},
+        {"a hash beside it", "\uCDE8\uC18C #\u20A992,000\uC744", Sign::none, false, "kor+eng", "\uCDE8\uC18C \u20A992,000\uC744"},
+        {"a hash without bars", "\uCDE8\uC18C #92,000\uC744", Sign::readAsOne, false, "kor+eng", "\uCDE8\uC18C #92,000\uC744"},
+        {"a hash before a number", "\uCDE8\uC18C #4821", Sign::readAsOne, true, "kor+eng", "\uCDE8\uC18C #4821"},
         // No sign's ink, a letter's without bars, a plain one, no digit groups, a code, or a
         // screen whose language keeps amounts apart: left as read.
         {"no ink", "\uCDE8\uC18C 92,000\uC744", Sign::none, false, "kor+eng", "\uCDE8\uC18C 92,000\uC744"},
@@ -681,6 +686,53 @@ TEST(CurrencySignsTest, ABarredSignUnreadBeforeAnAmountAmidWordsIsTakenFromItsIn
         if (c.sign == Sign::underTheDigit && c.barred) {
             EXPECT_EQ(words[1].symbols[1].box, (PixelRect{64, 0, 20, 30}));
         }
+    }
+}
+
+// Digits 20 px wide drawn as blocks from `x`, by their shapes; anything else a solid block.
+std::vector<PixelRect> amountDigitInk(const std::string& digit, int x) {
+    if (digit == "0") return {{x + 2, 0, 3, 30}, {x + 15, 0, 3, 30}, {x + 2, 0, 16, 3}, {x + 2, 27, 16, 3}};
+    if (digit == "9") return {{x + 2, 0, 16, 3}, {x + 2, 0, 3, 15}, {x + 2, 12, 16, 3}, {x + 15, 0, 3, 30}};
+    if (digit == "2") return {{x + 2, 0, 16, 3}, {x + 15, 0, 3, 15}, {x + 2, 13, 16, 3}, {x + 2, 13, 3, 17}, {x + 2, 27, 16, 3}};
+    if (digit == ",") return {{x + 8, 24, 4, 9}};
+    return {{x + 2, 0, 16, 30}};
+}
+
+TEST(CurrencySignsTest, ADigitRunIntoTheParticleAfterAnAmountIsReadFromItsInk) {
+    struct Case {
+        const char* name;
+        const char* reading;
+        const char* unread;  // the ink a digit's pitch after the last digit, if any
+        int particleShift;   // moves the particle's box left of where the words put it
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a zero", "\uCDE8\uC18C \u20A992,00 \uC744", "0", 0, "\uCDE8\uC18C \u20A992,000 \uC744"},
+        {"a nine, no sign", "\uCDE8\uC18C 92,00 \uC744", "9", 0, "\uCDE8\uC18C 92,009 \uC744"},
+        // No ink, ink like no digit of the amount, no room before the particle, a whole group,
+        // no digit groups, or Latin letters after it: left as read.
+        {"no ink", "\uCDE8\uC18C \u20A992,00 \uC744", "", 0, "\uCDE8\uC18C \u20A992,00 \uC744"},
+        {"unlike a digit", "\uCDE8\uC18C \u20A992,00 \uC744", "x", 0, "\uCDE8\uC18C \u20A992,00 \uC744"},
+        {"no room", "\uCDE8\uC18C \u20A992,00 \uC744", "0", 12, "\uCDE8\uC18C \u20A992,00 \uC744"},
+        {"a whole group", "\uCDE8\uC18C \u20A992,000 \uC744", "0", 0, "\uCDE8\uC18C \u20A992,000 \uC744"},
+        {"no groups", "\uCDE8\uC18C 9200 \uC744", "0", 0, "\uCDE8\uC18C 9200 \uC744"},
+        {"a unit", "\uCDE8\uC18C 92,00 MB", "0", 0, "\uCDE8\uC18C 92,00 MB"},
+    };
+    for (const auto& c : cases) {
+        auto words = signTestWords(c.reading);
+        std::vector<PixelRect> ink;
+        for (const auto& s : words[1].symbols) {
+            const auto shape = amountDigitInk(s.text, s.box.x);
+            if (s.text != "\u20A9") ink.insert(ink.end(), shape.begin(), shape.end());
+        }
+        if (*c.unread) {
+            const auto shape = amountDigitInk(c.unread, words[1].symbols.back().box.x + 22);
+            ink.insert(ink.end(), shape.begin(), shape.end());
+        }
+        words[2].symbols.front().box.x -= c.particleShift;
+        const PixPtr pix = testing::inkBlocks(400, 40, ink);
+        restoreBarredSignsAmidWords(words, marksOf(words), pix.get(), "kor+eng");
+        EXPECT_EQ(signTestReading(words), c.expected) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vision/EngineWords.h"
@@ -45,6 +46,25 @@ TEST(HangulDegreeUnitsTest, ReadsTheUnitAfterADegreeSignFromItsInk) {
         const auto gray = testing::inkBlocks(90, 50, c.ink);
         HangulDegreeUnits::mend(label, gray.get());
         EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
+TEST(HangulDegreeUnitsTest, ADashTightBeforeATemperatureIsItsMinus) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"\uCCB4\uAC10", "\uC628\uB3C4", "\u20133\u00B0,", "\uB208"}, "\uCCB4\uAC10 \uC628\uB3C4 \u22123\u00B0, \uB208"},
+        {{"\uC628\uB3C4", "-12\u00B0"}, "\uC628\uB3C4 \u221212\u00B0"},
+        // A range's dash after a figure, a spaced dash, a dash before no temperature, or a
+        // line with no Hangul: left as read.
+        {{"\uC628\uB3C4", "3\u20135\u00B0"}, "\uC628\uB3C4 3\u20135\u00B0"},
+        {{"\uC628\uB3C4", "\u2013", "3\u00B0"}, "\uC628\uB3C4 \u2013 3\u00B0"},
+        {{"6\uC6D4", "3\uC77C\u20137\uC77C"}, "6\uC6D4 3\uC77C\u20137\uC77C"},
+        {{"\uC18C\uBE44", "\u20133"}, "\uC18C\uBE44 \u20133"},
+        {{"Feels", "\u20133\u00B0"}, "Feels \u20133\u00B0"},
+    };
+    for (const auto& [words, expected] : cases) {
+        auto label = testing::spacedLabel(words);
+        HangulDegreeUnits::signTemperatures(label);
+        EXPECT_EQ(testing::labelText(label), expected);
     }
 }
 

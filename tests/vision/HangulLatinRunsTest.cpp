@@ -5,6 +5,7 @@
 
 #include "DrawnScreens.h"
 #include "EngineWords.h"
+#include "InkBlocks.h"
 #include "support/Text.h"
 #include "vision/text/HangulLatinRuns.h"
 
@@ -405,6 +406,45 @@ TEST(HangulLatinRunsTest, ReadsAloneACapitalReadIntoTheSyllableBesideIt) {
         });
         EXPECT_EQ(words.front().text, c.expected) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
+// Figures and capitals 14 px wide and 28 tall drawn as blocks from `x`, at y = 10 as
+// spacedLabel sets its symbols.
+std::vector<PixelRect> stemTestInk(const std::string& shape, int x) {
+    if (shape == "B")
+        return {{x, 10, 3, 28}, {x, 10, 11, 3}, {x, 22, 11, 3}, {x, 35, 12, 3}, {x + 10, 10, 3, 13}, {x + 11, 23, 3, 15}};
+    if (shape == "D") return {{x, 10, 3, 28}, {x, 10, 10, 3}, {x, 35, 10, 3}, {x + 11, 12, 3, 24}};
+    // An "8": its waist drawn in, the lower bowl wider than the upper.
+    if (shape == "8")
+        return {{x + 3, 10, 8, 3}, {x + 2, 12, 3, 10}, {x + 10, 12, 3, 10}, {x + 4, 22, 7, 2},
+                {x, 24, 3, 11}, {x + 11, 24, 3, 11}, {x + 1, 35, 12, 3}};
+    return {{x + 1, 10, 12, 3}, {x + 10, 10, 3, 14}, {x + 1, 22, 12, 3}, {x + 1, 22, 3, 16}, {x + 1, 35, 12, 3}};  // a "2"
+}
+
+TEST(HangulLatinRunsTest, AFigureOnACapitalsStemOpeningACodeIsTheCapital) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* drawn;  // the first symbol's ink
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"82", "\uAD6C\uC5ED"}, "B", "B2 \uAD6C\uC5ED"},
+        // The figure's own shape, another figure, a figure that opens no code, or a line without
+        // Hangul: as read.
+        {{"82", "\uAD6C\uC5ED"}, "8", "82 \uAD6C\uC5ED"},
+        {{"02", "\uAD6C\uC5ED"}, "D", "02 \uAD6C\uC5ED"},
+        {{"8\uC2DC", "\uAD6C\uC5ED"}, "B", "8\uC2DC \uAD6C\uC5ED"},
+        {{"82", "Zone"}, "B", "82 Zone"},
+    };
+    for (const auto& c : cases) {
+        auto label = testing::spacedLabel(c.words);
+        std::vector<PixelRect> ink = stemTestInk(c.drawn, label[0].symbols[0].box.x);
+        const auto two = stemTestInk("2", label[0].symbols[1].box.x);
+        ink.insert(ink.end(), two.begin(), two.end());
+        const auto gray = testing::inkBlocks(400, 50, ink);
+        HangulLatinRuns::restoreStemmedCapitals(label, gray.get());
+        EXPECT_EQ(testing::labelText(label), c.expected) << c.drawn;
     }
 }
 

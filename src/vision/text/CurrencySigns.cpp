@@ -726,21 +726,103 @@ void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::ve
     words.insert(locale->leading ? words.begin() : words.end(), std::move(word));
 }
 
+// How much of the ink of `cell` matches that of `digit` (a box of the same size), at the best of
+// a few pixels' shift either way: the ink both share over the ink either holds.
+double digitCellLikeness(const InkWindow& window, const PixelRect& cell, const PixelRect& digit) {
+    double best = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            int both = 0, either = 0;
+            for (int y = 0; y < cell.height; ++y)
+                for (int x = 0; x < cell.width; ++x) {
+                    const bool a = window.ink(cell.x + x + dx, cell.y + y + dy), b = window.ink(digit.x + x, digit.y + y);
+                    both += a && b, either += a || b;
+                }
+            if (either > 0) best = std::max(best, static_cast<double>(both) / either);
+        }
+    return best;
+}
+
+// An amount's last digit run into the particle after it ("₩92,000을" read as "₩92,00을"): its
+// group is one digit short, and a digit's pitch on from the last one read lies ink no symbol
+// reads, before the particle's box. That ink is the digit of the amount whose ink it matches.
+void readLastGroupDigitFromInk(std::vector<RecognizedWord>& words, Pix* gray) {
+    for (std::size_t w = 0; w + 1 < words.size(); ++w) {
+        auto& symbols = words[w].symbols;
+        const auto& after = words[w + 1].symbols;
+        // The particle: a syllable, no Latin letter or figure.
+        if (symbols.size() < 5 || after.empty() || !text::hasLetterOrDigit(after.front().text) || after.front().text.size() == 1)
+            continue;
+        std::vector<const RecognizedSymbol*> digits;
+        std::size_t group = 0, commas = 0;
+        bool amount = true;
+        for (std::size_t k = 0; k < symbols.size() && amount; ++k) {
+            const std::string& t = symbols[k].text;
+            if (isAmountDigit(t)) {
+                digits.push_back(&symbols[k]);
+                ++group;
+            } else if (t == ",") {
+                amount = group > 0 && (commas == 0 ? group <= 3 : group == 3);
+                ++commas, group = 0;
+            } else {
+                amount = k == 0 && text::isOneCurrencySign(t);
+            }
+        }
+        if (!amount || commas == 0 || group != 2 || digits.size() < 4) continue;
+        std::vector<int> widths, heights, pitches;
+        int top = INT_MAX, bottom = INT_MIN;
+        for (std::size_t k = 0; k < digits.size(); ++k) {
+            widths.push_back(digits[k]->box.width), heights.push_back(digits[k]->box.height);
+            top = std::min(top, digits[k]->box.y), bottom = std::max(bottom, digits[k]->box.bottom());
+            if (k > 0 && digits[k] == digits[k - 1] + 1) pitches.push_back(digits[k]->box.x - digits[k - 1]->box.x);
+        }
+        if (pitches.empty()) continue;
+        const int width = static_cast<int>(upperMedian(widths)), height = static_cast<int>(upperMedian(heights));
+        const int pitch = static_cast<int>(upperMedian(pitches));
+        const RecognizedSymbol& last = *digits.back();
+        if (height < 8 || pitch < width) continue;
+        const PixelRect cell{last.box.x + pitch, last.box.y, width, height};
+        if (cell.right() > after.front().box.x + std::max(2, width / 6) || cell.x < last.box.right()) continue;
+        const int pad = std::max(3, height / 3);
+        const int left = digits.front()->box.x - pad;
+        const InkWindow window(gray, {left, top - pad, cell.right() + pad - left, bottom - top + 2 * pad});
+        if (window.empty()) continue;
+        const RecognizedSymbol* match = nullptr;
+        double best = 0;
+        for (const auto* d : digits) {
+            const double likeness = digitCellLikeness(window, cell, {d->box.x, d->box.y, width, height});
+            if (likeness > best) best = likeness, match = d;
+        }
+        if (!match || best < 0.7) continue;
+        symbols.emplace_back(match->text, cell, words[w].confidence);
+        words[w].rejoinText();
+    }
+}
+
 void restoreBarredSignsAmidWords(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray,
                                  const std::string& languages) {
     const auto rule = ruleOf(languages);
     if (!rule || !rule->amidWords || !gray || words.empty()) return;
+    readLastGroupDigitFromInk(words, gray);
     // A label of one amount is restoreUnreadCurrencySign's.
     if (std::all_of(words.begin(), words.end(), [](const RecognizedWord& w) { return isFigure(w); })) return;
     for (std::size_t w = 0; w < words.size(); ++w) {
         auto& symbols = words[w].symbols;
-        if (symbols.empty() || !isAmountDigit(symbols[0].text)) continue;
+        // The sign's two bars across its strokes also make a "#", read for it or beside it.
+        if (symbols.size() >= 2 && symbols[0].text == "#" && symbols[1].text == rule->sign) {
+            symbols[1].box = symbols[1].box.united(symbols[0].box);
+            symbols.erase(symbols.begin());
+            words[w].rejoinText();
+            continue;
+        }
+        const std::size_t opening = !symbols.empty() && symbols[0].text == "#" ? 1 : 0;
+        if (symbols.size() <= opening || !isAmountDigit(symbols[opening].text)) continue;
         // Digits in groups of three after a separator ("92,000"), then the particle or nothing.
-        std::size_t end = 0, group = 0;
+        std::size_t end = opening, group = 0;
         bool grouped = false;
         while (end < symbols.size() && (isAmountDigit(symbols[end].text) || symbols[end].text == ",")) {
             if (symbols[end].text == ",") {
-                if (end == 0 || (grouped && group != 3)) break;
+                if (end == opening || (grouped && group != 3)) break;
                 grouped = true, group = 0;
             } else {
                 ++group;
@@ -753,6 +835,13 @@ void restoreBarredSignsAmidWords(std::vector<RecognizedWord>& words, const std::
             continue;
         // A sign or a dash read before it is the amount's own.
         if (w > 0 && !words[w - 1].symbols.empty() && isAmountPart(words[w - 1].symbols.back().text)) continue;
+        if (opening == 1) {
+            if (barredMarkUnder(gray, symbols[0].box)) {
+                symbols[0].text = rule->sign;
+                words[w].rejoinText();
+            }
+            continue;
+        }
         // The digits' band, the first digit left out: it may hold the sign.
         std::vector<int> heights, widths;
         int top = INT_MAX, bottom = INT_MIN;

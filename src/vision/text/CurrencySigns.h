@@ -43,7 +43,10 @@ void restoreUnreadCurrencySign(std::vector<RecognizedWord>& words, const std::ve
 // "취소하고 92,000을"), where the language runs its sentences through sums: an amount in digit groups
 // with no sign read before it, where a mark no symbol reads stands just before its first digit,
 // about as tall as the digits, no narrower than one, and bars cross it, opens with the sign of
-// the screen's locale. `glyphs`: the line's marks; `gray`: the screenshot, 8 bits per pixel.
+// the screen's locale. A "#" read for the sign, its bars found in the ink, or read beside it,
+// becomes it. An amount whose last group is a digit short where ink no symbol reads lies a
+// digit's pitch on, before the particle, gets the digit of the amount that ink matches ("₩92,00을"
+// for "₩92,000을"). `glyphs`: the line's marks; `gray`: the screenshot, 8 bits per pixel.
 void restoreBarredSignsAmidWords(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray,
                                  const std::string& languages);
 

@@ -10,6 +10,7 @@
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
@@ -93,6 +94,23 @@ void HangulDegreeUnits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
             continue;
         w.symbols.resize(degree + 1);
         w.symbols.emplace_back("C", unit, w.confidence);
+        w.rejoinText();
+    }
+}
+
+void HangulDegreeUnits::signTemperatures(std::vector<RecognizedWord>& label) {
+    const bool hangul = std::any_of(label.begin(), label.end(), [](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        return std::any_of(cps.begin(), cps.end(), [](auto c) { return ScriptText::scriptOf(c) == USCRIPT_HANGUL; });
+    });
+    if (!hangul) return;
+    for (auto& w : label) {
+        auto& symbols = w.symbols;
+        if (symbols.size() < 3 || (symbols[0].text != "-" && symbols[0].text != "\u2013")) continue;
+        std::size_t k = 1;
+        while (k < symbols.size() && DigitRuns::isDigit(symbols[k].text)) ++k;
+        if (k == 1 || k == symbols.size() || !isDegreeSign(symbols[k].text)) continue;
+        symbols[0].text = "\u2212";
         w.rejoinText();
     }
 }

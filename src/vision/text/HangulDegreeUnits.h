@@ -18,6 +18,11 @@ public:
     // degree sign that end its word, none of them a letter, become "C" where their ink draws one.
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
 
+    // The line model reads a temperature's minus as the hyphen or en dash nearest its length
+    // ("체감 온도 –3°"). A dash that opens a word of a Hangul line, set tight before the figure of
+    // a temperature, is its minus: a range's dash follows a figure, a spaced one stands apart.
+    static void signTemperatures(std::vector<RecognizedWord>& label);
+
     // Whether the ink in `box` of `gray` draws a "C": one stroke from the top right round the
     // left to the bottom right, the right side's middle open.
     static bool drawsOpenBowl(Pix* gray, const PixelRect& box);

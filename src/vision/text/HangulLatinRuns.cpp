@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/ScriptText.h"
 #include "vision/text/HangulSyllables.h"
 
 namespace kelvora {
@@ -337,6 +340,54 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             ++i;
             w.fitToSymbols();
         }
+}
+
+namespace {
+
+// Whether the ink of `cell` stands on a straight stem at its left: the leftmost ink of each row
+// keeps to one column over the cell's middle rows, and that column holds ink most of the height.
+bool standsOnLeftStem(Pix* gray, const PixelRect& cell) {
+    if (cell.height < 10 || cell.width < 5) return false;
+    const InkWindow ink(gray, {cell.x - 2, cell.y - 2, cell.width + 4, cell.height + 4});
+    if (ink.empty()) return false;
+    int least = cell.right(), most = cell.x;
+    for (int y = cell.y + cell.height / 8; y < cell.bottom() - cell.height / 8; ++y) {
+        int x = cell.x;
+        while (x < cell.right() && !ink.ink(x, y)) ++x;
+        if (x == cell.right()) return false;
+        least = std::min(least, x), most = std::max(most, x);
+    }
+    if (most - least > std::max(1, cell.height / 14)) return false;
+    int run = 0, longest = 0;
+    for (int y = cell.y; y < cell.bottom(); ++y) {
+        bool on = false;
+        for (int x = least; x <= most + 1; ++x) on = on || ink.ink(x, y);
+        longest = std::max(longest, run = on ? run + 1 : 0);
+    }
+    return longest >= 0.85 * cell.height;
+}
+
+}  // namespace
+
+void HangulLatinRuns::restoreStemmedCapitals(std::vector<RecognizedWord>& words, Pix* gray) {
+    const bool hangul = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return ScriptText::scriptOf(c) == USCRIPT_HANGUL; });
+    });
+    if (!hangul || !gray) return;
+    for (auto& w : words) {
+        auto& symbols = w.symbols;
+        if (symbols.size() < 2 || symbols[0].text != "8" || !DigitRuns::isDigit(symbols[1].text)) continue;
+        const auto cells = DigitRuns::cells(gray, w.box);
+        const double middle = symbols[0].box.centerX();
+        const auto cell = std::find_if(cells.begin(), cells.end(), [&](const DigitRuns::Cell& c) {
+            return middle >= c.box.x && middle < c.box.right();
+        });
+        // The cell is the first symbol's alone.
+        if (cell == cells.end() || symbols[1].box.centerX() < cell->box.right() || !standsOnLeftStem(gray, cell->box)) continue;
+        symbols[0].text = "B";
+        w.rejoinText();
+    }
 }
 
 }  // namespace kelvora

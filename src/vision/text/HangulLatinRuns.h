@@ -6,6 +6,8 @@
 #include "vision/text/RecognizedWord.h"
 #include "vision/text/TextRegionDetector.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // The Korean line model spells no Latin capital but "G" and "Q": a code or a unit set among
@@ -34,6 +36,13 @@ public:
     // ("kWh" as "kKWh"): the second time in the other case, narrow, its box mostly inside the
     // wide letter's. Such a letter is dropped from `words`.
     static void dropLettersReadTwice(std::vector<RecognizedWord>& words);
+
+    // Neither model tells a code's "B" from an "8" ("B2 구역" as "82 구역"), but the capital's
+    // back is one straight stem down its whole height, where the figure's two bowls bulge. In a
+    // line of Hangul, an "8" that opens a word of a code, a figure after it, becomes "B" where
+    // its ink in `gray` (8 bits per pixel) stands on such a stem. (A "0" beside a "D" is left: a
+    // sans "0"'s sides run too straight to tell.)
+    static void restoreStemmedCapitals(std::vector<RecognizedWord>& words, Pix* gray);
 
     // The reading that stands for `korean` (the run as the Korean model read it) given `latin`
     // (the Latin model's reading of the same ink); empty where the run stays as read.

@@ -2725,6 +2725,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && !read[i].crop->singleGlyph) HebrewMarks::restoreOpeningQuotes(label, gray);
             if (!key) DigitRuns::mend(label, gray);
             if (!key) DigitShapes::mend(label, gray);
+            if (!key && languages.starts_with("kor")) HangulLatinRuns::restoreStemmedCapitals(label, gray);
             if (!key) DigitRuns::restoreDecimalMarks(label, gray);
             if (!key) DigitRuns::restoreGroupSpaces(label, gray);
             if (!key) DigitRuns::restorePercentSigns(label, gray);
@@ -2732,6 +2733,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) DigitRuns::restoreLeadingMinus(label, gray);
             if (!key) DigitRuns::restoreDegreeSigns(label, gray);
             if (!key && profile.compoundGlyphs) HangulDegreeUnits::mend(label, gray);
+            if (!key && profile.compoundGlyphs) HangulDegreeUnits::signTemperatures(label);
             if (!key) DigitRuns::restoreOrdinalIndicators(label, gray, DigitRuns::writesOrdinalsAfterNumbers(languages));
             if (!key) LettersAfterDigits::mend(label, gray);
             if (!key) DigitRuns::splitAtWordSpaces(label, gray);
