@@ -34,6 +34,12 @@ Glyph eight(int x) {
 Glyph three(int x) {
     return {{{x, top, wide, stroke}, {x, top + 13, wide, stroke}, {x, top + tall - stroke, wide, stroke}, {x + wide - stroke, top, stroke, tall}}, x};
 }
+// An "8" of thin strokes that broke at the waist on the left: no counter, its left sides kept.
+Glyph brokenEight(int x) {
+    return {{{x, top, wide, stroke}, {x, top + 13, wide, stroke}, {x, top + tall - stroke, wide, stroke}, {x + wide - stroke, top, stroke, tall},
+             {x, top, stroke, 11}, {x, top + 19, stroke, 11}},
+            x};
+}
 // A "7": a bar across the top, its stem slanting down to the left in steps.
 Glyph seven(int x) {
     Glyph g{{{x, top, wide, stroke}}, x};
@@ -71,6 +77,11 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a bold one stays", {one(10), seven(30)}, "17", "17"},
         {"a serif one stays", {serifOne(10), eight(30)}, "18", "18"},
         {"a three stays", {three(10), ring(30)}, "30", "30"},
+        // No counter and both bowls open on the left: a "3", never an "8".
+        {"a lone three read as an eight", {three(10)}, "8", "3"},
+        {"a three read as an eight in a number", {one(10), three(30)}, "18", "13"},
+        {"an eight stays", {eight(10)}, "8", "8"},
+        {"an eight broken open at its waist stays", {brokenEight(10)}, "8", "8"},
         // One counter: where it stands tells a "9" and a "6" from a "0".
         {"a lone nine read as a zero", {nine(10)}, "0", "9"},
         {"a six read as a zero", {one(10), six(30)}, "10", "16"},

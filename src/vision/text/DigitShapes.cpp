@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvora::DigitShapes {
@@ -38,6 +39,23 @@ bool hasSevenShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     int stem = 0;
     for (int x = box.x; x < box.right(); ++x) stem = std::max(stem, longestRun(ink, box, x, false));
     return bar >= 0.85 * box.width && stem <= 0.8 * box.height;
+}
+
+// A "3": an "8" with its bowls open on the left, so no counter, and no ink in the left half of
+// the rows through the middles of its bowls, where an "8" (even one whose thin strokes broke)
+// keeps its left sides.
+bool hasThreeShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
+    const PixelRect& box = cell.box;
+    if (cell.pieces.size() != 1 || !cell.holes.empty() || box.height < 0.8 * digitHeight || box.height < 12 ||
+        box.width < 0.4 * box.height)
+        return false;
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return false;
+    for (const auto& [from, to] : {std::pair{0.28, 0.36}, std::pair{0.64, 0.72}})
+        for (int y = box.y + static_cast<int>(from * box.height); y <= box.y + static_cast<int>(to * box.height); ++y)
+            for (int x = box.x; x < box.x + box.width / 2; ++x)
+                if (ink.ink(x, y)) return false;
+    return true;
 }
 
 // A letter "g" read on a figure that a degree sign follows ("8°" read as "go", "ge", "g°"): the
@@ -109,6 +127,10 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
         for (std::size_t c = 0; c < ink.size(); ++c) {
             if (read[c].size() != 1 || !fits(read[c].front(), ink[c].box)) continue;
             std::string& t = symbols[read[c].front()].text;
+            if (t == "8" && hasThreeShape(gray, ink[c], digitHeight)) {
+                t = "3", changed = true;
+                continue;
+            }
             if (!DigitRuns::isDigit(t) || t == "8") continue;
             if (DigitRuns::isEight(ink[c], digitHeight))
                 t = "8", changed = true;
