@@ -30,6 +30,8 @@ TEST(LatinUnitsTest, KnowsUnitsWrittenInLatinInTheirOwnCaseOrAnyCase) {
         {"kwh", false, false},  // the case slips only where allowed
         {"kwh", true, true},    {"KM", true, true},
         {"g", true, false},     // one letter: as likely a misread glyph
+        {"mw", true, false},    // capitals alone do not slip: a Hebrew word read as Latin ("ש״ח")
+        {"gb", true, false},    {"MW", true, true},
         {"Jinn", true, false},  {"", true, false},
     };
     for (const auto& c : cases) EXPECT_EQ(LatinUnits::isUnit(c.word, c.anyCase), c.unit) << c.word << " " << c.anyCase;
@@ -50,6 +52,7 @@ TEST(LatinUnitsTest, TellsAUnitBesideALatinNumber) {
         {"inHebrewLine", {"\u05E6\u05E8\u05D9\u05DB\u05D4", "3.2", "kwh"}, 2, true},
         {"besideAWord", {"\u05E6\u05E8\u05D9\u05DB\u05D4", "kwh"}, 1, false},
         {"notAUnit", {"112", "Jinn"}, 1, false},
+        {"hebrewReadAsCapitalUnit", {"120", "mw"}, 1, false},
         {"numberWithSign", {"\u2212\u0032", "km"}, 1, false},
         {"outOfRange", {"7.4", "kWh"}, 2, false},
     };

@@ -29,8 +29,12 @@ bool isLatinNumberBesideUnit(const std::string& s) {
 } // namespace
 
 bool isUnit(const std::string& word, bool anyCase) {
-    return std::any_of(kLatinUnitWords.begin(), kLatinUnitWords.end(),
-                       [&](std::string_view u) { return anyCase ? sameCaseless(u, word) : u == word; });
+    // A unit of capitals alone ("MW", "GB") slips into no lower case: a Hebrew word reads as
+    // lower-case Latin ("ש״ח" as "mw"), a capital among small letters is what the model drops.
+    auto hasSmall = [](std::string_view u) { return std::any_of(u.begin(), u.end(), [](char c) { return c >= 'a' && c <= 'z'; }); };
+    return std::any_of(kLatinUnitWords.begin(), kLatinUnitWords.end(), [&](std::string_view u) {
+        return u == word || (anyCase && hasSmall(u) && sameCaseless(u, word));
+    });
 }
 
 bool isUnitBesideNumber(const std::vector<RecognizedWord>& words, std::size_t i) {

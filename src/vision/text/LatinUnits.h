@@ -9,7 +9,8 @@
 namespace kelvora::LatinUnits {
 
 // Whether `word` is a unit written in Latin letters whatever the script of its line ("kWh",
-// "km", "GB"). `anyCase`: a line model's slip of case ("kwh") passes too.
+// "km", "GB"). `anyCase`: a line model's slip of case in a unit with small letters ("kwh")
+// passes too.
 bool isUnit(const std::string& word, bool anyCase = false);
 
 // Whether `words[i]` is such a unit, in any case, beside a number of Latin digits ("7.4 kWh"):
