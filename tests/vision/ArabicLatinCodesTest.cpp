@@ -117,6 +117,8 @@ TEST(ArabicLatinCodesTest, TakesANumberWithItsUnitReadWholeByTheLatinModel) {
         {"arabicLetters", {wordOf("5.8", 100, 0.9f), wordOf("\u0643\u0645", 200, 0.9f)}, {wordOf("5.8", 100, 0.9f), wordOf("km", 200, 0.9f)}, false},
         {"noUnit", {wordOf("22A", 100, 0.9f)}, {wordOf("22", 100, 0.9f), wordOf("AB", 200, 0.9f)}, false},
         {"unsureUnit", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2", 100, 0.95f), wordOf("kWh", 200, 0.5f)}, false},
+        {"knownUnitLessSure", {wordOf("3.210", 100, 0.6f)}, {wordOf("3.2", 100, 0.7f), wordOf("kWh", 200, 0.7f)}, true},
+        {"otherUnitLessSure", {wordOf("3.210", 100, 0.6f)}, {wordOf("3.2", 100, 0.7f), wordOf("kWz", 200, 0.7f)}, false},
         {"oneWord", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2kWh", 100, 0.95f)}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(ArabicLatinCodes::takesNumberWithUnit(c.arabic, c.latin), c.taken) << c.name;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "vision/text/LatinUnits.h"
+
 namespace kelvora {
 
 namespace {
@@ -73,7 +75,7 @@ bool ArabicLatinCodes::mayBeNumberWithUnit(const std::vector<RecognizedWord>& ar
 }
 
 bool ArabicLatinCodes::takesNumberWithUnit(const std::vector<RecognizedWord>& arabic, const std::vector<RecognizedWord>& latin) {
-    constexpr float sure = 0.8f;
+    constexpr float sure = 0.8f, knownUnitSure = 0.6f;
     if (!mayBeNumberWithUnit(arabic) || latin.size() != 2) return false;
     const std::string& number = latin[0].text;
     const std::string& unit = latin[1].text;
@@ -81,7 +83,10 @@ bool ArabicLatinCodes::takesNumberWithUnit(const std::vector<RecognizedWord>& ar
                           allCodeCharacters(number, "0123456789.,");
     const bool isUnit = !unit.empty() && unit.size() <= 4 && codeCount(unit, isCodeLower) > 0 &&
                         std::all_of(unit.begin(), unit.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
-    if (!isNumber || !isUnit || latin[0].confidence < sure || latin[1].confidence < sure) return false;
+    // A unit known to be written in Latin whatever the line's script needs less assurance: the
+    // Latin model reads a line that opens with look-alikes less surely ("3.2 kWh" at 0.7).
+    const float needed = LatinUnits::isUnit(unit) ? knownUnitSure : sure;
+    if (!isNumber || !isUnit || latin[0].confidence < needed || latin[1].confidence < needed) return false;
     const std::string digits = digitsOfWords(latin), first = digitsOfWords(arabic);
     std::string before;
     for (const auto& w : arabic) before += (before.empty() ? "" : " ") + w.text;

@@ -93,6 +93,7 @@
 #include "vision/text/LatinLeadingSigns.h"
 #include "vision/text/LatinNumbersInRtl.h"
 #include "vision/text/LatinRunSigns.h"
+#include "vision/text/LatinUnits.h"
 #include "vision/text/LettersAfterDigits.h"
 #include "vision/text/LetterCase.h"
 #include "vision/text/LookalikeAlphabets.h"
@@ -1490,11 +1491,11 @@ std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, co
 
 // A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn")
 // is read again alone with only Hebrew letters allowed; that reading stands where the dictionary
-// knows it.
+// knows it. A Latin unit beside a number is Latin ("7.4 kWh", which reads alone as "תשא").
 void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                               std::vector<Word>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (!HebrewMarks::mayBeReadAsLatin(words[i].text)) continue;
+        if (!HebrewMarks::mayBeReadAsLatin(words[i].text) || LatinUnits::isUnitBesideNumber(words, i)) continue;
         std::optional<Word> hebrew;
         {
             const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);

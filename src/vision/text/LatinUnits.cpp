@@ -1,0 +1,45 @@
+#include "vision/text/LatinUnits.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace kelvora::LatinUnits {
+namespace {
+
+// Two letters at least: one Latin letter is as often a misread glyph of the line's own script.
+constexpr std::array<std::string_view, 24> kLatinUnitWords = {
+    "km", "cm", "mm", "kg", "mg", "ml", "kcal", "kW", "kWh", "MW", "kV", "mAh",
+    "KB", "kB", "MB", "GB", "TB", "Hz", "kHz", "MHz", "GHz", "Mbps", "dB", "mph"};
+
+char lowerOfLatinUnitLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameCaseless(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerOfLatinUnitLetter(x) == lowerOfLatinUnitLetter(y); });
+}
+
+// Latin digits with their separators, a digit at either end ("7.4", "1,049").
+bool isLatinNumberBesideUnit(const std::string& s) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return !s.empty() && digit(s.front()) && digit(s.back()) &&
+           std::all_of(s.begin(), s.end(), [&](char c) { return digit(c) || c == '.' || c == ','; });
+}
+
+} // namespace
+
+bool isUnit(const std::string& word, bool anyCase) {
+    // A unit of capitals alone ("MW", "GB") slips into no lower case: a Hebrew word reads as
+    // lower-case Latin ("ש״ח" as "mw"), a capital among small letters is what the model drops.
+    auto hasSmall = [](std::string_view u) { return std::any_of(u.begin(), u.end(), [](char c) { return c >= 'a' && c <= 'z'; }); };
+    return std::any_of(kLatinUnitWords.begin(), kLatinUnitWords.end(), [&](std::string_view u) {
+        return u == word || (anyCase && hasSmall(u) && sameCaseless(u, word));
+    });
+}
+
+bool isUnitBesideNumber(const std::vector<RecognizedWord>& words, std::size_t i) {
+    if (i >= words.size() || !isUnit(words[i].text, true)) return false;
+    return (i > 0 && isLatinNumberBesideUnit(words[i - 1].text)) || (i + 1 < words.size() && isLatinNumberBesideUnit(words[i + 1].text));
+}
+
+} // namespace kelvora::LatinUnits

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora::LatinUnits {
+
+// Whether `word` is a unit written in Latin letters whatever the script of its line ("kWh",
+// "km", "GB"). `anyCase`: a line model's slip of case in a unit with small letters ("kwh")
+// passes too.
+bool isUnit(const std::string& word, bool anyCase = false);
+
+// Whether `words[i]` is such a unit, in any case, beside a number of Latin digits ("7.4 kWh"):
+// a word that stands, though read again in the line's own script it may spell one of its words.
+// Either neighbour counts, as a right-to-left line may list a Latin run either way.
+bool isUnitBesideNumber(const std::vector<RecognizedWord>& words, std::size_t i);
+
+} // namespace kelvora::LatinUnits
