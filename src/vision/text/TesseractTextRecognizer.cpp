@@ -38,6 +38,7 @@
 #include "vision/text/ArabicLooseAlif.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
+#include "vision/text/ArabicSeatedHamzas.h"
 #include "vision/text/ArabicStrayEdges.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicTatweel.h"
@@ -1459,8 +1460,10 @@ void rereadPartlyReadRange(Pass& pass, Pix* gray, const TextRegion& region, cons
 
 // The words read on the ink of `words[i]` alone, as one word; none when nothing was read. The
 // engine's word boxes stray over their neighbours' ink: the word's ink is what lies between
-// the characters on either side of it. A right-to-left line (`rightToLeft`) lists its words from
-// the right, and a word's characters run either way. Words read less surely than `junk` are left out.
+// the characters on either side of it. A right-to-left line (`rightToLeft`) lists its words in no
+// order of their places (figures and Latin run the other way), nor a word its characters: the
+// words nearest on either side are told by where they stand. Words read less surely than
+// `junk` are left out.
 std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, const std::vector<Word>& words,
                              std::size_t i, const ScriptProfile& profile, float junk = 0.5f, bool rightToLeft = false) {
     const Word& word = words[i];
@@ -1474,8 +1477,15 @@ std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, co
             for (const auto& s : w.symbols) ink = ink.united(s.box);
             return ink.empty() ? w.box : ink;
         };
-        from = i + 1 < words.size() ? characters(words[i + 1]).right() : std::numeric_limits<int>::min();
-        to = i > 0 ? characters(words[i - 1]).x : std::numeric_limits<int>::max();
+        from = std::numeric_limits<int>::min(), to = std::numeric_limits<int>::max();
+        for (std::size_t n = 0; n < words.size(); ++n) {
+            if (n == i || words[n].line != word.line) continue;
+            const PixelRect ink = characters(words[n]);
+            if (ink.centerX() < word.box.centerX())
+                from = std::max(from, ink.right());
+            else
+                to = std::min(to, ink.x);
+        }
     }
     TextRegion part;
     for (const auto& g : region.glyphs)
@@ -2786,6 +2796,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicSeatedHamzas::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicCodeLetters::readLoneCapitals(label, gray, [&](const PixelRect& ink) -> std::optional<std::string> {
                     tesseract::TessBaseAPI* latin = pass.latin ? pass.latin() : nullptr;
