@@ -44,26 +44,6 @@ TEST(ArabicLooseAlif, AnAlifStandingApartOpensTheWordOnItsLeftWhereThatIsAKnownW
     }
 }
 
-// Read as one stroke, the article's alif and lam both: the word left of it lost its lam.
-TEST(ArabicLooseAlif, AStrokeOpensTheWordAsTheArticleWhereOnlyThatIsAKnownWord) {
-    const std::string shuhna = "\u0634\u062D\u0646\u0629";
-    struct Case {
-        const char* name;
-        std::vector<std::string> known;
-        std::vector<std::string> expected;
-    };
-    for (const auto& c : {Case{"article", {alShuhna}, {alShuhna, tatabbu}}, Case{"unknown", {}, {shuhna, "I", tatabbu}},
-                          Case{"alifFirst", {looseAlifLetter + shuhna, alShuhna}, {looseAlifLetter + shuhna, tatabbu}}}) {
-        std::vector<RecognizedWord> label{testing::engineWord({{shuhna, {100, 40, 100, 30}}}, 0.9f),
-                                          testing::engineWord({{"I", {206, 42, 5, 28}}}, 0.6f),
-                                          testing::engineWord({{tatabbu, {240, 40, 60, 30}}}, 0.9f)};
-        ArabicLooseAlif::join(label, 30, testing::knowing({c.known.begin(), c.known.end()}));
-        std::vector<std::string> texts;
-        for (const auto& w : label) texts.push_back(w.text);
-        EXPECT_EQ(texts, c.expected) << c.name;
-    }
-}
-
 // An looseAlifLetter on the word's left closes no word, and a word of Latin letters takes none.
 TEST(ArabicLooseAlif, LeavesAnAlifBesideNoArabicWordOpening) {
     std::vector<RecognizedWord> label{testing::engineWord({{looseAlifLetter, {90, 40, 6, 30}}}, 0.6f),

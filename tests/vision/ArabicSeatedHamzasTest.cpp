@@ -59,8 +59,8 @@ TEST(ArabicSeatedHamzasTest, TakesTheHamzaOnTheLastAlifForADoubledFatha) {
     }
 }
 
-// "ألبوم" read "البوم": the hamza goes back on the alif that shows it, unless the dictionary
-// knows the bare reading, and never where the dictionary knows neither.
+// "ألبوم" read "البوم": the hamza goes back on the alif that shows it, though the dictionary
+// knows the bare reading too, and never where the dictionary knows only that.
 TEST(ArabicSeatedHamzasTest, SeatsAHamzaOnABareAlifOnlyForAWordTheDictionaryKnows) {
     const std::string seated = "\u0623\u0644\u0628\u0648\u0645", bare = "\u0627\u0644\u0628\u0648\u0645";
     const auto d = drawnSeated(seated);
@@ -71,7 +71,7 @@ TEST(ArabicSeatedHamzasTest, SeatsAHamzaOnABareAlifOnlyForAWordTheDictionaryKnow
         std::set<std::string> known;
         std::string expected;
     };
-    for (const auto& c : {Case{{seated}, seated}, Case{{seated, bare}, bare}, Case{{}, bare}}) {
+    for (const auto& c : {Case{{seated}, seated}, Case{{seated, bare}, seated}, Case{{bare}, bare}}) {
         std::vector<RecognizedWord> label{engineWord({{"\u0627", alif}, {"\u0644\u0628\u0648\u0645", rest}})};
         ArabicSeatedHamzas::restore(label, d.gray.get(), seatedDictionary(c.known));
         EXPECT_EQ(label[0].text, c.expected);

@@ -10,7 +10,7 @@
 namespace kelvora {
 namespace {
 
-constexpr char32_t looseAlif = 0x0627, articleLam = 0x0644;
+constexpr char32_t looseAlif = 0x0627;
 
 bool isLoneAlifStroke(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
@@ -47,27 +47,15 @@ void ArabicLooseAlif::join(std::vector<RecognizedWord>& label, double glyphHeigh
             ++i;
             continue;
         }
-        // The stroke opens the word as an alif, or as the article's alif and lam where the word's
-        // own lam went into the stroke's reading ("تتبع I شحنة").
-        std::optional<RecognizedWord> found;
-        for (const std::u32string& opening : {std::u32string(1, looseAlif), std::u32string{looseAlif, articleLam}}) {
-            RecognizedWord joined = label[*next];
-            joined.text = text::fromCodePoints(opening) + joined.text;
-            // Symbols run in reading order: the alif comes first.
-            if (!joined.symbols.empty())
-                for (auto c = opening.rbegin(); c != opening.rend(); ++c)
-                    joined.symbols.insert(joined.symbols.begin(),
-                                          RecognizedSymbol(text::fromCodePoints(std::u32string(1, *c)), stroke.box, stroke.confidence));
-            if (isWord(joined.text)) {
-                found = std::move(joined);
-                break;
-            }
-        }
-        if (!found) {
+        RecognizedWord joined = label[*next];
+        const std::string alifText = text::fromCodePoints(std::u32string(1, looseAlif));
+        joined.text = alifText + joined.text;
+        // Symbols run in reading order: the alif comes first.
+        if (!joined.symbols.empty()) joined.symbols.insert(joined.symbols.begin(), RecognizedSymbol(alifText, stroke.box, stroke.confidence));
+        if (!isWord(joined.text)) {
             ++i;
             continue;
         }
-        RecognizedWord& joined = *found;
         joined.box = joined.box.united(stroke.box);
         joined.confidence = std::min(joined.confidence, stroke.confidence);
         label[*next] = std::move(joined);

@@ -18,8 +18,7 @@ public:
     // Each word of the label that is one alif or one of its Latin look-alikes ("I", "l", "|"),
     // standing tight on the right of an Arabic word of its line (a gap of a third of the
     // line's glyph height at most, `glyphHeight`), opens that word where the dictionary knows
-    // the word with it; or, where it knows the word only so, opens it as the article, alif and
-    // lam, the word's lam read into the stroke.
+    // the word with it.
     static void join(std::vector<RecognizedWord>& label, double glyphHeight, const Dictionary& isWord);
 };
 

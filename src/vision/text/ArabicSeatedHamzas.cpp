@@ -70,7 +70,6 @@ void ArabicSeatedHamzas::restore(std::vector<RecognizedWord>& label, Pix* gray, 
         const auto cps = text::codePoints(w.text);
         if (std::none_of(cps.begin(), cps.end(), ScriptText::isArabicLetter)) continue;
         const auto unmarked = withoutFathatanBeforeSeat(w);
-        if (!unmarked && isWord(w.text)) continue;
         const RecognizedWord& base = unmarked ? *unmarked : w;
         // Only the last alif can be the seat the doubled fatha was read for.
         std::size_t lastLetter = base.symbols.size();

@@ -19,9 +19,9 @@ public:
 
     // Each Arabic word of the label takes a hamza over or under one of its alifs where the
     // dictionary knows the word so and the ink shows a mark apart from that alif's stroke, over
-    // or under it, and no other alif would do as well. A word read
-    // with a doubled fatha before its last alif gives the mark up for it; a word read bare
-    // changes only where the dictionary does not know it as read.
+    // or under it, and no other alif would do as well; the dictionary knows many words both
+    // ways ("الاول", "الأول"), the ink decides. A word read with a doubled fatha before its last
+    // alif gives the mark up for it.
     // `gray`: 8 bits per pixel.
     static void restore(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord);
 };
