@@ -38,6 +38,7 @@
 #include "vision/text/ArabicLooseAlif.h"
 #include "vision/text/ArabicMinusSign.h"
 #include "vision/text/ArabicPeeledWords.h"
+#include "vision/text/ArabicSeatedHamzas.h"
 #include "vision/text/ArabicStrayEdges.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicTatweel.h"
@@ -1460,14 +1461,33 @@ void rereadPartlyReadRange(Pass& pass, Pix* gray, const TextRegion& region, cons
 
 // The words read on the ink of `words[i]` alone, as one word; none when nothing was read. The
 // engine's word boxes stray over their neighbours' ink: the word's ink is what lies between
-// the characters on either side of it. Words read less surely than `junk` are left out.
+// the characters on either side of it. A right-to-left line (`rightToLeft`) lists its words in no
+// order of their places (figures and Latin run the other way), nor a word its characters: the
+// words nearest on either side are told by where they stand. Words read less surely than
+// `junk` are left out.
 std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, const std::vector<Word>& words,
-                             std::size_t i, const ScriptProfile& profile, float junk = 0.5f) {
+                             std::size_t i, const ScriptProfile& profile, float junk = 0.5f, bool rightToLeft = false) {
     const Word& word = words[i];
     auto last = [](const Word& w) { return w.symbols.empty() ? w.box : w.symbols.back().box; };
     auto first = [](const Word& w) { return w.symbols.empty() ? w.box : w.symbols.front().box; };
-    const int from = i > 0 ? last(words[i - 1]).right() : std::numeric_limits<int>::min();
-    const int to = i + 1 < words.size() ? first(words[i + 1]).x : std::numeric_limits<int>::max();
+    int from = i > 0 ? last(words[i - 1]).right() : std::numeric_limits<int>::min();
+    int to = i + 1 < words.size() ? first(words[i + 1]).x : std::numeric_limits<int>::max();
+    if (rightToLeft) {
+        auto characters = [](const Word& w) {
+            PixelRect ink;
+            for (const auto& s : w.symbols) ink = ink.united(s.box);
+            return ink.empty() ? w.box : ink;
+        };
+        from = std::numeric_limits<int>::min(), to = std::numeric_limits<int>::max();
+        for (std::size_t n = 0; n < words.size(); ++n) {
+            if (n == i || words[n].line != word.line) continue;
+            const PixelRect ink = characters(words[n]);
+            if (ink.centerX() < word.box.centerX())
+                from = std::max(from, ink.right());
+            else
+                to = std::min(to, ink.x);
+        }
+    }
     TextRegion part;
     for (const auto& g : region.glyphs)
         if (g.centerX() > from && g.centerX() < to) part.glyphs.push_back(g);
@@ -1499,14 +1519,14 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
         std::optional<Word> hebrew;
         {
             const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
-            hebrew = readPart(pass, gray, region, words, i, profile);
+            hebrew = readPart(pass, gray, region, words, i, profile, 0.5f, true);
         }
         if (hebrew && text::graphemeCount(hebrew->text) >= 2 && pass.api.IsValidWord(hebrew->text.c_str()))
             words[i] = std::move(*hebrew);
         // No dictionary knows an abbreviation ("ש״ח"): read with its marks, its ink decides.
         else if (HebrewAbbreviations::gershayimUnder(words[i].box, region.glyphs, region.glyphHeight)) {
             const EngineSetting marked(pass.api, "tessedit_char_whitelist", (std::string(hebrewLetters) + "\"'").c_str());
-            if (const auto read = readPart(pass, gray, region, words, i, profile)) {
+            if (const auto read = readPart(pass, gray, region, words, i, profile, 0.5f, true)) {
                 if (auto abbreviation = HebrewAbbreviations::abbreviationOf(*read, region.glyphs, region.glyphHeight))
                     words[i] = std::move(*abbreviation);
             }
@@ -2779,6 +2799,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicSeatedHamzas::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicCodeLetters::readLoneCapitals(label, gray, [&](const PixelRect& ink) -> std::optional<std::string> {
                     tesseract::TessBaseAPI* latin = pass.latin ? pass.latin() : nullptr;

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/DrawnScreens.h"
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicSeatedHamzas.h"
+
+namespace kelvora {
+namespace {
+
+using testing::engineWord;
+
+ArabicSeatedHamzas::Dictionary seatedDictionary(std::set<std::string> words) {
+    return [words = std::move(words)](const std::string& w) { return words.count(w) > 0; };
+}
+
+// A drawn word's gray screen, its box and its alifs' strokes, from the right.
+struct SeatedDrawnWord {
+    PixPtr gray;
+    PixelRect box;
+    std::vector<PixelRect> alifs;
+};
+
+SeatedDrawnWord drawnSeated(const std::string& text) {
+    auto label = testing::drawnArabicLabel("seated", text, "noto-sans-arabic", 48, 400);
+    SeatedDrawnWord d{std::move(label.gray), label.box, {}};
+    if (!d.gray) return d;
+    const auto& b = d.box;
+    const int pad = b.height / 2;
+    for (const auto& m : ArabicIndicDigits::marks(d.gray.get(), {b.x - pad, b.y - pad, b.width + 2 * pad, b.height + 2 * pad}))
+        for (const auto& p : m.pieces)
+            if (p.height >= b.height / 3 && 2 * p.width <= p.height) d.alifs.push_back(p);
+    std::sort(d.alifs.begin(), d.alifs.end(), [](const PixelRect& a, const PixelRect& c) { return a.x > c.x; });
+    return d;
+}
+
+// "ابدأ" read "ابدًا" and "ابدا": the ink shows the mark on the last alif's stroke. Drawn "ابدًا"
+// keeps its doubled fatha, which stands over the dal.
+TEST(ArabicSeatedHamzasTest, TakesTheHamzaOnTheLastAlifForADoubledFatha) {
+    const std::string seated = "\u0627\u0628\u062F\u0623", tanwin = "\u0627\u0628\u062F\u064B\u0627";
+    struct Case {
+        std::string drawn, dal, expected;
+    };
+    for (const auto& c : {Case{seated, "\u062F\u064B", seated}, Case{seated, "\u062F", seated}, Case{tanwin, "\u062F\u064B", tanwin}}) {
+        SCOPED_TRACE(c.drawn + " read with " + c.dal);
+        const auto d = drawnSeated(c.drawn);
+        ASSERT_EQ(d.alifs.size(), 2u);
+        const auto& first = d.alifs.front();
+        const auto& last = d.alifs.back();
+        const PixelRect middle{last.right(), d.box.y, first.x - last.right(), d.box.height};
+        std::vector<RecognizedWord> label{engineWord({{"\u0627", first}, {"\u0628", middle}, {c.dal, middle}, {"\u0627", last}})};
+        ArabicSeatedHamzas::restore(label, d.gray.get(), seatedDictionary({seated, tanwin}));
+        EXPECT_EQ(label[0].text, c.expected);
+    }
+}
+
+// "ألبوم" read "البوم": the hamza goes back on the alif that shows it, though the dictionary
+// knows the bare reading too, and never where the dictionary knows only that.
+TEST(ArabicSeatedHamzasTest, SeatsAHamzaOnABareAlifOnlyForAWordTheDictionaryKnows) {
+    const std::string seated = "\u0623\u0644\u0628\u0648\u0645", bare = "\u0627\u0644\u0628\u0648\u0645";
+    const auto d = drawnSeated(seated);
+    ASSERT_FALSE(d.alifs.empty());
+    const auto& alif = d.alifs.front();
+    const PixelRect rest{d.box.x, d.box.y, alif.x - d.box.x, d.box.height};
+    struct Case {
+        std::set<std::string> known;
+        std::string expected;
+    };
+    for (const auto& c : {Case{{seated}, seated}, Case{{seated, bare}, seated}, Case{{bare}, bare}}) {
+        std::vector<RecognizedWord> label{engineWord({{"\u0627", alif}, {"\u0644\u0628\u0648\u0645", rest}})};
+        ArabicSeatedHamzas::restore(label, d.gray.get(), seatedDictionary(c.known));
+        EXPECT_EQ(label[0].text, c.expected);
+    }
+}
+
+// A bare alif whose stroke carries no mark stays bare, whatever the dictionary knows.
+TEST(ArabicSeatedHamzasTest, LeavesAnAlifTheInkShowsBare) {
+    const std::string bare = "\u0627\u0644\u0628\u0648\u0645";
+    const auto d = drawnSeated(bare);
+    ASSERT_FALSE(d.alifs.empty());
+    const auto& alif = d.alifs.front();
+    const PixelRect rest{d.box.x, d.box.y, alif.x - d.box.x, d.box.height};
+    std::vector<RecognizedWord> label{engineWord({{"\u0627", alif}, {"\u0644\u0628\u0648\u0645", rest}})};
+    ArabicSeatedHamzas::restore(label, d.gray.get(), seatedDictionary({"\u0623\u0644\u0628\u0648\u0645", "\u0625\u0644\u0628\u0648\u0645"}));
+    EXPECT_EQ(label[0].text, bare);
+}
+
+} // namespace
+} // namespace kelvora
