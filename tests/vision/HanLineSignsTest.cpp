@@ -153,6 +153,8 @@ TEST(HanLineSignsTest, TellsTheSignABarStandsForFromItsInkAndNeighbours) {
     };
     const std::vector<PixelRect> half{{8, 14, 14, 2}}, late{{16, 14, 14, 2}}, whole{{1, 14, 28, 2}};
     const std::vector<PixelRect> wave{{4, 11, 12, 4}, {14, 14, 12, 4}};
+    // A sans face's wave, a third of its em tall.
+    const std::vector<PixelRect> tallWave{{3, 10, 13, 5}, {14, 14, 13, 5}};
     const Case cases[] = {
         // Half an em opening a number: a minus, joined to it where set close.
         {"体感 一3°", half, "体感 −3°"},
@@ -171,6 +173,7 @@ TEST(HanLineSignsTest, TellsTheSignABarStandsForFromItsInkAndNeighbours) {
         {"7ー8号", wave, "7～8号"},
         // The kana the line model reads for one; a kana's own ink stays as read.
         {"F列 7て8番", wave, "F列 7〜8番", true},
+        {"F列 7て8番", tallWave, "F列 7〜8番", true},
         {"7て8番", {{3, 3, 22, 24}}, "7て8番", true},
         // Glyphs are left as read: the Han one and the kana bar fill their em, the kana bar
         // follows kana, and a stroke with another in its column is a glyph's.

@@ -70,6 +70,10 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
     // before it, or 1 px.
     const auto tightSpaced = hanGlyphsAt({{0, 10}, {11, 10}, {26, 23}, {49, 23}, {72, 23}});
     const auto tightClose = hanGlyphsAt({{0, 10}, {11, 10}, {22, 23}, {45, 23}, {68, 23}});
+    // Han set 22 px apart, middle to middle, a narrow glyph between two wide ones: their cells are
+    // narrower than their height tells. A figure 4 px after the last, or 2 px.
+    const auto pitchedFigure = hanGlyphsAt({{0, 22}, {26, 14}, {44, 22}, {70, 10}});
+    const auto pitchedFigureClose = hanGlyphsAt({{0, 22}, {26, 14}, {44, 22}, {68, 10}});
     // Kana, then two Han glyphs a space apart by their cells, or set close.
     const auto kanaLine = hanGlyphsAt({{0, 20}, {27, 24}, {57, 24}});
     const auto kanaLineClose = hanGlyphsAt({{0, 20}, {27, 24}, {52, 24}});
@@ -96,6 +100,14 @@ TEST(HanWordSpacesTest, SpacesAreToldByTheCellsNotTheGapsAlone) {
          {hanWordOver({"日"}, figureClose, 0), hanWordOver({"2"}, figureClose, 1)},
          figureClose,
          {"日2"}},
+        {"a figure a space after Han set at a pitch narrower than its em",
+         {hanWordOver({"今", "日", "用"}, pitchedFigure, 0), hanWordOver({"3"}, pitchedFigure, 3)},
+         pitchedFigure,
+         {"今日用", " 3"}},
+        {"a figure set close to Han set at a pitch narrower than its em",
+         {hanWordOver({"今", "日", "用"}, pitchedFigureClose, 0), hanWordOver({"3"}, pitchedFigureClose, 3)},
+         pitchedFigureClose,
+         {"今日用", "3"}},
         {"a Latin word a space before Han glyphs of one column",
          {hanWordOver({"A", "b"}, oneColumn, 0), tight},
          oneColumn,

@@ -124,8 +124,9 @@ struct BarInk {
 };
 
 // The one flat mark about a symbol read as a bar, alone in its column (a stroke of a glyph
-// has the glyph's other strokes over or under it); none where the ink shows no such mark.
-std::optional<BarInk> barInkUnder(Pix* gray, const PixelRect& box, const PixelRect& band, double em) {
+// has the glyph's other strokes over or under it), `tallest` of an em at most; none where the
+// ink shows no such mark.
+std::optional<BarInk> barInkUnder(Pix* gray, const PixelRect& box, const PixelRect& band, double em, double tallest) {
     const int reach = static_cast<int>(em), pad = std::max(2, static_cast<int>(0.1 * em));
     const InkWindow window(gray, {box.x - reach, band.y - pad, box.width + 2 * reach, band.height + 2 * pad});
     if (window.empty()) return std::nullopt;
@@ -135,7 +136,7 @@ std::optional<BarInk> barInkUnder(Pix* gray, const PixelRect& box, const PixelRe
     std::optional<std::size_t> best;
     for (std::size_t m = 0; m < marks.size(); ++m) {
         const PixelRect& r = boxes[m];
-        if (r.x <= window.rect().x || r.right() >= window.rect().right() || r.height > 0.3 * em || r.width < 2 * r.height)
+        if (r.x <= window.rect().x || r.right() >= window.rect().right() || r.height > tallest * em || r.width < 2 * r.height)
             continue;
         // The engine's boxes stray some way off thin signs.
         if (r.right() < box.x - pad || r.x > box.right() + pad) continue;
@@ -279,7 +280,8 @@ void HanLineSigns::readBars(std::vector<RecognizedWord>& words, Pix* gray, bool 
             auto& s = words[k].symbols[i];
             const bool kanaRead = isWaveReading(s.text);
             if (!isBarReading(s.text) && !kanaRead) continue;
-            const auto ink = barInkUnder(gray, s.box, band, em);
+            // A wave read as kana stands taller than a bar: a third of an em in sans faces.
+            const auto ink = barInkUnder(gray, s.box, band, em, kanaRead ? 0.4 : 0.3);
             if (!ink || (kanaRead && !ink->wave)) continue;
             const double length = ink->box.width / em;
             const std::string before = textAt(here - 1);

@@ -310,6 +310,29 @@ void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<Pixel
     }
 }
 
+// The step between the middles of neighbouring glyphs of the words of Han alone, which stand in
+// the middles of their cells whatever their width ("日" beside "用"): the cell pitch. The words'
+// boxes take the em some way too wide in small text, and the margin beside a figure with it; 0
+// where no two such glyphs stand side by side.
+int hanCellPitch(const std::vector<PixelRect>& ink, const std::vector<RecognizedWord>& words, double em) {
+    std::vector<int> steps;
+    std::optional<double> lastMiddle;
+    for (const auto& c : InkGaps::columns(ink)) {
+        PixelRect span;
+        for (const auto& g : ink)
+            if (g.x >= c.first && g.right() <= c.second) span = span.united(g);
+        const double middle = (c.first + c.second) / 2.0;
+        const bool han = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return hasKnownInk(w) && middle > w.inkLeft && middle < w.inkRight && allHanGlyphs(w.text);
+        });
+        const bool glyph = han && span.width >= 0.45 * em && span.width <= 1.05 * em && span.height >= 0.9 * kInkPerEm * em;
+        if (glyph && lastMiddle && middle - *lastMiddle >= 0.8 * em && middle - *lastMiddle <= 1.1 * em)
+            steps.push_back(static_cast<int>(std::lround(middle - *lastMiddle)));
+        lastMiddle = glyph ? std::optional<double>(middle) : std::nullopt;
+    }
+    return steps.empty() ? 0 : upperMedian(std::move(steps));
+}
+
 RecognizedSymbol spaceSymbolOver(const CellGap& run, const RecognizedWord& w) {
     return RecognizedSymbol(" ", {run.from, w.box.y, std::max(1, run.to - run.from), w.box.height}, w.confidence);
 }
@@ -409,7 +432,6 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         if (span.width >= kWholeGlyph * em && span.height >= 0.9 * kInkPerEm * em) whole.insert(whole.end(), column.begin(), column.end());
     }
     const int pitch = SquareCellWords::pitch(whole);
-    const GlyphCells figureCells(ink, pitch > 0 ? std::min<double>(em, pitch) : em);
     // A Japanese line of kana and Han sets few spaces: a word the engine read whole is kept so.
     const bool kana = std::any_of(words.begin(), words.end(), [](const RecognizedWord& w) { return holdsKana(w.text); });
     std::stable_sort(words.begin(), words.end(),
@@ -421,6 +443,10 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     });
     if (!hangul) alignInkToCells(words, ink, em);
     joinLoneBrackets(words);
+    const int centrePitch = hanWords && !hangul ? hanCellPitch(ink, words, em) : 0;
+    double figureEm = pitch > 0 ? std::min<double>(em, pitch) : em;
+    if (centrePitch > 0) figureEm = std::min<double>(figureEm, centrePitch);
+    const GlyphCells figureCells(ink, figureEm);
     std::vector<RecognizedWord> out;
     for (auto& w : words) {
         const auto runs = hasKnownInk(w) && !kana ? cells.runsWithin(w.inkLeft, w.inkRight) : std::vector<CellGap>{};
