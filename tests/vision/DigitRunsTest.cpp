@@ -461,6 +461,12 @@ Marks letterG(int x, int hang) {
 // An "A" standing on two legs, and a "4" on its stem.
 Marks letterA(int x) { return {{x, top, 16, stroke}, {x, top, stroke, tall}, {x + 12, top, stroke, tall}, {x, top + 16, 16, stroke}}; }
 Marks four(int x) { return {{x, top, stroke, 20}, {x, top + 16, 16, stroke}, {x + 10, top, stroke, tall}}; }
+// A serif face's four: its stem stands on a slab wider than half the glyph.
+Marks slabFour(int x) {
+    Marks m = four(x);
+    m.push_back({x + 7, top + tall - stroke, 11, stroke});
+    return m;
+}
 
 // The word as read with its last symbol's box reaching `hang` px below the others'.
 RecognizedWord hanging(RecognizedWord w, int hang) {
@@ -503,6 +509,7 @@ TEST(DigitRunsTest, TakesTheFourReadAsAnAWhereItStandsOnItsStem) {
         {"four after a digit", drawn({six(10), four(30)}), {word({{"6", 18}, {"A", 38}})}, {"64"}},
         {"four before a letter", drawn({four(10), letterG(30)}), {word({{"A", 18}, {"G", 38}})}, {"4G"}},
         {"an A after a digit stays", drawn({six(10), letterA(30)}), {word({{"6", 18}, {"A", 38}})}, {"6A"}},
+        {"four on a serif slab after a capital", drawn({eight(10), slabFour(30)}), {word({{"B", 18}, {"A", 38}})}, {"B4"}},
         {"a word of letters stays", drawn({four(10), letterG(30), letterG(50)}), {word({{"A", 18}, {"G", 38}, {"G", 58}})},
          {"AGG"}},
     };

@@ -115,11 +115,12 @@ void mendSpacedGrams(std::vector<RecognizedWord>& label, Pix* gray) {
     }
 }
 
-// Whether the bottom rows of the glyph in `box` hold one foot alone, right of its middle, as a
-// "4" stands on its stem; an "A" stands on two.
+// Whether the bottom rows of the glyph in `box` hold one foot alone, clear of its left quarter,
+// as a "4" stands on its stem; an "A" stands on two, one in each outer quarter. A serif face's
+// four stands on a slab as wide as most of the glyph, centred on the stem.
 bool standsOnItsStem(Pix* gray, const PixelRect& box) {
     return bottomRowsStand(gray, box, [&](const std::vector<std::pair<int, int>>& runs) {
-        return runs.size() == 1 && runs.front().first >= box.x + box.width / 3 && runs.front().second - runs.front().first <= box.width / 2;
+        return runs.size() == 1 && runs.front().first >= box.x + box.width / 4;
     });
 }
 
