@@ -9,9 +9,9 @@
 
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
+#include "vision/text/HangulSyllables.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
-#include "vision/text/HangulSyllables.h"
 
 namespace kelvora {
 namespace {

@@ -64,12 +64,20 @@ std::vector<RecognizedWord> withLowerVowelSwapped(std::vector<RecognizedWord> la
     return label;
 }
 
+// The line of `letters` where the label reads one letter on the line for each of them; none
+// where it does not, since the places read could then not be matched to their ink.
+std::optional<ThaiGlyphShapes::LetterLine> matchedLetterLine(const std::vector<RecognizedWord>& label,
+                                                             const std::vector<PixelRect>& letters,
+                                                             const MarkedScriptWords::Dictionary& isWord) {
+    if (!isWord || letters.empty() || ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return std::nullopt;
+    return ThaiGlyphShapes::letterLine(letters);
+}
+
 } // namespace
 
 void ThaiLowerVowels::tellApart(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& pieces,
                                 const std::vector<PixelRect>& letters, const MarkedScriptWords::Dictionary& isWord) {
-    if (!isWord || letters.empty() || ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
-    const auto line = ThaiGlyphShapes::letterLine(letters);
+    const auto line = matchedLetterLine(label, letters, isWord);
     if (!line) return;
     const double h = line->height;
     const int baseline = line->baseline;
@@ -100,8 +108,7 @@ void ThaiLowerVowels::tellApart(std::vector<RecognizedWord>& label, const std::v
 
 void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& pieces,
                               const std::vector<PixelRect>& letters, const MarkedScriptWords::Dictionary& isWord) {
-    if (!isWord || letters.empty() || ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
-    const auto line = ThaiGlyphShapes::letterLine(letters);
+    const auto line = matchedLetterLine(label, letters, isWord);
     if (!line) return;
     const double h = line->height;
     const int baseline = line->baseline;
