@@ -468,6 +468,9 @@ Marks slabFour(int x) {
     return m;
 }
 
+// The right leg of a serif "A" with its foot's slab, the left hairline too faint to be ink.
+Marks rightLegOfA(int x) { return {{x, top + 16, 6, stroke}, {x + 6, top, stroke, tall}, {x + 4, top + tall - stroke, 8, stroke}}; }
+
 // The word as read with its last symbol's box reaching `hang` px below the others'.
 RecognizedWord hanging(RecognizedWord w, int hang) {
     w.symbols.back().box.height += hang;
@@ -510,6 +513,7 @@ TEST(DigitRunsTest, TakesTheFourReadAsAnAWhereItStandsOnItsStem) {
         {"four before a letter", drawn({four(10), letterG(30)}), {word({{"A", 18}, {"G", 38}})}, {"4G"}},
         {"an A after a digit stays", drawn({six(10), letterA(30)}), {word({{"6", 18}, {"A", 38}})}, {"6A"}},
         {"four on a serif slab after a capital", drawn({eight(10), slabFour(30)}), {word({{"B", 18}, {"A", 38}})}, {"B4"}},
+        {"the leg of an A read wider stays", drawn({six(10), rightLegOfA(34)}), {word({{"6", 18}, {"A", 36}})}, {"6A"}},
         {"a word of letters stays", drawn({four(10), letterG(30), letterG(50)}), {word({{"A", 18}, {"G", 38}, {"G", 58}})},
          {"AGG"}},
     };

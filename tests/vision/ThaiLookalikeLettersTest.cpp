@@ -36,7 +36,8 @@ TEST(ThaiLookalikeLettersTest, TakesTheOtherOfAPairOfLookalikeLettersWhereTheLab
     const std::string saysNo = moMa + maiEk + saraAa, yesterday = wo + saraAa + no + no + saraIi + maiTho;
     const std::vector<testing::CellMendCase> cases = {
         {"a letter's flag", {ro, saraAa, no, no, saraIi, maiTho}, {yesterday}, yesterday},
-        {"a letter's tail", {wo, saraAa, bo, no, saraIi, maiTho}, {yesterday}, yesterday},
+        // No nu's tail is not missed, and swapping it splits a long word into shorter ones.
+        {"no nu and bo baimai stay", {wo, saraAa, bo, no, saraIi, maiTho}, {yesterday}, wo + saraAa + bo + no + saraIi + maiTho},
         {"a word as read", {ro, saraAa, no, no, saraIi, maiTho}, {yesterday, ro + saraAa + no + no + saraIi + maiTho},
          ro + saraAa + no + no + saraIi + maiTho},
         {"no word either way", {ro, saraAa, no, no, saraIi, maiTho}, {saysNo}, ro + saraAa + no + no + saraIi + maiTho},

@@ -115,12 +115,16 @@ void mendSpacedGrams(std::vector<RecognizedWord>& label, Pix* gray) {
     }
 }
 
-// Whether the bottom rows of the glyph in `box` hold one foot alone, clear of its left quarter,
-// as a "4" stands on its stem; an "A" stands on two, one in each outer quarter. A serif face's
-// four stands on a slab as wide as most of the glyph, centred on the stem.
-bool standsOnItsStem(Pix* gray, const PixelRect& box) {
+// Whether the bottom rows of the glyph in `box` hold one foot alone, right of its middle, as a
+// "4" stands on its stem; an "A" stands on two. A serif face's four stands on a slab as wide as
+// most of the glyph, clear of its left quarter: taken only where `box` is the whole glyph read
+// (`whole`), since the right half of an "A" whose hairline is too faint to count stands so too.
+bool standsOnItsStem(Pix* gray, const PixelRect& box, bool whole) {
     return bottomRowsStand(gray, box, [&](const std::vector<std::pair<int, int>>& runs) {
-        return runs.size() == 1 && runs.front().first >= box.x + box.width / 4;
+        if (runs.size() != 1) return false;
+        const auto [from, to] = runs.front();
+        if (to - from <= box.width / 2) return from >= box.x + box.width / 3;
+        return whole && from >= box.x + box.width / 4;
     });
 }
 
@@ -138,7 +142,7 @@ void mendFoursReadAsA(std::vector<RecognizedWord>& label, Pix* gray) {
             const auto cell = std::find_if(ink.begin(), ink.end(), [&](const DigitRuns::Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
             // A four's counter is closed or open by face; its ink is one piece, as tall as the word's.
             if (cell == ink.end() || cell->pieces.size() != 1 || cell->box.height < 0.75 * w.box.height || cell->box.height < 8 ||
-                !standsOnItsStem(gray, cell->box))
+                !standsOnItsStem(gray, cell->box, cell->box.x - s.box.x <= s.box.width / 5 && s.box.right() - cell->box.right() <= s.box.width / 5))
                 continue;
             s.text = "4";
         }

@@ -11,11 +11,11 @@ namespace kelvora {
 namespace {
 
 // Letters whose ink differs by a curl, a notch or a flag the line model misses at small sizes.
+// (No nu and bo baimai are not among them: their swap reads a long word as two short ones.)
 constexpr std::pair<char32_t, char32_t> kLookalikeThaiPairs[] = {
     {0x0E08, 0x0E07},  // cho chan, ngo ngu (a loopless face's flat top)
     {0x0E27, 0x0E23},  // wo waen, ro ruea (ro's flag)
     {0x0E25, 0x0E2A},  // lo ling, so suea (so's flag)
-    {0x0E19, 0x0E1A},  // no nu, bo baimai (no's tail)
 };
 
 std::optional<char32_t> lookalikeOfThaiLetter(char32_t c) {
