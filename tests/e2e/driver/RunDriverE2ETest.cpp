@@ -322,10 +322,10 @@ TEST_F(RunDriverE2ETest, ALoginCaseRunsPausesStopsAndIsReviewed) {
     EXPECT_NE(stepKinds().at(6), Kind::succeeded);
     EXPECT_NE(stepKinds().at(6), Kind::running);
     EXPECT_EQ(stepKinds().at(7), Kind::pending);
-    // The session names the step that was on screen when Stop was pressed, as the toast did.
-    ASSERT_TRUE(waitFor([&] { return live()->statusText().startsWith(QStringLiteral("Stopped by you")); }, bound))
+    // The session names the step that was on screen when Stop was pressed, as the toast did. The
+    // record can land a tracker tick before the run clears the step it would have started next.
+    EXPECT_TRUE(waitFor([&] { return live()->statusText() == QStringLiteral("Stopped by you at step 6 of 8"); }, bound))
         << live()->statusText().toStdString();
-    EXPECT_EQ(live()->statusText().toStdString(), "Stopped by you at step 6 of 8");
 
     // 5. The sessions screen lists it without a Refresh.
     auto* table = findByName<QTableView>(*root, "sessionsTable");
