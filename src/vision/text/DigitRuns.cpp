@@ -196,6 +196,10 @@ std::vector<DigitRuns::Cell> rememberedCells(const PixelRect& rect, std::optiona
 } // namespace digitRunInk
 } // namespace
 
+std::vector<DigitRuns::Cell>::const_iterator DigitRuns::cellAt(const std::vector<Cell>& cells, double x) {
+    return std::find_if(cells.begin(), cells.end(), [&](const Cell& c) { return x >= c.box.x && x < c.box.right(); });
+}
+
 std::vector<DigitRuns::Cell> DigitRuns::cells(Pix* gray, const PixelRect& box, double inkShare) {
     using namespace digitRunInk;
     if (!gray || pixGetDepth(gray) != 8 || box.empty()) return {};
@@ -783,7 +787,7 @@ void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix
         const auto ink = cells(gray, box);
         if (ink.size() < 2) continue;
         const double middle = symbols[d - 1].box.centerX();
-        const auto digit = std::find_if(ink.begin(), ink.end(), [&](const Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
+        const auto digit = cellAt(ink, middle);
         if (digit == ink.end() || digit + 1 == ink.end()) continue;
         // With a stop, the cell after the digit's is the stop's.
         const auto ring = digit + (afterStop ? 2 : 1);
@@ -817,8 +821,7 @@ void DigitRuns::restoreOrdinalIndicators(std::vector<RecognizedWord>& label, Pix
             const Cell& mark = ink.back();
             // The letter's cell: the one its symbol's middle falls in.
             const double middle = symbols[letter].box.centerX();
-            const auto own =
-                std::find_if(ink.begin(), ink.end(), [&](const Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
+            const auto own = cellAt(ink, middle);
             if (own == ink.end() || &*own == &mark) return false;
             const PixelRect& l = own->box;
             // A raised ring, underlined or not, its foot well above the letter's baseline.

@@ -31,6 +31,8 @@ public:
     // `inkShare` sets the threshold that far from the ground towards the darkest ink: thin
     // strokes of a light face fade under the halfway mark and break apart there.
     static std::vector<Cell> cells(Pix* gray, const PixelRect& box, double inkShare = 0.5);
+    // The cell of `cells` a symbol's middle `x` falls in; the end where none holds it.
+    static std::vector<Cell>::const_iterator cellAt(const std::vector<Cell>& cells, double x);
     // The grey values of `rect` (inside `gray`, 8 bits per pixel) row by row, with the ground
     // its border shows and the ink farthest from it; none where the two lie close.
     struct Greys {

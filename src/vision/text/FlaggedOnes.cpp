@@ -75,7 +75,7 @@ void FlaggedOnes::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         // The first glyph's own ink: its cell, one piece with no counter.
         const auto ink = DigitRuns::cells(gray, w.box);
         const double middle = w.symbols.front().box.centerX();
-        const auto cell = std::find_if(ink.begin(), ink.end(), [&](const DigitRuns::Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
+        const auto cell = DigitRuns::cellAt(ink, middle);
         if (cell == ink.end() || cell->pieces.size() != 1 || !cell->holes.empty() || !hasFlag(gray, cell->box)) continue;
         w.symbols.front().text = "1";
         w.rejoinText();

@@ -379,10 +379,7 @@ void HangulLatinRuns::restoreStemmedCapitals(std::vector<RecognizedWord>& words,
         auto& symbols = w.symbols;
         if (symbols.size() < 2 || symbols[0].text != "8" || !DigitRuns::isDigit(symbols[1].text)) continue;
         const auto cells = DigitRuns::cells(gray, w.box);
-        const double middle = symbols[0].box.centerX();
-        const auto cell = std::find_if(cells.begin(), cells.end(), [&](const DigitRuns::Cell& c) {
-            return middle >= c.box.x && middle < c.box.right();
-        });
+        const auto cell = DigitRuns::cellAt(cells, symbols[0].box.centerX());
         // The cell is the first symbol's alone.
         if (cell == cells.end() || symbols[1].box.centerX() < cell->box.right() || !standsOnLeftStem(gray, cell->box)) continue;
         symbols[0].text = "B";

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "support/GraphemeText.h"
+
 namespace kelvora::LatinUnits {
 namespace {
 
@@ -11,13 +13,6 @@ namespace {
 constexpr std::array<std::string_view, 24> kLatinUnitWords = {
     "km", "cm", "mm", "kg", "mg", "ml", "kcal", "kW", "kWh", "MW", "kV", "mAh",
     "KB", "kB", "MB", "GB", "TB", "Hz", "kHz", "MHz", "GHz", "Mbps", "dB", "mph"};
-
-char lowerOfLatinUnitLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameCaseless(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerOfLatinUnitLetter(x) == lowerOfLatinUnitLetter(y); });
-}
 
 // Latin digits with their separators, a digit at either end ("7.4", "1,049").
 bool isLatinNumberBesideUnit(const std::string& s) {
@@ -33,7 +28,7 @@ bool isUnit(const std::string& word, bool anyCase) {
     // lower-case Latin ("ש״ח" as "mw"), a capital among small letters is what the model drops.
     auto hasSmall = [](std::string_view u) { return std::any_of(u.begin(), u.end(), [](char c) { return c >= 'a' && c <= 'z'; }); };
     return std::any_of(kLatinUnitWords.begin(), kLatinUnitWords.end(), [&](std::string_view u) {
-        return u == word || (anyCase && hasSmall(u) && sameCaseless(u, word));
+        return u == word || (anyCase && hasSmall(u) && text::equalsIgnoringCase(u, word));
     });
 }
 

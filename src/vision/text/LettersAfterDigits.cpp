@@ -139,7 +139,7 @@ void mendFoursReadAsA(std::vector<RecognizedWord>& label, Pix* gray) {
             if (s.text != "A") continue;
             if (ink.empty()) ink = DigitRuns::cells(gray, w.box);
             const double middle = s.box.centerX();
-            const auto cell = std::find_if(ink.begin(), ink.end(), [&](const DigitRuns::Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
+            const auto cell = DigitRuns::cellAt(ink, middle);
             // A four's counter is closed or open by face; its ink is one piece, as tall as the word's.
             if (cell == ink.end() || cell->pieces.size() != 1 || cell->box.height < 0.75 * w.box.height || cell->box.height < 8 ||
                 !standsOnItsStem(gray, cell->box, cell->box.x - s.box.x <= s.box.width / 5 && s.box.right() - cell->box.right() <= s.box.width / 5))

@@ -64,11 +64,7 @@ void ThaiLatinWords::readOpenCapitals(std::vector<RecognizedWord>& words, Pix* g
         for (const double share : DigitRuns::kInkShares) {
             // The cells under the first two symbols' middles: the glyph, and a figure beside it.
             const auto ink = DigitRuns::cells(gray, w.box, share);
-            auto cellUnder = [&](const RecognizedSymbol& s) {
-                const double middle = s.box.centerX();
-                return std::find_if(ink.begin(), ink.end(),
-                                    [&](const DigitRuns::Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
-            };
+            auto cellUnder = [&](const RecognizedSymbol& s) { return DigitRuns::cellAt(ink, s.box.centerX()); };
             const auto first = cellUnder(w.symbols[0]), second = cellUnder(w.symbols[1]);
             letter.reset();
             if (first == ink.end() || second == ink.end() || first == second ||
@@ -90,10 +86,7 @@ void ThaiLatinWords::restoreDescenders(std::vector<RecognizedWord>& label, Pix* 
             continue;
         // The engine's box ends at the baseline: the window reaches down past a descender.
         const auto ink = DigitRuns::cells(gray, {w.box.x, w.box.y, w.box.width, w.box.height + w.box.height / 2});
-        auto cellUnder = [&](const RecognizedSymbol& s) {
-            const double middle = s.box.centerX();
-            return std::find_if(ink.begin(), ink.end(), [&](const DigitRuns::Cell& c) { return middle >= c.box.x && middle < c.box.right(); });
-        };
+        auto cellUnder = [&](const RecognizedSymbol& s) { return DigitRuns::cellAt(ink, s.box.centerX()); };
         // The baseline the letters with no descender stand on.
         std::vector<int> bottoms;
         for (std::size_t s = 0; s < t.size(); ++s)
