@@ -68,6 +68,9 @@ public:
         StepStateCallback onStepState;
         std::function<void()> onSessionsChanged;
         std::function<void(const Uuid&)> onScheduleFinalization;
+        // Once the script has ended, before its session is completed: a view that reads the
+        // steps and the record never sees a next step after the record says the run ended.
+        std::function<void()> onScriptEnded;
     };
 
     // How a run does its work; the defaults are the production ones.

@@ -435,6 +435,7 @@ PipelineResult AvdPreparationPipeline::run(const RunInputs& in, std::stop_token 
     pipelineRunLog().info(fmt::format("[Script] Execution finished — outcome={}, steps={}, duration={:.1f}s",
                                    toRaw(outcome.status), r.stepOutcomes.size(), r.durationSeconds));
     label("Script finished");
+    if (in.onScriptEnded) in.onScriptEnded();
     SessionCompletionService::completeSessionOnly(currentSession(*in.sessions, context), context.sessionId, folder,
                                                   sessionLog, *in.sessions, *in.screenshotAnalyses, outcome.reason,
                                                   outcome.scriptSucceeded, outcome.status, r.stepOutcomes,

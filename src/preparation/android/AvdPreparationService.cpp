@@ -292,6 +292,7 @@ void AvdPreparationService::launchAvdPreparation(const Uuid& sessionId, const st
     inputs.bridge = bridge;
     inputs.onStepLabel = [this](const std::string& label) { setStepLabel(label); };
     inputs.onStepState = AvdPreparationPipeline::trackerForwarding(*tracker);
+    inputs.onScriptEnded = [tracker] { tracker->finishRemainingSteps(); };
     inputs.onSessionsChanged = [this] {
         if (const auto changed = onSessionsChanged.get()) changed();
     };
@@ -367,7 +368,7 @@ void AvdPreparationService::runPreparation(std::stop_token stop, const AvdPrepar
                                            const std::shared_ptr<StepProgressTracker>& tracker) {
     const auto& context = inputs.context;
     const auto result = AvdPreparationPipeline::run(inputs, stop, services_);
-    // The steps are final before the record says the run ended, so a view reading both agrees.
+    // A run that ended before its script did leaves its steps here.
     tracker->finishRemainingSteps();
     settleSession(context, result);
     RunArtifactMirror::mirrorScreenshots(context.logSetup.folderURL, context.sessionId,

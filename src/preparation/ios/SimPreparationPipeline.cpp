@@ -356,6 +356,7 @@ SimPipelineResult PipelineRun::runScript(const std::vector<ScriptStep>& script) 
     simPipelineLog().info(fmt::format("[Script] Execution finished — outcome={}, steps={}, duration={:.1f}s",
                                    toRaw(outcome.status), result.stepOutcomes.size(), result.durationSeconds));
     label("Script finished");
+    if (callbacks_.onScriptEnded) callbacks_.onScriptEnded();
 
     // The stored record, not the context's copy: the session became running at its finalize step,
     // and an operator may have ended it since.

@@ -348,8 +348,10 @@ void SimPreparationService::runTask(SimPreparationContext context, std::shared_p
             }
             if (f) f(id);
         };
-        result = runPipeline(context, deps_, bridge, callbacks, stop);
         // The steps are final before the record says the run ended, so a view reading both agrees.
+        callbacks.onScriptEnded = [tracker] { tracker->finishRemainingSteps(); };
+        result = runPipeline(context, deps_, bridge, callbacks, stop);
+        // A run that ended before its script did leaves its steps here.
         tracker->finishRemainingSteps();
         settle(context, result);
         context.extractionFolder.reset();

@@ -72,6 +72,8 @@ public:
         StepStateCallback onStepState;
         SessionsChanged onSessionsChanged;
         ScheduleFinalization onScheduleFinalization;
+        // Once the script has ended, before its session is completed.
+        std::function<void()> onScriptEnded;
     };
 
     // The session's script as a run reads it: preflight first, or why it could not be read

@@ -150,12 +150,17 @@ TEST(AvdPreparationRunTest, AScriptedRunLeavesACompletedSessionWithItsWholeFolde
     run.addSession({scriptOf({B::preflight, B::stopEmulator, B::launchEmulator, B::installApp, B::wait,
                               B::takeScreenshot})});
     auto bridge = std::make_shared<SessionControlBridge>(run.clock);
-    const auto result = run.run(bridge);
+    auto inputs = run.inputs(bridge);
+    std::vector<TestSessionStatus> statusAtScriptEnd;
+    inputs.onScriptEnded = [&] { statusAtScriptEnd.push_back(run.stored()->status()); };
+    const auto result = AvdPreparationPipeline::run(inputs, {}, run.services());
     run.logcat->stopAndAwaitLogcat(run.session.id, 10);
 
     EXPECT_TRUE(result.success);
     ASSERT_TRUE(result.scriptResult);
     EXPECT_EQ(result.scriptResult->stepOutcomes.size(), 6u);
+    // Told once, while the record still says running.
+    EXPECT_EQ(statusAtScriptEnd, std::vector<TestSessionStatus>{TestSessionStatus::running});
     // The leading steps are the pipeline's; the engine runs from the first other one.
     EXPECT_EQ(run.executor->executed(), (std::vector<BrickType>{B::wait, B::takeScreenshot}));
     EXPECT_FALSE(bridge->isRunInFlight.get());

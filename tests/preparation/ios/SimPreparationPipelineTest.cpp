@@ -78,6 +78,9 @@ protected:
         };
         callbacks.onSessionsChanged = [this] { ++sessionsChanged; };
         callbacks.onScheduleFinalization = [this](const Uuid& id) { scheduled.push_back(id); };
+        callbacks.onScriptEnded = [this, id = c.sessionId] {
+            statusAtScriptEnd.push_back(bed.sessions.fetch(id)->status());
+        };
         return SimPreparationService::runPipeline(c, bed.deps(supervisor), bridge, callbacks, std::move(stop));
     }
 
@@ -93,6 +96,7 @@ protected:
     std::vector<StateCall> states;
     int sessionsChanged = 0;
     std::vector<Uuid> scheduled;
+    std::vector<TestSessionStatus> statusAtScriptEnd;
 };
 
 TEST_F(SimPreparationPipelineTest, WithoutTestCaseEveryPhaseRunsAndTheLaunchScreenshotIsTaken) {
@@ -408,10 +412,13 @@ TEST_F(SimPreparationPipelineTest, EachScriptEndingCompletesTheSession) {
                                                        bed.deps().resolveInstallFile, {}, bed.clock);
         SimPreparationContextFactory::prepareApp(ctx);
 
+        statusAtScriptEnd.clear();
         const auto result = run(ctx);
 
         ASSERT_TRUE(result.scriptResult);
         EXPECT_FALSE(result.error);
+        // Told once the script has ended, before the record says so.
+        EXPECT_EQ(statusAtScriptEnd, std::vector<TestSessionStatus>{TestSessionStatus::running});
         const auto after = stored(session);
         EXPECT_EQ(after.status(), c.status);
         EXPECT_EQ(after.scriptSucceeded, c.succeeded);
