@@ -69,11 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
         // The doubled mark under a word goes on its last letter, not over it.
         TanwinCase{"kasratanNaskh", "noto-naskh-arabic", 60, 400, jarin, jar, jarin},
         TanwinCase{"kasratanKufi", "noto-kufi-arabic", 48, 400, jarin, jar, jarin},
+        // Sans type runs the doubled mark under a reh into its tail's end; a bare reh's tail
+        // reaches as deep in heavy type.
+        TanwinCase{"kasratanOnASansTail", "noto-sans-arabic", 30, 400, jarin, jar, jarin},
+        TanwinCase{"kasratanOnAHeavySansTail", "noto-sans-arabic", 40, 700, jarin, jar, jarin},
+        TanwinCase{"bareHeavySansTail", "noto-sans-arabic", 30, 700, jar, jar, jar},
         TanwinCase{"singleMarkReadUnder", "noto-naskh-arabic", 60, 400, jarin, jar + "\u0650", jarin},
         // Two dots under a final yeh are no doubled mark.
         TanwinCase{"dotsUnderAFinalYeh", "noto-naskh-arabic", 48, 400, takfi, takfi, takfi},
         TanwinCase{"dotsUnderAFinalYehKufi", "noto-kufi-arabic", 48, 700, takfi, takfi, takfi},
         TanwinCase{"singleMarkReadOnTheAlif", "noto-naskh-arabic", 48, 400, yawman, yawma + "\u064E", yawman},
+        // The engine wrote the mark after the alif it sits before.
+        TanwinCase{"markReadAfterItsSeat", "noto-kufi-arabic", 48, 400, yawman, yawma + "\u064B", yawman},
         TanwinCase{"bareWord", "noto-naskh-arabic", 48, 400, yawma, yawma, yawma},
         TanwinCase{"threeDotsAtTheEnd", "noto-sans-arabic", 30, 400, thalath, thalath, thalath},
         TanwinCase{"threeDotsBoldNaskh", "noto-naskh-arabic", 56, 700, thalath, thalath, thalath},

@@ -53,6 +53,45 @@ bool dotsUnderEnd(const RecognizedWord& w, const std::vector<std::size_t>& lette
     return false;
 }
 
+// A reh or zain's tail sweeps under the line to one tip. Where the type runs the doubled mark
+// under it (kasratan) into the tail's end, a row of the piece well under the line crosses its
+// ink twice: the tail and a stroke.
+bool kasratanOnTail(const std::vector<ArabicIndicDigits::Mark>& marks, double h, int baseline, const PixelRect& columns) {
+    for (const auto& m : marks)
+        for (const auto& p : m.pieces) {
+            if (p.centerX() < columns.x || p.centerX() >= columns.right() || p.y > baseline || p.bottom() < baseline + 0.4 * h ||
+                p.bottom() > baseline + 1.05 * h || p.width > 1.2 * h)
+                continue;
+            int twice = 0;
+            const int from = baseline + static_cast<int>(0.3 * h);
+            for (int y = std::max(from, p.y); y < p.bottom(); ++y) {
+                int runs = 0;
+                bool inside = false;
+                for (int x = p.x; x < p.right(); ++x) {
+                    const bool ink = m.ink[static_cast<std::size_t>((y - m.box.y) * m.box.width + (x - m.box.x))] != 0;
+                    if (ink && !inside) ++runs;
+                    inside = ink;
+                }
+                if (runs >= 2) ++twice;
+            }
+            if (twice >= 1) return true;
+        }
+    return false;
+}
+
+// Whether a piece of ink besides `mark` crosses the line in `columns`, down to a fifth of a
+// letter under it: a reh's tail, whose tip the ink's threshold may cut off as a flat piece that
+// looks like the doubled mark under it.
+bool tailUnderLine(const std::vector<ArabicIndicDigits::Mark>& marks, double h, int baseline, const PixelRect& columns,
+                   const PixelRect& mark) {
+    for (const auto& m : marks)
+        for (const auto& p : m.pieces)
+            if (!(p == mark) && p.centerX() >= columns.x && p.centerX() < columns.right() && p.y < baseline - 0.1 * h &&
+                p.bottom() > baseline + 0.2 * h)
+                return true;
+    return false;
+}
+
 std::u32string withoutVowelMarks(const std::u32string& s) {
     std::u32string out;
     for (char32_t c : s)
@@ -100,8 +139,11 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
     const double h = glyphHeight;
     for (auto& w : label) {
         const auto cps = text::codePoints(w.text);
+        // The engine may write the doubled fatha after the final alif, its seat; it belongs on
+        // the letter before, as the ink would have placed it.
+        const bool afterSeat = cps.size() >= 2 && cps.back() == fathatan && cps[cps.size() - 2] == 0x0627;
         if (std::none_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) ||
-            std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= fathatan && c <= 0x064D; }))
+            (!afterSeat && std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= fathatan && c <= 0x064D; })))
             continue;
         const std::u32string bare = withoutVowelMarks(cps);
         if (!isWord(text::fromCodePoints(bare))) continue;
@@ -119,11 +161,19 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
         std::size_t on = letters.back();
         const auto last = withoutVowelMarks(text::codePoints(w.symbols[on].text));
         if (last.empty()) continue;
-        const auto found = find(marks, h, end);
-        if (!found) {
+        if (!afterSeat && !find(marks, h, end)) {
             // Under the line the doubled mark (kasratan) sits on the last letter itself, which
             // an alif never carries.
-            if (last.back() == 0x0627 || last.back() == 0x0649 || dotsUnderEnd(w, letters) || !find(marks, h, end, true)) continue;
+            if (last.back() == 0x0627 || last.back() == 0x0649 || dotsUnderEnd(w, letters)) continue;
+            const bool tail = last.back() == 0x0631 || last.back() == 0x0632;
+            const int baseline = ArabicWords::baselineOf(marks);
+            // Its middle lies under the word, not in the space after it, where a next word's
+            // hamza under an alif may stand.
+            const PixelRect below{w.box.x, w.box.y, reach, w.box.height};
+            const auto under = find(marks, h, below, true);
+            if (under ? tail && !tailUnderLine(marks, h, baseline, end, *under)
+                      : !(tail && kasratanOnTail(marks, h, baseline, below)))
+                continue;
             w.symbols[on].text = text::fromCodePoints(last + kasratan);
             w.symbols.erase(std::remove_if(w.symbols.begin() + static_cast<std::ptrdiff_t>(on) + 1, w.symbols.end(),
                                            [](const RecognizedSymbol& s) { return withoutVowelMarks(text::codePoints(s.text)).empty(); }),

@@ -31,8 +31,10 @@ public:
     // the doubled mark over, takes it: on the letter before a final alif (or alif maqsura), its
     // seat, or on a final teh marbuta or hamza, which need none; a word ending in another
     // letter takes no such mark. The doubled mark under the end of a known word (kasratan:
-    // "جارٍ") goes on its last letter, unless an alif. A single vowel mark the engine read there
-    // gives way to either.
+    // "جارٍ") goes on its last letter, unless an alif; under a reh's tail the type may run it
+    // into the tail's end, and the tail's own tip, cut off by the ink's threshold, is no mark.
+    // A single vowel mark the engine read there gives way to either, and a doubled fatha it
+    // wrote after the final alif moves onto the letter before.
     // `gray`: 8 bits per pixel.
     static void restore(std::vector<RecognizedWord>& label, double glyphHeight, Pix* gray, const Dictionary& isWord);
 };
