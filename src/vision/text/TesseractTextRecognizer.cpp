@@ -84,6 +84,7 @@
 #include "vision/text/HebrewAbbreviations.h"
 #include "vision/text/HebrewFinalForms.h"
 #include "vision/text/HebrewLetterInk.h"
+#include "vision/text/HebrewWordEnds.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/HebrewPrefixes.h"
 #include "vision/text/HebrewWordsAgain.h"
@@ -2764,6 +2765,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
             if (!key) HebrewLetterInk::mend(label, gray);
             if (!key) HebrewFinalForms::mend(label, gray);
+            if (!key) HebrewWordEnds::mend(label, gray, dictionaryOf(pass.api));
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicUnitDots::restore(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicDigitLookalikes::mend(label, gray);
