@@ -95,5 +95,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "\u062A\u0642\u0631\u064A\u0646\u0627"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What the ink under a known word's end is not: a naskh reh's tail tip the ink's threshold cut
+// off as a flat piece under the line ("غبار"), and the hamza under the alif that opens the next
+// word ("إلغاء إقامتك"). Each word, boxed as the engine boxed it, keeps its reading.
+TEST(ArabicTanwinTest, LeavesInkUnderTheEndThatIsNoDoubledMark) {
+    struct Case {
+        std::vector<testing::ScreenSpec> specs;
+        const char* screen;
+        const char* label;
+        std::string word;
+        PixelRect box;
+        double glyphHeight;
+    };
+    const std::vector<Case> cases = {
+        {testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 21), "sixth-ar-SA-21-noto-naskh-arabic-light-rows",
+         "\u0627\u0644\u0625\u062D\u0633\u0627\u0633 \u0663\u0668\u00B0\u060C \u063A\u0628\u0627\u0631",
+         "\u063A\u0628\u0627\u0631", {824, 391, 41, 26}, 20},
+        {testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 69), "fifth-ar-SA-69-noto-sans-arabic-light-rows",
+         "\u0647\u0644 \u062A\u0631\u064A\u062F \u0625\u0644\u063A\u0627\u0621 \u0625\u0642\u0627\u0645\u062A\u0643 "
+         "\u0645\u0646 \u0661\u0662 \u0625\u0644\u0649 \u0661\u0664 \u062F\u064A\u0633\u0645\u0628\u0631 "
+         "\u0648\u0627\u0633\u062A\u0631\u062F\u0627\u062F \u0663\u0664\u0665 \u0631.\u0633\u061F",
+         "\u0625\u0644\u063A\u0627\u0621", {858, 1197, 56, 34}, 25},
+    };
+    for (const auto& c : cases) {
+        const auto drawn = testing::developmentLabel(c.specs, c.screen, c.label);
+        ASSERT_TRUE(drawn.gray) << c.screen;
+        std::vector<RecognizedWord> label{tanwinReading(c.word, c.box)};
+        ArabicTanwin::restore(label, c.glyphHeight, drawn.gray.get(), [&](const std::string& w) { return w == c.word; });
+        EXPECT_EQ(label[0].text, c.word) << c.screen;
+    }
+}
+
 } // namespace
 } // namespace kelvora

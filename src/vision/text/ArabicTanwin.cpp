@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/Text.h"
 #include "vision/text/ArabicWords.h"
@@ -53,28 +56,60 @@ bool dotsUnderEnd(const RecognizedWord& w, const std::vector<std::size_t>& lette
     return false;
 }
 
+// The ink of `m` that is its piece `p`'s own, row by row over `p`: other pieces may reach into
+// its box. Pieces join on eight neighbours, and `p`'s own is the one whose box is `p`.
+std::vector<std::uint8_t> ownInkOfPiece(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
+    const auto inkAt = [&](int x, int y) { return m.ink[static_cast<std::size_t>((y - m.box.y) * m.box.width + (x - m.box.x))] != 0; };
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(p.width * p.height), 0);
+    for (int sx = p.x; sx < p.right(); ++sx) {
+        if (!inkAt(sx, p.y) || seen[static_cast<std::size_t>(sx - p.x)]) continue;
+        std::vector<std::uint8_t> part(seen.size(), 0);
+        std::vector<std::pair<int, int>> stack{{sx, p.y}};
+        part[static_cast<std::size_t>(sx - p.x)] = 1;
+        int l = sx, r = sx, b = p.y;
+        while (!stack.empty()) {
+            const auto [x, y] = stack.back();
+            stack.pop_back();
+            l = std::min(l, x), r = std::max(r, x), b = std::max(b, y);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < p.x || nx >= p.right() || ny < p.y || ny >= p.bottom() || !inkAt(nx, ny)) continue;
+                    auto& at = part[static_cast<std::size_t>((ny - p.y) * p.width + (nx - p.x))];
+                    if (!at) at = 1, stack.emplace_back(nx, ny);
+                }
+        }
+        if (l == p.x && r == p.right() - 1 && b == p.bottom() - 1) return part;
+        for (std::size_t i = 0; i < part.size(); ++i) seen[i] |= part[i];
+    }
+    return {};
+}
+
 // A reh or zain's tail sweeps under the line to one tip. Where the type runs the doubled mark
 // under it (kasratan) into the tail's end, a row of the piece well under the line crosses its
-// ink twice: the tail and a stroke.
+// own ink twice, the stroke under the tail that roofs the gap between them.
 bool kasratanOnTail(const std::vector<ArabicIndicDigits::Mark>& marks, double h, int baseline, const PixelRect& columns) {
     for (const auto& m : marks)
         for (const auto& p : m.pieces) {
             if (p.centerX() < columns.x || p.centerX() >= columns.right() || p.y > baseline || p.bottom() < baseline + 0.4 * h ||
                 p.bottom() > baseline + 1.05 * h || p.width > 1.2 * h)
                 continue;
-            int twice = 0;
-            const int from = baseline + static_cast<int>(0.3 * h);
-            for (int y = std::max(from, p.y); y < p.bottom(); ++y) {
-                int runs = 0;
-                bool inside = false;
-                for (int x = p.x; x < p.right(); ++x) {
-                    const bool ink = m.ink[static_cast<std::size_t>((y - m.box.y) * m.box.width + (x - m.box.x))] != 0;
-                    if (ink && !inside) ++runs;
-                    inside = ink;
-                }
-                if (runs >= 2) ++twice;
+            const auto own = ownInkOfPiece(m, p);
+            if (own.empty()) continue;
+            const auto ownAt = [&](int x, int y) { return own[static_cast<std::size_t>((y - p.y) * p.width + (x - p.x))] != 0; };
+            for (int y = std::max(baseline + static_cast<int>(0.3 * h), p.y); y < p.bottom(); ++y) {
+                // The first gap between two runs of the row, which the tail over the stroke
+                // roofs; a naskh tail's upturned tip leaves a gap open above.
+                int x = p.x;
+                while (x < p.right() && !ownAt(x, y)) ++x;
+                while (x < p.right() && ownAt(x, y)) ++x;
+                const int gapFrom = x;
+                while (x < p.right() && !ownAt(x, y)) ++x;
+                if (x >= p.right()) continue;
+                const int middle = (gapFrom + x) / 2;
+                for (int above = p.y; above < y; ++above)
+                    if (ownAt(middle, above)) return true;
             }
-            if (twice >= 1) return true;
         }
     return false;
 }
