@@ -129,9 +129,11 @@
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiAbbreviations.h"
 #include "vision/text/ThaiBahtSign.h"
+#include "vision/text/ThaiClockHours.h"
 #include "vision/text/ThaiDigitLetters.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLatinWords.h"
+#include "vision/text/ThaiLeadingVowels.h"
 #include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLinePunctuation.h"
 #include "vision/text/ThaiLookalikeLetters.h"
@@ -2013,8 +2015,14 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, int glyphHeight, std::vecto
                std::all_of(w.text.begin(), w.text.end(),
                            [](char c) { return std::string_view("acemnorsuvwxz").find(c) != std::string_view::npos; });
     };
+    // A leading vowel's tall stroke read as an opening bracket before a small letter or two ("ได้"
+    // as "[a"): a bracket that opens no Latin word.
+    auto bracketedSmallLetters = [](const Word& w) {
+        return w.text.size() >= 2 && w.text.size() <= 3 && std::string_view("[({").find(w.text.front()) != std::string_view::npos &&
+               std::all_of(w.text.begin() + 1, w.text.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
+    };
     auto doubtfulLatin = [&](const Word& w) {
-        return abbreviation(w) || markedInk(w) || (w.confidence < 0.8f && !w.text.empty() &&
+        return abbreviation(w) || markedInk(w) || bracketedSmallLetters(w) || (w.confidence < 0.8f && !w.text.empty() &&
                std::all_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }));
     };
     if (std::none_of(words.begin(), words.end(), doubtfulLatin)) return;
@@ -2031,7 +2039,7 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, int glyphHeight, std::vecto
     for (auto& w : words) {
         const auto [over, confidence] = doubtfulLatin(w) ? wordsReadOver(barred, w) : ReadOver{};
         if (!over.empty() && MarkedScriptWords::anyMarkedLetter(over) && std::all_of(over.begin(), over.end(), thaiOnly) &&
-            confidence > (abbreviation(w) || markedInk(w) ? 0.6f : w.confidence))
+            confidence > (abbreviation(w) || markedInk(w) || bracketedSmallLetters(w) ? 0.6f : w.confidence))
             out.insert(out.end(), over.begin(), over.end());
         else
             out.push_back(std::move(w));
@@ -2828,6 +2836,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiScriptJoints::mend(label, gray);
             if (!key && profile.thaiWords) ThaiSignSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
+            if (!key && profile.thaiWords) ThaiClockHours::mend(label);
             if (!key && han) HanSignPlaces::follow(label);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
@@ -2838,6 +2847,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) HanColons::dropSpacesAfterStops(label);
             if (!key && han) HanLatinCodes::restoreCapitalI(label);
             if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
+            if (!key && profile.thaiWords) ThaiLeadingVowels::mend(label, dictionaryOf(pass.api));
             if (!key) HebrewPrefixes::joinRuns(label);
             if (!key && languages.starts_with("kor")) keepWordsInRegionBand(label, read[i].region);
             labels.push_back(std::move(label));
