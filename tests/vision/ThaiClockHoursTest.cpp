@@ -32,6 +32,8 @@ TEST(ThaiClockHoursTest, ReadsTheLetterAfterAClockTimeAsTheHoursAbbreviation) {
         {"two letters", {"18:40", bo + no + "."}, "18:40 " + bo + no + "."},
         {"another letter", {"18:40", "a."}, "18:40 a."},
         {"the first word", {"u.", "18:40"}, "u. 18:40"},
+        {"its stop a word of its own", {"9:25", no, ","}, "9:25 " + no + " ."},
+        {"a word after the letter", {"9:25", no, "ok"}, "9:25 " + no + " ok"},
     };
     for (const auto& c : cases) {
         auto label = testing::spacedLabel(c.read);

@@ -23,16 +23,21 @@ bool ThaiClockHours::isClockTime(std::string_view text) {
 
 void ThaiClockHours::mend(std::vector<RecognizedWord>& label) {
     for (std::size_t k = 1; k < label.size(); ++k) {
+        if (!isClockTime(label[k - 1].text)) continue;
+        // The letter and its stop, in one word or the stop in a word of its own.
         auto& w = label[k];
-        if (w.symbols.size() != 2 || !isClockTime(label[k - 1].text)) continue;
-        const std::string& stop = w.symbols[1].text;
-        if (stop != "." && stop != ",") continue;
+        RecognizedSymbol* letter = w.symbols.empty() ? nullptr : &w.symbols[0];
+        RecognizedSymbol* stop = nullptr;
+        if (w.symbols.size() == 2) stop = &w.symbols[1];
+        else if (w.symbols.size() == 1 && k + 1 < label.size() && label[k + 1].symbols.size() == 1) stop = &label[k + 1].symbols[0];
+        if (!letter || !stop || (stop->text != "." && stop->text != ",")) continue;
         bool likeNoNu = false;
-        for (const auto read : kReadsOfHourLetter) likeNoNu = likeNoNu || w.symbols[0].text == read;
+        for (const auto read : kReadsOfHourLetter) likeNoNu = likeNoNu || letter->text == read;
         if (!likeNoNu) continue;
-        w.symbols[0].text = "\u0E19";
-        w.symbols[1].text = ".";
+        letter->text = "\u0E19";
+        stop->text = ".";
         w.rejoinText();
+        if (w.symbols.size() == 1) label[k + 1].rejoinText();
     }
 }
 

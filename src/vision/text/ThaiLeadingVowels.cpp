@@ -33,20 +33,20 @@ void ThaiLeadingVowels::mend(std::vector<RecognizedWord>& label, const MarkedScr
         const auto places = ThaiStackedMarks::placesLeftToRight(label);
         for (std::size_t k = 0; k + 1 < places.size(); ++k) {
             if (!isLeadingVowel(places[k].c) || !isLeadingVowel(places[k + 1].c)) continue;
-            auto dropFirst = withoutCodePointAt(label, places[k].word, places[k].symbol, places[k].at);
-            auto dropSecond = withoutCodePointAt(label, places[k + 1].word, places[k + 1].symbol, places[k + 1].at);
-            const bool second = isWord && MarkedScriptWords::dictionaryFit(dropSecond, isWord).first <
-                                              MarkedScriptWords::dictionaryFit(dropFirst, isWord).first;
-            const std::size_t words = label.size();
-            label = std::move(second ? dropSecond : dropFirst);
-            // A word that ended on the vowel left out runs on into the next one.
-            if (const std::size_t a = places[k].word, b = places[k + 1].word; a != b && label.size() == words) {
+            // The engine's cut between them is no word space: the vowel left out held it open.
+            if (const std::size_t a = places[k].word, b = places[k + 1].word; a != b) {
                 auto& left = label[a];
                 left.symbols.insert(left.symbols.end(), label[b].symbols.begin(), label[b].symbols.end());
                 left.box = left.box.united(label[b].box);
                 left.confidence = std::min(left.confidence, label[b].confidence);
                 left.rejoinText();
                 label.erase(label.begin() + static_cast<std::ptrdiff_t>(b));
+            } else {
+                auto dropFirst = withoutCodePointAt(label, a, places[k].symbol, places[k].at);
+                auto dropSecond = withoutCodePointAt(label, b, places[k + 1].symbol, places[k + 1].at);
+                const bool second = isWord && MarkedScriptWords::dictionaryFit(dropSecond, isWord).first <
+                                                  MarkedScriptWords::dictionaryFit(dropFirst, isWord).first;
+                label = std::move(second ? dropSecond : dropFirst);
             }
             again = true;
             break;
