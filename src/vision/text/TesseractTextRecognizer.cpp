@@ -1112,9 +1112,12 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         // glyphs better, after it.
         for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_SINGLE_LINE}) {
             if (!pass.recognize(crop.pix.get(), mode)) continue;
-            const auto read = readWords(pass.api, crop.placement);
-            // Arabic joins some letters into one glyph (lam-alif): a known word read on it stands.
-            if (profile.spacedMarkedWords && read.size() == 1 && read[0].confidence >= 0.5f &&
+            // A Thai tone mark comes as a word of its own in this mode.
+            const auto read = profile.thaiWords ? MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement))
+                                                : readWords(pass.api, crop.placement);
+            // Arabic joins some letters into one glyph (lam-alif), and a serif Thai face a leading
+            // vowel's foot to its letter ("ไม่"): a known word read on it stands.
+            if ((profile.spacedMarkedWords || profile.thaiWords) && read.size() == 1 && read[0].confidence >= 0.5f &&
                 text::graphemeCount(read[0].text) >= 2 && MarkedScriptWords::anyMarkedLetter(read) &&
                 pass.api.IsValidWord(read[0].text.c_str())) {
                 words = read;
