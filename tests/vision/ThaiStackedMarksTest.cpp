@@ -54,11 +54,15 @@ TEST(ThaiStackedMarksTest, PutsBackTheMarkTheInkStacksOverTheLetter) {
         // Where the words do not tell, the tone's stroke does: mai ek upright, mai tho a hook.
         {"sara am, two tone marks fit alike", {no, saraAm}, {first, second}, {{vowel, {16, 18, 8, 8}}},
          {no + maiTho + saraAm, no + maiEk + saraAm}, no + saraAm},
-        {"sara am, an upright stroke over it", {no, saraAm}, {first, second}, {{vowel, tone}}, {no + maiTho + saraAm, no + maiEk + saraAm},
+        {"sara am, an upright stroke over it", {no, saraAm}, {first, second}, {{{14, 30, 10, 9}, tone}}, {no + maiTho + saraAm, no + maiEk + saraAm},
          no + maiEk + saraAm},
-        {"sara am, a hook over it, no word", {no, saraAm}, {first, second}, {{vowel, {14, 20, 12, 7}}}, {no + saraAm}, no + maiTho + saraAm},
-        {"read as its circle and sara aa, a hook over it", {no, nikhahit, saraAa}, {first, second}, {{vowel, {14, 20, 12, 7}}}, {},
+        {"sara am, a hook over it, no word", {no, saraAm}, {first, second}, {{{14, 30, 10, 9}, {14, 20, 12, 7}}}, {no + saraAm},
+         no + maiTho + saraAm},
+        {"read as its circle and sara aa, a hook over it", {no, nikhahit, saraAa}, {first, second}, {{{14, 30, 10, 9}, {14, 20, 12, 7}}}, {},
          no + maiTho + nikhahit + saraAa},
+        // A button's edge over the line is no tone mark.
+        {"sara am, a long edge over it", {no, saraAm}, {first, second}, {{{14, 30, 10, 9}, {0, 10, 200, 3}}}, {no + saraAm}, no + saraAm},
+        {"sara am, a flat vowel under the hook", {no, saraAm}, {first, second}, {{vowel, {14, 20, 12, 7}}}, {no + saraAm}, no + saraAm},
         {"no pair over that letter", {no, maiHanAkat, ngo}, {first, second}, {{{42, 30, 16, 8}, {48, 18, 4, 10}}}, {sitting}, no + maiHanAkat + ngo},
         {"two tone marks fit alike", {no, maiHanAkat, ngo}, {first, second}, {{vowel, tone}}, {sitting, no + maiHanAkat + maiTho + ngo},
          no + maiHanAkat + ngo},

@@ -1,6 +1,7 @@
 #include "vision/text/ThaiStackedMarks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -17,8 +18,12 @@ constexpr char32_t kTonesOfStack[] = {0x0E48, 0x0E49, 0x0E4A, 0x0E4B};
 constexpr char32_t kVowelsAboveOfStack[] = {0x0E31, 0x0E34, 0x0E35, 0x0E36, 0x0E37};
 
 // Words with sara am take mai ek or mai tho over it, and the ink tells which: mai ek is a short
-// upright stroke, mai tho a hook wider than tall. Other marks, or strokes between, tell nothing.
-std::optional<char32_t> toneOverSaraAmDrawnAs(const PixelRect& mark) {
+// upright stroke, mai tho a hook wider than tall. Other marks, or strokes between, tell nothing;
+// nor does ink over the ring (`lower`) that is no mark of `letter`'s: a round ring, and over it a
+// mark narrower than the letter (not a button's edge running past it).
+std::optional<char32_t> toneOverSaraAmDrawnAs(const PixelRect& lower, const PixelRect& mark, const PixelRect& letter) {
+    const bool round = lower.width >= 0.6 * lower.height && lower.width <= 1.4 * lower.height;
+    if (!round || mark.width > letter.width || std::abs(mark.centerX() - lower.centerX()) > lower.width) return std::nullopt;
     if (mark.width <= 0.6 * mark.height) return char32_t{0x0E48};
     if (mark.width >= 1.2 * mark.height) return char32_t{0x0E49};
     return std::nullopt;
@@ -106,7 +111,7 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
         }
         if (!best || tied || bestFit.first > read.first || (bestFit.first == read.first && bestFit.first > 0)) {
             // The dictionary seldom holds the words with sara am; the tone's stroke may tell.
-            if (const auto tone = toneOverSaraAm ? toneOverSaraAmDrawnAs(twoMarks->second) : std::nullopt)
+            if (const auto tone = toneOverSaraAm ? toneOverSaraAmDrawnAs(twoMarks->first, twoMarks->second, piece) : std::nullopt)
                 label = changedOfStack(label, *toneOverSaraAm, *tone, false);
             continue;
         }
