@@ -130,9 +130,11 @@
 #include "vision/text/TesseractLanguageCodes.h"
 #include "vision/text/ThaiAbbreviations.h"
 #include "vision/text/ThaiBahtSign.h"
+#include "vision/text/ThaiClockHours.h"
 #include "vision/text/ThaiDigitLetters.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLatinWords.h"
+#include "vision/text/ThaiLeadingVowels.h"
 #include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLinePunctuation.h"
 #include "vision/text/ThaiLookalikeLetters.h"
@@ -1111,9 +1113,12 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
         // glyphs better, after it.
         for (auto mode : {tesseract::PSM_SINGLE_CHAR, tesseract::PSM_SINGLE_WORD, tesseract::PSM_SINGLE_LINE}) {
             if (!pass.recognize(crop.pix.get(), mode)) continue;
-            const auto read = readWords(pass.api, crop.placement);
-            // Arabic joins some letters into one glyph (lam-alif): a known word read on it stands.
-            if (profile.spacedMarkedWords && read.size() == 1 && read[0].confidence >= 0.5f &&
+            // A Thai tone mark comes as a word of its own in this mode.
+            const auto read = profile.thaiWords ? MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement))
+                                                : readWords(pass.api, crop.placement);
+            // Arabic joins some letters into one glyph (lam-alif), and a serif Thai face a leading
+            // vowel's foot to its letter ("ไม่"): a known word read on it stands.
+            if ((profile.spacedMarkedWords || profile.thaiWords) && read.size() == 1 && read[0].confidence >= 0.5f &&
                 text::graphemeCount(read[0].text) >= 2 && MarkedScriptWords::anyMarkedLetter(read) &&
                 pass.api.IsValidWord(read[0].text.c_str())) {
                 words = read;
@@ -2014,8 +2019,14 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, int glyphHeight, std::vecto
                std::all_of(w.text.begin(), w.text.end(),
                            [](char c) { return std::string_view("acemnorsuvwxz").find(c) != std::string_view::npos; });
     };
+    // A leading vowel's tall stroke read as an opening bracket before a small letter or two ("ได้"
+    // as "[a"): a bracket that opens no Latin word.
+    auto bracketedSmallLetters = [](const Word& w) {
+        return w.text.size() >= 2 && w.text.size() <= 3 && std::string_view("[({").find(w.text.front()) != std::string_view::npos &&
+               std::all_of(w.text.begin() + 1, w.text.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
+    };
     auto doubtfulLatin = [&](const Word& w) {
-        return abbreviation(w) || markedInk(w) || (w.confidence < 0.8f && !w.text.empty() &&
+        return abbreviation(w) || markedInk(w) || bracketedSmallLetters(w) || (w.confidence < 0.8f && !w.text.empty() &&
                std::all_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }));
     };
     if (std::none_of(words.begin(), words.end(), doubtfulLatin)) return;
@@ -2032,7 +2043,7 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, int glyphHeight, std::vecto
     for (auto& w : words) {
         const auto [over, confidence] = doubtfulLatin(w) ? wordsReadOver(barred, w) : ReadOver{};
         if (!over.empty() && MarkedScriptWords::anyMarkedLetter(over) && std::all_of(over.begin(), over.end(), thaiOnly) &&
-            confidence > (abbreviation(w) || markedInk(w) ? 0.6f : w.confidence))
+            confidence > (abbreviation(w) || markedInk(w) || bracketedSmallLetters(w) ? 0.6f : w.confidence))
             out.insert(out.end(), over.begin(), over.end());
         else
             out.push_back(std::move(w));
@@ -2800,6 +2811,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) markInk(label, read[i].region.glyphs);
             if (!key && profile.markedGlyphs)
                 MarkedScriptWords::mendWithDictionary(label, read[i].region.glyphs, dictionaryOf(pass.api), gray);
+            // The dictionary drops a stray letter the engine read beside a stacked mark, which kept
+            // the letters from matching the ink before.
+            if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicWords::dropUnseenHamzas(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicSeatedHamzas::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
@@ -2830,6 +2844,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiScriptJoints::mend(label, gray);
             if (!key && profile.thaiWords) ThaiSignSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
+            if (!key && profile.thaiWords) ThaiClockHours::mend(label);
             if (!key && han) HanSignPlaces::follow(label);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
@@ -2840,6 +2855,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && han) HanColons::dropSpacesAfterStops(label);
             if (!key && han) HanLatinCodes::restoreCapitalI(label);
             if (!key && profile.thaiWords) coverMarksReadApart(label, read[i], read);
+            if (!key && profile.thaiWords) ThaiLeadingVowels::mend(label, dictionaryOf(pass.api));
             if (!key) HebrewPrefixes::joinRuns(label);
             if (!key && languages.starts_with("kor")) keepWordsInRegionBand(label, read[i].region);
             labels.push_back(std::move(label));

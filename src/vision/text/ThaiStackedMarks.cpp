@@ -1,6 +1,7 @@
 #include "vision/text/ThaiStackedMarks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -15,6 +16,18 @@ namespace {
 constexpr char32_t kSaraAaOfStack = 0x0E32, kSaraAmOfStack = 0x0E33, kNikhahitOfStack = 0x0E4D;
 constexpr char32_t kTonesOfStack[] = {0x0E48, 0x0E49, 0x0E4A, 0x0E4B};
 constexpr char32_t kVowelsAboveOfStack[] = {0x0E31, 0x0E34, 0x0E35, 0x0E36, 0x0E37};
+
+// Words with sara am take mai ek or mai tho over it, and the ink tells which: mai ek is a short
+// upright stroke, mai tho a hook wider than tall. Other marks, or strokes between, tell nothing;
+// nor does ink over the ring (`lower`) that is no mark of `letter`'s: a round ring, and over it a
+// mark narrower than the letter (not a button's edge running past it).
+std::optional<char32_t> toneOverSaraAmDrawnAs(const PixelRect& lower, const PixelRect& mark, const PixelRect& letter) {
+    const bool round = lower.width >= 0.6 * lower.height && lower.width <= 1.4 * lower.height;
+    if (!round || mark.width > letter.width || std::abs(mark.centerX() - lower.centerX()) > lower.width) return std::nullopt;
+    if (mark.width <= 0.6 * mark.height) return char32_t{0x0E48};
+    if (mark.width >= 1.2 * mark.height) return char32_t{0x0E49};
+    return std::nullopt;
+}
 
 bool isVowelAboveOfStack(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37); }
 
@@ -49,10 +62,10 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
     if (ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
     for (std::size_t letter = 0; letter < letters.size(); ++letter) {
         const PixelRect& piece = letters[letter];
-        const bool twoMarks = std::any_of(stacked.begin(), stacked.end(), [&](const auto& pair) {
+        const auto twoMarks = std::find_if(stacked.begin(), stacked.end(), [&](const auto& pair) {
             return pair.first.centerX() >= piece.x && pair.first.centerX() < piece.right();
         });
-        if (!twoMarks) continue;
+        if (twoMarks == stacked.end()) continue;
         // The letter read there, and the marks read over it.
         const auto places = ThaiStackedMarks::placesLeftToRight(label);
         std::size_t i = 0;
@@ -66,11 +79,15 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
         for (; j < places.size() && (thai::isMarkAbove(places[j].c) || thai::isMarkBelow(places[j].c)); ++j)
             if (thai::isMarkAbove(places[j].c)) above.push_back(j);
         std::vector<std::vector<RecognizedWord>> candidates;
+        // Where the tone goes over sara am's circle, if the tone was lost there.
+        std::optional<ThaiStackedMarks::Place> toneOverSaraAm;
         if (above.empty() && j < places.size() && places[j].c == kSaraAmOfStack) {
             // Sara am's circle read, the tone mark over it lost ("น้ำ" as "นำ").
+            toneOverSaraAm = places[j];
             for (const char32_t tone : kTonesOfStack) candidates.push_back(changedOfStack(label, places[j], tone, false));
         } else if (above.size() == 1 && places[above.front()].c == kNikhahitOfStack && j < places.size() && places[j].c == kSaraAaOfStack) {
             // The same, sara am read as its circle and sara aa.
+            toneOverSaraAm = places[above.front()];
             for (const char32_t tone : kTonesOfStack) candidates.push_back(changedOfStack(label, places[above.front()], tone, false));
         } else if (above.size() != 1) {
             continue;
@@ -92,7 +109,12 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
             if (best && fit == bestFit) tied = true;
             if (!best || fit < bestFit) best = k, bestFit = fit, tied = false;
         }
-        if (!best || tied || bestFit.first > read.first || (bestFit.first == read.first && bestFit.first > 0)) continue;
+        if (!best || tied || bestFit.first > read.first || (bestFit.first == read.first && bestFit.first > 0)) {
+            // The dictionary seldom holds the words with sara am; the tone's stroke may tell.
+            if (const auto tone = toneOverSaraAm ? toneOverSaraAmDrawnAs(twoMarks->first, twoMarks->second, piece) : std::nullopt)
+                label = changedOfStack(label, *toneOverSaraAm, *tone, false);
+            continue;
+        }
         label = std::move(candidates[*best]);
     }
 }

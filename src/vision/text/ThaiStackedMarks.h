@@ -23,7 +23,8 @@ public:
     // mark read (sara aa after it becoming sara am, whose circle stands there), a tone mark over
     // sara am's circle read with no mark over it, whichever of
     // them alone puts the label into dictionary words (`isWord`) at least as well as read, and
-    // wholly so unless better.
+    // wholly so unless better. Where none does, a tone over sara am's circle is the one its
+    // stroke shows, if it shows one.
     static void restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& letters,
                         const std::vector<std::pair<PixelRect, PixelRect>>& stacked, const MarkedScriptWords::Dictionary& isWord);
     // The same, the pieces found in `gray` (8 bits per pixel, the screenshot) around the label.

@@ -1,0 +1,44 @@
+#include "vision/text/ThaiClockHours.h"
+
+#include <array>
+#include <string>
+
+namespace kelvora {
+namespace {
+
+bool isAsciiFigure(char c) { return c >= '0' && c <= '9'; }
+
+// What the line model reads no nu as after a clock time.
+constexpr std::array<std::string_view, 3> kReadsOfHourLetter = {"u", "\u0E1A", "\u0E19"};
+
+} // namespace
+
+bool ThaiClockHours::isClockTime(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || colon < 1 || colon > 2 || text.size() != colon + 3) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (i != colon && !isAsciiFigure(text[i])) return false;
+    return true;
+}
+
+void ThaiClockHours::mend(std::vector<RecognizedWord>& label) {
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        if (!isClockTime(label[k - 1].text)) continue;
+        // The letter and its stop, in one word or the stop in a word of its own.
+        auto& w = label[k];
+        RecognizedSymbol* letter = w.symbols.empty() ? nullptr : &w.symbols[0];
+        RecognizedSymbol* stop = nullptr;
+        if (w.symbols.size() == 2) stop = &w.symbols[1];
+        else if (w.symbols.size() == 1 && k + 1 < label.size() && label[k + 1].symbols.size() == 1) stop = &label[k + 1].symbols[0];
+        if (!letter || !stop || (stop->text != "." && stop->text != ",")) continue;
+        bool likeNoNu = false;
+        for (const auto read : kReadsOfHourLetter) likeNoNu = likeNoNu || letter->text == read;
+        if (!likeNoNu) continue;
+        letter->text = "\u0E19";
+        stop->text = ".";
+        w.rejoinText();
+        if (w.symbols.size() == 1) label[k + 1].rejoinText();
+    }
+}
+
+} // namespace kelvora

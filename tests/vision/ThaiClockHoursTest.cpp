@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/EngineWords.h"
+#include "vision/text/ThaiClockHours.h"
+
+namespace kelvora {
+namespace {
+namespace clockHours {
+
+const std::string no = "\u0E19", bo = "\u0E1A", hour = no + ".";
+
+struct ClockHourCase {
+    const char* name;
+    std::vector<std::string> read;
+    std::string expected;
+};
+
+TEST(ThaiClockHoursTest, ReadsTheLetterAfterAClockTimeAsTheHoursAbbreviation) {
+    const std::vector<ClockHourCase> cases = {
+        {"no nu read as a Latin u", {"18:40", "u."}, "18:40 " + hour},
+        {"as bo baimai, its stop as a comma", {"9:25", bo + ","}, "9:25 " + hour},
+        {"its stop read as a comma", {"9:25", no + ","}, "9:25 " + hour},
+        {"read right already", {"19:40", hour}, "19:40 " + hour},
+        {"after a word of the line", {"\u0E16\u0E36\u0E07", "18:40", "u."}, "\u0E16\u0E36\u0E07 18:40 " + hour},
+        // A price with a decimal point may close with baht's abbreviation.
+        {"after a price", {"15.00", bo + "."}, "15.00 " + bo + "."},
+        {"after a plain number", {"18", "u."}, "18 u."},
+        {"no stop after the letter", {"18:40", "u"}, "18:40 u"},
+        {"two letters", {"18:40", bo + no + "."}, "18:40 " + bo + no + "."},
+        {"another letter", {"18:40", "a."}, "18:40 a."},
+        {"the first word", {"u.", "18:40"}, "u. 18:40"},
+        {"its stop a word of its own", {"9:25", no, ","}, "9:25 " + no + " ."},
+        {"a word after the letter", {"9:25", no, "ok"}, "9:25 " + no + " ok"},
+    };
+    for (const auto& c : cases) {
+        auto label = testing::spacedLabel(c.read);
+        ThaiClockHours::mend(label);
+        EXPECT_EQ(testing::labelText(label), c.expected) << c.name;
+    }
+}
+
+TEST(ThaiClockHoursTest, TellsAClockTimeByItsFigures) {
+    for (const char* time : {"9:25", "18:40", "00:00"}) EXPECT_TRUE(ThaiClockHours::isClockTime(time)) << time;
+    for (const char* other : {"", ":40", "123:45", "18:4", "18:405", "18.40", "1a:40", "18:4a", "18:"})
+        EXPECT_FALSE(ThaiClockHours::isClockTime(other)) << other;
+}
+
+} // namespace clockHours
+} // namespace
+} // namespace kelvora
