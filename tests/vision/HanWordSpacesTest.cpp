@@ -250,6 +250,51 @@ TEST(HanWordSpacesTest, AGlyphLeaningInItsCellLeavesItsMarginOnTheOtherSide) {
     }
 }
 
+TEST(HanWordSpacesTest, AGlyphSharingItsColumnWithASignAfterItKeepsItsEdgeBesideFigures) {
+    // "142 次/分" on an em of 25 px: the slash leans into "次", whose ink and the slash's make one
+    // column 28 px wide; the figures stand `gap` px before it. Where the slash stands before the
+    // glyph instead, the glyph's edge in that column is not known and nothing is told.
+    const auto line = [](int gap) { return hanGlyphsAt({{0, 10}, {11, 10}, {22, 10}, {32 + gap, 23}, {50 + gap, 10}, {61 + gap, 23}}); };
+    const auto words = [](const std::vector<PixelRect>& ink) {
+        return std::vector<RecognizedWord>{hanWordOver({"1", "4", "2"}, ink, 0), hanWordOver({"次"}, ink, 3),
+                                           hanWordOver({"/"}, ink, 4), hanWordOver({"分"}, ink, 5)};
+    };
+    const auto twoGlyphs = hanGlyphsAt({{0, 10}, {11, 10}, {22, 10}, {38, 16}, {52, 19}});
+    RecognizedWord tight = hanWordOver({"予"}, twoGlyphs, 3);
+    tight.symbols.emplace_back("定", twoGlyphs[4], 0.9f);
+    tight.fitToSymbols();
+    const auto figureFirst = hanGlyphsAt({{0, 7}, {8, 12}, {17, 19}, {41, 7}, {49, 10}, {62, 19}});
+    const auto slashFirst = hanGlyphsAt({{0, 10}, {11, 10}, {22, 10}, {38, 10}, {43, 23}, {67, 23}});
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> ink;
+        std::vector<std::string> texts;
+    };
+    std::vector<Case> cases{
+        {"a space before the glyph", words(line(6)), line(6), {"142 ", "次", "/", "分"}},
+        {"set close", words(line(2)), line(2), {"142", "次", "/", "分"}},
+        {"the sign before the glyph",
+         {hanWordOver({"1", "4", "2"}, slashFirst, 0), hanWordOver({"/"}, slashFirst, 3), hanWordOver({"次"}, slashFirst, 4),
+          hanWordOver({"分"}, slashFirst, 5)},
+         slashFirst,
+         {"142", "/", "次", "分"}},
+        // "12月12日": a figure touching the narrow "月" before it leaves the glyph's right margin
+        // unknown, which the figures 5 px after it may stand in.
+        {"a glyph after a figure it touches",
+         {hanWordOver({"1", "2"}, figureFirst, 0), hanWordOver({"月"}, figureFirst, 2), hanWordOver({"1", "2"}, figureFirst, 3),
+          hanWordOver({"日"}, figureFirst, 5)},
+         figureFirst,
+         {"12", "月", "12", "日"}},
+        // Two glyphs touching in one column, the first as narrow as "予": its edge tells nothing.
+        {"two glyphs of one column", {hanWordOver({"1", "4", "2"}, twoGlyphs, 0), tight}, twoGlyphs, {"142", "予定"}},
+    };
+    for (auto& c : cases) {
+        HanWordSpaces::mark(c.words, c.ink);
+        EXPECT_EQ(hanTextsOf(c.words), c.texts) << c.name;
+    }
+}
+
 TEST(HanWordSpacesTest, WordsFindTheirInkAgainWhereTheEnginesBoxesDrift) {
     // "使用 Blu 连接": the engine boxed "使" over "用"'s glyph and "用" over the space after it.
     const auto ink = hanGlyphsAt({{0, 24}, {25, 24}, {58, 12}, {72, 4}, {78, 12}, {98, 24}, {123, 24}});

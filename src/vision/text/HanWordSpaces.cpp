@@ -138,6 +138,15 @@ struct CellGap {
     int from = 0, to = 0;  // free columns [from, to)
 };
 
+// Columns of ink the characters laid over them share with a Han glyph before the rest ("次/"
+// where a slash leans into the glyph), by their left edges: that glyph's left edge is the
+// column's.
+struct SharedHanColumns {
+    std::vector<int> hanFirst;
+
+    bool leads(int left) const { return std::find(hanFirst.begin(), hanFirst.end(), left) != hanFirst.end(); }
+};
+
 class GlyphCells {
 public:
     GlyphCells(const std::vector<PixelRect>& ink, double em) : columns_(InkGaps::columns(ink)), em_(em) {
@@ -165,8 +174,11 @@ public:
     // its em on the run's side but for a bearing; a Latin letter or a digit keeps its ink near
     // its edges.
     // Nothing is told where a Han glyph's ink touches a narrower glyph's (one column wider than
-    // an em, short of two): its margin is not known. Han glyphs that touch fill their cells.
-    std::optional<bool> spaced(const CellGap& run, Cell left = Cell::han, Cell right = Cell::han) const {
+    // an em, short of two): its margin is not known. Han glyphs that touch fill their cells. Where
+    // the Han glyph leads the column after the run (`shared`), its ink is taken to fill its em as
+    // a glyph's ink fills it in height. (A glyph after the narrower one, "2月", may be narrow.)
+    std::optional<bool> spaced(const CellGap& run, Cell left = Cell::han, Cell right = Cell::han,
+                               const SharedHanColumns* shared = nullptr) const {
         // The column next to the run always counts: glyphs set tight may share one column.
         int leftInk = run.from, rightInk = run.to;
         // The bracket's column: its width, and its height, which is about its em (the engine's
@@ -182,7 +194,9 @@ public:
         const auto touching = [&](std::pair<int, int> column, Cell cell) {
             return cell == Cell::han && column.first > 1.1 * em_ && column.first < 1.75 * em_;
         };
-        if (touching(leftColumn, left) || touching(rightColumn, right)) return std::nullopt;
+        const bool rightShared = shared && right == Cell::han && shared->leads(run.to) && touching(rightColumn, right);
+        if (touching(leftColumn, left) || (touching(rightColumn, right) && !rightShared)) return std::nullopt;
+        if (rightShared) rightInk = run.to + static_cast<int>(std::lround(kInkPerEm * em_));
         // The free run on the far side of a glyph's ink, from its neighbour there.
         std::optional<int> farLeft, farRight;
         for (std::size_t k = 0; k < columns_.size(); ++k) {
@@ -236,18 +250,22 @@ double outsideBand(const InkBand& band, double width) {
 // the count of what it read hold: each word's ink is found again by laying its characters over
 // the line's ink columns in order, a character over one column or a few close ones (a glyph of
 // parts), or a few over one (glyphs set touching). Words keep their ink where no such laying fits.
-void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& ink, double em) {
+// Returns the columns that such a few share with a Han glyph before the rest.
+SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& ink, double em) {
     struct Char {
         std::size_t word;
         InkBand band;
         double centre;
         bool figure;
+        bool han;
+        bool glyph;  // Han or kana
     };
     std::vector<Char> chars;
     int left = 0, right = 0;
     for (std::size_t k = 0; k < words.size(); ++k) {
         for (const auto& s : words[k].symbols)
-            if (s.text != " " && !s.text.empty()) chars.push_back({k, bandOf(s.text), s.box.x + s.box.width / 2.0, DigitRuns::isDigit(s.text)});
+            if (s.text != " " && !s.text.empty()) chars.push_back({k, bandOf(s.text), s.box.x + s.box.width / 2.0, DigitRuns::isDigit(s.text), allHanGlyphs(s.text),
+                                 bandOf(s.text).low >= 0.3});
         left = k == 0 ? words[k].box.x : std::min(left, words[k].box.x);
         right = k == 0 ? words[k].box.right() : std::max(right, words[k].box.right());
     }
@@ -258,7 +276,7 @@ void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<Pixel
         if (middle >= left - 0.6 * em && middle <= right + 0.6 * em) columns.push_back(c);
     }
     const std::size_t n = chars.size(), m = columns.size();
-    if (n == 0 || m == 0 || n > 4 * m || m > 4 * n) return;
+    if (n == 0 || m == 0 || n > 4 * m || m > 4 * n) return {};
     constexpr double kNone = 1e9;
     std::vector<std::vector<double>> cost(n + 1, std::vector<double>(m + 1, kNone));
     struct Step {
@@ -294,11 +312,16 @@ void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<Pixel
                 reach(u, 1, c);
             }
         }
-    if (cost[n][m] > 0.25 * static_cast<double>(n)) return;
+    if (cost[n][m] > 0.25 * static_cast<double>(n)) return {};
     std::vector<std::pair<int, int>> inkOf(n);
+    SharedHanColumns shared;
     for (std::size_t i = n, j = m; i > 0;) {
         const Step s = from[i][j];
         for (std::size_t k = i - s.chars; k < i; ++k) inkOf[k] = {columns[j - s.columns].first, columns[j - 1].second};
+        // Two glyphs set touching may both be narrow ("予定"): the first one's edge tells nothing.
+        const bool signsAfter = std::none_of(chars.begin() + static_cast<std::ptrdiff_t>(i - s.chars + 1),
+                                             chars.begin() + static_cast<std::ptrdiff_t>(i), [](const Char& c) { return c.glyph; });
+        if (s.chars > 1 && chars[i - s.chars].han && signsAfter) shared.hanFirst.push_back(columns[j - 1].first);
         i -= s.chars, j -= s.columns;
     }
     std::vector<bool> seen(words.size(), false);
@@ -308,6 +331,7 @@ void alignInkToCells(std::vector<RecognizedWord>& words, const std::vector<Pixel
         w.inkRight = inkOf[i].second;
         seen[chars[i].word] = true;
     }
+    return shared;
 }
 
 // The step between the middles of neighbouring glyphs of the words of Han alone, which stand in
@@ -441,7 +465,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         const auto cps = text::codePoints(w.text);
         return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return ScriptText::scriptOf(c) == USCRIPT_HANGUL; });
     });
-    if (!hangul) alignInkToCells(words, ink, em);
+    const SharedHanColumns shared = hangul ? SharedHanColumns{} : alignInkToCells(words, ink, em);
     joinLoneBrackets(words);
     const int centrePitch = hanWords && !hangul ? hanCellPitch(ink, words, em) : 0;
     double figureEm = pitch > 0 ? std::min<double>(em, pitch) : em;
@@ -480,7 +504,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         }
         const GlyphCells& judge = leftProportional || rightProportional ? figureCells : leftHan && rightHan ? hanCells : cells;
         const auto spaced = judge.spaced(run, leftProportional ? Cell::proportional : left,
-                                         rightProportional ? Cell::proportional : right);
+                                         rightProportional ? Cell::proportional : right, &shared);
         if (!spaced) {
             ++k;
             continue;
