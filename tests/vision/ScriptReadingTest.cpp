@@ -581,6 +581,18 @@ TEST(ScriptReadingTest, TakesASyllablesBoxStretchedOverTheNextAsOneSyllableWide)
     EXPECT_EQ(texts, (std::vector<std::string>{"\uAC80\uC0C9\uD558\uB294", "\uC911", "\u2026"}));
 }
 
+// "택배 조회" in small bold type: the engine's box of "택" spans the lead of "배", whose own box
+// holds its vowel alone; the lead's mark is "배"'s, and the space after it is kept.
+TEST(ScriptReadingTest, GivesASyllableBoxedOnItsVowelTheLeadBesideIt) {
+    std::vector<RecognizedWord> words{word({{"\uD0DD", 62, 44, .99f}, {"\uBC30", 108, 11, .99f}}, .99f),
+                                      word({{"\uC870", 131, 29, .99f}, {"\uD68C", 163, 26, .99f}}, .99f)};
+    const std::vector<PixelRect> ink{{62, 0, 26, 32}, {93, 10, 13, 22}, {108, 0, 11, 32}, {131, 0, 29, 27}, {163, 0, 26, 32}};
+    ScriptReading::joinHangulWords(words, ink, true);
+    std::vector<std::string> texts;
+    for (const auto& w : words) texts.push_back(w.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"\uD0DD\uBC30", "\uC870\uD68C"}));
+}
+
 // "환영합|니다": the engine squeezed "니" to a sliver on "다"; the ink between its neighbours is
 // its own, and the words are one.
 TEST(ScriptReadingTest, GivesASqueezedSyllableTheInkBetweenItsNeighbours) {

@@ -14,10 +14,11 @@ namespace kelvora {
 namespace {
 
 // What the line model reads in a quote's place: a quote of another kind or count, or a sign of
-// its size and height. The old vowel "ㆍ" is the model's middle dot, not a letter of today's words.
+// its size and height. The old vowel "ㆍ" is the model's middle dot, not a letter of today's words;
+// an asterisk's ink spreads as wide as it stands, never a quote's mark.
 bool readsAsQuote(const std::string& s) {
-    static const char* const signs[] = {"\u2018", "\u2019", "\u201C", "\u201D", "'", "\"", "`", ":", ";",
-                                        ",",      ".",      "\u00B7", "\u318D", "\u00B4"};
+    static const char* const signs[] = {"\u2018", "\u2019", "\u201C", "\u201D", "'",      "\"", "`", ":", ";",
+                                        ",",      ".",      "\u00B7", "\u318D", "\u00B4", "*"};
     return std::find(std::begin(signs), std::end(signs), s) != std::end(signs);
 }
 
@@ -109,8 +110,9 @@ void HangulQuotes::restore(std::vector<RecognizedWord>& words, Pix* gray) {
                 const PixelRect& b = marks[n].box;
                 const int across = std::min(s.box.right(), b.right()) - std::max(s.box.x, b.x);
                 const bool inside = s.box.centerX() >= b.x && s.box.centerX() < b.right();
+                // A sign's box may stray off the mark by half its width onto the syllable beside it.
                 if (!readsAsQuote(s.text)) letter[n] = letter[n] || inside;
-                else if ((inside || 2 * across >= b.width) && !readAt[n]) readAt[n] = {{k, i}};
+                else if ((inside || 3 * across >= std::min(b.width, s.box.width)) && !readAt[n]) readAt[n] = {{k, i}};
             }
     std::vector<Quote> quotes;
     for (std::size_t n = 0; n < marks.size(); ++n) {

@@ -441,11 +441,9 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     std::vector<int> widths;
     for (const auto& p : places)
         if (p.syllable) widths.push_back(p.box.width);
-    if (!widths.empty()) {
-        const int typical = upperMedian(std::move(widths));
-        for (auto& p : places)
-            if (p.syllable && 2 * p.box.width > 3 * typical) p.box.width = typical;
-    }
+    const int typical = widths.empty() ? 0 : upperMedian(std::move(widths));
+    for (auto& p : places)
+        if (p.syllable && 2 * p.box.width > 3 * typical) p.box.width = typical;
     // Each mark of ink goes to the symbol nearest to it; a mark two syllables wide under the
     // middles of two syllables is those syllables run together ("하여" in faint small type),
     // halved between them.
@@ -484,6 +482,21 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
         p.ink = left;
         p.symbol->box = left;
         words[p.word].box = words[p.word].box.united(left);
+    }
+    // A syllable boxed on a sliver of its ink ("배" on its vowel alone, its lead left to the box
+    // before) reaches no further than the sliver: a mark left over tight beside it is its own.
+    for (std::size_t g = 0; g < glyphs.size(); ++g) {
+        const PixelRect& mark = glyphs[g];
+        if (placed[g] || std::any_of(places.begin(), places.end(), [&](const Place& p) { return p.ink.contains(mark); }))
+            continue;
+        for (auto& p : places) {
+            const int apart = std::max(mark.x - p.box.right(), p.box.x - mark.right());
+            if (!p.syllable || p.ink.empty() || 2 * p.box.width >= typical || apart < 0 || 8 * apart > std::max(16, typical) ||
+                std::abs(p.box.centerX() - mark.centerX()) > typical)
+                continue;
+            p.ink = p.ink.united(mark), placed[g] = true;
+            break;
+        }
     }
     auto centre = [](const Place& p) { return (p.ink.empty() ? p.box : p.ink).centerX(); };
     std::vector<double> pitches;
