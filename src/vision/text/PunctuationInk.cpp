@@ -635,11 +635,11 @@ struct CapBand {
 };
 
 std::optional<CapBand> capBandOf(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
-                                 std::size_t atLeast) {
+                                 std::size_t atLeast, bool alphabetCapitals = false) {
     std::vector<int> tops, bottoms;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
-            if (isTallSymbol(s.text)) {
+            if (isTallSymbol(s.text) || (alphabetCapitals && ScriptText::isCyrillicOrGreekCapital(s.text))) {
                 const PixelRect ink = glyphUnder(s.box, glyphs).value_or(s.box);
                 tops.push_back(ink.y), bottoms.push_back(ink.bottom());
             }
@@ -650,7 +650,8 @@ std::optional<CapBand> capBandOf(const std::vector<RecognizedWord>& words, const
 } // namespace
 
 void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
-    const auto band = capBandOf(words, glyphs, 1);
+    // A Greek or Cyrillic line may hold no Latin capital or figure to measure its spaces by.
+    const auto band = capBandOf(words, glyphs, 1, true);
     if (!band || band->baseline - band->top < 8) return;
     const double apart = 0.25 * (band->baseline - band->top);
     auto inkOf = [&](const PixelRect& box) { return glyphUnder(box, glyphs).value_or(box); };

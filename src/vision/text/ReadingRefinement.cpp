@@ -340,7 +340,7 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
     for (const auto& w : words)
         for (const auto& s : w.symbols)
             if ((s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z'))) ||
-                HebrewMarks::isLetter(s.text))
+                HebrewMarks::isLetter(s.text) || ScriptText::isCyrillicOrGreekCapital(s.text))
                 tall.push_back(inkOf(s.box, glyphs));
     if (!tall.empty()) {
         DashScale scale{0.75 * LabelSplitter::medianHeight(tall)};
