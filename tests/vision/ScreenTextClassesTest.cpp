@@ -355,6 +355,11 @@ TEST(ReadingRefinementTest, PutsBackWhatTheScreenDraws) {
          {word("\u0411\u0430", {0, 0, 40, 30}, {{0, 0, 18, 30}, {22, 10, 18, 20}}), word("-", {52, 14, 12, 3}),
           word("\u0446\u0435", {74, 10, 38, 24}, {{74, 10, 18, 24}, {94, 10, 18, 20}})},
          {{0, 0, 18, 30}, {22, 10, 18, 20}, {52, 13, 12, 4}, {74, 10, 18, 24}, {94, 10, 18, 20}}, "\u0411\u0430 - \u0446\u0435"},
+        // A small letter read as a capital, 20 px tall, would make the dash long against it: the figure measures.
+        {"hyphen beside a small Cyrillic letter read as a capital",
+         {word("4", {0, 0, 18, 30}), word("-", {30, 14, 14, 3}),
+          word("\u0419\u0430", {54, 10, 36, 20}, {{54, 10, 18, 20}, {74, 10, 16, 20}})},
+         {{0, 0, 18, 30}, {30, 13, 14, 4}, {54, 10, 18, 20}, {74, 10, 16, 20}}, "4 - \u0419\u0430"},
         {"ellipsis", {word("can", x), word("see...", {30, 0, 80, 30})}, {}, "can see\u2026"},
         {"two stops stay", {word("can", x), word("see..", {30, 0, 80, 30})}, {}, "can see.."},
         {"dollar", {word("\u00a712", {0, 0, 40, 30}), word("can", x)}, {}, "$12 can"},
