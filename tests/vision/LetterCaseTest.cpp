@@ -153,6 +153,8 @@ TEST(LetterCaseTest, ACapitalOpeningAWordAmidASentenceAtTheXHeightIsSmall) {
         {"a capital's height stays", {bron, {{"\u041D", T}, {"\u0430", S}}}, "\u0431\u0440\u043E\u043D\u044C \u041D\u0430"},
         {"read in Latin look-alikes", {bron, {{"H", S}, {"a", S}}}, "\u0431\u0440\u043E\u043D\u044C \u043D\u0430"},
         {"a Latin capital's height stays", {bron, {{"H", T}, {"a", S}}}, "\u0431\u0440\u043E\u043D\u044C Ha"},
+        {"read in Latin look-alikes and a small k", {bron, {{"K", S}, {"a", S}, {"k", S}}},
+         "\u0431\u0440\u043E\u043D\u044C \u043A\u0430\u043A"},
         {"after an opening quote stays", {bron, {{"\u00AB", S}, {"\u041B", S}, {"\u0430", S}}},
          "\u0431\u0440\u043E\u043D\u044C \u00AB\u041B\u0430"},
         {"after a stop stays", {{{"\u0431", T}, {"\u043E", S}, {".", S}}, {{"\u041D", S}, {"\u0430", S}}},

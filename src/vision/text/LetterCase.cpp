@@ -459,8 +459,13 @@ void LetterCase::mend(std::vector<RecognizedWord>& label, const std::vector<Pixe
         const bool holds = std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
             return std::find(lookAlikes.begin(), lookAlikes.end(), &s) != lookAlikes.end();
         });
-        if (holds)
-            for (auto& s : w.symbols) s.text = ScriptPreference::convertWord(s.text, *lineScript);
+        if (!holds) continue;
+        for (auto& s : w.symbols) {
+            s.text = ScriptPreference::convertWord(s.text, *lineScript);
+            // A small k stands taller than the Cyrillic letter and is no look-alike of it, but
+            // in a word the model read in Latin look-alikes it is the same letter ("Kak").
+            if (s.text == "k" && *lineScript == ScriptPreference::Script::cyrillic) s.text = "\u043A";
+        }
     }
     // A digit read for a small letter of its shape ("3 командою" for "з командою") stands at the
     // x-height, where digits reach the capitals' height; one beside other digits is a number's.

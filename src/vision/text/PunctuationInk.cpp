@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "vision/text/InkGaps.h"
 #include "vision/text/InkWindow.h"
@@ -28,7 +29,7 @@ bool isCurrencySign(const std::string& s) {
     return u.length() > 0 && u_charType(u.char32At(0)) == U_CURRENCY_SYMBOL;
 }
 
-bool isTallSymbol(const std::string& s) {
+bool isTallSymbol(std::string_view s) {
     return s.size() == 1 && ((s[0] >= '0' && s[0] <= '9') || (s[0] >= 'A' && s[0] <= 'Z'));
 }
 
@@ -635,14 +636,20 @@ struct CapBand {
 };
 
 std::optional<CapBand> capBandOf(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
-                                 std::size_t atLeast) {
+                                 std::size_t atLeast, bool alphabetCapitals = false) {
     std::vector<int> tops, bottoms;
-    for (const auto& w : words)
-        for (const auto& s : w.symbols)
-            if (isTallSymbol(s.text)) {
-                const PixelRect ink = glyphUnder(s.box, glyphs).value_or(s.box);
-                tops.push_back(ink.y), bottoms.push_back(ink.bottom());
-            }
+    const auto collect = [&](bool (*tall)(std::string_view)) {
+        for (const auto& w : words)
+            for (const auto& s : w.symbols)
+                if (tall(s.text)) {
+                    const PixelRect ink = glyphUnder(s.box, glyphs).value_or(s.box);
+                    tops.push_back(ink.y), bottoms.push_back(ink.bottom());
+                }
+    };
+    collect(isTallSymbol);
+    // Greek and Cyrillic capitals, where asked, only on a line without figures or Latin capitals:
+    // the model reads some of their small letters as capitals.
+    if (tops.empty() && alphabetCapitals) collect(ScriptText::isCyrillicOrGreekCapital);
     if (tops.empty() || tops.size() < atLeast) return std::nullopt;
     return CapBand{upperMedian(tops), upperMedian(bottoms)};
 }
@@ -650,7 +657,8 @@ std::optional<CapBand> capBandOf(const std::vector<RecognizedWord>& words, const
 } // namespace
 
 void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
-    const auto band = capBandOf(words, glyphs, 1);
+    // A Greek or Cyrillic line may hold no Latin capital or figure to measure its spaces by.
+    const auto band = capBandOf(words, glyphs, 1, true);
     if (!band || band->baseline - band->top < 8) return;
     const double apart = 0.25 * (band->baseline - band->top);
     auto inkOf = [&](const PixelRect& box) { return glyphUnder(box, glyphs).value_or(box); };

@@ -336,12 +336,17 @@ std::optional<double> smallLetterPitch(const std::vector<RecognizedWord>& words)
 
 std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                 const std::optional<double>& xHeight) {
-    std::vector<PixelRect> tall;
+    std::vector<PixelRect> tall, capitals;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
             if ((s.text.size() == 1 && ((s.text[0] >= '0' && s.text[0] <= '9') || (s.text[0] >= 'A' && s.text[0] <= 'Z'))) ||
                 HebrewMarks::isLetter(s.text))
                 tall.push_back(inkOf(s.box, glyphs));
+            else if (ScriptText::isCyrillicOrGreekCapital(s.text))
+                capitals.push_back(inkOf(s.box, glyphs));
+    // Greek and Cyrillic capitals measure only a line without figures or Latin capitals: the
+    // model reads some of their small letters as capitals ("1-Й"), which figures do not mislead.
+    if (tall.empty()) tall = std::move(capitals);
     if (!tall.empty()) {
         DashScale scale{0.75 * LabelSplitter::medianHeight(tall)};
         if (const auto pitch = smallLetterPitch(words); pitch && *pitch > 0)

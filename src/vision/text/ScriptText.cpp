@@ -96,6 +96,13 @@ bool ScriptText::isSpacedScriptLetter(std::string_view s) {
     return script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
 }
 
+bool ScriptText::isCyrillicOrGreekCapital(std::string_view s) {
+    const auto cps = text::codePoints(s);
+    if (cps.size() != 1 || !u_isupper(static_cast<UChar32>(cps.front()))) return false;
+    const UScriptCode script = scriptOf(cps.front());
+    return script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
+}
+
 namespace {
 
 // The engine now and then cuts a Latin, Cyrillic or Greek word where its letters stand as

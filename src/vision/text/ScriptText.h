@@ -28,6 +28,8 @@ public:
     // Whether the text opens with a letter of the alphabets that space their words and write an
     // apostrophe between letters: Latin, Cyrillic, Greek.
     static bool isSpacedScriptLetter(std::string_view s);
+    // Whether the symbol is one Cyrillic or Greek capital, which stands as tall as a Latin one.
+    static bool isCyrillicOrGreekCapital(std::string_view s);
 
     // The text without the bidirectional marks and isolates (U+200E, U+200F, U+061C, U+202A to
     // U+202E, U+2066 to U+2069).
