@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/PairedMarks.h"
 #include "vision/text/PixPtr.h"
@@ -86,6 +87,39 @@ TEST(PairedMarksTest, AnUnreadTwinOfALoneBracketOrQuoteIsPutBack) {
         std::string reading;
         for (const auto& w : words) reading += (reading.empty() ? "" : " ") + w.text;
         EXPECT_EQ(reading, c.expected);
+    }
+}
+
+TEST(PairedMarksTest, AQuoteReadAsAWordOfItsOwnJoinsTheWordItHugs) {
+    // Symbols 30 px tall, their boxes their ink on the screenshot; words 16 px apart.
+    struct Case {
+        const char* name;
+        std::vector<std::vector<testing::SymbolAt>> words;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"an opening quote close to its word",
+         {{{"a", 0, 14}, {"b", 16, 14}}, {{"\u201C", 46, 12}}, {{"c", 62, 14}, {"d", 78, 14}}, {{"e", 108, 14}, {"\u201D", 124, 12}}},
+         "ab|\u201Ccd|e\u201D"},
+        {"a closing quote close to the word before",
+         {{{"a", 0, 14}, {"b", 16, 14}}, {{"c", 46, 14}, {"d", 62, 14}}, {{"\u201C", 79, 12}}, {{"e", 107, 14}}}, "ab|cd\u201C|e"},
+        {"a quote opening the label, one word after it", {{{"\u201C", 0, 12}}, {{"c", 16, 14}, {"d", 32, 14}}}, "\u201Ccd"},
+        // A word space on both sides, or the gap to the word not plainly narrower: left as read.
+        {"a word space on both sides", {{{"a", 0, 14}, {"b", 16, 14}}, {{"\u201C", 46, 12}}, {{"c", 74, 14}}}, "ab|\u201C|c"},
+        {"a gap over half the other side's", {{{"a", 0, 14}, {"b", 16, 14}}, {{"\u201C", 46, 12}}, {{"c", 68, 14}}}, "ab|\u201C|c"},
+        {"a quote opening the label a space off its word", {{{"\u201C", 0, 12}}, {{"c", 28, 14}, {"d", 44, 14}}}, "\u201C|cd"},
+        {"a guillemet, set with a space in French", {{{"a", 0, 14}, {"b", 16, 14}}, {{"\u00AB", 46, 12}}, {{"c", 62, 14}}}, "ab|\u00AB|c"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> glyphs;
+        for (const auto& symbols : c.words) {
+            words.push_back(testing::engineWord(symbols));
+            for (const auto& s : words.back().symbols) glyphs.push_back(s.box);
+        }
+        const PixPtr pix = testing::inkBlocks(200, 60, glyphs);
+        PairedMarks::joinLoneQuotes(words, pix.get());
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
 }
 

@@ -38,6 +38,9 @@ std::vector<PixelRect> nine(int x, int y) { return {{x + 2, y, 4, 4}, {x, y + 4,
 std::vector<PixelRect> six(int x, int y) { return {{x + 3, y, 3, 5}, {x, y + 5, 4, 4}}; }
 std::vector<PixelRect> bar(int x, int y) { return {{x, y, 3, 9}}; }
 
+// A figure 18 px wide and 30 px tall at `x`, drawn as its outline.
+std::vector<PixelRect> figure(int x) { return {{x, 0, 18, 3}, {x, 0, 3, 30}, {x + 15, 0, 3, 30}, {x, 27, 18, 3}}; }
+
 std::vector<PixelRect> operator+(std::vector<PixelRect> a, const std::vector<PixelRect>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -85,6 +88,26 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
           word("9", {110, 10, 18, 30})},
          {letterA, letterB, {34, 36, 4, 4}, {40, 26, 9, 3}, {51, 20, 14, 20}, {67, 10, 14, 30}, {83, 36, 4, 4}, {110, 10, 18, 30}}, {},
          "ab.-ab.|9"},
+        // Figures 18 px wide; the dash's ink on the screenshot, the detector's marks may join it
+        // to the figure after.
+        {"hyphen between two figures as long as an en dash",
+         {word("2-4", {0, 0, 60, 30}, {{0, 0, 18, 30}, {22, 16, 18, 3}, {42, 0, 18, 30}})},
+         {{0, 0, 18, 30}, {21, 15, 20, 5}, {42, 0, 18, 30}}, figure(0) + figure(42) + std::vector{PixelRect{22, 16, 18, 3}}, "2\u20134"},
+        {"range dash run into the figure after it",
+         {word("2-4", {0, 0, 60, 30}, {{0, 0, 18, 30}, {22, 16, 18, 3}, {42, 0, 18, 30}})}, {{0, 0, 18, 30}, {21, 0, 39, 30}},
+         figure(0) + figure(42) + std::vector{PixelRect{22, 16, 20, 3}}, "2\u20134"},
+        {"em dash read for a range after a stop",
+         {word("2.\u20144", {0, 0, 68, 30}, {{0, 0, 18, 30}, {20, 26, 4, 4}, {28, 16, 18, 3}, {50, 0, 18, 30}})},
+         {{0, 0, 18, 30}, {20, 26, 4, 4}, {27, 15, 20, 5}, {50, 0, 18, 30}},
+         figure(0) + figure(50) + std::vector{PixelRect{20, 26, 4, 4}, PixelRect{28, 16, 18, 3}}, "2.\u20134"},
+        {"hyphen between two figures stays", {word("2-4", {0, 0, 51, 30}, {{0, 0, 18, 30}, {22, 16, 9, 3}, {33, 0, 18, 30}})},
+         {{0, 0, 18, 30}, {21, 15, 11, 5}, {33, 0, 18, 30}}, figure(0) + figure(33) + std::vector{PixelRect{22, 16, 9, 3}}, "2-4"},
+        {"em dash as long as two figures stays",
+         {word("2\u20144", {0, 0, 80, 30}, {{0, 0, 18, 30}, {22, 16, 36, 3}, {62, 0, 18, 30}})},
+         {{0, 0, 18, 30}, {21, 15, 38, 5}, {62, 0, 18, 30}}, figure(0) + figure(62) + std::vector{PixelRect{22, 16, 36, 3}}, "2\u20144"},
+        {"a figure's slanted stroke is no dash",
+         {word("7-4", {0, 0, 62, 30}, {{0, 0, 18, 30}, {22, 10, 20, 15}, {44, 0, 18, 30}})}, {{0, 0, 18, 30}, {21, 0, 41, 30}},
+         figure(0) + figure(44) + std::vector{PixelRect{22, 10, 5, 3}, PixelRect{27, 13, 5, 3}, PixelRect{32, 16, 5, 3}, PixelRect{37, 19, 5, 3}}, "7-4"},
         {"ellipsis read as a stop",
          {word("ab.", {0, 0, 50, 30}, {{0, 10, 14, 20}, {16, 0, 14, 30}, {33, 25, 16, 5}})},
          {{0, 10, 14, 20}, {16, 0, 14, 30}, {33, 25, 4, 4}, {39, 25, 4, 4}, {45, 25, 4, 4}}, {}, "ab\u2026"},
@@ -187,6 +210,7 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
         PixPtr gray;
         if (!c.ink.empty()) gray = testing::inkBlocks(200, 60, c.ink);
         PunctuationInk::mend(words, c.glyphs, gray.get());
+        PunctuationInk::restoreFigureRangeDashes(words, gray.get());
         EXPECT_EQ(joined(words), c.expected) << c.name;
     }
 }

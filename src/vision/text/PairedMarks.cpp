@@ -75,7 +75,69 @@ bool isApostropheLetter(const std::string& symbol) {
     return cps.size() == 1 && u_isalpha(static_cast<UChar32>(cps[0])) && !ScriptReading::isCompoundWord(symbol);
 }
 
+// Quote marks of either side; guillemets are left out, French sets a space inside them.
+bool isQuoteMarkWord(const RecognizedWord& w) {
+    static const std::string kQuotes[] = {"\u201C", "\u201D", "\u201E", "\u2018", "\u2019", "\u201A", "\"", "'"};
+    return !w.symbols.empty() && std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+        return std::find(std::begin(kQuotes), std::end(kQuotes), s.text) != std::end(kQuotes);
+    });
+}
+
 }  // namespace
+
+void PairedMarks::joinLoneQuotes(std::vector<RecognizedWord>& words, Pix* gray) {
+    if (words.size() < 2 || !gray) return;
+    PixelRect label;
+    for (const auto& w : words) label = label.united(w.box);
+    // The detector's marks may leave a quote's second mark out: the screenshot's ink is measured,
+    // in one window whose edge is the label's background.
+    const int pad = std::max(3, label.height / 4);
+    const InkWindow ink(gray, {label.x - pad, label.y - pad, label.width + 2 * pad, label.height + 2 * pad});
+    if (ink.empty()) return;
+    // The widest run of inkless columns between word k and word k + 1, from the middle of one's
+    // edge symbol to the other's; -1 where unknown.
+    auto gapAfter = [&](std::size_t k) {
+        const int from = words[k].symbols.back().box.centerX(), to = words[k + 1].symbols.front().box.centerX();
+        if (to - from < 3) return -1;
+        int widest = 0, run = 0;
+        for (int x = from; x < to; ++x) {
+            bool any = false;
+            for (int y = ink.rect().y; y < ink.rect().bottom() && !any; ++y) any = ink.ink(x, y);
+            run = any ? 0 : run + 1;
+            widest = std::max(widest, run);
+        }
+        return widest;
+    };
+    for (std::size_t k = 0; k < words.size() && words.size() > 1; ++k) {
+        if (!isQuoteMarkWord(words[k])) continue;
+        std::vector<int> gaps;
+        for (std::size_t j = 0; j + 1 < words.size(); ++j) gaps.push_back(gapAfter(j));
+        const int before = k > 0 ? gaps[k - 1] : -1, after = k + 1 < words.size() ? gaps[k] : -1;
+        // The label's narrowest word space away from the quote.
+        int space = -1;
+        for (std::size_t j = 0; j < gaps.size(); ++j)
+            if (gaps[j] >= 0 && j + 1 != k && j != k) space = space < 0 ? gaps[j] : std::min(space, gaps[j]);
+        const int height = words[after >= 0 ? k + 1 : k - 1].box.height;
+        auto joins = [&](int near, int far) {
+            if (near < 0 || (far >= 0 && 2 * near >= far) || (space >= 0 && 2 * near >= space)) return false;
+            return far >= 0 || space >= 0 || near < 0.2 * height;
+        };
+        std::size_t into = k;
+        if (k + 1 < words.size() && joins(after, before)) into = k + 1;
+        else if (k > 0 && joins(before, after)) into = k - 1;
+        if (into == k) continue;
+        RecognizedWord& quote = words[k];
+        RecognizedWord& word = words[into];
+        const bool known = word.inkRight > word.inkLeft && quote.inkRight > quote.inkLeft;
+        if (into > k) word.symbols.insert(word.symbols.begin(), quote.symbols.begin(), quote.symbols.end());
+        else word.symbols.insert(word.symbols.end(), quote.symbols.begin(), quote.symbols.end());
+        if (known) word.inkLeft = std::min(word.inkLeft, quote.inkLeft), word.inkRight = std::max(word.inkRight, quote.inkRight);
+        word.confidence = std::min(word.confidence, quote.confidence);
+        word.fitToSymbols();
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(k));
+        if (k > 0) --k;
+    }
+}
 
 void PairedMarks::restoreTwins(std::vector<RecognizedWord>& words, Pix* gray) {
     if (!gray || words.empty()) return;

@@ -17,6 +17,12 @@ class PairedMarks {
 public:
     // `words`: one label, left to right; `gray`: the screenshot, 8 bits per pixel.
     static void restoreTwins(std::vector<RecognizedWord>& words, Pix* gray);
+
+    // A quote mark's glyph is narrow and its side bearing wide, so the line model reads it as a
+    // word of its own ("“ Morning run”"). A word of quote marks alone whose ink stands closer to
+    // the word on one side than half the label's narrowest word space (and than half its gap on
+    // the other side) joins that word. `gray`: the screenshot, 8 bits per pixel.
+    static void joinLoneQuotes(std::vector<RecognizedWord>& words, Pix* gray);
 };
 
 }  // namespace kelvora

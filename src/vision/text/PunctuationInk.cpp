@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "vision/text/InkGaps.h"
 #include "vision/text/InkWindow.h"
@@ -57,6 +58,40 @@ int lineHeightOf(const std::vector<RecognizedWord>& words) {
     for (const auto& w : words)
         if (!w.symbols.empty()) heights.push_back(w.box.height);
     return upperMedian(heights);
+}
+
+// The longest run of columns of `ink` whose ink is one thin flat stroke in the middle of the
+// window's height (a dash between two figures, the window from one's middle to the other's),
+// and the height of the window's ink; nullopt where the window shows no such stroke. A column
+// that also holds a figure's stroke above or below the dash does not count.
+std::optional<std::pair<int, int>> flatStrokeLength(const InkWindow& ink) {
+    if (ink.empty()) return std::nullopt;
+    const PixelRect& r = ink.rect();
+    int top = -1, bottom = -1;
+    for (int y = r.y; y < r.bottom(); ++y)
+        if (ink.rowHasInk(y)) bottom = y, top = top < 0 ? y : top;
+    const int height = bottom - top + 1;
+    if (top < 0 || height < 8) return std::nullopt;
+    int best = 0, run = 0, runTop = 0, runBottom = 0;
+    for (int x = r.x; x < r.right(); ++x) {
+        int first = -1, last = -1;
+        for (int y = top; y <= bottom; ++y)
+            if (ink.ink(x, y)) last = y, first = first < 0 ? y : first;
+        const bool flat = first >= 0 && last - first + 1 <= 0.25 * height && first - top >= 0.3 * height &&
+                          bottom - last >= 0.1 * height;
+        if (!flat) {
+            run = 0;
+            continue;
+        }
+        // The run's columns must share rows: a figure's slanted stroke drifts off them.
+        if (run > 0 && (first > runBottom || last < runTop || std::max(last, runBottom) - std::min(first, runTop) + 1 > 0.25 * height))
+            run = 0;
+        runTop = run > 0 ? std::min(runTop, first) : first;
+        runBottom = run > 0 ? std::max(runBottom, last) : last;
+        best = std::max(best, ++run);
+    }
+    if (best == 0) return std::nullopt;
+    return std::pair{best, height};
 }
 
 // A dash opening a word right after a letter or a digit, closer to it than a word space, joins
@@ -655,6 +690,26 @@ std::optional<CapBand> capBandOf(const std::vector<RecognizedWord>& words, const
 }
 
 } // namespace
+
+void restoreFigureRangeDashes(std::vector<RecognizedWord>& words, Pix* gray) {
+    if (!gray) return;
+    for (auto& w : words)
+        for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i) {
+            const std::string& t = w.symbols[i].text;
+            const bool afterFigure =
+                isDigit(w.symbols[i - 1].text) || (i >= 2 && w.symbols[i - 1].text == "." && isDigit(w.symbols[i - 2].text));
+            if ((t != "-" && t != "\u2014") || !afterFigure || !isDigit(w.symbols[i + 1].text)) continue;
+            const int left = w.symbols[i - 1].box.centerX(), right = w.symbols[i + 1].box.centerX();
+            const InkWindow ink(gray, {left, w.box.y - 2, right - left, w.box.height + 4});
+            const auto length = flatStrokeLength(ink);
+            if (!length) continue;
+            const double height = length->second;
+            if ((t == "-" && length->first >= 0.55 * height) || (t == "\u2014" && length->first < 1.0 * height)) {
+                w.symbols[i].text = "\u2013";
+                w.rejoinText();
+            }
+        }
+}
 
 void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     // A Greek or Cyrillic line may hold no Latin capital or figure to measure its spaces by.

@@ -20,6 +20,11 @@ namespace kelvora::PunctuationInk {
 // pixel), null when unknown.
 void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, Pix* gray);
 
+// Between two figures ("2–4 PM", "12.–14.") a range's dash reads as a hyphen or an em dash, and
+// the detector often joins it to the figure after it: its length is taken from the screenshot
+// (`gray`, 8 bits per pixel), the columns whose ink is one thin flat stroke between the figures.
+void restoreFigureRangeDashes(std::vector<RecognizedWord>& words, Pix* gray);
+
 // A middle dot between words ("4G · 78%") reads as a colon, a full stop, a hyphen or an
 // apostrophe, or is left out. Its ink is one small round mark halfway up the label's digits and
 // capitals, with no twin over or under it as a colon has, round where a hyphen is flat. Set apart

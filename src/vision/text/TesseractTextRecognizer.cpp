@@ -2749,6 +2749,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             const auto undotted = lineScript == ScriptPreference::Script::cyrillic ? label : std::vector<Word>{};
             const auto unbracketed = languages.starts_with("kor") ? label : std::vector<Word>{};
             if (!key && !read[i].crop->singleGlyph) PunctuationInk::mend(label, read[i].region.glyphs, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin) PunctuationInk::restoreFigureRangeDashes(label, gray);
             if (!key && !unbracketed.empty()) HangulLatinRuns::keepCodeLetters(unbracketed, label);
             if (!key && !undotted.empty()) CyrillicLetterInk::keepDottedLetters(undotted, label, read[i].region.glyphs);
             if (!key && profile.spacedMarkedWords) ArabicDottedLetters::keep(unpunctuated, label, dictionaryOf(pass.api));
@@ -2839,6 +2840,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicTatweel::restore(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key) MiddleDots::mend(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::latin && !read[i].crop->singleGlyph) PairedMarks::joinLoneQuotes(label, gray);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
