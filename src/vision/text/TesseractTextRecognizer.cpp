@@ -33,6 +33,7 @@
 #include "vision/text/ArabicInnerScraps.h"
 #include "vision/text/ArabicLatinCodes.h"
 #include "vision/text/ArabicLetterOrder.h"
+#include "vision/text/ArabicLetterTails.h"
 #include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicLoneWords.h"
 #include "vision/text/ArabicLooseAlif.h"
@@ -2254,13 +2255,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
                                                                                      : std::vector<Word>{};
             }});
-    // A lone Arabic mark its own size leaves unread: the short word it reads with Latin barred.
-    if (arabic && loneUnread)
+    // A lone Arabic mark its own size leaves unread or reads as a Latin glyph: the short word it
+    // reads with Latin barred.
+    const bool loneLatin = r.crop && r.crop->singleGlyph && ArabicLoneWords::mayBeReadAsLatin(r.words);
+    if (arabic && (loneUnread || loneLatin))
         if (auto known = ArabicLoneWords::knownAtSizes([&](double factor) {
                 const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
                 const auto scaled = scaledCrop(*r.crop, factor);
                 return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
-            }, dictionaryOf(pass.api)))
+            }, dictionaryOf(pass.api), loneUnread ? 0.5f : 0.7f))
             r.words = std::move(*known);
     // The plus of a large serif "+1" throws both line models off the figure: it is read alone.
     if (profile.compoundGlyphs && r.crop && r.words.empty() && PlusSignInk::opensWithPlus(gray, r.region.glyphs)) {
@@ -2821,6 +2824,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords)
                 ArabicTanwin::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicTatweel::restore(label, read[i].region.glyphHeight, gray);
+            if (!key && profile.spacedMarkedWords) ArabicLetterTails::drop(label, gray);
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key) MiddleDots::mend(label, gray);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
