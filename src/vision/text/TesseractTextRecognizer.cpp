@@ -2256,8 +2256,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                                                                                      : std::vector<Word>{};
             }});
     // A lone Arabic mark its own size leaves unread or reads as a Latin glyph: the short word it
-    // reads with Latin barred.
-    const bool loneLatin = r.crop && r.crop->singleGlyph && ArabicLoneWords::mayBeReadAsLatin(r.words);
+    // reads with Latin barred. A mark the digit reader reads as a figure is one.
+    const bool loneLatin = arabic && r.crop && r.crop->singleGlyph && ArabicLoneWords::mayBeReadAsLatin(r.words) &&
+                           ArabicIndicDigits::numbers(gray, withMargin(r.region)).empty();
     if (arabic && (loneUnread || loneLatin))
         if (auto known = ArabicLoneWords::knownAtSizes([&](double factor) {
                 const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
