@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,6 @@ struct LoneWordCase {
     std::map<double, std::vector<std::string>> read;  // by factor; a word each, read at `confidence`
     float confidence;
     std::string expected;  // empty: none
-    float surest = 0.5f;
 };
 
 // The first size that reads one known Arabic word of two letters surely gives it; a lone letter,
@@ -32,9 +30,6 @@ TEST(ArabicLoneWords, TakesTheKnownWordOfTheFirstSizeThatReadsIt) {
         {"doubted", {{1.0, {lamAlif}}}, 0.4f, ""},
         {"twoWords", {{1.0, {lamAlif, lamAlif}}}, 0.9f, ""},
         {"nothing", {}, 0.9f, ""},
-        // A mark read as a sure Latin glyph gives way to a surer word only.
-        {"surerWordWanted", {{1.0, {lamAlif}}}, 0.6f, "", 0.7f},
-        {"halfSize", {{0.5, {lamAlif}}}, 0.8f, lamAlif, 0.7f},
     };
     for (const auto& c : cases) {
         std::vector<double> asked;
@@ -49,23 +44,9 @@ TEST(ArabicLoneWords, TakesTheKnownWordOfTheFirstSizeThatReadsIt) {
                     }
                 return words;
             },
-            testing::knowing({lamAlif}), c.surest);
+            testing::knowing({lamAlif}));
         EXPECT_EQ(known ? testing::labelText(*known) : "", c.expected) << c.name;
         EXPECT_EQ(asked.front(), 1.0) << c.name;
-    }
-}
-
-// A Latin glyph alone, as a lam-alif reads in Sans type ("3"), is worth reading with Latin
-// barred; an Arabic word, a Latin word or code, a sign or two words are not.
-TEST(ArabicLoneWords, TellsALoneMarkReadAsLatin) {
-    const std::vector<std::pair<std::vector<std::string>, bool>> cases{
-        {{"3"}, true}, {{"y"}, true}, {{"5G"}, false}, {{lamAlif}, false}, {{"OK!"}, false},
-        {{"Yes"}, false}, {{"+"}, false}, {{"3", "y"}, false}, {{}, false},
-    };
-    for (const auto& [texts, expected] : cases) {
-        std::vector<RecognizedWord> words;
-        for (const auto& t : texts) words.push_back(testing::cellWord({t}));
-        EXPECT_EQ(ArabicLoneWords::mayBeReadAsLatin(words), expected) << testing::labelText(words);
     }
 }
 

@@ -19,13 +19,8 @@ public:
     using Reader = std::function<std::vector<RecognizedWord>(double factor)>;
 
     // The first reading, at the mark's size and then at others, that is one word of two Arabic
-    // letters or more the dictionary knows, read at `surest` at least (a mark the engine read as
-    // a sure Latin glyph wants a surer word). None when no size reads so.
-    static std::optional<std::vector<RecognizedWord>> knownAtSizes(const Reader& readBarred, const Dictionary& isWord,
-                                                                   float surest = 0.5f);
-    // Whether the reading of such a lone mark is one Latin letter or digit, as a lam-alif in Sans
-    // type reads ("3", surely): worth reading with Latin barred too.
-    static bool mayBeReadAsLatin(const std::vector<RecognizedWord>& words);
+    // letters or more the dictionary knows, read at 0.5 at least. None when no size reads so.
+    static std::optional<std::vector<RecognizedWord>> knownAtSizes(const Reader& readBarred, const Dictionary& isWord);
 };
 
 } // namespace kelvora

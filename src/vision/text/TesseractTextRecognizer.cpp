@@ -2255,16 +2255,13 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return pass.recognize(r.crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(pass.api, r.crop->placement)
                                                                                      : std::vector<Word>{};
             }});
-    // A lone Arabic mark its own size leaves unread or reads as a Latin glyph: the short word it
-    // reads with Latin barred. A mark the digit reader reads as a figure is one.
-    const bool loneLatin = arabic && r.crop && r.crop->singleGlyph && ArabicLoneWords::mayBeReadAsLatin(r.words) &&
-                           ArabicIndicDigits::numbers(gray, withMargin(r.region)).empty();
-    if (arabic && (loneUnread || loneLatin))
+    // A lone Arabic mark its own size leaves unread: the short word it reads with Latin barred.
+    if (arabic && loneUnread)
         if (auto known = ArabicLoneWords::knownAtSizes([&](double factor) {
                 const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
                 const auto scaled = scaledCrop(*r.crop, factor);
                 return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
-            }, dictionaryOf(pass.api), loneUnread ? 0.5f : 0.7f))
+            }, dictionaryOf(pass.api)))
             r.words = std::move(*known);
     // The plus of a large serif "+1" throws both line models off the figure: it is read alone.
     if (profile.compoundGlyphs && r.crop && r.words.empty() && PlusSignInk::opensWithPlus(gray, r.region.glyphs)) {
