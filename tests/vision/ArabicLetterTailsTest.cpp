@@ -46,6 +46,9 @@ TEST(ArabicLetterTailsTest, DropsAFigureReadOnTheTailOfTheWordBeside) {
          "\u0661|\u062D\u0635\u0635"},
         {"figure beside a Latin word", {boxedWord(zero, tailEnd), boxedWord("AB", letters)}, {letters, tail, tailEnd},
          "\u0660|AB"},
+        // A minus set tight on its figure and read as letters: the figure is most of that ink.
+        {"figure joined to a sign", {boxedWord("\u0662", {100, 20, 12, 20}), boxedWord("\u0627\u0643", {112, 28, 30, 4})},
+         {{100, 20, 12, 20}, {112, 28, 30, 4}}, "\u0662|\u0627\u0643"},
         {"two figures stay", {boxedWord(zero + one, {96, 22, 8, 18}), boxedWord(sad, letters)},
          {letters, tail, {96, 22, 8, 18}}, "\u0660\u0661|\u062D\u0635\u0635"},
     };

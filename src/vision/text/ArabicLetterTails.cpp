@@ -30,15 +30,17 @@ bool inkRunsIntoWord(Pix* gray, const PixelRect& digit, const RecognizedWord& wo
     const int pad = std::max(2, digit.height / 6);
     const PixelRect span = digit.united(other);
     const InkWindow ink(gray, {span.x - pad, span.y - pad, span.width + 2 * pad, span.height + 2 * pad});
-    std::size_t inDigit = 0, best = 0;
+    std::size_t inDigit = 0, best = 0, bestSize = 0;
     std::optional<PixelRect> bestBox;
     for (const auto& points : ink.marks()) {
         std::size_t inside = 0;
         for (const auto& [x, y] : points) inside += x >= digit.x && x < digit.right() && y >= digit.y && y < digit.bottom() ? 1 : 0;
         inDigit += inside;
-        if (inside > best) best = inside, bestBox = boxOfPoints(points);
+        if (inside > best) best = inside, bestSize = points.size(), bestBox = boxOfPoints(points);
     }
-    if (!bestBox || 4 * best < 3 * inDigit) return false;
+    // The stroke's end is a small part of its letters; a figure joined to a sign (a minus set
+    // tight on a "٢") is most of their ink.
+    if (!bestBox || 4 * best < 3 * inDigit || 3 * best > bestSize) return false;
     const int reach = std::min(bestBox->right(), other.right()) - std::max(bestBox->x, other.x);
     return reach >= std::max(3, digit.width);
 }
