@@ -33,6 +33,7 @@
 #include "vision/text/ArabicInnerScraps.h"
 #include "vision/text/ArabicLatinCodes.h"
 #include "vision/text/ArabicLetterOrder.h"
+#include "vision/text/ArabicLetterTails.h"
 #include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicLoneWords.h"
 #include "vision/text/ArabicLooseAlif.h"
@@ -2838,6 +2839,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords)
                 ArabicTanwin::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords) ArabicTatweel::restore(label, read[i].region.glyphHeight, gray);
+            if (!key && profile.spacedMarkedWords) ArabicLetterTails::drop(label, gray);
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
             if (!key) MiddleDots::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin && !read[i].crop->singleGlyph) PairedMarks::joinLoneQuotes(label, gray);
