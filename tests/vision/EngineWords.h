@@ -108,6 +108,19 @@ inline RecognizedWord boxedWord(const std::vector<BoxedSymbol>& symbols) {
     return w;
 }
 
+// A word as the engine reads it: `symbols` in logical order, each on its own ink, read at
+// `confidence`.
+inline RecognizedWord wordOnInk(const std::vector<std::pair<std::string, PixelRect>>& symbols,
+                                float confidence = 0.9f) {
+    RecognizedWord w;
+    for (const auto& [text, box] : symbols) {
+        w.symbols.push_back({text, box, confidence});
+        w.box = w.box.united(box);
+    }
+    w.rejoinText();
+    return w;
+}
+
 // A letter as read, with its own mark from row `top` to row `bottom`.
 struct InkedLetter {
     const char* text;

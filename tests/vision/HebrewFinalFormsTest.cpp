@@ -12,16 +12,7 @@
 namespace kelvora {
 namespace {
 
-// A word as the engine reads it: symbols in logical order (right to left), each on its ink.
-RecognizedWord readWord(const std::vector<std::pair<std::string, PixelRect>>& symbols) {
-    RecognizedWord w;
-    for (const auto& [text, box] : symbols) {
-        w.symbols.push_back({text, box, 0.98f});
-        w.box = w.box.united(box);
-    }
-    w.rejoinText();
-    return w;
-}
+using testing::wordOnInk;
 
 TEST(HebrewFinalFormsTest, AFinalFormInsideAWordWithoutItsTailIsTheLetterWithout) {
     // Letters 40 px tall from y = 20 on a line at y = 60; a stem that hangs 16 px below it.
@@ -42,11 +33,11 @@ TEST(HebrewFinalFormsTest, AFinalFormInsideAWordWithoutItsTailIsTheLetterWithout
     };
     for (const auto& c : cases) {
         const PixPtr gray = testing::inkBlocks(200, 100, c.drawn);
-        std::vector<RecognizedWord> label{readWord(c.read)};
+        std::vector<RecognizedWord> label{wordOnInk(c.read, 0.98f)};
         HebrewFinalForms::mend(label, gray.get());
         EXPECT_EQ(label[0].text, c.expected) << c.name;
     }
-    std::vector<RecognizedWord> label{readWord({{k, kaf}, {b, bet}, {nun, stem}, {y, lastYod}})};
+    std::vector<RecognizedWord> label{wordOnInk({{k, kaf}, {b, bet}, {nun, stem}, {y, lastYod}}, 0.98f)};
     HebrewFinalForms::mend(label, nullptr);
     EXPECT_EQ(label[0].text, k + b + nun + y) << "no screenshot";
 }

@@ -12,16 +12,7 @@
 namespace kelvora {
 namespace {
 
-// A word as the engine reads it: symbols in logical order (right to left), each on its ink.
-RecognizedWord wordReadOnInk(const std::vector<std::pair<std::string, PixelRect>>& symbols) {
-    RecognizedWord w;
-    for (const auto& [text, box] : symbols) {
-        w.symbols.push_back({text, box, 0.9f});
-        w.box = w.box.united(box);
-    }
-    w.rejoinText();
-    return w;
-}
+using testing::wordOnInk;
 
 TEST(HebrewWordEndsTest, ALastLetterTakesTheFormItsInkAndTheDictionaryShow) {
     // Letters 40 px tall from y = 20 on a line at y = 60; a stem that hangs 16 px below it, a
@@ -50,13 +41,13 @@ TEST(HebrewWordEndsTest, ALastLetterTakesTheFormItsInkAndTheDictionaryShow) {
     const auto isWord = testing::knowing({k + y + b + vav + y, k + mem + vav, k + mem + finalKaf, k + b + nun, k + b + vav});
     for (const auto& c : cases) {
         const PixPtr gray = testing::inkBlocks(200, 100, c.drawn);
-        std::vector<RecognizedWord> label{wordReadOnInk(c.read)};
+        std::vector<RecognizedWord> label{wordOnInk(c.read)};
         HebrewWordEnds::mend(label, gray.get(), isWord);
         EXPECT_EQ(label[0].text, c.expected) << c.name;
     }
     // The dictionary must know the word the mend makes.
     const PixPtr gray = testing::inkBlocks(200, 100, {kaf, firstYod, bet, stem, yod});
-    std::vector<RecognizedWord> label{wordReadOnInk({{k, kaf}, {y, firstYod}, {b, bet}, {nun, stem}, {"?", yod}})};
+    std::vector<RecognizedWord> label{wordOnInk({{k, kaf}, {y, firstYod}, {b, bet}, {nun, stem}, {"?", yod}})};
     HebrewWordEnds::mend(label, gray.get(), testing::knowing({}));
     EXPECT_EQ(label[0].text, k + y + b + nun + "?") << "unknown word";
     HebrewWordEnds::mend(label, nullptr, isWord);
