@@ -43,6 +43,7 @@ const std::string thalatha = "\u062B\u0644\u0627\u062B\u0627\u0621", thalath = "
 const std::string tashghil = "\u062A\u0634\u063A\u064A\u0644";
 const std::string takfi = "\u062A\u0643\u0641\u064A";
 const std::string rasail = "\u0627\u0644\u0631\u0633\u0627\u0626\u0644", daqaiq = "\u062F\u0642\u0627\u0626\u0642";
+const std::string almurur = "\u0627\u0644\u0645\u0631\u0648\u0631";
 
 // The doubled mark over or under a word's end comes back on its letter, in every face and size,
 // whether the engine dropped it or read a single mark; dots at a word's end (three over a theh, two beside
@@ -52,7 +53,7 @@ TEST_P(ArabicTanwinTest, RestoresTheDoubledMarkTheInkShows) {
     const auto d = testing::drawnArabicLabel("tanwin", c.drawnText, c.face, c.size, c.weight);
     ASSERT_TRUE(d.gray);
     std::vector<RecognizedWord> label{tanwinReading(c.read, d.box)};
-    const std::set<std::string> known{yawma, taqriba, jar, thalatha, thalath, tashghil, rasail, daqaiq, takfi};
+    const std::set<std::string> known{yawma, taqriba, jar, thalatha, thalath, tashghil, rasail, daqaiq, takfi, almurur};
     ArabicTanwin::restore(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     EXPECT_EQ(label[0].text, c.expected);
 }
@@ -90,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         TanwinCase{"hamzaBeforeTheEnd", "noto-naskh-arabic", 56, 700, rasail, rasail, rasail},
         TanwinCase{"dotsOverAFinalQaf", "noto-sans-arabic", 48, 700, daqaiq, daqaiq, daqaiq},
         TanwinCase{"dotsBesideEachOther", "noto-kufi-arabic", 60, 400, tashghil, tashghil, tashghil},
+        // A word with the article is definite and takes none, whatever lies under its end.
+        TanwinCase{"noneAfterTheArticle", "noto-sans-arabic", 30, 400, almurur + "\u064D", almurur, almurur},
         // A word the dictionary does not know bare is no word to mark.
         TanwinCase{"unknownWord", "noto-naskh-arabic", 60, 400, taqriban, "\u062A\u0642\u0631\u064A\u0646\u0627",
                    "\u062A\u0642\u0631\u064A\u0646\u0627"}),

@@ -134,6 +134,18 @@ std::u32string withoutVowelMarks(const std::u32string& s) {
     return out;
 }
 
+// A word with the article ("ال", after a one-letter prefix or as the "لل" of li-) is definite,
+// and a definite word never carries tanwin.
+bool hasTheArticle(const std::u32string& bare) {
+    const auto startsWithArticle = [&](std::size_t at) {
+        return bare.size() > at + 2 && bare[at] == 0x0627 && bare[at + 1] == 0x0644;
+    };
+    if (startsWithArticle(0)) return true;
+    if (bare.size() > 3 && bare[0] == 0x0644 && bare[1] == 0x0644) return true;
+    const bool prefix = !bare.empty() && (bare[0] == 0x0648 || bare[0] == 0x0641 || bare[0] == 0x0628 || bare[0] == 0x0643);
+    return prefix && startsWithArticle(1);
+}
+
 } // namespace
 
 std::optional<PixelRect> ArabicTanwin::find(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight,
@@ -181,7 +193,7 @@ void ArabicTanwin::restore(std::vector<RecognizedWord>& label, double glyphHeigh
             (!afterSeat && std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= fathatan && c <= 0x064D; })))
             continue;
         const std::u32string bare = withoutVowelMarks(cps);
-        if (!isWord(text::fromCodePoints(bare))) continue;
+        if (hasTheArticle(bare) || !isWord(text::fromCodePoints(bare))) continue;
         // The symbols holding letters, in reading order: the last one is the leftmost.
         std::vector<std::size_t> letters;
         for (std::size_t i = 0; i < w.symbols.size(); ++i) {
