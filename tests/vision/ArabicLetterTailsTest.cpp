@@ -13,14 +13,8 @@
 namespace kelvora::arabic_letter_tails_test {
 namespace {
 
-RecognizedWord boxedWord(const std::string& text, const PixelRect& box) {
-    RecognizedWord w;
-    w.text = text;
-    w.confidence = 0.9f;
-    w.box = box;
-    w.symbols = {RecognizedSymbol(text, box, 0.9f)};
-    return w;
-}
+// A word the engine read as one symbol on `box`.
+RecognizedWord boxedWord(const std::string& text, const PixelRect& box) { return testing::wordOnInk({{text, box}}); }
 
 const std::string sad = "\u062D\u0635\u0635";  // the word its tail runs from
 const std::string zero = "\u0660", one = "\u0661";
