@@ -16,7 +16,8 @@ namespace {
 namespace lowervowels {
 
 const std::string ro = "\u0E23", po = "\u0E1B", lo = "\u0E25", ko = "\u0E01", yoYing = "\u0E0D", saraAa = "\u0E32",
-                  saraU = "\u0E38", saraUu = "\u0E39", maiEk = "\u0E48";
+                  saraU = "\u0E38", saraUu = "\u0E39", maiEk = "\u0E48", maiTho = "\u0E49",
+                  saraI = "\u0E34";
 
 // Letters 30 px tall standing on y = 70; a vowel's piece hangs under the first or the second.
 const PixelRect first{10, 40, 20, 30}, second{44, 40, 20, 30}, third{78, 40, 20, 30};
@@ -36,6 +37,18 @@ TEST(ThaiLowerVowelsTest, PutsBackTheVowelTheInkHangsUnderALetterWhereTheWordsTh
         {"sara u left out", {first, second, underSecond, third}, {{po, first}, {lo, second}, {ko, third}}, {wake}, wake},
         {"before a tone mark read", {first, underFirst, second}, {{ro, first}, {maiEk, {12, 30, 8, 8}}, {po, second}},
          {ro + saraUu + maiEk + po}, ro + saraUu + maiEk + po},
+        // No vowel over the letter goes with one under it: the tone mark was read as one.
+        {"a tone read as a vowel over it", {first, underFirst, second}, {{ro, first}, {saraI, {12, 30, 8, 8}}, {po, second}},
+         {ro + saraUu + maiTho + po}, ro + saraUu + maiTho + po},
+        {"a vowel read beside the tone", {first, underFirst, second},
+         {{ro, first}, {saraI, {12, 30, 8, 8}}, {maiTho, {12, 22, 8, 8}}, {po, second}}, {ro + saraUu + maiTho + po},
+         ro + saraUu + maiTho + po},
+        // Read so, the first letters make two words; the last is none either way.
+        {"a letter outside the words after it", {first, underFirst, second, third},
+         {{ro, first}, {saraI, {12, 30, 8, 8}}, {po, second}, {ko, third}}, {ro + saraI, po, ro + saraUu + maiTho + po},
+         ro + saraUu + maiTho + po + ko},
+        {"a vowel over it kept where no tone makes a word", {first, underFirst, second},
+         {{ro, first}, {saraI, {12, 30, 8, 8}}, {po, second}}, {"x"}, ro + saraI + po},
         {"the vowel read", {first, underFirst, second}, {{ro, first}, {saraUu, underFirst}, {po, second}}, {picture}, picture},
         // The ink hangs one vowel, the engine read it under another letter.
         {"read under another letter", {first, underFirst, second}, {{ro, first}, {po, second}, {saraUu, underSecond}}, {picture},

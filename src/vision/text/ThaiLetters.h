@@ -8,6 +8,8 @@ inline bool isTone(char32_t c) { return c >= 0x0E48 && c <= 0x0E4B; }
 // Written over a consonant: mai han-akat, sara i to sara uee, maitaikhu, the tones, thanthakhat,
 // nikhahit and yamakkan.
 inline bool isMarkAbove(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || (c >= 0x0E47 && c <= 0x0E4E); }
+// The vowels written over a consonant: mai han-akat and sara i to sara uee.
+inline bool isVowelAbove(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37); }
 // Written under it: sara u, sara uu and phinthu.
 inline bool isMarkBelow(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
 

@@ -46,11 +46,26 @@ std::vector<RecognizedWord> withLowerVowel(std::vector<RecognizedWord> label, co
     return label;
 }
 
-// A vowel's piece: small, starting at the line (`baseline`, of letters `h` tall) and hanging well
-// under it, its middle under `letter`. (The marks over a next line's letters start lower.)
+// A vowel's piece: small, starting at the line (`baseline`, of letters `h` tall; small letters set
+// it a pixel further off) and hanging well under it, its middle under `letter`. (The marks over a
+// next line's letters start lower.)
 bool hangsAsLowerVowel(const PixelRect& b, const PixelRect& letter, double h, int baseline) {
-    return b.height <= 0.6 * h && b.width <= 0.8 * h && std::abs(b.y - baseline) <= 0.15 * h && b.bottom() > baseline + 0.2 * h &&
+    return b.height <= 0.6 * h && b.width <= 0.8 * h && std::abs(b.y - baseline) <= 0.15 * h + 1 && b.bottom() > baseline + 0.2 * h &&
            b.centerX() >= letter.x && b.centerX() < letter.right();
+}
+
+// `label` with the code point at `p` left out, its symbol too where that was all it held.
+std::vector<RecognizedWord> withLowerVowelMarkDropped(std::vector<RecognizedWord> label, const ThaiStackedMarks::Place& p) {
+    auto& symbols = label[p.word].symbols;
+    auto cps = text::codePoints(symbols[p.symbol].text);
+    if (cps.size() == 1) {
+        symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(p.symbol));
+    } else {
+        cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(p.at));
+        symbols[p.symbol].text = text::fromCodePoints(cps);
+    }
+    label[p.word].rejoinText();
+    return label;
 }
 
 // `label` with the code point at `p` made `c`.
@@ -118,8 +133,13 @@ void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, const std::vec
     };
     int inked = 0, read = 0;
     for (const auto& l : letters) inked += vowelUnder(l) ? 1 : 0;
-    // Consonants with a vowel's ink under them and none read, and that ink.
-    std::vector<std::pair<ThaiStackedMarks::Place, PixelRect>> bare;
+    // Consonants with a vowel's ink under them and none read, that ink, and the marks read over them.
+    struct Bare {
+        ThaiStackedMarks::Place letter;
+        PixelRect ink;
+        std::vector<ThaiStackedMarks::Place> above;
+    };
+    std::vector<Bare> bare;
     std::size_t letter = 0;
     const auto places = ThaiStackedMarks::placesLeftToRight(label);
     for (std::size_t i = 0; i < places.size(); ++i) {
@@ -131,9 +151,12 @@ void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, const std::vec
         letter += static_cast<std::size_t>(standing);
         if (!thai::isConsonant(c) || hangsBelowItself(c) || !vowelUnder(letters[at])) continue;
         bool markBelowRead = false;
-        for (std::size_t j = i + 1; j < places.size() && (thai::isMarkAbove(places[j].c) || thai::isMarkBelow(places[j].c)); ++j)
+        std::vector<ThaiStackedMarks::Place> above;
+        for (std::size_t j = i + 1; j < places.size() && (thai::isMarkAbove(places[j].c) || thai::isMarkBelow(places[j].c)); ++j) {
             markBelowRead = markBelowRead || thai::isMarkBelow(places[j].c);
-        if (!markBelowRead) bare.emplace_back(places[i], *vowelUnder(letters[at]));
+            if (thai::isMarkAbove(places[j].c)) above.push_back(places[j]);
+        }
+        if (!markBelowRead) bare.push_back({places[i], *vowelUnder(letters[at]), std::move(above)});
     }
     if (bare.empty() || read >= inked) return;
     // From the last, so that the places before stay where they are.
@@ -142,13 +165,28 @@ void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, const std::vec
         std::optional<std::vector<RecognizedWord>> best;
         std::pair<std::size_t, std::size_t> bestFit;
         bool tied = false;
-        for (const char32_t vowel : {kLowerSaraU, kLowerSaraUu}) {
-            auto changed = withLowerVowel(label, p->first, vowel, p->second);
-            const auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
-            if (best && fit == bestFit) tied = true;
-            if (!best || fit < bestFit) best = std::move(changed), bestFit = fit, tied = false;
-        }
-        if (!best || tied || bestFit.first > before.first || (bestFit.first == before.first && bestFit.first > 0)) continue;
+        // No vowel over a letter goes with one under it: a vowel read over the letter is its tone
+        // mark misread ("รู้" as "ริ"), or a stray beside the tone.
+        std::vector<std::vector<RecognizedWord>> overs{label};
+        const auto vowelOver = std::find_if(p->above.begin(), p->above.end(), [](const auto& m) { return thai::isVowelAbove(m.c); });
+        if (vowelOver != p->above.end() && p->above.size() == 1)
+            for (const char32_t tone : {U'\u0E48', U'\u0E49', U'\u0E4A', U'\u0E4B'})
+                overs.push_back(withLowerVowelSwapped(label, *vowelOver, tone));
+        else if (vowelOver != p->above.end() && p->above.size() == 2 &&
+                 std::any_of(p->above.begin(), p->above.end(), [](const auto& m) { return thai::isTone(m.c); }))
+            overs.push_back(withLowerVowelMarkDropped(label, *vowelOver));
+        for (const auto& over : overs)
+            for (const char32_t vowel : {kLowerSaraU, kLowerSaraUu}) {
+                auto changed = withLowerVowel(over, p->letter, vowel, p->ink);
+                const auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
+                if (best && fit == bestFit) tied = true;
+                if (!best || fit < bestFit) best = std::move(changed), bestFit = fit, tied = false;
+            }
+        if (!best || tied || bestFit.first > before.first) continue;
+        // A reading no Thai word takes (a vowel over the letter and the ink of one under it) yields
+        // to one that reads fewer, longer words, words elsewhere in the label left out or not.
+        const bool impossible = vowelOver != p->above.end();
+        if (bestFit.first == before.first && bestFit.first > 0 && !(impossible && bestFit < before)) continue;
         label = std::move(*best);
     }
 }
