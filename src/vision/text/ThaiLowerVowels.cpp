@@ -46,11 +46,11 @@ std::vector<RecognizedWord> withLowerVowel(std::vector<RecognizedWord> label, co
     return label;
 }
 
-// A vowel's piece: small, starting at the line (`baseline`, of letters `h` tall; small letters set
-// it a pixel further off) and hanging well under it, its middle under `letter`. (The marks over a
+// A vowel's piece: small, starting at the line (`baseline`, of letters `h` tall), or `slack`
+// pixels further off, and hanging well under it, its middle under `letter`. (The marks over a
 // next line's letters start lower.)
-bool hangsAsLowerVowel(const PixelRect& b, const PixelRect& letter, double h, int baseline) {
-    return b.height <= 0.6 * h && b.width <= 0.8 * h && std::abs(b.y - baseline) <= 0.15 * h + 1 && b.bottom() > baseline + 0.2 * h &&
+bool hangsAsLowerVowel(const PixelRect& b, const PixelRect& letter, double h, int baseline, int slack) {
+    return b.height <= 0.6 * h && b.width <= 0.8 * h && std::abs(b.y - baseline) <= 0.15 * h + slack && b.bottom() > baseline + 0.2 * h &&
            b.centerX() >= letter.x && b.centerX() < letter.right();
 }
 
@@ -111,7 +111,7 @@ void ThaiLowerVowels::tellApart(std::vector<RecognizedWord>& label, const std::v
         const PixelRect& l = letters[at];
         std::vector<PixelRect> under;
         for (const auto& b : pieces)
-            if (hangsAsLowerVowel(b, l, h, baseline)) under.push_back(b);
+            if (hangsAsLowerVowel(b, l, h, baseline, 0)) under.push_back(b);
         // A piece too small to show its shape is left as read.
         if (under.size() != 1 || under[0].height < 5) continue;
         const char32_t inked = under[0].width < kWidestSaraU * under[0].height ? kLowerSaraU : kLowerSaraUu;
@@ -128,7 +128,10 @@ void ThaiLowerVowels::restore(std::vector<RecognizedWord>& label, const std::vec
     const double h = line->height;
     const int baseline = line->baseline;
     const auto vowelUnder = [&](const PixelRect& l) -> const PixelRect* {
-        const auto it = std::find_if(pieces.begin(), pieces.end(), [&](const PixelRect& b) { return hangsAsLowerVowel(b, l, h, baseline); });
+        // Small letters set the vowel's piece a pixel further off the line; its shape is not told
+        // there, only that it stands.
+        const auto it =
+            std::find_if(pieces.begin(), pieces.end(), [&](const PixelRect& b) { return hangsAsLowerVowel(b, l, h, baseline, 1); });
         return it == pieces.end() ? nullptr : &*it;
     };
     int inked = 0, read = 0;
