@@ -49,6 +49,8 @@ TEST(ThaiLowerVowelsTest, PutsBackTheVowelTheInkHangsUnderALetterWhereTheWordsTh
          ro + saraUu + maiTho + po + ko},
         {"a vowel over it kept where no tone makes a word", {first, underFirst, second},
          {{ro, first}, {saraI, {12, 30, 8, 8}}, {po, second}}, {"x"}, ro + saraI + po},
+        // Small letters set the vowel's piece a pixel further off the line.
+        {"a piece a pixel further off", {first, {14, 75, 12, 12}, second}, {{ro, first}, {po, second}}, {picture}, picture},
         {"the vowel read", {first, underFirst, second}, {{ro, first}, {saraUu, underFirst}, {po, second}}, {picture}, picture},
         // The ink hangs one vowel, the engine read it under another letter.
         {"read under another letter", {first, underFirst, second}, {{ro, first}, {po, second}, {saraUu, underSecond}}, {picture},
@@ -90,6 +92,7 @@ TEST(ThaiLowerVowelsTest, TellsSaraUFromSaraUuByTheWidthOfItsPiece) {
         {"sara uu read right", saraUu, {46, 73, 15, 12}, {wake, plant}, plant},
         {"the other vowel makes no word", saraUu, {48, 73, 9, 12}, {plant}, plant},
         {"a piece too small to tell", saraUu, {50, 73, 3, 4}, {wake, plant}, plant},
+        {"a piece off the line", saraU, {46, 75, 15, 12}, {wake, plant}, wake},
     };
     for (const auto& c : cases) {
         const PixPtr gray = testing::inkBlocks(120, 110, {first, second, c.piece, third});
