@@ -106,6 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A unit the line model is sure of stands: read alone, its meem may come back doubled.
         UnitCase{"sureUnitStands", unitInk, {arabicWord, engineWord({{"\u0645", unitInk}}, 0.96f), timeOfDay},
                  {{engineWord({{"\u0645\u0645", unitInk}})}}, {"\u062D\u062A\u0649", "\u0645", "\u0666:\u0664\u0660"}, 0},
+        // Read alone over one piece no wider than the digits are tall, a doubled meem is one; two
+        // meems' width of ink holds two.
+        UnitCase{"doubledOverOneLetter", unitInk, {arabicWord, engineWord({{"\u0645", unitInk}}, 0.86f), timeOfDay},
+                 {{engineWord({{"\u0645\u0645", unitInk}})}}, {"\u062D\u062A\u0649", "\u0645", "\u0666:\u0664\u0660"}, 1},
+        UnitCase{"twoLettersWide", {165, 100, 28, 36}, {arabicWord, timeOfDay},
+                 {{engineWord({{"\u0645\u0645", {165, 100, 28, 36}}})}},
+                 {"\u062D\u062A\u0649", "\u0645\u0645", "\u0666:\u0664\u0660"}, 1},
         // Ink running on into the word beyond is a word of its own, not a unit.
         UnitCase{"wordRunsOn", {140, 100, 48, 36}, {arabicWord, timeOfDay}, {}, {"\u062D\u062A\u0649", "\u0666:\u0664\u0660"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

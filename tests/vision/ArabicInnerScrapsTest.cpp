@@ -35,6 +35,10 @@ TEST(ArabicInnerScrapsTest, DropsScrapsInsideAKnownWord) {
         {"zerosOnTheLamsLoop", "00", {811, 792, 20, 30}, 0.7f, tracking + " " + shipment},
         {"capitalOnTheAlif", "I", {866, 793, 3, 40}, 0.95f, tracking + " " + shipment},
         {"doubtedArabicScrap", "\u0646\u0645", {760, 800, 30, 20}, 0.39f, tracking + " " + shipment},
+        // A letter's dots read as a sign; a sign as tall as the letters is none.
+        {"dotsReadAsPercent", "%", {800, 800, 8, 4}, 0.89f, tracking + " " + shipment},
+        {"signAsTallAsLetters", "%", {800, 800, 14, 20}, 0.89f, tracking + " " + shipment + " %"},
+        {"stopBesideALetter", ".", {800, 820, 4, 4}, 0.89f, tracking + " " + shipment + " ."},
         // Read more surely than the word around it, an Arabic word stands.
         {"surerArabicWord", "\u0646\u0645", {760, 800, 30, 20}, 0.95f, tracking + " " + shipment + " \u0646\u0645"},
         // A figure read from its own ink stands too, and so does what sticks out of the word.

@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         MinusCase{"kufi", "noto-kufi-arabic", "\u2212\u0662", {"\u0643", "\u0662"}, {"\u2212\u0662"}},
         MinusCase{"sans", "noto-sans-arabic", "\u2212\u0663", {"\u0627", "\u0663"}, {"\u2212\u0663"}},
         MinusCase{"barReadAsTwoLetters", "noto-kufi-arabic", "\u2212\u0662", {"\u0627\u0643", "\u0662"}, {"\u2212\u0662"}},
+        MinusCase{"barReadAsThreeLetters", "noto-naskh-arabic", "\u2212\u0662", {"\u0627\u0633\u0645", "\u0662"}, {"\u2212\u0662"}},
+        MinusCase{"barReadAsLatinFigures", "noto-sans-arabic", "\u2212\u0662", {"03", "\u0662"}, {"\u2212\u0662"}},
+        // A Latin figure beside the number is its own ink, not a bar.
+        MinusCase{"latinFigureBeside", "noto-sans-arabic", "7\u0663", {"7", "\u0663"}, {"7", "\u0663"}},
         // Among Arabic words a minus stands on the number's right: a bar on its left is a dash.
         MinusCase{"dashAfterANumber", "noto-sans-arabic", "\u062F \u0664 \u2013 \u0631", {"\u0631", "-", "\u0664", "\u062F"},
                   {"\u0631", "-", "\u0664", "\u062F"}},

@@ -92,6 +92,13 @@ std::string lettersOf(const std::vector<RecognizedWord>& reading, int h) {
     return wide.empty() ? all : wide;
 }
 
+std::string withoutDoubledLetter(const std::string& reading, const TextRegion& unit, int h) {
+    const auto cps = text::codePoints(reading);
+    if (cps.size() != 2 || cps[0] != cps[1] || unit.glyphs.size() != 1 || 5 * unit.box.width > 4 * h) return reading;
+    const std::string one = text::fromCodePoints(std::u32string(1, cps[0]));
+    return isUnit(one) ? one : reading;
+}
+
 } // namespace
 
 bool isUnit(const std::string& reading) {
@@ -183,6 +190,9 @@ void readInto(const TextRegion& region, std::vector<RecognizedWord>& words,
             reading = read(own);
             text = withDotsShown(lettersOf(reading, h), unit.glyphs, h);
         }
+        // Read alone, a small meem may come back doubled: one piece of ink narrower than the
+        // digits are tall holds one letter.
+        text = withoutDoubledLetter(text, unit, h);
         if (!isUnit(text)) continue;
         RecognizedWord letters;
         letters.line = words[n].line;

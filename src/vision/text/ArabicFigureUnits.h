@@ -14,7 +14,8 @@ namespace kelvora {
 // ("e", "a") or junk ("&"). The ink on the number's left, up to a word space, that no Arabic
 // word covers is read again alone as Arabic; a known unit takes the place of what was read
 // there. Read alone, a large letter loses its dot ("غ" as "ع"): a dot in the ink where the
-// letter wants it completes the reading.
+// letter wants it completes the reading, and a letter read doubled ("مم") over one piece no wider
+// than the digits are tall is one.
 namespace ArabicFigureUnits {
 
 // True for the units written this way after a number.

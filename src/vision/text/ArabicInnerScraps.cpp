@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
+
+#include <unicode/uchar.h>
 
 #include "support/Text.h"
 #include "vision/text/ScriptText.h"
@@ -17,6 +20,14 @@ bool holdsScraps(const RecognizedWord& w, const ArabicInnerScraps::Dictionary& i
     return cps.size() >= 3 && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) && isWord(w.text);
 }
 
+// Junk signs the engine makes of a letter's dots ("%" for the two of a teh); the line's
+// punctuation is none of them.
+bool isDotJunkSign(char32_t c) {
+    if (std::u32string_view(U"%*#&@^~`|\\_+=<>").find(c) != std::u32string_view::npos) return true;
+    const auto type = u_charType(static_cast<UChar32>(c));
+    return type == U_MATH_SYMBOL || type == U_OTHER_SYMBOL || type == U_MODIFIER_SYMBOL;
+}
+
 bool isInnerScrapOf(const RecognizedWord& scrap, const RecognizedWord& around) {
     constexpr int slack = 2;
     const PixelRect &s = scrap.box, &a = around.box;
@@ -24,6 +35,8 @@ bool isInnerScrapOf(const RecognizedWord& scrap, const RecognizedWord& around) {
         return false;
     const auto cps = text::codePoints(scrap.text);
     if (std::any_of(cps.begin(), cps.end(), isInnerScrapLatin)) return true;
+    // Signs no taller than a letter's dots are those dots.
+    if (!cps.empty() && 3 * s.height <= a.height && std::all_of(cps.begin(), cps.end(), isDotJunkSign)) return true;
     return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) &&
            std::none_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0660 && c <= 0x0669; }) &&
            scrap.confidence < around.confidence;

@@ -1,7 +1,5 @@
 #include "vision/text/ArabicMinusSign.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -19,11 +17,6 @@ bool isArabicIndicNumber(const std::string& s) {
     const auto cps = text::codePoints(s);
     return !cps.empty() && (ArabicIndicDigits::isFullDigit(cps.front()) || cps.front() == 0x0660) &&
            std::all_of(cps.begin(), cps.end(), ArabicIndicDigits::isNumberCharacter);
-}
-
-bool holdsDigit(const std::string& s) {
-    const auto cps = text::codePoints(s);
-    return std::any_of(cps.begin(), cps.end(), [](char32_t c) { return u_isdigit(static_cast<UChar32>(c)) != 0; });
 }
 
 // The one piece of ink under `box`, when it is a bar: long, thin and level.
@@ -80,8 +73,9 @@ void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gra
         const int h = number.box.height;
         for (std::size_t b = 0; b < label.size(); ++b) {
             const RecognizedWord& bar = label[b];
-            // A long bar may read as two letters ("اك").
-            if (b == n || bar.symbols.empty() || bar.symbols.size() > 2 || holdsDigit(bar.text)) continue;
+            // A long bar may read as two or three letters ("اك", "اسم"), or as Latin figures
+            // ("03"): the ink decides, a word over figures' ink is never one flat bar.
+            if (b == n || bar.symbols.empty() || bar.symbols.size() > 3 || isArabicIndicNumber(bar.text)) continue;
             // Among Arabic words the line runs right to left and sets the sign on the number's
             // right: a bar on its left is a dash after it.
             const bool amongWords = std::any_of(label.begin(), label.end(), [&](const RecognizedWord& other) {
