@@ -49,6 +49,8 @@ const std::string fi = "\u0641\u064A", fiMaqsura = "\u0641\u0649";
 const std::string ghainWord = "\u062A\u0634\u063A\u064A\u0644", fehWord = "\u062A\u0634\u0641\u064A\u0644";
 // Known both: the dots of a row of teeth shifted, two letters changed ("تتبع" read "تبيع").
 const std::string dotsTatabbaa = "\u062A\u062A\u0628\u0639", dotsTabiaa = "\u062A\u0628\u064A\u0639";
+// A Naskh yeh's two dots run into one piece under the line, read as a beh's one dot.
+const std::string dotsYawman = "\u064A\u0648\u0645\u0627", dotsBawman = "\u0628\u0648\u0645\u0627";
 // Known both, two letters apart, one of them final ("التي", "البت").
 const std::string dotsAllati = "\u0627\u0644\u062A\u064A", dotsAlbatt = "\u0627\u0644\u0628\u062A";
 
@@ -83,7 +85,7 @@ TEST_P(ArabicDotsMendTest, MendsTheWordTheInksDotsTell) {
     auto label = dotsReading(c.read, d.box);
     const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa, qabla,
                                       qila, yurja, barr, ghainWord, yasil, basil, tahy, tahyMaqsura, fi, fiMaqsura,
-                                      dotsTatabbaa, dotsTabiaa, dotsAllati, dotsAlbatt};
+                                      dotsTatabbaa, dotsTabiaa, dotsAllati, dotsAlbatt, dotsYawman};
     ArabicDots::mend(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     std::string out;
     for (const auto& w : label) out += (out.empty() ? "" : " ") + w.text;
@@ -130,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DotsMendCase{"dotsShiftedAlongTeethKufi", "noto-kufi-arabic", 40, dotsTatabbaa, dotsTabiaa, dotsTatabbaa},
                       DotsMendCase{"dotsShiftedAlongTeethNaskh", "noto-naskh-arabic", 48, dotsTatabbaa, dotsTabiaa, dotsTatabbaa},
                       DotsMendCase{"teethAsDrawn", "noto-kufi-arabic", 40, dotsTabiaa, dotsTabiaa, dotsTabiaa},
-                      DotsMendCase{"finalLetterKept", "noto-kufi-arabic", 40, dotsAllati, dotsAllati, dotsAllati}),
+                      DotsMendCase{"finalLetterKept", "noto-kufi-arabic", 40, dotsAllati, dotsAllati, dotsAllati},
+                      DotsMendCase{"yehDotsRunTogetherNaskh", "noto-naskh-arabic", 30, dotsYawman, dotsBawman, dotsYawman},
+                      DotsMendCase{"yehDotsRunTogetherNaskhLarger", "noto-naskh-arabic", 36, dotsYawman, dotsBawman, dotsYawman},
+                      DotsMendCase{"behDotAsDrawnNaskh", "noto-naskh-arabic", 30, dotsBawman, dotsBawman, dotsBawman}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

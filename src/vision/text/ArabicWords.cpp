@@ -192,8 +192,24 @@ Dots dotsOf(const std::vector<RecognizedWord>& words) {
     return d;
 }
 
+// Whether the piece `p` of `m` is two dots run into one (a Naskh yeh's pair under the line): a
+// piece half again as wide as tall whose top or bottom row still parts in two.
+bool pairRunTogether(const ArabicIndicDigits::Mark& m, const PixelRect& p) {
+    if (p.height < 3 || 2 * p.width < 3 * p.height || !m.box.contains(p) || m.ink.size() != static_cast<std::size_t>(m.box.area()))
+        return false;
+    auto inkAt = [&](int x, int y) { return m.ink[static_cast<std::size_t>((y - m.box.y) * m.box.width + x - m.box.x)] != 0; };
+    for (int y : {p.y, p.bottom() - 1}) {
+        int runs = 0;
+        for (int x = p.x; x < p.right(); ++x)
+            if (inkAt(x, y) && (x == p.x || !inkAt(x - 1, y))) ++runs;
+        if (runs >= 2) return true;
+    }
+    return false;
+}
+
 // The dots the ink shows: small pieces beside a letter's body, wholly over or under the
-// baseline; two dots that touch make one piece twice as wide as tall. Only those whose middle
+// baseline; two dots that touch make one piece twice as wide as tall, or, under the line, one
+// whose outline still parts in two. Only those whose middle
 // lies in `columns`, when given; there a piece too thin to show two dots' shape (small type
 // draws one dot two pixels wide, one tall) counts as one.
 Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeight, const std::optional<PixelRect>& columns = {}) {
@@ -216,7 +232,7 @@ Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeig
             if (!isDot(p, glyphHeight) || (m.pieces.size() < 2 && !letterDot(p))) continue;
             if (columns && (p.centerX() < columns->x || p.centerX() >= columns->right())) continue;
             const int n = p.width >= 2 * p.height && (!columns || p.height >= 3) ? 2 : 1;
-            if (p.y > baseline + 1) d.below += n;
+            if (p.y > baseline + 1) d.below += std::max(n, pairRunTogether(m, p) ? 2 : 1);
             else if (p.bottom() < baseline - 0.3 * glyphHeight) d.above += n;
         }
     return d;

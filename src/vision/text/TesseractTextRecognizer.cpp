@@ -84,6 +84,7 @@
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
 #include "vision/text/HebrewFinalForms.h"
+#include "vision/text/HebrewLetterFeet.h"
 #include "vision/text/HebrewLetterInk.h"
 #include "vision/text/HebrewWordEnds.h"
 #include "vision/text/HebrewMarks.h"
@@ -2779,6 +2780,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) HebrewLetterInk::mend(label, gray);
             if (!key) HebrewFinalForms::mend(label, gray);
             if (!key) HebrewWordEnds::mend(label, gray, dictionaryOf(pass.api));
+            if (!key) HebrewLetterFeet::mend(label, gray, dictionaryOf(pass.api));
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicUnitDots::restore(label, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicDigitLookalikes::mend(label, gray);

@@ -1,0 +1,83 @@
+#include "vision/text/HebrewLetterFeet.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <map>
+
+#include "vision/text/HebrewMarks.h"
+#include "vision/text/InkWindow.h"
+#include "vision/text/PixelRect.h"
+
+namespace kelvora {
+namespace {
+
+const std::string feetNun = "\u05E0", feetGimel = "\u05D2";
+
+// Whether the letter's ink about `box` reaches the line as two strokes apart, the right one
+// narrow (a stem) and the left one a foot of some width.
+bool footStandsApart(Pix* gray, const PixelRect& box) {
+    const int pad = std::max(2, box.height / 8);
+    const InkWindow ink(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+    // The letter: the largest mark whose middle lies in the box.
+    std::vector<std::pair<int, int>> letter;
+    PixelRect extent;
+    for (auto& points : ink.marks()) {
+        PixelRect r{points.front().first, points.front().second, 1, 1};
+        for (const auto& [x, y] : points) r = r.united({x, y, 1, 1});
+        if (r.centerX() < box.x || r.centerX() >= box.right() || points.size() <= letter.size()) continue;
+        letter = std::move(points);
+        extent = r;
+    }
+    // Too small to be a letter standing on the line (specks, a yod).
+    if (letter.empty() || extent.height < box.height / 2 || extent.width < 4) return false;
+    // The rows at the foot: a tenth of the letter's height, two rows at least.
+    const int rows = std::max(2, extent.height / 10), from = extent.bottom() - rows;
+    std::map<int, std::vector<int>> columns;
+    for (const auto& [x, y] : letter)
+        if (y >= from) columns[y].push_back(x);
+    for (auto& [y, xs] : columns) {
+        std::sort(xs.begin(), xs.end());
+        // The runs of the row, as [first, last] columns.
+        std::vector<std::pair<int, int>> runs;
+        for (int x : xs) {
+            if (runs.empty() || x > runs.back().second + 1) runs.push_back({x, x});
+            else runs.back().second = x;
+        }
+        if (runs.size() != 2) continue;
+        const auto& foot = runs.front();
+        const auto& stem = runs.back();
+        const int stemWidth = stem.second - stem.first + 1, footWidth = foot.second - foot.first + 1;
+        if (stem.first > extent.centerX() && foot.second < stem.first - 1 && stemWidth * 2 <= extent.width &&
+            footWidth * 4 >= extent.width)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void HebrewLetterFeet::mend(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord) {
+    if (!gray || pixGetDepth(gray) != 8) return;
+    for (auto& w : label) {
+        const auto letters = [&] {
+            std::string out;
+            for (const auto& s : w.symbols)
+                if (HebrewMarks::isLetter(s.text)) out += s.text;
+            return out;
+        };
+        bool changed = false;
+        for (auto& s : w.symbols) {
+            if (s.text != feetNun) continue;
+            s.text = feetGimel;
+            if (isWord(letters()) && footStandsApart(gray, s.box)) {
+                changed = true;
+                continue;
+            }
+            s.text = feetNun;
+        }
+        if (changed) w.rejoinText();
+    }
+}
+
+} // namespace kelvora

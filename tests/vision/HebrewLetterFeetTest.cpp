@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/EngineWords.h"
+#include "vision/InkBlocks.h"
+#include "vision/text/HebrewLetterFeet.h"
+#include "vision/text/PixPtr.h"
+
+namespace kelvora {
+namespace {
+
+using testing::wordOnInk;
+
+TEST(HebrewLetterFeetTest, ANunWhoseFootStandsApartFromItsStemOnTheLineIsAGimel) {
+    // Letters 40 px tall from y = 20 on a line at y = 60: a resh, then a stem at x 110..117 with
+    // a stroke leftwards at its foot, then an ayin.
+    const PixelRect resh{140, 20, 24, 40}, stem{110, 20, 8, 40}, ayin{60, 20, 24, 40};
+    // Gimel's foot joins the stem above the line and reaches the line apart from it; nun's base
+    // runs along the line from the stem.
+    const PixelRect join{96, 48, 22, 5}, foot{96, 53, 8, 7}, base{96, 53, 22, 7};
+    const std::string r = "\u05E8", nun = "\u05E0", gimel = "\u05D2", ayinT = "\u05E2";
+    const std::vector<testing::ReadOverInk> cases = {
+        {"foot apart", {resh, stem, join, foot, ayin}, {{r, resh}, {nun, {96, 20, 22, 40}}, {ayinT, ayin}}, r + gimel + ayinT},
+        {"base along the line", {resh, stem, base, ayin}, {{r, resh}, {nun, {96, 20, 22, 40}}, {ayinT, ayin}}, r + nun + ayinT},
+        {"a bare stem", {resh, stem, ayin}, {{r, resh}, {nun, {96, 20, 22, 40}}, {ayinT, ayin}}, r + nun + ayinT},
+        // A word known with a nun and a gimel alike: the ink decides.
+        {"known both ways", {resh, stem, join, foot, ayin}, {{ayinT, resh}, {nun, {96, 20, 22, 40}}, {ayinT, ayin}},
+         ayinT + gimel + ayinT},
+    };
+    const auto isWord = testing::knowing({r + gimel + ayinT, r + nun + ayinT, ayinT + gimel + ayinT, ayinT + nun + ayinT});
+    for (const auto& c : cases) {
+        const PixPtr gray = testing::inkBlocks(200, 100, c.drawn);
+        std::vector<RecognizedWord> label{wordOnInk(c.read)};
+        HebrewLetterFeet::mend(label, gray.get(), isWord);
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+    // The dictionary must know the word with a gimel.
+    const PixPtr gray = testing::inkBlocks(200, 100, {resh, stem, join, foot, ayin});
+    std::vector<RecognizedWord> label{wordOnInk({{r, resh}, {nun, {96, 20, 22, 40}}, {ayinT, ayin}})};
+    HebrewLetterFeet::mend(label, gray.get(), testing::knowing({r + nun + ayinT}));
+    EXPECT_EQ(label[0].text, r + nun + ayinT) << "unknown with a gimel";
+    HebrewLetterFeet::mend(label, nullptr, isWord);
+    EXPECT_EQ(label[0].text, r + nun + ayinT) << "no screenshot";
+}
+
+} // namespace
+} // namespace kelvora
