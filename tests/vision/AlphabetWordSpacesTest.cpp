@@ -148,7 +148,7 @@ TEST(AlphabetWordSpacesTest, ALastPartReadTwiceIsDroppedOnce) {
 }
 
 const std::set<std::string> joinedWords = {"Экстренные", "контакты", "Непрочитанные", "письма", "за", "грузом",
-                                     "загрузом", "Περιμένετε", "πριν"};
+                                     "загрузом", "Περιμένετε", "πριν", "загруженные"};
 
 TEST(AlphabetWordSpacesTest, AWordSetApartInsideIsJoinedWhereTheDictionaryKnowsItWhole) {
     struct Case {
@@ -161,6 +161,8 @@ TEST(AlphabetWordSpacesTest, AWordSetApartInsideIsJoinedWhereTheDictionaryKnowsI
         {"a Cyrillic word parted inside", {"Экстр", "енные", "контакты"}, false, "Экстренные контакты"},
         {"parted after its capital's syllable", {"Неп", "рочитанные", "письма"}, false, "Непрочитанные письма"},
         {"a Greek word parted inside", {"Περ", "ιμένετε", "πριν"}, true, "Περιμένετε πριν"},
+        {"a capitalised word the dictionary knows in small letters", {"Загру", "женные"}, false, "Загруженные"},
+        {"a capital inside the joined word", {"загру", "Женные"}, false, "загру Женные"},
         {"two known words stay apart though known as one", {"за", "грузом"}, false, "за грузом"},
         {"parts that make no known word", {"Экстр", "ные"}, false, "Экстр ные"},
         {"a lone letter apart", {"Э", "кстренные"}, false, "Э кстренные"},

@@ -50,5 +50,24 @@ TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
     }
 }
 
+TEST(ApostrophesTest, AStraightApostropheBetweenCyrillicLettersIsCurly) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"inside a Cyrillic word", {"\u043F'\u044F\u0442\u044C"}, "\u043F\u2019\u044F\u0442\u044C"},
+        {"inside a Latin word", {"it's"}, "it's"},
+        {"a quote opening a Cyrillic word", {"'\u043F\u0430"}, "'\u043F\u0430"},
+        {"between a Cyrillic letter and a digit", {"\u0437'5"}, "\u0437'5"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words = testing::spacedLabel(c.read);
+        Apostrophes::restore(words, nullptr);
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora::apostrophes_test

@@ -24,7 +24,8 @@ const Shape six = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {15, 1, 4, 3},
 const Shape ballSix = {{0, 5, 3, 22}, {3, 2, 4, 3}, {7, 0, 8, 3}, {15, 2, 7, 7},
                        {3, 12, 16, 3}, {19, 12, 3, 15}, {0, 27, 22, 3}};
 
-std::string mended(const char* first, const char* second, const Shape& shape) {
+std::string mended(const char* first, const char* second, const Shape& shape,
+                   const CyrillicDigitLookalikes::Dictionary& isWord = {}) {
     std::vector<PixelRect> blocks;
     RecognizedWord w;
     int x = 10;
@@ -41,7 +42,7 @@ std::string mended(const char* first, const char* second, const Shape& shape) {
     w.fitToSymbols();
     std::vector<RecognizedWord> label{w};
     auto gray = testing::inkBlocks(80, 50, blocks);
-    CyrillicDigitLookalikes::mend(label, gray.get());
+    CyrillicDigitLookalikes::mend(label, gray.get(), isWord);
     return label[0].text;
 }
 
@@ -64,6 +65,28 @@ TEST(CyrillicDigitLookalikesTest, ASixAfterACapitalIsABeWhereItsStrokeRisesToIts
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(mended(c.first, c.second, *c.shape), c.expected);
+    }
+}
+
+TEST(CyrillicDigitLookalikesTest, ACapitalAndBeTheDictionaryDoesNotKnowIsALatinCode) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        const Shape* shape;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a code read in Cyrillic", "\u0410", "\u0431", &six, "A6"},
+        {"the weekday stays", "\u0421", "\u0431", &six, "\u0421\u0431"},
+        {"a flag read as a six spells the weekday", "C", "6", &be, "\u0421\u0431"},
+        {"a flag read as a six spelling no word stays", "A", "6", &be, "A6"},
+        {"a capital with no Latin twin", "\u0411", "\u0431", &six, "\u0411\u0431"},
+    };
+    const auto isWord = [](const std::string& w) { return w == "\u0421\u0431"; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mended(c.first, c.second, *c.shape, isWord), c.expected);
     }
 }
 

@@ -35,6 +35,11 @@ TEST(LookalikeAlphabetsTest, AWordGoesBackToTheAlphabetItsContextTells) {
         {"an ordinal's ending run into its figures", {"1n"}, true, "1η"},
         {"a multiplication's x stays", {"2x"}, true, "2x"},
         {"a Latin code after figures stays", {"14C"}, true, "14C"},
+        {"a Latin unit opening a line read as Greek capitals", {"ΜΒ;"}, true, "MB;"},
+        {"Greek capitals opening a line spelling no unit", {"ΟΚ"}, true, "ΟΚ"},
+        {"a Latin small k among Cyrillic letters", {"Ощущается", "каk"}, false, "Ощущается как"},
+        {"a Latin word with a k on a Cyrillic line", {"Wi-Fi", "kit"}, false, "Wi-Fi kit"},
+        {"a small k alone", {"5", "k"}, false, "5 k"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,6 +70,7 @@ TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite
          {"αποδέσμευση", "420", "MB;"}},
         {"Latin capitals spelling no unit", {"14", "OKT"}, {"14", "ΟΚΤ"}, "ell", {"14", "ΟΚΤ"}},
         {"a Latin unit after no figure", {"ζώνη", "MB"}, {"ζώνη", "ΜΒ"}, "ell", {"ζώνη", "ΜΒ"}},
+        {"a Latin unit opening a line", {"MB;"}, {"ΜΒ;"}, "ell", {"MB;"}},
         {"another language", {"Рейс", "PS"}, {"Рейс", "РЅ"}, "heb", {"Рейс", "РЅ"}},
     };
     for (const auto& c : cases) {
@@ -75,7 +81,8 @@ TEST(LookalikeAlphabetsTest, ALatinCodeKeepsLettersTheScreensLanguagesDoNotWrite
     }
 }
 
-const std::set<std::string> greekWords = {"σε", "με", "ρε", "Κυρ", "ης", "πο", "ok", "μέρα", "Δέμα", "ΜΒ", "ΑΜΗ"};
+const std::set<std::string> greekWords = {"σε", "με", "ρε", "Κυρ", "ης", "πο", "ok", "μέρα", "Δέμα", "ΜΒ", "ΑΜΗ",
+                                          "Υγεία", "Οκτ", "Δεκ", "μα"};
 
 TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell) {
     struct Case {
@@ -92,6 +99,10 @@ TEST(LookalikeAlphabetsTest, ALatinReadWordGoesBackToTheGreekWordItsLettersSpell
         {"a Latin code with a letter of no Greek twin", {"4K", "HDR"}, "4K HDR"},
         {"Latin letters spelling no Greek word", {"ζώνη", "ti"}, "ζώνη ti"},
         {"a unit after figures", {"420", "MB;"}, "420 MB;"},
+        {"an accented iota read as a t", {"Yyeta"}, "Υγεία"},
+        {"a month's short name after figures", {"14", "Oxt", "·", "20:30"}, "14 Οκτ · 20:30"},
+        {"after figures with its closing stop", {"12–14", "Aex."}, "12–14 Δεκ."},
+        {"a small-letter unit after figures", {"5", "pa"}, "5 pa"},
         {"Latin capitals alone", {"ζώνη", "AMH"}, "ζώνη AMH"},
         {"a word the dictionary knows as read", {"ok"}, "ok"},
         {"two Greek words as likely", {"no"}, "no"},

@@ -117,13 +117,29 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
     }
 }
 
+namespace {
+namespace alphabetWordSpaces {
+
+// The dictionary holds most words in small letters only: a label's first word is known by them too.
+bool knownInSmallLetters(const std::string& word, const AlphabetWordSpaces::Dictionary& isWord) {
+    if (isWord(word)) return true;
+    std::u32string s = text::codePoints(word);
+    if (s.empty() || !u_isupper(static_cast<UChar32>(s[0]))) return false;
+    s[0] = static_cast<char32_t>(u_tolower(static_cast<UChar32>(s[0])));
+    return isWord(text::fromCodePoints(s));
+}
+
+} // namespace alphabetWordSpaces
+} // namespace
+
 void AlphabetWordSpaces::join(std::vector<RecognizedWord>& label, bool greek, const Dictionary& isWord) {
     using namespace alphabetWordSpaces;
     const UScriptCode script = greek ? USCRIPT_GREEK : USCRIPT_CYRILLIC;
     for (std::size_t k = 1; k < label.size(); ++k) {
         RecognizedWord &a = label[k - 1], &b = label[k];
         if (a.symbols.size() < shortestPart || b.symbols.size() < shortestPart || a.line != b.line) continue;
-        if (!lettersOf(a, script) || !lettersOf(b, script) || isWord(a.text) || isWord(b.text) || !isWord(a.text + b.text))
+        if (!lettersOf(a, script) || !lettersOf(b, script) || isWord(a.text) || isWord(b.text) ||
+            !knownInSmallLetters(a.text + b.text, isWord))
             continue;
         a.symbols.insert(a.symbols.end(), std::make_move_iterator(b.symbols.begin()), std::make_move_iterator(b.symbols.end()));
         a.confidence = std::min(a.confidence, b.confidence);

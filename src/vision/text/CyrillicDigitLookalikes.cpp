@@ -67,8 +67,18 @@ bool isBe(const Points& mark) {
 } // namespace cyrillicDigitLookalikes
 } // namespace
 
-void CyrillicDigitLookalikes::mend(std::vector<RecognizedWord>& label, Pix* gray) {
+void CyrillicDigitLookalikes::mend(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord) {
     using namespace cyrillicDigitLookalikes;
+    if (isWord)
+        for (auto& w : label) {
+            if (w.symbols.size() != 2 || w.symbols[1].text != "\u0431" || isWord(w.text)) continue;
+            const std::u32string first = text::codePoints(w.symbols[0].text);
+            const auto at = first.size() == 1 ? cyrillicCapitals.find(first[0]) : std::u32string_view::npos;
+            if (at == std::u32string_view::npos) continue;
+            w.symbols[0].text = text::fromCodePoints(std::u32string(1, latinCapitals[at]));
+            w.symbols[1].text = "6";
+            w.rejoinText();
+        }
     if (!gray) return;
     for (auto& w : label) {
         if (w.symbols.size() != 2 || w.symbols[1].text != "6") continue;
@@ -79,6 +89,7 @@ void CyrillicDigitLookalikes::mend(std::vector<RecognizedWord>& label, Pix* gray
         const auto mark = markUnder(gray, w.symbols[1].box);
         if (!mark || !isBe(*mark)) continue;
         const std::size_t at = latin != std::u32string_view::npos ? latin : cyrillic;
+        if (isWord && !isWord(text::fromCodePoints(std::u32string{cyrillicCapitals[at], U'\u0431'}))) continue;
         w.symbols[0].text = text::fromCodePoints(std::u32string(1, cyrillicCapitals[at]));
         w.symbols[1].text = "\u0431";
         w.rejoinText();

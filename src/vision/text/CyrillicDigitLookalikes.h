@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "vision/text/RecognizedWord.h"
@@ -13,9 +15,15 @@ namespace kelvora {
 // tells a "б" surely in most faces: it ends in a flag at its top right, the highest ink of the
 // letter, where a six curls its stroke over from its middle. A short word of a capital and
 // such a glyph is given back as a Cyrillic capital and "б".
+//
+// The other way round, the model reads a Latin code of a capital and a six in such a line as
+// Cyrillic ("A6" as "Аб"): a capital and "б" the dictionary does not know, where it knows the
+// weekday "Сб", is given back as the Latin capital and six.
 class CyrillicDigitLookalikes {
 public:
-    static void mend(std::vector<RecognizedWord>& label, Pix* gray);
+    using Dictionary = std::function<bool(const std::string&)>;
+    // Without `isWord` no reading of "б" is given back as a six.
+    static void mend(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord = {});
 };
 
 } // namespace kelvora

@@ -82,13 +82,26 @@ void mendCyrillic(RecognizedWord& w) {
     swapLetters(w, [](char32_t c) { return twinOf(c, cyrillicShapes, cyrillicAsLatin); });
 }
 
-// A word after figures: Greek capitals that spell a Latin unit, or Latin lowercase letters that
-// are all Greek look-alikes.
-void mendGreekAfterFigures(RecognizedWord& w) {
+// A Latin small k among a word's Cyrillic letters ("каk" for "как"): its ink has no Cyrillic
+// look-alike to harmonize the word by, yet inside a Cyrillic word it is the small ka.
+void mendCyrillicSmallK(RecognizedWord& w) {
+    const std::u32string s = text::codePoints(w.text);
+    bool cyrillic = false, k = false;
+    for (char32_t c : s) {
+        if (c == U'k') k = true;
+        else if (c >= U'\u0400' && c <= U'\u04FF') cyrillic = true;
+        else if (u_isalpha(static_cast<UChar32>(c))) return;
+    }
+    if (cyrillic && k) swapLetters(w, [](char32_t c) { return c == U'k' ? U'\u043A' : char32_t{0}; });
+}
+
+bool isLatinUnit(const std::u32string& letters) {
+    return std::find(latinUnits.begin(), latinUnits.end(), letters) != latinUnits.end();
+}
+
+// Greek capitals that spell a Latin unit ("ΜΒ" for "MB") are given back in Latin.
+bool mendGreekCapitalUnit(RecognizedWord& w) {
     const auto [letters, close] = lettersAndClose(w.text);
-    if (letters.empty() || letters.size() > 4) return;
-    if (!std::all_of(letters.begin(), letters.end(), [](char32_t c) { return u_isalpha(static_cast<UChar32>(c)) != 0; }))
-        return;
     std::u32string latin;
     bool greekRead = false;
     for (char32_t c : letters) {
@@ -98,14 +111,22 @@ void mendGreekAfterFigures(RecognizedWord& w) {
             latin += t;
             greekRead = true;
         } else {
-            latin.clear();
-            break;
+            return false;
         }
     }
-    if (greekRead && latin.size() >= 2 && std::find(latinUnits.begin(), latinUnits.end(), latin) != latinUnits.end()) {
-        swapLetters(w, [](char32_t c) { return twinOf(c, greekCapitalShapes, greekCapitalsAsLatin); });
+    if (!greekRead || latin.size() < 2 || !isLatinUnit(latin)) return false;
+    swapLetters(w, [](char32_t c) { return twinOf(c, greekCapitalShapes, greekCapitalsAsLatin); });
+    return true;
+}
+
+// A word after figures: Greek capitals that spell a Latin unit, or Latin lowercase letters that
+// are all Greek look-alikes.
+void mendGreekAfterFigures(RecognizedWord& w) {
+    const auto [letters, close] = lettersAndClose(w.text);
+    if (letters.empty() || letters.size() > 4) return;
+    if (!std::all_of(letters.begin(), letters.end(), [](char32_t c) { return u_isalpha(static_cast<UChar32>(c)) != 0; }))
         return;
-    }
+    if (mendGreekCapitalUnit(w)) return;
     // One letter alone is as likely a Latin sign ("2 x 3").
     if (letters.size() >= 2 &&
         std::all_of(letters.begin(), letters.end(), [](char32_t c) { return latinShapes.find(c) != Twins::npos; }))
@@ -139,6 +160,8 @@ std::u32string_view greekFor(char32_t c) {
     case U'o': return U"οσ";
     case U'ó': return U"ό";
     case U'p': return U"μρ";
+    // An iota's accent joins its stem into a t; a tau's bar is the t's.
+    case U't': return U"τί";
     case U'u': return U"υμ";
     case U'ú': return U"ύ";
     case U'v': return U"ν";
@@ -174,11 +197,12 @@ void LookalikeAlphabets::keepLatinCodes(const std::vector<std::string>& read, st
     using namespace lookalikeAlphabets;
     const std::string first = languages.substr(0, languages.find('+'));
     if (first == "ell") {
-        for (std::size_t k = 1; k < read.size() && k < harmonized.size(); ++k) {
+        for (std::size_t k = 0; k < read.size() && k < harmonized.size(); ++k) {
             const auto [letters, close] = lettersAndClose(read[k]);
-            const std::u32string before = text::codePoints(read[k - 1]);
+            // A unit opening a line is its figure's, wrapped from the line above.
+            const std::u32string before = k == 0 ? U"0" : text::codePoints(read[k - 1]);
             if (harmonized[k] != read[k] && !before.empty() && u_isdigit(static_cast<UChar32>(before.back())) &&
-                std::find(latinUnits.begin(), latinUnits.end(), letters) != latinUnits.end())
+                isLatinUnit(letters))
                 harmonized[k] = read[k];
         }
         return;
@@ -198,8 +222,10 @@ void LookalikeAlphabets::keepLatinCodes(const std::vector<std::string>& read, st
 void LookalikeAlphabets::mend(std::vector<RecognizedWord>& label, bool greek) {
     using namespace lookalikeAlphabets;
     for (std::size_t k = 0; k < label.size(); ++k) {
-        if (!greek) mendCyrillic(label[k]);
+        if (!greek) mendCyrillic(label[k]), mendCyrillicSmallK(label[k]);
         else if (k > 0 && endsInFigure(label[k - 1])) mendGreekAfterFigures(label[k]);
+        // A unit opening a line is its figure's, wrapped from the line above ("420" / "MB;").
+        else if (k == 0 && mendGreekCapitalUnit(label[k])) continue;
         else mendGreekOrdinalEnding(label[k]);
     }
 }
@@ -208,14 +234,17 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
     using namespace lookalikeAlphabets;
     for (std::size_t i = 0; i < label.size(); ++i) {
         auto& w = label[i];
-        // After figures a Latin word is a unit, whatever the dictionary says.
-        if (i > 0 && endsInFigure(label[i - 1])) continue;
         std::vector<std::u32string> symbols;
         std::u32string letters;
         for (const auto& s : w.symbols) symbols.push_back(text::codePoints(s.text)), letters += symbols.back();
         // Punctuation closing the word stays as read.
         std::size_t end = letters.size();
         while (end > 0 && u_ispunct(static_cast<UChar32>(letters[end - 1]))) --end;
+        // After figures a Latin word is a unit, whatever the dictionary says, but for a capital
+        // opening a month's or a weekday's short name ("14 Oxt" for "14 Οκτ").
+        if (i > 0 && endsInFigure(label[i - 1]) &&
+            (end == 0 || !u_isupper(static_cast<UChar32>(letters[0])) || isLatinUnit(letters.substr(0, end))))
+            continue;
         if (end < 2 || end > kMostLetters || w.symbols.empty() || isWord(w.text)) continue;
         std::vector<std::u32string_view> choices;
         for (std::size_t k = 0; k < end; ++k) {

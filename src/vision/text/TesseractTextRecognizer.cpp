@@ -2783,7 +2783,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) HebrewLetterFeet::mend(label, gray, dictionaryOf(pass.api));
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicUnitDots::restore(label, gray);
-            if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicDigitLookalikes::mend(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicDigitLookalikes::mend(label, gray, dictionaryOf(pass.api));
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
             if (!key) SmallLetterK::mend(label, gray);
             if (!key) CelsiusSigns::restore(label);
