@@ -382,31 +382,5 @@ TEST(HanWordSpacesTest, AFlatGlyphReadAloneLeavesTheEmToTheTallerOne) {
     }
 }
 
-TEST(HanWordSpacesTest, ANarrowFigureBesideHanKeepsItsBearingAsMargin) {
-    // "3月14日" on an em of 59 px: "月" stands 14 px before the "1", whose ink is 6 px narrower
-    // than the "4" after it and leaves half of that as bearing on either side. A figure as wide
-    // as the number's widest stands that gap from "月" a space after it, as does the "1" with a
-    // space 9 px wider.
-    struct Case {
-        const char* name;
-        int oneWidth, space;
-        std::vector<std::string> texts;
-    };
-    const std::vector<Case> cases{
-        {"a narrow figure set close", 29, 0, {"3", "月14", "日"}},
-        {"a figure as wide as the widest", 35, 0, {"3", "月", " 14", "日"}},
-        {"a narrow figure a space apart", 29, 9, {"3", "月", " 14", "日"}},
-    };
-    for (const auto& c : cases) {
-        const int s = c.space;
-        const std::vector<PixelRect> ink{{0, 100, 33, 52}, {36, 100, 54, 54}, {104 + s, 102, c.oneWidth, 50},
-                                         {136 + s, 102, 35, 50}, {182 + s, 100, 45, 54}};
-        std::vector<RecognizedWord> words{hanWordOver({"3"}, ink, 0), hanWordOver({"月"}, ink, 1), hanWordOver({"1", "4"}, ink, 2),
-                                          hanWordOver({"日"}, ink, 4)};
-        HanWordSpaces::mark(words, ink);
-        EXPECT_EQ(hanTextsOf(words), c.texts) << c.name;
-    }
-}
-
 } // namespace
 } // namespace kelvora

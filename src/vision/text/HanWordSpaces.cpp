@@ -177,9 +177,8 @@ public:
     // an em, short of two): its margin is not known. Han glyphs that touch fill their cells. Where
     // the Han glyph leads the column after the run (`shared`), its ink is taken to fill its em as
     // a glyph's ink fills it in height. (A glyph after the narrower one, "2月", may be narrow.)
-    // A narrow figure's `bearing` beside the run counts as margin too.
     std::optional<bool> spaced(const CellGap& run, Cell left = Cell::han, Cell right = Cell::han,
-                               const SharedHanColumns* shared = nullptr, double bearing = 0) const {
+                               const SharedHanColumns* shared = nullptr) const {
         // The column next to the run always counts: glyphs set tight may share one column.
         int leftInk = run.from, rightInk = run.to;
         // The bracket's column: its width, and its height, which is about its em (the engine's
@@ -214,23 +213,12 @@ public:
             return far && span >= kWholeGlyph * em_ ? std::max(free / 2, free - *far) : free / 2;
         };
         const double moved = (run.to - run.from) - margin(run.from - leftInk, leftColumn, left, farLeft) -
-                             margin(rightInk - run.to, rightColumn, right, farRight) - bearing;
+                             margin(rightInk - run.to, rightColumn, right, farRight);
         // A figure's or a letter's own margin varies more ("1"): it takes more to be a space,
         // and beside one that margin, not a kana's lean, decides.
         const bool proportional = left == Cell::proportional || right == Cell::proportional;
         const bool kana = left == Cell::kana || right == Cell::kana;
         return moved >= (proportional ? kMixedSpaceShare : kana ? kKanaSpaceShare : kSpaceShare) * em_;
-    }
-
-    // The bearing a figure of a number whose `figures` each stand as a column of their own inside
-    // [left, right] keeps on the side of its first (last) one: half of what its ink falls short
-    // of the number's widest figure ("1" beside "4"), as a face's figures share one width.
-    double narrowFigureBearing(int left, int right, std::size_t figures, bool first) const {
-        std::vector<int> widths;
-        for (const auto& c : columns_)
-            if (c.first >= left && c.second <= right) widths.push_back(c.second - c.first);
-        if (widths.size() < 2 || widths.size() != figures) return 0;
-        return (*std::max_element(widths.begin(), widths.end()) - (first ? widths.front() : widths.back())) / 2.0;
     }
 
 private:
@@ -367,17 +355,6 @@ int hanCellPitch(const std::vector<PixelRect>& ink, const std::vector<Recognized
         lastMiddle = glyph ? std::optional<double>(middle) : std::nullopt;
     }
     return steps.empty() ? 0 : upperMedian(std::move(steps));
-}
-
-// How many figures the text holds where it is a number of figures alone (spaces aside), else 0.
-std::size_t figureCount(const std::string& s) {
-    std::size_t figures = 0;
-    for (const char32_t c : text::codePoints(s)) {
-        if (c == U' ') continue;
-        if (!u_isdigit(static_cast<UChar32>(c))) return 0;
-        ++figures;
-    }
-    return figures;
 }
 
 RecognizedSymbol spaceSymbolOver(const CellGap& run, const RecognizedWord& w) {
@@ -526,13 +503,8 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
             continue;
         }
         const GlyphCells& judge = leftProportional || rightProportional ? figureCells : leftHan && rightHan ? hanCells : cells;
-        double bearing = 0;
-        if (const auto figures = figureCount(before.text); leftProportional && figures > 0)
-            bearing += judge.narrowFigureBearing(before.inkLeft, before.inkRight, figures, false);
-        if (const auto figures = figureCount(after.text); rightProportional && figures > 0)
-            bearing += judge.narrowFigureBearing(after.inkLeft, after.inkRight, figures, true);
         const auto spaced = judge.spaced(run, leftProportional ? Cell::proportional : left,
-                                         rightProportional ? Cell::proportional : right, &shared, bearing);
+                                         rightProportional ? Cell::proportional : right, &shared);
         if (!spaced) {
             ++k;
             continue;
