@@ -520,6 +520,23 @@ TEST(DigitRunsTest, TakesTheFourReadAsAnAWhereItStandsOnItsStem) {
     expectMended(cases, 90, &LettersAfterDigits::mend);
 }
 
+TEST(DigitRunsTest, TakesTheFourReadAsAnAOnTheInkItsWordWasFoundOn) {
+    // "14日" read "1A" with the A's box strayed onto the glyph after; the word's ink found again
+    // on the line ends with the four's.
+    const auto found = [](int inkRight) {
+        RecognizedWord w = word({{"1", 32}, {"A", 62}});
+        w.inkLeft = 10, w.inkRight = inkRight;
+        return w;
+    };
+    const Marks han = ring(56, top - 2, 20, tall + 4);
+    const std::vector<MendCase> cases = {
+        {"four before a glyph", drawn({bar(10), four(30), han}), {found(46)}, {"14"}},
+        {"an A before a glyph stays", drawn({bar(10), letterA(30), han}), {found(46)}, {"1A"}},
+        {"no ink found", drawn({bar(10), four(30), han}), {found(0)}, {"1A"}},
+    };
+    expectMended(cases, 90, &LettersAfterDigits::mendFoursOnWordInk);
+}
+
 TEST(DigitRunsTest, KeepsARoundDigitWhoseThinStrokeFadesUnderTheHalfwayMark) {
     // The zero's top stroke is drawn grey: ink at the lighter threshold only.
     const auto read = [](int grey) {

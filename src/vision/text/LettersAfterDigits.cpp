@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -189,6 +190,24 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     }
     if (gray) mendSpacedGrams(label, gray);
     if (gray) mendFoursReadAsA(label, gray);
+}
+
+void LettersAfterDigits::mendFoursOnWordInk(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray) return;
+    for (auto& w : label) {
+        const std::size_t n = w.symbols.size();
+        if (w.inkRight <= w.inkLeft || n < 2 || w.symbols.back().text != "A" || !DigitRuns::isDigit(w.symbols[n - 2].text)) continue;
+        // The ground beside the ink, short of the glyphs on either side.
+        const PixelRect ink{w.inkLeft - 2, w.box.y - 2, w.inkRight - w.inkLeft + 4, w.box.height + 4};
+        const auto cells = DigitRuns::cells(gray, ink);
+        if (cells.size() < 2) continue;
+        const DigitRuns::Cell &last = cells.back(), &figure = cells[cells.size() - 2];
+        if (last.pieces.size() != 1 || last.box.height < 0.85 * figure.box.height || last.box.height > 1.15 * figure.box.height ||
+            last.box.height < 8 || !standsOnItsStem(gray, last.box, true))
+            continue;
+        w.symbols.back().text = "4";
+        w.rejoinText();
+    }
 }
 
 bool LettersAfterDigits::showsSpur(Pix* gray, const PixelRect& box) { return hasSpur(gray, box); }

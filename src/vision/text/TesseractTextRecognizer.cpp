@@ -2856,6 +2856,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);
             // Han's spaces from its cells: the engine reads none between Han glyphs.
             if (!key && profile.compoundGlyphs) HanWordSpaces::mark(label, read[i].region.glyphs);
+            if (!key && han) LettersAfterDigits::mendFoursOnWordInk(label, gray);
             if (!key && han) HanColons::spaceAfterLatinColons(label, read[i].region.glyphs);
             if (!key && profile.compoundGlyphs) TemperatureUnits::joinToDegreeSigns(label);
             if (!key && han) HanColons::dropSpacesAfterStops(label);
