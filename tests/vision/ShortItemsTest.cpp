@@ -6,6 +6,8 @@
 
 #include "vision/text/ShortItems.h"
 
+#include "vision/InkBlocks.h"
+
 namespace kelvora {
 namespace {
 
@@ -158,6 +160,30 @@ TEST(ShortItemsTest, ReadsTwoDigitsRunIntoOneGlyphAsAWord) {
         });
         EXPECT_EQ(number ? number->text : "", c.expected) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
+TEST(ShortItemsTest, TellsInkThatPartsIntoTwoLetters) {
+    // A capital 30 px tall; a stem beside it as an "ì" or an "a" of its line stands.
+    const PixelRect capital{10, 10, 12, 30};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        bool parts;
+    };
+    const std::vector<Case> cases = {
+        {"a letter alone", {capital}, false},
+        {"a small letter beside it", {capital, {26, 18, 4, 22}}, true},
+        {"its accent leaning over the capital", {capital, {26, 18, 4, 22}, {18, 10, 10, 5}}, true},
+        {"a full stop beside it", {capital, {26, 36, 4, 4}}, false},
+        {"a mark over the capital's top only", {capital, {26, 10, 4, 8}}, false},
+        {"twin halves joined over the middle", {{10, 10, 10, 30}, {24, 10, 10, 30}, {18, 10, 8, 10}}, false},
+        {"three bars", {{10, 30, 4, 10}, {18, 20, 4, 20}, {26, 10, 4, 30}}, false},
+        {"no ink", {}, false},
+    };
+    for (const auto& c : cases) {
+        const PixPtr pix = testing::inkBlocks(50, 50, c.ink);
+        EXPECT_EQ(ShortItems::inkPartsIntoTwoLetters(pix.get()), c.parts) << c.name;
     }
 }
 

@@ -1,8 +1,11 @@
 #include "vision/text/ShortItems.h"
 
+#include <leptonica/allheaders.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/Text.h"
 
@@ -94,6 +97,39 @@ std::optional<RecognizedWord> ShortItems::digitsRunTogether(const PixelRect& box
     };
     if (word.size() != 1 || word[0].text.size() < 2 || !figures(word[0].text) || word[0].confidence < 0.6f) return std::nullopt;
     return std::move(word[0]);
+}
+
+bool ShortItems::inkPartsIntoTwoLetters(Pix* pix) {
+    if (!pix || pixGetDepth(pix) != 8) return false;
+    const int w = static_cast<int>(pixGetWidth(pix)), h = static_cast<int>(pixGetHeight(pix));
+    auto inkAt = [&](int x, int y) { return GET_DATA_BYTE(pixGetData(pix) + y * pixGetWpl(pix), x) < 128; };
+    int inkTop = h, inkBottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (inkAt(x, y)) inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+    if (inkBottom < 0) return false;
+    const int height = inkBottom - inkTop + 1, middle = inkTop + height / 2;
+    // Columns are told blank under the ink's middle only: an accent may lean over the letter
+    // before ("Sì").
+    auto lowInk = [&](int x) {
+        for (int y = middle; y <= inkBottom; ++y)
+            if (inkAt(x, y)) return true;
+        return false;
+    };
+    std::vector<int> widths;
+    for (int x = 0; x < w;) {
+        if (!lowInk(x)) {
+            ++x;
+            continue;
+        }
+        int first = h, last = -1;
+        const int from = x;
+        for (; x < w && lowInk(x); ++x)
+            for (int y = inkTop; y <= inkBottom; ++y)
+                if (inkAt(x, y)) first = std::min(first, y), last = std::max(last, y);
+        if (2 * (last - first + 1) >= height) widths.push_back(x - from);
+    }
+    return widths.size() == 2 && std::max(widths[0], widths[1]) >= 1.6 * std::min(widths[0], widths[1]);
 }
 
 } // namespace kelvora

@@ -7,6 +7,8 @@
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // Lone short items (a weekday, a "Yes", a day with its full stop): a glyph or a few, set apart
@@ -45,6 +47,12 @@ public:
     // digits and one capital after them ("5G"), two glyphs at least, and sure; none else.
     static std::optional<RecognizedWord> digitsRunTogether(const PixelRect& box, const std::vector<RecognizedWord>& read,
                                                            const std::function<std::vector<RecognizedWord>()>& readAsWord);
+
+    // Whether the ink of `pix` (8 bits per pixel, dark ink on a light ground) parts at a column
+    // blank under the ink's middle into two pieces, each reaching at least half the ink's
+    // height, one of them much wider than the other: a letter and a narrow one beside it ("Sì",
+    // "Ja"), not a letter and a stop, nor the twin halves of a "W" or an "H", nor an icon's bars.
+    static bool inkPartsIntoTwoLetters(Pix* pix);
 };
 
 } // namespace kelvora

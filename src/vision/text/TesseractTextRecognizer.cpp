@@ -438,6 +438,7 @@ struct ScriptProfile {
     bool thaiWords = false;       // Thai: the engine's other choices kept for the dictionary to weigh,
                                   // small captions read once more enlarged
     double enlargeBelow = 26;     // glyphs shorter than this are enlarged to about targetHeight
+    bool latinLetters = false;    // Latin script: short items of two letters that touch ("Sì")
 };
 
 ScriptProfile profileOf(const std::string& languages) {
@@ -460,7 +461,10 @@ ScriptProfile profileOf(const std::string& languages) {
     }
     if (first == "ara") return {false, true, true, 40, 0.25, 0, true};
     if (first == "heb") return {false, false, true, 40};
-    return {};
+    ScriptProfile alphabet;
+    alphabet.latinLetters = first != "rus" && first != "ukr" && first != "bel" && first != "bul" && first != "srp" &&
+                            first != "mkd" && first != "ell";
+    return alphabet;
 }
 
 std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const ScriptProfile& profile) {
@@ -546,10 +550,12 @@ std::optional<Crop> prepareRegion(Pix* gray, const TextRegion& region, const Scr
         if (g.height >= 0.5 * h) ++full;
     // One mark no wider than a "W": letters that touch ("TUV" in small bold type) are one mark
     // too, but wide. A full stop or a geresh beside it would go unread in single-character mode,
-    // and so would an "i" joined to its neighbour in spaced scripts.
+    // and so would an "i" joined to its neighbour in spaced scripts, and two letters whose ink
+    // the mark finder ran together ("Sì" in small type), which part at a blank column.
     crop.singleGlyph = full == 1 && region.box.width <= 1.4 * region.box.height &&
                        !ShortItems::hasMarkBeside(region.glyphs, h) &&
-                       (profile.compoundGlyphs || profile.markedGlyphs || !ShortItems::hasDotOffMiddle(region.glyphs, h));
+                       (profile.compoundGlyphs || profile.markedGlyphs || !ShortItems::hasDotOffMiddle(region.glyphs, h)) &&
+                       !(profile.latinLetters && ShortItems::inkPartsIntoTwoLetters(crop.pix.get()));
     return crop;
 }
 
