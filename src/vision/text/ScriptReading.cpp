@@ -520,10 +520,20 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     if (pitch <= 0) return;
     // A word space adds a fifth of the pitch or more between syllables; wide syllables narrow it
     // ("만 허"), but then their ink stands apart.
+    // On the screen's own ink a space within that reach still shows in the gap: a step a little
+    // over the pitch and an ink gap near a third of it together stand beyond any two syllables of
+    // one word, whose narrow "ㅣ" syllables widen the gap or the step but not both. Marks much
+    // narrower than a syllable (a middle dot read "ㆍ", a syllable's cut-off stroke) tell neither.
+    auto spacedByInk = [&](const Place& a, const Place& b, double step) {
+        if (a.ink.empty() || b.ink.empty() || step < 1.06 * pitch) return false;
+        if (3 * a.ink.width < pitch || 3 * b.ink.width < pitch) return false;
+        return step + (b.ink.x - a.ink.right()) >= 1.37 * pitch;
+    };
     auto spaced = [&](const Place& a, const Place& b) {
         const double step = centre(b) - centre(a);
-        return step >= 1.12 * pitch ||
-               (!pitchAlone && step >= 1.08 * pitch && !a.ink.empty() && !b.ink.empty() && b.ink.x - a.ink.right() >= 0.2 * pitch);
+        if (step >= 1.12 * pitch) return true;
+        if (pitchAlone) return spacedByInk(a, b, step);
+        return step >= 1.08 * pitch && !a.ink.empty() && !b.ink.empty() && b.ink.x - a.ink.right() >= 0.2 * pitch;
     };
     // Where two words meet: joined when their syllables stand at the line's pitch.
     std::vector<bool> joinNext(words.size(), false);
