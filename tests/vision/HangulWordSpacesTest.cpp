@@ -62,10 +62,10 @@ TEST(HangulWordSpacesTest, TellsWordSpacesFromTheSyllablesOwnInk) {
          {engineWord({{"\uBB34", 20, 24}, {"\uB8CC", 52, 24}, {"\uCDE8", 87, 24}, {"\uC18C", 119, 24}})},
          {{20, 24}, {52, 24}, {87, 24}, {119, 24}},
          {"\uBB34\uB8CC", "\uCDE8\uC18C"}},
-        // "잠시만요": as far a step after the narrow "시", but its ink keeps a syllable's gap.
-        {"narrowSyllableAtTheSameStep",
-         {engineWord({{"\uC7A0", 20, 28}, {"\uC2DC", 53, 26}, {"\uB9CC", 87, 28}, {"\uC694", 119, 28}})},
-         {{20, 28}, {53, 26}, {87, 28}, {119, 28}},
+        // "잠시만요": as far after "시", whose upright stroke leaves it as wide a margin.
+        {"marginAfterAnUprightStroke",
+         {engineWord({{"\uC7A0", 20, 28}, {"\uC2DC", 54, 24}, {"\uB9CC", 87, 28}, {"\uC694", 119, 28}})},
+         {{20, 28}, {54, 24}, {87, 28}, {119, 28}},
          {"\uC7A0\uC2DC\uB9CC\uC694"}},
     };
     for (const auto& c : cases) {
