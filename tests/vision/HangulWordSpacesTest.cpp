@@ -56,6 +56,17 @@ TEST(HangulWordSpacesTest, TellsWordSpacesFromTheSyllablesOwnInk) {
          {engineWord({{"\uB2D8", 20, 28}, {"\uC774", 52, 18}, {"\uC785", 75, 26}, {"\uB825", 124, 28}})},
          {{20, 28}, {52, 18}, {75, 4}, {92, 28}, {124, 28}},
          {"\uB2D8\uC774", "\uC785\uB825"}},
+        // "무료 취소" read as one word, in a face whose space brings the syllables within a tenth
+        // of the pitch: the gap between their ink tells it.
+        {"spaceWithinATenthOfThePitch",
+         {engineWord({{"\uBB34", 20, 24}, {"\uB8CC", 52, 24}, {"\uCDE8", 87, 24}, {"\uC18C", 119, 24}})},
+         {{20, 24}, {52, 24}, {87, 24}, {119, 24}},
+         {"\uBB34\uB8CC", "\uCDE8\uC18C"}},
+        // "잠시만요": as far after "시", whose upright stroke leaves it as wide a margin.
+        {"marginAfterAnUprightStroke",
+         {engineWord({{"\uC7A0", 20, 28}, {"\uC2DC", 54, 24}, {"\uB9CC", 87, 28}, {"\uC694", 119, 28}})},
+         {{20, 28}, {54, 24}, {87, 28}, {119, 28}},
+         {"\uC7A0\uC2DC\uB9CC\uC694"}},
     };
     for (const auto& c : cases) {
         auto words = c.read;

@@ -520,10 +520,30 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     if (pitch <= 0) return;
     // A word space adds a fifth of the pitch or more between syllables; wide syllables narrow it
     // ("만 허"), but then their ink stands apart.
+    // On the screen's own ink a space within that reach still shows in the gap: a step a little
+    // over the pitch and an ink gap near a third of it together stand beyond two syllables of one
+    // word. Not after a syllable that ends in its vowel's upright stroke ("시", "취"): the face
+    // leaves it a wide margin, and its neighbour stands as far off without a space. Marks much
+    // narrower than a syllable (a middle dot read "ㆍ", a syllable's cut-off stroke) tell neither.
+    auto endsInUprightStroke = [](const Place& p) {
+        const auto cps = text::codePoints(p.symbol->text);
+        if (cps.size() != 1 || cps.front() < 0xAC00 || cps.front() > 0xD7A3) return false;
+        const int index = static_cast<int>(cps.front() - 0xAC00);
+        const int vowel = index % 588 / 28, final = index % 28;
+        // ㅗ ㅛ ㅜ ㅠ ㅡ lie flat; every other vowel ends in an upright stroke.
+        const bool flat = vowel == 8 || vowel == 12 || vowel == 13 || vowel == 17 || vowel == 18;
+        return final == 0 && !flat;
+    };
+    auto spacedByInk = [&](const Place& a, const Place& b, double step) {
+        if (a.ink.empty() || b.ink.empty() || step < 1.06 * pitch || endsInUprightStroke(a)) return false;
+        if (3 * a.ink.width < pitch || 3 * b.ink.width < pitch) return false;
+        return step + (b.ink.x - a.ink.right()) >= 1.37 * pitch;
+    };
     auto spaced = [&](const Place& a, const Place& b) {
         const double step = centre(b) - centre(a);
-        return step >= 1.12 * pitch ||
-               (!pitchAlone && step >= 1.08 * pitch && !a.ink.empty() && !b.ink.empty() && b.ink.x - a.ink.right() >= 0.2 * pitch);
+        if (step >= 1.12 * pitch) return true;
+        if (pitchAlone) return spacedByInk(a, b, step);
+        return step >= 1.08 * pitch && !a.ink.empty() && !b.ink.empty() && b.ink.x - a.ink.right() >= 0.2 * pitch;
     };
     // Where two words meet: joined when their syllables stand at the line's pitch.
     std::vector<bool> joinNext(words.size(), false);
