@@ -37,9 +37,6 @@ TEST(LookalikeAlphabetsTest, AWordGoesBackToTheAlphabetItsContextTells) {
         {"a Latin code after figures stays", {"14C"}, true, "14C"},
         {"a Latin unit opening a line read as Greek capitals", {"ΜΒ;"}, true, "MB;"},
         {"Greek capitals opening a line spelling no unit", {"ΟΚ"}, true, "ΟΚ"},
-        {"a Latin small k among Cyrillic letters", {"Ощущается", "каk"}, false, "Ощущается как"},
-        {"a Latin word with a k on a Cyrillic line", {"Wi-Fi", "kit"}, false, "Wi-Fi kit"},
-        {"a small k alone", {"5", "k"}, false, "5 k"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -82,19 +82,6 @@ void mendCyrillic(RecognizedWord& w) {
     swapLetters(w, [](char32_t c) { return twinOf(c, cyrillicShapes, cyrillicAsLatin); });
 }
 
-// A Latin small k among a word's Cyrillic letters ("каk" for "как"): its ink has no Cyrillic
-// look-alike to harmonize the word by, yet inside a Cyrillic word it is the small ka.
-void mendCyrillicSmallK(RecognizedWord& w) {
-    const std::u32string s = text::codePoints(w.text);
-    bool cyrillic = false, k = false;
-    for (char32_t c : s) {
-        if (c == U'k') k = true;
-        else if (c >= U'\u0400' && c <= U'\u04FF') cyrillic = true;
-        else if (u_isalpha(static_cast<UChar32>(c))) return;
-    }
-    if (cyrillic && k) swapLetters(w, [](char32_t c) { return c == U'k' ? U'\u043A' : char32_t{0}; });
-}
-
 bool isLatinUnit(const std::u32string& letters) {
     return std::find(latinUnits.begin(), latinUnits.end(), letters) != latinUnits.end();
 }
@@ -222,7 +209,7 @@ void LookalikeAlphabets::keepLatinCodes(const std::vector<std::string>& read, st
 void LookalikeAlphabets::mend(std::vector<RecognizedWord>& label, bool greek) {
     using namespace lookalikeAlphabets;
     for (std::size_t k = 0; k < label.size(); ++k) {
-        if (!greek) mendCyrillic(label[k]), mendCyrillicSmallK(label[k]);
+        if (!greek) mendCyrillic(label[k]);
         else if (k > 0 && endsInFigure(label[k - 1])) mendGreekAfterFigures(label[k]);
         // A unit opening a line is its figure's, wrapped from the line above ("420" / "MB;").
         else if (k == 0 && mendGreekCapitalUnit(label[k])) continue;
