@@ -46,15 +46,17 @@ std::string mended(const char* first, const char* second, const Shape& shape,
     return label[0].text;
 }
 
+// A capital and a six or be drawn after it, read as `first` and `second`.
+struct PairCase {
+    const char* name;
+    const char* first;
+    const char* second;
+    const Shape* shape;
+    const char* expected;
+};
+
 TEST(CyrillicDigitLookalikesTest, ASixAfterACapitalIsABeWhereItsStrokeRisesToItsEnd) {
-    struct Case {
-        const char* name;
-        const char* first;
-        const char* second;
-        const Shape* shape;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const PairCase cases[] = {
         {"a flag read as a six", "C", "6", &be, "\u0421\u0431"},
         {"the letter is left as read", "\u0410", "\u0431", &six, "\u0410\u0431"},
         {"a six stays", "C", "6", &six, "C6"},
@@ -69,14 +71,7 @@ TEST(CyrillicDigitLookalikesTest, ASixAfterACapitalIsABeWhereItsStrokeRisesToIts
 }
 
 TEST(CyrillicDigitLookalikesTest, ACapitalAndBeTheDictionaryDoesNotKnowIsALatinCode) {
-    struct Case {
-        const char* name;
-        const char* first;
-        const char* second;
-        const Shape* shape;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const PairCase cases[] = {
         {"a code read in Cyrillic", "\u0410", "\u0431", &six, "A6"},
         {"the weekday stays", "\u0421", "\u0431", &six, "\u0421\u0431"},
         {"a flag read as a six spells the weekday", "C", "6", &be, "\u0421\u0431"},
