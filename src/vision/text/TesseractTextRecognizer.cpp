@@ -77,6 +77,7 @@
 #include "vision/text/HangulDegreeUnits.h"
 #include "vision/text/HangulFigureUnits.h"
 #include "vision/text/HangulLatinRuns.h"
+#include "vision/text/HangulLeadTicks.h"
 #include "vision/text/HangulParticles.h"
 #include "vision/text/HangulQuotes.h"
 #include "vision/text/HangulStackedWords.h"
@@ -2729,6 +2730,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && languages.starts_with("kor")) HangulLatinRuns::dropLettersReadTwice(label);
             // Hangul's word spaces from the syllables' own ink, before the signs are mended.
             if (!key && profile.compoundGlyphs) HangulWordSpaces::mend(label, gray);
+            if (!key && languages.starts_with("kor")) HangulLeadTicks::restore(label, gray, dictionaryOf(pass.api));
             // Signs first: a dash's length is told beside the currency sign it opens.
             if (!key && profile.compoundGlyphs) HanLineSigns::restore(label);
             if (!key) restoreBarredSignsReadAsTwo(label, gray, languages);

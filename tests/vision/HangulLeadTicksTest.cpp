@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "vision/EngineWords.h"
+#include "InkBlocks.h"
+#include "vision/text/HangulLeadTicks.h"
+
+namespace kelvora {
+namespace {
+
+using testing::engineWord;
+using testing::wordTexts;
+
+// A syllable 28 px wide and 30 px tall at x = 20, y = 10, its lead on top: a bar, the body of
+// "ㅈ" under it, then a vowel's bar and a final's ring.
+std::vector<PixelRect> leadOnTop() {
+    return {{24, 14, 20, 3}, {22, 19, 24, 8}, {20, 29, 28, 3}, {26, 33, 16, 7}};
+}
+
+TEST(HangulLeadTicksTest, ReadsTheTickOverALeadsBar) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> extra;  // ink beside the syllable's drawn above
+        const char* read;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // "충" read as "중": a tick over the middle of the bar.
+        {"tickOverTheBar", {{32, 10, 4, 4}}, "\uC911", "\uCDA9"},
+        {"noTick", {}, "\uC911", "\uC911"},
+        // A serif's head at the end of the bar is none.
+        {"markAtTheBarsEnd", {{41, 11, 3, 3}}, "\uC911", "\uC911"},
+        // A mark as wide as half the bar is no tick but a second bar.
+        {"wideMark", {{28, 10, 12, 3}}, "\uC911", "\uC911"},
+        // Only a lead read "ㅈ" takes a tick: "수" stays.
+        {"otherLead", {{32, 10, 4, 4}}, "\uC218", "\uC218"},
+    };
+    for (const auto& c : cases) {
+        auto marks = leadOnTop();
+        marks.insert(marks.end(), c.extra.begin(), c.extra.end());
+        const auto gray = testing::inkBlocks(120, 50, marks);
+        std::vector<RecognizedWord> label{engineWord({{"\uC8FC", 60, 28}, {c.read, 20, 28}})};
+        std::swap(label[0].symbols[0], label[0].symbols[1]);
+        label[0].fitToSymbols();
+        HangulLeadTicks::restore(label, gray.get(), {});
+        EXPECT_EQ(wordTexts(label), (std::vector<std::string>{std::string(c.expected) + "\uC8FC"})) << c.name;
+    }
+}
+
+// A word the dictionary knows as read keeps its lead unless it knows the ticked word too.
+TEST(HangulLeadTicksTest, ADictionaryWordAsReadStays) {
+    auto marks = leadOnTop();
+    marks.push_back({32, 10, 4, 4});
+    const auto gray = testing::inkBlocks(120, 50, marks);
+    const std::string read = "\uC911\uC8FC", ticked = "\uCDA9\uC8FC";
+    const std::string particle = "\uD558";  // a particle after the stem the dictionary knows
+    struct Case {
+        const char* name;
+        bool withParticle;
+        std::set<std::string> known;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"knownAsReadOnly", false, {read}, read},
+        {"knownBoth", false, {read, ticked}, ticked},
+        {"knownTickedOnly", false, {ticked}, ticked},
+        {"knownNeither", false, {}, ticked},
+        {"stemKnownAsReadOnly", true, {read}, read + particle},
+        {"stemKnownBoth", true, {read, ticked}, ticked + particle},
+    };
+    for (const auto& c : cases) {
+        std::vector<testing::SymbolAt> symbols{{"\uC911", 20, 28}, {"\uC8FC", 60, 28}};
+        if (c.withParticle) symbols.push_back({particle.c_str(), 90, 28});
+        std::vector<RecognizedWord> label{engineWord(symbols)};
+        HangulLeadTicks::restore(label, gray.get(), testing::knowing(c.known));
+        EXPECT_EQ(wordTexts(label), (std::vector<std::string>{c.expected})) << c.name;
+    }
+}
+
+// The engine's box may stop at the bar; the tick above it is still looked for.
+TEST(HangulLeadTicksTest, LooksAboveABoxThatStopsAtTheBar) {
+    auto marks = leadOnTop();
+    marks.push_back({32, 10, 4, 4});
+    const auto gray = testing::inkBlocks(120, 50, marks);
+    EXPECT_TRUE(HangulLeadTicks::hasTickOverBar(gray.get(), {20, 14, 28, 26}));
+    EXPECT_FALSE(HangulLeadTicks::hasTickOverBar(nullptr, {20, 14, 28, 26}));
+}
+
+} // namespace
+} // namespace kelvora
