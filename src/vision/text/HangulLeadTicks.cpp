@@ -11,7 +11,6 @@ namespace kelvora {
 
 namespace {
 
-constexpr int kLeadsApart = 21 * 28;  // syllables between two leads
 constexpr int kLeadJieut = 12, kLeadChieut = 14;
 
 // The longest run of ink in row `y` of `ink` between `from` and `to`, as [begin, end).
@@ -77,9 +76,10 @@ void HangulLeadTicks::restore(std::vector<RecognizedWord>& label, Pix* gray, con
             auto& s = ticked.symbols[k];
             const auto cps = text::codePoints(s.text);
             if (cps.size() != 1 || !HangulSyllables::isSyllable(cps.front())) continue;
-            const int index = static_cast<int>(cps.front() - 0xAC00);
-            if (index / kLeadsApart != kLeadJieut || !hasTickOverBar(gray, s.box)) continue;
-            s.text = text::fromCodePoints(std::u32string(1, cps.front() + (kLeadChieut - kLeadJieut) * kLeadsApart));
+            auto letters = HangulSyllables::lettersOf(cps.front());
+            if (letters.lead != kLeadJieut || !hasTickOverBar(gray, s.box)) continue;
+            letters.lead = kLeadChieut;
+            s.text = text::fromCodePoints(std::u32string(1, HangulSyllables::fromLetters(letters)));
             changed = true;
             reach = k + 1;
         }

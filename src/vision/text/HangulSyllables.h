@@ -23,6 +23,19 @@ public:
 
     // Whether a symbol's text is one such syllable.
     static bool isSyllableSymbol(const std::string& symbol);
+
+    // A syllable's letters, as indexes in Unicode's order of leads (ㄱ 0 … ㅎ 18), vowels
+    // (ㅏ 0 … ㅣ 20) and tails (none 0, ㄱ 1 … ㅎ 27).
+    struct Letters {
+        int lead, vowel, tail;
+    };
+    static constexpr Letters lettersOf(char32_t syllable) {
+        const int s = static_cast<int>(syllable - 0xAC00);
+        return {s / (21 * 28), s / 28 % 21, s % 28};
+    }
+    static constexpr char32_t fromLetters(const Letters& l) {
+        return static_cast<char32_t>(0xAC00 + (l.lead * 21 + l.vowel) * 28 + l.tail);
+    }
 };
 
 }  // namespace kelvora

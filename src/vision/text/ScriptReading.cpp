@@ -17,6 +17,7 @@
 #include "support/Text.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/HanWordSpaces.h"
+#include "vision/text/HangulSyllables.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/PixPtr.h"
 #include "vision/text/ReadingRefinement.h"
@@ -527,12 +528,12 @@ void ScriptReading::joinHangulWords(std::vector<RecognizedWord>& words, const st
     // narrower than a syllable (a middle dot read "ㆍ", a syllable's cut-off stroke) tell neither.
     auto endsInUprightStroke = [](const Place& p) {
         const auto cps = text::codePoints(p.symbol->text);
-        if (cps.size() != 1 || cps.front() < 0xAC00 || cps.front() > 0xD7A3) return false;
-        const int index = static_cast<int>(cps.front() - 0xAC00);
-        const int vowel = index % 588 / 28, final = index % 28;
+        if (cps.size() != 1 || !HangulSyllables::isSyllable(cps.front())) return false;
+        const auto letters = HangulSyllables::lettersOf(cps.front());
         // ㅗ ㅛ ㅜ ㅠ ㅡ lie flat; every other vowel ends in an upright stroke.
-        const bool flat = vowel == 8 || vowel == 12 || vowel == 13 || vowel == 17 || vowel == 18;
-        return final == 0 && !flat;
+        const int v = letters.vowel;
+        const bool flat = v == 8 || v == 12 || v == 13 || v == 17 || v == 18;
+        return letters.tail == 0 && !flat;
     };
     auto spacedByInk = [&](const Place& a, const Place& b, double step) {
         if (a.ink.empty() || b.ink.empty() || step < 1.06 * pitch || endsInUprightStroke(a)) return false;
