@@ -328,7 +328,7 @@ TEST(HangulLatinRunsTest, KeepsACodesLetterTakenForABracketThatNothingPairs) {
     }
 }
 
-// "kWh" read "kKWh": the second "k" narrow and mostly inside the "W"'s box. Symbols 30 px tall.
+// "kWh" read "kKWh": the second "k" narrow and mostly over its neighbours' boxes. Symbols 30 px tall.
 TEST(HangulLatinRunsTest, DropsALetterReadTwiceInTheOtherCaseOverTheWideLetterAfterIt) {
     struct Case {
         const char* name;
@@ -338,7 +338,8 @@ TEST(HangulLatinRunsTest, DropsALetterReadTwiceInTheOtherCaseOverTheWideLetterAf
     const Case cases[] = {
         {"readTwice", {{"k", 0, 19}, {"K", 17, 7}, {"W", 19, 33}, {"h", 54, 18}}, "kWh"},
         {"apart", {{"k", 0, 19}, {"K", 17, 7}, {"W", 26, 33}, {"h", 61, 18}}, "kKWh"},
-        {"asWide", {{"k", 0, 19}, {"K", 17, 12}, {"W", 19, 33}, {"h", 54, 18}}, "kKWh"},
+        {"astride", {{"k", 0, 17}, {"K", 12, 10}, {"W", 19, 31}, {"h", 51, 18}}, "kWh"},
+        {"asWide", {{"k", 0, 19}, {"K", 17, 15}, {"W", 19, 33}, {"h", 54, 18}}, "kKWh"},
         {"otherLetter", {{"k", 0, 19}, {"X", 17, 7}, {"W", 19, 33}, {"h", 54, 18}}, "kXWh"},
         {"sameCase", {{"k", 0, 19}, {"k", 17, 7}, {"W", 19, 33}, {"h", 54, 18}}, "kkWh"},
         {"last", {{"o", 0, 19}, {"k", 19, 16}, {"K", 33, 7}}, "okK"},

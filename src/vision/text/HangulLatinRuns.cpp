@@ -137,10 +137,15 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
             if (!before || !letter || before == letter || u_foldCase(static_cast<UChar32>(before), U_FOLD_CASE_DEFAULT) !=
                                                                u_foldCase(static_cast<UChar32>(letter), U_FOLD_CASE_DEFAULT))
                 continue;
+            // The twin's box lies mostly over its neighbours': inside the wide letter's, or in the
+            // serif faces astride the first letter's right side and the wide letter's left.
             const PixelRect& box = w.symbols[i].box;
+            const PixelRect& prev = w.symbols[i - 1].box;
             const PixelRect& next = w.symbols[i + 1].box;
-            const int inside = std::min(box.right(), next.right()) - std::max(box.x, next.x);
-            if (2 * box.width > w.symbols[i - 1].box.width || 2 * inside < box.width) continue;
+            auto overlap = [&](const PixelRect& o) {
+                return std::max(0, std::min(box.right(), o.right()) - std::max(box.x, o.x));
+            };
+            if (3 * box.width > 2 * prev.width || 2 * (overlap(prev) + overlap(next)) < box.width) continue;
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
             dropped = true;
         }

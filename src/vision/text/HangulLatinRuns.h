@@ -33,8 +33,8 @@ public:
     static void keepCodeLetters(const std::vector<RecognizedWord>& read, std::vector<RecognizedWord>& label);
 
     // The models read a letter whose two cases look alike twice over a wide letter after it
-    // ("kWh" as "kKWh"): the second time in the other case, narrow, its box mostly inside the
-    // wide letter's. Such a letter is dropped from `words`.
+    // ("kWh" as "kKWh"): the second time in the other case, narrow, its box mostly over its
+    // neighbours' (inside the wide letter's, or astride both). Such a letter is dropped from `words`.
     static void dropLettersReadTwice(std::vector<RecognizedWord>& words);
 
     // Neither model tells a code's "B" from an "8" ("B2 구역" as "82 구역"), but the capital's
