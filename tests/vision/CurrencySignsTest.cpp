@@ -753,6 +753,38 @@ TEST(CurrencySignsTest, DigitGroupsSetASpaceApartBecomeWords) {
     }
 }
 
+// Symbols 20x30, the second word's ink `gap` pixels after the first's.
+TEST(CurrencySignsTest, ADigitGroupSetCloseAfterAThousandsCommaJoinsItsAmount) {
+    struct Case {
+        const char* head;
+        const char* tail;
+        int gap;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"\u20A923,", "100", 4, "\u20A923,100"},
+        {"\u2212\u20A94,", "750", 2, "\u2212\u20A94,750"},
+        {"1,234,", "567", 5, "1,234,567"},
+        // A word space's room, no comma, a group of other than three digits, or no amount.
+        {"\u20A923,", "100", 12, "\u20A923, 100"},
+        {"23", "100", 4, "23 100"},
+        {"23,", "10", 4, "23, 10"},
+        {"23,", "1000", 4, "23, 1000"},
+        {"Tel,", "100", 4, "Tel, 100"},
+        {"23,", "100\uC6D0", 4, "23, 100\uC6D0"},
+    };
+    for (const auto& c : cases) {
+        auto words = signTestWords(c.head);
+        auto tail = signTestWords(c.tail).front();
+        const int shift = words.front().box.right() + c.gap;
+        for (auto& s : tail.symbols) s.box.x += shift;
+        tail.fitToSymbols();
+        words.push_back(tail);
+        joinCommaGroups(words, marksOf(words));
+        EXPECT_EQ(signTestReading(words), c.expected) << c.head << " " << c.tail << " " << c.gap;
+    }
+}
+
 TEST(CurrencySignsTest, AMinusSetCloseJoinsItsAmount) {
     struct Case {
         const char* dash;

@@ -913,6 +913,34 @@ void spaceDigitGroups(std::vector<RecognizedWord>& words) {
     }
 }
 
+void joinCommaGroups(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    for (std::size_t i = 0; i + 1 < words.size();) {
+        auto& head = words[i].symbols;
+        const auto& tail = words[i + 1].symbols;
+        const bool amount = head.size() >= 2 && std::all_of(head.begin(), head.end(), [&](const RecognizedSymbol& s) {
+            return isAmountPart(s.text) || text::isOneCurrencySign(s.text);
+        });
+        std::size_t group = 0;
+        while (group < tail.size() && isAmountDigit(tail[group].text)) ++group;
+        if (!amount || head.back().text != "," || !isAmountDigit(head[head.size() - 2].text) || group != 3 ||
+            !isFigure(words[i + 1])) {
+            ++i;
+            continue;
+        }
+        int height = 0;
+        for (std::size_t k = 0; k < group; ++k) height = std::max(height, inkUnder(tail[k], glyphs).height);
+        // A word space after a comma is a third of a digit's height at least; the group's own
+        // digit stands closer, however narrow it is.
+        if (inkUnder(tail.front(), glyphs).x - inkUnder(head.back(), glyphs).right() >= 0.3 * height) {
+            ++i;
+            continue;
+        }
+        head.insert(head.end(), tail.begin(), tail.end());
+        words[i].fitToSymbols();
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+}
+
 void joinCloseMinus(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     if (words.size() < 2 || words[0].symbols.size() != 1 || words[1].symbols.empty()) return;
     const std::string& dash = words[0].symbols.front().text;

@@ -92,6 +92,12 @@ void separateLeadingMinus(std::vector<RecognizedWord>& words, const std::vector<
 // same symbol, becomes a stop of its own (a comma where its tail tells it, below).
 void separateDecimalMarks(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
+// A digit group after a thousands comma read as a word of its own ("₩23, 100"): the engine
+// takes the room beside a narrow first digit ("1", "7") for a word space. A word that ends in a
+// digit and a comma joins the next where that holds three digits, nothing or separators after
+// them, and its ink starts closer to the comma's than a third of a digit's height.
+void joinCommaGroups(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
 // A decimal comma between digits read as a full stop ("35.00" for "35,00"): a mark about twice
 // as tall as wide whose tail reaches below the digits' baseline is a comma, also in an amount
 // glued to the word after it.
