@@ -328,7 +328,8 @@ TEST(HangulLatinRunsTest, KeepsACodesLetterTakenForABracketThatNothingPairs) {
     }
 }
 
-// "kWh" read "kKWh": the second "k" narrow and mostly over its neighbours' boxes. Symbols 30 px tall.
+// "kWh" read "kKWh": the second "k" narrow and mostly over its neighbours' boxes; "약" read "o약".
+// Symbols 30 px tall.
 TEST(HangulLatinRunsTest, DropsALetterReadTwiceInTheOtherCaseOverTheWideLetterAfterIt) {
     struct Case {
         const char* name;
@@ -343,6 +344,11 @@ TEST(HangulLatinRunsTest, DropsALetterReadTwiceInTheOtherCaseOverTheWideLetterAf
         {"otherLetter", {{"k", 0, 19}, {"X", 17, 7}, {"W", 19, 33}, {"h", 54, 18}}, "kXWh"},
         {"sameCase", {{"k", 0, 19}, {"k", 17, 7}, {"W", 19, 33}, {"h", 54, 18}}, "kkWh"},
         {"last", {{"o", 0, 19}, {"k", 19, 16}, {"K", 33, 7}}, "okK"},
+        // A syllable's lead read once more, inside the syllable's box, before or after it.
+        {"leadBefore", {{"o", 1, 13}, {"\uC57D", 0, 30}}, "\uC57D"},
+        {"leadAfter", {{"\uC57D", 0, 30}, {"o", 2, 13}}, "\uC57D"},
+        {"leadApart", {{"o", 0, 13}, {"\uC57D", 15, 30}}, "o\uC57D"},
+        {"syllableOverNeighbour", {{"\uC57D", 0, 60}, {"o", 40, 13}}, "\uC57Do"},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{testing::engineWord(c.read)};

@@ -149,6 +149,21 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
             dropped = true;
         }
+        // A syllable's round lead read once more as a letter of its own ("o약"), boxed inside the
+        // syllable's own box, a square one that reaches over no neighbour.
+        for (std::size_t i = 0; i < w.symbols.size(); ++i) {
+            if (!letterOf(w.symbols[i])) continue;
+            const PixelRect& box = w.symbols[i].box;
+            auto holds = [&](std::size_t k) {
+                if (k >= w.symbols.size() || !HangulSyllables::isSyllableSymbol(w.symbols[k].text)) return false;
+                const PixelRect& syllable = w.symbols[k].box;
+                return 10 * syllable.width <= 13 * syllable.height && box.x >= syllable.x - 1 && box.right() <= syllable.right() + 1;
+            };
+            if (!holds(i + 1) && !(i > 0 && holds(i - 1))) continue;
+            w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
+            dropped = true;
+            --i;
+        }
         if (dropped) w.fitToSymbols();
     }
 }
