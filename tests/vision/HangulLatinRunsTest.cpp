@@ -328,7 +328,8 @@ TEST(HangulLatinRunsTest, KeepsACodesLetterTakenForABracketThatNothingPairs) {
     }
 }
 
-// "kWh" read "kKWh": the second "k" narrow and mostly over its neighbours' boxes; "약" read "o약".
+// "kWh" read "kKWh": the second "k" narrow and mostly over its neighbours' boxes; "약" read "o약"
+// or "약약".
 // Symbols 30 px tall.
 TEST(HangulLatinRunsTest, DropsALetterReadTwiceInTheOtherCaseOverTheWideLetterAfterIt) {
     struct Case {
@@ -349,6 +350,8 @@ TEST(HangulLatinRunsTest, DropsALetterReadTwiceInTheOtherCaseOverTheWideLetterAf
         {"leadAfter", {{"\uC57D", 0, 30}, {"o", 2, 13}}, "\uC57D"},
         {"leadApart", {{"o", 0, 13}, {"\uC57D", 15, 30}}, "o\uC57D"},
         {"syllableOverNeighbour", {{"\uC57D", 0, 60}, {"o", 40, 13}}, "\uC57Do"},
+        {"syllableTwice", {{"\uC57D", 0, 30}, {"\uC57D", 0, 30}}, "\uC57D"},
+        {"syllablesSideBySide", {{"\uC57D", 0, 30}, {"\uC57D", 32, 30}}, "\uC57D\uC57D"},
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{testing::engineWord(c.read)};

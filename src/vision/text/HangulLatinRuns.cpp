@@ -149,10 +149,12 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
             dropped = true;
         }
-        // A syllable's round lead read once more as a letter of its own ("o약"), boxed inside the
-        // syllable's own box, a square one that reaches over no neighbour.
+        // A syllable's round lead read once more as a letter of its own ("o약"), or the syllable
+        // read twice ("약약"), boxed inside the syllable's own box, a square one that reaches over
+        // no neighbour.
         for (std::size_t i = 0; i < w.symbols.size(); ++i) {
-            if (!letterOf(w.symbols[i])) continue;
+            const bool twin = i + 1 < w.symbols.size() && w.symbols[i].text == w.symbols[i + 1].text;
+            if (!letterOf(w.symbols[i]) && !(twin && HangulSyllables::isSyllableSymbol(w.symbols[i].text))) continue;
             const PixelRect& box = w.symbols[i].box;
             auto holds = [&](std::size_t k) {
                 if (k >= w.symbols.size() || !HangulSyllables::isSyllableSymbol(w.symbols[k].text)) return false;
