@@ -52,9 +52,12 @@ TEST(HangulQuotesTest, PutsBackQuotesFromTheirInk) {
          "\u2018\uC9D0|\uBAA9\uB85D\u2019|\uBA54\uBAA8"},
         {"an asterisk for the opening quote", {engineWord({{"*", 10, 8}, {"\uC9D0", 20, 30}}), mokrok, memo},
          six(12) + nine(126) + syllables, "\u2018\uC9D0|\uBAA9\uB85D\u2019|\uBA54\uBAA8"},
-        // The sign's box lies mostly on the syllable before, a third of the mark's width on it.
+        // The sign's box lies mostly on the syllable before, a third of the mark's width or a pixel on it.
         {"a sign's box strayed off its mark",
          {jim, engineWord({{"\uBAA9", 62, 30}, {"\uB85D", 94, 22}, {"`", 116, 12}}), memo}, six(12) + nine(126) + syllables,
+         "\u2018\uC9D0|\uBAA9\uB85D\u2019|\uBA54\uBAA8"},
+        {"a sign's box a pixel on its mark",
+         {jim, engineWord({{"\uBAA9", 62, 30}, {"\uB85D", 94, 16}, {"`", 110, 17}}), memo}, six(12) + nine(126) + syllables,
          "\u2018\uC9D0|\uBAA9\uB85D\u2019|\uBA54\uBAA8"},
         {"a double quote's two marks", {jim, mokrok, memo}, six(6) + six(12) + nine(126) + nine(134) + syllables,
          "\u201C\uC9D0|\uBAA9\uB85D\u201D|\uBA54\uBAA8"},

@@ -110,9 +110,10 @@ void HangulQuotes::restore(std::vector<RecognizedWord>& words, Pix* gray) {
                 const PixelRect& b = marks[n].box;
                 const int across = std::min(s.box.right(), b.right()) - std::max(s.box.x, b.x);
                 const bool inside = s.box.centerX() >= b.x && s.box.centerX() < b.right();
-                // A sign's box may stray off the mark by half its width onto the syllable beside it.
+                // A sign's box may stray off the mark onto the syllable beside it, over all but a
+                // pixel or two of its width.
                 if (!readsAsQuote(s.text)) letter[n] = letter[n] || inside;
-                else if ((inside || 3 * across >= std::min(b.width, s.box.width)) && !readAt[n]) readAt[n] = {{k, i}};
+                else if ((inside || across > 0) && !readAt[n]) readAt[n] = {{k, i}};
             }
     std::vector<Quote> quotes;
     for (std::size_t n = 0; n < marks.size(); ++n) {
