@@ -45,6 +45,8 @@ const std::string yurja = "\u064A\u0631\u062C\u0649", barHa = "\u0628\u0631 \u06
 // Known both: a final yeh's two dots under its tail, or none (alif maqsura).
 const std::string tahy = "\u0627\u0644\u0637\u0647\u064A", tahyMaqsura = "\u0627\u0644\u0637\u0647\u0649";
 const std::string fi = "\u0641\u064A", fiMaqsura = "\u0641\u0649";
+// Known too, and one dot under the line where small type runs a final yeh's pair into one.
+const std::string dotsFb = "\u0641\u0628";
 // A medial ghain read as a feh: the same dot over a like loop.
 const std::string ghainWord = "\u062A\u0634\u063A\u064A\u0644", fehWord = "\u062A\u0634\u0641\u064A\u0644";
 // Known both: the dots of a row of teeth shifted, two letters changed ("تتبع" read "تبيع").
@@ -85,7 +87,7 @@ TEST_P(ArabicDotsMendTest, MendsTheWordTheInksDotsTell) {
     auto label = dotsReading(c.read, d.box);
     const std::set<std::string> known{thulatha, tulata, ghurfa, ghafwa, afwa, mutabaa, qabla,
                                       qila, yurja, barr, ghainWord, yasil, basil, tahy, tahyMaqsura, fi, fiMaqsura,
-                                      dotsTatabbaa, dotsTabiaa, dotsAllati, dotsAlbatt, dotsYawman};
+                                      dotsTatabbaa, dotsTabiaa, dotsAllati, dotsAlbatt, dotsYawman, dotsFb};
     ArabicDots::mend(label, 0.8 * d.box.height, d.gray.get(), [&](const std::string& w) { return known.count(w) > 0; });
     std::string out;
     for (const auto& w : label) out += (out.empty() ? "" : " ") + w.text;
@@ -128,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DotsMendCase{"finalYehReadAsMaqsuraNaskh", "noto-naskh-arabic", 48, tahy, tahyMaqsura, tahy},
                       DotsMendCase{"finalYehReadAsMaqsuraKufi", "noto-kufi-arabic", 40, tahy, tahyMaqsura, tahy},
                       DotsMendCase{"finalYehAsDrawn", "noto-kufi-arabic", 40, fi, fi, fi},
+                      // Its pair run into one dot, the yeh's tail still tells it from a beh.
+                      DotsMendCase{"finalYehDotsRunTogetherNaskh", "noto-naskh-arabic", 22, fi, fi, fi},
                       // Dots shifted along the teeth: the word whose dots over and under match.
                       DotsMendCase{"dotsShiftedAlongTeethKufi", "noto-kufi-arabic", 40, dotsTatabbaa, dotsTabiaa, dotsTatabbaa},
                       DotsMendCase{"dotsShiftedAlongTeethNaskh", "noto-naskh-arabic", 48, dotsTatabbaa, dotsTabiaa, dotsTatabbaa},

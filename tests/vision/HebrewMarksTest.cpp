@@ -45,6 +45,9 @@ TEST(HebrewMarksTest, ReadsMarksAndLettersAsTheInkShowsThem) {
          "\u05D2\u05D9\u05DD"},
         {"lamed", {gimel, {70, 6, 10, 54}, finalMem}, {{gimelT, gimel}, {lamed, {70, 6, 10, 54}}, {mem, finalMem}},
          "\u05D2\u05DC\u05DD"},
+        // A serif qof whose leg joins its bowl hangs below the line from its top: no lamed.
+        {"qof read as lamed", {gimel, {66, 20, 22, 52}, finalMem}, {{gimelT, gimel}, {lamed, {66, 20, 22, 52}}, {mem, finalMem}},
+         "\u05D2\u05E7\u05DD"},
         // The engine left out the geresh after the word's last letter (ה׳).
         {"dropped final geresh", {{100, 20, 30, 40}, {86, 20, 6, 16}}, {{he, {100, 20, 30, 40}}}, "\u05D4\u05F3"},
         {"nothing beside", {{100, 20, 30, 40}}, {{he, {100, 20, 30, 40}}}, he},
@@ -306,6 +309,9 @@ TEST(HebrewMarksTest, AGereshIsWellUnderAYodsHeight) {
     EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 10, 22}, 40), "\u05D9");
     // A small sans geresh: a hairline near half the letters' height.
     EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 4, 20}, 40), "\u05F3");
+    // Small type: a hairline of four pixels by eight beside letters seventeen tall.
+    EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 4, 8}, 17), "\u05F3");
+    EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 5, 10}, 17), "\u05D9");
     EXPECT_STREQ(HebrewMarks::yodOrGeresh({0, 0, 12, 20}, 40), "\u05D9");
 }
 

@@ -16,7 +16,8 @@ namespace kelvora {
 // dots, or dropping one of two look-alike letters side by side, make of it, where the dots over
 // and under the label's letters then are those its ink shows. A known word whose dots under
 // the line are not the ink's ("قيل" drawn "قبل") takes the one known word a dot change makes of
-// it with the ink's dots, or else the one a change of two letters makes with the ink's dots
+// it with the ink's dots (none where the change would turn a final yeh into another letter or
+// back: the tail tells it, and small type runs its two dots into one), or else the one a change of two letters makes with the ink's dots
 // over and under the line ("تتبع" read "تبيع"). Two words, one unknown, split at the gap a
 // letter that joins no next letter leaves ("يرجى" as "بر حى"), become the one known word they
 // make joined, their dots mended so. Labels that hold several unknown words stay as read. `glyphHeight`: the line's

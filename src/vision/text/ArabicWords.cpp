@@ -238,6 +238,8 @@ Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeig
     return d;
 }
 
+bool endsInYehTail(char32_t c) { return c == 0x064A || c == 0x0649 || c == 0x0626; }
+
 // Known words whose dots under the line are not the ink's under them ("قيل" drawn "قبل"): the
 // one known word a dot change under the line makes of one of them, with the ink's dots there,
 // takes its place. Vowel marks and hamzas stand over the line beside its dots, which makes the
@@ -271,7 +273,10 @@ std::optional<std::vector<RecognizedWord>> knownMendedBelow(std::vector<Recogniz
                     trial.symbols[k].text = text::fromCodePoints(std::u32string(1, a));
                     trial.rejoinText();
                     if (dotsOf({trial}).below != below || !isWord(text::fromCodePoints(lettersOf(trial, run)))) continue;
-                    if (mend) return std::nullopt;
+                    // A word's last letter is told by its shape as well: a yeh's tail is no beh's
+                    // bowl. Where the count would make one the other, it is the count that is in
+                    // doubt (small type runs a yeh's pair into one), and the label stays as read.
+                    if (mend || (k == run.back() && endsInYehTail(c) != endsInYehTail(a))) return std::nullopt;
                     mend.emplace(i, std::move(trial));
                     mendedOne = true;
                 }

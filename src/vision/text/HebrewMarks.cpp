@@ -17,7 +17,7 @@
 namespace kelvora {
 namespace {
 
-const std::string vav = "\u05D5", yod = "\u05D9", lamed = "\u05DC", geresh = "\u05F3";
+const std::string vav = "\u05D5", yod = "\u05D9", lamed = "\u05DC", qof = "\u05E7", geresh = "\u05F3";
 
 // Letters as tall as the line's top line to its baseline: no yod or vav, no ascender (lamed)
 // and nothing below the baseline (qof, the final forms).
@@ -93,7 +93,8 @@ bool marksUnderYods(std::vector<RecognizedSymbol>& symbols, const std::vector<Pi
 
 const char* HebrewMarks::yodOrGeresh(const PixelRect& mark, double letterHeight) {
     // A small sans geresh comes near a yod's height, but as a hairline beside the yod's head.
-    const bool geresh = mark.height < 0.47 * letterHeight || (mark.height < 0.52 * letterHeight && mark.width < 0.2 * letterHeight);
+    // Small type rounds the hairline to a pixel or two: a quarter of the letters' height wide.
+    const bool geresh = mark.height < 0.47 * letterHeight || (mark.height < 0.52 * letterHeight && mark.width < 0.25 * letterHeight);
     return geresh ? "\u05F3" : "\u05D9";
 }
 
@@ -254,6 +255,11 @@ void HebrewMarks::readFromInk(std::vector<RecognizedWord>& label, Pix* gray) {
         const auto& ink = marks[k];
         bool changed = false;
         if (ink.size() == symbols.size()) {
+            // A lamed rises above the letters; a letter as tall that hangs from their top line
+            // below the baseline instead is a qof whose leg the type joins to its bowl.
+            for (std::size_t i = 0; i < symbols.size(); ++i)
+                if (symbols[i].text == lamed && ink[i].y >= top - 0.1 * h && ink[i].bottom() > top + 1.25 * h)
+                    symbols[i].text = qof, changed = true;
             for (std::size_t i = 1; i < symbols.size(); ++i) {
                 auto& s = symbols[i];
                 // A lamed that does not rise above the letters is a yod.

@@ -14,8 +14,9 @@ struct Pix;
 namespace kelvora {
 
 // The line model reads Hebrew's geresh (׳) as a yod, a gershayim (״) as two, and a yod with
-// no ascender as a lamed. Their ink tells them apart: a geresh is a short stroke, well under
-// the height of a yod, and a lamed rises above the other letters.
+// no ascender, or a serif qof whose leg joins its bowl, as a lamed. Their ink tells them apart:
+// a geresh is a short stroke, well under the height of a yod, a lamed rises above the other
+// letters and a qof hangs below them.
 class HebrewMarks {
 public:
     // Mends the label's words as the ink of `gray` (8 bits per pixel, the screenshot) shows
