@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "vision/InkBlocks.h"
 #include "vision/text/MarkedScriptWords.h"
@@ -187,6 +189,26 @@ TEST(MarkedScriptWordsTest, KeepsAConsonantWhoseInkTheScreenshotShowsApart) {
     };
     EXPECT_EQ(mendedOn({{0, 10, 18, 24}, {22, 10, 10, 24}, {34, 10, 18, 24}}), "\u0E02\u0E0D\u0E13\u0E30");
     EXPECT_EQ(mendedOn({{0, 10, 18, 24}, {22, 10, 30, 24}}), "\u0E02\u0E13\u0E30");
+}
+
+TEST(MarkedScriptWordsTest, CountsTheThaiLettersReadAloneBeforeAStop) {
+    struct Case {
+        std::vector<std::string> words;
+        std::size_t letters;
+    };
+    const Case cases[] = {
+        {{"\u0E21\u0E34.\u0E22."}, 1},                 // มิ.ย.: mo ma has its vowel, yo yak stands alone
+        {{"18:40", "\u0E19."}, 1},                       // 18:40 น.: the stop in the word's own symbols
+        {{"\u0E2D", ".", "14", "\u0E15.\u0E04."}, 3},   // อ . 14 ต.ค.: a stop read as a word of its own
+        {{"\u0E01\u0E21"}, 0},                          // a word without a stop
+        {{"\u0E01\u0E21."}, 0},                         // กม.: two letters before the stop
+        {{"\u0E01", "12"}, 0},                           // a lone letter before a figure
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label;
+        for (const auto& t : c.words) label.push_back(word(t));
+        EXPECT_EQ(MarkedScriptWords::abbreviationLetters(label), c.letters) << c.words.front();
+    }
 }
 
 TEST(MarkedScriptWordsTest, WeighsReadingsByConfidenceAndDictionaryWords) {

@@ -65,6 +65,10 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"使用", "Google", 16, " "},                    // 使用 Google
         {"Google", "繼續", 12, " "},                    // Google 繼續
         {"12", "มี.ค.", 15, " "},                // 12 มี.ค.
+        {"นี้", "3.2", 9, " "},                  // วันนี้ 3.2: a narrower share of the marks' height
+        {"HDR", "ได้", 9, " "},
+        {"นี้", "3.2", 6, ""},
+        {"\u0E3F", "20", 9, ""},                // ฿20: the baht sign keeps to its amount
         {"“Velloro”", "ต้อง", 14, " "},  // a Thai word after a quote
         {"“Velloro”", "ต้อง", 3, ""},
         {"Re:", "ประชุม", 14, " "},  // Re: ประชุม: a space after a colon

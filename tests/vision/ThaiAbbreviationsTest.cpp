@@ -36,6 +36,7 @@ TEST(ThaiAbbreviationsTest, TakesTheThaiLettersReadWithLatinBarredForLatinCapita
         {"a month, read as two words", "S.A.", {{"ธ.", 60}, {"ค.", 88}}, 0.85f, "ธ.ค."},
         {"a capital after a small letter", "s.A.", {{"ธ.ค.", 60}}, 0.9f, "ธ.ค."},
         {"a letter with a vowel over it", "N.", {{"มี.", 60}}, 0.9f, "มี."},
+        {"a looped letter read as two", "Fl.", {{"ศ", 60}, {".", 80}}, 0.9f, "ศ."},
         // Latin barred, Latin ink still reads as some Thai, unsure.
         {"unsure", "AN.", {{"กม.", 60}}, 0.5f, "AN."},
         {"a letter more", "AN.", {{"กมน.", 60}}, 0.9f, "AN."},

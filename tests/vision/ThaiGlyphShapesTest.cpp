@@ -90,6 +90,10 @@ TEST(ThaiGlyphShapesTest, MarksTheInkOfTheWordsEitherSideOfAPhraseSpace) {
         {"letter in the space",
          {word(tua, {0, 20, 44, 30}, 0, 44), word("\u0E07", {46, 20, 12, 30}), word("14C", {60, 20, 44, 30}, 60, 104)},
          {{0, 44}, {43, 44}, {60, 104}}},
+        // A letter boxed onto the figure after it goes back to end at the space before the figure.
+        {"letter boxed over the figure",
+         {word(tua, {0, 20, 20, 30}, 0, 20), word("\u0E2D", {46, 20, 20, 30}, 60, 104), word("14C", {60, 20, 44, 30}, 60, 104)},
+         {{0, 24}, {24, 44}, {60, 104}}},
     };
     for (auto c : cases) {
         ThaiGlyphShapes::markPhraseSpaces(c.words, glyphs, 30);

@@ -14,7 +14,8 @@ namespace lookalikes {
 
 const std::string to = "\u0E15", ko = "\u0E01", lo = "\u0E25", jo = "\u0E08", ngo = "\u0E07", saraO = "\u0E42",
                   oAng = "\u0E2D", no = "\u0E19", saraE = "\u0E40", saraI = "\u0E34", saraAa = "\u0E32", maiTho = "\u0E49",
-                  maiEk = "\u0E48", moMa = "\u0E21", wo = "\u0E27", ro = "\u0E23", bo = "\u0E1A", saraIi = "\u0E35";
+                  maiEk = "\u0E48", moMa = "\u0E21", wo = "\u0E27", ro = "\u0E23", bo = "\u0E1A", saraIi = "\u0E35",
+                  yo = "\u0E22";
 
 using testing::knowing;
 
@@ -28,6 +29,9 @@ TEST(ThaiLookalikeLettersTest, TakesNgoNguForChoChanOrBackWhereTheLabelThenReads
         // Two letters, either swap reads the label as a word: which one was misread is not told.
         {"two swaps fit alike", {jo, saraAa, jo}, {ngo + saraAa + jo, jo + saraAa + ngo}, jo + saraAa + jo},
         {"no word either way", {to, ko, lo, jo}, {transfer}, to + ko + lo + jo},
+        // An abbreviation's letter after the words ("มิ.ย.") stands in no word, however they read.
+        {"before an abbreviation", {to, ko, lo, jo, moMa, saraI, ".", yo, "."}, {to + ko, lo, agree, moMa + saraI},
+         agree + moMa + saraI + "." + yo + "."},
     };
     testing::expectCellMends(cases, ThaiLookalikeLetters::mend);
 }

@@ -315,6 +315,20 @@ std::pair<std::size_t, std::size_t> MarkedScriptWords::dictionaryFit(const std::
     return total;
 }
 
+std::size_t MarkedScriptWords::abbreviationLetters(const std::vector<RecognizedWord>& words) {
+    std::size_t letters = 0;
+    for (const auto& run : runsOf(words)) {
+        if (!run.thai || run.places.size() != 1) continue;
+        const auto [w, s] = run.places.front();
+        const auto& symbols = words[w].symbols;
+        const RecognizedSymbol* next = s + 1 < symbols.size() ? &symbols[s + 1]
+                                       : w + 1 < words.size() && !words[w + 1].symbols.empty() ? &words[w + 1].symbols.front()
+                                                                                               : nullptr;
+        if (next && next->text == ".") ++letters;
+    }
+    return letters;
+}
+
 double MarkedScriptWords::score(const std::vector<RecognizedWord>& words, const Dictionary& isWord) {
     double confidence = 0, symbols = 0;
     for (const auto& w : words) {

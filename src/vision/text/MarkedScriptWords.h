@@ -55,6 +55,10 @@ public:
     // outside words, then the number of words (a run read right holds few, long words).
     static std::pair<std::size_t, std::size_t> dictionaryFit(const std::vector<RecognizedWord>& words, const Dictionary& isWord);
 
+    // The Thai letters read alone before a stop, an abbreviation's ("มิ.ย.", "น."): no dictionary
+    // word holds them, so `dictionaryFit` leaves them outside however the rest of a label reads.
+    static std::size_t abbreviationLetters(const std::vector<RecognizedWord>& words);
+
     // What a reading of one line is worth, to choose between readings at two glyph heights: its
     // mean confidence plus its known share; nothing read is worth 0.
     static double score(const std::vector<RecognizedWord>& words, const Dictionary& isWord);

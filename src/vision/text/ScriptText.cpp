@@ -153,7 +153,12 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
         if (!u_isalnum(other) && !spacedSign &&
             (scriptOf(own) != USCRIPT_THAI || (other == b && !quote && kind != U_START_PUNCTUATION)))
             return "";
-        return inkGap ? (*inkGap >= 0.25 * h ? " " : "") : (gap >= 0.6 * h ? " " : "");
+        // Thai words' boxes reach up over their marks, so that the line stands taller than its
+        // letters: a figure or a Latin word beside them is set a narrower share of it apart.
+        const bool thaiLetter = own >= 0x0E01 && own <= 0x0E4E && own != 0x0E3F;  // a letter or its mark, not the baht sign
+        const bool alphanumeric = other < 0x80 && u_isalnum(other);
+        const double space = thaiLetter && alphanumeric ? 0.2 : 0.25;
+        return inkGap ? (*inkGap >= space * h ? " " : "") : (gap >= 0.6 * h ? " " : "");
     }
     // Hangul has word spaces of its own, but the engine also cuts single syllables off a word
     // ("알 림 을"); the recognizer joins those by their pitch, what it leaves set close is one

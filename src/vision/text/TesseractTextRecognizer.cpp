@@ -135,6 +135,7 @@
 #include "vision/text/ThaiBahtSign.h"
 #include "vision/text/ThaiClockHours.h"
 #include "vision/text/ThaiDigitLetters.h"
+#include "vision/text/ThaiDroppedLetters.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLatinWords.h"
 #include "vision/text/ThaiLeadingVowels.h"
@@ -2339,6 +2340,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         };
         ThaiAbbreviations::readInto(r.words, readLatinBarred);
         ThaiMarkedLatin::readInto(r.words, gray, readLatinBarred);
+        ThaiDroppedLetters::restore(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), [&](const PixelRect& glyph) {
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+            return readMarkAlone(pass, gray, glyph, r.region.glyphHeight, profile);
+        });
     }
     if (const auto own = ScriptPreference::scriptOfLanguage(languages.substr(0, languages.find('+')));
         own && r.crop && !r.crop->singleGlyph) {

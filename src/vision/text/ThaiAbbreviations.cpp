@@ -43,8 +43,10 @@ bool ThaiAbbreviations::takes(const std::vector<RecognizedWord>& read, const Rec
             else if (!thai::isMarkAbove(c) && !thai::isMarkBelow(c)) return false;
         }
     }
+    // A looped letter may read as two Latin ones ("ศ." as "Fl."), never one as two.
     const std::string& t = before.text;
-    return consonants == static_cast<std::size_t>(std::count_if(t.begin(), t.end(), thaiabbreviations::isLatinLetter)) &&
+    return consonants >= 1 &&
+           consonants <= static_cast<std::size_t>(std::count_if(t.begin(), t.end(), thaiabbreviations::isLatinLetter)) &&
            stops == static_cast<std::size_t>(std::count(t.begin(), t.end(), '.'));
 }
 

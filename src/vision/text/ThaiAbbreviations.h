@@ -21,7 +21,7 @@ public:
     static bool mayBeThai(const RecognizedWord& w);
 
     // Whether `read` (the words read over it) is to stand for `before`: Thai letters and stops
-    // alone, a letter for each of `before`'s and the same stops, read surely.
+    // alone, no more letters than `before`'s and the same stops, read surely.
     static bool takes(const std::vector<RecognizedWord>& read, const RecognizedWord& before);
 
     // `words`: one Thai line's words as the engine gives them; the line is read again only where

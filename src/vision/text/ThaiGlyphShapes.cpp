@@ -48,6 +48,26 @@ std::vector<PixelRect> piecesIn(Pix* gray, const PixelRect& area) {
     return pieces;
 }
 
+// The engine boxes a Thai word now and then a few pixels right of its ink, onto the figure after
+// it ("อ" of "ซื้อ 48213"), while a figure's box keeps to its ink. Where a phrase space ends at
+// the figure's box and the word's box begins inside that space, the box goes back to end at it,
+// so that the word stands on its own side of it.
+void moveThaiBoxOffFigure(RecognizedWord& thai, const RecognizedWord& figure, const std::vector<std::pair<int, int>>& spaces,
+                          int glyphHeight) {
+    if (!isThai(thai.text) || figure.text.empty() || figure.text.front() < '0' || figure.text.front() > '9') return;
+    if (thai.box.right() <= figure.box.x) return;
+    const int slack = std::max(2, glyphHeight / 10);
+    const auto space = std::find_if(spaces.begin(), spaces.end(), [&](const std::pair<int, int>& g) {
+        return std::abs(g.second - figure.box.x) <= slack && thai.box.x >= g.first - slack && thai.box.x < g.second;
+    });
+    if (space == spaces.end()) return;
+    const int shift = thai.box.right() - space->first;
+    thai.box.x -= shift;
+    for (auto& s : thai.symbols) s.box.x -= shift;
+    if (thai.inkRight > thai.inkLeft && thai.inkLeft >= space->first) thai.inkLeft = thai.box.x;
+    if (thai.inkRight > space->first) thai.inkRight = space->first;
+}
+
 } // namespace
 
 ThaiGlyphShapes::MarksAbove ThaiGlyphShapes::marksAbove(const std::vector<PixelRect>& pieces) {
@@ -88,6 +108,7 @@ void ThaiGlyphShapes::markPhraseSpaces(std::vector<RecognizedWord>& words, const
     for (std::size_t c = 1; c < columns.size(); ++c)
         if (columns[c].first - columns[c - 1].second >= kPhraseSpace * glyphHeight)
             spaces.emplace_back(columns[c - 1].second, columns[c].first);
+    for (std::size_t k = 1; k < order.size(); ++k) moveThaiBoxOffFigure(*order[k - 1], *order[k], spaces, glyphHeight);
     for (std::size_t k = 1; k < order.size(); ++k) {
         RecognizedWord &a = *order[k - 1], &b = *order[k];
         // A number beside Thai stands a phrase space off it too ("ที่นั่ง 14C", "399 บาท"), and

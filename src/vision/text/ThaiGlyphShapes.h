@@ -19,7 +19,8 @@ public:
     // Thai sets no space between words but one between phrases, wider than any gap between the
     // letters of a word. Where the ink of `glyphs` (a line's marks, `glyphHeight` tall) leaves
     // such a gap between two Thai words, or a Thai word and a number, their ink is marked to end
-    // and start at it, so that the space is kept; elsewhere a gap between the ink of two Thai
+    // and start at it, so that the space is kept (a Thai word boxed from inside that gap onto the
+    // number's figure is moved back before it); elsewhere a gap between the ink of two Thai
     // words that the line does not show is closed.
     static void markPhraseSpaces(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, int glyphHeight);
 

@@ -38,7 +38,8 @@ void ThaiLookalikeLetters::mend(std::vector<RecognizedWord>& label, const Marked
         }
     if (at.empty()) return;
     const auto read = MarkedScriptWords::dictionaryFit(label, isWord);
-    if (read.first == 0) return;
+    const std::size_t alone = MarkedScriptWords::abbreviationLetters(label);
+    if (read.first <= alone) return;
     std::vector<RecognizedWord> best;
     std::size_t bestOutside = read.first;
     bool tied = false;
@@ -50,9 +51,9 @@ void ThaiLookalikeLetters::mend(std::vector<RecognizedWord>& label, const Marked
         symbol.text = text::fromCodePoints(cps);
         changed[w].rejoinText();
         const auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
-        // Wholly words, or two characters fewer outside them: a word that only shifts the cut
-        // is no sign.
-        if (fit.first >= read.first || (fit.first > 0 && fit.first + 2 > read.first)) continue;
+        // Wholly words (an abbreviation's letters aside), or two characters fewer outside them:
+        // a word that only shifts the cut is no sign.
+        if (fit.first >= read.first || (fit.first > alone && fit.first + 2 > read.first)) continue;
         if (!best.empty() && fit.first == bestOutside) tied = true;
         if (best.empty() || fit.first < bestOutside) best = std::move(changed), bestOutside = fit.first, tied = false;
     }

@@ -14,7 +14,8 @@ namespace kelvora {
 class ThaiLookalikeLetters {
 public:
     // Swaps one such letter of `label` for the other where that alone leaves no character
-    // outside dictionary words (`isWord`), or at least two fewer, and no other swap does as well.
+    // outside dictionary words (`isWord`) but an abbreviation's letters, or at least two fewer,
+    // and no other swap does as well.
     static void mend(std::vector<RecognizedWord>& label, const MarkedScriptWords::Dictionary& isWord);
 };
 

@@ -20,15 +20,16 @@ void ThaiToneMarks::mend(std::vector<RecognizedWord>& label, const MarkedScriptW
         for (const char32_t c : text::codePoints(w.text)) anyMark = anyMark || isMarkOfTone(c);
     if (!anyMark) return;
     const auto read = MarkedScriptWords::dictionaryFit(label, isWord);
-    if (read.first == 0) return;
+    const std::size_t alone = MarkedScriptWords::abbreviationLetters(label);
+    if (read.first <= alone) return;
     std::vector<RecognizedWord> best;
     std::pair<std::size_t, std::size_t> bestFit = read;
     bool tied = false;
     forEachSwap(label, [&](std::vector<RecognizedWord>&& changed) {
         const auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
-        // Wholly words, or two characters fewer outside them: a word that only shifts the cut
-        // is no sign.
-        if (fit.first >= read.first || (fit.first > 0 && fit.first + 2 > read.first)) return;
+        // Wholly words (an abbreviation's letters aside), or two characters fewer outside them:
+        // a word that only shifts the cut is no sign.
+        if (fit.first >= read.first || (fit.first > alone && fit.first + 2 > read.first)) return;
         if (!best.empty() && fit.first == bestFit.first) tied = true;
         if (best.empty() || fit.first < bestFit.first) best = std::move(changed), bestFit = fit, tied = false;
     });

@@ -15,7 +15,8 @@ namespace kelvora {
 class ThaiToneMarks {
 public:
     // Changes at most one mark of `label`, and only where the change leaves no character outside
-    // dictionary words (`isWord`), or at least two fewer, and no other change does as well.
+    // dictionary words (`isWord`) but an abbreviation's letters, or at least two fewer, and no
+    // other change does as well.
     static void mend(std::vector<RecognizedWord>& label, const MarkedScriptWords::Dictionary& isWord);
 
     // Hands `take` every reading of `label` with one such mark swapped for another, in the

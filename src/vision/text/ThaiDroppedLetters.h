@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "vision/text/MarkedScriptWords.h"
+#include "vision/text/PixelRect.h"
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// The line model now and then leaves the first or last letter of a Thai label out of its
+// reading ("หยุด" as "ยุด") though the line's ink shows it, too close to the word for a word
+// space and too narrow for the rereads of ink left unread. Such a letter, read alone, goes back
+// to its word where the label then reads as dictionary words and did not before.
+class ThaiDroppedLetters {
+public:
+    // Reads one glyph of the line alone.
+    using Reader = std::function<std::vector<RecognizedWord>(const PixelRect& glyph)>;
+
+    // `glyphs`: the line's ink, left to right; `glyphHeight`: its letters' height.
+    static void restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, int glyphHeight,
+                        const MarkedScriptWords::Dictionary& isWord, const Reader& readAlone);
+};
+
+} // namespace kelvora

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "vision/EngineWords.h"
+#include "vision/text/ThaiDroppedLetters.h"
+
+namespace kelvora {
+namespace {
+namespace dropped {
+
+const std::string ho = "\u0E2B", yo = "\u0E22", saraU = "\u0E38", doDek = "\u0E14", to = "\u0E15", ko = "\u0E01",
+                  lo = "\u0E25", ngo = "\u0E07";
+
+TEST(ThaiDroppedLettersTest, PutsBackALetterTheInkShowsBesideTheLabelWhereItThenReadsWords) {
+    const std::string stop = ho + yo + saraU + doDek, agree = to + ko + lo + ngo;
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;  // one cell each, from x = 60 (the cells end at 124 for three)
+        PixelRect glyph;                // the ink no word covers
+        std::string alone;              // what that glyph reads alone
+        float confidence;
+        std::set<std::string> words;
+        std::string expected;
+    };
+    const PixelRect before{20, 40, 34, 30}, after{130, 40, 20, 30};
+    const std::vector<Case> cases = {
+        {"first letter left out", {yo, saraU, doDek}, before, ho, 0.9f, {stop}, stop},
+        {"last letter left out", {to, ko, lo}, after, ngo, 0.9f, {agree}, agree},
+        {"the label reads words already", {yo, saraU, doDek}, before, ho, 0.9f, {stop, yo + saraU + doDek}, yo + saraU + doDek},
+        {"no word with it either", {yo, saraU, doDek}, before, ho, 0.9f, {agree}, yo + saraU + doDek},
+        {"read alone unsure", {yo, saraU, doDek}, before, ho, 0.5f, {stop}, yo + saraU + doDek},
+        {"read alone as two letters", {yo, saraU, doDek}, before, ho + ho, 0.9f, {ho + stop}, yo + saraU + doDek},
+        // A word space off the label, or a mark too small for a letter, is none of its word's.
+        {"a word space off", {yo, saraU, doDek}, {10, 40, 28, 30}, ho, 0.9f, {stop}, yo + saraU + doDek},
+        {"a small mark", {yo, saraU, doDek}, {44, 60, 10, 10}, ho, 0.9f, {stop}, yo + saraU + doDek},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label{testing::cellWord(c.read, 60)};
+        const std::vector<PixelRect> glyphs = {c.glyph, {60, 40, 64, 30}};
+        ThaiDroppedLetters::restore(label, glyphs, 30, testing::knowing(c.words), [&](const PixelRect& g) {
+            EXPECT_EQ(g, c.glyph) << c.name;
+            RecognizedWord w = testing::cellWord({c.alone}, g.x);
+            w.confidence = c.confidence;
+            return std::vector<RecognizedWord>{w};
+        });
+        ASSERT_EQ(label.size(), 1u) << c.name;
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+        // The word takes the letter's ink into its box.
+        if (label[0].symbols.size() > c.read.size()) {
+            EXPECT_EQ(label[0].box.united(c.glyph), label[0].box) << c.name;
+        }
+    }
+}
+
+} // namespace dropped
+} // namespace
+} // namespace kelvora
