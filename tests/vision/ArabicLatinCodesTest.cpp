@@ -96,6 +96,34 @@ TEST(ArabicLatinCodesTest, TakesOneSureWordOfTheLatinModel) {
     }
 }
 
+// Kufi's round capital C read as the copyright sign, before or after the figure: the Latin
+// model's reading stands where it spells the code with a C there; a copyright sign the Latin
+// model reads as its own, or one with no figure beside it, stays.
+TEST(ArabicLatinCodesTest, ReadsTheCopyrightSignOfACodeAsTheCapitalC) {
+    struct Case {
+        std::vector<std::pair<std::string, PixelRect>> arabic;
+        const char* latin;
+        const char* expected;
+    };
+    const PixelRect first{100, 10, 20, 30}, second{124, 10, 20, 30};
+    const std::vector<Case> cases = {
+        {{{"\u00A9", first}, {"7", second}}, "C7", "C7"},
+        {{{"7", first}, {"\u00A9", second}}, "C7", "C7"},
+        {{{"\u00A9", first}, {"7", second}}, "\u00A97", "\u00A97"},
+        {{{"\u00A9", first}}, "C", "\u00A9"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{testing::engineWord(c.arabic, 0.9f)};
+        const std::string read = words[0].text;
+        ArabicLatinCodes::mend(words, [&](const RecognizedWord& w) {
+            EXPECT_EQ(w.text, read);
+            return std::vector<RecognizedWord>{wordOf(c.latin, 100, 0.9f)};
+        });
+        ASSERT_EQ(words.size(), 1u) << read;
+        EXPECT_EQ(words[0].text, c.expected) << read;
+    }
+}
+
 // A number with its unit, alone on its line: the Latin model's reading of the whole line stands
 // where it is a sure number and unit whose digits open the first reading's ("kWh" spelled as
 // figures, as look-alikes or left out); Arabic letters, a reading of other figures, a code

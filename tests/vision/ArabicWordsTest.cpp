@@ -507,6 +507,7 @@ struct CommaCase {
     std::string mark;  // drawn after the word, before " ٨"
     std::string read;  // what the engine read over it, empty: nothing
     std::string expected;
+    int size = 40;
 };
 
 void PrintTo(const CommaCase& c, std::ostream* os) { *os << c.name; }
@@ -518,7 +519,7 @@ class ArabicCommaTest : public ::testing::TestWithParam<CommaCase> {};
 TEST_P(ArabicCommaTest, TellsTheArabicCommaFromItsInk) {
     const auto& c = GetParam();
     const std::string day = "\u0627\u0644\u0627\u062B\u0646\u064A\u0646";
-    const auto d = drawn(day + c.mark + " \u0668", c.face, 400, 40);
+    const auto d = drawn(day + c.mark + " \u0668", c.face, 400, c.size);
     auto pieces = d.pieces;
     ASSERT_GE(pieces.size(), 3u);
     std::sort(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
@@ -541,7 +542,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CommaCase{"leftOut", "noto-naskh-arabic", "\u060C", "", "\u060C"},
                       // A round stop, and a Latin comma whose head hangs its tail under the line.
                       CommaCase{"aStopStays", "noto-sans-arabic", ".", ".", "."},
-                      CommaCase{"aLatinCommaReadAsAStop", "noto-naskh-arabic", ",", ".", "."}),
+                      CommaCase{"aLatinCommaReadAsAStop", "noto-naskh-arabic", ",", ".", "."},
+                      // Kufi's comma at a size where it is a wedge of even ink, read as a stop or
+                      // left out; its stop and a Latin comma there.
+                      CommaCase{"aKufiWedgeReadAsAStop", "noto-kufi-arabic", "\u060C", ".", "\u060C", 36},
+                      CommaCase{"aKufiWedgeLeftOut", "noto-kufi-arabic", "\u060C", "", "", 36},
+                      CommaCase{"aKufiStopStays", "noto-kufi-arabic", ".", ".", ".", 36},
+                      CommaCase{"aKufiLatinCommaReadAsAStop", "noto-kufi-arabic", ",", ".", ".", 36}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -109,6 +109,10 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"\u65E5", "\u2013", 3, ""},                   // 3日–7日: a range set close
         {"要以", "¥3.00", 14, " "},                // 要以 ¥3.00: an amount's sign
         {"合计", "¥3.00", 3, ""},
+        {"\u0646\u0628\u0636\u0629", "/\u062F\u0642\u064A\u0642\u0629", 1, ""},  // نبضة/دقيقة: a slash set close
+        {"\u0646\u0628\u0636\u0629/", "\u062F\u0642\u064A\u0642\u0629", 4, ""},
+        {"\u0646\u0628\u0636\u0629", "/\u062F\u0642\u064A\u0642\u0629", 12, " "},  // نبضة / دقيقة: spaced
+        {"\u0646\u0628\u0636\u0629", "/\u062F\u0642\u064A\u0642\u0629", -6, " "},  // boxes over each other's ink
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScriptText::separator(c.left, c.right, 11, 40, c.inkGap), c.expected) << c.left << "|" << c.right;

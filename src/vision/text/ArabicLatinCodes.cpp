@@ -58,6 +58,16 @@ bool joinsSplitCapital(const RecognizedWord& arabic, const RecognizedWord& latin
     return false;
 }
 
+std::string withCapitalC(std::string_view s) {
+    static constexpr std::string_view copyright = "\u00A9";
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s.substr(i, copyright.size()) == copyright) out += 'C', i += copyright.size() - 1;
+        else out += s[i];
+    }
+    return out;
+}
+
 std::string digitsOfWords(const std::vector<RecognizedWord>& words) {
     std::string out;
     for (const auto& w : words)
@@ -116,10 +126,13 @@ std::string ArabicLatinCodes::preferred(const std::string& arabic, const std::st
 void ArabicLatinCodes::mend(std::vector<RecognizedWord>& words,
                             const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin) {
     for (auto& w : words) {
-        if (!worthReading(w.text)) continue;
+        // Kufi's round capital C reads as the copyright sign ("C7" as "©7").
+        const std::string spelled = withCapitalC(w.text);
+        if (!worthReading(spelled) || (spelled != w.text && codeCount(spelled, isCodeDigit) == 0)) continue;
         auto read = readLatin(w);
-        if (read.size() != 1 || read[0].confidence < (unmirrorsBracket(w.text, read[0].text) ? 0.5f : 0.7f)) continue;
-        std::string text = preferred(w.text, read[0].text);
+        if (read.size() != 1 || read[0].confidence < (unmirrorsBracket(spelled, read[0].text) ? 0.5f : 0.7f)) continue;
+        std::string text = preferred(spelled, read[0].text);
+        if (text.empty() && spelled != w.text && read[0].text == spelled) text = spelled;
         if (text.empty() && joinsSplitCapital(w, read[0])) text = read[0].text;
         if (text.empty()) continue;
         RecognizedWord& latin = read[0];

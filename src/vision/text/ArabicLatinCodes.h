@@ -27,7 +27,8 @@ public:
     static std::string preferred(const std::string& arabic, const std::string& latin);
 
     // Each word worth reading again is read by `readLatin` on its ink and takes the reading
-    // preferred, where that is one word the Latin model is sure of.
+    // preferred, where that is one word the Latin model is sure of. A copyright sign in a code
+    // with a figure counts as the capital C its round Kufi form reads as ("©7" for "C7").
     static void mend(std::vector<RecognizedWord>& words,
                      const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin);
 

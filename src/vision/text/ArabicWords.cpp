@@ -583,16 +583,20 @@ void ArabicWords::restoreCommas(std::vector<RecognizedWord>& words, double glyph
     for (std::size_t m = 0; m < marks.size(); ++m) {
         const auto& mark = marks[m];
         const PixelRect& box = mark.box;
-        if (mark.pieces.size() != 1 || box.height < 0.2 * h || box.height > 0.6 * h || 10 * box.height < 13 * box.width ||
+        if (mark.pieces.size() != 1 || box.height < 0.2 * h || box.height > 0.6 * h || 100 * box.height < 115 * box.width ||
             std::abs(box.bottom() - baseline) > 0.2 * h)
             continue;
         // The head at the foot: more ink in the lower half than in the upper, where a Latin
-        // comma hangs its tail.
+        // comma hangs its tail. Kufi's comma is a squatter wedge, its ink even across its halves:
+        // where the engine read a stop, such a wedge a quarter of the letters' height tall is the
+        // comma too (a stop stands smaller and square).
         int upper = 0, lower = 0;
         for (int y = 0; y < box.height; ++y)
             for (int x = 0; x < box.width; ++x)
                 (2 * y < box.height ? upper : lower) += mark.ink[static_cast<std::size_t>(y * box.width + x)];
-        if (lower <= upper || box.y > baseline - 0.1 * h) continue;
+        const bool headAtFoot = lower > upper && 10 * box.height >= 13 * box.width;
+        const bool wedge = 10 * lower >= 9 * upper && box.height >= 0.25 * h;
+        if (!(headAtFoot || wedge) || box.y > baseline - 0.1 * h) continue;
         // Hugging the word on its right, a space off the ink on its left.
         int left = INT_MIN, right = INT_MAX;
         for (std::size_t k = 0; k < marks.size(); ++k) {
@@ -619,7 +623,7 @@ void ArabicWords::restoreCommas(std::vector<RecognizedWord>& words, double glyph
             readIn->rejoinText();
             continue;
         }
-        if (letterOver || !owner || owner->box.x - box.right() > 0.35 * h) continue;
+        if (!headAtFoot || letterOver || !owner || owner->box.x - box.right() > 0.35 * h) continue;
         owner->symbols.emplace_back("\u060C", box, 0.9f);
         owner->rejoinText();
         owner->box = owner->box.united(box);

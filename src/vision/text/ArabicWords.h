@@ -95,8 +95,9 @@ public:
 
     // The Arabic comma ("،"), which the engine reads as a stop or a Latin comma or leaves out, is
     // told from its ink: one small stroke on the letters' baseline, taller than wide, its head at
-    // its foot (a comma turned half round), hugging the word it ends on its right and a space off
-    // the ink on its left. `glyphHeight`: the line's letters' height; `gray`: 8 bits per pixel.
+    // its foot (a comma turned half round), or where the engine read a stop, a wedge of even ink
+    // (Kufi's), hugging the word it ends on its right and a space off the ink on its left.
+    // `glyphHeight`: the line's letters' height; `gray`: 8 bits per pixel.
     static void restoreCommas(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray);
 
     // True when the words hold Arabic letters and every Arabic word of two letters or more is

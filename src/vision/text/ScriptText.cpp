@@ -178,6 +178,11 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
         return syllable && apart < 0.25 * h ? "" : " ";
     }
     if (lettersSetClose(a, b, h, inkGap)) return "";
+    // A slash set close between Arabic words ("نبضة/دقيقة"): the engine cuts the line beside it
+    // now and then, though the ink leaves no room for a space.
+    const bool arabicSlash = (a == '/' && isArabicLetter(static_cast<char32_t>(b))) ||
+                             (b == '/' && isArabicLetter(static_cast<char32_t>(a)));
+    if (arabicSlash && inkGap && *inkGap >= 0 && *inkGap < 0.15 * h) return "";
     return " ";
 }
 

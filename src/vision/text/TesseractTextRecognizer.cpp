@@ -35,6 +35,7 @@
 #include "vision/text/ArabicLetterOrder.h"
 #include "vision/text/ArabicLetterTails.h"
 #include "vision/text/ArabicLinePunctuation.h"
+#include "vision/text/ArabicLoneLamAlif.h"
 #include "vision/text/ArabicLoneWords.h"
 #include "vision/text/ArabicLooseAlif.h"
 #include "vision/text/ArabicMinusSign.h"
@@ -2284,6 +2285,14 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
             }, dictionaryOf(pass.api)))
             r.words = std::move(*known);
+    // A lone sans lam-alif the engine reads as a figure.
+    if (arabic && r.crop && r.crop->singleGlyph)
+        if (auto lamAlif = ArabicLoneLamAlif::readAsFigure(r.words, [&](double factor) {
+                const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+                const auto scaled = scaledCrop(*r.crop, factor);
+                return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
+            }))
+            r.words = {std::move(*lamAlif)};
     // The plus of a large serif "+1" throws both line models off the figure: it is read alone.
     if (profile.compoundGlyphs && r.crop && r.words.empty() && PlusSignInk::opensWithPlus(gray, r.region.glyphs)) {
         const EngineSetting digits(pass.api, "tessedit_char_whitelist", "0123456789");

@@ -1,0 +1,30 @@
+#include "vision/text/ArabicLoneLamAlif.h"
+
+#include <cstddef>
+#include <iterator>
+#include <string>
+
+#include "support/Text.h"
+
+namespace kelvora {
+
+std::optional<RecognizedWord> ArabicLoneLamAlif::readAsFigure(const std::vector<RecognizedWord>& read,
+                                                             const Reader& readBarred) {
+    if (read.size() != 1 || read[0].text.size() != 1 || read[0].text[0] < '0' || read[0].text[0] > '9') return std::nullopt;
+    const double sizes[] = {1.0, 0.8, 0.6, 0.5};
+    int lams = 0;
+    // Sizes are read while two of them may still give a lam.
+    for (std::size_t k = 0; k < std::size(sizes) && lams + static_cast<int>(std::size(sizes) - k) >= 2; ++k) {
+        const auto words = readBarred(sizes[k]);
+        if (words.size() != 1 || words[0].confidence < 0.5f) continue;
+        const auto cps = text::codePoints(words[0].text);
+        if (cps.empty() || cps.front() != U'\u0644' || ++lams < 2) continue;
+        RecognizedWord lamAlif = read[0];
+        lamAlif.text = "\u0644\u0627";
+        lamAlif.symbols = {RecognizedSymbol{lamAlif.text, lamAlif.box, lamAlif.confidence}};
+        return lamAlif;
+    }
+    return std::nullopt;
+}
+
+} // namespace kelvora
