@@ -473,6 +473,11 @@ INSTANTIATE_TEST_SUITE_P(
                      generatedLabel("\u00AB\u03A0\u03C1\u03C9\u03B9\u03BD\u03CC \u03C4\u03C1\u03AD\u03BE\u03B9\u03BC\u03BF"
                                     "\u00BB", "noto-sans", 400, 48),
                      LabelSpec{"\u03A5\u03B3\u03B5\u03AF\u03B1", "display", "noto-sans-display", 800, 100, 12, false}}},
+        // A bold title's letters that reach over and under the small letters beside them ("β"),
+        // which the region finder must not take for badges between them.
+        ReadingCase{"tallLettersInATitle", {"el-GR", "en-US"}, "light",
+                    {LabelSpec{"\u039A\u03AC\u03C1\u03C4\u03B1 \u03B5\u03C0\u03B9\u03B2\u03AF\u03B2\u03B1\u03C3\u03B7\u03C2",
+                               "display", "noto-sans", 900, 100, 12, false}}},
         ReadingCase{"doubtedContraction", {"fr-FR", "en-US"}, "light",
                     {generatedLabel("S\u2019abonner", "noto-serif", 400, 32, 7, true)}},
         // Bold letters with pinhole counters between their neighbours ("ы"), and a faint caption's

@@ -84,6 +84,7 @@ TEST(GreekCapitalInkTest, CapitalsReadOnAnotherShapeAreToldByTheirInk) {
     const Case cases[] = {
         {"three bars apart are a Xi", {{"Μ", &xi, 10}, {"υ", &small, 40}}, "Ξυ"},
         {"with serifs on the bars", {{"Β", &xiWithSerifs, 10}, {"υ", &small, 42}}, "Ξυ"},
+        {"read as an Omega", {{"Ω", &xi, 10}, {"υ", &small, 40}}, "Ξυ"},
         {"bars on a stem stay an Epsilon", {{"Ε", &epsilon, 10}, {"υ", &small, 38}}, "Ευ"},
         {"a pinched left side is an eight, a space after it", {{"Β", &eight, 10}, {"λ", &small, 42}}, "8 λ"},
         {"an eight set tight to its letter", {{"Β", &eight, 10}, {"λ", &small, 31}}, "8λ"},
@@ -110,6 +111,57 @@ TEST(GreekCapitalInkTest, CapitalsReadOnAnotherShapeAreToldByTheirInk) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(mended(c.glyphs), c.expected);
     }
+}
+
+// One word as read at one size: its first glyph over `first`, then small letters 18 px apart
+// from x = 40.
+std::vector<RecognizedWord> readingOf(const std::vector<std::string>& texts, const PixelRect& first) {
+    std::vector<RecognizedWord> words;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (k == 0 || texts[k] == " ") words.emplace_back();
+        if (texts[k] == " ") continue;
+        words.back().symbols.push_back({texts[k], k == 0 ? first : PixelRect{40 + 18 * static_cast<int>(k - 1), 20, 16, 20}, 0.0f});
+        words.back().fitToSymbols();
+    }
+    return words;
+}
+
+TEST(GreekCapitalInkTest, ADoubtedTitleStandsWhereTwoSizesReadItsLettersAndItOpensWithAXi) {
+    using Texts = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        const Shape* opening;
+        std::vector<Texts> readings;  // one per size
+        const char* expected;         // empty: none
+    };
+    const PixelRect bar{14, 23, 16, 4};  // the box of the middle bar alone
+    const Case cases[] = {
+        {"its first glyph read two ways", &xi, {{"π", "υ", "π", "ν"}, {"Μ", "υ", "π", "ν"}}, "Ξυπν"},
+        {"after a reading that is no word of the line", &xi, {{"A", " ", "υ", "π"}, {"“", "υ", "π", "ν"}, {"-", "υ", "π", "ν"}}, "Ξυπν"},
+        {"a stem with its bars is no Xi", &epsilon, {{"Π", "υ", "π", "ν"}, {"Μ", "υ", "π", "ν"}}, ""},
+        {"the letters after it read apart", &xi, {{"π", "υ", "π", "ν"}, {"Μ", "π", "υ", "π"}}, ""},
+        {"letters of another script", &xi, {{"π", "u", "n", "v"}, {"Μ", "u", "n", "v"}}, ""},
+        {"read once", &xi, {{"π", "υ", "π", "ν"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> blocks;
+        for (PixelRect b : *c.opening) blocks.push_back({b.x + 10, b.y + 10, b.width, b.height});
+        for (int k = 0; k < 3; ++k) blocks.push_back({40 + 18 * k, 20, 16, 20});
+        auto gray = testing::inkBlocks(120, 50, blocks);
+        std::vector<double> sizes;
+        for (std::size_t k = 0; k < c.readings.size(); ++k) sizes.push_back(1.0 + static_cast<double>(k));
+        const auto title = GreekCapitalInk::doubtedXiTitle(gray.get(), {10, 10, 96, 30}, sizes, [&](double factor) {
+            return readingOf(c.readings[static_cast<std::size_t>(factor) - 1], bar);
+        });
+        EXPECT_EQ(title ? title->text : "", c.expected);
+        if (title) {
+            EXPECT_EQ(title->symbols[0].box, (PixelRect{10, 10, 24, 30}));
+        }
+    }
+    EXPECT_FALSE(GreekCapitalInk::doubtedXiTitle(nullptr, {0, 0, 96, 30}, {1.0, 2.0}, [&](double) {
+        return readingOf({"π", "υ", "π", "ν"}, bar);
+    }));
 }
 
 TEST(GreekCapitalInkTest, WithoutAScreenshotNothingChanges) {

@@ -184,8 +184,50 @@ bool ordinalEnding(const RecognizedWord& w) {
     return readAsOneOf(rest, {"", "η", "ης", "ο", "ος", "ου", "α", "ας", "οι", "ες", "ων"});
 }
 
+// The letters after a word's first glyph, where the word is one glyph and three Greek letters or more.
+std::optional<std::string> lettersAfterFirst(const std::vector<RecognizedWord>& reading) {
+    if (reading.size() != 1 || reading[0].symbols.size() < 4) return std::nullopt;
+    std::string rest;
+    for (std::size_t k = 1; k < reading[0].symbols.size(); ++k) {
+        if (!isGreekLetter(reading[0].symbols[k].text)) return std::nullopt;
+        rest += reading[0].symbols[k].text;
+    }
+    return rest;
+}
+
 } // namespace greekCapitalInk
 } // namespace
+
+std::optional<RecognizedWord> GreekCapitalInk::doubtedXiTitle(Pix* gray, const PixelRect& line, const std::vector<double>& sizes,
+                                                              const std::function<std::vector<RecognizedWord>(double)>& readAt) {
+    using namespace greekCapitalInk;
+    if (!gray) return std::nullopt;
+    std::vector<std::pair<std::string, RecognizedWord>> readings;
+    for (const double factor : sizes) {
+        auto reading = readAt(factor);
+        const auto rest = lettersAfterFirst(reading);
+        if (!rest) continue;
+        const auto same = std::find_if(readings.begin(), readings.end(), [&](const auto& r) { return r.first == *rest; });
+        if (same == readings.end()) {
+            readings.emplace_back(*rest, std::move(reading[0]));
+            continue;
+        }
+        RecognizedWord word = same->second;
+        // The first glyph's box may hold a bar of the Xi alone: its ink is looked for over the
+        // line's rows, left of the letters after it.
+        const int left = std::min(word.box.x, line.x), right = word.symbols[1].box.x;
+        if (right - left < 4) return std::nullopt;
+        const auto marks = marksUnder(gray, {left, line.y, right - left, line.height});
+        if (!barredXi(marks)) return std::nullopt;
+        word.symbols[0].text = "Ξ";
+        word.symbols[0].box = {};
+        for (const auto& m : marks) word.symbols[0].box = word.symbols[0].box.united(m.box);
+        word.fitToSymbols();
+        word.confidence = std::max(word.confidence, reading[0].confidence);
+        return word;
+    }
+    return std::nullopt;
+}
 
 void GreekCapitalInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace greekCapitalInk;
@@ -195,7 +237,7 @@ void GreekCapitalInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         if (w.symbols.empty()) continue;
         bool changed = false;
         for (auto& s : w.symbols)
-            if (readAsOneOf(s.text, {"Μ", "Β", "Ε", "Ζ", "Σ", "Ι", "Η", "M", "B", "E", "Z", "I", "H", "≡"}) &&
+            if (readAsOneOf(s.text, {"Μ", "Β", "Ε", "Ζ", "Σ", "Ι", "Η", "Π", "Ω", "Ὠ", "π", "M", "B", "E", "Z", "I", "H", "≡"}) &&
                 barredXi(marksUnder(gray, s.box)))
                 s.text = "Ξ", changed = true;
         // A Xi opening a word read as a dash is boxed on its middle bar only: its bars are

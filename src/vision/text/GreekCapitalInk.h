@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "vision/text/RecognizedWord.h"
@@ -22,6 +24,14 @@ namespace kelvora {
 class GreekCapitalInk {
 public:
     static void mend(std::vector<RecognizedWord>& label, Pix* gray);
+
+    // A title opening with a Xi that the line model takes for another glyph is doubted whole and
+    // falls out as junk ("Ξυπνητήρια" read "πυπνητήρια" at 0). A line read as nothing is read at
+    // `sizes` (`readAt(factor)`, every word kept): where two readings are one word of the same
+    // Greek letters after its first glyph, and the ink of `line` before those letters is a Xi,
+    // that word stands with its Xi. None otherwise.
+    static std::optional<RecognizedWord> doubtedXiTitle(Pix* gray, const PixelRect& line, const std::vector<double>& sizes,
+                                                        const std::function<std::vector<RecognizedWord>(double)>& readAt);
 };
 
 } // namespace kelvora

@@ -2263,6 +2263,17 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (r.crop)
         r.words = profile.markedGlyphs && !r.crop->singleGlyph ? readMarkedLine(pass, gray, r.region, *r.crop, profile)
                                                                : readRegion(pass, r.region, *r.crop, profile);
+    // A Greek title read as nothing may be one whose opening Xi the line model misread.
+    if (lineScript == ScriptPreference::Script::greek && r.crop && !r.crop->singleGlyph && r.words.empty()) {
+        const double height = r.region.glyphHeight * r.crop->placement.scale;
+        const double other = (height >= 30 ? 24.0 : 34.0) / height;
+        if (auto title = GreekCapitalInk::doubtedXiTitle(gray, r.region.box, {1.0, other, 0.8 * other}, [&](double factor) {
+                const auto scaled = scaledCrop(*r.crop, factor);
+                if (!scaled || !pass.recognize(scaled->pix.get(), tesseract::PSM_SINGLE_LINE)) return std::vector<Word>{};
+                return readWords(pass.api, scaled->placement);
+            }))
+            r.words = {std::move(*title)};
+    }
     // A short label read as nothing may read at another size; lines of Han, kana, Hangul, Thai
     // and Arabic are tried at several sizes already.
     const bool sized = r.crop && (profile.compoundGlyphs || profile.markedGlyphs) && !r.crop->singleGlyph;

@@ -340,6 +340,24 @@ bool betweenLettersOfItsWord(const std::vector<Mark>& marks, std::size_t i) {
     return tightInWord(marks, i, nullptr, -1, minHeight) && tightInWord(marks, i, nullptr, 1, minHeight);
 }
 
+// A letter that rises over and reaches under the letters of x-height beside it (a "β" or "φ" of
+// display type) is far taller than they are, so `tightInWord` does not count them: tight between
+// two such letters, their rows within its own, it is a letter of their word, not a badge. Glyphs
+// of Han, Thai or Arabic, whose parts and marks differ in height anyway, are left to the rest.
+bool spansLettersOnBothSides(const std::vector<Mark>& marks, std::size_t i) {
+    const PixelRect& d = marks[i].box;
+    if (d.height < 24) return false;
+    auto letterOn = [&](int side) {
+        return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+            const PixelRect& g = m.box;
+            const int gap = side > 0 ? g.x - d.right() : d.x - g.right();
+            return g.height >= 0.4 * d.height && g.y > d.y && g.bottom() < d.bottom() && gap >= -0.05 * d.height &&
+                   gap <= 0.2 * d.height;
+        });
+    };
+    return letterOn(-1) && letterOn(1);
+}
+
 // Letters set close in a serif face run into one mark ("tifi", "ähl"), which then holds the
 // dots of an "i" or an umlaut as a frame holds a label: a mark holding only small marks in its
 // top part, each on background with the mark's ink under it, is letters with their marks, not
@@ -533,6 +551,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = false;  // a Han glyph whose counter is a box of its own ("回") beside a glyph of its line
         } else if (inside.size() == 1 && marks[inside.front()].box.height >= 12 &&
                    onFilledShape(gray, outer, marks[inside.front()].box, threshold) && !tightInWord(marks, i) &&
+                   !(!options.compoundGlyphs && !options.markedGlyphs && spansLettersOnBothSides(marks, i)) &&
                    !(tightInWord(marks, i, nullptr, 0, 12) && showsPageInside(gray, outer, marks[inside.front()].box, threshold))) {
             // A looped letter of display type ("ด") holds its loop inside its counter as a badge
             // holds a glyph, but stands tight in its word; so does a heavy "Θ" of smaller type.
