@@ -62,7 +62,7 @@ TEST(HanDictionaryGlyphsTest, OtherReadingsGiveGlyphsThatMakeWords) {
         {"simplified", "开始亮饪", {"开始亮饪", "开始亮饪", "开始烹饪"}, "开始烹饪"},
         {"a label of two glyphs", "天闭", {"天闭", "天闭", "关闭"}, "关闭"},
         {"in a word of its own", "要 开局定位", {"要 开局定位", "要 开启定位"}, "要 开启定位"},
-        {"two sizes read it alike", "有效期全", {"有效期全", "有效期至", "有效期至"}, "有效期至"},
+        {"look-alikes that make no word", "未讀郵件", {"未讀郵件", "末讀郵件", "末讀郵件"}, "未讀郵件"},
         {"one size against one", "最近再生した昌", {"最近再生した昌", "最近再生した曲"}, "最近再生した昌"},
         {"a word of a doubted glyph", "溫控器排程", {"溫控器排程", "溫兵器排程"}, "溫控器排程", 0.8f},
         {"the reading makes words already", "设置", {"设置", "没置", "没置"}, "设置"},

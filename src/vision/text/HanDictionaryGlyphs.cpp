@@ -129,14 +129,10 @@ bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::ve
         const Segmentation before = segment(line.text, line.starts);
         if (!loneBesideOther(ours, before, i)) continue;
         const PixelRect& box = ours.symbols[i]->box;
-        std::size_t agreeing = 0;
-        std::vector<std::pair<const RecognizedSymbol*, std::size_t>> candidates;  // with their votes
+        std::vector<std::pair<const RecognizedSymbol*, std::size_t>> candidates;  // with the sizes reading each
         for (const auto& theirs : near) {
             const RecognizedSymbol& candidate = *theirs.symbols[i];
-            if (candidate.text == ours.symbols[i]->text) {
-                ++agreeing;
-                continue;
-            }
+            if (candidate.text == ours.symbols[i]->text) continue;
             // The same cell: the boxes share most of the narrower one's columns (the engine's box
             // of a glyph may reach over the next).
             const int shared = std::min(box.right(), candidate.box.right()) - std::max(box.x, candidate.box.x);
@@ -146,23 +142,21 @@ bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::ve
             if (known != candidates.end()) ++known->second;
             else candidates.emplace_back(&candidate, 1);
         }
-        // A glyph that makes a word, else one the other sizes read alike more often than this one.
+        // Of the glyphs that make a word, the one most sizes read. Two sizes reading another glyph
+        // alike tell nothing where neither makes a word: look-alikes ("未" and "末", "至" and "全")
+        // go either way.
         const RecognizedSymbol* taken = nullptr;
         std::size_t takenVotes = 0;
-        bool takenMakesWord = false;
         for (const auto& [candidate, votes] : candidates) {
             auto swapped = ours.symbols;
             swapped[i] = candidate;
             const DictionaryLine changedLine(swapped, ours.wordOf);
             const Segmentation after = segment(changedLine.text, changedLine.starts);
-            // A word made of a glyph the engine doubts more than its own reading is a guess ("溫控器"
+            // A glyph the engine doubts more than the one it read is a guess, even in a word ("溫控器"
             // as "溫兵器").
             const bool makesWord = after.wordLength[i] >= 2 && after.inWords > before.inWords &&
                                    candidate->confidence >= ours.symbols[i]->confidence;
-            const bool outvotes = votes >= 2 && votes > agreeing && after.inWords >= before.inWords;
-            if (!makesWord && !outvotes) continue;
-            if (!taken || makesWord > takenMakesWord || (makesWord == takenMakesWord && votes > takenVotes))
-                taken = candidate, takenVotes = votes, takenMakesWord = makesWord;
+            if (makesWord && (!taken || votes > takenVotes)) taken = candidate, takenVotes = votes;
         }
         if (!taken) continue;
         RecognizedWord& word = words[ours.wordOf[i]];

@@ -21,9 +21,8 @@ public:
 
     // `others`: the line read at every size tried, this reading among them. In place of a Han
     // glyph the dictionary leaves alone, takes the glyph the readings of as many symbols give for
-    // its cell where, read as surely, it joins its neighbour into a word and more of the line's
-    // glyphs then stand in words, or else where two or more of them read it alike and more often than as it is
-    // ("有效期全" read "有效期至" at two other sizes). Whether it changed a glyph.
+    // its cell where it is read as surely and joins its neighbour into a word, more of the line's
+    // glyphs then standing in words. Whether it changed a glyph.
     static bool mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others);
 };
 
