@@ -65,6 +65,7 @@
 #include "vision/text/GreekCapitalInk.h"
 #include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
+#include "vision/text/HanDictionaryGlyphs.h"
 #include "vision/text/HanEndGlyphs.h"
 #include "vision/text/HanIdeographicSpaces.h"
 #include "vision/text/HanLatinCodes.h"
@@ -993,22 +994,32 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
         if (score > bestScore || (score == bestScore && (fuller || (!shorter && confidence > bestConfidence))))
             best = words, bestScore = score, bestConfidence = confidence, bestCoverage = covered;
     };
-    std::vector<std::vector<Word>> readings, doubted;
-    for (const double factor : {1.0, 0.8, 0.6, 1.25}) {
+    constexpr std::array<double, 4> factors = {1.0, 0.8, 0.6, 1.25};
+    // The line at `factor` of the crop's size, its junk dropped; nothing where the engine failed.
+    auto readAt = [&](double factor, std::vector<Word>* unsure) -> std::optional<std::vector<Word>> {
         Placement placement = crop.placement;
         PixPtr scaled;
         if (factor != 1.0) {
             scaled.reset(pixScale(crop.pix.get(), static_cast<l_float32>(factor), static_cast<l_float32>(factor)));
-            if (!scaled) continue;
+            if (!scaled) return std::nullopt;
             placement.scale *= factor;
             placement.border *= factor;
         }
-        if (!pass.recognize(scaled ? scaled.get() : crop.pix.get(), tesseract::PSM_SINGLE_LINE)) continue;
+        if (!pass.recognize(scaled ? scaled.get() : crop.pix.get(), tesseract::PSM_SINGLE_LINE)) return std::nullopt;
         auto words = readWords(pass.api, placement);
         ScriptReading::dropPhantomSymbols(words);
         ScriptReading::trustSureSymbols(words);
-        doubted.push_back(words);
-        readings.push_back(dropJunk(std::move(words), 0.5f));
+        if (unsure) *unsure = words;
+        return dropJunk(std::move(words), 0.5f);
+    };
+    std::vector<std::vector<Word>> readings, doubted;
+    std::size_t tried = 0;
+    while (tried < factors.size()) {
+        std::vector<Word> unsure;
+        auto words = readAt(factors[tried++], &unsure);
+        if (!words) continue;
+        doubted.push_back(std::move(unsure));
+        readings.push_back(std::move(*words));
         consider(readings.back());
         if (bestScore >= 0.9 && (bestConfidence >= 0.85f || longLineSure(best))) break;
     }
@@ -1018,6 +1029,13 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     if (dropGlyphsReadTwice(readings, region.glyphs)) {
         best.clear(), bestScore = 0, bestCoverage = 0, bestConfidence = 0;
         for (const auto& words : readings) consider(words);
+    }
+    // A Han glyph that makes no word with its neighbours may be a look-alike of the one the
+    // other sizes read.
+    if (!best.empty() && HanDictionaryGlyphs::holdsLoneGlyph(best)) {
+        while (tried < factors.size())
+            if (auto words = readAt(factors[tried++], nullptr)) readings.push_back(std::move(*words));
+        HanDictionaryGlyphs::mend(best, readings);
     }
     ScriptReading::joinHangulWords(best, region.glyphs);
     ScriptReading::fitScriptChanges(best, region.glyphs);

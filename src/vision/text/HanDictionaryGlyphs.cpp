@@ -1,0 +1,174 @@
+#include "vision/text/HanDictionaryGlyphs.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/uscript.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "vision/text/ScriptText.h"
+
+namespace kelvora {
+namespace {
+
+// A few glyphs of a line differ between two readings of it (one of a short label); more, and
+// they read other ink.
+constexpr std::size_t kMostChangedShare = 3;
+
+bool isHanSymbol(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    return u.countChar32() == 1 && ScriptText::scriptOf(static_cast<char32_t>(u.char32At(0))) == USCRIPT_HAN;
+}
+
+bool isHanOrKanaSymbol(const std::string& s) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    if (u.countChar32() != 1) return false;
+    const UScriptCode script = ScriptText::scriptOf(static_cast<char32_t>(u.char32At(0)));
+    return script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA;
+}
+
+// The line's symbols in reading order, a space between its words but where Han or kana glyphs
+// meet (the engine cuts a run of them into words anywhere).
+struct DictionaryLine {
+    icu::UnicodeString text;
+    std::vector<int32_t> starts;  // of each symbol in `text`
+
+    explicit DictionaryLine(const std::vector<const RecognizedSymbol*>& symbols, const std::vector<std::size_t>& wordOf) {
+        for (std::size_t i = 0; i < symbols.size(); ++i) {
+            if (i > 0 && wordOf[i] != wordOf[i - 1] &&
+                !(isHanOrKanaSymbol(symbols[i]->text) && isHanOrKanaSymbol(symbols[i - 1]->text)))
+                text.append(u' ');
+            starts.push_back(text.length());
+            text.append(icu::UnicodeString::fromUTF8(symbols[i]->text));
+        }
+    }
+};
+
+// The dictionary's words of `text`: for each symbol start, the length in code points of the
+// word holding it; and how many code points stand in words of two or more.
+struct Segmentation {
+    std::vector<int32_t> wordLength;
+    int32_t inWords = 0;
+};
+
+Segmentation segment(const icu::UnicodeString& text, const std::vector<int32_t>& starts) {
+    thread_local std::unique_ptr<icu::BreakIterator> words = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createWordInstance(icu::Locale::getChinese(), status));
+        return U_SUCCESS(status) ? std::move(it) : nullptr;
+    }();
+    Segmentation out;
+    out.wordLength.assign(starts.size(), 1);
+    if (!words) return out;
+    words->setText(text);
+    std::size_t k = 0;
+    for (int32_t from = words->first(), to = words->next(); to != icu::BreakIterator::DONE; from = to, to = words->next()) {
+        const int32_t length = text.countChar32(from, to - from);
+        if (length >= 2) out.inWords += length;
+        for (; k < starts.size() && starts[k] < to; ++k)
+            if (starts[k] >= from) out.wordLength[k] = length;
+    }
+    return out;
+}
+
+struct FlatSymbols {
+    std::vector<const RecognizedSymbol*> symbols;
+    std::vector<std::size_t> wordOf;
+};
+
+FlatSymbols flatten(const std::vector<RecognizedWord>& words) {
+    FlatSymbols flat;
+    for (std::size_t w = 0; w < words.size(); ++w)
+        for (const auto& s : words[w].symbols) flat.symbols.push_back(&s), flat.wordOf.push_back(w);
+    return flat;
+}
+
+std::size_t symbolCount(const std::vector<RecognizedWord>& words) {
+    std::size_t count = 0;
+    for (const auto& w : words) count += w.symbols.size();
+    return count;
+}
+
+// A Han glyph alone in the dictionary's words, with a Han or kana glyph beside it.
+bool loneBesideOther(const FlatSymbols& flat, const Segmentation& seg, std::size_t i) {
+    if (!isHanSymbol(flat.symbols[i]->text) || seg.wordLength[i] != 1) return false;
+    const auto besideOther = [&](std::size_t j) { return isHanOrKanaSymbol(flat.symbols[j]->text); };
+    return (i > 0 && besideOther(i - 1)) || (i + 1 < flat.symbols.size() && besideOther(i + 1));
+}
+
+} // namespace
+
+bool HanDictionaryGlyphs::holdsLoneGlyph(const std::vector<RecognizedWord>& words) {
+    const FlatSymbols flat = flatten(words);
+    const DictionaryLine line(flat.symbols, flat.wordOf);
+    const Segmentation seg = segment(line.text, line.starts);
+    for (std::size_t i = 0; i < flat.symbols.size(); ++i)
+        if (loneBesideOther(flat, seg, i)) return true;
+    return false;
+}
+
+bool HanDictionaryGlyphs::mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others) {
+    const std::size_t count = symbolCount(words);
+    FlatSymbols ours = flatten(words);
+    // The readings that match this one glyph for glyph but for a few.
+    std::vector<FlatSymbols> near;
+    for (const auto& other : others) {
+        if (symbolCount(other) != count) continue;
+        FlatSymbols theirs = flatten(other);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < count; ++i) differing += ours.symbols[i]->text != theirs.symbols[i]->text;
+        if (differing > 1 && differing * kMostChangedShare > count) continue;
+        near.push_back(std::move(theirs));
+    }
+    bool changed = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const DictionaryLine line(ours.symbols, ours.wordOf);
+        const Segmentation before = segment(line.text, line.starts);
+        if (!loneBesideOther(ours, before, i)) continue;
+        const PixelRect& box = ours.symbols[i]->box;
+        std::vector<std::pair<const RecognizedSymbol*, std::size_t>> candidates;  // with the sizes reading each
+        for (const auto& theirs : near) {
+            const RecognizedSymbol& candidate = *theirs.symbols[i];
+            if (candidate.text == ours.symbols[i]->text) continue;
+            // The same cell: the boxes share most of the narrower one's columns (the engine's box
+            // of a glyph may reach over the next).
+            const int shared = std::min(box.right(), candidate.box.right()) - std::max(box.x, candidate.box.x);
+            if (!isHanSymbol(candidate.text) || 2 * shared < std::min(box.width, candidate.box.width)) continue;
+            const auto known = std::find_if(candidates.begin(), candidates.end(),
+                                            [&](const auto& c) { return c.first->text == candidate.text; });
+            if (known != candidates.end()) ++known->second;
+            else candidates.emplace_back(&candidate, 1);
+        }
+        // Of the glyphs that make a word, the one most sizes read. Two sizes reading another glyph
+        // alike tell nothing where neither makes a word: look-alikes ("未" and "末", "至" and "全")
+        // go either way.
+        const RecognizedSymbol* taken = nullptr;
+        std::size_t takenVotes = 0;
+        for (const auto& [candidate, votes] : candidates) {
+            auto swapped = ours.symbols;
+            swapped[i] = candidate;
+            const DictionaryLine changedLine(swapped, ours.wordOf);
+            const Segmentation after = segment(changedLine.text, changedLine.starts);
+            // A glyph the engine doubts more than the one it read is a guess, even in a word ("溫控器"
+            // as "溫兵器").
+            const bool makesWord = after.wordLength[i] >= 2 && after.inWords > before.inWords &&
+                                   candidate->confidence >= ours.symbols[i]->confidence;
+            if (makesWord && (!taken || votes > takenVotes)) taken = candidate, takenVotes = votes;
+        }
+        if (!taken) continue;
+        RecognizedWord& word = words[ours.wordOf[i]];
+        std::size_t k = 0;
+        for (std::size_t j = 0; j < i; ++j) k += ours.wordOf[j] == ours.wordOf[i];
+        word.symbols[k].text = taken->text;
+        word.symbols[k].confidence = taken->confidence;
+        word.rejoinText();
+        ours = flatten(words);
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace kelvora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+namespace kelvora {
+
+// The line model reads some Han glyphs whole as a look-alike of theirs ("模" as "橫", "啟" as
+// "局"), at one size and not at another. A look-alike seldom makes a word with the glyphs beside
+// it: the dictionary of Chinese and Japanese words (the one ICU breaks such text with) leaves it
+// standing alone, where the glyph it stands for joins its neighbour into a word ("省電|模式",
+// "省電|橫|式"). The line read at other sizes offers other glyphs for the same cells.
+class HanDictionaryGlyphs {
+public:
+    // Whether the reading holds a Han glyph the dictionary leaves alone beside another Han
+    // glyph: only then are other readings worth their time.
+    static bool holdsLoneGlyph(const std::vector<RecognizedWord>& words);
+
+    // `others`: the line read at every size tried, this reading among them. In place of a Han
+    // glyph the dictionary leaves alone, takes the glyph the readings of as many symbols give for
+    // its cell where it is read as surely and joins its neighbour into a word, more of the line's
+    // glyphs then standing in words. Whether it changed a glyph.
+    static bool mend(std::vector<RecognizedWord>& words, const std::vector<std::vector<RecognizedWord>>& others);
+};
+
+} // namespace kelvora

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/text/HanDictionaryGlyphs.h"
+
+namespace kelvora {
+namespace {
+
+// Words of one symbol per character, 30 px apart; a space starts a new word.
+std::vector<RecognizedWord> lineOf(const std::string& reading) {
+    std::vector<RecognizedWord> words(1);
+    int x = 0;
+    for (const char32_t c : text::codePoints(reading)) {
+        if (c == U' ') {
+            words.emplace_back();
+            continue;
+        }
+        x += 30;
+        words.back().symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), PixelRect{x, 10, 28, 28}, 0.9f);
+    }
+    for (auto& w : words) w.rejoinText(), w.fitToSymbols();
+    return words;
+}
+
+std::string textOf(const std::vector<RecognizedWord>& words) {
+    std::string s;
+    for (const auto& w : words) s += (s.empty() ? "" : " ") + w.text;
+    return s;
+}
+
+TEST(HanDictionaryGlyphsTest, GlyphsAloneInTheDictionaryAreLookedFor) {
+    struct Case {
+        const char* reading;
+        bool lone;
+    };
+    const Case cases[] = {
+        {"省電橫式", true},   // 橫 makes no word with 式
+        {"开始亮饪", true},
+        {"省電模式", false},  // 省電 模式
+        {"设置", false},
+        {"天 闭", true},      // the engine's words part Han glyphs anywhere
+        {"OK 键", false},
+        {"的", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HanDictionaryGlyphs::holdsLoneGlyph(lineOf(c.reading)), c.lone) << c.reading;
+}
+
+TEST(HanDictionaryGlyphsTest, OtherReadingsGiveGlyphsThatMakeWords) {
+    struct Case {
+        const char* name;
+        const char* reading;
+        std::vector<std::string> others;
+        const char* expected;
+        float othersSure = 0.9f;  // the other readings' confidence in each glyph (the reading's: 0.9)
+    };
+    // The other readings, the reading itself among them.
+    const Case cases[] = {
+        {"a look-alike", "省電橫式", {"省電橫式", "省電模式"}, "省電模式"},
+        {"simplified", "开始亮饪", {"开始亮饪", "开始亮饪", "开始烹饪"}, "开始烹饪"},
+        {"a label of two glyphs", "天闭", {"天闭", "天闭", "关闭"}, "关闭"},
+        {"in a word of its own", "要 开局定位", {"要 开局定位", "要 开启定位"}, "要 开启定位"},
+        {"look-alikes that make no word", "未讀郵件", {"未讀郵件", "末讀郵件", "末讀郵件"}, "未讀郵件"},
+        {"one size against one", "最近再生した昌", {"最近再生した昌", "最近再生した曲"}, "最近再生した昌"},
+        {"a word of a doubted glyph", "溫控器排程", {"溫控器排程", "溫兵器排程"}, "溫控器排程", 0.8f},
+        {"the reading makes words already", "设置", {"设置", "没置", "没置"}, "设置"},
+        {"another glyph count", "省電橫式", {"省電橫式", "省電模式了"}, "省電橫式"},
+        {"the engine's words part elsewhere", "省電橫式", {"省電 模式"}, "省電模式"},
+        {"not Han", "省電橫式", {"省電A式", "省電A式"}, "省電橫式"},
+        {"most glyphs differ", "电橫式", {"省模式"}, "电橫式"},
+    };
+    for (const auto& c : cases) {
+        auto words = lineOf(c.reading);
+        std::vector<std::vector<RecognizedWord>> others;
+        for (const auto& o : c.others) others.push_back(lineOf(o));
+        for (auto& o : others)
+            for (auto& w : o)
+                for (auto& sym : w.symbols) sym.confidence = c.othersSure;
+        EXPECT_EQ(HanDictionaryGlyphs::mend(words, others), std::string(c.expected) != c.reading) << c.name;
+        EXPECT_EQ(textOf(words), c.expected) << c.name;
+    }
+}
+
+TEST(HanDictionaryGlyphsTest, TheOtherGlyphMustStandInTheSameCell) {
+    auto words = lineOf("省電橫式");
+    auto other = lineOf("省電模式");
+    for (auto& s : other[0].symbols) s.box.x += 40;
+    EXPECT_FALSE(HanDictionaryGlyphs::mend(words, {other}));
+    EXPECT_EQ(textOf(words), "省電橫式");
+}
+
+} // namespace
+} // namespace kelvora
