@@ -492,6 +492,22 @@ TEST(DigitRunsTest, TakesTheLetterAfterDigitsThatHangsBelowThemOrStandsOnTwoFeet
     expectMended(cases, 90, &LettersAfterDigits::mend);
 }
 
+// "64 %" set tight: the engine's box of the four reaches over the percent sign, whose thin rings'
+// feet stand like an A's.
+TEST(DigitRunsTest, KeepsTheFourWhoseBoxReachesOverTheSignAfterIt) {
+    RecognizedWord number = word({{"6", 18}, {"4", 38}});
+    number.symbols.back().box = {32, top, 38, tall};
+    number.box = number.box.united(number.symbols.back().box);
+    RecognizedWord sign = word({{"%", 62}});
+    sign.box = sign.symbols.front().box = {50, top, 23, tall};
+    const RecognizedWord clear = word({{"6", 18}, {"4", 38}});
+    const std::vector<MendCase> cases = {
+        {"a four beside the sign", drawn({six(10), four(30), percentThin(50)}), {number, sign}, {"64", "%"}},
+        {"an A clear of the sign", drawn({six(10), letterA(30), percentThin(50)}), {clear, sign}, {"6A", "%"}},
+    };
+    expectMended(cases, 90, &LettersAfterDigits::mend);
+}
+
 TEST(DigitRunsTest, TakesTheGramSignSetApartFromItsNumberWhereItHangsBelowThem) {
     const RecognizedWord number = word({{"5", 12}, {"0", 32}});
     auto unit = [](const std::string& read, int hang) { return hanging(word({{read, 68}}), hang); };

@@ -144,6 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A lone weekday whose "i" a serif joins to the capital before it.
         ReadingCase{"weekdayRunTogether", {"de-DE", "en-US"}, "light",
                     {generatedLabel("Di", "noto-serif", 400, 32)}},
+        // A word the line model leaves out before a middle dot, read alone with the dot beside it.
+        ReadingCase{"wordLeftOutBeforeMiddleDot", {"fr-FR", "en-US"}, "light",
+                    {generatedLabel("lun. 8 sept. \u00B7 7 h 15", "noto-serif", 400, 54)}},
+        ReadingCase{"wordLeftOutBeforeMiddleDotSans", {"fr-FR", "en-US"}, "light",
+                    {generatedLabel("lun. 8 sept. \u00B7 7 h 15", "noto-sans", 400, 50)}},
         // A Greek word stressed on its end, where the line model reads a breathing over its capital.
         ReadingCase{"greekOpeningVowel", {"el-GR", "en-US"}, "light",
                     {generatedLabel("\u0399\u03C3\u03C4\u03BF\u03C1\u03B9\u03BA\u03CC", "noto-sans", 400, 48)}},

@@ -154,13 +154,19 @@ void mendFoursReadAsA(std::vector<RecognizedWord>& label, Pix* gray) {
 } // namespace
 
 void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
-    for (auto& w : label) {
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        auto& w = label[k];
         auto& symbols = w.symbols;
         const std::string& read = symbols.empty() ? std::string() : symbols.back().text;
         if (symbols.size() < 2 || (!isRoundDigit(read) && read != "8" && read != "4") ||
             !std::all_of(symbols.begin(), symbols.end() - 1, [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
             continue;
-        const auto cells = DigitRuns::cells(gray, w.box);
+        // The engine's box of a number reaches over the sign set tight after it now and then
+        // ("64 %"): the sign's ink is no glyph of the number.
+        PixelRect box = w.box;
+        if (k + 1 < label.size() && label[k + 1].box.x > box.x && label[k + 1].box.x < box.right())
+            box.width = label[k + 1].box.x - box.x;
+        const auto cells = DigitRuns::cells(gray, box);
         if (cells.size() < 2 || !holdsLastSymbolAlone(cells.back(), symbols)) continue;
         if (auto letter = letterOf(gray, cells.back(), read, std::span(cells).first(cells.size() - 1))) {
             symbols.back().text = *letter;
@@ -172,7 +178,7 @@ void LettersAfterDigits::mend(std::vector<RecognizedWord>& label, Pix* gray) {
         // glyph is a letter only where it stays open at the lighter threshold too.
         std::optional<PixelRect> letter;
         for (const double share : DigitRuns::kInkShares) {
-            const auto atShare = DigitRuns::cells(gray, w.box, share);
+            const auto atShare = DigitRuns::cells(gray, box, share);
             if (atShare.size() < 2) break;
             const DigitRuns::Cell& last = atShare.back();
             if (!holdsLastSymbolAlone(last, symbols)) break;

@@ -1873,8 +1873,10 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
         if (!partCrop || (partCrop->singleGlyph && !profile.thaiWords)) continue;
         auto alone = profile.thaiWords ? readMarkedLine(pass, gray, part, *partCrop, profile)
                                        : readRegion(pass, part, *partCrop, profile);
-        // Signs read beside the letters are left to the punctuation's mends.
-        if (profile.thaiWords) std::erase_if(alone, [](const Word& w) { return !text::hasLetterOrDigit(w.text); });
+        // Signs read beside the letters are left to the punctuation's mends ("sept. ·"); Latin
+        // lines and lines of figures only take the words read beside them.
+        const bool latin = !lineScript || *lineScript == USCRIPT_LATIN;
+        if (latin || profile.thaiWords) std::erase_if(alone, [](const Word& w) { return !text::hasLetterOrDigit(w.text); });
         // Alone, a word of a Greek, Cyrillic or Hebrew line may come back in Latin look-alikes
         // ("πληκτρολογεί…" as "TIANKTPOAOYEL..."): it is read once more with Latin barred, and
         // what then reads in the line's script, glyph by glyph surely, is that word.
