@@ -596,9 +596,14 @@ struct TesseractTextRecognizer::Engines {
             return *engines.front().api;
         }
         std::vector<std::string> names, values;
+        // Crops reach the engine as dark ink on white, and the page is read inverted as well:
+        // the engine's own second reading of a doubtful line inverted only doubles its work
+        // (half the lines of an Arabic screen). Given at load, so the other languages take it.
+        names = {"invert_threshold"};
+        values = {"0"};
         if (!correction) {
-            names = {"load_system_dawg", "load_freq_dawg", "load_punc_dawg", "load_number_dawg"};
-            values = {"0", "0", "0", "0"};
+            names.insert(names.end(), {"load_system_dawg", "load_freq_dawg", "load_punc_dawg", "load_number_dawg"});
+            values.insert(values.end(), {"0", "0", "0", "0"});
         }
         if (!words.empty()) {
             if (!wordsDir) wordsDir.emplace("kelvora-ocr-words");
