@@ -983,9 +983,17 @@ std::vector<ArabicIndicDigits::Mark> ArabicIndicDigits::marks(Pix* gray, const P
     for (int x = 0; x < rect.width; ++x) rim.push_back(at(x, 0)), rim.push_back(at(x, rect.height - 1));
     for (int y = 0; y < rect.height; ++y) rim.push_back(at(0, y)), rim.push_back(at(rect.width - 1, y));
     const int bg = static_cast<int>(median(rim));
-    std::vector<int> sorted(px);
-    std::sort(sorted.begin(), sorted.end());
-    const int darkest = sorted[sorted.size() / 50], lightest = sorted[sorted.size() - 1 - sorted.size() / 50];
+    // Two ranks of the area's grey values, counted rather than sorted: sorting every pixel of
+    // the area cost more than finding its marks.
+    std::array<std::size_t, 256> counts{};
+    for (int v : px) ++counts[static_cast<std::size_t>(v)];
+    auto ranked = [&](std::size_t rank) {
+        std::size_t seen = 0;
+        for (int v = 0; v < 255; ++v)
+            if ((seen += counts[static_cast<std::size_t>(v)]) > rank) return v;
+        return 255;
+    };
+    const int darkest = ranked(px.size() / 50), lightest = ranked(px.size() - 1 - px.size() / 50);
     const bool darkText = bg - darkest >= lightest - bg;
     const int fg = darkText ? darkest : lightest;
     if (std::abs(bg - fg) < 40) return {};
