@@ -599,15 +599,9 @@ struct TesseractTextRecognizer::Engines {
             return *engines.front().api;
         }
         std::vector<std::string> names, values;
-        // Crops reach the engine as dark ink on white: its second reading of a doubtful line
-        // inverted (half the lines of an Arabic screen at its own threshold) is kept for the
-        // lines it reads poorly, where it still mends some. Given at load, so that the
-        // request's other languages take it too.
-        names = {"invert_threshold"};
-        values = {"0.6"};
         if (!correction) {
-            names.insert(names.end(), {"load_system_dawg", "load_freq_dawg", "load_punc_dawg", "load_number_dawg"});
-            values.insert(values.end(), {"0", "0", "0", "0"});
+            names = {"load_system_dawg", "load_freq_dawg", "load_punc_dawg", "load_number_dawg"};
+            values = {"0", "0", "0", "0"};
         }
         if (!words.empty()) {
             if (!wordsDir) wordsDir.emplace("kelvora-ocr-words");
