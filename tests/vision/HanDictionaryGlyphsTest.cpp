@@ -10,7 +10,7 @@ namespace kelvora {
 namespace {
 
 // Words of one symbol per character, 30 px apart; a space starts a new word.
-std::vector<RecognizedWord> lineOf(const std::string& reading) {
+std::vector<RecognizedWord> hanLineOf(const std::string& reading) {
     std::vector<RecognizedWord> words(1);
     int x = 0;
     for (const char32_t c : text::codePoints(reading)) {
@@ -45,7 +45,7 @@ TEST(HanDictionaryGlyphsTest, GlyphsAloneInTheDictionaryAreLookedFor) {
         {"OK 键", false},
         {"的", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(HanDictionaryGlyphs::holdsLoneGlyph(lineOf(c.reading)), c.lone) << c.reading;
+    for (const auto& c : cases) EXPECT_EQ(HanDictionaryGlyphs::holdsLoneGlyph(hanLineOf(c.reading)), c.lone) << c.reading;
 }
 
 TEST(HanDictionaryGlyphsTest, OtherReadingsGiveGlyphsThatMakeWords) {
@@ -72,9 +72,9 @@ TEST(HanDictionaryGlyphsTest, OtherReadingsGiveGlyphsThatMakeWords) {
         {"most glyphs differ", "电橫式", {"省模式"}, "电橫式"},
     };
     for (const auto& c : cases) {
-        auto words = lineOf(c.reading);
+        auto words = hanLineOf(c.reading);
         std::vector<std::vector<RecognizedWord>> others;
-        for (const auto& o : c.others) others.push_back(lineOf(o));
+        for (const auto& o : c.others) others.push_back(hanLineOf(o));
         for (auto& o : others)
             for (auto& w : o)
                 for (auto& sym : w.symbols) sym.confidence = c.othersSure;
@@ -84,8 +84,8 @@ TEST(HanDictionaryGlyphsTest, OtherReadingsGiveGlyphsThatMakeWords) {
 }
 
 TEST(HanDictionaryGlyphsTest, TheOtherGlyphMustStandInTheSameCell) {
-    auto words = lineOf("省電橫式");
-    auto other = lineOf("省電模式");
+    auto words = hanLineOf("省電橫式");
+    auto other = hanLineOf("省電模式");
     for (auto& s : other[0].symbols) s.box.x += 40;
     EXPECT_FALSE(HanDictionaryGlyphs::mend(words, {other}));
     EXPECT_EQ(textOf(words), "省電橫式");
