@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/EngineWords.h"
 #include "vision/text/HanDictionaryGlyphs.h"
 
 namespace kelvora {
@@ -23,12 +24,6 @@ std::vector<RecognizedWord> hanLineOf(const std::string& reading) {
     }
     for (auto& w : words) w.rejoinText(), w.fitToSymbols();
     return words;
-}
-
-std::string textOf(const std::vector<RecognizedWord>& words) {
-    std::string s;
-    for (const auto& w : words) s += (s.empty() ? "" : " ") + w.text;
-    return s;
 }
 
 TEST(HanDictionaryGlyphsTest, GlyphsAloneInTheDictionaryAreLookedFor) {
@@ -79,7 +74,7 @@ TEST(HanDictionaryGlyphsTest, OtherReadingsGiveGlyphsThatMakeWords) {
             for (auto& w : o)
                 for (auto& sym : w.symbols) sym.confidence = c.othersSure;
         EXPECT_EQ(HanDictionaryGlyphs::mend(words, others), std::string(c.expected) != c.reading) << c.name;
-        EXPECT_EQ(textOf(words), c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
     }
 }
 
@@ -88,7 +83,7 @@ TEST(HanDictionaryGlyphsTest, TheOtherGlyphMustStandInTheSameCell) {
     auto other = hanLineOf("省電模式");
     for (auto& s : other[0].symbols) s.box.x += 40;
     EXPECT_FALSE(HanDictionaryGlyphs::mend(words, {other}));
-    EXPECT_EQ(textOf(words), "省電橫式");
+    EXPECT_EQ(testing::labelText(words), "省電橫式");
 }
 
 } // namespace
