@@ -19,7 +19,7 @@
 namespace kelvora {
 namespace {
 
-constexpr char32_t alif = 0x0627, hamzaAbove = 0x0623, hamzaBelow = 0x0625;
+constexpr char32_t alif = 0x0627, hamzaAbove = 0x0623, hamzaBelow = 0x0625, lamLetter = 0x0644;
 
 bool isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 
@@ -148,6 +148,18 @@ int inkTop(const HamzaInk& st, int left, int right) {
     return st.piece.y + static_cast<int>(first - rows.begin());
 }
 
+// The hamza over a lam-alif may sit in the notch between its arms, under the lam's top: a dot
+// well over the baseline with no ink over it in its columns, the lam's arm rising past it on its
+// right (the lam comes first, on the right).
+bool notchedHamza(const PixelRect& dot, const std::vector<HamzaInk>& strokes, int baseline, int h) {
+    if (dot.bottom() > baseline - h / 4) return false;
+    const bool covered = std::any_of(strokes.begin(), strokes.end(),
+                                     [&](const HamzaInk& st) { return inkTop(st, dot.x, dot.right()) < dot.y; });
+    const bool lamArm = std::any_of(strokes.begin(), strokes.end(),
+                                    [&](const HamzaInk& st) { return inkTop(st, dot.right(), dot.right() + h / 2) < dot.bottom(); });
+    return !covered && lamArm;
+}
+
 // A hamza drawn onto the top of its alif (heavy or Kufi type): near the stroke's top a row
 // narrows to a neck under a blob, the stroke as wide again under it and going on down a third
 // of the line. A bare alif only tapers; a tooth ends on the baseline's stroke.
@@ -217,13 +229,14 @@ Dots inkDots(const std::vector<ArabicIndicDigits::Mark>& marks, double glyphHeig
     if (marks.empty()) return d;
     const int baseline = ArabicWords::baselineOf(marks);
     // A dot of a letter's own, not a lone zero or stop: it shares columns with the letter's
-    // body, or stands right beside such a dot at its height (the third of three dots, the
-    // second of a pair in small type, cut a pixel or two thinner than its twin).
+    // body, or stands beside such a dot at its height, up to two dots' width off (the third of
+    // three dots, the second of a pair in small type, cut a pixel or two thinner than its twin,
+    // or a Kufi pair's outer dot, set wide).
     auto letterDot = [&](const PixelRect& p) {
         return std::any_of(marks.begin(), marks.end(), [&](const ArabicIndicDigits::Mark& n) {
             return n.pieces.size() >= 2 && std::any_of(n.pieces.begin(), n.pieces.end(), [&](const PixelRect& q) {
                        return isDot(q, glyphHeight) && std::abs(q.centerY() - p.centerY()) <= p.height &&
-                              std::max(q.x - p.right(), p.x - q.right()) <= std::max(p.width, 2);
+                              std::max(q.x - p.right(), p.x - q.right()) <= 2 * std::max(p.width, 2);
                    });
         });
     };
@@ -357,13 +370,15 @@ void ArabicWords::dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray
                 if (!isDot(p, h) && columnsShared(p, s.box) > 0 && (!stroke || columnsShared(p, s.box) > columnsShared(*stroke, s.box)))
                     stroke = &p;
             const int baseline = baselineOf(ink), slack = h / 8;
+            const bool afterLam = &s != &w.symbols.front() && text::codePoints((&s - 1)->text) == std::u32string(1, lamLetter);
             const bool seen = std::any_of(near.begin(), near.end(), [&](const PixelRect& p) {
                 // Heavy type joins the hamza under an alif to its letter: the letter then
                 // reaches far under the baseline, which an alif does not.
                 const bool joined = columnsShared(p, s.box) >= -reach;
-                if (cps[0] == hamzaBelow && !isDot(p, h) && joined && p.bottom() >= baseline + h / 4)
+                if (cps[0] == hamzaBelow && !isDot(p, h) && joined && p.bottom() >= baseline + h / 5)
                     return true;
                 if (!isDot(p, h)) return false;
+                if (cps[0] == hamzaAbove && afterLam && notchedHamza(p, strokes, baseline, h)) return true;
                 if (cps[0] == hamzaAbove) return p.bottom() <= top + slack;
                 return p.y > baseline + 1 || (stroke && p.y >= stroke->bottom() && columnsShared(p, *stroke) > 0);
             }) || (cps[0] == hamzaAbove && std::any_of(strokes.begin(), strokes.end(), [&](const HamzaInk& st) {

@@ -27,8 +27,8 @@ public:
     // over or under the alif's stroke becomes a bare alif, unless the dictionary knows the word
     // only with the hamza (a mark touching the stroke). The alif's ink is what stands within a
     // quarter of the line's height of the engine's box for it: a mark over it sits no lower
-    // than the top of the letters' ink there, or is drawn onto the stroke's top above a neck.
-    // `gray`: 8 bits per pixel.
+    // than the top of the letters' ink there, or is drawn onto the stroke's top above a neck,
+    // or, over a lam-alif, sits in the notch between its arms. `gray`: 8 bits per pixel.
     static void dropUnseenHamzas(std::vector<RecognizedWord>& label, Pix* gray, const Dictionary& isWord);
 
     // A reading of a line that may be Arabic ink taken for Latin letters: it has Latin letters,
