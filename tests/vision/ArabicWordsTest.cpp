@@ -92,19 +92,22 @@ ArabicDrawnLabel drawn(const std::string& text, const char* face, int weight, in
 }
 
 // Hamzas under an alif that the line's densest row does not place: under a Naskh "إلى", whose
-// yeh's tail is that row, and joined to a heavy Kufi lam-alif, with the engine's box for the
-// alif standing just beside the joined ink, as it reads such a title.
+// yeh's tail is that row, or joined under a small Kufi one, a fifth of the line deep; and joined
+// to a heavy Kufi lam-alif, with the engine's box for the alif standing just beside the joined
+// ink, as it reads such a title.
 TEST(ArabicWordsTest, SeesAHamzaUnderTheAlifsFoot) {
-    const auto d = drawn("\u0625\u0644\u0649", "noto-naskh-arabic", 400, 40);
-    // The alif: the rightmost piece as tall as the letters and narrow.
-    const PixelRect* alif = nullptr;
-    for (const auto& p : d.pieces)
-        if (p.height >= d.box.height / 2 && 3 * p.width <= p.height && (!alif || p.x > alif->x)) alif = &p;
-    ASSERT_TRUE(alif);
-    const PixelRect rest{d.box.x, alif->y, alif->x - d.box.x, alif->height};
-    std::vector<RecognizedWord> label{engineWord({{"\u0625", *alif}, {"\u0644", rest}, {"\u0649", rest}})};
-    ArabicWords::dropUnseenHamzas(label, d.gray.get(), dictionary({"\u0625\u0644\u0649", "\u0627\u0644\u0649"}));
-    EXPECT_EQ(label[0].text, "\u0625\u0644\u0649");
+    for (const auto& [face, size] : std::vector<std::pair<const char*, int>>{{"noto-naskh-arabic", 40}, {"noto-kufi-arabic", 24}}) {
+        const auto d = drawn("\u0625\u0644\u0649", face, 400, size);
+        // The alif: the rightmost piece as tall as the letters and narrow.
+        const PixelRect* alif = nullptr;
+        for (const auto& p : d.pieces)
+            if (p.height >= d.box.height / 2 && 3 * p.width <= p.height && (!alif || p.x > alif->x)) alif = &p;
+        ASSERT_TRUE(alif);
+        const PixelRect rest{d.box.x, alif->y, alif->x - d.box.x, alif->height};
+        std::vector<RecognizedWord> label{engineWord({{"\u0625", *alif}, {"\u0644", rest}, {"\u0649", rest}})};
+        ArabicWords::dropUnseenHamzas(label, d.gray.get(), dictionary({"\u0625\u0644\u0649", "\u0627\u0644\u0649"}));
+        EXPECT_EQ(label[0].text, "\u0625\u0644\u0649") << face << " " << size;
+    }
 }
 
 TEST(ArabicWordsTest, SeesAHamzaJoinedUnderALamAlif) {
@@ -187,6 +190,52 @@ INSTANTIATE_TEST_SUITE_P(
         HamzaOverCase{"bareKufiAlif", "\u0627\u062E\u0631\u0649", "noto-kufi-arabic", 700, 30, 0, "\u0627\u062E\u0631\u0649"},
         HamzaOverCase{"bareHeavySansLamAlif", "\u0627\u0644\u0627\u062D\u062F", "noto-sans-arabic", 700, 64, 1,
                       "\u0627\u0644\u0627\u062D\u062F"}));
+
+// Ink drawn as dark boxes on a white 8-bit screen, the fixture of shapes a face draws.
+PixPtr boxesDrawn(int width, int height, const std::vector<PixelRect>& boxes) {
+    PixPtr gray(pixCreate(width, height, 8));
+    pixSetAll(gray.get());
+    for (const auto& b : boxes) {
+        BOX* box = boxCreate(b.x, b.y, b.width, b.height);
+        pixClearInRect(gray.get(), box);
+        boxDestroy(&box);
+    }
+    return gray;
+}
+
+// A lam-alif whose hamza sits in the notch between its arms, lower than the lam's top (bold
+// Naskh titles): the engine's hamza stays. A dot as low as a letter's after the ligature is none.
+TEST(ArabicWordsTest, SeesAHamzaInALamAlifsNotch) {
+    const PixelRect alif{90, 10, 5, 40}, lamArm{70, 10, 6, 40}, alifArm{55, 20, 6, 30}, joint{55, 45, 21, 5};
+    const std::string read = "\u0627\u0644\u0623", bare = "\u0627\u0644\u0627";
+    for (const auto& [dot, expected] : std::vector<std::pair<PixelRect, std::string>>{
+             {{62, 24, 6, 6}, read},   // in the notch, well over the baseline
+             {{46, 36, 6, 6}, bare}})  // beside the alif's arm, near the baseline
+    {
+        const auto gray = boxesDrawn(120, 60, {alif, lamArm, alifArm, joint, dot});
+        std::vector<RecognizedWord> label{engineWord({{"\u0627", alif}, {"\u0644", lamArm}, {"\u0623", {55, 10, 6, 40}}})};
+        ArabicWords::dropUnseenHamzas(label, gray.get(), dictionary({read, bare}));
+        EXPECT_EQ(label[0].text, expected) << dot.x;
+    }
+}
+
+// A Kufi teh's pair set wide, its outer dot past the letters' body: both dots count, and the
+// unknown word mends to the known one whose dots over the line the ink shows. A dot far off is
+// a mark of its own, and no known word has the dots left.
+TEST(ArabicWordsTest, CountsADotSetWideOfItsTwin) {
+    const PixelRect body{20, 30, 41, 10}, twin{54, 12, 3, 3}, other{30, 12, 3, 3};
+    const std::string read = "\u0646\u0646", known = "\u062A\u0646";
+    for (const auto& [outer, expected] : std::vector<std::pair<PixelRect, std::string>>{
+             {{61, 12, 3, 3}, known},   // four pixels off its twin
+             {{70, 12, 3, 3}, read}})   // a mark of its own, far off
+    {
+        const auto gray = boxesDrawn(100, 60, {body, twin, other, outer});
+        const auto ink = ArabicIndicDigits::marks(gray.get(), {0, 0, 100, 60});
+        const auto mended = ArabicWords::mendedByDots({engineWord({{"\u0646", body}, {"\u0646", body}})}, ink, 30,
+                                                      dictionary({known}));
+        EXPECT_EQ(mended ? (*mended)[0].text : read, expected) << outer.x;
+    }
+}
 
 // The grey value "عربي" of the sign-in screen: its ink, and the engine's reading with Latin
 // barred, where both dots of a letter and the letters' dots are taken for others.
