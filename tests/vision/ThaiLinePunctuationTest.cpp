@@ -103,6 +103,36 @@ TEST(ThaiLinePunctuationTest, ReadsAMiddleDotOrADashLeftBetweenTwoWords) {
     EXPECT_EQ(textOf(after), ko + no);
 }
 
+TEST(ThaiLinePunctuationTest, DropsASignReadOverTheInkOfTheSeparatorBeforeIt) {
+    // A word, a separator between phrases, a figure: letters 30 px tall on the line at y = 70.
+    const PixelRect a{10, 40, 20, 30}, dot{50, 52, 6, 6}, dash{44, 53, 28, 4}, three{80, 40, 16, 30}, five{98, 40, 16, 30};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        std::vector<PixelRect> glyphs;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a quote over the dot's edge", {thaiWord({{ko, a}}), thaiWord({{"·", dot}}), thaiWord({{"\"", {54, 40, 10, 30}}}), thaiWord({{"3", three}, {"5", five}})},
+         {a, dot, three, five}, ko + " · 35"},
+        {"a colon heading the figure", {thaiWord({{ko, a}}), thaiWord({{"·", dot}}), thaiWord({{":", {56, 40, 20, 30}}, {"3", three}, {"5", five}})},
+         {a, dot, three, five}, ko + " · 35"},
+        {"a dash read again over its end", {thaiWord({{ko, a}}), thaiWord({{"\u2013", dash}}), thaiWord({{"\u2013", {64, 53, 7, 4}}}), thaiWord({{"3", three}})},
+         {a, dash, three}, ko + " \u2013 3"},
+        // Signs with ink of their own stay.
+        {"a quote of its own", {thaiWord({{ko, a}}), thaiWord({{"·", dot}}), thaiWord({{"\u201C", {62, 40, 10, 10}}}), thaiWord({{"3", three}})},
+         {a, dot, {62, 40, 10, 10}, three}, ko + " · \u201C 3"},
+        {"a figure after the dot", {thaiWord({{ko, a}}), thaiWord({{"·", dot}}), thaiWord({{"3", {56, 40, 20, 30}}, {"5", five}})},
+         {a, dot, five}, ko + " · 35"},
+        {"no Thai", {thaiWord({{"x", a}}), thaiWord({{"·", dot}}), thaiWord({{"\"", {54, 40, 10, 30}}}), thaiWord({{"3", three}})},
+         {a, dot, three}, "x · \" 3"},
+    };
+    for (auto c : cases) {
+        ThaiLinePunctuation::dropSeparatorsReadTwice(c.label, c.glyphs);
+        EXPECT_EQ(textOf(c.label), c.expected) << c.name;
+    }
+}
+
 TEST(ThaiLinePunctuationTest, TakesADashSetApartAfterAFigureOutOfTheFigureWord) {
     // "ก 4 – ก": letters 30 px tall (middle at y = 55), the figure at x = 40, a dash after it.
     const PixelRect a{10, 40, 20, 30}, four{40, 40, 18, 30}, b{120, 40, 20, 30};

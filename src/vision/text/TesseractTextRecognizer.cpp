@@ -142,6 +142,7 @@
 #include "vision/text/ThaiLatinWords.h"
 #include "vision/text/ThaiLeadingVowels.h"
 #include "vision/text/ThaiLetterShapes.h"
+#include "vision/text/ThaiLetterStops.h"
 #include "vision/text/ThaiLinePunctuation.h"
 #include "vision/text/ThaiLookalikeLetters.h"
 #include "vision/text/ThaiLowerVowels.h"
@@ -2857,9 +2858,11 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiLetterShapes::readFromInk(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiGlyphShapes::restoreFinalStop(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStopMarks::mend(label, gray);
+            if (!key && profile.thaiWords) ThaiLetterStops::restore(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiLowerVowels::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreClosingStop(label, gray);
             if (!key && profile.thaiWords) ThaiLinePunctuation::restoreSeparators(label, read[i].region.glyphs);
+            if (!key && profile.thaiWords) ThaiLinePunctuation::dropSeparatorsReadTwice(label, read[i].region.glyphs);
             if (!key && profile.thaiWords) ThaiStackedMarks::restore(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiSaraAm::restore(label, gray);
             if (!key && profile.thaiWords) ThaiDigitLetters::mend(label, dictionaryOf(pass.api));

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
@@ -201,6 +203,42 @@ void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, 
         w.fitToSymbols();
         label.insert(label.begin() + static_cast<std::ptrdiff_t>(left) + 1, std::move(w));
     }
+}
+
+void ThaiLinePunctuation::dropSeparatorsReadTwice(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    if (glyphs.empty() || std::none_of(label.begin(), label.end(), [](const RecognizedWord& w) { return hasThaiLetter(w.text); }))
+        return;
+    const auto isSign = [](const std::string& s) {
+        const auto cps = text::codePoints(s);
+        return cps.size() == 1 && (std::u32string_view(U":;!'\"`*,-.").find(cps[0]) != std::u32string_view::npos ||
+                                   (cps[0] >= 0x2013 && cps[0] <= 0x201D));
+    };
+    const auto within = [](const PixelRect& g, const PixelRect& box) { return g.centerX() >= box.x && g.centerX() <= box.right(); };
+    for (const auto& dotWord : label)
+        for (const auto& dot : dotWord.symbols) {
+            if (dot.text != "\u00B7" && dot.text != "-" && dot.text != "\u2013" && dot.text != "\u2014") continue;
+            // The symbol next to the right of it.
+            std::size_t nextWord = label.size(), nextSymbol = 0;
+            for (std::size_t k = 0; k < label.size(); ++k)
+                for (std::size_t i = 0; i < label[k].symbols.size(); ++i) {
+                    const PixelRect& b = label[k].symbols[i].box;
+                    if (&label[k].symbols[i] == &dot || b.centerX() <= dot.box.centerX()) continue;
+                    if (nextWord == label.size() || b.x < label[nextWord].symbols[nextSymbol].box.x) nextWord = k, nextSymbol = i;
+                }
+            if (nextWord == label.size() || !isSign(label[nextWord].symbols[nextSymbol].text)) continue;
+            const PixelRect sign = label[nextWord].symbols[nextSymbol].box;
+            const bool ownInk = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+                return within(g, sign) && !within(g, dot.box) && g.intersected(dot.box).empty();
+            });
+            if (ownInk) continue;
+            auto& symbols = label[nextWord].symbols;
+            symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(nextSymbol));
+            if (symbols.empty())
+                label.erase(label.begin() + static_cast<std::ptrdiff_t>(nextWord));
+            else
+                label[nextWord].fitToSymbols();
+            return;  // one separator's second reading; the label's words have moved
+        }
 }
 
 void ThaiLinePunctuation::pairStraightQuotes(std::vector<RecognizedWord>& label) {

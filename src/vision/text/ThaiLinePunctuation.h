@@ -27,6 +27,11 @@ public:
     // hyphen ending a figure's word ("4-") becomes a word of its own after the figure.
     static void restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
 
+    // A middle dot or a dash between phrases may be read twice, as itself and as a sign beside
+    // it ("· \" 35", "· !", "– –"). A sign of `label` right after such a separator that covers no
+    // ink of `glyphs` (the line's marks) but the separator's is that second reading, and goes.
+    static void dropSeparatorsReadTwice(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+
     // The line model reads a curly double quote at a Thai word's side as a straight one now and
     // then ("“วิ่ง…”" as "\"วิ่ง…”"), and seldom both of a pair alike. A straight double quote of
     // `label` (its words left to right) that opens a Thai word, with a closing curly quote after

@@ -1,0 +1,84 @@
+#include "vision/text/ThaiLetterStops.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "support/Text.h"
+#include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetters.h"
+
+namespace kelvora {
+namespace {
+
+bool endsInThaiConsonant(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return !cps.empty() && thai::isConsonant(cps.back());
+}
+
+long sharedArea(const PixelRect& a, const PixelRect& b) { return a.intersected(b).area(); }
+
+// Whether a symbol of `label` stands over `dot`: its box covers a good part of the dot's ink,
+// or lies in it (the dot's mark is a pixel wider all round than its ink).
+bool dotIsRead(const std::vector<RecognizedWord>& label, const PixelRect& dot) {
+    for (const auto& w : label)
+        for (const auto& s : w.symbols)
+            if (3 * sharedArea(s.box, dot) >= dot.area() || (!s.box.empty() && dot.contains(s.box))) return true;
+    return false;
+}
+
+} // namespace
+
+void ThaiLetterStops::restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    if (label.size() < 2 || glyphs.size() < 3) return;
+    std::vector<int> heights;
+    for (const auto& g : glyphs) heights.push_back(g.height);
+    std::sort(heights.begin(), heights.end());
+    const int tall = heights[heights.size() * 3 / 4];
+    std::vector<PixelRect> letters;
+    for (const auto& g : glyphs)
+        if (g.height >= 0.6 * tall) letters.push_back(g);
+    const auto line = ThaiGlyphShapes::letterLine(letters);
+    if (!line) return;
+    const double h = line->height;
+    const auto onTheLine = [&](const PixelRect& g) { return std::abs(g.bottom() - line->baseline) <= 0.15 * h; };
+    for (const auto& dot : glyphs) {
+        const bool small = dot.width <= 0.4 * h && dot.height <= 0.4 * h && dot.width <= 1.8 * dot.height &&
+                           dot.height <= 1.8 * dot.width;
+        if (!small || !onTheLine(dot) || dotIsRead(label, dot)) continue;
+        // The letter it follows: the nearest piece on the line before it, close by.
+        std::optional<PixelRect> before;
+        bool dotsBeside = false;  // an ellipsis, not a stop
+        for (const auto& g : glyphs) {
+            if (g == dot) continue;
+            const bool aDot = g.height <= 0.4 * h && onTheLine(g);
+            if (aDot && std::abs(g.centerX() - dot.centerX()) <= 0.8 * h) dotsBeside = true;
+            if (!aDot && g.height >= 0.5 * h && onTheLine(g) && g.centerX() < dot.x && (!before || g.right() > before->right()))
+                before = g;
+        }
+        if (dotsBeside || !before || dot.x - before->right() > 0.6 * h) continue;
+        // The word whose letter that is, the letter its last symbol on that side of the dot.
+        for (std::size_t k = 0; k < label.size(); ++k) {
+            auto& symbols = label[k].symbols;
+            std::size_t at = 0;
+            while (at < symbols.size() && symbols[at].box.centerX() < dot.centerX()) ++at;
+            if (at == 0 || !endsInThaiConsonant(symbols[at - 1].text) || 4 * sharedArea(symbols[at - 1].box, *before) < symbols[at - 1].box.area())
+                continue;
+            symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(at), {".", dot, symbols[at - 1].confidence});
+            label[k].fitToSymbols();
+            // The engine's stop for it, read over the sign that follows.
+            if (at + 1 == symbols.size() && k + 1 < label.size()) {
+                auto& next = label[k + 1].symbols;
+                if (next.size() >= 2 && next[0].text == "." && next[1].text == "\u00B7" && 3 * sharedArea(next[0].box, next[1].box) >= next[0].box.area()) {
+                    next.erase(next.begin());
+                    label[k + 1].fitToSymbols();
+                }
+            }
+            break;
+        }
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/text/ThaiLetterStops.h"
+
+namespace kelvora {
+namespace {
+namespace letterstops {
+
+const std::string ko = "\u0E01", yo = "\u0E22", saraA = "\u0E32";
+
+// "ก.ย. · 7": letters 30 px tall on the line at y = 70, the stops at their feet, a middle dot
+// at their middle, a figure.
+const PixelRect ka{10, 40, 20, 30}, stop1{33, 64, 6, 6}, ya{44, 40, 20, 30}, stop2{67, 64, 6, 6}, dot{88, 52, 6, 6},
+    seven{104, 36, 18, 34};
+
+RecognizedWord word(const std::vector<std::pair<std::string, PixelRect>>& symbols) { return testing::engineWord(symbols, 0.9f); }
+
+std::string textOf(const std::vector<RecognizedWord>& label) {
+    std::string out;
+    for (const auto& w : label) out += (out.empty() ? "" : " ") + w.text;
+    return out;
+}
+
+TEST(ThaiLetterStopsTest, PutsAnUnreadDotOnTheLineAfterTheThaiLetterItFollows) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        std::vector<PixelRect> glyphs;
+        std::string expected;
+    };
+    const std::vector<PixelRect> line{ka, stop1, ya, stop2, dot, seven};
+    const std::vector<Case> cases = {
+        {"the last stop left out", {word({{ko, ka}, {".", stop1}, {yo, ya}}), word({{"·", dot}}), word({{"7", seven}})}, line,
+         ko + "." + yo + ". · 7"},
+        {"both stops left out", {word({{ko, ka}, {yo, ya}}), word({{"·", dot}}), word({{"7", seven}})}, line, ko + "." + yo + ". · 7"},
+        // The engine's stop boxed on the middle dot's ink.
+        {"the stop read over the dot", {word({{ko, ka}, {".", stop1}, {yo, ya}}), word({{".", {90, 56, 1, 1}}, {"·", dot}}), word({{"7", seven}})},
+         line, ko + "." + yo + ". · 7"},
+        {"every stop read", {word({{ko, ka}, {".", stop1}, {yo, ya}, {".", stop2}}), word({{"·", dot}}), word({{"7", seven}})}, line,
+         ko + "." + yo + ". · 7"},
+        {"a stop boxed inside its ink", {word({{ko, ka}, {".", stop1}, {yo, ya}}), word({{".", {68, 65, 4, 5}}}), word({{"7", seven}})},
+         {ka, stop1, ya, {66, 63, 8, 8}, seven}, ko + "." + yo + " . 7"},
+        // Not a stop: a vowel's dot under the line, an ellipsis, a dot after a figure or a vowel.
+        {"a dot under the line", {word({{ko, ka}, {yo, ya}}), word({{"7", seven}})}, {ka, ya, {67, 72, 6, 6}, seven}, ko + yo + " 7"},
+        {"an ellipsis", {word({{ko, ka}, {yo, ya}}), word({{"7", seven}})}, {ka, ya, stop2, {76, 64, 6, 6}, {85, 64, 6, 6}, seven},
+         ko + yo + " 7"},
+        {"after a figure", {word({{"7", seven}}), word({{ko, {150, 40, 20, 30}}})}, {seven, {125, 64, 6, 6}, {150, 40, 20, 30}, ka},
+         "7 " + ko},
+        {"after a vowel", {word({{ko, ka}, {saraA, ya}}), word({{"7", seven}})}, {ka, ya, stop2, seven}, ko + saraA + " 7"},
+    };
+    for (auto c : cases) {
+        ThaiLetterStops::restore(c.label, c.glyphs);
+        EXPECT_EQ(textOf(c.label), c.expected) << c.name;
+    }
+}
+
+} // namespace letterstops
+} // namespace
+} // namespace kelvora
