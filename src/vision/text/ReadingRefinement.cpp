@@ -369,7 +369,15 @@ std::optional<DashScale> syllableDashScale(const std::vector<RecognizedWord>& wo
     std::vector<PixelRect> syllables;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
-            if (HangulSyllables::isSyllableSymbol(s.text)) syllables.push_back(inkOf(s.box, glyphs));
+            if (HangulSyllables::isSyllableSymbol(s.text)) {
+                // A syllable is several marks: all those whose middle its box holds.
+                PixelRect ink;
+                for (const auto& g : glyphs)
+                    if (g.centerX() >= s.box.x && g.centerX() <= s.box.right() && g.centerY() >= s.box.y &&
+                        g.centerY() <= s.box.bottom())
+                        ink = ink.united(g);
+                if (!ink.empty()) syllables.push_back(ink);
+            }
     if (syllables.size() < 2) return std::nullopt;
     return DashScale{LabelSplitter::medianHeight(syllables), 0.35, 0.7};
 }
