@@ -32,6 +32,8 @@ TEST(HangulLatinRunsTest, TakesTheLatinReadingOnlyWhereItSpellsLettersBetweenThe
         {"128GB", "128\u0413B", ""},             // not Latin
         {"3.2kKWh", "3.2kWh", "3.2kWh"},         // a letter read twice over its wide neighbour
         {"12kB", "12B", ""},                     // ... a unit's letter the Latin model lost
+        {"3.2k\uAC00h", "3.2kWh", "3.2kWh"},     // a syllable read for a letter among them
+        {"14\uAE30bpm", "142bpm", "142bpm"},     // ... or for a figure
     };
     for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::preferred(c.korean, c.latin), c.expected) << c.korean;
 }
@@ -146,6 +148,10 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
         {"codeAloneOfSigns", {"<", ")"}, {latinWord("CJ", 0, 0.95f)}, "CJ", {0}},
         {"codeAloneUnsure", {"C", "\u300D"}, {latinWord("CJ", 0, 0.7f)}, "C\u300D", {0}},
         {"capitalsAlone", {"C", "J"}, {latinWord("CJ", 0, 0.95f)}, "CJ", {}},
+        // A syllable set tight among a unit's letters is in the run; between figures it is a
+        // Korean word's ("1일2회").
+        {"syllableAmongLetters", {"3", ".", "2", "k", "\uAC00", "h"}, {latinWord("3.2kWh", 0, 0.9f)}, "3.2kWh", {0}},
+        {"syllableBetweenFigures", {"1", "\uC77C", "2", "\uD68C"}, {}, "1\uC77C2\uD68C", {}},
     };
     for (const auto& c : cases) {
         auto line = lineOf(c.symbols);

@@ -527,6 +527,27 @@ TEST(ReadingRefinementTest, TellsAnEnDashFromAnEmDashByTheLinesSmallLetters) {
     }
 }
 
+// "4강 – 과거" with syllables 40 px tall, a face whose figure stands as tall: a dash set apart
+// among Hangul is weighed against the syllables, an en dash half their height, where against the
+// figure alone it would pass for a hyphen. "과" and "거" are two marks each, the lead's shorter.
+TEST(ReadingRefinementTest, TellsADashAmongHangulByTheSyllablesHeight) {
+    struct Case {
+        int length;
+        const char* expected;
+    };
+    for (const auto& c : std::vector<Case>{{10, "-"}, {20, "\u2013"}, {34, "\u2014"}}) {
+        const PixelRect four{0, 0, 22, 40}, gang{24, 0, 40, 40}, dash{76, 19, c.length, 3};
+        const PixelRect gwa{dash.right() + 12, 0, 40, 40}, geo{gwa.right() + 2, 0, 40, 40};
+        std::vector<RecognizedWord> words = {word("4\uAC15", four.united(gang), {four, gang}), word("-", dash),
+                                             word("\uACFC\uAC70", gwa.united(geo), {gwa, geo})};
+        std::vector<PixelRect> glyphs = {four, gang, dash};
+        for (const auto& syllable : {gwa, geo})
+            glyphs.insert(glyphs.end(), {{syllable.x, 0, 26, 26}, {syllable.x + 30, 0, 10, 40}});
+        refineReadings(words, glyphs);
+        EXPECT_EQ(words[1].text, c.expected) << c.length;
+    }
+}
+
 // An apostrophe the detector joined to its letters is told on the screenshot by its slant: "L'im"
 // with letters from y = 10, the mark starting a few rows under their top (its faint top row left
 // out), an "i" after it whose dot stands higher. The engine's boxes stray a glyph to the right.

@@ -34,6 +34,8 @@ TEST(ScriptTextTest, SetsSpacesOnlyWhereTheScriptDoes) {
         {"\uC0C8", "\uBA54\uC2DC\uC9C0", 20, " "},                    // 새 메시지: a one-syllable word
         {"\uBC0F", "\uB3D9\uC601\uC0C1", 15, " "},                   // 및 동영상: a narrower word space
         {"3", "\uAC1C", 4, ""},                                       // 3개
+        {"\uAC15", "\u2013", 9, " "},  // 4강 – 과거: a dash beside a lone syllable, a narrower space
+        {"\uAC15", "\u2013", 4, ""},
         {"\u0E01\u0E32\u0E41\u0E1F", "\u0E40\u0E22\u0E47\u0E19", 2, ""},  // Thai runs words together
         {"\u0E0A\u0E33\u0E23\u0E30", "\u0E40\u0E07\u0E34\u0E19", 14, ""},
         {"\u0E40\u0E07\u0E34\u0E19", "\u0E3F149.50", 8, " "},  // เงิน ฿149.50: an amount set apart
@@ -91,6 +93,7 @@ TEST(ScriptTextTest, SetsASpaceWhereTheInkLeavesOne) {
         {"Google", "계정", 12, " "},               // a Korean word after a Latin one
         {"잠시만요", "…", 14, ""},                  // marks closing a phrase hug its last syllable
         {"설정을", "?", 14, ""},
+        {"현관문", "\u2019", 14, ""},             // ‘현관문’: a closing quote too
         {"인분", "·", 14, " "},                    // 4인분 · 35분: a middle dot stands apart
         {"…", "다시", 14, " "},                    // a word after the mark keeps its space
         {"геоло", "кацию", 1, ""},                 // a Cyrillic word the engine cut

@@ -90,8 +90,13 @@ std::string HangulLatinRuns::preferred(const std::string& korean, const std::str
     if (lMiddle.empty() && kMiddle.size() == 1 && isAsciiLetter(kMiddle.front()) && prefix > 0 && suffix > 0 &&
         isAsciiLetter(l[prefix - 1]) && isAsciiLetter(l[prefix]))
         return latin;
-    if (kMiddle.empty() || lMiddle.empty() || !std::all_of(kMiddle.begin(), kMiddle.end(), standsInForLetter) ||
-        !std::all_of(lMiddle.begin(), lMiddle.end(), isAsciiLetter) ||
+    // A syllable set among the run's letters ("3.2k가h", "14기bpm") stands in for a letter or a
+    // figure: the Latin model reads no syllable.
+    const bool syllable = std::any_of(kMiddle.begin(), kMiddle.end(), HangulSyllables::isSyllable);
+    auto standsIn = [](char32_t c) { return standsInForLetter(c) || HangulSyllables::isSyllable(c); };
+    auto spelled = [syllable](char32_t c) { return isAsciiLetter(c) || (syllable && isDigit(c)); };
+    if (kMiddle.empty() || lMiddle.empty() || !std::all_of(kMiddle.begin(), kMiddle.end(), standsIn) ||
+        !std::all_of(lMiddle.begin(), lMiddle.end(), spelled) ||
         // The Korean model reads a letter as one or two of its symbols ("M" as "17"), no more:
         // a shorter reading lost a letter's ink.
         2 * lMiddle.size() < kMiddle.size() ||
@@ -229,8 +234,19 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
         // Runs from the last, so that a replaced run leaves the earlier ones where they were.
         std::size_t end = w.symbols.size();
         while (end > 0) {
+            auto latinOrFigure = [&](std::size_t i) {
+                const auto cps = text::codePoints(w.symbols[i].text);
+                return cps.size() == 1 && (isAsciiLetter(cps.front()) || isDigit(cps.front()));
+            };
             auto inRun = [&](std::size_t i) {
                 const auto cps = text::codePoints(w.symbols[i].text);
+                // A lone syllable set tight between a Latin letter and a letter or figure is the
+                // Korean model's stand-in for one ("3.2k가h"): no Korean word sets it there.
+                if (cps.size() == 1 && HangulSyllables::isSyllable(cps.front()) && i > 0 && i + 1 < w.symbols.size() &&
+                    latinOrFigure(i - 1) && latinOrFigure(i + 1) &&
+                    (isAsciiLetter(text::codePoints(w.symbols[i - 1].text).front()) ||
+                     isAsciiLetter(text::codePoints(w.symbols[i + 1].text).front())))
+                    return true;
                 return !cps.empty() && !std::any_of(cps.begin(), cps.end(), [](char32_t c) { return HangulSyllables::isSyllable(c) || c == 0x318D; });
             };
             while (end > 0 && !inRun(end - 1)) --end;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "vision/text/AccentMarks.h"
+#include "vision/text/HangulSyllables.h"
 #include "vision/text/HebrewMarks.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/LabelSplitter.h"
@@ -360,6 +361,27 @@ std::optional<DashScale> dashScale(const std::vector<RecognizedWord>& words, con
     return DashScale{0.5 * LabelSplitter::medianHeight(boxes), 0.7, 1.5};
 }
 
+// A dash set apart among Hangul is measured against the syllables' ink: the Korean faces draw
+// their figures taller or shorter against it, one face's en dash as short against them as
+// another's hyphen, where against the syllables an en dash is about half their height and an em
+// dash most of it.
+std::optional<DashScale> syllableDashScale(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    std::vector<PixelRect> syllables;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (HangulSyllables::isSyllableSymbol(s.text)) {
+                // A syllable is several marks: all those whose middle its box holds.
+                PixelRect ink;
+                for (const auto& g : glyphs)
+                    if (g.centerX() >= s.box.x && g.centerX() <= s.box.right() && g.centerY() >= s.box.y &&
+                        g.centerY() <= s.box.bottom())
+                        ink = ink.united(g);
+                if (!ink.empty()) syllables.push_back(ink);
+            }
+    if (syllables.size() < 2) return std::nullopt;
+    return DashScale{LabelSplitter::medianHeight(syllables), 0.35, 0.7};
+}
+
 // A hyphen, an en dash or an em dash by its drawn length against the scale.
 const char* dashOfLength(double length, const DashScale& scale) {
     return length < scale.enFrom ? "-" : length < std::max(scale.emFrom, scale.emFromPitch.value_or(0)) ? "\u2013" : "\u2014";
@@ -577,6 +599,7 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
     PunctuationInk::separateSpacedDashes(words, glyphs);
     const auto xHeight = xHeightOf(words);
     const auto scale = dashScale(words, glyphs, xHeight);
+    const auto spacedScale = syllableDashScale(words, glyphs);
     for (auto& w : words) {
         // A lone capital I among words is drawn as a plain bar; the model takes it for "|".
         if (prose && !w.symbols.empty() && w.symbols.front().text == "|" &&
@@ -585,9 +608,11 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             }))
             w.symbols.front().text.assign(1, 'I');
         // A dash standing between words: its length tells a hyphen from an en or em dash.
-        if (w.symbols.size() == 1 && isDash(w.symbols.front().text) && scale && words.size() > 1)
-            if (const auto ink = dashInk(w, 0, glyphs, gray, scale->height))
-                w.symbols.front().text = dashOfLength(dashWidth(*ink) / scale->height, *scale);
+        if (w.symbols.size() == 1 && isDash(w.symbols.front().text) && scale && words.size() > 1) {
+            const DashScale& apart = spacedScale ? *spacedScale : *scale;
+            if (const auto ink = dashInk(w, 0, glyphs, gray, apart.height))
+                w.symbols.front().text = dashOfLength(dashWidth(*ink) / apart.height, apart);
+        }
         for (std::size_t i = 0; i < w.symbols.size(); ++i) {
             auto& s = w.symbols[i];
             // An apostrophe drawn as a tilted comma (’) is about half as wide as it is tall; a

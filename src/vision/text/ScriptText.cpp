@@ -166,16 +166,20 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
     // engine cut it ("카메 라에", a particle after a Latin name: "Velloro에서").
     if (isHangul(a) || isHangul(b)) {
         if (inkGap && *inkGap < 0.15 * h) return "";
-        // Marks that close a phrase hug the syllable before them, however far their glyph
-        // keeps its ink from the em's edge ("잠시만요…"); a middle dot stands between items.
+        // Marks that close a phrase or a quote hug the syllable before them, however far their
+        // glyph keeps its ink from the em's edge ("잠시만요…", "‘현관문’"); a middle dot stands
+        // between items.
         const bool closing = b == 0x2026 || b == '.' || b == ',' || b == '?' || b == '!' || b == ':' || b == ';' ||
-                             u_charType(b) == U_END_PUNCTUATION;
+                             u_charType(b) == U_END_PUNCTUATION || u_charType(b) == U_FINAL_PUNCTUATION;
         if (isHangul(a) && closing) return "";
         const bool syllable = (l.size() == 1 && isHangul(a)) || (r.size() == 1 && isHangul(b));
         // The engine's box of a syllable strays over the figure after it ("금 9:00"); their ink
         // still stands a word space apart.
         const int apart = inkGap ? std::max(gap, *inkGap) : gap;
-        return syllable && apart < 0.25 * h ? "" : " ";
+        // A dash between phrases leaves less room beside a lone syllable ("4강 – 과거"): its
+        // glyph keeps no margin of its own.
+        const bool dash = u_charType(a) == U_DASH_PUNCTUATION || u_charType(b) == U_DASH_PUNCTUATION;
+        return syllable && apart < (dash ? 0.2 : 0.25) * h ? "" : " ";
     }
     if (lettersSetClose(a, b, h, inkGap)) return "";
     // A slash set close between Arabic words ("نبضة/دقيقة"): the engine cuts the line beside it
