@@ -161,7 +161,8 @@ TEST(ArabicLatinCodesTest, TakesANumberWithItsUnitReadWholeByTheLatinModel) {
     EXPECT_FALSE(ArabicLatinCodes::mayBeNumberWithUnit({wordOf("HD", 100, 0.9f)}));
 }
 
-// A number run into its unit by the Latin model comes apart at the unit's first letter.
+// A number run into its unit by the Latin model comes apart at the unit's first letter, where the
+// first reading lacks the unit.
 TEST(ArabicLatinCodesTest, SetsAKnownUnitApartFromTheNumberItRunsInto) {
     struct Case {
         const char* latin;
@@ -177,14 +178,16 @@ TEST(ArabicLatinCodesTest, SetsAKnownUnitApartFromTheNumberItRunsInto) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> texts;
-        std::vector<RecognizedWord> apart = ArabicLatinCodes::withUnitApart({wordOf(c.latin, 100, 0.9f)});
+        std::vector<RecognizedWord> apart = ArabicLatinCodes::withUnitApart({wordOf("5.8", 100, 0.9f)}, {wordOf(c.latin, 100, 0.9f)});
         for (const auto& w : apart) texts.push_back(w.text);
         EXPECT_EQ(texts, c.expected) << c.latin;
         if (apart.size() == 2) {
             EXPECT_LE(apart[0].box.right(), apart[1].box.x) << c.latin;
         }
     }
-    EXPECT_EQ(ArabicLatinCodes::withUnitApart({wordOf("5.8", 100, 0.9f), wordOf("km", 200, 0.9f)}).size(), 2u);
+    EXPECT_EQ(ArabicLatinCodes::withUnitApart({wordOf("5.8", 100, 0.9f)}, {wordOf("5.8", 100, 0.9f), wordOf("km", 200, 0.9f)}).size(), 2u);
+    // Where the first reading holds the unit's letters, the Latin model adds no unit.
+    EXPECT_EQ(ArabicLatinCodes::withUnitApart({wordOf("74kWh", 100, 0.9f)}, {wordOf("74kWh", 100, 0.9f)}).size(), 1u);
 }
 
 // A one with a long flag ("+1" in Kufi and Naskh) the Latin model reads as a four or a seven: the

@@ -125,8 +125,12 @@ bool ArabicLatinCodes::takesNumberWithUnit(const std::vector<RecognizedWord>& ar
     return first.starts_with(digits) && before != number + " " + unit;
 }
 
-std::vector<RecognizedWord> ArabicLatinCodes::withUnitApart(std::vector<RecognizedWord> latin) {
-    if (latin.size() != 1) return latin;
+std::vector<RecognizedWord> ArabicLatinCodes::withUnitApart(const std::vector<RecognizedWord>& arabic,
+                                                            std::vector<RecognizedWord> latin) {
+    const bool unitRead = std::any_of(arabic.begin(), arabic.end(), [](const RecognizedWord& w) {
+        return std::any_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    });
+    if (latin.size() != 1 || unitRead) return latin;
     const auto& symbols = latin.front().symbols;
     const auto letter = std::find_if(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) {
         return s.text.size() == 1 && std::isalpha(static_cast<unsigned char>(s.text[0])) != 0;

@@ -44,9 +44,10 @@ public:
     // Whether `latin`, the Latin model's reading of that line, stands for it: a number and a word
     // of letters after it, each read surely, whose digits open the first reading's digits.
     static bool takesNumberWithUnit(const std::vector<RecognizedWord>& arabic, const std::vector<RecognizedWord>& latin);
-    // The Latin model may run the number and its unit into one word ("5.8km"): a word of figures
-    // then a known Latin unit comes back as the two words; any other reading as it is.
-    static std::vector<RecognizedWord> withUnitApart(std::vector<RecognizedWord> latin);
+    // The Latin model may run the number and its unit into one word ("5.8km"): where `arabic`,
+    // the first reading, holds no letter of the unit, a word of figures then a known Latin unit
+    // comes back as the two words; any other reading as it is.
+    static std::vector<RecognizedWord> withUnitApart(const std::vector<RecognizedWord>& arabic, std::vector<RecognizedWord> latin);
 };
 
 } // namespace kelvora
