@@ -1337,12 +1337,16 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             // a mark of punctuation that touches its side (a sliver of its last glyph), but for a
             // bracket, which the number's marks left out.
             const std::size_t length = w.symbols.size();
+            const auto holds = [&](const char* b) {
+                return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) { return s.text == b; });
+            };
+            const bool bothBrackets = holds("(") && holds(")");
             const auto isCovered = [&](const RecognizedSymbol& s) {
                 const bool bracket = s.text == "(" || s.text == ")";
                 if (likenessRead && length > 1 && hasArabicLetter(s.text)) return false;
-                // The engine boxes a bracket wide, over the digit beside it: one reaching past the
-                // number's side encloses it.
-                if (bracket && (s.box.x < n.box.x || s.box.right() > n.box.right())) return false;
+                // The engine boxes a bracket wide, over the digit beside it: of a word it read as
+                // brackets around the number, one reaching past the number's side encloses it.
+                if (bracket && bothBrackets && (s.box.x < n.box.x || s.box.right() > n.box.right())) return false;
                 // A letter stretched well past the number's side is clipped to that side below.
                 const int reach = std::max(n.box.x - s.box.x, s.box.right() - n.box.right());
                 if (hasArabicLetter(s.text) && reach > 0.3 * n.box.height) return false;
