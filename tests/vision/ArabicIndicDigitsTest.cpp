@@ -611,6 +611,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {engineWord({{"(", {745, 600, 12, 44}}, {"Z", {762, 602, 19, 35}}, {"A", {784, 602, 27, 34}}, {")", {812, 600, 38, 44}}})},
                   number({{"\u0668", {762, 602, 19, 35}}, {"\u0666", {784, 602, 27, 34}}, {"\u066A", {812, 602, 21, 35}}}),
                   {"(\u0668\u0666\u066A)"}},
+        // A bracket alone the engine read over the digits is a reading of their ink.
+        WordsCase{"loneBracketOverTheDigits",
+                  {engineWord({{"Z", {762, 602, 19, 35}}, {"A", {784, 602, 27, 34}}, {")", {812, 600, 38, 44}}})},
+                  number({{"\u0668", {762, 602, 19, 35}}, {"\u0666", {784, 602, 27, 34}}, {"\u066A", {812, 602, 21, 35}}}),
+                  {"\u0668\u0666\u066A"}},
         // Brackets whose ink encloses the number, dropped by the engine or read as other marks.
         WordsCase{"bracketsDropped", {}, percentInBrackets, {"(\u0668\u0666\u066A)"}},
         WordsCase{"bracketsReadAsLetters",
