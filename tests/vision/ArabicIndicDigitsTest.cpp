@@ -589,6 +589,33 @@ INSTANTIATE_TEST_SUITE_P(
                                {"\u0644", {660, 493, 20, 47}}, {"\u0642", {640, 500, 20, 40}}, {"\u0629", {613, 505, 27, 35}}})},
                   number({{"\u0665", {569, 510, 25, 30}}}),
                   {"\u0665", "\u0627\u0644\u062D\u0644\u0642\u0629"}},
+        // A four the engine read as the ain of its likeness, a word of its own on the digit or
+        // beside it, is the digit among other words; the letter of the next word the engine set on
+        // the same ink stays that word's.
+        WordsCase{"fourReadAsAinOverTheNextWordsLetter",
+                  {engineWord({{"\u0639", {1006, 461, 17, 43}}}),
+                   engineWord({{"\u062D", {1009, 473, 11, 19}}, {"\u0635", {933, 481, 66, 16}}, {"\u0635", {941, 473, 17, 24}}})},
+                  number({{"\u0664", {1009, 473, 11, 19}}}),
+                  {"\u062D\u0635\u0635", "\u0664"}},
+        WordsCase{"fourReadAsAinBesideIt",
+                  {engineWord({{"\u0639", {855, 587, 29, 90}}}),
+                   engineWord({{"\u0627", {990, 587, 29, 90}}, {"\u0644", {968, 587, 23, 90}}, {"\u062F", {945, 587, 24, 90}},
+                               {"\u0631", {923, 587, 23, 90}}, {"\u0633", {900, 587, 24, 90}}})},
+                  number({{"\u0664", {839, 611, 22, 38}}}),
+                  {"\u0664", "\u0627\u0644\u062F\u0631\u0633"}},
+        WordsCase{"ainAloneOnItsLine", {engineWord({{"\u0639", {839, 611, 22, 38}}})}, number({{"\u0664", {839, 611, 22, 38}}}),
+                  {"\u0639"}},
+        // The engine boxes a bracket it read wide, over the digit beside it: the number still
+        // takes its place between the brackets.
+        WordsCase{"bracketBoxedOverTheDigit",
+                  {engineWord({{"(", {745, 600, 12, 44}}, {"Z", {762, 602, 19, 35}}, {"A", {784, 602, 27, 34}}, {")", {812, 600, 38, 44}}})},
+                  number({{"\u0668", {762, 602, 19, 35}}, {"\u0666", {784, 602, 27, 34}}, {"\u066A", {812, 602, 21, 35}}}),
+                  {"(\u0668\u0666\u066A)"}},
+        // A bracket alone the engine read over the digits is a reading of their ink.
+        WordsCase{"loneBracketOverTheDigits",
+                  {engineWord({{"Z", {762, 602, 19, 35}}, {"A", {784, 602, 27, 34}}, {")", {812, 600, 38, 44}}})},
+                  number({{"\u0668", {762, 602, 19, 35}}, {"\u0666", {784, 602, 27, 34}}, {"\u066A", {812, 602, 21, 35}}}),
+                  {"\u0668\u0666\u066A"}},
         // Brackets whose ink encloses the number, dropped by the engine or read as other marks.
         WordsCase{"bracketsDropped", {}, percentInBrackets, {"(\u0668\u0666\u066A)"}},
         WordsCase{"bracketsReadAsLetters",

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "DrawnScreens.h"
+#include "InkBlocks.h"
 #include "testing/VisionFixtures.h"
 #include "vision/text/ArabicLatinCodes.h"
+#include "vision/text/PixPtr.h"
 
 namespace kelvora {
 namespace {
@@ -148,10 +150,75 @@ TEST(ArabicLatinCodesTest, TakesANumberWithItsUnitReadWholeByTheLatinModel) {
         {"knownUnitLessSure", {wordOf("3.210", 100, 0.6f)}, {wordOf("3.2", 100, 0.7f), wordOf("kWh", 200, 0.7f)}, true},
         {"otherUnitLessSure", {wordOf("3.210", 100, 0.6f)}, {wordOf("3.2", 100, 0.7f), wordOf("kWz", 200, 0.7f)}, false},
         {"oneWord", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2kWh", 100, 0.95f)}, false},
+        // The first reading's number, figure for figure, with a known unit: no assurance needed.
+        {"sameNumberUnsure", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2", 100, 0.0f), wordOf("kWh", 200, 0.0f)}, true},
+        {"sameNumberUnitLessSure", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2", 100, 0.4f), wordOf("kWh", 200, 0.2f)}, false},
+        {"otherNumberUnsure", {wordOf("3.210", 100, 0.9f)}, {wordOf("3.2", 100, 0.3f), wordOf("kWh", 200, 0.3f)}, false},
+        {"sameNumberOtherUnitUnsure", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2", 100, 0.3f), wordOf("kWz", 200, 0.3f)}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(ArabicLatinCodes::takesNumberWithUnit(c.arabic, c.latin), c.taken) << c.name;
     EXPECT_FALSE(ArabicLatinCodes::mayBeNumberWithUnit({}));
     EXPECT_FALSE(ArabicLatinCodes::mayBeNumberWithUnit({wordOf("HD", 100, 0.9f)}));
+}
+
+// A number run into its unit by the Latin model comes apart at the unit's first letter, where the
+// first reading lacks the unit.
+TEST(ArabicLatinCodesTest, SetsAKnownUnitApartFromTheNumberItRunsInto) {
+    struct Case {
+        const char* latin;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"5.8km", {"5.8", "km"}},
+        {"3.2kWh", {"3.2", "kWh"}},
+        {"22A", {"22A"}},    // no known unit
+        {"5.8", {"5.8"}},    // no unit at all
+        {"km5", {"km5"}},    // no number first
+        {"5.km", {"5.km"}},  // the number ends in no figure
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> texts;
+        std::vector<RecognizedWord> apart = ArabicLatinCodes::withUnitApart({wordOf("5.8", 100, 0.9f)}, {wordOf(c.latin, 100, 0.9f)});
+        for (const auto& w : apart) texts.push_back(w.text);
+        EXPECT_EQ(texts, c.expected) << c.latin;
+        if (apart.size() == 2) {
+            EXPECT_LE(apart[0].box.right(), apart[1].box.x) << c.latin;
+        }
+    }
+    EXPECT_EQ(ArabicLatinCodes::withUnitApart({wordOf("5.8", 100, 0.9f)}, {wordOf("5.8", 100, 0.9f), wordOf("km", 200, 0.9f)}).size(), 2u);
+    // Where the first reading holds the unit's letters, the Latin model adds no unit.
+    EXPECT_EQ(ArabicLatinCodes::withUnitApart({wordOf("74kWh", 100, 0.9f)}, {wordOf("74kWh", 100, 0.9f)}).size(), 1u);
+}
+
+// A one with a long flag ("+1" in Kufi and Naskh) the Latin model reads as a four or a seven: the
+// ink of a narrow flagged stem keeps the one; a seven's bar along the top does not.
+TEST(ArabicLatinCodesTest, KeepsAFlaggedOneTheLatinModelTookForAnotherFigure) {
+    // A plus 20 px across, then the figure 30 px tall from y = 10 at x = 130.
+    const std::vector<PixelRect> plus = {{100, 23, 20, 4}, {108, 15, 4, 20}};
+    std::vector<PixelRect> flaggedOne = {{138, 10, 6, 30}};
+    for (int y = 10; y <= 18; ++y) flaggedOne.push_back({138 - (y - 10), y, 3, 1});
+    const std::vector<PixelRect> seven = {{126, 10, 18, 4}, {138, 10, 6, 30}};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> figure;
+        const char* latin;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"flaggedOneReadAsFour", flaggedOne, "+4", "+1"},
+        {"flaggedOneReadAsSeven", flaggedOne, "+7", "+1"},
+        {"sevenReadAsSeven", seven, "+7", "+7"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> marks = plus;
+        marks.insert(marks.end(), c.figure.begin(), c.figure.end());
+        const PixPtr pix = testing::inkBlocks(180, 50, marks);
+        std::vector<RecognizedWord> words{testing::engineWord({{"+", {100, 15, 20, 20}}, {"1", {126, 10, 18, 30}}}, 0.9f)};
+        const auto latin = testing::engineWord({{"+", {100, 15, 20, 20}}, {&c.latin[1], {126, 10, 18, 30}}}, 0.9f);
+        ArabicLatinCodes::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{latin}; }, pix.get());
+        ASSERT_EQ(words.size(), 1u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
 }
 
 // A capital the Arabic model mirrored into a bracket leaves the Latin model unsure too: its

@@ -205,5 +205,27 @@ TEST(ArabicGuillemetTest, PlacesTheGuillemetBesideALatinRunByItsSide) {
     }
 }
 
+// Two stops closing an Arabic word are an ellipsis that lost a dot into its last letter; after
+// a Latin word, or one stop alone, they stay.
+TEST(ArabicEllipsisTest, ReadsTwoStopsClosingAnArabicWordAsTheEllipsis) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        std::string expected;
+    };
+    const PixelRect letter{700, 10, 30, 30}, stop{668, 34, 10, 10}, next{638, 34, 10, 10};
+    const std::vector<Case> cases = {
+        {"twoStops", {{"\u0628", letter}, {".", stop}, {".", next}}, "\u0628\u2026"},
+        {"oneStop", {{"\u0628", letter}, {".", stop}}, "\u0628."},
+        {"afterLatin", {{"a", {600, 10, 20, 30}}, {"b", letter}, {".", stop}, {".", next}}, "ab.."},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{engineWord(c.symbols)};
+        ArabicLinePunctuation::closeEllipses(words);
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(words[0].box, engineWord(c.symbols).box) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelvora

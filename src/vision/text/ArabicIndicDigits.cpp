@@ -1291,7 +1291,19 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             others += !over && hasArabicLetter(w.text);
             return !over || (text::codePoints(w.text).size() == 1 && inColumns(w.box));
         });
-        if (letters && mayBeLetters(n) && !(loneLetter && others > 0)) continue;
+        // A four or five the engine read as the letter of its likeness ("ع", "ه") boxed as a word
+        // of its own on the digit or beside it: that letter stands alone in no word. A longer
+        // word's letter it set on the same ink is that word's own letter, boxed astray.
+        const std::string likeness = n.text == utf8(0x0664) ? "\u0639" : n.text == utf8(0x0665) ? "\u0647" : "";
+        const auto readAsLikeness = [&](const RecognizedWord& w) {
+            return !likeness.empty() && w.text == likeness && w.box.x < n.box.right() && n.box.x < w.box.right();
+        };
+        const bool likenessRead = std::any_of(words.begin(), words.end(), readAsLikeness) &&
+                                  std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+                                      return !readAsLikeness(w) && hasArabicLetter(w.text) && text::codePoints(w.text).size() > 1;
+                                  });
+        if (likenessRead) std::erase_if(words, readAsLikeness);
+        if (letters && mayBeLetters(n) && !(loneLetter && others > 0) && !likenessRead) continue;
         // A Latin word of four letters or more the engine is sure of over the whole number
         // ("VoLTE") is Latin capitals with the shapes of digits.
         const bool latinWord = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
@@ -1324,8 +1336,17 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             // The engine's own figures touching the number are a reading of its ink, and so is
             // a mark of punctuation that touches its side (a sliver of its last glyph), but for a
             // bracket, which the number's marks left out.
+            const std::size_t length = w.symbols.size();
+            const auto holds = [&](const char* b) {
+                return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) { return s.text == b; });
+            };
+            const bool bothBrackets = holds("(") && holds(")");
             const auto isCovered = [&](const RecognizedSymbol& s) {
                 const bool bracket = s.text == "(" || s.text == ")";
+                if (likenessRead && length > 1 && hasArabicLetter(s.text)) return false;
+                // The engine boxes a bracket wide, over the digit beside it: of a word it read as
+                // brackets around the number, one reaching past the number's side encloses it.
+                if (bracket && bothBrackets && (s.box.x < n.box.x || s.box.right() > n.box.right())) return false;
                 // A letter stretched well past the number's side is clipped to that side below.
                 const int reach = std::max(n.box.x - s.box.x, s.box.right() - n.box.right());
                 if (hasArabicLetter(s.text) && reach > 0.3 * n.box.height) return false;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "vision/text/DigitRuns.h"
+#include "vision/text/FlaggedOnes.h"
 #include "vision/text/LatinUnits.h"
 
 namespace kelvora {
@@ -68,6 +70,22 @@ std::string withCapitalC(std::string_view s) {
     return out;
 }
 
+// The Latin model may read a one whose flag falls far down its stem as a four or a seven ("+1" as
+// "+4"): where the first reading has a one, the Latin one another figure, and the ink there is a
+// narrow stem of one piece with no counter under such a flag, the one stands.
+void keepFlaggedOnes(std::string& text, const std::string& arabic, const RecognizedWord& latin, Pix* gray) {
+    if (!gray || text.size() != arabic.size() || latin.symbols.size() != text.size()) return;
+    std::vector<DigitRuns::Cell> ink;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (arabic[i] != '1' || !isCodeDigit(text[i]) || text[i] == '1') continue;
+        if (ink.empty()) ink = DigitRuns::cells(gray, latin.box);
+        const auto cell = DigitRuns::cellAt(ink, latin.symbols[i].box.centerX());
+        if (cell != ink.end() && cell->pieces.size() == 1 && cell->holes.empty() && 2 * cell->box.width <= cell->box.height &&
+            FlaggedOnes::hasFlag(gray, cell->box))
+            text[i] = '1';
+    }
+}
+
 std::string digitsOfWords(const std::vector<RecognizedWord>& words) {
     std::string out;
     for (const auto& w : words)
@@ -94,13 +112,37 @@ bool ArabicLatinCodes::takesNumberWithUnit(const std::vector<RecognizedWord>& ar
     const bool isUnit = !unit.empty() && unit.size() <= 4 && codeCount(unit, isCodeLower) > 0 &&
                         std::all_of(unit.begin(), unit.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
     // A unit known to be written in Latin whatever the line's script needs less assurance: the
-    // Latin model reads a line that opens with look-alikes less surely ("3.2 kWh" at 0.7).
-    const float needed = LatinUnits::isUnit(unit) ? knownUnitSure : sure;
+    // Latin model reads a line that opens with look-alikes less surely ("3.2 kWh" at 0.7). Where
+    // its number is the first reading's, figure for figure, the unit is all it adds: it stands
+    // read as surely as that number, however unsure the Latin model is of the whole line (a Naskh
+    // "3.2 kWh" comes back at no assurance).
+    const bool agreed = arabic.front().text == number && LatinUnits::isUnit(unit) && latin[1].confidence >= latin[0].confidence - 0.05f;
+    const float needed = agreed ? 0.0f : LatinUnits::isUnit(unit) ? knownUnitSure : sure;
     if (!isNumber || !isUnit || latin[0].confidence < needed || latin[1].confidence < needed) return false;
     const std::string digits = digitsOfWords(latin), first = digitsOfWords(arabic);
     std::string before;
     for (const auto& w : arabic) before += (before.empty() ? "" : " ") + w.text;
     return first.starts_with(digits) && before != number + " " + unit;
+}
+
+std::vector<RecognizedWord> ArabicLatinCodes::withUnitApart(const std::vector<RecognizedWord>& arabic,
+                                                            std::vector<RecognizedWord> latin) {
+    const bool unitRead = std::any_of(arabic.begin(), arabic.end(), [](const RecognizedWord& w) {
+        return std::any_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    });
+    if (latin.size() != 1 || unitRead) return latin;
+    const auto& symbols = latin.front().symbols;
+    const auto letter = std::find_if(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) {
+        return s.text.size() == 1 && std::isalpha(static_cast<unsigned char>(s.text[0])) != 0;
+    });
+    if (letter == symbols.begin() || letter == symbols.end()) return latin;
+    RecognizedWord number = latin.front(), unit = latin.front();
+    number.symbols.assign(symbols.begin(), letter);
+    unit.symbols.assign(letter, symbols.end());
+    number.fitToSymbols();
+    unit.fitToSymbols();
+    if (!LatinUnits::isUnit(unit.text) || number.text.empty() || !isCodeDigit(number.text.back())) return latin;
+    return {number, unit};
 }
 
 bool ArabicLatinCodes::worthReading(const std::string& word) {
@@ -124,7 +166,7 @@ std::string ArabicLatinCodes::preferred(const std::string& arabic, const std::st
 }
 
 void ArabicLatinCodes::mend(std::vector<RecognizedWord>& words,
-                            const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin) {
+                            const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin, Pix* gray) {
     for (auto& w : words) {
         // Kufi's round capital C reads as the copyright sign ("C7" as "©7").
         const std::string spelled = withCapitalC(w.text);
@@ -134,7 +176,8 @@ void ArabicLatinCodes::mend(std::vector<RecognizedWord>& words,
         std::string text = preferred(spelled, read[0].text);
         if (text.empty() && spelled != w.text && read[0].text == spelled) text = spelled;
         if (text.empty() && joinsSplitCapital(w, read[0])) text = read[0].text;
-        if (text.empty()) continue;
+        keepFlaggedOnes(text, spelled, read[0], gray);
+        if (text.empty() || text == w.text) continue;
         RecognizedWord& latin = read[0];
         // Only a letter's case may differ from what the Latin model read, symbol for symbol.
         if (latin.symbols.size() == text.size())

@@ -6,6 +6,8 @@
 
 #include "vision/text/RecognizedWord.h"
 
+struct Pix;
+
 namespace kelvora {
 
 // Latin codes and figures in Arabic lines ("4K HDR", "SA 048217", "14C", "399"): the engine reads
@@ -28,9 +30,11 @@ public:
 
     // Each word worth reading again is read by `readLatin` on its ink and takes the reading
     // preferred, where that is one word the Latin model is sure of. A copyright sign in a code
-    // with a figure counts as the capital C its round Kufi form reads as ("©7" for "C7").
+    // with a figure counts as the capital C its round Kufi form reads as ("©7" for "C7"). With
+    // `gray` (the screenshot, 8 bits per pixel), a one the first reading has keeps its place where
+    // the ink shows a flagged stem the Latin model took for a four or a seven ("+1" as "+4").
     static void mend(std::vector<RecognizedWord>& words,
-                     const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin);
+                     const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin, Pix* gray = nullptr);
 
     // A line of a Latin number and its unit ("3.2 kWh", "5.8 km"): the Arabic model spells the
     // unit's small letters with look-alikes or drops them ("3.2 1G", "3.210", "3.2"). Whether
@@ -40,6 +44,10 @@ public:
     // Whether `latin`, the Latin model's reading of that line, stands for it: a number and a word
     // of letters after it, each read surely, whose digits open the first reading's digits.
     static bool takesNumberWithUnit(const std::vector<RecognizedWord>& arabic, const std::vector<RecognizedWord>& latin);
+    // The Latin model may run the number and its unit into one word ("5.8km"): where `arabic`,
+    // the first reading, holds no letter of the unit, a word of figures then a known Latin unit
+    // comes back as the two words; any other reading as it is.
+    static std::vector<RecognizedWord> withUnitApart(const std::vector<RecognizedWord>& arabic, std::vector<RecognizedWord> latin);
 };
 
 } // namespace kelvora

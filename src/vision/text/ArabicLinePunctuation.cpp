@@ -153,6 +153,19 @@ void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pi
     }
 }
 
+void closeEllipses(std::vector<RecognizedWord>& words) {
+    for (auto& w : words) {
+        auto& s = w.symbols;
+        if (s.size() < 3 || s[s.size() - 1].text != "." || s[s.size() - 2].text != ".") continue;
+        const auto cps = text::codePoints(s[s.size() - 3].text);
+        if (cps.empty() || !ScriptText::isArabicLetter(cps.back())) continue;
+        s[s.size() - 2].text = "\u2026";
+        s[s.size() - 2].box = s[s.size() - 2].box.united(s.back().box);
+        s.pop_back();
+        w.fitToSymbols();
+    }
+}
+
 void placeGuillemetsBesideLatin(std::vector<RecognizedWord>& words) {
     if (!holdsArabicLetter(words)) return;
     auto guillemet = [](const RecognizedSymbol& s) { return s.text == "\u00AB" || s.text == "\u00BB"; };

@@ -35,6 +35,11 @@ void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pi
 // run's left closes the quote after it, one on its right opens it before it.
 void placeGuillemetsBesideLatin(std::vector<RecognizedWord>& words);
 
+// An ellipsis set tight after an Arabic word loses a dot into the last letter's ink, and the
+// engine reads the two left as stops ("تكتب.."): two stops closing a word of Arabic letters,
+// which no Arabic text writes, are the ellipsis.
+void closeEllipses(std::vector<RecognizedWord>& words);
+
 // A Latin number of an Arabic line ("7.4 kWh") whose decimal point the engine reads as a comma,
 // as some faces draw the point as a diamond. Between Latin digits a comma hangs its tail under
 // their baseline and stands taller than wide; a point does neither. Each comma so read whose

@@ -2515,8 +2515,9 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             if (tesseract::TessBaseAPI* latin = pass.latin())
                 if (const auto crop = prepareRegion(gray, r.region, ScriptProfile{})) {
                     Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
-                    auto read = alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(alone.api, crop->placement)
-                                                                                             : std::vector<Word>{};
+                    auto read = ArabicLatinCodes::withUnitApart(r.words, alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)
+                                                                                  ? readWords(alone.api, crop->placement)
+                                                                                  : std::vector<Word>{});
                     if (ArabicLatinCodes::takesNumberWithUnit(r.words, read)) {
                         for (auto& w : read) w.line = r.words.front().line;
                         r.words = std::move(read);
@@ -2531,7 +2532,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
                 return alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(alone.api, crop->placement)
                                                                                     : std::vector<Word>{};
-            });
+            }, gray);
         readRiyalSigns(gray, withMargin(r.region), r.words);
         ArabicFigureUnits::readInto(r.region, r.words, [&](const TextRegion& part) {
             const auto crop = prepareRegion(gray, part, profile);
@@ -2892,6 +2893,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::tellSpacedDashes(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restoreCommas(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::placeGuillemetsBesideLatin(label);
+            if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::closeEllipses(label);
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
             if (!key && profile.spacedMarkedWords)
                 ArabicDots::mend(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
