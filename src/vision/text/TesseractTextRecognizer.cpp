@@ -51,6 +51,7 @@
 #include "vision/text/CelsiusSigns.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
+#include "vision/text/CyrillicCompoundUnits.h"
 #include "vision/text/CyrillicDigitLookalikes.h"
 #include "vision/text/CyrillicLetterInk.h"
 #include "vision/text/CyrillicSmallCapitalWords.h"
@@ -1180,7 +1181,9 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
     } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
         const auto all = readWords(pass.api, crop.placement);
         words = dropJunk(all, 0.5f);
-        keepWordsReadTwice(pass, region, crop, all, words, !profile.latinLetters && !profile.wholeBand);
+        const bool alphabet = !profile.latinLetters && !profile.wholeBand;
+        if (alphabet) CyrillicCompoundUnits::keepAfterFigures(all, words);
+        keepWordsReadTwice(pass, region, crop, all, words, alphabet);
         // The engine's line finder gives up on some lines of other scripts (a bold Arabic
         // title), and on some short bold words of any script, of which it keeps no word at
         // all; read as a raw line they come back. Figures of Latin and Cyrillic screens are
@@ -2850,6 +2853,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) HebrewLetterFeet::mend(label, gray, dictionaryOf(pass.api));
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicUnitDots::restore(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicCompoundUnits::mend(label);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicDigitLookalikes::mend(label, gray, dictionaryOf(pass.api));
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
             if (!key) SmallLetterK::mend(label, gray);
