@@ -33,6 +33,7 @@ TEST(WordsReadJoinedTest, ASureWordRunTogetherOverTheSameInkBearsOutEachWordOfTh
     // "112 GB σε χρήση", "Ανάγνωση 8 λεπτών"
     const auto gb = testing::spacedLabel({"112", "GB", "\u03C3\u03B5", "\u03C7\u03C1\u03AE\u03C3\u03B7"});
     const auto minutes = testing::spacedLabel({"\u0391\u03BD\u03AC\u03B3\u03BD\u03C9\u03C3\u03B7", "8", "\u03BB\u03B5\u03C0\u03C4\u03CE\u03BD"});
+    const auto price = testing::spacedLabel({"57", "\u0420"});  // "57 ₽" read as "57 Р"
     RecognizedWord elsewhere = runTogether(gb, 2, 3, 0.9f);
     for (auto& s : elsewhere.symbols) s.box.y += 60;
     elsewhere.fitToSymbols();
@@ -55,6 +56,7 @@ TEST(WordsReadJoinedTest, ASureWordRunTogetherOverTheSameInkBearsOutEachWordOfTh
         {"spelled otherwise", gb, {misread}, "----"},
         {"over other ink", gb, {elsewhere}, "----"},
         {"nothing read again", gb, {}, "----"},
+        {"a figure and a lone letter", price, {runTogether(price, 0, 1, 0.92f)}, "--"},
     };
     for (const auto& c : cases) EXPECT_EQ(borne(c.first, c.again), c.borne) << c.name;
 }

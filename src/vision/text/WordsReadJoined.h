@@ -11,7 +11,8 @@ namespace kelvora {
 // it often runs them into a neighbour there, losing the word space ("σεχρήση", "8λεπτών",
 // "έως2"), so that no word of that reading matches one of the first. A word of the first
 // reading is borne out where a sure word of the second, over the same ink, spells it run
-// together with its neighbours: two or more words of the first reading side by side, in order.
+// together with its neighbours: two or more words of the first reading side by side, in order,
+// one of two letters or more.
 class WordsReadJoined {
 public:
     // Per word of `first`, whether a word of `again` at `leastConfidence` or surer spells it
