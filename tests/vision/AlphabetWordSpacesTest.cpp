@@ -72,9 +72,14 @@ TEST(AlphabetWordSpacesTest, WordsRunTogetherAreCutWhereTheInkParts) {
 }
 
 TEST(AlphabetWordSpacesTest, AKnownWordStaysWhole) {
-    std::vector<RecognizedWord> label{word("\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2")};
-    AlphabetWordSpaces::mend(label, ink({{0, 4}, {4, 7}}, {8}), true, [](const std::string&) { return true; });
-    ASSERT_EQ(label.size(), 1u);
+    // Its parts known too; opening a label, the dictionary knows it in small letters.
+    const std::set<std::string> known = {"\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2", "\u03BC\u03B5\u03C4\u03AC",
+                                         "\u03C4\u03B9\u03C2", "\u039C\u03B5\u03C4\u03AC"};
+    for (const char* read : {"\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2", "\u039C\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2"}) {
+        std::vector<RecognizedWord> label{word(read)};
+        AlphabetWordSpaces::mend(label, ink({{0, 4}, {4, 7}}, {8}), true, [&](const std::string& w) { return known.count(w) > 0; });
+        EXPECT_EQ(label.size(), 1u) << read;
+    }
 }
 
 // `text` as a word of its own whose first letter stands `at` letters along the line of `word`.
@@ -148,7 +153,7 @@ TEST(AlphabetWordSpacesTest, ALastPartReadTwiceIsDroppedOnce) {
 }
 
 const std::set<std::string> joinedWords = {"Экстренные", "контакты", "Непрочитанные", "письма", "за", "грузом",
-                                     "загрузом", "Περιμένετε", "πριν", "загруженные"};
+                                     "загрузом", "Περιμένετε", "πριν", "загруженные", "ные"};
 
 TEST(AlphabetWordSpacesTest, AWordSetApartInsideIsJoinedWhereTheDictionaryKnowsItWhole) {
     struct Case {
@@ -163,6 +168,7 @@ TEST(AlphabetWordSpacesTest, AWordSetApartInsideIsJoinedWhereTheDictionaryKnowsI
         {"a Greek word parted inside", {"Περ", "ιμένετε", "πριν"}, true, "Περιμένετε πριν"},
         {"a capitalised word the dictionary knows in small letters", {"Загру", "женные"}, false, "Загруженные"},
         {"a capital inside the joined word", {"загру", "Женные"}, false, "загру Женные"},
+        {"one part a known word", {"Экстрен", "ные", "контакты"}, false, "Экстренные контакты"},
         {"two known words stay apart though known as one", {"за", "грузом"}, false, "за грузом"},
         {"parts that make no known word", {"Экстр", "ные"}, false, "Экстр ные"},
         {"a lone letter apart", {"Э", "кстренные"}, false, "Э кстренные"},

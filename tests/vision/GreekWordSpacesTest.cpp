@@ -43,10 +43,12 @@ TEST(GreekWordSpacesTest, WordsRunTogetherAreCutWhereAWordEnds) {
          "\u03C3\u03B5\u03C7\u03C1\u03AE\u03C3\u03B7"},
         {"a known word stays", word("\u03C0\u03C1\u03B9\u03BD\u03C3\u03B5", {2, 2, 2, 9, 2}),
          "\u03C0\u03C1\u03B9\u03BD\u03C3\u03B5"},
+        {"a known word opening a label with its capital", word("\u03A0\u03C1\u03B9\u03BD\u03C3\u03B5", {2, 2, 2, 9, 2}),
+         "\u03A0\u03C1\u03B9\u03BD\u03C3\u03B5"},
     };
     const std::set<std::string> known = {"\u03AD\u03C9\u03C2", "\u03C4\u03B9\u03C2", "\u03C3\u03B5",
                                          "\u03C7\u03C1\u03AE\u03C3\u03B7", "\u03C0\u03C1\u03B9\u03BD",
-                                         "\u03C0\u03C1\u03B9\u03BD\u03C3\u03B5"};
+                                         "\u03C0\u03C1\u03B9\u03BD\u03C3\u03B5", "\u03A0\u03C1\u03B9\u03BD"};
     const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

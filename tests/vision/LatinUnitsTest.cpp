@@ -26,7 +26,7 @@ TEST(LatinUnitsTest, KnowsUnitsWrittenInLatinInTheirOwnCaseOrAnyCase) {
         bool unit;
     };
     const Case cases[] = {
-        {"kWh", false, true}, {"km", false, true}, {"GB", false, true},
+        {"kWh", false, true}, {"km", false, true}, {"GB", false, true}, {"bpm", false, true},
         {"kwh", false, false},  // the case slips only where allowed
         {"kwh", true, true},    {"KM", true, true},
         {"g", true, false},     // one letter: as likely a misread glyph

@@ -70,6 +70,14 @@ bool overlapsMost(const PixelRect& a, const PixelRect& b) {
 } // namespace alphabetWordSpaces
 } // namespace
 
+bool AlphabetWordSpaces::isKnown(const std::string& word, const Dictionary& isWord) {
+    if (isWord(word)) return true;
+    std::u32string s = text::codePoints(word);
+    if (s.empty() || !u_isupper(static_cast<UChar32>(s[0]))) return false;
+    s[0] = static_cast<char32_t>(u_tolower(static_cast<UChar32>(s[0])));
+    return isWord(text::fromCodePoints(s));
+}
+
 void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, bool greek,
                               const Dictionary& isWord) {
     using namespace alphabetWordSpaces;
@@ -84,7 +92,7 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
     }
     for (std::size_t k = 0; k < label.size(); ++k) {
         const auto& symbols = label[k].symbols;
-        if (symbols.size() < 2 * shortestPart || isWord(label[k].text) || !lettersOf(label[k], script)) continue;
+        if (symbols.size() < 2 * shortestPart || isKnown(label[k].text, isWord) || !lettersOf(label[k], script)) continue;
         const PixelRect& box = label[k].box;
         const auto columns = InkGaps::columns(inkUnder(glyphs, box));
         if (columns.size() < 2) continue;
@@ -117,29 +125,14 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
     }
 }
 
-namespace {
-namespace alphabetWordSpaces {
-
-// The dictionary holds most words in small letters only: a label's first word is known by them too.
-bool knownInSmallLetters(const std::string& word, const AlphabetWordSpaces::Dictionary& isWord) {
-    if (isWord(word)) return true;
-    std::u32string s = text::codePoints(word);
-    if (s.empty() || !u_isupper(static_cast<UChar32>(s[0]))) return false;
-    s[0] = static_cast<char32_t>(u_tolower(static_cast<UChar32>(s[0])));
-    return isWord(text::fromCodePoints(s));
-}
-
-} // namespace alphabetWordSpaces
-} // namespace
-
 void AlphabetWordSpaces::join(std::vector<RecognizedWord>& label, bool greek, const Dictionary& isWord) {
     using namespace alphabetWordSpaces;
     const UScriptCode script = greek ? USCRIPT_GREEK : USCRIPT_CYRILLIC;
     for (std::size_t k = 1; k < label.size(); ++k) {
         RecognizedWord &a = label[k - 1], &b = label[k];
         if (a.symbols.size() < shortestPart || b.symbols.size() < shortestPart || a.line != b.line) continue;
-        if (!lettersOf(a, script) || !lettersOf(b, script) || isWord(a.text) || isWord(b.text) ||
-            !knownInSmallLetters(a.text + b.text, isWord))
+        if (!lettersOf(a, script) || !lettersOf(b, script) || (isWord(a.text) && isWord(b.text)) ||
+            !isKnown(a.text + b.text, isWord))
             continue;
         a.symbols.insert(a.symbols.end(), std::make_move_iterator(b.symbols.begin()), std::make_move_iterator(b.symbols.end()));
         a.confidence = std::min(a.confidence, b.confidence);

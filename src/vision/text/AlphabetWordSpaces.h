@@ -23,9 +23,13 @@ public:
                      const Dictionary& isWord);
 
     // The models also set a space inside a long word where two of its letters stand a little
-    // apart ("Экстр енные", "Неп рочитанные", "Περ ιμένετε"): two neighbours of the script's
-    // letters, neither of which the dictionary knows, that it knows as one word, are joined.
+    // apart ("Экстр енные", "Экстрен ные", "Περ ιμένετε"): two neighbours of the script's
+    // letters, not both of which the dictionary knows, that it knows as one word, are joined.
     static void join(std::vector<RecognizedWord>& label, bool greek, const Dictionary& isWord);
+
+    // Whether the dictionary knows `word`, which holds most words in small letters only: a
+    // label's first word is known by them too ("Απομένουν").
+    static bool isKnown(const std::string& word, const Dictionary& isWord);
 };
 
 } // namespace kelvora

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "support/Text.h"
+#include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
 
@@ -24,7 +25,7 @@ void GreekWordSpaces::mend(std::vector<RecognizedWord>& label, const Dictionary&
     using namespace greekWordSpaces;
     for (std::size_t k = 0; k < label.size(); ++k) {
         const auto& symbols = label[k].symbols;
-        if (symbols.size() < 4 || isWord(label[k].text) ||
+        if (symbols.size() < 4 || AlphabetWordSpaces::isKnown(label[k].text, isWord) ||
             !std::all_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) { return isGreekLetter(s.text); }))
             continue;
         // A final sigma inside a word ends a word the engine ran into the next, however tight

@@ -10,9 +10,9 @@ namespace kelvora::LatinUnits {
 namespace {
 
 // Two letters at least: one Latin letter is as often a misread glyph of the line's own script.
-constexpr std::array<std::string_view, 24> kLatinUnitWords = {
-    "km", "cm", "mm", "kg", "mg", "ml", "kcal", "kW", "kWh", "MW", "kV", "mAh",
-    "KB", "kB", "MB", "GB", "TB", "Hz", "kHz", "MHz", "GHz", "Mbps", "dB", "mph"};
+constexpr std::array<std::string_view, 25> kLatinUnitWords = {
+    "km", "cm", "mm", "kg", "mg", "ml", "kcal", "kW", "kWh", "MW", "kV", "mAh", "KB",
+    "kB", "MB", "GB", "TB", "Hz", "kHz", "MHz", "GHz", "Mbps", "dB", "mph", "bpm"};
 
 // Latin digits with their separators, a digit at either end ("7.4", "1,049").
 bool isLatinNumberBesideUnit(const std::string& s) {

@@ -51,6 +51,7 @@
 #include "vision/text/CelsiusSigns.h"
 #include "vision/text/ControlShapes.h"
 #include "vision/text/CurrencySigns.h"
+#include "vision/text/CyrillicCompoundUnits.h"
 #include "vision/text/CyrillicDigitLookalikes.h"
 #include "vision/text/CyrillicLetterInk.h"
 #include "vision/text/CyrillicSmallCapitalWords.h"
@@ -156,6 +157,7 @@
 #include "vision/text/ThaiToneMarks.h"
 #include "vision/text/ThaiTrailingLatin.h"
 #include "vision/text/UnitStops.h"
+#include "vision/text/WordsReadJoined.h"
 #include "vision/text/TextRegionDetector.h"
 
 namespace kelvora {
@@ -1075,10 +1077,11 @@ std::vector<Word> readWithoutLatin(Pass& pass, const TextRegion& region, const C
 
 // The engine doubts whole words it reads right ("λεπτά" at 0.2, "Ιστορικό", "S'abonner" alone on
 // a button) and they fall out as junk. A line with such a word is read once more at another glyph
-// height; a dropped word read the same at the same place again stays. A line of which nothing was
-// kept stays only whole, so an icon that reads as a letter twice stays out.
+// height; a dropped word read the same at the same place again stays, and on Greek and Cyrillic
+// lines one the second size ran together with its neighbours. A line of which nothing was kept
+// stays only whole, so an icon that reads as a letter twice stays out.
 void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, const std::vector<Word>& all,
-                        std::vector<Word>& words) {
+                        std::vector<Word>& words, bool runsTogether) {
     auto kept = [&](const Word& w) {
         return std::any_of(words.begin(), words.end(), [&](const Word& k) { return k.text == w.text && k.box == w.box; });
     };
@@ -1109,7 +1112,12 @@ void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, 
     };
     auto digitsOnly = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; };
     std::vector<std::pair<const Word*, Word>> agreed;
+    const auto joined = runsTogether ? WordsReadJoined::borneOut(all, again, 0.6f) : std::vector<bool>(all.size(), false);
     for (const Word* w : dropped) {
+        if (joined[static_cast<std::size_t>(w - all.data())]) {
+            agreed.emplace_back(w, *w);
+            continue;
+        }
         const Word digits = w->symbols.empty() ? *w : digitsBeforeMark(*w);
         const bool sameNumber = digits.text != w->text && digitsOnly(digits.text);
         if (std::any_of(again.begin(), again.end(), [&](const Word& a) {
@@ -1174,7 +1182,9 @@ std::vector<Word> readRegion(Pass& pass, const TextRegion& region, const Crop& c
     } else if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)) {
         const auto all = readWords(pass.api, crop.placement);
         words = dropJunk(all, 0.5f);
-        keepWordsReadTwice(pass, region, crop, all, words);
+        const bool alphabet = !profile.latinLetters && !profile.wholeBand;
+        if (alphabet) CyrillicCompoundUnits::keepAfterFigures(all, words);
+        keepWordsReadTwice(pass, region, crop, all, words, alphabet);
         // The engine's line finder gives up on some lines of other scripts (a bold Arabic
         // title), and on some short bold words of any script, of which it keeps no word at
         // all; read as a raw line they come back. Figures of Latin and Cyrillic screens are
@@ -1950,8 +1960,14 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
     std::vector<PixelRect> digitCodes;  // codes of digits taken with the line's letters barred
     for (Script barredScript : {lineScript, Script::latin}) {
         auto code = [&](const Word& w) { return barredScript == lineScript && ScriptPreference::mayBeLatinCode(w.text, lineScript); };
+        // Greek writes some units in Latin letters ("142 bpm", "7,4 kWh"), which the Greek
+        // letters' look-alikes would spell as a word of neither script; Cyrillic spells its own.
+        auto unit = [&](const Word& w) {
+            return barredScript == Script::latin && lineScript == Script::greek &&
+                   LatinUnits::isUnitBesideNumber(words, static_cast<std::size_t>(&w - words.data()));
+        };
         auto doubtful = [&](const Word& w) {
-            if (std::find(digitCodes.begin(), digitCodes.end(), w.box) != digitCodes.end()) return false;
+            if (std::find(digitCodes.begin(), digitCodes.end(), w.box) != digitCodes.end() || unit(w)) return false;
             return ScriptPreference::scriptInDoubt(w.text, lineScript, w.confidence) == barredScript || code(w);
         };
         if (std::none_of(words.begin(), words.end(), doubtful)) continue;
@@ -2839,6 +2855,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) HebrewLetterFeet::mend(label, gray, dictionaryOf(pass.api));
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicLetterInk::mend(label, read[i].region.glyphs, gray);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicUnitDots::restore(label, gray);
+            if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicCompoundUnits::mend(label);
             if (!key && lineScript == ScriptPreference::Script::cyrillic) CyrillicDigitLookalikes::mend(label, gray, dictionaryOf(pass.api));
             if (!key) AscenderLetters::mend(label, read[i].region.glyphs);
             if (!key) SmallLetterK::mend(label, gray);

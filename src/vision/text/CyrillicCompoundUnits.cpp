@@ -1,0 +1,120 @@
+#include "vision/text/CyrillicCompoundUnits.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "support/Text.h"
+
+namespace kelvora {
+namespace {
+namespace cyrillicCompoundUnits {
+
+// Russian and Ukrainian kilowatt-hours.
+constexpr std::array<std::u32string_view, 2> kUnits = {U"кВт·год", U"кВт·ч"};
+constexpr char32_t kJoint = U'\u00B7';
+
+bool endsInFigure(const RecognizedWord& w) {
+    const std::u32string s = text::codePoints(w.text);
+    return !s.empty() && u_isdigit(static_cast<UChar32>(s.back()));
+}
+
+bool isMark(char32_t c) { return !u_isalnum(static_cast<UChar32>(c)) && !u_isspace(static_cast<UChar32>(c)); }
+
+// The unit `s` spells and where its joint stands, as for `unitOf`.
+std::optional<std::u32string_view> unitSpelled(const std::u32string& s, bool oneMisread) {
+    for (const auto unit : kUnits) {
+        const std::size_t joint = unit.find(kJoint);
+        const bool jointRead = s.size() == unit.size() && isMark(s[joint]);
+        if (!jointRead && s.size() + 1 != unit.size()) continue;
+        int misread = 0;
+        bool fits = true;
+        for (std::size_t i = 0, at = 0; i < unit.size() && fits; ++i) {
+            if (i == joint) {
+                at += jointRead ? 1 : 0;
+                continue;
+            }
+            const char32_t c = s[at++];
+            // The first letter stays: "кВт" alone opens no misread word.
+            if (c != unit[i]) fits = i > 0 && u_isalpha(static_cast<UChar32>(c)) && ++misread <= (oneMisread ? 1 : 0);
+        }
+        if (fits) return unit;
+    }
+    return std::nullopt;
+}
+
+std::u32string joinedText(const std::vector<RecognizedWord>& words, std::size_t from, std::size_t count) {
+    std::u32string s;
+    for (std::size_t k = from; k < from + count && k < words.size(); ++k) s += text::codePoints(words[k].text);
+    return s;
+}
+
+} // namespace cyrillicCompoundUnits
+} // namespace
+
+std::optional<std::string> CyrillicCompoundUnits::unitOf(const std::string& read, bool oneMisread) {
+    using namespace cyrillicCompoundUnits;
+    const auto unit = unitSpelled(text::codePoints(read), oneMisread);
+    return unit ? std::optional<std::string>(text::fromCodePoints(std::u32string(*unit))) : std::nullopt;
+}
+
+void CyrillicCompoundUnits::keepAfterFigures(const std::vector<RecognizedWord>& all, std::vector<RecognizedWord>& kept) {
+    using namespace cyrillicCompoundUnits;
+    const auto isKept = [&](std::size_t i) {
+        for (const auto& k : kept)
+            if (k.text == all[i].text && k.box == all[i].box) return true;
+        return false;
+    };
+    std::vector<bool> keep(all.size());
+    bool added = false;
+    for (std::size_t i = 0; i < all.size(); ++i) keep[i] = isKept(i);
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        if (keep[i] || !keep[i - 1] || !endsInFigure(all[i - 1])) continue;
+        for (std::size_t count : {1, 2}) {
+            if (i + count > all.size() || (count == 2 && keep[i + 1]) || !unitSpelled(joinedText(all, i, count), false)) continue;
+            for (std::size_t k = i; k < i + count; ++k) keep[k] = true;
+            added = true;
+            break;
+        }
+    }
+    if (!added) return;
+    std::vector<RecognizedWord> out;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (keep[i]) out.push_back(all[i]);
+    kept = std::move(out);
+}
+
+void CyrillicCompoundUnits::mend(std::vector<RecognizedWord>& label) {
+    using namespace cyrillicCompoundUnits;
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        if (!endsInFigure(label[k - 1])) continue;
+        for (std::size_t count : {1, 2}) {
+            const auto unit = k + count <= label.size() ? unitSpelled(joinedText(label, k, count), true) : std::nullopt;
+            if (!unit) continue;
+            std::vector<RecognizedSymbol> symbols;
+            for (std::size_t j = k; j < k + count; ++j) symbols.insert(symbols.end(), label[j].symbols.begin(), label[j].symbols.end());
+            // One symbol per character, as the engine reads letters and marks.
+            if (symbolsText(symbols, 0, symbols.size()) != text::fromCodePoints(joinedText(label, k, count)) ||
+                text::codePoints(symbolsText(symbols, 0, symbols.size())).size() != symbols.size())
+                break;
+            const std::size_t joint = unit->find(kJoint);
+            if (symbols.size() + 1 == unit->size()) {
+                // The dot left out stands between the letters beside it.
+                const PixelRect& a = symbols[joint - 1].box;
+                const PixelRect& b = symbols[joint].box;
+                const int x = a.right(), width = std::max(1, b.x - a.right());
+                symbols.insert(symbols.begin() + static_cast<std::ptrdiff_t>(joint),
+                               RecognizedSymbol("", {x, a.y + a.height / 3, width, std::max(1, a.height / 4)}, 0.5f));
+            }
+            for (std::size_t i = 0; i < symbols.size(); ++i) symbols[i].text = text::fromCodePoints(std::u32string(1, (*unit)[i]));
+            label[k].symbols = std::move(symbols);
+            label[k].fitToSymbols();
+            label.erase(label.begin() + static_cast<std::ptrdiff_t>(k + 1), label.begin() + static_cast<std::ptrdiff_t>(k + count));
+            break;
+        }
+    }
+}
+
+} // namespace kelvora

@@ -1,0 +1,64 @@
+#include "vision/text/WordsReadJoined.h"
+
+#include <unicode/uchar.h>
+
+#include <string>
+
+#include "support/Text.h"
+#include "vision/text/ReadingRefinement.h"
+
+namespace kelvora {
+namespace {
+namespace wordsReadJoined {
+
+std::string spelling(RecognizedWord w) {
+    toGreekScreenLetters(w);
+    return w.text;
+}
+
+// The engine's box of a run-together word may stop short of its last glyph ("έως2" over "έως"
+// alone): the run is tied to it by its first word and by their boxes as a whole.
+bool overSameInk(const PixelRect& a, const PixelRect& b) { return a.overlapOfSmaller(b) > 0.5; }
+
+// A lone letter after a figure is as often a sign read as its look-alike ("57 ₽" as "57Р"): a
+// run holds a word of two letters or more.
+bool holdsWord(const std::vector<RecognizedWord>& words, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k <= to; ++k) {
+        int letters = 0;
+        for (char32_t c : text::codePoints(words[k].text)) letters += u_isalpha(static_cast<UChar32>(c)) ? 1 : 0;
+        if (letters >= 2) return true;
+    }
+    return false;
+}
+
+} // namespace wordsReadJoined
+} // namespace
+
+std::vector<bool> WordsReadJoined::borneOut(const std::vector<RecognizedWord>& first, const std::vector<RecognizedWord>& again,
+                                            float leastConfidence) {
+    using namespace wordsReadJoined;
+    std::vector<bool> borne(first.size(), false);
+    std::vector<std::string> firstSpelled;
+    for (const auto& w : first) firstSpelled.push_back(spelling(w));
+    for (const auto& a : again) {
+        if (a.confidence < leastConfidence) continue;
+        const std::string joined = spelling(a);
+        for (std::size_t from = 0; from < first.size(); ++from) {
+            std::string run;
+            PixelRect box;
+            if (!overSameInk(a.box, first[from].box)) continue;
+            for (std::size_t to = from; to < first.size(); ++to) {
+                run += firstSpelled[to];
+                box = to == from ? first[to].box : box.united(first[to].box);
+                if (run.size() >= joined.size() || joined.compare(0, run.size(), run) != 0) {
+                    if (run == joined && to > from && overSameInk(a.box, box) && holdsWord(first, from, to))
+                        for (std::size_t k = from; k <= to; ++k) borne[k] = true;
+                    break;
+                }
+            }
+        }
+    }
+    return borne;
+}
+
+} // namespace kelvora

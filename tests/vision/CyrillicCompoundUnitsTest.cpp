@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vision/EngineWords.h"
+#include "vision/text/CyrillicCompoundUnits.h"
+
+namespace kelvora {
+namespace {
+namespace cyrillicCompoundUnitsTest {
+
+TEST(CyrillicCompoundUnitsTest, KnowsAUnitByItsLettersWhateverItsJointWasReadAs) {
+    struct Case {
+        const char* read;
+        bool oneMisread;
+        const char* unit;  // "" for none
+    };
+    const Case cases[] = {
+        {"кВт·год", false, "кВт·год"},
+        {"кВт'год", false, "кВт·год"},   // the joint read as an apostrophe
+        {"кВт-ч", false, "кВт·ч"},
+        {"кВтгод", false, "кВт·год"},    // or left out
+        {"кВт·тод", false, ""},         // a letter misread, only where allowed
+        {"кВт·тод", true, "кВт·год"},
+        {"кВт·тох", true, ""},          // two letters misread
+        {"мВт·год", true, ""},          // the first letter is the unit's
+        {"кВт·г1д", true, ""},          // a figure is no misread letter
+        {"кВт год", true, ""},          // a space is no joint
+        {"кВт", true, ""},
+        {"", true, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CyrillicCompoundUnits::unitOf(c.read, c.oneMisread).value_or(""), c.unit) << c.read;
+}
+
+TEST(CyrillicCompoundUnitsTest, KeepsAUnitDroppedRightAfterAKeptFigure) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> read;
+        std::vector<std::size_t> kept;  // words of `read` kept as sure
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"one word", {"Спожито:", "3,2", "кВт'год"}, {0, 1}, "Спожито: 3,2 кВт'год"},
+        {"its joint read as a space", {"3,2", "кВт", "год"}, {0}, "3,2 кВт год"},
+        {"after a word", {"Спожито", "кВт'год"}, {0}, "Спожито"},
+        {"after a figure dropped too", {"3,2", "кВт'год"}, {}, ""},
+        {"a letter misread", {"3,2", "кВт'тод"}, {0}, "3,2"},
+    };
+    for (const auto& c : cases) {
+        const auto all = testing::spacedLabel(c.read);
+        std::vector<RecognizedWord> kept;
+        for (std::size_t k : c.kept) kept.push_back(all[k]);
+        CyrillicCompoundUnits::keepAfterFigures(all, kept);
+        EXPECT_EQ(testing::labelText(kept), c.after) << c.name;
+    }
+}
+
+TEST(CyrillicCompoundUnitsTest, SpellsAUnitAfterFiguresAsOneWordWithItsDot) {
+    struct Case {
+        std::vector<std::string> read;
+        const char* mended;
+    };
+    const std::vector<Case> cases = {
+        {{"3,2", "кВт'год"}, "3,2 кВт·год"},
+        {{"3,2", "кВт·тод"}, "3,2 кВт·год"},
+        {{"3,2", "кВт", "год"}, "3,2 кВт·год"},
+        {{"7,4", "кВтч"}, "7,4 кВт·ч"},
+        {{"Спожито", "кВт·тод"}, "Спожито кВт·тод"},  // no figure before it
+        {{"3,2", "кВт·тох"}, "3,2 кВт·тох"},
+    };
+    for (const auto& c : cases) {
+        auto label = testing::spacedLabel(c.read);
+        CyrillicCompoundUnits::mend(label);
+        EXPECT_EQ(testing::labelText(label), c.mended);
+    }
+}
+
+} // namespace cyrillicCompoundUnitsTest
+} // namespace
+} // namespace kelvora
