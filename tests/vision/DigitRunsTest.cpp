@@ -532,6 +532,8 @@ TEST(DigitRunsTest, TakesTheFourReadAsAnAWhereItStandsOnItsStem) {
         {"the leg of an A read wider stays", drawn({six(10), rightLegOfA(34)}), {word({{"6", 18}, {"A", 36}})}, {"6A"}},
         {"a word of letters stays", drawn({four(10), letterG(30), letterG(50)}), {word({{"A", 18}, {"G", 38}, {"G", 58}})},
          {"AGG"}},
+        {"a word's capital before a small letter stays", drawn({four(10), letterG(30, 0)}), {word({{"A", 18}, {"n", 38}})},
+         {"An"}},
     };
     expectMended(cases, 90, &LettersAfterDigits::mend);
 }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <unicode/uchar.h>
+
+#include "support/Text.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/UpperMedian.h"
@@ -16,6 +19,11 @@ namespace kelvora {
 namespace {
 
 bool isRoundDigit(const std::string& s) { return s == "0" || s == "6" || s == "9"; }
+
+bool isLowercaseSymbol(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && u_islower(static_cast<UChar32>(cps[0]));
+}
 
 // Whether the right quarter of the glyph in `box` holds ink across the rows just below its
 // middle, where a "G" has its spur and a "C" its opening.
@@ -136,8 +144,12 @@ void mendFoursReadAsA(std::vector<RecognizedWord>& label, Pix* gray) {
         const bool figures = std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); });
         if (!figures && w.symbols.size() > 2) continue;
         std::vector<DigitRuns::Cell> ink;
-        for (auto& s : w.symbols) {
+        for (std::size_t k = 0; k < w.symbols.size(); ++k) {
+            auto& s = w.symbols[k];
             if (s.text != "A") continue;
+            // Before a small letter, in a word of no figures, an "A" is the word's capital ("An"):
+            // a serif capital's right leg may stand on its slab as a four's stem does.
+            if (!figures && k + 1 < w.symbols.size() && isLowercaseSymbol(w.symbols[k + 1].text)) continue;
             if (ink.empty()) ink = DigitRuns::cells(gray, w.box);
             const double middle = s.box.centerX();
             const auto cell = DigitRuns::cellAt(ink, middle);

@@ -476,6 +476,53 @@ void mendQuotes(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
     }
 }
 
+// German sets "„…“": what closes a low opening quote is the high "6", however the line model or
+// the marks' lean read it ("„Morgenlauf”"), or one of its two marks left ("„Morgenlauf’"), or
+// its two marks read as two quotes of a kind ("„Morgenlauf““"). The closing mark is the last
+// one ending a word before the next low quote; an apostrophe between letters ("geht’s") is no
+// quote, and a single quote closed before the double one ("‘“") is a quote of its own.
+void closeLowQuotes(std::vector<RecognizedWord>& words) {
+    static const std::string kDouble[] = {"\u201C", "\u201D", "\""}, kSingle[] = {"\u2018", "\u2019", "'"};
+    auto isDouble = [](const std::string& t) { return std::find(std::begin(kDouble), std::end(kDouble), t) != std::end(kDouble); };
+    auto isSingle = [](const std::string& t) { return std::find(std::begin(kSingle), std::end(kSingle), t) != std::end(kSingle); };
+    struct Close {
+        std::size_t word, symbol;
+        bool twice;  // the symbol before it is the other half of the same mark
+    };
+    std::vector<Close> closes;
+    std::optional<Close> close;
+    bool open = false;
+    for (std::size_t w = 0; w < words.size(); ++w)
+        for (std::size_t i = 0; i < words[w].symbols.size(); ++i) {
+            const auto& word = words[w].symbols;
+            const std::string& t = word[i].text;
+            if (t == "\u201E") {
+                if (open && close) closes.push_back(*close);
+                open = true, close.reset();
+                continue;
+            }
+            if (!open || (!isDouble(t) && !isSingle(t)) ||
+                std::any_of(word.begin() + static_cast<std::ptrdiff_t>(i) + 1, word.end(), [](const RecognizedSymbol& r) { return isLetterOrDigit(r.text); }))
+                continue;
+            const std::string before = i > 0 ? word[i - 1].text : std::string();
+            const bool second = i >= 2 && isLetterOrDigit(word[i - 2].text) && (isDouble(before) || isSingle(before));
+            const bool twice = second && isDouble(t) == isDouble(before);
+            if (second || isLetterOrDigit(before)) close = Close{w, i, twice};
+        }
+    if (open && close) closes.push_back(*close);
+    for (auto c = closes.rbegin(); c != closes.rend(); ++c) {
+        auto& symbols = words[c->word].symbols;
+        if (symbols[c->symbol].text == "\u201C" && !c->twice) continue;
+        symbols[c->symbol].text = "\u201C";
+        if (c->twice) {
+            symbols[c->symbol].box = symbols[c->symbol].box.united(symbols[c->symbol - 1].box);
+            symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(c->symbol) - 1);
+            words[c->word].fitToSymbols();
+        }
+        words[c->word].rejoinText();
+    }
+}
+
 // An exclamation mark whose stroke the line model takes for nothing, leaving its dot: a stop
 // with a tall narrow stroke over it, up from near the line's top, is the mark ("Listo!").
 void mendExclamations(std::vector<RecognizedWord>& words, Pix* gray, int lineHeight) {
@@ -884,6 +931,7 @@ void mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyp
     mendEllipsisOfGlyphs(words, glyphs, lineHeight);
     mendEllipsisAfterLine(words, gray, lineHeight);
     mendQuotes(words, gray, lineHeight);
+    closeLowQuotes(words);
     mendExclamations(words, gray, lineHeight);
     mendCornerBrackets(words, gray, lineHeight);
 }

@@ -316,6 +316,16 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
         if (!good[i] && besideWord && words[i].confidence >= minConfidence * 0.5f && isContraction(words[i].text))
             good[i] = true;
     }
+    // The engine doubts a whole word for the quotes around it ("„Morgenlauf“" at 0.4) while it
+    // is sure of every glyph; a mark on one side only may be an icon's edge read as one.
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const Word& w = words[i];
+        if (good[i] || w.symbols.size() < 3 || w.confidence < minConfidence * 0.6f || !text::hasLetterOrDigit(w.text)) continue;
+        // German closes with the mark English opens with ("„…“").
+        const std::string& last = w.symbols.back().text;
+        const bool quoted = opensOrCloses(w.symbols.front().text, true) && (opensOrCloses(last, false) || opensOrCloses(last, true));
+        good[i] = quoted && std::all_of(w.symbols.begin(), w.symbols.end(), [](const Symbol& s) { return s.confidence >= 0.9f; });
+    }
     // Punctuation set apart from the word it ends or opens ("密码 ?", "拍照 。"); beside Han and
     // kana it is a full-width glyph, its ink up to an em from theirs ("しますか？").
     auto touches = [&](std::size_t i, std::size_t j) {
