@@ -50,7 +50,7 @@ TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
     }
 }
 
-TEST(ApostrophesTest, AStraightApostropheBetweenLettersIsCurly) {
+TEST(ApostrophesTest, AStraightApostropheBetweenCyrillicLettersIsCurly) {
     struct Case {
         const char* name;
         std::vector<std::string> read;
@@ -58,8 +58,7 @@ TEST(ApostrophesTest, AStraightApostropheBetweenLettersIsCurly) {
     };
     const Case cases[] = {
         {"inside a Cyrillic word", {"\u043F'\u044F\u0442\u044C"}, "\u043F\u2019\u044F\u0442\u044C"},
-        {"inside a Latin word", {"it's"}, "it\u2019s"},
-        {"closing a Latin word", {"Luis'"}, "Luis'"},
+        {"inside a Latin word", {"it's"}, "it's"},
         {"a quote opening a Cyrillic word", {"'\u043F\u0430"}, "'\u043F\u0430"},
         {"between a Cyrillic letter and a digit", {"\u0437'5"}, "\u0437'5"},
     };

@@ -1,9 +1,12 @@
 #include "vision/text/Apostrophes.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
 
+#include "support/Text.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 
@@ -37,12 +40,16 @@ std::optional<PixelRect> apostropheBetween(Pix* gray, int from, int to, int top,
     return m;
 }
 
-// The alphabets write the curly apostrophe between letters ("it’s", "п’ять"); the line model
-// reads a thin sans or a serif one as either.
-void curlBetweenLetters(RecognizedWord& w) {
+bool isCyrillicApostropheNeighbour(const std::string& s) {
+    const std::u32string c = text::codePoints(s);
+    return c.size() == 1 && u_isalpha(static_cast<UChar32>(c[0])) && ScriptText::scriptOf(c[0]) == USCRIPT_CYRILLIC;
+}
+
+void curlBetweenCyrillicLetters(RecognizedWord& w) {
     bool curled = false;
     for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i)
-        if (w.symbols[i].text == "'" && isLetter(w.symbols[i - 1].text) && isLetter(w.symbols[i + 1].text))
+        if (w.symbols[i].text == "'" && isCyrillicApostropheNeighbour(w.symbols[i - 1].text) &&
+            isCyrillicApostropheNeighbour(w.symbols[i + 1].text))
             w.symbols[i].text = "\u2019", curled = true;
     if (curled) w.rejoinText();
 }
@@ -50,7 +57,7 @@ void curlBetweenLetters(RecognizedWord& w) {
 } // namespace
 
 void restore(std::vector<RecognizedWord>& words, Pix* gray) {
-    for (auto& w : words) curlBetweenLetters(w);
+    for (auto& w : words) curlBetweenCyrillicLetters(w);
     if (!gray || words.size() < 2) return;
     std::vector<int> tops, bases;
     for (const auto& w : words)

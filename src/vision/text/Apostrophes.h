@@ -14,8 +14,8 @@ namespace kelvora::Apostrophes {
 // holds one such mark alone, at the top of the letters and no wider than a stroke or two, are
 // one word with a curly apostrophe between them; letters of the Latin, Cyrillic and Greek
 // alphabets only. `words`: one label, left to right; `gray`: the screenshot (8 bits per pixel).
-// A straight apostrophe read between two such letters ("it's", "п'ять") becomes the curly one
-// those languages write: the line model reads a thin sans or a serif ’ as either.
+// A straight apostrophe read between two Cyrillic letters ("п'ять") becomes the curly one those
+// languages write: the line model reads a thin sans or a serif ’ as either.
 void restore(std::vector<RecognizedWord>& words, Pix* gray);
 
 } // namespace kelvora::Apostrophes
