@@ -82,6 +82,8 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a light one read as a four", {lightOne(10)}, "4", "1"},
         {"a bold one read as a four in a number", {one(10), lightOne(30)}, "44", "11"},
         {"a serif one read as a four", {serifOne(10)}, "4", "1"},
+        // Among letters a four may stand for a letter's look-alike (a serif Cyrillic "ч").
+        {"a four in a word with letters stays", {serifOne(10), one(30)}, "4h", "4h"},
         {"a four stays", {four(10), one(30)}, "41", "41"},
         {"a three stays", {three(10), ring(30)}, "30", "30"},
         // No counter and both bowls open on the left: a "3", never an "8".

@@ -1,9 +1,11 @@
 #include "vision/text/DigitShapes.h"
 
+#include "support/Text.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
 
 #include <leptonica/allheaders.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,6 +56,14 @@ bool hasOneShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     for (int y = box.y + box.height * 2 / 5; y <= box.y + box.height * 17 / 20; ++y)
         if (2 * longestRun(ink, box, y, true) > box.width) return false;
     return true;
+}
+
+// A word with letters, where a "4" may be a letter's look-alike (a serif Cyrillic "ч").
+bool holdsLetters(const std::vector<RecognizedSymbol>& symbols) {
+    return std::any_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) {
+        const std::u32string c = text::codePoints(s.text);
+        return !c.empty() && u_isalpha(static_cast<UChar32>(c[0]));
+    });
 }
 
 // A "3": an "8" with its bowls open on the left, so no counter, and no ink in the left half of
@@ -151,7 +161,7 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 t = "8", changed = true;
             else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
                 t = "7", changed = true;
-            else if (t == "4" && hasOneShape(gray, ink[c], digitHeight))
+            else if (t == "4" && !holdsLetters(symbols) && hasOneShape(gray, ink[c], digitHeight))
                 t = "1", changed = true;
             else if (const auto figure = figureOfCounter(ink[c], digitHeight); t == "0" && !figure.empty())
                 t = figure, changed = true;
