@@ -58,9 +58,6 @@ Glyph six(int x) {
 }
 // A bold "1": a flag as wide as the figure at its top, on an upright stem.
 Glyph one(int x) { return {{{x, top + 2, wide, 5}, {x + 8, top, 6, tall}}, x}; }
-// A light "1": a short flag left of a thin stem; and a "4" open at its top, its bar across.
-Glyph lightOne(int x) { return {{{x + 2, top + 4, 5, 3}, {x + 7, top, stroke, tall}}, x}; }
-Glyph four(int x) { return {{{x, top, stroke, 20}, {x, top + 18, wide, stroke}, {x + 10, top, stroke, tall}}, x}; }
 // A serif "1": a foot as wide as the figure under the stem.
 Glyph serifOne(int x) { return {{{x + 6, top, stroke, tall}, {x + 2, top + 2, 4, 3}, {x, top + tall - stroke, wide, stroke}}, x}; }
 
@@ -79,12 +76,6 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a seven read as a one", {seven(10), one(30)}, "11", "71"},
         {"a bold one stays", {one(10), seven(30)}, "17", "17"},
         {"a serif one stays", {serifOne(10), eight(30)}, "18", "18"},
-        {"a light one read as a four", {lightOne(10)}, "4", "1"},
-        {"a bold one read as a four in a number", {one(10), lightOne(30)}, "44", "11"},
-        {"a serif one read as a four", {serifOne(10)}, "4", "1"},
-        // Among letters a four may stand for a letter's look-alike (a serif Cyrillic "ч").
-        {"a four in a word with letters stays", {serifOne(10), one(30)}, "4h", "4h"},
-        {"a four stays", {four(10), one(30)}, "41", "41"},
         {"a three stays", {three(10), ring(30)}, "30", "30"},
         // No counter and both bowls open on the left: a "3", never an "8".
         {"a lone three read as an eight", {three(10)}, "8", "3"},

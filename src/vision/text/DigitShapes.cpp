@@ -1,11 +1,9 @@
 #include "vision/text/DigitShapes.h"
 
-#include "support/Text.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
 
 #include <leptonica/allheaders.h>
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,29 +39,6 @@ bool hasSevenShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     int stem = 0;
     for (int x = box.x; x < box.right(); ++x) stem = std::max(stem, longestRun(ink, box, x, false));
     return bar >= 0.85 * box.width && stem <= 0.8 * box.height;
-}
-
-// A "1" read as a "4" (a light display "+1"): one upright stem the glyph's height, and no row
-// between its middle and its foot reaching across half of it, as a four's bar does.
-bool hasOneShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
-    const PixelRect& box = cell.box;
-    if (cell.pieces.size() != 1 || !cell.holes.empty() || box.height < 0.8 * digitHeight || box.height < 12) return false;
-    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
-    if (ink.empty()) return false;
-    int stem = 0;
-    for (int x = box.x; x < box.right(); ++x) stem = std::max(stem, longestRun(ink, box, x, false));
-    if (stem < 0.85 * box.height) return false;
-    for (int y = box.y + box.height * 2 / 5; y <= box.y + box.height * 17 / 20; ++y)
-        if (2 * longestRun(ink, box, y, true) > box.width) return false;
-    return true;
-}
-
-// A word with letters, where a "4" may be a letter's look-alike (a serif Cyrillic "ч").
-bool holdsLetters(const std::vector<RecognizedSymbol>& symbols) {
-    return std::any_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) {
-        const std::u32string c = text::codePoints(s.text);
-        return !c.empty() && u_isalpha(static_cast<UChar32>(c[0]));
-    });
 }
 
 // A "3": an "8" with its bowls open on the left, so no counter, and no ink in the left half of
@@ -161,8 +136,6 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 t = "8", changed = true;
             else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
                 t = "7", changed = true;
-            else if (t == "4" && !holdsLetters(symbols) && hasOneShape(gray, ink[c], digitHeight))
-                t = "1", changed = true;
             else if (const auto figure = figureOfCounter(ink[c], digitHeight); t == "0" && !figure.empty())
                 t = figure, changed = true;
         }

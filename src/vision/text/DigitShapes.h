@@ -9,16 +9,16 @@ struct Pix;
 namespace kelvora::DigitShapes {
 
 // The line model now and then reads a figure of a number as another one it is sure of, most in
-// bold or display faces ("86" as "36", "2,8" as "2,5", "71" as "11", a lone "9" as "0", "+1" as
-// "+4"). A few figures' shapes hold whatever the face: an "8" encloses two counters, one over the
-// other, which no other figure does, and an "8" read on a glyph of no counter whose bowls open on
-// the left is a "3" (a lone bold "3"); a "7" has a bar across its very top and a slanted stem,
-// where a "1" stands on an upright stem the figures' whole height, which no bar crosses as a
-// "4"'s does; a "0"'s one counter runs most of its height, where a "9"'s stays in the upper part
-// and a "6"'s in the lower. Each digit read alone on a glyph whose ink shows the other figure's
-// shape is read as that figure, in any label. A degree sign's ring after an "8" or a "9" makes
-// the pair look like a word ("go", "g°"): a "g" read with the ring hanging after it is the figure
-// its counters show. `gray`: the screenshot, 8 bits per pixel.
+// bold or display faces ("86" as "36", "2,8" as "2,5", "71" as "11", a lone "9" as "0"). A few
+// figures' shapes hold whatever the face: an "8" encloses two counters, one over the other,
+// which no other figure does, and an "8" read on a glyph of no counter whose bowls open on the left
+// is a "3" (a lone bold "3"); a "7" has a bar across its very top and a slanted stem, where a
+// "1" stands on an upright stem the figures' whole height; a "0"'s one counter runs most of its
+// height, where a "9"'s stays in the upper part and a "6"'s in the lower. Each digit read alone
+// on a glyph whose ink shows the other figure's shape is read as that figure, in any label. A
+// degree sign's ring after an "8" or a "9" makes the pair look like a word ("go", "g°"): a "g"
+// read with the ring hanging after it is the figure its counters show. `gray`: the screenshot,
+// 8 bits per pixel.
 void mend(std::vector<RecognizedWord>& label, Pix* gray);
 
 } // namespace kelvora::DigitShapes
