@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 
 namespace kelvora {
 namespace {
@@ -15,11 +16,6 @@ namespace cyrillicCompoundUnits {
 // Russian and Ukrainian kilowatt-hours.
 constexpr std::array<std::u32string_view, 2> kUnits = {U"кВт·год", U"кВт·ч"};
 constexpr char32_t kJoint = U'\u00B7';
-
-bool endsInFigure(const RecognizedWord& w) {
-    const std::u32string s = text::codePoints(w.text);
-    return !s.empty() && u_isdigit(static_cast<UChar32>(s.back()));
-}
 
 bool isMark(char32_t c) { return !u_isalnum(static_cast<UChar32>(c)) && !u_isspace(static_cast<UChar32>(c)); }
 
@@ -71,7 +67,7 @@ void CyrillicCompoundUnits::keepAfterFigures(const std::vector<RecognizedWord>& 
     bool added = false;
     for (std::size_t i = 0; i < all.size(); ++i) keep[i] = isKept(i);
     for (std::size_t i = 1; i < all.size(); ++i) {
-        if (keep[i] || !keep[i - 1] || !endsInFigure(all[i - 1])) continue;
+        if (keep[i] || !keep[i - 1] || !DigitRuns::endsInFigure(all[i - 1])) continue;
         for (std::size_t count : {1, 2}) {
             if (i + count > all.size() || (count == 2 && keep[i + 1]) || !unitSpelled(joinedText(all, i, count), false)) continue;
             for (std::size_t k = i; k < i + count; ++k) keep[k] = true;
@@ -89,7 +85,7 @@ void CyrillicCompoundUnits::keepAfterFigures(const std::vector<RecognizedWord>& 
 void CyrillicCompoundUnits::mend(std::vector<RecognizedWord>& label) {
     using namespace cyrillicCompoundUnits;
     for (std::size_t k = 1; k < label.size(); ++k) {
-        if (!endsInFigure(label[k - 1])) continue;
+        if (!DigitRuns::endsInFigure(label[k - 1])) continue;
         for (std::size_t count : {1, 2}) {
             const auto unit = k + count <= label.size() ? unitSpelled(joinedText(label, k, count), true) : std::nullopt;
             if (!unit) continue;

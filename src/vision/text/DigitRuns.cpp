@@ -144,6 +144,11 @@ bool isBaselineMark(const std::string& s) { return s == "," || s == "." || s == 
 
 bool DigitRuns::isDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
+bool DigitRuns::endsInFigure(const RecognizedWord& w) {
+    const std::u32string s = text::codePoints(w.text);
+    return !s.empty() && u_isdigit(static_cast<UChar32>(s.back()));
+}
+
 std::optional<DigitRuns::Greys> DigitRuns::greys(Pix* gray, const PixelRect& rect) {
     Greys g;
     g.px.resize(static_cast<std::size_t>(rect.area()));

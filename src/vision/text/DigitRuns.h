@@ -51,6 +51,8 @@ public:
     static bool isOpenLetter(const Cell& cell, double digitHeight);  // no counter: a "G", never a "6"
     // Whether a symbol's text is one ASCII digit.
     static bool isDigit(const std::string& symbol);
+    // Whether a word's text ends in a figure of any script.
+    static bool endsInFigure(const RecognizedWord& w);
 
     // Puts right a label that reads as a short run of digits (with a separator, a sign or a
     // letter or two) where its ink shows another glyph than the one read, and sets a percent

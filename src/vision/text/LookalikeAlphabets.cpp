@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
 
 namespace kelvora {
 namespace {
@@ -49,11 +50,6 @@ std::pair<std::u32string, std::u32string> lettersAndClose(const std::string& tex
     std::size_t end = s.size();
     while (end > 0 && u_ispunct(static_cast<UChar32>(s[end - 1]))) --end;
     return {s.substr(0, end), s.substr(end)};
-}
-
-bool endsInFigure(const RecognizedWord& w) {
-    const std::u32string s = text::codePoints(w.text);
-    return !s.empty() && u_isdigit(static_cast<UChar32>(s.back()));
 }
 
 // Every letter of the word's symbols put through `swap`, which gives 0 to leave a letter be.
@@ -210,7 +206,7 @@ void LookalikeAlphabets::mend(std::vector<RecognizedWord>& label, bool greek) {
     using namespace lookalikeAlphabets;
     for (std::size_t k = 0; k < label.size(); ++k) {
         if (!greek) mendCyrillic(label[k]);
-        else if (k > 0 && endsInFigure(label[k - 1])) mendGreekAfterFigures(label[k]);
+        else if (k > 0 && DigitRuns::endsInFigure(label[k - 1])) mendGreekAfterFigures(label[k]);
         // A unit opening a line is its figure's, wrapped from the line above ("420" / "MB;").
         else if (k == 0 && mendGreekCapitalUnit(label[k])) continue;
         else mendGreekOrdinalEnding(label[k]);
@@ -229,7 +225,7 @@ void LookalikeAlphabets::restoreGreekWords(std::vector<RecognizedWord>& label, c
         while (end > 0 && u_ispunct(static_cast<UChar32>(letters[end - 1]))) --end;
         // After figures a Latin word is a unit, whatever the dictionary says, but for a capital
         // opening a month's or a weekday's short name ("14 Oxt" for "14 Οκτ").
-        if (i > 0 && endsInFigure(label[i - 1]) &&
+        if (i > 0 && DigitRuns::endsInFigure(label[i - 1]) &&
             (end == 0 || !u_isupper(static_cast<UChar32>(letters[0])) || isLatinUnit(letters.substr(0, end))))
             continue;
         if (end < 2 || end > kMostLetters || w.symbols.empty() || isWord(w.text)) continue;
