@@ -182,6 +182,43 @@ const Art smallToTao = {
     "..##.###..", ".##.##.##.", "##......#.", "##..##..#.", "##.#.##.#.", "##.#.##.#.", "##..##..#.", ".#.##...#.", ".###....#.", ".##.....#.",
 };
 
+// No nu runs its right stem down past the bowl to a foot of its own (a tail in the looped and
+// serif faces); bo baimai's bowl rounds into the stem. Drawn at a caption's size and at a
+// title's in the three faces.
+const Art plainNoNu = {"##......##", "##......##", "##......##", "##......##", "##......##", "##......##",
+                       "##......##", "##.....###", "##.....###", "##.....###", "##########", "..####..##"};
+const Art plainBoBaimai = {"##......#", "##......#", "##......#", "##......#", "##......#", "##......#",
+                           "##......#", "##......#", "##.....##", "##.....##", ".########", "..#####.."};
+const Art largePlainNoNu = {
+    "####..........####", "####..........####", "####..........####", "####..........####", "####..........####",
+    "####..........####", "####..........####", "####..........####", "####..........####", "####..........####",
+    "####..........####", "####..........####", "####..........####", "####..........####", "####..........####",
+    "####..........####", "####.........#####", ".####........#####", ".#####.....#######", "..############.###",
+    "...##########..###", ".....######....###",
+};
+const Art largePlainBoBaimai = {
+    "####..........####", "####..........####", "####..........####", "####..........####", "####..........####",
+    "####..........####", "####..........####", "####..........####", "####..........####", "####..........####",
+    "####..........####", "####..........####", "####..........####", "####..........####", "####..........####",
+    "####..........####", ".###..........####", ".####........####.", ".#####......#####.", "..##############..",
+    "...############...", ".....########.....",
+};
+const Art serifNoNu = {"###......#...", "#..#....##...", "#..#....##...", "####....##...", "..##....##...", "..##....##...",
+                       "..##....##...", "..##...#####.", "..##..####.#.", "..####..##..#", "..###...##.#.", "..##.....###."};
+const Art serifBoBaimai = {"###.......#", "#..#.....##", "#..#.....##", "####.....##", "..##.....##", "..##.....##",
+                           "..##.....##", "..##.....##", "..##.....##", "..##.....##", "..##.....#.", ".#########."};
+const Art loopedNoNu = {".###.....##.", "#..#.....##.", "#..##....##.", ".####....##.", "...##....##.", "...##....##.", "...##....##.",
+                        "...##....##.", "...##.#####.", "...######..#", "...###..#..#", "...##...#..#", "...##....##."};
+const Art loopedBoBaimai = {".###......##", "#..#......##", "#..##.....##", "#..##.....##", ".####.....##", "...##.....##", "...##.....##",
+                            "...##.....##", "...##.....##", "...##.....##", "...##....##.", "...########.", "...#######.."};
+const Art largeLoopedBoBaimai = {
+    "..####...........####", ".######..........####", "###..###.........####", "##....##.........####", "##....##.........####",
+    "###..###.........####", ".#######.........####", "..######.........####", ".....###.........####", ".....###.........####",
+    ".....###.........####", ".....###.........####", ".....###.........####", ".....###.........####", ".....###.........####",
+    ".....###.........####", ".....###.........####", ".....###.........####", ".....###.........####", ".....###........#####",
+    ".....###############.", ".....##############..", ".....#############...",
+};
+
 ThaiLetterShapes::Points pointsOf(const Art& art, int x0, int y0) {
     ThaiLetterShapes::Points points;
     for (std::size_t r = 0; r < art.size(); ++r)
@@ -291,6 +328,32 @@ TEST(ThaiLetterShapesTest, TellsDoDekFromToTaoByTheNotchInItsTop) {
     }
 }
 
+TEST(ThaiLetterShapesTest, TellsNoNuFromBoBaimaiByTheFootUnderItsRightStem) {
+    struct Case {
+        const char* name;
+        Art art;
+        bool noNu;
+    };
+    const std::vector<Case> cases = {
+        {"no nu, loopless", plainNoNu, true},
+        {"no nu, loopless and large", largePlainNoNu, true},
+        {"no nu, serif", serifNoNu, true},
+        {"no nu, looped", loopedNoNu, true},
+        {"bo baimai, loopless", plainBoBaimai, false},
+        {"bo baimai, loopless and large", largePlainBoBaimai, false},
+        // Its stems stand apart over the bowl's bottom row, at the right edge.
+        {"bo baimai, serif", serifBoBaimai, false},
+        {"bo baimai, looped", loopedBoBaimai, false},
+        {"bo baimai, looped and large", largeLoopedBoBaimai, false},
+        {"o ang, no opening between stems", plainOAng, false},
+        {"too small to tell", {"#..#", "#..#", "####", "#.##"}, false},
+    };
+    for (const auto& c : cases) {
+        const auto points = pointsOf(c.art, 3, 4);
+        EXPECT_EQ(ThaiLetterShapes::drawnAsNoNu(points, boxOfPoints(points)), c.noNu) << c.name;
+    }
+}
+
 // A line of letters standing on y = 42, drawn from `art` 4 px apart from x = 10.
 PixPtr lineOf(const std::vector<const Art*>& letters) {
     PixPtr pix = testing::inkBlocks(40 + 26 * static_cast<int>(letters.size()), 60, {});
@@ -304,7 +367,7 @@ PixPtr lineOf(const std::vector<const Art*>& letters) {
 
 TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDrawnSo) {
     const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07", chang = "\u0E0A", so = "\u0E0B",
-                      khai = "\u0E02";
+                      khai = "\u0E02", bo = "\u0E1A", no = "\u0E19";
     // The letters' boxes as the engine gives them: `shift` px off their ink.
     auto wordOf = [](const std::vector<std::string>& symbols, const std::vector<int>& widths, int shift) {
         RecognizedWord w;
@@ -334,6 +397,8 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"cho chang stays", {&choChang, &loopedOAng}, {chang, oAng}, 0, chang + oAng},
         {"cho chang read as kho khai", {&loopedOAng, &plainChoChang}, {oAng, khai}, 0, oAng + chang},
         {"kho khai stays", {&loopedOAng, &plainKhoKhai}, {oAng, khai}, 0, oAng + khai},
+        {"no nu read as bo baimai", {&largePlainNoNu, &plainOAng}, {bo, oAng}, 0, no + oAng},
+        {"bo baimai stays", {&largePlainBoBaimai, &plainOAng}, {bo, oAng}, 0, bo + oAng},
         // A letter read out of another's ink: which piece is whose cannot be told.
         {"more letters read than the ink holds", {&loopedChoChan, &loopedOAng}, {oAng, oAng, oAng}, 0, oAng + oAng + oAng},
     };

@@ -18,7 +18,7 @@ namespace kelvora {
 namespace {
 
 constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44, kChoChang = 0x0E0A, kSoSo = 0x0E0B,
-                 kKhoKhai = 0x0E02, kToTao = 0x0E15, kDoDek = 0x0E14;
+                 kKhoKhai = 0x0E02, kToTao = 0x0E15, kDoDek = 0x0E14, kBoBaimai = 0x0E1A, kNoNu = 0x0E19;
 
 // The leftmost and rightmost ink of each row of `piece`, top to bottom (INT_MAX, INT_MIN where
 // a row holds none).
@@ -161,6 +161,39 @@ bool ThaiLetterShapes::drawnAsDoDek(const Points& piece, const PixelRect& box) {
     return top[static_cast<std::size_t>(box.width / 2)] <= band;
 }
 
+bool ThaiLetterShapes::drawnAsNoNu(const Points& piece, const PixelRect& box) {
+    if (box.height < 8 || box.width < 5 || box.width > 1.4 * box.height) return false;
+    const int w = box.width, h = box.height;
+    std::vector<std::uint8_t> ink(static_cast<std::size_t>(box.area()), 0);
+    for (const auto& [x, y] : piece) ink[static_cast<std::size_t>((y - box.y) * w + x - box.x)] = 1;
+    const auto at = [&](int x, int y) { return ink[static_cast<std::size_t>(y * w + x)] != 0; };
+    // Two stems with the bowl's opening between them through the middle rows.
+    for (int y = h / 4; y < h - h / 4; ++y) {
+        int runs = 0;
+        for (int x = 0; x < w; ++x)
+            if (at(x, y) && (x == 0 || !at(x - 1, y))) ++runs;
+        if (runs < 2) return false;
+    }
+    // The foot: the last run of a bottom row ends at the right edge, narrow as a stem, with
+    // background between it and the bowl's ink on its left that nothing closes underneath (bo
+    // baimai's stems stand apart too, over the bowl that joins them).
+    const int edge = std::max(1, w / 10);
+    for (int y = h - std::max(2, h / 5); y < h; ++y) {
+        int x = w - 1;
+        while (x >= 0 && !at(x, y)) --x;
+        if (x < w - 1 - edge) continue;
+        const int right = x;
+        while (x >= 0 && at(x, y)) --x;
+        int left = x;
+        while (left >= 0 && !at(left, y)) --left;
+        if (left < 0 || right - x > 0.4 * w) continue;
+        bool open = true;
+        for (int below = y + 1; below < h && open; ++below) open = !at(x, below);
+        if (open) return true;
+    }
+    return false;
+}
+
 namespace {
 
 // Whether the ink of `piece` (its `rows`' spans) closes an arc over the top from the left edge
@@ -254,6 +287,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                 cps[0] = kSoSo;
             } else if (cps[0] == kKhoKhai && drawnAsChoChang(pieces[k], boxes[k])) {
                 cps[0] = kChoChang;
+            } else if (cps[0] == kBoBaimai && drawnAsNoNu(pieces[k], boxes[k])) {
+                cps[0] = kNoNu;
             } else if ((cps[0] == kMaiMuan && isWord && drawnAsMaiMalai(pieces[k], boxes[k])) ||
                        (cps[0] == kChoChan && isWord && drawnAsOAng(pieces[k], boxes[k])) ||
                        (cps[0] == kToTao && isWord && drawnAsDoDek(pieces[k], boxes[k]))) {

@@ -50,9 +50,15 @@ public:
     // between two bumps where do dek's runs over in one arch.
     static bool drawnAsDoDek(const Points& piece, const PixelRect& box);
 
+    // Whether `piece` (its points, boxed by `box`), read as bo baimai, is drawn as no nu: both
+    // hang a bowl between two stems, and no nu's right stem runs on down past the bowl to its
+    // own foot (a tail in a looped face), so that a bottom row shows the foot apart at the right
+    // edge, where bo baimai's bowl rounds into its stem.
+    static bool drawnAsNoNu(const Points& piece, const PixelRect& box);
+
     // Each o ang of `words` whose piece of ink in `gray` (8 bits per pixel, the screenshot) is
-    // drawn as cho chan is read so, each cho chang drawn as so so, and each kho khai drawn as
-    // cho chang. Each sara ai mai muan drawn as mai malai is read so where the words then leave
+    // drawn as cho chan is read so, each cho chang drawn as so so, each kho khai drawn as
+    // cho chang, and each bo baimai drawn as no nu. Each sara ai mai muan drawn as mai malai is read so where the words then leave
     // fewer letters outside the words `isWord` knows: a thin face breaks mai muan's loop off its
     // stroke at small sizes, and the ink alone does not tell it. Each cho chan drawn as o ang is
     // read so where the words then leave fewer outside, or none, and each to tao drawn as do
