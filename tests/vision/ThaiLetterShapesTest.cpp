@@ -219,6 +219,27 @@ const Art largeLoopedBoBaimai = {
     ".....###############.", ".....##############..", ".....#############...",
 };
 
+// Kho khwai hangs a loop off its left stem inside the arch (a spur rising from it in the
+// loopless face, run into the stem at a caption's size); ko kai's left stroke runs down alone
+// under its head.
+const Art plainKoKai = {"..######..", ".########.", "###....###", "##......##", "##......##", ".###....##", ".###....##",
+                        "###.....##", "##......##", "##......##", "##......##", "##......##", "##......##", "##......##"};
+const Art plainKhoKhwai = {"...#####...", ".#########.", "###....###.", "##......###", "##.......##", "##.......##", "##..##...##",
+                           "######...##", "###......##", "##.......##", "##.......##", "##.......##", "##.......##", "##.......##"};
+const Art smallKoKai = {"..####.", "##...##", "##....#", ".##...#", ".#....#", "##....#", "##....#", "##....#", "##....#"};
+const Art smallKhoKhwai = {"..####..", ".##..##.", "##....#.", "##....##", "#####.##", "###...##", "##....##", "##....##", "##....##"};
+const Art largePlainKoKai = {
+    "......#######.......", "....############....", "..###############...", ".#######....######..", ".####.........#####.",
+    "####...........####.", "####............####", "####............####", "######..........####", "..######........####",
+    "....#####.......####", "...#####........####", "..####..........####", ".####...........####", ".####...........####",
+    "####............####", "####............####", "####............####", "####............####", "####............####",
+    "####............####", "####............####", "####............####", "####............####", "####............####",
+};
+const Art serifKhoKhwai = {"...#####...", ".###...###.", ".#......##.", "##.......##", "##.......##", "##..###..##", "##.##.##.##",
+                           "##.##..#.##", "###.###..##", "###......##", ".##......##", ".##......##", ".##......##", ".##......#."};
+const Art loopedKhoKhwai = {"...#####...", ".#########.", "###.....###", "##.......##", "##.......##", "##..###..##", "##.##.##.##",
+                            "####...#.##", "#####.##.##", "###.###..##", "##.......##", "##.......##", "##.......##", "##.......##"};
+
 ThaiLetterShapes::Points pointsOf(const Art& art, int x0, int y0) {
     ThaiLetterShapes::Points points;
     for (std::size_t r = 0; r < art.size(); ++r)
@@ -354,6 +375,29 @@ TEST(ThaiLetterShapesTest, TellsNoNuFromBoBaimaiByTheFootUnderItsRightStem) {
     }
 }
 
+TEST(ThaiLetterShapesTest, TellsKoKaiFromKhoKhwaiByWhatHangsOffItsLeftStem) {
+    struct Case {
+        const char* name;
+        Art art;
+        bool koKai;
+    };
+    const std::vector<Case> cases = {
+        {"ko kai, loopless", plainKoKai, true},
+        {"ko kai, a caption's size", smallKoKai, true},
+        {"ko kai, loopless and large", largePlainKoKai, true},
+        {"kho khwai, its spur's tip apart", plainKhoKhwai, false},
+        {"kho khwai, its spur run into the stem", smallKhoKhwai, false},
+        {"kho khwai, serif", serifKhoKhwai, false},
+        {"kho khwai, looped", loopedKhoKhwai, false},
+        {"no nu, its foot apart at the bottom", plainNoNu, false},
+        {"too small to tell", {"####", "#..#", "#..#", "#..#"}, false},
+    };
+    for (const auto& c : cases) {
+        const auto points = pointsOf(c.art, 3, 4);
+        EXPECT_EQ(ThaiLetterShapes::drawnAsKoKai(points, boxOfPoints(points)), c.koKai) << c.name;
+    }
+}
+
 // A line of letters standing on y = 42, drawn from `art` 4 px apart from x = 10.
 PixPtr lineOf(const std::vector<const Art*>& letters) {
     PixPtr pix = testing::inkBlocks(40 + 26 * static_cast<int>(letters.size()), 60, {});
@@ -367,7 +411,8 @@ PixPtr lineOf(const std::vector<const Art*>& letters) {
 
 TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDrawnSo) {
     const std::string oAng = "\u0E2D", choChan = "\u0E08", ngoNgu = "\u0E07", chang = "\u0E0A", so = "\u0E0B",
-                      khai = "\u0E02", bo = "\u0E1A", no = "\u0E19";
+                      khai = "\u0E02", bo = "\u0E1A", no = "\u0E19", kho = "\u0E04",
+                      ko = "\u0E01";
     // The letters' boxes as the engine gives them: `shift` px off their ink.
     auto wordOf = [](const std::vector<std::string>& symbols, const std::vector<int>& widths, int shift) {
         RecognizedWord w;
@@ -399,6 +444,8 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"kho khai stays", {&loopedOAng, &plainKhoKhai}, {oAng, khai}, 0, oAng + khai},
         {"no nu read as bo baimai", {&largePlainNoNu, &plainOAng}, {bo, oAng}, 0, no + oAng},
         {"bo baimai stays", {&largePlainBoBaimai, &plainOAng}, {bo, oAng}, 0, bo + oAng},
+        {"ko kai read as kho khwai", {&plainOAng, &largePlainKoKai}, {oAng, kho}, 0, oAng + ko},
+        {"kho khwai stays", {&plainOAng, &loopedKhoKhwai}, {oAng, kho}, 0, oAng + kho},
         // A letter read out of another's ink: which piece is whose cannot be told.
         {"more letters read than the ink holds", {&loopedChoChan, &loopedOAng}, {oAng, oAng, oAng}, 0, oAng + oAng + oAng},
     };

@@ -18,7 +18,8 @@ namespace kelvora {
 namespace {
 
 constexpr char32_t kOAng = 0x0E2D, kChoChan = 0x0E08, kMaiMuan = 0x0E43, kMaiMalai = 0x0E44, kChoChang = 0x0E0A, kSoSo = 0x0E0B,
-                 kKhoKhai = 0x0E02, kToTao = 0x0E15, kDoDek = 0x0E14, kBoBaimai = 0x0E1A, kNoNu = 0x0E19;
+                 kKhoKhai = 0x0E02, kToTao = 0x0E15, kDoDek = 0x0E14, kBoBaimai = 0x0E1A, kNoNu = 0x0E19,
+                 kKhoKhwai = 0x0E04, kKoKai = 0x0E01;
 
 // The leftmost and rightmost ink of each row of `piece`, top to bottom (INT_MAX, INT_MIN where
 // a row holds none).
@@ -194,6 +195,34 @@ bool ThaiLetterShapes::drawnAsNoNu(const Points& piece, const PixelRect& box) {
     return false;
 }
 
+bool ThaiLetterShapes::drawnAsKoKai(const Points& piece, const PixelRect& box) {
+    if (box.height < 8 || box.width < 5 || box.width > 1.4 * box.height) return false;
+    const int w = box.width, h = box.height;
+    std::vector<std::uint8_t> ink(static_cast<std::size_t>(box.area()), 0);
+    for (const auto& [x, y] : piece) ink[static_cast<std::size_t>((y - box.y) * w + x - box.x)] = 1;
+    // Each row's runs of ink, and the width of its first.
+    std::vector<int> runs(static_cast<std::size_t>(h), 0), leftWidth(static_cast<std::size_t>(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!ink[static_cast<std::size_t>(y * w + x)]) continue;
+            if (x == 0 || !ink[static_cast<std::size_t>(y * w + x - 1)]) ++runs[static_cast<std::size_t>(y)];
+            if (runs[static_cast<std::size_t>(y)] == 1) ++leftWidth[static_cast<std::size_t>(y)];
+        }
+    // Under the arch's top the two stems stand apart down to the line; a loop or a spur's tip
+    // stands as a third run between them.
+    for (int y = std::max(2, h / 5); y < h; ++y)
+        if (runs[static_cast<std::size_t>(y)] != 2) return false;
+    // A small face's spur runs into the stem: the left stroke widens well past the stem's width
+    // about the middle, where ko kai's head has ended.
+    std::vector<int> feet(leftWidth.end() - std::max(2, h / 4), leftWidth.end());
+    std::nth_element(feet.begin(), feet.begin() + static_cast<std::ptrdiff_t>((feet.size() - 1) / 2), feet.end());
+    const int stem = feet[(feet.size() - 1) / 2];
+    int widest = 0;
+    for (int y = static_cast<int>(0.4 * h); y <= static_cast<int>(0.75 * h); ++y)
+        widest = std::max(widest, leftWidth[static_cast<std::size_t>(y)]);
+    return widest - stem < std::max(2.0, 0.2 * w);
+}
+
 namespace {
 
 // Whether the ink of `piece` (its `rows`' spans) closes an arc over the top from the left edge
@@ -289,6 +318,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                 cps[0] = kChoChang;
             } else if (cps[0] == kBoBaimai && drawnAsNoNu(pieces[k], boxes[k])) {
                 cps[0] = kNoNu;
+            } else if (cps[0] == kKhoKhwai && drawnAsKoKai(pieces[k], boxes[k])) {
+                cps[0] = kKoKai;
             } else if ((cps[0] == kMaiMuan && isWord && drawnAsMaiMalai(pieces[k], boxes[k])) ||
                        (cps[0] == kChoChan && isWord && drawnAsOAng(pieces[k], boxes[k])) ||
                        (cps[0] == kToTao && isWord && drawnAsDoDek(pieces[k], boxes[k]))) {

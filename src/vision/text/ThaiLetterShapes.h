@@ -56,9 +56,14 @@ public:
     // edge, where bo baimai's bowl rounds into its stem.
     static bool drawnAsNoNu(const Points& piece, const PixelRect& box);
 
+    // Whether `piece` (its points, boxed by `box`), read as kho khwai, is drawn as ko kai: both
+    // stand an arch on two stems, and kho khwai hangs a loop off its left stem inside the arch, or
+    // in a loopless face a spur rising from it, where ko kai's left stroke runs down alone.
+    static bool drawnAsKoKai(const Points& piece, const PixelRect& box);
+
     // Each o ang of `words` whose piece of ink in `gray` (8 bits per pixel, the screenshot) is
     // drawn as cho chan is read so, each cho chang drawn as so so, each kho khai drawn as
-    // cho chang, and each bo baimai drawn as no nu. Each sara ai mai muan drawn as mai malai is read so where the words then leave
+    // cho chang, each bo baimai drawn as no nu, and each kho khwai drawn as ko kai. Each sara ai mai muan drawn as mai malai is read so where the words then leave
     // fewer letters outside the words `isWord` knows: a thin face breaks mai muan's loop off its
     // stroke at small sizes, and the ink alone does not tell it. Each cho chan drawn as o ang is
     // read so where the words then leave fewer outside, or none, and each to tao drawn as do
