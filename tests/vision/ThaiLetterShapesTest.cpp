@@ -71,6 +71,20 @@ const Art maiMalai = {
     "....###...",
 };
 
+// A thin face's mai muan whose loop broke off its stroke: open at the top like mai malai's, its
+// tip under the arc. 25 rows tall.
+const Art brokenMaiMuan = {"..#####...", ".##...##..", "##.....##.", "##.#...##.", "..#...##..", "......##..", ".....##...",
+                           "....##....", "....##....", "....##....", "....##....", "....##....", "....##....", "....##....",
+                           "....##....", "....##....", "....##....", "....##....", "....##....", "....##....", "....##....",
+                           "....####..", "....##.#..", "....##.#..", "....####.."};
+
+// The looped face's vowels at a caption's size: mai malai's tail tip stands apart in its top row;
+// mai muan's loop curls under its arc.
+const Art captionMaiMuan = {"..####.", ".##.###", "####.##", "##.#..#", ".###.##", ".....##", "...###.", "...##..", "...##..",
+                            "...##..", "...##..", "...##..", "...##..", "...##..", "...####", "...##.#", "...##.#", "....###"};
+const Art captionMaiMalai = {"#...##.", "##.####", ".###..#", ".##...#", ".....##", ".....##", "...###.", "...##..", "...##..",
+                             "...##..", "...##..", "...##..", "...##..", "...##..", "...###.", "...#..#", "...####", "....##."};
+
 // So so raises a short stroke off its loop between the loop and the stem; cho chang has the
 // loop and the stem alone. 24 rows tall (looped), 17 (a small loopless face).
 const Art soSo = {
@@ -331,6 +345,28 @@ TEST(ThaiLetterShapesTest, TellsMaiMalaiFromMaiMuanByTheLoopAtItsTop) {
     }
 }
 
+TEST(ThaiLetterShapesTest, TellsMaiMalaiByItsTailsTipOverTheHead) {
+    struct Case {
+        const char* name;
+        Art art;
+        bool tip;
+    };
+    const std::vector<Case> cases = {
+        {"mai malai", maiMalai, true},
+        {"mai malai, a caption's size", captionMaiMalai, true},
+        {"mai muan", maiMuan, false},
+        {"mai muan, a caption's size", captionMaiMuan, false},
+        // A thin face's mai muan whose loop broke off its stroke: open, and the tip under the top.
+        {"mai muan, its loop broken", brokenMaiMuan, false},
+        // The tip, but no loop at the foot: a face that does not loop the vowel at all.
+        {"no loop at the foot", Art(maiMalai.begin(), maiMalai.end() - 5), false},
+    };
+    for (const auto& c : cases) {
+        const auto points = pointsOf(c.art, 3, 4);
+        EXPECT_EQ(ThaiLetterShapes::showsMaiMalaiTip(points, boxOfPoints(points)), c.tip) << c.name;
+    }
+}
+
 TEST(ThaiLetterShapesTest, TellsDoDekFromToTaoByTheNotchInItsTop) {
     struct Case {
         const char* name;
@@ -490,9 +526,11 @@ TEST(ThaiLetterShapesTest, ReadsMaiMuanAsMaiMalaiWhereItsTopStaysOpenAndTheWords
     const std::vector<Case> cases = {
         {"mai malai read as mai muan", &maiMalai, muan, malai + poPla, malai + poPla},
         {"mai muan", &maiMuan, muan, malai + poPla, muan + poPla},
-        // A thin face's mai muan whose loop broke off: the word read is known.
-        {"the word read is known", &maiMalai, muan, muan + poPla, muan + poPla},
-        {"no word known either way", &maiMalai, muan, "", muan + poPla},
+        // Its tail's tip shows: whatever the words.
+        {"mai malai, the word read known too", &maiMalai, muan, muan + poPla, malai + poPla},
+        {"its loop broken", &brokenMaiMuan, muan, malai + poPla, malai + poPla},
+        {"its loop broken, the word read known", &brokenMaiMuan, muan, muan + poPla, muan + poPla},
+        {"its loop broken, no word known either way", &brokenMaiMuan, muan, "", muan + poPla},
         {"mai malai read right", &maiMalai, malai, malai + poPla, malai + poPla},
     };
     for (const auto& c : cases) {
@@ -519,12 +557,14 @@ TEST(ThaiLetterShapesTest, ReadsTwoLettersAsTheirInkShowsWhereTogetherTheyMakeTh
     };
     // "ใต้" and "ได้" are both words: neither letter alone makes a word of the other reading.
     const std::vector<Case> cases = {
-        {"both drawn otherwise", &maiMalai, &loopedDoDek, {muan + toTao + maiTho, malai + doDek + maiTho}, malai + doDek + maiTho},
-        {"to tao's notch shows", &maiMalai, &loopedToTao, {muan + toTao + maiTho, malai + doDek + maiTho}, muan + toTao + maiTho},
+        {"both drawn otherwise", &brokenMaiMuan, &loopedDoDek, {muan + toTao + maiTho, malai + doDek + maiTho}, malai + doDek + maiTho},
+        {"to tao's notch shows", &brokenMaiMuan, &loopedToTao, {muan + toTao + maiTho, malai + doDek + maiTho}, muan + toTao + maiTho},
         {"mai muan's loop shows", &maiMuan, &loopedDoDek, {muan + toTao + maiTho, malai + doDek + maiTho}, muan + toTao + maiTho},
-        {"no word then", &maiMalai, &loopedDoDek, {muan + toTao + maiTho}, muan + toTao + maiTho},
+        // Mai malai's tail tip tells the vowel alone; do dek then makes the word.
+        {"mai malai's tip shows", &maiMalai, &loopedDoDek, {muan + toTao + maiTho, malai + doDek + maiTho}, malai + doDek + maiTho},
+        {"no word then", &brokenMaiMuan, &loopedDoDek, {muan + toTao + maiTho}, muan + toTao + maiTho},
         // One letter alone does it: the other stays as read.
-        {"one makes the word", &maiMalai, &loopedDoDek, {muan + doDek + maiTho}, muan + doDek + maiTho},
+        {"one makes the word", &brokenMaiMuan, &loopedDoDek, {muan + doDek + maiTho}, muan + doDek + maiTho},
     };
     for (const auto& c : cases) {
         // The vowel rises over the letter after it, both standing on y = 39.

@@ -72,6 +72,17 @@ bool ThaiLetterShapes::drawnAsMaiMalai(const Points& piece, const PixelRect& box
     return footLoop && std::none_of(holes.begin(), holes.end(), [&](int y) { return y < 0.4 * box.height; });
 }
 
+bool ThaiLetterShapes::showsMaiMalaiTip(const Points& piece, const PixelRect& box) {
+    if (!drawnAsMaiMalai(piece, box)) return false;
+    std::vector<std::uint8_t> top(static_cast<std::size_t>(box.width), 0);
+    for (const auto& [x, y] : piece)
+        if (y == box.y) top[static_cast<std::size_t>(x - box.x)] = 1;
+    int runs = 0;
+    for (std::size_t x = 0; x < top.size(); ++x)
+        if (top[x] && (x == 0 || !top[x - 1])) ++runs;
+    return runs >= 2;
+}
+
 bool ThaiLetterShapes::drawnAsSoSo(const Points& piece, const PixelRect& box) {
     if (box.height < 10 || box.width > 1.3 * box.height) return false;
     // A loop's hole counts as ink, so that its two sides are one stroke.
@@ -320,6 +331,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                 cps[0] = kNoNu;
             } else if (cps[0] == kKhoKhwai && drawnAsKoKai(pieces[k], boxes[k])) {
                 cps[0] = kKoKai;
+            } else if (cps[0] == kMaiMuan && showsMaiMalaiTip(pieces[k], boxes[k])) {
+                cps[0] = kMaiMalai;
             } else if ((cps[0] == kMaiMuan && isWord && drawnAsMaiMalai(pieces[k], boxes[k])) ||
                        (cps[0] == kChoChan && isWord && drawnAsOAng(pieces[k], boxes[k])) ||
                        (cps[0] == kToTao && isWord && drawnAsDoDek(pieces[k], boxes[k]))) {

@@ -45,6 +45,12 @@ public:
     // loop, mai malai's tail stays open.
     static bool drawnAsMaiMalai(const Points& piece, const PixelRect& box);
 
+    // Whether `piece` (its points, boxed by `box`), drawn as mai malai, shows its tail's tip: a
+    // face that loops the vowel's foot raises mai malai's tail over its head, so that the top row
+    // holds the tip apart from the head's arc, where mai muan's loop, closed or broken, curls under
+    // the arc's top.
+    static bool showsMaiMalaiTip(const Points& piece, const PixelRect& box);
+
     // Whether `piece` (its points, boxed by `box`), read as to tao, is drawn as do dek: both
     // close an arc over the top and a stem down the right, and to tao's top dips in a notch
     // between two bumps where do dek's runs over in one arch.
@@ -64,8 +70,9 @@ public:
     // Each o ang of `words` whose piece of ink in `gray` (8 bits per pixel, the screenshot) is
     // drawn as cho chan is read so, each cho chang drawn as so so, each kho khai drawn as
     // cho chang, each bo baimai drawn as no nu, and each kho khwai drawn as ko kai. Each sara ai mai muan drawn as mai malai is read so where the words then leave
-    // fewer letters outside the words `isWord` knows: a thin face breaks mai muan's loop off its
-    // stroke at small sizes, and the ink alone does not tell it. Each cho chan drawn as o ang is
+    // fewer letters outside the words `isWord` knows (a thin face breaks mai muan's loop off its
+    // stroke at small sizes, and the ink alone does not tell it), or whatever the words where it
+    // shows the tail's tip. Each cho chan drawn as o ang is
     // read so where the words then leave fewer outside, or none, and each to tao drawn as do
     // dek where they then leave fewer outside. Two or more such letters that the words do not
     // take one by one are read as the ink shows where the label then reads wholly words.
