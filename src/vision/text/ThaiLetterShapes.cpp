@@ -313,6 +313,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
     // Letters the ink reads otherwise that the words did not take one by one: (word, symbol,
     // the letter the ink shows).
     std::vector<std::tuple<RecognizedWord*, std::size_t, std::string>> doubted;
+    // Letters the ink tells surely, set once the others are weighed as read.
+    std::vector<std::tuple<RecognizedWord*, std::size_t, std::string>> sure;
     for (auto* w : leftToRight) {
         bool changed = false;
         for (auto& s : w->symbols) {
@@ -333,6 +335,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
                 cps[0] = kKoKai;
             } else if (cps[0] == kMaiMuan && showsMaiMalaiTip(pieces[k], boxes[k])) {
                 cps[0] = kMaiMalai;
+                sure.emplace_back(w, static_cast<std::size_t>(&s - w->symbols.data()), text::fromCodePoints(cps));
+                continue;
             } else if ((cps[0] == kMaiMuan && isWord && drawnAsMaiMalai(pieces[k], boxes[k])) ||
                        (cps[0] == kChoChan && isWord && drawnAsOAng(pieces[k], boxes[k])) ||
                        (cps[0] == kToTao && isWord && drawnAsDoDek(pieces[k], boxes[k]))) {
@@ -359,16 +363,23 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
         }
         if (changed) w->rejoinText();
     }
+    const auto set = [](const std::vector<std::tuple<RecognizedWord*, std::size_t, std::string>>& letters) {
+        for (const auto& [w, symbol, letter] : letters) {
+            w->symbols[symbol].text = letter;
+            w->symbols[symbol].alternative.clear(), w->symbols[symbol].alternativeShare = 0;
+            w->rejoinText();
+        }
+    };
     // Two such letters the ink shows alike, where the label then wholly reads words ("ใต้" for
     // "ได้", both words alone): the engine took the one word for the other.
-    if (doubted.size() < 2) return;
-    const auto before = words;
-    for (auto& [w, symbol, letter] : doubted) {
-        w->symbols[symbol].text = letter;
-        w->symbols[symbol].alternative.clear(), w->symbols[symbol].alternativeShare = 0;
-        w->rejoinText();
+    if (!doubted.empty() && doubted.size() + sure.size() >= 2) {
+        const auto before = words;  // the same size: the letters' words stay where they are
+        set(doubted);
+        set(sure);
+        if (MarkedScriptWords::dictionaryFit(words, isWord).first == 0) return;
+        words = before;
     }
-    if (MarkedScriptWords::dictionaryFit(words, isWord).first != 0) words = before;
+    set(sure);
 }
 
 } // namespace kelvora
