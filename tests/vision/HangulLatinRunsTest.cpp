@@ -79,6 +79,8 @@ TEST(HangulLatinRunsTest, TakesTheFiguresReadOnEachMarkWhereTheKoreanModelReadTw
         {"172", "1172", 4, "1172"},   // two ones set tight read as one
         {"172", "1172", 3, ""},       // fewer marks than figures: the ink holds no more
         {"172", "1127", 4, ""},       // the Korean figures not in their order
+        {"14", "142", 3, ""},         // a figure more at an end: the next glyph's ink
+        {"14", "714", 3, ""},
         {"1172", "1172", 4, ""},      // read alike
         {"172", "11T2", 4, ""},       // not figures alone
         {"1,172", "11,172", 5, ""},   // ... nor a grouped amount
@@ -200,13 +202,20 @@ TEST(HangulLatinRunsTest, TakesTheFiguresTheLatinModelReadsOnEachMark) {
     struct Case {
         const char* name;
         float sure;
+        bool twoUnderOne;
         std::string expected;
     };
-    const Case cases[] = {{"sure", 0.9f, "1172\uD3B8"}, {"unsure", 0.7f, "172\uD3B8"}};
+    const Case cases[] = {{"sure", 0.9f, true, "1172\uD3B8"}, {"unsure", 0.7f, true, "172\uD3B8"},
+                          // Each symbol over a mark of its own: the extra mark is no figure read as one.
+                          {"ownMarks", 0.9f, false, "172\uD3B8"}};
     for (const auto& c : cases) {
         auto line = lineOf({"1", "7", "2", "\uD3B8"});
-        line.region.glyphs.front() = {0, 10, 9, 30};
-        line.region.glyphs.insert(line.region.glyphs.begin() + 1, PixelRect{11, 10, 9, 30});
+        if (c.twoUnderOne) {
+            line.region.glyphs.front() = {0, 10, 9, 30};
+            line.region.glyphs.insert(line.region.glyphs.begin() + 1, PixelRect{11, 10, 9, 30});
+        } else {
+            line.region.glyphs.insert(line.region.glyphs.begin() + 3, PixelRect{67, 10, 2, 30});
+        }
         HangulLatinRuns::mend(line.words, line.region, [&](const TextRegion& part) {
             return part.glyphs.size() == 4u ? std::vector<RecognizedWord>{latinWord("1172", 0, c.sure)} : std::vector<RecognizedWord>{};
         });

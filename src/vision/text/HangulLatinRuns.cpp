@@ -44,6 +44,18 @@ std::u32string withoutClosingComma(std::u32string s) {
     return s;
 }
 
+// Whether a symbol of `w` in [begin, end) has the middles of two of `marks` in its box.
+bool overTwoMarks(const RecognizedWord& w, std::size_t begin, std::size_t end, const std::vector<PixelRect>& marks) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const PixelRect& box = w.symbols[i].box;
+        const auto under = std::count_if(marks.begin(), marks.end(), [&](const PixelRect& g) {
+            return g.centerX() >= box.x && g.centerX() < box.right();
+        });
+        if (under >= 2) return true;
+    }
+    return false;
+}
+
 bool holdsDigit(std::u32string_view s) { return std::any_of(s.begin(), s.end(), isDigit); }
 
 bool opens(char32_t c) {
@@ -120,6 +132,9 @@ std::string HangulLatinRuns::figuresForMarks(const std::string& korean, const st
     if (k.empty() || l.size() != marks || k.size() >= l.size() || !std::all_of(k.begin(), k.end(), isDigit) ||
         !std::all_of(l.begin(), l.end(), isDigit))
         return {};
+    // A figure more at an end is ink of the next glyph ("14일" read "142"); figures read as one
+    // stand within the number.
+    if (l.front() != k.front() || l.back() != k.back()) return {};
     // The Korean figures in their order among the Latin ones: only figures it missed are added.
     std::size_t at = 0;
     for (const char32_t c : l)
@@ -337,7 +352,8 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             bool taken = openedAlone ? !capitalsForSigns(korean, latin).empty()
                                      : !preferred(korean, latin).empty() ||
                                            (sure >= 0.8f && !capitalsForStandIns(korean, latin).empty()) ||
-                                           !figuresForMarks(korean, latin, part.glyphs.size()).empty();
+                                           (overTwoMarks(w, begin, end, part.glyphs) &&
+                                            !figuresForMarks(korean, latin, part.glyphs.size()).empty());
             // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
             // "Fe"): a sure capital for each sign, then one small letter.
             if (openedAlone && !taken) {
