@@ -34,6 +34,9 @@ TEST(HangulLatinRunsTest, TakesTheLatinReadingOnlyWhereItSpellsLettersBetweenThe
         {"12kB", "12B", ""},                     // ... a unit's letter the Latin model lost
         {"3.2k\uAC00h", "3.2kWh", "3.2kWh"},     // a syllable read for a letter among them
         {"14\uAE30bpm", "142bpm", "142bpm"},     // ... or for a figure
+        {"3.210/01", "3.2kWh", "3.2kWh"},        // a slash for a diagonal
+        {"14\u20AC", "14C", "14C"},              // a euro sign for a round capital
+        {"1/2", "1/2", ""},                      // a fraction both read alike
     };
     for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::preferred(c.korean, c.latin), c.expected) << c.korean;
 }
@@ -53,8 +56,36 @@ TEST(HangulLatinRunsTest, TakesACodesCapitalsForTheSignsAndFiguresReadInTheirPla
         {"0]", "CJX", ""},             // not symbol for symbol
         {"K]", "XJ", ""},              // a letter both models read differently
         {"(3)", "(3)", ""},            // read alike
+        {"091]", "CJ", "CJ"},          // capitals read as more stand-ins, a bracket among them
+        {"61],", "CJ", "CJ"},          // ... and the comma of a J's foot
+        {"01,", "CJ", "CJ"},           // ... that comma the only sign
+        {"0916]", "CJ", ""},           // more than two stand-ins a capital
+        {"0910", "CJ", ""},            // no sign among them
+        {"091]", "C", ""},             // one capital: the ink beside it
+        {"091]", "OI", ""},            // capitals figures pass for
+        {"091]", "C7", ""},            // not capitals alone
     };
     for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::capitalsForStandIns(c.korean, c.latin), c.expected) << c.korean;
+}
+
+TEST(HangulLatinRunsTest, TakesTheFiguresReadOnEachMarkWhereTheKoreanModelReadTwoAsOne) {
+    struct Case {
+        const char* korean;
+        const char* latin;
+        std::size_t marks;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"172", "1172", 4, "1172"},   // two ones set tight read as one
+        {"172", "1172", 3, ""},       // fewer marks than figures: the ink holds no more
+        {"172", "1127", 4, ""},       // the Korean figures not in their order
+        {"14", "142", 3, ""},         // a figure more at an end: the next glyph's ink
+        {"14", "714", 3, ""},
+        {"1172", "1172", 4, ""},      // read alike
+        {"172", "11T2", 4, ""},       // not figures alone
+        {"1,172", "11,172", 5, ""},   // ... nor a grouped amount
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulLatinRuns::figuresForMarks(c.korean, c.latin, c.marks), c.expected) << c.latin;
 }
 
 TEST(HangulLatinRunsTest, TakesCapitalsForOpeningSignsOnlyWhereTheyAreAFewCapitals) {
@@ -148,6 +179,7 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
         {"codeAloneOfSigns", {"<", ")"}, {latinWord("CJ", 0, 0.95f)}, "CJ", {0}},
         {"codeAloneUnsure", {"C", "\u300D"}, {latinWord("CJ", 0, 0.7f)}, "C\u300D", {0}},
         {"capitalsAlone", {"C", "J"}, {latinWord("CJ", 0, 0.95f)}, "CJ", {}},
+        {"codeAloneWithComma", {"6", "1", "]", ","}, {latinWord("CJ", 0, 0.95f)}, "CJ", {0}},
         // A syllable set tight among a unit's letters is in the run; between figures it is a
         // Korean word's ("1일2회").
         {"syllableAmongLetters", {"3", ".", "2", "k", "\uAC00", "h"}, {latinWord("3.2kWh", 0, 0.9f)}, "3.2kWh", {0}},
@@ -162,6 +194,32 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
         });
         EXPECT_EQ(line.words.front().text, c.expected) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
+    }
+}
+
+// "KE 1172\uD3B8" with its two ones set tight read as one "1" over two marks.
+TEST(HangulLatinRunsTest, TakesTheFiguresTheLatinModelReadsOnEachMark) {
+    struct Case {
+        const char* name;
+        float sure;
+        bool twoUnderOne;
+        std::string expected;
+    };
+    const Case cases[] = {{"sure", 0.9f, true, "1172\uD3B8"}, {"unsure", 0.7f, true, "172\uD3B8"},
+                          // Each symbol over a mark of its own: the extra mark is no figure read as one.
+                          {"ownMarks", 0.9f, false, "172\uD3B8"}};
+    for (const auto& c : cases) {
+        auto line = lineOf({"1", "7", "2", "\uD3B8"});
+        if (c.twoUnderOne) {
+            line.region.glyphs.front() = {0, 10, 9, 30};
+            line.region.glyphs.insert(line.region.glyphs.begin() + 1, PixelRect{11, 10, 9, 30});
+        } else {
+            line.region.glyphs.insert(line.region.glyphs.begin() + 3, PixelRect{67, 10, 2, 30});
+        }
+        HangulLatinRuns::mend(line.words, line.region, [&](const TextRegion& part) {
+            return part.glyphs.size() == 4u ? std::vector<RecognizedWord>{latinWord("1172", 0, c.sure)} : std::vector<RecognizedWord>{};
+        });
+        EXPECT_EQ(line.words.front().text, c.expected) << c.name;
     }
 }
 

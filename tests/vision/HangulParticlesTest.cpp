@@ -62,5 +62,24 @@ TEST(HangulParticlesTest, TakesTheSyllableReadSurelyOverTheTailWithLatinBarred) 
     }
 }
 
+TEST(HangulParticlesTest, TakesTheBarredReadingForTheWholeWordOnlyWhereItKeepsTheCodesFiguresAndLetters) {
+    struct Case {
+        const char* word;
+        const char* barred;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"WSS", "\uB9E4\uC7A5\uC744", true},          // a word of syllables the line took for Latin
+        {"AZS", "\uC0AC\uC6A9\uC744", true},
+        {"OH", "\uC571", true},                        // one syllable for two letters
+        {"420MBS", "\uB97C", false},                   // the code's figures dropped with its letters
+        {"HDRE", "\uB85C", false},                     // a code's particle alone, its letters lost
+        {"12", "\uC77C", false},                       // figures read as a syllable
+        {"LTE-A", "\u3137", false},                    // a lone jamo for a code
+        {"LTE-A", "\uC5D8\uD2F0\uC774", true},       // syllables enough
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulParticles::standsForWord(c.word, c.barred), c.whole) << c.word;
+}
+
 }  // namespace
 }  // namespace kelvora

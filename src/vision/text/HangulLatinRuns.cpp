@@ -21,11 +21,12 @@ bool isJamo(char32_t c) { return c >= 0x3130 && c <= 0x318F && c != 0x318D; }
 bool isAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
-// What the Korean model reads in a Latin letter's place: a figure, a jamo or a bracket. Signs of
-// amounts (".", "%", "₩") are read alike by both models and stay.
+// What the Korean model reads in a Latin letter's place: a figure, a jamo, a bracket, a slash or
+// a euro sign. Signs of amounts (".", "%", "₩") are read alike by both models and stay.
 bool standsInForLetter(char32_t c) {
-    // An angle bracket is a round capital's open side ("C" as "<").
-    if (isDigit(c) || isJamo(c) || c == '<' || c == '>') return true;
+    // An angle bracket is a round capital's open side ("C" as "<"), a slash the diagonal of a
+    // "W" or "V" ("kWh" as "10/01"), a euro sign a "C" whose ends it takes for its bars.
+    if (isDigit(c) || isJamo(c) || c == '<' || c == '>' || c == '/' || c == U'\u20AC') return true;
     const auto type = u_charType(static_cast<UChar32>(c));
     return type == U_START_PUNCTUATION || type == U_END_PUNCTUATION || type == U_INITIAL_PUNCTUATION ||
            type == U_FINAL_PUNCTUATION;
@@ -33,6 +34,27 @@ bool standsInForLetter(char32_t c) {
 
 // Letters a figure's ink passes for ("1O" for "10"): the Latin model's doubt, not a code's letters.
 bool passesForFigure(char32_t c) { return std::u32string_view(U"OoIilSsZz").find(c) != std::u32string_view::npos; }
+
+// A stand-in no figure or jamo: a sign the Korean model reads for part of a capital, or the
+// comma it makes of a "J"'s foot.
+bool readAsCapitalPart(char32_t c) { return c == ',' || (standsInForLetter(c) && !isDigit(c) && !isJamo(c)); }
+
+std::u32string withoutClosingComma(std::u32string s) {
+    if (s.size() > 1 && s.back() == ',') s.pop_back();
+    return s;
+}
+
+// Whether a symbol of `w` in [begin, end) has the middles of two of `marks` in its box.
+bool overTwoMarks(const RecognizedWord& w, std::size_t begin, std::size_t end, const std::vector<PixelRect>& marks) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const PixelRect& box = w.symbols[i].box;
+        const auto under = std::count_if(marks.begin(), marks.end(), [&](const PixelRect& g) {
+            return g.centerX() >= box.x && g.centerX() < box.right();
+        });
+        if (under >= 2) return true;
+    }
+    return false;
+}
 
 bool holdsDigit(std::u32string_view s) { return std::any_of(s.begin(), s.end(), isDigit); }
 
@@ -105,10 +127,35 @@ std::string HangulLatinRuns::preferred(const std::string& korean, const std::str
     return latin;
 }
 
-std::string HangulLatinRuns::capitalsForStandIns(const std::string& korean, const std::string& latin) {
+std::string HangulLatinRuns::figuresForMarks(const std::string& korean, const std::string& latin, std::size_t marks) {
     const std::u32string k = text::codePoints(korean), l = text::codePoints(latin);
-    if (k.size() < 2 || l.size() != k.size() || k == l) return {};
-    bool sign = false, capital = false;
+    if (k.empty() || l.size() != marks || k.size() >= l.size() || !std::all_of(k.begin(), k.end(), isDigit) ||
+        !std::all_of(l.begin(), l.end(), isDigit))
+        return {};
+    // A figure more at an end is ink of the next glyph ("14일" read "142"); figures read as one
+    // stand within the number.
+    if (l.front() != k.front() || l.back() != k.back()) return {};
+    // The Korean figures in their order among the Latin ones: only figures it missed are added.
+    std::size_t at = 0;
+    for (const char32_t c : l)
+        if (at < k.size() && c == k[at]) ++at;
+    return at == k.size() ? latin : std::string{};
+}
+
+std::string HangulLatinRuns::capitalsForStandIns(const std::string& korean, const std::string& latin) {
+    const std::u32string asRead = text::codePoints(korean), k = withoutClosingComma(asRead), l = text::codePoints(latin);
+    if (k.size() < 2 || k == l) return {};
+    // Capitals the Korean model read as more symbols ("CJ" as "091]"), one or two for each: every
+    // one of them a stand-in, a sign among them.
+    if (l.size() >= 2 && l.size() < k.size() && k.size() <= 2 * l.size()) {
+        const bool capitals = std::all_of(l.begin(), l.end(), [](char32_t c) { return c >= 'A' && c <= 'Z'; }) &&
+                              !std::all_of(l.begin(), l.end(), passesForFigure);
+        const bool standIns = std::all_of(k.begin(), k.end(), standsInForLetter) &&
+                              std::any_of(asRead.begin(), asRead.end(), readAsCapitalPart);
+        return capitals && standIns ? latin : std::string{};
+    }
+    if (l.size() != k.size()) return {};
+    bool sign = k.size() < asRead.size(), capital = false;
     for (std::size_t i = 0; i < k.size(); ++i) {
         const bool kLetter = isAsciiLetter(k[i]);
         if (!kLetter && !standsInForLetter(k[i])) return {};
@@ -256,13 +303,14 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             // the Korean model took for a sign, as it does figures.
             const bool openedAlone = begin == 0 && end > 0 && opensUnclosed(words, w, end);
             // A word of capitals alone between Hangul and figures ("CJ" as "<)"): stand-ins, a
-            // bracket among them, with no figure to go by.
-            const auto whole = text::codePoints(w.text);
+            // bracket among them, with no figure to go by; the comma after them is the foot of a "J".
+            const auto asRead = text::codePoints(w.text);
+            const auto whole = withoutClosingComma(asRead);
             const bool codeAlone = begin == 0 && end == w.symbols.size() && whole.size() >= 2 && whole.size() <= 4 &&
                                    std::all_of(whole.begin(), whole.end(), [](char32_t c) {
                                        return (c >= 'A' && c <= 'Z') || standsInForLetter(c);
                                    }) &&
-                                   std::any_of(whole.begin(), whole.end(), [](char32_t c) { return !isDigit(c) && standsInForLetter(c) && !isJamo(c); });
+                                   std::any_of(asRead.begin(), asRead.end(), readAsCapitalPart);
             if (end - begin < 2 && !openedAlone) {
                 end = begin;
                 continue;
@@ -303,7 +351,9 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
             // A code with no figure read alike ("CJ" as "0]") has only the Latin model's certainty.
             bool taken = openedAlone ? !capitalsForSigns(korean, latin).empty()
                                      : !preferred(korean, latin).empty() ||
-                                           (sure >= 0.8f && !capitalsForStandIns(korean, latin).empty());
+                                           (sure >= 0.8f && !capitalsForStandIns(korean, latin).empty()) ||
+                                           (overTwoMarks(w, begin, end, part.glyphs) &&
+                                            !figuresForMarks(korean, latin, part.glyphs.size()).empty());
             // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
             // "Fe"): a sure capital for each sign, then one small letter.
             if (openedAlone && !taken) {

@@ -50,6 +50,12 @@ public:
     // (the Latin model's reading of the same ink); empty where the run stays as read.
     static std::string preferred(const std::string& korean, const std::string& latin);
 
+    // The reading that stands for `korean`, a number whose figures set tight the Korean model
+    // read as one ("1172" as "172", one symbol over two marks), given `latin` over the run's
+    // `marks` marks of ink: the Latin reading where it spells a figure on each mark, keeps the
+    // Korean one's in their order and adds none at an end; empty where the run stays.
+    static std::string figuresForMarks(const std::string& korean, const std::string& latin, std::size_t marks);
+
     // The reading that stands for `korean` given `latin` where no figure is read alike: a code
     // whose capitals the Korean model read as a bracket or a jamo and figures ("CJ" as "0]"),
     // spelled symbol for symbol in capitals and figures; empty where the run stays.

@@ -1,5 +1,7 @@
 #include "vision/text/HangulParticles.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 #include "support/Text.h"
@@ -54,6 +56,16 @@ bool HangulParticles::takeSyllable(RecognizedWord& w, const std::vector<Recogniz
     w.fitToSymbols();
     w.confidence = std::min(w.confidence, found->confidence);
     return true;
+}
+
+bool HangulParticles::standsForWord(const std::string& word, const std::string& barred) {
+    auto count = [](const std::string& s, auto&& test) {
+        const auto cps = text::codePoints(s);
+        return std::count_if(cps.begin(), cps.end(), test);
+    };
+    const auto figure = [](char32_t c) { return c >= '0' && c <= '9'; };
+    const auto letterOrFigure = [](char32_t c) { return u_isalnum(static_cast<UChar32>(c)) != 0; };
+    return count(barred, figure) >= count(word, figure) && 2 * count(barred, letterOrFigure) >= count(word, letterOrFigure);
 }
 
 }  // namespace kelvora

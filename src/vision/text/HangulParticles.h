@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -21,6 +22,13 @@ public:
     // Latin letters barred) reads surely over it, right of the middle of the letter before.
     // Whether it was.
     static bool takeSyllable(RecognizedWord& w, const std::vector<RecognizedWord>& barred);
+
+    // Whether `barred`, a word of a Hangul line read as Latin (`word`) read again surely as the
+    // line's script with Latin letters barred, stands for the whole word. Not where it drops
+    // figures the word holds: a code before its particle ("420MB를" read "420MBS", barred "를"),
+    // whose particle alone it gives. Nor where it keeps under half the word's letters and
+    // figures: a code in square cells ("LTE-A") read as a lone jamo.
+    static bool standsForWord(const std::string& word, const std::string& barred);
 };
 
 }  // namespace kelvora

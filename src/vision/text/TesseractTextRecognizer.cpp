@@ -1678,9 +1678,11 @@ void readTitleGlyphByGlyph(Pass& pass, Pix* gray, const TextRegion& region, cons
 // ("Google로" as "600816로"): it is read again on its own ink, and kept when it reads as Latin
 // again and at least as sure. A doubted one may be no Latin at all ("매장을" as "WSS"): it is
 // read with Latin letters barred, and kept when it then reads surely as glyphs of the line; so is
-// one set in square cells, however sure ("사용을" as "AZS").
+// one set in square cells, however sure ("사용을" as "AZS"). On a Korean line that reading may drop
+// a code's figures before its particle ("420MB를") or make a lone jamo of a code ("LTE-A"): then
+// only the particle over the word's last symbol is taken from it.
 void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, std::vector<Word>& words,
-                               const ScriptProfile& profile) {
+                               const ScriptProfile& profile, bool korean) {
     // The new reading takes its ink back from the neighbours' boxes; their ink edges, put on the
     // old reading, are found again.
     auto replace = [&](std::size_t i, Word read) {
@@ -1731,7 +1733,9 @@ void rereadLatinBesideCompound(Pass& pass, Pix* gray, const TextRegion& region, 
         if (w.confidence >= 0.7f && !std::binary_search(square.begin(), square.end(), i)) continue;
         const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLetters);
         read = readPart(pass, gray, region, words, i, profile);
-        if (read && read->confidence >= 0.8f && ScriptReading::isCompoundWord(read->text)) replace(i, std::move(*read));
+        if (!read || read->confidence < 0.8f || !ScriptReading::isCompoundWord(read->text)) continue;
+        if (!korean || HangulParticles::standsForWord(w.text, read->text)) replace(i, std::move(*read));
+        else HangulParticles::takeSyllable(words[i], {*read});
     }
 }
 
@@ -2468,7 +2472,8 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) readTitleGlyphByGlyph(pass, gray, r.region, *r.crop, profile, r.words);
     if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph && !HanSignedFigures::isFigureAfterBar(r.words))
         rereadLatinOfHanHeight(pass, r.region, *r.crop, r.words);
-    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph) rereadLatinBesideCompound(pass, gray, r.region, r.words, profile);
+    if (profile.compoundGlyphs && r.crop && !r.crop->singleGlyph)
+        rereadLatinBesideCompound(pass, gray, r.region, r.words, profile, languages.starts_with("kor"));
     if (profile.compoundGlyphs && !languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.own &&
         HanWordsReadAsLatin::anyLatinWord(r.words))
         if (tesseract::TessBaseAPI* own = pass.own()) {
