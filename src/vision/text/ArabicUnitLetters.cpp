@@ -467,8 +467,8 @@ constexpr LetterTemplate letterTemplates[] = {
     // templates: end
 };
 
-constexpr double farthest = 0.25;  // no template closer: no letter read here
-constexpr double margin = 1.15;    // another letter's template must be this much further
+constexpr double loneLetterLimit = 0.25;    // no template closer: no letter read here
+constexpr double otherLetterMargin = 1.15;  // another letter's template must be this much further
 
 // The letters whose body alone, with no dot, is a unit; "ع" is one with a dot above ("غ").
 bool isUnitBody(char32_t c) { return c == U'\u0645' || c == U'\u0635' || c == U'\u062F' || c == U'\u0633' || c == U'\u0639'; }
@@ -509,7 +509,7 @@ std::optional<std::string> read(Pix* gray, const PixelRect& area) {
             other = d;
         }
     }
-    if (!isUnitBody(best) || closest > farthest || other < margin * closest) return std::nullopt;
+    if (!isUnitBody(best) || closest > loneLetterLimit || other < otherLetterMargin * closest) return std::nullopt;
     if (best == U'\u0639') return above == 1 && below == 0 ? std::optional<std::string>("\u063A") : std::nullopt;
     if (above + below > 0) return std::nullopt;
     return text::fromCodePoints(std::u32string(1, best));
