@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct UnitCase {
     std::size_t readsAsked;
     bool peeled = false;  // the unit's ink peeled off the line as an icon
     std::vector<PixelRect> dots{};  // the unit letter's dots, pieces of their own
+    std::optional<std::string> shaped{};  // the letter the unit's ink shows by its shape
 };
 
 void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.name; }
@@ -54,6 +56,9 @@ TEST_P(ArabicFigureUnitsTest, ReadsTheUnitAfterTheNumber) {
         // The unit's own columns come first; the second read takes the number in too.
         EXPECT_EQ(part.glyphs.front(), c.unit);
         return asked < c.reads.size() ? c.reads[asked++] : (++asked, std::vector<RecognizedWord>{});
+    }, [&](const PixelRect& ink) {
+        EXPECT_TRUE(ink.contains(c.unit));
+        return c.shaped;
     });
     std::vector<std::string> texts;
     for (const auto& w : words) texts.push_back(w.text);
@@ -113,6 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"twoLettersWide", {165, 100, 28, 36}, {arabicWord, timeOfDay},
                  {{engineWord({{"\u0645\u0645", {165, 100, 28, 36}}})}},
                  {"\u062D\u062A\u0649", "\u0645\u0645", "\u0666:\u0664\u0660"}, 1},
+        // Where the engine reads no unit, the letter's shape tells it; a word of one or two
+        // letters read over the unit's ink alone gives way to it, a longer word does not.
+        UnitCase{"shapeWhereNoneRead", unitInk, {arabicWord, timeOfDay}, {},
+                 {"\u062D\u062A\u0649", "\u063A", "\u0666:\u0664\u0660"}, 4, false, {dotAbove}, "\u063A"},
+        UnitCase{"shapeOverShortWord", unitInk, {arabicWord, engineWord({{"\u062A\u0627", unitInk}}), timeOfDay}, {},
+                 {"\u062D\u062A\u0649", "\u063A", "\u0666:\u0664\u0660"}, 0, false, {dotAbove}, "\u063A"},
+        UnitCase{"longWordStays", unitInk, {arabicWord, engineWord({{"\u0628\u0627\u0628", unitInk}}), timeOfDay}, {},
+                 {"\u062D\u062A\u0649", "\u0628\u0627\u0628", "\u0666:\u0664\u0660"}, 0, false, {}, "\u0645"},
+        UnitCase{"wordBeyondTheUnitStays", unitInk,
+                 {arabicWord, engineWord({{"\u0645\u0646", {150, 100, 38, 36}}}), timeOfDay}, {},
+                 {"\u062D\u062A\u0649", "\u0645\u0646", "\u0666:\u0664\u0660"}, 0, false, {}, "\u0645"},
         // Ink running on into the word beyond is a word of its own, not a unit.
         UnitCase{"wordRunsOn", {140, 100, 48, 36}, {arabicWord, timeOfDay}, {}, {"\u062D\u062A\u0649", "\u0666:\u0664\u0660"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -47,6 +47,12 @@ bool isSignStandIn(const RecognizedWord& w) {
     });
 }
 
+// A word of one or two Arabic letters: what the line model makes of a lone letter it misreads.
+bool isShortWord(const RecognizedWord& w) {
+    const auto cps = text::codePoints(w.text);
+    return !cps.empty() && cps.size() <= 2 && std::all_of(cps.begin(), cps.end(), isArabicLetter);
+}
+
 // The tallest of a letter's pieces: its body, the others its dots.
 std::vector<PixelRect>::const_iterator bodyOf(const std::vector<PixelRect>& glyphs) {
     return std::max_element(glyphs.begin(), glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.height < b.height; });
@@ -99,6 +105,53 @@ std::string withoutDoubledLetter(const std::string& reading, const TextRegion& u
     return isUnit(one) ? one : reading;
 }
 
+// The engine's reading of the unit's ink: alone, beside the number, its body alone, at its own
+// size. `reading`: the words that reading came from.
+std::string readByEngine(const TextRegion& region, const TextRegion& unit, const PixelRect& number,
+                         const std::function<std::vector<RecognizedWord>(const TextRegion&)>& read,
+                         std::vector<RecognizedWord>& reading) {
+    const int h = region.glyphHeight;
+    reading = read(unit);
+    std::string text = withDotsShown(lettersOf(reading, h), unit.glyphs, h);
+    // A letter alone is a shape the line model seldom saw: read beside the number, the unit's
+    // letters are what it reads over the unit's columns.
+    if (!isUnit(text)) {
+        TextRegion beside = unit;
+        for (const auto& g : region.glyphs)
+            if (g.centerX() >= number.x && g.centerX() < number.right()) beside.glyphs.push_back(g);
+        std::sort(beside.glyphs.begin(), beside.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+        beside.box = {unit.box.x, region.box.y, number.right() - unit.box.x, region.box.height};
+        RecognizedWord over;
+        over.confidence = 1;
+        for (const auto& w : read(beside))
+            for (const auto& s : w.symbols)
+                if (s.box.centerX() >= unit.box.x - 1 && s.box.centerX() <= unit.box.right() + 1)
+                    over.symbols.push_back(s), over.confidence = std::min(over.confidence, s.confidence);
+        over.fitToSymbols();
+        reading = {over};
+        text = withDotsShown(lettersOf({over}, h), unit.glyphs, h);
+    }
+    // A letter's body without its dot reads as the bare letter the dot then completes.
+    if (!isUnit(text) && unit.glyphs.size() > 1) {
+        TextRegion bare = unit;
+        bare.box = *bodyOf(unit.glyphs);
+        bare.glyphs = {bare.box};
+        reading = read(bare);
+        text = withDotsShown(lettersOf(reading, h), unit.glyphs, h);
+    }
+    // A display-size letter reaching far under the digits reads at its own size.
+    if (!isUnit(text) && unit.box.height >= 1.4 * h) {
+        TextRegion own = unit;
+        own.glyphHeight = unit.box.height * 7 / 10;
+        reading = read(own);
+        text = withDotsShown(lettersOf(reading, h), unit.glyphs, h);
+    }
+    // Read alone, a small meem may come back doubled: one piece of ink narrower than the
+    // digits are tall holds one letter.
+    text = withoutDoubledLetter(text, unit, h);
+    return text;
+}
+
 } // namespace
 
 bool isUnit(const std::string& reading) {
@@ -108,7 +161,7 @@ bool isUnit(const std::string& reading) {
 }
 
 void readInto(const TextRegion& region, std::vector<RecognizedWord>& words,
-              const std::function<std::vector<RecognizedWord>(const TextRegion&)>& read) {
+              const std::function<std::vector<RecognizedWord>(const TextRegion&)>& read, const ShapeReader& shapeOf) {
     const int h = region.glyphHeight;
     if (h <= 0) return;
     // A unit of display size may stand apart like an icon and be peeled off the line.
@@ -153,46 +206,27 @@ void readInto(const TextRegion& region, std::vector<RecognizedWord>& words,
                                         std::all_of(unit.glyphs.begin(), unit.glyphs.end(),
                                                     [&](const PixelRect& g) { return covers(words[k], g); }));
         }
-        if (readAsArabic || readAsUnit) continue;
+        if (readAsUnit) continue;
+        // A lone letter's shape tells a unit the line model read as another short word.
+        std::optional<std::string> shaped;
+        if (readAsArabic) {
+            if (!shapeOf || !(shaped = shapeOf(unit.box))) continue;
+            standIns.clear();
+            for (std::size_t k = 0; k < words.size(); ++k) {
+                if (k == n || !std::any_of(unit.glyphs.begin(), unit.glyphs.end(), [&](const PixelRect& g) { return covers(words[k], g); }))
+                    continue;
+                if (!isShortWord(words[k]) || words[k].box.x < unit.box.x - h / 3 || words[k].box.right() > number.x + h / 3) {
+                    shaped.reset();
+                    break;
+                }
+                standIns.push_back(k);
+            }
+            if (!shaped) continue;
+        }
         std::sort(unit.glyphs.begin(), unit.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-        auto reading = read(unit);
-        std::string text = withDotsShown(lettersOf(reading, h), unit.glyphs, h);
-        // A letter alone is a shape the line model seldom saw: read beside the number, the unit's
-        // letters are what it reads over the unit's columns.
-        if (!isUnit(text)) {
-            TextRegion beside = unit;
-            for (const auto& g : region.glyphs)
-                if (g.centerX() >= number.x && g.centerX() < number.right()) beside.glyphs.push_back(g);
-            std::sort(beside.glyphs.begin(), beside.glyphs.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-            beside.box = {unit.box.x, region.box.y, number.right() - unit.box.x, region.box.height};
-            RecognizedWord over;
-            over.confidence = 1;
-            for (const auto& w : read(beside))
-                for (const auto& s : w.symbols)
-                    if (s.box.centerX() >= unit.box.x - 1 && s.box.centerX() <= unit.box.right() + 1)
-                        over.symbols.push_back(s), over.confidence = std::min(over.confidence, s.confidence);
-            over.fitToSymbols();
-            reading = {over};
-            text = withDotsShown(lettersOf({over}, h), unit.glyphs, h);
-        }
-        // A letter's body without its dot reads as the bare letter the dot then completes.
-        if (!isUnit(text) && unit.glyphs.size() > 1) {
-            TextRegion bare = unit;
-            bare.box = *bodyOf(unit.glyphs);
-            bare.glyphs = {bare.box};
-            reading = read(bare);
-            text = withDotsShown(lettersOf(reading, h), unit.glyphs, h);
-        }
-        // A display-size letter reaching far under the digits reads at its own size.
-        if (!isUnit(text) && unit.box.height >= 1.4 * h) {
-            TextRegion own = unit;
-            own.glyphHeight = unit.box.height * 7 / 10;
-            reading = read(own);
-            text = withDotsShown(lettersOf(reading, h), unit.glyphs, h);
-        }
-        // Read alone, a small meem may come back doubled: one piece of ink narrower than the
-        // digits are tall holds one letter.
-        text = withoutDoubledLetter(text, unit, h);
+        std::vector<RecognizedWord> reading;
+        std::string text = shaped ? *shaped : readByEngine(region, unit, number, read, reading);
+        if (!isUnit(text) && shapeOf && (shaped = shapeOf(unit.box))) text = *shaped, reading.clear();
         if (!isUnit(text)) continue;
         RecognizedWord letters;
         letters.line = words[n].line;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,19 @@ namespace kelvora {
 // word covers is read again alone as Arabic; a known unit takes the place of what was read
 // there. Read alone, a large letter loses its dot ("غ" as "ع"): a dot in the ink where the
 // letter wants it completes the reading, and a letter read doubled ("مم") over one piece no wider
-// than the digits are tall is one.
+// than the digits are tall is one. Where the engine reads no unit, or reads a word of one or two
+// letters over the unit's ink alone, the letter's shape read from the ink has the last word.
 namespace ArabicFigureUnits {
 
 // True for the units written this way after a number.
 bool isUnit(const std::string& text);
 
+// Reads a unit letter from the shape of the ink in a box; none where it tells no unit.
+using ShapeReader = std::function<std::optional<std::string>(const PixelRect& ink)>;
+
 // `read` reads a part of the line as Arabic, Latin barred. `words`: the line, left to right.
 void readInto(const TextRegion& region, std::vector<RecognizedWord>& words,
-              const std::function<std::vector<RecognizedWord>(const TextRegion&)>& read);
+              const std::function<std::vector<RecognizedWord>(const TextRegion&)>& read, const ShapeReader& shapeOf = {});
 
 } // namespace ArabicFigureUnits
 } // namespace kelvora

@@ -12,12 +12,12 @@
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/TemplateShapes.h"
 
 namespace kelvora {
 namespace {
 
-constexpr int grid = 12;  // cells per side of the square a mark is reduced to
-constexpr int bands = 4;  // bands of rows and of columns whose crossings count
+using TemplateShapes::Features;
 
 struct Template {
     char32_t glyph;
@@ -486,86 +486,8 @@ bool isPercentSign(const ArabicIndicDigits::Mark& m, double digitHeight) {
     return upper.centerY() < cy && upper.centerX() < cx && lower.centerY() > cy && lower.centerX() > cx;
 }
 
-struct Features {
-    double proportion = 1;
-    std::array<double, grid * grid> cells{};
-    std::array<int, 2 * bands> crossings{};
-};
-
-// Ink share of the cells of a square the mark is centred in; each pixel spreads over the cells
-// it overlaps, so a mark of any size reduces alike.
-std::array<double, grid * grid> cellsOf(const ArabicIndicDigits::Mark& m) {
-    const int w = m.box.width, h = m.box.height;
-    const double side = std::max(w, h), cell = side / grid;
-    const double offX = (side - w) / 2, offY = (side - h) / 2;
-    auto spans = [&](double a, std::array<std::pair<int, double>, grid>& out) {
-        const double b = a + 1;
-        int n = 0;
-        for (int i = static_cast<int>(std::floor(a / cell)); i < grid && i * cell < b; ++i) {
-            const double o = std::min(b, (i + 1) * cell) - std::max(a, i * cell);
-            if (o > 0) out[static_cast<std::size_t>(n++)] = {i, o};
-        }
-        return n;
-    };
-    std::array<double, grid * grid> out{};
-    std::array<std::pair<int, double>, grid> ys{}, xs{};
-    for (int y = 0; y < h; ++y) {
-        const int ny = spans(y + offY, ys);
-        for (int x = 0; x < w; ++x) {
-            if (!m.ink[static_cast<std::size_t>(y * w + x)]) continue;
-            const int nx = spans(x + offX, xs);
-            for (int i = 0; i < ny; ++i)
-                for (int j = 0; j < nx; ++j)
-                    out[static_cast<std::size_t>(ys[static_cast<std::size_t>(i)].first * grid +
-                                                 xs[static_cast<std::size_t>(j)].first)] +=
-                        ys[static_cast<std::size_t>(i)].second * xs[static_cast<std::size_t>(j)].second;
-        }
-    }
-    for (auto& v : out) v /= cell * cell;
-    return out;
-}
-
-std::array<int, 2 * bands> crossingsOf(const ArabicIndicDigits::Mark& m) {
-    const int w = m.box.width, h = m.box.height;
-    auto at = [&](int x, int y) { return m.ink[static_cast<std::size_t>(y * w + x)] != 0; };
-    auto runs = [](auto&& inkAt, int n) {
-        int count = 0;
-        bool previous = false;
-        for (int i = 0; i < n; ++i) {
-            const bool v = inkAt(i);
-            count += v && !previous;
-            previous = v;
-        }
-        return count;
-    };
-    std::array<int, 2 * bands> out{};
-    for (int k = 0; k < bands; ++k) {
-        const int y0 = k * h / bands, y1 = std::max(y0 + 1, (k + 1) * h / bands);
-        for (int y = y0; y < y1; ++y)
-            out[static_cast<std::size_t>(k)] =
-                std::max(out[static_cast<std::size_t>(k)], runs([&](int x) { return at(x, y); }, w));
-        const int x0 = k * w / bands, x1 = std::max(x0 + 1, (k + 1) * w / bands);
-        for (int x = x0; x < x1; ++x)
-            out[static_cast<std::size_t>(bands + k)] =
-                std::max(out[static_cast<std::size_t>(bands + k)], runs([&](int y) { return at(x, y); }, h));
-    }
-    return out;
-}
-
-int hexValue(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
-
 double distance(const Features& f, const Template& t, const std::optional<std::array<double, 2>>& position) {
-    double cells = 0;
-    for (std::size_t i = 0; i < f.cells.size(); ++i) {
-        const double d = f.cells[i] - hexValue(t.cells[i]) / 15.0;
-        cells += d * d;
-    }
-    double crossings = 0;
-    for (std::size_t i = 0; i < f.crossings.size(); ++i)
-        crossings += std::min(2, std::abs(std::min(9, f.crossings[i]) - (t.crossings[i] - '0')));
-    const double proportion = std::log(f.proportion / t.proportion);
-    double d = cells / static_cast<double>(f.cells.size()) + 0.05 * proportion * proportion +
-               0.2 * crossings / static_cast<double>(f.crossings.size());
+    double d = TemplateShapes::distance(f, t.proportion, t.crossings, t.cells);
     if (position) {
         const double top = (*position)[0] - t.top, bottom = (*position)[1] - t.bottom;
         d += 0.5 * (top * top + bottom * bottom);
@@ -611,10 +533,7 @@ enum class Among { all, arabic, separators, tall };
 std::optional<Choice> closest(const ArabicIndicDigits::Mark& mark, const std::optional<ArabicIndicDigits::Band>& band,
                               double limit, Among among = Among::all) {
     if (mark.pieces.size() != 1 || mark.box.empty()) return std::nullopt;
-    Features f;
-    f.proportion = static_cast<double>(mark.box.width) / mark.box.height;
-    f.cells = cellsOf(mark);
-    f.crossings = crossingsOf(mark);
+    const Features f = TemplateShapes::of(mark.ink, mark.box.width, mark.box.height);
     std::optional<std::array<double, 2>> position;
     if (band && band->bottom - band->top >= 1) {
         const double h = band->bottom - band->top;

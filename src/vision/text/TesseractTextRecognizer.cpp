@@ -44,6 +44,7 @@
 #include "vision/text/ArabicStrayEdges.h"
 #include "vision/text/ArabicTanwin.h"
 #include "vision/text/ArabicTatweel.h"
+#include "vision/text/ArabicUnitLetters.h"
 #include "vision/text/ArabicUnreadInk.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ArabicWordScraps.h"
@@ -2572,7 +2573,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 if (crop && (mode != tesseract::PSM_SINGLE_CHAR || crop->singleGlyph) && pass.recognize(crop->pix.get(), mode))
                     if (auto letters = readWords(pass.api, crop->placement); !letters.empty()) return letters;
             return std::vector<Word>{};
-        });
+        }, [&](const PixelRect& ink) { return ArabicUnitLetters::read(gray, ink); });
         // Letters the engine left out beside what it read ("مارس" between a day and a year, a
         // line's first word).
         auto readPart = [&](const TextRegion& part) {
