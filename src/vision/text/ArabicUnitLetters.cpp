@@ -20,7 +20,7 @@ struct LetterTemplate {
     const char* cells;      // ink share of each cell, row by row, one hex digit (0..15) each
 };
 
-// Written by scripts/templates/arabic_unit_letters.py: the bodies of isolated letters in Noto
+// Written by tests/vision/fixtures/arabic_unit_letters.py: the bodies of isolated letters in Noto
 // Sans Arabic, Noto Naskh Arabic, Noto Kufi Arabic and DejaVu Sans, regular and bold.
 constexpr LetterTemplate letterTemplates[] = {
     // templates: begin
