@@ -21,9 +21,18 @@ PixelRect glyphOf(char32_t c, int x) {
     return {x, top, 16, (down ? 48 : 40) - top};
 }
 
+// A double quote's two strokes, 5 px wide and 8 tall with 3 px between them: on the baseline
+// for the low one ("„"), at the capitals' top for the others.
+std::vector<PixelRect> strokesOf(char32_t c, int x) {
+    if (c != U'\u201E' && c != U'\u201C' && c != U'\u201D') return {glyphOf(c, x)};
+    const int top = c == U'\u201E' ? 34 : 12;
+    return {{x, top, 5, 8}, {x + 8, top, 5, 8}};
+}
+
 struct Drawn {
     std::vector<RecognizedWord> label;
     std::vector<PixelRect> glyphs;
+    std::vector<PixelRect> own;  // each symbol's ink, in reading order
 };
 
 // The words of `drawn` (space-separated) as glyphs, a word space of 12 px between words; the
@@ -39,10 +48,12 @@ Drawn draw(const std::string& drawn, const std::string& read, int shift) {
             x += 12;
             continue;
         }
-        ownGlyphs.push_back(glyphOf(c, x));
+        PixelRect own;
+        for (const auto& stroke : strokesOf(c, x)) d.glyphs.push_back(stroke), own = own.united(stroke);
+        ownGlyphs.push_back(own);
         x += 20;
     }
-    d.glyphs = ownGlyphs;
+    d.own = ownGlyphs;
     RecognizedWord word;
     std::size_t k = 0;
     for (std::size_t at = 0; at < reading.size(); ++at) {
@@ -75,6 +86,9 @@ TEST(GlyphPlacesTest, SymbolsOffTheirGlyphsTakeTheColumnsTheirShapesFit) {
         {"boxes one glyph behind", "episodios", "episodios", 1, true},
         {"boxes behind across words", "Parcel JD 014", "Parcel JD 014", 1, true},
         {"a capital read small fits either height", "Sommer", "sommer", 1, true},
+        // Each double quote stands as two columns of ink, one more than its symbol.
+        {"a double quote takes both its strokes", "Album \u201ESommer\u201C", "Album \u201Esommer\u201C", 1, true},
+        {"a double quote read as a single one leaves the boxes", "\u201ESommer", "\u201Asommer", 1, false},
         {"boxes on their glyphs stay", "episodios", "episodios", 0, true},
         // Counts that agree by chance put an ascender on a small letter's ink.
         {"shapes that disagree leave the boxes", "ahead", "aheda", 1, false},
@@ -89,7 +103,7 @@ TEST(GlyphPlacesTest, SymbolsOffTheirGlyphsTakeTheColumnsTheirShapesFit) {
         bool own = true, unchanged = true;
         for (std::size_t w = 0; w < d.label.size(); ++w)
             for (std::size_t i = 0; i < d.label[w].symbols.size(); ++i, ++k) {
-                own = own && d.label[w].symbols[i].box == d.glyphs[k];
+                own = own && d.label[w].symbols[i].box == d.own[k];
                 unchanged = unchanged && d.label[w].symbols[i].box == before[w].symbols[i].box;
             }
         EXPECT_EQ(own, c.placed);
@@ -103,11 +117,11 @@ TEST(GlyphPlacesTest, AWordsBoxFollowsItsPlacedSymbols) {
     // The last letter's box stretched over the next word hides the space between them.
     auto d = draw("Parcel JD", "Parcel JD", 0);
     auto& last = d.label[0].symbols.back();
-    last.box.width = d.glyphs[7].right() - last.box.x;
+    last.box.width = d.own[7].right() - last.box.x;
     d.label[0].fitToSymbols();
     GlyphPlaces::placeSymbols(d.label, d.glyphs);
-    EXPECT_EQ(d.label[0].box.right(), d.glyphs[5].right());
-    EXPECT_EQ(d.label[1].box.x, d.glyphs[6].x);
+    EXPECT_EQ(d.label[0].box.right(), d.own[5].right());
+    EXPECT_EQ(d.label[1].box.x, d.own[6].x);
 }
 
 } // namespace glyphPlacesTest

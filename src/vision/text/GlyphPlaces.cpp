@@ -5,7 +5,9 @@
 #include <unicode/unistr.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "vision/text/InkGaps.h"
@@ -80,6 +82,31 @@ std::vector<Column> columnsWithin(const std::vector<PixelRect>& glyphs, int left
     return out;
 }
 
+// A double quote mark whose two strokes stand apart on the line, as two columns of its ink.
+bool drawnAsTwoStrokes(const std::string& symbol) {
+    return symbol == "\u201E" || symbol == "\u201C" || symbol == "\u201D" || symbol == "\"" || symbol == "\u00AB" ||
+           symbol == "\u00BB";
+}
+
+// The columns the symbols take in order: one each, or, where the line has a column more for each
+// double quote, both strokes of such a quote ("„Sommer“" has ten columns for eight symbols).
+std::vector<Column> columnsPerSymbol(const std::vector<RecognizedSymbol*>& symbols, std::vector<Column> columns) {
+    const auto doubled = static_cast<std::size_t>(
+        std::count_if(symbols.begin(), symbols.end(), [](const RecognizedSymbol* s) { return drawnAsTwoStrokes(s->text); }));
+    if (doubled == 0 || columns.size() != symbols.size() + doubled) return columns;
+    std::vector<Column> out;
+    for (std::size_t k = 0, c = 0; k < symbols.size(); ++k, ++c) {
+        Column column = columns[c];
+        if (drawnAsTwoStrokes(symbols[k]->text)) {
+            ++c;
+            column.right = columns[c].right;
+            column.ink = column.ink.united(columns[c].ink);
+        }
+        out.push_back(column);
+    }
+    return out;
+}
+
 // Whether the symbols, set on the columns in order, each stand where their shapes reach, and
 // whether that moves any of them off the ink its box lies on now.
 bool fits(const std::vector<RecognizedSymbol*>& symbols, const std::vector<Column>& columns) {
@@ -131,7 +158,7 @@ void GlyphPlaces::placeSymbols(std::vector<RecognizedWord>& label, const std::ve
         box = box.united(w.box);
         for (auto& s : w.symbols) all.push_back(&s);
     }
-    if (const auto columns = columnsWithin(glyphs, box.x, box.right()); fits(all, columns)) {
+    if (const auto columns = columnsPerSymbol(all, columnsWithin(glyphs, box.x, box.right())); fits(all, columns)) {
         place(all, columns);
         for (auto& w : label) w.fitToSymbols();
         return;
@@ -139,7 +166,7 @@ void GlyphPlaces::placeSymbols(std::vector<RecognizedWord>& label, const std::ve
     for (auto& w : label) {
         std::vector<RecognizedSymbol*> symbols;
         for (auto& s : w.symbols) symbols.push_back(&s);
-        const auto own = columnsWithin(glyphs, w.box.x, w.box.right());
+        const auto own = columnsPerSymbol(symbols, columnsWithin(glyphs, w.box.x, w.box.right()));
         if (!fits(symbols, own)) continue;
         place(symbols, own);
         w.fitToSymbols();
