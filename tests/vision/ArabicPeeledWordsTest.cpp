@@ -101,5 +101,57 @@ TEST(ArabicPeeledWordsTest, TakesTheWholeLineWhereItReadsAsKnownWords) {
     EXPECT_EQ(text, hadhf + " " + tureed + " " + hal + " ");
 }
 
+// "يصل طلبك خلال دقيقة" in Kufi with both first words peeled off the right end. Read with the
+// line the engine doubts them; by themselves they read as the table says.
+struct AloneCase {
+    const char* name;
+    std::vector<std::string> bothRead;  // the two marks read together, left to right
+    std::string leftRead, rightRead;    // each mark read alone
+    bool taken;
+};
+
+void PrintTo(const AloneCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicPeeledWordsAloneTest : public ::testing::TestWithParam<AloneCase> {};
+
+TEST_P(ArabicPeeledWordsAloneTest, ReadsThePeeledMarksByThemselves) {
+    const auto& c = GetParam();
+    const std::string yasil = "\u064A\u0635\u0644", talabak = "\u0637\u0644\u0628\u0643", khilal = "\u062E\u0644\u0627\u0644";
+    const PixelRect left{400, 2, 60, 40}, right{470, 0, 50, 42};
+    TextRegion region;
+    region.glyphs = {{100, 8, 120, 30}, {240, 8, 140, 30}};
+    region.box = {100, 8, 280, 30};
+    region.glyphHeight = 30;
+    region.peeledIcons = {left, right};
+    std::vector<RecognizedWord> words{engineWord({{khilal, {240, 8, 140, 30}}}, 0.9f)};
+    const auto isWord = [&](const std::string& w) { return std::set<std::string>{yasil, talabak, khilal}.count(w) > 0; };
+    std::vector<PixelRect> asked;
+    const bool taken = ArabicPeeledWords::takeBack(region, words, isWord, [&](const TextRegion& r) {
+        asked.push_back(r.box);
+        if (r.box.contains(region.box)) return std::vector<RecognizedWord>{engineWord({{"\u0637\u0644\u0645\u0628\u0643", left}}, 0.9f)};
+        std::vector<RecognizedWord> read;
+        if (r.box == left) read.push_back(engineWord({{c.leftRead, left}}, 0.9f));
+        else if (r.box == right) read.push_back(engineWord({{c.rightRead, right}}, 0.9f));
+        else
+            for (std::size_t k = 0; k < c.bothRead.size(); ++k)
+                read.push_back(engineWord({{c.bothRead[k], c.bothRead.size() == 2 && k == 0 ? left : right}}, 0.9f));
+        return read;
+    });
+    EXPECT_EQ(taken, c.taken);
+    std::string text;
+    for (const auto& w : words) text += w.text + " ";
+    EXPECT_EQ(text, c.taken ? khilal + " " + talabak + " " + yasil + " " : khilal + " ");
+    EXPECT_EQ(region.box.contains(right), c.taken);
+    EXPECT_EQ(region.peeledIcons.empty(), c.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alone, ArabicPeeledWordsAloneTest,
+    ::testing::Values(AloneCase{"bothMarksTogether", {"\u0637\u0644\u0628\u0643", "\u064A\u0635\u0644"}, "", "", true},
+                      AloneCase{"oneDroppedTogether", {"\u064A\u0635\u0644"}, "\u0637\u0644\u0628\u0643", "\u064A\u0635\u0644", true},
+                      AloneCase{"oneUnknownAlone", {}, "\u0637\u0644\u0645\u0628\u0643", "\u064A\u0635\u0644", false},
+                      AloneCase{"iconReadAsLatin", {"db"}, "db", "\u064A\u0635\u0644", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kelvora

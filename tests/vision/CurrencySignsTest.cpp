@@ -75,6 +75,10 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         {"w4,500", "kor+eng", "\u20A94,500"},
         {"^B1,249.00", "tha+eng", "\u0E3F1,249.00"},
         {"B4", "tha+eng", "B4"},  // a Latin B, as tall as the digit: a seat or a zone
+        {"\u2014W4.75", "heb+eng", "\u2014\u20AA4.75"},
+        {"\u21221,049.99", "heb+eng", "\u20AA1,049.99"},
+        {"W4 \u05E9\u05E2\u05E8", "heb+eng", "W4 \u05E9\u05E2\u05E8"},  // a gate's code amid words
+        {"\u05DE\u05D7\u05D9\u05E8 \u2122350", "heb+eng", "\u05DE\u05D7\u05D9\u05E8 \u20AA350"},
         // Not an amount, not beside its digits, or not the screen's language: left as read.
         {"\u0420\u0435\u0439\u0441 12", "rus+eng", "\u0420\u0435\u0439\u0441 12"},
         {"\u0420 12", "rus+eng", "\u0420 12"},

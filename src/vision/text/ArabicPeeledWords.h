@@ -20,7 +20,9 @@ public:
     // with the line (`read`); where every word read over them is an Arabic word of two letters
     // or more that the dictionary knows and the engine is sure of, those words join `words` and
     // the marks join the region, and where every word of that reading is such a word it replaces
-    // `words` whole. Otherwise both stay as they were. Returns whether words were taken back.
+    // `words` whole. Where that reading doubts them, the marks of each end are read by
+    // themselves, else each mark alone, and join where every mark then reads as such words.
+    // Otherwise both stay as they were. Returns whether words were taken back.
     static bool takeBack(TextRegion& region, std::vector<RecognizedWord>& words, const Dictionary& isWord,
                          const Reader& read);
 };

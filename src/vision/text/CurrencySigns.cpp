@@ -45,6 +45,8 @@ const std::vector<CurrencySignRule>& currencySignRules() {
         {"chi_sim", "\u00A5", true, {"\\", "Y", "\uFFE5"}, true, true},
         {"kor", "\u20A9", true, {"W", "w", "\\", "\uFFE6"}, true, true, true},
         {"tha", "\u0E3F", true, {"B", "\u0E27"}},
+        // The shekel's two hooks read as a "W", or as "™" in a serif face.
+        {"heb", "\u20AA", true, {"W", "\u2122"}},
     };
     return rules;
 }
