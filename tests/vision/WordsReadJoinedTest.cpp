@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,56 @@ TEST(WordsReadJoinedTest, ASureWordRunTogetherOverTheSameInkBearsOutEachWordOfTh
         {"a figure and a lone letter", price, {runTogether(price, 0, 1, 0.92f)}, "--"},
     };
     for (const auto& c : cases) EXPECT_EQ(borne(c.first, c.again), c.borne) << c.name;
+}
+
+// Per word of the first reading, the words read apart that stand for it, "|" between.
+std::string apart(const std::vector<RecognizedWord>& first, const std::vector<RecognizedWord>& again,
+                  const std::set<std::string>& known) {
+    std::string out;
+    const auto parts = WordsReadJoined::partsReadApart(first, again, 0.6f, [&](const std::string& w) { return known.count(w) > 0; });
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        out += i ? "|" : "";
+        for (std::size_t k = 0; k < parts[i].size(); ++k) out += (k ? " " : "") + parts[i][k].text;
+    }
+    return out;
+}
+
+TEST(WordsReadJoinedTest, AWordTheFirstSizeRanIntoTheNextAndGarbledStandsAsTheWordsTheSecondReadsApart) {
+    // "Σειρά F, θέσεις" read "ΣειράςΕ, θέσεις", its space read as a final sigma.
+    const std::string row = "\u03A3\u03B5\u03B9\u03C1\u03AC", seats = "\u03B8\u03AD\u03C3\u03B5\u03B9\u03C2";
+    auto screen = testing::spacedLabel({row, "F,", seats});
+    for (auto& w : screen) w.confidence = 0.9f;
+    RecognizedWord garbled = runTogether(screen, 0, 1, 0.13f);
+    const std::size_t f = screen[0].symbols.size();
+    garbled.symbols[f].text = "\u0395";
+    garbled.symbols.insert(garbled.symbols.begin() + static_cast<std::ptrdiff_t>(f), RecognizedSymbol{"\u03C2", screen[1].box, 0.2f});
+    garbled.rejoinText();
+    const std::vector<RecognizedWord> first = {garbled, screen[2]};
+    RecognizedWord doubted = screen[1];
+    doubted.confidence = 0.5f;
+    RecognizedWord below = screen[1];
+    for (auto& sym : below.symbols) sym.box.y += 60;
+    below.fitToSymbols();
+    RecognizedWord otherOpening = screen[0];
+    otherOpening.symbols[0].text = "\u0396";
+    otherOpening.rejoinText();
+    const std::set<std::string> known = {row, seats, "\u0396\u03B5\u03B9\u03C1\u03AC"};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> again;
+        std::set<std::string> known;
+        const char* parts;
+    };
+    const std::vector<Case> cases = {
+        {"read apart", screen, known, "\u03A3\u03B5\u03B9\u03C1\u03AC F,|"},
+        {"the opening word unknown", screen, {seats}, "|"},
+        {"a part doubted", {screen[0], doubted, screen[2]}, known, "|"},
+        {"run together again", {runTogether(screen, 0, 1, 0.9f), screen[2]}, known, "|"},
+        {"a part over other ink", {screen[0], below, screen[2]}, known, "|"},
+        {"the opening word spelled otherwise", {otherOpening, screen[1], screen[2]}, known, "|"},
+        {"the first word known itself", screen, {row, seats, row + "\u03C2\u0395"}, "|"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(apart(first, c.again, c.known), c.parts) << c.name;
 }
 
 } // namespace wordsReadJoinedTest

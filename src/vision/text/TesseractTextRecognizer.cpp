@@ -1086,10 +1086,15 @@ std::vector<Word> readWithoutLatin(Pass& pass, const TextRegion& region, const C
     return ScriptReading::holdsCompoundGlyphs(words) ? words : std::vector<Word>{};
 }
 
+MarkedScriptWords::Dictionary dictionaryOf(tesseract::TessBaseAPI& api) {
+    return [&api](const std::string& word) { return api.IsValidWord(word.c_str()) != 0; };
+}
+
 // The engine doubts whole words it reads right ("λεπτά" at 0.2, "Ιστορικό", "S'abonner" alone on
 // a button) and they fall out as junk. A line with such a word is read once more at another glyph
 // height; a dropped word read the same at the same place again stays, and on Greek and Cyrillic
-// lines one the second size ran together with its neighbours. A line of which nothing was kept
+// lines one the second size ran together with its neighbours, or read apart from the word the
+// first ran it into. A line of which nothing was kept
 // stays only whole, so an icon that reads as a letter twice stays out.
 void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, const std::vector<Word>& all,
                         std::vector<Word>& words, bool runsTogether) {
@@ -1138,18 +1143,26 @@ void keepWordsReadTwice(Pass& pass, const TextRegion& region, const Crop& crop, 
             }))
             agreed.emplace_back(w, sameNumber ? digits : *w);
     }
+    // Beside a word kept, one the first size ran into the next that the second reads apart.
+    auto apart = runsTogether && !words.empty() ? WordsReadJoined::partsReadApart(all, again, 0.6f, dictionaryOf(pass.api))
+                                                : std::vector<std::vector<Word>>(all.size());
+    const bool readApart = std::any_of(apart.begin(), apart.end(), [](const auto& p) { return !p.empty(); });
     // The upright edges of a box read as "ll" or "Il" are no word.
     const auto strokesOnly = [](const auto& a) { return a.second.text.find_first_not_of("lI|1!") == std::string::npos; };
     std::vector<Word> agreedWords;
     for (const auto& a : agreed) agreedWords.push_back(a.second);
-    if (agreed.empty() || (words.empty() && (agreed.size() < dropped.size() || keptCharacters(agreedWords) < 2 ||
-                                            std::all_of(agreed.begin(), agreed.end(), strokesOnly))))
+    if ((agreed.empty() && !readApart) ||
+        (words.empty() && (agreed.size() < dropped.size() || keptCharacters(agreedWords) < 2 ||
+                           std::all_of(agreed.begin(), agreed.end(), strokesOnly))))
         return;
     std::vector<Word> merged;
-    for (const auto& w : all) {
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const Word& w = all[k];
         const auto a = std::find_if(agreed.begin(), agreed.end(), [&](const auto& a) { return a.first == &w; });
         if (kept(w)) merged.push_back(w);
         else if (a != agreed.end()) merged.push_back(a->second);
+        else
+            for (auto& part : apart[k]) part.line = w.line, merged.push_back(std::move(part));
     }
     words = std::move(merged);
 }
@@ -1220,10 +1233,6 @@ std::optional<Crop> scaledCrop(const Crop& crop, double factor) {
     scaled.placement.border *= factor;
     scaled.singleGlyph = crop.singleGlyph;
     return scaled;
-}
-
-MarkedScriptWords::Dictionary dictionaryOf(tesseract::TessBaseAPI& api) {
-    return [&api](const std::string& word) { return api.IsValidWord(word.c_str()) != 0; };
 }
 
 // A region with a margin of background around its ink.

@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/Text.h"
@@ -29,6 +30,15 @@ bool holdsWord(const std::vector<RecognizedWord>& words, std::size_t from, std::
         if (letters >= 2) return true;
     }
     return false;
+}
+
+// The word's letters without the punctuation after them ("Σειρά" of "Σειρά,").
+std::string lettersOf(const std::string& spelled) {
+    std::string letters;
+    for (char32_t c : text::codePoints(spelled))
+        if (u_isalpha(static_cast<UChar32>(c))) letters += text::fromCodePoints(std::u32string(1, c));
+        else break;
+    return letters;
 }
 
 } // namespace wordsReadJoined
@@ -59,6 +69,32 @@ std::vector<bool> WordsReadJoined::borneOut(const std::vector<RecognizedWord>& f
         }
     }
     return borne;
+}
+
+std::vector<std::vector<RecognizedWord>> WordsReadJoined::partsReadApart(const std::vector<RecognizedWord>& first,
+                                                                         const std::vector<RecognizedWord>& again,
+                                                                         float leastConfidence, const Dictionary& isWord) {
+    using namespace wordsReadJoined;
+    std::vector<std::vector<RecognizedWord>> parts(first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const RecognizedWord& w = first[i];
+        const std::string spelled = spelling(w);
+        if (isWord(lettersOf(spelled))) continue;
+        std::vector<RecognizedWord> over;
+        PixelRect box;
+        for (const auto& a : again)
+            if (a.box.centerX() >= w.box.x && a.box.centerX() <= w.box.right() && overSameInk(a.box, w.box))
+                over.push_back(a), box = over.size() == 1 ? a.box : box.united(a.box);
+        if (over.size() < 2 || box.width < 0.8 * w.box.width) continue;
+        if (std::any_of(over.begin(), over.end(), [&](const RecognizedWord& a) { return a.confidence < leastConfidence; })) continue;
+        const std::string opening = spelling(over.front());
+        const std::string letters = lettersOf(opening);
+        if (text::codePoints(letters).size() < 2 || !isWord(letters) || opening.size() >= spelled.size() ||
+            spelled.compare(0, opening.size(), opening) != 0)
+            continue;
+        parts[i] = std::move(over);
+    }
+    return parts;
 }
 
 } // namespace kelvora

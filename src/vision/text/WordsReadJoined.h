@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "vision/text/RecognizedWord.h"
@@ -19,6 +21,17 @@ public:
     // within such a run. Greek accents are compared as screens draw them.
     static std::vector<bool> borneOut(const std::vector<RecognizedWord>& first, const std::vector<RecognizedWord>& again,
                                       float leastConfidence);
+
+    // The other way round: the first size runs a word into the next one, garbling the space
+    // between them ("Σειρά F," read "ΣειράςΕ,"), and doubts the whole, where the second reads
+    // them apart. Per word of `first`, the words of `again` that stand for it: two or more over
+    // its ink, side by side and covering it, each at `leastConfidence` or surer, the first a
+    // known word (`isWord`) of two letters or more that opens its spelling, itself unknown.
+    // Empty where none.
+    using Dictionary = std::function<bool(const std::string&)>;
+    static std::vector<std::vector<RecognizedWord>> partsReadApart(const std::vector<RecognizedWord>& first,
+                                                                   const std::vector<RecognizedWord>& again,
+                                                                   float leastConfidence, const Dictionary& isWord);
 };
 
 } // namespace kelvora
