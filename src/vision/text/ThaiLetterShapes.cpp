@@ -32,6 +32,13 @@ std::vector<std::pair<int, int>> rowSpans(const ThaiLetterShapes::Points& piece,
     return rows;
 }
 
+// `piece` drawn in a raster of its box, row by row: 1 where it has ink.
+std::vector<std::uint8_t> pieceRaster(const ThaiLetterShapes::Points& piece, const PixelRect& box) {
+    std::vector<std::uint8_t> ink(static_cast<std::size_t>(box.area()), 0);
+    for (const auto& [x, y] : piece) ink[static_cast<std::size_t>((y - box.y) * box.width + x - box.x)] = 1;
+    return ink;
+}
+
 // The middles (in rows from the top of `box`) of the background that the ink of `piece` closes
 // in: the holes of its loops.
 std::vector<int> holeMiddles(const ThaiLetterShapes::Points& piece, const PixelRect& box) {
@@ -123,8 +130,7 @@ bool ThaiLetterShapes::drawnAsSoSo(const Points& piece, const PixelRect& box) {
 bool ThaiLetterShapes::drawnAsChoChang(const Points& piece, const PixelRect& box) {
     if (box.height < 12 || box.width < 8 || box.width > 1.3 * box.height) return false;
     const int w = box.width, h = box.height;
-    std::vector<std::uint8_t> ink(static_cast<std::size_t>(box.area()), 0);
-    for (const auto& [x, y] : piece) ink[static_cast<std::size_t>((y - box.y) * w + x - box.x)] = 1;
+    const std::vector<std::uint8_t> ink = pieceRaster(piece, box);
     // The middle of the stroke that holds each row's right end, in the letter's right half.
     const auto stemAt = [&](int y) -> std::optional<double> {
         int r = w - 1;
@@ -176,8 +182,7 @@ bool ThaiLetterShapes::drawnAsDoDek(const Points& piece, const PixelRect& box) {
 bool ThaiLetterShapes::drawnAsNoNu(const Points& piece, const PixelRect& box) {
     if (box.height < 8 || box.width < 5 || box.width > 1.4 * box.height) return false;
     const int w = box.width, h = box.height;
-    std::vector<std::uint8_t> ink(static_cast<std::size_t>(box.area()), 0);
-    for (const auto& [x, y] : piece) ink[static_cast<std::size_t>((y - box.y) * w + x - box.x)] = 1;
+    const std::vector<std::uint8_t> ink = pieceRaster(piece, box);
     const auto at = [&](int x, int y) { return ink[static_cast<std::size_t>(y * w + x)] != 0; };
     // Two stems with the bowl's opening between them through the middle rows.
     for (int y = h / 4; y < h - h / 4; ++y) {
@@ -209,8 +214,7 @@ bool ThaiLetterShapes::drawnAsNoNu(const Points& piece, const PixelRect& box) {
 bool ThaiLetterShapes::drawnAsKoKai(const Points& piece, const PixelRect& box) {
     if (box.height < 8 || box.width < 5 || box.width > 1.4 * box.height) return false;
     const int w = box.width, h = box.height;
-    std::vector<std::uint8_t> ink(static_cast<std::size_t>(box.area()), 0);
-    for (const auto& [x, y] : piece) ink[static_cast<std::size_t>((y - box.y) * w + x - box.x)] = 1;
+    const std::vector<std::uint8_t> ink = pieceRaster(piece, box);
     // Each row's runs of ink, and the width of its first.
     std::vector<int> runs(static_cast<std::size_t>(h), 0), leftWidth(static_cast<std::size_t>(h), 0);
     for (int y = 0; y < h; ++y)
