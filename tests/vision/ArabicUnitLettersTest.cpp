@@ -31,15 +31,15 @@ std::optional<std::string> readDrawn(const std::string& text, const char* face, 
     return ArabicUnitLetters::read(gray.get(), {box.x, box.y, box.width, box.height});
 }
 
-struct LetterCase {
+struct UnitLetterCase {
     const char* name;
     const char* text;
     std::optional<std::string> expected;
 };
 
-void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UnitLetterCase& c, std::ostream* os) { *os << c.name; }
 
-class ArabicUnitLettersTest : public ::testing::TestWithParam<LetterCase> {};
+class ArabicUnitLettersTest : public ::testing::TestWithParam<UnitLetterCase> {};
 
 TEST_P(ArabicUnitLettersTest, ReadsALoneUnitLetterInEveryFace) {
     const auto& c = GetParam();
@@ -53,16 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
     Letters, ArabicUnitLettersTest,
     ::testing::Values(
         // The letters a unit is written with alone.
-        LetterCase{"ghain", "\u063A", "\u063A"}, LetterCase{"meem", "\u0645", "\u0645"},
-        LetterCase{"dal", "\u062F", "\u062F"}, LetterCase{"seen", "\u0633", "\u0633"},
-        LetterCase{"sad", "\u0635", "\u0635"},
+        UnitLetterCase{"ghain", "\u063A", "\u063A"}, UnitLetterCase{"meem", "\u0645", "\u0645"},
+        UnitLetterCase{"dal", "\u062F", "\u062F"}, UnitLetterCase{"seen", "\u0633", "\u0633"},
+        UnitLetterCase{"sad", "\u0635", "\u0635"},
         // A unit letter's body with other dots, or none where the unit wants one, is another letter.
-        LetterCase{"ainWithoutItsDot", "\u0639", std::nullopt}, LetterCase{"sheen", "\u0634", std::nullopt},
-        LetterCase{"dad", "\u0636", std::nullopt}, LetterCase{"thal", "\u0630", std::nullopt},
+        UnitLetterCase{"ainWithoutItsDot", "\u0639", std::nullopt}, UnitLetterCase{"sheen", "\u0634", std::nullopt},
+        UnitLetterCase{"dad", "\u0636", std::nullopt}, UnitLetterCase{"thal", "\u0630", std::nullopt},
         // Other letters, and two letters joined, are no unit.
-        LetterCase{"noon", "\u0646", std::nullopt}, LetterCase{"qaf", "\u0642", std::nullopt},
-        LetterCase{"waw", "\u0648", std::nullopt}, LetterCase{"heh", "\u0647", std::nullopt},
-        LetterCase{"twoLetters", "\u0645\u0646", std::nullopt}, LetterCase{"latin", "e", std::nullopt}),
+        UnitLetterCase{"noon", "\u0646", std::nullopt}, UnitLetterCase{"qaf", "\u0642", std::nullopt},
+        UnitLetterCase{"waw", "\u0648", std::nullopt}, UnitLetterCase{"heh", "\u0647", std::nullopt},
+        UnitLetterCase{"twoLetters", "\u0645\u0646", std::nullopt}, UnitLetterCase{"latin", "e", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArabicUnitLettersTest, NoImageOrAreaReadsNothing) {
