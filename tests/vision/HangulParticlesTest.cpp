@@ -26,7 +26,13 @@ TEST(HangulParticlesTest, FindsASymbolWiderThanTheCodeOnTheMarkOfItsLastLetter) 
     const std::vector<Case> cases{
         {"letter", codeAnd("E", 20), kJoined, true},
         {"sign", codeAnd("\u00AE", 21), kJoined, true},
-        {"ownMark", codeAnd("E", 20), {{0, 9, 14, 21}, {17, 9, 14, 21}, {34, 9, 13, 21}, {49, 9, 21, 21}}, false},
+        // On a mark of its own: set tight after the code's, or a word space apart.
+        {"ownMarkTight", codeAnd("E", 20), {{0, 9, 14, 21}, {17, 9, 14, 21}, {34, 9, 13, 21}, {49, 9, 21, 21}}, true},
+        {"ownMarkApart", testing::boxedWord({{"H", {0, 10, 13, 19}}, {"D", {18, 10, 13, 19}}, {"R", {35, 10, 12, 19}}, {"E", {54, 10, 20, 19}}}),
+         {{0, 9, 14, 21}, {17, 9, 14, 21}, {34, 9, 13, 21}, {54, 9, 21, 21}}, false},
+        // Hangul read as Latin ("시청" as "AIS"): letters of mixed heights are no code.
+        {"mixedHeights", testing::boxedWord({{"A", {0, 13, 15, 17}}, {"I", {18, 10, 2, 26}}, {"S", {26, 10, 20, 26}}}),
+         {{0, 12, 16, 19}, {17, 9, 4, 28}, {24, 9, 24, 28}}, false},
         {"narrow", codeAnd("E", 13), kJoined, false},
         {"syllable", codeAnd("\uB85C", 20), kJoined, false},
         {"figure", codeAnd("5", 20), kJoined, false},
@@ -59,6 +65,32 @@ TEST(HangulParticlesTest, TakesTheSyllableReadSurelyOverTheTailWithLatinBarred) 
         barred.fitToSymbols();
         EXPECT_EQ(HangulParticles::takeSyllable(w, {barred}), c.expected != "HDRE") << c.name;
         EXPECT_EQ(w.text, c.expected) << c.name;
+    }
+}
+
+TEST(HangulParticlesTest, SplitsACapitalReadOverItsOwnInkAndTheParticlesIntoTheTwo) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedSymbol> barred;
+        std::string expected;
+        int capitalRight;
+    };
+    // "HDR로" in serif type, the "R" read once over itself and the particle beside it (35 to 75).
+    const std::vector<Case> cases{
+        {"particleOnTheRightHalf",
+         {{"브", {0, 10, 13, 19}, 0.91f}, {"표", {38, 10, 16, 19}, 0.86f}, {"로", {58, 10, 17, 19}, 0.99f}},
+         "HDR로", 58},
+        {"doubted", {{"로", {58, 10, 17, 19}, 0.6f}}, "HDR", 75},
+        {"onTheLeftHalf", {{"로", {36, 10, 17, 19}, 0.95f}}, "HDR", 75},
+    };
+    for (const auto& c : cases) {
+        RecognizedWord w = testing::boxedWord({{"H", {0, 10, 13, 19}}, {"D", {18, 10, 13, 19}}, {"R", {35, 10, 40, 19}}});
+        RecognizedWord barred;
+        barred.symbols = c.barred;
+        barred.fitToSymbols();
+        EXPECT_EQ(HangulParticles::takeSyllable(w, {barred}), c.expected != "HDR") << c.name;
+        EXPECT_EQ(w.text, c.expected) << c.name;
+        EXPECT_EQ(w.symbols[2].box.right(), c.capitalRight) << c.name;
     }
 }
 

@@ -16,7 +16,7 @@ bool isCodeCharacter(const std::string& s) {
 }
 
 // The engine is sure of a particle it reads: a doubted one is as likely a letter's scrap.
-constexpr float kSureParticle = 0.85f;
+constexpr float kSureParticle = 0.8f;
 
 }  // namespace
 
@@ -24,9 +24,12 @@ bool HangulParticles::tailJoinsLastLetter(const RecognizedWord& w, const std::ve
     const std::size_t n = w.symbols.size();
     if (n < 3) return false;
     std::vector<int> widths;
+    int lowest = w.symbols.front().box.height, highest = lowest;
     for (std::size_t i = 0; i + 1 < n; ++i) {
         if (!isCodeCharacter(w.symbols[i].text)) return false;
         widths.push_back(w.symbols[i].box.width);
+        lowest = std::min(lowest, w.symbols[i].box.height);
+        highest = std::max(highest, w.symbols[i].box.height);
     }
     const RecognizedSymbol& tail = w.symbols[n - 1];
     const RecognizedSymbol& letter = w.symbols[n - 2];
@@ -35,24 +38,43 @@ bool HangulParticles::tailJoinsLastLetter(const RecognizedWord& w, const std::ve
     // A syllable's cell is square, wider than a capital beside it.
     if (5 * tail.box.width < 6 * upperMedian(std::move(widths))) return false;
     const int from = letter.box.centerX(), to = tail.box.centerX();
-    return std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) { return g.x <= from && g.right() >= to; });
+    if (std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) { return g.x <= from && g.right() >= to; })) return true;
+    // Or it stands on a mark of its own set tight after a code's, whose capitals and figures
+    // stand one height (Hangul the line took for Latin comes back as letters of mixed heights).
+    const auto on = [&](int x) {
+        return std::find_if(glyphs.begin(), glyphs.end(), [x](const PixelRect& g) { return g.x <= x && g.right() > x; });
+    };
+    const auto before = on(from), own = on(to);
+    return before != glyphs.end() && own != glyphs.end() && before != own && 8 * (highest - lowest) <= highest &&
+           6 * (own->x - before->right()) <= tail.box.height;
 }
 
 bool HangulParticles::takeSyllable(RecognizedWord& w, const std::vector<RecognizedWord>& barred) {
     if (w.symbols.size() < 2) return false;
     const PixelRect tail = w.symbols.back().box;
     const int letterMiddle = w.symbols[w.symbols.size() - 2].box.centerX();
+    // A capital read once over its own ink and the particle's is as wide as two: the particle
+    // lies on its right half, the capital keeps the left.
+    std::vector<int> widths;
+    for (std::size_t i = 0; i + 1 < w.symbols.size(); ++i) widths.push_back(w.symbols[i].box.width);
+    const bool overCapital = isCodeCharacter(w.symbols.back().text) && 4 * tail.width >= 7 * upperMedian(std::move(widths));
+    const int from = overCapital ? tail.centerX() : tail.x;
     const RecognizedSymbol* found = nullptr;
     for (const auto& r : barred)
         for (const auto& s : r.symbols)
-            if (HangulSyllables::isSyllableSymbol(s.text) && s.confidence >= kSureParticle && s.box.centerX() >= tail.x &&
+            if (HangulSyllables::isSyllableSymbol(s.text) && s.confidence >= kSureParticle && s.box.centerX() >= from &&
                 s.box.centerX() < tail.right() && s.box.x >= letterMiddle) {
                 // Two syllables over one letter's cell: no reading of one particle.
                 if (found) return false;
                 found = &s;
             }
     if (!found) return false;
-    w.symbols.back() = RecognizedSymbol(found->text, found->box, found->confidence);
+    if (overCapital && found->box.x > tail.x) {
+        w.symbols.back().box.width = found->box.x - tail.x;
+        w.symbols.emplace_back(found->text, found->box, found->confidence);
+    } else {
+        w.symbols.back() = RecognizedSymbol(found->text, found->box, found->confidence);
+    }
     w.fitToSymbols();
     w.confidence = std::min(w.confidence, found->confidence);
     return true;

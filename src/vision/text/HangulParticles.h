@@ -15,12 +15,14 @@ namespace kelvora {
 class HangulParticles {
 public:
     // Whether `w` is Latin letters or figures and a last symbol, no syllable or figure, wider
-    // than those letters, that lies on one mark of `glyphs` (the line's) with the letter before it.
+    // than those letters, that lies on one mark of `glyphs` (the line's) with the letter before it,
+    // or on a mark of its own set tight after that letter's where the letters stand one height.
     static bool tailJoinsLastLetter(const RecognizedWord& w, const std::vector<PixelRect>& glyphs);
 
     // `w` with that last symbol replaced by the syllable that `barred` (the word's ink read with
-    // Latin letters barred) reads surely over it, right of the middle of the letter before.
-    // Whether it was.
+    // Latin letters barred) reads surely over it, right of the middle of the letter before; a
+    // capital as wide as two read over its own ink and the particle's ("HDR로" as "HDR") keeps
+    // the ink left of the syllable read over its right half. Whether it was.
     static bool takeSyllable(RecognizedWord& w, const std::vector<RecognizedWord>& barred);
 
     // Whether `barred`, a word of a Hangul line read as Latin (`word`) read again surely as the
