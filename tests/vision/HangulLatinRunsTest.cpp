@@ -261,17 +261,21 @@ TEST(HangulLatinRunsTest, ReadsAgainABracketOpeningSyllablesThatNothingCloses) {
     EXPECT_EQ(line.words[0].text, "F");
 }
 
-// Read alone, the capital's crop takes in the syllable's edge after it: "F" as "Fe".
+// Read alone, the capital's crop takes in the syllable's edge after it: "F" as "Fe", or as "FS"
+// with the second letter's middle on the syllable (its box from 24 to 44).
 TEST(HangulLatinRunsTest, TakesTheSureCapitalOfABracketsReadingThatRunsIntoTheSyllable) {
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, float>> read;  // the Latin model's symbols
         std::string expected;
+        int step = 12;  // from one symbol's left to the next's
     };
     const Case cases[] = {
         {"a small letter after it", {{"F", 0.9f}, {"e", 0.4f}}, "F\uC5F4"},
         {"a doubted capital", {{"F", 0.6f}, {"e", 0.9f}}, "\u300E\uC5F4"},
         {"two capitals", {{"F", 0.9f}, {"E", 0.9f}}, "\u300E\uC5F4"},
+        {"a capital over the syllable", {{"F", 0.9f}, {"S", 0.9f}}, "F\uC5F4", 20},
+        {"a sign over the syllable", {{"F", 0.9f}, {"&", 0.9f}}, "\u300E\uC5F4", 20},
         {"a word", {{"F", 0.9f}, {"e", 0.9f}, {"e", 0.9f}}, "\u300E\uC5F4"},
         {"no capital", {{"f", 0.9f}, {"e", 0.9f}}, "\u300E\uC5F4"},
     };
@@ -280,7 +284,7 @@ TEST(HangulLatinRunsTest, TakesTheSureCapitalOfABracketsReadingThatRunsIntoTheSy
         HangulLatinRuns::mend(line.words, line.region, [&](const TextRegion& part) {
             RecognizedWord w;
             int x = part.box.x;
-            for (const auto& [text, sure] : c.read) w.symbols.emplace_back(text, PixelRect{x, 10, 12, 30}, sure), x += 12;
+            for (const auto& [text, sure] : c.read) w.symbols.emplace_back(text, PixelRect{x, 10, 12, 30}, sure), x += c.step;
             w.fitToSymbols();
             w.confidence = 0.4f;
             return std::vector<RecognizedWord>{w};
@@ -413,6 +417,9 @@ TEST(HangulLatinRunsTest, DropsALetterReadTwiceInTheOtherCaseOverTheWideLetterAf
         {"leadBefore", {{"o", 1, 13}, {"\uC57D", 0, 30}}, "\uC57D"},
         {"leadAfter", {{"\uC57D", 0, 30}, {"o", 2, 13}}, "\uC57D"},
         {"leadApart", {{"o", 0, 13}, {"\uC57D", 15, 30}}, "o\uC57D"},
+        // "420MB\uB97C" read "420MBS\uB97C": the letter's box starts a little before the syllable's.
+        {"leadStickingOut", {{"B", 0, 23}, {"S", 23, 15}, {"\uB97C", 25, 30}}, "B\uB97C"},
+        {"leadMostlyBefore", {{"B", 0, 23}, {"S", 23, 15}, {"\uB97C", 29, 30}}, "BS\uB97C"},
         {"syllableOverNeighbour", {{"\uC57D", 0, 60}, {"o", 40, 13}}, "\uC57Do"},
         {"syllableTwice", {{"\uC57D", 0, 30}, {"\uC57D", 0, 30}}, "\uC57D"},
         {"syllablesSideBySide", {{"\uC57D", 0, 30}, {"\uC57D", 32, 30}}, "\uC57D\uC57D"},

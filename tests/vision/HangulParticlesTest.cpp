@@ -30,7 +30,7 @@ TEST(HangulParticlesTest, FindsASymbolWiderThanTheCodeOnTheMarkOfItsLastLetter) 
         {"ownMarkTight", codeAnd("E", 20), {{0, 9, 14, 21}, {17, 9, 14, 21}, {34, 9, 13, 21}, {49, 9, 21, 21}}, true},
         {"ownMarkApart", testing::boxedWord({{"H", {0, 10, 13, 19}}, {"D", {18, 10, 13, 19}}, {"R", {35, 10, 12, 19}}, {"E", {54, 10, 20, 19}}}),
          {{0, 9, 14, 21}, {17, 9, 14, 21}, {34, 9, 13, 21}, {54, 9, 21, 21}}, false},
-        // Hangul read as Latin ("시청" as "AIS"): letters of mixed heights are no code.
+        // Hangul read as Latin ("\uC2DC\uCCAD" as "AIS"): letters of mixed heights are no code.
         {"mixedHeights", testing::boxedWord({{"A", {0, 13, 15, 17}}, {"I", {18, 10, 2, 26}}, {"S", {26, 10, 20, 26}}}),
          {{0, 12, 16, 19}, {17, 9, 4, 28}, {24, 9, 24, 28}}, false},
         {"narrow", codeAnd("E", 13), kJoined, false},
@@ -68,20 +68,22 @@ TEST(HangulParticlesTest, TakesTheSyllableReadSurelyOverTheTailWithLatinBarred) 
     }
 }
 
-TEST(HangulParticlesTest, SplitsACapitalReadOverItsOwnInkAndTheParticlesIntoTheTwo) {
+TEST(HangulParticlesTest, SplitsACapitalReadOverItsOwnInkAndTheParticlesWhereTheParticleStartsInsideIt) {
     struct Case {
         const char* name;
         std::vector<RecognizedSymbol> barred;
         std::string expected;
-        int capitalRight;
+        int thirdRight;  // where the third symbol ends
     };
-    // "HDR로" in serif type, the "R" read once over itself and the particle beside it (35 to 75).
+    // "HDR\uB85C" in serif type, the "R" read once over itself and the particle beside it (35 to 75).
     const std::vector<Case> cases{
+        // The capital's own ink read barred as one more syllable.
         {"particleOnTheRightHalf",
-         {{"브", {0, 10, 13, 19}, 0.91f}, {"표", {38, 10, 16, 19}, 0.86f}, {"로", {58, 10, 17, 19}, 0.99f}},
-         "HDR로", 58},
-        {"doubted", {{"로", {58, 10, 17, 19}, 0.6f}}, "HDR", 75},
-        {"onTheLeftHalf", {{"로", {36, 10, 17, 19}, 0.95f}}, "HDR", 75},
+         {{"\uBE0C", {0, 10, 13, 19}, 0.91f}, {"\uD45C", {38, 10, 16, 19}, 0.86f}, {"\uB85C", {58, 10, 17, 19}, 0.99f}},
+         "HDR\uB85C", 58},
+        {"doubted", {{"\uB85C", {58, 10, 17, 19}, 0.6f}}, "HDR", 75},
+        // A syllable from the symbol's left edge is the whole symbol ("420MBS" for "420MB\uB97C").
+        {"fromTheLeftEdge", {{"\uB97C", {36, 10, 38, 19}, 0.95f}}, "HD\uB97C", 74},
     };
     for (const auto& c : cases) {
         RecognizedWord w = testing::boxedWord({{"H", {0, 10, 13, 19}}, {"D", {18, 10, 13, 19}}, {"R", {35, 10, 40, 19}}});
@@ -90,7 +92,7 @@ TEST(HangulParticlesTest, SplitsACapitalReadOverItsOwnInkAndTheParticlesIntoTheT
         barred.fitToSymbols();
         EXPECT_EQ(HangulParticles::takeSyllable(w, {barred}), c.expected != "HDR") << c.name;
         EXPECT_EQ(w.text, c.expected) << c.name;
-        EXPECT_EQ(w.symbols[2].box.right(), c.capitalRight) << c.name;
+        EXPECT_EQ(w.symbols[2].box.right(), c.thirdRight) << c.name;
     }
 }
 

@@ -203,7 +203,8 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
         }
         // A syllable's round lead read once more as a letter of its own ("o약"), or the syllable
         // read twice ("약약"), boxed inside the syllable's own box, a square one that reaches over
-        // no neighbour.
+        // no neighbour; the letter's box may stick out a few pixels before the syllable's
+        // ("420MBS를"), three quarters of it over the syllable.
         for (std::size_t i = 0; i < w.symbols.size(); ++i) {
             const bool twin = i + 1 < w.symbols.size() && w.symbols[i].text == w.symbols[i + 1].text;
             if (!letterOf(w.symbols[i]) && !(twin && HangulSyllables::isSyllableSymbol(w.symbols[i].text))) continue;
@@ -211,7 +212,9 @@ void HangulLatinRuns::dropLettersReadTwice(std::vector<RecognizedWord>& words) {
             auto holds = [&](std::size_t k) {
                 if (k >= w.symbols.size() || !HangulSyllables::isSyllableSymbol(w.symbols[k].text)) return false;
                 const PixelRect& syllable = w.symbols[k].box;
-                return 10 * syllable.width <= 13 * syllable.height && box.x >= syllable.x - 1 && box.right() <= syllable.right() + 1;
+                const int inside = std::min(box.right(), syllable.right()) - std::max(box.x, syllable.x);
+                return 10 * syllable.width <= 13 * syllable.height && 4 * inside >= 3 * box.width &&
+                       box.right() <= syllable.right() + 1;
             };
             if (!holds(i + 1) && !(i > 0 && holds(i - 1))) continue;
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
@@ -355,16 +358,28 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                                            (overTwoMarks(w, begin, end, part.glyphs) &&
                                             !figuresForMarks(korean, latin, part.glyphs.size()).empty());
             // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
-            // "Fe"): a sure capital for each sign, then one small letter.
+            // "Fe", or "FS" with the letter's middle on the syllable): a sure capital for each
+            // sign, then one small letter or one over the syllable.
             if (openedAlone && !taken) {
                 const std::size_t signs = text::codePoints(korean).size();
                 auto symbolIs = [&](std::size_t i, char from, char to) {
                     const auto& t = symbols[i].text;
                     return t.size() == 1 && t[0] >= from && t[0] <= to;
                 };
+                const std::size_t at = static_cast<std::size_t>(&w - words.data());
+                const RecognizedSymbol* syllable = end < w.symbols.size() ? &w.symbols[end]
+                                                   : at + 1 < words.size() && !words[at + 1].symbols.empty()
+                                                       ? &words[at + 1].symbols.front()
+                                                       : nullptr;
+                auto onSyllable = [&](std::size_t i) {
+                    const int middle = symbols[i].box.centerX();
+                    return syllable && (symbolIs(i, 'A', 'Z') || symbolIs(i, 'a', 'z')) && middle >= syllable->box.x &&
+                           middle < syllable->box.right();
+                };
                 bool capitals = symbols.size() == signs + 1;
                 for (std::size_t i = 0; capitals && i < symbols.size(); ++i)
-                    capitals = i < signs ? symbolIs(i, 'A', 'Z') && symbols[i].confidence >= 0.8f : symbolIs(i, 'a', 'z');
+                    capitals = i < signs ? symbolIs(i, 'A', 'Z') && symbols[i].confidence >= 0.8f
+                                         : symbolIs(i, 'a', 'z') || onSyllable(i);
                 if (capitals) {
                     symbols.resize(signs);
                     sure = 1.0f;

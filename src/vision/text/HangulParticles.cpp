@@ -53,23 +53,25 @@ bool HangulParticles::takeSyllable(RecognizedWord& w, const std::vector<Recogniz
     if (w.symbols.size() < 2) return false;
     const PixelRect tail = w.symbols.back().box;
     const int letterMiddle = w.symbols[w.symbols.size() - 2].box.centerX();
-    // A capital read once over its own ink and the particle's is as wide as two: the particle
-    // lies on its right half, the capital keeps the left.
-    std::vector<int> widths;
-    for (std::size_t i = 0; i + 1 < w.symbols.size(); ++i) widths.push_back(w.symbols[i].box.width);
-    const bool overCapital = isCodeCharacter(w.symbols.back().text) && 4 * tail.width >= 7 * upperMedian(std::move(widths));
-    const int from = overCapital ? tail.centerX() : tail.x;
-    const RecognizedSymbol* found = nullptr;
+    std::vector<const RecognizedSymbol*> over;
     for (const auto& r : barred)
         for (const auto& s : r.symbols)
-            if (HangulSyllables::isSyllableSymbol(s.text) && s.confidence >= kSureParticle && s.box.centerX() >= from &&
-                s.box.centerX() < tail.right() && s.box.x >= letterMiddle) {
-                // Two syllables over one letter's cell: no reading of one particle.
-                if (found) return false;
-                found = &s;
-            }
-    if (!found) return false;
-    if (overCapital && found->box.x > tail.x) {
+            if (HangulSyllables::isSyllableSymbol(s.text) && s.confidence >= kSureParticle && s.box.centerX() >= tail.x &&
+                s.box.centerX() < tail.right() && s.box.x >= letterMiddle)
+                over.push_back(&s);
+    if (over.empty()) return false;
+    const RecognizedSymbol* found =
+        *std::max_element(over.begin(), over.end(), [](const auto* a, const auto* b) { return a->box.x < b->box.x; });
+    // A capital read once over its own ink and the particle's is as wide as two: the particle
+    // starts well inside it, the capital keeps the ink before it (read barred as one more syllable).
+    std::vector<int> widths;
+    for (std::size_t i = 0; i + 1 < w.symbols.size(); ++i) widths.push_back(w.symbols[i].box.width);
+    const int letterWidth = upperMedian(std::move(widths));
+    const bool split = isCodeCharacter(w.symbols.back().text) && 4 * tail.width >= 7 * letterWidth &&
+                       2 * (found->box.x - tail.x) >= letterWidth;
+    // Two syllables over one letter's cell: no reading of one particle.
+    if (!split && over.size() > 1) return false;
+    if (split) {
         w.symbols.back().box.width = found->box.x - tail.x;
         w.symbols.emplace_back(found->text, found->box, found->confidence);
     } else {

@@ -22,7 +22,7 @@ public:
     // `w` with that last symbol replaced by the syllable that `barred` (the word's ink read with
     // Latin letters barred) reads surely over it, right of the middle of the letter before; a
     // capital as wide as two read over its own ink and the particle's ("HDR로" as "HDR") keeps
-    // the ink left of the syllable read over its right half. Whether it was.
+    // the ink left of the last syllable read on it, where that starts well inside it. Whether it was.
     static bool takeSyllable(RecognizedWord& w, const std::vector<RecognizedWord>& barred);
 
     // Whether `barred`, a word of a Hangul line read as Latin (`word`) read again surely as the
