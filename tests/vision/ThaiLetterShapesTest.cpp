@@ -616,6 +616,23 @@ TEST(ThaiLetterShapesTest, ReadsTheThaiLettersBesideASignDrawnInMorePieces) {
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(words[1].text, c.sign) << c.name;
     }
+    // Matched so, a letter the ink alone would change stays as read: cho chan's ink read as o ang.
+    const std::string oAng = "\u0E2D";
+    PixPtr gray = lineOf({&loopedChoChan, &loopedOAng});
+    for (const int x : {60, 68})
+        for (int y = 22; y < 42; ++y)
+            for (int dx = 0; dx < 3; ++dx) pixSetPixel(gray.get(), x + dx, y, 30);
+    RecognizedWord w;
+    w.symbols = {{oAng, {10, 20, 17, 22}, 0.9f}, {oAng, {31, 20, 17, 22}, 0.9f}};
+    w.box = {10, 20, 38, 22};
+    w.rejoinText();
+    RecognizedWord sign;
+    sign.symbols = {{"()", {59, 20, 13, 22}, 0.9f}};
+    sign.box = {59, 20, 13, 22};
+    sign.rejoinText();
+    std::vector<RecognizedWord> words{w, sign};
+    ThaiLetterShapes::readFromInk(words, gray.get());
+    EXPECT_EQ(words[0].text, oAng + oAng);
 }
 
 } // namespace

@@ -347,6 +347,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
             auto cps = text::codePoints(s.text);
             if (cps.empty() || at == first) continue;
             const std::size_t k = letters[first];
+            // Matched past a sign's pieces, a letter is changed only where the words weigh it.
+            if (thaiAlone && cps[0] != kMaiMuan && cps[0] != kChoChan && cps[0] != kToTao) continue;
             if (cps[0] == kOAng && drawnAsChoChan(pieces[k], boxes[k])) {
                 cps[0] = kChoChan;
             } else if (cps[0] == kChoChang && drawnAsSoSo(pieces[k], boxes[k])) {
