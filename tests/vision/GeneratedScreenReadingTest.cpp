@@ -599,6 +599,13 @@ TEST(GeneratedThaiReadingTest, ThaiAbbreviationReadAsLatinComesBackInThai) {
     expectReadAsDrawn(testing::wordingDevelopmentSpecs(testing::kWordingSeed, 6), "wording-th-TH-2-", "3\u20137 \u0E21\u0E34.\u0E22.");
 }
 
+// A Thai day's abbreviation alone on its row, whose round letters the engine reads as a figure
+// and a small letter before the stop ("อา." as "a1."), on a development screen of the fourth wording.
+TEST(GeneratedThaiReadingTest, ThaiDayReadAsFiguresComesBackInThai) {
+    expectReadAsDrawn(testing::fourthWordingDevelopmentSpecs(testing::kFourthWordingSeed, 158), "fourth-th-TH-158-",
+                      "\u0E2D\u0E32.");
+}
+
 // A Thai word closing a line that the engine surely reads as Latin letters of x-height ("สตัท" as
 // "aan"), though its ink stands well taller with the marks over it.
 TEST(GeneratedThaiReadingTest, ThaiWordReadAsLatinUnderItsMarksComesBackInThai) {

@@ -583,5 +583,57 @@ TEST(ThaiLetterShapesTest, ReadsTwoLettersAsTheirInkShowsWhereTogetherTheyMakeTh
     }
 }
 
+// A sign beside the Thai words ("(86%)") stands in more pieces of ink than it has characters:
+// the Thai words are still matched to the pieces outside its box.
+TEST(ThaiLetterShapesTest, ReadsTheThaiLettersBesideASignDrawnInMorePieces) {
+    const std::string muan = "\u0E43", malai = "\u0E44", toTao = "\u0E15", doDek = "\u0E14", maiTho = "\u0E49";
+    struct Case {
+        const char* name;
+        std::string sign, expected;
+    };
+    const std::vector<Case> cases = {
+        {"brackets after the word", "()", malai + doDek + maiTho},
+        // A Thai letter read in the sign: whose pieces are whose cannot be told.
+        {"a Thai letter read among the brackets", "(" + toTao + ")", muan + toTao + maiTho},
+    };
+    for (const auto& c : cases) {
+        // The word's two letters standing on y = 39, two brackets after them.
+        PixPtr gray = testing::inkBlocks(90, 60, {{58, 22, 3, 17}, {66, 22, 3, 17}});
+        for (const auto& [x, y] : pointsOf(brokenMaiMuan, 12, 14)) pixSetPixel(gray.get(), x, y, 30);
+        for (const auto& [x, y] : pointsOf(loopedDoDek, 30, 39 - static_cast<int>(loopedDoDek.size()))) pixSetPixel(gray.get(), x, y, 30);
+        RecognizedWord w;
+        w.symbols = {{muan, {12, 14, 13, 25}, 0.9f}, {toTao, {30, 22, 16, 17}, 0.9f}, {maiTho, {38, 14, 6, 6}, 0.9f}};
+        w.box = {12, 14, 34, 25};
+        w.rejoinText();
+        RecognizedWord sign;
+        sign.symbols = {{c.sign, {57, 22, 13, 17}, 0.9f}};
+        sign.box = {57, 22, 13, 17};
+        sign.rejoinText();
+        std::vector<RecognizedWord> words{w, sign};
+        ThaiLetterShapes::readFromInk(words, gray.get(), [&](const std::string& word) {
+            return word == muan + toTao + maiTho || word == malai + doDek + maiTho;
+        });
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(words[1].text, c.sign) << c.name;
+    }
+    // Matched so, a letter the ink alone would change stays as read: cho chan's ink read as o ang.
+    const std::string oAng = "\u0E2D";
+    PixPtr gray = lineOf({&loopedChoChan, &loopedOAng});
+    for (const int x : {60, 68})
+        for (int y = 22; y < 42; ++y)
+            for (int dx = 0; dx < 3; ++dx) pixSetPixel(gray.get(), x + dx, y, 30);
+    RecognizedWord w;
+    w.symbols = {{oAng, {10, 20, 17, 22}, 0.9f}, {oAng, {31, 20, 17, 22}, 0.9f}};
+    w.box = {10, 20, 38, 22};
+    w.rejoinText();
+    RecognizedWord sign;
+    sign.symbols = {{"()", {59, 20, 13, 22}, 0.9f}};
+    sign.box = {59, 20, 13, 22};
+    sign.rejoinText();
+    std::vector<RecognizedWord> words{w, sign};
+    ThaiLetterShapes::readFromInk(words, gray.get());
+    EXPECT_EQ(words[0].text, oAng + oAng);
+}
+
 } // namespace
 } // namespace kelvora

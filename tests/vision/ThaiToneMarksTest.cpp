@@ -36,6 +36,20 @@ TEST(ThaiToneMarksTest, TakesTheMarkThatMakesTheLabelReadWords) {
     testing::expectCellMends(cases, ThaiToneMarks::mend);
 }
 
+// The dictionary holds a letter with a tone mark as a word of its own, so a misread mark over a
+// word's first letter can leave the label wholly words, only cut into more of them.
+TEST(ThaiToneMarksTest, TakesTheMarkThatReadsTheLabelInFewerWords) {
+    const std::string o = "\u0E2D", ro = "\u0E23", saraAa = "\u0E32", hanAkat = "\u0E31";
+    const std::string rate = o + hanAkat + to + ro + saraAa, lone = o + maiTri, rest = to + ro + saraAa;
+    const std::vector<testing::CellMendCase> cases = {
+        {"mai tri for mai han-akat", {o, maiTri, to, ro, saraAa}, {lone, rest, rate}, rate},
+        {"as many words either way", {o, maiTri, to, ro, saraAa}, {lone, rest, o + hanAkat, rest}, lone + rest},
+        {"two marks read it alike", {o, maiTri, to, ro, saraAa}, {lone, rest, rate, o + maiEk + rest}, lone + rest},
+        {"fewer words but a letter left out", {o, maiTri, to, ro, saraAa}, {lone, rest, o + hanAkat + to}, lone + rest},
+    };
+    testing::expectCellMends(cases, ThaiToneMarks::mend);
+}
+
 } // namespace toning
 } // namespace
 } // namespace kelvora

@@ -2097,14 +2097,26 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, int glyphHeight, std::vecto
         return w.text.size() >= 2 && w.text.size() <= 3 && std::string_view("[({").find(w.text.front()) != std::string_view::npos &&
                std::all_of(w.text.begin() + 1, w.text.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
     };
+    // A short item of one or two figures (or a figure and a small letter) and a stop ("อา." as
+    // "01."): a Thai day's abbreviation, whose round letters read as figures too, so the line is
+    // read again with figures barred as well.
+    auto figureAbbreviation = [&](const Word& w) {
+        return words.size() == 1 && w.text.size() >= 2 && w.text.size() <= 3 && w.text.back() == '.' &&
+               std::any_of(w.text.begin(), w.text.end() - 1, [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }) &&
+               std::all_of(w.text.begin(), w.text.end() - 1, [](char c) {
+                   return std::isdigit(static_cast<unsigned char>(c)) != 0 || std::islower(static_cast<unsigned char>(c)) != 0;
+               });
+    };
+    auto surelyThai = [&](const Word& w) { return abbreviation(w) || figureAbbreviation(w) || markedInk(w) || bracketedSmallLetters(w); };
     auto doubtfulLatin = [&](const Word& w) {
-        return abbreviation(w) || markedInk(w) || bracketedSmallLetters(w) || (w.confidence < 0.8f && !w.text.empty() &&
+        return surelyThai(w) || (w.confidence < 0.8f && !w.text.empty() &&
                std::all_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }));
     };
     if (std::none_of(words.begin(), words.end(), doubtfulLatin)) return;
     std::vector<Word> barred;
     {
-        const EngineSetting setting(pass.api, "tessedit_char_blacklist", latinLetters);
+        const bool figures = std::any_of(words.begin(), words.end(), figureAbbreviation);
+        const EngineSetting setting(pass.api, "tessedit_char_blacklist", figures ? latinLettersAndDigits : latinLetters);
         if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE))
             barred = dropJunk(MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement)), 0.5f);
     }
@@ -2115,7 +2127,7 @@ void rereadLatinAsThai(Pass& pass, const Crop& crop, int glyphHeight, std::vecto
     for (auto& w : words) {
         const auto [over, confidence] = doubtfulLatin(w) ? wordsReadOver(barred, w) : ReadOver{};
         if (!over.empty() && MarkedScriptWords::anyMarkedLetter(over) && std::all_of(over.begin(), over.end(), thaiOnly) &&
-            confidence > (abbreviation(w) || markedInk(w) || bracketedSmallLetters(w) ? 0.6f : w.confidence))
+            confidence > (surelyThai(w) ? 0.6f : w.confidence))
             out.insert(out.end(), over.begin(), over.end());
         else
             out.push_back(std::move(w));

@@ -13,6 +13,7 @@
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ThaiGlyphShapes.h"
+#include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
 namespace {
@@ -308,7 +309,25 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
             letters.push_back(k);
     }
     std::sort(letters.begin(), letters.end(), [&](std::size_t a, std::size_t b) { return boxes[a].x < boxes[b].x; });
-    if (ThaiGlyphShapes::lettersOnTheLine(words) != static_cast<int>(letters.size())) return;
+    // A figure or a sign among the Thai words ("(86%)") stands in more pieces than it has
+    // characters: then the Thai words alone are matched to the pieces outside the others' boxes.
+    const auto holdsThai = [](const RecognizedWord& w) {
+        const auto cps = text::codePoints(w.text);
+        return std::any_of(cps.begin(), cps.end(), thai::isConsonant);
+    };
+    bool thaiAlone = false;
+    if (ThaiGlyphShapes::lettersOnTheLine(words) != static_cast<int>(letters.size())) {
+        std::erase_if(letters, [&](std::size_t k) {
+            return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+                return !holdsThai(w) && boxes[k].centerX() >= w.box.x && boxes[k].centerX() < w.box.right();
+            });
+        });
+        int read = 0;
+        for (const auto& w : words)
+            if (holdsThai(w)) read += ThaiGlyphShapes::lettersOnTheLine(w.text);
+        if (read == 0 || read != static_cast<int>(letters.size())) return;
+        thaiAlone = true;
+    }
     std::vector<RecognizedWord*> leftToRight;
     for (auto& w : words) leftToRight.push_back(&w);
     std::stable_sort(leftToRight.begin(), leftToRight.end(),
@@ -320,6 +339,7 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
     // Letters the ink tells surely, set once the others are weighed as read.
     std::vector<std::tuple<RecognizedWord*, std::size_t, std::string>> sure;
     for (auto* w : leftToRight) {
+        if (thaiAlone && !holdsThai(*w)) continue;
         bool changed = false;
         for (auto& s : w->symbols) {
             const std::size_t first = at;
@@ -327,6 +347,8 @@ void ThaiLetterShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray
             auto cps = text::codePoints(s.text);
             if (cps.empty() || at == first) continue;
             const std::size_t k = letters[first];
+            // Matched past a sign's pieces, a letter is changed only where the words weigh it.
+            if (thaiAlone && cps[0] != kMaiMuan && cps[0] != kChoChan && cps[0] != kToTao) continue;
             if (cps[0] == kOAng && drawnAsChoChan(pieces[k], boxes[k])) {
                 cps[0] = kChoChan;
             } else if (cps[0] == kChoChang && drawnAsSoSo(pieces[k], boxes[k])) {

@@ -14,7 +14,8 @@ namespace kelvora {
 // Thai letters the engine takes for one another in every face, told apart by the ink of the
 // letter itself. The engine's boxes of Thai letters stray a letter off their ink, so the letters
 // read are matched to the pieces of ink on the line in order, and only where the two agree in
-// number.
+// number (the Thai words' alone, outside the boxes of the figures and signs beside them, where a
+// sign's pieces outnumber its characters; then only the letters the words weigh are changed).
 class ThaiLetterShapes {
 public:
     using Points = std::vector<std::pair<int, int>>;

@@ -1,6 +1,7 @@
 #include "vision/text/ThaiToneMarks.h"
 
 #include <string>
+#include <utility>
 
 #include "support/Text.h"
 
@@ -10,6 +11,23 @@ namespace {
 constexpr char32_t kMarksOfTone[] = {0x0E31, 0x0E47, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B};
 
 bool isMarkOfTone(char32_t c) { return c == 0x0E31 || (c >= 0x0E47 && c <= 0x0E4B); }
+
+// The dictionary holds a letter with a tone mark alone as a word ("อ๊"), so a misread mark
+// over a word's first letter may still leave the label wholly words, only cut into more of
+// them ("อ๊ตรา" for "อัตรา"). Then the one swap that reads it wholly in fewer words was drawn.
+void takeFewerWords(std::vector<RecognizedWord>& label, std::pair<std::size_t, std::size_t> read,
+                    const MarkedScriptWords::Dictionary& isWord) {
+    std::vector<RecognizedWord> best;
+    std::pair<std::size_t, std::size_t> bestFit = read;
+    bool tied = false;
+    ThaiToneMarks::forEachSwap(label, [&](std::vector<RecognizedWord>&& changed) {
+        const auto fit = MarkedScriptWords::dictionaryFit(changed, isWord);
+        if (fit.first > read.first || fit.second >= read.second) return;
+        if (!best.empty() && fit == bestFit) tied = true;
+        if (best.empty() || fit < bestFit) best = std::move(changed), bestFit = fit, tied = false;
+    });
+    if (!best.empty() && !tied) label = std::move(best);
+}
 
 } // namespace
 
@@ -21,7 +39,7 @@ void ThaiToneMarks::mend(std::vector<RecognizedWord>& label, const MarkedScriptW
     if (!anyMark) return;
     const auto read = MarkedScriptWords::dictionaryFit(label, isWord);
     const std::size_t alone = MarkedScriptWords::abbreviationLetters(label);
-    if (read.first <= alone) return;
+    if (read.first <= alone) return takeFewerWords(label, read, isWord);
     std::vector<RecognizedWord> best;
     std::pair<std::size_t, std::size_t> bestFit = read;
     bool tied = false;

@@ -16,7 +16,8 @@ class ThaiToneMarks {
 public:
     // Changes at most one mark of `label`, and only where the change leaves no character outside
     // dictionary words (`isWord`) but an abbreviation's letters, or at least two fewer, and no
-    // other change does as well.
+    // other change does as well. A label already wholly words takes the one change that reads it
+    // wholly in fewer words: the dictionary holds a letter with a tone mark alone as a word.
     static void mend(std::vector<RecognizedWord>& label, const MarkedScriptWords::Dictionary& isWord);
 
     // Hands `take` every reading of `label` with one such mark swapped for another, in the
