@@ -2930,7 +2930,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                     Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
                     return readLatinGlyph(alone, gray, ink);
                 });
-            if (!key && profile.spacedMarkedWords) ArabicLooseAlif::join(label, read[i].region.glyphHeight, dictionaryOf(pass.api));
+            if (!key && profile.spacedMarkedWords) ArabicLooseAlif::join(label, read[i].region.glyphHeight, dictionaryOf(pass.api), gray);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::restoreDecimalPoints(label, gray);
             if (!key && profile.spacedMarkedWords)
                 ArabicLinePunctuation::splitCommasAfterLatin(label, read[i].region.glyphHeight, gray,
