@@ -471,6 +471,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u041F\u0442", "liberation-serif", 400, 54, 7, true),
                      generatedLabel("\u0420\u0435\u0454\u0441\u0442\u0440\u0430\u0446\u0456\u044F",
                                     "noto-sans-display", 700, 34, 7, true)}},
+        // Short Hebrew captions on filled square keys, which the region finder keeps whole: a
+        // letter and its geresh, a signed figure.
+        ReadingCase{"shortCaptionsOnKeys", {"he-IL", "en-US"}, "coloured",
+                    {generatedLabel("\u05D1\u05F3", "noto-sans-hebrew", 400, 72, 7, true),
+                     generatedLabel("\u05E9\u05F3", "noto-sans-hebrew", 700, 56, 7, true),
+                     generatedLabel("\u22122", "noto-serif-hebrew", 400, 64, 7, true)}},
         // Words the engine reads right but doubts, first on their line or alone on it.
         ReadingCase{"doubtedGreekWords", {"el-GR", "en-US"}, "light",
                     {generatedLabel("\u0399\u03C3\u03C4\u03BF\u03C1\u03B9\u03BA\u03CC \u03B5\u03B9\u03B4\u03BF\u03C0\u03BF"
