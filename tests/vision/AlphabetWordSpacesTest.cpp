@@ -189,32 +189,6 @@ TEST(AlphabetWordSpacesTest, AWordSetApartInsideIsJoinedWhereTheDictionaryKnowsI
     }
 }
 
-TEST(AlphabetWordSpacesTest, LatinWordsRunTogetherAreCutWhereTheInkParts) {
-    struct Case {
-        const char* name;
-        const char* read;
-        std::vector<PixelRect> glyphs;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"a short word run into the next", "dejeudi", ink({{0, 2}, {2, 7}}, {6}), "de jeudi"},
-        {"a part known in small letters", "untilJun", ink({{0, 5}, {5, 8}}, {6}), "until Jun"},
-        {"a gap no wider than the letters'", "dejeudi", ink({{0, 2}, {2, 4}, {4, 7}}, {4, 4}), "dejeudi"},
-        {"a known word stays whole", "jeudis", ink({{0, 2}, {2, 6}}, {6}), "jeudis"},
-        {"letters of another script", "\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2", ink({{0, 4}, {4, 7}}, {6}),
-         "\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2"},
-    };
-    const std::set<std::string> known = {"de", "jeudi", "jeudis", "je", "udis", "until", "jun", "\u03BC\u03B5\u03C4\u03AC",
-                                         "\u03C4\u03B9\u03C2"};
-    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<RecognizedWord> label{word(c.read)};
-        AlphabetWordSpaces::cutLatin(label, c.glyphs, isWord);
-        EXPECT_EQ(joined(label), c.expected);
-    }
-}
-
 } // namespace alphabetWordSpacesTest
 } // namespace
 } // namespace kelvora

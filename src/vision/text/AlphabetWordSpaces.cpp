@@ -67,34 +67,6 @@ bool overlapsMost(const PixelRect& a, const PixelRect& b) {
     return b.width > 0 && 5 * across >= 4 * b.width;
 }
 
-// Cuts each word of `script`'s letters that `isWord` does not know where the ink parts plainly
-// wider than between its other letters and both parts are known (`isPart`).
-void cutWhereInkParts(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, UScriptCode script,
-                      const AlphabetWordSpaces::Dictionary& isWord, const AlphabetWordSpaces::Dictionary& isPart) {
-    for (std::size_t k = 0; k < label.size(); ++k) {
-        const auto& symbols = label[k].symbols;
-        if (symbols.size() < 2 * shortestPart || AlphabetWordSpaces::isKnown(label[k].text, isWord) ||
-            !lettersOf(label[k], script))
-            continue;
-        const PixelRect& box = label[k].box;
-        const auto columns = InkGaps::columns(inkUnder(glyphs, box));
-        if (columns.size() < 2) continue;
-        std::size_t cut = 0;
-        double best = 0;
-        for (std::size_t at = shortestPart; at + shortestPart <= symbols.size(); ++at) {
-            if (!isPart(symbolsText(symbols, 0, at)) || !isPart(symbolsText(symbols, at, symbols.size()))) continue;
-            const int meet = (symbols[at - 1].box.right() + symbols[at].box.x) / 2;
-            const auto gap = widestGapNear(columns, meet, box.height / 2);
-            if (!gap) continue;
-            const int width = columns[*gap + 1].first - columns[*gap].second;
-            const double ratio = static_cast<double>(width) / usualGapBesides(columns, *gap);
-            // A space in the tightest face still parts a sixth of the line's height.
-            if (ratio >= 2 && width >= std::max(3, box.height / 6) && ratio > best) best = ratio, cut = at;
-        }
-        if (cut) splitWordAt(label, k, cut);
-    }
-}
-
 } // namespace alphabetWordSpaces
 } // namespace
 
@@ -118,7 +90,26 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
             overlapsMost(before.box, w.box))
             label.erase(label.begin() + static_cast<std::ptrdiff_t>(k--));
     }
-    cutWhereInkParts(label, glyphs, script, isWord, isWord);
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        const auto& symbols = label[k].symbols;
+        if (symbols.size() < 2 * shortestPart || isKnown(label[k].text, isWord) || !lettersOf(label[k], script)) continue;
+        const PixelRect& box = label[k].box;
+        const auto columns = InkGaps::columns(inkUnder(glyphs, box));
+        if (columns.size() < 2) continue;
+        std::size_t cut = 0;
+        double best = 0;
+        for (std::size_t at = shortestPart; at + shortestPart <= symbols.size(); ++at) {
+            if (!isWord(symbolsText(symbols, 0, at)) || !isWord(symbolsText(symbols, at, symbols.size()))) continue;
+            const int meet = (symbols[at - 1].box.right() + symbols[at].box.x) / 2;
+            const auto gap = widestGapNear(columns, meet, box.height / 2);
+            if (!gap) continue;
+            const int width = columns[*gap + 1].first - columns[*gap].second;
+            const double ratio = static_cast<double>(width) / usualGapBesides(columns, *gap);
+            // A space in the tightest face still parts a sixth of the line's height.
+            if (ratio >= 2 && width >= std::max(3, box.height / 6) && ratio > best) best = ratio, cut = at;
+        }
+        if (cut) splitWordAt(label, k, cut);
+    }
     // Neighbours whose boxes overlap (cut apart, or read apart with boxes astray) would each
     // take some of the other's ink and show no space: their ink is parted at the gap between
     // them that stands plainly wider than their letters'.
@@ -132,12 +123,6 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
         a.inkLeft = columns.front().first, a.inkRight = columns[*gap].second;
         b.inkLeft = columns[*gap + 1].first, b.inkRight = columns.back().second;
     }
-}
-
-void AlphabetWordSpaces::cutLatin(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
-                                  const Dictionary& isWord) {
-    using namespace alphabetWordSpaces;
-    cutWhereInkParts(label, glyphs, USCRIPT_LATIN, isWord, [&](const std::string& part) { return isKnown(part, isWord); });
 }
 
 void AlphabetWordSpaces::join(std::vector<RecognizedWord>& label, bool greek, const Dictionary& isWord) {

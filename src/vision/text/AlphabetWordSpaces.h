@@ -22,10 +22,6 @@ public:
     static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, bool greek,
                      const Dictionary& isWord);
 
-    // The Latin models do so too ("dejeudi" for "de jeudi", "untilJun"): the same cut, for a word
-    // of Latin letters, each part known as it is or in small letters ("Lieferung in").
-    static void cutLatin(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, const Dictionary& isWord);
-
     // The models also set a space inside a long word where two of its letters stand a little
     // apart ("Экстр енные", "Экстрен ные", "Περ ιμένετε"): two neighbours of the script's
     // letters, not both of which the dictionary knows, that it knows as one word, are joined.

@@ -2898,8 +2898,6 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 if (greek) LookalikeAlphabets::restoreGreekWords(label, dictionaryOf(pass.api));
                 UnitStops::restore(label, gray);
             }
-            if (!key && lineScript == ScriptPreference::Script::latin)
-                AlphabetWordSpaces::cutLatin(label, read[i].region.glyphs, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiMarkPlaces::placeOverLetters(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::readFromInk(label, gray);
             if (!key && profile.thaiWords) ThaiLatinWords::restoreDescenders(label, gray);
