@@ -584,6 +584,12 @@ TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {
         {"a code a space before its number", drawn({letterC(10), bar(42), bar(52)}),
          {word({{"C", 18}, {"1", 44}, {"2", 54}})}, {"C", "12"}},
         {"letters alone are no figure", drawn({letterC(10), letterC(42)}), {word({{"C", 18}, {"C", 50}})}, {"CC"}},
+        // A French colon stands a space off the figures after it.
+        {"a colon a space before figures", drawn({colon(10), zero(34), zero(54)}),
+         {word({{":", 12}, {"1", 42}, {"4", 62}})}, {":", "14"}},
+        {"a colon set close stays", drawn({colon(10), zero(22), zero(42)}), {word({{":", 12}, {"1", 30}, {"4", 50}})}, {":14"}},
+        {"a time's colon between figures stays", drawn({zero(10), colon(30), zero(58)}),
+         {word({{"7", 18}, {":", 32}, {"1", 66}})}, {"7:1"}},
     };
     expectMended(cases, 120, &DigitRuns::splitAtWordSpaces);
 }

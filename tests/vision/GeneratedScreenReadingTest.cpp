@@ -149,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("lun. 8 sept. \u00B7 7 h 15", "noto-serif", 400, 54)}},
         ReadingCase{"wordLeftOutBeforeMiddleDotSans", {"fr-FR", "en-US"}, "light",
                     {generatedLabel("lun. 8 sept. \u00B7 7 h 15", "noto-sans", 400, 50)}},
+        // French sets a space before a question mark and after a colon.
+        ReadingCase{"frenchSpacedQuestionMark", {"fr-FR", "en-US"}, "light",
+                    {generatedLabel("lib\u00E9rer 420 Mo ?", "liberation-serif", 400, 34)}},
+        ReadingCase{"frenchSpacedColon", {"fr-FR", "en-US"}, "light",
+                    {generatedLabel("Livraison : 14 h\u201316 h", "noto-serif", 400, 36)}},
         // A Greek word stressed on its end, where the line model reads a breathing over its capital.
         ReadingCase{"greekOpeningVowel", {"el-GR", "en-US"}, "light",
                     {generatedLabel("\u0399\u03C3\u03C4\u03BF\u03C1\u03B9\u03BA\u03CC", "noto-sans", 400, 48)}},

@@ -851,7 +851,10 @@ bool figureMeetsLetter(const std::vector<RecognizedSymbol>& symbols, std::size_t
     if (DigitRuns::isDigit(before)) return ScriptText::isSpacedScriptLetter(after);
     if (!DigitRuns::isDigit(after)) return false;
     if (ScriptText::isSpacedScriptLetter(before)) return true;
-    return (before == "." || before == ",") && k >= 2 && ScriptText::isSpacedScriptLetter(symbols[k - 2].text);
+    if ((before == "." || before == ",") && k >= 2 && ScriptText::isSpacedScriptLetter(symbols[k - 2].text)) return true;
+    // French sets a colon a space off both sides ("Livraison : 14 h"); a colon opening a word or
+    // closing its letters is no time's.
+    return before == ":" && (k == 1 || ScriptText::isSpacedScriptLetter(symbols[k - 2].text));
 }
 
 } // namespace

@@ -115,9 +115,10 @@ public:
 
     // A figure and the unit or word beside it, read as one word where the screen sets them a
     // space apart ("2.4km", "15h", "8GB"): the ink between a digit and a Latin, Cyrillic or Greek
-    // letter (either order) that stands a word space apart, and wider than the word's other gaps,
-    // parts them. A narrow figure ("1") keeps the rest of its cell beside it, so that ordinals and
-    // units set tight ("1st", "5km") stay one word.
+    // letter (either order), or a colon opening the word or ending its letters ("Livraison :14 h"),
+    // that stands a word space apart, and wider than the word's other gaps, parts them. A narrow
+    // figure ("1") keeps the rest of its cell beside it, so that ordinals and units set tight
+    // ("1st", "5km") stay one word.
     static void splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray);
 
     // A decimal or group mark between two figures that the line model left out ("7,4" read as

@@ -334,7 +334,10 @@ std::vector<Word> dropJunk(std::vector<Word> words, float minConfidence) {
         const int height = std::max(words[i].box.height, words[j].box.height);
         // A quote mark may stand a word space off the word it opens or closes ("« Famille »").
         const bool quote = opensOrCloses(words[i].text, i < j);
-        return good[j] && gap <= (quote || ScriptReading::holdsCompoundGlyphs({words[j]}) ? height : height / 2);
+        // French sets a space before a question or exclamation mark ("420 Mo ?").
+        const bool spacedEnd = j < i && (words[i].text == "?" || words[i].text == "!");
+        const bool wide = quote || ScriptReading::holdsCompoundGlyphs({words[j]});
+        return good[j] && gap <= (wide ? height : spacedEnd ? 3 * height / 4 : height / 2);
     };
     std::vector<bool> punctuation(words.size(), false);
     for (std::size_t i = 0; i < words.size(); ++i)
