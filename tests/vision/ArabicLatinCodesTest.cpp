@@ -98,6 +98,43 @@ TEST(ArabicLatinCodesTest, TakesOneSureWordOfTheLatinModel) {
     }
 }
 
+// Latin capitals the Arabic model spelled with digits of both kinds ("SV" as "5١/"): the Latin
+// model's sure reading stands where it is a code of capitals and figures; a number of one kind
+// of digits is no such word.
+TEST(ArabicLatinCodesTest, TakesACodeForAWordMixingArabicIndicAndLatinDigits) {
+    struct Case {
+        const char* name;
+        const char* arabic;
+        std::vector<RecognizedWord> latin;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"mixed", "5\u0661/", {wordOf("SV", 100, 0.9f)}, "SV"},
+        {"mixedWithFigures", "\u06612A", {wordOf("22A", 100, 0.9f)}, "22A"},
+        {"unsure", "5\u0661/", {wordOf("SV", 100, 0.5f)}, "5\u0661/"},
+        {"smallLetters", "5\u0661/", {wordOf("sv", 100, 0.9f)}, "5\u0661/"},
+        {"figuresOnly", "5\u0661/", {wordOf("51", 100, 0.9f)}, "5\u0661/"},
+        {"arabicIndicNumber", "\u0661\u0662", {wordOf("IV", 100, 0.9f)}, "\u0661\u0662"},
+    };
+    for (const auto& c : cases) {
+        auto code = wordOf(c.arabic, 100, 0.88f);
+        code.line = 3;
+        std::vector<RecognizedWord> words{code};
+        ArabicLatinCodes::mend(words, [&](const RecognizedWord&) { return c.latin; });
+        ASSERT_EQ(words.size(), 1u) << c.name;
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(words[0].line, 3) << c.name;
+    }
+}
+
+// The flight code of a semibold sans caption, which the Arabic model read as "5١/" and set after
+// the figures.
+TEST(ArabicLatinCodesTest, ReadsACodeSpelledWithDigitsOfBothKinds) {
+    const testing::ScreenSpec spec{"latin-code-mixed-digits", {"ar-SA", "en-US"}, "light",
+                                   {{"\u0627\u0644\u0631\u062D\u0644\u0629 SV 1172", "text", "noto-sans-arabic", 600, 50, 7, false}}};
+    EXPECT_EQ(testing::linesRead(spec), "'\u0627\u0644\u0631\u062D\u0644\u0629 SV 1172' ");
+}
+
 // Kufi's round capital C read as the copyright sign, before or after the figure: the Latin
 // model's reading stands where it spells the code with a C there; a copyright sign the Latin
 // model reads as its own, or one with no figure beside it, stays.

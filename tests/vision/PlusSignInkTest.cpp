@@ -92,5 +92,51 @@ TEST(PlusSignInkTest, ReadsADrawnBadgeOfPlusOne) {
     EXPECT_EQ(testing::linesRead(spec), "'+1' ");
 }
 
+// A black sans "+1" on an Arabic screen: the line model reads the digit alone, and the region
+// finder takes the plus and the digit, set close, for one mark.
+TEST(PlusSignInkTest, PutsBackThePlusOfAFigureOnAnArabicLine) {
+    const testing::ScreenSpec spec{"plus-sign-arabic", {"ar-SA", "en-US"}, "light",
+                                   {{"+1", "short", "noto-sans-arabic", 900, 32, 7, false}}};
+    EXPECT_EQ(testing::linesRead(spec), "'+1' ");
+}
+
+TEST(PlusSignInkTest, PutsBackOnlyAPlusBeforeALoneFigure) {
+    const std::vector<PixelRect> plus = {{10, 30, 40, 6}, {27, 13, 6, 40}};
+    const PixelRect digitInk{60, 5, 28, 56};
+    std::vector<PixelRect> ink = plus;
+    ink.push_back(digitInk);
+    const auto gray = inkBlocks(100, 66, ink);
+    const PixelRect sign = plusMarkAround(plus), one{59, 4, 30, 58};
+    const auto figure = [&](const char* text, const PixelRect& box) {
+        RecognizedWord w;
+        w.symbols.emplace_back(text, box, 0.9f);
+        w.fitToSymbols();
+        w.confidence = 0.9f;
+        return w;
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        std::vector<PixelRect> glyphs;
+        std::string expected;  // the label's first word after the mend
+    };
+    const Case cases[] = {
+        {"apart", {figure("1", one)}, {sign, one}, "+1"},
+        // The region finder's one mark over both, the digit read over both: the plus is the
+        // leftmost piece of the mark's ink.
+        {"oneMark", {figure("1", sign.united(one))}, {sign.united(one)}, "+1"},
+        {"arabicIndic", {figure("\u0661", one)}, {sign, one}, "+\u0661"},
+        // Not a figure, or not alone, or no plus before it: nothing is put back.
+        {"letter", {figure("l", one)}, {sign, one}, "l"},
+        {"twoWords", {figure("1", one), figure("2", {90, 4, 8, 58})}, {sign, one}, "1"},
+        {"noSign", {figure("1", one)}, {one}, "1"},
+        {"signAfter", {figure("1", sign)}, {one, sign}, "1"},
+    };
+    for (auto c : cases) {
+        PlusSignInk::restoreBeforeFigure(c.label, gray.get(), c.glyphs);
+        EXPECT_EQ(c.label.front().text, c.expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -25,6 +25,31 @@ bool allCodeCharacters(const std::string& s, std::string_view allowed) {
 
 long codeCount(const std::string& s, bool (*is)(char)) { return std::count_if(s.begin(), s.end(), is); }
 
+// A word of Latin code characters and Arabic-Indic digits both ("5١/" for "SV"): the Arabic
+// model spelled Latin capitals with digits of both kinds, which no number mixes.
+bool mixesArabicIndicDigits(const std::string& s) {
+    bool latin = false, arabicIndic = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == 0xD9 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0xA0 &&
+            static_cast<unsigned char>(s[i + 1]) <= 0xA9) {
+            arabicIndic = true, ++i;
+        } else if (codeCharacters.find(s[i]) != std::string_view::npos) {
+            latin = latin || isCodeLetterOrDigit(s[i]);
+        } else {
+            return false;
+        }
+    }
+    return latin && arabicIndic;
+}
+
+// Capitals and figures only, a capital among them: a code, not a reading of Arabic ink.
+bool isCapitalCode(const std::string& s) {
+    const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    return s.size() >= 2 && std::all_of(s.begin(), s.end(), [&](char c) { return capital(c) || isCodeDigit(c); }) &&
+           std::any_of(s.begin(), s.end(), capital);
+}
+
 // The Latin model is unsure of a capital the Arabic model mirrored into a bracket, yet where its
 // reading only puts a capital at one end in the bracket's stead ("14C" for ")14") the
 // bracket was none: the two agree on the rest.
@@ -168,6 +193,14 @@ std::string ArabicLatinCodes::preferred(const std::string& arabic, const std::st
 void ArabicLatinCodes::mend(std::vector<RecognizedWord>& words,
                             const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin, Pix* gray) {
     for (auto& w : words) {
+        if (mixesArabicIndicDigits(w.text)) {
+            auto read = readLatin(w);
+            if (read.size() == 1 && read[0].confidence >= 0.7f && isCapitalCode(read[0].text)) {
+                read[0].line = w.line;
+                w = std::move(read[0]);
+            }
+            continue;
+        }
         // Kufi's round capital C reads as the copyright sign ("C7" as "©7").
         const std::string spelled = withCapitalC(w.text);
         if (!worthReading(spelled) || (spelled != w.text && codeCount(spelled, isCodeDigit) == 0)) continue;

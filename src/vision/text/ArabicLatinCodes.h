@@ -29,7 +29,9 @@ public:
     static std::string preferred(const std::string& arabic, const std::string& latin);
 
     // Each word worth reading again is read by `readLatin` on its ink and takes the reading
-    // preferred, where that is one word the Latin model is sure of. A copyright sign in a code
+    // preferred, where that is one word the Latin model is sure of. A word that mixes Latin
+    // characters with Arabic-Indic digits ("SV" as "5١/") takes the Latin reading where that
+    // is a code of capitals and figures the Latin model is sure of. A copyright sign in a code
     // with a figure counts as the capital C its round Kufi form reads as ("©7" for "C7"). With
     // `gray` (the screenshot, 8 bits per pixel), a one the first reading has keeps its place where
     // the ink shows a flagged stem the Latin model took for a four or a seven ("+1" as "+4").

@@ -9,6 +9,12 @@ namespace {
 
 bool isPlusFigureDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
+// A Latin digit, or an Arabic-Indic one (two bytes, U+0660 to U+0669).
+bool isSignedFigureDigit(const std::string& s) {
+    return isPlusFigureDigit(s) || (s.size() == 2 && static_cast<unsigned char>(s[0]) == 0xD9 &&
+                                    static_cast<unsigned char>(s[1]) >= 0xA0 && static_cast<unsigned char>(s[1]) <= 0xA9);
+}
+
 }  // namespace
 
 bool PlusSignInk::drawsPlus(Pix* gray, const PixelRect& mark) {
@@ -58,6 +64,48 @@ bool PlusSignInk::joinPlus(std::vector<RecognizedWord>& figure, const PixelRect&
         return false;
     auto& word = figure[0];
     word.symbols.insert(word.symbols.begin(), RecognizedSymbol("+", sign, word.confidence));
+    word.fitToSymbols();
+    return true;
+}
+
+bool PlusSignInk::restoreBeforeFigure(std::vector<RecognizedWord>& label, Pix* gray, const std::vector<PixelRect>& glyphs) {
+    if (!gray || label.size() != 1 || label[0].symbols.empty() ||
+        !std::all_of(label[0].symbols.begin(), label[0].symbols.end(), [](const RecognizedSymbol& s) { return isSignedFigureDigit(s.text); }))
+        return false;
+    auto& word = label[0];
+    // The digits' own boxes: the word's may stretch over the sign.
+    PixelRect digits;
+    for (const auto& s : word.symbols) digits = digits.united(s.box);
+    // The marks the figure's digits are, and the nearest mark left of them.
+    std::vector<PixelRect> marks{PixelRect{}};
+    for (const auto& g : glyphs) {
+        if (g.x < digits.right() && g.right() > digits.x && g.centerX() >= digits.x) marks.push_back(g);
+        else if (g.right() <= digits.x + 1 && (marks.front().empty() || g.right() > marks.front().right())) marks.front() = g;
+    }
+    if (marks.size() < 2) return false;
+    // A bold sign set close may share the first digit's mark: its own ink is the leftmost piece,
+    // clear of the others' columns.
+    if (marks.front().empty()) {
+        std::sort(marks.begin() + 1, marks.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+        const PixelRect first = marks[1];
+        const InkWindow ink(gray, {first.x - 2, first.y - 2, first.width + 4, first.height + 4});
+        std::vector<PixelRect> pieces;
+        for (const auto& points : ink.marks()) {
+            PixelRect piece;
+            for (const auto& [x, y] : points) piece = piece.united({x, y, 1, 1});
+            pieces.push_back(piece);
+        }
+        if (pieces.size() < 2) return false;
+        std::sort(pieces.begin(), pieces.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+        PixelRect rest;
+        for (std::size_t k = 1; k < pieces.size(); ++k) rest = rest.united(pieces[k]);
+        if (pieces.front().right() >= rest.x) return false;
+        const PixelRect& sign = pieces.front();
+        marks.front() = {sign.x - 1, sign.y - 1, sign.width + 2, sign.height + 2};
+        marks[1] = {rest.x - 1, rest.y - 1, rest.width + 2, rest.height + 2};
+    }
+    if (!opensWithPlus(gray, marks)) return false;
+    word.symbols.insert(word.symbols.begin(), RecognizedSymbol("+", marks.front(), word.confidence));
     word.fitToSymbols();
     return true;
 }

@@ -26,6 +26,11 @@ public:
     // it reads as one word of digits only that the engine is fairly sure of; false and unchanged
     // otherwise.
     static bool joinPlus(std::vector<RecognizedWord>& figure, const PixelRect& sign);
+    // A label of one figure the line model read without the plus the ink shows before it ("+1"
+    // in a bold sans read as "1" on an Arabic line): the nearest of the line's marks (`glyphs`)
+    // left of the figure, when it opens the figure with a plus (`opensWithPlus`), is put before
+    // its digits. True when the plus was put back.
+    static bool restoreBeforeFigure(std::vector<RecognizedWord>& label, Pix* gray, const std::vector<PixelRect>& glyphs);
 };
 
 }  // namespace kelvora

@@ -2962,6 +2962,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicTatweel::restore(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicLetterTails::drop(label, gray);
             if (!key && profile.spacedMarkedWords) restoreMinusBeforeArabicDigits(label, gray);
+            if (!key && profile.spacedMarkedWords) PlusSignInk::restoreBeforeFigure(label, gray, read[i].region.glyphs);
             if (!key) MiddleDots::mend(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin && !read[i].crop->singleGlyph) PairedMarks::joinLoneQuotes(label, gray);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
