@@ -19,6 +19,19 @@ PixelRect plusMarkAround(const std::vector<PixelRect>& ink) {
     return {box.x - 1, box.y - 1, box.width + 2, box.height + 2};
 }
 
+// A plus, then a digit taller than it, drawn; their marks as the region finder gives them.
+struct PlusThenDigit {
+    PixPtr gray;
+    PixelRect sign, one;
+};
+
+PlusThenDigit plusThenDigit() {
+    const std::vector<PixelRect> plus = {{10, 30, 40, 6}, {27, 13, 6, 40}};
+    std::vector<PixelRect> ink = plus;
+    ink.push_back({60, 5, 28, 56});
+    return {inkBlocks(100, 66, ink), plusMarkAround(plus), {59, 4, 30, 58}};
+}
+
 TEST(PlusSignInkTest, TellsAPlusFromOtherShortMarks) {
     struct Case {
         const char* name;
@@ -41,12 +54,7 @@ TEST(PlusSignInkTest, TellsAPlusFromOtherShortMarks) {
 }
 
 TEST(PlusSignInkTest, OpensAFigureWithAPlusBeforeATallerDigit) {
-    const std::vector<PixelRect> plus = {{10, 30, 40, 6}, {27, 13, 6, 40}};
-    const PixelRect digit{60, 5, 28, 56};
-    std::vector<PixelRect> ink = plus;
-    ink.push_back(digit);
-    const auto gray = inkBlocks(100, 66, ink);
-    const PixelRect sign = plusMarkAround(plus), one{59, 4, 30, 58};
+    const auto [gray, sign, one] = plusThenDigit();
     EXPECT_TRUE(PlusSignInk::opensWithPlus(gray.get(), {sign, one}));
     // The plus after the digit, or alone, opens nothing.
     EXPECT_FALSE(PlusSignInk::opensWithPlus(gray.get(), {one, sign}));
@@ -101,12 +109,7 @@ TEST(PlusSignInkTest, PutsBackThePlusOfAFigureOnAnArabicLine) {
 }
 
 TEST(PlusSignInkTest, PutsBackOnlyAPlusBeforeALoneFigure) {
-    const std::vector<PixelRect> plus = {{10, 30, 40, 6}, {27, 13, 6, 40}};
-    const PixelRect digitInk{60, 5, 28, 56};
-    std::vector<PixelRect> ink = plus;
-    ink.push_back(digitInk);
-    const auto gray = inkBlocks(100, 66, ink);
-    const PixelRect sign = plusMarkAround(plus), one{59, 4, 30, 58};
+    const auto [gray, sign, one] = plusThenDigit();
     const auto figure = [&](const char* text, const PixelRect& box) {
         RecognizedWord w;
         w.symbols.emplace_back(text, box, 0.9f);
