@@ -435,7 +435,7 @@ TEST(ThaiLetterShapesTest, TellsKoKaiFromKhoKhwaiByWhatHangsOffItsLeftStem) {
 }
 
 // A line of letters standing on y = 42, drawn from `art` 4 px apart from x = 10.
-PixPtr lineOf(const std::vector<const Art*>& letters) {
+PixPtr thaiArtLine(const std::vector<const Art*>& letters) {
     PixPtr pix = testing::inkBlocks(40 + 26 * static_cast<int>(letters.size()), 60, {});
     int x = 10;
     for (const Art* art : letters) {
@@ -486,7 +486,7 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"more letters read than the ink holds", {&loopedChoChan, &loopedOAng}, {oAng, oAng, oAng}, 0, oAng + oAng + oAng},
     };
     for (const auto& c : cases) {
-        const PixPtr gray = lineOf(c.ink);
+        const PixPtr gray = thaiArtLine(c.ink);
         std::vector<int> widths;
         for (std::size_t k = 0; k < c.read.size(); ++k)
             widths.push_back(k < c.ink.size() ? static_cast<int>((*c.ink[k])[0].size()) : 10);
@@ -509,7 +509,7 @@ TEST(ThaiLetterShapesTest, ReadsOAngAsChoChanAndChoChangAsSoSoWhereTheirInkIsDra
         {"cho chan's ink", {&plainChoChan, &loopedOAng}, oAng + oAng, choChan + oAng},
     };
     for (const auto& c : known) {
-        const PixPtr gray = lineOf(c.ink);
+        const PixPtr gray = thaiArtLine(c.ink);
         std::vector<RecognizedWord> read{wordOf({choChan, oAng}, {static_cast<int>((*c.ink[0])[0].size()), 17}, 0)};
         ThaiLetterShapes::readFromInk(read, gray.get(), [&](const std::string& word) { return word == c.known; });
         EXPECT_EQ(read[0].text, c.expected) << c.name;
@@ -618,7 +618,7 @@ TEST(ThaiLetterShapesTest, ReadsTheThaiLettersBesideASignDrawnInMorePieces) {
     }
     // Matched so, a letter the ink alone would change stays as read: cho chan's ink read as o ang.
     const std::string oAng = "\u0E2D";
-    PixPtr gray = lineOf({&loopedChoChan, &loopedOAng});
+    PixPtr gray = thaiArtLine({&loopedChoChan, &loopedOAng});
     for (const int x : {60, 68})
         for (int y = 22; y < 42; ++y)
             for (int dx = 0; dx < 3; ++dx) pixSetPixel(gray.get(), x + dx, y, 30);
