@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -13,7 +14,7 @@ namespace {
 std::optional<std::u32string> lettersOfWord(const std::string& word) {
     std::u32string letters;
     for (char32_t c : text::codePoints(word)) {
-        if ((c >= U'0' && c <= U'9') || (c >= 0x0660 && c <= 0x0669) || (c >= U'A' && c <= U'Z') ||
+        if ((c >= U'0' && c <= U'9') || ArabicIndicDigits::isDigit(c) || (c >= U'A' && c <= U'Z') ||
             (c >= U'a' && c <= U'z'))
             return std::nullopt;
         if (ScriptText::isArabicLetter(c)) letters += c;

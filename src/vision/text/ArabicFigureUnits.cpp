@@ -8,18 +8,18 @@
 #include <unicode/uchar.h>
 
 #include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
 
 namespace kelvora::ArabicFigureUnits {
 namespace {
 
-bool isArabicIndicDigit(char32_t c) { return c >= 0x0660 && c <= 0x0669; }
 bool isArabicLetter(char32_t c) { return c >= 0x0620 && c <= 0x064A; }
 bool isLatinLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
 // A number whose left end, where a unit is written, is a digit or a sign of it, not a letter.
 bool isOpenNumber(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
-    if (std::none_of(cps.begin(), cps.end(), isArabicIndicDigit)) return false;
+    if (std::none_of(cps.begin(), cps.end(), ArabicIndicDigits::isDigit)) return false;
     if (std::any_of(cps.begin(), cps.end(), isLatinLetter)) return false;
     const auto left = std::min_element(w.symbols.begin(), w.symbols.end(),
                                        [](const RecognizedSymbol& a, const RecognizedSymbol& b) { return a.box.x < b.box.x; });

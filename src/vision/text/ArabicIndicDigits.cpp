@@ -439,7 +439,7 @@ bool isLatin(char32_t c) { return c >= U'0' && c <= U'9'; }
 // Digits alone, Arabic-Indic or Latin.
 bool isFigures(const std::string& s) {
     const auto cps = text::codePoints(s);
-    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) { return (c >= 0x0660 && c <= 0x0669) || isLatin(c); });
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) { return ArabicIndicDigits::isDigit(c) || isLatin(c); });
 }
 
 // What the engine reads a lone small round mark as.

@@ -67,6 +67,8 @@ public:
     // The characters numbers are written with here: the digits, the percent sign and the
     // separators (U+0660 to U+066C).
     static bool isNumberCharacter(char32_t c) { return c >= 0x0660 && c <= 0x066C; }
+    // The digits zero to nine (U+0660 to U+0669).
+    static bool isDigit(char32_t c) { return c >= 0x0660 && c <= 0x0669; }
     // The digits one to nine, which stand on the baseline and reach the digits' top (five nearly).
     static bool isFullDigit(char32_t c) { return c >= 0x0661 && c <= 0x0669; }
 

@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 
 #include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora {
@@ -38,7 +39,7 @@ bool isInnerScrapOf(const RecognizedWord& scrap, const RecognizedWord& around) {
     // Signs no taller than a letter's dots are those dots.
     if (!cps.empty() && 3 * s.height <= a.height && std::all_of(cps.begin(), cps.end(), isDotJunkSign)) return true;
     return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter) &&
-           std::none_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0660 && c <= 0x0669; }) &&
+           std::none_of(cps.begin(), cps.end(), ArabicIndicDigits::isDigit) &&
            scrap.confidence < around.confidence;
 }
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/DigitRuns.h"
 #include "vision/text/FlaggedOnes.h"
 #include "vision/text/LatinUnits.h"
@@ -29,13 +31,11 @@ long codeCount(const std::string& s, bool (*is)(char)) { return std::count_if(s.
 // model spelled Latin capitals with digits of both kinds, which no number mixes.
 bool mixesArabicIndicDigits(const std::string& s) {
     bool latin = false, arabicIndic = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c == 0xD9 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0xA0 &&
-            static_cast<unsigned char>(s[i + 1]) <= 0xA9) {
-            arabicIndic = true, ++i;
-        } else if (codeCharacters.find(s[i]) != std::string_view::npos) {
-            latin = latin || isCodeLetterOrDigit(s[i]);
+    for (const char32_t c : text::codePoints(s)) {
+        if (ArabicIndicDigits::isDigit(c)) {
+            arabicIndic = true;
+        } else if (c < 0x80 && codeCharacters.find(static_cast<char>(c)) != std::string_view::npos) {
+            latin = latin || isCodeLetterOrDigit(static_cast<char>(c));
         } else {
             return false;
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/InkWindow.h"
 
 namespace kelvora {
@@ -9,10 +11,11 @@ namespace {
 
 bool isPlusFigureDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
-// A Latin digit, or an Arabic-Indic one (two bytes, U+0660 to U+0669).
+// A Latin digit, or an Arabic-Indic one.
 bool isSignedFigureDigit(const std::string& s) {
-    return isPlusFigureDigit(s) || (s.size() == 2 && static_cast<unsigned char>(s[0]) == 0xD9 &&
-                                    static_cast<unsigned char>(s[1]) >= 0xA0 && static_cast<unsigned char>(s[1]) <= 0xA9);
+    if (isPlusFigureDigit(s)) return true;
+    const auto cps = text::codePoints(s);
+    return cps.size() == 1 && ArabicIndicDigits::isDigit(cps[0]);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ bool isTallDigit(char32_t c) { return ArabicIndicDigits::isFullDigit(c) || (c >=
 bool isAmount(const RecognizedWord& w) {
     auto cps = text::codePoints(w.text);
     if (!cps.empty() && cps.front() == U'\u2212') cps.erase(cps.begin());
-    const bool arabicIndic = std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= 0x0660 && c <= 0x0669; }) &&
+    const bool arabicIndic = std::any_of(cps.begin(), cps.end(), ArabicIndicDigits::isDigit) &&
                              std::all_of(cps.begin(), cps.end(), ArabicIndicDigits::isNumberCharacter);
     const bool latin = std::any_of(cps.begin(), cps.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; }) &&
                        std::all_of(cps.begin(), cps.end(), [](char32_t c) { return (c >= U'0' && c <= U'9') || c == U'.' || c == U','; });
