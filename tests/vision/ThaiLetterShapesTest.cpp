@@ -262,6 +262,22 @@ ThaiLetterShapes::Points pointsOf(const Art& art, int x0, int y0) {
     return points;
 }
 
+// A letter drawn from `art` and whether a shape test should tell it.
+struct ShapeCase {
+    const char* name;
+    Art art;
+    bool told;
+};
+
+// Each case's art drawn from (x0, y0), put to `test` with the box of its ink.
+void expectShapesTold(bool (*test)(const ThaiLetterShapes::Points&, const PixelRect&), const std::vector<ShapeCase>& cases,
+                      int x0, int y0) {
+    for (const auto& c : cases) {
+        const auto points = pointsOf(c.art, x0, y0);
+        EXPECT_EQ(test(points, boxOfPoints(points)), c.told) << c.name;
+    }
+}
+
 TEST(ThaiLetterShapesTest, TellsChoChanFromOAngByWhereTheStemLeavesTheLoop) {
     struct Case {
         const char* name;
@@ -284,12 +300,7 @@ TEST(ThaiLetterShapesTest, TellsChoChanFromOAngByWhereTheStemLeavesTheLoop) {
 }
 
 TEST(ThaiLetterShapesTest, TellsSoSoFromChoChangByTheStrokesAtItsTop) {
-    struct Case {
-        const char* name;
-        Art art;
-        bool soSo;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ShapeCase> cases = {
         {"so so, looped", soSo, true},
         {"so so, small and loopless", smallSoSo, true},
         {"cho chang", choChang, false},
@@ -297,19 +308,11 @@ TEST(ThaiLetterShapesTest, TellsSoSoFromChoChangByTheStrokesAtItsTop) {
         {"cho chang, its head curled", curledChoChang, false},
         {"too small to tell", {"#.#.#", "#.#.#", "#####"}, false},
     };
-    for (const auto& c : cases) {
-        const auto points = pointsOf(c.art, 5, 7);
-        EXPECT_EQ(ThaiLetterShapes::drawnAsSoSo(points, boxOfPoints(points)), c.soSo) << c.name;
-    }
+    expectShapesTold(ThaiLetterShapes::drawnAsSoSo, cases, 5, 7);
 }
 
 TEST(ThaiLetterShapesTest, TellsChoChangFromKhoKhaiByTheJogInItsStem) {
-    struct Case {
-        const char* name;
-        Art art;
-        bool choChang;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ShapeCase> cases = {
         {"cho chang, loopless", plainChoChang, true},
         {"cho chang, looped bold", boldLoopedChoChang, true},
         {"cho chang, looped", choChang, true},
@@ -320,38 +323,22 @@ TEST(ThaiLetterShapesTest, TellsChoChangFromKhoKhaiByTheJogInItsStem) {
         {"a stem leaning left all the way", leaningStem, false},
         {"too small to tell", {"#..#", "#..#", "####"}, false},
     };
-    for (const auto& c : cases) {
-        const auto points = pointsOf(c.art, 5, 7);
-        EXPECT_EQ(ThaiLetterShapes::drawnAsChoChang(points, boxOfPoints(points)), c.choChang) << c.name;
-    }
+    expectShapesTold(ThaiLetterShapes::drawnAsChoChang, cases, 5, 7);
 }
 
 TEST(ThaiLetterShapesTest, TellsMaiMalaiFromMaiMuanByTheLoopAtItsTop) {
-    struct Case {
-        const char* name;
-        Art art;
-        bool maiMalai;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ShapeCase> cases = {
         {"mai muan", maiMuan, false},
         {"mai malai", maiMalai, true},
         // A face that does not loop the foot does not close mai muan's top loop either.
         {"no loop at the foot", Art(maiMalai.begin(), maiMalai.end() - 5), false},
         {"too small to tell", {"####", "#..#", "####"}, false},
     };
-    for (const auto& c : cases) {
-        const auto points = pointsOf(c.art, 3, 4);
-        EXPECT_EQ(ThaiLetterShapes::drawnAsMaiMalai(points, boxOfPoints(points)), c.maiMalai) << c.name;
-    }
+    expectShapesTold(ThaiLetterShapes::drawnAsMaiMalai, cases, 3, 4);
 }
 
 TEST(ThaiLetterShapesTest, TellsMaiMalaiByItsTailsTipOverTheHead) {
-    struct Case {
-        const char* name;
-        Art art;
-        bool tip;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ShapeCase> cases = {
         {"mai malai", maiMalai, true},
         {"mai malai, a caption's size", captionMaiMalai, true},
         {"mai muan", maiMuan, false},
@@ -361,37 +348,21 @@ TEST(ThaiLetterShapesTest, TellsMaiMalaiByItsTailsTipOverTheHead) {
         // The tip, but no loop at the foot: a face that does not loop the vowel at all.
         {"no loop at the foot", Art(maiMalai.begin(), maiMalai.end() - 5), false},
     };
-    for (const auto& c : cases) {
-        const auto points = pointsOf(c.art, 3, 4);
-        EXPECT_EQ(ThaiLetterShapes::showsMaiMalaiTip(points, boxOfPoints(points)), c.tip) << c.name;
-    }
+    expectShapesTold(ThaiLetterShapes::showsMaiMalaiTip, cases, 3, 4);
 }
 
 TEST(ThaiLetterShapesTest, TellsDoDekFromToTaoByTheNotchInItsTop) {
-    struct Case {
-        const char* name;
-        Art art;
-        bool doDek;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ShapeCase> cases = {
         {"looped do dek", loopedDoDek, true},   {"looped to tao", loopedToTao, false}, {"loopless do dek", plainDoDek, true},
         {"loopless to tao", plainToTao, false}, {"serif do dek", serifDoDek, true},    {"serif to tao", serifToTao, false},
         {"caption do dek", smallDoDek, true},   {"caption to tao", smallToTao, false},
         {"too small to tell", {"####", "#..#", "#..#"}, false},
     };
-    for (const auto& c : cases) {
-        const auto points = pointsOf(c.art, 3, 4);
-        EXPECT_EQ(ThaiLetterShapes::drawnAsDoDek(points, boxOfPoints(points)), c.doDek) << c.name;
-    }
+    expectShapesTold(ThaiLetterShapes::drawnAsDoDek, cases, 3, 4);
 }
 
 TEST(ThaiLetterShapesTest, TellsNoNuFromBoBaimaiByTheFootUnderItsRightStem) {
-    struct Case {
-        const char* name;
-        Art art;
-        bool noNu;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ShapeCase> cases = {
         {"no nu, loopless", plainNoNu, true},
         {"no nu, loopless and large", largePlainNoNu, true},
         {"no nu, serif", serifNoNu, true},
@@ -405,19 +376,11 @@ TEST(ThaiLetterShapesTest, TellsNoNuFromBoBaimaiByTheFootUnderItsRightStem) {
         {"o ang, no opening between stems", plainOAng, false},
         {"too small to tell", {"#..#", "#..#", "####", "#.##"}, false},
     };
-    for (const auto& c : cases) {
-        const auto points = pointsOf(c.art, 3, 4);
-        EXPECT_EQ(ThaiLetterShapes::drawnAsNoNu(points, boxOfPoints(points)), c.noNu) << c.name;
-    }
+    expectShapesTold(ThaiLetterShapes::drawnAsNoNu, cases, 3, 4);
 }
 
 TEST(ThaiLetterShapesTest, TellsKoKaiFromKhoKhwaiByWhatHangsOffItsLeftStem) {
-    struct Case {
-        const char* name;
-        Art art;
-        bool koKai;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ShapeCase> cases = {
         {"ko kai, loopless", plainKoKai, true},
         {"ko kai, a caption's size", smallKoKai, true},
         {"ko kai, loopless and large", largePlainKoKai, true},
@@ -428,10 +391,7 @@ TEST(ThaiLetterShapesTest, TellsKoKaiFromKhoKhwaiByWhatHangsOffItsLeftStem) {
         {"no nu, its foot apart at the bottom", plainNoNu, false},
         {"too small to tell", {"####", "#..#", "#..#", "#..#"}, false},
     };
-    for (const auto& c : cases) {
-        const auto points = pointsOf(c.art, 3, 4);
-        EXPECT_EQ(ThaiLetterShapes::drawnAsKoKai(points, boxOfPoints(points)), c.koKai) << c.name;
-    }
+    expectShapesTold(ThaiLetterShapes::drawnAsKoKai, cases, 3, 4);
 }
 
 // A line of letters standing on y = 42, drawn from `art` 4 px apart from x = 10.
