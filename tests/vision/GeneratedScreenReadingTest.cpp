@@ -149,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("lun. 8 sept. \u00B7 7 h 15", "noto-serif", 400, 54)}},
         ReadingCase{"wordLeftOutBeforeMiddleDotSans", {"fr-FR", "en-US"}, "light",
                     {generatedLabel("lun. 8 sept. \u00B7 7 h 15", "noto-sans", 400, 50)}},
+        // The same in Greek, where the line model reads the dot into the word left out as a
+        // doubted colon or quote, and where a word read again alone leaves the next one out.
+        ReadingCase{"greekWordsLeftOutBeforeMiddleDot", {"el-GR", "en-US"}, "dark",
+                    {generatedLabel("\u0394\u03b5\u03c5, 8 \u03a3\u03b5\u03c0 \u00B7 7:15", "noto-sans", 400, 46)}},
+        ReadingCase{"greekCaptionWordLeftOutBeforeMiddleDot", {"el-GR", "en-US"}, "coloured",
+                    {generatedLabel("4 \u03bc\u03b5\u03c1\u03af\u03b4\u03b5\u03c2 \u00B7 35 \u03bb\u03b5\u03c0\u03c4\u03ac", "noto-serif", 400, 24)}},
         // French sets a space before a question mark and after a colon.
         ReadingCase{"frenchSpacedQuestionMark", {"fr-FR", "en-US"}, "light",
                     {generatedLabel("lib\u00E9rer 420 Mo ?", "liberation-serif", 400, 34)}},

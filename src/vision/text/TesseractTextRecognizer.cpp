@@ -1851,8 +1851,11 @@ void rereadAmountAfterShekel(Pass& pass, Pix* gray, const TextRegion& region, co
 
 // Ink that the line model left out of its words, between them or after them ("λεπτά" between
 // "30" and "με"), is read again alone; sure words of letters of the line's script or digits that
-// it reads there join the line in their place.
-void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile, std::vector<Word>& words) {
+// it reads there join the line in their place. Read alone, a run of a Greek or Cyrillic line may
+// still leave some of its ink out ("8" of "8 Σεπ ·"): that ink is read once more (`within`: the
+// runs read before).
+void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile, std::vector<Word>& words,
+                      const std::vector<PixelRect>* within = nullptr) {
     if (words.empty()) return;
     const int h = region.glyphHeight;
     // The engine's boxes of Thai clusters fall short of their ink now and then: a box takes in
@@ -1901,20 +1904,21 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
             return true;
         });
     };
-    for (const auto& run : runs) {
-        TextRegion part;
-        part.glyphs = run;
-        for (const auto& g : run) part.box = part.box.united(g);
-        part.glyphHeight = h;
+    // Signs read beside the letters are left to the punctuation's mends ("sept. ·", "μερίδες ·");
+    // lines of cased alphabets and of figures only take the words read beside them.
+    const bool alphabet = lineScript && (*lineScript == USCRIPT_GREEK || *lineScript == USCRIPT_CYRILLIC);
+    const bool signsApart = profile.thaiWords || alphabet || !lineScript || *lineScript == USCRIPT_LATIN;
+    auto dropSigns = [&](std::vector<Word>& ws) {
+        if (signsApart) std::erase_if(ws, [](const Word& w) { return !text::hasLetterOrDigit(w.text); });
+    };
+    // The sure words of the line's script the ink of `part` reads alone, if any.
+    auto readRun = [&](const TextRegion& part) -> std::optional<std::vector<Word>> {
         const auto partCrop = prepareRegion(gray, part, profile);
         // Thai letters and their marks often run into one piece of ink ("ได้"): read as a line.
-        if (!partCrop || (partCrop->singleGlyph && !profile.thaiWords)) continue;
+        if (!partCrop || (partCrop->singleGlyph && !profile.thaiWords)) return std::nullopt;
         auto alone = profile.thaiWords ? readMarkedLine(pass, gray, part, *partCrop, profile)
                                        : readRegion(pass, part, *partCrop, profile);
-        // Signs read beside the letters are left to the punctuation's mends ("sept. ·"); Latin
-        // lines and lines of figures only take the words read beside them.
-        const bool latin = !lineScript || *lineScript == USCRIPT_LATIN;
-        if (latin || profile.thaiWords) std::erase_if(alone, [](const Word& w) { return !text::hasLetterOrDigit(w.text); });
+        dropSigns(alone);
         // Alone, a word of a Greek, Cyrillic or Hebrew line may come back in Latin look-alikes
         // ("πληκτρολογεί…" as "TIANKTPOAOYEL..."): it is read once more with Latin barred, and
         // what then reads in the line's script, glyph by glyph surely, is that word.
@@ -1922,21 +1926,49 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
             !inOneScript(alone, lineScript) && !profile.thaiWords) {
             const EngineSetting setting(pass.api, "tessedit_char_blacklist", latinLetters);
             alone = readRegion(pass, part, *partCrop, profile);
+            dropSigns(alone);
             const bool glyphBySure = std::all_of(alone.begin(), alone.end(), [&](const Word& w) {
                 return text::hasLetterOrDigit(w.text) && everyGlyphAt(w, 0.85f);
             });
-            if (alone.empty() || !inOneScript(alone, lineScript) || !(sure(alone) || glyphBySure)) continue;
+            if (alone.empty() || !inOneScript(alone, lineScript) || !(sure(alone) || glyphBySure)) return std::nullopt;
         } else if (!sure(alone) || !inOneScript(alone, lineScript)) {
-            continue;
+            return std::nullopt;
         }
-        for (auto& w : alone) {
+        return alone;
+    };
+    std::vector<PixelRect> joined;
+    for (const auto& run : runs) {
+        TextRegion part;
+        part.glyphs = run;
+        for (const auto& g : run) part.box = part.box.united(g);
+        part.glyphHeight = h;
+        if (within && std::none_of(within->begin(), within->end(), [&](const PixelRect& r) { return r.contains(part.box); })) continue;
+        auto alone = readRun(part);
+        // A small mark after Greek or Cyrillic letters ("·" after "Σεπ") may be read into the last
+        // word as a colon or a quote, which the engine then doubts: the letters are read again
+        // without it.
+        if (!alone && alphabet) {
+            TextRegion letters = part;
+            const auto small = [&](const PixelRect& g) { return g.height < 0.5 * h && g.width < 0.5 * h; };
+            while (letters.glyphs.size() > 1 && small(letters.glyphs.back())) letters.glyphs.pop_back();
+            if (letters.glyphs.size() < part.glyphs.size() &&
+                std::any_of(letters.glyphs.begin(), letters.glyphs.end(), [&](const PixelRect& g) { return g.height >= 0.6 * h; })) {
+                letters.box = {};
+                for (const auto& g : letters.glyphs) letters.box = letters.box.united(g);
+                alone = readRun(letters);
+            }
+        }
+        if (!alone) continue;
+        for (auto& w : *alone) {
             w.line = words.front().line;
             const auto at = std::find_if(words.begin(), words.end(), [&](const Word& o) {
                 return rightToLeft ? o.box.x < w.box.x : o.box.x > w.box.x;
             });
             words.insert(at, std::move(w));
         }
+        joined.push_back(part.box);
     }
+    if (!within && alphabet && !joined.empty()) rereadUnreadRuns(pass, gray, region, profile, words, &joined);
 }
 
 // A leading minus bar that the line model left out of the amount it read is the amount's sign. A
