@@ -46,6 +46,7 @@
 #include "vision/text/ArabicTatweel.h"
 #include "vision/text/ArabicUnitLetters.h"
 #include "vision/text/ArabicUnreadInk.h"
+#include "vision/text/ArabicUnreadWords.h"
 #include "vision/text/ArabicWords.h"
 #include "vision/text/ArabicWordScraps.h"
 #include "vision/text/AscenderLetters.h"
@@ -1309,8 +1310,8 @@ std::optional<std::vector<Word>> arabicReadAsLatin(Pass& pass, Pix* gray, const 
 // doubtful word of these scripts (a low confidence, an Arabic word the dictionary does not know)
 // is read again at another glyph height, a line read as nothing down to small glyphs (short
 // Arabic words come back only there), and the reading worth most is kept.
-std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
-                                 const ScriptProfile& profile) {
+std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
+                                     const ScriptProfile& profile) {
     const auto isWord = dictionaryOf(pass.api);
     // Thai keeps the engine's other choices for the dictionary to weigh.
     std::optional<EngineSetting> choices;
@@ -1378,6 +1379,19 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
                 return readings;
             }))
             words = std::move(*known);
+    return words;
+}
+
+// An Arabic line's reading that leaves a word's width of its ink unread takes the sure known
+// words the raw reading of the line finds there.
+std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region, const Crop& crop,
+                                 const ScriptProfile& profile) {
+    auto words = readMarkedLineOnce(pass, gray, region, crop, profile);
+    if (profile.spacedMarkedWords && ArabicUnreadWords::leaveWordUnread(words, region.glyphs, region.glyphHeight) &&
+        pass.recognize(crop.pix.get(), tesseract::PSM_RAW_LINE)) {
+        const auto raw = MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement));
+        ArabicUnreadWords::takeSureWords(words, raw, region.glyphs, region.glyphHeight, dictionaryOf(pass.api));
+    }
     return words;
 }
 
