@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "support/Text.h"
@@ -50,28 +51,74 @@ PixelRect inkCutByBox(const PixelRect& box, const std::vector<PixelRect>& glyphs
     return ink;
 }
 
-} // namespace
-
-std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<RecognizedWord>& words,
-                                                             const std::vector<PixelRect>& glyphs) {
+// The height of the line's syllables' ink; 0 on a line of fewer than two.
+int syllableHeight(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
     std::vector<int> heights;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
             if (HangulSyllables::isSyllableSymbol(s.text))
                 if (const auto ink = inkAcrossBox(s.box, glyphs); !ink.empty()) heights.push_back(ink.height);
+    return heights.size() < 2 ? 0 : upperMedian(std::move(heights));
+}
+
+// A single Latin letter, figure or ASCII sign ("현관문" read as "A=").
+bool isLatinOrSign(const std::string& s) {
+    const auto c = onlyCodePointOf(s);
+    return isLatinLetterOrFigure(s) || (c && *c > ' ' && *c < 0x7F);
+}
+
+// `glyphs` but the small marks (under half a syllable's height, `syllable` px) standing in columns
+// of their own: a quote set tight before a syllable is no part of the letter read over both.
+std::vector<PixelRect> withoutLoneSmallMarks(const std::vector<PixelRect>& glyphs, int syllable) {
+    std::vector<PixelRect> kept;
+    for (const auto& g : glyphs) {
+        const bool lone = 2 * g.height <= syllable && std::none_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) {
+                              return &o != &g && o.x < g.right() && g.x < o.right();
+                          });
+        if (!lone) kept.push_back(g);
+    }
+    return kept;
+}
+
+// A mark as tall as the line's syllables (`syllable` px) and about as wide.
+bool ofSyllableSize(const PixelRect& ink, int syllable) {
+    return 10 * ink.height >= 9 * syllable && 20 * ink.width >= 13 * syllable && 10 * ink.width <= 13 * syllable;
+}
+
+} // namespace
+
+std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<RecognizedWord>& words,
+                                                             const std::vector<PixelRect>& glyphs) {
     std::vector<At> found;
-    if (heights.size() < 2) return found;
-    const int syllable = upperMedian(std::move(heights));
+    const int syllable = syllableHeight(words, glyphs);
+    if (syllable == 0) return found;
+    const auto marks = withoutLoneSmallMarks(glyphs, syllable);
     for (std::size_t k = 0; k < words.size(); ++k)
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
             const auto& s = words[k].symbols[i];
-            if (!isLatinLetterOrFigure(s.text)) continue;
-            const auto ink = inkCutByBox(s.box, glyphs, 3 * syllable / 2);
+            if (!isLatinOrSign(s.text)) continue;
+            const bool sign = !isLatinLetterOrFigure(s.text);
+            const auto cut = inkCutByBox(s.box, marks, 3 * syllable / 2);
+            if (cut.empty() || 10 * cut.height < 9 * syllable || 20 * cut.width < 13 * syllable) continue;
+            // A sign read on a part of a wider mark ("/" inside "kWh") is the letters' stand-in.
+            if (sign && cut != inkAcrossBox(s.box, marks)) continue;
             // Capitals and figures reach about four fifths of a syllable's height; a tall narrow
-            // letter ("l", "j") stays far under its width.
-            if (ink.empty() || 10 * ink.height < 9 * syllable || 20 * ink.width < 13 * syllable ||
-                10 * ink.width > 13 * syllable)
-                continue;
+            // letter ("l", "j") stays far under its width. A letter as wide as two or more
+            // syllables ("현관" read as "A") stands over as many marks of a syllable's size.
+            std::vector<PixelRect> cells;
+            auto ink = cut;
+            if (10 * ink.width <= 13 * syllable) {
+                cells = {ink};
+            } else {
+                bool others = false;
+                ink = {};
+                for (const auto& g : marks)
+                    if (g.centerX() >= s.box.x && g.centerX() < s.box.right()) {
+                        if (ofSyllableSize(g, syllable)) cells.push_back(g), ink = ink.united(g);
+                        else others = true;
+                    }
+                if (others || cells.size() < 2) continue;
+            }
             // A box stretched over the syllable beside it ("8" of "48화" over "화") finds that
             // syllable's ink, not its own.
             const bool overSyllable = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& o) {
@@ -81,8 +128,29 @@ std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<
                 });
             });
             if (overSyllable) continue;
-            found.push_back({k, i, ink});
+            found.push_back({k, i, ink, std::move(cells), sign});
         }
+    return found;
+}
+
+std::vector<PixelRect> HangulCells::unreadCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs) {
+    std::vector<PixelRect> found;
+    const int syllable = syllableHeight(words, glyphs);
+    if (syllable == 0) return found;
+    double left = INT_MAX, right = INT_MIN;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols) left = std::min(left, s.box.centerX()), right = std::max(right, s.box.centerX());
+    for (const auto& g : glyphs) {
+        // Only between the line's symbols: a mark beyond them may be an icon beside the line.
+        if (g.centerX() <= left || g.centerX() >= right || !ofSyllableSize(g, syllable)) continue;
+        // The engine's boxes are loose: a symbol lapping a quarter of the mark may have read it.
+        const bool read = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+                return 4 * (std::min(g.right(), s.box.right()) - std::max(g.x, s.box.x)) >= g.width;
+            });
+        });
+        if (!read) found.push_back(g);
+    }
     return found;
 }
 
@@ -90,8 +158,26 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
                                     const std::function<std::vector<RecognizedWord>()>& readBarred,
                                     const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell) {
     const auto found = latinOfSyllableSize(words, glyphs);
-    if (found.empty()) return;
+    const auto unread = unreadCells(words, glyphs);
+    if (found.empty() && unread.empty()) return;
     const auto barred = readBarred();
+    // The one syllable the line read barred reads surely on `cell`, and the word it reads it in.
+    struct Sure {
+        RecognizedSymbol syllable;
+        std::size_t word = 0;
+    };
+    const auto sureOn = [&](const PixelRect& cell) -> std::optional<Sure> {
+        std::optional<Sure> only;
+        int count = 0;
+        for (std::size_t k = 0; k < barred.size(); ++k)
+            for (const auto& s : barred[k].symbols)
+                // The syllable read again fills half the cell or more, not a sliver at its side.
+                if (HangulSyllables::isSyllableSymbol(s.text) && s.box.centerX() >= cell.x && s.box.centerX() < cell.right() &&
+                    2 * s.box.width >= cell.width)
+                    only = Sure{s, k}, ++count;
+        if (count != 1 || only->syllable.confidence < 0.8f) return std::nullopt;
+        return only;
+    };
     // Read alone, a capital of small type comes back as a syllable as surely ("H" as "대"): a
     // cell is read alone only where it stands taller than the line's other Latin and figures.
     std::vector<int> latinHeights;
@@ -105,34 +191,60 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
     const int latinHeight = latinHeights.empty() ? 0 : upperMedian(std::move(latinHeights));
     // From the last, so that the symbols a cell takes with it leave the earlier ones in place.
     for (auto at = found.rbegin(); at != found.rend(); ++at) {
-        const RecognizedSymbol* only = nullptr;
-        int count = 0;
-        for (const auto& w : barred)
-            for (const auto& s : w.symbols)
-                // The syllable read again fills half the cell or more, not a sliver at its side.
-                if (HangulSyllables::isSyllableSymbol(s.text) && s.box.centerX() >= at->ink.x &&
-                    s.box.centerX() < at->ink.right() && 2 * s.box.width >= at->ink.width)
-                    only = &s, ++count;
-        std::optional<RecognizedSymbol> alone;
-        if ((count != 1 || only->confidence < 0.8f) && readCell && latinHeight > 0 && 10 * at->ink.height >= 11 * latinHeight) {
+        std::vector<Sure> read;
+        for (const auto& cell : at->cells)
+            if (auto sure = sureOn(cell)) read.push_back(std::move(*sure));
+        if (read.size() != at->cells.size()) read.clear();
+        if (read.empty() && at->cells.size() == 1 && !at->sign && readCell && latinHeight > 0 &&
+            10 * at->ink.height >= 11 * latinHeight) {
             const auto cell = readCell(at->ink);
             if (cell.size() == 1 && cell[0].symbols.size() == 1 && HangulSyllables::isSyllableSymbol(cell[0].text) &&
                 std::min(cell[0].confidence, cell[0].symbols[0].confidence) >= 0.8f)
-                alone = cell[0].symbols[0];
+                read.push_back({cell[0].symbols[0], 0});
         }
-        if (alone) only = &*alone;
-        else if (count != 1 || only->confidence < 0.8f) continue;
+        if (read.empty()) continue;
         auto& w = words[at->word];
-        auto& symbol = w.symbols[at->symbol];
-        symbol.text = only->text;
-        symbol.confidence = only->confidence;
-        symbol.box = at->ink;
         // The rest of the cell's ink is the syllable's too, however the symbol was read again.
         for (std::size_t i = w.symbols.size(); i-- > at->symbol + 1;)
             if (const auto& s = w.symbols[i]; !HangulSyllables::isSyllableSymbol(s.text) && s.box.centerX() >= at->ink.x &&
                                               s.box.centerX() < at->ink.right())
                 w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
+        const auto first = w.symbols.begin() + static_cast<std::ptrdiff_t>(at->symbol);
+        w.symbols.erase(first);
+        for (std::size_t j = read.size(); j-- > 0;)
+            w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(at->symbol),
+                             RecognizedSymbol(read[j].syllable.text, at->cells[j], read[j].syllable.confidence));
         w.rejoinText();
+        // Syllables the line read barred puts in words of their own keep the space between them.
+        for (std::size_t j = read.size(); j-- > 1;)
+            if (read[j].word != read[j - 1].word) splitWordAt(words, at->word, at->symbol + j);
+    }
+    const int syllable = syllableHeight(words, glyphs);
+    for (const auto& cell : unread) {
+        const auto sure = sureOn(cell);
+        if (!sure) continue;
+        // After the last symbol before the cell: in its word where the ink runs on as within a
+        // word, else as a word of its own.
+        std::size_t k = words.size(), i = 0;
+        for (std::size_t a = 0; a < words.size(); ++a)
+            for (std::size_t b = 0; b < words[a].symbols.size(); ++b)
+                if (words[a].symbols[b].box.centerX() < cell.centerX()) k = a, i = b;
+        if (k == words.size()) continue;
+        RecognizedSymbol symbol(sure->syllable.text, cell, sure->syllable.confidence);
+        auto& before = words[k];
+        if (i + 1 < before.symbols.size() || 5 * (cell.x - before.symbols[i].box.right()) <= syllable) {
+            before.symbols.insert(before.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1, symbol);
+            before.rejoinText();
+            before.box = before.box.united(cell);
+            before.confidence = std::min(before.confidence, symbol.confidence);
+        } else {
+            RecognizedWord alone;
+            alone.line = before.line;
+            alone.confidence = symbol.confidence;
+            alone.symbols.push_back(symbol);
+            alone.fitToSymbols();
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(alone));
+        }
     }
 }
 

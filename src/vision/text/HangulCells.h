@@ -15,12 +15,20 @@ class HangulCells {
 public:
     // The symbols of `words` (word, symbol) read as one Latin letter or digit whose ink among
     // `glyphs` (the line's marks) stands as tall as the line's Hangul syllables and a syllable's
-    // width. None on a line of fewer than two syllables.
+    // width, or as wide as two or more such marks; or read as an ASCII sign on a whole mark of
+    // that size ("문" as "="). None on a line of fewer than two syllables.
     struct At {
         std::size_t word, symbol;
         PixelRect ink;
+        std::vector<PixelRect> cells;  // one per syllable: `ink`, or the marks of a letter two syllables wide
+        bool sign = false;             // an ASCII sign, not a letter or figure: never read alone
     };
     static std::vector<At> latinOfSyllableSize(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+    // The marks among `glyphs` of a syllable's size under no symbol of `words`, between the line's
+    // first symbol and its last: the line model now and then skips the syllables set tight after
+    // a quote ("‘현관문’" read as "‘현’"). None on a line of fewer than two syllables.
+    static std::vector<PixelRect> unreadCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
     // Each such symbol takes the one syllable that `readBarred` (the line read again with Latin
     // letters and digits barred, asked only where there is such a symbol) reads surely on its ink.
@@ -28,7 +36,9 @@ public:
     // may: barred from a code's letters and figures, the line model reads them as signs that
     // draw the syllable beside them in ("420MB를" as "\/를", the syllable doubted). Either way the
     // symbol takes the letters and signs read on the rest of its ink with it ("에" read "0|",
-    // "약" read "OF").
+    // "약" read "OF"); a sign is never read alone. A letter over two or more cells takes a syllable on each where the line
+    // read barred reads each surely, split where that reading spaces them. Each unread cell takes
+    // the syllable read surely on it, in the word before it where no space parts them.
     static void rereadAsSyllables(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                   const std::function<std::vector<RecognizedWord>()>& readBarred,
                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell = {});
