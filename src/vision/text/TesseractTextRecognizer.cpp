@@ -146,6 +146,7 @@
 #include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLetterStops.h"
 #include "vision/text/ThaiLinePunctuation.h"
+#include "vision/text/ThaiLoneAbbreviations.h"
 #include "vision/text/ThaiLookalikeLetters.h"
 #include "vision/text/ThaiLowerVowels.h"
 #include "vision/text/ThaiMarkedLatin.h"
@@ -2414,6 +2415,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         });
     if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
+        ThaiLoneAbbreviations::readInto(r.words, [&](double height) {
+            const double factor = height / std::max(1.0, r.region.glyphHeight * r.crop->placement.scale);
+            const auto scaled = factor < 1.0 ? scaledCrop(*r.crop, factor) : std::nullopt;
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+            const Crop& crop = scaled ? *scaled : *r.crop;
+            return pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)
+                       ? MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement))
+                       : std::vector<Word>{};
+        });
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.region.glyphHeight, r.words);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
         ThaiLatinWords::readInto(r.words, [&](const Word& w) {
