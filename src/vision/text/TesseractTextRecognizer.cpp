@@ -138,6 +138,7 @@
 #include "vision/text/ThaiAbbreviations.h"
 #include "vision/text/ThaiBahtSign.h"
 #include "vision/text/ThaiClockHours.h"
+#include "vision/text/ThaiCodeSpaces.h"
 #include "vision/text/ThaiDigitLetters.h"
 #include "vision/text/ThaiDroppedLetters.h"
 #include "vision/text/ThaiGlyphShapes.h"
@@ -2981,6 +2982,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiScriptJoints::mend(label, gray);
             if (!key && profile.thaiWords) ThaiSignSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
+            if (!key && profile.thaiWords) ThaiCodeSpaces::join(label);
             if (!key && profile.thaiWords) ThaiClockHours::mend(label);
             if (!key && han) HanSignPlaces::follow(label);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
