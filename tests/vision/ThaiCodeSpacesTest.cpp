@@ -48,6 +48,9 @@ TEST(ThaiCodeSpacesTest, JoinsTheGlyphsOfOneCodeAndKeepsWordSpaces) {
         {"a spaced percent sign", {wordOf("71", 0, 40), wordOf("%", 52, 77)}, {"71", "%"}},
         // A unit's descender makes its box no taller an em.
         {"a unit with a descender", {wordOf("142", 0, 60), wordOf("bpm", 69, 120, 40)}, {"142", "bpm"}},
+        // A unit's small letters after a figure keep their space however narrow a serif sets it.
+        {"a unit after a figure", {wordOf("3.2", 0, 40), wordOf("kWh", 45, 90)}, {"3.2", "kWh"}},
+        {"a capital after a figure", {wordOf("12", 0, 40), wordOf("GB", 45, 90)}, {"12", "GB"}},
         {"a Thai word after a figure", {wordOf("3", 0, 20), wordOf("ตอน", 22, 80)}, {"3", "ตอน"}},
         {"a bracket", {wordOf("(86", 0, 50), wordOf("%)", 52, 80)}, {"(86", "%)"}},
         {"a percent sign first", {wordOf("%", 0, 20), wordOf("5", 24, 40)}, {"%", "5"}},

@@ -9,23 +9,32 @@ namespace {
 
 // Beside figures and capitals a word space leaves a third of their height or more between their
 // ink, even in small captions; two glyphs of one code stand a fifth of it apart at most.
-constexpr double wordSpace = 0.27;
+constexpr double codeWordSpace = 0.27;
 
-bool isAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool isThaiCodeGlyph(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-bool codeCharacters(const std::string& t) {
-    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return isAsciiAlnum(c) || c == '.' || c == '%'; });
+bool spellsCode(const std::string& t) {
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return isThaiCodeGlyph(c) || c == '.' || c == '%'; });
 }
 
-bool joins(const RecognizedWord& a, const RecognizedWord& b) {
-    if (!codeCharacters(a.text) || !codeCharacters(b.text)) return false;
-    if (!isAsciiAlnum(a.text.back()) || !(isAsciiAlnum(b.text.front()) || b.text == "%")) return false;
+bool isThaiCodeCapital(char c) { return c >= 'A' && c <= 'Z'; }
+bool isThaiCodeFigure(char c) { return c >= '0' && c <= '9'; }
+
+// Capitals beside capitals, figures beside figures or a percent sign: a unit's small letters
+// after a figure ("3.2 kWh") keep their space, which a serif face sets narrow.
+bool continuesCode(char last, const std::string& next) {
+    const char first = next.front();
+    return (isThaiCodeCapital(last) && isThaiCodeCapital(first)) || (isThaiCodeFigure(last) && (isThaiCodeFigure(first) || next == "%"));
+}
+
+bool joinsCode(const RecognizedWord& a, const RecognizedWord& b) {
+    if (!spellsCode(a.text) || !spellsCode(b.text) || !continuesCode(a.text.back(), b.text)) return false;
     if (a.inkRight <= a.inkLeft || b.inkRight <= b.inkLeft) return false;
     if (b.box.x < a.box.x) return false;
     // The shorter word's height: a unit's descender ("bpm") is no measure of the em.
     const int gap = b.inkLeft - a.inkRight;
     const int height = std::min(a.box.height, b.box.height);
-    return gap >= 0 && gap < wordSpace * height;
+    return gap >= 0 && gap < codeWordSpace * height;
 }
 
 } // namespace
@@ -33,7 +42,7 @@ bool joins(const RecognizedWord& a, const RecognizedWord& b) {
 void ThaiCodeSpaces::join(std::vector<RecognizedWord>& label) {
     for (std::size_t k = 1; k < label.size();) {
         RecognizedWord &a = label[k - 1], &b = label[k];
-        if (!joins(a, b)) {
+        if (!joinsCode(a, b)) {
             ++k;
             continue;
         }

@@ -13,8 +13,9 @@ namespace kelvora {
 class ThaiCodeSpaces {
 public:
     // Joins neighbours of `label` (left to right, their ink edges known) made of Latin letters,
-    // figures and the signs inside a code, the later one opening with a letter, a figure or a
-    // percent sign, where their ink stands less than a word space apart for their height.
+    // figures and the signs inside a code, where capitals meet capitals or a figure meets a
+    // figure or a percent sign, and their ink stands less than a word space apart for their
+    // height.
     static void join(std::vector<RecognizedWord>& label);
 };
 

@@ -10,26 +10,26 @@ namespace kelvora {
 namespace {
 
 // Misread Latin or figures come back unsure; a code or a number the screen really shows, sure.
-constexpr float doubtedLatin = 0.75f;
-constexpr float sureThai = 0.85f;
-constexpr std::size_t mostConsonants = 3;
+constexpr float doubtedLoneLatin = 0.75f;
+constexpr float sureLoneThai = 0.85f;
+constexpr std::size_t mostLoneConsonants = 3;
 
 // Glyph heights the line model reads such an item surely at, tried in turn.
-constexpr double smallHeights[] = {22.0, 26.0};
+constexpr double loneItemHeights[] = {22.0, 26.0};
 
-bool isAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool isLoneLatinGlyph(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // Sara a, sara aa, sara am and the vowels written before their consonant.
-bool isVowelBeside(char32_t c) { return c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || (c >= 0x0E40 && c <= 0x0E44); }
+bool isThaiVowelBeside(char32_t c) { return c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || (c >= 0x0E40 && c <= 0x0E44); }
 
 } // namespace
 
 bool ThaiLoneAbbreviations::mayBeThai(const std::vector<RecognizedWord>& words) {
-    if (words.size() != 1 || words[0].confidence >= doubtedLatin) return false;
+    if (words.size() != 1 || words[0].confidence >= doubtedLoneLatin) return false;
     const std::string& t = words[0].text;
     if (t.size() < 2 || t.size() > 4) return false;
     if (!std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return false;
-    if (std::none_of(t.begin(), t.end(), isAsciiLetterOrDigit)) return false;
+    if (std::none_of(t.begin(), t.end(), isLoneLatinGlyph)) return false;
     const char last = t.back();
     if (last != '.' && last != ')' && last != '}' && last != ']') return false;
     // A bracket that closes what the item opened is the screen's own ("(2)").
@@ -40,18 +40,18 @@ bool ThaiLoneAbbreviations::takes(const std::vector<RecognizedWord>& read) {
     if (read.empty()) return false;
     std::size_t consonants = 0;
     for (const auto& w : read) {
-        if (w.confidence < sureThai) return false;
+        if (w.confidence < sureLoneThai) return false;
         for (const char32_t c : text::codePoints(w.text)) {
             if (thai::isConsonant(c)) ++consonants;
-            else if (c != '.' && !isVowelBeside(c) && !thai::isMarkAbove(c) && !thai::isMarkBelow(c)) return false;
+            else if (c != '.' && !isThaiVowelBeside(c) && !thai::isMarkAbove(c) && !thai::isMarkBelow(c)) return false;
         }
     }
-    return consonants >= 1 && consonants <= mostConsonants;
+    return consonants >= 1 && consonants <= mostLoneConsonants;
 }
 
 void ThaiLoneAbbreviations::readInto(std::vector<RecognizedWord>& words, const Reader& readAt) {
     if (!mayBeThai(words)) return;
-    for (const double height : smallHeights) {
+    for (const double height : loneItemHeights) {
         const auto read = readAt(height);
         if (!takes(read)) continue;
         RecognizedWord& w = words[0];
