@@ -139,6 +139,7 @@
 #include "vision/text/ThaiAbbreviations.h"
 #include "vision/text/ThaiBahtSign.h"
 #include "vision/text/ThaiClockHours.h"
+#include "vision/text/ThaiCodeSpaces.h"
 #include "vision/text/ThaiDigitLetters.h"
 #include "vision/text/ThaiDroppedLetters.h"
 #include "vision/text/ThaiGlyphShapes.h"
@@ -147,6 +148,7 @@
 #include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLetterStops.h"
 #include "vision/text/ThaiLinePunctuation.h"
+#include "vision/text/ThaiLoneAbbreviations.h"
 #include "vision/text/ThaiLookalikeLetters.h"
 #include "vision/text/ThaiLowerVowels.h"
 #include "vision/text/ThaiMarkedLatin.h"
@@ -2460,6 +2462,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         });
     if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
+        ThaiLoneAbbreviations::readInto(r.words, [&](double height) {
+            const double factor = height / std::max(1.0, r.region.glyphHeight * r.crop->placement.scale);
+            const auto scaled = factor < 1.0 ? scaledCrop(*r.crop, factor) : std::nullopt;
+            const EngineSetting barred(pass.api, "tessedit_char_blacklist", latinLettersAndDigits);
+            const Crop& crop = scaled ? *scaled : *r.crop;
+            return pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE)
+                       ? MarkedScriptWords::withMarksAttached(readWords(pass.api, crop.placement))
+                       : std::vector<Word>{};
+        });
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) rereadLatinAsThai(pass, *r.crop, r.region.glyphHeight, r.words);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
         ThaiLatinWords::readInto(r.words, [&](const Word& w) {
@@ -3017,6 +3029,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiScriptJoints::mend(label, gray);
             if (!key && profile.thaiWords) ThaiSignSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
+            if (!key && profile.thaiWords) ThaiCodeSpaces::join(label);
             if (!key && profile.thaiWords) ThaiClockHours::mend(label);
             if (!key && han) HanSignPlaces::follow(label);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
