@@ -166,6 +166,33 @@ void closeEllipses(std::vector<RecognizedWord>& words) {
     }
 }
 
+void trustWordsBeforeEllipses(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord) {
+    constexpr float sure = 0.8f;
+    for (auto& w : words) {
+        auto& s = w.symbols;
+        std::size_t stops = 0;
+        while (stops < s.size() && s[s.size() - 1 - stops].text == ".") ++stops;
+        if (stops < 2 || stops > 4 || s.size() < stops + 2) continue;
+        std::string letters;
+        bool arabic = true;
+        float weakest = 1;
+        for (std::size_t k = 0; k < s.size(); ++k) {
+            weakest = std::min(weakest, s[k].confidence);
+            if (k >= s.size() - stops) continue;
+            const auto cps = text::codePoints(s[k].text);
+            arabic = arabic && !cps.empty() && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
+            letters += s[k].text;
+        }
+        if (!arabic || weakest < sure || w.confidence >= weakest || !isWord || !isWord(letters)) continue;
+        PixelRect dots;
+        for (std::size_t k = s.size() - stops; k < s.size(); ++k) dots = dots.united(s[k].box);
+        s.resize(s.size() - stops);
+        s.emplace_back("\u2026", dots, weakest);
+        w.fitToSymbols();
+        w.confidence = weakest;
+    }
+}
+
 void placeGuillemetsBesideLatin(std::vector<RecognizedWord>& words) {
     if (!holdsArabicLetter(words)) return;
     auto guillemet = [](const RecognizedSymbol& s) { return s.text == "\u00AB" || s.text == "\u00BB"; };
