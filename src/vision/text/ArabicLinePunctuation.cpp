@@ -166,29 +166,33 @@ void closeEllipses(std::vector<RecognizedWord>& words) {
     }
 }
 
-void trustWordsBeforeEllipses(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord) {
+void trustWordsBeforeClosingMarks(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord) {
     constexpr float sure = 0.8f;
     for (auto& w : words) {
         auto& s = w.symbols;
-        std::size_t stops = 0;
-        while (stops < s.size() && s[s.size() - 1 - stops].text == ".") ++stops;
-        if (stops < 2 || stops > 4 || s.size() < stops + 2) continue;
+        std::size_t marks = 0;
+        while (marks < s.size() && s[s.size() - 1 - marks].text == ".") ++marks;
+        const bool ellipsis = marks >= 2 && marks <= 4;
+        if (marks == 0 && !s.empty() && (s.back().text == ":" || s.back().text == "\u061F" || s.back().text == "!")) marks = 1;
+        if ((!ellipsis && marks != 1) || (marks == 1 && s.back().text == ".") || s.size() < marks + 2) continue;
         std::string letters;
         bool arabic = true;
         float weakest = 1;
         for (std::size_t k = 0; k < s.size(); ++k) {
             weakest = std::min(weakest, s[k].confidence);
-            if (k >= s.size() - stops) continue;
+            if (k >= s.size() - marks) continue;
             const auto cps = text::codePoints(s[k].text);
             arabic = arabic && !cps.empty() && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
             letters += s[k].text;
         }
         if (!arabic || weakest < sure || w.confidence >= weakest || !isWord || !isWord(letters)) continue;
-        PixelRect dots;
-        for (std::size_t k = s.size() - stops; k < s.size(); ++k) dots = dots.united(s[k].box);
-        s.resize(s.size() - stops);
-        s.emplace_back("\u2026", dots, weakest);
-        w.fitToSymbols();
+        if (ellipsis) {
+            PixelRect dots;
+            for (std::size_t k = s.size() - marks; k < s.size(); ++k) dots = dots.united(s[k].box);
+            s.resize(s.size() - marks);
+            s.emplace_back("\u2026", dots, weakest);
+            w.fitToSymbols();
+        }
         w.confidence = weakest;
     }
 }
