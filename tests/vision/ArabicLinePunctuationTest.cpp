@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LatinCommaCase{"readAsAStop", "noto-naskh-arabic", "\u060C", ",", "F", "F\u060C"},
                       LatinCommaCase{"readAsAStopInSans", "noto-sans-arabic", "\u060C", ".", "F", "F\u060C"},
                       LatinCommaCase{"theGlyphReadsAsNoLetter", "noto-naskh-arabic", "\u060C", ",", std::nullopt, ","},
+                      // The capital and its comma read as one Arabic letter.
+                      LatinCommaCase{"readAsAnArabicLetter", "noto-sans-arabic", "\u060C", "\u0637", "F", "F\u060C"},
+                      LatinCommaCase{"anArabicLetterReadsAsNoLatin", "noto-naskh-arabic", "\u060C", "\u0637", std::nullopt, "\u0637"},
                       // A Latin comma hangs its tail under the line, its head up: no Arabic comma.
                       LatinCommaCase{"aLatinCommaStays", "noto-naskh-arabic", ",", "F", "F", "F"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -16,10 +16,11 @@ namespace kelvora::ArabicLinePunctuation {
 using LatinGlyphReader = std::function<std::optional<std::string>(const PixelRect& ink)>;
 
 // An Arabic comma ("،") set tight after a Latin capital or digit ("الصف F، …") sits on the
-// glyph's left, and the engine reads the two as one symbol: the letter alone, or a stop over
-// both. Where one symbol's columns hold a comma's ink (a small stroke on the baseline, its head
-// at its foot) with a taller glyph on its right, the symbol becomes that glyph, read again with
-// `readLatin` where the engine read a stop, followed by the comma. `glyphHeight`: the line's
+// glyph's left, and the engine reads the two as one symbol: the letter alone, a stop over both,
+// or an Arabic letter (with a stop or two). Where one symbol's columns (a lone letter's word's)
+// hold a comma's ink (a small stroke on the baseline, its head at its foot) with a taller glyph
+// on its right, the symbol becomes that glyph, read again with `readLatin` where the engine read
+// a stop or a letter, followed by the comma. `glyphHeight`: the line's
 // letters' height; `gray`: 8 bits per pixel.
 void splitCommasAfterLatin(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray,
                            const LatinGlyphReader& readLatin);
