@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "vision/DrawnScreens.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicLinePunctuation.h"
+#include "vision/text/ScreenImage.h"
 
 namespace kelvora {
 namespace {
@@ -233,26 +236,28 @@ TEST(ArabicEllipsisTest, ReadsTwoStopsClosingAnArabicWordAsTheEllipsis) {
 
 // A word the engine doubts for the mark closing it, though sure of each glyph, is kept with the
 // mark when the dictionary knows its letters; a doubtful glyph, a word it does not know, a lone
-// stop or Latin letters leave it as read.
+// stop, Latin letters, or a colon whose ink is one stroke (an Arabic comma) leave it as read.
 TEST(ArabicClosingMarkTest, TrustsASureWordDoubtedForItsClosingMark) {
+    enum class Ink { none, twoDots, oneStroke };  // what the screen shows under the last mark
     struct Case {
         const char* name;
         std::string letters;
         std::vector<std::string> marks;
         float letterConfidence;
+        Ink ink;
         std::string expected;
         bool trusted;
     };
     const std::string writes = "\u062A\u0643\u062A\u0628", reply = "\u0631\u062F";  // "تكتب", "رد"
     const std::vector<Case> cases = {
-        {"threeStops", writes, {".", ".", "."}, 0.99f, writes + "\u2026", true},
-        {"fourStops", writes, {".", ".", ".", "."}, 0.97f, writes + "\u2026", true},
-        {"colon", reply, {":"}, 0.99f, reply + ":", true},
-        {"questionMark", reply, {"\u061F"}, 0.95f, reply + "\u061F", true},
-        {"doubtfulGlyph", writes, {".", ".", "."}, 0.6f, writes + "...", false},
-        {"unknownWord", "\u0628\u0643\u062A\u062A", {":"}, 0.99f, "\u0628\u0643\u062A\u062A:", false},
-        {"oneStop", writes, {"."}, 0.99f, writes + ".", false},
-        {"latinLetters", "write", {".", ".", "."}, 0.99f, "write...", false},
+        {"threeStops", writes, {".", ".", "."}, 0.99f, Ink::none, writes + "\u2026", true},
+        {"fourStops", writes, {".", ".", ".", "."}, 0.97f, Ink::none, writes + "\u2026", true},
+        {"colon", reply, {":"}, 0.99f, Ink::twoDots, reply + ":", true},
+        {"commaReadAsAColon", reply, {":"}, 0.99f, Ink::oneStroke, reply + ":", false},
+        {"doubtfulGlyph", writes, {".", ".", "."}, 0.6f, Ink::none, writes + "...", false},
+        {"unknownWord", "\u0628\u0643\u062A\u062A", {":"}, 0.99f, Ink::twoDots, "\u0628\u0643\u062A\u062A:", false},
+        {"oneStop", writes, {"."}, 0.99f, Ink::none, writes + ".", false},
+        {"latinLetters", "write", {".", ".", "."}, 0.99f, Ink::none, "write...", false},
     };
     const auto isWord = [&](const std::string& w) { return w == writes || w == reply || w == "write"; };
     for (const auto& c : cases) {
@@ -260,10 +265,18 @@ TEST(ArabicClosingMarkTest, TrustsASureWordDoubtedForItsClosingMark) {
         int x = 700;
         for (char32_t cp : text::codePoints(c.letters)) symbols.push_back({text::fromCodePoints(std::u32string(1, cp)), {x -= 24, 10, 22, 30}});
         for (const auto& m : c.marks) symbols.push_back({m, {x -= 10, 24, 6, 16}});
+        const PixelRect last = symbols.back().second;
+        const auto image = testing::paintedImage(800, 60, [&](int px, int py) -> std::uint32_t {
+            const bool inColumns = px >= last.x && px < last.right();
+            const bool ink = c.ink == Ink::twoDots ? inColumns && ((py >= 24 && py < 30) || (py >= 34 && py < 40))
+                                                  : c.ink == Ink::oneStroke && inColumns && py >= 26 && py < 40;
+            return ink ? 0x202020 : 0xFAFAFA;
+        });
+        PixPtr gray(pixConvertRGBToLuminance(image.pix()));
         std::vector<RecognizedWord> words{engineWord(symbols, 0.28f)};
         for (std::size_t k = 0; k < words[0].symbols.size(); ++k)
             words[0].symbols[k].confidence = k < symbols.size() - c.marks.size() ? c.letterConfidence : 0.95f;
-        ArabicLinePunctuation::trustWordsBeforeClosingMarks(words, isWord);
+        ArabicLinePunctuation::trustWordsBeforeClosingMarks(words, isWord, gray.get());
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(words[0].confidence >= 0.5f, c.trusted) << c.name;
         EXPECT_EQ(words[0].box, engineWord(symbols).box) << c.name;

@@ -43,10 +43,11 @@ void closeEllipses(std::vector<RecognizedWord>& words);
 
 // The engine doubts a whole Arabic word for the mark closing it ("تكتب..." at 0.3, "رد:" at 0.2)
 // while it is sure of every glyph, and the word is lost with the line's junk. A word of Arabic
-// letters closed by an ellipsis (two to four stops), a colon, a question or an exclamation mark,
-// each of its glyphs read surely, the letters a word `isWord` knows, takes its weakest glyph's
-// confidence; the ellipsis's stops become one glyph.
-void trustWordsBeforeClosingMarks(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord);
+// letters closed by an ellipsis (two to four stops) or a colon whose ink is two dots, each of its
+// glyphs read surely, the letters a word `isWord` knows, takes its weakest glyph's confidence;
+// the ellipsis's stops become one glyph. `gray`: 8 bits per pixel.
+void trustWordsBeforeClosingMarks(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord,
+                                  Pix* gray);
 
 // A Latin number of an Arabic line ("7.4 kWh") whose decimal point the engine reads as a comma,
 // as some faces draw the point as a diamond. Between Latin digits a comma hangs its tail under
