@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <leptonica/allheaders.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +10,6 @@
 #include "vision/DrawnScreens.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicLinePunctuation.h"
-#include "vision/text/ScreenImage.h"
 
 namespace kelvora {
 namespace {
@@ -234,49 +231,37 @@ TEST(ArabicEllipsisTest, ReadsTwoStopsClosingAnArabicWordAsTheEllipsis) {
     }
 }
 
-// A word the engine doubts for the mark closing it, though sure of each glyph, is kept with the
-// mark when the dictionary knows its letters; a doubtful glyph, a word it does not know, a lone
-// stop, Latin letters, or a colon whose ink is one stroke (an Arabic comma) leave it as read.
-TEST(ArabicClosingMarkTest, TrustsASureWordDoubtedForItsClosingMark) {
-    enum class Ink { none, twoDots, oneStroke };  // what the screen shows under the last mark
+// A word the engine doubts for the ellipsis closing it, though sure of each glyph, is kept with
+// the ellipsis when the dictionary knows its letters; a doubtful glyph, a word it does not know,
+// a lone stop or Latin letters leave it as read.
+TEST(ArabicEllipsisTest, TrustsASureWordDoubtedForItsEllipsis) {
     struct Case {
         const char* name;
         std::string letters;
-        std::vector<std::string> marks;
+        int stops;
         float letterConfidence;
-        Ink ink;
         std::string expected;
         bool trusted;
     };
-    const std::string writes = "\u062A\u0643\u062A\u0628", reply = "\u0631\u062F";  // "تكتب", "رد"
+    const std::string writes = "\u062A\u0643\u062A\u0628";  // "تكتب"
     const std::vector<Case> cases = {
-        {"threeStops", writes, {".", ".", "."}, 0.99f, Ink::none, writes + "\u2026", true},
-        {"fourStops", writes, {".", ".", ".", "."}, 0.97f, Ink::none, writes + "\u2026", true},
-        {"colon", reply, {":"}, 0.99f, Ink::twoDots, reply + ":", true},
-        {"commaReadAsAColon", reply, {":"}, 0.99f, Ink::oneStroke, reply + ":", false},
-        {"doubtfulGlyph", writes, {".", ".", "."}, 0.6f, Ink::none, writes + "...", false},
-        {"unknownWord", "\u0628\u0643\u062A\u062A", {":"}, 0.99f, Ink::twoDots, "\u0628\u0643\u062A\u062A:", false},
-        {"oneStop", writes, {"."}, 0.99f, Ink::none, writes + ".", false},
-        {"latinLetters", "write", {".", ".", "."}, 0.99f, Ink::none, "write...", false},
+        {"threeStops", writes, 3, 0.99f, writes + "\u2026", true},
+        {"fourStops", writes, 4, 0.97f, writes + "\u2026", true},
+        {"doubtfulGlyph", writes, 3, 0.6f, writes + "...", false},
+        {"unknownWord", "\u0628\u0643\u062A\u062A", 3, 0.99f, "\u0628\u0643\u062A\u062A...", false},
+        {"oneStop", writes, 1, 0.99f, writes + ".", false},
+        {"latinLetters", "write", 3, 0.99f, "write...", false},
     };
-    const auto isWord = [&](const std::string& w) { return w == writes || w == reply || w == "write"; };
+    const auto isWord = [&](const std::string& w) { return w == writes || w == "write"; };
     for (const auto& c : cases) {
         std::vector<std::pair<std::string, PixelRect>> symbols;
         int x = 700;
         for (char32_t cp : text::codePoints(c.letters)) symbols.push_back({text::fromCodePoints(std::u32string(1, cp)), {x -= 24, 10, 22, 30}});
-        for (const auto& m : c.marks) symbols.push_back({m, {x -= 10, 24, 6, 16}});
-        const PixelRect last = symbols.back().second;
-        const auto image = testing::paintedImage(800, 60, [&](int px, int py) -> std::uint32_t {
-            const bool inColumns = px >= last.x && px < last.right();
-            const bool ink = c.ink == Ink::twoDots ? inColumns && ((py >= 24 && py < 30) || (py >= 34 && py < 40))
-                                                  : c.ink == Ink::oneStroke && inColumns && py >= 26 && py < 40;
-            return ink ? 0x202020 : 0xFAFAFA;
-        });
-        PixPtr gray(pixConvertRGBToLuminance(image.pix()));
+        for (int k = 0; k < c.stops; ++k) symbols.push_back({".", {x -= 10, 34, 6, 6}});
         std::vector<RecognizedWord> words{engineWord(symbols, 0.28f)};
         for (std::size_t k = 0; k < words[0].symbols.size(); ++k)
-            words[0].symbols[k].confidence = k < symbols.size() - c.marks.size() ? c.letterConfidence : 0.95f;
-        ArabicLinePunctuation::trustWordsBeforeClosingMarks(words, isWord, gray.get());
+            words[0].symbols[k].confidence = k < symbols.size() - static_cast<std::size_t>(c.stops) ? c.letterConfidence : 0.95f;
+        ArabicLinePunctuation::trustWordsBeforeEllipses(words, isWord);
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(words[0].confidence >= 0.5f, c.trusted) << c.name;
         EXPECT_EQ(words[0].box, engineWord(symbols).box) << c.name;

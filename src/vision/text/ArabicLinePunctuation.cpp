@@ -11,7 +11,6 @@
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicWords.h"
-#include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 
 namespace kelvora::ArabicLinePunctuation {
@@ -39,23 +38,6 @@ bool endsWithDigit(const RecognizedWord& w) {
     if (cps.empty()) return false;
     const char32_t c = cps.back();
     return (c >= U'0' && c <= U'9') || ArabicIndicDigits::isNumberCharacter(c);
-}
-
-// Two dots one over the other, and no other ink, in and around a colon's box.
-bool isColonInk(Pix* gray, const PixelRect& box) {
-    const int pad = std::max(2, box.width / 2);
-    const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
-    std::vector<PixelRect> dots;
-    for (const auto& m : window.marks()) {
-        const PixelRect b = boxOfPoints(m);
-        if (b.centerX() >= box.x && b.centerX() <= box.right() && b.centerY() >= box.y && b.centerY() <= box.bottom())
-            dots.push_back(b);
-    }
-    if (dots.size() != 2) return false;
-    const PixelRect& upper = dots[0].y < dots[1].y ? dots[0] : dots[1];
-    const PixelRect& lower = dots[0].y < dots[1].y ? dots[1] : dots[0];
-    const int size = std::max({upper.width, upper.height, lower.width, lower.height});
-    return lower.y >= upper.bottom() && std::abs(upper.centerX() - lower.centerX()) <= size && 2 * std::min(upper.area(), lower.area()) >= std::max(upper.area(), lower.area());
 }
 
 // A word of one Arabic letter, alone or followed by up to two stops.
@@ -196,17 +178,13 @@ void closeEllipses(std::vector<RecognizedWord>& words) {
     }
 }
 
-void trustWordsBeforeClosingMarks(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord,
-                                  Pix* gray) {
+void trustWordsBeforeEllipses(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord) {
     constexpr float sure = 0.8f;
     for (auto& w : words) {
         auto& s = w.symbols;
         std::size_t marks = 0;
         while (marks < s.size() && s[s.size() - 1 - marks].text == ".") ++marks;
-        const bool ellipsis = marks >= 2 && marks <= 4;
-        // The engine reads an Arabic comma as a colon too: a colon's ink is two dots.
-        if (marks == 0 && !s.empty() && s.back().text == ":" && isColonInk(gray, s.back().box)) marks = 1;
-        if ((!ellipsis && marks != 1) || (marks == 1 && s.back().text == ".") || s.size() < marks + 2) continue;
+        if (marks < 2 || marks > 4 || s.size() < marks + 2) continue;
         std::string letters;
         bool arabic = true;
         float weakest = 1;
@@ -218,13 +196,11 @@ void trustWordsBeforeClosingMarks(std::vector<RecognizedWord>& words, const std:
             letters += s[k].text;
         }
         if (!arabic || weakest < sure || w.confidence >= weakest || !isWord || !isWord(letters)) continue;
-        if (ellipsis) {
-            PixelRect dots;
-            for (std::size_t k = s.size() - marks; k < s.size(); ++k) dots = dots.united(s[k].box);
-            s.resize(s.size() - marks);
-            s.emplace_back("\u2026", dots, weakest);
-            w.fitToSymbols();
-        }
+        PixelRect dots;
+        for (std::size_t k = s.size() - marks; k < s.size(); ++k) dots = dots.united(s[k].box);
+        s.resize(s.size() - marks);
+        s.emplace_back("\u2026", dots, weakest);
+        w.fitToSymbols();
         w.confidence = weakest;
     }
 }

@@ -41,13 +41,11 @@ void placeGuillemetsBesideLatin(std::vector<RecognizedWord>& words);
 // which no Arabic text writes, are the ellipsis.
 void closeEllipses(std::vector<RecognizedWord>& words);
 
-// The engine doubts a whole Arabic word for the mark closing it ("تكتب..." at 0.3, "رد:" at 0.2)
-// while it is sure of every glyph, and the word is lost with the line's junk. A word of Arabic
-// letters closed by an ellipsis (two to four stops) or a colon whose ink is two dots, each of its
-// glyphs read surely, the letters a word `isWord` knows, takes its weakest glyph's confidence;
-// the ellipsis's stops become one glyph. `gray`: 8 bits per pixel.
-void trustWordsBeforeClosingMarks(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord,
-                                  Pix* gray);
+// The engine doubts a whole Arabic word for the ellipsis closing it ("تكتب..." at 0.3) while it
+// is sure of every glyph, and the word is lost with the line's junk. A word of Arabic letters
+// closed by two to four stops, each of its glyphs read surely, the letters a word `isWord` knows,
+// takes its weakest glyph's confidence, the stops read as one ellipsis.
+void trustWordsBeforeEllipses(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord);
 
 // A Latin number of an Arabic line ("7.4 kWh") whose decimal point the engine reads as a comma,
 // as some faces draw the point as a diamond. Between Latin digits a comma hangs its tail under

@@ -1321,7 +1321,7 @@ std::vector<Word> readMarkedLine(Pass& pass, Pix* gray, const TextRegion& region
         for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
             if (pass.recognize(c.pix.get(), mode)) {
                 auto found = MarkedScriptWords::withMarksAttached(readWords(pass.api, c.placement));
-                if (profile.spacedMarkedWords) ArabicLinePunctuation::trustWordsBeforeClosingMarks(found, isWord, gray);
+                if (profile.spacedMarkedWords) ArabicLinePunctuation::trustWordsBeforeEllipses(found, isWord);
                 words = dropJunk(std::move(found), 0.5f);
             }
             if (profile.spacedMarkedWords) ArabicDoubtedWords::dropDotsReadAsLetters(words, region.glyphHeight);
