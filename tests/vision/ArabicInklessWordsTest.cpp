@@ -84,6 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
                       InklessCase{"twoGlyphsInTheGap", "noto-sans-arabic", "\u0627\u0644", inTheGap, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A glyph another word's box stretches over too was read twice: which reading is the stray one
+// is for the later mends to tell, and both stay.
+TEST(ArabicInklessWordsTwiceTest, KeepsAGlyphReadTwice) {
+    const auto d = drawnSeats("noto-kufi-arabic");
+    ASSERT_TRUE(d.gray);
+    std::vector<RecognizedWord> label{testing::engineWord({{"\u0627", d.digitAndWaw}, {"\u0643", d.seven}}),
+                                      testing::engineWord({{"\u0667", d.seven}})};
+    ArabicInklessWords::drop(label, d.gray.get());
+    ASSERT_EQ(label.size(), 2u);
+    EXPECT_EQ(label.back().text, "\u0667");
+}
+
 // A label's only word stays, ink or none.
 TEST(ArabicInklessWordsLoneTest, KeepsALonelyWord) {
     const auto d = drawnSeats("noto-sans-arabic");

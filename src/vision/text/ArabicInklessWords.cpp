@@ -11,22 +11,12 @@ namespace {
 // Whether (x, y) lies in `r`.
 bool holdsPoint(const PixelRect& r, int x, int y) { return x >= r.x && x < r.right() && y >= r.y && y < r.bottom(); }
 
-// Whether some mark of `ink` has half its pixels or more in `label[k]`'s box and outside the
-// other words' boxes.
-bool holdsMarkOfItsOwn(const std::vector<RecognizedWord>& label, std::size_t k,
-                       const std::vector<std::vector<std::pair<int, int>>>& marks) {
-    const PixelRect& box = label[k].box;
+// Whether some mark of `marks` has half its pixels or more in `box`.
+bool holdsMarkOfItsOwn(const PixelRect& box, const std::vector<std::vector<std::pair<int, int>>>& marks) {
     for (const auto& mark : marks) {
         if (boxOfPoints(mark).intersected(box).empty()) continue;
-        std::size_t own = 0;
-        for (const auto& [x, y] : mark) {
-            if (!holdsPoint(box, x, y)) continue;
-            bool other = false;
-            for (std::size_t j = 0; j < label.size() && !other; ++j)
-                other = j != k && holdsPoint(label[j].box, x, y);
-            if (!other) ++own;
-        }
-        if (2 * own >= mark.size()) return true;
+        const auto inside = std::count_if(mark.begin(), mark.end(), [&](const auto& p) { return holdsPoint(box, p.first, p.second); });
+        if (2 * static_cast<std::size_t>(inside) >= mark.size()) return true;
     }
     return false;
 }
@@ -46,7 +36,7 @@ void ArabicInklessWords::drop(std::vector<RecognizedWord>& label, Pix* gray) {
     for (std::size_t k = 0; k < label.size(); ++k) {
         const bool oneGlyph = text::codePoints(label[k].text).size() == 1 && text::hasLetterOrDigit(label[k].text);
         if (oneGlyph && marks.empty()) marks = window.marks();
-        if (!oneGlyph || holdsMarkOfItsOwn(label, k, marks)) kept.push_back(label[k]);
+        if (!oneGlyph || holdsMarkOfItsOwn(label[k].box, marks)) kept.push_back(label[k]);
     }
     if (!kept.empty() && kept.size() < label.size()) label = std::move(kept);
 }

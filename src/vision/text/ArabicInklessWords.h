@@ -14,8 +14,9 @@ namespace kelvora {
 class ArabicInklessWords {
 public:
     // Drops each word of one letter or digit that holds no mark of its own: no ink connected
-    // 8 ways has half its pixels inside the word's box and outside the other words' boxes. A
-    // label's only word stays. `gray`: 8 bits per pixel.
+    // 8 ways has half its pixels inside the word's box. Ink another word's box holds too counts
+    // as the glyph's, which the engine may have read twice. A label's only word stays.
+    // `gray`: 8 bits per pixel.
     static void drop(std::vector<RecognizedWord>& label, Pix* gray);
 };
 
