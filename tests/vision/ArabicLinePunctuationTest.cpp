@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Text.h"
 #include "testing/VisionFixtures.h"
 #include "vision/DrawnScreens.h"
 #include "vision/text/ArabicIndicDigits.h"
@@ -70,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LatinCommaCase{"readAsAStop", "noto-naskh-arabic", "\u060C", ",", "F", "F\u060C"},
                       LatinCommaCase{"readAsAStopInSans", "noto-sans-arabic", "\u060C", ".", "F", "F\u060C"},
                       LatinCommaCase{"theGlyphReadsAsNoLetter", "noto-naskh-arabic", "\u060C", ",", std::nullopt, ","},
+                      // The capital and its comma read as one Arabic letter.
+                      LatinCommaCase{"readAsAnArabicLetter", "noto-sans-arabic", "\u060C", "\u0637", "F", "F\u060C"},
+                      LatinCommaCase{"anArabicLetterReadsAsNoLatin", "noto-naskh-arabic", "\u060C", "\u0637", std::nullopt, "\u0637"},
                       // A Latin comma hangs its tail under the line, its head up: no Arabic comma.
                       LatinCommaCase{"aLatinCommaStays", "noto-naskh-arabic", ",", "F", "F", "F"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -224,6 +228,43 @@ TEST(ArabicEllipsisTest, ReadsTwoStopsClosingAnArabicWordAsTheEllipsis) {
         ArabicLinePunctuation::closeEllipses(words);
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(words[0].box, engineWord(c.symbols).box) << c.name;
+    }
+}
+
+// A word the engine doubts for the ellipsis closing it, though sure of each glyph, is kept with
+// the ellipsis when the dictionary knows its letters; a doubtful glyph, a word it does not know,
+// a lone stop or Latin letters leave it as read.
+TEST(ArabicEllipsisTest, TrustsASureWordDoubtedForItsEllipsis) {
+    struct Case {
+        const char* name;
+        std::string letters;
+        int stops;
+        float letterConfidence;
+        std::string expected;
+        bool trusted;
+    };
+    const std::string writes = "\u062A\u0643\u062A\u0628";  // "تكتب"
+    const std::vector<Case> cases = {
+        {"threeStops", writes, 3, 0.99f, writes + "\u2026", true},
+        {"fourStops", writes, 4, 0.97f, writes + "\u2026", true},
+        {"doubtfulGlyph", writes, 3, 0.6f, writes + "...", false},
+        {"unknownWord", "\u0628\u0643\u062A\u062A", 3, 0.99f, "\u0628\u0643\u062A\u062A...", false},
+        {"oneStop", writes, 1, 0.99f, writes + ".", false},
+        {"latinLetters", "write", 3, 0.99f, "write...", false},
+    };
+    const auto isWord = [&](const std::string& w) { return w == writes || w == "write"; };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        int x = 700;
+        for (char32_t cp : text::codePoints(c.letters)) symbols.push_back({text::fromCodePoints(std::u32string(1, cp)), {x -= 24, 10, 22, 30}});
+        for (int k = 0; k < c.stops; ++k) symbols.push_back({".", {x -= 10, 34, 6, 6}});
+        std::vector<RecognizedWord> words{engineWord(symbols, 0.28f)};
+        for (std::size_t k = 0; k < words[0].symbols.size(); ++k)
+            words[0].symbols[k].confidence = k < symbols.size() - static_cast<std::size_t>(c.stops) ? c.letterConfidence : 0.95f;
+        ArabicLinePunctuation::trustWordsBeforeEllipses(words, isWord);
+        EXPECT_EQ(words[0].text, c.expected) << c.name;
+        EXPECT_EQ(words[0].confidence >= 0.5f, c.trusted) << c.name;
+        EXPECT_EQ(words[0].box, engineWord(symbols).box) << c.name;
     }
 }
 

@@ -40,6 +40,14 @@ bool endsWithDigit(const RecognizedWord& w) {
     return (c >= U'0' && c <= U'9') || ArabicIndicDigits::isNumberCharacter(c);
 }
 
+// A word of one Arabic letter, alone or followed by up to two stops.
+bool isLoneLetterWithStops(const RecognizedWord& w) {
+    if (w.symbols.empty() || w.symbols.size() > 3) return false;
+    const auto cps = text::codePoints(w.symbols.front().text);
+    return cps.size() == 1 && ScriptText::isArabicLetter(cps.front()) &&
+           std::all_of(w.symbols.begin() + 1, w.symbols.end(), [](const RecognizedSymbol& s) { return isStop(s.text); });
+}
+
 PixelRect lineOf(const std::vector<RecognizedWord>& words) {
     PixelRect line;
     for (const auto& w : words) line = line.united(w.box);
@@ -79,13 +87,16 @@ void splitCommasAfterLatin(std::vector<RecognizedWord>& words, double glyphHeigh
     const int baseline = ArabicWords::baselineOf(marks);
     for (auto& w : words) {
         if (w.symbols.empty()) continue;
+        // A lone Arabic letter, with the stops the comma made, may be the Latin glyph too.
+        const bool lone = isLoneLetterWithStops(w);
         RecognizedSymbol& s = w.symbols.back();
-        const bool latin = isLatinCapitalOrDigit(s.text);
-        if (!latin && !isStop(s.text)) continue;
+        const bool latin = !lone && isLatinCapitalOrDigit(s.text);
+        if (!lone && !latin && !isStop(s.text)) continue;
+        const PixelRect span = lone ? w.box : s.box;
         std::vector<Piece> under;
         for (const auto& m : marks)
             for (const auto& p : m.pieces)
-                if (p.centerX() >= s.box.x - 1 && p.centerX() <= s.box.right() + 1) under.push_back({p, &m});
+                if (p.centerX() >= span.x - 1 && p.centerX() <= span.right() + 1) under.push_back({p, &m});
         if (under.size() < 2) continue;
         std::sort(under.begin(), under.end(), [](const Piece& a, const Piece& b) { return a.box.x < b.box.x; });
         // The comma on the glyph's left, near it; the glyph, all the other ink, plainly taller.
@@ -102,7 +113,8 @@ void splitCommasAfterLatin(std::vector<RecognizedWord>& words, double glyphHeigh
             letter = *read;
         }
         const float confidence = s.confidence;
-        s = RecognizedSymbol(letter, glyph, confidence);
+        if (lone) w.symbols.resize(1);
+        w.symbols.back() = RecognizedSymbol(letter, glyph, confidence);
         w.symbols.emplace_back("\u060C", comma.box, confidence);
         w.rejoinText();
         w.box = w.box.united(glyph).united(comma.box);
@@ -163,6 +175,33 @@ void closeEllipses(std::vector<RecognizedWord>& words) {
         s[s.size() - 2].box = s[s.size() - 2].box.united(s.back().box);
         s.pop_back();
         w.fitToSymbols();
+    }
+}
+
+void trustWordsBeforeEllipses(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord) {
+    constexpr float sure = 0.8f;
+    for (auto& w : words) {
+        auto& s = w.symbols;
+        std::size_t marks = 0;
+        while (marks < s.size() && s[s.size() - 1 - marks].text == ".") ++marks;
+        if (marks < 2 || marks > 4 || s.size() < marks + 2) continue;
+        std::string letters;
+        bool arabic = true;
+        float weakest = 1;
+        for (std::size_t k = 0; k < s.size(); ++k) {
+            weakest = std::min(weakest, s[k].confidence);
+            if (k >= s.size() - marks) continue;
+            const auto cps = text::codePoints(s[k].text);
+            arabic = arabic && !cps.empty() && std::all_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
+            letters += s[k].text;
+        }
+        if (!arabic || weakest < sure || w.confidence >= weakest || !isWord || !isWord(letters)) continue;
+        PixelRect dots;
+        for (std::size_t k = s.size() - marks; k < s.size(); ++k) dots = dots.united(s[k].box);
+        s.resize(s.size() - marks);
+        s.emplace_back("\u2026", dots, weakest);
+        w.fitToSymbols();
+        w.confidence = weakest;
     }
 }
 

@@ -16,10 +16,11 @@ namespace kelvora::ArabicLinePunctuation {
 using LatinGlyphReader = std::function<std::optional<std::string>(const PixelRect& ink)>;
 
 // An Arabic comma ("،") set tight after a Latin capital or digit ("الصف F، …") sits on the
-// glyph's left, and the engine reads the two as one symbol: the letter alone, or a stop over
-// both. Where one symbol's columns hold a comma's ink (a small stroke on the baseline, its head
-// at its foot) with a taller glyph on its right, the symbol becomes that glyph, read again with
-// `readLatin` where the engine read a stop, followed by the comma. `glyphHeight`: the line's
+// glyph's left, and the engine reads the two as one symbol: the letter alone, a stop over both,
+// or an Arabic letter (with a stop or two). Where one symbol's columns (a lone letter's word's)
+// hold a comma's ink (a small stroke on the baseline, its head at its foot) with a taller glyph
+// on its right, the symbol becomes that glyph, read again with `readLatin` where the engine read
+// a stop or a letter, followed by the comma. `glyphHeight`: the line's
 // letters' height; `gray`: 8 bits per pixel.
 void splitCommasAfterLatin(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray,
                            const LatinGlyphReader& readLatin);
@@ -39,6 +40,12 @@ void placeGuillemetsBesideLatin(std::vector<RecognizedWord>& words);
 // engine reads the two left as stops ("تكتب.."): two stops closing a word of Arabic letters,
 // which no Arabic text writes, are the ellipsis.
 void closeEllipses(std::vector<RecognizedWord>& words);
+
+// The engine doubts a whole Arabic word for the ellipsis closing it ("تكتب..." at 0.3) while it
+// is sure of every glyph, and the word is lost with the line's junk. A word of Arabic letters
+// closed by two to four stops, each of its glyphs read surely, the letters a word `isWord` knows,
+// takes its weakest glyph's confidence, the stops read as one ellipsis.
+void trustWordsBeforeEllipses(std::vector<RecognizedWord>& words, const std::function<bool(const std::string&)>& isWord);
 
 // A Latin number of an Arabic line ("7.4 kWh") whose decimal point the engine reads as a comma,
 // as some faces draw the point as a diamond. Between Latin digits a comma hangs its tail under

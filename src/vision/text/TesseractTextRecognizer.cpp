@@ -30,6 +30,7 @@
 #include "vision/text/ArabicFigureUnits.h"
 #include "vision/text/ArabicHeavyWords.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicInklessWords.h"
 #include "vision/text/ArabicInnerScraps.h"
 #include "vision/text/ArabicLatinCodes.h"
 #include "vision/text/ArabicLetterOrder.h"
@@ -1321,8 +1322,11 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
     auto read = [&](const Crop& c) {
         std::vector<Word> words;
         for (auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_RAW_LINE}) {
-            if (pass.recognize(c.pix.get(), mode))
-                words = dropJunk(MarkedScriptWords::withMarksAttached(readWords(pass.api, c.placement)), 0.5f);
+            if (pass.recognize(c.pix.get(), mode)) {
+                auto found = MarkedScriptWords::withMarksAttached(readWords(pass.api, c.placement));
+                if (profile.spacedMarkedWords) ArabicLinePunctuation::trustWordsBeforeEllipses(found, isWord);
+                words = dropJunk(std::move(found), 0.5f);
+            }
             if (profile.spacedMarkedWords) ArabicDoubtedWords::dropDotsReadAsLetters(words, region.glyphHeight);
             if (!words.empty()) break;
         }
@@ -2889,6 +2893,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             // Marks and scraps the Arabic model made of ink a word already holds, before any
             // mend counts them as the line's.
             if (!key && profile.spacedMarkedWords) ArabicStrayEdges::drop(label, read[i].region.glyphs);
+            if (!key && profile.spacedMarkedWords) ArabicInklessWords::drop(label, gray);
             if (!key && profile.spacedMarkedWords) ArabicInnerScraps::drop(label, dictionaryOf(pass.api));
             if (!key && profile.compoundGlyphs) HangulBrackets::mend(label, read[i].region.glyphs);
             if (!key && languages.starts_with("kor")) HangulLatinRuns::dropLettersReadTwice(label);

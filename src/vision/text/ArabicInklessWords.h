@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "vision/text/RecognizedWord.h"
+
+struct Pix;
+
+namespace kelvora {
+
+// The Arabic model now and then reads a glyph where the line shows none: a letter or digit in
+// the gap between two words ("٧ ا و٨"), beside a Latin capital ("F، 8") or off a number's end
+// ("ا ٩:٠٧"), boxed over blank background or over the edge of a glyph another word holds.
+class ArabicInklessWords {
+public:
+    // Drops each word of one letter or digit that holds no mark of its own: no ink connected
+    // 8 ways has half its pixels inside the word's box. Ink another word's box holds too counts
+    // as the glyph's, which the engine may have read twice. A label's only word stays.
+    // `gray`: 8 bits per pixel.
+    static void drop(std::vector<RecognizedWord>& label, Pix* gray);
+};
+
+} // namespace kelvora

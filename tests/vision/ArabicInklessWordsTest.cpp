@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/VisionFixtures.h"
+#include "vision/generated/GeneratedScreens.h"
+#include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/ArabicInklessWords.h"
+#include "vision/text/ScreenImage.h"
+
+namespace kelvora {
+namespace {
+
+// "٧ و٨" drawn in `face` on a light Arabic screen: the gray and the boxes of its two words as
+// the engine reads them, left to right ("و٨", then "٧").
+struct DrawnSeats {
+    PixPtr gray;
+    PixelRect digitAndWaw, seven;
+};
+
+DrawnSeats drawnSeats(const char* face) {
+    const auto screen = testing::generateScreen({"inkless", {"ar-SA"}, "light", {{"\u0667 \u0648\u0668", "text", face, 400, 40, 12, false}}});
+    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
+    if (!image || screen.labels.size() != 1) return {};
+    const auto& b = screen.labels.front().box;
+    DrawnSeats d{PixPtr(pixConvertRGBToLuminance(image->pix())), {}, {}};
+    auto marks = ArabicIndicDigits::marks(d.gray.get(), {b.x - 8, b.y - 8, b.width + 16, b.height + 16});
+    std::sort(marks.begin(), marks.end(), [](const auto& p, const auto& q) { return p.box.x < q.box.x; });
+    if (marks.size() != 3) return {};
+    d.digitAndWaw = marks[0].box.united(marks[1].box);
+    d.seven = marks[2].box;
+    return d;
+}
+
+struct InklessCase {
+    const char* name;
+    const char* face;
+    std::string text;                                       // the extra word's reading
+    PixelRect (*place)(const PixelRect& left, const PixelRect& right);  // its box
+    bool dropped;
+};
+
+void PrintTo(const InklessCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicInklessWordsTest : public ::testing::TestWithParam<InklessCase> {};
+
+PixelRect inTheGap(const PixelRect& left, const PixelRect& right) {
+    return {left.right() + 1, std::min(left.y, right.y) - 10, std::max(1, right.x - left.right() - 2), left.height + 20};
+}
+PixelRect overTheSevensEdge(const PixelRect&, const PixelRect& right) { return {right.right() - 2, right.y, 12, right.height}; }
+PixelRect overTheSeven(const PixelRect&, const PixelRect& right) { return right; }
+
+// A glyph read over blank background or over the edge of a glyph another word holds goes; one
+// over ink of its own, or a longer reading, stays.
+TEST_P(ArabicInklessWordsTest, DropsGlyphsReadWithoutInk) {
+    const auto& c = GetParam();
+    const auto d = drawnSeats(c.face);
+    ASSERT_TRUE(d.gray);
+    const PixelRect box = c.place(d.digitAndWaw, d.seven);
+    std::vector<RecognizedWord> label{testing::engineWord({{"\u0648", d.digitAndWaw}, {"\u0668", d.digitAndWaw}}),
+                                      testing::engineWord({{c.text, box}})};
+    const bool overSeven = box.x == d.seven.x;
+    if (!overSeven) label.push_back(testing::engineWord({{"\u0667", d.seven}}));
+    label[0].box = d.digitAndWaw;
+    ArabicInklessWords::drop(label, d.gray.get());
+    std::vector<std::string> texts;
+    for (const auto& w : label) texts.push_back(w.text);
+    std::vector<std::string> expected{"\u0648\u0668"};
+    if (!c.dropped) expected.push_back(c.text);
+    if (!overSeven) expected.push_back("\u0667");
+    EXPECT_EQ(texts, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seats, ArabicInklessWordsTest,
+    ::testing::Values(InklessCase{"alifInTheGapNaskh", "noto-naskh-arabic", "\u0627", inTheGap, true},
+                      InklessCase{"lamInTheGapSans", "noto-sans-arabic", "\u0644", inTheGap, true},
+                      InklessCase{"latinDigitOverTheEdgeKufi", "noto-kufi-arabic", "8", overTheSevensEdge, true},
+                      InklessCase{"digitOnItsOwnInk", "noto-naskh-arabic", "\u0667", overTheSeven, false},
+                      InklessCase{"twoGlyphsInTheGap", "noto-sans-arabic", "\u0627\u0644", inTheGap, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A glyph another word's box stretches over too was read twice: which reading is the stray one
+// is for the later mends to tell, and both stay.
+TEST(ArabicInklessWordsTwiceTest, KeepsAGlyphReadTwice) {
+    const auto d = drawnSeats("noto-kufi-arabic");
+    ASSERT_TRUE(d.gray);
+    std::vector<RecognizedWord> label{testing::engineWord({{"\u0627", d.digitAndWaw}, {"\u0643", d.seven}}),
+                                      testing::engineWord({{"\u0667", d.seven}})};
+    ArabicInklessWords::drop(label, d.gray.get());
+    ASSERT_EQ(label.size(), 2u);
+    EXPECT_EQ(label.back().text, "\u0667");
+}
+
+// A label's only word stays, ink or none.
+TEST(ArabicInklessWordsLoneTest, KeepsALonelyWord) {
+    const auto d = drawnSeats("noto-sans-arabic");
+    ASSERT_TRUE(d.gray);
+    std::vector<RecognizedWord> label{testing::engineWord({{"\u0627", {d.seven.right() + 20, d.seven.y, 6, d.seven.height}}})};
+    ArabicInklessWords::drop(label, d.gray.get());
+    ASSERT_EQ(label.size(), 1u);
+    EXPECT_EQ(label.front().text, "\u0627");
+}
+
+} // namespace
+} // namespace kelvora
