@@ -22,6 +22,13 @@ Marks flag() {
     for (int y = 10; y <= 18; ++y) m.push_back({30 - (y - 10) * 3 / 2, y, 4, 1});
     return m;
 }
+// A bold stem whose flag falls left over six rows, reaching out two thirds of the stroke.
+Marks boldStem() { return {{30, 10, 9, 30}}; }
+Marks shortFlag() {
+    Marks m;
+    for (int y = 10; y <= 16; ++y) m.push_back({30 - (y - 10), y, 4, 1});
+    return m;
+}
 Marks letters() { return {{44, 20, 12, 20}, {62, 20, 8, 20}}; }
 Marks joined(std::vector<Marks> parts) {
     Marks all;
@@ -43,6 +50,11 @@ TEST(FlaggedOnesTest, AStemFlaggedBelowItsTopBeforeAnOrdinalEndingIsAOne) {
         {"bare stem", joined({stem(), letters()}), {{"l", 30, 6}, {"e", 44, 12}, {"r", 62, 8}}, "ler"},
         {"serif at the very top", joined({stem(), {{22, 10, 8, 3}}, letters()}), {{"l", 22, 14}, {"e", 44, 12}, {"r", 62, 8}}, "ler"},
         {"serifs on both sides", joined({stem(), {{22, 10, 22, 3}}, letters()}), {{"I", 22, 22}, {"s", 48, 8}, {"t", 62, 8}}, "Ist"},
+        {"bold, its flag shorter than the stroke", joined({boldStem(), shortFlag(), letters()}),
+         {{"l", 24, 15}, {"e", 44, 12}, {"r", 62, 8}}, "1er"},
+        {"flag read as a circumflex", joined({stem(), flag(), letters()}), {{"\u00EE", 18, 18}, {"e", 44, 12}, {"r", 62, 8}}, "1er"},
+        {"flag read as a dot", joined({stem(), flag(), letters()}), {{"i", 18, 18}, {"s", 44, 12}, {"t", 62, 8}}, "1st"},
+        {"a dotted letter", joined({{{30, 10, 6, 5}, {30, 18, 6, 22}}, letters()}), {{"i", 30, 6}, {"s", 44, 12}, {"t", 62, 8}}, "ist"},
         {"no ordinal ending", joined({stem(), flag(), letters()}), {{"l", 18, 18}, {"e", 44, 12}, {"s", 62, 8}}, "les"},
     };
     for (const auto& c : cases) {

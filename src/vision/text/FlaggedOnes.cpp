@@ -11,8 +11,9 @@
 namespace kelvora {
 namespace {
 
-// Letters the line model reads for a lone figure one.
-bool looksLikeOne(const std::string& s) { return s == "l" || s == "I" || s == "|"; }
+// Letters the line model reads for a lone figure one, the flag taken for a dot or a circumflex
+// by some ("ist", "îer"); their ink is one piece where a letter's dot stands apart.
+bool looksLikeOne(const std::string& s) { return s == "l" || s == "I" || s == "|" || s == "i" || s == "\u00EE"; }
 
 // The endings of the first in the languages read here: English, French.
 bool isOrdinalEnding(std::string_view s) {
@@ -64,7 +65,8 @@ bool FlaggedOnes::hasFlag(Pix* gray, const PixelRect& box) {
         if (x < leftmost) leftmost = x, row = y;
         else if (x == leftmost) row = y;
     }
-    return stem - leftmost >= std::max(2, stroke) && row - top >= 0.12 * h;
+    // A bold face's flag reaches out less than its stroke is wide, but two thirds of it.
+    return stem - leftmost >= 2 && 3 * (stem - leftmost) >= 2 * stroke && row - top >= 0.12 * h;
 }
 
 void FlaggedOnes::mend(std::vector<RecognizedWord>& label, Pix* gray) {

@@ -63,6 +63,7 @@
 #include "vision/text/DigitRuns.h"
 #include "vision/text/DigitShapes.h"
 #include "vision/text/EuroSignLetters.h"
+#include "vision/text/FiguresReadTwice.h"
 #include "vision/text/FlaggedOnes.h"
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
@@ -2906,6 +2907,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) restoreCurrencySigns(label, languages);
             if (!key && profile.thaiWords) ThaiBahtSign::restore(label, gray);
             if (!key) SignJoints::dropDigitsOnJoints(label, read[i].region.glyphs);
+            if (!key && lineScript == ScriptPreference::Script::latin) FiguresReadTwice::drop(label, read[i].region.glyphs);
             if (!key) joinCloseMinus(label, read[i].region.glyphs);
             if (!key) restoreUnreadCurrencySign(label, read[i].region.glyphs, languages);
             if (!key) restoreBarredSignsAmidWords(label, read[i].region.glyphs, gray, languages);

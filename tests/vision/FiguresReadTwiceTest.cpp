@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EngineWords.h"
+#include "vision/text/FiguresReadTwice.h"
+
+namespace kelvora {
+namespace {
+
+using testing::engineWord;
+
+// Ink of the line: one glyph per left edge and width, 30 px tall at y = 10, as the symbols.
+std::vector<PixelRect> figureGlyphs(const std::vector<std::pair<int, int>>& pieces) {
+    std::vector<PixelRect> glyphs;
+    for (const auto& [x, width] : pieces) glyphs.push_back({x, 10, width, 30});
+    return glyphs;
+}
+
+TEST(FiguresReadTwiceTest, DropsAFigureReadAgainWhereItsGlyphHasNoRoomForIt) {
+    struct Case {
+        const char* name;
+        RecognizedWord read;
+        std::vector<std::pair<int, int>> ink;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // "71" set tight, one glyph of two figures' width under three symbols ("711").
+        {"runTogether", engineWord({{"7", 100, 20}, {"1", 112, 15}, {"1", 122, 15}}), {{100, 42}}, "71"},
+        // "71" apart, the first "1" read on the seven's glyph.
+        {"onTheGlyphBefore", engineWord({{"7", 100, 20}, {"1", 112, 18}, {"1", 126, 10}}), {{100, 22}, {126, 12}}, "71"},
+        // "71 %", the second "1" read on the space before the sign.
+        {"betweenGlyphs", engineWord({{"7", 100, 16}, {"1", 118, 14}, {"1", 130, 12}, {"%", 140, 24}}), {{100, 32}, {140, 24}},
+         "71%"},
+        // "86", both sixes on the six's glyph ("866").
+        {"bothOnOneGlyph", engineWord({{"8", 100, 20}, {"6", 128, 12}, {"6", 133, 26}}), {{100, 20}, {130, 20}}, "86"},
+        // "11" drawn: each figure a glyph of its own, or run together as wide as two.
+        {"twoGlyphs", engineWord({{"1", 100, 16}, {"1", 114, 16}}), {{104, 8}, {122, 8}}, "11"},
+        {"twoFiguresWide", engineWord({{"1", 100, 18}, {"1", 116, 20}}), {{100, 36}}, "11"},
+        // Boxes side by side, or other figures, are left to the other mends.
+        {"boxesApart", engineWord({{"1", 100, 12}, {"1", 112, 12}}), {{100, 24}}, "11"},
+        {"otherFigures", engineWord({{"7", 100, 14}, {"1", 110, 12}}), {{100, 22}}, "71"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label = {c.read};
+        FiguresReadTwice::drop(label, figureGlyphs(c.ink));
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kelvora
