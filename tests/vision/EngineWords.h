@@ -21,6 +21,13 @@ inline MarkedScriptWords::Dictionary knowing(std::set<std::string> words) {
     return [words = std::move(words)](const std::string& w) { return words.count(w) > 0; };
 }
 
+// Ink of a line: one glyph per left edge and width, 30 px tall at y = 10.
+inline std::vector<PixelRect> glyphRow(const std::vector<std::pair<int, int>>& pieces) {
+    std::vector<PixelRect> glyphs;
+    for (const auto& [x, width] : pieces) glyphs.push_back({x, 10, width, 30});
+    return glyphs;
+}
+
 // A word of `symbols`, each in a box 20 px wide and 30 px tall at y = 40, 22 px apart from `x`.
 inline RecognizedWord cellWord(const std::vector<std::string>& symbols, int x = 10) {
     std::vector<std::pair<std::string, PixelRect>> boxed;

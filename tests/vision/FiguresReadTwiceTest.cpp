@@ -11,13 +11,7 @@ namespace kelvora {
 namespace {
 
 using testing::engineWord;
-
-// Ink of the line: one glyph per left edge and width, 30 px tall at y = 10, as the symbols.
-std::vector<PixelRect> figureGlyphs(const std::vector<std::pair<int, int>>& pieces) {
-    std::vector<PixelRect> glyphs;
-    for (const auto& [x, width] : pieces) glyphs.push_back({x, 10, width, 30});
-    return glyphs;
-}
+using testing::glyphRow;
 
 TEST(FiguresReadTwiceTest, DropsAFigureReadAgainWhereItsGlyphHasNoRoomForIt) {
     struct Case {
@@ -45,7 +39,7 @@ TEST(FiguresReadTwiceTest, DropsAFigureReadAgainWhereItsGlyphHasNoRoomForIt) {
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> label = {c.read};
-        FiguresReadTwice::drop(label, figureGlyphs(c.ink));
+        FiguresReadTwice::drop(label, glyphRow(c.ink));
         EXPECT_EQ(label[0].text, c.expected) << c.name;
     }
 }

@@ -16,9 +16,7 @@ using testing::engineWord;
 
 // Ink of the screen: one block per piece, 30 px tall at y = 10, given by its left edge and width.
 PixPtr screenInk(const std::vector<std::pair<int, int>>& pieces) {
-    std::vector<PixelRect> marks;
-    for (const auto& [x, width] : pieces) marks.push_back({x, 10, width, 30});
-    return testing::inkBlocks(280, 50, marks);
+    return testing::inkBlocks(280, 50, testing::glyphRow(pieces));
 }
 
 // Syllables 28 px wide on a pitch of 32 px; a word space adds 8 px.

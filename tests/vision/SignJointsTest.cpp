@@ -10,13 +10,7 @@ namespace kelvora {
 namespace {
 
 using testing::engineWord;
-
-// Ink of the line: one glyph per left edge and width, 30 px tall at y = 10.
-std::vector<PixelRect> jointGlyphs(const std::vector<std::pair<int, int>>& pieces) {
-    std::vector<PixelRect> glyphs;
-    for (const auto& [x, width] : pieces) glyphs.push_back({x, 10, width, 30});
-    return glyphs;
-}
+using testing::glyphRow;
 
 // Figures 17 px wide; the won sign 23 px.
 TEST(SignJointsTest, DropsAOneReadOnTheJointOfASignAndADigit) {
@@ -53,7 +47,7 @@ TEST(SignJointsTest, DropsAOneReadOnTheJointOfASignAndADigit) {
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> label = {c.read};
-        SignJoints::dropDigitsOnJoints(label, jointGlyphs(c.ink));
+        SignJoints::dropDigitsOnJoints(label, glyphRow(c.ink));
         EXPECT_EQ(label[0].text, c.expected) << c.name;
     }
 }
