@@ -155,6 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u0394\u03b5\u03c5, 8 \u03a3\u03b5\u03c0 \u00B7 7:15", "noto-sans", 400, 46)}},
         ReadingCase{"greekCaptionWordLeftOutBeforeMiddleDot", {"el-GR", "en-US"}, "coloured",
                     {generatedLabel("4 \u03bc\u03b5\u03c1\u03af\u03b4\u03b5\u03c2 \u00B7 35 \u03bb\u03b5\u03c0\u03c4\u03ac", "noto-serif", 400, 24)}},
+        // Two letters whose ink touches, found as one glyph, on a button: both are read.
+        ReadingCase{"cyrillicLettersRunTogetherSans", {"ru-RU", "en-US"}, "light",
+                    {generatedLabel("\u0414\u0430", "noto-sans", 400, 28, 12, true)}},
+        ReadingCase{"cyrillicLettersRunTogetherSerif", {"ru-RU", "en-US"}, "light",
+                    {generatedLabel("\u0414\u0430", "noto-serif", 400, 30, 12, true)}},
         // French sets a space before a question mark and after a colon.
         ReadingCase{"frenchSpacedQuestionMark", {"fr-FR", "en-US"}, "light",
                     {generatedLabel("lib\u00E9rer 420 Mo ?", "liberation-serif", 400, 34)}},
