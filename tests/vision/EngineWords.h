@@ -28,6 +28,24 @@ inline std::vector<PixelRect> glyphRow(const std::vector<std::pair<int, int>>& p
     return glyphs;
 }
 
+// A case of the stages that drop figures the ink of a one-word label has no room for: the word
+// read, its glyphs (left edge and width, as `glyphRow`) and the text left.
+struct FigureInkCase {
+    const char* name;
+    RecognizedWord read;
+    std::vector<std::pair<int, int>> ink;
+    std::string expected;
+};
+
+template <typename Drop>
+void expectFigureDrops(const std::vector<FigureInkCase>& cases, Drop drop) {
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> label = {c.read};
+        drop(label, glyphRow(c.ink));
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+    }
+}
+
 // A word of `symbols`, each in a box 20 px wide and 30 px tall at y = 40, 22 px apart from `x`.
 inline RecognizedWord cellWord(const std::vector<std::string>& symbols, int x = 10) {
     std::vector<std::pair<std::string, PixelRect>> boxed;

@@ -11,16 +11,11 @@ namespace kelvora {
 namespace {
 
 using testing::engineWord;
-using testing::glyphRow;
+using testing::expectFigureDrops;
+using testing::FigureInkCase;
 
 TEST(FiguresReadTwiceTest, DropsAFigureReadAgainWhereItsGlyphHasNoRoomForIt) {
-    struct Case {
-        const char* name;
-        RecognizedWord read;
-        std::vector<std::pair<int, int>> ink;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const std::vector<FigureInkCase> cases = {
         // "71" set tight, one glyph of two figures' width under three symbols ("711").
         {"runTogether", engineWord({{"7", 100, 20}, {"1", 112, 15}, {"1", 122, 15}}), {{100, 42}}, "71"},
         // "71" apart, the first "1" read on the seven's glyph.
@@ -37,11 +32,7 @@ TEST(FiguresReadTwiceTest, DropsAFigureReadAgainWhereItsGlyphHasNoRoomForIt) {
         {"boxesApart", engineWord({{"1", 100, 12}, {"1", 112, 12}}), {{100, 24}}, "11"},
         {"otherFigures", engineWord({{"7", 100, 14}, {"1", 110, 12}}), {{100, 22}}, "71"},
     };
-    for (const auto& c : cases) {
-        std::vector<RecognizedWord> label = {c.read};
-        FiguresReadTwice::drop(label, glyphRow(c.ink));
-        EXPECT_EQ(label[0].text, c.expected) << c.name;
-    }
+    expectFigureDrops(cases, FiguresReadTwice::drop);
 }
 
 } // namespace

@@ -10,17 +10,12 @@ namespace kelvora {
 namespace {
 
 using testing::engineWord;
-using testing::glyphRow;
+using testing::expectFigureDrops;
+using testing::FigureInkCase;
 
 // Figures 17 px wide; the won sign 23 px.
 TEST(SignJointsTest, DropsAOneReadOnTheJointOfASignAndADigit) {
-    struct Case {
-        const char* name;
-        RecognizedWord read;
-        std::vector<std::pair<int, int>> ink;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const std::vector<FigureInkCase> cases = {
         // "₩92,000": the sign touches the "9", one glyph across the "1" the model read.
         {"signTouchingTheDigit",
          engineWord({{"\u20A9", 100, 22}, {"1", 116, 9}, {"9", 123, 17}, {"2", 144, 17}, {"0", 164, 17}}),
@@ -45,11 +40,7 @@ TEST(SignJointsTest, DropsAOneReadOnTheJointOfASignAndADigit) {
         {"noSignBefore", engineWord({{"A", 100, 20}, {"1", 116, 9}, {"9", 123, 17}}), {{99, 42}}, "A19"},
         {"oneAtTheEnd", engineWord({{"\u20A9", 100, 22}, {"1", 124, 10}}), {{99, 24}, {124, 10}}, "\u20A91"},
     };
-    for (const auto& c : cases) {
-        std::vector<RecognizedWord> label = {c.read};
-        SignJoints::dropDigitsOnJoints(label, glyphRow(c.ink));
-        EXPECT_EQ(label[0].text, c.expected) << c.name;
-    }
+    expectFigureDrops(cases, SignJoints::dropDigitsOnJoints);
 }
 
 } // namespace
