@@ -8,14 +8,12 @@
 namespace kelvora {
 namespace {
 
-// Whether (x, y) lies in `r`.
-bool holdsPoint(const PixelRect& r, int x, int y) { return x >= r.x && x < r.right() && y >= r.y && y < r.bottom(); }
 
 // Whether some mark of `marks` has half its pixels or more in `box`.
 bool holdsMarkOfItsOwn(const PixelRect& box, const std::vector<std::vector<std::pair<int, int>>>& marks) {
     for (const auto& mark : marks) {
         if (boxOfPoints(mark).intersected(box).empty()) continue;
-        const auto inside = std::count_if(mark.begin(), mark.end(), [&](const auto& p) { return holdsPoint(box, p.first, p.second); });
+        const auto inside = std::count_if(mark.begin(), mark.end(), [&](const auto& p) { return box.containsPoint(p.first, p.second); });
         if (2 * static_cast<std::size_t>(inside) >= mark.size()) return true;
     }
     return false;

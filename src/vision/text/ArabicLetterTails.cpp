@@ -34,7 +34,7 @@ bool inkRunsIntoWord(Pix* gray, const PixelRect& digit, const RecognizedWord& wo
     std::optional<PixelRect> bestBox;
     for (const auto& points : ink.marks()) {
         std::size_t inside = 0;
-        for (const auto& [x, y] : points) inside += x >= digit.x && x < digit.right() && y >= digit.y && y < digit.bottom() ? 1 : 0;
+        for (const auto& [x, y] : points) inside += digit.containsPoint(x, y) ? 1 : 0;
         inDigit += inside;
         if (inside > best) best = inside, bestSize = points.size(), bestBox = boxOfPoints(points);
     }

@@ -104,7 +104,7 @@ bool isSignAfterAmount(const std::string& s) {
 }
 
 bool middleInSymbol(const PixelRect& g, const RecognizedSymbol& s) {
-    return g.centerX() >= s.box.x && g.centerX() < s.box.right() && g.centerY() >= s.box.y && g.centerY() < s.box.bottom();
+    return s.box.containsPoint(g.centerX(), g.centerY());
 }
 
 // Whether any symbol the words read lies over the glyph's middle.

@@ -33,6 +33,7 @@ struct PixelRect {
     bool contains(const PixelRect& o) const {
         return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
     }
+    bool containsPoint(double px, double py) const { return px >= x && px < right() && py >= y && py < bottom(); }
     // The part of the smaller rectangle covered by the other, 0..1.
     double overlapOfSmaller(const PixelRect& o) const {
         const long smaller = std::min(area(), o.area());

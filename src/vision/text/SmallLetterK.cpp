@@ -23,7 +23,7 @@ const Mark* ownMark(const std::vector<Mark>& marks, const PixelRect& box) {
     std::size_t most = 0;
     for (const auto& m : marks) {
         std::size_t inside = 0;
-        for (const auto& [x, y] : m) inside += x >= box.x && x < box.right() && y >= box.y && y < box.bottom() ? 1 : 0;
+        for (const auto& [x, y] : m) inside += box.containsPoint(x, y) ? 1 : 0;
         if (inside * 2 > m.size() && inside > most) most = inside, best = &m;
     }
     return best;
