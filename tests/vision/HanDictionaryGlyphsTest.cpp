@@ -39,6 +39,9 @@ TEST(HanDictionaryGlyphsTest, GlyphsAloneInTheDictionaryAreLookedFor) {
         {"天 闭", true},      // the engine's words part Han glyphs anywhere
         {"OK 键", false},
         {"的", false},
+        {"开局定位服务", true},  // 开 and 局 both alone
+        {"5分钟前更新", false},  // a glyph alone between words is a word of one glyph
+        {"视频和音乐", false},
     };
     for (const auto& c : cases) EXPECT_EQ(HanDictionaryGlyphs::holdsLoneGlyph(hanLineOf(c.reading)), c.lone) << c.reading;
 }

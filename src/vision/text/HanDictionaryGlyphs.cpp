@@ -105,8 +105,12 @@ bool HanDictionaryGlyphs::holdsLoneGlyph(const std::vector<RecognizedWord>& word
     const FlatSymbols flat = flatten(words);
     const DictionaryLine line(flat.symbols, flat.wordOf);
     const Segmentation seg = segment(line.text, line.starts);
+    // A look-alike breaks the word it stands in and leaves its partner alone too; a lone glyph
+    // with words on both sides is most often a word of one glyph ("前", "和").
+    const auto alone = [&](std::size_t j) { return seg.wordLength[j] == 1 && isHanOrKanaSymbol(flat.symbols[j]->text); };
     for (std::size_t i = 0; i < flat.symbols.size(); ++i)
-        if (loneBesideOther(flat, seg, i)) return true;
+        if (loneBesideOther(flat, seg, i) && ((i > 0 && alone(i - 1)) || (i + 1 < flat.symbols.size() && alone(i + 1))))
+            return true;
     return false;
 }
 

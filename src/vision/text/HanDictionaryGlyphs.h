@@ -15,8 +15,8 @@ namespace kelvora {
 // "省電|橫|式"). The line read at other sizes offers other glyphs for the same cells.
 class HanDictionaryGlyphs {
 public:
-    // Whether the reading holds a Han glyph the dictionary leaves alone beside another Han
-    // glyph: only then are other readings worth their time.
+    // Whether the reading holds a Han glyph the dictionary leaves alone beside another glyph it
+    // leaves alone: only then are other readings worth their time.
     static bool holdsLoneGlyph(const std::vector<RecognizedWord>& words);
 
     // `others`: the line read at every size tried, this reading among them. In place of a Han
