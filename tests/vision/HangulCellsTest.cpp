@@ -183,6 +183,46 @@ TEST(HangulCellsTest, ReadsAgainAsSyllablesTheLatinOfASyllablesSize) {
          sureTeam,
          {"\uC7A0\uAE08"},
          false},
+        // "저장한" read as "장한", the first syllable's lead and vowel two marks: the line read
+        // barred reads it, its box stretched over the next syllables, and it joins the word.
+        {"unreadFirstCell",
+         {cellWord({{"\uC7A5", 70, 46}, {"\uD55C", 120, 46}})},
+         {{20, 16, 28, 40}, {46, 10, 14, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}},
+         {cellWord({{"\uC800", 21, 140, 0.91f}, {"\uC7A5", 70, 46, 0.95f}, {"\uD55C", 120, 46, 0.95f}})},
+         {"\uC800\uC7A5\uD55C"},
+         true},
+        // Past a space, it makes a word of its own; read unsurely, or not first, it is left out.
+        {"unreadFirstCellBeforeASpace",
+         {cellWord({{"\uC7A5", 90, 46}, {"\uD55C", 140, 46}})},
+         {{20, 16, 28, 40}, {46, 10, 14, 50}, {90, 10, 46, 50}, {140, 10, 46, 50}},
+         {cellWord({{"\uC800", 21, 40, 0.91f}}), cellWord({{"\uC7A5", 90, 46, 0.95f}, {"\uD55C", 140, 46, 0.95f}})},
+         {"\uC800", "\uC7A5\uD55C"},
+         true},
+        {"unsureFirstCell",
+         {cellWord({{"\uC7A5", 70, 46}, {"\uD55C", 120, 46}})},
+         {{20, 16, 28, 40}, {46, 10, 14, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}},
+         {cellWord({{"\uC800", 21, 140, 0.5f}, {"\uC7A5", 70, 46, 0.95f}, {"\uD55C", 120, 46, 0.95f}})},
+         {"\uC7A5\uD55C"},
+         true},
+        {"firstCellReadAsASign",
+         {cellWord({{"\uC7A5", 70, 46}, {"\uD55C", 120, 46}})},
+         {{20, 16, 28, 40}, {46, 10, 14, 50}, {70, 10, 46, 50}, {120, 10, 46, 50}},
+         {cellWord({{"\u20A9", 21, 40, 0.95f}, {"\uC800", 50, 10, 0.95f}, {"\uC7A5", 70, 46, 0.95f}})},
+         {"\uC7A5\uD55C"},
+         true},
+        // Marks ahead of the line that are no syllable: a capital, an icon far before it.
+        {"capitalAheadOfTheLine",
+         {cellWord({{"\uC5F4", 52, 46}, {"\uD55C", 102, 46}})},
+         {{20, 20, 24, 40}, {52, 10, 46, 50}, {102, 10, 46, 50}},
+         sureTeam,
+         {"\uC5F4\uD55C"},
+         false},
+        {"iconAheadOfTheLine",
+         {cellWord({{"\uC7A5", 130, 46}, {"\uD55C", 180, 46}})},
+         {{20, 10, 46, 50}, {130, 10, 46, 50}, {180, 10, 46, 50}},
+         sureTeam,
+         {"\uC7A5\uD55C"},
+         false},
         // "48화" with the "8" boxed over "화": its ink is the syllable's, read already.
         {"boxOverASyllable",
          {cellWord({{"\uC77C", 20, 46}}), cellWord({{"4", 80, 26}, {"8", 110, 40}, {"\uD654", 128, 32}})},
@@ -244,6 +284,28 @@ TEST(HangulCellsTest, ReadsACellAloneWhereTheLineReadBarredDoubtsIt) {
         });
     EXPECT_EQ(cellTexts(words), (std::vector<std::string>{"\uD558\uACE0", "DH"}));
     EXPECT_FALSE(asked);
+}
+
+// "3개를" 50 px tall: "3" at 4, the lead "ㄱ" of "개" at 30 set tight before its vowel "ㅐ" at 53,
+// "를" at 74.
+TEST(HangulCellsTest, FindsTheLeadOfASyllableBoxedOnItsVowel) {
+    struct Case {
+        const char* name;
+        RecognizedWord word;
+        std::vector<PixelRect> ink;
+        int expected;
+    };
+    const std::vector<PixelRect> ink = {{4, 20, 24, 40}, {30, 20, 22, 32}, {53, 10, 16, 50}, {74, 10, 40, 50}};
+    const Case cases[] = {
+        {"boxOnTheVowel", cellWord({{"\uAC1C", 54, 14}, {"\uB97C", 74, 40}}), ink, 30},
+        {"boxOverTheNextSyllable", cellWord({{"\uAC1C", 53, 62}, {"\uB97C", 74, 40}}), ink, 30},
+        {"boxOnTheWholeSyllable", cellWord({{"\uAC1C", 30, 39}, {"\uB97C", 74, 40}}), ink, 30},
+        // A space before the vowel, a mark too wide to share its cell, a letter: the box's edge.
+        {"markApart", cellWord({{"\uAC1C", 54, 14}}), {{4, 20, 24, 40}, {53, 10, 16, 50}}, 54},
+        {"wideMarkBefore", cellWord({{"\uAC1C", 54, 14}}), {{4, 20, 48, 40}, {53, 10, 16, 50}}, 54},
+        {"latinLetter", cellWord({{"l", 54, 14}}), ink, 54},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HangulCells::inkLeftOfFirstSyllable(c.word, c.ink, 50), c.expected) << c.name;
 }
 
 } // namespace

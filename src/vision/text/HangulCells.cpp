@@ -85,6 +85,35 @@ bool ofSyllableSize(const PixelRect& ink, int syllable) {
     return 10 * ink.height >= 9 * syllable && 20 * ink.width >= 13 * syllable && 10 * ink.width <= 13 * syllable;
 }
 
+// Whether a symbol of `words` laps a quarter of `g`: the engine's boxes are loose.
+bool readByASymbol(const std::vector<RecognizedWord>& words, const PixelRect& g) {
+    return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+        return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
+            return 4 * (std::min(g.right(), s.box.right()) - std::max(g.x, s.box.x)) >= g.width;
+        });
+    });
+}
+
+// The marks ahead of the line's first symbol that no symbol reads, where together they make one
+// cell of a syllable's size close before it: the line model now and then drops a first syllable
+// whose lead and vowel stand apart ("저장한" read as "장한"). A mark further off may be an icon.
+std::optional<PixelRect> unreadLeadingCell(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
+                                           int syllable) {
+    const RecognizedSymbol* first = nullptr;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (!first || s.box.centerX() < first->box.centerX()) first = &s;
+    if (!first) return std::nullopt;
+    PixelRect cell;
+    for (const auto& g : glyphs)
+        if (g.centerX() < first->box.x && !readByASymbol(words, g)) cell = cell.united(g);
+    if (cell.empty() || !ofSyllableSize(cell, syllable) || first->box.x - cell.right() > syllable) return std::nullopt;
+    // Every mark under the cell's columns is one of its own, not a taller neighbour's part.
+    for (const auto& g : glyphs)
+        if (g.x < cell.right() && cell.x < g.right() && !cell.contains(g)) return std::nullopt;
+    return cell;
+}
+
 } // namespace
 
 std::vector<HangulCells::At> HangulCells::latinOfSyllableSize(const std::vector<RecognizedWord>& words,
@@ -143,15 +172,26 @@ std::vector<PixelRect> HangulCells::unreadCells(const std::vector<RecognizedWord
     for (const auto& g : glyphs) {
         // Only between the line's symbols: a mark beyond them may be an icon beside the line.
         if (g.centerX() <= left || g.centerX() >= right || !ofSyllableSize(g, syllable)) continue;
-        // The engine's boxes are loose: a symbol lapping a quarter of the mark may have read it.
-        const bool read = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-            return std::any_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) {
-                return 4 * (std::min(g.right(), s.box.right()) - std::max(g.x, s.box.x)) >= g.width;
-            });
-        });
-        if (!read) found.push_back(g);
+        if (!readByASymbol(words, g)) found.push_back(g);
     }
+    if (const auto lead = unreadLeadingCell(words, glyphs, syllable)) found.insert(found.begin(), *lead);
     return found;
+}
+
+int HangulCells::inkLeftOfFirstSyllable(const RecognizedWord& word, const std::vector<PixelRect>& glyphs, int glyphHeight) {
+    if (word.symbols.empty()) return INT_MAX;
+    const PixelRect& box = word.symbols.front().box;
+    if (!HangulSyllables::isSyllableSymbol(word.symbols.front().text)) return box.x;
+    const int next = word.symbols.size() > 1 ? std::min(box.right(), word.symbols[1].box.x) : box.right();
+    const PixelRect* lead = nullptr;
+    PixelRect own;
+    for (const auto& g : glyphs) {
+        if (g.centerX() < box.x && (!lead || g.right() > lead->right())) lead = &g;
+        if (g.centerX() >= box.x && g.centerX() < next) own = own.united(g);
+    }
+    if (!lead || own.empty() || 2 * own.width >= glyphHeight || lead->right() < own.x - std::max(2, glyphHeight / 10))
+        return box.x;
+    return own.united(*lead).width <= glyphHeight ? lead->x : box.x;
 }
 
 void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
@@ -177,6 +217,23 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
                     only = Sure{s, k}, ++count;
         if (count != 1 || only->syllable.confidence < 0.8f) return std::nullopt;
         return only;
+    };
+    // The line read barred may stretch the box of the line's first syllable over the next: it
+    // reaches no further than the next symbol's box.
+    const auto sureFirst = [&](const PixelRect& cell) -> std::optional<Sure> {
+        const RecognizedSymbol* first = nullptr;
+        const RecognizedSymbol* second = nullptr;
+        std::size_t word = 0;
+        for (std::size_t k = 0; k < barred.size(); ++k)
+            for (const auto& s : barred[k].symbols) {
+                if (!first || s.box.x < first->box.x) second = first, first = &s, word = k;
+                else if (!second || s.box.x < second->box.x) second = &s;
+            }
+        if (!first || !HangulSyllables::isSyllableSymbol(first->text) || first->confidence < 0.8f) return std::nullopt;
+        const int right = second ? std::min(first->box.right(), second->box.x) : first->box.right();
+        const PixelRect own{first->box.x, first->box.y, right - first->box.x, first->box.height};
+        if (own.centerX() < cell.x || own.centerX() >= cell.right() || 2 * own.width < cell.width) return std::nullopt;
+        return Sure{*first, word};
     };
     // Read alone, a capital of small type comes back as a syllable as surely ("H" as "대"): a
     // cell is read alone only where it stands taller than the line's other Latin and figures.
@@ -221,16 +278,36 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
     }
     const int syllable = syllableHeight(words, glyphs);
     for (const auto& cell : unread) {
-        const auto sure = sureOn(cell);
-        if (!sure) continue;
         // After the last symbol before the cell: in its word where the ink runs on as within a
         // word, else as a word of its own.
         std::size_t k = words.size(), i = 0;
         for (std::size_t a = 0; a < words.size(); ++a)
             for (std::size_t b = 0; b < words[a].symbols.size(); ++b)
                 if (words[a].symbols[b].box.centerX() < cell.centerX()) k = a, i = b;
-        if (k == words.size()) continue;
+        auto sure = k == words.size() ? sureFirst(cell) : sureOn(cell);
+        if (!sure) continue;
         RecognizedSymbol symbol(sure->syllable.text, cell, sure->syllable.confidence);
+        if (k == words.size()) {
+            // Before the line's first word: in it where the ink runs on as within a word.
+            auto& after = words.front();
+            int next = INT_MAX;
+            for (const auto& g : glyphs)
+                if (g.x >= cell.right()) next = std::min(next, g.x);
+            if (!after.symbols.empty() && next != INT_MAX && 5 * (next - cell.right()) <= syllable) {
+                after.symbols.insert(after.symbols.begin(), symbol);
+                after.rejoinText();
+                after.box = after.box.united(cell);
+                after.confidence = std::min(after.confidence, symbol.confidence);
+            } else {
+                RecognizedWord alone;
+                alone.line = after.line;
+                alone.confidence = symbol.confidence;
+                alone.symbols.push_back(symbol);
+                alone.fitToSymbols();
+                words.insert(words.begin(), std::move(alone));
+            }
+            continue;
+        }
         auto& before = words[k];
         if (i + 1 < before.symbols.size() || 5 * (cell.x - before.symbols[i].box.right()) <= syllable) {
             before.symbols.insert(before.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1, symbol);

@@ -27,8 +27,19 @@ public:
 
     // The marks among `glyphs` of a syllable's size under no symbol of `words`, between the line's
     // first symbol and its last: the line model now and then skips the syllables set tight after
-    // a quote ("‘현관문’" read as "‘현’"). None on a line of fewer than two syllables.
+    // a quote ("‘현관문’" read as "‘현’"). First among them, the unread marks close before the
+    // line's first symbol where together they make one such cell: it drops a first syllable
+    // whose lead and vowel stand apart too ("저장한" read as "장한"). None on a line of fewer
+    // than two syllables.
     static std::vector<PixelRect> unreadCells(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+    // The engine now and then boxes a syllable on its vowel alone ("개" of "3개" on "ㅐ", or on
+    // "ㅐ" and the next syllable), and the ink before that box read again takes the lead for a
+    // figure ("37개"). The left edge of the ink of `word`'s first symbol among `glyphs`: where the
+    // marks between its box's left edge and the next symbol's are a syllable's sliver (under half
+    // of `glyphHeight`, the line's glyphs' height), that of the mark set tight before them when
+    // the two make a cell no wider than that height; else the box's.
+    static int inkLeftOfFirstSyllable(const RecognizedWord& word, const std::vector<PixelRect>& glyphs, int glyphHeight);
 
     // Each such symbol takes the one syllable that `readBarred` (the line read again with Latin
     // letters and digits barred, asked only where there is such a symbol) reads surely on its ink.
@@ -38,7 +49,8 @@ public:
     // symbol takes the letters and signs read on the rest of its ink with it ("에" read "0|",
     // "약" read "OF"); a sign is never read alone. A letter over two or more cells takes a syllable on each where the line
     // read barred reads each surely, split where that reading spaces them. Each unread cell takes
-    // the syllable read surely on it, in the word before it where no space parts them.
+    // the syllable read surely on it, in the word before it where no space parts them; the
+    // first cell, in the word after it.
     static void rereadAsSyllables(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs,
                                   const std::function<std::vector<RecognizedWord>()>& readBarred,
                                   const std::function<std::vector<RecognizedWord>(const PixelRect&)>& readCell = {});

@@ -1575,6 +1575,8 @@ std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, co
     auto first = [](const Word& w) { return w.symbols.empty() ? w.box : w.symbols.front().box; };
     int from = i > 0 ? last(words[i - 1]).right() : std::numeric_limits<int>::min();
     int to = i + 1 < words.size() ? first(words[i + 1]).x : std::numeric_limits<int>::max();
+    // A syllable boxed on its vowel keeps its lead out of the part.
+    if (i + 1 < words.size()) to = std::min(to, HangulCells::inkLeftOfFirstSyllable(words[i + 1], region.glyphs, region.glyphHeight));
     if (rightToLeft) {
         auto characters = [](const Word& w) {
             PixelRect ink;
