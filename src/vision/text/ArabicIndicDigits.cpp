@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "support/Text.h"
+#include "vision/text/ArabicFaintDigits.h"
 #include "vision/text/TemplateShapes.h"
 
 namespace kelvora {
@@ -503,6 +504,7 @@ struct Choice {
     double distance = std::numeric_limits<double>::infinity();
     bool latinLike = false;  // a Latin digit's template is closer
     bool byPlace = false;    // told by where the mark stands, not by its shape
+    bool byTeeth = false;    // a three told by the teeth of its grey pixels
 };
 
 // Glyphs that must stand apart by shape; the two separators differ in some faces only by where
@@ -791,7 +793,7 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         const PixelRect& box = all[m].box;
         std::optional<Choice> c = shape[m];
         // A separator's shape is known; where it stands tells which one it is.
-        if (c->byPlace) {
+        if (c->byPlace || c->byTeeth) {
         } else if (isSeparator(c->glyph) && c->glyph != U':') {
             c = closest(all[m], band, maxDistance, Among::separators);
         } else if (c->glyph != U':' && c->glyph != percentSign) {
@@ -876,6 +878,14 @@ std::optional<ArabicIndicDigits::Number> number(const std::vector<ArabicIndicDig
         n.glyphs.push_back({arabicComma, all[a - 1].box, 1.0f});
     }
     return n;
+}
+
+// The mark as one piece where its pieces are one stroke the cut at half the contrast broke.
+std::optional<ArabicIndicDigits::Mark> strokeOf(Pix* gray, const ArabicIndicDigits::Mark& m) {
+    if (!ArabicFaintDigits::joined(gray, m.box, m.ink)) return std::nullopt;
+    ArabicIndicDigits::Mark whole = m;
+    whole.pieces = {m.box};
+    return whole;
 }
 
 } // namespace
@@ -1012,6 +1022,11 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         if (auto five = shape[i] ? std::nullopt : closest(all[i], std::nullopt, maxDistance, Among::arabic);
             five && five->glyph == 0x0665)
             shape[i] = Choice{five->glyph, five->distance, true};
+        // A thin stroke broken in two by the cut is one digit where its faint ink joins it.
+        if (!shape[i] && all[i].pieces.size() == 2)
+            if (auto whole = strokeOf(gray, all[i]))
+                if (auto c = closest(*whole, std::nullopt, maxDistance); c && ArabicIndicDigits::isFullDigit(c->glyph))
+                    all[i] = std::move(*whole), shape[i] = c;
         if (shape[i] && ArabicIndicDigits::isFullDigit(shape[i]->glyph)) heights.push_back(all[i].box.height);
     }
     const double height = median(heights);
@@ -1029,6 +1044,9 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
         });
         if (shape[i] || (!besideDigit && !readLatin)) continue;
         auto parts = touchingDigitsOf(all[i], height);
+        // So may a digit whose thin stroke the cut broke, touching another.
+        if (!parts && all[i].pieces.size() == 2)
+            if (auto whole = strokeOf(gray, all[i])) parts = touchingDigitsOf(*whole, height);
         if (!parts) continue;
         all[i] = std::move(parts->first);
         all.insert(all.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(parts->second));
@@ -1091,6 +1109,13 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             break;
         }
     }
+    // A two by its binarised ink may be a three whose light middle tooth ran into another.
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (shape[i]) {
+            const char32_t told = ArabicFaintDigits::told(gray, all[i].box, shape[i]->glyph);
+            shape[i]->byTeeth = told != shape[i]->glyph;
+            shape[i]->glyph = told;
+        }
     // Strokes of the line as tall as a one: alifs and lams beside a number, or its ones.
     std::vector<int> strokes;
     for (std::size_t i = 0; i < all.size(); ++i)
