@@ -10,23 +10,24 @@ struct Pix;
 
 namespace kelvora {
 
-// Latin codes and figures in Arabic lines ("4K HDR", "SA 048217", "14C", "399"): the engine reads
-// an Arabic line with the Arabic model, which takes some Latin capitals and digits for others of
-// a like shape ("4K" as "AK", "SA" as "58", "399" as "209") and drops or mirrors some ("4G" as
-// "4", "14C" as ")14"). The Latin model, reading the word's ink alone, tells them.
-class ArabicLatinCodes {
+// Latin codes and figures in Arabic and Hebrew lines ("4K HDR", "SA 048217", "14C", "22A"): the
+// engine reads such a line with its script's model, which takes some Latin capitals and digits
+// for others of a like shape ("4K" as "AK", "SA" as "58", "22A" as "223") and drops or mirrors
+// some ("4G" as "4", "B4" as "4", "14C" as ")14"). The Latin model, reading the word's ink alone,
+// tells them.
+class LatinCodesInRtl {
 public:
-    // Whether a word as the Arabic model read it is worth reading again: Latin letters, digits
-    // and their signs only, with a digit or no lower-case letter (junk read over Arabic letters
+    // Whether a word as the line's model read it is worth reading again: Latin letters, digits
+    // and their signs only, with a digit or no lower-case letter (junk read over the script's letters
     // is lower case).
     static bool worthReading(const std::string& word);
 
-    // What stands for `arabic` given `latin`, the Latin model's reading of the same ink; empty
+    // What stands for `lineRead` given `latin`, the Latin model's reading of the same ink; empty
     // where the word stays as read. The Latin reading is taken where it or the first reading
     // holds a digit, it keeps as many characters and as many letters and digits, and it spells
     // no lower-case letter the first reading lacks (where the two are as long, a letter both
     // read keeps the first reading's case: small capitals pass for lower case).
-    static std::string preferred(const std::string& arabic, const std::string& latin);
+    static std::string preferred(const std::string& lineRead, const std::string& latin);
 
     // Each word worth reading again is read by `readLatin` on its ink and takes the reading
     // preferred, where that is one word the Latin model is sure of. A word that mixes Latin
@@ -40,16 +41,16 @@ public:
 
     // A line of a Latin number and its unit ("3.2 kWh", "5.8 km"): the Arabic model spells the
     // unit's small letters with look-alikes or drops them ("3.2 1G", "3.210", "3.2"). Whether
-    // `arabic`, the line as read, is Latin characters alone with a digit, worth reading whole
+    // `lineRead`, the line as read, is Latin characters alone with a digit, worth reading whole
     // with the Latin model.
-    static bool mayBeNumberWithUnit(const std::vector<RecognizedWord>& arabic);
+    static bool mayBeNumberWithUnit(const std::vector<RecognizedWord>& lineRead);
     // Whether `latin`, the Latin model's reading of that line, stands for it: a number and a word
     // of letters after it, each read surely, whose digits open the first reading's digits.
-    static bool takesNumberWithUnit(const std::vector<RecognizedWord>& arabic, const std::vector<RecognizedWord>& latin);
-    // The Latin model may run the number and its unit into one word ("5.8km"): where `arabic`,
+    static bool takesNumberWithUnit(const std::vector<RecognizedWord>& lineRead, const std::vector<RecognizedWord>& latin);
+    // The Latin model may run the number and its unit into one word ("5.8km"): where `lineRead`,
     // the first reading, holds no letter of the unit, a word of figures then a known Latin unit
     // comes back as the two words; any other reading as it is.
-    static std::vector<RecognizedWord> withUnitApart(const std::vector<RecognizedWord>& arabic, std::vector<RecognizedWord> latin);
+    static std::vector<RecognizedWord> withUnitApart(const std::vector<RecognizedWord>& lineRead, std::vector<RecognizedWord> latin);
 };
 
 } // namespace kelvora
