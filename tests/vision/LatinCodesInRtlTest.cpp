@@ -59,6 +59,29 @@ TEST(LatinCodesInRtlTest, TakesTheLatinReadingWhereItKeepsEveryCharacterAndHolds
     for (const auto& c : cases) EXPECT_EQ(LatinCodesInRtl::preferred(c.arabic, c.latin), c.expected) << c.arabic;
 }
 
+// Hebrew is written with Latin figures, which its model reads: the Latin reading adds what that
+// model lost or tells a capital it took for a figure, and every figure read stands in its order.
+TEST(LatinCodesInRtlTest, KeepsTheFiguresAModelOfLatinFiguresRead) {
+    struct Case {
+        const char* lineRead;
+        const char* latin;
+        const char* expected;  // "" where the word stays as read
+    };
+    const Case cases[] = {
+        {"223", "22A", "22A"},     // a capital read as a figure
+        {"4", "B4", "B4"},         // a capital lost
+        {"1%", "100%", "100%"},    // figures lost
+        {":2", "6:42", "6:42"},
+        {"5.50", "5.90", ""},      // another figure in its place
+        {"20%", "23%", ""},
+        {"41", "14C", ""},         // the figures in another order
+        {"4", "BA", ""},           // a figure gone
+    };
+    for (const auto& c : cases) EXPECT_EQ(LatinCodesInRtl::preferred(c.lineRead, c.latin, true), c.expected) << c.lineRead;
+    // An Arabic line takes the Latin model's figures.
+    EXPECT_EQ(LatinCodesInRtl::preferred("5.50", "5.90"), "5.90");
+}
+
 RecognizedWord wordOf(const std::string& text, int x, float confidence) {
     RecognizedWord w;
     w.confidence = confidence;
@@ -301,6 +324,7 @@ TEST(LatinCodesInRtlTest, TakesACapitalTheArabicModelSplitInTwo) {
         {"overASlash", "22/4", latin("A", {148, 10, 44, 30}), "22A"},
         {"overOneOnly", "2284", latin("A", {148, 10, 20, 30}), "2284"},
         {"aDigit", "2284", latin("8", {148, 10, 44, 30}), "2284"},
+        {"overAStop", "22.4", latin("A", {148, 10, 44, 30}), "22.4"},  // "7.4" is no "7A"
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{wordOf(c.arabic, 100, 0.9f)};

@@ -73,10 +73,12 @@ bool joinsSplitCapital(const RecognizedWord& lineRead, const RecognizedWord& lat
     const auto& a = lineRead.symbols;
     const auto& l = latin.symbols;
     if (l.size() < 2 || a.size() != l.size() + 1 || latinCodeCount(lineRead.text, isCodeDigit) == 0) return false;
+    // A stop is no stroke of a capital: a Latin reading that runs it into one lost it ("7.4" as "7A").
+    auto stop = [](const RecognizedSymbol& s) { return s.text == "." || s.text == ","; };
     for (std::size_t i = 0; i < l.size(); ++i) {
         if (l[i].text.size() != 1 || l[i].text[0] < 'A' || l[i].text[0] > 'Z') continue;
         auto under = [&](const RecognizedSymbol& s) { return s.box.centerX() >= l[i].box.x && s.box.centerX() < l[i].box.right(); };
-        if (!under(a[i]) || !under(a[i + 1])) continue;
+        if (!under(a[i]) || !under(a[i + 1]) || stop(a[i]) || stop(a[i + 1])) continue;
         bool same = true;
         for (std::size_t j = 0; j < l.size() && same; ++j)
             if (j != i) same = l[j].text == a[j < i ? j : j + 1].text;
@@ -177,12 +179,22 @@ bool LatinCodesInRtl::worthReading(const std::string& word) {
     return latinCodeCount(word, isCodeDigit) > 0 || latinCodeCount(word, isCodeLower) == 0;
 }
 
-std::string LatinCodesInRtl::preferred(const std::string& lineRead, const std::string& latin) {
+std::string LatinCodesInRtl::preferred(const std::string& lineRead, const std::string& latin, bool figuresKnown) {
     if (latin.empty() || !allCodeCharacters(latin, codeCharacters) || latin.size() < lineRead.size()) return {};
     if (latinCodeCount(latin, isCodeLetterOrDigit) < latinCodeCount(lineRead, isCodeLetterOrDigit)) return {};
     if (latinCodeCount(latin, isCodeDigit) == 0 && latinCodeCount(lineRead, isCodeDigit) == 0) return {};
     std::string out = latin;
     const bool aligned = out.size() == lineRead.size();
+    // Each figure read stands: the Latin model tells a capital taken for one, or adds what was
+    // lost around the figures, never another figure.
+    for (std::size_t i = 0; figuresKnown && aligned && i < out.size(); ++i)
+        if (isCodeDigit(lineRead[i]) && isCodeDigit(out[i]) && out[i] != lineRead[i]) return {};
+    for (std::size_t i = 0, at = 0; figuresKnown && !aligned && i < lineRead.size(); ++i) {
+        if (!isCodeDigit(lineRead[i])) continue;
+        at = latin.find(lineRead[i], at);
+        if (at == std::string::npos) return {};
+        ++at;
+    }
     for (std::size_t i = 0; aligned && i < out.size(); ++i)
         if (caseless(out[i]) == caseless(lineRead[i])) out[i] = lineRead[i];
     for (std::size_t i = 0; i < out.size(); ++i)
@@ -191,7 +203,8 @@ std::string LatinCodesInRtl::preferred(const std::string& lineRead, const std::s
 }
 
 void LatinCodesInRtl::mend(std::vector<RecognizedWord>& words,
-                            const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin, Pix* gray) {
+                            const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin, Pix* gray,
+                            bool figuresKnown) {
     for (auto& w : words) {
         if (mixesArabicIndicDigits(w.text)) {
             auto read = readLatin(w);
@@ -206,7 +219,7 @@ void LatinCodesInRtl::mend(std::vector<RecognizedWord>& words,
         if (!worthReading(spelled) || (spelled != w.text && latinCodeCount(spelled, isCodeDigit) == 0)) continue;
         auto read = readLatin(w);
         if (read.size() != 1 || read[0].confidence < (unmirrorsBracket(spelled, read[0].text) ? 0.5f : 0.7f)) continue;
-        std::string text = preferred(spelled, read[0].text);
+        std::string text = preferred(spelled, read[0].text, figuresKnown);
         if (text.empty() && spelled != w.text && read[0].text == spelled) text = spelled;
         if (text.empty() && joinsSplitCapital(w, read[0])) text = read[0].text;
         keepFlaggedOnes(text, spelled, read[0], gray);

@@ -26,8 +26,12 @@ public:
     // where the word stays as read. The Latin reading is taken where it or the first reading
     // holds a digit, it keeps as many characters and as many letters and digits, and it spells
     // no lower-case letter the first reading lacks (where the two are as long, a letter both
-    // read keeps the first reading's case: small capitals pass for lower case).
-    static std::string preferred(const std::string& lineRead, const std::string& latin);
+    // read keeps the first reading's case: small capitals pass for lower case). With
+    // `figuresKnown` (a script written with Latin figures, whose model reads them well, as
+    // Hebrew's), no figure of the first reading becomes another: where the two are as long, the
+    // Latin one puts a capital or the same figure in its place, where longer, holds its figures
+    // in their order.
+    static std::string preferred(const std::string& lineRead, const std::string& latin, bool figuresKnown = false);
 
     // Each word worth reading again is read by `readLatin` on its ink and takes the reading
     // preferred, where that is one word the Latin model is sure of. A word that mixes Latin
@@ -36,8 +40,10 @@ public:
     // with a figure counts as the capital C its round Kufi form reads as ("©7" for "C7"). With
     // `gray` (the screenshot, 8 bits per pixel), a one the first reading has keeps its place where
     // the ink shows a flagged stem the Latin model took for a four or a seven ("+1" as "+4").
+    // `figuresKnown` as for `preferred`.
     static void mend(std::vector<RecognizedWord>& words,
-                     const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin, Pix* gray = nullptr);
+                     const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin, Pix* gray = nullptr,
+                     bool figuresKnown = false);
 
     // A line of a Latin number and its unit ("3.2 kWh", "5.8 km"): the Arabic model spells the
     // unit's small letters with look-alikes or drops them ("3.2 1G", "3.210", "3.2"). Whether

@@ -2549,9 +2549,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // A number read whole again no longer hides the word beside it from the unread runs ("3–7 ביוני").
     if (hebrew && r.crop && !r.crop->singleGlyph && rereadLatinNumbers(pass, gray, r.region, profile, r.words))
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
-    // The Hebrew model spells Latin codes with look-alikes too ("22A" as "223", "B4" as "4").
+    // The Hebrew model spells Latin capitals with look-alikes too ("22A" as "223", "B4" as "4"),
+    // though it reads the figures Hebrew is written with.
     if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin)
-        LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray);
+        LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray, true);
     if (hebrew && r.crop && !r.crop->singleGlyph)
         HebrewPrefixes::readInto(r.region, r.words, [&](const TextRegion& glyph) {
             const EngineSetting prefixes(pass.api, "tessedit_char_whitelist", HebrewPrefixes::characters);
