@@ -153,7 +153,7 @@ bool LatinCodesInRtl::takesNumberWithUnit(const std::vector<RecognizedWord>& lin
 }
 
 std::vector<RecognizedWord> LatinCodesInRtl::withUnitApart(const std::vector<RecognizedWord>& lineRead,
-                                                            std::vector<RecognizedWord> latin) {
+                                                           std::vector<RecognizedWord> latin) {
     const bool unitRead = std::any_of(lineRead.begin(), lineRead.end(), [](const RecognizedWord& w) {
         return std::any_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
     });
@@ -203,8 +203,8 @@ std::string LatinCodesInRtl::preferred(const std::string& lineRead, const std::s
 }
 
 void LatinCodesInRtl::mend(std::vector<RecognizedWord>& words,
-                            const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin, Pix* gray,
-                            bool figuresKnown) {
+                           const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin, Pix* gray,
+                           bool figuresKnown) {
     for (auto& w : words) {
         if (mixesArabicIndicDigits(w.text)) {
             auto read = readLatin(w);

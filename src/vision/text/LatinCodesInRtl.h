@@ -18,8 +18,8 @@ namespace kelvora {
 class LatinCodesInRtl {
 public:
     // Whether a word as the line's model read it is worth reading again: Latin letters, digits
-    // and their signs only, with a digit or no lower-case letter (junk read over the script's letters
-    // is lower case).
+    // and their signs only, with a digit or no lower-case letter (junk read over the script's
+    // letters is lower case).
     static bool worthReading(const std::string& word);
 
     // What stands for `lineRead` given `latin`, the Latin model's reading of the same ink; empty
