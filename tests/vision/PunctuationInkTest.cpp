@@ -236,7 +236,7 @@ TEST(PunctuationInkTest, TellsPunctuationByItsInk) {
 // digit after it. Capitals and digits 30 px tall, 18 wide.
 TEST(PunctuationInkTest, TellsAMiddleDotOnTheScreenshot) {
     const PixelRect four{0, 10, 18, 30}, three{50, 10, 18, 30}, five{70, 10, 18, 30};
-    const PixelRect a{0, 10, 18, 30}, b{20, 10, 18, 30}, c{48, 10, 18, 30};
+    const PixelRect a{0, 10, 18, 30}, b{20, 10, 18, 30}, c{48, 10, 18, 30}, gimel{0, 16, 18, 24};
     struct Case {
         const char* name;
         std::vector<RecognizedWord> words;
@@ -269,6 +269,13 @@ TEST(PunctuationInkTest, TellsAMiddleDotOnTheScreenshot) {
         {"stop shed by the detector between words stays out",
          {word("AB", {0, 10, 38, 30}, {a, b}), word("CD", {54, 10, 38, 30}, {{54, 10, 18, 30}, {74, 10, 18, 30}})},
          {a, b, {54, 10, 18, 30}, {74, 10, 18, 30}}, {a, b, {42, 34, 6, 6}, {54, 10, 18, 30}, {74, 10, 18, 30}}, "AB|CD"},
+        // Hebrew letters stand lower than the figures, their geresh as high as such a dot.
+        {"geresh read as an apostrophe close to its Hebrew letter",
+         {word("\u05D2'", {0, 16, 30, 24}, {gimel, {24, 20, 6, 6}}), word("35", {50, 10, 38, 30}, {three, five})},
+         {gimel, {23, 19, 8, 8}, three, five}, {gimel, {24, 20, 6, 6}, three, five}, "\u05D2'|35"},
+        {"dot a space off a Hebrew letter",
+         {word("\u05D2'", {0, 16, 36, 24}, {gimel, {30, 20, 6, 6}}), word("35", {50, 10, 38, 30}, {three, five})},
+         {gimel, {29, 19, 8, 8}, three, five}, {gimel, {30, 20, 6, 6}, three, five}, "\u05D2|\u00B7|35"},
     };
     for (const auto& item : cases) {
         auto words = item.words;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "vision/text/HebrewMarks.h"
 #include "vision/text/InkGaps.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/MarkedScriptWords.h"
@@ -873,6 +874,12 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
                 dot = ink;
             }
             if (!dot) continue;
+            // A Hebrew letter's geresh reads as an apostrophe too, and stands high enough beside
+            // the line's figures: it is set close to its letter, where such a dot stands apart.
+            if (i > 0 && (t == "'" || t == "\u2019" || t == "\u2018") && HebrewMarks::isLetter(symbols[i - 1].text)) {
+                const PixelRect letter = inkOf(symbols[i - 1].box);
+                if (std::max(letter.x - dot->right(), dot->x - letter.right()) < apart) continue;
+            }
             const bool after = i + 1 < symbols.size() && inkOf(symbols[i + 1].box).x - dot->right() >= apart;
             const bool before = i > 0 && dot->x - inkOf(symbols[i - 1].box).right() >= apart;
             words[k].symbols[i].text = "\u00B7";

@@ -32,7 +32,6 @@
 #include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/ArabicInklessWords.h"
 #include "vision/text/ArabicInnerScraps.h"
-#include "vision/text/ArabicLatinCodes.h"
 #include "vision/text/ArabicLetterOrder.h"
 #include "vision/text/ArabicLetterTails.h"
 #include "vision/text/ArabicLinePunctuation.h"
@@ -102,6 +101,7 @@
 #include "vision/text/InkGaps.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/LatinCodes.h"
+#include "vision/text/LatinCodesInRtl.h"
 #include "vision/text/LatinLeadingSigns.h"
 #include "vision/text/LatinNumbersInRtl.h"
 #include "vision/text/LatinRunSigns.h"
@@ -2108,6 +2108,15 @@ std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w
     return part.glyphs.empty() ? std::nullopt : prepareRegion(gray, part, profile);
 }
 
+// A word's ink read alone by the Latin model, as one line; nothing where no such model is kept.
+std::vector<Word> readWithLatinModel(Pass& pass, Pix* gray, const TextRegion& region, const Word& w) {
+    tesseract::TessBaseAPI* latin = pass.latin ? pass.latin() : nullptr;
+    const auto crop = latin ? cropUnder(gray, region, w, ScriptProfile{}) : std::nullopt;
+    if (!crop) return {};
+    Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
+    return alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(alone.api, crop->placement) : std::vector<Word>{};
+}
+
 // A word's ink read alone as one word, with one engine setting (a list of allowed or barred
 // characters) in force for that read.
 std::vector<Word> readWordAlone(Pass& pass, Pix* gray, const TextRegion& region, const Word& w, const ScriptProfile& profile,
@@ -2542,6 +2551,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // A number read whole again no longer hides the word beside it from the unread runs ("3–7 ביוני").
     if (hebrew && r.crop && !r.crop->singleGlyph && rereadLatinNumbers(pass, gray, r.region, profile, r.words))
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
+    // The Hebrew model spells Latin capitals with look-alikes too ("22A" as "223", "B4" as "4"),
+    // though it reads the figures Hebrew is written with.
+    if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin)
+        LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray, true);
     if (hebrew && r.crop && !r.crop->singleGlyph)
         HebrewPrefixes::readInto(r.region, r.words, [&](const TextRegion& glyph) {
             const EngineSetting prefixes(pass.api, "tessedit_char_whitelist", HebrewPrefixes::characters);
@@ -2645,28 +2658,21 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         ArabicIndicDigits::readInto(ArabicIndicDigits::numbers(gray, withMargin(r.region), latin), r.words);
         if (!r.crop->singleGlyph) rereadLatinNumbers(pass, gray, r.region, profile, r.words);
         // A Latin number with its unit, read whole by the Latin model.
-        if (!r.crop->singleGlyph && pass.latin && ArabicLatinCodes::mayBeNumberWithUnit(r.words))
+        if (!r.crop->singleGlyph && pass.latin && LatinCodesInRtl::mayBeNumberWithUnit(r.words))
             if (tesseract::TessBaseAPI* latin = pass.latin())
                 if (const auto crop = prepareRegion(gray, r.region, ScriptProfile{})) {
                     Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
-                    auto read = ArabicLatinCodes::withUnitApart(r.words, alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)
+                    auto read = LatinCodesInRtl::withUnitApart(r.words, alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)
                                                                                   ? readWords(alone.api, crop->placement)
                                                                                   : std::vector<Word>{});
-                    if (ArabicLatinCodes::takesNumberWithUnit(r.words, read)) {
+                    if (LatinCodesInRtl::takesNumberWithUnit(r.words, read)) {
                         for (auto& w : read) w.line = r.words.front().line;
                         r.words = std::move(read);
                     }
                 }
         // The Arabic model spells Latin codes with look-alikes; the Latin model reads them alone.
         if (!r.crop->singleGlyph && pass.latin)
-            ArabicLatinCodes::mend(r.words, [&](const Word& w) {
-                tesseract::TessBaseAPI* latin = pass.latin();
-                const auto crop = latin ? cropUnder(gray, r.region, w, ScriptProfile{}) : std::nullopt;
-                if (!crop) return std::vector<Word>{};
-                Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
-                return alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(alone.api, crop->placement)
-                                                                                    : std::vector<Word>{};
-            }, gray);
+            LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray);
         readRiyalSigns(gray, withMargin(r.region), r.words);
         ArabicFigureUnits::readInto(r.region, r.words, [&](const TextRegion& part) {
             const auto crop = prepareRegion(gray, part, profile);

@@ -6,13 +6,13 @@
 #include "DrawnScreens.h"
 #include "InkBlocks.h"
 #include "testing/VisionFixtures.h"
-#include "vision/text/ArabicLatinCodes.h"
+#include "vision/text/LatinCodesInRtl.h"
 #include "vision/text/PixPtr.h"
 
 namespace kelvora {
 namespace {
 
-TEST(ArabicLatinCodesTest, ReadsAgainOnlyWordsOfLatinCodeCharacters) {
+TEST(LatinCodesInRtlTest, ReadsAgainOnlyWordsOfLatinCodeCharacters) {
     struct Case {
         const char* word;
         bool worth;
@@ -30,10 +30,10 @@ TEST(ArabicLatinCodesTest, ReadsAgainOnlyWordsOfLatinCodeCharacters) {
         {"\u0628\u062F\u0642\u0629", false},  // Arabic letters
         {".", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ArabicLatinCodes::worthReading(c.word), c.worth) << c.word;
+    for (const auto& c : cases) EXPECT_EQ(LatinCodesInRtl::worthReading(c.word), c.worth) << c.word;
 }
 
-TEST(ArabicLatinCodesTest, TakesTheLatinReadingWhereItKeepsEveryCharacterAndHoldsAFigure) {
+TEST(LatinCodesInRtlTest, TakesTheLatinReadingWhereItKeepsEveryCharacterAndHoldsAFigure) {
     struct Case {
         const char* arabic;
         const char* latin;
@@ -56,7 +56,30 @@ TEST(ArabicLatinCodesTest, TakesTheLatinReadingWhereItKeepsEveryCharacterAndHold
         {"3", ".", ""},            // a figure for a stop
         {"1:70", "4:7\u00B0", ""},  // not Latin code characters
     };
-    for (const auto& c : cases) EXPECT_EQ(ArabicLatinCodes::preferred(c.arabic, c.latin), c.expected) << c.arabic;
+    for (const auto& c : cases) EXPECT_EQ(LatinCodesInRtl::preferred(c.arabic, c.latin), c.expected) << c.arabic;
+}
+
+// Hebrew is written with Latin figures, which its model reads: the Latin reading adds what that
+// model lost or tells a capital it took for a figure, and every figure read stands in its order.
+TEST(LatinCodesInRtlTest, KeepsTheFiguresAModelOfLatinFiguresRead) {
+    struct Case {
+        const char* lineRead;
+        const char* latin;
+        const char* expected;  // "" where the word stays as read
+    };
+    const Case cases[] = {
+        {"223", "22A", "22A"},     // a capital read as a figure
+        {"4", "B4", "B4"},         // a capital lost
+        {"1%", "100%", "100%"},    // figures lost
+        {":2", "6:42", "6:42"},
+        {"5.50", "5.90", ""},      // another figure in its place
+        {"20%", "23%", ""},
+        {"41", "14C", ""},         // the figures in another order
+        {"4", "BA", ""},           // a figure gone
+    };
+    for (const auto& c : cases) EXPECT_EQ(LatinCodesInRtl::preferred(c.lineRead, c.latin, true), c.expected) << c.lineRead;
+    // An Arabic line takes the Latin model's figures.
+    EXPECT_EQ(LatinCodesInRtl::preferred("5.50", "5.90"), "5.90");
 }
 
 RecognizedWord wordOf(const std::string& text, int x, float confidence) {
@@ -68,7 +91,7 @@ RecognizedWord wordOf(const std::string& text, int x, float confidence) {
 }
 
 // Only a sure reading of one word stands, and only words worth it are read again.
-TEST(ArabicLatinCodesTest, TakesOneSureWordOfTheLatinModel) {
+TEST(LatinCodesInRtlTest, TakesOneSureWordOfTheLatinModel) {
     struct Case {
         const char* name;
         std::vector<RecognizedWord> latin;
@@ -86,7 +109,7 @@ TEST(ArabicLatinCodesTest, TakesOneSureWordOfTheLatinModel) {
         const auto arabic = wordOf("\u0628\u062F\u0642\u0629", 200, 0.9f);
         std::vector<RecognizedWord> words{code, arabic};
         std::vector<std::string> asked;
-        ArabicLatinCodes::mend(words, [&](const RecognizedWord& w) {
+        LatinCodesInRtl::mend(words, [&](const RecognizedWord& w) {
             asked.push_back(w.text);
             return c.latin;
         });
@@ -101,7 +124,7 @@ TEST(ArabicLatinCodesTest, TakesOneSureWordOfTheLatinModel) {
 // Latin capitals the Arabic model spelled with digits of both kinds ("SV" as "5١/"): the Latin
 // model's sure reading stands where it is a code of capitals and figures; a number of one kind
 // of digits is no such word.
-TEST(ArabicLatinCodesTest, TakesACodeForAWordMixingArabicIndicAndLatinDigits) {
+TEST(LatinCodesInRtlTest, TakesACodeForAWordMixingArabicIndicAndLatinDigits) {
     struct Case {
         const char* name;
         const char* arabic;
@@ -120,7 +143,7 @@ TEST(ArabicLatinCodesTest, TakesACodeForAWordMixingArabicIndicAndLatinDigits) {
         auto code = wordOf(c.arabic, 100, 0.88f);
         code.line = 3;
         std::vector<RecognizedWord> words{code};
-        ArabicLatinCodes::mend(words, [&](const RecognizedWord&) { return c.latin; });
+        LatinCodesInRtl::mend(words, [&](const RecognizedWord&) { return c.latin; });
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
         EXPECT_EQ(words[0].line, 3) << c.name;
@@ -129,7 +152,7 @@ TEST(ArabicLatinCodesTest, TakesACodeForAWordMixingArabicIndicAndLatinDigits) {
 
 // The flight code of a semibold sans caption, which the Arabic model read as "5١/" and set after
 // the figures.
-TEST(ArabicLatinCodesTest, ReadsACodeSpelledWithDigitsOfBothKinds) {
+TEST(LatinCodesInRtlTest, ReadsACodeSpelledWithDigitsOfBothKinds) {
     const testing::ScreenSpec spec{"latin-code-mixed-digits", {"ar-SA", "en-US"}, "light",
                                    {{"\u0627\u0644\u0631\u062D\u0644\u0629 SV 1172", "text", "noto-sans-arabic", 600, 50, 7, false}}};
     EXPECT_EQ(testing::linesRead(spec), "'\u0627\u0644\u0631\u062D\u0644\u0629 SV 1172' ");
@@ -138,7 +161,7 @@ TEST(ArabicLatinCodesTest, ReadsACodeSpelledWithDigitsOfBothKinds) {
 // Kufi's round capital C read as the copyright sign, before or after the figure: the Latin
 // model's reading stands where it spells the code with a C there; a copyright sign the Latin
 // model reads as its own, or one with no figure beside it, stays.
-TEST(ArabicLatinCodesTest, ReadsTheCopyrightSignOfACodeAsTheCapitalC) {
+TEST(LatinCodesInRtlTest, ReadsTheCopyrightSignOfACodeAsTheCapitalC) {
     struct Case {
         std::vector<std::pair<std::string, PixelRect>> arabic;
         const char* latin;
@@ -154,7 +177,7 @@ TEST(ArabicLatinCodesTest, ReadsTheCopyrightSignOfACodeAsTheCapitalC) {
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{testing::engineWord(c.arabic, 0.9f)};
         const std::string read = words[0].text;
-        ArabicLatinCodes::mend(words, [&](const RecognizedWord& w) {
+        LatinCodesInRtl::mend(words, [&](const RecognizedWord& w) {
             EXPECT_EQ(w.text, read);
             return std::vector<RecognizedWord>{wordOf(c.latin, 100, 0.9f)};
         });
@@ -167,7 +190,7 @@ TEST(ArabicLatinCodesTest, ReadsTheCopyrightSignOfACodeAsTheCapitalC) {
 // where it is a sure number and unit whose digits open the first reading's ("kWh" spelled as
 // figures, as look-alikes or left out); Arabic letters, a reading of other figures, a code
 // without a unit or an unsure unit leave the line as read.
-TEST(ArabicLatinCodesTest, TakesANumberWithItsUnitReadWholeByTheLatinModel) {
+TEST(LatinCodesInRtlTest, TakesANumberWithItsUnitReadWholeByTheLatinModel) {
     struct Case {
         const char* name;
         std::vector<RecognizedWord> arabic;
@@ -193,14 +216,14 @@ TEST(ArabicLatinCodesTest, TakesANumberWithItsUnitReadWholeByTheLatinModel) {
         {"otherNumberUnsure", {wordOf("3.210", 100, 0.9f)}, {wordOf("3.2", 100, 0.3f), wordOf("kWh", 200, 0.3f)}, false},
         {"sameNumberOtherUnitUnsure", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2", 100, 0.3f), wordOf("kWz", 200, 0.3f)}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ArabicLatinCodes::takesNumberWithUnit(c.arabic, c.latin), c.taken) << c.name;
-    EXPECT_FALSE(ArabicLatinCodes::mayBeNumberWithUnit({}));
-    EXPECT_FALSE(ArabicLatinCodes::mayBeNumberWithUnit({wordOf("HD", 100, 0.9f)}));
+    for (const auto& c : cases) EXPECT_EQ(LatinCodesInRtl::takesNumberWithUnit(c.arabic, c.latin), c.taken) << c.name;
+    EXPECT_FALSE(LatinCodesInRtl::mayBeNumberWithUnit({}));
+    EXPECT_FALSE(LatinCodesInRtl::mayBeNumberWithUnit({wordOf("HD", 100, 0.9f)}));
 }
 
 // A number run into its unit by the Latin model comes apart at the unit's first letter, where the
 // first reading lacks the unit.
-TEST(ArabicLatinCodesTest, SetsAKnownUnitApartFromTheNumberItRunsInto) {
+TEST(LatinCodesInRtlTest, SetsAKnownUnitApartFromTheNumberItRunsInto) {
     struct Case {
         const char* latin;
         std::vector<std::string> expected;
@@ -215,21 +238,21 @@ TEST(ArabicLatinCodesTest, SetsAKnownUnitApartFromTheNumberItRunsInto) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> texts;
-        std::vector<RecognizedWord> apart = ArabicLatinCodes::withUnitApart({wordOf("5.8", 100, 0.9f)}, {wordOf(c.latin, 100, 0.9f)});
+        std::vector<RecognizedWord> apart = LatinCodesInRtl::withUnitApart({wordOf("5.8", 100, 0.9f)}, {wordOf(c.latin, 100, 0.9f)});
         for (const auto& w : apart) texts.push_back(w.text);
         EXPECT_EQ(texts, c.expected) << c.latin;
         if (apart.size() == 2) {
             EXPECT_LE(apart[0].box.right(), apart[1].box.x) << c.latin;
         }
     }
-    EXPECT_EQ(ArabicLatinCodes::withUnitApart({wordOf("5.8", 100, 0.9f)}, {wordOf("5.8", 100, 0.9f), wordOf("km", 200, 0.9f)}).size(), 2u);
+    EXPECT_EQ(LatinCodesInRtl::withUnitApart({wordOf("5.8", 100, 0.9f)}, {wordOf("5.8", 100, 0.9f), wordOf("km", 200, 0.9f)}).size(), 2u);
     // Where the first reading holds the unit's letters, the Latin model adds no unit.
-    EXPECT_EQ(ArabicLatinCodes::withUnitApart({wordOf("74kWh", 100, 0.9f)}, {wordOf("74kWh", 100, 0.9f)}).size(), 1u);
+    EXPECT_EQ(LatinCodesInRtl::withUnitApart({wordOf("74kWh", 100, 0.9f)}, {wordOf("74kWh", 100, 0.9f)}).size(), 1u);
 }
 
 // A one with a long flag ("+1" in Kufi and Naskh) the Latin model reads as a four or a seven: the
 // ink of a narrow flagged stem keeps the one; a seven's bar along the top does not.
-TEST(ArabicLatinCodesTest, KeepsAFlaggedOneTheLatinModelTookForAnotherFigure) {
+TEST(LatinCodesInRtlTest, KeepsAFlaggedOneTheLatinModelTookForAnotherFigure) {
     // A plus 20 px across, then the figure 30 px tall from y = 10 at x = 130.
     const std::vector<PixelRect> plus = {{100, 23, 20, 4}, {108, 15, 4, 20}};
     std::vector<PixelRect> flaggedOne = {{138, 10, 6, 30}};
@@ -252,7 +275,7 @@ TEST(ArabicLatinCodesTest, KeepsAFlaggedOneTheLatinModelTookForAnotherFigure) {
         const PixPtr pix = testing::inkBlocks(180, 50, marks);
         std::vector<RecognizedWord> words{testing::engineWord({{"+", {100, 15, 20, 20}}, {"1", {126, 10, 18, 30}}}, 0.9f)};
         const auto latin = testing::engineWord({{"+", {100, 15, 20, 20}}, {&c.latin[1], {126, 10, 18, 30}}}, 0.9f);
-        ArabicLatinCodes::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{latin}; }, pix.get());
+        LatinCodesInRtl::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{latin}; }, pix.get());
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
     }
@@ -260,7 +283,7 @@ TEST(ArabicLatinCodesTest, KeepsAFlaggedOneTheLatinModelTookForAnotherFigure) {
 
 // A capital the Arabic model mirrored into a bracket leaves the Latin model unsure too: its
 // reading stands at a lower confidence where it only puts a capital in the bracket's stead.
-TEST(ArabicLatinCodesTest, TakesAnUnsureCapitalInPlaceOfAMirroredBracket) {
+TEST(LatinCodesInRtlTest, TakesAnUnsureCapitalInPlaceOfAMirroredBracket) {
     struct Case {
         const char* arabic;
         const char* latin;
@@ -277,7 +300,7 @@ TEST(ArabicLatinCodesTest, TakesAnUnsureCapitalInPlaceOfAMirroredBracket) {
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{wordOf(c.arabic, 100, 0.9f), wordOf("\u0627\u0644\u0645\u0642\u0639\u062F", 200, 0.9f)};
-        ArabicLatinCodes::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{wordOf(c.latin, 100, c.confidence)}; });
+        LatinCodesInRtl::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{wordOf(c.latin, 100, c.confidence)}; });
         ASSERT_EQ(words.size(), 2u) << c.arabic << " " << c.latin;
         EXPECT_EQ(words[0].text, c.expected) << c.arabic << " " << c.latin << " " << c.confidence;
     }
@@ -285,7 +308,7 @@ TEST(ArabicLatinCodesTest, TakesAnUnsureCapitalInPlaceOfAMirroredBracket) {
 
 // The Arabic model spells a capital as two glyphs ("22A" as "2284", "22/4"): the Latin model's
 // capital over both their boxes stands, where the rest reads alike.
-TEST(ArabicLatinCodesTest, TakesACapitalTheArabicModelSplitInTwo) {
+TEST(LatinCodesInRtlTest, TakesACapitalTheArabicModelSplitInTwo) {
     using testing::engineWord;
     auto latin = [](const char* last, PixelRect box) {
         return engineWord({{"2", {100, 10, 20, 30}}, {"2", {124, 10, 20, 30}}, {last, box}}, 0.9f);
@@ -301,22 +324,35 @@ TEST(ArabicLatinCodesTest, TakesACapitalTheArabicModelSplitInTwo) {
         {"overASlash", "22/4", latin("A", {148, 10, 44, 30}), "22A"},
         {"overOneOnly", "2284", latin("A", {148, 10, 20, 30}), "2284"},
         {"aDigit", "2284", latin("8", {148, 10, 44, 30}), "2284"},
+        {"overAStop", "22.4", latin("A", {148, 10, 44, 30}), "22.4"},  // "7.4" is no "7A"
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{wordOf(c.arabic, 100, 0.9f)};
-        ArabicLatinCodes::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{c.latin}; });
+        LatinCodesInRtl::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{c.latin}; });
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
     }
 }
 
 // A caption that ends in a Latin code, small as captions are: the Arabic model reads "4K" as "AK".
-TEST(ArabicLatinCodesTest, ReadsTheFigureOfACodeInAnArabicCaption) {
+TEST(LatinCodesInRtlTest, ReadsTheFigureOfACodeInAnArabicCaption) {
     const std::string caption = "\u0645\u062A\u0648\u0641\u0631 \u0628\u062F\u0642\u0629 4K HDR";
     for (const char* face : {"noto-sans-arabic", "noto-naskh-arabic"}) {
         const auto seen = testing::linesRead(
             {std::string("latinCodeCaption-") + face, {"ar-SA", "en-US"}, "light", {{caption, "caption", face, 400, 30, 7, false}}});
         EXPECT_NE(seen.find("4K HDR"), std::string::npos) << face << ": " << seen;
+    }
+}
+
+// Short codes on a Hebrew screen: the Hebrew model reads "22A" as "223", drops the capital of
+// "B4" and the zeros of "100%".
+TEST(LatinCodesInRtlTest, ReadsCodesOnAHebrewScreen) {
+    for (const char* face : {"noto-serif-hebrew", "noto-sans-hebrew"}) {
+        const auto seen = testing::linesRead({std::string("latinCodesHebrew-") + face, {"he-IL", "en-US"}, "dark",
+                                              {{"22A", "short", face, 400, 30, 7, false},
+                                               {"B4", "short", face, 400, 30, 7, false},
+                                               {"100%", "status", face, 600, 26, 7, false}}});
+        for (const char* code : {"'22A'", "'B4'", "'100%'"}) EXPECT_NE(seen.find(code), std::string::npos) << face << ": " << seen;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "vision/text/ArabicLatinCodes.h"
+#include "vision/text/LatinCodesInRtl.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,7 +25,7 @@ bool allCodeCharacters(const std::string& s, std::string_view allowed) {
     return std::all_of(s.begin(), s.end(), [&](char c) { return allowed.find(c) != std::string_view::npos; });
 }
 
-long codeCount(const std::string& s, bool (*is)(char)) { return std::count_if(s.begin(), s.end(), is); }
+long latinCodeCount(const std::string& s, bool (*is)(char)) { return std::count_if(s.begin(), s.end(), is); }
 
 // A word of Latin code characters and Arabic-Indic digits both ("5١/" for "SV"): the Arabic
 // model spelled Latin capitals with digits of both kinds, which no number mixes.
@@ -53,11 +53,11 @@ bool isCapitalCode(const std::string& s) {
 // The Latin model is unsure of a capital the Arabic model mirrored into a bracket, yet where its
 // reading only puts a capital at one end in the bracket's stead ("14C" for ")14") the
 // bracket was none: the two agree on the rest.
-bool unmirrorsBracket(const std::string& arabic, const std::string& latin) {
-    if (arabic.size() < 2 || latin.size() != arabic.size() || codeCount(arabic, isCodeDigit) == 0) return false;
+bool unmirrorsBracket(const std::string& lineRead, const std::string& latin) {
+    if (lineRead.size() < 2 || latin.size() != lineRead.size() || latinCodeCount(lineRead, isCodeDigit) == 0) return false;
     auto bracket = [](char c) { return c == '(' || c == ')'; };
-    if (std::count_if(arabic.begin(), arabic.end(), bracket) != 1) return false;
-    std::string core = arabic;
+    if (std::count_if(lineRead.begin(), lineRead.end(), bracket) != 1) return false;
+    std::string core = lineRead;
     if (bracket(core.front())) core.erase(core.begin());
     else if (bracket(core.back())) core.pop_back();
     else return false;
@@ -69,14 +69,16 @@ bool unmirrorsBracket(const std::string& arabic, const std::string& latin) {
 // The Arabic model may spell one Latin capital as two glyphs of like strokes ("22A" as "2284"):
 // where the Latin model reads a capital over both their boxes and the rest alike, symbol for
 // symbol, the capital stands.
-bool joinsSplitCapital(const RecognizedWord& arabic, const RecognizedWord& latin) {
-    const auto& a = arabic.symbols;
+bool joinsSplitCapital(const RecognizedWord& lineRead, const RecognizedWord& latin) {
+    const auto& a = lineRead.symbols;
     const auto& l = latin.symbols;
-    if (l.size() < 2 || a.size() != l.size() + 1 || codeCount(arabic.text, isCodeDigit) == 0) return false;
+    if (l.size() < 2 || a.size() != l.size() + 1 || latinCodeCount(lineRead.text, isCodeDigit) == 0) return false;
+    // A stop is no stroke of a capital: a Latin reading that runs it into one lost it ("7.4" as "7A").
+    auto stop = [](const RecognizedSymbol& s) { return s.text == "." || s.text == ","; };
     for (std::size_t i = 0; i < l.size(); ++i) {
         if (l[i].text.size() != 1 || l[i].text[0] < 'A' || l[i].text[0] > 'Z') continue;
         auto under = [&](const RecognizedSymbol& s) { return s.box.centerX() >= l[i].box.x && s.box.centerX() < l[i].box.right(); };
-        if (!under(a[i]) || !under(a[i + 1])) continue;
+        if (!under(a[i]) || !under(a[i + 1]) || stop(a[i]) || stop(a[i + 1])) continue;
         bool same = true;
         for (std::size_t j = 0; j < l.size() && same; ++j)
             if (j != i) same = l[j].text == a[j < i ? j : j + 1].text;
@@ -98,11 +100,11 @@ std::string withCapitalC(std::string_view s) {
 // The Latin model may read a one whose flag falls far down its stem as a four or a seven ("+1" as
 // "+4"): where the first reading has a one, the Latin one another figure, and the ink there is a
 // narrow stem of one piece with no counter under such a flag, the one stands.
-void keepFlaggedOnes(std::string& text, const std::string& arabic, const RecognizedWord& latin, Pix* gray) {
-    if (!gray || text.size() != arabic.size() || latin.symbols.size() != text.size()) return;
+void keepFlaggedOnes(std::string& text, const std::string& lineRead, const RecognizedWord& latin, Pix* gray) {
+    if (!gray || text.size() != lineRead.size() || latin.symbols.size() != text.size()) return;
     std::vector<DigitRuns::Cell> ink;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (arabic[i] != '1' || !isCodeDigit(text[i]) || text[i] == '1') continue;
+        if (lineRead[i] != '1' || !isCodeDigit(text[i]) || text[i] == '1') continue;
         if (ink.empty()) ink = DigitRuns::cells(gray, latin.box);
         const auto cell = DigitRuns::cellAt(ink, latin.symbols[i].box.centerX());
         if (cell != ink.end() && cell->pieces.size() == 1 && cell->holes.empty() && 2 * cell->box.width <= cell->box.height &&
@@ -121,38 +123,38 @@ std::string digitsOfWords(const std::vector<RecognizedWord>& words) {
 
 } // namespace
 
-bool ArabicLatinCodes::mayBeNumberWithUnit(const std::vector<RecognizedWord>& arabic) {
+bool LatinCodesInRtl::mayBeNumberWithUnit(const std::vector<RecognizedWord>& lineRead) {
     static const std::string allowed = std::string(codeCharacters) + "()";
-    return !arabic.empty() && !digitsOfWords(arabic).empty() &&
-           std::all_of(arabic.begin(), arabic.end(), [](const RecognizedWord& w) { return allCodeCharacters(w.text, allowed); });
+    return !lineRead.empty() && !digitsOfWords(lineRead).empty() &&
+           std::all_of(lineRead.begin(), lineRead.end(), [](const RecognizedWord& w) { return allCodeCharacters(w.text, allowed); });
 }
 
-bool ArabicLatinCodes::takesNumberWithUnit(const std::vector<RecognizedWord>& arabic, const std::vector<RecognizedWord>& latin) {
+bool LatinCodesInRtl::takesNumberWithUnit(const std::vector<RecognizedWord>& lineRead, const std::vector<RecognizedWord>& latin) {
     constexpr float sure = 0.8f, knownUnitSure = 0.6f;
-    if (!mayBeNumberWithUnit(arabic) || latin.size() != 2) return false;
+    if (!mayBeNumberWithUnit(lineRead) || latin.size() != 2) return false;
     const std::string& number = latin[0].text;
     const std::string& unit = latin[1].text;
     const bool isNumber = !number.empty() && isCodeDigit(number.front()) && isCodeDigit(number.back()) &&
                           allCodeCharacters(number, "0123456789.,");
-    const bool isUnit = !unit.empty() && unit.size() <= 4 && codeCount(unit, isCodeLower) > 0 &&
+    const bool isUnit = !unit.empty() && unit.size() <= 4 && latinCodeCount(unit, isCodeLower) > 0 &&
                         std::all_of(unit.begin(), unit.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
     // A unit known to be written in Latin whatever the line's script needs less assurance: the
     // Latin model reads a line that opens with look-alikes less surely ("3.2 kWh" at 0.7). Where
     // its number is the first reading's, figure for figure, the unit is all it adds: it stands
     // read as surely as that number, however unsure the Latin model is of the whole line (a Naskh
     // "3.2 kWh" comes back at no assurance).
-    const bool agreed = arabic.front().text == number && LatinUnits::isUnit(unit) && latin[1].confidence >= latin[0].confidence - 0.05f;
+    const bool agreed = lineRead.front().text == number && LatinUnits::isUnit(unit) && latin[1].confidence >= latin[0].confidence - 0.05f;
     const float needed = agreed ? 0.0f : LatinUnits::isUnit(unit) ? knownUnitSure : sure;
     if (!isNumber || !isUnit || latin[0].confidence < needed || latin[1].confidence < needed) return false;
-    const std::string digits = digitsOfWords(latin), first = digitsOfWords(arabic);
+    const std::string digits = digitsOfWords(latin), first = digitsOfWords(lineRead);
     std::string before;
-    for (const auto& w : arabic) before += (before.empty() ? "" : " ") + w.text;
+    for (const auto& w : lineRead) before += (before.empty() ? "" : " ") + w.text;
     return first.starts_with(digits) && before != number + " " + unit;
 }
 
-std::vector<RecognizedWord> ArabicLatinCodes::withUnitApart(const std::vector<RecognizedWord>& arabic,
-                                                            std::vector<RecognizedWord> latin) {
-    const bool unitRead = std::any_of(arabic.begin(), arabic.end(), [](const RecognizedWord& w) {
+std::vector<RecognizedWord> LatinCodesInRtl::withUnitApart(const std::vector<RecognizedWord>& lineRead,
+                                                           std::vector<RecognizedWord> latin) {
+    const bool unitRead = std::any_of(lineRead.begin(), lineRead.end(), [](const RecognizedWord& w) {
         return std::any_of(w.text.begin(), w.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
     });
     if (latin.size() != 1 || unitRead) return latin;
@@ -170,28 +172,39 @@ std::vector<RecognizedWord> ArabicLatinCodes::withUnitApart(const std::vector<Re
     return {number, unit};
 }
 
-bool ArabicLatinCodes::worthReading(const std::string& word) {
+bool LatinCodesInRtl::worthReading(const std::string& word) {
     // The Arabic model mirrors a capital it cannot spell into a bracket ("14C" as ")14").
     static const std::string allowed = std::string(codeCharacters) + "()";
-    if (word.empty() || !allCodeCharacters(word, allowed) || codeCount(word, isCodeLetterOrDigit) == 0) return false;
-    return codeCount(word, isCodeDigit) > 0 || codeCount(word, isCodeLower) == 0;
+    if (word.empty() || !allCodeCharacters(word, allowed) || latinCodeCount(word, isCodeLetterOrDigit) == 0) return false;
+    return latinCodeCount(word, isCodeDigit) > 0 || latinCodeCount(word, isCodeLower) == 0;
 }
 
-std::string ArabicLatinCodes::preferred(const std::string& arabic, const std::string& latin) {
-    if (latin.empty() || !allCodeCharacters(latin, codeCharacters) || latin.size() < arabic.size()) return {};
-    if (codeCount(latin, isCodeLetterOrDigit) < codeCount(arabic, isCodeLetterOrDigit)) return {};
-    if (codeCount(latin, isCodeDigit) == 0 && codeCount(arabic, isCodeDigit) == 0) return {};
+std::string LatinCodesInRtl::preferred(const std::string& lineRead, const std::string& latin, bool figuresKnown) {
+    if (latin.empty() || !allCodeCharacters(latin, codeCharacters) || latin.size() < lineRead.size()) return {};
+    if (latinCodeCount(latin, isCodeLetterOrDigit) < latinCodeCount(lineRead, isCodeLetterOrDigit)) return {};
+    if (latinCodeCount(latin, isCodeDigit) == 0 && latinCodeCount(lineRead, isCodeDigit) == 0) return {};
     std::string out = latin;
-    const bool aligned = out.size() == arabic.size();
+    const bool aligned = out.size() == lineRead.size();
+    // Each figure read stands: the Latin model tells a capital taken for one, or adds what was
+    // lost around the figures, never another figure.
+    for (std::size_t i = 0; figuresKnown && aligned && i < out.size(); ++i)
+        if (isCodeDigit(lineRead[i]) && isCodeDigit(out[i]) && out[i] != lineRead[i]) return {};
+    for (std::size_t i = 0, at = 0; figuresKnown && !aligned && i < lineRead.size(); ++i) {
+        if (!isCodeDigit(lineRead[i])) continue;
+        at = latin.find(lineRead[i], at);
+        if (at == std::string::npos) return {};
+        ++at;
+    }
     for (std::size_t i = 0; aligned && i < out.size(); ++i)
-        if (caseless(out[i]) == caseless(arabic[i])) out[i] = arabic[i];
+        if (caseless(out[i]) == caseless(lineRead[i])) out[i] = lineRead[i];
     for (std::size_t i = 0; i < out.size(); ++i)
-        if (isCodeLower(out[i]) && (aligned ? out[i] != arabic[i] : arabic.find(out[i]) == std::string::npos)) return {};
-    return out == arabic ? std::string{} : out;
+        if (isCodeLower(out[i]) && (aligned ? out[i] != lineRead[i] : lineRead.find(out[i]) == std::string::npos)) return {};
+    return out == lineRead ? std::string{} : out;
 }
 
-void ArabicLatinCodes::mend(std::vector<RecognizedWord>& words,
-                            const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin, Pix* gray) {
+void LatinCodesInRtl::mend(std::vector<RecognizedWord>& words,
+                           const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin, Pix* gray,
+                           bool figuresKnown) {
     for (auto& w : words) {
         if (mixesArabicIndicDigits(w.text)) {
             auto read = readLatin(w);
@@ -203,10 +216,10 @@ void ArabicLatinCodes::mend(std::vector<RecognizedWord>& words,
         }
         // Kufi's round capital C reads as the copyright sign ("C7" as "©7").
         const std::string spelled = withCapitalC(w.text);
-        if (!worthReading(spelled) || (spelled != w.text && codeCount(spelled, isCodeDigit) == 0)) continue;
+        if (!worthReading(spelled) || (spelled != w.text && latinCodeCount(spelled, isCodeDigit) == 0)) continue;
         auto read = readLatin(w);
         if (read.size() != 1 || read[0].confidence < (unmirrorsBracket(spelled, read[0].text) ? 0.5f : 0.7f)) continue;
-        std::string text = preferred(spelled, read[0].text);
+        std::string text = preferred(spelled, read[0].text, figuresKnown);
         if (text.empty() && spelled != w.text && read[0].text == spelled) text = spelled;
         if (text.empty() && joinsSplitCapital(w, read[0])) text = read[0].text;
         keepFlaggedOnes(text, spelled, read[0], gray);
