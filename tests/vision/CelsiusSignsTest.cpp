@@ -12,19 +12,20 @@ namespace {
 namespace celsiusSignsTest {
 
 // Symbols as read, left to right: figures and letters 30 px tall from y = 10, a ring 12 px
-// tall at the top; words part where `word` is set.
+// tall at the top; words part where `word` is set; a letter `width` wide.
 struct Read {
     const char* text;
     int x;
     bool ring = false;
     bool word = false;
+    int width = 18;
 };
 
 std::vector<RecognizedWord> label(const std::vector<Read>& read) {
     std::vector<RecognizedWord> words;
     for (const auto& r : read) {
         if (words.empty() || r.word) words.emplace_back();
-        words.back().symbols.push_back({r.text, r.ring ? PixelRect{r.x, 10, 12, 12} : PixelRect{r.x, 10, 18, 30}, 0.9f});
+        words.back().symbols.push_back({r.text, r.ring ? PixelRect{r.x, 10, 12, 12} : PixelRect{r.x, 10, r.width, 30}, 0.9f});
         words.back().fitToSymbols();
     }
     return words;
@@ -42,6 +43,9 @@ TEST(CelsiusSignsTest, ReadsTheUnitAfterADegreeSign) {
          {{"2", 0}, {"1", 20}, {",", 40}, {"5", 48}, {"\u00B0", 80, true, true}, {"c", 94, false, true}},
          {"21,5", "\u00B0C"}},
         {"a Cyrillic look-alike after the number's word", {{"3", 0}, {"\u00B0", 22, true}, {"\u0421", 36, false, true}}, {"3\u00B0C"}},
+        {"a final sigma closing the word", {{"3", 0}, {"\u00B0", 22, true}, {"\u03C2", 36}}, {"3\u00B0C"}},
+        {"a word of its own boxed over the ring", {{"3", 0}, {"\u00B0", 22, true}, {"\u038C", 22, false, true, 34}}, {"3\u00B0C"}},
+        {"a box over the ring not reaching past it is no letter", {{"3", 0}, {"\u00B0", 22, true}, {"o", 22, false, true, 14}}, {"3\u00B0", "o"}},
         {"a unit read right stays", {{"3", 0}, {"\u00B0", 22, true}, {"C", 36}}, {"3\u00B0C"}},
         {"a letter far from the ring is a word of its own", {{"3", 0}, {"\u00B0", 22, true}, {"o", 70, false, true}}, {"3\u00B0", "o"}},
         {"a mark no taller than the ring is no letter", {{"3", 0}, {"\u00B0", 22, true}, {"o", 36, true}}, {"3\u00B0o"}},
@@ -53,6 +57,15 @@ TEST(CelsiusSignsTest, ReadsTheUnitAfterADegreeSign) {
         CelsiusSigns::restore(words);
         EXPECT_EQ(testing::wordTexts(words), c.expected);
     }
+}
+
+TEST(CelsiusSignsTest, SetsTheLetterBoxedOverTheRingBesideIt) {
+    auto words = label({{"3", 0}, {"\u00B0", 22, true}, {"c", 22, false, true, 34}});
+    CelsiusSigns::restore(words);
+    ASSERT_EQ(testing::wordTexts(words), (std::vector<std::string>{"3\u00B0C"}));
+    const auto& symbols = words.front().symbols;
+    EXPECT_EQ(symbols.back().box.x, symbols[symbols.size() - 2].box.right());
+    EXPECT_EQ(symbols.back().box.right(), 56);
 }
 
 TEST(CelsiusSignsTest, LeavesARightToLeftLineAlone) {

@@ -757,6 +757,19 @@ TEST(CurrencySignsTest, DigitGroupsSetASpaceApartBecomeWords) {
     }
 }
 
+TEST(CurrencySignsTest, DigitsReadOverOneGlyphSetNoPitch) {
+    // "1_596": a narrow one set off, and a percent sign read as "96" where the last two boxes
+    // overlap by `overlap` pixels; only where they stand apart are they a group of digits.
+    const std::pair<int, const char*> cases[] = {{0, "1 596"}, {1, "1 596"}, {12, "1596"}};
+    for (const auto& [overlap, expected] : cases) {
+        auto words = signTestWords("1_596");
+        words[0].symbols[3].box.x -= 2 + overlap;
+        words[0].fitToSymbols();
+        spaceDigitGroups(words);
+        EXPECT_EQ(signTestReading(words), expected) << overlap;
+    }
+}
+
 // Symbols 20x30, the second word's ink `gap` pixels after the first's.
 TEST(CurrencySignsTest, ADigitGroupSetCloseAfterAThousandsCommaJoinsItsAmount) {
     struct Case {

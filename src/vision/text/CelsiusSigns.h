@@ -13,7 +13,8 @@ class CelsiusSigns {
 public:
     // In a left-to-right label, a round look-alike of C closing the word of a degree sign, or a
     // word of its own right after it, is the C of the sign's unit (one word with the sign) where
-    // it stands close beside the ring and half again as tall or more.
+    // it stands close beside the ring (or is boxed over it and well past it) and half again as
+    // tall or more.
     static void restore(std::vector<RecognizedWord>& label);
 };
 

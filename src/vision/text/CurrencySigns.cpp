@@ -892,12 +892,16 @@ void restoreBarredSignsAmidWords(std::vector<RecognizedWord>& words, const std::
 }
 
 void spaceDigitGroups(std::vector<RecognizedWord>& words) {
-    // Digits are set on one pitch; a space between two of them widens it by half or more.
+    // Digits are set on one pitch; a space between two of them widens it by half or more. Two
+    // digits whose boxes overlap are one glyph read twice ("%" as "96"), which sets no pitch.
     std::vector<double> pitches;
     for (const auto& w : words)
-        for (std::size_t k = 1; k < w.symbols.size(); ++k)
-            if (isAmountDigit(w.symbols[k - 1].text) && isAmountDigit(w.symbols[k].text))
-                pitches.push_back(w.symbols[k].box.centerX() - w.symbols[k - 1].box.centerX());
+        for (std::size_t k = 1; k < w.symbols.size(); ++k) {
+            const auto &a = w.symbols[k - 1].box, &b = w.symbols[k].box;
+            const bool overlap = b.x < a.right() - 0.05 * std::max(a.height, b.height);
+            if (isAmountDigit(w.symbols[k - 1].text) && isAmountDigit(w.symbols[k].text) && !overlap)
+                pitches.push_back(b.centerX() - a.centerX());
+        }
     if (pitches.size() < 3) return;
     const double pitch = upperMedian(pitches);
     if (pitch <= 0) return;
