@@ -277,6 +277,21 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
             if (read[j].word != read[j - 1].word) splitWordAt(words, at->word, at->symbol + j);
     }
     const int syllable = syllableHeight(words, glyphs);
+    // A syllable read for an unread cell: into a word at `at`, or a word of its own at `place`.
+    const auto joinInto = [](RecognizedWord& word, std::size_t at, const RecognizedSymbol& symbol) {
+        word.symbols.insert(word.symbols.begin() + static_cast<std::ptrdiff_t>(at), symbol);
+        word.rejoinText();
+        word.box = word.box.united(symbol.box);
+        word.confidence = std::min(word.confidence, symbol.confidence);
+    };
+    const auto standAlone = [&words](std::size_t place, int line, const RecognizedSymbol& symbol) {
+        RecognizedWord alone;
+        alone.line = line;
+        alone.confidence = symbol.confidence;
+        alone.symbols.push_back(symbol);
+        alone.fitToSymbols();
+        words.insert(words.begin() + static_cast<std::ptrdiff_t>(place), std::move(alone));
+    };
     for (const auto& cell : unread) {
         // After the last symbol before the cell: in its word where the ink runs on as within a
         // word, else as a word of its own.
@@ -293,35 +308,17 @@ void HangulCells::rereadAsSyllables(std::vector<RecognizedWord>& words, const st
             int next = INT_MAX;
             for (const auto& g : glyphs)
                 if (g.x >= cell.right()) next = std::min(next, g.x);
-            if (!after.symbols.empty() && next != INT_MAX && 5 * (next - cell.right()) <= syllable) {
-                after.symbols.insert(after.symbols.begin(), symbol);
-                after.rejoinText();
-                after.box = after.box.united(cell);
-                after.confidence = std::min(after.confidence, symbol.confidence);
-            } else {
-                RecognizedWord alone;
-                alone.line = after.line;
-                alone.confidence = symbol.confidence;
-                alone.symbols.push_back(symbol);
-                alone.fitToSymbols();
-                words.insert(words.begin(), std::move(alone));
-            }
+            if (!after.symbols.empty() && next != INT_MAX && 5 * (next - cell.right()) <= syllable)
+                joinInto(after, 0, symbol);
+            else
+                standAlone(0, after.line, symbol);
             continue;
         }
         auto& before = words[k];
-        if (i + 1 < before.symbols.size() || 5 * (cell.x - before.symbols[i].box.right()) <= syllable) {
-            before.symbols.insert(before.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1, symbol);
-            before.rejoinText();
-            before.box = before.box.united(cell);
-            before.confidence = std::min(before.confidence, symbol.confidence);
-        } else {
-            RecognizedWord alone;
-            alone.line = before.line;
-            alone.confidence = symbol.confidence;
-            alone.symbols.push_back(symbol);
-            alone.fitToSymbols();
-            words.insert(words.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(alone));
-        }
+        if (i + 1 < before.symbols.size() || 5 * (cell.x - before.symbols[i].box.right()) <= syllable)
+            joinInto(before, i + 1, symbol);
+        else
+            standAlone(k + 1, before.line, symbol);
     }
 }
 
