@@ -16,7 +16,7 @@ namespace {
 namespace stackedTones {
 
 const std::string kho = "\u0E04", ro = "\u0E23", ngo = "\u0E07", maiHanAkat = "\u0E31", saraI = "\u0E34", saraUe = "\u0E36",
-                  maiEk = "\u0E48", maiTho = "\u0E49";
+                  maiEk = "\u0E48", maiTho = "\u0E49", maiTri = "\u0E4A";
 const std::string again = kho + ro + maiHanAkat + maiTho + ngo, half = kho + ro + saraUe + maiEk + ngo;
 
 // Letters 30 px tall from y = 40; a vowel over the second, and a tone over that: mai ek's
@@ -50,9 +50,14 @@ TEST(ThaiStackedTonesTest, TakesTheToneTheStackedStrokeShows) {
         {"a word as drawn", {kho, ro, saraUe, maiEk, ngo}, {first, second, third}, stroke, {again, half}, half},
         {"no word with the tone drawn", {kho, ro, saraUe, maiEk, ngo}, {first, second, third}, hook, {half}, half},
         {"two vowels fit alike", {kho, ro, saraUe, maiEk, ngo}, {first, second, third}, hook, {again, half, kho + ro + saraI + maiTho + ngo}, half},
+        // A wide stroke is mai tho's, mai tri's or mai chattawa's alike.
+        {"mai tho read under a hook, mai tri a word", {kho, ro, maiHanAkat, maiTho, ngo}, {first, second, third}, hook,
+         {kho + ro + maiHanAkat + maiTri + ngo}, again},
         {"a mark as wide as tall tells nothing", {kho, ro, saraUe, maiEk, ngo}, {first, second, third}, {46, 19, 8, 8}, {again, half}, half},
         // A button's edge over the line is no tone mark.
         {"a long edge over the vowel", {kho, ro, saraUe, maiEk, ngo}, {first, second, third}, {0, 10, 200, 3}, {again, half}, half},
+        {"a mark wider than the vowel under it", {kho, ro, saraUe, maiEk, ngo}, {first, second, third}, {38, 20, 24, 7}, {again, half}, half},
+        {"a flat stroke over the vowel", {kho, ro, saraUe, maiEk, ngo}, {first, second, third}, {44, 22, 12, 4}, {again, half}, half},
         {"a letter more than the ink shows", {kho, ro, saraUe, maiEk, ngo}, {first, second}, hook, {again, half}, half},
     };
     for (const auto& c : cases) {

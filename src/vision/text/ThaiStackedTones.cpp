@@ -45,9 +45,12 @@ void ThaiStackedTones::mend(std::vector<RecognizedWord>& label, const std::vecto
             return marks.first.centerX() >= piece.x && marks.first.centerX() < piece.right();
         });
         if (pair == stacked.end()) continue;
-        // A button's edge or a mark of the next letter over the vowel tells nothing.
+        // A tone is a small mark over its letter, no wider than the vowel under it, nor flat; a
+        // button's edge, a quote, a vowel's stroke or the mark of a letter beside it tells nothing.
         const auto& [lower, upper] = *pair;
-        if (upper.width > 1.5 * piece.width || std::abs(upper.centerX() - lower.centerX()) > lower.width) continue;
+        if (upper.width > 1.25 * lower.width || upper.width > 2 * upper.height || upper.height > 0.6 * piece.height ||
+            upper.height < 0.2 * piece.height || upper.centerX() < piece.x || upper.centerX() >= piece.right())
+            continue;
         const std::u32string tones = drawnAs(upper);
         if (tones.empty()) continue;
         const auto places = ThaiStackedMarks::placesLeftToRight(label);
@@ -68,7 +71,8 @@ void ThaiStackedTones::mend(std::vector<RecognizedWord>& label, const std::vecto
         std::optional<std::vector<RecognizedWord>> best;
         std::pair<std::size_t, std::size_t> bestFit;
         bool tied = false;
-        for (const char32_t t : tones)
+        // A wide stroke does not tell mai tho from mai tri: a tone read as drawn stays.
+        for (const char32_t t : toneAsDrawn ? std::u32string(1, tone.c) : tones)
             for (const char32_t v : kVowelsUnderTone) {
                 if (t == tone.c && v == vowel.c) continue;
                 auto changed = withToneOver(label, vowel, v, tone, t);
