@@ -103,6 +103,38 @@ TEST(ThaiLinePunctuationTest, ReadsAMiddleDotOrADashLeftBetweenTwoWords) {
     EXPECT_EQ(textOf(after), ko + no);
 }
 
+TEST(ThaiLinePunctuationTest, TakesAMiddleDotReadAsASignOfTheWordBesideIt) {
+    // Two words of letters 30 px tall (middle at y = 55), a middle dot between them that the
+    // engine read as a sign ending the first word or heading the second, its box strayed.
+    const PixelRect a{10, 40, 20, 30}, b{34, 40, 20, 30}, c{120, 40, 20, 30}, d{144, 40, 20, 30}, dot{82, 52, 7, 6};
+    const PixelRect strayed{76, 40, 16, 30};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> label;
+        std::vector<PixelRect> glyphs;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a colon ending the word before", {thaiWord({{ko, a}, {no, b}, {":", strayed}}), thaiWord({{no, c}, {ko, d}})},
+         {a, b, dot, c, d}, ko + no + " · " + no + ko},
+        {"a quote heading the word after", {thaiWord({{ko, a}, {no, b}}), thaiWord({{"\"", strayed}, {no, c}, {ko, d}})},
+         {a, b, dot, c, d}, ko + no + " · " + no + ko},
+        {"a quote heading a figure", {thaiWord({{ko, a}, {no, b}}), thaiWord({{"\"", strayed}, {"3", c}, {"5", d}})},
+         {a, b, dot, c, d}, ko + no + " · 35"},
+        // A colon's two dots stand in one column; a quote over ink of its own is one.
+        {"a colon drawn", {thaiWord({{ko, a}, {no, b}, {":", strayed}}), thaiWord({{no, c}, {ko, d}})},
+         {a, b, {82, 44, 7, 6}, {82, 60, 7, 6}, c, d}, ko + no + ": " + no + ko},
+        {"a quote over a glyph of its own", {thaiWord({{ko, a}, {no, b}}), thaiWord({{"\"", strayed}, {no, c}, {ko, d}})},
+         {a, b, dot, {78, 40, 6, 10}, c, d}, ko + no + " \"" + no + ko},
+        {"a letter read over the dot", {thaiWord({{ko, a}, {no, b}, {no, strayed}}), thaiWord({{no, c}, {ko, d}})},
+         {a, b, dot, c, d}, ko + no + no + " " + no + ko},
+    };
+    for (auto k : cases) {
+        ThaiLinePunctuation::restoreSeparators(k.label, k.glyphs);
+        EXPECT_EQ(textOf(k.label), k.expected) << k.name;
+    }
+}
+
 TEST(ThaiLinePunctuationTest, DropsASignReadOverTheInkOfTheSeparatorBeforeIt) {
     // A word, a separator between phrases, a figure: letters 30 px tall on the line at y = 70.
     const PixelRect a{10, 40, 20, 30}, dot{50, 52, 6, 6}, dash{44, 53, 28, 4}, three{80, 40, 16, 30}, five{98, 40, 16, 30};
@@ -117,11 +149,20 @@ TEST(ThaiLinePunctuationTest, DropsASignReadOverTheInkOfTheSeparatorBeforeIt) {
          {a, dot, three, five}, ko + " · 35"},
         {"a colon heading the figure", {thaiWord({{ko, a}}), thaiWord({{"·", dot}}), thaiWord({{":", {56, 40, 20, 30}}, {"3", three}, {"5", five}})},
          {a, dot, three, five}, ko + " · 35"},
+        {"a colon ending the word before", {thaiWord({{ko, a}, {":", {44, 40, 10, 30}}}), thaiWord({{"·", dot}}), thaiWord({{"3", three}, {"5", five}})},
+         {a, dot, three, five}, ko + " · 35"},
         {"a dash read again over its end", {thaiWord({{ko, a}}), thaiWord({{"\u2013", dash}}), thaiWord({{"\u2013", {64, 53, 7, 4}}}), thaiWord({{"3", three}})},
          {a, dash, three}, ko + " \u2013 3"},
         // Signs with ink of their own stay.
         {"a quote of its own", {thaiWord({{ko, a}}), thaiWord({{"·", dot}}), thaiWord({{"\u201C", {62, 40, 10, 10}}}), thaiWord({{"3", three}})},
          {a, dot, {62, 40, 10, 10}, three}, ko + " · \u201C 3"},
+        {"a quote ending the word before, boxed past the dot",
+         {thaiWord({{ko, a}, {"\"", {60, 40, 50, 30}}}), thaiWord({{"·", dot}}), thaiWord({{"3", three}, {"5", five}})}, {a, dot, three, five},
+         ko + " · 35"},
+        {"a quote of its own before the dot", {thaiWord({{ko, a}, {"\"", {36, 40, 8, 10}}}), thaiWord({{"·", dot}}), thaiWord({{"3", three}})},
+         {a, {36, 40, 8, 10}, dot, three}, ko + "\" · 3"},
+        {"a stop of its own before the dot", {thaiWord({{ko, a}, {".", {34, 60, 12, 10}}}), thaiWord({{"·", dot}}), thaiWord({{"3", three}})},
+         {a, {36, 64, 6, 6}, dot, three}, ko + ". · 3"},
         {"a figure after the dot", {thaiWord({{ko, a}}), thaiWord({{"·", dot}}), thaiWord({{"3", {56, 40, 20, 30}}, {"5", five}})},
          {a, dot, five}, ko + " · 35"},
         {"no Thai", {thaiWord({{"x", a}}), thaiWord({{"·", dot}}), thaiWord({{"\"", {54, 40, 10, 30}}}), thaiWord({{"3", three}})},

@@ -159,6 +159,7 @@
 #include "vision/text/ThaiScriptJoints.h"
 #include "vision/text/ThaiSignSpaces.h"
 #include "vision/text/ThaiStackedMarks.h"
+#include "vision/text/ThaiStackedTones.h"
 #include "vision/text/ThaiStopMarks.h"
 #include "vision/text/ThaiToneMarks.h"
 #include "vision/text/ThaiTrailingLatin.h"
@@ -3015,6 +3016,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiSaraAm::restore(label, gray);
             if (!key && profile.thaiWords) ThaiDigitLetters::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiToneMarks::mend(label, dictionaryOf(pass.api));
+            if (!key && profile.thaiWords) ThaiStackedTones::mend(label, gray, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLookalikeLetters::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLinePunctuation::pairStraightQuotes(label);
             if (!key) markInk(label, read[i].region.glyphs);

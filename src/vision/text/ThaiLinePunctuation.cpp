@@ -38,22 +38,57 @@ bool looksLikeDot(const std::string& s) {
     });
 }
 
-// A word of such signs over the dot `g` alone, between two words, becomes the dot.
-void readAsDot(std::vector<RecognizedWord>& label, const PixelRect& g, double h) {
+// Read as part of a word beside the dot, it is a colon or a quote too: a colon's two dots, or a
+// quote's strokes over a dot on the letters' middle, would stand in one column.
+bool looksLikeDotBeside(const std::string& s) { return s == ":" || looksLikeDot(s); }
+
+// A word of such signs over the dot `g` alone, between two words, becomes the dot; such a sign
+// over no ink of `glyphs` but the dot, at the end or the head of a word, becomes a word of its
+// own, the dot.
+void readAsDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, const PixelRect& g, double h) {
     const int margin = static_cast<int>(0.25 * h);
     const PixelRect near{g.x - margin, g.y - margin, g.width + 2 * margin, g.height + 2 * margin};
     bool before = false, after = false;
-    for (const auto& w : label) {
-        before = before || w.box.right() <= g.x;
-        after = after || w.box.x >= g.right();
-    }
+    for (const auto& w : label)
+        for (const auto& s : w.symbols) {
+            before = before || s.box.right() <= g.x;
+            after = after || s.box.x >= g.right();
+        }
     if (!before || !after) return;
-    for (auto& w : label) {
-        if (!looksLikeDot(w.text) ||
-            !std::all_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) { return near.contains(s.box); }))
+    const auto overDotAlone = [&](const RecognizedSymbol& s) {
+        if (!looksLikeDotBeside(s.text) || !acrossOf(s.box, g)) return false;
+        return std::none_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) {
+            return o != g && o.centerX() >= s.box.x && o.centerX() < s.box.right();
+        });
+    };
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        auto& w = label[k];
+        if (w.symbols.empty()) continue;
+        const bool alone = w.symbols.size() == 1 && overDotAlone(w.symbols.front());
+        if (alone || (looksLikeDot(w.text) && std::all_of(w.symbols.begin(), w.symbols.end(),
+                                                            [&](const RecognizedSymbol& s) { return near.contains(s.box); }))) {
+            w.symbols = {{"·", g, w.confidence}};
+            w.fitToSymbols();
             continue;
-        w.symbols = {{"·", g, w.confidence}};
+        }
+        if (w.symbols.size() < 2) continue;
+        const bool last = overDotAlone(w.symbols.back());
+        if (!last && !overDotAlone(w.symbols.front())) continue;
+        // The rest of the word stands clear of the dot.
+        const auto rest = last ? w.symbols.begin() : w.symbols.begin() + 1;
+        const auto restEnd = last ? w.symbols.end() - 1 : w.symbols.end();
+        if (std::any_of(rest, restEnd, [&](const RecognizedSymbol& s) { return acrossOf(s.box, g) || looksLikeDotBeside(s.text); }))
+            continue;
+        RecognizedWord dot;
+        dot.symbols.push_back({"·", g, w.confidence});
+        dot.confidence = w.confidence;
+        dot.line = w.line;
+        dot.fitToSymbols();
+        if (last) w.symbols.pop_back();
+        else w.symbols.erase(w.symbols.begin());
         w.fitToSymbols();
+        label.insert(label.begin() + static_cast<std::ptrdiff_t>(last ? k + 1 : k), std::move(dot));
+        return;
     }
 }
 
@@ -105,6 +140,36 @@ bool splitDashFromFigure(std::vector<RecognizedWord>& label, const std::vector<P
         return true;
     }
     return false;
+}
+
+// The word before the separator `dot` where it ends in a colon or a straight quote that stands
+// for no ink: the ink nearest before the separator in `glyphs` lies under another of the word's
+// symbols (the sign's own box strays past the separator). `label.size()` for none.
+std::size_t signEndingWordBefore(const std::vector<RecognizedWord>& label, const RecognizedSymbol& dot,
+                                 const std::vector<PixelRect>& glyphs) {
+    std::size_t found = label.size();
+    int foundRight = INT_MIN;
+    for (std::size_t k = 0; k < label.size(); ++k) {
+        const auto& symbols = label[k].symbols;
+        if (symbols.size() < 2 || std::string_view(":\"").find(symbols.back().text) == std::string_view::npos ||
+            symbols.back().text.size() != 1)
+            continue;
+        int right = INT_MIN;
+        for (auto s = symbols.begin(); s + 1 != symbols.end(); ++s) {
+            if (s->box.centerX() >= dot.box.x) right = INT_MAX;
+            if (right != INT_MAX) right = std::max(right, s->box.right());
+        }
+        if (right != INT_MAX && right > foundRight) found = k, foundRight = right;
+    }
+    if (found == label.size()) return found;
+    const PixelRect* before = nullptr;
+    for (const auto& g : glyphs)
+        if (g.right() <= dot.box.x && (!before || g.right() > before->right())) before = &g;
+    const auto& symbols = label[found].symbols;
+    const bool underLetters = before && std::any_of(symbols.begin(), symbols.end() - 1, [&](const RecognizedSymbol& s) {
+        return before->centerX() >= s.box.x && before->centerX() < s.box.right();
+    });
+    return underLetters ? found : label.size();
 }
 
 constexpr const char* kStraightQuote = "\"";
@@ -185,7 +250,7 @@ void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, 
             });
         });
         const bool stacked = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &g && acrossOf(o, g); });
-        if (read && !stacked && sign == "·") readAsDot(label, g, h);
+        if (read && !stacked && sign == "·") readAsDot(label, glyphs, g, h);
         if (read || stacked) continue;
         // Between two words: the word after it is put after the nearest word before it.
         std::size_t left = label.size();
@@ -225,12 +290,15 @@ void ThaiLinePunctuation::dropSeparatorsReadTwice(std::vector<RecognizedWord>& l
                     if (&label[k].symbols[i] == &dot || b.centerX() <= dot.box.centerX()) continue;
                     if (nextWord == label.size() || b.x < label[nextWord].symbols[nextSymbol].box.x) nextWord = k, nextSymbol = i;
                 }
-            if (nextWord == label.size() || !isSign(label[nextWord].symbols[nextSymbol].text)) continue;
-            const PixelRect sign = label[nextWord].symbols[nextSymbol].box;
-            const bool ownInk = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
-                return within(g, sign) && !within(g, dot.box) && g.intersected(dot.box).empty();
-            });
-            if (ownInk) continue;
+            const bool readTwice = nextWord < label.size() && isSign(label[nextWord].symbols[nextSymbol].text) &&
+                                   std::none_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& g) {
+                                       const PixelRect& sign = label[nextWord].symbols[nextSymbol].box;
+                                       return within(g, sign) && !within(g, dot.box) && g.intersected(dot.box).empty();
+                                   });
+            // Else a colon or a quote ending the word before it.
+            if (!readTwice) nextWord = signEndingWordBefore(label, dot, glyphs);
+            if (nextWord == label.size()) continue;
+            if (!readTwice) nextSymbol = label[nextWord].symbols.size() - 1;
             auto& symbols = label[nextWord].symbols;
             symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(nextSymbol));
             if (symbols.empty())

@@ -9,6 +9,7 @@
 #include "support/Text.h"
 #include "vision/text/ThaiGlyphShapes.h"
 #include "vision/text/ThaiLetters.h"
+#include "vision/text/ThaiStackedTones.h"
 
 namespace kelvora {
 namespace {
@@ -24,9 +25,9 @@ constexpr char32_t kVowelsAboveOfStack[] = {0x0E31, 0x0E34, 0x0E35, 0x0E36, 0x0E
 std::optional<char32_t> toneOverSaraAmDrawnAs(const PixelRect& lower, const PixelRect& mark, const PixelRect& letter) {
     const bool round = lower.width >= 0.6 * lower.height && lower.width <= 1.4 * lower.height;
     if (!round || mark.width > letter.width || std::abs(mark.centerX() - lower.centerX()) > lower.width) return std::nullopt;
-    if (mark.width <= 0.6 * mark.height) return char32_t{0x0E48};
-    if (mark.width >= 1.2 * mark.height) return char32_t{0x0E49};
-    return std::nullopt;
+    const std::u32string tones = ThaiStackedTones::drawnAs(mark);
+    if (tones.empty()) return std::nullopt;
+    return tones.front();
 }
 
 bool isVowelAboveOfStack(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37); }
