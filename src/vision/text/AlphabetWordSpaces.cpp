@@ -17,6 +17,15 @@ namespace kelvora {
 namespace {
 namespace alphabetWordSpaces {
 
+UScriptCode codeOf(ScriptPreference::Script script) {
+    switch (script) {
+    case ScriptPreference::Script::greek: return USCRIPT_GREEK;
+    case ScriptPreference::Script::cyrillic: return USCRIPT_CYRILLIC;
+    case ScriptPreference::Script::latin: break;
+    }
+    return USCRIPT_LATIN;
+}
+
 bool isLetterOf(const std::string& s, UScriptCode script) {
     const auto cps = text::codePoints(s);
     return !cps.empty() && u_isalpha(static_cast<UChar32>(cps[0])) && ScriptText::scriptOf(cps[0]) == script;
@@ -78,10 +87,10 @@ bool AlphabetWordSpaces::isKnown(const std::string& word, const Dictionary& isWo
     return isWord(text::fromCodePoints(s));
 }
 
-void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, bool greek,
-                              const Dictionary& isWord) {
+void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                              ScriptPreference::Script lineScript, const Dictionary& isWord) {
     using namespace alphabetWordSpaces;
-    const UScriptCode script = greek ? USCRIPT_GREEK : USCRIPT_CYRILLIC;
+    const UScriptCode script = codeOf(lineScript);
     // A second read of a word's last letters, boxed inside the word, repeats them ("τις" after
     // "μετάτις" read whole).
     for (std::size_t k = 1; k < label.size(); ++k) {
@@ -125,9 +134,10 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
     }
 }
 
-void AlphabetWordSpaces::join(std::vector<RecognizedWord>& label, bool greek, const Dictionary& isWord) {
+void AlphabetWordSpaces::join(std::vector<RecognizedWord>& label, ScriptPreference::Script lineScript,
+                              const Dictionary& isWord) {
     using namespace alphabetWordSpaces;
-    const UScriptCode script = greek ? USCRIPT_GREEK : USCRIPT_CYRILLIC;
+    const UScriptCode script = codeOf(lineScript);
     for (std::size_t k = 1; k < label.size(); ++k) {
         RecognizedWord &a = label[k - 1], &b = label[k];
         if (a.symbols.size() < shortestPart || b.symbols.size() < shortestPart || a.line != b.line) continue;
