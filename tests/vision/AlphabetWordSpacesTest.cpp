@@ -61,14 +61,11 @@ TEST(AlphabetWordSpacesTest, WordsRunTogetherAreCutWhereTheInkParts) {
         {"a gap too narrow for a space", metatis, ink({{0, 4}, {4, 7}}, {3}), greek, metatis},
         {"a gap far from where the parts meet", metatis, ink({{0, 2}, {2, 7}}, {6}), greek, metatis},
         {"letters of the other script", metatis, ink({{0, 4}, {4, 7}}, {6}), cyrillic, metatis},
-        {"latin, a short word run into the next", "dejeudi", ink({{0, 2}, {2, 7}}, {6}), latin, "de jeudi"},
-        {"latin, a capitalised word run into a short one", "Lieferungin", ink({{0, 9}, {9, 11}}, {6}), latin,
-         "Lieferung in"},
         {"latin letters on a Greek line", "dejeudi", ink({{0, 2}, {2, 7}}, {6}), greek, "dejeudi"},
     };
     const std::set<std::string> known = {"\u03BC\u03B5\u03C4\u03AC", "\u03C4\u03B9\u03C2", "\u0445\u0432",
                                          "\u0447\u0438\u0442\u0430\u043D\u043D\u044F", "\u03BC\u03B5",
-                                         "de", "jeudi", "Lieferung", "in"};
+                                         "de", "jeudi"};
     const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +100,33 @@ std::string joined(const std::vector<RecognizedWord>& label) {
     std::string read;
     for (const auto& w : label) read += (read.empty() ? "" : " ") + w.text;
     return read;
+}
+
+TEST(AlphabetWordSpacesTest, ALatinCutPartsTheInkLikeTheLinesOwnSpaces) {
+    // "su dejeudi": the line's space after "su" 14 px wide; "de" and "jeudi" `apart` px apart.
+    // Compounds set stems that far apart inside a word ("Notfall|kontakte").
+    const std::set<std::string> known = {"su", "de", "jeudi", "Notfall", "kontakte"};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    struct Case {
+        const char* name;
+        bool alone;
+        int apart;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"as wide as the line's space", false, 14, "su de jeudi"},
+        {"a little narrower", false, 10, "su de jeudi"},
+        {"as narrow as a compound's stems", false, 6, "su dejeudi"},
+        {"a word alone on its line", true, 14, "dejeudi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedWord> label{word("su"), wordAt("dejeudi", 3)};
+        std::vector<PixelRect> glyphs = {{100, 10, 22, 28}, {136, 10, 22, 28}, {158 + c.apart, 10, 50, 28}};
+        if (c.alone) label.erase(label.begin()), glyphs.erase(glyphs.begin());
+        AlphabetWordSpaces::mend(label, glyphs, latin, isWord);
+        EXPECT_EQ(joined(label), c.expected);
+    }
 }
 
 TEST(AlphabetWordSpacesTest, BoxesAStrayLetterOffTheirInkStillShowTheSpace) {
