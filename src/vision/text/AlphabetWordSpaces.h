@@ -12,11 +12,13 @@ namespace kelvora {
 
 // The line models of the cased alphabets run a word into the next where a face sets its word
 // space tight ("μετάτις" for "μετά τις", "хвчитання" for "хв читання", "dejeudi" for "de jeudi"),
-// and their boxes overlap there, so they cannot tell the space. The line's ink can: a word the dictionary does not know is cut
-// where the ink parts plainly wider than between its other letters and both parts are known
-// words, the boxes astray by up to a letter; neighbours whose boxes overlap take their ink
-// from either side of such a gap, and a word's last letters read a second time inside its box
-// are dropped. `script` is the one whose letters the word must be made of.
+// and their boxes overlap there, so they cannot tell the space. The line's ink can: a word the
+// dictionary does not know is cut where the ink parts plainly wider than between its other
+// letters and both parts are known words, the boxes astray by up to a letter (on a Latin line,
+// whose compounds set stems as far apart, only about as wide as the line's own word spaces);
+// neighbours whose boxes overlap take their ink from either side of such a gap, and a word's
+// last letters read a second time inside its box are dropped. `script` is the one whose
+// letters the word must be made of.
 class AlphabetWordSpaces {
 public:
     using Dictionary = std::function<bool(const std::string&)>;
