@@ -12,6 +12,10 @@ namespace kelvora {
 namespace {
 namespace alphabetWordSpacesTest {
 
+constexpr auto greek = ScriptPreference::Script::greek;
+constexpr auto cyrillic = ScriptPreference::Script::cyrillic;
+constexpr auto latin = ScriptPreference::Script::latin;
+
 // One word of the engine, 28 px high: a symbol per code point, 14 px wide and overlapping its
 // neighbours by 2 px, as the engine boxes letters set tight.
 RecognizedWord word(const std::string& text) {
@@ -42,29 +46,31 @@ TEST(AlphabetWordSpacesTest, WordsRunTogetherAreCutWhereTheInkParts) {
         const char* name;
         const char* read;
         std::vector<PixelRect> glyphs;
-        bool greek;
+        ScriptPreference::Script script;
         const char* expected;
     };
     const char* metatis = "\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2";
     const char* khvchytannia = "\u0445\u0432\u0447\u0438\u0442\u0430\u043D\u043D\u044F";
     const Case cases[] = {
-        {"greek, letters touching on either side", metatis, ink({{0, 4}, {4, 7}}, {6}), true,
+        {"greek, letters touching on either side", metatis, ink({{0, 4}, {4, 7}}, {6}), greek,
          "\u03BC\u03B5\u03C4\u03AC \u03C4\u03B9\u03C2"},
-        {"cyrillic, beside letters set apart", khvchytannia, ink({{0, 2}, {2, 4}, {4, 6}, {6, 9}}, {7, 1, 1}), false,
+        {"cyrillic, beside letters set apart", khvchytannia, ink({{0, 2}, {2, 4}, {4, 6}, {6, 9}}, {7, 1, 1}), cyrillic,
          "\u0445\u0432 \u0447\u0438\u0442\u0430\u043D\u043D\u044F"},
-        {"a gap no wider than the letters'", khvchytannia, ink({{0, 2}, {2, 4}, {4, 6}, {6, 9}}, {5, 4, 4}), false,
+        {"a gap no wider than the letters'", khvchytannia, ink({{0, 2}, {2, 4}, {4, 6}, {6, 9}}, {5, 4, 4}), cyrillic,
          khvchytannia},
-        {"a gap too narrow for a space", metatis, ink({{0, 4}, {4, 7}}, {3}), true, metatis},
-        {"a gap far from where the parts meet", metatis, ink({{0, 2}, {2, 7}}, {6}), true, metatis},
-        {"letters of the other script", metatis, ink({{0, 4}, {4, 7}}, {6}), false, metatis},
+        {"a gap too narrow for a space", metatis, ink({{0, 4}, {4, 7}}, {3}), greek, metatis},
+        {"a gap far from where the parts meet", metatis, ink({{0, 2}, {2, 7}}, {6}), greek, metatis},
+        {"letters of the other script", metatis, ink({{0, 4}, {4, 7}}, {6}), cyrillic, metatis},
+        {"latin letters on a Greek line", "dejeudi", ink({{0, 2}, {2, 7}}, {6}), greek, "dejeudi"},
     };
     const std::set<std::string> known = {"\u03BC\u03B5\u03C4\u03AC", "\u03C4\u03B9\u03C2", "\u0445\u0432",
-                                         "\u0447\u0438\u0442\u0430\u043D\u043D\u044F", "\u03BC\u03B5"};
+                                         "\u0447\u0438\u0442\u0430\u043D\u043D\u044F", "\u03BC\u03B5",
+                                         "de", "jeudi"};
     const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<RecognizedWord> label{word(c.read)};
-        AlphabetWordSpaces::mend(label, c.glyphs, c.greek, isWord);
+        AlphabetWordSpaces::mend(label, c.glyphs, c.script, isWord);
         std::string read;
         for (const auto& w : label) read += (read.empty() ? "" : " ") + w.text;
         EXPECT_EQ(read, c.expected);
@@ -77,7 +83,7 @@ TEST(AlphabetWordSpacesTest, AKnownWordStaysWhole) {
                                          "\u03C4\u03B9\u03C2", "\u039C\u03B5\u03C4\u03AC"};
     for (const char* read : {"\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2", "\u039C\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2"}) {
         std::vector<RecognizedWord> label{word(read)};
-        AlphabetWordSpaces::mend(label, ink({{0, 4}, {4, 7}}, {8}), true, [&](const std::string& w) { return known.count(w) > 0; });
+        AlphabetWordSpaces::mend(label, ink({{0, 4}, {4, 7}}, {8}), greek, [&](const std::string& w) { return known.count(w) > 0; });
         EXPECT_EQ(label.size(), 1u) << read;
     }
 }
@@ -96,6 +102,33 @@ std::string joined(const std::vector<RecognizedWord>& label) {
     return read;
 }
 
+TEST(AlphabetWordSpacesTest, ALatinCutPartsTheInkLikeTheLinesOwnSpaces) {
+    // "su dejeudi": the line's space after "su" 14 px wide; "de" and "jeudi" `apart` px apart.
+    // Compounds set stems that far apart inside a word ("Notfall|kontakte").
+    const std::set<std::string> known = {"su", "de", "jeudi", "Notfall", "kontakte"};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    struct Case {
+        const char* name;
+        bool alone;
+        int apart;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"as wide as the line's space", false, 14, "su de jeudi"},
+        {"a little narrower", false, 10, "su de jeudi"},
+        {"as narrow as a compound's stems", false, 6, "su dejeudi"},
+        {"a word alone on its line", true, 14, "dejeudi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedWord> label{word("su"), wordAt("dejeudi", 3)};
+        std::vector<PixelRect> glyphs = {{100, 10, 22, 28}, {136, 10, 22, 28}, {158 + c.apart, 10, 50, 28}};
+        if (c.alone) label.erase(label.begin()), glyphs.erase(glyphs.begin());
+        AlphabetWordSpaces::mend(label, glyphs, latin, isWord);
+        EXPECT_EQ(joined(label), c.expected);
+    }
+}
+
 TEST(AlphabetWordSpacesTest, BoxesAStrayLetterOffTheirInkStillShowTheSpace) {
     const char* metatis = "\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2";
     const std::set<std::string> known = {"\u03BC\u03B5\u03C4\u03AC", "\u03C4\u03B9\u03C2"};
@@ -104,7 +137,7 @@ TEST(AlphabetWordSpacesTest, BoxesAStrayLetterOffTheirInkStillShowTheSpace) {
     // "τις" meet (x 149).
     const std::vector<PixelRect> glyphs = {{100, 10, 60, 28}, {167, 10, 17, 28}};
     std::vector<RecognizedWord> label{word(metatis)};
-    AlphabetWordSpaces::mend(label, glyphs, true, isWord);
+    AlphabetWordSpaces::mend(label, glyphs, greek, isWord);
     ASSERT_EQ(joined(label), "\u03BC\u03B5\u03C4\u03AC \u03C4\u03B9\u03C2");
     // Each part takes its own side of the gap, though their boxes still overlap.
     EXPECT_EQ(label[0].inkRight, glyphs[0].right());
@@ -129,7 +162,7 @@ TEST(AlphabetWordSpacesTest, NeighboursOverlappingTakeTheirOwnInk) {
         SCOPED_TRACE(c.name);
         std::vector<RecognizedWord> label{word(eos), wordAt(tis, 3)};
         label[0].symbols.back().box.width += 8, label[0].fitToSymbols();
-        AlphabetWordSpaces::mend(label, c.glyphs, true, none);
+        AlphabetWordSpaces::mend(label, c.glyphs, greek, none);
         ASSERT_EQ(label.size(), 2u);
         EXPECT_EQ(label[0].inkRight > label[0].inkLeft, c.parted);
         if (c.parted) {
@@ -145,41 +178,43 @@ TEST(AlphabetWordSpacesTest, ALastPartReadTwiceIsDroppedOnce) {
     const auto glyphs = ink({{0, 7}}, {});
     // Read again inside the word's box, the repeat goes; beside it, it is a word of its own.
     std::vector<RecognizedWord> inside{word(metatis), wordAt(tis, 4)};
-    AlphabetWordSpaces::mend(inside, glyphs, true, none);
+    AlphabetWordSpaces::mend(inside, glyphs, greek, none);
     EXPECT_EQ(joined(inside), metatis);
     std::vector<RecognizedWord> beside{word(metatis), wordAt(tis, 8)};
-    AlphabetWordSpaces::mend(beside, glyphs, true, none);
+    AlphabetWordSpaces::mend(beside, glyphs, greek, none);
     EXPECT_EQ(beside.size(), 2u);
 }
 
 const std::set<std::string> joinedWords = {"Экстренные", "контакты", "Непрочитанные", "письма", "за", "грузом",
-                                     "загрузом", "Περιμένετε", "πριν", "загруженные", "ные"};
+                                     "загрузом", "Περιμένετε", "πριν", "загруженные", "ные", "programma", "termostato"};
 
 TEST(AlphabetWordSpacesTest, AWordSetApartInsideIsJoinedWhereTheDictionaryKnowsItWhole) {
     struct Case {
         const char* name;
         std::vector<std::string> read;
-        bool greek;
+        ScriptPreference::Script script;
         const char* expected;
     };
     const Case cases[] = {
-        {"a Cyrillic word parted inside", {"Экстр", "енные", "контакты"}, false, "Экстренные контакты"},
-        {"parted after its capital's syllable", {"Неп", "рочитанные", "письма"}, false, "Непрочитанные письма"},
-        {"a Greek word parted inside", {"Περ", "ιμένετε", "πριν"}, true, "Περιμένετε πριν"},
-        {"a capitalised word the dictionary knows in small letters", {"Загру", "женные"}, false, "Загруженные"},
-        {"a capital inside the joined word", {"загру", "Женные"}, false, "загру Женные"},
-        {"one part a known word", {"Экстрен", "ные", "контакты"}, false, "Экстренные контакты"},
-        {"two known words stay apart though known as one", {"за", "грузом"}, false, "за грузом"},
-        {"parts that make no known word", {"Экстр", "ные"}, false, "Экстр ные"},
-        {"a lone letter apart", {"Э", "кстренные"}, false, "Э кстренные"},
-        {"letters of the other script", {"Экстр", "енные"}, true, "Экстр енные"},
-        {"a part with a figure", {"Экстр", "енные2"}, false, "Экстр енные2"},
+        {"a Cyrillic word parted inside", {"Экстр", "енные", "контакты"}, cyrillic, "Экстренные контакты"},
+        {"parted after its capital's syllable", {"Неп", "рочитанные", "письма"}, cyrillic, "Непрочитанные письма"},
+        {"a Greek word parted inside", {"Περ", "ιμένετε", "πριν"}, greek, "Περιμένετε πριν"},
+        {"a capitalised word the dictionary knows in small letters", {"Загру", "женные"}, cyrillic, "Загруженные"},
+        {"a capital inside the joined word", {"загру", "Женные"}, cyrillic, "загру Женные"},
+        {"one part a known word", {"Экстрен", "ные", "контакты"}, cyrillic, "Экстренные контакты"},
+        {"two known words stay apart though known as one", {"за", "грузом"}, cyrillic, "за грузом"},
+        {"parts that make no known word", {"Экстр", "ные"}, cyrillic, "Экстр ные"},
+        {"a lone letter apart", {"Э", "кстренные"}, cyrillic, "Э кстренные"},
+        {"letters of the other script", {"Экстр", "енные"}, greek, "Экстр енные"},
+        {"a part with a figure", {"Экстр", "енные2"}, cyrillic, "Экстр енные2"},
+        {"a Latin word parted inside", {"Prog", "ramma", "termostato"}, latin, "Programma termostato"},
+        {"Latin parts on a Cyrillic line", {"Prog", "ramma"}, cyrillic, "Prog ramma"},
     };
     const auto isWord = [](const std::string& w) { return joinedWords.count(w) > 0; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto label = testing::spacedLabel(c.read);
-        AlphabetWordSpaces::join(label, c.greek, isWord);
+        AlphabetWordSpaces::join(label, c.script, isWord);
         EXPECT_EQ(testing::labelText(label), c.expected);
         for (const auto& w : label) {
             std::string joined;

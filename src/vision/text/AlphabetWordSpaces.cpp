@@ -17,6 +17,15 @@ namespace kelvora {
 namespace {
 namespace alphabetWordSpaces {
 
+UScriptCode codeOf(ScriptPreference::Script script) {
+    switch (script) {
+    case ScriptPreference::Script::greek: return USCRIPT_GREEK;
+    case ScriptPreference::Script::cyrillic: return USCRIPT_CYRILLIC;
+    case ScriptPreference::Script::latin: break;
+    }
+    return USCRIPT_LATIN;
+}
+
 bool isLetterOf(const std::string& s, UScriptCode script) {
     const auto cps = text::codePoints(s);
     return !cps.empty() && u_isalpha(static_cast<UChar32>(cps[0])) && ScriptText::scriptOf(cps[0]) == script;
@@ -62,6 +71,17 @@ int usualGapBesides(const std::vector<std::pair<int, int>>& columns, std::size_t
     return std::max(1, upperMedian(others));
 }
 
+// The usual width of the ink's gaps between the label's words on one line; 0 where it has none.
+int lineSpace(const std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+    std::vector<int> spaces;
+    for (std::size_t k = 1; k < label.size(); ++k) {
+        if (label[k].line != label[k - 1].line) continue;
+        const auto gap = InkGaps::widestGap(glyphs, label[k - 1].box.right(), label[k].box.x);
+        if (gap && *gap > 0) spaces.push_back(*gap);
+    }
+    return spaces.empty() ? 0 : upperMedian(spaces);
+}
+
 bool overlapsMost(const PixelRect& a, const PixelRect& b) {
     const int across = std::min(a.right(), b.right()) - std::max(a.x, b.x);
     return b.width > 0 && 5 * across >= 4 * b.width;
@@ -78,10 +98,10 @@ bool AlphabetWordSpaces::isKnown(const std::string& word, const Dictionary& isWo
     return isWord(text::fromCodePoints(s));
 }
 
-void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, bool greek,
-                              const Dictionary& isWord) {
+void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                              ScriptPreference::Script lineScript, const Dictionary& isWord) {
     using namespace alphabetWordSpaces;
-    const UScriptCode script = greek ? USCRIPT_GREEK : USCRIPT_CYRILLIC;
+    const UScriptCode script = codeOf(lineScript);
     // A second read of a word's last letters, boxed inside the word, repeats them ("τις" after
     // "μετάτις" read whole).
     for (std::size_t k = 1; k < label.size(); ++k) {
@@ -90,9 +110,15 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
             overlapsMost(before.box, w.box))
             label.erase(label.begin() + static_cast<std::ptrdiff_t>(k--));
     }
+    // Latin compounds set stems apart inside a word ("Notfall|kontakte"), as wide as a tight
+    // face's space: there a cut must part the ink about as wide as the line's own word spaces,
+    // and a word alone on its line stays whole.
+    const bool compounds = script == USCRIPT_LATIN;
+    const int space = compounds ? lineSpace(label, glyphs) : 0;
     for (std::size_t k = 0; k < label.size(); ++k) {
         const auto& symbols = label[k].symbols;
         if (symbols.size() < 2 * shortestPart || isKnown(label[k].text, isWord) || !lettersOf(label[k], script)) continue;
+        if (compounds && space == 0) continue;
         const PixelRect& box = label[k].box;
         const auto columns = InkGaps::columns(inkUnder(glyphs, box));
         if (columns.size() < 2) continue;
@@ -106,7 +132,8 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
             const int width = columns[*gap + 1].first - columns[*gap].second;
             const double ratio = static_cast<double>(width) / usualGapBesides(columns, *gap);
             // A space in the tightest face still parts a sixth of the line's height.
-            if (ratio >= 2 && width >= std::max(3, box.height / 6) && ratio > best) best = ratio, cut = at;
+            if (ratio >= 2 && width >= std::max(3, box.height / 6) && (!compounds || 5 * width >= 3 * space) && ratio > best)
+                best = ratio, cut = at;
         }
         if (cut) splitWordAt(label, k, cut);
     }
@@ -125,9 +152,10 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
     }
 }
 
-void AlphabetWordSpaces::join(std::vector<RecognizedWord>& label, bool greek, const Dictionary& isWord) {
+void AlphabetWordSpaces::join(std::vector<RecognizedWord>& label, ScriptPreference::Script lineScript,
+                              const Dictionary& isWord) {
     using namespace alphabetWordSpaces;
-    const UScriptCode script = greek ? USCRIPT_GREEK : USCRIPT_CYRILLIC;
+    const UScriptCode script = codeOf(lineScript);
     for (std::size_t k = 1; k < label.size(); ++k) {
         RecognizedWord &a = label[k - 1], &b = label[k];
         if (a.symbols.size() < shortestPart || b.symbols.size() < shortestPart || a.line != b.line) continue;

@@ -6,26 +6,29 @@
 
 #include "vision/text/PixelRect.h"
 #include "vision/text/RecognizedWord.h"
+#include "vision/text/ScriptPreference.h"
 
 namespace kelvora {
 
-// The Greek and Cyrillic line models run a word into the next where a face sets its word space
-// tight ("μετάτις" for "μετά τις", "хвчитання" for "хв читання"), and their boxes overlap there,
-// so they cannot tell the space. The line's ink can: a word the dictionary does not know is cut
-// where the ink parts plainly wider than between its other letters and both parts are known
-// words, the boxes astray by up to a letter; neighbours whose boxes overlap take their ink
-// from either side of such a gap, and a word's last letters read a second time inside its box
-// are dropped. `greek` chooses the script whose letters the word must be made of.
+// The line models of the cased alphabets run a word into the next where a face sets its word
+// space tight ("μετάτις" for "μετά τις", "хвчитання" for "хв читання", "dejeudi" for "de jeudi"),
+// and their boxes overlap there, so they cannot tell the space. The line's ink can: a word the
+// dictionary does not know is cut where the ink parts plainly wider than between its other
+// letters and both parts are known words, the boxes astray by up to a letter (on a Latin line,
+// whose compounds set stems as far apart, only about as wide as the line's own word spaces);
+// neighbours whose boxes overlap take their ink from either side of such a gap, and a word's
+// last letters read a second time inside its box are dropped. `script` is the one whose
+// letters the word must be made of.
 class AlphabetWordSpaces {
 public:
     using Dictionary = std::function<bool(const std::string&)>;
-    static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, bool greek,
-                     const Dictionary& isWord);
+    static void mend(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs,
+                     ScriptPreference::Script script, const Dictionary& isWord);
 
     // The models also set a space inside a long word where two of its letters stand a little
-    // apart ("Экстр енные", "Экстрен ные", "Περ ιμένετε"): two neighbours of the script's
+    // apart ("Экстр енные", "Экстрен ные", "Περ ιμένετε", "Prog ramma"): two neighbours of the script's
     // letters, not both of which the dictionary knows, that it knows as one word, are joined.
-    static void join(std::vector<RecognizedWord>& label, bool greek, const Dictionary& isWord);
+    static void join(std::vector<RecognizedWord>& label, ScriptPreference::Script script, const Dictionary& isWord);
 
     // Whether the dictionary knows `word`, which holds most words in small letters only: a
     // label's first word is known by them too ("Απομένουν").

@@ -2993,9 +2993,13 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key) CelsiusSigns::restore(label);
             if (!key) AccentMarks::restoreFromInk(label, read[i].region.glyphs);
             if (!key && greek) GreekWordSpaces::mend(label, dictionaryOf(pass.api));
+            // Every cased alphabet's line model runs a word into the next where a face sets the
+            // space tight, and parts a long word where two of its letters stand apart.
+            if (!key && lineScript) {
+                AlphabetWordSpaces::mend(label, read[i].region.glyphs, *lineScript, dictionaryOf(pass.api));
+                AlphabetWordSpaces::join(label, *lineScript, dictionaryOf(pass.api));
+            }
             if (!key && alphabet) {
-                AlphabetWordSpaces::mend(label, read[i].region.glyphs, greek, dictionaryOf(pass.api));
-                AlphabetWordSpaces::join(label, greek, dictionaryOf(pass.api));
                 AlphabetCapitals::restore(label, greek, dictionaryOf(pass.api));
                 LookalikeAlphabets::mend(label, greek);
                 if (greek) LookalikeAlphabets::restoreGreekWords(label, dictionaryOf(pass.api));
