@@ -56,6 +56,14 @@ std::vector<RecognizedWord> changedOfStack(std::vector<RecognizedWord> label, co
 
 } // namespace
 
+const std::pair<PixelRect, PixelRect>* ThaiStackedMarks::stackedOver(const std::vector<std::pair<PixelRect, PixelRect>>& stacked,
+                                                                     const PixelRect& letter) {
+    const auto found = std::find_if(stacked.begin(), stacked.end(), [&](const auto& pair) {
+        return pair.first.centerX() >= letter.x && pair.first.centerX() < letter.right();
+    });
+    return found == stacked.end() ? nullptr : &*found;
+}
+
 void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& letters,
                                const std::vector<std::pair<PixelRect, PixelRect>>& stacked,
                                const MarkedScriptWords::Dictionary& isWord) {
@@ -63,10 +71,8 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
     if (ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
     for (std::size_t letter = 0; letter < letters.size(); ++letter) {
         const PixelRect& piece = letters[letter];
-        const auto twoMarks = std::find_if(stacked.begin(), stacked.end(), [&](const auto& pair) {
-            return pair.first.centerX() >= piece.x && pair.first.centerX() < piece.right();
-        });
-        if (twoMarks == stacked.end()) continue;
+        const auto* twoMarks = stackedOver(stacked, piece);
+        if (!twoMarks) continue;
         // The letter read there, and the marks read over it.
         const auto places = ThaiStackedMarks::placesLeftToRight(label);
         std::size_t i = 0;

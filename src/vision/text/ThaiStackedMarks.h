@@ -37,6 +37,10 @@ public:
     };
     // The label's code points, its words taken left to right on the line.
     static std::vector<Place> placesLeftToRight(const std::vector<RecognizedWord>& label);
+
+    // The pair of `stacked` whose lower mark stands over `letter`; null where none does.
+    static const std::pair<PixelRect, PixelRect>* stackedOver(const std::vector<std::pair<PixelRect, PixelRect>>& stacked,
+                                                              const PixelRect& letter);
 };
 
 } // namespace kelvora

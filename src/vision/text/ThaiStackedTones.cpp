@@ -41,10 +41,8 @@ void ThaiStackedTones::mend(std::vector<RecognizedWord>& label, const std::vecto
     if (ThaiGlyphShapes::lettersOnTheLine(label) != static_cast<int>(letters.size())) return;
     for (std::size_t letter = 0; letter < letters.size(); ++letter) {
         const PixelRect& piece = letters[letter];
-        const auto pair = std::find_if(stacked.begin(), stacked.end(), [&](const auto& marks) {
-            return marks.first.centerX() >= piece.x && marks.first.centerX() < piece.right();
-        });
-        if (pair == stacked.end()) continue;
+        const auto* pair = ThaiStackedMarks::stackedOver(stacked, piece);
+        if (!pair) continue;
         // A tone is a small mark over its letter, no wider than the vowel under it, nor flat; a
         // button's edge, a quote, a vowel's stroke or the mark of a letter beside it tells nothing.
         const auto& [lower, upper] = *pair;
