@@ -56,6 +56,15 @@ std::vector<RecognizedWord> changedOfStack(std::vector<RecognizedWord> label, co
 
 } // namespace
 
+std::size_t ThaiStackedMarks::placeOfLetter(const std::vector<Place>& places, std::size_t letter) {
+    std::size_t i = 0;
+    for (std::size_t passed = 0; i < places.size(); ++i) {
+        passed += static_cast<std::size_t>(ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c))));
+        if (passed > letter) break;
+    }
+    return i;
+}
+
 const std::pair<PixelRect, PixelRect>* ThaiStackedMarks::stackedOver(const std::vector<std::pair<PixelRect, PixelRect>>& stacked,
                                                                      const PixelRect& letter) {
     const auto found = std::find_if(stacked.begin(), stacked.end(), [&](const auto& pair) {
@@ -75,11 +84,7 @@ void ThaiStackedMarks::restore(std::vector<RecognizedWord>& label, const std::ve
         if (!twoMarks) continue;
         // The letter read there, and the marks read over it.
         const auto places = ThaiStackedMarks::placesLeftToRight(label);
-        std::size_t i = 0;
-        for (std::size_t passed = 0; i < places.size(); ++i) {
-            passed += static_cast<std::size_t>(ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c))));
-            if (passed > letter) break;
-        }
+        const std::size_t i = ThaiStackedMarks::placeOfLetter(places, letter);
         if (i >= places.size() || !thai::isConsonant(places[i].c)) continue;
         std::vector<std::size_t> above;
         std::size_t j = i + 1;

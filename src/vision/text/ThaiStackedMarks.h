@@ -38,6 +38,10 @@ public:
     // The label's code points, its words taken left to right on the line.
     static std::vector<Place> placesLeftToRight(const std::vector<RecognizedWord>& label);
 
+    // The index in `places` of the code point that is the label's `letter`-th letter on the line
+    // (its pieces counted from 0); `places.size()` where the label has fewer.
+    static std::size_t placeOfLetter(const std::vector<Place>& places, std::size_t letter);
+
     // The pair of `stacked` whose lower mark stands over `letter`; null where none does.
     static const std::pair<PixelRect, PixelRect>* stackedOver(const std::vector<std::pair<PixelRect, PixelRect>>& stacked,
                                                               const PixelRect& letter);

@@ -52,11 +52,7 @@ void ThaiStackedTones::mend(std::vector<RecognizedWord>& label, const std::vecto
         const std::u32string tones = drawnAs(upper);
         if (tones.empty()) continue;
         const auto places = ThaiStackedMarks::placesLeftToRight(label);
-        std::size_t i = 0;
-        for (std::size_t passed = 0; i < places.size(); ++i) {
-            passed += static_cast<std::size_t>(ThaiGlyphShapes::lettersOnTheLine(text::fromCodePoints(std::u32string(1, places[i].c))));
-            if (passed > letter) break;
-        }
+        const std::size_t i = ThaiStackedMarks::placeOfLetter(places, letter);
         if (i >= places.size() || !thai::isConsonant(places[i].c)) continue;
         std::vector<std::size_t> above;
         for (std::size_t j = i + 1; j < places.size() && (thai::isMarkAbove(places[j].c) || thai::isMarkBelow(places[j].c)); ++j)
