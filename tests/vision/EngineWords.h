@@ -221,6 +221,16 @@ inline RecognizedWord drawnWord(const std::vector<std::pair<std::string, int>>& 
     return w;
 }
 
+// A word of one symbol per byte of `text`, 20 x 30 px at a 24 px pitch from `x`, each read at
+// `confidence`.
+inline RecognizedWord pitchedWord(const std::string& text, int x, float confidence) {
+    RecognizedWord w;
+    w.confidence = confidence;
+    for (char c : text) w.symbols.emplace_back(std::string(1, c), PixelRect{x, 10, 20, 30}, confidence), x += 24;
+    w.fitToSymbols();
+    return w;
+}
+
 // Each word's text.
 inline std::vector<std::string> wordTexts(const std::vector<RecognizedWord>& words) {
     std::vector<std::string> out;

@@ -129,14 +129,6 @@ Line lineOf(const std::vector<std::string>& symbols) {
     return line;
 }
 
-RecognizedWord latinWord(const std::string& text, int x, float confidence) {
-    RecognizedWord w;
-    w.confidence = confidence;
-    for (char c : text) w.symbols.emplace_back(std::string(1, c), PixelRect{x, 10, 20, 30}, confidence), x += 24;
-    w.fitToSymbols();
-    return w;
-}
-
 // "420MB를" read as "42017" and "ㅁ를": the jamo opening the second word is a letter of the run.
 TEST(HangulLatinRunsTest, TakesAJamoOpeningTheNextWordIntoTheRun) {
     auto line = lineOf({"4", "2", "0", "1", "7", "\u3141", "\uB97C"});
@@ -148,7 +140,7 @@ TEST(HangulLatinRunsTest, TakesAJamoOpeningTheNextWordIntoTheRun) {
     w.fitToSymbols();
     line.words.push_back(next);
     HangulLatinRuns::mend(line.words, line.region, [](const TextRegion& part) {
-        return part.glyphs.size() == 6u ? std::vector<RecognizedWord>{latinWord("420MB", 0, 0.9f)} : std::vector<RecognizedWord>{};
+        return part.glyphs.size() == 6u ? std::vector<RecognizedWord>{testing::pitchedWord("420MB", 0, 0.9f)} : std::vector<RecognizedWord>{};
     });
     ASSERT_EQ(line.words.size(), 2u);
     EXPECT_EQ(line.words[0].text, "420MB");
@@ -164,25 +156,25 @@ TEST(HangulLatinRunsTest, ReadsAgainTheRunsOfFiguresBesideSyllables) {
         std::vector<int> asked;             // the left edges of the runs read again
     };
     const Case cases[] = {
-        {"wholeWord", {"1", "2", "8", "0", "8"}, {latinWord("128GB", 0, 0.92f)}, "128GB", {0}},
+        {"wholeWord", {"1", "2", "8", "0", "8"}, {testing::pitchedWord("128GB", 0, 0.92f)}, "128GB", {0}},
         // The syllable after the unit stays, read by the Korean model.
-        {"beforeSyllable", {"4", "2", "0", "1", "7", "\uB97C"}, {latinWord("420MB", 0, 0.9f)}, "420MB\uB97C", {0}},
-        {"unsure", {"1", "2", "8", "0", "8"}, {latinWord("128GB", 0, 0.6f)}, "12808", {0}},
+        {"beforeSyllable", {"4", "2", "0", "1", "7", "\uB97C"}, {testing::pitchedWord("420MB", 0, 0.9f)}, "420MB\uB97C", {0}},
+        {"unsure", {"1", "2", "8", "0", "8"}, {testing::pitchedWord("128GB", 0, 0.6f)}, "12808", {0}},
         // A lone figure and a run of syllables are not asked about.
         {"loneFigure", {"3", "\uAC1C", "\uB97C"}, {}, "3\uAC1C\uB97C", {}},
-        {"figuresAfterSyllable", {"\uC88C", "1", "4"}, {latinWord("14", 24, 0.95f)}, "\uC88C14", {24}},
+        {"figuresAfterSyllable", {"\uC88C", "1", "4"}, {testing::pitchedWord("14", 24, 0.95f)}, "\uC88C14", {24}},
         // "운송장 CJ" with the code read as a figure and a bracket: taken only on a sure reading.
-        {"codeOfSigns", {"\uC7A5", "0", "]"}, {latinWord("CJ", 24, 0.9f)}, "\uC7A5CJ", {24}},
-        {"codeOfSignsUnsure", {"\uC7A5", "0", "]"}, {latinWord("CJ", 24, 0.7f)}, "\uC7A50]", {24}},
+        {"codeOfSigns", {"\uC7A5", "0", "]"}, {testing::pitchedWord("CJ", 24, 0.9f)}, "\uC7A5CJ", {24}},
+        {"codeOfSignsUnsure", {"\uC7A5", "0", "]"}, {testing::pitchedWord("CJ", 24, 0.7f)}, "\uC7A50]", {24}},
         // The code as a word of its own with no figure in it ("CJ" as "<)"); capitals alone are
         // read already.
-        {"codeAloneOfSigns", {"<", ")"}, {latinWord("CJ", 0, 0.95f)}, "CJ", {0}},
-        {"codeAloneUnsure", {"C", "\u300D"}, {latinWord("CJ", 0, 0.7f)}, "C\u300D", {0}},
-        {"capitalsAlone", {"C", "J"}, {latinWord("CJ", 0, 0.95f)}, "CJ", {}},
-        {"codeAloneWithComma", {"6", "1", "]", ","}, {latinWord("CJ", 0, 0.95f)}, "CJ", {0}},
+        {"codeAloneOfSigns", {"<", ")"}, {testing::pitchedWord("CJ", 0, 0.95f)}, "CJ", {0}},
+        {"codeAloneUnsure", {"C", "\u300D"}, {testing::pitchedWord("CJ", 0, 0.7f)}, "C\u300D", {0}},
+        {"capitalsAlone", {"C", "J"}, {testing::pitchedWord("CJ", 0, 0.95f)}, "CJ", {}},
+        {"codeAloneWithComma", {"6", "1", "]", ","}, {testing::pitchedWord("CJ", 0, 0.95f)}, "CJ", {0}},
         // A syllable set tight among a unit's letters is in the run; between figures it is a
         // Korean word's ("1일2회").
-        {"syllableAmongLetters", {"3", ".", "2", "k", "\uAC00", "h"}, {latinWord("3.2kWh", 0, 0.9f)}, "3.2kWh", {0}},
+        {"syllableAmongLetters", {"3", ".", "2", "k", "\uAC00", "h"}, {testing::pitchedWord("3.2kWh", 0, 0.9f)}, "3.2kWh", {0}},
         {"syllableBetweenFigures", {"1", "\uC77C", "2", "\uD68C"}, {}, "1\uC77C2\uD68C", {}},
     };
     for (const auto& c : cases) {
@@ -217,7 +209,7 @@ TEST(HangulLatinRunsTest, TakesTheFiguresTheLatinModelReadsOnEachMark) {
             line.region.glyphs.insert(line.region.glyphs.begin() + 3, PixelRect{67, 10, 2, 30});
         }
         HangulLatinRuns::mend(line.words, line.region, [&](const TextRegion& part) {
-            return part.glyphs.size() == 4u ? std::vector<RecognizedWord>{latinWord("1172", 0, c.sure)} : std::vector<RecognizedWord>{};
+            return part.glyphs.size() == 4u ? std::vector<RecognizedWord>{testing::pitchedWord("1172", 0, c.sure)} : std::vector<RecognizedWord>{};
         });
         EXPECT_EQ(line.words.front().text, c.expected) << c.name;
     }
@@ -241,7 +233,7 @@ TEST(HangulLatinRunsTest, ReadsAgainABracketOpeningSyllablesThatNothingCloses) {
         std::vector<int> asked;
         HangulLatinRuns::mend(line.words, line.region, [&](const TextRegion& part) {
             asked.push_back(part.box.x);
-            return std::vector<RecognizedWord>{latinWord("F", part.box.x, 0.93f)};
+            return std::vector<RecognizedWord>{testing::pitchedWord("F", part.box.x, 0.93f)};
         });
         EXPECT_EQ(line.words.front().text, c.expected) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
@@ -255,7 +247,7 @@ TEST(HangulLatinRunsTest, ReadsAgainABracketOpeningSyllablesThatNothingCloses) {
     line.words.front().fitToSymbols();
     line.words.push_back(next);
     HangulLatinRuns::mend(line.words, line.region, [](const TextRegion& part) {
-        return std::vector<RecognizedWord>{latinWord("F", part.box.x, 0.93f)};
+        return std::vector<RecognizedWord>{testing::pitchedWord("F", part.box.x, 0.93f)};
     });
     ASSERT_EQ(line.words.size(), 2u);
     EXPECT_EQ(line.words[0].text, "F");
@@ -321,7 +313,7 @@ TEST(HangulLatinRunsTest, ReadsAgainOneMarkUnderTwoSymbols) {
         region.box = region.glyphs.front();
         region.glyphHeight = 26;
         HangulLatinRuns::mend(words, region, [&](const TextRegion&) {
-            return std::vector<RecognizedWord>{latinWord(c.latin, 0, c.sure)};
+            return std::vector<RecognizedWord>{testing::pitchedWord(c.latin, 0, c.sure)};
         });
         EXPECT_EQ(words.front().text, c.expected) << c.name;
     }
@@ -351,7 +343,7 @@ TEST(HangulLatinRunsTest, ReadsAgainACodeAloneOfOneMark) {
         region.box = region.glyphs.front();
         region.glyphHeight = 29;
         HangulLatinRuns::mend(words, region, [&](const TextRegion&) {
-            return std::vector<RecognizedWord>{latinWord(c.symbols[1] == "]" ? "CJ" : "C7", 0, 0.94f)};
+            return std::vector<RecognizedWord>{testing::pitchedWord(c.symbols[1] == "]" ? "CJ" : "C7", 0, 0.94f)};
         });
         EXPECT_EQ(words.front().text, c.expected) << c.name;
     }

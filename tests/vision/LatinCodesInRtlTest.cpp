@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DrawnScreens.h"
+#include "EngineWords.h"
 #include "InkBlocks.h"
 #include "testing/VisionFixtures.h"
 #include "vision/text/LatinCodesInRtl.h"
@@ -82,14 +83,6 @@ TEST(LatinCodesInRtlTest, KeepsTheFiguresAModelOfLatinFiguresRead) {
     EXPECT_EQ(LatinCodesInRtl::preferred("5.50", "5.90"), "5.90");
 }
 
-RecognizedWord wordOf(const std::string& text, int x, float confidence) {
-    RecognizedWord w;
-    w.confidence = confidence;
-    for (char c : text) w.symbols.emplace_back(std::string(1, c), PixelRect{x, 10, 20, 30}, confidence), x += 24;
-    w.fitToSymbols();
-    return w;
-}
-
 // Only a sure reading of one word stands, and only words worth it are read again.
 TEST(LatinCodesInRtlTest, TakesOneSureWordOfTheLatinModel) {
     struct Case {
@@ -98,15 +91,15 @@ TEST(LatinCodesInRtlTest, TakesOneSureWordOfTheLatinModel) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"sure", {wordOf("4k", 100, 0.8f)}, "4K"},
-        {"unsure", {wordOf("4K", 100, 0.5f)}, "AK"},
-        {"twoWords", {wordOf("4", 100, 0.9f), wordOf("K", 130, 0.9f)}, "AK"},
+        {"sure", {testing::pitchedWord("4k", 100, 0.8f)}, "4K"},
+        {"unsure", {testing::pitchedWord("4K", 100, 0.5f)}, "AK"},
+        {"twoWords", {testing::pitchedWord("4", 100, 0.9f), testing::pitchedWord("K", 130, 0.9f)}, "AK"},
         {"nothing", {}, "AK"},
     };
     for (const auto& c : cases) {
-        auto code = wordOf("AK", 100, 0.97f);
+        auto code = testing::pitchedWord("AK", 100, 0.97f);
         code.line = 3;
-        const auto arabic = wordOf("\u0628\u062F\u0642\u0629", 200, 0.9f);
+        const auto arabic = testing::pitchedWord("\u0628\u062F\u0642\u0629", 200, 0.9f);
         std::vector<RecognizedWord> words{code, arabic};
         std::vector<std::string> asked;
         LatinCodesInRtl::mend(words, [&](const RecognizedWord& w) {
@@ -132,15 +125,15 @@ TEST(LatinCodesInRtlTest, TakesACodeForAWordMixingArabicIndicAndLatinDigits) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"mixed", "5\u0661/", {wordOf("SV", 100, 0.9f)}, "SV"},
-        {"mixedWithFigures", "\u06612A", {wordOf("22A", 100, 0.9f)}, "22A"},
-        {"unsure", "5\u0661/", {wordOf("SV", 100, 0.5f)}, "5\u0661/"},
-        {"smallLetters", "5\u0661/", {wordOf("sv", 100, 0.9f)}, "5\u0661/"},
-        {"figuresOnly", "5\u0661/", {wordOf("51", 100, 0.9f)}, "5\u0661/"},
-        {"arabicIndicNumber", "\u0661\u0662", {wordOf("IV", 100, 0.9f)}, "\u0661\u0662"},
+        {"mixed", "5\u0661/", {testing::pitchedWord("SV", 100, 0.9f)}, "SV"},
+        {"mixedWithFigures", "\u06612A", {testing::pitchedWord("22A", 100, 0.9f)}, "22A"},
+        {"unsure", "5\u0661/", {testing::pitchedWord("SV", 100, 0.5f)}, "5\u0661/"},
+        {"smallLetters", "5\u0661/", {testing::pitchedWord("sv", 100, 0.9f)}, "5\u0661/"},
+        {"figuresOnly", "5\u0661/", {testing::pitchedWord("51", 100, 0.9f)}, "5\u0661/"},
+        {"arabicIndicNumber", "\u0661\u0662", {testing::pitchedWord("IV", 100, 0.9f)}, "\u0661\u0662"},
     };
     for (const auto& c : cases) {
-        auto code = wordOf(c.arabic, 100, 0.88f);
+        auto code = testing::pitchedWord(c.arabic, 100, 0.88f);
         code.line = 3;
         std::vector<RecognizedWord> words{code};
         LatinCodesInRtl::mend(words, [&](const RecognizedWord&) { return c.latin; });
@@ -179,7 +172,7 @@ TEST(LatinCodesInRtlTest, ReadsTheCopyrightSignOfACodeAsTheCapitalC) {
         const std::string read = words[0].text;
         LatinCodesInRtl::mend(words, [&](const RecognizedWord& w) {
             EXPECT_EQ(w.text, read);
-            return std::vector<RecognizedWord>{wordOf(c.latin, 100, 0.9f)};
+            return std::vector<RecognizedWord>{testing::pitchedWord(c.latin, 100, 0.9f)};
         });
         ASSERT_EQ(words.size(), 1u) << read;
         EXPECT_EQ(words[0].text, c.expected) << read;
@@ -198,27 +191,27 @@ TEST(LatinCodesInRtlTest, TakesANumberWithItsUnitReadWholeByTheLatinModel) {
         bool taken;
     };
     const std::vector<Case> cases = {
-        {"lookAlikes", {wordOf("3.2", 100, 0.9f), wordOf("1G", 200, 0.6f)}, {wordOf("3.2", 100, 0.95f), wordOf("kWh", 200, 0.9f)}, true},
-        {"unitAsFigures", {wordOf("3.210", 100, 0.8f)}, {wordOf("3.2", 100, 0.95f), wordOf("kWh", 200, 0.9f)}, true},
-        {"unitLeftOut", {wordOf("5.8", 100, 0.9f)}, {wordOf("5.8", 100, 0.95f), wordOf("km", 200, 0.9f)}, true},
-        {"pointLeftOut", {wordOf("74", 100, 0.9f), wordOf("kWh", 200, 0.9f)}, {wordOf("7.4", 100, 0.9f), wordOf("kWh", 200, 0.9f)}, true},
-        {"same", {wordOf("5.8", 100, 0.9f), wordOf("km", 200, 0.9f)}, {wordOf("5.8", 100, 0.95f), wordOf("km", 200, 0.9f)}, false},
-        {"otherFigures", {wordOf("8", 100, 0.9f)}, {wordOf("71", 100, 0.9f), wordOf("km", 200, 0.9f)}, false},
-        {"arabicLetters", {wordOf("5.8", 100, 0.9f), wordOf("\u0643\u0645", 200, 0.9f)}, {wordOf("5.8", 100, 0.9f), wordOf("km", 200, 0.9f)}, false},
-        {"noUnit", {wordOf("22A", 100, 0.9f)}, {wordOf("22", 100, 0.9f), wordOf("AB", 200, 0.9f)}, false},
-        {"unsureUnit", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2", 100, 0.95f), wordOf("kWh", 200, 0.5f)}, false},
-        {"knownUnitLessSure", {wordOf("3.210", 100, 0.6f)}, {wordOf("3.2", 100, 0.7f), wordOf("kWh", 200, 0.7f)}, true},
-        {"otherUnitLessSure", {wordOf("3.210", 100, 0.6f)}, {wordOf("3.2", 100, 0.7f), wordOf("kWz", 200, 0.7f)}, false},
-        {"oneWord", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2kWh", 100, 0.95f)}, false},
+        {"lookAlikes", {testing::pitchedWord("3.2", 100, 0.9f), testing::pitchedWord("1G", 200, 0.6f)}, {testing::pitchedWord("3.2", 100, 0.95f), testing::pitchedWord("kWh", 200, 0.9f)}, true},
+        {"unitAsFigures", {testing::pitchedWord("3.210", 100, 0.8f)}, {testing::pitchedWord("3.2", 100, 0.95f), testing::pitchedWord("kWh", 200, 0.9f)}, true},
+        {"unitLeftOut", {testing::pitchedWord("5.8", 100, 0.9f)}, {testing::pitchedWord("5.8", 100, 0.95f), testing::pitchedWord("km", 200, 0.9f)}, true},
+        {"pointLeftOut", {testing::pitchedWord("74", 100, 0.9f), testing::pitchedWord("kWh", 200, 0.9f)}, {testing::pitchedWord("7.4", 100, 0.9f), testing::pitchedWord("kWh", 200, 0.9f)}, true},
+        {"same", {testing::pitchedWord("5.8", 100, 0.9f), testing::pitchedWord("km", 200, 0.9f)}, {testing::pitchedWord("5.8", 100, 0.95f), testing::pitchedWord("km", 200, 0.9f)}, false},
+        {"otherFigures", {testing::pitchedWord("8", 100, 0.9f)}, {testing::pitchedWord("71", 100, 0.9f), testing::pitchedWord("km", 200, 0.9f)}, false},
+        {"arabicLetters", {testing::pitchedWord("5.8", 100, 0.9f), testing::pitchedWord("\u0643\u0645", 200, 0.9f)}, {testing::pitchedWord("5.8", 100, 0.9f), testing::pitchedWord("km", 200, 0.9f)}, false},
+        {"noUnit", {testing::pitchedWord("22A", 100, 0.9f)}, {testing::pitchedWord("22", 100, 0.9f), testing::pitchedWord("AB", 200, 0.9f)}, false},
+        {"unsureUnit", {testing::pitchedWord("3.2", 100, 0.9f)}, {testing::pitchedWord("3.2", 100, 0.95f), testing::pitchedWord("kWh", 200, 0.5f)}, false},
+        {"knownUnitLessSure", {testing::pitchedWord("3.210", 100, 0.6f)}, {testing::pitchedWord("3.2", 100, 0.7f), testing::pitchedWord("kWh", 200, 0.7f)}, true},
+        {"otherUnitLessSure", {testing::pitchedWord("3.210", 100, 0.6f)}, {testing::pitchedWord("3.2", 100, 0.7f), testing::pitchedWord("kWz", 200, 0.7f)}, false},
+        {"oneWord", {testing::pitchedWord("3.2", 100, 0.9f)}, {testing::pitchedWord("3.2kWh", 100, 0.95f)}, false},
         // The first reading's number, figure for figure, with a known unit: no assurance needed.
-        {"sameNumberUnsure", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2", 100, 0.0f), wordOf("kWh", 200, 0.0f)}, true},
-        {"sameNumberUnitLessSure", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2", 100, 0.4f), wordOf("kWh", 200, 0.2f)}, false},
-        {"otherNumberUnsure", {wordOf("3.210", 100, 0.9f)}, {wordOf("3.2", 100, 0.3f), wordOf("kWh", 200, 0.3f)}, false},
-        {"sameNumberOtherUnitUnsure", {wordOf("3.2", 100, 0.9f)}, {wordOf("3.2", 100, 0.3f), wordOf("kWz", 200, 0.3f)}, false},
+        {"sameNumberUnsure", {testing::pitchedWord("3.2", 100, 0.9f)}, {testing::pitchedWord("3.2", 100, 0.0f), testing::pitchedWord("kWh", 200, 0.0f)}, true},
+        {"sameNumberUnitLessSure", {testing::pitchedWord("3.2", 100, 0.9f)}, {testing::pitchedWord("3.2", 100, 0.4f), testing::pitchedWord("kWh", 200, 0.2f)}, false},
+        {"otherNumberUnsure", {testing::pitchedWord("3.210", 100, 0.9f)}, {testing::pitchedWord("3.2", 100, 0.3f), testing::pitchedWord("kWh", 200, 0.3f)}, false},
+        {"sameNumberOtherUnitUnsure", {testing::pitchedWord("3.2", 100, 0.9f)}, {testing::pitchedWord("3.2", 100, 0.3f), testing::pitchedWord("kWz", 200, 0.3f)}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(LatinCodesInRtl::takesNumberWithUnit(c.arabic, c.latin), c.taken) << c.name;
     EXPECT_FALSE(LatinCodesInRtl::mayBeNumberWithUnit({}));
-    EXPECT_FALSE(LatinCodesInRtl::mayBeNumberWithUnit({wordOf("HD", 100, 0.9f)}));
+    EXPECT_FALSE(LatinCodesInRtl::mayBeNumberWithUnit({testing::pitchedWord("HD", 100, 0.9f)}));
 }
 
 // A number run into its unit by the Latin model comes apart at the unit's first letter, where the
@@ -238,16 +231,16 @@ TEST(LatinCodesInRtlTest, SetsAKnownUnitApartFromTheNumberItRunsInto) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> texts;
-        std::vector<RecognizedWord> apart = LatinCodesInRtl::withUnitApart({wordOf("5.8", 100, 0.9f)}, {wordOf(c.latin, 100, 0.9f)});
+        std::vector<RecognizedWord> apart = LatinCodesInRtl::withUnitApart({testing::pitchedWord("5.8", 100, 0.9f)}, {testing::pitchedWord(c.latin, 100, 0.9f)});
         for (const auto& w : apart) texts.push_back(w.text);
         EXPECT_EQ(texts, c.expected) << c.latin;
         if (apart.size() == 2) {
             EXPECT_LE(apart[0].box.right(), apart[1].box.x) << c.latin;
         }
     }
-    EXPECT_EQ(LatinCodesInRtl::withUnitApart({wordOf("5.8", 100, 0.9f)}, {wordOf("5.8", 100, 0.9f), wordOf("km", 200, 0.9f)}).size(), 2u);
+    EXPECT_EQ(LatinCodesInRtl::withUnitApart({testing::pitchedWord("5.8", 100, 0.9f)}, {testing::pitchedWord("5.8", 100, 0.9f), testing::pitchedWord("km", 200, 0.9f)}).size(), 2u);
     // Where the first reading holds the unit's letters, the Latin model adds no unit.
-    EXPECT_EQ(LatinCodesInRtl::withUnitApart({wordOf("74kWh", 100, 0.9f)}, {wordOf("74kWh", 100, 0.9f)}).size(), 1u);
+    EXPECT_EQ(LatinCodesInRtl::withUnitApart({testing::pitchedWord("74kWh", 100, 0.9f)}, {testing::pitchedWord("74kWh", 100, 0.9f)}).size(), 1u);
 }
 
 // A one with a long flag ("+1" in Kufi and Naskh) the Latin model reads as a four or a seven: the
@@ -299,8 +292,8 @@ TEST(LatinCodesInRtlTest, TakesAnUnsureCapitalInPlaceOfAMirroredBracket) {
         {"AK", "4K", 0.55f, "AK"},     // no bracket: the usual confidence holds
     };
     for (const auto& c : cases) {
-        std::vector<RecognizedWord> words{wordOf(c.arabic, 100, 0.9f), wordOf("\u0627\u0644\u0645\u0642\u0639\u062F", 200, 0.9f)};
-        LatinCodesInRtl::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{wordOf(c.latin, 100, c.confidence)}; });
+        std::vector<RecognizedWord> words{testing::pitchedWord(c.arabic, 100, 0.9f), testing::pitchedWord("\u0627\u0644\u0645\u0642\u0639\u062F", 200, 0.9f)};
+        LatinCodesInRtl::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{testing::pitchedWord(c.latin, 100, c.confidence)}; });
         ASSERT_EQ(words.size(), 2u) << c.arabic << " " << c.latin;
         EXPECT_EQ(words[0].text, c.expected) << c.arabic << " " << c.latin << " " << c.confidence;
     }
@@ -327,7 +320,7 @@ TEST(LatinCodesInRtlTest, TakesACapitalTheArabicModelSplitInTwo) {
         {"overAStop", "22.4", latin("A", {148, 10, 44, 30}), "22.4"},  // "7.4" is no "7A"
     };
     for (const auto& c : cases) {
-        std::vector<RecognizedWord> words{wordOf(c.arabic, 100, 0.9f)};
+        std::vector<RecognizedWord> words{testing::pitchedWord(c.arabic, 100, 0.9f)};
         LatinCodesInRtl::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{c.latin}; });
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
