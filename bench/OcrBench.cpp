@@ -29,6 +29,8 @@
 //                                    recognizer with the lines it left unread added
 //   --line-height=N                  with --detector: the height lines are read at (48)
 //   --detector-side=N                with --detector: the network input's longer side (960)
+//   --labels-only                    with --report-only: one read of each screenshot, no plain pass
+//                                    and no timing (the missed labels alone, for quick comparisons)
 //   KELVORA_OCR_HELD_OUT_DIR=DIR     also write the generated development screens there as PNG
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
@@ -464,6 +466,7 @@ private:
 };
 
 DetectorPipeline* detectorPipeline = nullptr;  // --detector
+bool labelsOnly = false;                      // --labels-only
 
 // `verbose`: every label not read exactly, and every junk block (never for the test set);
 // `summaryOnly`: the whole set's line and time ratio alone.
@@ -483,14 +486,19 @@ SetResult qualityReport(const char* title, const std::vector<const Fixture*>& se
         TextRecognitionRequest request;
         request.recognitionLanguages = f.languages;
         const std::string languages = recognizer->languageString(f.languages);
-        recognizer->recognize(*f.image, request);  // warm the engines of these languages
-        plain.read(*f.image, languages);
-        // The quickest of three runs each: a shared machine's hiccups land on one run, not all.
         using Clock = std::chrono::steady_clock;
         std::vector<TextObservation> observations;
         std::vector<Block> blocks;
-        double oursSeconds = 1e9, plainSeconds = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        double oursSeconds = 0, plainSeconds = 0;
+        if (labelsOnly) {
+            observations = recognizer->recognize(*f.image, request);
+        } else {
+            recognizer->recognize(*f.image, request);  // warm the engines of these languages
+            plain.read(*f.image, languages);
+            oursSeconds = plainSeconds = 1e9;
+        }
+        // The quickest of three runs each: a shared machine's hiccups land on one run, not all.
+        for (int run = 0; run < (labelsOnly ? 0 : 3); ++run) {
             recognizer->cache().clear();
             const auto t0 = Clock::now();
             observations = recognizer->recognize(*f.image, request);
@@ -671,6 +679,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--report-only") == 0) reportOnly = true;
         else if (std::strncmp(argv[i], "--only=", 7) == 0) only = onlyScreens = argv[i] + 7;
         else if (std::strncmp(argv[i], "--set=", 6) == 0) set = argv[i] + 6;
+        else if (std::strcmp(argv[i], "--labels-only") == 0) labelsOnly = true;
         else if (std::strcmp(argv[i], "--detector") == 0) detector = true;
         else if (std::strncmp(argv[i], "--line-height=", 14) == 0) lineHeight = std::atoi(argv[i] + 14);
         else if (std::strncmp(argv[i], "--detector-side=", 16) == 0) detectorOptions.longSide = std::atoi(argv[i] + 16);
