@@ -521,5 +521,17 @@ TEST(HangulLatinRunsTest, AFigureOnACapitalsStemOpeningACodeIsTheCapital) {
     }
 }
 
+// A code set tight before a particle ("420MB를") in bold sans: its last capital touches the
+// syllable, or the Korean model boxes the two together; the run is read on the ink before the
+// syllable's cell, cut where the two touch.
+TEST(HangulLatinRunsTest, ReadsACodeBeforeTheParticleItTouchesOnItsOwnInk) {
+    const std::vector<std::pair<int, const char*>> cases = {{34, "dark"}, {34, "light"}, {42, "dark"}};
+    for (const auto& [size, theme] : cases) {
+        const testing::ScreenSpec spec{"hangul-latin-particle", {"ko-KR", "en-US"}, theme,
+                                       {{"\uC0AD\uC81C\uD558\uACE0 420MB\uB97C \uD655\uBCF4", "punct", "noto-sans-cjk-kr", 700, size, 7, false}}};
+        EXPECT_EQ(testing::linesRead(spec), "'\uC0AD\uC81C\uD558\uACE0 420MB\uB97C \uD655\uBCF4' ") << size << " " << theme;
+    }
+}
+
 }  // namespace
 }  // namespace kelvora

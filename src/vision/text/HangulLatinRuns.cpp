@@ -3,7 +3,9 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,11 @@ bool overTwoMarks(const RecognizedWord& w, std::size_t begin, std::size_t end, c
     return false;
 }
 
+bool isLatinOrFigure(const std::string& symbol) {
+    const auto cps = text::codePoints(symbol);
+    return cps.size() == 1 && (isAsciiLetter(cps.front()) || isDigit(cps.front()));
+}
+
 bool holdsDigit(std::u32string_view s) { return std::any_of(s.begin(), s.end(), isDigit); }
 
 bool opens(char32_t c) {
@@ -92,6 +99,51 @@ bool opensUnclosed(const std::vector<RecognizedWord>& words, const RecognizedWor
     return true;
 }
 
+
+// The syllable set right after the symbols of `w` before `end`: the next one of `w`, or the
+// first of the line's next word.
+RecognizedSymbol* syllableAfterRun(std::vector<RecognizedWord>& words, RecognizedWord& w, std::size_t end) {
+    if (end < w.symbols.size()) return HangulSyllables::isSyllableSymbol(w.symbols[end].text) ? &w.symbols[end] : nullptr;
+    const auto at = static_cast<std::size_t>(&w - words.data());
+    if (at + 1 >= words.size() || words[at + 1].line != w.line || words[at + 1].symbols.empty()) return nullptr;
+    RecognizedSymbol& first = words[at + 1].symbols.front();
+    return HangulSyllables::isSyllableSymbol(first.text) ? &first : nullptr;
+}
+
+// Whether mark `g` is a syllable's of `box`: its middle in the box, or under the box's middle.
+bool underSyllable(const PixelRect& g, const PixelRect& box) {
+    return (g.centerX() >= box.x && g.centerX() < box.right()) || (g.x <= box.centerX() && box.centerX() < g.right());
+}
+
+// Where the cell of `syllable` (a symbol of `words`) holds, among `glyphs` (the line's marks, `h`
+// tall), ink wider than one cell that reaches under no symbol after it: the left edge of the cell
+// that ends with the syllable's ink, at the column of least ink (in `gray`) between seven tenths
+// and a little over one glyph height before that end (a syllable of a wide lead and a flat
+// vowel, "를", runs over the height).
+std::optional<int> cellEdgeOfSyllable(Pix* gray, const std::vector<PixelRect>& glyphs, const std::vector<RecognizedWord>& words,
+                                      const RecognizedSymbol& syllable, int h) {
+    const PixelRect& box = syllable.box;
+    PixelRect ink;
+    for (const auto& g : glyphs)
+        if (underSyllable(g, box)) ink = ink.united(g);
+    if (!gray || h < 8 || ink.empty() || ink.width <= 1.15 * h) return std::nullopt;
+    // Ink run on into the next syllable ("장을") is no run's.
+    for (const auto& o : words)
+        for (const auto& t : o.symbols)
+            if (&t != &syllable && t.box.centerX() > box.centerX() && t.box.centerX() < ink.right())
+                return std::nullopt;
+    const InkWindow window(gray, {ink.x, ink.y - 2, ink.width, ink.height + 4});
+    if (window.empty()) return std::nullopt;
+    const int from = ink.right() - static_cast<int>(1.15 * h), to = ink.right() - static_cast<int>(0.7 * h), middle = ink.right() - (9 * h) / 10;
+    std::optional<int> edge;
+    int least = INT_MAX;
+    for (int x = std::max(from, ink.x + 1); x <= to; ++x) {
+        int count = 0;
+        for (int y = window.rect().y; y < window.rect().bottom(); ++y) count += window.ink(x, y) ? 1 : 0;
+        if (count < least || (count == least && std::abs(x - middle) < std::abs(*edge - middle))) least = count, edge = x;
+    }
+    return edge;
+}
 }  // namespace
 
 std::string HangulLatinRuns::preferred(const std::string& korean, const std::string& latin) {
@@ -261,7 +313,7 @@ void HangulLatinRuns::keepCodeLetters(const std::vector<RecognizedWord>& read, s
 }
 
 void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion& region,
-                           const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin) {
+                           const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin, Pix* gray) {
     // A jamo opening a word is no Korean word's start: the Korean model's stand-in for a letter
     // of the run before it ("420MB를" as "42017" and "ㅁ를").
     for (std::size_t k = 0; k + 1 < words.size(); ++k) {
@@ -340,57 +392,100 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
                 end = begin;
                 continue;
             }
-            const auto read = readLatin(part);
-            std::string latin;
-            float sure = read.empty() ? 0.0f : 1.0f;
-            std::vector<RecognizedSymbol> symbols;
-            for (const auto& r : read) {
-                latin += r.text, sure = std::min(sure, r.confidence);
-                symbols.insert(symbols.end(), r.symbols.begin(), r.symbols.end());
-            }
-            // A reading of figures symbol for symbol ("C7" for "67") needs less certainty than one
-            // that changes the run's length or has no figure to go by.
-            const float needed = !openedAlone && text::codePoints(latin).size() == text::codePoints(korean).size() ? 0.65f : 0.8f;
-            // A code with no figure read alike ("CJ" as "0]") has only the Latin model's certainty.
-            bool taken = openedAlone ? !capitalsForSigns(korean, latin).empty()
-                                     : !preferred(korean, latin).empty() ||
-                                           (sure >= 0.8f && !capitalsForStandIns(korean, latin).empty()) ||
-                                           (overTwoMarks(w, begin, end, part.glyphs) &&
-                                            !figuresForMarks(korean, latin, part.glyphs.size()).empty());
-            // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
-            // "Fe", or "FS" with the letter's middle on the syllable): a sure capital for each
-            // sign, then one small letter or one over the syllable.
-            if (openedAlone && !taken) {
-                const std::size_t signs = text::codePoints(korean).size();
-                auto symbolIs = [&](std::size_t i, char from, char to) {
-                    const auto& t = symbols[i].text;
-                    return t.size() == 1 && t[0] >= from && t[0] <= to;
-                };
-                const std::size_t at = static_cast<std::size_t>(&w - words.data());
-                const RecognizedSymbol* syllable = end < w.symbols.size() ? &w.symbols[end]
-                                                   : at + 1 < words.size() && !words[at + 1].symbols.empty()
-                                                       ? &words[at + 1].symbols.front()
-                                                       : nullptr;
-                auto onSyllable = [&](std::size_t i) {
-                    const int middle = symbols[i].box.centerX();
-                    return syllable && (symbolIs(i, 'A', 'Z') || symbolIs(i, 'a', 'z')) && middle >= syllable->box.x &&
-                           middle < syllable->box.right();
-                };
-                bool capitals = symbols.size() == signs + 1;
-                for (std::size_t i = 0; capitals && i < symbols.size(); ++i)
-                    capitals = i < signs ? symbolIs(i, 'A', 'Z') && symbols[i].confidence >= 0.8f
-                                         : symbolIs(i, 'a', 'z') || onSyllable(i);
-                if (capitals) {
-                    symbols.resize(signs);
-                    sure = 1.0f;
-                    for (const auto& c : symbols) sure = std::min(sure, c.confidence);
-                    taken = true;
+            struct Reading {
+                std::string latin;
+                std::vector<RecognizedSymbol> symbols;
+                bool taken = false;
+            };
+            auto readRun = [&](const TextRegion& ink, std::optional<int> cut) {
+                Reading out;
+                const auto read = readLatin(ink);
+                std::string& latin = out.latin;
+                std::vector<RecognizedSymbol>& symbols = out.symbols;
+                float sure = read.empty() ? 0.0f : 1.0f;
+                for (const auto& r : read) {
+                    latin += r.text, sure = std::min(sure, r.confidence);
+                    symbols.insert(symbols.end(), r.symbols.begin(), r.symbols.end());
+                }
+                // A sign read beside a cut through the ink is the syllable's stroke ends left of
+                // the cut ("420MB:").
+                if (cut) {
+                    while (!symbols.empty() && symbols.back().box.right() > *cut - 0.3 * region.glyphHeight &&
+                           !isLatinOrFigure(symbols.back().text))
+                        symbols.pop_back();
+                    latin.clear();
+                    for (const auto& c : symbols) latin += c.text;
+                }
+                // A reading of figures symbol for symbol ("C7" for "67") needs less certainty than one
+                // that changes the run's length or has no figure to go by.
+                const float needed = !openedAlone && text::codePoints(latin).size() == text::codePoints(korean).size() ? 0.65f : 0.8f;
+                // A code with no figure read alike ("CJ" as "0]") has only the Latin model's certainty.
+                bool taken = openedAlone ? !capitalsForSigns(korean, latin).empty()
+                                         : !preferred(korean, latin).empty() ||
+                                               (sure >= 0.8f && !capitalsForStandIns(korean, latin).empty()) ||
+                                               (overTwoMarks(w, begin, end, ink.glyphs) &&
+                                                !figuresForMarks(korean, latin, ink.glyphs.size()).empty());
+                // Read alone, the capitals' ink takes in the edge of the syllable after them ("F열" as
+                // "Fe", or "FS" with the letter's middle on the syllable): a sure capital for each
+                // sign, then one small letter or one over the syllable.
+                if (openedAlone && !taken) {
+                    const std::size_t signs = text::codePoints(korean).size();
+                    auto symbolIs = [&](std::size_t i, char from, char to) {
+                        const auto& t = symbols[i].text;
+                        return t.size() == 1 && t[0] >= from && t[0] <= to;
+                    };
+                    const std::size_t at = static_cast<std::size_t>(&w - words.data());
+                    const RecognizedSymbol* syllable = end < w.symbols.size() ? &w.symbols[end]
+                                                       : at + 1 < words.size() && !words[at + 1].symbols.empty()
+                                                           ? &words[at + 1].symbols.front()
+                                                           : nullptr;
+                    auto onSyllable = [&](std::size_t i) {
+                        const int middle = symbols[i].box.centerX();
+                        return syllable && (symbolIs(i, 'A', 'Z') || symbolIs(i, 'a', 'z')) && middle >= syllable->box.x &&
+                               middle < syllable->box.right();
+                    };
+                    bool capitals = symbols.size() == signs + 1;
+                    for (std::size_t i = 0; capitals && i < symbols.size(); ++i)
+                        capitals = i < signs ? symbolIs(i, 'A', 'Z') && symbols[i].confidence >= 0.8f
+                                             : symbolIs(i, 'a', 'z') || onSyllable(i);
+                    if (capitals) {
+                        symbols.resize(signs);
+                        sure = 1.0f;
+                        for (const auto& c : symbols) sure = std::min(sure, c.confidence);
+                        taken = true;
+                    }
+                }
+                out.taken = taken && sure >= needed;
+                return out;
+            };
+            Reading best = readRun(part, std::nullopt);
+            // A syllable set tight after the run ("420MB를") whose box took in the run's last
+            // letter, or whose ink that letter touches in bold type: the syllable keeps the last
+            // cell of its ink, and the run is read again on the ink before that cell. That reading
+            // stands where the first did not, or where the first read a letter more after it: the
+            // syllable's edge ("420MBS").
+            RecognizedSymbol* after = syllableAfterRun(words, w, end);
+            if (const auto edge = after ? cellEdgeOfSyllable(gray, region.glyphs, words, *after, region.glyphHeight) : std::nullopt;
+                edge && part.box.x < *edge) {
+                TextRegion own;
+                own.glyphHeight = region.glyphHeight;
+                for (const auto& g : region.glyphs) {
+                    const bool run = std::find(part.glyphs.begin(), part.glyphs.end(), g) != part.glyphs.end();
+                    if ((!run && !underSyllable(g, after->box)) || g.x >= *edge) continue;
+                    // Two pixels short of the edge: the crop takes in two more about each mark.
+                    own.glyphs.push_back(g.right() <= *edge ? g : PixelRect{g.x, g.y, std::max(1, *edge - 2 - g.x), g.height});
+                    own.box = own.box.united(own.glyphs.back());
+                }
+                Reading cut = readRun(own, *edge);
+                if (cut.taken && (!best.taken || (best.latin.size() > cut.latin.size() && best.latin.starts_with(cut.latin)))) {
+                    best = std::move(cut);
+                    if (after->box.x < *edge) after->box = {*edge, after->box.y, std::max(1, after->box.right() - *edge), after->box.height};
                 }
             }
-            if (sure >= needed && taken) {
+            if (best.taken) {
                 w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(begin),
                                 w.symbols.begin() + static_cast<std::ptrdiff_t>(end));
-                w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(begin), symbols.begin(), symbols.end());
+                w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(begin), best.symbols.begin(), best.symbols.end());
                 w.fitToSymbols();
             }
             end = begin;

@@ -23,9 +23,11 @@ public:
     // the run's figures at its ends and spells Latin letters in place of the digits or signs
     // between them that the Latin model does not read there. A syllable whose box also holds the
     // mark of a capital set tight before it ("F열" read as "열") gets that capital back where the
-    // Latin model reads the mark alone surely as one.
+    // Latin model reads the mark alone surely as one. Where the syllable after a run holds ink
+    // wider than one cell, the run takes the ink before that cell, cut at its column of least
+    // ink in `gray` (8 bits per pixel) where the run's last letter touches the syllable.
     static void mend(std::vector<RecognizedWord>& words, const TextRegion& region,
-                     const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin);
+                     const std::function<std::vector<RecognizedWord>(const TextRegion&)>& readLatin, Pix* gray = nullptr);
 
     // `label` (the line after the punctuation's mends) with each Latin letter of `read` (the line
     // before them) that became a bracket set back, where it stands in a code beside another

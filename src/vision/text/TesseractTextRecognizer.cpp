@@ -2631,7 +2631,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
             return crop && alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)
                        ? dropJunk(readWords(alone.api, crop->placement), 0.5f)
                        : std::vector<Word>{};
-        });
+        }, gray);
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);
     if (profile.wholeBand) fitToInk(r.words, r.region.glyphs);
