@@ -770,6 +770,17 @@ TEST(CurrencySignsTest, DigitsReadOverOneGlyphSetNoPitch) {
     }
 }
 
+TEST(CurrencySignsTest, ADigitBoxedAcrossTheGlyphsAfterItSetsNoSpace) {
+    // "19 h 40", the one boxed narrow on its stroke and the nine's box stretched over the words
+    // after it: its middle lies far off the one's, though the two are set on the pitch.
+    auto words = signTestWords("80 19 h 40");
+    words[1].symbols[0].box.width = 6;
+    words[1].symbols[1].box.width = 80;
+    words[1].fitToSymbols();
+    spaceDigitGroups(words);
+    EXPECT_EQ(signTestReading(words), "80 19 h 40");
+}
+
 // Symbols 20x30, the second word's ink `gap` pixels after the first's.
 TEST(CurrencySignsTest, ADigitGroupSetCloseAfterAThousandsCommaJoinsItsAmount) {
     struct Case {

@@ -590,6 +590,16 @@ TEST(DigitRunsTest, SplitsAFigureFromALetterAWordSpaceAway) {
         {"a colon set close stays", drawn({colon(10), zero(22), zero(42)}), {word({{":", 12}, {"1", 30}, {"4", 50}})}, {":14"}},
         {"a time's colon between figures stays", drawn({zero(10), colon(30), zero(58)}),
          {word({{"7", 18}, {":", 32}, {"1", 66}})}, {"7:1"}},
+        // A narrow figure's own advance beside another figure is no gap to measure a space by.
+        {"a unit a space after a narrow figure's number", drawn({bar(10), zero(22), letterC(48)}),
+         {word({{"1", 12}, {"5", 30}, {"h", 56}})}, {"15", "h"}},
+        {"a unit set close after a narrow figure's number stays", drawn({bar(10), zero(22), letterC(42)}),
+         {word({{"1", 12}, {"5", 30}, {"h", 50}})}, {"15h"}},
+        // A serif "h" whose stem stands a pixel off its arch: both are the letter's ink.
+        {"a unit whose stem stands apart", drawn({zero(10), zero(30), bar(58), {{63, top + 12, 10, stroke}, {69, top + 12, stroke, tall - 12}}}),
+         {word({{"4", 18}, {"0", 38}, {"h", 65}})}, {"40", "h"}},
+        {"a unit whose stem stands apart set close stays", drawn({zero(10), zero(30), bar(50), {{55, top + 12, 10, stroke}, {61, top + 12, stroke, tall - 12}}}),
+         {word({{"4", 18}, {"0", 38}, {"h", 57}})}, {"40h"}},
     };
     expectMended(cases, 120, &DigitRuns::splitAtWordSpaces);
 }

@@ -912,6 +912,9 @@ void spaceDigitGroups(std::vector<RecognizedWord>& words) {
             const auto& a = symbols[k - 1];
             const auto& b = symbols[k];
             if (!isAmountDigit(a.text) || !isAmountDigit(b.text)) continue;
+            // A box stretched over the glyphs after its own ("9" boxed across "9 h 40") has its
+            // middle off the digit's.
+            if (std::max(a.box.width, b.box.width) > 1.5 * pitch) continue;
             if (b.box.centerX() - a.box.centerX() < 1.35 * pitch || b.box.x - a.box.right() < 0.2 * b.box.height) continue;
             splitWordAt(words, i, k);
             break;

@@ -876,18 +876,30 @@ void DigitRuns::splitAtWordSpaces(std::vector<RecognizedWord>& label, Pix* gray)
         const auto size = figureSize(placed, ink);
         const double digitHeight = size.first, digitWidth = size.second;
         if (digitHeight <= 0) continue;
+        // What a narrow figure's cell leaves of its advance: its gaps hold no space.
+        auto margin = [&](std::size_t c) {
+            const bool figure = std::find(placed.digitCells.begin(), placed.digitCells.end(), c) != placed.digitCells.end();
+            return figure ? std::max(0.0, (digitWidth - ink[c].box.width) / 2) : 0.0;
+        };
+        auto within = [&](std::size_t c, const RecognizedSymbol& s) {
+            const double middle = ink[c].box.centerX();
+            return middle >= s.box.x && middle < s.box.right();
+        };
         std::vector<std::size_t> cuts;
         for (std::size_t k : at) {
-            const std::size_t left = *std::max_element(cellOf.begin(), cellOf.begin() + static_cast<std::ptrdiff_t>(k));
-            const std::size_t right = *std::min_element(cellOf.begin() + static_cast<std::ptrdiff_t>(k), cellOf.end());
+            std::size_t left = *std::max_element(cellOf.begin(), cellOf.begin() + static_cast<std::ptrdiff_t>(k));
+            std::size_t right = *std::min_element(cellOf.begin() + static_cast<std::ptrdiff_t>(k), cellOf.end());
+            // A serif letter's stem may stand apart from the rest of its glyph ("h"): the cells
+            // within the box of the symbol on either side of the cut are that symbol's.
+            while (right > left + 1 && within(right - 1, symbols[k])) --right;
+            while (right > left + 1 && within(left + 1, symbols[k - 1])) ++left;
             if (right != left + 1) continue;
-            std::vector<int> others;
+            std::vector<double> others;
             for (std::size_t c = 1; c < ink.size(); ++c)
-                if (c != right) others.push_back(ink[c].box.x - ink[c - 1].box.right());
+                if (c != right) others.push_back(std::max(0.0, ink[c].box.x - ink[c - 1].box.right() - margin(c - 1) - margin(c)));
             const int gap = ink[right].box.x - ink[left].box.right();
-            const Cell& figure = ink[isDigit(symbols[k - 1].text) ? left : right];
-            const double margin = std::max(0.0, (digitWidth - figure.box.width) / 2);
-            if (gap - margin >= 0.3 * digitHeight && gap >= 1.5 * upperMedian(std::move(others))) cuts.push_back(k);
+            const double narrow = margin(isDigit(symbols[k - 1].text) ? left : right);
+            if (gap - narrow >= 0.3 * digitHeight && gap >= 1.5 * upperMedian(std::move(others))) cuts.push_back(k);
         }
         if (cuts.empty()) continue;
         for (auto k = cuts.rbegin(); k != cuts.rend(); ++k) splitWordAt(label, w, *k);
