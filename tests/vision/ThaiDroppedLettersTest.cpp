@@ -55,6 +55,45 @@ TEST(ThaiDroppedLettersTest, PutsBackALetterTheInkShowsBesideTheLabelWhereItThen
     }
 }
 
+// Inside a label, where its Thai run turns to figures: the letter's ink beside the word or under
+// the engine's box of it, which took the ink in but not the letter.
+TEST(ThaiDroppedLettersTest, PutsBackTheLastLetterOfAThaiRunBeforeFigures) {
+    const std::string agree = to + ko + lo + ngo;
+    struct Case {
+        const char* name;
+        std::string after;  // the word after the Thai one
+        bool underBox;      // the Thai word's box reaches over the glyph
+        std::set<std::string> words;
+        std::string expected;
+        int nextFrom = 200;  // the next word's left edge
+    };
+    const std::vector<Case> cases = {
+        {"beside the word", "22", false, {agree}, agree},
+        {"under its box, the label then one word", "22", true, {to + ko, lo, agree}, agree},
+        {"under its box, no word with it", "22", true, {to + ko, lo}, to + ko + lo},
+        // The next word's box reaches over the glyph too: the ink is that word's.
+        {"under the next word's box too", "22", true, {to + ko, lo, agree}, to + ko + lo, 120},
+        // Between two Thai words the dictionary cuts the run where it likes.
+        {"a Thai word after", ho, false, {agree, ho}, to + ko + lo},
+    };
+    const PixelRect glyph{126, 40, 20, 30};
+    for (const auto& c : cases) {
+        RecognizedWord thaiWord = testing::cellWord({to, ko, lo}, 60);
+        if (c.underBox) thaiWord.box = thaiWord.box.united(glyph);
+        RecognizedWord next = testing::cellWord({c.after}, 200);
+        next.box = next.box.united({c.nextFrom, 40, 20, 30});
+        std::vector<RecognizedWord> label{thaiWord, next};
+        const std::vector<PixelRect> glyphs = {{60, 40, 20, 30}, {82, 40, 20, 30}, {104, 40, 20, 30}, glyph, {200, 40, 20, 30}};
+        ThaiDroppedLetters::restore(label, glyphs, 30, testing::knowing(c.words), [&](const PixelRect& g) {
+            EXPECT_EQ(g, glyph) << c.name;
+            return std::vector<RecognizedWord>{testing::cellWord({ngo}, g.x)};
+        });
+        ASSERT_EQ(label.size(), 2u) << c.name;
+        EXPECT_EQ(label[0].text, c.expected) << c.name;
+        EXPECT_EQ(label[1].text, c.after) << c.name;
+    }
+}
+
 } // namespace dropped
 } // namespace
 } // namespace kelvora

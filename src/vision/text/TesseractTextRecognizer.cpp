@@ -155,6 +155,7 @@
 #include "vision/text/ThaiLowerVowels.h"
 #include "vision/text/ThaiMarkedLatin.h"
 #include "vision/text/ThaiMarkPlaces.h"
+#include "vision/text/ThaiMonthAbbreviations.h"
 #include "vision/text/ThaiSaraAm.h"
 #include "vision/text/ThaiScriptJoints.h"
 #include "vision/text/ThaiSignSpaces.h"
@@ -3065,6 +3066,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiSignSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiCodeSpaces::join(label);
             if (!key && profile.thaiWords) ThaiClockHours::mend(label);
+            if (!key && profile.thaiWords) ThaiMonthAbbreviations::mend(label);
             if (!key && han) HanSignPlaces::follow(label);
             if (!key && han) HanLineSigns::readBars(label, gray, japanese);
             if (!key && profile.compoundGlyphs) HanLineSigns::pairBrackets(label);

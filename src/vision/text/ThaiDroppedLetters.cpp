@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/Text.h"
 #include "vision/text/ThaiLetters.h"
@@ -16,9 +17,23 @@ bool startsWithThaiLetter(const RecognizedWord& w) {
     return !cps.empty() && thai::isConsonant(cps.front());
 }
 
+bool startsWithThai(const RecognizedWord& w) {
+    const auto cps = text::codePoints(w.text);
+    return !cps.empty() && cps.front() >= 0x0E01 && cps.front() <= 0x0E4E && cps.front() != 0x0E3F;
+}
+
 bool endsWithThaiLetter(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
     return !cps.empty() && cps.back() >= 0x0E01 && cps.back() <= 0x0E4E && cps.back() != 0x0E3F;
+}
+
+// The pieces of ink the letters of `w` take on the line, its marks over and under them aside:
+// sara ae is drawn as two.
+std::size_t spacingGlyphs(const RecognizedWord& w) {
+    std::size_t n = 0;
+    for (const char32_t c : text::codePoints(w.text))
+        if (!thai::isMarkAbove(c) && !thai::isMarkBelow(c)) n += c == 0x0E41 ? 2 : 1;
+    return n;
 }
 
 // One Thai consonant, with the marks over or under it, read surely.
@@ -40,43 +55,80 @@ void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::
         return std::any_of(label.begin(), label.end(),
                            [&](const RecognizedWord& w) { return g.centerX() >= w.box.x && g.centerX() < w.box.right(); });
     };
-    const auto first = std::min_element(label.begin(), label.end(),
-                                        [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.x < b.box.x; });
-    const auto last = std::max_element(label.begin(), label.end(),
-                                       [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.right() < b.box.right(); });
+    // The ends of each Thai run: the label's own, and where it turns to figures or Latin letters
+    // ("ที่นั่ง 22A" read as "ที่นั่ 22A"); between Thai words the dictionary cuts the run anyway.
+    std::vector<std::size_t> order(label.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return label[a].box.x < label[b].box.x; });
     // A letter's glyph, nearer the word than a word space.
     const int near = glyphHeight / 2;
-    const PixelRect* before = nullptr;
-    const PixelRect* after = nullptr;
-    for (const auto& g : glyphs) {
-        if (g.height < 0.6 * glyphHeight || g.width > 1.5 * glyphHeight || covered(g)) continue;
-        if (g.right() <= first->box.x && first->box.x - g.right() < near && (!before || g.x > before->x)) before = &g;
-        if (g.x >= last->box.right() && g.x - last->box.right() < near && (!after || g.x < after->x)) after = &g;
+    struct Gap {
+        std::size_t word;
+        const PixelRect* glyph;
+        bool leading;
+    };
+    std::vector<const PixelRect*> loose;  // a letter's size, under no word
+    for (const auto& g : glyphs)
+        if (g.height >= 0.6 * glyphHeight && g.width <= 1.5 * glyphHeight && !covered(g)) loose.push_back(&g);
+    std::vector<Gap> gaps;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const RecognizedWord& w = label[order[k]];
+        const RecognizedWord* prev = k > 0 ? &label[order[k - 1]] : nullptr;
+        const RecognizedWord* next = k + 1 < order.size() ? &label[order[k + 1]] : nullptr;
+        const PixelRect* before = nullptr;
+        const PixelRect* after = nullptr;
+        const bool opensRun = startsWithThaiLetter(w) && (!prev || !endsWithThaiLetter(*prev));
+        const bool closesRun = endsWithThaiLetter(w) && (!next || !startsWithThai(*next));
+        for (const PixelRect* g : loose) {
+            if (opensRun && g->right() <= w.box.x && w.box.x - g->right() < near && (!prev || g->x >= prev->box.right()) &&
+                (!before || g->x > before->x))
+                before = g;
+            if (closesRun && g->x >= w.box.right() && g->x - w.box.right() < near && (!next || g->right() <= next->box.x) &&
+                (!after || g->x < after->x))
+                after = g;
+        }
+        // The engine's box may take in the last letter it left out: more letters' ink under the
+        // word than it has spacing letters, and none of it under another word's.
+        if (closesRun && !after) {
+            std::size_t under = 0;
+            const PixelRect* last = nullptr;
+            for (const auto& g : glyphs) {
+                if (g.height < 0.6 * glyphHeight || g.width > 1.5 * glyphHeight || g.centerX() < w.box.x || g.centerX() >= w.box.right())
+                    continue;
+                ++under;
+                if (!last || g.x > last->x) last = &g;
+            }
+            const bool others = last && std::any_of(label.begin(), label.end(), [&](const RecognizedWord& o) {
+                return &o != &w && last->centerX() >= o.box.x && last->centerX() < o.box.right();
+            });
+            if (under > spacingGlyphs(w) && !others) after = last;
+        }
+        if (before) gaps.push_back({order[k], before, true});
+        if (after) gaps.push_back({order[k], after, false});
     }
+    if (gaps.empty()) return;
     const auto outside = [&](const std::vector<RecognizedWord>& words) {
-        const std::size_t fit = MarkedScriptWords::dictionaryFit(words, isWord).first;
+        const auto fit = MarkedScriptWords::dictionaryFit(words, isWord);
         const std::size_t alone = MarkedScriptWords::abbreviationLetters(words);
-        return fit > alone ? fit - alone : 0;
+        return std::pair<std::size_t, std::size_t>{fit.first > alone ? fit.first - alone : 0, fit.second};
     };
-    const std::size_t read = outside(label);
-    if (read == 0) return;
-    const auto tryGlyph = [&](const PixelRect* g, bool leading) {
-        if (!g) return false;
-        RecognizedWord& w = leading ? *first : *last;
-        if (leading ? !startsWithThaiLetter(w) : !endsWithThaiLetter(w)) return false;
-        const auto letter = droppedLetterOf(readAlone(*g), *g);
-        if (!letter) return false;
+    const auto read = outside(label);
+    for (const auto& gap : gaps) {
+        const auto letter = droppedLetterOf(readAlone(*gap.glyph), *gap.glyph);
+        if (!letter) continue;
         auto changed = label;
-        RecognizedWord& c = changed[static_cast<std::size_t>(&w - label.data())];
-        c.symbols.insert(leading ? c.symbols.begin() : c.symbols.end(), *letter);
+        RecognizedWord& c = changed[gap.word];
+        c.symbols.insert(gap.leading ? c.symbols.begin() : c.symbols.end(), *letter);
         c.rejoinText();
-        c.box = c.box.united(*g);
-        if (c.inkRight > c.inkLeft) c.inkLeft = std::min(c.inkLeft, g->x), c.inkRight = std::max(c.inkRight, g->right());
-        if (outside(changed) != 0) return false;
+        c.box = c.box.united(*gap.glyph);
+        if (c.inkRight > c.inkLeft) c.inkLeft = std::min(c.inkLeft, gap.glyph->x), c.inkRight = std::max(c.inkRight, gap.glyph->right());
+        const auto now = outside(changed);
+        const bool words = now.first == 0 && read.first > 0;
+        const bool longer = now.first <= read.first && now.second < read.second;
+        if (!words && !longer) continue;
         label = std::move(changed);
-        return true;
-    };
-    if (!tryGlyph(before, true)) tryGlyph(after, false);
+        return;
+    }
 }
 
 } // namespace kelvora

@@ -11,8 +11,10 @@ namespace kelvora {
 
 // The line model now and then leaves the first or last letter of a Thai label out of its
 // reading ("หยุด" as "ยุด") though the line's ink shows it, too close to the word for a word
-// space and too narrow for the rereads of ink left unread. Such a letter, read alone, goes back
-// to its word where the label then reads as dictionary words and did not before.
+// space and too narrow for the rereads of ink left unread; so too the last letter before a
+// figure or a Latin code ("ที่นั่ง 22A" as "ที่นั่ 22A"), whose ink the engine's box of the word
+// often takes in. Such a letter, read alone, goes back to its word where the label then reads
+// as dictionary words and did not before, or as fewer, longer words.
 class ThaiDroppedLetters {
 public:
     // Reads one glyph of the line alone.
