@@ -512,8 +512,21 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                 return k != j && tall(k) && d.x >= g.x && d.right() <= g.right() && d.bottom() <= g.y + g.height / 2;
             });
         };
+        // The counters of a heavy letter's loops ("قة" of display type) lie on its strokes as a
+        // caption lies on its button, but far apart for their size: a caption's glyphs run close.
+        auto spreadApart = [&] {
+            std::vector<PixelRect> counters;
+            for (std::size_t j : inside)
+                if (tall(j)) counters.push_back(marks[j].box);
+            std::sort(counters.begin(), counters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+            for (std::size_t k = 1; k < counters.size(); ++k)
+                if (counters[k].x - counters[k - 1].right() > 2 * std::max(counters[k].height, counters[k - 1].height))
+                    return true;
+            return false;
+        };
         const bool captionOnFill =
             !options.compoundGlyphs && inside.size() >= 2 && std::count_if(inside.begin(), inside.end(), tall) >= 1 &&
+            !(options.markedGlyphs && spreadApart()) &&
             std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                 return dotOfGlyph(j) || (onFill(j) && (!tall(j) || fillReachesAround(gray, outer, marks[j].box, threshold)));
             });
