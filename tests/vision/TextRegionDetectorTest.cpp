@@ -522,5 +522,23 @@ TEST(TextRegionDetectorTest, AHeavyArabicWordAroundCountersFarApartIsNoButton) {
             }
 }
 
+// A joined piece of a Naskh title with a pinhole counter ("منز" of "منزلي", its mim closed)
+// touches the taller piece beside it: a letter of the word, not an icon beside the label.
+TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNoIcon) {
+    TextRegionDetector::Options options;
+    options.markedGlyphs = true;
+    for (const int size : {84, 108})
+        for (const char* theme : {"light", "dark"}) {
+            const auto drawn = detectDrawnLabel({"\u0645\u0646\u0632\u0644\u064A", "display", "noto-naskh-arabic", 600, size, 12},
+                                                "title", theme, options);
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                return r.box.intersected(label).width >= 0.9 * label.width;
+            });
+            EXPECT_TRUE(whole) << size << " " << theme;
+        }
+}
+
 } // namespace
 } // namespace kelvora

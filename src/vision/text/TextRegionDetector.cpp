@@ -358,6 +358,20 @@ bool spansLettersOnBothSides(const std::vector<Mark>& marks, std::size_t i) {
     return letterOn(-1) && letterOn(1);
 }
 
+// The pieces of a joined Arabic word touch ("منز" against the "لي" of "منزلي", taller for its
+// lam): a piece with a pinhole counter abutting a taller glyph whose rows hold it is a letter of
+// that word. An icon stands apart from the text beside it.
+bool abutsTallerGlyph(const std::vector<Mark>& marks, std::size_t i) {
+    const PixelRect& d = marks[i].box;
+    return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+        const PixelRect& g = m.box;
+        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        const int overlap = std::min(g.bottom(), d.bottom()) - std::max(g.y, d.y);
+        return &m != &marks[i] && g.height > d.height && overlap >= 0.6 * d.height && gap >= -0.05 * d.height &&
+               gap <= 0.05 * d.height;
+    });
+}
+
 // Letters set close in a serif face run into one mark ("tifi", "ähl"), which then holds the
 // dots of an "i" or an umlaut as a frame holds a label: a mark holding only small marks in its
 // top part, each on background with the mark's ink under it, is letters with their marks, not
@@ -551,7 +565,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                     (!(options.compoundGlyphs || options.markedGlyphs) || emptyAroundHeld(gray, outer, marks, inside, threshold));
         } else if (outer.height < 64 && outer.width <= 2 * outer.height && fill < 0.25 && outer.height >= 3.0 * held.height &&
                    !tightInWord(marks, i) &&
-                   !betweenLettersOfItsWord(marks, i) &&
+                   !betweenLettersOfItsWord(marks, i) && !(options.markedGlyphs && abutsTallerGlyph(marks, i)) &&
                    !(options.compoundGlyphs && (besideGlyphPart(marks, i) || stackedOnBar(marks, i))) &&
                    !(held.bottom() < outer.y + 0.55 * outer.height && glyphOfItsLine(marks, i))) {
             // at icon size, a shape with a pinhole is an icon: dropped, the hole too (serif
