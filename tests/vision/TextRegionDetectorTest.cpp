@@ -502,5 +502,43 @@ TEST(TextRegionDetectorTest, ALightArabicWordAroundItsCountersIsNoFrame) {
     EXPECT_FALSE(glyphCovers(regions, {20, 20, 260, 96}));
 }
 
+
+// Heavy display type closes the loops of "ق", "ف" and "ة" into small counters far apart inside
+// one joined mark: a letter's body, not a button around a caption, so the word is found whole.
+TEST(TextRegionDetectorTest, AHeavyArabicWordAroundCountersFarApartIsNoButton) {
+    TextRegionDetector::Options options;
+    options.markedGlyphs = true;
+    for (const char* word : {"\u0628\u0637\u0627\u0642\u0629 \u0627\u0644\u0635\u0639\u0648\u062F",
+                             "\u063A\u0631\u0641\u0629 \u0627\u0644\u0645\u0639\u064A\u0634\u0629"})
+        for (const char* face : {"noto-kufi-arabic", "noto-sans-arabic"})
+            for (const char* theme : {"light", "dark"}) {
+                const auto drawn = detectDrawnLabel({word, "display", face, 700, 84, 12}, "title", theme, options);
+                ASSERT_TRUE(drawn);
+                const PixelRect& label = drawn->label;
+                const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                    return r.box.intersected(label).width >= 0.9 * label.width;
+                });
+                EXPECT_TRUE(whole) << face << " " << theme << " " << word;
+            }
+}
+
+// A joined piece of a Naskh title with a pinhole counter ("منز" of "منزلي", its mim closed)
+// touches the taller piece beside it: a letter of the word, not an icon beside the label.
+TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNoIcon) {
+    TextRegionDetector::Options options;
+    options.markedGlyphs = true;
+    for (const int size : {84, 108})
+        for (const char* theme : {"light", "dark"}) {
+            const auto drawn = detectDrawnLabel({"\u0645\u0646\u0632\u0644\u064A", "display", "noto-naskh-arabic", 600, size, 12},
+                                                "title", theme, options);
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                return r.box.intersected(label).width >= 0.9 * label.width;
+            });
+            EXPECT_TRUE(whole) << size << " " << theme;
+        }
+}
+
 } // namespace
 } // namespace kelvora

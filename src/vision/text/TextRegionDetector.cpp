@@ -358,6 +358,20 @@ bool spansLettersOnBothSides(const std::vector<Mark>& marks, std::size_t i) {
     return letterOn(-1) && letterOn(1);
 }
 
+// The pieces of a joined Arabic word touch ("منز" against the "لي" of "منزلي", taller for its
+// lam): a piece with a pinhole counter abutting a taller glyph whose rows hold it is a letter of
+// that word. An icon stands apart from the text beside it.
+bool abutsTallerGlyph(const std::vector<Mark>& marks, std::size_t i) {
+    const PixelRect& d = marks[i].box;
+    return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+        const PixelRect& g = m.box;
+        const int gap = std::max(g.x - d.right(), d.x - g.right());
+        const int overlap = std::min(g.bottom(), d.bottom()) - std::max(g.y, d.y);
+        return &m != &marks[i] && g.height > d.height && overlap >= 0.6 * d.height && gap >= -0.05 * d.height &&
+               gap <= 0.05 * d.height;
+    });
+}
+
 // Letters set close in a serif face run into one mark ("tifi", "ähl"), which then holds the
 // dots of an "i" or an umlaut as a frame holds a label: a mark holding only small marks in its
 // top part, each on background with the mark's ink under it, is letters with their marks, not
@@ -512,8 +526,21 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                 return k != j && tall(k) && d.x >= g.x && d.right() <= g.right() && d.bottom() <= g.y + g.height / 2;
             });
         };
+        // The counters of a heavy letter's loops ("قة" of display type) lie on its strokes as a
+        // caption lies on its button, but far apart for their size: a caption's glyphs run close.
+        auto spreadApart = [&] {
+            std::vector<PixelRect> counters;
+            for (std::size_t j : inside)
+                if (tall(j)) counters.push_back(marks[j].box);
+            std::sort(counters.begin(), counters.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+            for (std::size_t k = 1; k < counters.size(); ++k)
+                if (counters[k].x - counters[k - 1].right() > 2 * std::max(counters[k].height, counters[k - 1].height))
+                    return true;
+            return false;
+        };
         const bool captionOnFill =
             !options.compoundGlyphs && inside.size() >= 2 && std::count_if(inside.begin(), inside.end(), tall) >= 1 &&
+            !(options.markedGlyphs && spreadApart()) &&
             std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
                 return dotOfGlyph(j) || (onFill(j) && (!tall(j) || fillReachesAround(gray, outer, marks[j].box, threshold)));
             });
@@ -538,7 +565,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
                     (!(options.compoundGlyphs || options.markedGlyphs) || emptyAroundHeld(gray, outer, marks, inside, threshold));
         } else if (outer.height < 64 && outer.width <= 2 * outer.height && fill < 0.25 && outer.height >= 3.0 * held.height &&
                    !tightInWord(marks, i) &&
-                   !betweenLettersOfItsWord(marks, i) &&
+                   !betweenLettersOfItsWord(marks, i) && !(options.markedGlyphs && abutsTallerGlyph(marks, i)) &&
                    !(options.compoundGlyphs && (besideGlyphPart(marks, i) || stackedOnBar(marks, i))) &&
                    !(held.bottom() < outer.y + 0.55 * outer.height && glyphOfItsLine(marks, i))) {
             // at icon size, a shape with a pinhole is an icon: dropped, the hole too (serif
