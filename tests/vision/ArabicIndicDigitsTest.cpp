@@ -162,6 +162,16 @@ TEST(ArabicIndicDigitsTest, ReadsATimeWithItsColon) {
         for (int size : {48, 64, 80}) EXPECT_EQ(numbersDrawn(time.front(), "number", face, size), time) << face << " " << size << " px";
 }
 
+// A middle dot between the words of a caption: at small light type its few pixels match a
+// zero's template and a separator's about as well, and it is still the dot.
+TEST(ArabicIndicDigitsTest, ReadsTheMiddleDotOfSmallType) {
+    const std::string caption = "\u0664 \u062D\u0635\u0635 \u00B7 \u0663\u0665 \u062F\u0642\u064A\u0642\u0629";
+    const std::vector<std::string> expected{"\u0663\u0665", "\u00B7", "\u0664"};
+    for (const char* face : {"noto-naskh-arabic", "noto-sans-arabic", "noto-kufi-arabic"})
+        for (int size : {24, 26, 30})
+            EXPECT_EQ(numbersDrawn(caption, "caption", face, size, 300, 3.7), expected) << face << " " << size << " px";
+}
+
 // Naskh's four stands taller than its five, and its bold colon's dots are larger: the digits'
 // top is the other digits', and twin dots stacked between digits are the colon.
 TEST(ArabicIndicDigitsTest, ReadsNaskhFiguresBesideAFive) {
@@ -603,6 +613,13 @@ INSTANTIATE_TEST_SUITE_P(
                                {"\u0631", {923, 587, 23, 90}}, {"\u0633", {900, 587, 24, 90}}})},
                   number({{"\u0664", {839, 611, 22, 38}}}),
                   {"\u0664", "\u0627\u0644\u062F\u0631\u0633"}},
+        // A small four the engine read as a question mark alone, with the first letter of the
+        // next word boxed on the same ink: the mark is the digit, the letter stays its word's.
+        WordsCase{"fourReadAsAQuestionMark",
+                  {engineWord({{"\u061F", {1006, 684, 14, 17}}}),
+                   engineWord({{"\u062D", {1010, 685, 8, 15}}, {"\u0635", {950, 691, 52, 14}}, {"\u0635", {950, 685, 13, 20}}})},
+                  number({{"\u0664", {1011, 685, 7, 15}}}),
+                  {"\u062D\u0635\u0635", "\u0664"}},
         WordsCase{"ainAloneOnItsLine", {engineWord({{"\u0639", {839, 611, 22, 38}}})}, number({{"\u0664", {839, 611, 22, 38}}}),
                   {"\u0639"}},
         // The engine boxes a bracket it read wide, over the digit beside it: the number still

@@ -564,6 +564,21 @@ std::optional<Choice> closest(const ArabicIndicDigits::Mark& mark, const std::op
     return best;
 }
 
+// A speck of small type binarises to a few pixels that a zero's template and a separator's
+// match about as well, and no other glyph's: the zero's shape, for the middle dot's test.
+std::optional<Choice> zeroTiedWithSeparator(const ArabicIndicDigits::Mark& mark) {
+    if (mark.pieces.size() != 1 || mark.box.empty()) return std::nullopt;
+    const Features f = TemplateShapes::of(mark.ink, mark.box.width, mark.box.height);
+    double zero = std::numeric_limits<double>::infinity(), separator = zero, other = zero;
+    for (const Template& t : templates) {
+        const double d = distance(f, t, std::nullopt);
+        double& kind = t.glyph == 0x0660 ? zero : isSeparator(t.glyph) ? separator : other;
+        kind = std::min(kind, d);
+    }
+    if (zero > maxDistance || separator > minMargin * zero || other < minMargin * std::min(zero, separator)) return std::nullopt;
+    return Choice{0x0660, zero, false, true};
+}
+
 // The ink of columns [from, to) of a mark, trimmed to its ink: one mark of one piece.
 ArabicIndicDigits::Mark columnsOfMark(const ArabicIndicDigits::Mark& m, int from, int to) {
     const int w = m.box.width, h = m.box.height;
@@ -1132,6 +1147,12 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
     std::vector<Number> out;
     for (std::size_t i = 0; i < all.size();) {
         if (!shape[i]) {
+            const bool speckSized = height > 0 && std::max(all[i].box.width, all[i].box.height) <= 0.35 * height;
+            if (auto speck = speckSized ? zeroTiedWithSeparator(all[i]) : std::nullopt) {
+                auto asZero = shape;
+                asZero[i] = speck;
+                if (auto dot = middleDot(all, asZero, i, height)) out.push_back(std::move(*dot));
+            }
             ++i;
             continue;
         }
@@ -1247,7 +1268,13 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
                                       return !readAsLikeness(w) && hasArabicLetter(w.text) && text::codePoints(w.text).size() > 1;
                                   });
         if (likenessRead) std::erase_if(words, readAsLikeness);
-        if (letters && mayBeLetters(n) && !(loneLetter && others > 0) && !likenessRead) continue;
+        // A mark the engine read alone on the number ("؟" for a small four) shows it saw a glyph
+        // of its own there: a letter of the next word it boxed on the same ink is boxed astray.
+        const bool readAsMark = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return w.symbols.size() == 1 && inColumns(w.symbols.front().box) && !isDotLike(w.text) &&
+                   !text::hasLetterOrDigit(w.text);
+        });
+        if (letters && mayBeLetters(n) && !(loneLetter && others > 0) && !likenessRead && !readAsMark) continue;
         // A Latin word of four letters or more the engine is sure of over the whole number
         // ("VoLTE") is Latin capitals with the shapes of digits.
         const bool latinWord = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
@@ -1287,7 +1314,7 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             const bool bothBrackets = holds("(") && holds(")");
             const auto isCovered = [&](const RecognizedSymbol& s) {
                 const bool bracket = s.text == "(" || s.text == ")";
-                if (likenessRead && length > 1 && hasArabicLetter(s.text)) return false;
+                if ((likenessRead || readAsMark) && length > 1 && hasArabicLetter(s.text)) return false;
                 // The engine boxes a bracket wide, over the digit beside it: of a word it read as
                 // brackets around the number, one reaching past the number's side encloses it.
                 if (bracket && bothBrackets && (s.box.x < n.box.x || s.box.right() > n.box.right())) return false;
