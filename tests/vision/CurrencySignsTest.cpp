@@ -339,6 +339,32 @@ TEST(CurrencySignsTest, ASignAfterTheAmountKeepsTheSpaceItsInkLeaves) {
     }
 }
 
+// A narrow "1" stands amid a digit's full advance: the side bearing it leaves before the sign
+// is no word space, a space beyond it still is.
+TEST(CurrencySignsTest, ANarrowFigureBeforeASignLeavesNoSpace) {
+    struct Case {
+        const char* name;
+        int lastX, lastWidth, signX;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a narrow one set close", 20, 10, 39, "71%"},
+        {"a narrow one a space off", 20, 10, 48, "71 %"},
+        {"a full figure as far off", 20, 16, 45, "70 %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecognizedWord w;
+        w.symbols.push_back({"7", {0, 0, 16, 30}, 0.9f});
+        w.symbols.push_back({c.lastWidth == 10 ? "1" : "0", {c.lastX, 0, c.lastWidth, 30}, 0.9f});
+        w.symbols.push_back({"%", {c.signX, 0, 20, 30}, 0.9f});
+        w.fitToSymbols();
+        std::vector<RecognizedWord> words{w};
+        separateSignsAfterAmounts(words, {});
+        EXPECT_EQ(signTestReading(words), c.expected);
+    }
+}
+
 TEST(CurrencySignsTest, AStopReadFromTheEdgeOfASignAfterAnAmountIsDropped) {
     struct Case {
         const char* reading;

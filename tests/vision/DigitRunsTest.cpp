@@ -203,6 +203,13 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
         {"a zero of its own before the sign stays", drawn({bar(10), zero(30), percentApart(55)}),
          {word({{"1", 12}, {"0", 38}, {"%", 66}})}, {"10%"}},
         {"a sign read alone stays", drawn({bar(10), percentApart(30)}), {word({{"1", 12}, {"%", 41}})}, {"1%"}},
+        // Its left ring read again as a counter boxed across the gap after the last figure.
+        {"a counter read again across the gap", drawn({bar(10), zero(30), percentApart(55)}),
+         {word({{"1", 12}, {"0", 38}, {"9", 50}, {"%", 66}})}, {"10%"}},
+        {"a figure read twice clear of the sign stays", drawn({bar(10), zero(30), percentApart(55)}),
+         {word({{"1", 12}, {"0", 36}, {"9", 42}, {"%", 66}})}, {"109%"}},
+        {"two figures run together keep their second", drawn({nineSix(10), percentApart(50)}),
+         {word({{"9", 18}, {"6", 46}, {"%", 61}})}, {"96%"}},
         // Rings joined to the slash: a sign no wider than a figure and a half, not two figures.
         {"counters in one piece, as narrow as a sign", drawn({zero(10), percent(32)}),
          {word({{"0", 18}, {"9", 38}, {"6", 48}})}, {"0%"}},

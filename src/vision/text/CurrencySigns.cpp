@@ -370,7 +370,17 @@ void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::ve
         const std::size_t n = symbols.size();
         if (n < 2 || !isSignAfterAmount(symbols[n - 1].text) || !isAmountDigit(symbols[n - 2].text)) continue;
         const PixelRect digit = inkUnder(symbols[n - 2], glyphs), sign = inkUnder(symbols[n - 1], glyphs);
-        if (digit == sign || sign.x - digit.right() < 0.25 * digit.height) continue;
+        const int gap = sign.x - digit.right();
+        if (digit == sign || gap < 0.25 * digit.height) continue;
+        // A narrow figure ("1" of "71%") stands amid a digit's full advance: its side bearing is
+        // no word space.
+        double advance = 0.55 * digit.height;
+        for (std::size_t j = 0; j + 2 < n; ++j)
+            if (isAmountDigit(symbols[j].text)) {
+                const int width = inkUnder(symbols[j], glyphs).width;
+                if (width <= 0.8 * digit.height) advance = std::max(advance, static_cast<double>(width));
+            }
+        if (gap - std::max(0.0, (advance - digit.width) / 2) < 0.25 * digit.height) continue;
         splitWordAt(words, k, n - 1);
         ++k;
     }

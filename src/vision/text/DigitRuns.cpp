@@ -458,10 +458,21 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
             if (found = looksLikePercentSign(ink[at], digitHeight, digitWidth); found) break;
         }
         if (!found) continue;
-        const Cell& last = ink[ink.size() - 1 - after];
+        const std::size_t at = ink.size() - 1 - after;
+        const Cell& last = ink[at];
         // The symbols whose middles fall in the sign's glyph, before the closing brackets.
         std::size_t first = end;
         while (first > 0 && symbols[first - 1].box.centerX() >= last.box.x) --first;
+        // The sign's left ring read again as a counter boxed across the gap before it ("809%"):
+        // a second symbol over the right half of the figure's glyph there, reaching into the sign's.
+        if (first >= 2 && at > before && signPart(symbols[first - 1].text) && isDigit(symbols[first - 2].text)) {
+            const PixelRect& figure = ink[at - 1].box;
+            const RecognizedSymbol& again = symbols[first - 1];
+            const double held = symbols[first - 2].box.centerX();
+            if (held >= figure.x && held < figure.right() && again.box.centerX() >= figure.centerX() &&
+                again.box.x > symbols[first - 2].box.x && again.box.right() >= last.box.x && figure.width <= 0.9 * figure.height)
+                --first;
+        }
         if (first == 0 || first == end || end - first > 3 || !isDigit(symbols[first - 1].text)) continue;
         if (!std::all_of(symbols.begin() + static_cast<std::ptrdiff_t>(first), symbols.begin() + static_cast<std::ptrdiff_t>(end),
                          [&](const RecognizedSymbol& s) { return signPart(s.text); }) ||

@@ -64,7 +64,9 @@ public:
     // digits has the sign's two counters set diagonally and its rings apart from the slash, the
     // digits read from that glyph are the sign. Its rings may run into the slash where the sign
     // stands well under two figures wide, or be too thin to close, and a bracket may close the
-    // amount ("(86%)").
+    // amount ("(86%)"). Its left ring may be read again as a counter boxed across the gap after
+    // the last figure ("809%" for "80%"): a second symbol over that figure's glyph that reaches
+    // into the sign's is part of the sign.
     static void restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray);
     // Whether a glyph's ink, closing digits `digitHeight` tall whose narrowest full figure is
     // `digitWidth` wide (0 when none), is a percent sign: two counters set diagonally, or a tall
