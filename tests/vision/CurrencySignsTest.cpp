@@ -351,6 +351,7 @@ TEST(CurrencySignsTest, ANarrowFigureBeforeASignLeavesNoSpace) {
         {"a narrow one set close", 20, 10, 39, "71%"},
         {"a narrow one a space off", 20, 10, 48, "71 %"},
         {"a full figure as far off", 20, 16, 45, "70 %"},
+        {"a figure a little narrower than the others, a space off", 20, 13, 41, "70 %"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
