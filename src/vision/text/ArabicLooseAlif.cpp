@@ -32,8 +32,7 @@ bool holdsUnreadStem(Pix* gray, const PixelRect& gap) {
     const int pad = gap.height / 3;
     const InkWindow window(gray, {gap.x, gap.y - pad, gap.width, gap.height + 2 * pad});
     for (int x = gap.x; x < gap.right(); ++x) {
-        int rows = 0;
-        for (int y = gap.y; y < gap.bottom(); ++y) rows += window.ink(x, y) ? 1 : 0;
+        const int rows = window.columnInk(x, gap.y, gap.bottom());
         if (rows * 10 >= gap.height * 7) return true;
     }
     return false;

@@ -138,8 +138,7 @@ std::optional<int> cellEdgeOfSyllable(Pix* gray, const std::vector<PixelRect>& g
     std::optional<int> edge;
     int least = INT_MAX;
     for (int x = std::max(from, ink.x + 1); x <= to; ++x) {
-        int count = 0;
-        for (int y = window.rect().y; y < window.rect().bottom(); ++y) count += window.ink(x, y) ? 1 : 0;
+        const int count = window.columnInk(x, window.rect().y, window.rect().bottom());
         if (count < least || (count == least && std::abs(x - middle) < std::abs(*edge - middle))) least = count, edge = x;
     }
     return edge;

@@ -43,6 +43,12 @@ public:
         if (ink_.empty() || x < rect_.x || y < rect_.y || x >= rect_.right() || y >= rect_.bottom()) return false;
         return ink_[static_cast<std::size_t>((y - rect_.y) * rect_.width + (x - rect_.x))];
     }
+    // The ink pixels of column `x` in rows `top` to `bottom` (exclusive).
+    int columnInk(int x, int top, int bottom) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) n += ink(x, y) ? 1 : 0;
+        return n;
+    }
     bool rowHasInk(int y) const {
         for (int x = rect_.x; x < rect_.right(); ++x)
             if (ink(x, y)) return true;

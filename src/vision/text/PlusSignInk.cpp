@@ -32,11 +32,7 @@ bool PlusSignInk::drawsPlus(Pix* gray, const PixelRect& mark) {
         for (int x = mark.x; x < mark.right(); ++x) n += ink.ink(x, y);
         return n;
     };
-    auto columnSpan = [&](int x) {
-        int n = 0;
-        for (int y = mark.y; y < mark.bottom(); ++y) n += ink.ink(x, y);
-        return n;
-    };
+    auto columnSpan = [&](int x) { return ink.columnInk(x, mark.y, mark.bottom()); };
     int across = 0, down = 0;
     for (int d = -reach; d <= reach; ++d) across = std::max(across, rowSpan(cy + d)), down = std::max(down, columnSpan(cx + d));
     if (across < 0.75 * (mark.width - 2) || down < 0.75 * (mark.height - 2)) return false;
