@@ -149,6 +149,7 @@
 #include "vision/text/ThaiLeadingVowels.h"
 #include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLetterStops.h"
+#include "vision/text/ThaiLineEndCodes.h"
 #include "vision/text/ThaiLinePunctuation.h"
 #include "vision/text/ThaiLoneAbbreviations.h"
 #include "vision/text/ThaiLookalikeLetters.h"
@@ -2512,6 +2513,21 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         ThaiTrailingLatin::readInto(r.words, r.region.box, dictionaryOf(pass.api), [&](const Word& w) {
             return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_whitelist", latinLetters);
         });
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph) {
+        // The marks peeled off the line's right end as icons may be a code's letters run together.
+        TextRegion whole = r.region;
+        std::erase_if(whole.peeledIcons, [&](const PixelRect& m) {
+            if (m.x < r.region.box.right()) return false;
+            whole.glyphs.push_back(m);
+            whole.box = whole.box.united(m);
+            return true;
+        });
+        if (ThaiLineEndCodes::readInto(r.words, whole.glyphs, whole.glyphHeight, [&](const Word& span) {
+                return readWordAlone(pass, gray, whole, span, profile, "tessedit_char_whitelist", latinLettersAndDigits);
+            }) &&
+            whole.glyphs.size() > r.region.glyphs.size())
+            r.region = std::move(whole);
+    }
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) {
         // Both read the line once with Latin barred, where a word calls for it.
         std::optional<std::vector<Word>> barredLine;
