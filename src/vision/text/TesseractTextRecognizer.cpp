@@ -1926,6 +1926,7 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
     auto sure = [&](const std::vector<Word>& ws) { return !ws.empty() && std::all_of(ws.begin(), ws.end(), sureWord); };
     const bool rightToLeft = std::any_of(words.begin(), words.end(), [](const Word& w) { return ScriptText::isRightToLeft(w.text); });
     // The script most of the line's letters are of; the ink left out is read in it or as digits.
+    // A Thai line's code may outnumber its Thai letters ("พัสดุ TH 048217"): Thai is read there too.
     std::map<UScriptCode, int> letters;
     for (const auto& w : words)
         for (char32_t c : text::codePoints(w.text))
@@ -1970,7 +1971,7 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
                 return text::hasLetterOrDigit(w.text) && everyGlyphAt(w, 0.85f);
             });
             if (alone.empty() || !inOneScript(alone, lineScript) || !(sure(alone) || glyphBySure)) return std::nullopt;
-        } else if (!sure(alone) || !inOneScript(alone, lineScript)) {
+        } else if (!sure(alone) || !(inOneScript(alone, lineScript) || (profile.thaiWords && inOneScript(alone, USCRIPT_THAI)))) {
             return std::nullopt;
         }
         return alone;
