@@ -657,5 +657,26 @@ INSTANTIATE_TEST_SUITE_P(Lines, GeneratedThaiUnreadWordTest,
                                                           "4 \u0E17\u0E35\u0E48 \u00B7 35 \u0E19\u0E32\u0E17\u0E35"}),
                          [](const ::testing::TestParamInfo<UnreadThaiCase>& info) { return std::string(info.param.name); });
 
+// A Latin code closing a Thai line, past the engine's box of the last Thai letter, and a Thai word
+// before a code whose Latin letters outnumber its own, which the line model leaves unread
+// ("ที่นั่ง 22A" as "ที่นั่ง", "พัสดุ TH 048217" as "TH 048217"), on development screens of the fifth
+// and sixth wordings.
+TEST(GeneratedThaiReadingTest, CodeClosingAThaiLineIsReadFromItsInk) {
+    expectReadAsDrawn(testing::fifthWordingDevelopmentSpecs(testing::kFifthWordingSeed, 40), "fifth-th-TH-40-",
+                      "\u0E1B\u0E23\u0E30\u0E15\u0E39 C7 \u00B7 \u0E17\u0E35\u0E48\u0E19\u0E31\u0E48\u0E07 22A");
+}
+
+// An opening quote run into the marks over the first letter, which the line model reads as
+// letters ("“วิ่งตอนเช้า”" as "งงตอนเข้า”"), on a development screen of the third wording.
+TEST(GeneratedThaiReadingTest, OpeningQuoteRunIntoTheMarksIsReadApart) {
+    expectReadAsDrawn(testing::thirdWordingDevelopmentSpecs(testing::kThirdWordingSeed, 25), "third-th-TH-25-",
+                      "\u201C\u0E27\u0E34\u0E48\u0E07\u0E15\u0E2D\u0E19\u0E40\u0E0A\u0E49\u0E32\u201D");
+}
+
+TEST(GeneratedThaiReadingTest, ThaiWordBeforeACodeIsReadAlone) {
+    expectReadAsDrawn(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, 15), "sixth-th-TH-15-",
+                      "\u0E1E\u0E31\u0E2A\u0E14\u0E38 TH 048217");
+}
+
 } // namespace
 } // namespace kelvora

@@ -149,6 +149,7 @@
 #include "vision/text/ThaiLeadingVowels.h"
 #include "vision/text/ThaiLetterShapes.h"
 #include "vision/text/ThaiLetterStops.h"
+#include "vision/text/ThaiLineEndCodes.h"
 #include "vision/text/ThaiLinePunctuation.h"
 #include "vision/text/ThaiLoneAbbreviations.h"
 #include "vision/text/ThaiLookalikeLetters.h"
@@ -156,6 +157,7 @@
 #include "vision/text/ThaiMarkedLatin.h"
 #include "vision/text/ThaiMarkPlaces.h"
 #include "vision/text/ThaiMonthAbbreviations.h"
+#include "vision/text/ThaiOpeningQuotes.h"
 #include "vision/text/ThaiSaraAm.h"
 #include "vision/text/ThaiScriptJoints.h"
 #include "vision/text/ThaiSignSpaces.h"
@@ -1925,6 +1927,7 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
     auto sure = [&](const std::vector<Word>& ws) { return !ws.empty() && std::all_of(ws.begin(), ws.end(), sureWord); };
     const bool rightToLeft = std::any_of(words.begin(), words.end(), [](const Word& w) { return ScriptText::isRightToLeft(w.text); });
     // The script most of the line's letters are of; the ink left out is read in it or as digits.
+    // A Thai line's code may outnumber its Thai letters ("พัสดุ TH 048217"): Thai is read there too.
     std::map<UScriptCode, int> letters;
     for (const auto& w : words)
         for (char32_t c : text::codePoints(w.text))
@@ -1969,7 +1972,7 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
                 return text::hasLetterOrDigit(w.text) && everyGlyphAt(w, 0.85f);
             });
             if (alone.empty() || !inOneScript(alone, lineScript) || !(sure(alone) || glyphBySure)) return std::nullopt;
-        } else if (!sure(alone) || !inOneScript(alone, lineScript)) {
+        } else if (!sure(alone) || !(inOneScript(alone, lineScript) || (profile.thaiWords && inOneScript(alone, USCRIPT_THAI)))) {
             return std::nullopt;
         }
         return alone;
@@ -2494,6 +2497,20 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     if (!profile.compoundGlyphs && (!profile.markedGlyphs || profile.thaiWords) && r.crop && !r.crop->singleGlyph)
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
+        ThaiOpeningQuotes::mend(r.words, r.region.glyphs, r.region.glyphHeight, dictionaryOf(pass.api), [&](int from) {
+            // The ink from the first letter on; a piece the quote runs into keeps its part past it.
+            TextRegion part;
+            part.glyphHeight = r.region.glyphHeight;
+            for (const auto& g : r.region.glyphs) {
+                if (g.right() <= from) continue;
+                const PixelRect kept = g.x < from ? PixelRect{from, g.y, g.right() - from, g.height} : g;
+                part.glyphs.push_back(kept);
+                part.box = part.box.united(kept);
+            }
+            const auto crop = prepareRegion(gray, part, profile);
+            return crop && !crop->singleGlyph ? readMarkedLine(pass, gray, part, *crop, profile) : std::vector<Word>{};
+        });
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph)
         ThaiLoneAbbreviations::readInto(r.words, [&](double height) {
             const double factor = height / std::max(1.0, r.region.glyphHeight * r.crop->placement.scale);
             const auto scaled = factor < 1.0 ? scaledCrop(*r.crop, factor) : std::nullopt;
@@ -2512,6 +2529,21 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         ThaiTrailingLatin::readInto(r.words, r.region.box, dictionaryOf(pass.api), [&](const Word& w) {
             return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_whitelist", latinLetters);
         });
+    if (profile.thaiWords && r.crop && !r.crop->singleGlyph) {
+        // The marks peeled off the line's right end as icons may be a code's letters run together.
+        TextRegion whole = r.region;
+        std::erase_if(whole.peeledIcons, [&](const PixelRect& m) {
+            if (m.x < r.region.box.right()) return false;
+            whole.glyphs.push_back(m);
+            whole.box = whole.box.united(m);
+            return true;
+        });
+        if (ThaiLineEndCodes::readInto(r.words, whole.glyphs, whole.glyphHeight, [&](const Word& span) {
+                return readWordAlone(pass, gray, whole, span, profile, "tessedit_char_whitelist", latinLettersAndDigits);
+            }) &&
+            whole.glyphs.size() > r.region.glyphs.size())
+            r.region = std::move(whole);
+    }
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) {
         // Both read the line once with Latin barred, where a word calls for it.
         std::optional<std::vector<Word>> barredLine;

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/text/ThaiOpeningQuotes.h"
+
+namespace kelvora {
+namespace {
+namespace openingquotes {
+
+// Letters 30 px tall standing on the line at y 70.
+constexpr int kHeight = 30, kBaseline = 70;
+
+// A word of one symbol per character over [x, x + width).
+RecognizedWord wordOf(const std::string& text, float confidence, int x, int width) {
+    RecognizedWord w;
+    const auto cps = text::codePoints(text);
+    const int step = std::max<int>(1, width / static_cast<int>(cps.size()));
+    for (std::size_t i = 0; i < cps.size(); ++i)
+        w.symbols.push_back({text::fromCodePoints(std::u32string(1, cps[i])), {x + static_cast<int>(i) * step, 40, step, kHeight}, confidence});
+    w.confidence = confidence;
+    w.line = 4;
+    w.fitToSymbols();
+    return w;
+}
+
+PixelRect letterAt(int x, int width) { return {x, kBaseline - kHeight, width, kHeight}; }
+
+std::string joined(const std::vector<RecognizedWord>& words) {
+    std::string out;
+    for (const auto& w : words) out += w.text;
+    return out;
+}
+
+const std::string kRun = "\u0E27\u0E34\u0E48\u0E07", kMorning = "\u0E15\u0E2D\u0E19\u0E40\u0E0A\u0E49\u0E32";  // วิ่ง, ตอนเช้า
+const std::string kDazed = "\u0E07\u0E07", kEnterMorning = "\u0E15\u0E2D\u0E19\u0E40\u0E02\u0E49\u0E32";  // งง, ตอนเข้า
+const std::set<std::string> kKnown = {kRun, kDazed, "\u0E15\u0E2D\u0E19", "\u0E40\u0E0A\u0E49\u0E32", "\u0E40\u0E02\u0E49\u0E32"};
+
+bool known(const std::string& w) { return kKnown.count(w) > 0; }
+
+TEST(ThaiOpeningQuotesTest, FindsTheQuoteInkBeforeTheFirstLetter) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> glyphs;
+        std::optional<int> end;
+    };
+    const std::vector<Case> cases = {
+        {"a quote alone", {{10, 40, 18, 12}, letterAt(40, 25), letterAt(70, 25)}, 40},
+        // The quote's second comma runs into the vowel over the letter: one piece, tall for a mark.
+        {"a quote run into the marks", {{10, 25, 50, 20}, letterAt(34, 25), letterAt(64, 25), letterAt(94, 25)}, 34},
+        {"a letter first", {letterAt(10, 25), {40, 25, 15, 10}, letterAt(40, 25)}, std::nullopt},
+        {"a bullet on the letters' middle", {{10, 50, 8, 8}, letterAt(40, 25), letterAt(70, 25)}, std::nullopt},
+        {"a mark overhanging its letter", {{37, 28, 10, 10}, letterAt(40, 25), letterAt(70, 25)}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ThaiOpeningQuotes::quoteEnd(c.glyphs, kHeight), c.end) << c.name;
+}
+
+TEST(ThaiOpeningQuotesTest, PairsEachClosingQuote) {
+    EXPECT_EQ(ThaiOpeningQuotes::openingOf("\u201D"), "\u201C");
+    EXPECT_EQ(ThaiOpeningQuotes::openingOf("\u2019"), "\u2018");
+    EXPECT_EQ(ThaiOpeningQuotes::openingOf("\u00BB"), "\u00AB");
+    EXPECT_EQ(ThaiOpeningQuotes::openingOf("\""), "\"");
+    EXPECT_EQ(ThaiOpeningQuotes::openingOf("."), "");
+}
+
+TEST(ThaiOpeningQuotesTest, LineReadFromTheFirstLetterTakesTheQuoteItPairs) {
+    const std::vector<PixelRect> glyphs = {{10, 25, 50, 20}, letterAt(34, 25), letterAt(64, 25), letterAt(94, 200), {300, 40, 18, 12}};
+    const RecognizedWord close = wordOf("\u201D", 0.93f, 300, 18);
+    const RecognizedWord fromLetter = wordOf(kRun + kMorning, 0.9f, 34, 250);
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<RecognizedWord> read;  // the line read from the first letter on
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        // "“วิ่งตอนเช้า”" read as "งงตอนเข้า”": known words too, but the quote left unpaired.
+        {"unpaired, as well known", {wordOf(kDazed + kEnterMorning, 0.93f, 10, 280), close}, {fromLetter, close},
+         "\u201C" + kRun + kMorning + "\u201D"},
+        {"its closing quote kept from the first reading", {wordOf("\u0E01\u0E23" + kRun.substr(3) + kMorning, 0.9f, 10, 280), close},
+         {fromLetter}, "\u201C" + kRun + kMorning + "\u201D"},
+        {"paired, and read no better", {wordOf("\u201C" + kDazed + kEnterMorning, 0.93f, 10, 280), close}, {fromLetter, close},
+         "\u201C" + kDazed + kEnterMorning + "\u201D"},
+        {"read worse", {wordOf(kDazed + kEnterMorning, 0.93f, 10, 280), close}, {wordOf(kRun + "\u0E15\u0E2D\u0E19\u0E32", 0.9f, 34, 250), close},
+         kDazed + kEnterMorning + "\u201D"},
+        {"stopping short of the line's end", {wordOf(kDazed + kEnterMorning, 0.93f, 10, 280), close},
+         {wordOf(kRun + "\u0E15\u0E2D\u0E19", 0.9f, 34, 120), close}, kDazed + kEnterMorning + "\u201D"},
+        {"no closing quote", {wordOf(kDazed + kEnterMorning, 0.93f, 10, 280)}, {fromLetter}, kDazed + kEnterMorning},
+    };
+    for (const auto& c : cases) {
+        auto words = c.words;
+        ThaiOpeningQuotes::mend(words, glyphs, kHeight, known, [&](int from) {
+            EXPECT_EQ(from, 34) << c.name;
+            return c.read;
+        });
+        EXPECT_EQ(joined(words), c.after) << c.name;
+        EXPECT_EQ(words.front().line, 4) << c.name;
+    }
+}
+
+} // namespace openingquotes
+} // namespace
+} // namespace kelvora
