@@ -2722,7 +2722,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 tall.box = {part.box.x, r.region.box.y, part.box.width, r.region.box.height};
                 letters = readPart(tall);
             }
-            if (ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api))) {
+            if (ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api)) && !ArabicWords::readAgain(part, r.words, letters)) {
                 ArabicWords::dropScrapsOverRun(part, r.words, dictionaryOf(pass.api));
                 r.words.insert(r.words.end(), letters.begin(), letters.end());
             }
