@@ -550,6 +550,34 @@ TEST(ArabicWordsTest, DropsTheScrapsOverARunReadWhole) {
     EXPECT_EQ(words[2].text, "\u0645\u0646");
 }
 
+// "تتبع الشحنة" as the engine read it: "الشحنة" boxed over a sliver of its ink, and the rest of
+// that ink, read alone, as "شحنة"; a word it left out stays apart from the words read.
+TEST(ArabicWordsTest, TellsARunReadAgainFromAWordLeftOut) {
+    struct Case {
+        const char* name;
+        std::string read;
+        bool again;
+    };
+    TextRegion run;
+    run.box = {744, 1542, 151, 46};
+    const std::string shipment = "\u0634\u062D\u0646\u0629";
+    const RecognizedWord squeezed = engineWord({{"\u0627", {783, 1544, 2, 20}}, {"\u0644", {783, 1544, 2, 20}},
+                                                {"\u0634", {783, 1544, 2, 20}}, {"\u062D", {783, 1544, 2, 20}},
+                                                {"\u0646", {779, 1558, 6, 6}}, {"\u0629", {752, 1544, 14, 6}}}, 0.92f);
+    const RecognizedWord follow = engineWord({{"\u062A", {986, 1545, 32, 65}}, {"\u0639", {900, 1545, 57, 43}}}, 0.91f);
+    const std::vector<Case> cases = {
+        {"end of the word over the run", shipment, true},
+        {"the word over the run", "\u0627\u0644" + shipment, true},
+        {"another word", "\u0645\u0627\u0631\u0633", false},
+        {"the word beside the run", "\u062A\u0639", false},
+    };
+    for (const auto& c : cases) {
+        const RecognizedWord read = engineWord({{c.read, {760, 1544, 130, 40}}}, 0.9f);
+        EXPECT_EQ(ArabicWords::readAgain(run, {follow, squeezed}, {read}), c.again) << c.name;
+    }
+    EXPECT_FALSE(ArabicWords::readAgain(run, {follow, squeezed}, {}));
+}
+
 struct CommaCase {
     const char* name;
     const char* face;

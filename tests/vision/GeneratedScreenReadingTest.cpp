@@ -349,6 +349,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u05D7\u05E0\u05D9\u05D4 \u05D1\u05D0\u05D6\u05D5\u05E8 B2", "noto-serif-hebrew", 700, 37, 12.5),
                      generatedLabel("\u05D7\u05E0\u05D9\u05D4 \u05D1\u05D0\u05D6\u05D5\u05E8 B2", "noto-sans-hebrew", 600, 61, 10.6),
                      generatedLabel("\u05E9\u05D9\u05E2\u05D5\u05E8 3 \u05DE\u05EA\u05D5\u05DA 12", "noto-serif-hebrew", 500, 63, 11.8)}},
+        // A prefixed Latin run in small type ("זמין ב-4K HDR" drawn "4K HDR-ב זמין"): the Hebrew
+        // line model leaves the sans capitals unread, and reads the serif prefix letter, low
+        // beside them, unsurely.
+        ReadingCase{"latinRunInHebrewCaptions", {"he-IL", "en-US"}, "light",
+                    {LabelSpec{"\u05D6\u05DE\u05D9\u05DF \u05D1-4K HDR", "caption", "noto-serif-hebrew", 400, 24, 3.5, false},
+                     LabelSpec{"\u05D6\u05DE\u05D9\u05DF \u05D1-4K HDR", "caption", "noto-sans-hebrew", 400, 30, 3.5, false}}},
         // A day's number before a middle dot that the engine doubts for that dot ("14:" or
         // "14+" at no confidence) and reads at another size with another mark.
         ReadingCase{"dayBeforeMiddleDot", {"en-US"}, "dark",

@@ -47,7 +47,9 @@ TEST(HebrewPrefixesTest, ReadsTheGlyphPastAHyphenAgainAsAPrefixLetter) {
         // A lamed rises above the capitals.
         {"lamed", 36, {letter("\u05DC", 0.9f)}, "\u05DC-HDR"},
         {"glyph as tall as a capital", 30, {letter(bet, 0.9f)}, "HDR-2"},
-        {"unsure reading", 26, {letter(bet, 0.5f)}, "HDR-2"},
+        {"unsure reading", 28, {letter(bet, 0.5f)}, "HDR-2"},
+        // Well below the capitals no figure stands: a small serif bet reads unsurely.
+        {"unsure reading of a low glyph", 26, {letter(bet, 0.3f)}, bet + "-HDR"},
         {"no prefix letter", 26, {letter("\u05D2", 0.9f)}, "HDR-2"},
         {"read as nothing", 26, {}, "HDR-2"},
     };

@@ -498,6 +498,16 @@ std::vector<TextRegion> ArabicWords::unreadBesideWords(const TextRegion& region,
     return out;
 }
 
+bool ArabicWords::readAgain(const TextRegion& run, const std::vector<RecognizedWord>& words, const std::vector<RecognizedWord>& read) {
+    std::string letters;
+    for (const auto& w : read) letters += w.text;
+    if (letters.empty()) return false;
+    return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
+        const double middle = w.box.centerX();
+        return !w.box.empty() && middle >= run.box.x && middle < run.box.right() && w.text.find(letters) != std::string::npos;
+    });
+}
+
 void ArabicWords::dropScrapsOverRun(const TextRegion& run, std::vector<RecognizedWord>& words, const Dictionary& isWord) {
     std::erase_if(words, [&](const RecognizedWord& w) {
         const double middle = w.box.centerX();

@@ -71,6 +71,14 @@ public:
     // region of its own to read alone.
     static std::vector<TextRegion> unreadBesideWords(const TextRegion& region, const std::vector<RecognizedWord>& words);
 
+    // Whether `read`, the reading of a run of glyphs no word covers (`unreadBesideWords`), is a
+    // word of `words` read again: the engine may squeeze a word's boxes into a sliver of its ink
+    // ("الشحنة" boxed over a seventh of it), and the rest of that ink then reads alone as part of
+    // the same word ("شحنة"). So it is where one word whose middle lies in the run's columns
+    // holds the reading's letters.
+    static bool readAgain(const TextRegion& run, const std::vector<RecognizedWord>& words,
+                          const std::vector<RecognizedWord>& read);
+
     // A run of glyphs no word covers (`unreadBesideWords`) that reads as known words: the
     // words the line read before whose middle lies within the run's columns go unless the
     // dictionary knows them as Arabic words or they hold a figure (read by its own reader). Such a word covers under half of each glyph there,

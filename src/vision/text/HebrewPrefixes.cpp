@@ -101,7 +101,10 @@ void HebrewPrefixes::readInto(const TextRegion& region, std::vector<RecognizedWo
         for (auto& a : again) std::erase_if(a.symbols, [&](const RecognizedSymbol& s) { return isHyphen(s.text); });
         std::erase_if(again, [](const RecognizedWord& a) { return a.symbols.empty(); });
         for (auto& a : again) a.rejoinText();
-        if (again.size() != 1 || again[0].symbols.size() != 1 || again[0].confidence < 0.7f ||
+        // A small serif letter reads unsurely even so; a glyph that much lower than the capitals
+        // is no lining figure.
+        const bool low = past[0].height <= 0.9 * tallest;
+        if (again.size() != 1 || again[0].symbols.size() != 1 || (again[0].confidence < 0.7f && !low) ||
             !isPrefix(again[0].symbols[0].text))
             continue;
         // Logical order: the prefix, the hyphen, then the run's own symbols as read.

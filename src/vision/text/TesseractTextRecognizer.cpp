@@ -95,6 +95,7 @@
 #include "vision/text/HebrewLetterInk.h"
 #include "vision/text/HebrewWordEnds.h"
 #include "vision/text/HebrewMarks.h"
+#include "vision/text/HebrewLatinRuns.h"
 #include "vision/text/HebrewPrefixes.h"
 #include "vision/text/HebrewWordsAgain.h"
 #include "vision/text/HryvniaSignInk.h"
@@ -1618,9 +1619,12 @@ std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, co
     return one;
 }
 
+std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w, const ScriptProfile& profile);
+
 // A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn")
 // is read again alone with only Hebrew letters allowed; that reading stands where the dictionary
 // knows it. A Latin unit beside a number is Latin ("7.4 kWh", which reads alone as "תשא").
+
 void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                               std::vector<Word>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -1629,6 +1633,12 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
         {
             const EngineSetting hebrewOnly(pass.api, "tessedit_char_whitelist", hebrewLetters);
             hebrew = readPart(pass, gray, region, words, i, profile, 0.5f, true);
+            // Ink the line left unread beside the word ("HDR-ב" before a serif "זמין" read as
+            // "pnt") reads into it as letters: the word's own ink alone then tells it.
+            if (!(hebrew && pass.api.IsValidWord(hebrew->text.c_str())))
+                if (const auto own = cropUnder(gray, region, words[i], profile);
+                    own && pass.recognize(own->pix.get(), tesseract::PSM_SINGLE_LINE))
+                    if (const auto read = dropJunk(readWords(pass.api, own->placement), 0.5f); read.size() == 1) hebrew = read.front();
         }
         if (hebrew && text::graphemeCount(hebrew->text) >= 2 && pass.api.IsValidWord(hebrew->text.c_str()))
             words[i] = std::move(*hebrew);
@@ -2589,6 +2599,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // though it reads the figures Hebrew is written with.
     if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin)
         LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray, true);
+    // Before the prefixes: a run of capitals the line model left out may end in one.
+    if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin)
+        HebrewLatinRuns::readInto(r.region, r.words, [&](const TextRegion& run) {
+            tesseract::TessBaseAPI* latin = pass.latin();
+            const auto crop = latin ? prepareRegion(gray, run, ScriptProfile{}) : std::nullopt;
+            if (!crop || crop->singleGlyph) return std::vector<Word>{};
+            Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
+            return alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(alone.api, crop->placement)
+                                                                                : std::vector<Word>{};
+        });
     if (hebrew && r.crop && !r.crop->singleGlyph)
         HebrewPrefixes::readInto(r.region, r.words, [&](const TextRegion& glyph) {
             const EngineSetting prefixes(pass.api, "tessedit_char_whitelist", HebrewPrefixes::characters);
@@ -2734,7 +2754,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 tall.box = {part.box.x, r.region.box.y, part.box.width, r.region.box.height};
                 letters = readPart(tall);
             }
-            if (ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api))) {
+            if (ArabicWords::allKnownArabic(letters, dictionaryOf(pass.api)) && !ArabicWords::readAgain(part, r.words, letters)) {
                 ArabicWords::dropScrapsOverRun(part, r.words, dictionaryOf(pass.api));
                 r.words.insert(r.words.end(), letters.begin(), letters.end());
             }

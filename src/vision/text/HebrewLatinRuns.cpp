@@ -1,0 +1,76 @@
+#include "vision/text/HebrewLatinRuns.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "vision/text/HebrewMarks.h"
+#include "vision/text/InkGaps.h"
+
+namespace kelvora {
+
+namespace {
+
+bool capitalOrFigureOfRun(const std::string& s) {
+    return s.size() == 1 && ((s[0] >= '0' && s[0] <= '9') || (s[0] >= 'A' && s[0] <= 'Z'));
+}
+
+// Capitals and figures, sure and of `tall` height; the last symbols may be a hyphen and the
+// glyph of a prefix letter (one or two symbols), which the Latin model reads as it may.
+bool sureCapitalRun(const RecognizedWord& w, const std::function<bool(int)>& tall) {
+    std::size_t end = w.symbols.size();
+    for (std::size_t k = 2; k <= 3; ++k)
+        if (end >= k + 2 && w.symbols[end - k].text == "-") {
+            end -= k;
+            break;
+        }
+    if (end < 2) return false;
+    return std::all_of(w.symbols.begin(), w.symbols.begin() + static_cast<std::ptrdiff_t>(end), [&](const RecognizedSymbol& s) {
+        return capitalOrFigureOfRun(s.text) && s.confidence >= 0.9f && tall(s.box.height);
+    });
+}
+
+int middleHeight(std::vector<int> heights) {
+    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
+    return heights[heights.size() / 2];
+}
+
+} // namespace
+
+void HebrewLatinRuns::readInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& readLatin) {
+    std::vector<int> hebrew, capitals;
+    for (const auto& w : words)
+        for (const auto& s : w.symbols)
+            if (HebrewMarks::isLetter(s.text)) hebrew.push_back(s.box.height);
+            else if (capitalOrFigureOfRun(s.text)) capitals.push_back(s.box.height);
+    if (hebrew.size() < 2 || region.glyphHeight <= 0) return;
+    // As tall as the capitals and figures read on the line, or else taller than the middle
+    // Hebrew letter (a lamed rises and a final letter drops below the others).
+    const int capital = capitals.empty() ? 0 : middleHeight(capitals), letter = middleHeight(hebrew);
+    const auto tall = [&](int height) {
+        return capital > 0 ? height >= 0.9 * capital && height <= 1.1 * capital : height >= 1.1 * letter;
+    };
+    std::vector<PixelRect> boxes;
+    for (const auto& w : words) boxes.push_back(w.box);
+    const int h = region.glyphHeight;
+    for (const auto& run : InkGaps::unreadRuns(region.glyphs, boxes, h, std::max(3, static_cast<int>(0.2 * h)))) {
+        // Cheap first: ink as tall as that on two glyphs at least.
+        if (std::count_if(run.begin(), run.end(), [&](const PixelRect& g) { return g.height >= (capital > 0 ? 0.9 * capital : 1.1 * letter); }) < 2)
+            continue;
+        TextRegion part;
+        part.glyphs = run;
+        for (const auto& g : run) part.box = part.box.united(g);
+        part.glyphHeight = h;
+        auto read = readLatin(part);
+        if (read.empty() || !std::all_of(read.begin(), read.end(), [&](const RecognizedWord& w) { return sureCapitalRun(w, tall); }))
+            continue;
+        for (auto& w : read) {
+            w.line = words.front().line;
+            w.rejoinText();
+            const auto at = std::find_if(words.begin(), words.end(), [&](const RecognizedWord& o) { return o.box.x < w.box.x; });
+            words.insert(at, std::move(w));
+        }
+    }
+}
+
+} // namespace kelvora
