@@ -3010,6 +3010,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::latin) SlashedRings::restore(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) FlaggedOnes::mend(label, gray);
             if (!key && greek) GreekCapitalInk::mend(label, gray);
+            // The Greek line model, whose script stops a clause with a raised dot, reads a clock's
+            // colon as a stop.
+            if (!key && greek) DigitRuns::restoreClockColons(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
             if (!key) HebrewLetterInk::mend(label, gray);
             if (!key) HebrewFinalForms::mend(label, gray);
