@@ -50,6 +50,10 @@ TEST(CyrillicLetterInkTest, ALettersDescenderOrAscenderTellsItFromItsLookAlike) 
     const Case cases[] = {
         {"a de read as a, beside a capital", {{{"\u041D", T}, {"\u0430", D}}}, "\u041D\u0434"},
         {"an a on the line stays", {{{"\u041D", T}, {"\u0430", S}}}, "\u041D\u0430"},
+        {"a de read as a capital A", {{{"\u041D", T}, {"\u0410", D}}}, "\u041D\u0434"},
+        {"a capital A stays", {{{"\u041D", T}, {"\u0410", T}}}, "\u041D\u0410"},
+        {"read in Latin look-alikes", {{{"H", T}, {"A", D}}}, "\u041D\u0434"},
+        {"a Latin capital A stays", {{{"H", T}, {"A", T}}}, "HA"},
         {"a shcha read as sha inside a word",
          {{{"\u041F", T}, {"\u043B", S}, {"\u043E", S}, {"\u0448", D}, {"\u0430", S}, {"\u0434", D}, {"\u044C", S}}},
          "\u041F\u043B\u043E\u0449\u0430\u0434\u044C"},

@@ -25,6 +25,7 @@ constexpr Swap swaps[] = {
     {U'\u0430', U'\u0434', true},   // а, д
     {U'\u043B', U'\u0434', true},   // л, д: serif faces draw д as л on feet
     {U'\u041F', U'\u0414', true},   // П, Д
+    {U'\u0410', U'\u0434', true},   // А, д: after a capital ("Нд" read "НА")
     {U'\u0438', U'\u0446', true},   // и, ц
     {U'\u0448', U'\u0449', true},   // ш, щ
     {U'\u043E', U'\u0431', false},  // о, б
@@ -113,8 +114,8 @@ void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vect
             }
             continue;
         }
-        // The engine reads such a word in Latin look-alikes too ("Co"), the line's script later.
-        const char32_t read = m.c == U'a' ? U'\u0430' : m.c == U'o' ? U'\u043E' : m.c;
+        // The engine reads such a word in Latin look-alikes too ("Co", "HA"), the line's script later.
+        const char32_t read = m.c == U'a' ? U'\u0430' : m.c == U'o' ? U'\u043E' : m.c == U'A' ? U'\u0410' : m.c;
         const Swap* swap = nullptr;
         for (const auto& candidate : swaps)
             if (candidate.read == read) swap = &candidate;
@@ -135,7 +136,7 @@ void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vect
         // The letter itself stands on the line at the x-height, bar the stroke asked about.
         const int rise = baseline - m.ink.y, fall = m.ink.bottom() - baseline;
         bool changes = false;
-        if (swap->descends && u_isupper(static_cast<UChar32>(read))) {
+        if (swap->descends && u_isupper(static_cast<UChar32>(swap->letter))) {
             // A capital stands as tall as the others.
             if (tallTops.empty()) continue;
             const double tall = baseline - upperMedian(tallTops);
@@ -176,3 +177,4 @@ void CyrillicLetterInk::keepDottedLetters(const std::vector<RecognizedWord>& rea
 }
 
 } // namespace kelvora
+
