@@ -64,6 +64,7 @@ TEST(CyrillicLetterInkTest, ALettersDescenderOrAscenderTellsItFromItsLookAlike) 
         {"a be among small letters", {{{"\u043E", T}, {"\u0443", D}, {"\u0442", S}, {"\u044C", S}}},
          "\u0431\u0443\u0442\u044C"},
         {"a word read in Latin look-alikes", {{{"C", T}, {"o", T}}}, "\u0421\u0431"},
+        {"a Latin code keeps its o", {{{"V", T}, {"o", T}, {"L", T}, {"T", T}, {"E", T}}}, "VoLTE"},
         {"a letter with nothing to measure it by stays", {{{"\u0430", D}}}, "\u0430"},
         {"a de read as el", {{{"\u0413", T}, {"\u043B", D}, {"\u0435", S}}}, "\u0413\u0434\u0435"},
         {"an el on the line stays", {{{"\u0413", T}, {"\u043B", S}, {"\u0435", S}}}, "\u0413\u043B\u0435"},

@@ -67,6 +67,15 @@ bool dotsOver(Pix* gray, const PixelRect& e, double xHeight) {
            std::abs(dots[0].centerY() - dots[1].centerY()) <= std::max(1, dots[0].height / 2);
 }
 
+bool surelyLatin(const RecognizedWord& w) {
+    for (const char32_t c : text::codePoints(w.text)) {
+        if (c >= 0x80 || !u_isalpha(static_cast<UChar32>(c))) continue;
+        const std::string letter = text::fromCodePoints(std::u32string(1, c));
+        if (ScriptPreference::convertWord(letter, ScriptPreference::Script::cyrillic) == letter) return true;
+    }
+    return false;
+}
+
 } // namespace cyrillicLetterInk
 } // namespace
 
@@ -120,6 +129,8 @@ void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vect
         for (const auto& candidate : swaps)
             if (candidate.read == read) swap = &candidate;
         if (!swap || !m.own || (swap->descends && m.besideDescender)) continue;
+        // A word holding a Latin letter that Cyrillic draws no other way is a Latin code ("VoLTE").
+        if (read != m.c && surelyLatin(label[m.word])) continue;
         // The others' baseline, x-height and capitals' height (digits stand as tall as capitals).
         std::vector<int> bottoms, xTops, tallTops;
         for (const auto& o : measured) {
