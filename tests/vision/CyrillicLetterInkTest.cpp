@@ -50,6 +50,10 @@ TEST(CyrillicLetterInkTest, ALettersDescenderOrAscenderTellsItFromItsLookAlike) 
     const Case cases[] = {
         {"a de read as a, beside a capital", {{{"\u041D", T}, {"\u0430", D}}}, "\u041D\u0434"},
         {"an a on the line stays", {{{"\u041D", T}, {"\u0430", S}}}, "\u041D\u0430"},
+        {"a de read as a capital A", {{{"\u041D", T}, {"\u0410", D}}}, "\u041D\u0434"},
+        {"a capital A stays", {{{"\u041D", T}, {"\u0410", T}}}, "\u041D\u0410"},
+        {"read in Latin look-alikes", {{{"H", T}, {"A", D}}}, "\u041D\u0434"},
+        {"a Latin capital A stays", {{{"H", T}, {"A", T}}}, "HA"},
         {"a shcha read as sha inside a word",
          {{{"\u041F", T}, {"\u043B", S}, {"\u043E", S}, {"\u0448", D}, {"\u0430", S}, {"\u0434", D}, {"\u044C", S}}},
          "\u041F\u043B\u043E\u0449\u0430\u0434\u044C"},
@@ -60,6 +64,7 @@ TEST(CyrillicLetterInkTest, ALettersDescenderOrAscenderTellsItFromItsLookAlike) 
         {"a be among small letters", {{{"\u043E", T}, {"\u0443", D}, {"\u0442", S}, {"\u044C", S}}},
          "\u0431\u0443\u0442\u044C"},
         {"a word read in Latin look-alikes", {{{"C", T}, {"o", T}}}, "\u0421\u0431"},
+        {"a Latin code keeps its o", {{{"V", T}, {"o", T}, {"L", T}, {"T", T}, {"E", T}}}, "VoLTE"},
         {"a letter with nothing to measure it by stays", {{{"\u0430", D}}}, "\u0430"},
         {"a de read as el", {{{"\u0413", T}, {"\u043B", D}, {"\u0435", S}}}, "\u0413\u0434\u0435"},
         {"an el on the line stays", {{{"\u0413", T}, {"\u043B", S}, {"\u0435", S}}}, "\u0413\u043B\u0435"},

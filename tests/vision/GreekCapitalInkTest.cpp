@@ -26,6 +26,9 @@ const Shape one = {{10, 0, 5, 30}, {6, 2, 5, 3}, {3, 5, 4, 3}};
 const Shape tau = {{0, 0, 22, 4}, {9, 0, 4, 30}};
 const Shape iotaWithTonos = {{0, 0, 3, 7}, {6, 0, 4, 30}};
 const Shape small = {{0, 10, 16, 20}};  // a small letter at the x-height
+// One bowl at the x-height: under a tonos apart, and with a hook up off its top.
+const Shape omicronWithTonos = {{8, 0, 4, 6}, {0, 12, 18, 3}, {0, 12, 3, 18}, {15, 12, 3, 18}, {0, 27, 18, 3}};
+const Shape smallDelta = {{4, 0, 14, 3}, {4, 0, 3, 12}, {0, 12, 18, 3}, {0, 12, 3, 18}, {15, 12, 3, 18}, {0, 27, 18, 3}};
 const Shape xiMiddleBar = {{4, 13, 16, 4}};
 // Two legs down from a peak at the middle of a 26 px width, drawn as steps; on a bar across
 // their foot they are a Delta.
@@ -89,6 +92,10 @@ TEST(GreekCapitalInkTest, CapitalsReadOnAnotherShapeAreToldByTheirInk) {
         {"a pinched left side is an eight, a space after it", {{"Β", &eight, 10}, {"λ", &small, 42}}, "8 λ"},
         {"an eight set tight to its letter", {{"Β", &eight, 10}, {"λ", &small, 31}}, "8λ"},
         {"a straight stem stays a Beta", {{"Β", &beta, 10}, {"λ", &small, 30}}, "Βλ"},
+        {"an eight read as a small letter", {{"ό", &eight, 10}, {"Σ", &epsilon, 42, true}}, "8 Σ"},
+        {"read as a delta run into its word", {{"δ", &eight, 10}, {"λ", &small, 42}}, "8 λ"},
+        {"an omicron with its tonos apart stays", {{"ό", &omicronWithTonos, 10}, {"Σ", &epsilon, 42, true}}, "ό Σ"},
+        {"a delta's one bowl stays", {{"δ", &smallDelta, 10}, {"ε", &small, 34}}, "δε"},
         {"a flag off the top is a one", {{"Τ", &one, 10}, {"η", &small, 28}}, "1η"},
         {"read with a tonos", {{"Ί", &one, 10}, {"η", &small, 28}}, "1η"},
         {"a bar both ways stays a Tau", {{"Τ", &tau, 10}, {"η", &small, 35}}, "Τη"},

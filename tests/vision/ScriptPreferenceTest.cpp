@@ -93,6 +93,10 @@ TEST(ScriptPreferenceTest, WordsWhoseScriptIsInDoubtNameTheScriptToBar) {
         {"\u0413\u0411", Script::cyrillic, 0.9f, std::nullopt},  // "ГБ": no letter drawn like Latin
         {"\u0421\u0410\u0420", Script::cyrillic, 0.9f, std::nullopt},  // all look-alikes: harmonized instead
         {"12:30", Script::cyrillic, 0.5f, std::nullopt},
+        {"\u039D\u03BF\u0399\u03A4\u0395", Script::greek, 0.9f, Script::greek},  // "VoLTE" as "ΝοΙΤΕ"
+        {"V\u0431L\u0422\u0415", Script::cyrillic, 0.9f, Script::cyrillic},         // and as "VбLТЕ"
+        {"\u043A\u0412\u0442", Script::cyrillic, 0.9f, std::nullopt},  // "кВт": a unit's small letter first
+        {"\u0394\u03B5\u03C5", Script::greek, 0.9f, std::nullopt},      // "Δευ": a capital, then small ones
         {"\u0413\u0422\u0415", Script::latin, 0.5f, std::nullopt},  // Latin lines are left alone
     };
     for (const auto& c : cases)

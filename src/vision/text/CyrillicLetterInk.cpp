@@ -25,6 +25,7 @@ constexpr Swap swaps[] = {
     {U'\u0430', U'\u0434', true},   // а, д
     {U'\u043B', U'\u0434', true},   // л, д: serif faces draw д as л on feet
     {U'\u041F', U'\u0414', true},   // П, Д
+    {U'\u0410', U'\u0434', true},   // А, д: after a capital ("Нд" read "НА")
     {U'\u0438', U'\u0446', true},   // и, ц
     {U'\u0448', U'\u0449', true},   // ш, щ
     {U'\u043E', U'\u0431', false},  // о, б
@@ -64,6 +65,15 @@ bool dotsOver(Pix* gray, const PixelRect& e, double xHeight) {
     std::sort(dots.begin(), dots.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
     return dots[0].right() <= dots[1].x && dots[0].centerX() < e.centerX() && dots[1].centerX() > e.centerX() &&
            std::abs(dots[0].centerY() - dots[1].centerY()) <= std::max(1, dots[0].height / 2);
+}
+
+bool surelyLatin(const RecognizedWord& w) {
+    for (const char32_t c : text::codePoints(w.text)) {
+        if (c >= 0x80 || !u_isalpha(static_cast<UChar32>(c))) continue;
+        const std::string letter = text::fromCodePoints(std::u32string(1, c));
+        if (ScriptPreference::convertWord(letter, ScriptPreference::Script::cyrillic) == letter) return true;
+    }
+    return false;
 }
 
 } // namespace cyrillicLetterInk
@@ -113,12 +123,14 @@ void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vect
             }
             continue;
         }
-        // The engine reads such a word in Latin look-alikes too ("Co"), the line's script later.
-        const char32_t read = m.c == U'a' ? U'\u0430' : m.c == U'o' ? U'\u043E' : m.c;
+        // The engine reads such a word in Latin look-alikes too ("Co", "HA"), the line's script later.
+        const char32_t read = m.c == U'a' ? U'\u0430' : m.c == U'o' ? U'\u043E' : m.c == U'A' ? U'\u0410' : m.c;
         const Swap* swap = nullptr;
         for (const auto& candidate : swaps)
             if (candidate.read == read) swap = &candidate;
         if (!swap || !m.own || (swap->descends && m.besideDescender)) continue;
+        // A word holding a Latin letter that Cyrillic draws no other way is a Latin code ("VoLTE").
+        if (read != m.c && surelyLatin(label[m.word])) continue;
         // The others' baseline, x-height and capitals' height (digits stand as tall as capitals).
         std::vector<int> bottoms, xTops, tallTops;
         for (const auto& o : measured) {
@@ -135,7 +147,7 @@ void CyrillicLetterInk::mend(std::vector<RecognizedWord>& label, const std::vect
         // The letter itself stands on the line at the x-height, bar the stroke asked about.
         const int rise = baseline - m.ink.y, fall = m.ink.bottom() - baseline;
         bool changes = false;
-        if (swap->descends && u_isupper(static_cast<UChar32>(read))) {
+        if (swap->descends && u_isupper(static_cast<UChar32>(swap->letter))) {
             // A capital stands as tall as the others.
             if (tallTops.empty()) continue;
             const double tall = baseline - upperMedian(tallTops);
@@ -176,3 +188,4 @@ void CyrillicLetterInk::keepDottedLetters(const std::vector<RecognizedWord>& rea
 }
 
 } // namespace kelvora
+

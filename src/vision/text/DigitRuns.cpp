@@ -534,6 +534,29 @@ bool opensWithPlusInk(const std::vector<DigitRuns::Cell>& ink) {
 
 } // namespace
 
+void DigitRuns::restoreClockColons(std::vector<RecognizedWord>& label, Pix* gray) {
+    for (auto& w : label) {
+        auto& s = w.symbols;
+        if (s.size() < 4 || s.size() > 5) continue;
+        const std::size_t stop = s.size() - 3;
+        auto digit = [](const RecognizedSymbol& symbol) { return isDigit(symbol.text); };
+        if (s[stop].text != "." || !std::all_of(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(stop), digit) ||
+            !digit(s[stop + 1]) || !digit(s[stop + 2]))
+            continue;
+        double digitHeight = 0;
+        for (std::size_t k = 0; k < s.size(); ++k)
+            if (k != stop) digitHeight = std::max(digitHeight, static_cast<double>(s[k].box.height));
+        for (const double share : kInkShares) {
+            const auto ink = cells(gray, w.box, share);
+            const auto at = cellAt(ink, s[stop].box.centerX());
+            if (at == ink.end() || !isColon(*at, digitHeight)) continue;
+            s[stop].text = ":";
+            w.rejoinText();
+            break;
+        }
+    }
+}
+
 void DigitRuns::restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace digitRunInk;
     // Read as a letter of a word of its own ("十" before "7.25%"), the sign joins the amount.

@@ -80,6 +80,11 @@ public:
     // the sign.
     static void restoreLeadingPlus(std::vector<RecognizedWord>& label, Pix* gray);
 
+    // A clock's colon read as a stop in a label of words ("Δευ, 8 Σεπ · 7.15"): a stop between
+    // an hour of one or two digits and two digits of minutes, whose ink is two dots stacked, is
+    // the colon; a decimal mark's one dot stays.
+    static void restoreClockColons(std::vector<RecognizedWord>& label, Pix* gray);
+
     // A minus sign opening an amount is left out under the first digit's box ("−4,75 €" read as
     // "4,75 €"): a flat bar across the middle of the digits' height, unread and set close before
     // the first digit of the label's first word, is the sign; a minus where it runs as long as

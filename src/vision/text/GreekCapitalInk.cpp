@@ -256,7 +256,9 @@ void GreekCapitalInk::mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 if (const auto bar = standsOnBar(marksUnder(gray, s.box)); bar && s.text != (*bar ? "Δ" : "Λ"))
                     s.text = *bar ? "Δ" : "Λ", changed = true;
         auto& first = w.symbols.front();
-        if (readAsOneOf(first.text, {"Β", "B"})) {
+        // The small letters the line model takes a lone figure's two bowls for, an omicron with
+        // a tonos or a delta, have one counter each and a tonos apart.
+        if (readAsOneOf(first.text, {"Β", "B", "ό", "δ"})) {
             const auto marks = marksUnder(gray, first.box);
             if (waistedEight(marks)) {
                 first.text = "8", changed = true;

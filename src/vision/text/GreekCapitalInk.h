@@ -14,9 +14,10 @@ namespace kelvora {
 // per pixel, under each symbol's box):
 // - a capital drawn as three bars stacked apart, the middle one centred, is a Xi ("Ξ" read as
 //   "Μ" or "Β"), in every face: no other letter has three strokes with no stem between them;
-// - a Beta opening a word whose left side pinches in at its middle, where Beta's stem runs
-//   straight, is an eight ("8 λεπτών" read "Βλεπτών"); the word is cut after it where the ink
-//   parts as wide as a space;
+// - a Beta, an omicron with a tonos or a delta opening a word, drawn as one mark with two
+//   counters whose left side pinches in at its middle, where Beta's stem runs straight, is an
+//   eight ("8 λεπτών" read "Βλεπτών" or "δλεπτών", "8 Σεπ" read "ό Σεπ"); the word is cut after
+//   it where the ink parts as wide as a space;
 // - a Delta and a Lambda, which serif faces draw alike but for the foot, by it: a Delta stands
 //   on a bar across its foot, a Lambda's legs leave the middle of its foot empty;
 // - a Tau, an Iota or an Iota with a tonos opening an ordinal ("1η" read "Τη") drawn as one

@@ -174,7 +174,7 @@ std::optional<ScriptPreference::Script> ScriptPreference::scriptInDoubt(const st
     if (lineScript == Script::latin) return std::nullopt;
     const auto chars = text::codePoints(word);
     int own = 0, latin = 0, other = 0, capitals = 0, alike = 0;
-    bool digit = false;
+    bool digit = false, opensCapital = false, smallSeen = false, risesAgain = false;
     for (char32_t c : chars) {
         if (c >= U'0' && c <= U'9') digit = true;
         if (!isLetter(c)) continue;
@@ -182,10 +182,17 @@ std::optional<ScriptPreference::Script> ScriptPreference::scriptInDoubt(const st
         if (s == lineScript) ++own;
         else if (s == Script::latin) ++latin;
         else ++other;
-        if (u_isupper(static_cast<UChar32>(c))) ++capitals;
+        const bool capital = u_isupper(static_cast<UChar32>(c));
+        if (capital) ++capitals;
+        if (own + latin + other == 1) opensCapital = capital;
+        risesAgain = risesAgain || (capital && smallSeen);
+        smallSeen = smallSeen || u_islower(static_cast<UChar32>(c));
         if (lookAlike(c, Script::latin)) ++alike;
     }
     const int letters = own + latin + other;
+    // A short code of mixed case ("VoLTE" read "ΝοΙΤΕ" or "VбLТЕ"): a word of the line's script
+    // that opens with a capital sets no other capital after a small letter.
+    if (other == 0 && own > 0 && !digit && opensCapital && risesAgain && letters <= 5) return lineScript;
     if (letters == 0 || other > 0 || (own > 0 && latin > 0)) return std::nullopt;
     // Unsure Latin in such a line is as often the line's own letters.
     if (latin > 0) return confidence < 0.8f ? std::optional<Script>(Script::latin) : std::nullopt;

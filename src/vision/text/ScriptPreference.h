@@ -35,8 +35,9 @@ public:
     static std::vector<std::string> harmonize(const std::vector<std::string>& words, std::optional<Script> fallback);
 
     // A word of a Cyrillic or Greek line whose script the engine may have guessed wrong: a short
-    // run of capitals mostly drawn alike in Latin ("LTE" as "ГТЕ"), the line's letters beside
-    // digits ("5G" as "5α"), or Latin it doubts ("χλμ." as "XAU."). Gives the script to bar in
+    // run of capitals mostly drawn alike in Latin ("LTE" as "ГТЕ"), a short code of mixed case
+    // ("VoLTE" as "ΝοΙΤΕ"), the line's letters beside digits ("5G" as "5α"), or Latin it doubts
+    // ("χλμ." as "XAU."). Gives the script to bar in
     // a second reading, none when the word's script is plain.
     static std::optional<Script> scriptInDoubt(const std::string& word, Script lineScript, float confidence);
     // A short word of a Cyrillic or Greek line opening with a capital, every letter drawn alike in

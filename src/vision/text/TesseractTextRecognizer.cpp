@@ -2061,6 +2061,35 @@ ReadOver wordsReadOver(const std::vector<Word>& reading, const Word& w) {
     return r;
 }
 
+// The line model parts a short code of mixed case that the reading with its letters barred reads
+// as one word ("ΝοΙ ΤΕ" for "VoLTE"): where one barred word lies over two words or more whose
+// letters run together are in doubt, the barred word stands for them if it is surer.
+void joinPartsReadAsOne(std::vector<Word>& words, const std::vector<Word>& barred, ScriptPreference::Script lineScript,
+                        ScriptPreference::Script barredScript) {
+    for (const auto& b : barred) {
+        auto under = [&](const Word& w) {
+            const int middle = w.box.x + w.box.width / 2;
+            return middle >= b.box.x && middle < b.box.right();
+        };
+        const auto first = std::find_if(words.begin(), words.end(), under);
+        if (first == words.end()) continue;
+        auto last = first;
+        while (last + 1 != words.end() && under(*(last + 1))) ++last;
+        if (last == first || std::any_of(last + 1, words.end(), under)) continue;
+        std::string joined;
+        float confidence = 0;
+        for (auto it = first; it <= last; ++it) joined += it->text, confidence += it->confidence;
+        confidence /= static_cast<float>(last - first + 1);
+        if (b.confidence <= confidence || ScriptPreference::scriptInDoubt(joined, lineScript, confidence) != barredScript ||
+            lettersAndDigits(b.text) < lettersAndDigits(joined))
+            continue;
+        const int line = first->line;
+        *first = b;
+        first->line = line;
+        words.erase(first + 1, last + 1);
+    }
+}
+
 // A Cyrillic or Greek line mixes in Latin codes and units, and the engine guesses some of them in
 // the wrong script ("LTE" as "ГТЕ", "χλμ." as "XAU."): a word whose script is in doubt is read
 // again with the script it was read in barred, and the barred reading's words over it are kept
@@ -2088,6 +2117,7 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
             if (pass.recognize(crop.pix.get(), tesseract::PSM_SINGLE_LINE))
                 barred = dropJunk(readWords(pass.api, crop.placement), 0.5f);
         }
+        joinPartsReadAsOne(words, barred, lineScript, barredScript);
         std::vector<Word> out;
         for (auto& w : words) {
             const auto [over, confidence] = doubtful(w) ? wordsReadOver(barred, w) : ReadOver{};
@@ -3032,6 +3062,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::latin) SlashedRings::restore(label, gray);
             if (!key && lineScript == ScriptPreference::Script::latin) FlaggedOnes::mend(label, gray);
             if (!key && greek) GreekCapitalInk::mend(label, gray);
+            // The Greek line model, whose script stops a clause with a raised dot, reads a clock's
+            // colon as a stop.
+            if (!key && greek) DigitRuns::restoreClockColons(label, gray);
             if (!key) LetterCase::mend(label, read[i].region.glyphs, lineScript, gray);
             if (!key) HebrewLetterInk::mend(label, gray);
             if (!key) HebrewFinalForms::mend(label, gray);
@@ -3273,3 +3306,6 @@ std::vector<TextObservation> TesseractTextRecognizer::recognize(const ScreenImag
 }
 
 } // namespace kelvora
+
+
+
