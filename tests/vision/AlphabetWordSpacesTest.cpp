@@ -129,6 +129,31 @@ TEST(AlphabetWordSpacesTest, ALatinCutPartsTheInkLikeTheLinesOwnSpaces) {
     }
 }
 
+TEST(AlphabetWordSpacesTest, AWordOfOneLetterIsCutOffTheWordItRunsInto) {
+    // "Imiei corsi": the line's space before "corsi" 14 px wide; the first letter `apart` px off
+    // the rest of its word.
+    const std::set<std::string> known = {"I", "miei", "corsi"};
+    const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };
+    struct Case {
+        const char* name;
+        const char* read;
+        int apart;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a space apart", "Imiei", 12, "I miei corsi"},
+        {"a letter that is no word", "Xmiei", 12, "Xmiei corsi"},
+        {"no farther apart than a compound's stems", "Imiei", 5, "Imiei corsi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedWord> label{word(c.read), wordAt("corsi", 6)};
+        const std::vector<PixelRect> glyphs = {{100, 10, 8, 28}, {108 + c.apart, 10, 52 - c.apart, 28}, {174, 10, 50, 28}};
+        AlphabetWordSpaces::mend(label, glyphs, latin, isWord);
+        EXPECT_EQ(joined(label), c.expected);
+    }
+}
+
 TEST(AlphabetWordSpacesTest, BoxesAStrayLetterOffTheirInkStillShowTheSpace) {
     const char* metatis = "\u03BC\u03B5\u03C4\u03AC\u03C4\u03B9\u03C2";
     const std::set<std::string> known = {"\u03BC\u03B5\u03C4\u03AC", "\u03C4\u03B9\u03C2"};

@@ -399,6 +399,37 @@ TEST(DigitRunsTest, RestoresAnOrdinalIndicatorAfterAFigure) {
     expectMended(cases, 100, &DigitRuns::restoreOrdinalIndicators);
 }
 
+TEST(DigitRunsTest, TellsALargeOrdinalFromADegreeSignByItsOutline) {
+    // A figure 50 px tall from y = 14 and, after it, a ring read as a degree sign: its sides
+    // `side` px thick, its top and bottom `cap` px.
+    struct Case {
+        const char* name;
+        PixelRect ring;
+        int side, cap;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a letter o, taller than wide, its counter a little so", {26, 14, 22, 25}, 4, 4, "1\u00BA"},
+        {"a round ring of a like counter", {26, 14, 24, 24}, 4, 4, "1\u00B0"},
+        {"a heavy round ring, its small counter taller by a pixel or two", {26, 14, 24, 25}, 8, 7, "1\u00B0"},
+        {"a round letter rising above the figures", {26, 10, 28, 28}, 6, 4, "1\u00BA"},
+        {"the same ring level with the figures' top", {26, 14, 28, 28}, 6, 4, "1\u00B0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelRect& r = c.ring;
+        const Marks ink = {{10, 14, 8, 50}, {r.x, r.y, r.width, c.cap}, {r.x, r.bottom() - c.cap, r.width, c.cap},
+                           {r.x, r.y, c.side, r.height}, {r.right() - c.side, r.y, c.side, r.height}};
+        const PixPtr pix = testing::inkBlocks(140, 80, ink);
+        RecognizedWord w;
+        w.symbols = {{"1", {8, 14, 12, 50}, 0.9f}, {"\u00B0", r, 0.9f}};
+        w.fitToSymbols();
+        std::vector<RecognizedWord> label = {w};
+        DigitRuns::restoreOrdinalIndicators(label, pix.get());
+        EXPECT_EQ(texts(label), std::vector<std::string>{c.expected});
+    }
+}
+
 TEST(DigitRunsTest, KeepsADegreeSignAfterAFigureWhereTheLanguageWritesNoOrdinals) {
     // A ring taller than wide, as a serif face draws its degree sign.
     const Marks oval = {{20, top, 14, 3}, {20, top + 13, 14, 3}, {20, top, 5, 16}, {29, top, 5, 16}};

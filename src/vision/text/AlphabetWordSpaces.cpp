@@ -34,6 +34,11 @@ bool isLetterOf(const std::string& s, UScriptCode script) {
 // The parts of a word the dictionary does not know, shorter ones being too often words by chance.
 constexpr std::size_t shortestPart = 2;
 
+// A letter that is a word by itself ("I", "a", "y"), capital as a label's first word.
+bool isLetterWord(const std::string& letter, const AlphabetWordSpaces::Dictionary& isWord) {
+    return text::codePoints(letter).size() == 1 && AlphabetWordSpaces::isKnown(letter, isWord);
+}
+
 bool lettersOf(const RecognizedWord& w, UScriptCode script) {
     return !w.symbols.empty() &&
            std::all_of(w.symbols.begin(), w.symbols.end(), [&](const RecognizedSymbol& s) { return isLetterOf(s.text, script); });
@@ -124,8 +129,12 @@ void AlphabetWordSpaces::mend(std::vector<RecognizedWord>& label, const std::vec
         if (columns.size() < 2) continue;
         std::size_t cut = 0;
         double best = 0;
-        for (std::size_t at = shortestPart; at + shortestPart <= symbols.size(); ++at) {
-            if (!isWord(symbolsText(symbols, 0, at)) || !isWord(symbolsText(symbols, at, symbols.size()))) continue;
+        // A word of one letter opening the run ("Imiei" for "I miei") is cut off too: the gap it
+        // must show keeps a letter set apart by chance whole.
+        const bool oneLetterFirst = isLetterWord(symbols.front().text, isWord);
+        for (std::size_t at = oneLetterFirst ? 1 : shortestPart; at + shortestPart <= symbols.size(); ++at) {
+            if ((at >= shortestPart && !isWord(symbolsText(symbols, 0, at))) || !isWord(symbolsText(symbols, at, symbols.size())))
+                continue;
             const int meet = (symbols[at - 1].box.right() + symbols[at].box.x) / 2;
             const auto gap = widestGapNear(columns, meet, box.height / 2);
             if (!gap) continue;

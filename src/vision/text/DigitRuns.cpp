@@ -765,11 +765,16 @@ bool isOrdinalRing(const DigitRuns::Cell& ring, const PixelRect& digit, bool aft
         std::abs(r.y - digit.y) > 0.2 * digit.height)
         return false;
     if (afterStop) return true;
-    // Not underlined, it is still a letter o: its counter stands taller than wide, where a degree
-    // sign's ring is even all round.
+    // Not underlined, it is still a letter o: drawn taller than wide, its counter more so, where a
+    // degree sign's ring is even all round. A heavy ring's small counter may look tall by a pixel:
+    // only a plainly tall one is trusted in a round outline. Some faces set the letter as large as
+    // a superscript, rising above the figures, which a degree sign never does.
     if (!underlined) {
         const PixelRect& hole = ring.holes.front();
-        return hole.height >= 5 && hole.height >= 1.35 * hole.width;
+        const bool oval = r.width <= 0.94 * r.height;
+        const bool rises = digit.y - r.y >= std::max(3.0, 0.07 * digit.height) && r.height >= 0.53 * digit.height;
+        return hole.height >= 5 && (hole.height >= 1.5 * hole.width || (oval && hole.height >= 1.35 * hole.width) ||
+                                    ((oval || rises) && r.height >= 20 && hole.height >= 1.15 * hole.width));
     }
     return low.height * 2 <= low.width && low.y >= high.bottom();
 }
