@@ -24,6 +24,7 @@
 #include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/Apostrophes.h"
 #include "vision/text/ArabicCodeLetters.h"
+#include "vision/text/ArabicColons.h"
 #include "vision/text/ArabicDots.h"
 #include "vision/text/ArabicDottedLetters.h"
 #include "vision/text/ArabicDoubtedWords.h"
@@ -3051,6 +3052,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::placeGuillemetsBesideLatin(label);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::closeEllipses(label);
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
+            if (!key && profile.spacedMarkedWords)
+                ArabicColons::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicDots::mend(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
