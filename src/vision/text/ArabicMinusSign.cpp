@@ -102,7 +102,7 @@ void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gra
             });
             if (between || ink.width <= 0) continue;
             if (const auto piece = barUnder(gray, ink, h)) {
-                // The sign's box is its ink: the engine may stretch the word's far over the line.
+                // The sign's box is its ink: the engine may stretch the word's box far over the line.
                 number.symbols.insert(number.symbols.begin(), RecognizedSymbol("\u2212", *piece, bar.confidence));
                 number.rejoinText();
                 number.box = number.box.united(*piece);
