@@ -2,6 +2,7 @@
 #include <leptonica/allheaders.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +20,8 @@ namespace {
 
 // One short label drawn in `face` on a light Arabic screen: the screenshot's gray (null when
 // the drawing failed) and a window a little wider than the label's ink.
-std::pair<PixPtr, PixelRect> drawnLabel(const std::string& text, const char* face) {
-    const auto screen = testing::generateScreen({"minus", {"ar-SA"}, "light", {{text, "short", face, 400, 40, 12, false}}});
+std::pair<PixPtr, PixelRect> drawnLabel(const std::string& text, const char* face, int size = 40, int weight = 400) {
+    const auto screen = testing::generateScreen({"minus", {"ar-SA"}, "light", {{text, "short", face, weight, size, 12, false}}});
     const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
     if (!image || screen.labels.size() != 1) return {};
     const auto& b = screen.labels.front().box;
@@ -143,6 +144,65 @@ INSTANTIATE_TEST_SUITE_P(
                       // A number alone runs left to right, its minus on its left.
                       InkMinusCase{"aloneOnTheLeft", "noto-sans-arabic", "\u2212\u0663", "\u0663", "\u2212\u0663"},
                       InkMinusCase{"dashToAWord", "noto-naskh-arabic", "\u0628 \u2013 \u0667", "\u0667", "\u0667"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SliverCase {
+    const char* name;
+    const char* face;
+    std::string drawnText;
+    // Where the engine boxed its reading of the other piece: a sliver at the piece's far end,
+    // on the number's far side, or stretched over the line.
+    enum class Box { sliver, otherSide, stretched } box;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const SliverCase& c, std::ostream* os) { *os << c.name; }
+
+class ArabicMinusSliverTest : public ::testing::TestWithParam<SliverCase> {};
+
+// A large number alone with one word the engine boxed off its ink: the bar beside the number
+// is its minus, the sign boxed on the bar's ink; a letter there stays as read.
+TEST_P(ArabicMinusSliverTest, TakesTheBarFromTheInk) {
+    const auto& c = GetParam();
+    const auto [gray, window] = drawnLabel(c.drawnText, c.face, 88, 700);
+    ASSERT_TRUE(gray);
+    PixelRect digit, other;
+    const auto marks = ArabicIndicDigits::marks(gray.get(), window);
+    ASSERT_EQ(marks.size(), 2u);
+    for (const auto& m : marks) (ArabicIndicDigits::classify(m) == "\u0662" ? digit : other) = m.box;
+    ASSERT_GT(digit.width, 0);
+    ASSERT_GT(other.width, 0);
+    const bool otherOnTheLeft = other.x < digit.x;
+    PixelRect box;
+    switch (c.box) {
+    case SliverCase::Box::sliver:
+        box = {otherOnTheLeft ? other.x : other.right() - std::max(2, other.width / 4), digit.y + digit.height / 3,
+               std::max(2, other.width / 4), digit.height / 4};
+        break;
+    case SliverCase::Box::otherSide: box = {otherOnTheLeft ? digit.right() : digit.x - 2, digit.y, 2, digit.height}; break;
+    case SliverCase::Box::stretched: box = {other.x, digit.y - digit.height / 2, other.width, 2 * digit.height}; break;
+    }
+    std::vector<RecognizedWord> label{testing::engineWord({{"\u0627", {box.x, box.y, box.width / 2, box.height}},
+                                                           {"\u0643", {box.x + box.width / 2, box.y, box.width - box.width / 2, box.height}}}),
+                                      testing::engineWord({{"\u0662", digit}})};
+    restoreMinusBeforeArabicDigits(label, gray.get());
+    std::vector<std::string> texts;
+    for (const auto& w : label) texts.push_back(w.text);
+    EXPECT_EQ(texts, c.expected);
+    if (texts.size() == 1) {
+        EXPECT_LE(std::abs(label.front().box.x - std::min(other.x, digit.x)), 2);
+        EXPECT_LE(std::abs(label.front().box.y - digit.y), 2);
+        EXPECT_LE(label.front().box.bottom(), digit.bottom() + 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sliver, ArabicMinusSliverTest,
+    ::testing::Values(SliverCase{"sliverNaskh", "noto-naskh-arabic", "\u2212\u0662", SliverCase::Box::sliver, {"\u2212\u0662"}},
+                      SliverCase{"otherSideKufi", "noto-kufi-arabic", "\u2212\u0662", SliverCase::Box::otherSide, {"\u2212\u0662"}},
+                      SliverCase{"stretchedSans", "noto-sans-arabic", "\u2212\u0662", SliverCase::Box::stretched, {"\u2212\u0662"}},
+                      SliverCase{"letterStays", "noto-naskh-arabic", "\u062F \u0662", SliverCase::Box::otherSide,
+                                 {"\u0627\u0643", "\u0662"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A price's long thin minus, a space off its digits, is too little ink to show the line's

@@ -316,6 +316,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {generatedLabel("\u0661\u0662\u066B\u0665\u066A", "noto-naskh-arabic", 400, 56)}},
         ReadingCase{"arabicPrice", {"ar-SA", "en-US"}, "dark",
                     {generatedLabel("\u0663\u0665\u066B\u0660\u0660 \u0631.\u0633", "noto-naskh-arabic", 700, 80)}},
+        // A minus badge: a filled key around a large figure and its bar, which the detector
+        // keeps as one mark.
+        ReadingCase{"arabicMinusBadge", {"ar-SA", "en-US"}, "coloured",
+                    {generatedLabel("\u2212\u0662", "noto-naskh-arabic", 700, 64, 12, true),
+                     generatedLabel("\u2212\u0662", "noto-sans-arabic", 500, 72, 12, true)}},
         // The riyal sign's letters and dot, which the engine reads as Latin letters ("SAS") or
         // drops beside the digits.
         ReadingCase{"riyalSignNaskh", {"ar-SA", "en-US"}, "dark",

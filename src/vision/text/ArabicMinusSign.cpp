@@ -20,16 +20,17 @@ bool isArabicIndicNumber(const std::string& s) {
 }
 
 // The one piece of ink under `box`, when it is a bar: long, thin and level.
-bool isBar(Pix* gray, const PixelRect& box, int digitHeight) {
+std::optional<PixelRect> barUnder(Pix* gray, const PixelRect& box, int digitHeight) {
     const int pad = std::max(2, digitHeight / 6);
     const auto marks = ArabicIndicDigits::marks(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
     std::vector<PixelRect> pieces;
     for (const auto& m : marks)
         for (const auto& p : m.pieces)
             if (p.x < box.right() && p.right() > box.x) pieces.push_back(p);
-    if (pieces.size() != 1) return false;
+    if (pieces.size() != 1) return std::nullopt;
     const PixelRect& p = pieces.front();
-    return p.width >= 3 * p.height && 4 * p.height <= digitHeight && 3 * p.width >= digitHeight;
+    if (p.width < 3 * p.height || 4 * p.height > digitHeight || 3 * p.width < digitHeight) return std::nullopt;
+    return p;
 }
 
 bool holdsArabicLetter(const std::string& s) {
@@ -99,13 +100,37 @@ void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gra
                 const int otherGap = std::max(bar.box.x - other.box.right(), other.box.x - bar.box.right());
                 return otherGap >= 0 && otherGap <= h && (other.box.x < bar.box.x) != (number.box.x < bar.box.x);
             });
-            if (between || ink.width <= 0 || !isBar(gray, ink, h)) continue;
-            number.symbols.insert(number.symbols.begin(), RecognizedSymbol("\u2212", ink, bar.confidence));
-            number.rejoinText();
-            number.box = number.box.united(ink);
-            label.erase(label.begin() + static_cast<std::ptrdiff_t>(b));
-            return;
+            if (between || ink.width <= 0) continue;
+            if (const auto piece = barUnder(gray, ink, h)) {
+                // The sign's box is its ink: the engine may stretch the word's box far over the line.
+                number.symbols.insert(number.symbols.begin(), RecognizedSymbol("\u2212", *piece, bar.confidence));
+                number.rejoinText();
+                number.box = number.box.united(*piece);
+                label.erase(label.begin() + static_cast<std::ptrdiff_t>(b));
+                return;
+            }
         }
+    }
+    // A large sign alone with its number: the engine may box the bar's reading on a sliver of
+    // it, or on the number's other side. The ink beside the number shows the bar.
+    if (label.size() == 2) {
+        const std::size_t n = isArabicIndicNumber(label[0].text) ? 0 : 1;
+        RecognizedWord& number = label[n];
+        const RecognizedWord& other = label[1 - n];
+        const int h = number.box.height;
+        if (isArabicIndicNumber(number.text) && !other.symbols.empty() && other.symbols.size() <= 3 &&
+            !isArabicIndicNumber(other.text) && h > 0)
+            for (const bool right : {true, false}) {
+                const auto bar = unreadBarBeside(gray, number, right);
+                if (!bar) continue;
+                const bool overBar = other.box.x < bar->right() && other.box.right() > bar->x;
+                if (!overBar && 4 * other.box.width >= h) continue;
+                number.symbols.insert(number.symbols.begin(), RecognizedSymbol("\u2212", *bar, other.confidence));
+                number.rejoinText();
+                number.box = number.box.united(*bar);
+                label.erase(label.begin() + static_cast<std::ptrdiff_t>(1 - n));
+                return;
+            }
     }
     // No word over the bar: the ink shows it. A number alone runs left to right, its sign on
     // its left.

@@ -24,6 +24,7 @@
 #include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/Apostrophes.h"
 #include "vision/text/ArabicCodeLetters.h"
+#include "vision/text/ArabicColons.h"
 #include "vision/text/ArabicDots.h"
 #include "vision/text/ArabicDottedLetters.h"
 #include "vision/text/ArabicDoubtedWords.h"
@@ -2963,9 +2964,11 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs)
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, languages.starts_with("kor"));
-    // A short Hebrew caption on a filled square key (a letter and its geresh, "−2") holds too few
-    // marks for the detector to take the key for a button: the key stays one mark, searched again.
-    if (languages.starts_with("heb")) regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, true);
+    // A short Hebrew or Arabic caption on a filled square key (a letter and its geresh, "−2",
+    // "−٢") holds too few marks for the detector to take the key for a button: the key stays one
+    // mark, searched again.
+    if (languages.starts_with("heb") || languages.starts_with("ara"))
+        regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, true);
     if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
     if (languages.starts_with("kor")) regions = HangulStackedWords::join(std::move(regions));
     if (languages.starts_with("kor")) regions = MinusJoints::cutLeadingBars(gray, std::move(regions));
@@ -3134,6 +3137,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::placeGuillemetsBesideLatin(label);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::closeEllipses(label);
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
+            if (!key && profile.spacedMarkedWords)
+                ArabicColons::restore(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
                 ArabicDots::mend(label, read[i].region.glyphHeight, gray, dictionaryOf(pass.api));
             if (!key && profile.spacedMarkedWords)
