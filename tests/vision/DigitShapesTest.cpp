@@ -147,6 +147,50 @@ TEST(DigitShapesTest, ReadsAnEightThatADegreeSignFollows) {
     }
 }
 
+// A slash: a stroke slanting down to the left the figures' whole height, no bar across its top.
+Glyph slash(int x) {
+    Glyph g{{}, x};
+    for (int k = 0; k < 15; ++k) g.ink.push_back({x + 12 - (12 * k) / 14, top + 2 * k, stroke, 2});
+    return g;
+}
+Glyph colon(int x) { return {{{x, top + 8, 4, 4}, {x, top + 22, 4, 4}}, x, 4}; }
+
+TEST(DigitShapesTest, ReadsASevenReadAsASlashOnItsStem) {
+    struct SlashCase {
+        const char* name;
+        std::vector<Glyph> glyphs;
+        std::string read;
+        std::string expected;
+        bool boxedOnTheStem = true;  // the first symbol boxed on the right half of its glyph alone
+        bool wordFromTheSecond = false;  // the word's box starting at the symbol after it
+    };
+    const std::vector<SlashCase> cases = {
+        {"before a colon", {seven(10), colon(32), eight(42), ring(62)}, "/:80", "7:80"},
+        {"the glyph out of the word's box", {seven(10), colon(32), eight(42), ring(62)}, "/:80", "7:80", true, true},
+        {"before a figure", {seven(10), eight(30)}, "/8", "78"},
+        {"a slash between figures stays", {one(10), slash(30), eight(50)}, "1/8", "1/8", false},
+        {"a slash before a figure stays", {slash(10), eight(30)}, "/8", "/8", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Marks ink;
+        RecognizedWord word;
+        for (std::size_t k = 0; k < c.glyphs.size(); ++k) {
+            const Glyph& g = c.glyphs[k];
+            ink.insert(ink.end(), g.ink.begin(), g.ink.end());
+            const bool stem = c.read[k] == '/' && c.boxedOnTheStem;
+            const PixelRect box = stem ? PixelRect{g.x + g.width / 2, top, g.width / 2, tall} : PixelRect{g.x, top, g.width, tall};
+            word.symbols.push_back({c.read.substr(k, 1), box, 0.99f});
+            if (!(c.wordFromTheSecond && k == 0)) word.box = word.box.united(box);
+        }
+        word.rejoinText();
+        const PixPtr pix = testing::inkBlocks(120, 70, ink);
+        std::vector<RecognizedWord> label{word};
+        DigitShapes::mend(label, pix.get());
+        EXPECT_EQ(label.front().text, c.expected);
+    }
+}
+
 TEST(DigitShapesTest, LeavesWordsWithoutDigitsOrInkAlone) {
     const PixPtr pix = testing::inkBlocks(120, 70, eight(10).ink);
     RecognizedWord word;

@@ -84,6 +84,32 @@ bool mendEightBeforeRing(RecognizedWord& w, Pix* gray) {
     return true;
 }
 
+// A "7" read as a slash on its slanted stem alone, before the figures it opens ("/:40"): the
+// model boxes the stem, not the bar, so the glyph is found from the ink about the slash, which
+// may reach out of the word's box; a slash has no bar across its top.
+bool mendSevenReadAsSlash(RecognizedWord& w, Pix* gray) {
+    auto& symbols = w.symbols;
+    std::size_t s = 0;
+    while (s + 1 < symbols.size() && !(symbols[s].text == "/" && (symbols[s + 1].text == ":" || DigitRuns::isDigit(symbols[s + 1].text))))
+        ++s;
+    if (s + 1 >= symbols.size()) return false;
+    const int left = std::min(w.box.x, symbols[s].box.x) - w.box.height / 2;
+    const PixelRect wide{left, w.box.y, w.box.right() - left, w.box.height};
+    const auto ink = DigitRuns::cells(gray, wide);
+    const auto seven = DigitRuns::cellAt(ink, symbols[s].box.centerX());
+    if (seven == ink.end() || seven->box.x <= wide.x || !seven->box.contains(symbols[s].box)) return false;
+    // The figures' height from the digits after it.
+    double digitHeight = 0;
+    for (std::size_t k = s + 1; k < symbols.size(); ++k)
+        if (DigitRuns::isDigit(symbols[k].text))
+            if (const auto digit = DigitRuns::cellAt(ink, symbols[k].box.centerX()); digit != ink.end() && digit != seven)
+                digitHeight = std::max(digitHeight, static_cast<double>(digit->box.height));
+    if (digitHeight == 0 || seven->box.height > 1.15 * digitHeight || !hasSevenShape(gray, *seven, digitHeight)) return false;
+    symbols[s].text = "7";
+    w.rejoinText();
+    return true;
+}
+
 // A "9" or a "6" read as a "0": the one counter of a "0" runs most of the figure's height, a
 // "9"'s stays in its upper part over the tail, a "6"'s in its lower part under the stem.
 std::string figureOfCounter(const DigitRuns::Cell& cell, double digitHeight) {
@@ -101,6 +127,7 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
     for (auto& w : label) {
         auto& symbols = w.symbols;
         if (mendEightBeforeRing(w, gray)) continue;
+        mendSevenReadAsSlash(w, gray);
         if (std::none_of(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
             continue;
         const auto ink = DigitRuns::cells(gray, w.box);
