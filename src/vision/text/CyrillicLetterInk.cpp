@@ -188,4 +188,3 @@ void CyrillicLetterInk::keepDottedLetters(const std::vector<RecognizedWord>& rea
 }
 
 } // namespace kelvora
-

@@ -3311,6 +3311,3 @@ std::vector<TextObservation> TesseractTextRecognizer::recognize(const ScreenImag
 }
 
 } // namespace kelvora
-
-
-
