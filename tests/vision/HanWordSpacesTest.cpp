@@ -186,8 +186,9 @@ TEST(HanWordSpacesTest, KanaBesideHanTakesAWiderMoveToBeSpaced) {
 TEST(HanWordSpacesTest, AFullWidthBracketsEmIsNoSpace) {
     // On an em of 25 px: "9", "（" (ink 8 px wide, 25 tall, to the right of its cell), "月",
     // "）" (ink to the left of its cell), then "7"; with `space` the figures stand 6 px further.
-    auto line = [](int space) {
-        return std::vector<PixelRect>{{0, 103, 12, 17},        {28 + space, 99, 8, 25}, {38 + space, 100, 24, 23},
+    // A glyph 28 px wide overlaps the closing bracket: they make one column of ink.
+    auto line = [](int space, int glyphWidth = 24) {
+        return std::vector<PixelRect>{{0, 103, 12, 17},        {28 + space, 99, 8, 25}, {38 + space, 100, glyphWidth, 23},
                                       {65 + space, 99, 8, 25}, {88 + 2 * space, 103, 12, 17}};
     };
     auto words = [](const std::vector<PixelRect>& ink) {
@@ -202,6 +203,8 @@ TEST(HanWordSpacesTest, AFullWidthBracketsEmIsNoSpace) {
     const std::vector<Case> cases{
         {"set close", line(0), {"9(月)7"}},
         {"a space on either side", line(6), {"9", "(月)", "7"}},
+        {"a bracket touching its glyph, set close", line(0, 28), {"9(月)7"}},
+        {"a bracket touching its glyph, a space on either side", line(6, 28), {"9", "(月)", "7"}},
     };
     for (const auto& c : cases) {
         auto read = words(c.ink);

@@ -366,6 +366,9 @@ TEST(ScriptReadingTest, ARegionCutAtABracketsOpenSideGoesOnTheLabelBeforeIt) {
     const TextRegion date = region({{0, 0, 40, 40}, {44, 0, 40, 40}});                      // "8日"
     const TextRegion weekday = region({{120, -1, 14, 43}, {136, 0, 40, 40}, {180, -1, 14, 43}});  // "（月）"
     const TextRegion far = region({{160, -1, 14, 43}, {176, 0, 40, 40}, {220, -1, 14, 43}});
+    // The bracket's ink touching its glyph's: one mark, wide, taller than the glyphs beside it.
+    const TextRegion touching = region({{120, -4, 56, 48}, {180, -1, 14, 43}});
+    const TextRegion wideGlyph = region({{120, 0, 56, 40}, {180, -1, 14, 43}});
     const TextRegion below = region({{120, 60, 14, 43}, {136, 61, 40, 40}});
     const TextRegion time = region({{220, 4, 20, 32}, {244, 4, 20, 32}});  // "15"
     const TextRegion quoted = region({{0, 4, 20, 32}, {24, 4, 14, 24}});   // "2」"
@@ -385,6 +388,8 @@ TEST(ScriptReadingTest, ARegionCutAtABracketsOpenSideGoesOnTheLabelBeforeIt) {
     const std::vector<Case> cases{
         {"an opening bracket read as ASCII before Han", date, weekday, dateWords, weekdayWords, true},
         {"a closing bracket read as ASCII after Han", weekday, time, weekdayWords, timeWords, true},
+        {"an opening bracket whose ink touches its glyph's", date, touching, dateWords, weekdayWords, true},
+        {"a wide first mark no taller than the glyphs", date, wideGlyph, dateWords, weekdayWords, false},
         {"a full-width corner bracket after a figure", quoted, kana, quotedWords, kanaWords, true},
         {"no bracket", date, weekday, dateWords, {word({{"\u6708", 136, 40, .9f}}, .9f)}, false},
         {"a Latin bracket", date, weekday, dateWords, {word({{"(", 120, 14, .9f}, {"A", 136, 40, .9f}}, .9f)}, false},

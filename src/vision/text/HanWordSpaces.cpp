@@ -35,6 +35,8 @@ constexpr double kWholeGlyph = 0.75;
 constexpr std::size_t kTouchingFigures = 8;
 // The share of its em a full-width bracket's ink and its empty side fill, less its bearing.
 constexpr double kBracketCell = 0.9;
+// The most of its em a full-width bracket's ink spans alone.
+constexpr double kBracketAlone = 0.5;
 
 bool isHanGlyph(char32_t c) {
     if (u_ispunct(static_cast<UChar32>(c))) return false;
@@ -204,7 +206,12 @@ public:
             if (k + 1 < columns_.size() && columns_[k].second == rightInk) farRight = columns_[k + 1].first - rightInk;
         }
         const auto margin = [&](int span, std::pair<int, int> column, Cell cell, std::optional<int> far) {
-            if (cell == Cell::bracket) return std::max(0.0, kBracketCell * std::max<double>(em_, column.second) - column.first);
+            if (cell == Cell::bracket) {
+                // A bracket touching the glyph it encloses ("二）") shares its column: its own ink
+                // is what the column holds past that glyph's em.
+                const double ink = column.first > kBracketAlone * em_ ? std::max(0.0, column.first - em_) : column.first;
+                return std::max(0.0, kBracketCell * std::max<double>(em_, column.second) - ink);
+            }
             if (cell != Cell::han && cell != Cell::kana) return 0.0;
             // A glyph whose ink leans to one side of its cell ("月") leaves the rest of its
             // margins on the other: its neighbour there stands closer than half of them. (Ink

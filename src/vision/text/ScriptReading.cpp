@@ -821,10 +821,16 @@ bool ScriptReading::joinsAcrossBracket(const TextRegion& left, const std::vector
     // Half an em of the bracket's own beside the widest gap inside a label.
     const int gap = b.x - a.right();
     if (height <= 0 || 2 * shared < std::min(a.height, b.height) || gap < 0 || gap > 1.4 * height) return false;
-    // A bracket's ink is narrow.
-    auto narrow = [&](const PixelRect& g) { return 2 * g.width <= height; };
-    const bool closes = HanWordSpaces::fullWidthBracketAtEnd(unspaced(leftWords), true) && narrow(left.glyphs.back());
-    const bool opens = HanWordSpaces::fullWidthBracketAtEnd(unspaced(rightWords), false) && narrow(right.glyphs.front());
+    // A bracket's ink is narrow. One that touches the glyph it encloses ("（周") makes one mark
+    // with it, that stands taller than the other region's glyphs: a bracket reaches above and
+    // below Han.
+    auto bracketInk = [&](const PixelRect& g, int besideHeight) {
+        return 2 * g.width <= height || (g.width <= 2 * height && 10 * g.height >= 11 * besideHeight);
+    };
+    const bool closes = HanWordSpaces::fullWidthBracketAtEnd(unspaced(leftWords), true) &&
+                        bracketInk(left.glyphs.back(), right.glyphHeight);
+    const bool opens = HanWordSpaces::fullWidthBracketAtEnd(unspaced(rightWords), false) &&
+                       bracketInk(right.glyphs.front(), left.glyphHeight);
     return closes || opens;
 }
 
