@@ -69,6 +69,30 @@ struct Case {
     int offset = 0;  // how far the engine's boxes stand right of the glyphs
 };
 
+// What the stage makes of one word read as `read` (a symbol per glyph) over `glyphs`, each symbol
+// boxed by `boxOf`; the word's box leaves out its first `unboxed` symbols.
+template <typename BoxOf>
+std::string mendedText(const std::vector<Glyph>& glyphs, const std::string& read, BoxOf boxOf, std::size_t unboxed = 0) {
+    Marks ink;
+    RecognizedWord word;
+    std::size_t at = 0;  // where the k-th symbol's bytes start in `read`
+    for (std::size_t k = 0; k < glyphs.size(); ++k) {
+        const Glyph& g = glyphs[k];
+        ink.insert(ink.end(), g.ink.begin(), g.ink.end());
+        const auto lead = static_cast<unsigned char>(read[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const PixelRect box = boxOf(k, g);
+        word.symbols.push_back({read.substr(at, length), box, 0.99f});
+        if (k >= unboxed) word.box = word.box.united(box);
+        at += length;
+    }
+    word.rejoinText();
+    const PixPtr pix = testing::inkBlocks(120, 70, ink);
+    std::vector<RecognizedWord> label{word};
+    DigitShapes::mend(label, pix.get());
+    return label.front().text;
+}
+
 TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
     const std::vector<Case> cases = {
         {"an eight read as a three", {one(10), eight(30)}, "13", "18"},
@@ -90,20 +114,8 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Marks ink;
-        RecognizedWord word;
-        for (std::size_t k = 0; k < c.glyphs.size(); ++k) {
-            const Glyph& g = c.glyphs[k];
-            ink.insert(ink.end(), g.ink.begin(), g.ink.end());
-            const PixelRect box{g.x + c.offset, top, g.width, tall};
-            word.symbols.push_back({c.read.substr(k, 1), box, 0.99f});
-            word.box = word.box.united(box);
-        }
-        word.rejoinText();
-        const PixPtr pix = testing::inkBlocks(120, 70, ink);
-        std::vector<RecognizedWord> label{word};
-        DigitShapes::mend(label, pix.get());
-        EXPECT_EQ(label.front().text, c.expected);
+        const auto boxOf = [&](std::size_t, const Glyph& g) { return PixelRect{g.x + c.offset, top, g.width, tall}; };
+        EXPECT_EQ(mendedText(c.glyphs, c.read, boxOf), c.expected);
     }
 }
 
@@ -128,22 +140,8 @@ TEST(DigitShapesTest, ReadsAnEightThatADegreeSignFollows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Marks ink;
-        RecognizedWord word;
-        std::size_t at = 0;
-        for (const Glyph& g : c.glyphs) {
-            ink.insert(ink.end(), g.ink.begin(), g.ink.end());
-            const int length = (c.read[at] & 0x80) ? 2 : 1;
-            const PixelRect box{g.x, top, g.width, tall};
-            word.symbols.push_back({c.read.substr(at, static_cast<std::size_t>(length)), box, 0.99f});
-            word.box = word.box.united(box);
-            at += static_cast<std::size_t>(length);
-        }
-        word.rejoinText();
-        const PixPtr pix = testing::inkBlocks(120, 70, ink);
-        std::vector<RecognizedWord> label{word};
-        DigitShapes::mend(label, pix.get());
-        EXPECT_EQ(label.front().text, c.expected);
+        const auto boxOf = [](std::size_t, const Glyph& g) { return PixelRect{g.x, top, g.width, tall}; };
+        EXPECT_EQ(mendedText(c.glyphs, c.read, boxOf), c.expected);
     }
 }
 
@@ -173,21 +171,11 @@ TEST(DigitShapesTest, ReadsASevenReadAsASlashOnItsStem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Marks ink;
-        RecognizedWord word;
-        for (std::size_t k = 0; k < c.glyphs.size(); ++k) {
-            const Glyph& g = c.glyphs[k];
-            ink.insert(ink.end(), g.ink.begin(), g.ink.end());
+        const auto boxOf = [&](std::size_t k, const Glyph& g) {
             const bool stem = c.read[k] == '/' && c.boxedOnTheStem;
-            const PixelRect box = stem ? PixelRect{g.x + g.width / 2, top, g.width / 2, tall} : PixelRect{g.x, top, g.width, tall};
-            word.symbols.push_back({c.read.substr(k, 1), box, 0.99f});
-            if (!(c.wordFromTheSecond && k == 0)) word.box = word.box.united(box);
-        }
-        word.rejoinText();
-        const PixPtr pix = testing::inkBlocks(120, 70, ink);
-        std::vector<RecognizedWord> label{word};
-        DigitShapes::mend(label, pix.get());
-        EXPECT_EQ(label.front().text, c.expected);
+            return stem ? PixelRect{g.x + g.width / 2, top, g.width / 2, tall} : PixelRect{g.x, top, g.width, tall};
+        };
+        EXPECT_EQ(mendedText(c.glyphs, c.read, boxOf, c.wordFromTheSecond ? 1 : 0), c.expected);
     }
 }
 
