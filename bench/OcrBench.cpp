@@ -496,17 +496,17 @@ SetResult qualityReport(const char* title, const std::vector<const Fixture*>& se
             recognizer->recognize(*f.image, request);  // warm the engines of these languages
             plain.read(*f.image, languages);
             oursSeconds = plainSeconds = 1e9;
-        }
-        // The quickest of three runs each: a shared machine's hiccups land on one run, not all.
-        for (int run = 0; run < (labelsOnly ? 0 : 3); ++run) {
-            recognizer->cache().clear();
-            const auto t0 = Clock::now();
-            observations = recognizer->recognize(*f.image, request);
-            const auto t1 = Clock::now();
-            blocks = plain.read(*f.image, languages);
-            const auto t2 = Clock::now();
-            oursSeconds = std::min(oursSeconds, std::chrono::duration<double>(t1 - t0).count());
-            plainSeconds = std::min(plainSeconds, std::chrono::duration<double>(t2 - t1).count());
+            // The quickest of three runs each: a shared machine's hiccups land on one run, not all.
+            for (int run = 0; run < 3; ++run) {
+                recognizer->cache().clear();
+                const auto t0 = Clock::now();
+                observations = recognizer->recognize(*f.image, request);
+                const auto t1 = Clock::now();
+                blocks = plain.read(*f.image, languages);
+                const auto t2 = Clock::now();
+                oursSeconds = std::min(oursSeconds, std::chrono::duration<double>(t1 - t0).count());
+                plainSeconds = std::min(plainSeconds, std::chrono::duration<double>(t2 - t1).count());
+            }
         }
         if (verbose) std::printf("%s\n", f.file.c_str());
         const auto oursBlocks = blocksOf(observations, f.image->width(), f.image->height());

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <leptonica/allheaders.h>
 
 #include <algorithm>
 #include <set>
@@ -8,10 +7,9 @@
 #include <vector>
 
 #include "testing/VisionFixtures.h"
-#include "vision/generated/GeneratedScreens.h"
+#include "vision/DrawnScreens.h"
 #include "vision/text/ArabicColons.h"
 #include "vision/text/ArabicIndicDigits.h"
-#include "vision/text/ScreenImage.h"
 
 namespace kelvora {
 namespace {
@@ -24,13 +22,10 @@ struct ColonDrawing {
 
 // One label drawn in `face` on a light Arabic screen: its gray, its box and its marks.
 ColonDrawing drawnColonLabel(const std::string& text, const char* face) {
-    const auto screen = testing::generateScreen({"colon", {"ar-SA"}, "light", {{text, "text", face, 400, 44, 12, false}}});
-    const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
-    if (!image || screen.labels.size() != 1) return {};
-    ColonDrawing d;
-    d.gray = PixPtr(pixConvertRGBToLuminance(image->pix()));
-    const auto& b = screen.labels.front().box;
-    d.box = {b.x, b.y, b.width, b.height};
+    auto drawn = testing::drawnArabicLabel("colon", text, face, 44, 400);
+    if (!drawn.gray) return {};
+    ColonDrawing d{std::move(drawn.gray), drawn.box, {}};
+    const auto& b = d.box;
     for (const auto& m : ArabicIndicDigits::marks(d.gray.get(), {b.x - 8, b.y - 8, b.width + 16, b.height + 16})) d.marks.push_back(m.box);
     std::sort(d.marks.begin(), d.marks.end(), [](const PixelRect& p, const PixelRect& q) { return p.x < q.x; });
     return d;

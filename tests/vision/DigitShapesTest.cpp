@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Text.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/DigitShapes.h"
 #include "vision/text/PixPtr.h"
@@ -75,16 +76,13 @@ template <typename BoxOf>
 std::string mendedText(const std::vector<Glyph>& glyphs, const std::string& read, BoxOf boxOf, std::size_t unboxed = 0) {
     Marks ink;
     RecognizedWord word;
-    std::size_t at = 0;  // where the k-th symbol's bytes start in `read`
+    const auto symbols = text::codePoints(read);
     for (std::size_t k = 0; k < glyphs.size(); ++k) {
         const Glyph& g = glyphs[k];
         ink.insert(ink.end(), g.ink.begin(), g.ink.end());
-        const auto lead = static_cast<unsigned char>(read[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         const PixelRect box = boxOf(k, g);
-        word.symbols.push_back({read.substr(at, length), box, 0.99f});
+        word.symbols.push_back({text::fromCodePoints(symbols.substr(k, 1)), box, 0.99f});
         if (k >= unboxed) word.box = word.box.united(box);
-        at += length;
     }
     word.rejoinText();
     const PixPtr pix = testing::inkBlocks(120, 70, ink);

@@ -14,10 +14,9 @@
 namespace kelvora {
 namespace {
 
-bool holdsArabicLetterOrColon(const RecognizedWord& w, bool& colon) {
+bool arabicWordWithoutColon(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
-    colon = std::find(cps.begin(), cps.end(), U':') != cps.end();
-    return std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
+    return std::find(cps.begin(), cps.end(), U':') == cps.end() && std::any_of(cps.begin(), cps.end(), ScriptText::isArabicLetter);
 }
 
 // A dot of a colon: small, about as wide as tall.
@@ -84,8 +83,7 @@ bool alifOnNoInk(const RecognizedSymbol& s, const std::vector<PixelRect>& pieces
 void ArabicColons::restore(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray, const Dictionary& isWord) {
     if (!gray) return;
     for (auto& w : words) {
-        bool colon = false;
-        if (w.symbols.empty() || !holdsArabicLetterOrColon(w, colon) || colon) continue;
+        if (w.symbols.empty() || !arabicWordWithoutColon(w)) continue;
         const double h = glyphHeight > 0 ? glyphHeight : w.box.height;
         const auto ink = colonClosing(w, h, gray);
         if (!ink) continue;
@@ -103,16 +101,11 @@ void ArabicColons::restore(std::vector<RecognizedWord>& words, double glyphHeigh
         // The colon read as an alif the engine set among the letters.
         for (std::size_t i = 0; i < w.symbols.size(); ++i) {
             if (!alifOnNoInk(w.symbols[i], pieces)) continue;
-            std::string without;
-            for (std::size_t k = 0; k < w.symbols.size(); ++k)
-                if (k != i) without += w.symbols[k].text;
-            if (!isWord(without)) continue;
+            if (!isWord(symbolsText(w.symbols, 0, i) + symbolsText(w.symbols, i + 1, w.symbols.size()))) continue;
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
-        w.symbols.emplace_back(":", *ink, w.confidence);
-        w.rejoinText();
-        w.box = w.box.united(*ink);
+        w.endWithGlyph(w.symbols.size(), ":", *ink, w.confidence);
     }
 }
 

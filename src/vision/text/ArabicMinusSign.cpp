@@ -19,6 +19,18 @@ bool isArabicIndicNumber(const std::string& s) {
            std::all_of(cps.begin(), cps.end(), ArabicIndicDigits::isNumberCharacter);
 }
 
+// A minus sign's bar: long and flat against the figures' height.
+bool barShaped(const PixelRect& p, int digitHeight) {
+    return p.width >= 3 * p.height && 4 * p.height <= digitHeight && 3 * p.width >= digitHeight;
+}
+
+// The minus sign opens `number`, boxed on its ink.
+void openWithMinus(RecognizedWord& number, const PixelRect& ink, float confidence) {
+    number.symbols.insert(number.symbols.begin(), RecognizedSymbol("\u2212", ink, confidence));
+    number.rejoinText();
+    number.box = number.box.united(ink);
+}
+
 // The one piece of ink under `box`, when it is a bar: long, thin and level.
 std::optional<PixelRect> barUnder(Pix* gray, const PixelRect& box, int digitHeight) {
     const int pad = std::max(2, digitHeight / 6);
@@ -29,7 +41,7 @@ std::optional<PixelRect> barUnder(Pix* gray, const PixelRect& box, int digitHeig
             if (p.x < box.right() && p.right() > box.x) pieces.push_back(p);
     if (pieces.size() != 1) return std::nullopt;
     const PixelRect& p = pieces.front();
-    if (p.width < 3 * p.height || 4 * p.height > digitHeight || 3 * p.width < digitHeight) return std::nullopt;
+    if (!barShaped(p, digitHeight)) return std::nullopt;
     return p;
 }
 
@@ -57,7 +69,7 @@ std::optional<PixelRect> unreadBarBeside(Pix* gray, const RecognizedWord& number
     const int gap = onTheRight ? bar.x - number.box.right() : number.box.x - bar.right();
     if (gap > h / 3 || middle < number.box.y + h / 4 || middle > number.box.bottom() - h / 4) return std::nullopt;
     const bool toWindowEnd = onTheRight ? bar.right() >= window.right() - h / 2 : bar.x <= window.x + h / 2;
-    if (toWindowEnd || bar.width < 3 * bar.height || 4 * bar.height > h || 3 * bar.width < h) return std::nullopt;
+    if (toWindowEnd || !barShaped(bar, h)) return std::nullopt;
     // A dash between the number and a word goes on to ink beyond it.
     if (std::any_of(pieces.begin(), pieces.end(), [&](const PixelRect& p) { return onTheRight ? p.x > bar.right() : p.right() < bar.x; }))
         return std::nullopt;
@@ -103,9 +115,7 @@ void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gra
             if (between || ink.width <= 0) continue;
             if (const auto piece = barUnder(gray, ink, h)) {
                 // The sign's box is its ink: the engine may stretch the word's box far over the line.
-                number.symbols.insert(number.symbols.begin(), RecognizedSymbol("\u2212", *piece, bar.confidence));
-                number.rejoinText();
-                number.box = number.box.united(*piece);
+                openWithMinus(number, *piece, bar.confidence);
                 label.erase(label.begin() + static_cast<std::ptrdiff_t>(b));
                 return;
             }
@@ -125,9 +135,7 @@ void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gra
                 if (!bar) continue;
                 const bool overBar = other.box.x < bar->right() && other.box.right() > bar->x;
                 if (!overBar && 4 * other.box.width >= h) continue;
-                number.symbols.insert(number.symbols.begin(), RecognizedSymbol("\u2212", *bar, other.confidence));
-                number.rejoinText();
-                number.box = number.box.united(*bar);
+                openWithMinus(number, *bar, other.confidence);
                 label.erase(label.begin() + static_cast<std::ptrdiff_t>(1 - n));
                 return;
             }
@@ -144,9 +152,7 @@ void restoreMinusBeforeArabicDigits(std::vector<RecognizedWord>& label, Pix* gra
         auto bar = unreadBarBeside(gray, number, true);
         if (!bar && alone) bar = unreadBarBeside(gray, number, false);
         if (bar) {
-            number.symbols.insert(number.symbols.begin(), RecognizedSymbol("\u2212", *bar, number.confidence));
-            number.rejoinText();
-            number.box = number.box.united(*bar);
+            openWithMinus(number, *bar, number.confidence);
             return;
         }
     }

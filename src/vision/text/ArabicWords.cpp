@@ -322,6 +322,12 @@ std::optional<std::vector<RecognizedWord>> knownMendedBelow(std::vector<Recogniz
     return words;
 }
 
+// A word whose middle lies in the run's columns.
+bool middleInRun(const RecognizedWord& w, const TextRegion& run) {
+    const double middle = w.box.centerX();
+    return !w.box.empty() && middle >= run.box.x && middle < run.box.right();
+}
+
 } // namespace
 
 int ArabicWords::baselineOf(const std::vector<ArabicIndicDigits::Mark>& marks) {
@@ -502,18 +508,15 @@ bool ArabicWords::readAgain(const TextRegion& run, const std::vector<RecognizedW
     std::string letters;
     for (const auto& w : read) letters += w.text;
     if (letters.empty()) return false;
-    return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
-        const double middle = w.box.centerX();
-        return !w.box.empty() && middle >= run.box.x && middle < run.box.right() && w.text.find(letters) != std::string::npos;
-    });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const RecognizedWord& w) { return middleInRun(w, run) && w.text.find(letters) != std::string::npos; });
 }
 
 void ArabicWords::dropScrapsOverRun(const TextRegion& run, std::vector<RecognizedWord>& words, const Dictionary& isWord) {
     std::erase_if(words, [&](const RecognizedWord& w) {
-        const double middle = w.box.centerX();
         const auto cps = text::codePoints(w.text);
         const bool figure = std::any_of(cps.begin(), cps.end(), [](char32_t c) { return u_isdigit(static_cast<UChar32>(c)); });
-        return !w.box.empty() && middle >= run.box.x && middle < run.box.right() && !figure && !allKnownArabic({w}, isWord);
+        return middleInRun(w, run) && !figure && !allKnownArabic({w}, isWord);
     });
 }
 

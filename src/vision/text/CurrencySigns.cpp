@@ -374,14 +374,15 @@ void separateSignsAfterAmounts(std::vector<RecognizedWord>& words, const std::ve
         if (digit == sign || gap < 0.25 * digit.height) continue;
         // A narrow figure ("1" of "71%") stands amid a digit's full advance: its side bearing is
         // no word space. Any other figure fills about its advance and keeps its gap whole.
-        double advance = 0.55 * digit.height;
-        for (std::size_t j = 0; j + 2 < n; ++j)
-            if (isAmountDigit(symbols[j].text)) {
-                const int width = inkUnder(symbols[j], glyphs).width;
-                if (width <= 0.8 * digit.height) advance = std::max(advance, static_cast<double>(width));
-            }
-        const bool narrow = symbols[n - 2].text == "1";
-        if (narrow && gap - std::max(0.0, (advance - digit.width) / 2) < 0.25 * digit.height) continue;
+        if (symbols[n - 2].text == "1") {
+            double advance = 0.55 * digit.height;
+            for (std::size_t j = 0; j + 2 < n; ++j)
+                if (isAmountDigit(symbols[j].text)) {
+                    const int width = inkUnder(symbols[j], glyphs).width;
+                    if (width <= 0.8 * digit.height) advance = std::max(advance, static_cast<double>(width));
+                }
+            if (gap - std::max(0.0, (advance - digit.width) / 2) < 0.25 * digit.height) continue;
+        }
         splitWordAt(words, k, n - 1);
         ++k;
     }

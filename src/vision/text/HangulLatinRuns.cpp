@@ -335,10 +335,7 @@ void HangulLatinRuns::mend(std::vector<RecognizedWord>& words, const TextRegion&
         // Runs from the last, so that a replaced run leaves the earlier ones where they were.
         std::size_t end = w.symbols.size();
         while (end > 0) {
-            auto latinOrFigure = [&](std::size_t i) {
-                const auto cps = text::codePoints(w.symbols[i].text);
-                return cps.size() == 1 && (isAsciiLetter(cps.front()) || isDigit(cps.front()));
-            };
+            auto latinOrFigure = [&](std::size_t i) { return isLatinOrFigure(w.symbols[i].text); };
             auto inRun = [&](std::size_t i) {
                 const auto cps = text::codePoints(w.symbols[i].text);
                 // A lone syllable set tight between a Latin letter and a letter or figure is the

@@ -47,15 +47,14 @@ void HebrewLatinRuns::readInto(const TextRegion& region, std::vector<RecognizedW
     // As tall as the capitals and figures read on the line, or else taller than the middle
     // Hebrew letter (a lamed rises and a final letter drops below the others).
     const int capital = capitals.empty() ? 0 : middleHeight(capitals), letter = middleHeight(hebrew);
-    const auto tall = [&](int height) {
-        return capital > 0 ? height >= 0.9 * capital && height <= 1.1 * capital : height >= 1.1 * letter;
-    };
+    const double least = capital > 0 ? 0.9 * capital : 1.1 * letter;
+    const auto tall = [&](int height) { return height >= least && (capital <= 0 || height <= 1.1 * capital); };
     std::vector<PixelRect> boxes;
     for (const auto& w : words) boxes.push_back(w.box);
     const int h = region.glyphHeight;
     for (const auto& run : InkGaps::unreadRuns(region.glyphs, boxes, h, std::max(3, static_cast<int>(0.2 * h)))) {
         // Cheap first: ink as tall as that on two glyphs at least.
-        if (std::count_if(run.begin(), run.end(), [&](const PixelRect& g) { return g.height >= (capital > 0 ? 0.9 * capital : 1.1 * letter); }) < 2)
+        if (std::count_if(run.begin(), run.end(), [&](const PixelRect& g) { return g.height >= least; }) < 2)
             continue;
         TextRegion part;
         part.glyphs = run;

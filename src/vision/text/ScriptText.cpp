@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "support/Text.h"
+#include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
 namespace {
@@ -155,7 +156,7 @@ std::string ScriptText::separator(std::string_view left, std::string_view right,
             return "";
         // Thai words' boxes reach up over their marks, so that the line stands taller than its
         // letters: a figure or a Latin word beside them is set a narrower share of it apart.
-        const bool thaiLetter = own >= 0x0E01 && own <= 0x0E4E && own != 0x0E3F;  // a letter or its mark, not the baht sign
+        const bool thaiLetter = thai::isLetterOrMark(own);
         const bool alphanumeric = other < 0x80 && u_isalnum(other);
         const double space = thaiLetter && alphanumeric ? 0.2 : 0.25;
         return inkGap ? (*inkGap >= space * h ? " " : "") : (gap >= 0.6 * h ? " " : "");

@@ -1620,12 +1620,18 @@ std::optional<Word> readPart(Pass& pass, Pix* gray, const TextRegion& region, co
     return one;
 }
 
-std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w, const ScriptProfile& profile);
+// The ink of the region's glyphs whose middle lies in the word's box, cut out to be read alone.
+std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w, const ScriptProfile& profile) {
+    TextRegion part;
+    for (const auto& g : region.glyphs)
+        if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) part.glyphs.push_back(g), part.box = part.box.united(g);
+    part.glyphHeight = region.glyphHeight;
+    return part.glyphs.empty() ? std::nullopt : prepareRegion(gray, part, profile);
+}
 
 // A Hebrew word the line model took for lower-case Latin however sure it was ("מתוך" as "Jinn")
 // is read again alone with only Hebrew letters allowed; that reading stands where the dictionary
 // knows it. A Latin unit beside a number is Latin ("7.4 kWh", which reads alone as "תשא").
-
 void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, const ScriptProfile& profile,
                               std::vector<Word>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -1938,7 +1944,6 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
     auto sure = [&](const std::vector<Word>& ws) { return !ws.empty() && std::all_of(ws.begin(), ws.end(), sureWord); };
     const bool rightToLeft = std::any_of(words.begin(), words.end(), [](const Word& w) { return ScriptText::isRightToLeft(w.text); });
     // The script most of the line's letters are of; the ink left out is read in it or as digits.
-    // A Thai line's code may outnumber its Thai letters ("พัสดุ TH 048217"): Thai is read there too.
     std::map<UScriptCode, int> letters;
     for (const auto& w : words)
         for (char32_t c : text::codePoints(w.text))
@@ -1963,7 +1968,8 @@ void rereadUnreadRuns(Pass& pass, Pix* gray, const TextRegion& region, const Scr
     auto dropSigns = [&](std::vector<Word>& ws) {
         if (signsApart) std::erase_if(ws, [](const Word& w) { return !text::hasLetterOrDigit(w.text); });
     };
-    // The sure words of the line's script the ink of `part` reads alone, if any.
+    // The sure words of the line's script the ink of `part` reads alone, if any. A Thai line's
+    // code may outnumber its Thai letters ("พัสดุ TH 048217"): Thai is taken there too.
     auto readRun = [&](const TextRegion& part) -> std::optional<std::vector<Word>> {
         const auto partCrop = prepareRegion(gray, part, profile);
         // Thai letters and their marks often run into one piece of ink ("ได้"): read as a line.
@@ -2145,22 +2151,20 @@ void rereadInOtherScript(Pass& pass, const Crop& crop, ScriptPreference::Script 
     }
 }
 
-// The ink of the region's glyphs whose middle lies in the word's box, cut out to be read alone.
-std::optional<Crop> cropUnder(Pix* gray, const TextRegion& region, const Word& w, const ScriptProfile& profile) {
-    TextRegion part;
-    for (const auto& g : region.glyphs)
-        if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) part.glyphs.push_back(g), part.box = part.box.united(g);
-    part.glyphHeight = region.glyphHeight;
-    return part.glyphs.empty() ? std::nullopt : prepareRegion(gray, part, profile);
-}
-
-// A word's ink read alone by the Latin model, as one line; nothing where no such model is kept.
-std::vector<Word> readWithLatinModel(Pass& pass, Pix* gray, const TextRegion& region, const Word& w) {
+// Ink read alone by the Latin model, as one line, `cut` out once the model is there; nothing
+// where no such model is kept or `cut` gives nothing.
+template <typename Cut>
+std::vector<Word> readWithLatinModel(Pass& pass, Cut cut) {
     tesseract::TessBaseAPI* latin = pass.latin ? pass.latin() : nullptr;
-    const auto crop = latin ? cropUnder(gray, region, w, ScriptProfile{}) : std::nullopt;
+    const std::optional<Crop> crop = latin ? cut() : std::nullopt;
     if (!crop) return {};
     Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
     return alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(alone.api, crop->placement) : std::vector<Word>{};
+}
+
+// A word's ink read alone by the Latin model.
+std::vector<Word> readWithLatinModel(Pass& pass, Pix* gray, const TextRegion& region, const Word& w) {
+    return readWithLatinModel(pass, [&] { return cropUnder(gray, region, w, ScriptProfile{}); });
 }
 
 // A word's ink read alone as one word, with one engine setting (a list of allowed or barred
@@ -2581,8 +2585,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         });
         if (ThaiLineEndCodes::readInto(r.words, whole.glyphs, whole.glyphHeight, [&](const Word& span) {
                 return readWordAlone(pass, gray, whole, span, profile, "tessedit_char_whitelist", latinLettersAndDigits);
-            }) &&
-            whole.glyphs.size() > r.region.glyphs.size())
+            }))
             r.region = std::move(whole);
     }
     if (profile.thaiWords && r.crop && !r.crop->singleGlyph) {
@@ -2633,12 +2636,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // Before the prefixes: a run of capitals the line model left out may end in one.
     if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin)
         HebrewLatinRuns::readInto(r.region, r.words, [&](const TextRegion& run) {
-            tesseract::TessBaseAPI* latin = pass.latin();
-            const auto crop = latin ? prepareRegion(gray, run, ScriptProfile{}) : std::nullopt;
-            if (!crop || crop->singleGlyph) return std::vector<Word>{};
-            Pass alone{*latin, pass.stop, pass.W, pass.H, {}};
-            return alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE) ? readWords(alone.api, crop->placement)
-                                                                                : std::vector<Word>{};
+            return readWithLatinModel(pass, [&] {
+                auto crop = prepareRegion(gray, run, ScriptProfile{});
+                return crop && !crop->singleGlyph ? std::move(crop) : std::optional<Crop>{};
+            });
         });
     if (hebrew && r.crop && !r.crop->singleGlyph)
         HebrewPrefixes::readInto(r.region, r.words, [&](const TextRegion& glyph) {
@@ -2709,12 +2710,7 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         });
     if (profile.compoundGlyphs && languages.starts_with("kor") && r.crop && !r.crop->singleGlyph && pass.latin)
         HangulLatinRuns::mend(r.words, r.region, [&](const TextRegion& part) {
-            tesseract::TessBaseAPI* latin = pass.latin();
-            const auto crop = latin ? prepareRegion(gray, part, profile) : std::nullopt;
-            Pass alone{latin ? *latin : pass.api, pass.stop, pass.W, pass.H, {}};
-            return crop && alone.recognize(crop->pix.get(), tesseract::PSM_SINGLE_LINE)
-                       ? dropJunk(readWords(alone.api, crop->placement), 0.5f)
-                       : std::vector<Word>{};
+            return dropJunk(readWithLatinModel(pass, [&] { return prepareRegion(gray, part, profile); }), 0.5f);
         }, gray);
     if (profile.compoundGlyphs && r.crop)
         if (const auto mark = ScriptReading::markAfterNumber(r.region, r.words)) readUnitAfterNumber(pass, gray, *mark, profile, r);

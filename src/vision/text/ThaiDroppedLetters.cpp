@@ -19,12 +19,12 @@ bool startsWithThaiLetter(const RecognizedWord& w) {
 
 bool startsWithThai(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
-    return !cps.empty() && cps.front() >= 0x0E01 && cps.front() <= 0x0E4E && cps.front() != 0x0E3F;
+    return !cps.empty() && thai::isLetterOrMark(cps.front());
 }
 
 bool endsWithThaiLetter(const RecognizedWord& w) {
     const auto cps = text::codePoints(w.text);
-    return !cps.empty() && cps.back() >= 0x0E01 && cps.back() <= 0x0E4E && cps.back() != 0x0E3F;
+    return !cps.empty() && thai::isLetterOrMark(cps.back());
 }
 
 // The pieces of ink the letters of `w` take on the line, its marks over and under them aside:
@@ -67,9 +67,10 @@ void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::
         const PixelRect* glyph;
         bool leading;
     };
+    const auto letterSized = [&](const PixelRect& g) { return g.height >= 0.6 * glyphHeight && g.width <= 1.5 * glyphHeight; };
     std::vector<const PixelRect*> loose;  // a letter's size, under no word
     for (const auto& g : glyphs)
-        if (g.height >= 0.6 * glyphHeight && g.width <= 1.5 * glyphHeight && !covered(g)) loose.push_back(&g);
+        if (letterSized(g) && !covered(g)) loose.push_back(&g);
     std::vector<Gap> gaps;
     for (std::size_t k = 0; k < order.size(); ++k) {
         const RecognizedWord& w = label[order[k]];
@@ -93,8 +94,7 @@ void ThaiDroppedLetters::restore(std::vector<RecognizedWord>& label, const std::
             std::size_t under = 0;
             const PixelRect* last = nullptr;
             for (const auto& g : glyphs) {
-                if (g.height < 0.6 * glyphHeight || g.width > 1.5 * glyphHeight || g.centerX() < w.box.x || g.centerX() >= w.box.right())
-                    continue;
+                if (!letterSized(g) || g.centerX() < w.box.x || g.centerX() >= w.box.right()) continue;
                 ++under;
                 if (!last || g.x > last->x) last = &g;
             }

@@ -12,5 +12,7 @@ inline bool isMarkAbove(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <=
 inline bool isVowelAbove(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37); }
 // Written under it: sara u, sara uu and phinthu.
 inline bool isMarkBelow(char32_t c) { return c >= 0x0E38 && c <= 0x0E3A; }
+// A letter or its mark: the block's letters, vowels and marks, not the baht sign.
+inline bool isLetterOrMark(char32_t c) { return c >= 0x0E01 && c <= 0x0E4E && c != 0x0E3F; }
 
 } // namespace kelvora::thai

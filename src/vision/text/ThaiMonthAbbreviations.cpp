@@ -55,7 +55,7 @@ void ThaiMonthAbbreviations::mend(std::vector<RecognizedWord>& label) {
         std::optional<std::pair<std::size_t, std::u32string>> found;  // (place, its new text)
         bool tied = false, month = false;
         std::size_t length = 0;
-        for (std::size_t j = k; j < label.size() && !month; ++j) {
+        for (std::size_t j = k; j < label.size(); ++j) {
             for (std::size_t s = 0; s < label[j].symbols.size(); ++s) places.emplace_back(j, s);
             length += text::codePoints(label[j].text).size();
             if (length > longest) break;

@@ -28,7 +28,7 @@ std::string lastCharacterOf(const std::string& text) {
 }
 
 // The Thai letters of `words` that stand on the line, their marks aside.
-std::size_t lettersOnTheLine(const std::vector<RecognizedWord>& words) {
+std::size_t thaiLettersOnTheLine(const std::vector<RecognizedWord>& words) {
     std::size_t n = 0;
     for (const auto& w : words)
         for (const char32_t c : text::codePoints(w.text))
@@ -71,7 +71,7 @@ std::string ThaiOpeningQuotes::openingOf(const std::string& closing) {
 
 void ThaiOpeningQuotes::mend(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs, int glyphHeight,
                              const Dictionary& isWord, const Reader& readFrom) {
-    if (words.empty() || words.back().text.empty()) return;
+    if (words.empty()) return;
     const std::string closing = lastCharacterOf(words.back().text);
     const std::string opening = openingOf(closing);
     if (opening.empty()) return;
@@ -97,7 +97,7 @@ void ThaiOpeningQuotes::mend(std::vector<RecognizedWord>& words, const std::vect
     }
     for (auto& w : read) w.line = words.front().line;
     // Read apart, the line may stop short of its end; the quote's ink read as a letter is one more.
-    if (lettersOnTheLine(read) + 1 < lettersOnTheLine(words)) return;
+    if (thaiLettersOnTheLine(read) + 1 < thaiLettersOnTheLine(words)) return;
     // A line read with its closing quote and none opening it misread the quote's ink: the
     // reading from the letter on, which pairs them and reads the whole line, is taken where it
     // reads no worse.

@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "support/Text.h"
+#include "vision/text/ThaiLetters.h"
 
 namespace kelvora {
 namespace {
 
-bool isThaiLetterCode(char32_t c) { return c >= 0x0E01 && c <= 0x0E4E && c != 0x0E3F; }
 bool isAsciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool isSeparatorSign(const std::string& t) { return t == "·" || t == "•" || t == "-" || t == "–" || t == "—"; }
@@ -31,7 +31,7 @@ char32_t lastOf(const std::string& t) {
 bool signJoint(const RecognizedWord& a, const RecognizedWord& b) {
     const char32_t l = lastOf(a.text), r = firstOf(b.text);
     if (isSeparatorSign(a.text) || isSeparatorSign(b.text)) return true;
-    return (isThaiLetterCode(l) || isAsciiDigit(l)) && isOpeningSign(r);
+    return (thai::isLetterOrMark(l) || isAsciiDigit(l)) && isOpeningSign(r);
 }
 
 struct FreeRun {
@@ -66,7 +66,7 @@ void setApart(RecognizedWord& a, RecognizedWord& b, const FreeRun& run) {
 void returnStops(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, int glyphHeight) {
     for (std::size_t k = 1; k < label.size(); ++k) {
         RecognizedWord &a = label[k - 1], &b = label[k];
-        if (b.symbols.size() < 2 || b.symbols.front().text != "." || !isThaiLetterCode(lastOf(a.text)) ||
+        if (b.symbols.size() < 2 || b.symbols.front().text != "." || !thai::isLetterOrMark(lastOf(a.text)) ||
             !std::all_of(b.symbols.begin() + 1, b.symbols.end(),
                          [](const RecognizedSymbol& s) { return s.text.size() == 1 && isAsciiDigit(s.text[0]); }))
             continue;
