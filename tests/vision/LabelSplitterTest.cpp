@@ -67,6 +67,20 @@ TEST(LabelSplitterTest, WordRunsOfAWideFaceJoinAcrossTheirSpace) {
     EXPECT_TRUE(LabelSplitter::joinWordRuns({}, {}, 40, 40, 4).empty());
 }
 
+TEST(LabelSplitterTest, JoinedWordsOfOneMarkAndItsDotsJoinAcrossTheirSpace) {
+    // Two joined Arabic words, each one 40 px mark with its dots, 36 px apart; one glyph-sized
+    // mark and two marks in all make a word, while a lone mark (an icon) stays apart.
+    const std::vector<PixelRect> words{{0, 0, 120, 40}, {30, 44, 8, 8}, {156, 0, 90, 40}, {190, -12, 8, 8}};
+    const Groups cut = LabelSplitter::split(words, 0.8, 40);
+    ASSERT_EQ(cut, (Groups{{0, 1}, {2, 3}}));
+    EXPECT_EQ(LabelSplitter::joinWordRuns(words, cut, 40, 40, 1, 2), (Groups{{0, 1, 2, 3}}));
+    EXPECT_EQ(LabelSplitter::joinWordRuns(words, cut, 40, 40, 2), cut);  // one glyph each
+    const std::vector<PixelRect> icon{{0, 0, 40, 40}, {76, 0, 90, 40}, {110, -12, 8, 8}};
+    const Groups beside = LabelSplitter::split(icon, 0.8, 40);
+    ASSERT_EQ(beside.size(), 2u);
+    EXPECT_EQ(LabelSplitter::joinWordRuns(icon, beside, 40, 40, 1, 2), beside);
+}
+
 TEST(LabelSplitterTest, CornerBracketsJoinTheWordsBesideThem) {
     // Glyphs 40 px tall on a line from y 0; a bracket keeps its ink to one corner of its em,
     // so 44 px stand between its ink and the next word ("「설정」 열기"), more than 0.8 heights.

@@ -472,6 +472,60 @@ TEST(TextRegionDetectorTest, WordsWhoseLettersLookLikeShapesAreFoundWhole) {
     }
 }
 
+// Kufi sets its word spaces wide beside its short letters: at some sizes a space comes to about
+// a glyph height, past the gap a label is cut at ("وتحرير ٤٢٠ ميغابايت؟", "تم تثبيت «قائمة
+// الأمتعة»"). With Arabic's word gap each line is one region.
+TEST(TextRegionDetectorTest, ArabicWordsAWideKufiSpaceApartAreOneLabel) {
+    TextRegionDetector::Options options;
+    options.markedGlyphs = true;
+    options.wordGap = 1.1;  // as for Arabic
+    options.wordGlyphs = 1;
+    options.wordsShareInk = true;
+    const std::string question = "\u0648\u062A\u062D\u0631\u064A\u0631 \u0664\u0662\u0660 "
+                                 "\u0645\u064A\u063A\u0627\u0628\u0627\u064A\u062A\u061F";
+    const std::string quoted = "\u062A\u0645 \u062A\u062B\u0628\u064A\u062A \u00AB\u0642\u0627\u0626\u0645\u0629 "
+                               "\u0627\u0644\u0623\u0645\u062A\u0639\u0629\u00BB";
+    struct Case {
+        const std::string& text;
+        int weight;
+        int size;
+    };
+    for (const Case& c : {Case{question, 700, 56}, Case{question, 600, 52}, Case{quoted, 400, 38}, Case{quoted, 600, 56},
+                          Case{quoted, 400, 30}}) {
+        const auto drawn = detectDrawnLabel({c.text, "punct", "noto-kufi-arabic", c.weight, c.size}, "line", "light", options);
+        ASSERT_TRUE(drawn);
+        const PixelRect& label = drawn->label;
+        const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+            return r.box.intersected(label).width >= 0.9 * label.width && r.box.height < 1.6 * label.height;
+        });
+        EXPECT_TRUE(whole) << c.text << " " << c.weight << " " << c.size;
+    }
+}
+
+// Two words of a tall and a short letter each, a wide word space apart (past the gap a label
+// is cut at): one label where their ink is of one grey or nearly, two where the second is of
+// another (a value in the next column).
+TEST(TextRegionDetectorTest, WordsAWideSpaceApartJoinOnlyInOneInk) {
+    TextRegionDetector::Options options;
+    options.markedGlyphs = true;
+    options.wordGap = 1.1;
+    options.wordGlyphs = 1;
+    options.wordsShareInk = true;
+    for (const int second : {30, 45, 130}) {
+        std::vector<std::pair<PixelRect, int>> layers;
+        std::vector<PixelRect> first, next;
+        hollowGlyph(first, {40, 40, 80, 40});
+        hollowGlyph(first, {124, 56, 26, 24});
+        hollowGlyph(next, {184, 40, 70, 40});
+        hollowGlyph(next, {258, 56, 24, 24});
+        for (const auto& m : first) layers.push_back({m, 30});
+        for (const auto& m : next) layers.push_back({m, second});
+        const auto gray = painted(320, 130, layers);
+        const auto regions = TextRegionDetector(options).detect(gray.get());
+        EXPECT_EQ(regions.size(), second == 130 ? 2u : 1u) << second;
+    }
+}
+
 // A word of large, light Arabic type ("جمعة") is one mark around the counters of its letters,
 // three or more of them: the letters' strokes cross the space between them, so it is no frame
 // holding a line. A field's outline around a line of glyphs still is one.

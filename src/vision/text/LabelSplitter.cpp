@@ -45,15 +45,18 @@ std::vector<std::vector<std::size_t>> LabelSplitter::split(const std::vector<Pix
 std::vector<std::vector<std::size_t>> LabelSplitter::joinWordRuns(const std::vector<PixelRect>& boxes,
                                                                    std::vector<std::vector<std::size_t>> groups,
                                                                    double wordLimit, double referenceHeight,
-                                                                   std::size_t minGlyphs) {
-    auto glyphsOf = [&](const std::vector<std::size_t>& g) {
-        return static_cast<std::size_t>(
+                                                                   std::size_t minGlyphs, std::size_t minMarks,
+                                                                   const Alike& alike) {
+    auto word = [&](const std::vector<std::size_t>& g) {
+        const auto glyphs = static_cast<std::size_t>(
             std::count_if(g.begin(), g.end(), [&](std::size_t k) { return 2 * boxes[k].height >= referenceHeight; }));
+        return glyphs >= minGlyphs && g.size() >= minMarks;
     };
     std::vector<std::vector<std::size_t>> out;
     for (auto& g : groups) {
-        if (!out.empty() && glyphsOf(out.back()) >= minGlyphs && glyphsOf(g) >= minGlyphs &&
-            extent(boxes, g).x - extent(boxes, out.back()).right() <= wordLimit) {
+        if (!out.empty() && word(out.back()) && word(g) &&
+            extent(boxes, g).x - extent(boxes, out.back()).right() <= wordLimit &&
+            (!alike || alike(extent(boxes, out.back()), extent(boxes, g)))) {
             out.back().insert(out.back().end(), g.begin(), g.end());
             continue;
         }

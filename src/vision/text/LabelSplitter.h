@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -21,12 +22,17 @@ public:
 
     // Joins neighbouring groups of `split` back into one where the gap between them is at most
     // `wordLimit` and both hold at least `minGlyphs` marks of at least half the height
-    // `referenceHeight`: words of large type in a face with wide spaces, whose space comes near
-    // a glyph height, where separate labels of a row stand further apart or one is an icon.
+    // `referenceHeight`, and `minMarks` marks of any size: words of large type in a face with
+    // wide spaces, whose space comes near a glyph height, where separate labels of a row stand
+    // further apart or one is an icon. (A joined Arabic word is one glyph-sized mark and its
+    // dots.) Where given, `alike` tells whether the extents of two groups look like one label's
+    // (the same ink).
+    using Alike = std::function<bool(const PixelRect&, const PixelRect&)>;
     static std::vector<std::vector<std::size_t>> joinWordRuns(const std::vector<PixelRect>& boxes,
                                                               std::vector<std::vector<std::size_t>> groups,
                                                               double wordLimit, double referenceHeight,
-                                                              std::size_t minGlyphs);
+                                                              std::size_t minGlyphs, std::size_t minMarks = 0,
+                                                              const Alike& alike = {});
 
     // Joins neighbouring groups of `split` back into one across a corner bracket ("「", "』") on
     // their edge: such a bracket keeps its ink to one corner of its em, so the gap on its open

@@ -2952,6 +2952,13 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     if (japanese) options.joinGap = 1.0;
     // Spaced scripts: a wide face's word space at a large size comes near a glyph height.
     if (!profile.compoundGlyphs && !profile.markedGlyphs) options.wordGap = 1.0;
+    // Arabic: a wide face (Kufi) sets its word spaces past the label gap beside its short
+    // letters, and a joined word is one mark with its dots.
+    if (profile.spacedMarkedWords) {
+        options.wordGap = 1.1;
+        options.wordGlyphs = 1;
+        options.wordsShareInk = true;
+    }
     // Hebrew's final letters reach below the line beside its tall letters and would peel off
     // as icons; every other script's lines shed the status bar's icons.
     options.peelIcons = !profile.wholeBand || profile.compoundGlyphs || profile.markedGlyphs;

@@ -989,6 +989,25 @@ void joinStackedMarks(const std::vector<Mark>& marks, UnionFind& lines) {
     for (const auto& [upper, lower] : joins) lines.join(upper, lower);
 }
 
+// The grey of the ink in `box`: the one farthest from its background (the median of its edge).
+std::optional<int> inkToneIn(Pix* gray, const PixelRect& box) {
+    const PixelRect r = box.intersected({0, 0, static_cast<int>(pixGetWidth(gray)), static_cast<int>(pixGetHeight(gray))});
+    if (r.width < 3 || r.height < 3) return std::nullopt;
+    const l_uint32* data = pixGetData(gray);
+    const int wpl = pixGetWpl(gray);
+    auto at = [&](int x, int y) { return static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(y) * wpl, x)); };
+    std::vector<int> edge;
+    for (int x = r.x; x < r.right(); ++x) edge.push_back(at(x, r.y)), edge.push_back(at(x, r.bottom() - 1));
+    for (int y = r.y + 1; y < r.bottom() - 1; ++y) edge.push_back(at(r.x, y)), edge.push_back(at(r.right() - 1, y));
+    std::nth_element(edge.begin(), edge.begin() + static_cast<std::ptrdiff_t>(edge.size() / 2), edge.end());
+    const int background = edge[edge.size() / 2];
+    int tone = background;
+    for (int y = r.y; y < r.bottom(); ++y)
+        for (int x = r.x; x < r.right(); ++x)
+            if (std::abs(at(x, y) - background) > std::abs(tone - background)) tone = at(x, y);
+    return tone;
+}
+
 } // namespace
 
 std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
@@ -1024,8 +1043,17 @@ std::vector<TextRegion> TextRegionDetector::detect(Pix* gray) const {
         auto labels = LabelSplitter::split(boxes, options_.joinGap, height);
         // Two glyphs are a word already: an amount and its unit ("5,8 km", "R: ...") of large
         // type stand a wide face's space apart; an icon beside a word is one mark.
-        if (options_.wordGap > options_.joinGap)
-            labels = LabelSplitter::joinWordRuns(boxes, std::move(labels), options_.wordGap * height, height, 2);
+        if (options_.wordGap > options_.joinGap) {
+            LabelSplitter::Alike sameInk;
+            // Antialiasing greys a thin stroke's ink by a little; another colour differs by more.
+            if (options_.wordsShareInk)
+                sameInk = [&](const PixelRect& a, const PixelRect& b) {
+                    const auto ta = inkToneIn(gray, a), tb = inkToneIn(gray, b);
+                    return ta && tb && std::abs(*ta - *tb) <= 40;
+                };
+            labels = LabelSplitter::joinWordRuns(boxes, std::move(labels), options_.wordGap * height, height,
+                                                 options_.wordGlyphs, 2, sameInk);
+        }
         if (options_.compoundGlyphs)
             labels = LabelSplitter::joinAtCornerBrackets(boxes, std::move(labels), (options_.joinGap + 0.6) * height, height);
         if (options_.joinAtQuotes)

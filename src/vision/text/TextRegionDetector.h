@@ -30,6 +30,12 @@ public:
         // Largest gap between two words of a label (runs of several glyphs each), in glyph
         // heights; 0 for scripts without word spaces.
         double wordGap = 0;
+        // The glyph-sized marks each of those words holds at least (two marks in all): a joined
+        // Arabic word is one mark beside its dots.
+        std::size_t wordGlyphs = 2;
+        // Those words join only where their ink is of one tone: a label of another colour or
+        // weight may stand a word space away in the next column.
+        bool wordsShareInk = false;
         int maxGlyphHeight = 400;     // taller marks are pictures or frames (a lock screen's clock
                                       // has glyphs of about 290 px)
         // Han, kana and Hangul: one glyph is made of several marks, some of which enclose
