@@ -21,20 +21,20 @@ namespace {
 // drawn at another sub-pixel place changes a few at its edges.
 constexpr double alikeShare = 0.8;
 // A tone stacked over a vowel stands within this share of the letters' height over it.
-constexpr double reachOverMark = 0.6;
+constexpr double reachOverMark = 0.4;
 
 // Mai tri and mai chattawa, the marks the line model reads for others.
 bool isDoubtedMark(char32_t c) { return c == 0x0E4A || c == 0x0E4B; }
 // The marks over a letter read for one another: mai han-akat, maitaikhu and the tones.
 bool isMarkReadForAnother(char32_t c) { return c == 0x0E31 || c == 0x0E47 || thai::isTone(c); }
 
-// Whether ink stands over `mark` in the columns of `letter`: a tone over a vowel that the
-// line's window cut off at its top.
-bool inkOver(Pix* gray, const PixelRect& mark, const PixelRect& letter, double letterHeight) {
+// Whether ink stands just over `mark`, in its columns: a tone over a vowel that the line's
+// window cut off at its top.
+bool inkOver(Pix* gray, const PixelRect& mark, double letterHeight) {
     const int up = static_cast<int>(std::lround(reachOverMark * letterHeight));
-    const InkWindow above(gray, {letter.x, mark.y - up, letter.width, up});
+    const InkWindow above(gray, {mark.x, mark.y - up, mark.width, up});
     for (int y = mark.y - up; y < mark.y; ++y)
-        for (int x = letter.x; x < letter.right(); ++x)
+        for (int x = mark.x; x < mark.right(); ++x)
             if (above.ink(x, y)) return true;
     return false;
 }
@@ -65,7 +65,7 @@ std::vector<MarkOnInk> marksOnInk(const std::vector<RecognizedWord>& label, cons
             if (m.centerX() >= letters[letter].x && m.centerX() < letters[letter].right()) over.push_back(m);
         if (read.size() == 2 && over.size() == 1) {
             const bool first = isDoubtedMark(places[read[0]].c), second = isDoubtedMark(places[read[1]].c);
-            if (first == second || inkOver(gray, over.front(), letters[letter], letterHeight)) continue;
+            if (first == second || inkOver(gray, over.front(), letterHeight)) continue;
             readTwice.push_back(places[read[first ? 0 : 1]]);
             read.erase(read.begin() + (first ? 0 : 1));
         }
