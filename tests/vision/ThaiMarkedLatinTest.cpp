@@ -41,6 +41,9 @@ TEST(ThaiMarkedLatinTest, ReadsLatinLettersOverMarksApartAsTheThaiReadWithLatinB
         {"unsure", "ta", {above}, 0.5f, "ta", true},
         // The dot of an i is Latin's own.
         {"an i's dot", "ti", {above}, 0.9f, "ti", false},
+        // Over an i, a vowel wider than tall or a mark a good part of the letters' height is no dot.
+        {"a flat vowel over an i", "ti", {{26, 33, 12, 4}}, 0.9f, "ได้", true},
+        {"a tall mark over an i", "ti", {{28, 28, 9, 9}}, 0.9f, "ได้", true},
         {"no mark", "ta", {}, 0.9f, "ta", false},
         {"a mark over the word beside it", "ta", {{50, 31, 6, 6}}, 0.9f, "ta", false},
     };

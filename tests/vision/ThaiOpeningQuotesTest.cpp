@@ -89,6 +89,10 @@ TEST(ThaiOpeningQuotesTest, LineReadFromTheFirstLetterTakesTheQuoteItPairs) {
          kDazed + kEnterMorning + "\u201D"},
         {"stopping short of the line's end", {wordOf(kDazed + kEnterMorning, 0.93f, 10, 280), close},
          {wordOf(kRun + "\u0E15\u0E2D\u0E19", 0.9f, 34, 120), close}, kDazed + kEnterMorning + "\u201D"},
+        // Its figures count as letters on the line too.
+        {"leaving out the figures before the closing quote",
+         {wordOf(kDazed + kEnterMorning, 0.93f, 10, 200), wordOf("24", 0.93f, 220, 60), close}, {fromLetter, close},
+         kDazed + kEnterMorning + "24\u201D"},
         {"no closing quote", {wordOf(kDazed + kEnterMorning, 0.93f, 10, 280)}, {fromLetter}, kDazed + kEnterMorning},
     };
     for (const auto& c : cases) {

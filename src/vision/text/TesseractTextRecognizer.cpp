@@ -157,6 +157,7 @@
 #include "vision/text/ThaiLookalikeLetters.h"
 #include "vision/text/ThaiLowerVowels.h"
 #include "vision/text/ThaiMarkedLatin.h"
+#include "vision/text/ThaiDoubtedTones.h"
 #include "vision/text/ThaiMarkPlaces.h"
 #include "vision/text/ThaiMonthAbbreviations.h"
 #include "vision/text/ThaiOpeningQuotes.h"
@@ -3113,6 +3114,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.thaiWords) ThaiDigitLetters::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiToneMarks::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiStackedTones::mend(label, gray, dictionaryOf(pass.api));
+            if (!key && profile.thaiWords) ThaiDoubtedTones::mend(label, gray);
             if (!key && profile.thaiWords) ThaiLookalikeLetters::mend(label, dictionaryOf(pass.api));
             if (!key && profile.thaiWords) ThaiLinePunctuation::pairStraightQuotes(label);
             if (!key) markInk(label, read[i].region.glyphs);

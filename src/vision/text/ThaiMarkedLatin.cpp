@@ -14,6 +14,8 @@ namespace {
 
 // Read with Latin barred, Latin ink comes back as some Thai too, but unsure.
 constexpr float sureThai = 0.75f;
+// An i's dot is no wider nor taller than this share of the letters' height.
+constexpr double dotShare = 0.4;
 
 bool isLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isFigures(const std::string& t) { return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }); }
@@ -44,14 +46,21 @@ int ThaiMarkedLatin::marksApart(const RecognizedWord& w, const std::vector<Pixel
     for (const auto& p : pieces)
         if (2 * p.height >= tallest) tops.push_back(p.y), bottoms.push_back(p.bottom());
     const int top = upperMedian(tops), bottom = upperMedian(bottoms);
+    // An i's or a j's dot is about a stroke wide each way; Thai vowels and tones over a letter
+    // are wider than tall or a good part of the letters' height.
+    const double dotMost = markedlatin::dotShare * (bottom - top);
+    const auto dotsRead = std::count_if(w.text.begin(), w.text.end(), [](char c) { return c == 'i' || c == 'j'; });
     int apart = 0;
+    long dots = 0;
     for (const auto& p : pieces) {
         const double middle = p.centerX();
         if (2 * p.height >= tallest || middle < w.box.x || middle >= w.box.right()) continue;
-        if (p.bottom() <= top || p.y >= bottom) ++apart;
+        if (p.bottom() > top && p.y < bottom) continue;
+        const bool dotLike = p.bottom() <= top && p.width <= dotMost && p.height <= dotMost && 2 * p.width <= 3 * p.height;
+        if (dotLike && dots < dotsRead) ++dots;
+        else ++apart;
     }
-    const auto dots = std::count_if(w.text.begin(), w.text.end(), [](char c) { return c == 'i' || c == 'j'; });
-    return apart - static_cast<int>(dots);
+    return apart;
 }
 
 bool ThaiMarkedLatin::takes(const std::vector<RecognizedWord>& read) {

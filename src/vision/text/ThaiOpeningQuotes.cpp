@@ -4,9 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "support/Text.h"
 #include "vision/text/MarkedScriptWords.h"
-#include "vision/text/ThaiLetters.h"
+#include "vision/text/ThaiGlyphShapes.h"
 
 namespace kelvora {
 namespace {
@@ -25,15 +24,6 @@ std::string lastCharacterOf(const std::string& text) {
     std::size_t i = text.size();
     while (i > 0 && (static_cast<unsigned char>(text[i - 1]) & 0xC0) == 0x80) --i;
     return i > 0 ? text.substr(i - 1) : std::string{};
-}
-
-// The Thai letters of `words` that stand on the line, their marks aside.
-std::size_t thaiLettersOnTheLine(const std::vector<RecognizedWord>& words) {
-    std::size_t n = 0;
-    for (const auto& w : words)
-        for (const char32_t c : text::codePoints(w.text))
-            if (c >= 0x0E01 && c <= 0x0E5B && !thai::isMarkAbove(c) && !thai::isMarkBelow(c)) ++n;
-    return n;
 }
 
 } // namespace
@@ -97,7 +87,7 @@ void ThaiOpeningQuotes::mend(std::vector<RecognizedWord>& words, const std::vect
     }
     for (auto& w : read) w.line = words.front().line;
     // Read apart, the line may stop short of its end; the quote's ink read as a letter is one more.
-    if (thaiLettersOnTheLine(read) + 1 < thaiLettersOnTheLine(words)) return;
+    if (ThaiGlyphShapes::lettersOnTheLine(read) + 1 < ThaiGlyphShapes::lettersOnTheLine(words)) return;
     // A line read with its closing quote and none opening it misread the quote's ink: the
     // reading from the letter on, which pairs them and reads the whole line, is taken where it
     // reads no worse.
