@@ -75,6 +75,49 @@ TEST(HebrewLatinRunsTest, TheLatinModelReadsARunOfCapitalsTheLineLeftOut) {
     }
 }
 
+// "RE: עם" drawn left to right as "עם :RE" in a serif face, Hebrew letters 30 px tall: the
+// capitals touch as one glyph 36 px tall, `marks` on its left, and the line model read "עם" alone.
+LineOfRun serifLineWithUnreadCode(const std::vector<PixelRect>& marks, int codeWidth = 60) {
+    LineOfRun line;
+    line.region.glyphHeight = 30;
+    line.region.glyphs = {{20, 10, 18, 30}, {40, 10, 18, 30}};
+    for (const auto& m : marks) line.region.glyphs.push_back(m);
+    line.region.glyphs.push_back({112, 4, codeWidth, 36});
+    for (const auto& g : line.region.glyphs) line.region.box = line.region.box.united(g);
+    line.words = {wordOnInk({{"\u05E2", {40, 10, 18, 30}}, {"\u05DD", {20, 10, 18, 30}}})};
+    return line;
+}
+
+TEST(HebrewLatinRunsTest, TouchingSerifCapitalsAndTheirColonJoinTheLine) {
+    const std::string with = "\u05E2\u05DD";
+    const PixelRect upperDot{100, 14, 8, 8}, lowerDot{100, 30, 8, 8};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> marks;
+        int codeWidth;
+        std::vector<std::string> expected;
+        std::size_t glyphsRead;  // 0: not read at all
+    };
+    const std::vector<Case> cases = {
+        {"a colon after the code", {upperDot, lowerDot}, 60, {"RE:", with}, 1},
+        {"no colon", {}, 60, {"RE", with}, 1},
+        // Side by side, two dots are no colon: they stay in the ink read.
+        {"dots side by side", {{92, 30, 8, 8}, {100, 30, 8, 8}}, 60, {"RE", with}, 3},
+        // A tall glyph as wide as tall is one capital or an icon, not two.
+        {"one glyph as wide as tall", {upperDot, lowerDot}, 36, {with}, 0},
+    };
+    for (const auto& c : cases) {
+        auto line = serifLineWithUnreadCode(c.marks, c.codeWidth);
+        std::size_t read = 0;
+        HebrewLatinRuns::readInto(line.region, line.words, [&](const TextRegion& part) {
+            read = part.glyphs.size();
+            return std::vector<RecognizedWord>{wordOnInk({{"R", {112, 4, 30, 36}}, {"E", {142, 4, 30, 36}}}, 0.99f)};
+        });
+        EXPECT_EQ(wordTexts(line.words), c.expected) << c.name;
+        EXPECT_EQ(read, c.glyphsRead) << c.name;
+    }
+}
+
 TEST(HebrewLatinRunsTest, ReadsNoRunOfShortInkOrOfALineWithoutHebrew) {
     int reads = 0;
     const auto reader = [&](const TextRegion&) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "vision/text/HebrewMarks.h"
@@ -30,6 +31,20 @@ bool sureCapitalRun(const RecognizedWord& w, const std::function<bool(int)>& tal
     });
 }
 
+// Two small marks one over the other opening the run's ink on the left: the colon that closes a
+// Latin run in a right-to-left line ("RE:"), which the Latin model reads poorly beside capitals
+// (":-RE", or not at all). Taken out of `run`, its box returned.
+std::optional<PixelRect> takeClosingColon(std::vector<PixelRect>& run, int glyphHeight) {
+    if (run.size() < 3) return std::nullopt;
+    const PixelRect &a = run[0], &b = run[1];
+    const auto dot = [&](const PixelRect& g) { return g.height <= 0.45 * glyphHeight && g.width <= 0.45 * glyphHeight; };
+    const bool stacked = a.x < b.right() && b.x < a.right() && (a.bottom() <= b.y || b.bottom() <= a.y);
+    if (!dot(a) || !dot(b) || !stacked || std::max(a.right(), b.right()) > run[2].x) return std::nullopt;
+    const PixelRect colon = a.united(b);
+    run.erase(run.begin(), run.begin() + 2);
+    return colon;
+}
+
 int middleHeight(std::vector<int> heights) {
     std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
     return heights[heights.size() / 2];
@@ -54,15 +69,26 @@ void HebrewLatinRuns::readInto(const TextRegion& region, std::vector<RecognizedW
     const int h = region.glyphHeight;
     for (const auto& run : InkGaps::unreadRuns(region.glyphs, boxes, h, std::max(3, static_cast<int>(0.2 * h)))) {
         // Cheap first: ink as tall as that on two glyphs at least.
-        if (std::count_if(run.begin(), run.end(), [&](const PixelRect& g) { return g.height >= least; }) < 2)
-            continue;
+        // Serif capitals may touch ("RE" as one glyph): one as wide as two counts as two.
+        int tallInk = 0;
+        for (const auto& g : run)
+            if (g.height >= least) tallInk += g.width >= 1.4 * g.height && g.width <= 3 * g.height ? 2 : 1;
+        if (tallInk < 2) continue;
+        auto capitals = run;
+        const auto colon = takeClosingColon(capitals, h);
         TextRegion part;
-        part.glyphs = run;
+        part.glyphs = capitals;
         for (const auto& g : run) part.box = part.box.united(g);
         part.glyphHeight = h;
         auto read = readLatin(part);
         if (read.empty() || !std::all_of(read.begin(), read.end(), [&](const RecognizedWord& w) { return sureCapitalRun(w, tall); }))
             continue;
+        // The colon closes the run's last word, read leftmost.
+        if (colon) {
+            auto& last = *std::min_element(read.begin(), read.end(), [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.x < b.box.x; });
+            last.symbols.emplace_back(":", *colon, 1.0f);
+            last.box = last.box.united(*colon);
+        }
         for (auto& w : read) {
             w.line = words.front().line;
             w.rejoinText();
