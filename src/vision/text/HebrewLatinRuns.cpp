@@ -64,25 +64,47 @@ void HebrewLatinRuns::readInto(const TextRegion& region, std::vector<RecognizedW
     const int capital = capitals.empty() ? 0 : middleHeight(capitals), letter = middleHeight(hebrew);
     const double least = capital > 0 ? 0.9 * capital : 1.1 * letter;
     const auto tall = [&](int height) { return height >= least && (capital <= 0 || height <= 1.1 * capital); };
-    std::vector<PixelRect> boxes;
-    for (const auto& w : words) boxes.push_back(w.box);
     const int h = region.glyphHeight;
+    const auto wideAsTwo = [](const PixelRect& g) { return g.width >= 1.4 * g.height && g.width <= 3 * g.height; };
+    // A word the line model doubts over the ink of touching capitals and at most their colon
+    // ("RE:" read as "תת:"): the glyph stands a little taller than the letters, as wide as two.
+    const auto overTouchingCapitals = [&](const RecognizedWord& w) {
+        const bool latin = std::any_of(w.text.begin(), w.text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+        if (w.confidence >= 0.9f || latin) return false;
+        std::vector<PixelRect> under;
+        for (const auto& g : region.glyphs)
+            if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) under.push_back(g);
+        std::sort(under.begin(), under.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+        takeClosingColon(under, h);
+        return under.size() == 1 && under[0].height >= 1.05 * letter && wideAsTwo(under[0]);
+    };
+    std::vector<PixelRect> boxes, doubted;
+    for (const auto& w : words) (overTouchingCapitals(w) ? doubted : boxes).push_back(w.box);
     for (const auto& run : InkGaps::unreadRuns(region.glyphs, boxes, h, std::max(3, static_cast<int>(0.2 * h)))) {
-        // Cheap first: ink as tall as that on two glyphs at least.
-        // Serif capitals may touch ("RE" as one glyph): one as wide as two counts as two.
+        PixelRect span;
+        for (const auto& g : run) span = span.united(g);
+        const bool overDoubted = std::any_of(doubted.begin(), doubted.end(), [&](const PixelRect& d) {
+            return d.centerX() >= span.x && d.centerX() < span.right();
+        });
+        // Cheap first: ink as tall as that on two glyphs at least. Serif capitals may touch ("RE"
+        // as one glyph): one as wide as two counts as two.
         int tallInk = 0;
         for (const auto& g : run)
-            if (g.height >= least) tallInk += g.width >= 1.4 * g.height && g.width <= 3 * g.height ? 2 : 1;
-        if (tallInk < 2) continue;
-        auto capitals = run;
-        const auto colon = takeClosingColon(capitals, h);
+            if (g.height >= least) tallInk += wideAsTwo(g) ? 2 : 1;
+        if (tallInk < 2 && !overDoubted) continue;
+        auto code = run;
+        const auto colon = takeClosingColon(code, h);
         TextRegion part;
-        part.glyphs = capitals;
-        for (const auto& g : run) part.box = part.box.united(g);
+        part.glyphs = code;
+        part.box = span;
         part.glyphHeight = h;
         auto read = readLatin(part);
-        if (read.empty() || !std::all_of(read.begin(), read.end(), [&](const RecognizedWord& w) { return sureCapitalRun(w, tall); }))
+        // Over a doubted word, the ink's own shape vouched for the height.
+        const auto tallEnough = [&](int height) { return overDoubted ? height >= letter && (capital <= 0 || height <= 1.1 * capital) : tall(height); };
+        if (read.empty() || !std::all_of(read.begin(), read.end(), [&](const RecognizedWord& w) { return sureCapitalRun(w, tallEnough); }))
             continue;
+        if (overDoubted)
+            std::erase_if(words, [&](const RecognizedWord& w) { return w.box.centerX() >= span.x && w.box.centerX() < span.right(); });
         // The colon closes the run's last word, read leftmost.
         if (colon) {
             auto& last = *std::min_element(read.begin(), read.end(), [](const RecognizedWord& a, const RecognizedWord& b) { return a.box.x < b.box.x; });
