@@ -151,6 +151,14 @@ TEST(HebrewLatinRunsTest, ADoubtedWordOverTouchingCapitalsGivesWayToThem) {
         HebrewLatinRuns::readInto(line.region, line.words, [&](const TextRegion&) { return std::vector<RecognizedWord>{readingOfRE(c.codeHeight)}; });
         EXPECT_EQ(wordTexts(line.words), c.expected) << c.name;
     }
+    // The line's only word: with no other Hebrew letter to stand taller than, it stays as read.
+    auto line = serifLineWithUnreadCode({upperDot, lowerDot}, 60, 32);
+    line.region.glyphs.erase(line.region.glyphs.begin(), line.region.glyphs.begin() + 3);
+    auto misread = wordOnInk({{"\u05EA", {142, 8, 30, 32}}, {"\u05EA", {112, 8, 30, 32}}, {":", {100, 14, 8, 24}}});
+    misread.confidence = 0.82f;
+    line.words = {misread};
+    HebrewLatinRuns::readInto(line.region, line.words, [&](const TextRegion&) { return std::vector<RecognizedWord>{readingOfRE(32)}; });
+    EXPECT_EQ(wordTexts(line.words), std::vector<std::string>{lookAlikes});
 }
 
 TEST(HebrewLatinRunsTest, ReadsNoRunOfShortInkOrOfALineWithoutHebrew) {

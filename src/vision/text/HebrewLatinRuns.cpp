@@ -64,7 +64,7 @@ void HebrewLatinRuns::readInto(const TextRegion& region, std::vector<RecognizedW
     const int capital = capitals.empty() ? 0 : middleHeight(capitals), letter = middleHeight(hebrew);
     const double least = capital > 0 ? 0.9 * capital : 1.1 * letter;
     const auto tall = [&](int height) { return height >= least && (capital <= 0 || height <= 1.1 * capital); };
-    const int h = region.glyphHeight;
+    const int h = region.glyphHeight, line = words.front().line;
     const auto wideAsTwo = [](const PixelRect& g) { return g.width >= 1.4 * g.height && g.width <= 3 * g.height; };
     // A word the line model doubts over the ink of touching capitals and at most their colon
     // ("RE:" read as "תת:"): the glyph stands a little taller than the letters, as wide as two.
@@ -112,7 +112,7 @@ void HebrewLatinRuns::readInto(const TextRegion& region, std::vector<RecognizedW
             last.box = last.box.united(*colon);
         }
         for (auto& w : read) {
-            w.line = words.front().line;
+            w.line = line;
             w.rejoinText();
             const auto at = std::find_if(words.begin(), words.end(), [&](const RecognizedWord& o) { return o.box.x < w.box.x; });
             words.insert(at, std::move(w));
