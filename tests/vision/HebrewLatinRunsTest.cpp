@@ -126,8 +126,8 @@ TEST(HebrewLatinRunsTest, TouchingSerifCapitalsAndTheirColonJoinTheLine) {
 }
 
 // The line model may read the touching capitals itself, with Hebrew look-alikes it doubts
-// ("RE:" as "תת:"): where the glyph stands a little taller than the letters, the Latin reading
-// takes its place.
+// ("RE:" as "תת:"): where the glyph stands a little taller than the letters and the colon
+// closes it, the Latin reading takes its place.
 TEST(HebrewLatinRunsTest, ADoubtedWordOverTouchingCapitalsGivesWayToThem) {
     const std::string lookAlikes = "\u05EA\u05EA:";
     struct Case {
@@ -135,17 +135,21 @@ TEST(HebrewLatinRunsTest, ADoubtedWordOverTouchingCapitalsGivesWayToThem) {
         float confidence;
         int codeHeight;
         std::vector<std::string> expected;
+        bool colon = true;
     };
     const std::vector<Case> cases = {
         {"doubted", 0.82f, 32, {"RE:", evening}},
         {"sure", 0.95f, 32, {lookAlikes, evening}},
         {"no taller than the letters", 0.82f, 30, {lookAlikes, evening}},
+        // A wide Hebrew glyph, a little taller for its lamed, reads as capitals as readily.
+        {"no colon", 0.82f, 32, {"\u05EA\u05EA", evening}, false},
     };
     for (const auto& c : cases) {
-        auto line = serifLineWithUnreadCode({upperDot, lowerDot}, 60, c.codeHeight);
+        auto line = serifLineWithUnreadCode(c.colon ? std::vector<PixelRect>{upperDot, lowerDot} : std::vector<PixelRect>{}, 60, c.codeHeight);
         const int top = 40 - c.codeHeight;
-        auto misread = wordOnInk({{"\u05EA", {142, top, 30, c.codeHeight}}, {"\u05EA", {112, top, 30, c.codeHeight}},
-                                  {":", {100, 14, 8, 24}}});
+        std::vector<std::pair<std::string, PixelRect>> symbols = {{"\u05EA", {142, top, 30, c.codeHeight}}, {"\u05EA", {112, top, 30, c.codeHeight}}};
+        if (c.colon) symbols.push_back({":", {100, 14, 8, 24}});
+        auto misread = wordOnInk(symbols);
         misread.confidence = c.confidence;
         line.words.insert(line.words.begin(), misread);
         HebrewLatinRuns::readInto(line.region, line.words, [&](const TextRegion&) { return std::vector<RecognizedWord>{readingOfRE(c.codeHeight)}; });

@@ -66,8 +66,9 @@ void HebrewLatinRuns::readInto(const TextRegion& region, std::vector<RecognizedW
     const auto tall = [&](int height) { return height >= least && (capital <= 0 || height <= 1.1 * capital); };
     const int h = region.glyphHeight, line = words.front().line;
     const auto wideAsTwo = [](const PixelRect& g) { return g.width >= 1.4 * g.height && g.width <= 3 * g.height; };
-    // A word the line model doubts over the ink of touching capitals and at most their colon
-    // ("RE:" read as "תת:"): the glyph stands a little taller than the letters, as wide as two.
+    // A word the line model doubts over the ink of touching capitals and their colon ("RE:" read
+    // as "תת:"): the glyph stands a little taller than the letters, as wide as two. Without the
+    // colon, a wide Hebrew glyph of the same height reads as capitals as readily ("שלא" as "N7W").
     const auto overTouchingCapitals = [&](const RecognizedWord& w) {
         const bool latin = std::any_of(w.text.begin(), w.text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
         if (w.confidence >= 0.9f || latin) return false;
@@ -75,8 +76,8 @@ void HebrewLatinRuns::readInto(const TextRegion& region, std::vector<RecognizedW
         for (const auto& g : region.glyphs)
             if (g.centerX() >= w.box.x && g.centerX() < w.box.right()) under.push_back(g);
         std::sort(under.begin(), under.end(), [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
-        takeClosingColon(under, h);
-        return under.size() == 1 && under[0].height >= 1.05 * letter && wideAsTwo(under[0]);
+        const bool colon = takeClosingColon(under, h).has_value();
+        return colon && under.size() == 1 && under[0].height >= 1.05 * letter && wideAsTwo(under[0]);
     };
     std::vector<PixelRect> boxes, doubted;
     for (const auto& w : words) (overTouchingCapitals(w) ? doubted : boxes).push_back(w.box);

@@ -25,9 +25,9 @@ public:
     // may close a word: a prefix letter, read again later), joins `words` in its place. A colon
     // on the run's left ("RE:", drawn ":RE") is left out of the Latin reading and closes the
     // run's last word. A word without Latin letters the line model doubts (under 0.9) over such
-    // touching capitals and their colon alone ("RE:" as "תת:") counts as unread where that glyph
-    // stands a little taller than the middle Hebrew letter; a reading of capitals at least that
-    // tall replaces it.
+    // touching capitals and their colon, nothing else ("RE:" as "תת:"), counts as unread where
+    // that glyph stands a little taller than the middle Hebrew letter; a reading of capitals at
+    // least that tall replaces it.
     static void readInto(const TextRegion& region, std::vector<RecognizedWord>& words, const Reader& readLatin);
 };
 
