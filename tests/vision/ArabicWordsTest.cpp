@@ -531,6 +531,34 @@ TEST(ArabicWordsTest, FindsDoubtedLatinWordsOfArabicLines) {
         EXPECT_TRUE(ArabicWords::doubtedLatinWords(region, words).empty());
 }
 
+// Small Latin letters among Arabic words are Arabic ink however sure the engine ("جاهز" as "jal"
+// at 0.89); a unit of small letters, and one letter alone, are not.
+TEST(ArabicWordsTest, FindsSmallLatinLettersOfArabicLinesHoweverSure) {
+    TextRegion region;
+    region.glyphs = {{764, 1025, 20, 24}, {786, 1025, 19, 24}, {851, 1024, 28, 24}};
+    region.glyphHeight = 20;
+    const RecognizedWord arabic = engineWord({{"\u0642\u064A\u0644", {851, 1024, 28, 24}}}, 0.9f);
+    struct Case {
+        const char* name;
+        RecognizedWord word;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"small letters", engineWord({{"j", {764, 1025, 12, 24}}, {"a", {777, 1025, 12, 24}}, {"l", {791, 1025, 14, 24}}}, 0.89f), true},
+        {"small letters and a sign", engineWord({{"i", {764, 1025, 12, 24}}, {">", {786, 1025, 19, 24}}, {"s", {791, 1025, 14, 24}}}, 0.93f), true},
+        {"a unit", engineWord({{"k", {764, 1025, 20, 24}}, {"m", {786, 1025, 19, 24}}}, 0.93f), false},
+        {"one letter", engineWord({{"i", {764, 1025, 20, 24}}}, 0.93f), false},
+        {"a capital", engineWord({{"B", {764, 1025, 22, 24}}, {"i", {783, 1025, 4, 24}}, {"l", {791, 1025, 14, 24}}}, 0.93f), false},
+    };
+    for (const auto& c : cases) {
+        const auto found = ArabicWords::doubtedLatinWords(region, {arabic, c.word});
+        ASSERT_EQ(found.size(), c.found ? 1u : 0u) << c.name;
+        if (c.found) {
+            EXPECT_EQ(found[0].first, 1u) << c.name;
+        }
+    }
+}
+
 // A run of unread glyphs read into a known word takes the place of the scraps the line read over
 // its columns ("جمعة" first read as "ds" and "جم", Latin letters and an unknown pair); a known
 // word there, a figure and a word beside the run stay.

@@ -75,6 +75,96 @@ TEST(HebrewLatinRunsTest, TheLatinModelReadsARunOfCapitalsTheLineLeftOut) {
     }
 }
 
+// "RE: ערב" drawn left to right as "ערב :RE" in a serif face, Hebrew letters 30 px tall: the
+// capitals touch as one glyph `codeHeight` tall, `marks` on its left, and the line model read
+// "ערב" alone.
+LineOfRun serifLineWithUnreadCode(const std::vector<PixelRect>& marks, int codeWidth = 60, int codeHeight = 36) {
+    LineOfRun line;
+    line.region.glyphHeight = 30;
+    line.region.glyphs = {{20, 10, 18, 30}, {40, 10, 18, 30}, {60, 10, 18, 30}};
+    for (const auto& m : marks) line.region.glyphs.push_back(m);
+    line.region.glyphs.push_back({112, 40 - codeHeight, codeWidth, codeHeight});
+    for (const auto& g : line.region.glyphs) line.region.box = line.region.box.united(g);
+    line.words = {wordOnInk({{"\u05E2", {60, 10, 18, 30}}, {"\u05E8", {40, 10, 18, 30}}, {"\u05D1", {20, 10, 18, 30}}})};
+    return line;
+}
+
+const std::string evening = "\u05E2\u05E8\u05D1";
+const PixelRect upperDot{100, 14, 8, 8}, lowerDot{100, 30, 8, 8};
+
+// The Latin model's reading of the touching capitals, `height` tall.
+RecognizedWord readingOfRE(int height = 36) {
+    return wordOnInk({{"R", {112, 40 - height, 30, height}}, {"E", {142, 40 - height, 30, height}}}, 0.99f);
+}
+
+TEST(HebrewLatinRunsTest, TouchingSerifCapitalsAndTheirColonJoinTheLine) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> marks;
+        int codeWidth;
+        std::vector<std::string> expected;
+        std::size_t glyphsRead;  // 0: not read at all
+    };
+    const std::vector<Case> cases = {
+        {"a colon after the code", {upperDot, lowerDot}, 60, {"RE:", evening}, 1},
+        {"no colon", {}, 60, {"RE", evening}, 1},
+        // Side by side, two dots are no colon: they stay in the ink read.
+        {"dots side by side", {{92, 30, 8, 8}, {100, 30, 8, 8}}, 60, {"RE", evening}, 3},
+        // A tall glyph as wide as tall is one capital or an icon, not two.
+        {"one glyph as wide as tall", {upperDot, lowerDot}, 36, {evening}, 0},
+    };
+    for (const auto& c : cases) {
+        auto line = serifLineWithUnreadCode(c.marks, c.codeWidth);
+        std::size_t read = 0;
+        HebrewLatinRuns::readInto(line.region, line.words, [&](const TextRegion& part) {
+            read = part.glyphs.size();
+            return std::vector<RecognizedWord>{readingOfRE()};
+        });
+        EXPECT_EQ(wordTexts(line.words), c.expected) << c.name;
+        EXPECT_EQ(read, c.glyphsRead) << c.name;
+    }
+}
+
+// The line model may read the touching capitals itself, with Hebrew look-alikes it doubts
+// ("RE:" as "תת:"): where the glyph stands a little taller than the letters and the colon
+// closes it, the Latin reading takes its place.
+TEST(HebrewLatinRunsTest, ADoubtedWordOverTouchingCapitalsGivesWayToThem) {
+    const std::string lookAlikes = "\u05EA\u05EA:";
+    struct Case {
+        const char* name;
+        float confidence;
+        int codeHeight;
+        std::vector<std::string> expected;
+        bool colon = true;
+    };
+    const std::vector<Case> cases = {
+        {"doubted", 0.82f, 32, {"RE:", evening}},
+        {"sure", 0.95f, 32, {lookAlikes, evening}},
+        {"no taller than the letters", 0.82f, 30, {lookAlikes, evening}},
+        // A wide Hebrew glyph, a little taller for its lamed, reads as capitals as readily.
+        {"no colon", 0.82f, 32, {"\u05EA\u05EA", evening}, false},
+    };
+    for (const auto& c : cases) {
+        auto line = serifLineWithUnreadCode(c.colon ? std::vector<PixelRect>{upperDot, lowerDot} : std::vector<PixelRect>{}, 60, c.codeHeight);
+        const int top = 40 - c.codeHeight;
+        std::vector<std::pair<std::string, PixelRect>> symbols = {{"\u05EA", {142, top, 30, c.codeHeight}}, {"\u05EA", {112, top, 30, c.codeHeight}}};
+        if (c.colon) symbols.push_back({":", {100, 14, 8, 24}});
+        auto misread = wordOnInk(symbols);
+        misread.confidence = c.confidence;
+        line.words.insert(line.words.begin(), misread);
+        HebrewLatinRuns::readInto(line.region, line.words, [&](const TextRegion&) { return std::vector<RecognizedWord>{readingOfRE(c.codeHeight)}; });
+        EXPECT_EQ(wordTexts(line.words), c.expected) << c.name;
+    }
+    // The line's only word: with no other Hebrew letter to stand taller than, it stays as read.
+    auto line = serifLineWithUnreadCode({upperDot, lowerDot}, 60, 32);
+    line.region.glyphs.erase(line.region.glyphs.begin(), line.region.glyphs.begin() + 3);
+    auto misread = wordOnInk({{"\u05EA", {142, 8, 30, 32}}, {"\u05EA", {112, 8, 30, 32}}, {":", {100, 14, 8, 24}}});
+    misread.confidence = 0.82f;
+    line.words = {misread};
+    HebrewLatinRuns::readInto(line.region, line.words, [&](const TextRegion&) { return std::vector<RecognizedWord>{readingOfRE(32)}; });
+    EXPECT_EQ(wordTexts(line.words), std::vector<std::string>{lookAlikes});
+}
+
 TEST(HebrewLatinRunsTest, ReadsNoRunOfShortInkOrOfALineWithoutHebrew) {
     int reads = 0;
     const auto reader = [&](const TextRegion&) {

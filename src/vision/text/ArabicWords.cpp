@@ -13,6 +13,7 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/LatinUnits.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/ScriptText.h"
 
@@ -22,6 +23,16 @@ namespace {
 constexpr char32_t alif = 0x0627, hamzaAbove = 0x0623, hamzaBelow = 0x0625, lamLetter = 0x0644;
 
 bool isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
+
+// Lower-case Latin letters, two at least, with no capital or figure among them (signs aside).
+bool smallLatinLettersOnly(const std::string& s) {
+    std::size_t small = 0;
+    for (char32_t c : text::codePoints(s)) {
+        if (c >= U'a' && c <= U'z') ++small;
+        else if (u_isalnum(static_cast<UChar32>(c))) return false;
+    }
+    return small >= 2;
+}
 
 bool any(const std::vector<RecognizedWord>& words, bool (*test)(char32_t)) {
     return std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
@@ -526,7 +537,10 @@ std::vector<std::pair<std::size_t, TextRegion>> ArabicWords::doubtedLatinWords(c
     if (!any(words, ScriptText::isArabicLetter)) return out;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::vector<RecognizedWord> one{words[i]};
-        if (!mayBeMisreadArabic(one)) continue;
+        // These lines write Latin as codes of capitals and figures, and as units: small letters
+        // besides are Arabic ink, however sure the engine ("جاهز" as "jal").
+        const bool small = smallLatinLettersOnly(words[i].text) && !LatinUnits::isUnit(words[i].text, true);
+        if (!small && !mayBeMisreadArabic(one)) continue;
         TextRegion part;
         for (const auto& g : region.glyphs)
             if (2 * columnsShared(g, words[i].box) >= g.width) part.glyphs.push_back(g), part.box = part.box.united(g);

@@ -85,9 +85,10 @@ public:
     // a scrap of the same ink ("جمعة" first read as "وو", its final letter's dots).
     static void dropScrapsOverRun(const TextRegion& run, std::vector<RecognizedWord>& words, const Dictionary& isWord);
 
-    // Words of an Arabic line the engine read as Latin letters it doubts ("دقائق" as "Bil"),
-    // by their index, each with the region's glyphs under it to read again alone. None where no
-    // other word of the line holds Arabic letters.
+    // Words of an Arabic line the engine read as Latin letters it doubts ("دقائق" as "Bil"), or
+    // as small Latin letters alone however sure ("جاهز" as "jal"; a unit, "km", stays), by their
+    // index, each with the region's glyphs under it to read again alone. None where no other
+    // word of the line holds Arabic letters.
     static std::vector<std::pair<std::size_t, TextRegion>> doubtedLatinWords(const TextRegion& region,
                                                                            const std::vector<RecognizedWord>& words);
 

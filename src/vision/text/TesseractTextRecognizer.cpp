@@ -1646,7 +1646,11 @@ void rereadLatinWordsAsHebrew(Pass& pass, Pix* gray, const TextRegion& region, c
             if (!(hebrew && pass.api.IsValidWord(hebrew->text.c_str())))
                 if (const auto own = cropUnder(gray, region, words[i], profile);
                     own && pass.recognize(own->pix.get(), tesseract::PSM_SINGLE_LINE))
-                    if (const auto read = dropJunk(readWords(pass.api, own->placement), 0.5f); read.size() == 1) hebrew = read.front();
+                    if (const auto read = dropJunk(readWords(pass.api, own->placement), 0.5f); read.size() == 1) {
+                        // The crop is one line of its own: the word keeps the label's line it stood on.
+                        hebrew = read.front();
+                        hebrew->line = words[i].line;
+                    }
         }
         if (hebrew && text::graphemeCount(hebrew->text) >= 2 && pass.api.IsValidWord(hebrew->text.c_str()))
             words[i] = std::move(*hebrew);
