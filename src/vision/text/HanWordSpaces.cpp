@@ -516,7 +516,7 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
         if (touching >= 0.85 * figureEm) figureEm = std::min<double>(figureEm, touching);
     }
     // Kana set a clear step wider than the em told: the em was told by short glyphs.
-    if (const int kanaPitch = kana && !hangul ? kanaCellPitch(ink, words, em) : 0; kanaPitch >= 1.1 * em) figureEm = kanaPitch;
+    if (const int kanaPitch = kana && !hangul ? kanaCellPitch(ink, words, em) : 0; kanaPitch >= 1.05 * em) figureEm = kanaPitch;
     const GlyphCells figureCells(ink, figureEm);
     std::vector<RecognizedWord> out;
     for (auto& w : words) {
