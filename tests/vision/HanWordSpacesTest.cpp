@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/Text.h"
 #include "vision/text/HanWordSpaces.h"
 #include "vision/text/ScriptText.h"
 
@@ -383,6 +384,46 @@ TEST(HanWordSpacesTest, AFlatGlyphReadAloneLeavesTheEmToTheTallerOne) {
         HanWordSpaces::mark(words, ink);
         EXPECT_EQ(hanTextsOf(words), c.texts) << c.name;
     }
+}
+
+TEST(HanWordSpacesTest, BesideFiguresTheEmIsToldByThePitchOfTheGlyphs) {
+    // Han 23 px tall tells an em of 25 px; the glyphs' own pitch tells it better beside figures.
+    const auto joined = [](const std::vector<RecognizedWord>& words) {
+        std::string text = words.front().text;
+        for (std::size_t k = 1; k < words.size(); ++k)
+            text += ScriptText::separator(words[k - 1].text, words[k].text, words[k].box.x - words[k - 1].box.right(), 23,
+                                          words[k].inkLeft - words[k - 1].inkRight) +
+                    words[k].text;
+        return text;
+    };
+    const auto wordOver = [](const std::string& characters, const std::vector<PixelRect>& boxes) {
+        RecognizedWord w;
+        std::size_t k = 0;
+        for (const auto& c : text::codePoints(characters)) w.symbols.emplace_back(text::fromCodePoints(std::u32string(1, c)), boxes[k++], 0.9f);
+        w.fitToSymbols();
+        w.inkLeft = w.box.x;
+        w.inkRight = w.box.right();
+        return w;
+    };
+    // "3月14日 チムラ" on cells of 30 px: "月" and "日" are short, the kana set 30 px apart.
+    // "1" stands 6 px after "月", the margins of their cells.
+    const auto kanaLine = hanGlyphsAt({{1, 12}, {18, 24}, {48, 8}, {61, 12}, {80, 20}, {115, 26}, {145, 26}, {175, 26}});
+    const auto at = [&](std::size_t first, std::size_t count) {
+        return std::vector<PixelRect>(kanaLine.begin() + static_cast<std::ptrdiff_t>(first),
+                                      kanaLine.begin() + static_cast<std::ptrdiff_t>(first + count));
+    };
+    std::vector<RecognizedWord> date{wordOver("3", at(0, 1)), wordOver("月", at(1, 1)), wordOver("14", at(2, 2)),
+                                     wordOver("日", at(4, 1)), wordOver("チムラ", at(5, 3))};
+    HanWordSpaces::mark(date, kanaLine);
+    EXPECT_EQ(joined(date), "3月14日 チムラ");
+
+    // "订单号 48213" in small type: the ink of "订单" makes one column 46 px wide, 23 px a glyph,
+    // and the figures stand 4 px after "号": a space on cells of 23 px, none on cells of 25.
+    const std::vector<PixelRect> order{{0, 100, 46, 23}, {47, 100, 23, 23}, {74, 103, 11, 17}, {86, 103, 11, 17}};
+    std::vector<RecognizedWord> number{wordOver("订单", {{0, 100, 23, 23}, {23, 100, 23, 23}}), wordOver("号", {order[1]}),
+                                       wordOver("48", {order[2], order[3]})};
+    HanWordSpaces::mark(number, order);
+    EXPECT_EQ(joined(number), "订单号 48");
 }
 
 } // namespace

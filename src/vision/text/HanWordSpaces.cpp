@@ -145,6 +145,9 @@ struct CellGap {
 // column's.
 struct SharedHanColumns {
     std::vector<int> hanFirst;
+    // The width of a column that Han glyphs set touching fill alone ("剩餘"), per glyph: a
+    // little under their pitch, which their height tells less surely in small text.
+    std::vector<int> touchingHanWidths;
 
     bool leads(int left) const { return std::find(hanFirst.begin(), hanFirst.end(), left) != hanFirst.end(); }
 };
@@ -329,6 +332,12 @@ SharedHanColumns alignInkToCells(std::vector<RecognizedWord>& words, const std::
         const bool signsAfter = std::none_of(chars.begin() + static_cast<std::ptrdiff_t>(i - s.chars + 1),
                                              chars.begin() + static_cast<std::ptrdiff_t>(i), [](const Char& c) { return c.glyph; });
         if (s.chars > 1 && chars[i - s.chars].han && signsAfter) shared.hanFirst.push_back(columns[j - 1].first);
+        const bool allHan = std::all_of(chars.begin() + static_cast<std::ptrdiff_t>(i - s.chars),
+                                        chars.begin() + static_cast<std::ptrdiff_t>(i), [](const Char& c) { return c.han; });
+        if (s.chars > 1 && s.columns == 1 && allHan) {
+            const double width = columns[j - 1].second - columns[j - 1].first;
+            shared.touchingHanWidths.push_back(static_cast<int>(std::lround(width / static_cast<double>(s.chars))));
+        }
         i -= s.chars, j -= s.columns;
     }
     std::vector<bool> seen(words.size(), false);
@@ -360,6 +369,30 @@ int hanCellPitch(const std::vector<PixelRect>& ink, const std::vector<Recognized
         if (glyph && lastMiddle && middle - *lastMiddle >= 0.8 * em && middle - *lastMiddle <= 1.1 * em)
             steps.push_back(static_cast<int>(std::lround(middle - *lastMiddle)));
         lastMiddle = glyph ? std::optional<double>(middle) : std::nullopt;
+    }
+    return steps.empty() ? 0 : upperMedian(std::move(steps));
+}
+
+// The same step between the kana of a word the engine read whole, which holds no space: kana
+// stand about the middles of their cells too. In a Japanese line whose Han glyphs are few and
+// short ("3月14日 チーム") the height tells the em too small, the kana tell it.
+int kanaCellPitch(const std::vector<PixelRect>& ink, const std::vector<RecognizedWord>& words, double em) {
+    std::vector<int> steps;
+    std::optional<double> lastMiddle;
+    auto lastWord = words.end();
+    for (const auto& c : InkGaps::columns(ink)) {
+        PixelRect span;
+        for (const auto& g : ink)
+            if (g.x >= c.first && g.right() <= c.second) span = span.united(g);
+        const double middle = (c.first + c.second) / 2.0;
+        const auto under = std::find_if(words.begin(), words.end(), [&](const RecognizedWord& w) {
+            return hasKnownInk(w) && middle > w.inkLeft && middle < w.inkRight && holdsKana(w.text);
+        });
+        const bool glyph = under != words.end() && span.width >= 0.6 * em && span.width <= 1.3 * em && span.height >= 0.7 * em;
+        if (glyph && lastMiddle && under == lastWord && middle - *lastMiddle >= 0.8 * em && middle - *lastMiddle <= 1.3 * em)
+            steps.push_back(static_cast<int>(std::lround(middle - *lastMiddle)));
+        lastMiddle = glyph ? std::optional<double>(middle) : std::nullopt;
+        lastWord = under;
     }
     return steps.empty() ? 0 : upperMedian(std::move(steps));
 }
@@ -476,7 +509,14 @@ void HanWordSpaces::mark(std::vector<RecognizedWord>& words, const std::vector<P
     joinLoneBrackets(words);
     const int centrePitch = hanWords && !hangul ? hanCellPitch(ink, words, em) : 0;
     double figureEm = pitch > 0 ? std::min<double>(em, pitch) : em;
-    if (centrePitch > 0) figureEm = std::min<double>(figureEm, centrePitch);
+    if (centrePitch > 0) {
+        figureEm = std::min<double>(figureEm, centrePitch);
+    } else if (!shared.touchingHanWidths.empty()) {
+        const int touching = upperMedian(shared.touchingHanWidths);
+        if (touching >= 0.85 * figureEm) figureEm = std::min<double>(figureEm, touching);
+    }
+    // Kana set a clear step wider than the em told: the em was told by short glyphs.
+    if (const int kanaPitch = kana && !hangul ? kanaCellPitch(ink, words, em) : 0; kanaPitch >= 1.05 * em) figureEm = kanaPitch;
     const GlyphCells figureCells(ink, figureEm);
     std::vector<RecognizedWord> out;
     for (auto& w : words) {
