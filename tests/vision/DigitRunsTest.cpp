@@ -82,6 +82,12 @@ RecognizedWord shortBoxed(RecognizedWord w, int from) {
     return w;
 }
 
+// A word whose last symbol's box reaches on over the glyph after the word.
+RecognizedWord overhung(RecognizedWord w, int to) {
+    w.symbols.back().box.width = to - w.symbols.back().box.x;
+    return w;
+}
+
 // A "9" set against a "6" with no gap: one piece of ink, its counters high left and low right.
 Marks nineSix(int x) {
     Marks m = ring(x, top, 16, 17);
@@ -235,6 +241,8 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
         {"inside brackets, the word's box short of its bracket and first figure",
          drawn({bracket(2), zero(12), percentApart(34), bracket(60)}),
          {shortBoxed(word({{"(", 4}, {"0", 20}, {"9", 40}, {"6", 50}, {")", 62}}), 30)}, {"(0%)"}},
+        {"a figure boxed on over the next word's glyph", drawn({bar(10), zero(20), percentApart(44)}),
+         {overhung(word({{"1", 12}, {"0", 28}}), 66)}, {"10"}},
         {"inside brackets", drawn({bracket(2), zero(12), percentApart(34), bracket(60)}),
          {word({{"(", 4}, {"0", 20}, {"9", 40}, {"6", 50}, {")", 62}})}, {"(0%)"}},
         // A sign of its own a word space after: the glyph before it is a figure, whatever its ink.

@@ -439,9 +439,11 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
         const std::size_t after = symbols.size() - end;
         const std::size_t before = opening(symbols.front().text) ? 1 : 0;
         // The engine's box may stop short of the sign's last ring, and a word cut or joined by
-        // a mend before may keep a box short of its first symbols.
+        // a mend before may keep a box short of its first symbols (a symbol's box may reach far
+        // past its glyph on the right, into the next word: only the left edge is taken from them).
         PixelRect box = w.box;
-        for (const auto& symbol : symbols) box = box.united(symbol.box);
+        for (const auto& symbol : symbols)
+            if (symbol.box.x < box.x) box.width += box.x - symbol.box.x, box.x = symbol.box.x;
         box.width += std::max(2, box.height / 8);
         // Thin rings of a light face break apart at the halfway mark.
         std::vector<Cell> ink;
