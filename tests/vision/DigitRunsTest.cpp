@@ -68,6 +68,26 @@ Marks percentThin(int x) {
     return m;
 }
 
+// The same at a size whose rings come to two thirds of the figures' height.
+Marks percentThinTall(int x) {
+    Marks m = {{x, top, 5, 20}, {x + 21, top + 10, 6, 20}};
+    for (int i = 0; i < 6; ++i) m.push_back({x + 3 + 3 * i, top + tall - 5 - 5 * i, 5, 5});
+    return m;
+}
+
+// A word whose box a mend left short of its first symbols.
+RecognizedWord shortBoxed(RecognizedWord w, int from) {
+    w.box.width -= from - w.box.x;
+    w.box.x = from;
+    return w;
+}
+
+// A word whose last symbol's box reaches on over the glyph after the word.
+RecognizedWord overhung(RecognizedWord w, int to) {
+    w.symbols.back().box.width = to - w.symbols.back().box.x;
+    return w;
+}
+
 // A "9" set against a "6" with no gap: one piece of ink, its counters high left and low right.
 Marks nineSix(int x) {
     Marks m = ring(x, top, 16, 17);
@@ -216,6 +236,13 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
         {"two digits run together stay digits", drawn({zero(10), nineSix(30)}),
          {word({{"0", 18}, {"9", 38}, {"6", 54}})}, {"096"}},
         {"rings too thin to close", drawn({zero(10), percentThin(32)}), {word({{"0", 18}, {"5", 38}, {"6", 50}})}, {"0%"}},
+        {"rings too thin to close, two thirds as tall as the figures", drawn({zero(10), percentThinTall(32)}),
+         {word({{"0", 18}, {"0", 38}, {"0", 50}})}, {"0%"}},
+        {"inside brackets, the word's box short of its bracket and first figure",
+         drawn({bracket(2), zero(12), percentApart(34), bracket(60)}),
+         {shortBoxed(word({{"(", 4}, {"0", 20}, {"9", 40}, {"6", 50}, {")", 62}}), 30)}, {"(0%)"}},
+        {"a figure boxed on over the next word's glyph", drawn({bar(10), zero(20), percentApart(44)}),
+         {overhung(word({{"1", 12}, {"0", 28}}), 66)}, {"10"}},
         {"inside brackets", drawn({bracket(2), zero(12), percentApart(34), bracket(60)}),
          {word({{"(", 4}, {"0", 20}, {"9", 40}, {"6", 50}, {")", 62}})}, {"(0%)"}},
         // A sign of its own a word space after: the glyph before it is a figure, whatever its ink.

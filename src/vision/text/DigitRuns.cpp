@@ -438,8 +438,12 @@ void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gra
         if (end < 2 || !signPart(symbols[end - 1].text)) continue;
         const std::size_t after = symbols.size() - end;
         const std::size_t before = opening(symbols.front().text) ? 1 : 0;
-        // The engine's box may stop short of the sign's last ring.
+        // The engine's box may stop short of the sign's last ring, and a word cut or joined by
+        // a mend before may keep a box short of its first symbols (a symbol's box may reach far
+        // past its glyph on the right, into the next word: only the left edge is taken from them).
         PixelRect box = w.box;
+        for (const auto& symbol : symbols)
+            if (symbol.box.x < box.x) box.width += box.x - symbol.box.x, box.x = symbol.box.x;
         box.width += std::max(2, box.height / 8);
         // Thin rings of a light face break apart at the halfway mark.
         std::vector<Cell> ink;
@@ -510,8 +514,8 @@ bool DigitRuns::looksLikePercentSign(const Cell& sign, double digitHeight, doubl
     const PixelRect& upper = pieces[1].centerY() < pieces[2].centerY() ? pieces[1] : pieces[2];
     const PixelRect& lower = pieces[1].centerY() < pieces[2].centerY() ? pieces[2] : pieces[1];
     const double middle = sign.box.centerY();
-    return slash.height >= 0.8 * sign.box.height && upper.height <= 0.6 * sign.box.height &&
-           lower.height <= 0.6 * sign.box.height && upper.centerY() < middle && lower.centerY() > middle &&
+    return slash.height >= 0.8 * sign.box.height && upper.height <= 0.7 * sign.box.height &&
+           lower.height <= 0.7 * sign.box.height && upper.centerY() < middle && lower.centerY() > middle &&
            upper.centerX() < slash.centerX() && lower.centerX() > slash.centerX();
 }
 

@@ -824,8 +824,12 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
     // The screenshot's marks between the middles of two glyphs, over the line's height: the
     // detector joins a dot set close to a letter to it, and sheds the other dot of a colon.
     // What the window's sides cut belongs to those glyphs.
+    struct InkMark {
+        PixelRect box;
+        bool solid = false;
+    };
     auto marksBetween = [&](double left, double right) {
-        std::vector<PixelRect> marks;
+        std::vector<InkMark> marks;
         const int pad = static_cast<int>(std::lround(0.3 * cap));
         const InkWindow ink(gray, {static_cast<int>(std::lround(left)), top - pad,
                                    static_cast<int>(std::lround(right - left)), baseline - top + 2 * pad});
@@ -833,17 +837,20 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
         const PixelRect& r = ink.rect();
         for (const auto& points : ink.marks()) {
             const PixelRect m = smallMarkOf(points).box;
-            if (m.x > r.x && m.right() < r.right()) marks.push_back(m);
+            const bool solid = static_cast<double>(points.size()) >= 0.5 * static_cast<double>(boxOfPoints(points).area());
+            if (m.x > r.x && m.right() < r.right()) marks.push_back({m, solid});
         }
         return marks;
     };
-    // The one dot among `marks` with nothing over or under it, near `near`.
-    auto loneDotOf = [&](const std::vector<PixelRect>& marks, const PixelRect& near) -> std::optional<PixelRect> {
+    // The one dot among `marks` with nothing over or under it, near `near`. A serif figure's
+    // hairline ("4" after "2.") breaks into slivers halfway up: a dot is solid ink.
+    auto loneDotOf = [&](const std::vector<InkMark>& marks, const PixelRect& near) -> std::optional<PixelRect> {
         std::optional<PixelRect> dot;
-        for (const auto& m : marks) {
-            if (!isDotShaped(m) || m.right() < near.x - 0.25 * cap || m.x > near.right() + 0.25 * cap) continue;
-            const bool alone = std::none_of(marks.begin(), marks.end(), [&](const PixelRect& o) {
-                return o != m && shareColumns(o, m);
+        for (const auto& mark : marks) {
+            const PixelRect& m = mark.box;
+            if (!mark.solid || !isDotShaped(m) || m.right() < near.x - 0.25 * cap || m.x > near.right() + 0.25 * cap) continue;
+            const bool alone = std::none_of(marks.begin(), marks.end(), [&](const InkMark& o) {
+                return o.box != m && shareColumns(o.box, m);
             });
             if (!alone) return std::nullopt;
             if (dot) return std::nullopt;
@@ -869,7 +876,14 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
                 if (!next && k + 1 < words.size() && !words[k + 1].symbols.empty()) next = &words[k + 1].symbols.front();
                 const double left = prev ? std::min(prev->box.centerX(), box.x - 1.0) : box.x - 0.5 * cap;
                 const double right = next ? std::max(next->box.centerX(), box.right() + 1.0) : box.right() + 0.5 * cap;
-                dot = loneDotOf(marksBetween(left, right), box);
+                const auto marks = marksBetween(left, right);
+                // A full stop read where the screenshot shows one on the baseline under it stays:
+                // a speck of the figure beside it is no dot.
+                const bool stop = t == "." && std::any_of(marks.begin(), marks.end(), [&](const InkMark& m) {
+                    return m.solid && shareColumns(m.box, box) && m.box.height <= 0.35 * cap && m.box.width <= 0.35 * cap &&
+                           (baseline - m.box.centerY()) / cap < 0.25;
+                });
+                if (!stop) dot = loneDotOf(marks, box);
             } else if (const PixelRect ink = inkOf(box); ink != box && isMiddleDot(ink)) {
                 dot = ink;
             }
