@@ -305,8 +305,9 @@ struct DrawnLabel {
 };
 
 std::optional<DrawnLabel> detectDrawnLabel(const testing::LabelSpec& spec, const char* name, const char* theme,
-                                           const TextRegionDetector::Options& options) {
-    const auto screen = testing::generateScreen({name, {"ar-SA", "en-US"}, theme, {spec}});
+                                           const TextRegionDetector::Options& options,
+                                           const std::vector<std::string>& languages = {"ar-SA", "en-US"}) {
+    const auto screen = testing::generateScreen({name, languages, theme, {spec}});
     if (screen.labels.size() != 1u) return std::nullopt;
     const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
     if (!image) return std::nullopt;
@@ -334,6 +335,31 @@ TEST(TextRegionDetectorTest, AJoinedArabicWordOnAButtonIsALine) {
                 return r.box.intersected(label).area() * 2 > label.area() && r.box.height < 2 * label.height;
             });
             EXPECT_TRUE(found) << c.face << " " << theme << " " << c.word;
+        }
+}
+
+// A signed figure on a badge hardly wider than tall ("+1" on a coloured pill): the badge is a
+// frame and the sign and the figure, the sign lower than the figure, are a line of two glyphs.
+TEST(TextRegionDetectorTest, ASignedFigureOnASmallBadgeIsALine) {
+    struct Case {
+        const char* text;
+        const char* face;
+        int weight;
+        int size;
+    };
+    for (const Case& c : {Case{"+1", "noto-sans", 700, 36}, Case{"+1", "noto-sans-display", 600, 44},
+                          Case{"+1", "noto-sans", 500, 54}})
+        for (const auto& languages : {std::vector<std::string>{"el-GR", "en-US"}, std::vector<std::string>{"uk-UA", "en-US"}}) {
+            TextRegionDetector::Options options;
+            options.wordGap = 1.0;
+            const auto drawn =
+                detectDrawnLabel({c.text, "short", c.face, c.weight, c.size, 7, true}, "badge", "coloured", options, languages);
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool found = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                return r.glyphs.size() == 2u && r.box.intersected(label).area() * 2 > label.area() && r.box.height < 1.6 * label.height;
+            });
+            EXPECT_TRUE(found) << c.face << " " << c.size << " " << languages.front();
         }
 }
 

@@ -233,11 +233,13 @@ bool emptyAroundHeld(Pix* gray, const PixelRect& outer, const std::vector<Mark>&
 
 // A bold white glyph on a coloured button over a white page: its middle is as light as the page,
 // but all around it lies the button's even fill, which differs from the page. A glyph's part
-// around another ("面") is no wider than tall, and its strokes and the page show around the part.
-bool onButtonFill(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold) {
+// around another ("面") is no wider than tall, and its strokes and the page show around the part;
+// a badge of two glyphs ("+1") is a fifth wider than tall. `captionHeight`: the tallest glyph on
+// the button, since a sign before a figure stands lower than the figure.
+bool onButtonFill(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold, int captionHeight) {
     const auto around = surroundingGray(gray, outer);
     const auto fill = surroundingGray(gray, inner);
-    return around && fill && outer.width >= 1.3 * outer.height && inner.height >= 0.25 * outer.height &&
+    return around && fill && outer.width >= 1.2 * outer.height && std::max(inner.height, captionHeight) >= 0.25 * outer.height &&
            std::abs(*fill - *around) > threshold && inkAround(gray, inner, *fill, threshold / 2) < 0.1;
 }
 
@@ -514,8 +516,9 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         // A short caption on a filled button taller than its glyphs ("ลบ", "Пт", one joined word
         // and its dots, "تم", or bold letters run together): the fill lies all around each glyph,
         // while a letter's counters and loops show the page around them.
-        auto onFill = [&](std::size_t j) {
-            return onFilledShape(gray, outer, marks[j].box, threshold) || onButtonFill(gray, outer, marks[j].box, threshold);
+        auto onFill = [&](std::size_t j, int captionHeight) {
+            return onFilledShape(gray, outer, marks[j].box, threshold) ||
+                   onButtonFill(gray, outer, marks[j].box, threshold, captionHeight);
         };
         auto tall = [&](std::size_t j) { return marks[j].box.height >= 12; };
         // The dot of an "i" over letters run together sees their strokes around it, not the fill.
@@ -542,7 +545,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             !options.compoundGlyphs && inside.size() >= 2 && std::count_if(inside.begin(), inside.end(), tall) >= 1 &&
             !(options.markedGlyphs && spreadApart()) &&
             std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
-                return dotOfGlyph(j) || (onFill(j) && (!tall(j) || fillReachesAround(gray, outer, marks[j].box, threshold)));
+                return dotOfGlyph(j) || (onFill(j, tallest) && (!tall(j) || fillReachesAround(gray, outer, marks[j].box, threshold)));
             });
         // A glyph's strokes fill a good part of its box; the outline of a card or a field is a
         // hairline around a box far larger than it.
@@ -588,7 +591,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = true;  // a pill around a day of the month ("28")
         } else if (captionOnFill || (options.compoundGlyphs && inside.size() == 2 &&
                                      std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
-                                         return tall(j) && onFill(j);
+                                         return tall(j) && onFill(j, marks[j].box.height);
                                      }))) {
             frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs, or a short one
         } else {
