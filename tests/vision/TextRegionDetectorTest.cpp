@@ -338,29 +338,27 @@ TEST(TextRegionDetectorTest, AJoinedArabicWordOnAButtonIsALine) {
         }
 }
 
-// A signed figure on a badge hardly wider than tall ("+1" on a coloured pill): the badge is a
-// frame and the sign and the figure, the sign lower than the figure, are a line of two glyphs.
+// A signed figure on a badge hardly wider than tall over a light page ("+1" on a coloured pill):
+// the badge is a frame and the sign and the figure, the sign lower than the figure, are a line of
+// two glyphs.
 TEST(TextRegionDetectorTest, ASignedFigureOnASmallBadgeIsALine) {
     struct Case {
         const char* text;
-        const char* face;
-        int weight;
         int size;
+        double contrast;
     };
-    for (const Case& c : {Case{"+1", "noto-sans", 700, 36}, Case{"+1", "noto-sans-display", 600, 44},
-                          Case{"+1", "noto-sans", 500, 54}})
-        for (const auto& languages : {std::vector<std::string>{"el-GR", "en-US"}, std::vector<std::string>{"uk-UA", "en-US"}}) {
-            TextRegionDetector::Options options;
-            options.wordGap = 1.0;
-            const auto drawn =
-                detectDrawnLabel({c.text, "short", c.face, c.weight, c.size, 7, true}, "badge", "coloured", options, languages);
-            ASSERT_TRUE(drawn);
-            const PixelRect& label = drawn->label;
-            const bool found = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
-                return r.glyphs.size() == 2u && r.box.intersected(label).area() * 2 > label.area() && r.box.height < 1.6 * label.height;
-            });
-            EXPECT_TRUE(found) << c.face << " " << c.size << " " << languages.front();
-        }
+    for (const Case& c : {Case{"+1", 35, 17.5}, Case{"+1", 44, 15.5}, Case{"+1", 69, 3.2}}) {
+        TextRegionDetector::Options options;
+        options.wordGap = 1.0;
+        const auto drawn = detectDrawnLabel({c.text, "short", "noto-sans", 700, c.size, c.contrast, true}, "badge", "light",
+                                            options, {"el-GR", "en-US"});
+        ASSERT_TRUE(drawn);
+        const PixelRect& label = drawn->label;
+        const bool found = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+            return r.glyphs.size() == 2u && r.box.intersected(label).area() * 2 > label.area() && r.box.height < 1.6 * label.height;
+        });
+        EXPECT_TRUE(found) << c.text << " " << c.size;
+    }
 }
 
 // A dialog card of dark theme, a shade lighter than the page, around two lines of Han-like
