@@ -305,8 +305,9 @@ struct DrawnLabel {
 };
 
 std::optional<DrawnLabel> detectDrawnLabel(const testing::LabelSpec& spec, const char* name, const char* theme,
-                                           const TextRegionDetector::Options& options) {
-    const auto screen = testing::generateScreen({name, {"ar-SA", "en-US"}, theme, {spec}});
+                                           const TextRegionDetector::Options& options,
+                                           const std::vector<std::string>& languages = {"ar-SA", "en-US"}) {
+    const auto screen = testing::generateScreen({name, languages, theme, {spec}});
     if (screen.labels.size() != 1u) return std::nullopt;
     const auto image = ScreenImage::decode(std::string(screen.png.begin(), screen.png.end()));
     if (!image) return std::nullopt;
@@ -335,6 +336,38 @@ TEST(TextRegionDetectorTest, AJoinedArabicWordOnAButtonIsALine) {
             });
             EXPECT_TRUE(found) << c.face << " " << theme << " " << c.word;
         }
+}
+
+// A signed figure on a badge hardly wider than tall over a light page ("+1" on a coloured pill):
+// the badge is a frame and the sign and the figure, the sign lower than the figure, are a line of
+// two glyphs. A heavy title's wide letter around its counters ("Ф") or two letters run together
+// around theirs ("ая") are glyphs of their word, not badges.
+TEST(TextRegionDetectorTest, ASignedFigureOnASmallBadgeIsALineAndAHeavyLetterIsNoBadge) {
+    struct Case {
+        const char* text;
+        const char* face;
+        int weight;
+        int size;
+        double contrast;
+        bool badge;
+    };
+    for (const Case& c : {Case{"+1", "noto-sans", 700, 35, 17.5, true}, Case{"+1", "noto-sans", 700, 44, 15.5, true},
+                          Case{"+1", "noto-sans", 700, 69, 3.2, true}, Case{"\u22122", "noto-sans", 500, 92, 4.0, true},
+                          Case{"\u22121", "noto-serif", 400, 58, 9.8, true},
+                          Case{"\u0424\u043E\u0442\u043E", "dejavu-sans", 900, 111, 7.3, false},
+                          Case{"\u0413\u043E\u0441\u0442\u0438\u043D\u0430\u044F", "liberation-sans", 900, 74, 4.6, false}}) {
+        TextRegionDetector::Options options;
+        options.wordGap = 1.0;
+        const auto drawn = detectDrawnLabel({c.text, c.badge ? "short" : "display", c.face, c.weight, c.size, c.contrast, c.badge},
+                                            c.badge ? "badge" : "title", "light", options, {"ru-RU", "en-US"});
+        ASSERT_TRUE(drawn);
+        const PixelRect& label = drawn->label;
+        const bool found = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+            return (!c.badge || r.glyphs.size() == 2u) && r.box.intersected(label).width >= 0.9 * label.width &&
+                   r.box.height < 1.6 * label.height;
+        });
+        EXPECT_TRUE(found) << c.text << " " << c.face << " " << c.size;
+    }
 }
 
 // A dialog card of dark theme, a shade lighter than the page, around two lines of Han-like

@@ -13,6 +13,7 @@
 
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/PixPtr.h"
+#include "vision/text/PlusSignInk.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -234,11 +235,24 @@ bool emptyAroundHeld(Pix* gray, const PixelRect& outer, const std::vector<Mark>&
 // A bold white glyph on a coloured button over a white page: its middle is as light as the page,
 // but all around it lies the button's even fill, which differs from the page. A glyph's part
 // around another ("面") is no wider than tall, and its strokes and the page show around the part.
-bool onButtonFill(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold) {
+// A badge of two glyphs ("+1") is a fifth wider than tall, as a wide letter around its counters
+// ("Ф") may be, but the badge's fill reaches further than the caption's height all around it.
+// `caption`: the glyphs on the button together; a `sign` before a figure is lower than the figure.
+bool onButtonFill(Pix* gray, const PixelRect& outer, const PixelRect& inner, int threshold, const PixelRect& caption, bool sign) {
     const auto around = surroundingGray(gray, outer);
     const auto fill = surroundingGray(gray, inner);
-    return around && fill && outer.width >= 1.3 * outer.height && inner.height >= 0.25 * outer.height &&
+    const int margin = std::min({caption.x - outer.x, outer.right() - caption.right(), caption.y - outer.y,
+                                 outer.bottom() - caption.bottom()});
+    const bool wide = outer.width >= 1.3 * outer.height || (outer.width >= 1.2 * outer.height && margin >= 0.8 * caption.height);
+    return around && fill && wide && (sign ? caption.height : inner.height) >= 0.25 * outer.height &&
            std::abs(*fill - *around) > threshold && inkAround(gray, inner, *fill, threshold / 2) < 0.1;
+}
+
+// A plus or a minus beside a figure (`figure`, the tallest glyph it stands with): within the
+// figure's rows, drawn as a plus or as a flat bar.
+bool signBesideFigure(Pix* gray, const PixelRect& mark, const PixelRect& figure) {
+    return mark.height < figure.height && mark.y >= figure.y && mark.bottom() <= figure.bottom() &&
+           (mark.width >= 2.5 * mark.height || PlusSignInk::drawsPlus(gray, mark));
 }
 
 // A letter's counter crossed by a stroke of its own ("Θ" of heavy type, whose bar and counter
@@ -503,7 +517,11 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         const double fill = static_cast<double>(marks[i].ink) / static_cast<double>(outer.area());
         PixelRect held;
         int tallest = 0;
-        for (std::size_t j : inside) held = held.united(marks[j].box), tallest = std::max(tallest, marks[j].box.height);
+        PixelRect tallestMark;
+        for (std::size_t j : inside) {
+            held = held.united(marks[j].box), tallest = std::max(tallest, marks[j].box.height);
+            if (marks[j].box.height > tallestMark.height) tallestMark = marks[j].box;
+        }
         bool frame = false;
         // A letter holds its dots (three at most) and counters; a filled button holds a line of
         // glyphs, each walled in by the button all around.
@@ -514,8 +532,9 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         // A short caption on a filled button taller than its glyphs ("ลบ", "Пт", one joined word
         // and its dots, "تم", or bold letters run together): the fill lies all around each glyph,
         // while a letter's counters and loops show the page around them.
-        auto onFill = [&](std::size_t j) {
-            return onFilledShape(gray, outer, marks[j].box, threshold) || onButtonFill(gray, outer, marks[j].box, threshold);
+        auto onFill = [&](std::size_t j, const PixelRect& caption, bool sign) {
+            return onFilledShape(gray, outer, marks[j].box, threshold) ||
+                   onButtonFill(gray, outer, marks[j].box, threshold, caption, sign);
         };
         auto tall = [&](std::size_t j) { return marks[j].box.height >= 12; };
         // The dot of an "i" over letters run together sees their strokes around it, not the fill.
@@ -542,7 +561,9 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             !options.compoundGlyphs && inside.size() >= 2 && std::count_if(inside.begin(), inside.end(), tall) >= 1 &&
             !(options.markedGlyphs && spreadApart()) &&
             std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
-                return dotOfGlyph(j) || (onFill(j) && (!tall(j) || fillReachesAround(gray, outer, marks[j].box, threshold)));
+                const PixelRect& b = marks[j].box;
+                const bool sign = b.height < 0.25 * outer.height && signBesideFigure(gray, b, tallestMark);
+                return dotOfGlyph(j) || (onFill(j, held, sign) && (!tall(j) || fillReachesAround(gray, outer, b, threshold)));
             });
         // A glyph's strokes fill a good part of its box; the outline of a card or a field is a
         // hairline around a box far larger than it.
@@ -588,7 +609,7 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             frame = true;  // a pill around a day of the month ("28")
         } else if (captionOnFill || (options.compoundGlyphs && inside.size() == 2 &&
                                      std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
-                                         return tall(j) && onFill(j);
+                                         return tall(j) && onFill(j, marks[j].box, false);
                                      }))) {
             frame = true;  // a filled button around a caption of two Han, kana or Hangul glyphs, or a short one
         } else {
