@@ -559,9 +559,20 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             // A sign crossed by a stroke ("฿") holds its counters cut in parts: narrower than tall,
             // tight against the digits after it.
             const bool struckGlyph = inside.size() <= 4 && outer.width < 0.7 * outer.height && tightInWord(marks, i);
+            // Letters of display type set close run into one mark (the "gg" of a bold serif
+            // "Soggiorno"), which holds their counters as a frame holds a line; but it stands tight in
+            // its word, and each counter shows the page inside, walled in by the letters' ink.
+            const bool lettersRunTogether =
+                !options.compoundGlyphs && !options.markedGlyphs && fill >= 0.1 && tightInWord(marks, i) && [&] {
+                    const auto around = surroundingGray(gray, outer);
+                    return around && std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
+                        return inkAround(gray, marks[j].box, *around, threshold / 2) >= 0.8 &&
+                               std::abs(middleGray(gray, marks[j].box) - *around) <= threshold;
+                    });
+                }();
             // A light Arabic word of display size ("جمعة") holds three counters as well, its
             // strokes between them.
-            frame = !struckGlyph && fill < 0.25 &&
+            frame = !struckGlyph && !lettersRunTogether && fill < 0.25 &&
                     (!(options.compoundGlyphs || options.markedGlyphs) || emptyAroundHeld(gray, outer, marks, inside, threshold));
         } else if (outer.height < 64 && outer.width <= 2 * outer.height && fill < 0.25 && outer.height >= 3.0 * held.height &&
                    !tightInWord(marks, i) &&
