@@ -522,6 +522,24 @@ TEST(TextRegionDetectorTest, AHeavyArabicWordAroundCountersFarApartIsNoButton) {
             }
 }
 
+// Heavy serif letters of display size set close run into one mark ("gg" of "Soggiorno") that holds
+// their four counters as a frame holds a line: it stands tight in its word, each counter walled in
+// by ink, so the word is found whole.
+TEST(TextRegionDetectorTest, DisplayLettersRunTogetherAroundTheirCountersAreNoFrame) {
+    TextRegionDetector::Options options;
+    options.wordGap = 1.0;  // as for every spaced script
+    for (const char* word : {"Soggiorno", "Viaggi"})
+        for (const char* theme : {"light", "dark"}) {
+            const auto drawn = detectDrawnLabel({word, "display", "noto-serif", 900, 80, 12}, "title", theme, options);
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                return r.box.intersected(label).width >= 0.95 * label.width;
+            });
+            EXPECT_TRUE(whole) << word << " " << theme;
+        }
+}
+
 // A joined piece of a Naskh title with a pinhole counter ("منز" of "منزلي", its mim closed)
 // touches the taller piece beside it: a letter of the word, not an icon beside the label.
 TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNoIcon) {
