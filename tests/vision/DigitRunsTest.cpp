@@ -248,6 +248,11 @@ TEST(DigitRunsTest, RestoresAPercentSignReadAsTheDigitsOfItsCounters) {
         // A sign of its own a word space after: the glyph before it is a figure, whatever its ink.
         {"a sign set a space off", drawn({zero(10), percentThin(32), percentApart(90)}),
          {word({{"0", 18}, {"5", 38}, {"6", 50}}), word({{"%", 100}})}, {"056", "%"}},
+        // Left out after the amount that closes the label: a word of its own a space off.
+        {"a sign left out a space off", drawn({bar(10), zero(30), percentApart(60)}), {word({{"1", 12}, {"0", 38}})}, {"10", "%"}},
+        {"a sign left out close", drawn({bar(10), zero(30), percentApart(50)}), {word({{"1", 12}, {"0", 38}})}, {"10%"}},
+        {"an eight after the amount is no sign", drawn({bar(10), zero(30), eight(60)}), {word({{"1", 12}, {"0", 38}})}, {"10"}},
+        {"a sign too far off", drawn({bar(10), zero(30), percentApart(80)}), {word({{"1", 12}, {"0", 38}})}, {"10"}},
     };
     expectMended(cases, 160, &DigitRuns::restorePercentSigns);
 }

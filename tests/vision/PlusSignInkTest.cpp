@@ -61,39 +61,6 @@ TEST(PlusSignInkTest, OpensAFigureWithAPlusBeforeATallerDigit) {
     EXPECT_FALSE(PlusSignInk::opensWithPlus(gray.get(), {sign}));
 }
 
-TEST(PlusSignInkTest, JoinsThePlusToASureFigure) {
-    struct Case {
-        const char* name;
-        std::vector<RecognizedWord> figure;
-        std::string expected;  // empty: not joined
-    };
-    auto read = [](const std::vector<const char*>& symbols, float confidence) {
-        RecognizedWord w;
-        int x = 60;
-        for (const char* s : symbols) w.symbols.emplace_back(s, PixelRect{x, 5, 28, 56}, confidence), x += 32;
-        w.fitToSymbols();
-        w.confidence = confidence;
-        return w;
-    };
-    const Case cases[] = {
-        {"digit", {read({"1"}, 0.9f)}, "+1"},
-        {"digits", {read({"1", "2"}, 0.9f)}, "+12"},
-        {"letter", {read({"l"}, 0.9f)}, ""},
-        {"unsure", {read({"1"}, 0.4f)}, ""},
-        {"twoWords", {read({"1"}, 0.9f), read({"2"}, 0.9f)}, ""},
-        {"nothing", {}, ""},
-    };
-    for (const auto& c : cases) {
-        auto figure = c.figure;
-        const bool joined = PlusSignInk::joinPlus(figure, {9, 12, 42, 42});
-        EXPECT_EQ(joined, !std::string(c.expected).empty()) << c.name;
-        if (joined) {
-            EXPECT_EQ(figure[0].text, c.expected) << c.name;
-            EXPECT_EQ(figure[0].symbols.front().box, (PixelRect{9, 12, 42, 42})) << c.name;
-        }
-    }
-}
-
 TEST(PlusSignInkTest, ReadsADrawnBadgeOfPlusOne) {
     const testing::ScreenSpec spec{"plus-sign-ink", {"ko-KR", "en-US"}, "light",
                                    {{"+1", "short", "noto-serif-cjk-kr", 400, 96, 7, false}}};

@@ -609,6 +609,48 @@ TEST(TextRegionDetectorTest, AHeavyArabicWordAroundCountersFarApartIsNoButton) {
             }
 }
 
+// A heavy serif "I" a word space before lower-case letters: the stem fills the middle of its box, but its
+// slab serifs run across its top and foot past the blank sides of the stem, as no filled icon's do.
+TEST(TextRegionDetectorTest, AStemBetweenSlabSerifsIsAGlyph) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"serif I", {{74, 30, 36, 6}, {84, 36, 16, 40}, {74, 76, 36, 6}}, true},
+        // Ink from side to side at mid-height: a filled shape, serifs or not.
+        {"filled block", {{74, 30, 36, 52}}, false},
+        {"block under bars", {{74, 30, 36, 6}, {78, 36, 28, 40}, {74, 76, 36, 6}}, false},
+    };
+    for (const auto& c : cases) {
+        // Letters of x-height after it, on its baseline.
+        std::vector<PixelRect> marks = c.ink;
+        hollowGlyph(marks, {140, 46, 36, 36});
+        hollowGlyph(marks, {190, 46, 36, 36});
+        const auto gray = testing::inkBlocks(320, 120, marks);
+        EXPECT_EQ(glyphCovers(TextRegionDetector().detect(gray.get()), {74, 30, 36, 52}), c.kept) << c.name;
+    }
+}
+
+// Heavy serif letters of display size set close run into one mark ("gg" of "Soggiorno") that holds
+// their four counters as a frame holds a line: it stands tight in its word, each counter walled in
+// by ink, so the word is found whole.
+TEST(TextRegionDetectorTest, DisplayLettersRunTogetherAroundTheirCountersAreNoFrame) {
+    TextRegionDetector::Options options;
+    options.wordGap = 1.0;  // as for every spaced script
+    for (const char* word : {"Soggiorno", "Viaggi"})
+        for (const char* theme : {"light", "dark"}) {
+            const auto drawn = detectDrawnLabel({word, "display", "noto-serif", 900, 80, 12}, "title", theme, options);
+            ASSERT_TRUE(drawn);
+            const PixelRect& label = drawn->label;
+            const bool whole = std::any_of(drawn->regions.begin(), drawn->regions.end(), [&](const TextRegion& r) {
+                return r.box.intersected(label).width >= 0.95 * label.width;
+            });
+            EXPECT_TRUE(whole) << word << " " << theme;
+        }
+}
+
 // A joined piece of a Naskh title with a pinhole counter ("منز" of "منزلي", its mim closed)
 // touches the taller piece beside it: a letter of the word, not an icon beside the label.
 TEST(TextRegionDetectorTest, AJoinedArabicPieceWithAPinholeAgainstATallerOneIsNoIcon) {

@@ -417,8 +417,53 @@ bool DigitRuns::mendFromInk(std::vector<RecognizedWord>& label, const std::vecto
     return changed || !splits.empty();
 }
 
+namespace {
+namespace digitRunInk {
+
+// A percent sign the line model left out after an amount ("−15 %" read as "−15"): the glyph next
+// after the word's last figure, a word space off at most and about the figures' height, that
+// draws the sign. It starts a word of its own where it stands a space off.
+void restoreLeftOutPercentSign(std::vector<RecognizedWord>& label, std::size_t i, Pix* gray) {
+    RecognizedWord& w = label[i];
+    if (w.symbols.empty() || !DigitRuns::isDigit(w.symbols.back().text) || w.box.height < 8) return;
+    const int h = w.box.height;
+    const PixelRect area{w.box.x, w.box.y - h / 4, w.box.width + 2 * h, h + h / 2};
+    // Ink the label's next word was read on is no sign left out.
+    if (i + 1 < label.size() && label[i + 1].box.x < area.right()) return;
+    for (const double share : DigitRuns::kInkShares) {
+        const auto ink = DigitRuns::cells(gray, area, share);
+        const auto digit = DigitRuns::cellAt(ink, w.symbols.back().box.centerX());
+        if (digit == ink.end() || digit + 1 == ink.end()) continue;
+        const DigitRuns::Cell& sign = *(digit + 1);
+        const double digitHeight = digit->box.height;
+        const int gap = sign.box.x - digit->box.right();
+        if (gap < 0 || gap > 0.6 * digitHeight || sign.box.right() >= area.right() - 1 || sign.box.height > 1.3 * digitHeight ||
+            sign.box.bottom() < digit->box.y + 0.8 * digitHeight || sign.box.y > digit->box.y + 0.2 * digitHeight)
+            continue;
+        const double digitWidth = digit->box.width >= 0.4 * digitHeight ? digit->box.width : 0.0;
+        if (!DigitRuns::looksLikePercentSign(sign, digitHeight, digitWidth)) continue;
+        RecognizedSymbol symbol{"%", sign.box, w.symbols.back().confidence};
+        if (gap >= 0.25 * digitHeight) {
+            RecognizedWord alone = w;
+            alone.symbols = {std::move(symbol)};
+            alone.fitToSymbols();
+            alone.inkLeft = alone.inkRight = 0;
+            label.insert(label.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(alone));
+        } else {
+            w.symbols.push_back(std::move(symbol));
+            w.fitToSymbols();
+            w.inkLeft = w.inkRight = 0;
+        }
+        return;
+    }
+}
+
+} // namespace digitRunInk
+} // namespace
+
 void DigitRuns::restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace digitRunInk;
+    if (!label.empty() && gray) restoreLeftOutPercentSign(label, label.size() - 1, gray);
     // What the line model reads for a percent sign's counters.
     auto counterLike = [](const std::string& t) {
         return t == "0" || t == "9" || t == "6" || t == "5" || t == "o" || t == "O" || t == "\u00B0";

@@ -64,7 +64,9 @@ public:
     // digits has the sign's two counters set diagonally and its rings apart from the slash, the
     // digits read from that glyph are the sign. Its rings may run into the slash where the sign
     // stands well under two figures wide, or be too thin to close, and a bracket may close the
-    // amount ("(86%)"). Its left ring may be read again as a counter boxed across the gap after
+    // amount ("(86%)"). A sign the line model left out after the amount that closes the label
+    // ("−15 %" read as "−15") is put back from the glyph next after its last figure, a word of
+    // its own where it stands a space off. Its left ring may be read again as a counter boxed across the gap after
     // the last figure ("809%" for "80%"): a second symbol over that figure's glyph that reaches
     // into the sign's is part of the sign.
     static void restorePercentSigns(std::vector<RecognizedWord>& label, Pix* gray);

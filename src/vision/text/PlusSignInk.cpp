@@ -56,17 +56,6 @@ bool PlusSignInk::opensWithPlus(Pix* gray, const std::vector<PixelRect>& glyphs)
            sign.right() <= rest.x + 1 && rest.x - sign.right() <= 0.6 * rest.height && drawsPlus(gray, sign);
 }
 
-bool PlusSignInk::joinPlus(std::vector<RecognizedWord>& figure, const PixelRect& sign) {
-    if (figure.size() != 1 || figure[0].symbols.empty() || figure[0].confidence < 0.6f ||
-        !std::all_of(figure[0].symbols.begin(), figure[0].symbols.end(),
-                     [](const RecognizedSymbol& s) { return isPlusFigureDigit(s.text); }))
-        return false;
-    auto& word = figure[0];
-    word.symbols.insert(word.symbols.begin(), RecognizedSymbol("+", sign, word.confidence));
-    word.fitToSymbols();
-    return true;
-}
-
 bool PlusSignInk::restoreBeforeFigure(std::vector<RecognizedWord>& label, Pix* gray, const std::vector<PixelRect>& glyphs) {
     if (!gray || label.size() != 1 || label[0].symbols.empty() ||
         !std::all_of(label[0].symbols.begin(), label[0].symbols.end(), [](const RecognizedSymbol& s) { return isSignedFigureDigit(s.text); }))

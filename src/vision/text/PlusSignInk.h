@@ -9,10 +9,9 @@ struct Pix;
 
 namespace kelvora {
 
-// A short signed figure ("+1" on a badge) set large in a serif face: the Korean and the Latin line
-// models both read the line as nothing, the plus throwing them off the digit after it. The
-// figure read alone comes back, and the plus is plain to see in the ink: two thin bars crossing
-// at their middles, nothing in its corners.
+// A plus before a short figure ("+1" on a badge), told from its ink: two bars crossing at their
+// middles, nothing in its corners. A line that opens with one is read without it (see
+// LoneSignedFigures); a line model that reads the figure and leaves the plus out has it put back.
 class PlusSignInk {
 public:
     // Whether `mark` of `gray` (8 bits per pixel) draws a plus: about as wide as tall, a bar
@@ -22,10 +21,6 @@ public:
     // Whether a line's marks (`glyphs`, left to right) open with a plus before a figure: the first
     // drawn as a plus, lower than the marks after it and centred on their height.
     static bool opensWithPlus(Pix* gray, const std::vector<PixelRect>& glyphs);
-    // `figure` (the marks after the sign, read alone) with the plus at `sign` put before it, where
-    // it reads as one word of digits only that the engine is fairly sure of; false and unchanged
-    // otherwise.
-    static bool joinPlus(std::vector<RecognizedWord>& figure, const PixelRect& sign);
     // A label of one figure the line model read without the plus the ink shows before it ("+1"
     // in a bold sans read as "1" on an Arabic line): the nearest of the line's marks (`glyphs`)
     // left of the figure, when it opens the figure with a plus (`opensWithPlus`), is put before

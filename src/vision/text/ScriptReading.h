@@ -52,8 +52,8 @@ public:
     // glyph the detector took for its counters, searched again inside the outline: the text
     // regions it holds, in screenshot pixels; none when it is no such frame. Square keys are
     // searched only where `squareKeys` (Hangul: a Han or kana glyph fills its key as a whole;
-    // Hebrew and Arabic: a letter and its geresh, or a short figure and its sign, are too few
-    // marks for a caption).
+    // spaced scripts: a letter and its geresh, or a short figure and its sign, are too few marks
+    // for a caption).
     static std::vector<TextRegion> insideFrame(Pix* gray, const TextRegion& region,
                                                const TextRegionDetector::Options& options, bool squareKeys);
     // The regions with each such frame replaced by the text regions it holds.

@@ -113,6 +113,7 @@
 #include "vision/text/LetterCase.h"
 #include "vision/text/LookalikeAlphabets.h"
 #include "vision/text/LoneHanGlyphs.h"
+#include "vision/text/LoneSignedFigures.h"
 #include "vision/text/Luminance.h"
 #include "vision/text/MarkedScriptWords.h"
 #include "vision/text/MiddleDotRegions.h"
@@ -2513,14 +2514,15 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
                 return scaled ? readRegion(pass, r.region, *scaled, profile) : std::vector<Word>{};
             }))
             r.words = {std::move(*lamAlif)};
-    // The plus of a large serif "+1" throws both line models off the figure: it is read alone.
-    if (profile.compoundGlyphs && r.crop && r.words.empty() && PlusSignInk::opensWithPlus(gray, r.region.glyphs)) {
-        const EngineSetting digits(pass.api, "tessedit_char_whitelist", "0123456789");
-        std::vector<Word> figure;
-        if (r.region.glyphs.size() == 2) figure = readMarkAlone(pass, gray, r.region.glyphs[1], r.region.glyphHeight, profile);
-        else if (auto rest = readGlyphsFrom(pass, gray, r.region, 1, profile)) figure = std::move(*rest);
-        if (PlusSignInk::joinPlus(figure, r.region.glyphs.front())) r.words = std::move(figure);
-    }
+    // The sign of a large "+1" or "−2" throws the line models off the figure: it is read alone.
+    if (r.crop && r.words.empty())
+        if (const auto sign = LoneSignedFigures::openingSign(gray, r.region.glyphs); !sign.empty()) {
+            const EngineSetting digits(pass.api, "tessedit_char_whitelist", "0123456789");
+            std::vector<Word> figure;
+            if (r.region.glyphs.size() == 2) figure = readMarkAlone(pass, gray, r.region.glyphs[1], r.region.glyphHeight, profile);
+            else if (auto rest = readGlyphsFrom(pass, gray, r.region, 1, profile)) figure = std::move(*rest);
+            if (LoneSignedFigures::join(figure, sign, r.region.glyphs.front())) r.words = std::move(figure);
+        }
     if (r.crop && r.words.empty())
         r.words = DegreeFigures::read(r.region, gray, [&](const TextRegion& part, bool figuresOnly) {
             std::optional<EngineSetting> digits;
@@ -2973,10 +2975,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     if (profile.spacedMarkedWords) regions = joinRiyalSignRegions(gray, std::move(regions));
     if (profile.compoundGlyphs)
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, languages.starts_with("kor"));
-    // A short Hebrew or Arabic caption on a filled square key (a letter and its geresh, "−2",
-    // "−٢") holds too few marks for the detector to take the key for a button: the key stays one
-    // mark, searched again.
-    if (languages.starts_with("heb") || languages.starts_with("ara"))
+    // A short caption on a filled square key (a letter and its geresh, "+1", "−٢") holds too few
+    // marks for the detector to take the key for a button: the key stays one mark, searched again.
+    if (!profile.compoundGlyphs && !profile.thaiWords)
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, true);
     if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
     if (languages.starts_with("kor")) regions = HangulStackedWords::join(std::move(regions));

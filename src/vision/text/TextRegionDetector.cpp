@@ -580,9 +580,20 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
             // A sign crossed by a stroke ("฿") holds its counters cut in parts: narrower than tall,
             // tight against the digits after it.
             const bool struckGlyph = inside.size() <= 4 && outer.width < 0.7 * outer.height && tightInWord(marks, i);
+            // Letters of display type set close run into one mark (the "gg" of a bold serif
+            // "Soggiorno"), which holds their counters as a frame holds a line; but it stands tight in
+            // its word, and each counter shows the page inside, walled in by the letters' ink.
+            const bool lettersRunTogether =
+                !options.compoundGlyphs && !options.markedGlyphs && fill >= 0.1 && tightInWord(marks, i) && [&] {
+                    const auto around = surroundingGray(gray, outer);
+                    return around && std::all_of(inside.begin(), inside.end(), [&](std::size_t j) {
+                        return inkAround(gray, marks[j].box, *around, threshold / 2) >= 0.8 &&
+                               std::abs(middleGray(gray, marks[j].box) - *around) <= threshold;
+                    });
+                }();
             // A light Arabic word of display size ("جمعة") holds three counters as well, its
             // strokes between them.
-            frame = !struckGlyph && fill < 0.25 &&
+            frame = !struckGlyph && !lettersRunTogether && fill < 0.25 &&
                     (!(options.compoundGlyphs || options.markedGlyphs) || emptyAroundHeld(gray, outer, marks, inside, threshold));
         } else if (outer.height < 64 && outer.width <= 2 * outer.height && fill < 0.25 && outer.height >= 3.0 * held.height &&
                    !tightInWord(marks, i) &&
@@ -637,8 +648,28 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
     return kept;
 }
 
+// A stem between slab serifs (a heavy serif "I"): the serifs run across the mark's top and foot,
+// while its sides are blank beside the stem at mid-height. A filled shape is ink from side to side.
+bool isSerifedStem(Pix* gray, const PixelRect& b, int background, int threshold) {
+    auto inkAt = [&](int x, int y) { return std::abs(grayAt(gray, x, y) - background) > threshold; };
+    auto span = [&](int y) {
+        int n = 0;
+        for (int x = b.x; x < b.right(); ++x) n += inkAt(x, y);
+        return n;
+    };
+    const int side = std::max(2, b.width / 5);
+    for (int y = b.y + b.height / 3; y < b.bottom() - b.height / 3; ++y)
+        for (int k = 0; k < side; ++k)
+            if (inkAt(b.x + k, y) || inkAt(b.right() - 1 - k, y)) return false;
+    // The widest rows of its top and foot quarters.
+    int top = 0, foot = 0;
+    for (int k = 0; k < std::max(1, b.height / 4); ++k) top = std::max(top, span(b.y + k)), foot = std::max(foot, span(b.bottom() - 1 - k));
+    return top >= 0.8 * b.width && foot >= 0.8 * b.width;
+}
+
 // Solid shapes (filled icons, bullets, switch knobs, battery levels) are no glyphs: the middle
-// of a glyph's box always shows some background. Narrow bars ("l", "I", "1") are glyphs.
+// of a glyph's box always shows some background. Narrow bars ("l", "I", "1") are glyphs, and so
+// is a stem between slab serifs.
 // With `narrowToo`, narrow and small bars count as solid too.
 bool isSolidShape(Pix* gray, const PixelRect& b, int threshold, bool narrowToo = false) {
     if (narrowToo ? (b.height < 8 || b.width < 3) : (b.height < 14 || b.width < 10 || b.width < 0.35 * b.height))
@@ -651,7 +682,7 @@ bool isSolidShape(Pix* gray, const PixelRect& b, int threshold, bool narrowToo =
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x, ++total)
             if (std::abs(grayAt(gray, x, y) - *background) > threshold) ++ink;
-    return total > 0 && ink >= 0.97 * static_cast<double>(total);
+    return total > 0 && ink >= 0.97 * static_cast<double>(total) && (narrowToo || !isSerifedStem(gray, b, *background, threshold));
 }
 
 // A double quote of large type is two solid commas side by side ("“"), which the gradient keeps

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DrawnScreens.h"
+#include "InkBlocks.h"
+#include "vision/text/LoneSignedFigures.h"
+
+namespace kelvora {
+namespace {
+// Named: the vision tests build in one unit, where plain helper names would clash.
+namespace loneSignedFiguresTest {
+
+using testing::inkBlocks;
+
+// A digit 56 px tall from (60, 5), 28 px wide; its mark as the region finder gives it.
+const PixelRect digitInk{60, 5, 28, 56};
+const PixelRect digitMark{59, 4, 30, 58};
+
+PixelRect markAround(const std::vector<PixelRect>& ink) {
+    PixelRect box;
+    for (const auto& r : ink) box = box.united(r);
+    return {box.x - 1, box.y - 1, box.width + 2, box.height + 2};
+}
+
+TEST(LoneSignedFiguresTest, TellsTheSignBeforeAFigureFromItsInk) {
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> sign;
+        bool signFirst;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plus", {{10, 24, 40, 6}, {27, 7, 6, 40}}, true, "+"},
+        // A bar across the figure's middle: a minus as wide as a figure, or a shorter hyphen.
+        {"minus", {{14, 30, 40, 7}}, true, "\u2212"},
+        {"hyphen", {{30, 30, 24, 7}}, true, "-"},
+        // A bar at the figure's foot, a block too thick for a bar, a bar after the figure.
+        {"underscore", {{14, 54, 40, 7}}, true, ""},
+        {"block", {{20, 20, 34, 26}}, true, ""},
+        {"after", {{96, 30, 40, 7}}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> ink = c.sign;
+        ink.push_back(digitInk);
+        const auto gray = inkBlocks(150, 66, ink);
+        const PixelRect sign = markAround(c.sign);
+        const std::vector<PixelRect> glyphs = c.signFirst ? std::vector<PixelRect>{sign, digitMark} : std::vector<PixelRect>{digitMark, sign};
+        EXPECT_EQ(LoneSignedFigures::openingSign(gray.get(), glyphs), c.expected);
+    }
+    // A mark alone opens nothing, nor a screen of no image.
+    const auto gray = inkBlocks(150, 66, {{14, 30, 40, 7}});
+    EXPECT_EQ(LoneSignedFigures::openingSign(gray.get(), {markAround({{14, 30, 40, 7}})}), "");
+    EXPECT_EQ(LoneSignedFigures::openingSign(nullptr, {markAround({{14, 30, 40, 7}}), digitMark}), "");
+}
+
+TEST(LoneSignedFiguresTest, JoinsTheSignToASureFigure) {
+    auto read = [](const std::vector<const char*>& symbols, float confidence) {
+        RecognizedWord w;
+        int x = 60;
+        for (const char* s : symbols) w.symbols.emplace_back(s, PixelRect{x, 5, 28, 56}, confidence), x += 32;
+        w.fitToSymbols();
+        w.confidence = confidence;
+        return w;
+    };
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> figure;
+        std::string sign;
+        std::string expected;  // empty: not joined
+    };
+    const Case cases[] = {
+        {"plus", {read({"1"}, 0.9f)}, "+", "+1"},
+        {"minus", {read({"1", "2"}, 0.9f)}, "\u2212", "\u221212"},
+        {"letter", {read({"l"}, 0.9f)}, "+", ""},
+        {"unsure", {read({"1"}, 0.4f)}, "+", ""},
+        {"twoWords", {read({"1"}, 0.9f), read({"2"}, 0.9f)}, "+", ""},
+        {"nothing", {}, "+", ""},
+        {"noSign", {read({"1"}, 0.9f)}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto figure = c.figure;
+        const bool joined = LoneSignedFigures::join(figure, c.sign, {9, 12, 42, 42});
+        EXPECT_EQ(joined, !c.expected.empty());
+        if (joined) {
+            EXPECT_EQ(figure[0].text, c.expected);
+            EXPECT_EQ(figure[0].symbols.front().box, (PixelRect{9, 12, 42, 42}));
+        }
+    }
+}
+
+// A bold white "+1" or "−2" on a filled key of a Latin screen: too few marks for the region
+// finder to take the key for a button, and the sign throws the line model off the figure.
+TEST(LoneSignedFiguresTest, ReadsASignedFigureOnAFilledKey) {
+    for (const char* figure : {"+1", "\u22122"}) {
+        SCOPED_TRACE(figure);
+        const testing::ScreenSpec spec{"lone-signed-figure", {"es-ES", "en-US"}, "light",
+                                       {{figure, "short", "noto-sans", 700, 64, 7, true}}};
+        EXPECT_EQ(testing::linesRead(spec), std::string("'") + figure + "' ");
+    }
+}
+
+} // namespace loneSignedFiguresTest
+} // namespace
+} // namespace kelvora
