@@ -656,6 +656,11 @@ bool DigitRuns::isMinusBar(const Cell& bar, const PixelRect& digit, double thick
            middle >= 0.35 && middle <= 0.7 && digit.x - b.right() <= 0.5 * h;
 }
 
+std::string DigitRuns::minusSignOf(const Cell& bar, const PixelRect& digit, double thickness) {
+    if (!isMinusBar(bar, digit, thickness)) return {};
+    return bar.box.width >= 0.6 * digit.height ? "\u2212" : "-";
+}
+
 void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gray) {
     using namespace digitRunInk;
     if (label.empty() || label.front().symbols.empty()) return;
@@ -670,8 +675,8 @@ void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gra
         const double middle = w.symbols[0].box.centerX();
         for (std::size_t c = 0; c + 1 < ink.size(); ++c) {
             if (middle < ink[c].box.x || middle >= ink[c].box.right()) continue;
-            if (isMinusBar(ink[c], ink[c + 1].box, 0.25)) {
-                w.symbols[0].text = ink[c].box.width >= 0.6 * ink[c + 1].box.height ? "\u2212" : "-";
+            if (const std::string sign = minusSignOf(ink[c], ink[c + 1].box, 0.25); !sign.empty()) {
+                w.symbols[0].text = sign;
                 w.rejoinText();
             }
             break;
@@ -688,11 +693,10 @@ void DigitRuns::restoreLeadingMinus(std::vector<RecognizedWord>& label, Pix* gra
     if (first.box.x > bar.box.centerX() || first.box.right() < digit.box.centerX() ||
         (w.symbols.size() > 1 && w.symbols[1].box.centerX() < digit.box.x))
         return;
-    const double h = digit.box.height;
-    const PixelRect& b = bar.box;
-    if (!isMinusBar(bar, digit.box)) return;
+    const std::string sign = minusSignOf(bar, digit.box);
+    if (sign.empty()) return;
     if (first.box.x < digit.box.x) first.box.width = first.box.right() - digit.box.x, first.box.x = digit.box.x;
-    w.symbols.insert(w.symbols.begin(), RecognizedSymbol{b.width >= 0.6 * h ? "\u2212" : "-", b, first.confidence});
+    w.symbols.insert(w.symbols.begin(), RecognizedSymbol{sign, bar.box, first.confidence});
     w.fitToSymbols();
     w.inkLeft = w.inkRight = 0;
 }

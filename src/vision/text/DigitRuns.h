@@ -123,6 +123,9 @@ public:
     // A minus sign's ink before the digit it opens: one flat bar across the middle of the
     // digit's height, set close before it; `thickness` at most that share of the digit's height.
     static bool isMinusBar(const Cell& bar, const PixelRect& digit, double thickness = 0.2);
+    // The sign such a bar draws: "−" at least 0.6 of the digit's height wide, "-" shorter; empty
+    // where the bar is no minus.
+    static std::string minusSignOf(const Cell& bar, const PixelRect& digit, double thickness = 0.2);
 
     // A figure and the unit or word beside it, read as one word where the screen sets them a
     // space apart ("2.4km", "15h", "8GB"): the ink between a digit and a Latin, Cyrillic or Greek

@@ -77,6 +77,14 @@ bool proportionalAtEnd(const std::string& s, bool last) {
 
 bool hasKnownInk(const RecognizedWord& w) { return w.inkRight > w.inkLeft; }
 
+// The box of the glyphs of `ink` that lie whole inside `column` (one of InkGaps::columns).
+PixelRect glyphsInColumn(const std::vector<PixelRect>& ink, const std::pair<int, int>& column) {
+    PixelRect span;
+    for (const auto& g : ink)
+        if (g.x >= column.first && g.right() <= column.second) span = span.united(g);
+    return span;
+}
+
 bool isHanOrKana(char32_t c) {
     const UScriptCode s = ScriptText::scriptOf(c);
     return s == USCRIPT_HAN || s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA;
@@ -155,12 +163,7 @@ struct SharedHanColumns {
 class GlyphCells {
 public:
     GlyphCells(const std::vector<PixelRect>& ink, double em) : columns_(InkGaps::columns(ink)), em_(em) {
-        for (const auto& c : columns_) {
-            PixelRect column;
-            for (const auto& g : ink)
-                if (g.x >= c.first && g.right() <= c.second) column = column.united(g);
-            heights_.push_back(column.height);
-        }
+        for (const auto& c : columns_) heights_.push_back(glyphsInColumn(ink, c).height);
     }
 
     // The free runs between the columns inside [left, right].
@@ -358,9 +361,7 @@ int hanCellPitch(const std::vector<PixelRect>& ink, const std::vector<Recognized
     std::vector<int> steps;
     std::optional<double> lastMiddle;
     for (const auto& c : InkGaps::columns(ink)) {
-        PixelRect span;
-        for (const auto& g : ink)
-            if (g.x >= c.first && g.right() <= c.second) span = span.united(g);
+        const PixelRect span = glyphsInColumn(ink, c);
         const double middle = (c.first + c.second) / 2.0;
         const bool han = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
             return hasKnownInk(w) && middle > w.inkLeft && middle < w.inkRight && allHanGlyphs(w.text);
@@ -381,9 +382,7 @@ int kanaCellPitch(const std::vector<PixelRect>& ink, const std::vector<Recognize
     std::optional<double> lastMiddle;
     auto lastWord = words.end();
     for (const auto& c : InkGaps::columns(ink)) {
-        PixelRect span;
-        for (const auto& g : ink)
-            if (g.x >= c.first && g.right() <= c.second) span = span.united(g);
+        const PixelRect span = glyphsInColumn(ink, c);
         const double middle = (c.first + c.second) / 2.0;
         const auto under = std::find_if(words.begin(), words.end(), [&](const RecognizedWord& w) {
             return hasKnownInk(w) && middle > w.inkLeft && middle < w.inkRight && holdsKana(w.text);

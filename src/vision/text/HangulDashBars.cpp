@@ -34,7 +34,7 @@ std::optional<SyllableBand> syllableBandOf(const std::vector<RecognizedWord>& la
 // Whether the ink about `box` is one flat bar halfway up `band`, alone in its columns.
 bool isLoneDashBar(Pix* gray, const PixelRect& box, const SyllableBand& band) {
     const double h = band.height();
-    const int reach = static_cast<int>(std::lround(h)), pad = static_cast<int>(std::lround(0.3 * h));
+    const int reach = band.height(), pad = static_cast<int>(std::lround(0.3 * h));
     const InkWindow ink(gray, {box.x - reach, band.top - pad, box.width + 2 * reach, band.height() + 2 * pad});
     if (ink.empty()) return false;
     const PixelRect& r = ink.rect();

@@ -16,8 +16,8 @@ std::string LoneSignedFigures::openingSign(Pix* gray, const std::vector<PixelRec
     if (mark.right() > rest.x + 1) return {};
     // The bar's own ink, one piece: the region finder's box stands a pixel or so round it.
     const auto bar = DigitRuns::cells(gray, {mark.x - 1, mark.y - 1, mark.width + 2, mark.height + 2});
-    if (bar.size() != 1 || !DigitRuns::isMinusBar(bar.front(), rest, 0.25)) return {};
-    return bar.front().box.width >= 0.6 * rest.height ? "\u2212" : "-";
+    if (bar.size() != 1) return {};
+    return DigitRuns::minusSignOf(bar.front(), rest, 0.25);
 }
 
 bool LoneSignedFigures::join(std::vector<RecognizedWord>& figure, const std::string& sign, const PixelRect& mark) {

@@ -4,16 +4,15 @@
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
 
 namespace kelvora {
 namespace {
 
-bool isPlusFigureDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
-
 // A Latin digit, or an Arabic-Indic one.
 bool isSignedFigureDigit(const std::string& s) {
-    if (isPlusFigureDigit(s)) return true;
+    if (DigitRuns::isDigit(s)) return true;
     const auto cps = text::codePoints(s);
     return cps.size() == 1 && ArabicIndicDigits::isDigit(cps[0]);
 }

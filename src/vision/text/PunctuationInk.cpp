@@ -836,8 +836,8 @@ void restoreMiddleDots(std::vector<RecognizedWord>& words, const std::vector<Pix
         if (ink.empty()) return marks;
         const PixelRect& r = ink.rect();
         for (const auto& points : ink.marks()) {
-            const PixelRect m = smallMarkOf(points).box;
-            const bool solid = static_cast<double>(points.size()) >= 0.5 * static_cast<double>(boxOfPoints(points).area());
+            const PixelRect m = boxOfPoints(points);
+            const bool solid = static_cast<double>(points.size()) >= 0.5 * static_cast<double>(m.area());
             if (m.x > r.x && m.right() < r.right()) marks.push_back({m, solid});
         }
         return marks;

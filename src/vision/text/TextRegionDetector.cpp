@@ -515,13 +515,12 @@ std::vector<Mark> foldCountersAndFrames(Pix* gray, std::vector<Mark> marks, int 
         // A glyph has at most two counters, which together span much of its height ("B", "8"); a
         // frame holds a line of text much lower than itself.
         const double fill = static_cast<double>(marks[i].ink) / static_cast<double>(outer.area());
-        PixelRect held;
-        int tallest = 0;
-        PixelRect tallestMark;
+        PixelRect held, tallestMark;
         for (std::size_t j : inside) {
-            held = held.united(marks[j].box), tallest = std::max(tallest, marks[j].box.height);
+            held = held.united(marks[j].box);
             if (marks[j].box.height > tallestMark.height) tallestMark = marks[j].box;
         }
+        const int tallest = tallestMark.height;
         bool frame = false;
         // A letter holds its dots (three at most) and counters; a filled button holds a line of
         // glyphs, each walled in by the button all around.
@@ -1045,14 +1044,11 @@ void joinStackedMarks(const std::vector<Mark>& marks, UnionFind& lines) {
 std::optional<int> inkToneIn(Pix* gray, const PixelRect& box) {
     const PixelRect r = box.intersected({0, 0, static_cast<int>(pixGetWidth(gray)), static_cast<int>(pixGetHeight(gray))});
     if (r.width < 3 || r.height < 3) return std::nullopt;
-    const l_uint32* data = pixGetData(gray);
-    const int wpl = pixGetWpl(gray);
-    auto at = [&](int x, int y) { return static_cast<int>(GET_DATA_BYTE(data + static_cast<std::ptrdiff_t>(y) * wpl, x)); };
+    auto at = [&](int x, int y) { return grayAt(gray, x, y); };
     std::vector<int> edge;
     for (int x = r.x; x < r.right(); ++x) edge.push_back(at(x, r.y)), edge.push_back(at(x, r.bottom() - 1));
     for (int y = r.y + 1; y < r.bottom() - 1; ++y) edge.push_back(at(r.x, y)), edge.push_back(at(r.right() - 1, y));
-    std::nth_element(edge.begin(), edge.begin() + static_cast<std::ptrdiff_t>(edge.size() / 2), edge.end());
-    const int background = edge[edge.size() / 2];
+    const int background = upperMedian(std::move(edge));
     int tone = background;
     for (int y = r.y; y < r.bottom(); ++y)
         for (int x = r.x; x < r.right(); ++x)

@@ -34,8 +34,7 @@ bool inkOver(Pix* gray, const PixelRect& mark, double letterHeight) {
     const int up = static_cast<int>(std::lround(reachOverMark * letterHeight));
     const InkWindow above(gray, {mark.x, mark.y - up, mark.width, up});
     for (int y = mark.y - up; y < mark.y; ++y)
-        for (int x = mark.x; x < mark.right(); ++x)
-            if (above.ink(x, y)) return true;
+        if (above.rowHasInk(y)) return true;
     return false;
 }
 
