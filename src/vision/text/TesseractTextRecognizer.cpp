@@ -2977,7 +2977,9 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, languages.starts_with("kor"));
     // A short caption on a filled square key (a letter and its geresh, "+1", "−٢") holds too few
     // marks for the detector to take the key for a button: the key stays one mark, searched again.
-    if (!profile.compoundGlyphs && !profile.thaiWords)
+    // Not in Greek and Cyrillic lines, whose short words on keys lose a narrow letter to the search
+    // ("Όχι" read "Όχ"); their signed figures are told by the detector.
+    if (!profile.compoundGlyphs && !profile.thaiWords && !alphabet)
         regions = ScriptReading::withTextInsideFrames(gray, std::move(regions), options, true);
     if (profile.compoundGlyphs) regions = StackedRegions::joinStackedRows(std::move(regions));
     if (languages.starts_with("kor")) regions = HangulStackedWords::join(std::move(regions));
