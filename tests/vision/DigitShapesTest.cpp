@@ -59,6 +59,15 @@ Glyph six(int x) {
 }
 // A bold "1": a flag as wide as the figure at its top, on an upright stem.
 Glyph one(int x) { return {{{x, top + 2, wide, 5}, {x + 8, top, 6, tall}}, x}; }
+// A plus as wide as a figure, across its middle.
+Glyph plus(int x) { return {{{x, top + 13, wide, stroke}, {x + 6, top + 7, stroke, 16}}, x}; }
+// A "4": a stem on the right, a bar across its lower part, and a slanted stroke from the stem's top
+// down to the bar's left end, closing a counter; an open one's stroke stops short of the stem.
+Glyph four(int x, bool open = false) {
+    Glyph g{{{x + 11, top + (open ? 8 : 0), 5, tall - (open ? 8 : 0)}, {x, top + 19, wide, stroke}}, x};
+    for (int k = 0; k < 10; ++k) g.ink.push_back({x + 9 - k, top + 2 * k, 3, 2});
+    return g;
+}
 // A serif "1": a foot as wide as the figure under the stem.
 Glyph serifOne(int x) { return {{{x + 6, top, stroke, tall}, {x + 2, top + 2, 4, 3}, {x, top + tall - stroke, wide, stroke}}, x}; }
 
@@ -98,6 +107,14 @@ TEST(DigitShapesTest, ReadsAFigureWhoseInkShowsAnotherFiguresShape) {
         {"a seven read as a one", {seven(10), one(30)}, "11", "71"},
         {"a bold one stays", {one(10), seven(30)}, "17", "17"},
         {"a serif one stays", {serifOne(10), eight(30)}, "18", "18"},
+        // A signed figure alone: upright stem, nothing across its lower half, a "1", never a "4";
+        // in running figures a "4" read stays one.
+        {"a bold one read as a four after its plus", {plus(10), one(30)}, "+4", "+1"},
+        {"a serif one read as a four after its plus", {plus(10), serifOne(30)}, "+4", "+1"},
+        {"a four stays after its plus", {plus(10), four(30)}, "+4", "+4"},
+        {"an open four stays after its plus", {plus(10), four(30, true)}, "+4", "+4"},
+        {"a lone one-shaped four stays", {one(10)}, "4", "4"},
+        {"a one-shaped four among figures stays", {eight(10), serifOne(30)}, "84", "84"},
         {"a three stays", {three(10), ring(30)}, "30", "30"},
         // No counter and both bowls open on the left: a "3", never an "8".
         {"a lone three read as an eight", {three(10)}, "8", "3"},

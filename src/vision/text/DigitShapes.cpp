@@ -41,6 +41,31 @@ bool hasSevenShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     return bar >= 0.85 * box.width && stem <= 0.8 * box.height;
 }
 
+// A "1": a narrow upright stem the glyph's whole height, whose flag or serifs stay at its top and
+// foot; a "4" is wider and draws its bar across the lower half, from side to side.
+bool hasOneShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
+    const PixelRect& box = cell.box;
+    if (cell.pieces.size() != 1 || !cell.holes.empty() || box.height < 0.8 * digitHeight || box.height < 12 ||
+        box.width > 0.6 * box.height)
+        return false;
+    const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
+    if (ink.empty()) return false;
+    int stem = 0;
+    for (int x = box.x; x < box.right(); ++x) stem = std::max(stem, longestRun(ink, box, x, false));
+    if (stem < 0.9 * box.height) return false;
+    for (int y = box.y + static_cast<int>(0.35 * box.height); y <= box.y + static_cast<int>(0.8 * box.height); ++y)
+        if (longestRun(ink, box, y, true) > 0.6 * box.width) return false;
+    return true;
+}
+
+// Whether symbol `s` is the figure of a signed figure alone ("+4"): in running figures a small
+// face's "4" may show no bar across its lower half ("2024").
+bool isLoneSignedFigure(const std::vector<RecognizedSymbol>& symbols, std::size_t s) {
+    if (s != 1 || symbols.size() != 2) return false;
+    const std::string& sign = symbols[0].text;
+    return sign == "+" || sign == "\u2212" || sign == "-";
+}
+
 // A "3": an "8" with its bowls open on the left, so no counter, and no ink in the left half of
 // the rows through the middles of its bowls, where an "8" (even one whose thin strokes broke)
 // keeps its left sides.
@@ -163,6 +188,8 @@ void mend(std::vector<RecognizedWord>& label, Pix* gray) {
                 t = "8", changed = true;
             else if (t == "1" && hasSevenShape(gray, ink[c], digitHeight))
                 t = "7", changed = true;
+            else if (t == "4" && isLoneSignedFigure(symbols, read[c].front()) && hasOneShape(gray, ink[c], digitHeight))
+                t = "1", changed = true;
             else if (const auto figure = figureOfCounter(ink[c], digitHeight); t == "0" && !figure.empty())
                 t = figure, changed = true;
         }
