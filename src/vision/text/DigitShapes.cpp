@@ -26,6 +26,13 @@ int longestRun(const InkWindow& ink, const PixelRect& box, int at, bool across) 
     return longest;
 }
 
+// The tallest column of ink in `box`: a figure's upright stem.
+int tallestStem(const InkWindow& ink, const PixelRect& box) {
+    int stem = 0;
+    for (int x = box.x; x < box.right(); ++x) stem = std::max(stem, longestRun(ink, box, x, false));
+    return stem;
+}
+
 // A "7": a bar across the very top of the glyph, and no column of ink near the glyph's height (a
 // "1"'s stem); a bold "1"'s flag reaches across its top too, but only a few rows down.
 bool hasSevenShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
@@ -36,9 +43,7 @@ bool hasSevenShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
     if (ink.empty()) return false;
     int bar = 0;
     for (int y = box.y; y < box.y + std::max(2, box.height / 8); ++y) bar = std::max(bar, longestRun(ink, box, y, true));
-    int stem = 0;
-    for (int x = box.x; x < box.right(); ++x) stem = std::max(stem, longestRun(ink, box, x, false));
-    return bar >= 0.85 * box.width && stem <= 0.8 * box.height;
+    return bar >= 0.85 * box.width && tallestStem(ink, box) <= 0.8 * box.height;
 }
 
 // A "1": a narrow upright stem the glyph's whole height, whose flag or serifs stay at its top and
@@ -50,9 +55,7 @@ bool hasOneShape(Pix* gray, const DigitRuns::Cell& cell, double digitHeight) {
         return false;
     const InkWindow ink(gray, {box.x - 2, box.y - 2, box.width + 4, box.height + 4});
     if (ink.empty()) return false;
-    int stem = 0;
-    for (int x = box.x; x < box.right(); ++x) stem = std::max(stem, longestRun(ink, box, x, false));
-    if (stem < 0.9 * box.height) return false;
+    if (tallestStem(ink, box) < 0.9 * box.height) return false;
     for (int y = box.y + static_cast<int>(0.35 * box.height); y <= box.y + static_cast<int>(0.8 * box.height); ++y)
         if (longestRun(ink, box, y, true) > 0.6 * box.width) return false;
     return true;
