@@ -226,14 +226,20 @@ const std::vector<std::string> circled = {
     "##................#...", "##................#...",
 };
 
+// A hook as tall as a tone mark, not twice as wide as tall: no mai han-akat.
+const std::vector<std::string> uprightHook = {
+    "...........####", "..........#####", ".........####..", "........####...", "####...####....",
+    "#..##.####.....", "#..######......", "##..####.......", ".######........", "..####.........",
+};
+
 TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) {
     const std::string bo = "\u0E1A", po = "\u0E1B", pho = "\u0E1E", fo = "\u0E1F", no = "\u0E19";
-    const std::string hanAkat = "\u0E31", sarai = "\u0E34", saraue = "\u0E36";
+    const std::string hanAkat = "\u0E31", sarai = "\u0E34", saraue = "\u0E36", maiTri = "\u0E4A";
     struct Case {
         const char* name;
         std::vector<std::string> mark;
         int stemRise;
-        std::string consonant, vowel;  // as read
+        std::string consonant, vowel;  // as read; no consonant: the vowel read with its letter
         std::string expected;
         int vowelX = 12;  // where the engine boxed the vowel
     };
@@ -250,6 +256,10 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
         {"a small hook read as sara ue", smallHook, 0, no, saraue, no + saraue + no},
         {"a looped hook of seven rows read as sara ue", smallLoopedHook, 0, no, saraue, no + hanAkat + no},
         {"a circle closing at the right", circled, 0, no, saraue, no + saraue + no},
+        {"a hook read as mai tri", hook, 0, no, maiTri, no + hanAkat + no},
+        {"a hook read as mai tri with its letter", hook, 0, "", no + maiTri, no + hanAkat + no},
+        {"an arc read as mai tri", arc, 0, no, maiTri, no + maiTri + no},
+        {"an upright hook read as mai tri", uprightHook, 0, no, maiTri, no + maiTri + no},
         {"a stem rising past the tops", arc, 12, bo, sarai, po + sarai + no},
         {"a stem rising, under no mark", {}, 12, pho, "", fo + no},
         {"a stem level with the tops", {}, 0, bo, "", bo + no},
@@ -257,12 +267,25 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
     };
     for (const auto& c : cases) {
         const PixPtr gray = thaiLine(c.mark, c.stemRise);
-        std::vector<std::pair<std::string, PixelRect>> symbols = {{c.consonant, {10, 40, 20, 30}}};
-        if (!c.vowel.empty()) symbols.push_back({c.vowel, {c.vowelX, 27, 20, 10}});
+        std::vector<std::pair<std::string, PixelRect>> symbols;
+        if (!c.consonant.empty()) symbols.push_back({c.consonant, {10, 40, 20, 30}});
+        if (!c.vowel.empty()) symbols.push_back({c.vowel, c.consonant.empty() ? PixelRect{10, 27, 20, 43} : PixelRect{c.vowelX, 27, 20, 10}});
         symbols.push_back({no, {34, 40, 20, 30}});
         std::vector<RecognizedWord> words{thaiWord(symbols)};
         ThaiGlyphShapes::readFromInk(words, gray.get());
         EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+    // The hook drawn alike over the third letter too, read there as mai tho: a tone's ink, and
+    // mai tri stays for the tone stage to weigh against it.
+    {
+        const PixPtr gray = thaiLine(hook, 0);
+        for (std::size_t r = 0; r < hook.size(); ++r)
+            for (std::size_t c = 0; c < hook[r].size(); ++c)
+                if (hook[r][c] == '#') pixSetPixel(gray.get(), 57 + static_cast<int>(c), 27 + static_cast<int>(r), 30);
+        std::vector<RecognizedWord> copied{thaiWord({{no, {10, 40, 20, 30}}, {maiTri, {12, 27, 20, 10}}, {no, {34, 40, 20, 30}},
+                                                     {no, {58, 40, 20, 30}}, {"\u0E49", {60, 27, 20, 10}}})};
+        ThaiGlyphShapes::readFromInk(copied, gray.get());
+        EXPECT_EQ(copied[0].text, no + maiTri + no + no + "\u0E49");
     }
     // No screenshot, nothing to read from.
     std::vector<RecognizedWord> words{thaiWord({{no, {10, 40, 20, 30}}, {sarai, {12, 27, 20, 10}}})};

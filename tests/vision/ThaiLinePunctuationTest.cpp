@@ -103,6 +103,33 @@ TEST(ThaiLinePunctuationTest, ReadsAMiddleDotOrADashLeftBetweenTwoWords) {
     EXPECT_EQ(textOf(after), ko + no);
 }
 
+TEST(ThaiLinePunctuationTest, TakesAPlusOrAnExclamationMarkReadOverASolidDotForTheDot) {
+    // The letters of two words 30 px tall (middle at y = 55) and, between them, a mark 7 px
+    // square: a solid dot, or a plus sign of two strokes 3 px thick.
+    const PixelRect a{10, 40, 20, 30}, b{34, 40, 20, 30}, c{120, 40, 20, 30}, d{144, 40, 20, 30}, mark{82, 52, 7, 7};
+    const std::vector<PixelRect> dot = {mark}, plus = {{82, 54, 7, 3}, {84, 52, 3, 7}};
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> ink;
+        std::string sign;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a plus sign over a dot", dot, "+", ko + no + " · " + no + ko},
+        {"an exclamation mark over a dot", dot, "!", ko + no + " · " + no + ko},
+        {"a plus sign drawn", plus, "+", ko + no + " + " + no + ko},
+        {"an exclamation mark over a plus sign", plus, "!", ko + no + " ! " + no + ko},
+    };
+    for (const auto& k : cases) {
+        std::vector<PixelRect> ink{a, b, c, d};
+        ink.insert(ink.end(), k.ink.begin(), k.ink.end());
+        const PixPtr gray = testing::inkBlocks(180, 90, ink);
+        std::vector<RecognizedWord> label{thaiWord({{ko, a}, {no, b}}), thaiWord({{k.sign, {83, 51, 6, 8}}}), thaiWord({{no, c}, {ko, d}})};
+        ThaiLinePunctuation::restoreSeparators(label, {a, b, mark, c, d}, gray.get());
+        EXPECT_EQ(textOf(label), k.expected) << k.name;
+    }
+}
+
 TEST(ThaiLinePunctuationTest, TakesAMiddleDotReadAsASignOfTheWordBesideIt) {
     // Two words of letters 30 px tall (middle at y = 55), a middle dot between them that the
     // engine read as a sign ending the first word or heading the second, its box strayed.

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "support/Text.h"
 #include "vision/text/ArabicIndicDigits.h"
@@ -18,6 +19,8 @@
 #include "vision/text/InkWindow.h"
 #include "vision/text/LabelSplitter.h"
 #include "vision/text/ScriptText.h"
+#include "vision/text/ThaiDoubtedTones.h"
+#include "vision/text/ThaiLetters.h"
 #include "vision/text/UpperMedian.h"
 
 namespace kelvora {
@@ -438,10 +441,28 @@ void ThaiGlyphShapes::readFromInk(std::vector<RecognizedWord>& words, Pix* gray)
     }
     for (auto& w : words) {
         bool changed = false;
+        char32_t before = 0;  // the last character of the symbol before
         for (auto& s : w.symbols) {
             auto cps = text::codePoints(s.text);
             if (cps.empty()) continue;
-            if (isArcVowel(cps[0])) {
+            const char32_t last = std::exchange(before, cps.back());
+            // Mai tri read as the one mark over a consonant: its ink is a tone's, narrow and
+            // about as tall as wide, where mai han-akat's hook lies flat, twice as wide. Ink drawn
+            // alike over another letter is another tone, which the line reads there.
+            const std::size_t tri = cps.size() - 1;
+            if (cps[tri] == 0x0E4A && thai::isConsonant(tri > 0 ? cps[tri - 1] : last)) {
+                auto mark = pieceUnder(s.box, true);
+                const auto placed = vowelOver.find(&s);
+                if (placed != vowelOver.end() && mark && placed->second != *mark) continue;
+                if (!mark && placed != vowelOver.end()) mark = placed->second;
+                if (!mark || boxes[*mark].width < 1.6 * boxes[*mark].height || !endsRisingAtTheRight(pieces[*mark], boxes[*mark]))
+                    continue;
+                const PixelRect& ink = boxes[*mark];
+                if (std::any_of(above.marks.begin(), above.marks.end(),
+                                [&](const PixelRect& m) { return m != ink && ThaiDoubtedTones::drawnAlike(window, ink, m); }))
+                    continue;
+                cps[tri] = 0x0E31;
+            } else if (isArcVowel(cps[0])) {
                 auto vowel = pieceUnder(s.box, true);
                 const auto placed = vowelOver.find(&s);
                 if (!vowel && placed != vowelOver.end()) vowel = placed->second;

@@ -30,22 +30,38 @@ bool acrossOf(const PixelRect& a, const PixelRect& b) { return a.x < b.right() &
 // Roughly as wide as tall: a dot, not a stroke.
 bool roundish(const PixelRect& r) { return r.width <= 1.8 * r.height && r.height <= 1.8 * r.width; }
 
-// Signs the line model reads a middle dot as: an asterisk, a quote, a comma over it.
-bool looksLikeDot(const std::string& s) {
+// Signs the line model reads a middle dot as: an asterisk, a quote, a comma over it; over a dot
+// whose ink is `solid`, a plus sign or an exclamation mark too.
+bool looksLikeDot(const std::string& s, bool solid) {
     const auto cps = text::codePoints(s);
-    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [](char32_t c) {
-        return c == '*' || c == '"' || c == '\'' || c == ',' || c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D;
+    return !cps.empty() && std::all_of(cps.begin(), cps.end(), [&](char32_t c) {
+        return c == '*' || c == '"' || c == '\'' || c == ',' || c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D ||
+               (solid && (c == '+' || c == '!'));
     });
 }
 
 // Read as part of a word beside the dot, it is a colon or a quote too: a colon's two dots, or a
 // quote's strokes over a dot on the letters' middle, would stand in one column.
-bool looksLikeDotBeside(const std::string& s) { return s == ":" || looksLikeDot(s); }
+bool looksLikeDotBeside(const std::string& s, bool solid) { return s == ":" || looksLikeDot(s, solid); }
+
+// Whether the ink of `gray` in `g` is one solid round mark: most of its box inked, the middles of
+// its four quarters too, which a plus sign's arms leave bare.
+bool solidDot(Pix* gray, const PixelRect& g) {
+    const InkWindow window(gray, {g.x - 2, g.y - 2, g.width + 4, g.height + 4});
+    const auto marks = window.marks();
+    if (marks.size() != 1) return false;
+    const PixelRect box = boxOfPoints(marks.front());
+    if (box.width < 3 || box.height < 3 || static_cast<double>(marks.front().size()) < 0.6 * box.area()) return false;
+    for (const int x : {box.x + box.width / 4, box.x + (3 * box.width) / 4})
+        for (const int y : {box.y + box.height / 4, box.y + (3 * box.height) / 4})
+            if (!window.ink(x, y)) return false;
+    return true;
+}
 
 // A word of such signs over the dot `g` alone, between two words, becomes the dot; such a sign
 // over no ink of `glyphs` but the dot, at the end or the head of a word, becomes a word of its
 // own, the dot.
-void readAsDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, const PixelRect& g, double h) {
+void readAsDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, const PixelRect& g, double h, bool solid) {
     const int margin = static_cast<int>(0.25 * h);
     const PixelRect near{g.x - margin, g.y - margin, g.width + 2 * margin, g.height + 2 * margin};
     bool before = false, after = false;
@@ -56,7 +72,7 @@ void readAsDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>&
         }
     if (!before || !after) return;
     const auto overDotAlone = [&](const RecognizedSymbol& s) {
-        if (!looksLikeDotBeside(s.text) || !acrossOf(s.box, g)) return false;
+        if (!looksLikeDotBeside(s.text, solid) || !acrossOf(s.box, g)) return false;
         return std::none_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) {
             return o != g && o.centerX() >= s.box.x && o.centerX() < s.box.right();
         });
@@ -65,7 +81,7 @@ void readAsDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>&
         auto& w = label[k];
         if (w.symbols.empty()) continue;
         const bool alone = w.symbols.size() == 1 && overDotAlone(w.symbols.front());
-        if (alone || (looksLikeDot(w.text) && std::all_of(w.symbols.begin(), w.symbols.end(),
+        if (alone || (looksLikeDot(w.text, solid) && std::all_of(w.symbols.begin(), w.symbols.end(),
                                                             [&](const RecognizedSymbol& s) { return near.contains(s.box); }))) {
             w.symbols = {{"·", g, w.confidence}};
             w.fitToSymbols();
@@ -77,7 +93,7 @@ void readAsDot(std::vector<RecognizedWord>& label, const std::vector<PixelRect>&
         // The rest of the word stands clear of the dot.
         const auto rest = last ? w.symbols.begin() : w.symbols.begin() + 1;
         const auto restEnd = last ? w.symbols.end() - 1 : w.symbols.end();
-        if (std::any_of(rest, restEnd, [&](const RecognizedSymbol& s) { return acrossOf(s.box, g) || looksLikeDotBeside(s.text); }))
+        if (std::any_of(rest, restEnd, [&](const RecognizedSymbol& s) { return acrossOf(s.box, g) || looksLikeDotBeside(s.text, solid); }))
             continue;
         RecognizedWord dot;
         dot.symbols.push_back({"·", g, w.confidence});
@@ -223,7 +239,7 @@ void ThaiLinePunctuation::restoreClosingStop(std::vector<RecognizedWord>& label,
     last->fitToSymbols();
 }
 
-void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs) {
+void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray) {
     if (label.size() < 2 || glyphs.empty()) return;
     if (std::none_of(label.begin(), label.end(), [](const RecognizedWord& w) { return hasThaiLetter(w.text); })) return;
     const auto above = ThaiGlyphShapes::marksAbove(glyphs);
@@ -250,7 +266,7 @@ void ThaiLinePunctuation::restoreSeparators(std::vector<RecognizedWord>& label, 
             });
         });
         const bool stacked = std::any_of(glyphs.begin(), glyphs.end(), [&](const PixelRect& o) { return &o != &g && acrossOf(o, g); });
-        if (read && !stacked && sign == "·") readAsDot(label, glyphs, g, h);
+        if (read && !stacked && sign == "·") readAsDot(label, glyphs, g, h, gray && solidDot(gray, g));
         if (read || stacked) continue;
         // Between two words: the word after it is put after the nearest word before it.
         std::size_t left = label.size();

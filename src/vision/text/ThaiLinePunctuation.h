@@ -23,10 +23,11 @@ public:
     // of whose symbols covers it, and is drawn as a middle dot (small, at the letters' middle) or
     // a dash (flat, at their middle; a hyphen, an en or an em dash by its length) becomes a
     // word of its own there. A word between two others read over such a dot alone as a sign
-    // it resembles (an asterisk, a quote) becomes the dot, and so does such a sign or a colon
+    // it resembles (an asterisk, a quote; a plus sign or an exclamation mark where `gray`, the
+    // screenshot at 8 bits per pixel, shows the dot's ink solid) becomes the dot, and so does such a sign or a colon
     // read over no other ink at the end or the head of the word beside it ("ที่:", "\"35"). A dash longer than a hyphen read as a
     // hyphen ending a figure's word ("4-") becomes a word of its own after the figure.
-    static void restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs);
+    static void restoreSeparators(std::vector<RecognizedWord>& label, const std::vector<PixelRect>& glyphs, Pix* gray = nullptr);
 
     // A middle dot or a dash between phrases may be read twice, as itself and as a sign beside
     // it ("· \" 35", "· !", "– –", "ที่\" ·"). A sign of `label` right after such a separator that
