@@ -1393,7 +1393,8 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         // Only a reading of these scripts' letters: other glyphs read at other heights are noise.
         auto reading = read(*again);
         const double score = MarkedScriptWords::score(reading, isWord) + covered(reading);
-        if (score > best && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = score;
+        const bool inkRead = profile.spacedMarkedWords && ArabicUnreadInk::readsUnreadWord(words, reading, region.glyphs, isWord);
+        if ((score > best || inkRead) && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = score;
         if (!doubtful(words)) break;
     }
     if (profile.spacedMarkedWords && ArabicDoubtedWords::unread(words, isWord))
