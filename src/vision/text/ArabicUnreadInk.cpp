@@ -38,3 +38,15 @@ bool ArabicUnreadInk::mostlyUnread(const std::vector<RecognizedWord>& words, con
 }
 
 } // namespace kelvora
+
+namespace kelvora {
+
+bool ArabicUnreadInk::readsUnreadWord(const std::vector<RecognizedWord>& first, const std::vector<RecognizedWord>& again,
+                                      const std::vector<PixelRect>& glyphs, const std::function<bool(const std::string&)>& isWord) {
+    if (!mostlyUnread(first, glyphs)) return false;
+    return std::any_of(again.begin(), again.end(), [&](const RecognizedWord& w) {
+        return w.symbols.size() >= 3 && isWord(w.text) && !mostlyUnread({w}, glyphs);
+    });
+}
+
+} // namespace kelvora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "vision/text/PixelRect.h"
@@ -18,6 +20,13 @@ public:
 
     // Whether the words leave over half of the glyphs' columns unread.
     static bool mostlyUnread(const std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
+
+    // Whether `again`, another reading of a line `first` leaves mostly unread, reads over half of
+    // its columns with a word the dictionary knows, of three letters or more: the engine may
+    // read a plain word's last letter surely and the rest as junk ("استئناف" as "ف"), and its
+    // reading at another height, the whole word less surely, is worth less by mean confidence.
+    static bool readsUnreadWord(const std::vector<RecognizedWord>& first, const std::vector<RecognizedWord>& again,
+                                const std::vector<PixelRect>& glyphs, const std::function<bool(const std::string&)>& isWord);
 };
 
 } // namespace kelvora

@@ -92,6 +92,7 @@
 #include "vision/text/HangulSyllables.h"
 #include "vision/text/HangulWordSpaces.h"
 #include "vision/text/HebrewAbbreviations.h"
+#include "vision/text/HebrewCapitalLines.h"
 #include "vision/text/HebrewFinalForms.h"
 #include "vision/text/HebrewLetterFeet.h"
 #include "vision/text/HebrewLetterInk.h"
@@ -1392,7 +1393,8 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         // Only a reading of these scripts' letters: other glyphs read at other heights are noise.
         auto reading = read(*again);
         const double score = MarkedScriptWords::score(reading, isWord) + covered(reading);
-        if (score > best && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = score;
+        const bool inkRead = profile.spacedMarkedWords && ArabicUnreadInk::readsUnreadWord(words, reading, region.glyphs, isWord);
+        if ((score > best || inkRead) && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = score;
         if (!doubtful(words)) break;
     }
     if (profile.spacedMarkedWords && ArabicDoubtedWords::unread(words, isWord))
@@ -2641,14 +2643,16 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
     // though it reads the figures Hebrew is written with.
     if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin)
         LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray, true);
-    // Before the prefixes: a run of capitals the line model left out may end in one.
-    if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin)
-        HebrewLatinRuns::readInto(r.region, r.words, [&](const TextRegion& run) {
-            return readWithLatinModel(pass, [&] {
-                auto crop = prepareRegion(gray, run, ScriptProfile{});
-                return crop && !crop->singleGlyph ? std::move(crop) : std::optional<Crop>{};
-            });
+    const auto readInkWithLatinModel = [&](const TextRegion& ink) {
+        return readWithLatinModel(pass, [&] {
+            auto crop = prepareRegion(gray, ink, ScriptProfile{});
+            return crop && !crop->singleGlyph ? std::move(crop) : std::optional<Crop>{};
         });
+    };
+    if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin)
+        HebrewCapitalLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region); });
+    // Before the prefixes: a run of capitals the line model left out may end in one.
+    if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin) HebrewLatinRuns::readInto(r.region, r.words, readInkWithLatinModel);
     if (hebrew && r.crop && !r.crop->singleGlyph)
         HebrewPrefixes::readInto(r.region, r.words, [&](const TextRegion& glyph) {
             const EngineSetting prefixes(pass.api, "tessedit_char_whitelist", HebrewPrefixes::characters);
