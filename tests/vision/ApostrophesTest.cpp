@@ -24,10 +24,14 @@ TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
         std::vector<RecognizedWord> words;
         std::vector<PixelRect> ink;  // the screenshot's marks besides the words' own
         const char* expected;
+        std::vector<PixelRect> letters = {};  // the letters' ink, where it is not their boxes
     };
     const auto it = boxedWord({{"i", i}, {"t", t}});
     const std::vector<Case> cases = {
         {"a mark high in the gap", {it, boxedWord({{"s", s}})}, {{43, 20, 5, 12}}, "it\u2019s"},
+        {"a kerned mark over the letter's box", {boxedWord({{"i", i}, {"t", {22, 24, 18, 36}}}), boxedWord({{"s", s}})},
+         {{38, 20, 5, 12}}, "it\u2019s", {i, {22, 24, 14, 36}, s}},
+        {"a mark the line model left out of a word", {boxedWord({{"i", i}, {"t", t}, {"s", s}})}, {{43, 20, 5, 12}}, "it\u2019s"},
         {"nothing in the gap: a word space", {it, boxedWord({{"s", s}})}, {}, "it|s"},
         {"a mark on the baseline: a comma", {it, boxedWord({{"s", s}})}, {{43, 52, 5, 12}}, "it|s"},
         {"a dash at mid-height", {it, boxedWord({{"s", s}})}, {{40, 40, 12, 4}}, "it|s"},
@@ -41,11 +45,43 @@ TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
     };
     for (const auto& c : cases) {
         std::vector<PixelRect> marks = c.ink;
+        marks.insert(marks.end(), c.letters.begin(), c.letters.end());
         for (const auto& w : c.words)
-            for (const auto& sym : w.symbols) marks.push_back(sym.box);
+            for (const auto& sym : w.symbols)
+                if (c.letters.empty()) marks.push_back(sym.box);
         const PixPtr gray = testing::inkBlocks(140, 80, marks);
         std::vector<RecognizedWord> words = c.words;
-        Apostrophes::restore(words, gray.get());
+        Apostrophes::restore(words, gray.get(), true);
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
+    }
+}
+
+TEST(ApostrophesTest, RestoresTheStemOfAnElidedL) {
+    // "de" and a word after it on letters from y = 20 (ascenders) or y = 32 to a baseline at y = 60;
+    // the elided "l" and its apostrophe stand between them, where the second word's first symbol is boxed.
+    const PixelRect d{10, 20, 14, 40}, e{26, 32, 14, 28}, first{50, 20, 14, 40}, e2{70, 32, 14, 28}, m{86, 32, 18, 28};
+    const PixelRect stem{52, 20, 5, 40}, mark{60, 22, 4, 12};
+    struct Case {
+        const char* name;
+        const char* read;                // the second word's first symbol
+        std::vector<PixelRect> ink;      // in its columns
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"the apostrophe read alone", "\u2019", {stem, mark}, "de|l\u2019em"},
+        {"stem and apostrophe read as a capital", "P", {stem, mark}, "de|l\u2019em"},
+        {"a capital's own ink", "P", {{52, 20, 12, 40}}, "de|Pem"},
+        {"no stem before the apostrophe", "\u2019", {mark}, "de|\u2019em"},
+        {"a stem of x-height", "\u2019", {{52, 32, 5, 28}, mark}, "de|\u2019em"},
+        {"a stem as wide as a round letter", "\u2019", {{42, 20, 20, 40}, {64, 22, 4, 12}}, "de|\u2019em"},
+        {"a mark as low as a comma", "\u2019", {stem, {60, 50, 4, 12}}, "de|\u2019em"},
+    };
+    for (const auto& c : cases) {
+        std::vector<PixelRect> marks = c.ink;
+        marks.insert(marks.end(), {d, e, e2, m});
+        const PixPtr gray = testing::inkBlocks(120, 80, marks);
+        std::vector<RecognizedWord> words = {boxedWord({{"d", d}, {"e", e}}), boxedWord({{c.read, first}, {"e", e2}, {"m", m}})};
+        Apostrophes::restore(words, gray.get(), true);
         EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
 }

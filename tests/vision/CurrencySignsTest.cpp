@@ -122,6 +122,15 @@ TEST(CurrencySignsTest, LookAlikesBesideAnAmountBecomeTheLanguagesSign) {
         {"3 000 2", "jpn+eng", "3 000 2"},
         // "г" after an amount is told from its ink, not from its reading: the gram stays.
         {"350 \u0433", "ukr+eng", "350 \u0433"},
+        // The real's "R" is a dollar's code on a Portuguese screen: the "S" after it before an
+        // amount is the sign; another screen's, or one after a letter or before no digits, stays.
+        {"RS 612,00", "por", "R$ 612,00"},
+        {"-RS 64,99", "por", "-R$ 64,99"},
+        {"RS1,29/kWh", "por", "R$1,29/kWh"},
+        {"RS 612,00", "eng", "RS 612,00"},
+        {"ARS 5", "por", "ARS 5"},
+        {"RSA 5", "por", "RSA 5"},
+        {"RS", "por", "RS"},
     };
     for (const auto& c : cases) {
         auto words = signTestWords(c.reading);

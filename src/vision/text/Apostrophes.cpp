@@ -3,8 +3,11 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/Text.h"
 #include "vision/text/InkWindow.h"
@@ -18,26 +21,69 @@ namespace {
 // Hangul and the marks of Thai, Arabic and Hebrew stand high in such gaps as well.
 bool isLetter(const std::string& s) { return ScriptText::isSpacedScriptLetter(s); }
 
-// The one whole mark between the columns `from` and `to` at the top of letters whose top is `top`
-// and baseline `base`, when it is an apostrophe's.
-std::optional<PixelRect> apostropheBetween(Pix* gray, int from, int to, int top, int base) {
+// An apostrophe's mark beside letters whose top is `top` and height `h`: small, at the top of
+// the letters.
+bool isApostropheMark(const PixelRect& m, int top, int h) {
+    return m.height >= 0.15 * h && m.height <= 0.5 * h && m.width <= 0.35 * h && m.y >= top - 0.25 * h &&
+           m.y <= top + 0.2 * h && m.bottom() <= top + 0.55 * h;
+}
+
+// The window over the columns `from` to `to` reaching a third of the letters' height `h` above
+// and below them.
+PixelRect lineWindow(int from, int to, int top, int h) { return {from, top - h / 3, to - from, h + 2 * (h / 3)}; }
+
+// The one whole mark standing in the gap between the letters boxed `left` and `right`, whose top
+// is `top` and baseline `base`, when it is an apostrophe's. A kerned Latin face sets the mark
+// partly over the letter before it ("S’a"): with `kerned`, the window holds both letters, and a
+// mark stands in the gap with half its width or more.
+std::optional<PixelRect> apostropheBetween(Pix* gray, const PixelRect& left, const PixelRect& right, int top, int base,
+                                           bool kerned) {
+    const int h = base - top, from = left.right(), to = right.x;
+    const int x0 = kerned ? std::min(left.x, from) : from, x1 = kerned ? std::max(right.right(), to) : to;
+    const InkWindow ink(gray, lineWindow(x0, x1, top, h));
+    if (ink.empty()) return std::nullopt;
+    const PixelRect& r = ink.rect();
+    std::vector<PixelRect> inGap;
+    for (const auto& points : ink.marks()) {
+        const PixelRect m = smallMarkOf(points).box;
+        // Ink touching the window's sides is the letters' own, spilling past their boxes.
+        if (m.x <= r.x || m.right() >= r.right()) continue;
+        if (2 * (std::min(m.right(), to) - std::max(m.x, from)) >= m.width) inGap.push_back(m);
+    }
+    if (inGap.size() != 1) return std::nullopt;
+    const PixelRect& m = inGap.front();
+    if (m.y <= r.y || !isApostropheMark(m, top, h)) return std::nullopt;
+    return m;
+}
+
+bool isLowerLatinLetter(const std::string& s) {
+    const std::u32string c = text::codePoints(s);
+    return c.size() == 1 && u_islower(static_cast<UChar32>(c[0])) && ScriptText::scriptOf(c[0]) == USCRIPT_LATIN;
+}
+
+bool isUpperLatinLetter(const std::string& s) {
+    const std::u32string c = text::codePoints(s);
+    return c.size() == 1 && u_isupper(static_cast<UChar32>(c[0])) && ScriptText::scriptOf(c[0]) == USCRIPT_LATIN;
+}
+
+// The stem and the apostrophe of an elided "l" in the columns `from` to `to`: the window's only
+// two whole marks, a plain stem as tall as the letters and, just after it, an apostrophe's mark.
+std::optional<std::pair<PixelRect, PixelRect>> elidedL(Pix* gray, int from, int to, int top, int base) {
     const int h = base - top;
-    const PixelRect window{from, top - h / 3, to - from, base + h / 3 - (top - h / 3)};
-    const InkWindow ink(gray, window);
+    const InkWindow ink(gray, lineWindow(from, to, top, h));
     if (ink.empty()) return std::nullopt;
     const PixelRect& r = ink.rect();
     std::vector<PixelRect> whole;
     for (const auto& points : ink.marks()) {
-        const PixelRect m = smallMarkOf(points).box;
-        // Ink touching the window's sides is the letters' own, spilling past their boxes.
-        if (m.x > r.x && m.right() < r.right()) whole.push_back(m);
+        const PixelRect m = boxOfPoints(points);
+        if (m.x > r.x && m.right() < r.right() && m.y > r.y && m.bottom() < r.bottom()) whole.push_back(m);
     }
-    if (whole.size() != 1) return std::nullopt;
-    const PixelRect& m = whole.front();
-    if (m.y <= r.y || m.height < 0.15 * h || m.height > 0.5 * h || m.width > 0.35 * h || m.y < top - 0.25 * h ||
-        m.y > top + 0.2 * h || m.bottom() > top + 0.55 * h)
-        return std::nullopt;
-    return m;
+    if (whole.size() != 2) return std::nullopt;
+    const PixelRect &stem = whole[0].x < whole[1].x ? whole[0] : whole[1], &mark = whole[0].x < whole[1].x ? whole[1] : whole[0];
+    const bool tall = stem.y <= top + 0.15 * h && std::abs(stem.bottom() - base) <= std::max(2.0, 0.1 * h) && stem.width <= 0.45 * h;
+    const int gap = mark.x - stem.right();
+    if (!tall || gap < 1 || gap > 0.4 * h || !isApostropheMark(mark, top, h)) return std::nullopt;
+    return std::pair{stem, mark};
 }
 
 bool isCyrillicApostropheNeighbour(const std::string& s) {
@@ -56,9 +102,9 @@ void curlBetweenCyrillicLetters(RecognizedWord& w) {
 
 } // namespace
 
-void restore(std::vector<RecognizedWord>& words, Pix* gray) {
+void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
     for (auto& w : words) curlBetweenCyrillicLetters(w);
-    if (!gray || words.size() < 2) return;
+    if (!gray || words.empty()) return;
     std::vector<int> tops, bases;
     for (const auto& w : words)
         for (const auto& s : w.symbols)
@@ -75,8 +121,9 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray) {
             ++k;
             continue;
         }
-        const int from = a.symbols.back().box.right(), to = b.symbols.front().box.x;
-        const auto mark = to - from >= 3 && to - from <= 0.8 * h ? apostropheBetween(gray, from, to, top, base) : std::nullopt;
+        const PixelRect &left = a.symbols.back().box, &right = b.symbols.front().box;
+        const int gap = right.x - left.right();
+        const auto mark = gap >= 3 && gap <= 0.8 * h ? apostropheBetween(gray, left, right, top, base, latin) : std::nullopt;
         if (!mark) {
             ++k;
             continue;
@@ -86,6 +133,34 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray) {
         a.confidence = std::min(a.confidence, b.confidence);
         a.fitToSymbols();
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    }
+    if (!latin) return;
+    // The line model drops the mark inside a word as well ("lembarquement").
+    for (auto& w : words) {
+        bool restored = false;
+        for (std::size_t i = 0; i + 1 < w.symbols.size(); ++i) {
+            const PixelRect &left = w.symbols[i].box, &right = w.symbols[i + 1].box;
+            if (!isLetter(w.symbols[i].text) || !isLetter(w.symbols[i + 1].text) || right.x - left.right() < 3) continue;
+            if (const auto mark = apostropheBetween(gray, left, right, top, base, true)) {
+                w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1, {"\u2019", *mark, w.confidence});
+                restored = true;
+            }
+        }
+        if (restored) w.fitToSymbols();
+    }
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        RecognizedWord& w = words[k];
+        if (w.symbols.size() < 2 || !isLowerLatinLetter(w.symbols[1].text)) continue;
+        const bool apostrophe = w.symbols[0].text == "\u2019" || w.symbols[0].text == "'";
+        if (!apostrophe && !isUpperLatinLetter(w.symbols[0].text)) continue;
+        const int from = k > 0 && !words[k - 1].symbols.empty() ? words[k - 1].symbols.back().box.right() : w.symbols[0].box.x - h / 2;
+        const int to = w.symbols[1].box.x;
+        const auto l = to - from >= 3 && to - from <= 1.5 * h ? elidedL(gray, from, to, top, base) : std::nullopt;
+        if (!l) continue;
+        const float confidence = w.symbols[0].confidence;
+        w.symbols[0] = {"\u2019", l->second, confidence};
+        w.symbols.insert(w.symbols.begin(), RecognizedSymbol{"l", l->first, confidence});
+        w.fitToSymbols();
     }
 }
 

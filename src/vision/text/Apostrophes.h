@@ -16,6 +16,11 @@ namespace kelvora::Apostrophes {
 // alphabets only. `words`: one label, left to right; `gray`: the screenshot (8 bits per pixel).
 // A straight apostrophe read between two Cyrillic letters ("п'ять") becomes the curly one those
 // languages write: the line model reads a thin sans or a serif ’ as either.
-void restore(std::vector<RecognizedWord>& words, Pix* gray);
+// With `latin` (a screen in a Latin-script language), the mark may overhang the letter before it
+// (a kerned "S’a"), and it is restored between two letters of one word too ("lembarquement"); a
+// plain stem as tall as the letters alone just before the apostrophe opening a word is an elided
+// "l" the line model read into the apostrophe ("’embarquement") or, with it, as a capital
+// ("Pembarquement").
+void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin = false);
 
 } // namespace kelvora::Apostrophes

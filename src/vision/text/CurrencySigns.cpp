@@ -313,32 +313,39 @@ void restoreBarredLetterSigns(std::vector<RecognizedWord>& words, Pix* gray, con
 
 // A dollar named by its country's capitals comes back with an "S" for its sign ("NTS4,690"):
 // the line models have seen the code far less often than the letter. An "S" after such a code
-// that opens a word, just before an amount's digits (in the word or the next one), is the sign.
-// Now and then the engine reads the sign both ways ("NTS$30"): an "S" boxed over the sign after
-// it is the same glyph, and goes.
-void restoreDollarCodes(std::vector<RecognizedWord>& words) {
+// that opens a word, just before an amount's digits (in the word or the next one), is the sign;
+// on a Portuguese screen the real's "R" is such a code ("RS 612,00"). Now and then the engine
+// reads the sign both ways ("NTS$30"): an "S" boxed over the sign after it is the same glyph,
+// and goes.
+void restoreDollarCodes(std::vector<RecognizedWord>& words, bool real) {
     static const char* const codes[] = {"NT", "HK", "US"};
     for (std::size_t w = 0; w < words.size(); ++w) {
         auto& symbols = words[w].symbols;
-        for (std::size_t s = 0; s + 2 < symbols.size(); ++s) {
-            if (symbols[s + 2].text != "S" || (s > 0 && text::hasLetterOrDigit(symbols[s - 1].text))) continue;
-            const std::string code = symbols[s].text + symbols[s + 1].text;
-            if (std::none_of(std::begin(codes), std::end(codes), [&](const char* c) { return code == c; })) continue;
-            if (s + 3 < symbols.size() && symbols[s + 3].text == "$") {
-                const PixelRect& letter = symbols[s + 2].box;
-                const PixelRect& sign = symbols[s + 3].box;
-                const int shared = std::min(letter.right(), sign.right()) - std::max(letter.x, sign.x);
-                if (3 * shared >= std::min(letter.width, sign.width)) {
-                    symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(s) + 2);
+        for (std::size_t s = 0; s + 1 < symbols.size(); ++s) {
+            if (s > 0 && text::hasLetterOrDigit(symbols[s - 1].text)) continue;
+            std::size_t length = 0;
+            if (s + 2 < symbols.size() && symbols[s + 2].text == "S" &&
+                std::any_of(std::begin(codes), std::end(codes), [&](const char* c) { return symbols[s].text + symbols[s + 1].text == c; }))
+                length = 2;
+            else if (real && symbols[s].text == "R" && symbols[s + 1].text == "S")
+                length = 1;
+            if (length == 0) continue;
+            const std::size_t sign = s + length;
+            if (sign + 1 < symbols.size() && symbols[sign + 1].text == "$") {
+                const PixelRect& letter = symbols[sign].box;
+                const PixelRect& read = symbols[sign + 1].box;
+                const int shared = std::min(letter.right(), read.right()) - std::max(letter.x, read.x);
+                if (3 * shared >= std::min(letter.width, read.width)) {
+                    symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(sign));
                     words[w].rejoinText();
                 }
                 continue;
             }
-            const bool digitAfter = s + 3 < symbols.size() ? isAmountDigit(symbols[s + 3].text)
-                                                           : w + 1 < words.size() && !words[w + 1].symbols.empty() &&
-                                                                 isAmountDigit(words[w + 1].symbols.front().text);
+            const bool digitAfter = sign + 1 < symbols.size() ? isAmountDigit(symbols[sign + 1].text)
+                                                             : w + 1 < words.size() && !words[w + 1].symbols.empty() &&
+                                                                   isAmountDigit(words[w + 1].symbols.front().text);
             if (!digitAfter) continue;
-            symbols[s + 2].text = "$";
+            symbols[sign].text = "$";
             words[w].rejoinText();
         }
     }
@@ -427,7 +434,7 @@ void joinLoneCurrencySigns(std::vector<std::vector<RecognizedWord>>& labels, con
 }
 
 void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string& languages) {
-    restoreDollarCodes(words);
+    restoreDollarCodes(words, languages.starts_with("por"));
     const auto rule = ruleOf(languages);
     if (!rule || words.empty()) return;
     // The label's symbols in order, each with its word.
