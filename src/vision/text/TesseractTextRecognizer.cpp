@@ -172,6 +172,7 @@
 #include "vision/text/ThaiToneMarks.h"
 #include "vision/text/ThaiTrailingLatin.h"
 #include "vision/text/UnitStops.h"
+#include "vision/text/WonSignInk.h"
 #include "vision/text/WordsReadJoined.h"
 #include "vision/text/TextRegionDetector.h"
 
@@ -3191,6 +3192,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     if (han) HanColons::joinAcrossColons(labels, gray);
     if (han) HanColons::joinAfterStops(labels);
     if (han) HanIdeographicSpaces::join(labels, gray, japanese);
+    if (languages.starts_with("kor")) WonSignInk::joinToAmounts(labels, gray);
     joinLoneCurrencySigns(labels, languages);
     return toObservations(std::move(labels), languages, pass.W, pass.H);
 }
