@@ -86,6 +86,33 @@ TEST(WonSignInkTest, ALoneLabelBeforeAnAmountIsTheWonSignWhereItsInkIsABarredW) 
     }
 }
 
+TEST(WonSignInkTest, TheBarOutPastTheSignsStrokesIsNoGapBeforeIt) {
+    struct Case {
+        const char* name;
+        const char* sign;  // "won", "plain" (no bar)
+        bool minus;        // a minus run into the bar
+        int inkLeft;       // the word's left ink edge after
+    };
+    const Case cases[] = {
+        {"the bar's end gives way to the stem", "won", false, signX},
+        {"no bar", "plain", false, signX},
+        // Bar ink as long as a minus is no overhang.
+        {"a minus run into the bar", "won", true, signX - 14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PixelRect> marks = wonInk(std::string(c.sign) == "won");
+        if (c.minus) marks.push_back(minusInk(false));
+        for (const auto& m : digitInk(0)) marks.push_back(m);
+        const PixPtr pix = testing::inkBlocks(200, 70, marks);
+        const int left = c.minus ? signX - 14 : std::string(c.sign) == "won" ? signX - 2 : signX;
+        std::vector<RecognizedWord> label = {wordOf({{"\u20A9", {left, 20, signX + 24 - left, 30}}, {"1", {digitsX, 20, 16, 30}}})};
+        label[0].inkLeft = left, label[0].inkRight = digitsX + 16;
+        WonSignInk::trimBarOverhangs(label, pix.get());
+        EXPECT_EQ(label[0].inkLeft, c.inkLeft);
+    }
+}
+
 }  // namespace wonSignInkTest
 }  // namespace
 }  // namespace kelvora

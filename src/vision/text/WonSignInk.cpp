@@ -136,4 +136,31 @@ void WonSignInk::joinToAmounts(std::vector<std::vector<RecognizedWord>>& labels,
     std::erase_if(labels, [](const std::vector<RecognizedWord>& l) { return l.empty(); });
 }
 
+void WonSignInk::trimBarOverhangs(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray) return;
+    for (auto& w : label) {
+        if (w.symbols.empty() || w.symbols.front().text != "\u20A9" || w.inkRight <= w.inkLeft) continue;
+        const PixelRect& sign = w.symbols.front().box;
+        const double h = w.box.height;
+        const InkWindow window(gray, {w.inkLeft - 1, w.box.y - 2, sign.right() - w.inkLeft + 1, w.box.height + 4});
+        if (window.empty() || h < 8) continue;
+        // The first column with ink, and the first whose ink reaches past a thin band.
+        int first = -1, stroke = -1, top = 0, bottom = 0;
+        for (int x = window.rect().x; x < window.rect().right() && stroke < 0; ++x) {
+            int t = -1, b = -1;
+            for (int y = window.rect().y; y < window.rect().bottom(); ++y)
+                if (window.ink(x, y)) b = y, t = t < 0 ? y : t;
+            if (t < 0) {
+                if (first >= 0) break;  // the bar ends before any stroke: a mark of its own
+                continue;
+            }
+            if (first < 0) first = x, top = t, bottom = b;
+            top = std::min(top, t), bottom = std::max(bottom, b);
+            if (bottom - top + 1 > 0.2 * h) stroke = x;
+        }
+        if (first < 0 || stroke <= first || stroke - first > 0.2 * h) continue;
+        w.inkLeft = stroke;
+    }
+}
+
 }  // namespace kelvora

@@ -19,6 +19,12 @@ class WonSignInk {
 public:
     // `labels`: each label's words, left to right; `gray`: the screenshot, 8 bits per pixel.
     static void joinToAmounts(std::vector<std::vector<RecognizedWord>>& labels, Pix* gray);
+
+    // The sign's bar runs out past its strokes, which brings its ink near the syllable before it
+    // and hides the word space ("취소하고 ₩92,000을"). Each word of `label` that opens with the
+    // sign and knows its ink's edges keeps as its left edge the sign's first column of more than
+    // the bar's band, where the bar alone stands out no farther than a fifth of the line's height.
+    static void trimBarOverhangs(std::vector<RecognizedWord>& label, Pix* gray);
 };
 
 } // namespace kelvora
