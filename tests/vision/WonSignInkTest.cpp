@@ -113,6 +113,21 @@ TEST(WonSignInkTest, TheBarOutPastTheSignsStrokesIsNoGapBeforeIt) {
     }
 }
 
+TEST(WonSignInkTest, AYenSignReadOverAWsInkIsTheWon) {
+    // A Y of the sign's size: two arms meeting over one stem, crossed by the bar.
+    const std::vector<PixelRect> yen = {{signX, 20, 4, 8},      {signX + 20, 20, 4, 8},  {signX + 4, 26, 4, 4}, {signX + 16, 26, 4, 4},
+                                        {signX + 8, 28, 8, 4},  {signX + 10, 28, 4, 22}, {signX - 2, 33, 28, 3}};
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "a W" : "a Y");
+        std::vector<PixelRect> marks = won ? wonInk(true) : yen;
+        for (const auto& m : digitInk(0)) marks.push_back(m);
+        const PixPtr pix = testing::inkBlocks(200, 70, marks);
+        std::vector<RecognizedWord> label = {wordOf({{"\u00A5", {signX, 20, 24, 30}}, {"1", {digitsX, 20, 16, 30}}})};
+        WonSignInk::mendYenReadings(label, pix.get());
+        EXPECT_EQ(label[0].text, won ? "\u20A91" : "\u00A51");
+    }
+}
+
 }  // namespace wonSignInkTest
 }  // namespace
 }  // namespace kelvora

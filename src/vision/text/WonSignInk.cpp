@@ -55,6 +55,13 @@ bool isBarredW(const std::vector<std::vector<bool>>& rows, int from, int to) {
     return strokes && rowRuns(rows, static_cast<int>(0.9 * height), from, to).count == 2;
 }
 
+// The mark's ink as rows of its box.
+std::vector<std::vector<bool>> bitmapOf(const std::vector<std::pair<int, int>>& mark, const PixelRect& ink) {
+    std::vector<std::vector<bool>> rows(static_cast<std::size_t>(ink.height), std::vector<bool>(static_cast<std::size_t>(ink.width)));
+    for (const auto& [x, y] : mark) rows[static_cast<std::size_t>(y - ink.y)][static_cast<std::size_t>(x - ink.x)] = true;
+    return rows;
+}
+
 struct SignInk {
     PixelRect sign;
     std::optional<PixelRect> minus;
@@ -95,9 +102,7 @@ std::optional<SignInk> signInkBefore(Pix* gray, const PixelRect& lone, const Pix
                 b.centerY() > ink.y + 0.3 * ink.height && b.centerY() < ink.y + 0.75 * ink.height)
                 found.minus = b;
         }
-    std::vector<std::vector<bool>> rows(static_cast<std::size_t>(ink.height), std::vector<bool>(static_cast<std::size_t>(ink.width)));
-    for (const auto& [x, y] : mark) rows[static_cast<std::size_t>(y - ink.y)][static_cast<std::size_t>(x - ink.x)] = true;
-    if (!isBarredW(rows, found.sign.x - ink.x, ink.width)) return std::nullopt;
+    if (!isBarredW(bitmapOf(mark, ink), found.sign.x - ink.x, ink.width)) return std::nullopt;
     return found;
 }
 
@@ -134,6 +139,30 @@ void WonSignInk::joinToAmounts(std::vector<std::vector<RecognizedWord>>& labels,
         }
     }
     std::erase_if(labels, [](const std::vector<RecognizedWord>& l) { return l.empty(); });
+}
+
+void WonSignInk::mendYenReadings(std::vector<RecognizedWord>& label, Pix* gray) {
+    if (!gray) return;
+    for (auto& w : label) {
+        bool changed = false;
+        for (std::size_t s = 0; s + 1 < w.symbols.size(); ++s) {
+            auto& sign = w.symbols[s];
+            if ((sign.text != "\u00A5" && sign.text != "\uFFE5") || !isDigit(w.symbols[s + 1].text)) continue;
+            const PixelRect& box = sign.box;
+            const int pad = std::max(2, box.height / 4);
+            const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
+            std::vector<std::pair<int, int>> mark;
+            for (auto& m : window.marks())
+                if (box.containsPoint(smallMarkOf(m).box.centerX(), smallMarkOf(m).box.centerY()) && m.size() > mark.size())
+                    mark = std::move(m);
+            if (mark.empty()) continue;
+            const PixelRect ink = smallMarkOf(mark).box;
+            if (ink.height < 8 || !isBarredW(bitmapOf(mark, ink), 0, ink.width)) continue;
+            sign.text = "\u20A9";
+            changed = true;
+        }
+        if (changed) w.rejoinText();
+    }
 }
 
 void WonSignInk::trimBarOverhangs(std::vector<RecognizedWord>& label, Pix* gray) {

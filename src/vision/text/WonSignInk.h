@@ -20,6 +20,10 @@ public:
     // `labels`: each label's words, left to right; `gray`: the screenshot, 8 bits per pixel.
     static void joinToAmounts(std::vector<std::vector<RecognizedWord>>& labels, Pix* gray);
 
+    // A serif face's sign comes back as the yen sign ("−¥12,400"), its bars alike: in each word
+    // of `label`, one before a digit whose ink is a W crossed by a bar, no Y's one stem, is the won.
+    static void mendYenReadings(std::vector<RecognizedWord>& label, Pix* gray);
+
     // The sign's bar runs out past its strokes, which brings its ink near the syllable before it
     // and hides the word space ("취소하고 ₩92,000을"). Each word of `label` that opens with the
     // sign and knows its ink's edges keeps as its left edge the sign's first column of more than
