@@ -469,6 +469,35 @@ TEST(CurrencySignsTest, AFullStopWhoseTailReachesBelowTheDigitsIsAComma) {
     }
 }
 
+TEST(CurrencySignsTest, ACommaReadAgainAsAStopOverNoInkIsOneComma) {
+    // Digits 24 wide, 40 tall on y = 40; a comma's mark at 46..52, its stop boxed after it.
+    struct Case {
+        const char* name;
+        bool stopInk;  // a mark of the stop's own under its box
+        const char* reading;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a stop over no ink", false, "2,.0", "2,0"},
+        {"a stop of its own ink", true, "2,.0", "2,.0"},
+        {"between letters", false, "a,.b", "a,.b"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.reading;
+        RecognizedWord w;
+        w.symbols = {{text.substr(0, 1), {20, 0, 24, 40}, 0.9f},
+                     {",", {46, 30, 6, 14}, 0.9f},
+                     {".", {53, 0, 6, 40}, 0.9f},
+                     {text.substr(3, 1), {62, 0, 24, 40}, 0.9f}};
+        std::vector<PixelRect> glyphs{{20, 0, 24, 40}, {46, 32, 6, 14}, {62, 0, 24, 40}};
+        if (c.stopInk) glyphs.push_back({54, 34, 4, 4});
+        w.fitToSymbols();
+        std::vector<RecognizedWord> words{w};
+        mendCommasInAmounts(words, glyphs);
+        EXPECT_EQ(words.front().text, c.expected) << c.name;
+    }
+}
+
 TEST(CurrencySignsTest, AStopReadWithTheDigitAfterItBecomesASymbolOfItsOwn) {
     // Digits 40 px tall on y = 40; the engine's last "9" covers a mark and the digit at 62..86.
     const PixelRect first{20, 0, 24, 40}, digit{62, 0, 24, 40};

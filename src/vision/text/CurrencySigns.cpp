@@ -627,6 +627,10 @@ void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<P
             }
         if (digitHeight == 0) continue;
         bool mended = false;
+        for (std::size_t k = 2; k + 1 < w.symbols.size(); ++k)
+            if (w.symbols[k].text == "." && w.symbols[k - 1].text == "," && isAmountDigit(w.symbols[k - 2].text) &&
+                isAmountDigit(w.symbols[k + 1].text) && glyphsUnder(w.symbols[k], glyphs).empty())
+                w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(k)), mended = true;
         for (std::size_t k = 1; k + 1 < w.symbols.size(); ++k) {
             auto& s = w.symbols[k];
             if (s.text != "." || !isAmountDigit(w.symbols[k - 1].text) || !isAmountDigit(w.symbols[k + 1].text)) continue;

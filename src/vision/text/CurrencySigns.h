@@ -101,7 +101,8 @@ void joinCommaGroups(std::vector<RecognizedWord>& words, const std::vector<Pixel
 
 // A decimal comma between digits read as a full stop ("35.00" for "35,00"): a mark about twice
 // as tall as wide whose tail reaches below the digits' baseline is a comma, also in an amount
-// glued to the word after it.
+// glued to the word after it. A comma read twice, as itself and then as a stop boxed over no
+// mark of its own ("₩2,.000"), keeps the comma alone.
 void mendCommasInAmounts(std::vector<RecognizedWord>& words, const std::vector<PixelRect>& glyphs);
 
 // A leading sign the line model has no glyph for can throw it off the digits beside it (the

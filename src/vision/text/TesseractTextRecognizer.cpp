@@ -173,6 +173,7 @@
 #include "vision/text/ThaiToneMarks.h"
 #include "vision/text/ThaiTrailingLatin.h"
 #include "vision/text/UnitStops.h"
+#include "vision/text/WonSignInk.h"
 #include "vision/text/WordsReadJoined.h"
 #include "vision/text/TextRegionDetector.h"
 
@@ -3169,6 +3170,8 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && lineScript == ScriptPreference::Script::latin && !read[i].crop->singleGlyph) PairedMarks::joinLoneQuotes(label, gray);
             // Word spaces are told from the line's ink, the engine's boxes stray off it.
             if (!key) InkGaps::settle(label, read[i].region.glyphs);
+            if (!key && languages.starts_with("kor")) WonSignInk::mendYenReadings(label, gray);
+            if (!key && languages.starts_with("kor")) WonSignInk::trimBarOverhangs(label, gray);
             if (!key && profile.thaiWords) ThaiGlyphShapes::markPhraseSpaces(label, read[i].region.glyphs, read[i].region.glyphHeight);
             if (!key && profile.thaiWords) ThaiScriptJoints::mend(label, gray);
             if (!key && profile.thaiWords) ThaiSignSpaces::mend(label, read[i].region.glyphs, read[i].region.glyphHeight);
@@ -3195,6 +3198,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
     if (han) HanColons::joinAcrossColons(labels, gray);
     if (han) HanColons::joinAfterStops(labels);
     if (han) HanIdeographicSpaces::join(labels, gray, japanese);
+    if (languages.starts_with("kor")) WonSignInk::joinToAmounts(labels, gray);
     joinLoneCurrencySigns(labels, languages);
     return toObservations(std::move(labels), languages, pass.W, pass.H);
 }
