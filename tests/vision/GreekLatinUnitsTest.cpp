@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/Text.h"
+#include "vision/text/GreekLatinUnits.h"
+
+namespace kelvora {
+namespace {
+namespace greekLatinUnitsTest {
+
+// A word of one symbol per code point, each 14 px wide, 16 apart from `x`.
+RecognizedWord word(const std::string& text, int x, float confidence = 0.8f) {
+    RecognizedWord w;
+    for (char32_t c : text::codePoints(text)) {
+        w.symbols.push_back({text::fromCodePoints(std::u32string(1, c)), {x, 10, 14, 20}, confidence});
+        x += 16;
+    }
+    w.fitToSymbols();
+    w.confidence = confidence;
+    return w;
+}
+
+std::string joined(const std::vector<RecognizedWord>& words) {
+    std::string s;
+    for (const auto& w : words) s += (s.empty() ? "" : " ") + w.text;
+    return s;
+}
+
+TEST(GreekLatinUnitsTest, AWordAfterAFigureBecomesTheUnitTheLatinModelReads) {
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> line;
+        std::vector<RecognizedWord> latin;  // the last word's ink read alone by the Latin model
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Greek look-alikes", {word("142", 0), word("\u03C0\u03C1\u03B9", 60)}, {word("bpm", 60)}, "142 bpm"},
+        {"one letter fewer", {word("3,2", 0), word("\u039A\u039D", 60)}, {word("kWh", 60)}, "3,2 kWh"},
+        {"Latin misread", {word("142", 0), word("bom", 60)}, {word("bpm", 60)}, "142 bpm"},
+        {"a word the dictionary knows", {word("30", 0), word("\u03BB\u03B5\u03C0\u03C4\u03AC", 60)}, {word("mm", 60)},
+         "30 \u03BB\u03B5\u03C0\u03C4\u03AC"},
+        {"after no figure", {word("\u03C3\u03B5", 0), word("\u03C0\u03C1\u03B9", 60)}, {word("bpm", 60)},
+         "\u03C3\u03B5 \u03C0\u03C1\u03B9"},
+        {"a reading that is no unit", {word("142", 0), word("\u03C0\u03C1\u03B9", 60)}, {word("pri", 60)}, "142 \u03C0\u03C1\u03B9"},
+        {"a unit of far fewer letters", {word("2", 0), word("\u03BC\u03AD\u03C1\u03B5\u03C2", 60)}, {word("mm", 60)},
+         "2 \u03BC\u03AD\u03C1\u03B5\u03C2"},
+        {"two words read", {word("142", 0), word("\u03C0\u03C1\u03B9", 60)}, {word("b", 60), word("pm", 80)}, "142 \u03C0\u03C1\u03B9"},
+        {"a unit already, in the wrong case", {word("7,4", 0), word("kwh", 60)}, {word("kWh", 60)}, "7,4 kwh"},
+    };
+    const std::set<std::string> dictionary = {"\u03BB\u03B5\u03C0\u03C4\u03AC"};
+    for (const auto& c : cases) {
+        auto words = c.line;
+        GreekLatinUnits::readInto(words, [&](const std::string& s) { return dictionary.count(s) > 0; },
+                                  [&](const RecognizedWord&) { return c.latin; });
+        EXPECT_EQ(joined(words), c.expected) << c.name;
+    }
+}
+
+} // namespace greekLatinUnitsTest
+} // namespace
+} // namespace kelvora
