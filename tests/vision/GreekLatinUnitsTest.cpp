@@ -1,32 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/EngineWords.h"
 #include "vision/text/GreekLatinUnits.h"
 
 namespace kelvora {
 namespace {
 namespace greekLatinUnitsTest {
 
-// A word of one symbol per code point, each 14 px wide, 16 apart from `x`.
-RecognizedWord word(const std::string& text, int x, float confidence = 0.8f) {
-    RecognizedWord w;
-    for (char32_t c : text::codePoints(text)) {
-        w.symbols.push_back({text::fromCodePoints(std::u32string(1, c)), {x, 10, 14, 20}, confidence});
-        x += 16;
-    }
-    w.fitToSymbols();
-    w.confidence = confidence;
-    return w;
-}
-
-std::string joined(const std::vector<RecognizedWord>& words) {
-    std::string s;
-    for (const auto& w : words) s += (s.empty() ? "" : " ") + w.text;
-    return s;
+// A word as read, one 14 px box per code point from `x`.
+RecognizedWord word(const std::string& text, int x) {
+    std::vector<std::pair<std::string, PixelRect>> boxed;
+    for (char32_t c : text::codePoints(text))
+        boxed.emplace_back(text::fromCodePoints(std::u32string(1, c)), PixelRect{x, 10, 14, 20}), x += 16;
+    return testing::engineWord(boxed);
 }
 
 TEST(GreekLatinUnitsTest, AWordAfterAFigureBecomesTheUnitTheLatinModelReads) {
@@ -50,12 +41,11 @@ TEST(GreekLatinUnitsTest, AWordAfterAFigureBecomesTheUnitTheLatinModelReads) {
         {"two words read", {word("142", 0), word("\u03C0\u03C1\u03B9", 60)}, {word("b", 60), word("pm", 80)}, "142 \u03C0\u03C1\u03B9"},
         {"a unit already, in the wrong case", {word("7,4", 0), word("kwh", 60)}, {word("kWh", 60)}, "7,4 kwh"},
     };
-    const std::set<std::string> dictionary = {"\u03BB\u03B5\u03C0\u03C4\u03AC"};
     for (const auto& c : cases) {
         auto words = c.line;
-        GreekLatinUnits::readInto(words, [&](const std::string& s) { return dictionary.count(s) > 0; },
+        GreekLatinUnits::readInto(words, testing::knowing({"\u03BB\u03B5\u03C0\u03C4\u03AC"}),
                                   [&](const RecognizedWord&) { return c.latin; });
-        EXPECT_EQ(joined(words), c.expected) << c.name;
+        EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
     }
 }
 
