@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,13 +27,15 @@ TEST(GreekLatinUnitsTest, AWordAfterAFigureBecomesTheUnitTheLatinModelReads) {
         std::vector<RecognizedWord> line;
         std::vector<RecognizedWord> latin;  // the last word's ink read alone by the Latin model
         const char* expected;
+        std::set<std::string> known = {};  // the dictionary's words
     };
     const Case cases[] = {
-        {"Greek look-alikes", {word("142", 0), word("\u03C0\u03C1\u03B9", 60)}, {word("bpm", 60)}, "142 bpm"},
         {"one letter fewer", {word("3,2", 0), word("\u039A\u039D", 60)}, {word("kWh", 60)}, "3,2 kWh"},
+        {"Greek look-alikes, a short word the dictionary knows", {word("142", 0), word("\u03C0\u03C1\u03B9", 60)}, {word("bpm", 60)}, "142 bpm",
+         {"\u03C0\u03C1\u03B9"}},
         {"Latin misread", {word("142", 0), word("bom", 60)}, {word("bpm", 60)}, "142 bpm"},
         {"a word the dictionary knows", {word("30", 0), word("\u03BB\u03B5\u03C0\u03C4\u03AC", 60)}, {word("mm", 60)},
-         "30 \u03BB\u03B5\u03C0\u03C4\u03AC"},
+         "30 \u03BB\u03B5\u03C0\u03C4\u03AC", {"\u03BB\u03B5\u03C0\u03C4\u03AC"}},
         {"after no figure", {word("\u03C3\u03B5", 0), word("\u03C0\u03C1\u03B9", 60)}, {word("bpm", 60)},
          "\u03C3\u03B5 \u03C0\u03C1\u03B9"},
         {"a reading that is no unit", {word("142", 0), word("\u03C0\u03C1\u03B9", 60)}, {word("pri", 60)}, "142 \u03C0\u03C1\u03B9"},
@@ -43,7 +46,7 @@ TEST(GreekLatinUnitsTest, AWordAfterAFigureBecomesTheUnitTheLatinModelReads) {
     };
     for (const auto& c : cases) {
         auto words = c.line;
-        GreekLatinUnits::readInto(words, testing::knowing({"\u03BB\u03B5\u03C0\u03C4\u03AC"}),
+        GreekLatinUnits::readInto(words, testing::knowing(c.known),
                                   [&](const RecognizedWord&) { return c.latin; });
         EXPECT_EQ(testing::labelText(words), c.expected) << c.name;
     }

@@ -31,8 +31,10 @@ void GreekLatinUnits::readInto(std::vector<RecognizedWord>& words, const Diction
     for (std::size_t k = 1; k < words.size(); ++k) {
         RecognizedWord& w = words[k];
         const int letters = lettersOnly(w.text);
-        // Units are short; a word the dictionary knows is the line's own ("30 λεπτά").
-        if (!endsWithFigure(words[k - 1]) || letters < 2 || letters > 5 || LatinUnits::isUnit(w.text, true) || isWord(w.text))
+        // Units are short; a longer word the dictionary knows is the line's own ("30 λεπτά"), where
+        // short readings are too often some word of it ("πρι" for "bpm").
+        if (!endsWithFigure(words[k - 1]) || letters < 2 || letters > 5 || LatinUnits::isUnit(w.text, true) ||
+            (letters > 3 && isWord(w.text)))
             continue;
         auto read = readWithLatinModel(w);
         if (read.size() != 1 || !LatinUnits::isUnit(read[0].text) || std::abs(lettersOnly(read[0].text) - letters) > 1) continue;
