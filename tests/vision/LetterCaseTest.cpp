@@ -63,6 +63,7 @@ TEST(LetterCaseTest, TheInksHeightTellsACapitalFromItsSmallForm) {
     const std::vector<Case> cases = {
         {"a capital read small", {{"w", T}, {"o", S}, {"m", S}, {"a", S}, {"n", S}}, "Woman"},
         {"a Greek capital beside a descender", {{"\u03C4", T}, {"\u03C1", D}}, "\u03A4\u03C1"},
+        {"a Greek iota read small", {{"\u03B9", T}, {"\u03C3", S}, {"\u03C4", S}, {"\u03BF", S}}, "\u0399\u03C3\u03C4\u03BF"},
         {"a Cyrillic capital read small", {{"\u0441", T}, {"\u043E", S}, {"\u043D", S}}, "\u0421\u043E\u043D"},
         {"a small letter read as a capital", {{"n", S}, {"O", S}, {"w", S}}, "now"},
         {"a tall mark inside a word is no capital", {{"n", S}, {"o", T}, {"w", S}}, "now"},

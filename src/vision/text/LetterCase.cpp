@@ -26,7 +26,7 @@ constexpr std::u32string_view sizeAloneLetters =
     U"\u0432\u0433\u0434\u0436\u0437\u0438\u043A\u043B\u043C\u043D\u043E\u043F\u0441\u0442\u0445\u0446\u0447\u0448\u0449"
     U"\u044A\u044B\u044C\u044D\u044E\u044F\u0454"
     U"\u0443"  // hangs below the baseline where its capital stands on it: the top tells them
-    U"\u03BA\u03BF\u03C0\u03C4\u03C7";
+    U"\u03B9\u03BA\u03BF\u03C0\u03C4\u03C7";
 
 // Small letters whose top stands at the x-height (no ascender, no mark above).
 constexpr std::u32string_view xHeightLetters =

@@ -68,6 +68,7 @@
 #include "vision/text/GlyphPlaces.h"
 #include "vision/text/GrayHistogram.h"
 #include "vision/text/GreekCapitalInk.h"
+#include "vision/text/GreekLatinUnits.h"
 #include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
 #include "vision/text/HanDictionaryGlyphs.h"
@@ -2624,6 +2625,10 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         ScriptWordsAlone::readInto(r.words, *own, dictionaryOf(pass.api), [&](const Word& w) {
             return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
         });
+        if (*own == ScriptPreference::Script::greek && pass.latin)
+            GreekLatinUnits::readInto(r.words, dictionaryOf(pass.api), [&](const Word& w) {
+                return dropJunk(readWithLatinModel(pass, gray, r.region, w), 0.5f);
+            });
         if (*own == ScriptPreference::Script::cyrillic)
             CyrillicSmallCapitalWords::readInto(r.words, r.region.glyphs, [&](const Word& w) {
                 return readWordAlone(pass, gray, r.region, w, profile, "tessedit_char_blacklist", latinLetters);
