@@ -3,6 +3,7 @@
 
 #include "devices/ios/IosHostToolingLocator.h"
 #include "platform/process/ToolTestSupport.h"
+#include "testing/AppLogMark.h"
 
 namespace kelvora {
 namespace {
@@ -12,6 +13,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 TEST(IosHostToolingLocatorTest, ParsesIosRuntimesInListingOrder) {
+    const testing::AppLogMark log;
     const auto listing = R"({"runtimes":[
         {"identifier":"com.apple.CoreSimulator.SimRuntime.iOS-17-2","version":"17.2","name":"iOS 17.2","isAvailable":true,"extra":1},
         {"identifier":"com.apple.CoreSimulator.SimRuntime.watchOS-10-2","version":"10.2","name":"watchOS 10.2","isAvailable":true},
@@ -20,10 +22,11 @@ TEST(IosHostToolingLocatorTest, ParsesIosRuntimesInListingOrder) {
               (std::vector<IosRuntime>{{"com.apple.CoreSimulator.SimRuntime.iOS-17-2", "17.2", "iOS 17.2", true},
                                        {"com.apple.CoreSimulator.SimRuntime.iOS-16-4", "16.4", "iOS 16.4", false}}));
     EXPECT_TRUE(IosHostToolingLocator::parseRuntimes(R"({"runtimes":[]})").empty());
-    EXPECT_THAT(testing::appLogText(), Not(HasSubstr("Failed to parse runtimes JSON")));
+    EXPECT_THAT(log.since(), Not(HasSubstr("Failed to parse runtimes JSON")));
 }
 
 TEST(IosHostToolingLocatorTest, UndecodableListingGivesNothingAndOneErrorLine) {
+    const testing::AppLogMark log;
     const std::string listings[] = {
         R"({"runtimes":[{"identifier":"a","version":"1","name":"iOS 1"}]})",  // no isAvailable
         R"({"runtimes":[{"identifier":"a","version":1,"name":"iOS 1","isAvailable":true}]})",
@@ -33,7 +36,7 @@ TEST(IosHostToolingLocatorTest, UndecodableListingGivesNothingAndOneErrorLine) {
         "{\"runtimes\":[\xff]}",
     };
     for (const auto& listing : listings) EXPECT_TRUE(IosHostToolingLocator::parseRuntimes(listing).empty()) << listing;
-    EXPECT_EQ(testing::occurrences(testing::appLogText(), "[ERROR] [IosToolingLocator] Failed to parse runtimes JSON: "),
+    EXPECT_EQ(testing::occurrences(log.since(), "[ERROR] [IosToolingLocator] Failed to parse runtimes JSON: "),
               std::size(listings));
 }
 
@@ -99,11 +102,12 @@ TEST_F(IosHostToolingProbeTest, RetriesOnlyUndeterminedOutcomes) {
 }
 
 TEST(IosHostToolingDiscoveryTest, NonZeroExitOfTheListingGivesNothing) {
+    const testing::AppLogMark log;
     TempDir dir("xcrun");
     testing::writeScript(dir / "xcrun", "echo '{\"runtimes\":[]}'; exit 72");
     testing::ScopedEnv path("PATH", testing::pathWith(dir.path()));
     EXPECT_TRUE(IosHostToolingLocator::discoverRuntimes().empty());
-    EXPECT_THAT(testing::appLogText(), HasSubstr("[WARN] [IosToolingLocator] simctl list runtimes exited with 72"));
+    EXPECT_THAT(log.since(), HasSubstr("[WARN] [IosToolingLocator] simctl list runtimes exited with 72"));
 
     testing::writeScript(dir / "xcrun",
                          "echo '{\"runtimes\":[{\"identifier\":\"x.iOS-18-0\",\"version\":\"18.0\",\"name\":\"iOS 18.0\","
@@ -112,13 +116,14 @@ TEST(IosHostToolingDiscoveryTest, NonZeroExitOfTheListingGivesNothing) {
 }
 
 TEST(IosHostToolingDiscoveryTest, AListingThatCannotRunGivesNothingAndOneErrorLine) {
+    const testing::AppLogMark log;
     TempDir dir("xcrun");
     testing::writeScript(dir / "xcrun", "echo '{\"runtimes\":[]}'");
     testing::ScopedEnv path("PATH", testing::pathWith(dir.path()));
     std::stop_source stop;
     stop.request_stop();
     EXPECT_TRUE(IosHostToolingLocator::discoverRuntimes(stop.get_token()).empty());
-    EXPECT_EQ(testing::occurrences(testing::appLogText(),
+    EXPECT_EQ(testing::occurrences(log.since(),
                                    "[ERROR] [IosToolingLocator] Failed to discover runtimes: The operation was cancelled."),
               1u);
 }
