@@ -105,6 +105,35 @@ TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
     }
 }
 
+// An Arabic line with one Arabic-Indic figure (rows 10 to 40) and a word whose letters join on the
+// baseline, read right to left: the figure, the word, then what stands at the left end.
+TEST(MiddleDotsTest, TellsADotOnAnArabicLineByItsOwnFigures) {
+    const PixelRect eight{120, 10, 18, 30}, letters{50, 26, 50, 14};
+    const std::vector<PixelRect> line = {eight, letters};
+    struct Case {
+        const char* name;
+        std::vector<RecognizedWord> words;
+        std::vector<PixelRect> ink;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"dot read as a zero at the end", {word("٨", {eight}), word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}}), word("٠", {{20, 22, 6, 6}})},
+         line + std::vector<PixelRect>{{20, 22, 6, 6}}, "٨|بر|·"},
+        {"zero lower down stays", {word("٨", {eight}), word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}}), word("٠", {{20, 26, 6, 6}})},
+         line + std::vector<PixelRect>{{20, 26, 6, 6}}, "٨|بر|٠"},
+        {"zero of a figure stays", {word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}}), word("٨٠", {{20, 10, 18, 30}, {6, 22, 6, 6}})},
+         {letters, {20, 10, 18, 30}, {6, 22, 6, 6}}, "بر|٨٠"},
+        {"dot left out before the first glyph", {word("٨", {eight}), word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}})},
+         line + std::vector<PixelRect>{{150, 22, 6, 6}}, "·|٨|بر"},
+    };
+    for (const auto& c : cases) {
+        auto words = c.words;
+        const PixPtr gray = testing::inkBlocks(180, 60, c.ink);
+        MiddleDots::mend(words, gray.get());
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
+    }
+}
+
 TEST(MiddleDotsTest, LeavesALabelWithoutTheScreenshotOrDigitsAsItIs) {
     const PixelRect d1{0, 10, 18, 30}, d2{20, 10, 18, 30}, d3{70, 10, 18, 30}, d4{90, 10, 18, 30};
     const std::vector<RecognizedWord> read = {word("14\u00B0", {d1, d2, {50, 23, 5, 5}}), word("83", {d3, d4})};
