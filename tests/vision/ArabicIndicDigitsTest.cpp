@@ -520,6 +520,15 @@ INSTANTIATE_TEST_SUITE_P(
                   number({{"\u0667", {900, 40, 18, 22}}, {"\u0665", {919, 46, 14, 16}}, {"\u0662", {935, 40, 13, 22}},
                           {"\u0661", {949, 40, 15, 22}}, {"\u0664", {966, 40, 13, 22}}}),
                   {"VoLTE"}},
+        // A shorter code the engine is sure of, with a capital no digit looks like, stays too.
+        WordsCase{"sureLatinCode",
+                  {engineWord({{"5", {979, 169, 16, 24}}, {"G", {997, 169, 20, 24}}}, 0.97f)},
+                  number({{"\u0664", {980, 169, 16, 24}}, {"\u0665", {998, 169, 19, 24}}}),
+                  {"5G"}},
+        WordsCase{"unsureLatinCode",
+                  {engineWord({{"5", {979, 169, 16, 24}}, {"G", {997, 169, 20, 24}}}, 0.6f)},
+                  number({{"\u0664", {980, 169, 16, 24}}, {"\u0665", {998, 169, 19, 24}}}),
+                  {"\u0664\u0665"}},
         // Latin figures and a percent sign the engine is sure of stay where the number found no
         // percent sign, its rings read as a degree; a percent sign the number holds takes the
         // engine's look-alikes.
