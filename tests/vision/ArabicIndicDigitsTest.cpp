@@ -303,6 +303,21 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
     }
 }
 
+// A small Naskh percent sign whose lower dot ran into the eight on its right: cut off, the dot
+// is the sign's and the rest the eight.
+TEST(ArabicIndicDigitsTest, PartsAPercentSignsDotFromTheDigitItRanInto) {
+    for (const int screen : {123, 223}) {
+        const std::string name = "sixth-ar-SA-" + std::to_string(screen) + (screen == 123 ? "-noto-naskh-arabic-light-rows" : "-noto-naskh-arabic-dark-card");
+        const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, screen), name,
+                                                     "الشحن حتى ٨٠٪ بحلول ٧:٤٠ م");
+        ASSERT_TRUE(drawn.gray) << name;
+        std::vector<std::string> read;
+        for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), grown(drawn.box, std::max(4, drawn.box.height / 3))))
+            read.push_back(n.text);
+        EXPECT_NE(std::find(read.begin(), read.end(), "٨٠٪"), read.end()) << name;
+    }
+}
+
 // A Kufi three run into the six after it, alone between words, is one mark no template matches:
 // where the engine read Latin look-alikes on it, it is cut into its digits; where it read
 // nothing there, the letters' marks are not cut. Every unmatched mark of the line counts as read

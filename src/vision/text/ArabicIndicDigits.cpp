@@ -1124,6 +1124,34 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             break;
         }
     }
+    // The lower dot of a small percent sign may run into the digit on its right (small Naskh):
+    // the sign short of it and, tight beside, a mark no template matches, which cut at a thin
+    // column near its left is the dot and a digit one to nine.
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+        if (shape[i] || shape[i + 1] || all[i].pieces.size() != 2 || all[i + 1].pieces.size() != 1 ||
+            all[i + 1].box.x > all[i].box.right() + 1)
+            continue;
+        const Mark& m = all[i + 1];
+        const int w = m.box.width, h = m.box.height;
+        std::vector<std::pair<int, int>> cuts;  // ink in the column, the column
+        for (int x = 1; x <= w / 2; ++x) {
+            int ink = 0;
+            for (int y = 0; y < h; ++y) ink += m.ink[static_cast<std::size_t>(y * w + x)];
+            cuts.push_back({ink, x});
+        }
+        std::stable_sort(cuts.begin(), cuts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& cut : cuts) {
+            Mark dot = columnsOfMark(m, 0, cut.second), digit = columnsOfMark(m, cut.second + 1, w);
+            if (dot.box.empty() || digit.box.empty()) continue;
+            const auto c = closest(digit, std::nullopt, maxDistance);
+            if (!c || !ArabicIndicDigits::isFullDigit(c->glyph)) continue;
+            Mark sign = unitedMarks(all[i], dot);
+            if (!isPercentSign(sign, digit.box.height)) continue;
+            all[i] = std::move(sign), shape[i] = Choice{percentSign, 0};
+            all[i + 1] = std::move(digit), shape[i + 1] = c;
+            break;
+        }
+    }
     // A two by its binarised ink may be a three whose light middle tooth ran into another.
     for (std::size_t i = 0; i < all.size(); ++i)
         if (shape[i]) {
