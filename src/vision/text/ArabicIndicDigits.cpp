@@ -1305,9 +1305,9 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
         if (letters && mayBeLetters(n) && !(loneLetter && others > 0) && !likenessRead && !readAsMark) continue;
         // A Latin word of four letters or more the engine is sure of over the whole number
         // ("VoLTE") is Latin capitals with the shapes of digits. So is a code of Latin figures and
-        // a capital no Arabic-Indic digit looks like ("5G"), read one glyph on each digit: a word
-        // reaching past the number holds a letter beside it ("و٨" as "Ng"), and capitals alone
-        // may be the digits' look-alikes ("٣٤٥" as "PEo").
+        // a capital no Arabic-Indic digit looks like ("5G"), or four letters with such a capital,
+        // read one glyph on each digit: a word reaching past the number holds a letter beside it
+        // ("و٨" as "Ng"), and a few capitals alone may be the digits' look-alikes ("٣٤٥" as "PEo").
         const bool latinWord = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
             const auto cps = text::codePoints(w.text);
             if (cps.size() < 2 || w.box.x > n.box.x + 2 || w.box.right() < n.box.right() - 2) return false;
@@ -1316,7 +1316,7 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
             static constexpr std::u32string_view capitalLookAlikes = U"AEIOTVY";
             if (cps.size() != n.glyphs.size() || w.box.right() > n.box.right() + 2 || w.box.x < n.box.x - 2) return false;
             return w.confidence >= 0.85f && std::all_of(cps.begin(), cps.end(), [&](char32_t c) { return letter(c) || isLatin(c); }) &&
-                   std::any_of(cps.begin(), cps.end(), isLatin) &&
+                   (cps.size() >= 4 || std::any_of(cps.begin(), cps.end(), isLatin)) &&
                    std::any_of(cps.begin(), cps.end(), [](char32_t c) {
                        return c >= U'A' && c <= U'Z' && capitalLookAlikes.find(c) == std::u32string_view::npos;
                    });
