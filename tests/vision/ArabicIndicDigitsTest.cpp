@@ -471,6 +471,16 @@ const auto percentInBrackets = withBrackets(
     number({{"\u0668", {280, 500, 16, 30}}, {"\u0666", {298, 500, 16, 30}}, {"\u066A", {260, 505, 16, 25}}}),
     {318, 494, 8, 42}, {250, 494, 8, 42});
 
+// A status item's "VoLTE" as the engine read it, and as digits of like shapes.
+RecognizedWord voLteRead(float confidence) {
+    return engineWord({{"V", {900, 40, 18, 22}}, {"o", {919, 46, 14, 16}}, {"L", {935, 40, 13, 22}}, {"T", {949, 40, 15, 22}},
+                       {"E", {966, 40, 13, 22}}},
+                      confidence);
+}
+
+const auto voLteDigits = number({{"\u0667", {900, 40, 18, 22}}, {"\u0665", {919, 46, 14, 16}}, {"\u0662", {935, 40, 13, 22}},
+                                 {"\u0661", {949, 40, 15, 22}}, {"\u0664", {966, 40, 13, 22}}});
+
 struct WordsCase {
     const char* name;
     std::vector<RecognizedWord> engine;
@@ -529,11 +539,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Latin capitals of a status item with the shapes of seven, five, one and four: a word
         // the engine is sure of stays.
         WordsCase{"sureLatinWord",
-                  {engineWord({{"V", {900, 40, 18, 22}}, {"o", {919, 46, 14, 16}}, {"L", {935, 40, 13, 22}}, {"T", {949, 40, 15, 22}},
-                               {"E", {966, 40, 13, 22}}},
-                              0.93f)},
-                  number({{"\u0667", {900, 40, 18, 22}}, {"\u0665", {919, 46, 14, 16}}, {"\u0662", {935, 40, 13, 22}},
-                          {"\u0661", {949, 40, 15, 22}}, {"\u0664", {966, 40, 13, 22}}}),
+                  {voLteRead(0.93f)},
+                  voLteDigits,
                   {"VoLTE"}},
         // A shorter code the engine is sure of, with a capital no digit looks like, stays too.
         WordsCase{"sureLatinCode",
@@ -545,11 +552,8 @@ INSTANTIATE_TEST_SUITE_P(
                   number({{"\u0668", {523, 954, 29, 34}}}),
                   {"\u0668", "g"}},
         WordsCase{"latinWordWithACapitalNoDigitLooksLike",
-                  {engineWord({{"V", {900, 40, 18, 22}}, {"o", {919, 46, 14, 16}}, {"L", {935, 40, 13, 22}}, {"T", {949, 40, 15, 22}},
-                               {"E", {966, 40, 13, 22}}},
-                              0.88f)},
-                  number({{"\u0667", {900, 40, 18, 22}}, {"\u0665", {919, 46, 14, 16}}, {"\u0662", {935, 40, 13, 22}},
-                          {"\u0661", {949, 40, 15, 22}}, {"\u0664", {966, 40, 13, 22}}}),
+                  {voLteRead(0.88f)},
+                  voLteDigits,
                   {"VoLTE"}},
         WordsCase{"sureCapitalsWithoutAFigure",
                   {engineWord({{"P", {100, 10, 14, 24}}, {"E", {116, 10, 14, 24}}, {"o", {132, 16, 12, 18}}}, 0.9f)},
