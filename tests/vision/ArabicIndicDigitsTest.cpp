@@ -303,6 +303,21 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
     }
 }
 
+// A small Naskh percent sign whose lower dot ran into the eight on its right: cut off, the dot
+// is the sign's and the rest the eight.
+TEST(ArabicIndicDigitsTest, PartsAPercentSignsDotFromTheDigitItRanInto) {
+    for (const int screen : {123, 223}) {
+        const std::string name = "sixth-ar-SA-" + std::to_string(screen) + (screen == 123 ? "-noto-naskh-arabic-light-rows" : "-noto-naskh-arabic-dark-card");
+        const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, screen), name,
+                                                     "الشحن حتى ٨٠٪ بحلول ٧:٤٠ م");
+        ASSERT_TRUE(drawn.gray) << name;
+        std::vector<std::string> read;
+        for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), grown(drawn.box, std::max(4, drawn.box.height / 3))))
+            read.push_back(n.text);
+        EXPECT_NE(std::find(read.begin(), read.end(), "٨٠٪"), read.end()) << name;
+    }
+}
+
 // A Kufi three run into the six after it, alone between words, is one mark no template matches:
 // where the engine read Latin look-alikes on it, it is cut into its digits; where it read
 // nothing there, the letters' marks are not cut. Every unmatched mark of the line counts as read
@@ -456,6 +471,16 @@ const auto percentInBrackets = withBrackets(
     number({{"\u0668", {280, 500, 16, 30}}, {"\u0666", {298, 500, 16, 30}}, {"\u066A", {260, 505, 16, 25}}}),
     {318, 494, 8, 42}, {250, 494, 8, 42});
 
+// A status item's "VoLTE" as the engine read it, and as digits of like shapes.
+RecognizedWord voLteRead(float confidence) {
+    return engineWord({{"V", {900, 40, 18, 22}}, {"o", {919, 46, 14, 16}}, {"L", {935, 40, 13, 22}}, {"T", {949, 40, 15, 22}},
+                       {"E", {966, 40, 13, 22}}},
+                      confidence);
+}
+
+const auto voLteDigits = number({{"\u0667", {900, 40, 18, 22}}, {"\u0665", {919, 46, 14, 16}}, {"\u0662", {935, 40, 13, 22}},
+                                 {"\u0661", {949, 40, 15, 22}}, {"\u0664", {966, 40, 13, 22}}});
+
 struct WordsCase {
     const char* name;
     std::vector<RecognizedWord> engine;
@@ -514,12 +539,30 @@ INSTANTIATE_TEST_SUITE_P(
         // Latin capitals of a status item with the shapes of seven, five, one and four: a word
         // the engine is sure of stays.
         WordsCase{"sureLatinWord",
-                  {engineWord({{"V", {900, 40, 18, 22}}, {"o", {919, 46, 14, 16}}, {"L", {935, 40, 13, 22}}, {"T", {949, 40, 15, 22}},
-                               {"E", {966, 40, 13, 22}}},
-                              0.93f)},
-                  number({{"\u0667", {900, 40, 18, 22}}, {"\u0665", {919, 46, 14, 16}}, {"\u0662", {935, 40, 13, 22}},
-                          {"\u0661", {949, 40, 15, 22}}, {"\u0664", {966, 40, 13, 22}}}),
+                  {voLteRead(0.93f)},
+                  voLteDigits,
                   {"VoLTE"}},
+        // A shorter code the engine is sure of, with a capital no digit looks like, stays too.
+        WordsCase{"sureLatinCode",
+                  {engineWord({{"5", {979, 169, 16, 24}}, {"G", {997, 169, 20, 24}}}, 0.97f)},
+                  number({{"\u0664", {980, 169, 16, 24}}, {"\u0665", {998, 169, 19, 24}}}),
+                  {"5G"}},
+        WordsCase{"latinWordPastTheNumber",
+                  {engineWord({{"N", {524, 955, 24, 34}}, {"g", {550, 955, 21, 43}}}, 0.86f)},
+                  number({{"\u0668", {523, 954, 29, 34}}}),
+                  {"\u0668", "g"}},
+        WordsCase{"latinWordWithACapitalNoDigitLooksLike",
+                  {voLteRead(0.88f)},
+                  voLteDigits,
+                  {"VoLTE"}},
+        WordsCase{"sureCapitalsWithoutAFigure",
+                  {engineWord({{"P", {100, 10, 14, 24}}, {"E", {116, 10, 14, 24}}, {"o", {132, 16, 12, 18}}}, 0.9f)},
+                  number({{"\u0663", {100, 10, 14, 24}}, {"\u0664", {116, 10, 14, 24}}, {"\u0665", {132, 16, 12, 18}}}),
+                  {"\u0663\u0664\u0665"}},
+        WordsCase{"unsureLatinCode",
+                  {engineWord({{"5", {979, 169, 16, 24}}, {"G", {997, 169, 20, 24}}}, 0.6f)},
+                  number({{"\u0664", {980, 169, 16, 24}}, {"\u0665", {998, 169, 19, 24}}}),
+                  {"\u0664\u0665"}},
         // Latin figures and a percent sign the engine is sure of stay where the number found no
         // percent sign, its rings read as a degree; a percent sign the number holds takes the
         // engine's look-alikes.

@@ -131,6 +131,10 @@ TEST(LatinCodesInRtlTest, TakesACodeForAWordMixingArabicIndicAndLatinDigits) {
         {"smallLetters", "5\u0661/", {testing::pitchedWord("sv", 100, 0.9f)}, "5\u0661/"},
         {"figuresOnly", "5\u0661/", {testing::pitchedWord("51", 100, 0.9f)}, "5\u0661/"},
         {"arabicIndicNumber", "\u0661\u0662", {testing::pitchedWord("IV", 100, 0.9f)}, "\u0661\u0662"},
+        // A capital read as an Arabic letter tight on Latin figures ("22A" as "م22").
+        {"letterForACapital", "\u064522", {testing::pitchedWord("22A", 100, 0.92f)}, "22A"},
+        {"letterForACapitalUnsure", "\u064522", {testing::pitchedWord("22A", 100, 0.75f)}, "\u064522"},
+        {"letterForACapitalOtherFigures", "\u064522", {testing::pitchedWord("23A", 100, 0.92f)}, "\u064522"},
     };
     for (const auto& c : cases) {
         auto code = testing::pitchedWord(c.arabic, 100, 0.88f);
@@ -324,6 +328,31 @@ TEST(LatinCodesInRtlTest, TakesACapitalTheArabicModelSplitInTwo) {
         LatinCodesInRtl::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{c.latin}; });
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
+    }
+}
+
+// A code's closing capital the Arabic model spelled as a sign and figures ("14C" as ":146"): the
+// Latin model's code stands where its figures begin the first reading's.
+TEST(LatinCodesInRtlTest, TakesACapitalTheArabicModelSpelledAsASign) {
+    struct Case {
+        const char* arabic;
+        const char* latin;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {":146", "14C", "14C"},
+        {":1460", "14C", "14C"},
+        {":)14", "14C", "14C"},
+        {"1460", "14C", "1460"},    // no sign: a number
+        {":146", "16C", ":146"},    // other figures
+        {":14689", "14C", ":14689"},  // more figures than a capital's strokes
+        {":146", "1C4", ":146"},    // the capital inside the code
+    };
+    for (const auto& c : cases) {
+        std::vector<RecognizedWord> words{testing::pitchedWord(c.arabic, 100, 0.9f)};
+        LatinCodesInRtl::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{testing::pitchedWord(c.latin, 100, 0.9f)}; });
+        ASSERT_EQ(words.size(), 1u) << c.arabic;
+        EXPECT_EQ(words[0].text, c.expected) << c.arabic << " " << c.latin;
     }
 }
 

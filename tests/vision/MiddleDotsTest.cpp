@@ -31,6 +31,23 @@ std::vector<PixelRect> operator+(std::vector<PixelRect> a, const std::vector<Pix
     return a;
 }
 
+// Words as read, the ink drawn, and the label mended.
+struct DotCase {
+    const char* name;
+    std::vector<RecognizedWord> words;
+    std::vector<PixelRect> ink;
+    const char* expected;
+};
+
+void expectMended(const std::vector<DotCase>& cases, int width) {
+    for (const auto& c : cases) {
+        auto words = c.words;
+        const PixPtr gray = testing::inkBlocks(width, 60, c.ink);
+        MiddleDots::mend(words, gray.get());
+        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
+    }
+}
+
 // Digits and capitals 30 px tall (rows 10 to 40), 18 wide, drawn as solid blocks; a middle dot
 // is a 6 px square halfway up.
 TEST(MiddleDotsTest, TellsAMiddleDotFromWhatWasReadOverIt) {
@@ -39,13 +56,7 @@ TEST(MiddleDotsTest, TellsAMiddleDotFromWhatWasReadOverIt) {
     const PixelRect dot{50, 22, 6, 6};
     // A degree sign: a hollow ring at the top of the digits.
     const std::vector<PixelRect> ring = {{44, 10, 8, 2}, {44, 16, 8, 2}, {44, 10, 2, 8}, {50, 10, 2, 8}};
-    struct Case {
-        const char* name;
-        std::vector<RecognizedWord> words;
-        std::vector<PixelRect> ink;
-        const char* expected;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<DotCase> cases = {
         {"degree sign read on a spaced dot", {word("14\u00B0", {d1, d2, {50, 23, 5, 5}}), word("83", {d3, d4})},
          digits + std::vector<PixelRect>{dot}, "14|\u00B7|83"},
         {"plus read on a dot", {word("14", {d1, d2}), word("+", {{47, 20, 12, 12}}), word("83", {d3, d4})},
@@ -73,12 +84,7 @@ TEST(MiddleDotsTest, TellsAMiddleDotFromWhatWasReadOverIt) {
         {"full stop on the baseline stays", {word("14.", {d1, d2, {44, 34, 6, 6}}), word("83", {d3, d4})},
          digits + std::vector<PixelRect>{{44, 34, 6, 6}}, "14.|83"},
     };
-    for (const auto& c : cases) {
-        auto words = c.words;
-        const PixPtr gray = testing::inkBlocks(140, 60, c.ink);
-        MiddleDots::mend(words, gray.get());
-        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
-    }
+    expectMended(cases, 140);
 }
 
 // A dot the engine left out at the label's end, where the line breaks after it; one that parts
@@ -103,6 +109,24 @@ TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
         MiddleDots::mend(words, gray.get());
         EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
+}
+
+// An Arabic line with one Arabic-Indic figure (rows 10 to 40) and a word whose letters join on the
+// baseline, read right to left: the figure, the word, then what stands at the left end.
+TEST(MiddleDotsTest, TellsADotOnAnArabicLineByItsOwnFigures) {
+    const PixelRect eight{120, 10, 18, 30}, letters{50, 26, 50, 14};
+    const std::vector<PixelRect> line = {eight, letters};
+    const std::vector<DotCase> cases = {
+        {"dot read as a zero at the end", {word("٨", {eight}), word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}}), word("٠", {{20, 22, 6, 6}})},
+         line + std::vector<PixelRect>{{20, 22, 6, 6}}, "٨|بر|·"},
+        {"zero lower down stays", {word("٨", {eight}), word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}}), word("٠", {{20, 26, 6, 6}})},
+         line + std::vector<PixelRect>{{20, 26, 6, 6}}, "٨|بر|٠"},
+        {"zero of a figure stays", {word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}}), word("٨٠", {{20, 10, 18, 30}, {6, 22, 6, 6}})},
+         {letters, {20, 10, 18, 30}, {6, 22, 6, 6}}, "بر|٨٠"},
+        {"dot left out before the first glyph", {word("٨", {eight}), word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}})},
+         line + std::vector<PixelRect>{{150, 22, 6, 6}}, "·|٨|بر"},
+    };
+    expectMended(cases, 180);
 }
 
 TEST(MiddleDotsTest, LeavesALabelWithoutTheScreenshotOrDigitsAsItIs) {

@@ -1124,6 +1124,34 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             break;
         }
     }
+    // The lower dot of a small percent sign may run into the digit on its right (small Naskh):
+    // the sign short of it and, tight beside, a mark no template matches, which cut at a thin
+    // column near its left is the dot and a digit one to nine.
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+        if (shape[i] || shape[i + 1] || all[i].pieces.size() != 2 || all[i + 1].pieces.size() != 1 ||
+            all[i + 1].box.x > all[i].box.right() + 1)
+            continue;
+        const Mark& m = all[i + 1];
+        const int w = m.box.width, h = m.box.height;
+        std::vector<std::pair<int, int>> cuts;  // ink in the column, the column
+        for (int x = 1; x <= w / 2; ++x) {
+            int ink = 0;
+            for (int y = 0; y < h; ++y) ink += m.ink[static_cast<std::size_t>(y * w + x)];
+            cuts.push_back({ink, x});
+        }
+        std::stable_sort(cuts.begin(), cuts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& cut : cuts) {
+            Mark dot = columnsOfMark(m, 0, cut.second), digit = columnsOfMark(m, cut.second + 1, w);
+            if (dot.box.empty() || digit.box.empty()) continue;
+            const auto c = closest(digit, std::nullopt, maxDistance);
+            if (!c || !ArabicIndicDigits::isFullDigit(c->glyph)) continue;
+            Mark sign = unitedMarks(all[i], dot);
+            if (!isPercentSign(sign, digit.box.height)) continue;
+            all[i] = std::move(sign), shape[i] = Choice{percentSign, 0};
+            all[i + 1] = std::move(digit), shape[i + 1] = c;
+            break;
+        }
+    }
     // A two by its binarised ink may be a three whose light middle tooth ran into another.
     for (std::size_t i = 0; i < all.size(); ++i)
         if (shape[i]) {
@@ -1276,11 +1304,22 @@ void ArabicIndicDigits::readInto(std::vector<Number> numbers, std::vector<Recogn
         });
         if (letters && mayBeLetters(n) && !(loneLetter && others > 0) && !likenessRead && !readAsMark) continue;
         // A Latin word of four letters or more the engine is sure of over the whole number
-        // ("VoLTE") is Latin capitals with the shapes of digits.
+        // ("VoLTE") is Latin capitals with the shapes of digits. So is a code of Latin figures and
+        // a capital no Arabic-Indic digit looks like ("5G"), or four letters with such a capital,
+        // read one glyph on each digit: a word reaching past the number holds a letter beside it
+        // ("و٨" as "Ng"), and a few capitals alone may be the digits' look-alikes ("٣٤٥" as "PEo").
         const bool latinWord = std::any_of(words.begin(), words.end(), [&](const RecognizedWord& w) {
             const auto cps = text::codePoints(w.text);
-            return w.confidence >= 0.9f && cps.size() >= 4 && w.box.x <= n.box.x + 2 && w.box.right() >= n.box.right() - 2 &&
-                   std::all_of(cps.begin(), cps.end(), [](char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); });
+            if (cps.size() < 2 || w.box.x > n.box.x + 2 || w.box.right() < n.box.right() - 2) return false;
+            auto letter = [](char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); };
+            if (w.confidence >= 0.9f && cps.size() >= 4 && std::all_of(cps.begin(), cps.end(), letter)) return true;
+            static constexpr std::u32string_view capitalLookAlikes = U"AEIOTVY";
+            if (cps.size() != n.glyphs.size() || w.box.right() > n.box.right() + 2 || w.box.x < n.box.x - 2) return false;
+            return w.confidence >= 0.85f && std::all_of(cps.begin(), cps.end(), [&](char32_t c) { return letter(c) || isLatin(c); }) &&
+                   (cps.size() >= 4 || std::any_of(cps.begin(), cps.end(), isLatin)) &&
+                   std::any_of(cps.begin(), cps.end(), [](char32_t c) {
+                       return c >= U'A' && c <= U'Z' && capitalLookAlikes.find(c) == std::u32string_view::npos;
+                   });
         });
         if (latinWord) continue;
         // So are Latin figures and a percent sign the engine is sure of over the whole number

@@ -9,6 +9,7 @@
 #include "vision/text/DigitRuns.h"
 #include "vision/text/FlaggedOnes.h"
 #include "vision/text/LatinUnits.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 
@@ -41,6 +42,23 @@ bool mixesArabicIndicDigits(const std::string& s) {
         }
     }
     return latin && arabicIndic;
+}
+
+// Latin figures with one Arabic letter at either end ("22A" as "م22"): the Arabic model took a
+// code's capital for a letter of its own, which no Arabic word sets tight on Latin figures.
+bool endsInArabicLetter(const std::string& s) {
+    const auto cps = text::codePoints(s);
+    if (cps.size() < 2) return false;
+    const bool front = ScriptText::isArabicLetter(cps.front()), back = ScriptText::isArabicLetter(cps.back());
+    if (front == back) return false;
+    return std::all_of(cps.begin() + (front ? 1 : 0), cps.end() - (back ? 1 : 0), [](char32_t c) { return c >= U'0' && c <= U'9'; });
+}
+
+std::string figuresOf(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (isCodeDigit(c)) out += c;
+    return out;
 }
 
 // Capitals and figures only, a capital among them: a code, not a reading of Arabic ink.
@@ -115,10 +133,23 @@ void keepFlaggedOnes(std::string& text, const std::string& lineRead, const Recog
 
 std::string digitsOfWords(const std::vector<RecognizedWord>& words) {
     std::string out;
-    for (const auto& w : words)
-        for (char c : w.text)
-            if (isCodeDigit(c)) out += c;
+    for (const auto& w : words) out += figuresOf(w.text);
     return out;
+}
+
+// The Arabic model may spell a code's closing capital as a sign and figures ("14C" as ":146",
+// ":)14"): where the first reading has no letter and a sign at one end, and the Latin model reads
+// a code of one capital at an end whose figures begin the first reading's, the code stands.
+bool capitalSpelledWithSign(const std::string& lineRead, const std::string& latin) {
+    if (!isCapitalCode(latin) || lineRead.size() < 2) return false;
+    const auto capitals = std::count_if(latin.begin(), latin.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    const bool capitalAtEnd = std::isupper(static_cast<unsigned char>(latin.front())) || std::isupper(static_cast<unsigned char>(latin.back()));
+    if (capitals != 1 || !capitalAtEnd) return false;
+    if (std::any_of(lineRead.begin(), lineRead.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })) return false;
+    static constexpr std::string_view signs = ":()";
+    if (signs.find(lineRead.front()) == std::string_view::npos && signs.find(lineRead.back()) == std::string_view::npos) return false;
+    const std::string figures = figuresOf(latin), first = figuresOf(lineRead);
+    return !figures.empty() && first.starts_with(figures) && first.size() <= figures.size() + 2;
 }
 
 } // namespace
@@ -206,9 +237,13 @@ void LatinCodesInRtl::mend(std::vector<RecognizedWord>& words,
                            const std::function<std::vector<RecognizedWord>(const RecognizedWord&)>& readLatin, Pix* gray,
                            bool figuresKnown) {
     for (auto& w : words) {
-        if (mixesArabicIndicDigits(w.text)) {
+        const bool arabicLetter = endsInArabicLetter(w.text);
+        if (mixesArabicIndicDigits(w.text) || arabicLetter) {
             auto read = readLatin(w);
-            if (read.size() == 1 && read[0].confidence >= 0.7f && isCapitalCode(read[0].text)) {
+            // The letter's case asks more: the Latin reading sure of it and keeping the figures.
+            const bool sure = arabicLetter ? read.size() == 1 && read[0].confidence >= 0.85f && figuresOf(read[0].text) == figuresOf(w.text)
+                                           : read.size() == 1 && read[0].confidence >= 0.7f;
+            if (sure && isCapitalCode(read[0].text)) {
                 read[0].line = w.line;
                 w = std::move(read[0]);
             }
@@ -222,6 +257,7 @@ void LatinCodesInRtl::mend(std::vector<RecognizedWord>& words,
         std::string text = preferred(spelled, read[0].text, figuresKnown);
         if (text.empty() && spelled != w.text && read[0].text == spelled) text = spelled;
         if (text.empty() && joinsSplitCapital(w, read[0])) text = read[0].text;
+        if (text.empty() && capitalSpelledWithSign(spelled, read[0].text)) text = read[0].text;
         keepFlaggedOnes(text, spelled, read[0], gray);
         if (text.empty() || text == w.text) continue;
         RecognizedWord& latin = read[0];

@@ -29,7 +29,23 @@ bool mayBeDot(const std::string& s) {
     return std::find(alike.begin(), alike.end(), s) != alike.end();
 }
 
-bool isTall(const std::string& s) { return s.size() == 1 && ((s[0] >= '0' && s[0] <= '9') || (s[0] >= 'A' && s[0] <= 'Z')); }
+// The Arabic-Indic digits one to nine (U+0661 to U+0669): as tall as the line's Latin figures.
+// Their zero is a small mark halfway up, no measure of the band.
+bool isArabicFullDigit(const std::string& s) {
+    return s.size() == 2 && static_cast<unsigned char>(s[0]) == 0xD9 && static_cast<unsigned char>(s[1]) >= 0xA1 &&
+           static_cast<unsigned char>(s[1]) <= 0xA9;
+}
+
+bool isLatinTall(const std::string& s) {
+    return s.size() == 1 && ((s[0] >= '0' && s[0] <= '9') || (s[0] >= 'A' && s[0] <= 'Z'));
+}
+
+bool isTall(const std::string& s) { return isLatinTall(s) || isArabicFullDigit(s); }
+
+const std::string kArabicZero = "\u0660";
+
+// An Arabic zero sits a little below the middle of the digits, a middle dot at it or above.
+constexpr double kDotOverZeroLift = 0.47;
 
 struct Band {
     int top = 0, baseline = 0;
@@ -40,9 +56,11 @@ struct Band {
 // and the detector's both stray onto marks beside a glyph.
 std::optional<Band> bandOf(const std::vector<RecognizedWord>& words, Pix* gray) {
     std::vector<int> tops, bottoms;
+    bool arabicDigit = false;
     for (const auto& w : words)
         for (const auto& s : w.symbols) {
             if (!isTall(s.text)) continue;
+            arabicDigit = arabicDigit || isArabicFullDigit(s.text);
             const InkWindow ink(gray, {s.box.x - 2, s.box.y - 2, s.box.width + 4, s.box.height + 4});
             std::size_t most = 0;
             PixelRect biggest;
@@ -50,7 +68,8 @@ std::optional<Band> bandOf(const std::vector<RecognizedWord>& words, Pix* gray) 
                 if (points.size() > most) most = points.size(), biggest = boxOfPoints(points);
             if (most > 0) tops.push_back(biggest.y), bottoms.push_back(biggest.bottom());
         }
-    if (tops.size() < 2) return std::nullopt;
+    // An Arabic line often carries a single figure ("الاثنين، ٨ سبتمبر ·"), and no Latin at all.
+    if (tops.size() < (arabicDigit ? 1u : 2u)) return std::nullopt;
     return Band{upperMedian(tops), upperMedian(bottoms)};
 }
 
@@ -97,21 +116,30 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
     std::vector<std::size_t> order(flat.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sym(a).box.centerX() < sym(b).box.centerX(); });
+    // The Arabic digit reader takes a dot for a zero; only a zero that stands alone, no figure
+    // beside it in reading order, may be one.
+    auto isLoneZero = [&](std::size_t f) {
+        const Place& p = flat[f];
+        if (words[p.word].symbols[p.symbol].text != kArabicZero || words[p.word].symbols.size() != 1) return false;
+        auto figure = [&](std::size_t g) { return isTall(sym(g).text) || sym(g).text == kArabicZero; };
+        return !(f > 0 && figure(f - 1)) && !(f + 1 < flat.size() && figure(f + 1));
+    };
+    auto dotLike = [&](std::size_t f) { return mayBeDot(sym(f).text) || isLoneZero(f); };
     const double cap = band.cap();
     const double apart = 0.25 * cap;
     for (std::size_t a = 0; a < order.size(); ++a) {
-        if (!mayBeDot(sym(order[a]).text)) continue;
+        if (!dotLike(order[a])) continue;
         std::size_t b = a;
-        while (b + 1 < order.size() && mayBeDot(sym(order[b + 1]).text)) ++b;
+        while (b + 1 < order.size() && dotLike(order[b + 1])) ++b;
         const std::size_t from = a;
         a = b;
         // The run, in reading order too.
         std::size_t f0 = SIZE_MAX, f1 = 0;
         PixelRect run;
-        bool allDots = true;
+        bool allDots = true, zero = false;
         for (std::size_t j = from; j <= b; ++j)
             f0 = std::min(f0, order[j]), f1 = std::max(f1, order[j]), run = run.united(sym(order[j]).box),
-            allDots = allDots && sym(order[j]).text == kDot;
+            allDots = allDots && sym(order[j]).text == kDot, zero = zero || sym(order[j]).text == kArabicZero;
         if (f1 - f0 != b - from) continue;
         const RecognizedSymbol* left = from > 0 ? &sym(order[from - 1]) : nullptr;
         const RecognizedSymbol* right = b + 1 < order.size() ? &sym(order[b + 1]) : nullptr;
@@ -131,6 +159,7 @@ bool mendOne(std::vector<RecognizedWord>& words, Pix* gray, const Band& band) {
         if (marks.size() != 1 || !isMiddleDot(marks.front(), band)) continue;
         const PixelRect dot = marks.front().box;
         if (dot.right() < run.x - 0.3 * cap || dot.x > run.right() + 0.3 * cap) continue;
+        if (zero && band.baseline - dot.centerY() < kDotOverZeroLift * cap) continue;
         // The ink beside the dot, for the word spaces.
         int outLeft = left ? left->box.x - 1 : winLeft, outRight = right ? right->box.right() + 1 : winRight;
         // The engine's box of a glyph beside a dot read as one may shrink onto the dot: a glyph's

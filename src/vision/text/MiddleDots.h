@@ -11,8 +11,9 @@ namespace kelvora::MiddleDots {
 // A middle dot between items ("6:45 · C7") that the line model reads as a look-alike ("°", "+",
 // "*", a quote, a colon, a Han stop), or reads twice ("6:45: ·"), told from the screenshot once
 // every other mend is done: the symbols between two glyphs cover one round, solid mark halfway up
-// the label's digits and capitals, and no other ink. They become one "·", a word of its own
-// where it stands a space off the glyphs beside it. `gray` is the screenshot (8 bits per pixel).
+// the label's digits and capitals (an Arabic line's Arabic-Indic figures), and no other ink. A
+// zero alone, no figure beside it, is such a dot where it sits higher than a zero. They become
+// one "·", a word of its own where it stands a space off the glyphs beside it. `gray` is the screenshot (8 bits per pixel).
 void mend(std::vector<RecognizedWord>& words, Pix* gray);
 
 } // namespace kelvora::MiddleDots
