@@ -71,6 +71,7 @@
 #include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
 #include "vision/text/HanDictionaryGlyphs.h"
+#include "vision/text/HanDoubtedWords.h"
 #include "vision/text/HanEndGlyphs.h"
 #include "vision/text/HanIdeographicSpaces.h"
 #include "vision/text/HanLatinCodes.h"
@@ -1068,6 +1069,8 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
             if (auto words = readAt(factors[tried++], nullptr)) readings.push_back(std::move(*words));
         HanDictionaryGlyphs::mend(best, readings);
     }
+    // A word of Han the engine doubts whole, while another size reads it alike, is the line's.
+    HanDoubtedWords::keepReadAlike(best, doubted, region.glyphs);
     ScriptReading::joinHangulWords(best, region.glyphs);
     ScriptReading::fitScriptChanges(best, region.glyphs);
     return best;
