@@ -53,7 +53,7 @@ bool readAlikeElsewhere(const RecognizedWord& w, const std::vector<std::vector<R
     for (std::size_t j = 0; j < readings.size(); ++j) {
         if (j == own) continue;
         for (const auto& other : readings[j])
-            if (other.text == w.text && other.box.overlapOfSmaller(w.box) > 0.5) return true;
+            if (sameWord(other, w)) return true;
     }
     return false;
 }
