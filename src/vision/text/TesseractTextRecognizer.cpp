@@ -72,6 +72,7 @@
 #include "vision/text/GreekWordSpaces.h"
 #include "vision/text/HanColons.h"
 #include "vision/text/HanDictionaryGlyphs.h"
+#include "vision/text/HanDoubtedWords.h"
 #include "vision/text/HanEndGlyphs.h"
 #include "vision/text/HanIdeographicSpaces.h"
 #include "vision/text/HanLatinCodes.h"
@@ -1069,8 +1070,15 @@ std::vector<Word> readCompoundLine(Pass& pass, const TextRegion& region, const C
     if (!best.empty() && HanDictionaryGlyphs::holdsLoneGlyph(best)) {
         while (tried < factors.size())
             if (auto words = readAt(factors[tried++], nullptr)) readings.push_back(std::move(*words));
-        HanDictionaryGlyphs::mend(best, readings);
+        // Where none of those sizes reads a glyph that makes a word, a smaller one may ("訂閱" read
+        // as "前閱").
+        if (!HanDictionaryGlyphs::mend(best, readings)) {
+            if (auto words = readAt(0.7, nullptr)) readings.push_back(std::move(*words));
+            HanDictionaryGlyphs::mend(best, readings);
+        }
     }
+    // A word of Han the engine doubts whole, while another size reads it alike, is the line's.
+    HanDoubtedWords::keepReadAlike(best, doubted, region.glyphs);
     ScriptReading::joinHangulWords(best, region.glyphs);
     ScriptReading::fitScriptChanges(best, region.glyphs);
     return best;
