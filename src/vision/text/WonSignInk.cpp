@@ -12,7 +12,7 @@ namespace kelvora {
 namespace {
 
 bool isDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
-bool isDash(const std::string& s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
+bool isDashSign(const std::string& s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
 
 // An amount's opening word: digits and their separators, a digit first.
 bool opensAmount(const std::vector<RecognizedWord>& label) {
@@ -131,7 +131,7 @@ void WonSignInk::joinToAmounts(std::vector<std::vector<RecognizedWord>>& labels,
             // The minus read as a dash of its own is the amount's now.
             if (ink->minus)
                 for (auto& other : labels)
-                    if (other.size() == 1 && other[0].symbols.size() == 1 && isDash(other[0].text) &&
+                    if (other.size() == 1 && other[0].symbols.size() == 1 && isDashSign(other[0].text) &&
                         std::abs(other[0].box.centerX() - ink->minus->centerX()) <= ink->minus->width / 2 + 2 &&
                         std::abs(other[0].box.centerY() - ink->minus->centerY()) <= digit.height / 3.0)
                         other.clear();
