@@ -1396,7 +1396,7 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         auto reading = read(*again);
         const double score = MarkedScriptWords::score(reading, isWord) + covered(reading);
         const bool inkRead = profile.spacedMarkedWords && ArabicUnreadInk::readsUnreadWord(words, reading, region.glyphs, isWord);
-        if ((score > best || inkRead) && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = score;
+        if ((score > best || inkRead) && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = std::max(best, score);
         if (!doubtful(words)) break;
     }
     if (profile.spacedMarkedWords && ArabicDoubtedWords::unread(words, isWord))
