@@ -92,23 +92,14 @@ TEST(MiddleDotsTest, TellsAMiddleDotFromWhatWasReadOverIt) {
 TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
     const PixelRect d1{50, 10, 18, 30}, d2{70, 10, 18, 30}, d3{120, 10, 18, 30}, d4{140, 10, 18, 30};
     const std::vector<PixelRect> digits = {d1, d2, d3, d4};
-    struct Case {
-        const char* name;
-        std::vector<PixelRect> ink;
-        const char* expected;
+    const std::vector<RecognizedWord> read = {word("14", {d1, d2}), word("83", {d3, d4})};
+    const std::vector<DotCase> cases = {
+        {"after the last glyph", read, digits + std::vector<PixelRect>{{168, 22, 6, 6}}, "14|83|\u00B7"},
+        {"before the first glyph", read, digits + std::vector<PixelRect>{{34, 22, 6, 6}}, "\u00B7|14|83"},
+        {"between this label and the next", read, digits + std::vector<PixelRect>{{168, 22, 6, 6}, {184, 10, 18, 30}}, "14|83"},
+        {"full stop after the last glyph", read, digits + std::vector<PixelRect>{{168, 34, 6, 6}}, "14|83"},
     };
-    const std::vector<Case> cases = {
-        {"after the last glyph", digits + std::vector<PixelRect>{{168, 22, 6, 6}}, "14|83|\u00B7"},
-        {"before the first glyph", digits + std::vector<PixelRect>{{34, 22, 6, 6}}, "\u00B7|14|83"},
-        {"between this label and the next", digits + std::vector<PixelRect>{{168, 22, 6, 6}, {184, 10, 18, 30}}, "14|83"},
-        {"full stop after the last glyph", digits + std::vector<PixelRect>{{168, 34, 6, 6}}, "14|83"},
-    };
-    for (const auto& c : cases) {
-        std::vector<RecognizedWord> words = {word("14", {d1, d2}), word("83", {d3, d4})};
-        const PixPtr gray = testing::inkBlocks(240, 60, c.ink);
-        MiddleDots::mend(words, gray.get());
-        EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
-    }
+    expectMended(cases, 240);
 }
 
 // An Arabic line with one Arabic-Indic figure (rows 10 to 40) and a word whose letters join on the
@@ -116,14 +107,15 @@ TEST(MiddleDotsTest, RestoresADotLeftOutAtTheLabelsEnd) {
 TEST(MiddleDotsTest, TellsADotOnAnArabicLineByItsOwnFigures) {
     const PixelRect eight{120, 10, 18, 30}, letters{50, 26, 50, 14};
     const std::vector<PixelRect> line = {eight, letters};
+    const RecognizedWord joined = word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}});
     const std::vector<DotCase> cases = {
-        {"dot read as a zero at the end", {word("٨", {eight}), word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}}), word("٠", {{20, 22, 6, 6}})},
+        {"dot read as a zero at the end", {word("٨", {eight}), joined, word("٠", {{20, 22, 6, 6}})},
          line + std::vector<PixelRect>{{20, 22, 6, 6}}, "٨|بر|·"},
-        {"zero lower down stays", {word("٨", {eight}), word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}}), word("٠", {{20, 26, 6, 6}})},
+        {"zero lower down stays", {word("٨", {eight}), joined, word("٠", {{20, 26, 6, 6}})},
          line + std::vector<PixelRect>{{20, 26, 6, 6}}, "٨|بر|٠"},
-        {"zero of a figure stays", {word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}}), word("٨٠", {{20, 10, 18, 30}, {6, 22, 6, 6}})},
+        {"zero of a figure stays", {joined, word("٨٠", {{20, 10, 18, 30}, {6, 22, 6, 6}})},
          {letters, {20, 10, 18, 30}, {6, 22, 6, 6}}, "بر|٨٠"},
-        {"dot left out before the first glyph", {word("٨", {eight}), word("بر", {{76, 26, 24, 14}, {50, 26, 24, 14}})},
+        {"dot left out before the first glyph", {word("٨", {eight}), joined},
          line + std::vector<PixelRect>{{150, 22, 6, 6}}, "·|٨|بر"},
     };
     expectMended(cases, 180);

@@ -183,15 +183,20 @@ TEST(ThaiGlyphShapesTest, TellsTheBahtSignFromAnEightOrALatinBByItsStroke) {
 namespace kelvora {
 namespace {
 
+// A mark ('#' ink) drawn from column `left` and row 27 on.
+void drawMark(Pix* pix, const std::vector<std::string>& mark, int left) {
+    for (std::size_t r = 0; r < mark.size(); ++r)
+        for (std::size_t c = 0; c < mark[r].size(); ++c)
+            if (mark[r][c] == '#') pixSetPixel(pix, left + static_cast<int>(c), 27 + static_cast<int>(r), 30);
+}
+
 // Three letters 30 px tall from y = 40 ('#' blocks of ink), the first maybe with its right stem
 // drawn up past the others' tops, and a mark 10 rows tall above it ('#' ink, 22 columns).
 PixPtr thaiLine(const std::vector<std::string>& mark, int stemRise) {
     std::vector<PixelRect> ink = {{10, 40, 20, 30}, {34, 40, 20, 30}, {58, 40, 20, 30}};
     if (stemRise > 0) ink.push_back({26, 40 - stemRise, 4, stemRise});
     PixPtr pix = testing::inkBlocks(100, 90, ink);
-    for (std::size_t r = 0; r < mark.size(); ++r)
-        for (std::size_t c = 0; c < mark[r].size(); ++c)
-            if (mark[r][c] == '#') pixSetPixel(pix.get(), 9 + static_cast<int>(c), 27 + static_cast<int>(r), 30);
+    drawMark(pix.get(), mark, 9);
     return pix;
 }
 
@@ -279,9 +284,7 @@ TEST(ThaiGlyphShapesTest, ReadsTheVowelsOverTheLineAndTheTallStemsFromTheirInk) 
     // mai tri stays for the tone stage to weigh against it.
     {
         const PixPtr gray = thaiLine(hook, 0);
-        for (std::size_t r = 0; r < hook.size(); ++r)
-            for (std::size_t c = 0; c < hook[r].size(); ++c)
-                if (hook[r][c] == '#') pixSetPixel(gray.get(), 57 + static_cast<int>(c), 27 + static_cast<int>(r), 30);
+        drawMark(gray.get(), hook, 57);
         std::vector<RecognizedWord> copied{thaiWord({{no, {10, 40, 20, 30}}, {maiTri, {12, 27, 20, 10}}, {no, {34, 40, 20, 30}},
                                                      {no, {58, 40, 20, 30}}, {"\u0E49", {60, 27, 20, 10}}})};
         ThaiGlyphShapes::readFromInk(copied, gray.get());

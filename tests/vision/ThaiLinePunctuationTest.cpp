@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,14 +91,6 @@ TEST(ThaiLinePunctuationTest, ReadsAMiddleDotOrADashLeftBetweenTwoWords) {
     std::vector<RecognizedWord> read{thaiWord({{ko, a}, {no, b}}), thaiWord({{"–", {70, 53, 28, 4}}}), thaiWord({{no, c}, {ko, d}})};
     ThaiLinePunctuation::restoreSeparators(read, {a, b, {70, 53, 28, 4}, c, d});
     EXPECT_EQ(textOf(read), ko + no + " – " + no + ko);
-    // A middle dot the engine read as a sign it resembles; a plus sign there is read as it is.
-    const PixelRect dot{82, 52, 7, 6};
-    for (const auto& [sign, expected] : std::vector<std::pair<std::string, std::string>>{
-             {"*", ko + no + " · " + no + ko}, {"\"", ko + no + " · " + no + ko}, {"+", ko + no + " + " + no + ko}}) {
-        std::vector<RecognizedWord> lookalike{thaiWord({{ko, a}, {no, b}}), thaiWord({{sign, {83, 51, 6, 7}}}), thaiWord({{no, c}, {ko, d}})};
-        ThaiLinePunctuation::restoreSeparators(lookalike, {a, b, dot, c, d});
-        EXPECT_EQ(textOf(lookalike), expected) << sign;
-    }
     std::vector<RecognizedWord> after{thaiWord({{ko, a}, {no, b}})};
     ThaiLinePunctuation::restoreSeparators(after, {a, b, {70, 53, 28, 4}});
     EXPECT_EQ(textOf(after), ko + no);
@@ -110,11 +103,16 @@ TEST(ThaiLinePunctuationTest, TakesAPlusOrAnExclamationMarkReadOverASolidDotForT
     const std::vector<PixelRect> dot = {mark}, plus = {{82, 54, 7, 3}, {84, 52, 3, 7}};
     struct Case {
         const char* name;
-        std::vector<PixelRect> ink;
+        std::optional<std::vector<PixelRect>> ink;  // none: no screenshot
         std::string sign;
         std::string expected;
     };
     const std::vector<Case> cases = {
+        // A middle dot read as a sign it resembles; with no screenshot to tell, a plus sign
+        // there is read as it is.
+        {"an asterisk, no screenshot", std::nullopt, "*", ko + no + " · " + no + ko},
+        {"a quotation mark, no screenshot", std::nullopt, "\"", ko + no + " · " + no + ko},
+        {"a plus sign, no screenshot", std::nullopt, "+", ko + no + " + " + no + ko},
         {"a plus sign over a dot", dot, "+", ko + no + " · " + no + ko},
         {"an exclamation mark over a dot", dot, "!", ko + no + " · " + no + ko},
         {"a plus sign drawn", plus, "+", ko + no + " + " + no + ko},
@@ -122,8 +120,8 @@ TEST(ThaiLinePunctuationTest, TakesAPlusOrAnExclamationMarkReadOverASolidDotForT
     };
     for (const auto& k : cases) {
         std::vector<PixelRect> ink{a, b, c, d};
-        ink.insert(ink.end(), k.ink.begin(), k.ink.end());
-        const PixPtr gray = testing::inkBlocks(180, 90, ink);
+        if (k.ink) ink.insert(ink.end(), k.ink->begin(), k.ink->end());
+        const PixPtr gray = k.ink ? testing::inkBlocks(180, 90, ink) : PixPtr{};
         std::vector<RecognizedWord> label{thaiWord({{ko, a}, {no, b}}), thaiWord({{k.sign, {83, 51, 6, 8}}}), thaiWord({{no, c}, {ko, d}})};
         ThaiLinePunctuation::restoreSeparators(label, {a, b, mark, c, d}, gray.get());
         EXPECT_EQ(textOf(label), k.expected) << k.name;

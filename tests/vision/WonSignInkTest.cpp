@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/VisionFixtures.h"
+#include "vision/EngineWords.h"
 #include "vision/InkBlocks.h"
 #include "vision/text/WonSignInk.h"
 
@@ -31,23 +33,6 @@ std::vector<PixelRect> digitInk(int k) {
     return {{x, 20, 16, 4}, {x, 46, 16, 4}, {x, 20, 4, 30}, {x + 12, 20, 4, 30}};
 }
 
-RecognizedWord wordOf(const std::vector<std::pair<std::string, PixelRect>>& symbols) {
-    RecognizedWord w;
-    for (const auto& [t, b] : symbols) w.symbols.push_back({t, b, 0.8f});
-    w.fitToSymbols();
-    return w;
-}
-
-std::string labelsText(const std::vector<std::vector<RecognizedWord>>& labels) {
-    std::string out;
-    for (const auto& l : labels) {
-        out += "[";
-        for (const auto& w : l) out += (&w == &l.front() ? "" : " ") + w.text;
-        out += "]";
-    }
-    return out;
-}
-
 TEST(WonSignInkTest, ALoneLabelBeforeAnAmountIsTheWonSignWhereItsInkIsABarredW) {
     struct Case {
         const char* name;
@@ -55,18 +40,18 @@ TEST(WonSignInkTest, ALoneLabelBeforeAnAmountIsTheWonSignWhereItsInkIsABarredW) 
         int minus;          // a minus before the sign: 0 none, 1 run into its bar, 2 apart
         int shift;          // the amount moved right by as much
         const char* read;   // the lone label's reading
-        const char* expected;
+        std::vector<std::string> expected;  // each label's text
     };
     const Case cases[] = {
-        {"read as letters", "won", 0, 0, "ri", "[\u20A91450]"},
-        {"read as a jamo", "won", 0, 0, "\u3163", "[\u20A91450]"},
-        {"a minus run into its bar", "won", 1, 0, "iii", "[\u2212\u20A91450]"},
-        {"a minus apart", "won", 2, 0, "ri", "[\u2212\u20A91450]"},
+        {"read as letters", "won", 0, 0, "ri", {"\u20A91450"}},
+        {"read as a jamo", "won", 0, 0, "\u3163", {"\u20A91450"}},
+        {"a minus run into its bar", "won", 1, 0, "iii", {"\u2212\u20A91450"}},
+        {"a minus apart", "won", 2, 0, "ri", {"\u2212\u20A91450"}},
         // No bar, or no W under it: a letter of its own.
-        {"a W with no bar", "plain", 0, 0, "ri", "[ri][1450]"},
-        {"an H crossed by a bar", "H", 0, 0, "ri", "[ri][1450]"},
-        {"a space off the amount", "won", 0, 24, "ri", "[ri][1450]"},
-        {"a digit in the reading", "won", 0, 0, "4", "[4][1450]"},
+        {"a W with no bar", "plain", 0, 0, "ri", {"ri", "1450"}},
+        {"an H crossed by a bar", "H", 0, 0, "ri", {"ri", "1450"}},
+        {"a space off the amount", "won", 0, 24, "ri", {"ri", "1450"}},
+        {"a digit in the reading", "won", 0, 0, "4", {"4", "1450"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,10 +64,10 @@ TEST(WonSignInkTest, ALoneLabelBeforeAnAmountIsTheWonSignWhereItsInkIsABarredW) 
         }
         const PixPtr pix = testing::inkBlocks(200, 70, marks);
         const int left = c.minus == 1 ? signX - 14 : signX;
-        std::vector<std::vector<RecognizedWord>> labels = {{wordOf({{c.read, {left, 20, signX + 24 - left, 30}}})},
-                                                          {wordOf(digits)}};
+        std::vector<std::vector<RecognizedWord>> labels = {{testing::engineWord({{c.read, {left, 20, signX + 24 - left, 30}}})},
+                                                          {testing::engineWord(digits)}};
         WonSignInk::joinToAmounts(labels, pix.get());
-        EXPECT_EQ(labelsText(labels), c.expected);
+        EXPECT_EQ(testing::labelTexts(labels), c.expected);
     }
 }
 
@@ -106,7 +91,7 @@ TEST(WonSignInkTest, TheBarOutPastTheSignsStrokesIsNoGapBeforeIt) {
         for (const auto& m : digitInk(0)) marks.push_back(m);
         const PixPtr pix = testing::inkBlocks(200, 70, marks);
         const int left = c.minus ? signX - 14 : std::string(c.sign) == "won" ? signX - 2 : signX;
-        std::vector<RecognizedWord> label = {wordOf({{"\u20A9", {left, 20, signX + 24 - left, 30}}, {"1", {digitsX, 20, 16, 30}}})};
+        std::vector<RecognizedWord> label = {testing::engineWord({{"\u20A9", {left, 20, signX + 24 - left, 30}}, {"1", {digitsX, 20, 16, 30}}})};
         label[0].inkLeft = left, label[0].inkRight = digitsX + 16;
         WonSignInk::trimBarOverhangs(label, pix.get());
         EXPECT_EQ(label[0].inkLeft, c.inkLeft);
@@ -122,7 +107,7 @@ TEST(WonSignInkTest, AYenSignReadOverAWsInkIsTheWon) {
         std::vector<PixelRect> marks = won ? wonInk(true) : yen;
         for (const auto& m : digitInk(0)) marks.push_back(m);
         const PixPtr pix = testing::inkBlocks(200, 70, marks);
-        std::vector<RecognizedWord> label = {wordOf({{"\u00A5", {signX, 20, 24, 30}}, {"1", {digitsX, 20, 16, 30}}})};
+        std::vector<RecognizedWord> label = {testing::engineWord({{"\u00A5", {signX, 20, 24, 30}}, {"1", {digitsX, 20, 16, 30}}})};
         WonSignInk::mendYenReadings(label, pix.get());
         EXPECT_EQ(label[0].text, won ? "\u20A91" : "\u00A51");
     }

@@ -30,7 +30,6 @@ bool isLatinCapitalOrDigit(const std::string& s) {
 bool isLatinDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
 bool isStop(const std::string& s) { return s == "." || s == "," || s == "\u060C"; }
-bool isDash(const std::string& s) { return s == "-" || s == "\u2013" || s == "\u2014" || s == "\u2212"; }
 
 bool endsWithDigit(const RecognizedWord& w) {
     if (w.symbols.empty()) return false;
@@ -128,7 +127,7 @@ void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pi
     const int pad = static_cast<int>(h / 3);
     const auto marks = ArabicIndicDigits::marks(gray, {line.x - pad, line.y - pad, line.width + 2 * pad, line.height + 2 * pad});
     for (auto& w : words) {
-        if (w.symbols.size() != 1 || !isDash(w.symbols.front().text) || w.symbols.front().text == "\u2212") continue;
+        if (w.symbols.size() != 1 || !ScriptText::isDash(w.symbols.front().text) || w.symbols.front().text == "\u2212") continue;
         // Right to left, a sign opening a number stands on its left: a minus, not a dash.
         const RecognizedWord* left = nullptr;
         bool right = false;

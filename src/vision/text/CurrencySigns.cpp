@@ -87,14 +87,6 @@ bool isFigure(const RecognizedWord& w) {
     return std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isAmountPart(s.text); });
 }
 
-// A sign's mark just before an amount's box: at most half the amount's height to its left
-// (touching it a little at most), its middle within the amount's height.
-bool standsJustBefore(const PixelRect& mark, const PixelRect& amount) {
-    const int gap = amount.x - mark.right();
-    return gap >= -0.1 * amount.height && gap <= 0.5 * amount.height && mark.centerY() >= amount.y &&
-           mark.centerY() <= amount.bottom();
-}
-
 // A sign that follows an amount: a currency sign or a percent or per-mille sign.
 bool isSignAfterAmount(const std::string& s) {
     const icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
@@ -209,25 +201,13 @@ struct BarredMark {
 // of its height: a row there whose longest run of ink spans most of the mark's width. Where the
 // box's right edge cuts a mark (a sign run into the digit after it), no ink right of it counts.
 std::optional<BarredMark> barredMarkUnder(Pix* gray, const PixelRect& box, bool cutRight = false) {
-    const int pad = std::max(2, box.height / 4);
-    const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + (cutRight ? 1 : 2) * pad, box.height + 2 * pad});
-    if (window.empty()) return std::nullopt;
-    // The mark with the most ink whose middle lies in the box.
-    std::vector<std::pair<int, int>> mark;
-    for (auto& m : window.marks()) {
-        const SmallMark shape = smallMarkOf(m);
-        if (shape.box.centerX() >= box.x && shape.box.centerX() < box.right() && m.size() > mark.size()) mark = std::move(m);
-    }
-    if (mark.empty()) return std::nullopt;
-    const PixelRect ink = smallMarkOf(mark).box;
-    if (ink.height < 8 || ink.width < 4) return std::nullopt;
-    std::vector<std::vector<bool>> rows(static_cast<std::size_t>(ink.height), std::vector<bool>(static_cast<std::size_t>(ink.width)));
-    for (const auto& [x, y] : mark) rows[static_cast<std::size_t>(y - ink.y)][static_cast<std::size_t>(x - ink.x)] = true;
+    const auto mark = largestMarkUnder(gray, box, cutRight, false);
+    if (!mark || mark->ink.width < 4) return std::nullopt;
+    const PixelRect& ink = mark->ink;
     BarredMark barred{ink, 0};
     bool crossed = false, inBar = false;
     for (int y = ink.height / 4; y < ink.height - ink.height / 4; ++y) {
-        int run = 0, longest = 0;
-        for (bool on : rows[static_cast<std::size_t>(y)]) longest = std::max(longest, run = on ? run + 1 : 0);
+        const int longest = inkRuns(mark->rows[static_cast<std::size_t>(y)], 0, ink.width).longest;
         const bool across = longest >= 0.75 * ink.width;
         crossed = crossed || (across && y >= static_cast<int>(0.3 * ink.height) && y <= static_cast<int>(0.7 * ink.height));
         // A bar spans the sign's width; an "8"'s crossing strokes fall short of it.
@@ -257,8 +237,7 @@ bool isEuroInk(Pix* gray, const PixelRect& box) {
     if (ink.height < 8 || ink.width < 5) return false;
     // Per row of the ink: its leftmost and rightmost pixel and its longest run.
     const auto rows = static_cast<std::size_t>(ink.height);
-    std::vector<std::vector<bool>> on(rows, std::vector<bool>(static_cast<std::size_t>(ink.width)));
-    for (const auto& [x, y] : points) on[static_cast<std::size_t>(y - ink.y)][static_cast<std::size_t>(x - ink.x)] = true;
+    const auto on = inkBitmap(points, ink);
     std::vector<int> left(rows, INT_MAX), right(rows, INT_MIN), longest(rows, 0);
     for (std::size_t y = 0; y < rows; ++y) {
         int run = 0;
@@ -352,6 +331,28 @@ void restoreDollarCodes(std::vector<RecognizedWord>& words, bool real) {
 }
 
 } // namespace
+
+bool standsJustBefore(const PixelRect& mark, const PixelRect& amount) {
+    const int gap = amount.x - mark.right();
+    return gap >= -0.1 * amount.height && gap <= 0.5 * amount.height && mark.centerY() >= amount.y &&
+           mark.centerY() <= amount.bottom();
+}
+
+std::optional<MarkInk> largestMarkUnder(Pix* gray, const PixelRect& box, bool cutRight, bool withinRows) {
+    const int pad = std::max(2, box.height / 4);
+    const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + (cutRight ? 1 : 2) * pad, box.height + 2 * pad});
+    if (window.empty()) return std::nullopt;
+    std::vector<std::pair<int, int>> mark;
+    for (auto& m : window.marks()) {
+        const PixelRect b = boxOfPoints(m);
+        const bool under = withinRows ? box.containsPoint(b.centerX(), b.centerY()) : b.centerX() >= box.x && b.centerX() < box.right();
+        if (under && m.size() > mark.size()) mark = std::move(m);
+    }
+    if (mark.empty()) return std::nullopt;
+    const PixelRect ink = boxOfPoints(mark);
+    if (ink.height < 8) return std::nullopt;
+    return MarkInk{ink, inkBitmap(mark, ink)};
+}
 
 void readEuroSignsFromInk(std::vector<RecognizedWord>& words, Pix* gray) {
     if (!gray) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,19 @@ namespace kelvora {
 // language; an amount whose sign follows it may close a label after words ("от 3 000 ₽").
 // `words`: one label, left to right; `languages`: the engine's language string ("rus+eng").
 void restoreCurrencySigns(std::vector<RecognizedWord>& words, const std::string& languages);
+
+// A sign's mark just before an amount's box: at most half the amount's height to its left
+// (touching it a little at most), its middle within the amount's height.
+bool standsJustBefore(const PixelRect& mark, const PixelRect& amount);
+
+// The mark with the most ink whose middle lies in `box`'s columns (and rows, where
+// `withinRows`), at least 8 pixels tall, and its ink as rows of its box. Where the box's right
+// edge cuts a mark (a sign run into the digit after it), `cutRight` looks no further right.
+struct MarkInk {
+    PixelRect ink;
+    std::vector<std::vector<bool>> rows;
+};
+std::optional<MarkInk> largestMarkUnder(Pix* gray, const PixelRect& box, bool cutRight, bool withinRows);
 
 // The hryvnia and rouble signs also come back as a "2" or an "8" run into the amount or a space
 // off it, where the amount is no whole one ("97 ₴" as "972") or words follow ("від 99 ₴ на

@@ -107,6 +107,29 @@ inline PixelRect boxOfPoints(const std::vector<std::pair<int, int>>& points) {
     return points.empty() ? PixelRect{} : PixelRect{left, top, right - left, bottom - top};
 }
 
+// A mark's points as rows of `box`, true where it has ink.
+inline std::vector<std::vector<bool>> inkBitmap(const std::vector<std::pair<int, int>>& points, const PixelRect& box) {
+    std::vector<std::vector<bool>> rows(static_cast<std::size_t>(box.height), std::vector<bool>(static_cast<std::size_t>(box.width)));
+    for (const auto& [x, y] : points) rows[static_cast<std::size_t>(y - box.y)][static_cast<std::size_t>(x - box.x)] = true;
+    return rows;
+}
+
+// The runs of ink in columns `from` to `to` (exclusive) of a bitmap's row, and the longest.
+struct InkRuns {
+    int count = 0, longest = 0;
+};
+inline InkRuns inkRuns(const std::vector<bool>& row, int from, int to) {
+    InkRuns r;
+    int run = 0;
+    for (int x = from; x < to; ++x) {
+        const bool on = row[static_cast<std::size_t>(x)];
+        if (on && run == 0) ++r.count;
+        run = on ? run + 1 : 0;
+        r.longest = std::max(r.longest, run);
+    }
+    return r;
+}
+
 inline SmallMark smallMarkOf(const std::vector<std::pair<int, int>>& points) {
     SmallMark m;
     m.box = boxOfPoints(points);

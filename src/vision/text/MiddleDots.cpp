@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "support/Text.h"
+#include "vision/text/ArabicIndicDigits.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/ScriptText.h"
 #include "vision/text/UpperMedian.h"
@@ -32,8 +34,8 @@ bool mayBeDot(const std::string& s) {
 // The Arabic-Indic digits one to nine (U+0661 to U+0669): as tall as the line's Latin figures.
 // Their zero is a small mark halfway up, no measure of the band.
 bool isArabicFullDigit(const std::string& s) {
-    return s.size() == 2 && static_cast<unsigned char>(s[0]) == 0xD9 && static_cast<unsigned char>(s[1]) >= 0xA1 &&
-           static_cast<unsigned char>(s[1]) <= 0xA9;
+    const std::u32string cps = text::codePoints(s);
+    return cps.size() == 1 && ArabicIndicDigits::isDigit(cps[0]) && cps[0] != 0x0660;
 }
 
 bool isLatinTall(const std::string& s) {

@@ -23,7 +23,6 @@
 namespace kelvora::PunctuationInk {
 namespace {
 
-bool isDash(const std::string& s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
 bool isDigit(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
 
 bool isCurrencySign(const std::string& s) {
@@ -110,7 +109,7 @@ void mendRangeDashes(std::vector<RecognizedWord>& words, const std::vector<Pixel
     for (std::size_t k = 1; k < words.size(); ++k) {
         auto& w = words[k];
         const auto& before = words[k - 1];
-        if (w.symbols.size() < 2 || before.symbols.empty() || !isDash(w.symbols[0].text) || !isDigit(w.symbols[1].text) ||
+        if (w.symbols.size() < 2 || before.symbols.empty() || !ScriptText::isDash(w.symbols[0].text) || !isDigit(w.symbols[1].text) ||
             !isLetterOrDigit(before.symbols.back().text))
             continue;
         const auto dash = glyphUnder(w.symbols[0].box, glyphs), left = glyphUnder(before.symbols.back().box, glyphs);
@@ -124,7 +123,7 @@ void mendRangeDashes(std::vector<RecognizedWord>& words, const std::vector<Pixel
     // lone "1", too narrow to measure by.
     for (auto& w : words)
         for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i) {
-            if (!isDash(w.symbols[i].text) || !isDigit(w.symbols[i - 1].text) || !isLetterOrDigit(w.symbols[i + 1].text) ||
+            if (!ScriptText::isDash(w.symbols[i].text) || !isDigit(w.symbols[i - 1].text) || !isLetterOrDigit(w.symbols[i + 1].text) ||
                 isDigit(w.symbols[i + 1].text))
                 continue;
             const auto dash = glyphUnder(w.symbols[i].box, glyphs);
@@ -768,9 +767,9 @@ void separateSpacedDashes(std::vector<RecognizedWord>& words, const std::vector<
     for (std::size_t k = 0; k < words.size(); ++k)
         for (std::size_t i = 0; i < words[k].symbols.size(); ++i) {
             auto& symbols = words[k].symbols;
-            if (!isDash(symbols[i].text)) continue;
+            if (!ScriptText::isDash(symbols[i].text)) continue;
             std::size_t end = i + 1;
-            while (end < symbols.size() && isDash(symbols[end].text)) ++end;
+            while (end < symbols.size() && ScriptText::isDash(symbols[end].text)) ++end;
             const std::size_t run = end - i;
             // The run's one flat mark; a dash the detector joined to a letter has no gap to tell.
             std::optional<PixelRect> dash;

@@ -28,8 +28,6 @@ namespace {
 constexpr double kEmPitches = 1.46;
 constexpr std::size_t kLeastPitchSteps = 4;
 
-bool isDash(const std::string& s) { return s == "-" || s == "\u2013" || s == "\u2014" || s == "\u2212"; }
-
 bool startsWithDigit(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
 
 bool hasLetter(const std::string& s) {
@@ -457,7 +455,7 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
     auto numeralMark = [](const std::string& s) { return s == "\u05F3" || s == "\u05F4"; };
     auto joins = [&](const std::string& s) { return hasLetter(s) || startsWithDigit(s) || s == "." || s == ")" || numeralMark(s); };
     for (std::size_t i = 0; i < w.symbols.size() && (w.symbols.size() > 1 || !next.empty()); ++i) {
-        if (!isDash(w.symbols[i].text)) continue;
+        if (!ScriptText::isDash(w.symbols[i].text)) continue;
         // Only a dash that is a mark of its own tells its length; one touching its neighbour
         // ("-€" in tight type) is left as read.
         const auto ink = dashInk(w, i, glyphs, gray, scale.height);
@@ -466,7 +464,7 @@ void mendDashesInWord(RecognizedWord& w, const std::vector<PixelRect>& glyphs, P
             (startsWithDigit(w.symbols[1].text) || isCurrencySign(w.symbols[1].text)))
             w.symbols[0].text = "\u2212";
         if (!ink) continue;
-        if (i + 1 < w.symbols.size() && isDash(w.symbols[i + 1].text) && dashInk(w, i + 1, glyphs, gray, scale.height) == ink) {
+        if (i + 1 < w.symbols.size() && ScriptText::isDash(w.symbols[i + 1].text) && dashInk(w, i + 1, glyphs, gray, scale.height) == ink) {
             w.symbols[i].box = w.symbols[i].box.united(w.symbols[i + 1].box);
             w.symbols.erase(w.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         }
@@ -608,7 +606,7 @@ void refineReadings(std::vector<RecognizedWord>& words, const std::vector<PixelR
             }))
             w.symbols.front().text.assign(1, 'I');
         // A dash standing between words: its length tells a hyphen from an en or em dash.
-        if (w.symbols.size() == 1 && isDash(w.symbols.front().text) && scale && words.size() > 1) {
+        if (w.symbols.size() == 1 && ScriptText::isDash(w.symbols.front().text) && scale && words.size() > 1) {
             const DashScale& apart = spacedScale ? *spacedScale : *scale;
             if (const auto ink = dashInk(w, 0, glyphs, gray, apart.height))
                 w.symbols.front().text = dashOfLength(dashWidth(*ink) / apart.height, apart);

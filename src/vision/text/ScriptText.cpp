@@ -90,6 +90,8 @@ bool ScriptText::isArabicMark(char32_t c) { return (c >= 0x064B && c <= 0x065F) 
 
 bool ScriptText::isArabicLetterOrMark(char32_t c) { return isArabicLetter(c) || isArabicMark(c); }
 
+bool ScriptText::isDash(std::string_view s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
+
 bool ScriptText::isSpacedScriptLetter(std::string_view s) {
     const auto cps = text::codePoints(s);
     if (cps.empty() || !u_isalpha(static_cast<UChar32>(cps.front()))) return false;

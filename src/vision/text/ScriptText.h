@@ -30,6 +30,8 @@ public:
     static bool isSpacedScriptLetter(std::string_view s);
     // Whether the symbol is one Cyrillic or Greek capital, which stands as tall as a Latin one.
     static bool isCyrillicOrGreekCapital(std::string_view s);
+    // A hyphen, minus sign, en dash or em dash.
+    static bool isDash(std::string_view s);
 
     // The text without the bidirectional marks and isolates (U+200E, U+200F, U+061C, U+202A to
     // U+202E, U+2066 to U+2069).

@@ -1404,7 +1404,7 @@ std::vector<Word> readMarkedLineOnce(Pass& pass, Pix* gray, const TextRegion& re
         auto reading = read(*again);
         const double score = MarkedScriptWords::score(reading, isWord) + covered(reading);
         const bool inkRead = profile.spacedMarkedWords && ArabicUnreadInk::readsUnreadWord(words, reading, region.glyphs, isWord);
-        if ((score > best || inkRead) && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = score;
+        if ((score > best || inkRead) && MarkedScriptWords::anyMarkedLetter(reading)) words = std::move(reading), best = std::max(best, score);
         if (!doubtful(words)) break;
     }
     if (profile.spacedMarkedWords && ArabicDoubtedWords::unread(words, isWord))
@@ -2655,18 +2655,18 @@ ReadRegion readOneRegion(Pass& pass, Pix* gray, TextRegion region, const ScriptP
         rereadUnreadRuns(pass, gray, r.region, profile, r.words);
     // The Hebrew model spells Latin capitals with look-alikes too ("22A" as "223", "B4" as "4"),
     // though it reads the figures Hebrew is written with.
-    if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin)
+    if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin) {
         LatinCodesInRtl::mend(r.words, [&](const Word& w) { return readWithLatinModel(pass, gray, r.region, w); }, gray, true);
-    const auto readInkWithLatinModel = [&](const TextRegion& ink) {
-        return readWithLatinModel(pass, [&] {
-            auto crop = prepareRegion(gray, ink, ScriptProfile{});
-            return crop && !crop->singleGlyph ? std::move(crop) : std::optional<Crop>{};
-        });
-    };
-    if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin)
+        const auto readInkWithLatinModel = [&](const TextRegion& ink) {
+            return readWithLatinModel(pass, [&] {
+                auto crop = prepareRegion(gray, ink, ScriptProfile{});
+                return crop && !crop->singleGlyph ? std::move(crop) : std::optional<Crop>{};
+            });
+        };
         HebrewCapitalLines::readInto(r.words, [&] { return readInkWithLatinModel(r.region); });
-    // Before the prefixes: a run of capitals the line model left out may end in one.
-    if (hebrew && r.crop && !r.crop->singleGlyph && pass.latin) HebrewLatinRuns::readInto(r.region, r.words, readInkWithLatinModel);
+        // Before the prefixes: a run of capitals the line model left out may end in one.
+        HebrewLatinRuns::readInto(r.region, r.words, readInkWithLatinModel);
+    }
     if (hebrew && r.crop && !r.crop->singleGlyph)
         HebrewPrefixes::readInto(r.region, r.words, [&](const TextRegion& glyph) {
             const EngineSetting prefixes(pass.api, "tessedit_char_whitelist", HebrewPrefixes::characters);

@@ -5,36 +5,25 @@
 #include <optional>
 #include <utility>
 
+#include "vision/text/CurrencySigns.h"
+#include "vision/text/DigitRuns.h"
 #include "vision/text/InkWindow.h"
 #include "vision/text/MinusJoints.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
 
-bool isDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
-bool isDashSign(const std::string& s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
-
 // An amount's opening word: digits and their separators, a digit first.
 bool opensAmount(const std::vector<RecognizedWord>& label) {
-    if (label.empty() || label.front().symbols.empty() || !isDigit(label.front().symbols.front().text)) return false;
+    if (label.empty() || label.front().symbols.empty() || !DigitRuns::isDigit(label.front().symbols.front().text)) return false;
     return std::all_of(label.front().symbols.begin(), label.front().symbols.end(),
-                       [](const RecognizedSymbol& s) { return isDigit(s.text) || s.text == "," || s.text == "."; });
+                       [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text) || s.text == "," || s.text == "."; });
 }
 
 // The runs of ink in row `y` of `rows` between columns `from` and `to`, and the longest.
-struct RowRuns {
-    int count = 0, longest = 0;
-};
-RowRuns rowRuns(const std::vector<std::vector<bool>>& rows, int y, int from, int to) {
-    RowRuns r;
-    int run = 0;
-    for (int x = from; x < to; ++x) {
-        const bool on = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-        if (on && run == 0) ++r.count;
-        run = on ? run + 1 : 0;
-        r.longest = std::max(r.longest, run);
-    }
-    return r;
+InkRuns rowRuns(const std::vector<std::vector<bool>>& rows, int y, int from, int to) {
+    return inkRuns(rows[static_cast<std::size_t>(y)], from, to);
 }
 
 // Whether columns [from, to) of the mark's bitmap hold a W crossed by a bar.
@@ -55,13 +44,6 @@ bool isBarredW(const std::vector<std::vector<bool>>& rows, int from, int to) {
     return strokes && rowRuns(rows, static_cast<int>(0.9 * height), from, to).count == 2;
 }
 
-// The mark's ink as rows of its box.
-std::vector<std::vector<bool>> bitmapOf(const std::vector<std::pair<int, int>>& mark, const PixelRect& ink) {
-    std::vector<std::vector<bool>> rows(static_cast<std::size_t>(ink.height), std::vector<bool>(static_cast<std::size_t>(ink.width)));
-    for (const auto& [x, y] : mark) rows[static_cast<std::size_t>(y - ink.y)][static_cast<std::size_t>(x - ink.x)] = true;
-    return rows;
-}
-
 struct SignInk {
     PixelRect sign;
     std::optional<PixelRect> minus;
@@ -76,17 +58,15 @@ std::optional<SignInk> signInkBefore(Pix* gray, const PixelRect& lone, const Pix
     const int left = std::min(lone.x, digit.x) - static_cast<int>(1.2 * h);
     const InkWindow window(gray, {left, digit.y - pad, digit.x - left, digit.height + 2 * pad});
     if (window.empty()) return std::nullopt;
+    const auto marks = window.marks();
     std::vector<std::pair<int, int>> mark;
-    for (auto& m : window.marks()) {
-        const PixelRect b = smallMarkOf(m).box;
-        if (b.x < lone.right() && b.right() > lone.x && m.size() > mark.size()) mark = std::move(m);
+    for (const auto& m : marks) {
+        const PixelRect b = boxOfPoints(m);
+        if (b.x < lone.right() && b.right() > lone.x && m.size() > mark.size()) mark = m;
     }
     if (mark.empty()) return std::nullopt;
-    const PixelRect ink = smallMarkOf(mark).box;
-    const int gap = digit.x - ink.right();
-    if (ink.height < 0.8 * h || ink.height > 1.3 * h || gap < -0.1 * h || gap > 0.5 * h ||
-        ink.centerY() < digit.y || ink.centerY() > digit.bottom())
-        return std::nullopt;
+    const PixelRect ink = boxOfPoints(mark);
+    if (ink.height < 0.8 * h || ink.height > 1.3 * h || !standsJustBefore(ink, digit)) return std::nullopt;
     SignInk found{ink, std::nullopt};
     if (const auto end = MinusJoints::barEnd(gray, ink); end && *end > ink.x && *end < ink.right()) {
         found.minus = PixelRect{ink.x, ink.y, *end - ink.x, ink.height};
@@ -95,14 +75,14 @@ std::optional<SignInk> signInkBefore(Pix* gray, const PixelRect& lone, const Pix
     if (found.sign.width < 0.6 * h || found.sign.width > 1.4 * h) return std::nullopt;
     // A light face leaves the minus apart: a thin bar of its own across the sign's middle.
     if (!found.minus)
-        for (const auto& m : window.marks()) {
-            const PixelRect b = smallMarkOf(m).box;
+        for (const auto& m : marks) {
+            const PixelRect b = boxOfPoints(m);
             const int before = ink.x - b.right();
             if (b.width >= 2 * b.height && b.height <= 0.3 * h && b.width <= 1.4 * h && before >= 0 && before <= 0.6 * h &&
                 b.centerY() > ink.y + 0.3 * ink.height && b.centerY() < ink.y + 0.75 * ink.height)
                 found.minus = b;
         }
-    if (!isBarredW(bitmapOf(mark, ink), found.sign.x - ink.x, ink.width)) return std::nullopt;
+    if (!isBarredW(inkBitmap(mark, ink), found.sign.x - ink.x, ink.width)) return std::nullopt;
     return found;
 }
 
@@ -113,7 +93,7 @@ void WonSignInk::joinToAmounts(std::vector<std::vector<RecognizedWord>>& labels,
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (labels[i].size() != 1 || labels[i][0].symbols.empty() || labels[i][0].symbols.size() > 3) continue;
         const auto& lone = labels[i][0];
-        if (std::any_of(lone.symbols.begin(), lone.symbols.end(), [](const RecognizedSymbol& s) { return isDigit(s.text); }))
+        if (std::any_of(lone.symbols.begin(), lone.symbols.end(), [](const RecognizedSymbol& s) { return DigitRuns::isDigit(s.text); }))
             continue;
         for (std::size_t j = 0; j < labels.size(); ++j) {
             if (j == i || !opensAmount(labels[j])) continue;
@@ -131,7 +111,7 @@ void WonSignInk::joinToAmounts(std::vector<std::vector<RecognizedWord>>& labels,
             // The minus read as a dash of its own is the amount's now.
             if (ink->minus)
                 for (auto& other : labels)
-                    if (other.size() == 1 && other[0].symbols.size() == 1 && isDashSign(other[0].text) &&
+                    if (other.size() == 1 && other[0].symbols.size() == 1 && ScriptText::isDash(other[0].text) &&
                         std::abs(other[0].box.centerX() - ink->minus->centerX()) <= ink->minus->width / 2 + 2 &&
                         std::abs(other[0].box.centerY() - ink->minus->centerY()) <= digit.height / 3.0)
                         other.clear();
@@ -147,17 +127,9 @@ void WonSignInk::mendYenReadings(std::vector<RecognizedWord>& label, Pix* gray) 
         bool changed = false;
         for (std::size_t s = 0; s + 1 < w.symbols.size(); ++s) {
             auto& sign = w.symbols[s];
-            if ((sign.text != "\u00A5" && sign.text != "\uFFE5") || !isDigit(w.symbols[s + 1].text)) continue;
-            const PixelRect& box = sign.box;
-            const int pad = std::max(2, box.height / 4);
-            const InkWindow window(gray, {box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad});
-            std::vector<std::pair<int, int>> mark;
-            for (auto& m : window.marks())
-                if (box.containsPoint(smallMarkOf(m).box.centerX(), smallMarkOf(m).box.centerY()) && m.size() > mark.size())
-                    mark = std::move(m);
-            if (mark.empty()) continue;
-            const PixelRect ink = smallMarkOf(mark).box;
-            if (ink.height < 8 || !isBarredW(bitmapOf(mark, ink), 0, ink.width)) continue;
+            if ((sign.text != "\u00A5" && sign.text != "\uFFE5") || !DigitRuns::isDigit(w.symbols[s + 1].text)) continue;
+            const auto mark = largestMarkUnder(gray, sign.box, false, true);
+            if (!mark || !isBarredW(mark->rows, 0, mark->ink.width)) continue;
             sign.text = "\u20A9";
             changed = true;
         }
