@@ -25,6 +25,7 @@ TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
         std::vector<PixelRect> ink;  // the screenshot's marks besides the words' own
         const char* expected;
         std::vector<PixelRect> letters = {};  // the letters' ink, where it is not their boxes
+        bool latin = true;                    // a line of Latin script, as the recognizer passes it
     };
     const auto it = boxedWord({{"i", i}, {"t", t}});
     const std::vector<Case> cases = {
@@ -39,9 +40,9 @@ TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
         {"a gap as wide as a line is tall", {it, boxedWord({{"n", n}})}, {{60, 20, 5, 12}}, "it|n"},
         {"a digit after the gap", {it, boxedWord({{"5", s}})}, {{43, 20, 5, 12}}, "it|5"},
         {"Han glyphs, a stroke high between them", {boxedWord({{"\u6587", {10, 20, 26, 40}}}), boxedWord({{"\u5B57", s}})},
-         {{43, 20, 5, 12}}, "\u6587|\u5B57"},
+         {{43, 20, 5, 12}}, "\u6587|\u5B57", {}, false},
         {"Cyrillic letters", {boxedWord({{"\u041F", i}, {"\u0430", t}}), boxedWord({{"\u043C", s}})}, {{43, 20, 5, 12}},
-         "\u041F\u0430\u2019\u043C"},
+         "\u041F\u0430\u2019\u043C", {}, false},
     };
     for (const auto& c : cases) {
         std::vector<PixelRect> marks = c.ink;
@@ -51,7 +52,7 @@ TEST(ApostrophesTest, JoinsWordsAroundAnApostropheShedBetweenThem) {
                 if (c.letters.empty()) marks.push_back(sym.box);
         const PixPtr gray = testing::inkBlocks(140, 80, marks);
         std::vector<RecognizedWord> words = c.words;
-        Apostrophes::restore(words, gray.get(), true);
+        Apostrophes::restore(words, gray.get(), c.latin);
         EXPECT_EQ(testing::labelText(words, "|"), c.expected) << c.name;
     }
 }

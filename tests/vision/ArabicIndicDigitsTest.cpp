@@ -260,6 +260,15 @@ TEST(ArabicIndicDigitsTest, ReadsDigitsDrawnTouching) {
     }
 }
 
+// The numbers read over a drawn label's box, grown as the recognizer grows it.
+template <typename Drawn>
+std::vector<std::string> numbersRead(const Drawn& drawn) {
+    std::vector<std::string> read;
+    for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), grown(drawn.box, std::max(4, drawn.box.height / 3))))
+        read.push_back(n.text);
+    return read;
+}
+
 // Figures of small status and caption type. Small Naskh draws a three whose shape comes as near
 // a two's, and sets the degree sign a little further off the digits: the three's teeth tell it,
 // and the ring and comma are the number's. Its percent sign's lower dot stands past the stroke's
@@ -296,25 +305,27 @@ TEST(ArabicIndicDigitsTest, ReadsFiguresOfSmallType) {
     for (const auto& c : cases) {
         const auto drawn = testing::developmentLabel(c.specs, c.screen, c.label);
         ASSERT_TRUE(drawn.gray) << c.screen;
-        std::vector<std::string> read;
-        for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), grown(drawn.box, std::max(4, drawn.box.height / 3))))
-            read.push_back(n.text);
-        EXPECT_EQ(read, std::vector<std::string>{c.number}) << c.screen;
+        EXPECT_EQ(numbersRead(drawn), std::vector<std::string>{c.number}) << c.screen;
     }
 }
 
 // A small Naskh percent sign whose lower dot ran into the eight on its right: cut off, the dot
 // is the sign's and the rest the eight.
 TEST(ArabicIndicDigitsTest, PartsAPercentSignsDotFromTheDigitItRanInto) {
-    for (const int screen : {123, 223}) {
-        const std::string name = "sixth-ar-SA-" + std::to_string(screen) + (screen == 123 ? "-noto-naskh-arabic-light-rows" : "-noto-naskh-arabic-dark-card");
-        const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, screen), name,
+    struct Case {
+        int index;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {123, "sixth-ar-SA-123-noto-naskh-arabic-light-rows"},
+        {223, "sixth-ar-SA-223-noto-naskh-arabic-dark-card"},
+    };
+    for (const auto& c : cases) {
+        const auto drawn = testing::developmentLabel(testing::sixthWordingDevelopmentSpecs(testing::kSixthWordingSeed, c.index), c.screen,
                                                      "الشحن حتى ٨٠٪ بحلول ٧:٤٠ م");
-        ASSERT_TRUE(drawn.gray) << name;
-        std::vector<std::string> read;
-        for (const auto& n : ArabicIndicDigits::numbers(drawn.gray.get(), grown(drawn.box, std::max(4, drawn.box.height / 3))))
-            read.push_back(n.text);
-        EXPECT_NE(std::find(read.begin(), read.end(), "٨٠٪"), read.end()) << name;
+        ASSERT_TRUE(drawn.gray) << c.screen;
+        const auto read = numbersRead(drawn);
+        EXPECT_NE(std::find(read.begin(), read.end(), "٨٠٪"), read.end()) << c.screen;
     }
 }
 

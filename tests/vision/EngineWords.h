@@ -118,6 +118,18 @@ inline RecognizedWord engineWord(const std::vector<SymbolAt>& symbols) {
     return w;
 }
 
+// A word of one symbol per code point of `text`, each 14 px wide, 16 apart from `x`.
+inline RecognizedWord spelledWord(const std::string& text, int x, float confidence = 0.8f, float glyphConfidence = 0.95f) {
+    RecognizedWord w;
+    for (char32_t c : text::codePoints(text)) {
+        w.symbols.push_back({text::fromCodePoints(std::u32string(1, c)), {x, 10, 14, 20}, glyphConfidence});
+        x += 16;
+    }
+    w.fitToSymbols();
+    w.confidence = confidence;
+    return w;
+}
+
 // A symbol as the engine read it in a box of its own.
 struct BoxedSymbol {
     const char* text;

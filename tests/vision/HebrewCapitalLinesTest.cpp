@@ -56,9 +56,9 @@ TEST(HebrewCapitalLinesTest, ASureLatinReadingOfLettersOfOneHeightReplacesTheLin
         {"small letters", {{letter::samekh, 40}, {letter::het, 40}}, {keyReadAsLatin({"n", "y"}, 0.99f, 0.96f)}, true, hd},
         {"figures only", {{letter::samekh, 40}, {letter::het, 40}}, {keyReadAsLatin({"3", "1"}, 0.99f, 0.96f)}, true, hd},
         {"two words", {{letter::samekh, 40}, {letter::het, 40}}, {keyReadAsLatin({"H"}, 0.99f, 0.96f), keyReadAsLatin({"D"}, 0.99f, 0.96f)}, true, hd},
-        // Letters of several heights are Hebrew: a short letter::yod, a rising letter::lamed.
-        {"a letter::yod", {{letter::samekh, 40}, {letter::yod, 20}}, {keyReadAsLatin({"H", "D"}, 0.99f, 0.96f)}, false, letter::samekh + letter::yod},
-        {"a letter::lamed", {{letter::lamed, 50}, {letter::samekh, 40}}, {keyReadAsLatin({"H", "D"}, 0.99f, 0.96f)}, false, letter::lamed + letter::samekh},
+        // Letters of several heights are Hebrew: a short yod, a rising lamed.
+        {"a yod", {{letter::samekh, 40}, {letter::yod, 20}}, {keyReadAsLatin({"H", "D"}, 0.99f, 0.96f)}, false, letter::samekh + letter::yod},
+        {"a lamed", {{letter::lamed, 50}, {letter::samekh, 40}}, {keyReadAsLatin({"H", "D"}, 0.99f, 0.96f)}, false, letter::lamed + letter::samekh},
         {"one letter", {{letter::samekh, 40}}, {keyReadAsLatin({"H", "D"}, 0.99f, 0.96f)}, false, letter::samekh},
     };
     for (const auto& c : cases) {

@@ -279,8 +279,10 @@ TEST(LatinCodesInRtlTest, KeepsAFlaggedOneTheLatinModelTookForAnotherFigure) {
 }
 
 // A capital the Arabic model mirrored into a bracket leaves the Latin model unsure too: its
-// reading stands at a lower confidence where it only puts a capital in the bracket's stead.
-TEST(LatinCodesInRtlTest, TakesAnUnsureCapitalInPlaceOfAMirroredBracket) {
+// reading stands at a lower confidence where it only puts a capital in the bracket's stead. A
+// code's closing capital spelled as a sign and figures (":146") gives way to the Latin model's
+// code where its figures begin the first reading's.
+TEST(LatinCodesInRtlTest, TakesACapitalTheArabicModelMirroredOrSpelledAsASign) {
     struct Case {
         const char* arabic;
         const char* latin;
@@ -294,6 +296,13 @@ TEST(LatinCodesInRtlTest, TakesAnUnsureCapitalInPlaceOfAMirroredBracket) {
         {")14", "17C", 0.55f, ")14"},  // the figures disagree
         {")14", "14c", 0.55f, ")14"},  // no capital
         {"AK", "4K", 0.55f, "AK"},     // no bracket: the usual confidence holds
+        {":146", "14C", 0.9f, "14C"},
+        {":1460", "14C", 0.9f, "14C"},
+        {":)14", "14C", 0.9f, "14C"},
+        {"1460", "14C", 0.9f, "1460"},      // no sign: a number
+        {":146", "16C", 0.9f, ":146"},      // other figures
+        {":14689", "14C", 0.9f, ":14689"},  // more figures than a capital's strokes
+        {":146", "1C4", 0.9f, ":146"},      // the capital inside the code
     };
     for (const auto& c : cases) {
         std::vector<RecognizedWord> words{testing::pitchedWord(c.arabic, 100, 0.9f), testing::pitchedWord("\u0627\u0644\u0645\u0642\u0639\u062F", 200, 0.9f)};
@@ -328,31 +337,6 @@ TEST(LatinCodesInRtlTest, TakesACapitalTheArabicModelSplitInTwo) {
         LatinCodesInRtl::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{c.latin}; });
         ASSERT_EQ(words.size(), 1u) << c.name;
         EXPECT_EQ(words[0].text, c.expected) << c.name;
-    }
-}
-
-// A code's closing capital the Arabic model spelled as a sign and figures ("14C" as ":146"): the
-// Latin model's code stands where its figures begin the first reading's.
-TEST(LatinCodesInRtlTest, TakesACapitalTheArabicModelSpelledAsASign) {
-    struct Case {
-        const char* arabic;
-        const char* latin;
-        const char* expected;
-    };
-    const std::vector<Case> cases = {
-        {":146", "14C", "14C"},
-        {":1460", "14C", "14C"},
-        {":)14", "14C", "14C"},
-        {"1460", "14C", "1460"},    // no sign: a number
-        {":146", "16C", ":146"},    // other figures
-        {":14689", "14C", ":14689"},  // more figures than a capital's strokes
-        {":146", "1C4", ":146"},    // the capital inside the code
-    };
-    for (const auto& c : cases) {
-        std::vector<RecognizedWord> words{testing::pitchedWord(c.arabic, 100, 0.9f)};
-        LatinCodesInRtl::mend(words, [&](const RecognizedWord&) { return std::vector<RecognizedWord>{testing::pitchedWord(c.latin, 100, 0.9f)}; });
-        ASSERT_EQ(words.size(), 1u) << c.arabic;
-        EXPECT_EQ(words[0].text, c.expected) << c.arabic << " " << c.latin;
     }
 }
 

@@ -5,23 +5,14 @@
 #include <vector>
 
 #include "support/Text.h"
+#include "vision/EngineWords.h"
 #include "vision/text/ScriptWordsAlone.h"
 
 namespace kelvora {
 namespace {
 namespace scriptWordsAloneTest {
 
-// A word of one symbol per code point, each 14 px wide, 16 apart from `x`.
-RecognizedWord word(const std::string& text, int x, float confidence, float glyphConfidence = 0.95f) {
-    RecognizedWord w;
-    for (char32_t c : text::codePoints(text)) {
-        w.symbols.push_back({text::fromCodePoints(std::u32string(1, c)), {x, 10, 14, 20}, glyphConfidence});
-        x += 16;
-    }
-    w.fitToSymbols();
-    w.confidence = confidence;
-    return w;
-}
+using testing::spelledWord;
 
 std::string joined(const std::vector<RecognizedWord>& words) {
     std::string s;
@@ -38,29 +29,29 @@ TEST(ScriptWordsAloneTest, ADoubtfulLatinWordTakesItsReadingAloneJudgedByItsGlyp
     };
     const Case cases[] = {
         {"a known word, its stray stop shed",
-         {word("arto", 0, 0.7f)},
-         word("\u03B1\u03C0\u03CC.", 0, 0.1f),
+         {spelledWord("arto", 0, 0.7f)},
+         spelledWord("\u03B1\u03C0\u03CC.", 0, 0.1f),
          "\u03B1\u03C0\u03CC"},
-        {"sure Latin no dictionary knows", {word("arto", 0, 0.9f)}, word("\u03B1\u03C0\u03CC", 0, 0.2f), "\u03B1\u03C0\u03CC"},
+        {"sure Latin no dictionary knows", {spelledWord("arto", 0, 0.9f)}, spelledWord("\u03B1\u03C0\u03CC", 0, 0.2f), "\u03B1\u03C0\u03CC"},
         {"a unit after a figure, its stray bracket shed",
-         {word("2,4", 0, 0.9f), word("XAU.", 60, 0.69f)},
-         word("(\u03C7\u03BB\u03BC.", 60, 0.12f),
+         {spelledWord("2,4", 0, 0.9f), spelledWord("XAU.", 60, 0.69f)},
+         spelledWord("(\u03C7\u03BB\u03BC.", 60, 0.12f),
          "2,4 \u03C7\u03BB\u03BC."},
-        {"an unsure glyph", {word("arto", 0, 0.7f)}, word("\u03B1\u03C0\u03CC", 0, 0.2f, 0.6f), "arto"},
-        {"unknown, after no figure", {word("XAU.", 0, 0.69f)}, word("\u03C7\u03BB\u03BC.", 0, 0.9f), "XAU."},
+        {"an unsure glyph", {spelledWord("arto", 0, 0.7f)}, spelledWord("\u03B1\u03C0\u03CC", 0, 0.2f, 0.6f), "arto"},
+        {"unknown, after no figure", {spelledWord("XAU.", 0, 0.69f)}, spelledWord("\u03C7\u03BB\u03BC.", 0, 0.9f), "XAU."},
         {"capitals after a figure are no unit of small letters",
-         {word("112", 0, 0.9f), word("GB", 60, 0.7f)},
-         word("\u0393\u0392", 60, 0.9f),
+         {spelledWord("112", 0, 0.9f), spelledWord("GB", 60, 0.7f)},
+         spelledWord("\u0393\u0392", 60, 0.9f),
          "112 GB"},
         {"a Latin unit takes no stop",
-         {word("142", 0, 0.9f), word("bpm", 60, 0.7f)},
-         word("\u03C1\u03C0\u03B9", 60, 0.9f),
+         {spelledWord("142", 0, 0.9f), spelledWord("bpm", 60, 0.7f)},
+         spelledWord("\u03C1\u03C0\u03B9", 60, 0.9f),
          "142 bpm"},
-        {"a short reading the dictionary knows", {word("pa", 0, 0.7f)}, word("\u03C1\u03B1", 0, 0.9f), "pa"},
-        {"small letters read as capitals", {word("kwh", 0, 0.7f)}, word("\u039C\u0391\u039D", 0, 0.9f), "kwh"},
-        {"signs read as they are", {word("\u00B0C", 0, 0.7f)}, word("\u03BF\u03BF", 0, 0.9f), "\u00B0C"},
-        {"more letters than read before", {word("arto", 0, 0.7f)}, word("\u03B1\u03C0\u03CC\u03BB\u03BF", 0, 0.9f), "arto"},
-        {"a known Latin word stays", {word("menu", 0, 0.7f)}, word("\u03B1\u03C0\u03CC", 0, 0.9f), "menu"},
+        {"a short reading the dictionary knows", {spelledWord("pa", 0, 0.7f)}, spelledWord("\u03C1\u03B1", 0, 0.9f), "pa"},
+        {"small letters read as capitals", {spelledWord("kwh", 0, 0.7f)}, spelledWord("\u039C\u0391\u039D", 0, 0.9f), "kwh"},
+        {"signs read as they are", {spelledWord("\u00B0C", 0, 0.7f)}, spelledWord("\u03BF\u03BF", 0, 0.9f), "\u00B0C"},
+        {"more letters than read before", {spelledWord("arto", 0, 0.7f)}, spelledWord("\u03B1\u03C0\u03CC\u03BB\u03BF", 0, 0.9f), "arto"},
+        {"a known Latin word stays", {spelledWord("menu", 0, 0.7f)}, spelledWord("\u03B1\u03C0\u03CC", 0, 0.9f), "menu"},
     };
     const std::set<std::string> known = {"\u03B1\u03C0\u03CC", "\u03C1\u03B1", "\u03BF\u03BF", "\u039C\u0391\u039D", "menu"};
     const auto isWord = [&](const std::string& w) { return known.count(w) > 0; };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,14 +57,18 @@ std::optional<PixelRect> apostropheBetween(Pix* gray, const PixelRect& left, con
     return m;
 }
 
-bool isLowerLatinLetter(const std::string& s) {
-    const std::u32string c = text::codePoints(s);
-    return c.size() == 1 && u_islower(static_cast<UChar32>(c[0])) && ScriptText::scriptOf(c[0]) == USCRIPT_LATIN;
+// The apostrophe between the letters boxed `left` and `right` when their gap is 3 to `widest` columns.
+std::optional<PixelRect> apostropheInGap(Pix* gray, const PixelRect& left, const PixelRect& right, int top, int base, bool kerned,
+                                         double widest) {
+    const int gap = right.x - left.right();
+    if (gap < 3 || gap > widest) return std::nullopt;
+    return apostropheBetween(gray, left, right, top, base, kerned);
 }
 
-bool isUpperLatinLetter(const std::string& s) {
+// `s` is one letter of `script` passing `ofCase` (u_islower, u_isupper or u_isalpha for either).
+bool isLetterOf(const std::string& s, UScriptCode script, UBool (*ofCase)(UChar32)) {
     const std::u32string c = text::codePoints(s);
-    return c.size() == 1 && u_isupper(static_cast<UChar32>(c[0])) && ScriptText::scriptOf(c[0]) == USCRIPT_LATIN;
+    return c.size() == 1 && ofCase(static_cast<UChar32>(c[0])) && ScriptText::scriptOf(c[0]) == script;
 }
 
 // The stem and the apostrophe of an elided "l" in the columns `from` to `to`: the window's only
@@ -86,16 +91,11 @@ std::optional<std::pair<PixelRect, PixelRect>> elidedL(Pix* gray, int from, int 
     return std::pair{stem, mark};
 }
 
-bool isCyrillicApostropheNeighbour(const std::string& s) {
-    const std::u32string c = text::codePoints(s);
-    return c.size() == 1 && u_isalpha(static_cast<UChar32>(c[0])) && ScriptText::scriptOf(c[0]) == USCRIPT_CYRILLIC;
-}
-
 void curlBetweenCyrillicLetters(RecognizedWord& w) {
     bool curled = false;
     for (std::size_t i = 1; i + 1 < w.symbols.size(); ++i)
-        if (w.symbols[i].text == "'" && isCyrillicApostropheNeighbour(w.symbols[i - 1].text) &&
-            isCyrillicApostropheNeighbour(w.symbols[i + 1].text))
+        if (w.symbols[i].text == "'" && isLetterOf(w.symbols[i - 1].text, USCRIPT_CYRILLIC, u_isalpha) &&
+            isLetterOf(w.symbols[i + 1].text, USCRIPT_CYRILLIC, u_isalpha))
             w.symbols[i].text = "\u2019", curled = true;
     if (curled) w.rejoinText();
 }
@@ -122,8 +122,7 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
             continue;
         }
         const PixelRect &left = a.symbols.back().box, &right = b.symbols.front().box;
-        const int gap = right.x - left.right();
-        const auto mark = gap >= 3 && gap <= 0.8 * h ? apostropheBetween(gray, left, right, top, base, latin) : std::nullopt;
+        const auto mark = apostropheInGap(gray, left, right, top, base, latin, 0.8 * h);
         if (!mark) {
             ++k;
             continue;
@@ -140,8 +139,8 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
         bool restored = false;
         for (std::size_t i = 0; i + 1 < w.symbols.size(); ++i) {
             const PixelRect &left = w.symbols[i].box, &right = w.symbols[i + 1].box;
-            if (!isLetter(w.symbols[i].text) || !isLetter(w.symbols[i + 1].text) || right.x - left.right() < 3) continue;
-            if (const auto mark = apostropheBetween(gray, left, right, top, base, true)) {
+            if (!isLetter(w.symbols[i].text) || !isLetter(w.symbols[i + 1].text)) continue;
+            if (const auto mark = apostropheInGap(gray, left, right, top, base, true, std::numeric_limits<double>::infinity())) {
                 w.symbols.insert(w.symbols.begin() + static_cast<std::ptrdiff_t>(i) + 1, {"\u2019", *mark, w.confidence});
                 restored = true;
             }
@@ -150,9 +149,9 @@ void restore(std::vector<RecognizedWord>& words, Pix* gray, bool latin) {
     }
     for (std::size_t k = 0; k < words.size(); ++k) {
         RecognizedWord& w = words[k];
-        if (w.symbols.size() < 2 || !isLowerLatinLetter(w.symbols[1].text)) continue;
+        if (w.symbols.size() < 2 || !isLetterOf(w.symbols[1].text, USCRIPT_LATIN, u_islower)) continue;
         const bool apostrophe = w.symbols[0].text == "\u2019" || w.symbols[0].text == "'";
-        if (!apostrophe && !isUpperLatinLetter(w.symbols[0].text)) continue;
+        if (!apostrophe && !isLetterOf(w.symbols[0].text, USCRIPT_LATIN, u_isupper)) continue;
         const int from = k > 0 && !words[k - 1].symbols.empty() ? words[k - 1].symbols.back().box.right() : w.symbols[0].box.x - h / 2;
         const int to = w.symbols[1].box.x;
         const auto l = to - from >= 3 && to - from <= 1.5 * h ? elidedL(gray, from, to, top, base) : std::nullopt;

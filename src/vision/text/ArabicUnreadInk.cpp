@@ -37,10 +37,6 @@ bool ArabicUnreadInk::mostlyUnread(const std::vector<RecognizedWord>& words, con
     return !glyphs.empty() && columnsRead(words, glyphs) < 0.5;
 }
 
-} // namespace kelvora
-
-namespace kelvora {
-
 bool ArabicUnreadInk::readsUnreadWord(const std::vector<RecognizedWord>& first, const std::vector<RecognizedWord>& again,
                                       const std::vector<PixelRect>& glyphs, const std::function<bool(const std::string&)>& isWord) {
     if (!mostlyUnread(first, glyphs)) return false;

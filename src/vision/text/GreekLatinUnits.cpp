@@ -21,8 +21,6 @@ int lettersOnly(const std::string& s) {
     return letters;
 }
 
-bool endsWithFigure(const RecognizedWord& w) { return !w.text.empty() && w.text.back() >= '0' && w.text.back() <= '9'; }
-
 } // namespace greekLatinUnits
 } // namespace
 
@@ -33,7 +31,7 @@ void GreekLatinUnits::readInto(std::vector<RecognizedWord>& words, const Diction
         const int letters = lettersOnly(w.text);
         // Units are short; a longer word the dictionary knows is the line's own ("30 λεπτά"), where
         // short readings are too often some word of it ("πρι" for "bpm").
-        if (!endsWithFigure(words[k - 1]) || letters < 2 || letters > 5 || LatinUnits::isUnit(w.text, true) ||
+        if (!LatinUnits::endsWithFigure(words[k - 1]) || letters < 2 || letters > 5 || LatinUnits::isUnit(w.text, true) ||
             (letters > 3 && isWord(w.text)))
             continue;
         auto read = readWithLatinModel(w);

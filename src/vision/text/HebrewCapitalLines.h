@@ -16,10 +16,11 @@ public:
     // Reads the line's whole ink with the Latin model.
     using Reader = std::function<std::vector<RecognizedWord>()>;
 
-    // `words`: one line's reading. One word of two or three Hebrew letters, their heights
-    // within 8% of each other, is read with `readLatin`; one word of capitals and figures, with
-    // a capital, sure as a word (0.9) and in each symbol (0.97), replaces it. The Latin model
-    // reads Hebrew words of one height ("עוד" as "TIV") no better than 0.8 as a word.
+    // `words`: one line's reading. One word of two or three Hebrew letters of one height is read
+    // with `readLatin` (8% leaves a pixel of a small letter's box to rounding, and no more, since a
+    // yod is far shorter). One word of capitals and figures, with a capital, replaces it where the
+    // Latin model is surer than it is of Hebrew ink: it reads Hebrew words of one height ("עוד" as
+    // "TIV") no better than 0.8 as a word, and gives a look-alike glyph up to 0.95.
     static bool readInto(std::vector<RecognizedWord>& words, const Reader& readLatin);
 };
 

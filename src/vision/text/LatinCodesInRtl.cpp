@@ -19,6 +19,7 @@ constexpr std::string_view codeCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXY
 
 bool isCodeDigit(char c) { return c >= '0' && c <= '9'; }
 bool isCodeLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isCodeCapital(char c) { return c >= 'A' && c <= 'Z'; }
 bool isCodeLetterOrDigit(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 char caseless(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
@@ -63,9 +64,8 @@ std::string figuresOf(const std::string& s) {
 
 // Capitals and figures only, a capital among them: a code, not a reading of Arabic ink.
 bool isCapitalCode(const std::string& s) {
-    const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
-    return s.size() >= 2 && std::all_of(s.begin(), s.end(), [&](char c) { return capital(c) || isCodeDigit(c); }) &&
-           std::any_of(s.begin(), s.end(), capital);
+    return s.size() >= 2 && std::all_of(s.begin(), s.end(), [](char c) { return isCodeCapital(c) || isCodeDigit(c); }) &&
+           latinCodeCount(s, isCodeCapital) > 0;
 }
 
 // The Latin model is unsure of a capital the Arabic model mirrored into a bracket, yet where its
@@ -79,9 +79,8 @@ bool unmirrorsBracket(const std::string& lineRead, const std::string& latin) {
     if (bracket(core.front())) core.erase(core.begin());
     else if (bracket(core.back())) core.pop_back();
     else return false;
-    auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
-    return (capital(latin.back()) && latin.compare(0, core.size(), core) == 0) ||
-           (capital(latin.front()) && latin.compare(1, core.size(), core) == 0);
+    return (isCodeCapital(latin.back()) && latin.compare(0, core.size(), core) == 0) ||
+           (isCodeCapital(latin.front()) && latin.compare(1, core.size(), core) == 0);
 }
 
 // The Arabic model may spell one Latin capital as two glyphs of like strokes ("22A" as "2284"):
@@ -142,9 +141,7 @@ std::string digitsOfWords(const std::vector<RecognizedWord>& words) {
 // a code of one capital at an end whose figures begin the first reading's, the code stands.
 bool capitalSpelledWithSign(const std::string& lineRead, const std::string& latin) {
     if (!isCapitalCode(latin) || lineRead.size() < 2) return false;
-    const auto capitals = std::count_if(latin.begin(), latin.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    const bool capitalAtEnd = std::isupper(static_cast<unsigned char>(latin.front())) || std::isupper(static_cast<unsigned char>(latin.back()));
-    if (capitals != 1 || !capitalAtEnd) return false;
+    if (latinCodeCount(latin, isCodeCapital) != 1 || !(isCodeCapital(latin.front()) || isCodeCapital(latin.back()))) return false;
     if (std::any_of(lineRead.begin(), lineRead.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; })) return false;
     static constexpr std::string_view signs = ":()";
     if (signs.find(lineRead.front()) == std::string_view::npos && signs.find(lineRead.back()) == std::string_view::npos) return false;
@@ -241,8 +238,8 @@ void LatinCodesInRtl::mend(std::vector<RecognizedWord>& words,
         if (mixesArabicIndicDigits(w.text) || arabicLetter) {
             auto read = readLatin(w);
             // The letter's case asks more: the Latin reading sure of it and keeping the figures.
-            const bool sure = arabicLetter ? read.size() == 1 && read[0].confidence >= 0.85f && figuresOf(read[0].text) == figuresOf(w.text)
-                                           : read.size() == 1 && read[0].confidence >= 0.7f;
+            const bool sure = read.size() == 1 && (arabicLetter ? read[0].confidence >= 0.85f && figuresOf(read[0].text) == figuresOf(w.text)
+                                                                : read[0].confidence >= 0.7f);
             if (sure && isCapitalCode(read[0].text)) {
                 read[0].line = w.line;
                 w = std::move(read[0]);

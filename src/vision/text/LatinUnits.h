@@ -18,4 +18,7 @@ bool isUnit(const std::string& word, bool anyCase = false);
 // Either neighbour counts, as a right-to-left line may list a Latin run either way.
 bool isUnitBesideNumber(const std::vector<RecognizedWord>& words, std::size_t i);
 
+// Whether `w` ends in a Latin digit, the number a unit after it counts.
+inline bool endsWithFigure(const RecognizedWord& w) { return !w.text.empty() && w.text.back() >= '0' && w.text.back() <= '9'; }
+
 } // namespace kelvora::LatinUnits

@@ -6,6 +6,7 @@
 
 #include "support/Text.h"
 #include "vision/text/AccentMarks.h"
+#include "vision/text/LatinUnits.h"
 
 namespace kelvora {
 namespace {
@@ -21,11 +22,6 @@ bool stray(const RecognizedSymbol& s) { return !text::hasLetterOrDigit(s.text); 
 std::size_t lettersAndDigits(const std::vector<RecognizedSymbol>& symbols) {
     const auto n = std::count_if(symbols.begin(), symbols.end(), [](const RecognizedSymbol& s) { return !stray(s); });
     return static_cast<std::size_t>(n);
-}
-
-bool endsWithFigure(const RecognizedWord& w) {
-    return !w.symbols.empty() && w.symbols.back().text.size() == 1 && w.symbols.back().text[0] >= '0' &&
-           w.symbols.back().text[0] <= '9';
 }
 
 // Every letter of `script`, and small where `small`.
@@ -72,7 +68,7 @@ void ScriptWordsAlone::readInto(std::vector<RecognizedWord>& words, ScriptPrefer
         if (!lettersOf(read[0].text, lineScript, false)) continue;
         // A unit of the line's script after a figure is abbreviated with a stop ("χλμ."); Latin
         // units are not ("bpm").
-        const bool unit = doubted && stop && k > 0 && endsWithFigure(words[k - 1]) && read[0].text.ends_with(".") &&
+        const bool unit = doubted && stop && k > 0 && LatinUnits::endsWithFigure(words[k - 1]) && read[0].text.ends_with(".") &&
                           lettersOf(read[0].text, lineScript, true);
         // Short readings are too often some word of the dictionary, and small letters read
         // as capitals are no reading of that ink.
