@@ -13,7 +13,6 @@ namespace kelvora::ArabicCodeLetters {
 namespace {
 
 bool isStop(const std::string& s) { return s == "." || s == "," || s == "\u060C"; }
-bool isCapital(const std::string& s) { return s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z'; }
 
 // A word of two Arabic letters or more: the line is Arabic, not a code of its own.
 bool holdsArabicWord(const std::vector<RecognizedWord>& words) {
@@ -96,7 +95,7 @@ void readLoneCapitals(std::vector<RecognizedWord>& words, Pix* gray, const Latin
             const std::string read = symbols[over[0]].text;
             const auto cps = text::codePoints(read);
             // Read as the capital, a comma on its left (before it, as Latin runs) follows it.
-            if (isCapital(read)) {
+            if (ScriptText::isLatinCapital(read)) {
                 placeComma(words[*word]);
                 continue;
             }
@@ -105,7 +104,7 @@ void readLoneCapitals(std::vector<RecognizedWord>& words, Pix* gray, const Latin
                 continue;
         }
         const auto capital = readLatin(box);
-        if (!capital || !isCapital(*capital)) continue;
+        if (!capital || !ScriptText::isLatinCapital(*capital)) continue;
         if (word) {
             RecognizedSymbol& s = words[*word].symbols[over[0]];
             s = RecognizedSymbol(*capital, box, s.confidence);

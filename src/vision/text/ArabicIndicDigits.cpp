@@ -579,6 +579,13 @@ std::optional<Choice> zeroTiedWithSeparator(const ArabicIndicDigits::Mark& mark)
     return Choice{0x0660, zero, false, true};
 }
 
+// The inked pixels of column `x` of a mark.
+int inkInColumn(const ArabicIndicDigits::Mark& m, int x) {
+    int ink = 0;
+    for (int y = 0; y < m.box.height; ++y) ink += m.ink[static_cast<std::size_t>(y * m.box.width + x)];
+    return ink;
+}
+
 // The ink of columns [from, to) of a mark, trimmed to its ink: one mark of one piece.
 ArabicIndicDigits::Mark columnsOfMark(const ArabicIndicDigits::Mark& m, int from, int to) {
     const int w = m.box.width, h = m.box.height;
@@ -623,11 +630,8 @@ std::optional<std::pair<ArabicIndicDigits::Mark, ArabicIndicDigits::Mark>> touch
         w > 2 * h)
         return std::nullopt;
     std::vector<std::pair<int, int>> cuts;  // ink in the column, the column
-    for (int x = w / 4; x <= 3 * w / 4; ++x) {
-        int ink = 0;
-        for (int y = 0; y < h; ++y) ink += m.ink[static_cast<std::size_t>(y * w + x)];
-        if (ink <= std::max(2, h / 5)) cuts.push_back({ink, x});
-    }
+    for (int x = w / 4; x <= 3 * w / 4; ++x)
+        if (const int ink = inkInColumn(m, x); ink <= std::max(2, h / 5)) cuts.push_back({ink, x});
     std::sort(cuts.begin(), cuts.end(), [&](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : std::abs(2 * a.second - w) < std::abs(2 * b.second - w);
     });
@@ -1132,13 +1136,9 @@ std::vector<ArabicIndicDigits::Number> ArabicIndicDigits::numbers(Pix* gray, con
             all[i + 1].box.x > all[i].box.right() + 1)
             continue;
         const Mark& m = all[i + 1];
-        const int w = m.box.width, h = m.box.height;
+        const int w = m.box.width;
         std::vector<std::pair<int, int>> cuts;  // ink in the column, the column
-        for (int x = 1; x <= w / 2; ++x) {
-            int ink = 0;
-            for (int y = 0; y < h; ++y) ink += m.ink[static_cast<std::size_t>(y * w + x)];
-            cuts.push_back({ink, x});
-        }
+        for (int x = 1; x <= w / 2; ++x) cuts.push_back({inkInColumn(m, x), x});
         std::stable_sort(cuts.begin(), cuts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& cut : cuts) {
             Mark dot = columnsOfMark(m, 0, cut.second), digit = columnsOfMark(m, cut.second + 1, w);

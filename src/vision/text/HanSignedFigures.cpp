@@ -5,13 +5,13 @@
 #include <string>
 
 #include "support/Text.h"
+#include "vision/text/DigitRuns.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 namespace {
 
-bool isFigureDigit(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
-bool isCodeCapital(const std::string& s) { return s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z'; }
 
 // Look-alikes of the yen sign, which the line models have no glyph for.
 bool isYenSignLookalike(const std::string& s) { return s == "\\" || s == "Y" || s == "\uFFE5"; }
@@ -35,19 +35,19 @@ bool isOneFigure(const std::vector<const RecognizedSymbol*>& symbols, std::size_
     };
     // A dollar's code: up to three capitals, then its sign or the "S" read for it.
     std::size_t code = 0;
-    for (std::size_t c = 1; c <= 3 && isCodeCapital(at(k + c - 1)) && code == 0; ++c)
+    for (std::size_t c = 1; c <= 3 && ScriptText::isLatinCapital(at(k + c - 1)) && code == 0; ++c)
         if (at(k + c) == "$" || at(k + c) == "S") code = c + 1;
     if (code > 0) k += code;
     else if (text::isOneCurrencySign(at(k)) || isYenSignLookalike(at(k))) ++k;
     std::size_t digits = 0;
     for (; k < symbols.size(); ++k) {
         const std::string& t = at(k);
-        if (isFigureDigit(t)) {
+        if (DigitRuns::isDigit(t)) {
             ++digits;
             continue;
         }
         // A separator stands between digits.
-        if ((t == "." || t == "," || t == ":") && digits > 0 && isFigureDigit(at(k + 1))) continue;
+        if ((t == "." || t == "," || t == ":") && digits > 0 && DigitRuns::isDigit(at(k + 1))) continue;
         break;
     }
     if (digits == 0) return false;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "vision/text/DigitRuns.h"
 #include "vision/text/HebrewMarks.h"
+#include "vision/text/ScriptText.h"
 
 namespace kelvora {
 
 namespace {
-
-bool isCapital(const std::string& s) { return s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z'; }
-bool isFigure(const std::string& s) { return s.size() == 1 && s[0] >= '0' && s[0] <= '9'; }
 
 bool lettersOfOneHeight(const RecognizedWord& w) {
     if (w.symbols.size() < 2 || w.symbols.size() > 3) return false;
@@ -25,9 +24,9 @@ bool lettersOfOneHeight(const RecognizedWord& w) {
 bool sureCapitals(const RecognizedWord& w) {
     if (w.confidence < 0.9f || w.symbols.size() < 2) return false;
     const bool allSure = std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
-        return (isCapital(s.text) || isFigure(s.text)) && s.confidence >= 0.97f;
+        return (ScriptText::isLatinCapital(s.text) || DigitRuns::isDigit(s.text)) && s.confidence >= 0.97f;
     });
-    return allSure && std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return isCapital(s.text); });
+    return allSure && std::any_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) { return ScriptText::isLatinCapital(s.text); });
 }
 
 } // namespace

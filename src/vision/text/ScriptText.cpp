@@ -92,6 +92,8 @@ bool ScriptText::isArabicLetterOrMark(char32_t c) { return isArabicLetter(c) || 
 
 bool ScriptText::isDash(std::string_view s) { return s == "-" || s == "\u2212" || s == "\u2013" || s == "\u2014"; }
 
+bool ScriptText::isLatinCapital(std::string_view s) { return s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z'; }
+
 bool ScriptText::isSpacedScriptLetter(std::string_view s) {
     const auto cps = text::codePoints(s);
     if (cps.empty() || !u_isalpha(static_cast<UChar32>(cps.front()))) return false;

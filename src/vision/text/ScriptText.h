@@ -32,6 +32,8 @@ public:
     static bool isCyrillicOrGreekCapital(std::string_view s);
     // A hyphen, minus sign, en dash or em dash.
     static bool isDash(std::string_view s);
+    // One Latin capital, A to Z.
+    static bool isLatinCapital(std::string_view s);
 
     // The text without the bidirectional marks and isolates (U+200E, U+200F, U+061C, U+202A to
     // U+202E, U+2066 to U+2069).
