@@ -23,6 +23,7 @@
 #include "vision/text/AlphabetCapitals.h"
 #include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/Apostrophes.h"
+#include "vision/text/ArabicBrackets.h"
 #include "vision/text/ArabicCodeLetters.h"
 #include "vision/text/ArabicColons.h"
 #include "vision/text/ArabicDots.h"
@@ -3167,6 +3168,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::tellSpacedDashes(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restoreCommas(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::placeGuillemetsBesideLatin(label);
+            if (!key && profile.spacedMarkedWords) ArabicBrackets::unmirror(label);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::closeEllipses(label);
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
             if (!key && profile.spacedMarkedWords)
