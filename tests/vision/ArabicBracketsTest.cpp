@@ -7,7 +7,7 @@
 #include "vision/text/ArabicBrackets.h"
 
 namespace kelvora {
-namespace {
+namespace arabicBracketsTest {
 
 struct BracketCase {
     const char* name;
@@ -37,5 +37,5 @@ INSTANTIATE_TEST_SUITE_P(
                       BracketCase{"twoPairsStay", ")\u0661()\u0662(", ")\u0661()\u0662("}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+} // namespace arabicBracketsTest
 } // namespace kelvora

@@ -36,6 +36,7 @@
 #include "vision/text/ArabicInnerScraps.h"
 #include "vision/text/ArabicLetterOrder.h"
 #include "vision/text/ArabicLetterTails.h"
+#include "vision/text/ArabicLineEndDashes.h"
 #include "vision/text/ArabicLinePunctuation.h"
 #include "vision/text/ArabicLoneLamAlif.h"
 #include "vision/text/ArabicLoneWords.h"
@@ -3166,6 +3167,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 ArabicLinePunctuation::splitCommasAfterLatin(label, read[i].region.glyphHeight, gray,
                                                              [&](const PixelRect& ink) { return readLatinGlyph(pass, gray, ink); });
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::tellSpacedDashes(label, read[i].region.glyphHeight, gray);
+            if (!key && profile.spacedMarkedWords) ArabicLineEndDashes::restore(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restoreCommas(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::placeGuillemetsBesideLatin(label);
             if (!key && profile.spacedMarkedWords) ArabicBrackets::unmirror(label);
