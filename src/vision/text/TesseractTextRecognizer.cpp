@@ -38,6 +38,7 @@
 #include "vision/text/ArabicLetterTails.h"
 #include "vision/text/ArabicLineEndDashes.h"
 #include "vision/text/ArabicLinePunctuation.h"
+#include "vision/text/ArabicLoneGuillemets.h"
 #include "vision/text/ArabicLoneLamAlif.h"
 #include "vision/text/ArabicLoneWords.h"
 #include "vision/text/ArabicLooseAlif.h"
@@ -3169,6 +3170,7 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::tellSpacedDashes(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicLineEndDashes::restore(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restoreCommas(label, read[i].region.glyphHeight, gray);
+            if (!key && profile.spacedMarkedWords) ArabicLoneGuillemets::attach(label, read[i].region.glyphHeight);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::placeGuillemetsBesideLatin(label);
             if (!key && profile.spacedMarkedWords) ArabicBrackets::unmirror(label);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::closeEllipses(label);
