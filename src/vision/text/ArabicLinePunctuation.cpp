@@ -126,8 +126,10 @@ void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pi
     const PixelRect line = lineOf(words);
     const int pad = static_cast<int>(h / 3);
     const auto marks = ArabicIndicDigits::marks(gray, {line.x - pad, line.y - pad, line.width + 2 * pad, line.height + 2 * pad});
-    // A long dash may be read as two hyphens ("--"): one dash of the ink all the same.
+    // A long dash may be read as two hyphens ("--"), or thin as an equals sign: one dash of the
+    // ink all the same (an equals sign draws two strokes).
     const auto readAsDash = [](const RecognizedWord& w) {
+        if (w.symbols.size() == 1 && w.symbols.front().text == "=") return true;
         return !w.symbols.empty() && w.symbols.size() <= 2 && std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
                    return ScriptText::isDash(s.text) && s.text != "\u2212";
                });
