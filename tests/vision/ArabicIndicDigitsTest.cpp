@@ -238,6 +238,18 @@ TEST(ArabicIndicDigitsTest, TellsMarksBesideNumbersFromDigits) {
             for (int size : {32, 48}) EXPECT_EQ(numbersDrawn(c.text, "punct", face, size), c.numbers) << face << " " << size << " px: " << c.text;
 }
 
+// Naskh hangs the Arabic comma's tail under the digits' baseline, at some sizes by more than its
+// other marks stray from it: the comma is the number's all the same.
+TEST(ArabicIndicDigitsTest, TakesTheNaskhCommaHangingUnderTheBaseline) {
+    struct Case {
+        int weight;
+        int size;
+    };
+    for (const auto c : {Case{400, 30}, Case{400, 44}, Case{500, 30}, Case{500, 44}, Case{700, 32}})
+        EXPECT_EQ(numbersDrawn("الموسم ٢، الحلقة", "punct", "noto-naskh-arabic", c.size, c.weight), std::vector<std::string>{"٢،"})
+            << c.weight << " " << c.size << " px";
+}
+
 // An order number whose four runs into the eight after it at caption sizes: the joined mark is
 // the two digits, in Naskh and in Sans.
 TEST(ArabicIndicDigitsTest, ReadsDigitsDrawnTouching) {

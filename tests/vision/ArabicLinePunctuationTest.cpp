@@ -83,6 +83,8 @@ struct SpacedDashCase {
     const char* face;
     std::string dash;  // drawn between the two words
     std::string expected;
+    int hyphens = 1;  // the engine read the dash as so many hyphens
+    std::string read = "-";  // or, as one symbol, this
 };
 
 void PrintTo(const SpacedDashCase& c, std::ostream* os) { *os << c.name; }
@@ -105,9 +107,16 @@ TEST_P(ArabicSpacedDashTest, TellsTheDashByItsLength) {
     for (const auto& p : pieces)
         if (p.right() <= dash->x) left = left.united(p);
         else if (p.x >= dash->right()) right = right.united(p);
-    std::vector<RecognizedWord> words{engineWord({{second, left}}), engineWord({{"-", *dash}}), engineWord({{first, right}})};
+    const int half = dash->width / 2;
+    const auto read = c.hyphens == 1 ? engineWord({{c.read, *dash}})
+                                     : engineWord({{"-", {dash->x, dash->y, half, dash->height}},
+                                                   {"-", {dash->x + half, dash->y, dash->width - half, dash->height}}});
+    std::vector<RecognizedWord> words{engineWord({{second, left}}), read, engineWord({{first, right}})};
     ArabicLinePunctuation::tellSpacedDashes(words, 0.75 * d.box.height, d.gray.get());
     EXPECT_EQ(words[1].text, c.expected);
+    // A dash told is one symbol; hyphens left as read keep theirs.
+    const bool told = c.expected != c.read && c.expected.find_first_not_of('-') != std::string::npos;
+    EXPECT_EQ(words[1].symbols.size(), told ? 1u : static_cast<std::size_t>(c.hyphens));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dashes, ArabicSpacedDashTest,
@@ -115,7 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Dashes, ArabicSpacedDashTest,
                                            SpacedDashCase{"emDashInKufi", "noto-kufi-arabic", "\u2014", "\u2014"},
                                            SpacedDashCase{"enDashInSans", "noto-sans-arabic", "\u2013", "\u2013"},
                                            SpacedDashCase{"enDashInNaskh", "noto-naskh-arabic", "\u2013", "\u2013"},
-                                           SpacedDashCase{"hyphenStays", "noto-naskh-arabic", "-", "-"}),
+                                           SpacedDashCase{"hyphenStays", "noto-naskh-arabic", "-", "-"},
+                                           // A long dash the engine split into two hyphens.
+                                           SpacedDashCase{"emDashReadAsTwoHyphens", "noto-naskh-arabic", "\u2014", "\u2014", 2},
+                                           SpacedDashCase{"twoHyphensOfAHyphenStay", "noto-naskh-arabic", "-", "--", 2},
+                                           // A thin dash read as an equals sign; a drawn one has two strokes.
+                                           SpacedDashCase{"enDashReadAsEquals", "noto-naskh-arabic", "\u2013", "\u2013", 1, "="},
+                                           SpacedDashCase{"equalsSignStays", "noto-naskh-arabic", "=", "=", 1, "="}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A minus opening a number stands on the number's left in a right-to-left line: it stays as read.

@@ -661,11 +661,12 @@ bool isDashBeside(const ArabicIndicDigits::Mark& m, const ArabicIndicDigits::Ban
 constexpr const char* arabicComma = "\u060C";
 
 // The Arabic comma is a separator's shape standing on the digits' baseline, small and taller
-// than wide, which a thousands separator only is between digits.
+// than wide, which a thousands separator only is between digits. Naskh hangs its tail a little
+// under the baseline.
 bool isCommaAfter(const ArabicIndicDigits::Mark& m, const std::optional<Choice>& shape, const ArabicIndicDigits::Band& digits) {
     const double h = digits.bottom - digits.top;
     return shape && (shape->glyph == 0x066B || shape->glyph == 0x066C) && m.box.height < 0.6 * h &&
-           m.box.height > m.box.width && std::abs(m.box.bottom() - digits.bottom) <= 0.15 * h;
+           m.box.height > m.box.width && m.box.bottom() >= digits.bottom - 0.15 * h && m.box.bottom() <= digits.bottom + 0.25 * h;
 }
 
 // A word of one letter written onto a number's right: a mark no taller than the digits, down to

@@ -126,8 +126,16 @@ void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pi
     const PixelRect line = lineOf(words);
     const int pad = static_cast<int>(h / 3);
     const auto marks = ArabicIndicDigits::marks(gray, {line.x - pad, line.y - pad, line.width + 2 * pad, line.height + 2 * pad});
+    // A long dash may be read as two hyphens ("--"), or thin as an equals sign: one dash of the
+    // ink all the same (an equals sign draws two strokes).
+    const auto readAsDash = [](const RecognizedWord& w) {
+        if (w.symbols.size() == 1 && w.symbols.front().text == "=") return true;
+        return !w.symbols.empty() && w.symbols.size() <= 2 && std::all_of(w.symbols.begin(), w.symbols.end(), [](const RecognizedSymbol& s) {
+                   return ScriptText::isDash(s.text) && s.text != "\u2212";
+               });
+    };
     for (auto& w : words) {
-        if (w.symbols.size() != 1 || !ScriptText::isDash(w.symbols.front().text) || w.symbols.front().text == "\u2212") continue;
+        if (!readAsDash(w)) continue;
         // Right to left, a sign opening a number stands on its left: a minus, not a dash.
         const RecognizedWord* left = nullptr;
         bool right = false;
@@ -159,6 +167,8 @@ void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pi
         const double length = dash->box.width / h;
         const char* told = length >= 0.8 ? "\u2014" : length >= 0.35 ? "\u2013" : nullptr;
         if (!told) continue;
+        if (w.symbols.size() > 1) w.symbols.front().box = w.symbols.front().box.united(w.symbols.back().box);
+        w.symbols.erase(w.symbols.begin() + 1, w.symbols.end());
         w.symbols.front().text = told;
         w.rejoinText();
     }

@@ -26,9 +26,10 @@ void splitCommasAfterLatin(std::vector<RecognizedWord>& words, double glyphHeigh
                            const LatinGlyphReader& readLatin);
 
 // A dash set a space off the words on both sides of an Arabic line, which the engine reads as a
-// hyphen whatever its length, is told by its drawn length against the line's letters: an em
-// dash from about their height on, an en dash from under half of it. A dash beside a number
-// (a minus sign, a range) is left to the mends of figures.
+// hyphen whatever its length (as two, "--", where it is long, or as an equals sign where it is
+// thin), is told by its drawn length against the line's letters: an em dash from about their
+// height on, an en dash from under half of it. A dash beside a number (a minus sign, a range)
+// is left to the mends of figures.
 void tellSpacedDashes(std::vector<RecognizedWord>& words, double glyphHeight, Pix* gray);
 
 // A guillemet set against a Latin run of an Arabic line ("«صيف 2024»") takes the run's order in

@@ -23,6 +23,7 @@
 #include "vision/text/AlphabetCapitals.h"
 #include "vision/text/AlphabetWordSpaces.h"
 #include "vision/text/Apostrophes.h"
+#include "vision/text/ArabicBrackets.h"
 #include "vision/text/ArabicCodeLetters.h"
 #include "vision/text/ArabicColons.h"
 #include "vision/text/ArabicDots.h"
@@ -35,7 +36,9 @@
 #include "vision/text/ArabicInnerScraps.h"
 #include "vision/text/ArabicLetterOrder.h"
 #include "vision/text/ArabicLetterTails.h"
+#include "vision/text/ArabicLineEndDashes.h"
 #include "vision/text/ArabicLinePunctuation.h"
+#include "vision/text/ArabicLoneGuillemets.h"
 #include "vision/text/ArabicLoneLamAlif.h"
 #include "vision/text/ArabicLoneWords.h"
 #include "vision/text/ArabicLooseAlif.h"
@@ -3165,8 +3168,11 @@ std::vector<TextObservation> recognizeRegions(Pass& pass, Pix* gray, const std::
                 ArabicLinePunctuation::splitCommasAfterLatin(label, read[i].region.glyphHeight, gray,
                                                              [&](const PixelRect& ink) { return readLatinGlyph(pass, gray, ink); });
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::tellSpacedDashes(label, read[i].region.glyphHeight, gray);
+            if (!key && profile.spacedMarkedWords) ArabicLineEndDashes::restore(label, read[i].region.glyphHeight, gray);
             if (!key && profile.spacedMarkedWords) ArabicWords::restoreCommas(label, read[i].region.glyphHeight, gray);
+            if (!key && profile.spacedMarkedWords) ArabicLoneGuillemets::attach(label, read[i].region.glyphHeight);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::placeGuillemetsBesideLatin(label);
+            if (!key && profile.spacedMarkedWords) ArabicBrackets::unmirror(label);
             if (!key && profile.spacedMarkedWords) ArabicLinePunctuation::closeEllipses(label);
             if (!key && profile.spacedMarkedWords) ArabicWords::restorePunctuation(label);
             if (!key && profile.spacedMarkedWords)
